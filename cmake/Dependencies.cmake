@@ -1,0 +1,31 @@
+# Every dependency is a Debian package; the README's commands install them.
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(dav_httplib INTERFACE)
+target_include_directories(dav_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(dav_httplib INTERFACE OpenSSL::Crypto Threads::Threads)
+
+# Debian's recastnavigation ships no CMake config: headers under recastnavigation/.
+find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)
+add_library(dav_recast INTERFACE)
+target_include_directories(dav_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR}/recastnavigation)
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(RECAST_${lib}_LIBRARY ${lib} REQUIRED)
+  target_link_libraries(dav_recast INTERFACE ${RECAST_${lib}_LIBRARY})
+endforeach()
+
+if(DAV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(DAV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,30 @@
+# dav_module(NAME DEPS ...): one static library per folder of Source/, every .cpp below it.
+# Consumers link it whole so that classes registered by static objects are never dropped.
+function(dav_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# dav_link_modules(TARGET modules...): whole-archive link of game modules.
+function(dav_link_modules target)
+  foreach(m ${ARGN})
+    target_link_libraries(${target} PRIVATE ${m})
+    # whole-archive wherever the module appears in this link, also when reached through another module
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${m} WHOLE_ARCHIVE)
+  endforeach()
+endfunction()
+
+# dav_test(NAME MODULES ...): one GoogleTest program from every .cpp below the current folder.
+function(dav_test name)
+  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  dav_link_modules(${name} ${ARG_MODULES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Tests)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "DAV_TEST=1")
+endfunction()
