@@ -1,0 +1,526 @@
+#include "CoreUObject/Class.h"
+
+#include "CoreUObject/ClassBuilder.h"
+#include "CoreUObject/Enum.h"
+#include "CoreUObject/Function.h"
+#include "CoreUObject/Interface.h"
+#include "CoreUObject/ObjectHash.h"
+#include "CoreUObject/Package.h"
+#include "CoreUObject/UObjectGlobals.h"
+
+#include <cctype>
+#include <mutex>
+
+IMPLEMENT_CLASS(UField, "/Script/CoreUObject", CLASS_Abstract)
+IMPLEMENT_CLASS(UStruct, "/Script/CoreUObject", CLASS_None)
+IMPLEMENT_CLASS(UClass, "/Script/CoreUObject", CLASS_None)
+IMPLEMENT_CLASS(UScriptStruct, "/Script/CoreUObject", CLASS_None)
+IMPLEMENT_CLASS(UPackage, "/Script/CoreUObject", CLASS_None)
+IMPLEMENT_CLASS(UInterface, "/Script/CoreUObject", CLASS_Interface | CLASS_Abstract)
+
+// ---------------------------------------------------------------------------------------------
+// registration of native types
+//
+// StaticClass() of a native class runs once, possibly during static initialisation and in any order.
+// So registering only makes the type object; the classes of the type objects themselves (UClass,
+// UPackage, ...) and the super types are filled in as soon as they exist, never by calling into a
+// registration that may be running.
+
+namespace
+{
+struct FRegistry
+{
+    std::recursive_mutex mutex;
+    TArray<UClass*> classes;
+    // objects made before their own class existed: (object, C++ name of the class they are)
+    TArray<TPair<UObject*, const char*>> pendingClass;
+    TMap<FString, UClass*> byCppName;
+};
+
+FRegistry& Registry()
+{
+    static FRegistry* registry = new FRegistry;
+    return *registry;
+}
+
+// Makes a type object without NewObject: its class and package may not exist yet.
+template <typename T>
+T* MakeBootstrapObject(const char* typeClassCppName, UObject* outer, FName name)
+{
+    FRegistry& registry = Registry();
+    UClass* typeClass = registry.byCppName.FindRef(typeClassCppName);
+    FObjectInitializer init(nullptr, typeClass, name, outer, RF_Public | RF_Standalone | RF_Native | RF_RootSet, nullptr, false);
+    T* object = new T();
+    if (!typeClass) registry.pendingClass.Add(TPair<UObject*, const char*>(object, typeClassCppName));
+    return object;
+}
+
+void ResolvePendingClasses()
+{
+    FRegistry& registry = Registry();
+    for (int32 i = registry.pendingClass.Num() - 1; i >= 0; --i)
+    {
+        if (UClass* cls = registry.byCppName.FindRef(registry.pendingClass[i].Value))
+        {
+            UE::Private::SetObjectClass(registry.pendingClass[i].Key, cls);
+            registry.pendingClass.RemoveAt(i);
+        }
+    }
+}
+
+UPackage* FindOrMakeScriptPackage(const char* packageName)
+{
+    const FName name(packageName, NAME_NO_NUMBER_INTERNAL);
+    TArray<UObject*> found;
+    UE::Private::FindObjectsByName(name, found);
+    for (UObject* object : found)
+    {
+        if (!object->GetOuter()) return static_cast<UPackage*>(object);
+    }
+    return MakeBootstrapObject<UPackage>("UPackage", nullptr, name);
+}
+
+// "AQGameInfo" -> "QGameInfo"; the engine keeps class and struct names without the prefix letter.
+FString StripPrefix(const char* cppName)
+{
+    FString name(cppName);
+    if (name.Len() > 1 && std::isupper(static_cast<unsigned char>(name[0])) && std::isupper(static_cast<unsigned char>(name[1])))
+    {
+        return name.RightChop(1);
+    }
+    return name;
+}
+}
+
+namespace UE::Private
+{
+UClass* RegisterNativeClass(const FClassRegistrationInfo& info)
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    UPackage* package = FindOrMakeScriptPackage(info.packageName);
+    const FString shortName = StripPrefix(info.name);
+    UClass* cls = MakeBootstrapObject<UClass>("UClass", package, FName(*shortName, NAME_NO_NUMBER_INTERNAL));
+    cls->m_constructor = info.constructor;
+    cls->m_castToInterface = info.castToInterface;
+    cls->m_declareReflection = info.declareReflection;
+    cls->m_classFlags = static_cast<EClassFlags>(info.classFlags) | CLASS_Native;
+    cls->m_cppPrefix = FString(info.name).Left(FString(info.name).Len() - shortName.Len());
+    cls->m_nativeSize = info.size;
+    cls->SetLazySuperClass(info.superClass);
+    registry.classes.Add(cls);
+    registry.byCppName.Add(FString(info.name), cls);
+    ResolvePendingClasses();
+    return cls;
+}
+
+UScriptStruct* RegisterNativeStruct(const char* name, const char* packageName, const FPropertyTypeOps& ops, UScriptStruct* (*super)(),
+                                    void (*declare)(FClassBuilder&), void (*postSerialize)(void*, const FArchive&))
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    UPackage* package = FindOrMakeScriptPackage(packageName);
+    UScriptStruct* scriptStruct = MakeBootstrapObject<UScriptStruct>("UScriptStruct", package, FName(*StripPrefix(name), NAME_NO_NUMBER_INTERNAL));
+    scriptStruct->SetStructOps(&ops);
+    scriptStruct->SetDeclareReflection(declare);
+    scriptStruct->SetPostSerialize(postSerialize);
+    scriptStruct->SetLazySuperStruct(super);
+    ResolvePendingClasses();
+    return scriptStruct;
+}
+
+UEnum* RegisterNativeEnum(const char* enumName, const char* packageName, const char* namesText, const int64* values, int32 count, bool bScoped)
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    UPackage* package = FindOrMakeScriptPackage(packageName);
+    UEnum* enumObject = MakeBootstrapObject<UEnum>("UEnum", package, FName(enumName, NAME_NO_NUMBER_INTERNAL));
+    TArray<FString> names;
+    FString(namesText).ParseIntoArray(names, ",", true);
+    TArray<TPair<FName, int64>> entries;
+    for (int32 i = 0; i < count && i < names.Num(); ++i)
+    {
+        FString entry = names[i].TrimStartAndEnd();
+        int32 equals = INDEX_NONE;
+        if (entry.FindChar('=', equals)) entry = entry.Left(equals).TrimStartAndEnd();
+        if (bScoped) entry = FString(enumName) + "::" + entry;
+        entries.Add(TPair<FName, int64>(FName(*entry, NAME_NO_NUMBER_INTERNAL), values[i]));
+    }
+    enumObject->SetEnums(entries, bScoped ? UEnum::ECppForm::EnumClass : UEnum::ECppForm::Regular);
+    ResolvePendingClasses();
+    return enumObject;
+}
+}
+
+const TArray<UClass*>& GetAllClasses()
+{
+    return Registry().classes;
+}
+
+UClass* FindClassByName(const FString& rawName)
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    FString name = rawName;
+    int32 dot = INDEX_NONE;
+    if (name.FindLastChar('.', dot)) name = name.Mid(dot + 1);
+    if (UClass* byCpp = registry.byCppName.FindRef(name)) return byCpp;
+    for (UClass* cls : registry.classes)
+    {
+        if (cls->GetName().Equals(name, ESearchCase::IgnoreCase)) return cls;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UStruct
+
+UStruct::~UStruct() = default;
+
+UStruct* UStruct::GetSuperStruct() const
+{
+    if (!m_superStruct)
+    {
+        if (m_lazyClassSuper) m_superStruct = m_lazyClassSuper();
+        else if (m_lazyStructSuper) m_superStruct = m_lazyStructSuper();
+    }
+    return m_superStruct;
+}
+
+bool UStruct::IsChildOf(const UStruct* other) const
+{
+    if (!other) return false;
+    for (const UStruct* s = this; s; s = s->GetSuperStruct())
+    {
+        if (s == other) return true;
+    }
+    return false;
+}
+
+void UStruct::EnsureLinked() const
+{
+    if (m_linked || m_linking) return;
+    m_linking = true;
+    if (UStruct* super = GetSuperStruct()) super->EnsureLinked();
+    Link();
+    m_linked = true;
+    m_linking = false;
+}
+
+FProperty* UStruct::AddProperty(std::unique_ptr<FProperty> property)
+{
+    FProperty* raw = property.get();
+    m_ownProperties.Add(raw);
+    m_ownedProperties.push_back(std::move(property));
+    m_propertiesSize += raw->GetSize();
+    return raw;
+}
+
+TArray<FProperty*> UStruct::GetProperties(bool bIncludeSuper) const
+{
+    EnsureLinked();
+    TArray<FProperty*> result;
+    if (bIncludeSuper)
+    {
+        if (UStruct* super = GetSuperStruct()) result = super->GetProperties(true);
+    }
+    result.Append(m_ownProperties);
+    return result;
+}
+
+FProperty* UStruct::FindPropertyByName(FName name) const
+{
+    EnsureLinked();
+    for (const UStruct* s = this; s; s = s->GetSuperStruct())
+    {
+        s->EnsureLinked();
+        for (FProperty* property : s->m_ownProperties)
+        {
+            if (property->GetFName() == name) return property;
+        }
+    }
+    return nullptr;
+}
+
+void UStruct::CopyProperties(void* dest, const void* src) const
+{
+    for (FProperty* property : GetProperties())
+    {
+        property->CopyCompleteValue(property->ContainerPtrToValuePtr(dest), property->ContainerPtrToValuePtr(src));
+    }
+}
+
+bool UStruct::AreIdentical(const void* a, const void* b) const
+{
+    for (FProperty* property : GetProperties())
+    {
+        if (!property->Identical(property->ContainerPtrToValuePtr(a), property->ContainerPtrToValuePtr(b))) return false;
+    }
+    return true;
+}
+
+void UStruct::ExportText(FString& out, const void* data) const
+{
+    out += "(";
+    bool first = true;
+    for (FProperty* property : GetProperties())
+    {
+        if (!first) out += ",";
+        first = false;
+        out += property->GetName();
+        out += "=";
+        property->GetOps().ExportText(out, property->ContainerPtrToValuePtr(data), true);
+    }
+    out += ")";
+}
+
+bool UStruct::ImportText(const char*& buffer, void* data) const
+{
+    using namespace UE::PropertyText;
+    const char* cursor = buffer;
+    SkipWhitespace(cursor);
+    if (!Expect(cursor, '(')) return false;
+    SkipWhitespace(cursor);
+    if (Expect(cursor, ')'))
+    {
+        buffer = cursor;
+        return true;
+    }
+    for (;;)
+    {
+        SkipWhitespace(cursor);
+        FString key;
+        while (*cursor && *cursor != '=' && *cursor != ',' && *cursor != ')') key += *cursor++;
+        key = key.TrimStartAndEnd();
+        if (!Expect(cursor, '=')) return false;
+        SkipWhitespace(cursor);
+        FProperty* property = FindPropertyByName(FName(*key, FNAME_Find));
+        if (property)
+        {
+            if (!property->GetOps().ImportText(cursor, property->ContainerPtrToValuePtr(data), true)) return false;
+        }
+        else
+        {
+            // an unknown member: skip its value, nested parentheses and quotes included
+            int32 depth = 0;
+            bool quoted = false;
+            while (*cursor)
+            {
+                const char c = *cursor;
+                if (quoted)
+                {
+                    if (c == '\\' && cursor[1]) ++cursor;
+                    else if (c == '"') quoted = false;
+                }
+                else if (c == '"') quoted = true;
+                else if (c == '(') ++depth;
+                else if (c == ')') { if (depth == 0) break; --depth; }
+                else if (c == ',' && depth == 0) break;
+                ++cursor;
+            }
+        }
+        SkipWhitespace(cursor);
+        if (Expect(cursor, ')')) break;
+        if (!Expect(cursor, ',')) return false;
+    }
+    buffer = cursor;
+    return true;
+}
+
+void UStruct::VisitReferences(void* data, FReferenceVisitor& visitor) const
+{
+    for (FProperty* property : GetProperties())
+    {
+        if (property->ContainsObjectReference()) property->GetOps().VisitReferences(property->ContainerPtrToValuePtr(data), visitor);
+    }
+}
+
+bool UStruct::HasObjectReferences() const
+{
+    for (FProperty* property : GetProperties())
+    {
+        if (property->ContainsObjectReference()) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UClass
+
+UClass::~UClass() = default;
+
+void UClass::Link() const
+{
+    if (m_declareReflection)
+    {
+        FClassBuilder builder(const_cast<UClass*>(this));
+        m_declareReflection(builder);
+    }
+}
+
+UClass* UClass::GetNativeClass() const
+{
+    const UClass* cls = this;
+    while (cls && !cls->IsNative()) cls = cls->GetSuperClass();
+    return const_cast<UClass*>(cls);
+}
+
+FName UClass::GetDefaultObjectName() const
+{
+    return FName(*("Default__" + GetName()), NAME_NO_NUMBER_INTERNAL);
+}
+
+UObject* UClass::GetDefaultObject(bool bCreateIfNeeded) const
+{
+    if (m_defaultObject || !bCreateIfNeeded) return m_defaultObject;
+    checkf(!m_creatingDefaultObject, "Recursive creation of the default object of %s", *GetName());
+    EnsureLinked();
+    if (UClass* super = GetSuperClass()) super->GetDefaultObject();
+    m_creatingDefaultObject = true;
+    FStaticConstructObjectParameters params;
+    params.cls = const_cast<UClass*>(this);
+    params.outer = GetOuter();
+    params.name = GetDefaultObjectName();
+    params.flags = RF_Public | RF_ClassDefaultObject | RF_ArchetypeObject;
+    m_defaultObject = StaticConstructObject(params);
+    m_creatingDefaultObject = false;
+    if (m_defaultObject)
+    {
+        m_defaultObject->AddToRoot();
+        if (HasAnyClassFlags(CLASS_Config)) m_defaultObject->LoadConfig();
+    }
+    return m_defaultObject;
+}
+
+bool UClass::ImplementsInterface(const UClass* interfaceClass) const
+{
+    if (!interfaceClass || !interfaceClass->HasAnyClassFlags(CLASS_Interface) || !interfaceClass->m_castToInterface) return false;
+    UObject* defaults = GetDefaultObject();
+    return defaults && interfaceClass->m_castToInterface(defaults) != nullptr;
+}
+
+UFunction* UClass::FindFunctionByName(FName name, bool bIncludeSuper) const
+{
+    EnsureLinked();
+    for (const UClass* cls = this; cls; cls = bIncludeSuper ? cls->GetSuperClass() : nullptr)
+    {
+        cls->EnsureLinked();
+        for (UFunction* function : cls->m_functions)
+        {
+            if (function->GetFName() == name) return function;
+        }
+    }
+    return nullptr;
+}
+
+void UClass::AddFunction(UFunction* function)
+{
+    m_functions.Add(function);
+}
+
+bool UClass::IsFunctionImplementedInScript(FName name) const
+{
+    for (const UClass* cls = this; cls; cls = cls->GetSuperClass())
+    {
+        cls->EnsureLinked();
+        if (cls->m_implementedEvents.Contains(name)) return true;
+    }
+    return false;
+}
+
+FName UClass::GetConfigName() const
+{
+    for (const UClass* cls = this; cls; cls = cls->GetSuperClass())
+    {
+        cls->EnsureLinked();
+        if (!cls->m_configName.IsNone()) return cls->m_configName;
+    }
+    return FName("Engine");
+}
+
+const TArray<FProperty*>& UClass::GetReplicatedProperties() const
+{
+    if (!m_replicatedBuilt)
+    {
+        m_replicatedProperties.Reset();
+        for (FProperty* property : GetProperties())
+        {
+            if (property->HasAnyPropertyFlags(CPF_Net))
+            {
+                property->SetRepIndex(m_replicatedProperties.Num());
+                m_replicatedProperties.Add(property);
+            }
+        }
+        m_replicatedBuilt = true;
+    }
+    return m_replicatedProperties;
+}
+
+UClass* UClass::CreateScriptClass(UClass* parent, const FString& packageName, const FString& className)
+{
+    check(parent);
+    UPackage* package = CreatePackage(nullptr, *packageName);
+    if (UObject* existing = StaticFindObjectFast(UClass::StaticClass(), package, FName(*className, NAME_NO_NUMBER_INTERNAL)))
+    {
+        return static_cast<UClass*>(existing);
+    }
+    FStaticConstructObjectParameters params;
+    params.cls = UClass::StaticClass();
+    params.outer = package;
+    params.name = FName(*className, NAME_NO_NUMBER_INTERNAL);
+    params.flags = RF_Public | RF_Standalone;
+    UClass* cls = static_cast<UClass*>(StaticConstructObject(params));
+    cls->m_superStruct = parent;
+    cls->m_constructor = parent->GetNativeClass()->m_constructor;
+    cls->m_castToInterface = parent->m_castToInterface;
+    cls->m_classFlags = static_cast<EClassFlags>((parent->m_classFlags & CLASS_Inherit) | CLASS_CompiledFromBlueprint);
+    cls->m_cppPrefix = parent->m_cppPrefix;
+    cls->m_nativeSize = parent->m_nativeSize;
+    cls->m_linked = true;
+    cls->AddToRoot();
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    registry.classes.Add(cls);
+    return cls;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UScriptStruct
+
+void UScriptStruct::Link() const
+{
+    if (m_declareReflection)
+    {
+        FClassBuilder builder(const_cast<UScriptStruct*>(this));
+        m_declareReflection(builder);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// FClassBuilder
+
+UClass* FClassBuilder::GetClass() const
+{
+    return m_target->IsA(UClass::StaticClass()) ? static_cast<UClass*>(m_target) : nullptr;
+}
+
+UFunction* FClassBuilder::AddFunction(UFunction* function)
+{
+    if (UClass* cls = GetClass()) cls->AddFunction(function);
+    return function;
+}
+
+void FClassBuilder::Config(const char* configName)
+{
+    if (UClass* cls = GetClass()) cls->SetConfigName(FName(configName));
+}
+
+void FClassBuilder::ScriptEvent(const char* name)
+{
+    if (UClass* cls = GetClass()) cls->DeclareScriptEvent(FName(name));
+}
+
+void FClassBuilder::ImplementsScriptEvent(const char* name)
+{
+    if (UClass* cls = GetClass()) cls->MarkScriptEventImplemented(FName(name));
+}

@@ -1,0 +1,192 @@
+// The reflected types: UField (anything with a name in a package), UStruct (a list of properties and a
+// super struct), UClass (an object class: constructor, default object, flags, functions, config section),
+// UScriptStruct (a plain reflected structure such as a data-table row).
+#pragma once
+
+#include "CoreUObject/Object.h"
+#include "CoreUObject/PropertyTraits.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class UFunction;
+class UScriptStruct;
+
+class UField : public UObject
+{
+    DECLARE_CLASS(UField, UObject)
+
+public:
+    using UObject::UObject;
+};
+
+class UStruct : public UField
+{
+    DECLARE_CLASS(UStruct, UField)
+
+public:
+    using UField::UField;
+    ~UStruct() override;
+
+    UStruct* GetSuperStruct() const;
+    void SetLazySuperClass(UClass* (*getter)()) { m_lazyClassSuper = getter; }
+    void SetLazySuperStruct(UScriptStruct* (*getter)()) { m_lazyStructSuper = getter; }
+    void SetSuperStruct(UStruct* super) { m_superStruct = super; }
+    bool IsChildOf(const UStruct* other) const;
+
+    // Own properties in declaration order, after those of the super struct when bIncludeSuper.
+    TArray<FProperty*> GetProperties(bool bIncludeSuper = true) const;
+    FProperty* FindPropertyByName(FName name) const;  // also searches the supers
+    const TArray<FProperty*>& GetOwnProperties() const { EnsureLinked(); return m_ownProperties; }
+    int32 GetPropertiesSize() const { return m_propertiesSize; }
+
+    // Property-by-property work over a container of this type.
+    void CopyProperties(void* dest, const void* src) const;
+    bool AreIdentical(const void* a, const void* b) const;
+    // Tagged by name and type: a reader skips what it does not know. With ar.IsSaveGame() only
+    // SaveGame properties are written.
+    void SerializeTaggedProperties(FArchive& ar, void* data) const;
+    // "(A=1,B="text")" and back
+    void ExportText(FString& out, const void* data) const;
+    bool ImportText(const char*& buffer, void* data) const;
+    // Every object reference held in the reflected properties of data.
+    void VisitReferences(void* data, FReferenceVisitor& visitor) const;
+    bool HasObjectReferences() const;
+
+    // Adds a property (used by FClassBuilder and by script classes).
+    FProperty* AddProperty(std::unique_ptr<FProperty> property);
+
+protected:
+    friend class FClassBuilder;
+    virtual void Link() const {}
+    void EnsureLinked() const;
+
+    mutable UStruct* m_superStruct = nullptr;
+    // native types name their parent by getter, resolved on first use (registration order is free)
+    UClass* (*m_lazyClassSuper)() = nullptr;
+    UScriptStruct* (*m_lazyStructSuper)() = nullptr;
+    std::vector<std::unique_ptr<FProperty>> m_ownedProperties;
+    TArray<FProperty*> m_ownProperties;
+    int32 m_propertiesSize = 0;
+    mutable bool m_linked = false;
+    mutable bool m_linking = false;
+};
+
+class UClass : public UStruct
+{
+    DECLARE_CLASS(UClass, UStruct)
+
+public:
+    using UStruct::UStruct;
+    ~UClass() override;
+
+    // construction
+    using FConstructor = UObject* (*)(const FObjectInitializer&);
+    FConstructor GetConstructor() const { return m_constructor; }
+    void SetConstructor(FConstructor constructor) { m_constructor = constructor; }
+    // Built on first use; native classes load their config properties into it.
+    UObject* GetDefaultObject(bool bCreateIfNeeded = true) const;
+    template <typename T>
+    T* GetDefaultObject() const { return static_cast<T*>(GetDefaultObject()); }
+    // The class-default-object name, "Default__AQGameInfo".
+    FName GetDefaultObjectName() const;
+
+    // hierarchy and flags
+    UClass* GetSuperClass() const { return static_cast<UClass*>(GetSuperStruct()); }
+    EClassFlags GetClassFlags() const { return m_classFlags; }
+    bool HasAnyClassFlags(EClassFlags flags) const { return (m_classFlags & flags) != CLASS_None; }
+    bool HasAllClassFlags(EClassFlags flags) const { return (m_classFlags & flags) == flags; }
+    void SetClassFlags(EClassFlags flags) { m_classFlags |= flags; }
+    bool IsNative() const { return !HasAnyClassFlags(CLASS_CompiledFromBlueprint); }
+    // The nearest native class: itself for native classes.
+    UClass* GetNativeClass() const;
+    // The C++ name with its prefix letter ("AQGameInfo"); GetName() is without ("QGameInfo"), as the engine names classes.
+    FString GetPrefixCPP() const { return m_cppPrefix; }
+    FString GetNameCPP() const { return m_cppPrefix + GetName(); }
+    SIZE_T GetNativeSize() const { return m_nativeSize; }
+
+    // interfaces
+    bool ImplementsInterface(const UClass* interfaceClass) const;
+    void* GetInterfaceAddress(UObject* object) const { return m_castToInterface ? m_castToInterface(object) : nullptr; }
+
+    // functions
+    UFunction* FindFunctionByName(FName name, bool bIncludeSuper = true) const;
+    void AddFunction(UFunction* function);
+    const TArray<UFunction*>& GetOwnFunctions() const { EnsureLinked(); return m_functions; }
+    // Script events: a native class declares them, a script class (or test subclass) says it implements them.
+    void DeclareScriptEvent(FName name) { m_scriptEvents.AddUnique(name); }
+    void MarkScriptEventImplemented(FName name) { m_implementedEvents.AddUnique(name); }
+    bool IsFunctionImplementedInScript(FName name) const;
+
+    // configuration
+    FName GetConfigName() const;                  // "Engine", "Game", "Input"
+    void SetConfigName(FName name) { m_configName = name; }
+    // The section of this class's config properties, "/Script/RKGame.QBeaconManager".
+    FString GetConfigSectionName() const { return GetPathName(); }
+
+    // replication: every replicated property of the class and its supers, in declaration order
+    const TArray<FProperty*>& GetReplicatedProperties() const;
+
+    // For MakeUniqueObjectName: "QPawn_0", "QPawn_1", ...
+    int32 NextUniqueNumber() { return m_uniqueCounter++; }
+
+    // Registers a class made at run time (script classes from content) under its package.
+    static UClass* CreateScriptClass(UClass* parent, const FString& packageName, const FString& className);
+
+protected:
+    void Link() const override;
+
+private:
+    friend UClass* UE::Private::RegisterNativeClass(const FClassRegistrationInfo& info);
+    friend class FClassBuilder;
+
+    FConstructor m_constructor = nullptr;
+    void* (*m_castToInterface)(UObject*) = nullptr;
+    void (*m_declareReflection)(FClassBuilder&) = nullptr;
+    EClassFlags m_classFlags = CLASS_None;
+    FString m_cppPrefix;
+    SIZE_T m_nativeSize = 0;
+    FName m_configName;
+    mutable UObject* m_defaultObject = nullptr;
+    mutable bool m_creatingDefaultObject = false;
+    TArray<UFunction*> m_functions;
+    TArray<FName> m_scriptEvents;
+    TArray<FName> m_implementedEvents;
+    int32 m_uniqueCounter = 0;
+    mutable TArray<FProperty*> m_replicatedProperties;
+    mutable bool m_replicatedBuilt = false;
+};
+
+// A reflected plain structure. Its ops construct, copy and destroy instances whose C++ type it does not know.
+class UScriptStruct : public UStruct
+{
+    DECLARE_CLASS(UScriptStruct, UStruct)
+
+public:
+    using UStruct::UStruct;
+
+    const FPropertyTypeOps& GetStructOps() const { return *m_ops; }
+    void SetStructOps(const FPropertyTypeOps* ops) { m_ops = ops; }
+    UScriptStruct* GetSuperScriptStruct() const { return static_cast<UScriptStruct*>(GetSuperStruct()); }
+    int32 GetStructureSize() const { return m_ops ? m_ops->GetSize() : 0; }
+    void InitializeStruct(void* dest) const { m_ops->Construct(dest); }
+    void DestroyStruct(void* dest) const { m_ops->Destruct(dest); }
+    // The hook a row structure runs after a loading archive has read it, when it has one.
+    using FPostSerialize = void (*)(void* data, const FArchive& ar);
+    void SetPostSerialize(FPostSerialize hook) { m_postSerialize = hook; }
+    bool HasPostSerialize() const { return m_postSerialize != nullptr; }
+    void PostSerialize(void* data, const FArchive& ar) const { if (m_postSerialize) m_postSerialize(data, ar); }
+
+    void SetDeclareReflection(void (*declare)(FClassBuilder&)) { m_declareReflection = declare; }
+
+
+protected:
+    void Link() const override;
+
+private:
+    const FPropertyTypeOps* m_ops = nullptr;
+    FPostSerialize m_postSerialize = nullptr;
+    void (*m_declareReflection)(FClassBuilder&) = nullptr;
+
+};

@@ -1,0 +1,105 @@
+#include "CoreUObject/Function.h"
+
+#include "CoreUObject/UObjectGlobals.h"
+
+#include <cstdlib>
+#include <cstring>
+
+IMPLEMENT_CLASS(UFunction, "/Script/CoreUObject", CLASS_None)
+
+UFunction* NewNativeFunction(UClass* owner, FName name, EFunctionFlags flags)
+{
+    FStaticConstructObjectParameters params;
+    params.cls = UFunction::StaticClass();
+    params.outer = owner;
+    params.name = name;
+    params.flags = RF_Public | RF_Native;
+    UFunction* function = static_cast<UFunction*>(StaticConstructObject(params));
+    function->m_functionFlags = flags;
+    function->AddToRoot();
+    return function;
+}
+
+void UFunction::SetNative(FInvoker invoker, const void* methodStorage, int32 methodSize, int32 parmsSize, int32 parmsAlign,
+                          FFrameOp construct, FFrameOp destruct)
+{
+    check(methodSize <= static_cast<int32>(sizeof(m_method)));
+    m_invoker = invoker;
+    std::memcpy(m_method, methodStorage, static_cast<SIZE_T>(methodSize));
+    m_parmsSize = parmsSize;
+    m_parmsAlign = parmsAlign;
+    m_constructFrame = construct;
+    m_destructFrame = destruct;
+}
+
+FProperty* UFunction::GetReturnProperty() const
+{
+    for (FProperty* property : m_ownProperties)
+    {
+        if (property->HasAnyPropertyFlags(CPF_ReturnParm)) return property;
+    }
+    return nullptr;
+}
+
+void* UFunction::CreateFrame() const
+{
+    const SIZE_T align = static_cast<SIZE_T>(std::max(m_parmsAlign, static_cast<int32>(alignof(std::max_align_t))));
+    const SIZE_T size = (static_cast<SIZE_T>(std::max(m_parmsSize, 1)) + align - 1) / align * align;
+    void* frame = std::aligned_alloc(align, size);
+    if (m_constructFrame) m_constructFrame(frame);
+    return frame;
+}
+
+void UFunction::DestroyFrame(void* frame) const
+{
+    if (!frame) return;
+    if (m_destructFrame) m_destructFrame(frame);
+    std::free(frame);
+}
+
+void UFunction::Invoke(UObject* object, void* frame) const
+{
+    if (!m_invoker || !object) return;
+    m_invoker(m_method, object, frame);
+}
+
+// "FunctionName arg1 arg2": the engine's exec and console route to functions.
+bool UObject::CallFunctionByNameWithArguments(const char* command, FOutputDevice& ar, UObject* executor, bool bForceCallWithNonExec)
+{
+    if (!command) return false;
+    const char* cursor = command;
+    while (*cursor == ' ' || *cursor == '\t') ++cursor;
+    FString functionName;
+    while (*cursor && *cursor != ' ' && *cursor != '\t') functionName += *cursor++;
+    if (functionName.IsEmpty()) return false;
+    UFunction* function = FindFunction(FName(*functionName, FNAME_Find));
+    if (!function) return false;
+    if (!bForceCallWithNonExec && !function->HasAnyFunctionFlags(FUNC_Exec)) return false;
+
+    void* frame = function->CreateFrame();
+    bool ok = true;
+    for (int32 i = 0; i < function->NumParms(); ++i)
+    {
+        FProperty* param = function->GetParam(i);
+        if (param->HasAnyPropertyFlags(CPF_ReturnParm)) continue;
+        while (*cursor == ' ' || *cursor == '\t') ++cursor;
+        if (!*cursor) break;  // missing arguments keep their defaults, as the engine's console does
+        // the last parameter of text type takes the rest of the line
+        const bool lastParam = i == function->NumParms() - 1 || function->GetParam(i + 1)->HasAnyPropertyFlags(CPF_ReturnParm);
+        if (lastParam && param->GetKind() == EPropertyKind::String && *cursor != '"')
+        {
+            *param->ContainerPtrToValuePtr<FString>(frame) = FString(cursor).TrimTrailing();
+            cursor += std::strlen(cursor);
+            continue;
+        }
+        if (!param->GetOps().ImportText(cursor, param->ContainerPtrToValuePtr(frame), true))
+        {
+            ar.Logf("Bad argument %d (%s) for %s", i + 1, *param->GetCPPType(), *functionName);
+            ok = false;
+            break;
+        }
+    }
+    if (ok) ProcessEvent(function, frame);
+    function->DestroyFrame(frame);
+    return true;
+}

@@ -1,0 +1,213 @@
+#include "CoreUObject/TestClasses.h"
+
+#include <gtest/gtest.h>
+
+TEST(ObjectClassTest, HierarchyNamesAndDefaults)
+{
+    UClass* base = UTestObject::StaticClass();
+    UClass* derived = UTestDerived::StaticClass();
+    EXPECT_EQ(base->GetName(), "TestObject");
+    EXPECT_STREQ(*base->GetNameCPP(), "UTestObject");
+    EXPECT_STREQ(*base->GetPathName(), "/Script/Tests.TestObject");
+    EXPECT_EQ(base->GetClass(), UClass::StaticClass());
+    EXPECT_TRUE(derived->IsChildOf(base));
+    EXPECT_TRUE(derived->IsChildOf(UObject::StaticClass()));
+    EXPECT_FALSE(base->IsChildOf(derived));
+    EXPECT_EQ(derived->GetSuperClass(), base);
+    EXPECT_EQ(UObject::StaticClass()->GetSuperClass(), nullptr);
+
+    UTestDerived* cdo = derived->GetDefaultObject<UTestDerived>();
+    ASSERT_NE(cdo, nullptr);
+    EXPECT_STREQ(*cdo->GetName(), "Default__TestDerived");
+    EXPECT_TRUE(cdo->HasAnyFlags(RF_ClassDefaultObject));
+    EXPECT_TRUE(cdo->IsTemplate());
+    EXPECT_EQ(cdo->m_value, 7);
+    EXPECT_EQ(base->GetDefaultObject<UTestObject>()->m_value, 5);
+    // the default object's subobject is a template too
+    ASSERT_NE(cdo->m_component, nullptr);
+    EXPECT_TRUE(cdo->m_component->IsTemplate());
+    EXPECT_STREQ(*cdo->m_component->GetPathName(), "/Script/Tests.Default__TestDerived:Comp");
+
+    // a class found by name from a source file it was only defined in
+    EXPECT_EQ(FindClassByName("UTestWithInterface"), UTestWithInterface::StaticClass());
+    EXPECT_EQ(FindClassByName("TestWithInterface"), UTestWithInterface::StaticClass());
+    EXPECT_EQ(FindObject<UClass>(nullptr, "/Script/Tests.TestDerived"), derived);
+    EXPECT_EQ(FindObject<UClass>(ANY_PACKAGE, "TestDerived"), derived);
+}
+
+TEST(ObjectClassTest, InstancesGetOwnSubobjectsAndDefaults)
+{
+    UTestDerived* a = NewObject<UTestDerived>();
+    UTestDerived* b = NewObject<UTestDerived>();
+    ASSERT_NE(a->m_component, nullptr);
+    ASSERT_NE(b->m_component, nullptr);
+    EXPECT_NE(a->m_component, b->m_component);
+    EXPECT_EQ(a->m_component->GetOuter(), a);
+    EXPECT_EQ(a->m_component->m_sibling, a);
+    EXPECT_TRUE(a->m_component->HasAnyFlags(RF_DefaultSubObject));
+    EXPECT_FALSE(a->IsTemplate());
+    EXPECT_EQ(a->m_value, 7);
+    EXPECT_EQ(FindObject<UTestComponent>(a, "Comp"), a->m_component);
+    EXPECT_NE(a->GetFName(), b->GetFName());
+    EXPECT_TRUE(a->GetName().StartsWith("TestDerived_"));
+    EXPECT_TRUE(a->IsA<UTestObject>());
+    EXPECT_EQ(Cast<UTestDerived>(static_cast<UObject*>(a)), a);
+    EXPECT_EQ(Cast<UTestDerived>(static_cast<UObject*>(a->m_component)), nullptr);
+
+    UTestObject* named = NewObject<UTestObject>(GetTransientPackage(), FName("Named"));
+    EXPECT_STREQ(*named->GetPathName(), "/Engine/Transient.Named");
+    EXPECT_STREQ(*named->m_component->GetPathName(), "/Engine/Transient.Named:Comp");
+}
+
+TEST(ObjectClassTest, SubclassSwapsParentSubobjectClass)
+{
+    UTestSwapped* object = NewObject<UTestSwapped>();
+    ASSERT_NE(object->m_component, nullptr);
+    EXPECT_EQ(object->m_component->GetClass(), UTestComponentBig::StaticClass());
+    EXPECT_EQ(object->m_component->m_size, 100);
+}
+
+TEST(ObjectClassTest, ScriptClassCopiesDefaultsAndRemapsSubobjects)
+{
+    UClass* script = UClass::CreateScriptClass(UTestObject::StaticClass(), "/Game/Tests/BP_Test", "BP_Test_C");
+    ASSERT_NE(script, nullptr);
+    EXPECT_FALSE(script->IsNative());
+    EXPECT_EQ(script->GetNativeClass(), UTestObject::StaticClass());
+    UTestObject* defaults = script->GetDefaultObject<UTestObject>();
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_STREQ(*defaults->GetName(), "Default__BP_Test_C");
+    // script defaults: a value and a component template override
+    defaults->m_value = 99;
+    defaults->m_label = "scripted";
+    defaults->m_component->m_size = 12;
+    defaults->m_target = defaults->m_component;
+
+    UTestObject* instance = NewObject<UTestObject>(GetTransientPackage(), script);
+    EXPECT_EQ(instance->GetClass(), script);
+    EXPECT_EQ(instance->m_value, 99);
+    EXPECT_STREQ(*instance->m_label, "scripted");
+    ASSERT_NE(instance->m_component, nullptr);
+    EXPECT_NE(instance->m_component, defaults->m_component);
+    EXPECT_EQ(instance->m_component->m_size, 12);
+    // references into the defaults' subobjects point at the instance's own
+    EXPECT_EQ(instance->m_target, instance->m_component);
+    EXPECT_EQ(instance->m_component->m_sibling, instance);
+}
+
+TEST(ObjectInterfaceTest, ImplementsAndCasts)
+{
+    UTestWithInterface* object = NewObject<UTestWithInterface>();
+    UObject* plain = NewObject<UTestObject>();
+    EXPECT_TRUE(UTestWithInterface::StaticClass()->ImplementsInterface(UTestInterface::StaticClass()));
+    EXPECT_FALSE(UTestObject::StaticClass()->ImplementsInterface(UTestInterface::StaticClass()));
+    EXPECT_TRUE(Implements<UTestInterface>(object));
+    ITestInterface* asInterface = Cast<ITestInterface>(static_cast<UObject*>(object));
+    ASSERT_NE(asInterface, nullptr);
+    EXPECT_EQ(asInterface->GetAnswer(), 42);
+    EXPECT_EQ(Cast<ITestInterface>(plain), nullptr);
+}
+
+TEST(ObjectScriptEventTest, OverrideAnswersAndBaseAnswersZero)
+{
+    UTestObject* base = NewObject<UTestObject>();
+    UTestDerived* derived = NewObject<UTestDerived>();
+    EXPECT_EQ(base->GetBonus(), 0.0f);
+    EXPECT_EQ(derived->GetBonus(), 2.5f);
+    EXPECT_FALSE(UTestObject::StaticClass()->IsFunctionImplementedInScript("GetBonus"));
+    EXPECT_TRUE(UTestDerived::StaticClass()->IsFunctionImplementedInScript("GetBonus"));
+}
+
+TEST(ObjectFunctionTest, CallByNameWithArguments)
+{
+    UTestObject* object = NewObject<UTestObject>();
+    UFunction* add = object->FindFunction("AddNumbers");
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->NumParms(), 3);
+    ASSERT_NE(add->GetReturnProperty(), nullptr);
+
+    void* frame = add->CreateFrame();
+    *add->GetParam(0)->ContainerPtrToValuePtr<int32>(frame) = 40;
+    *add->GetParam(1)->ContainerPtrToValuePtr<int32>(frame) = 2;
+    object->ProcessEvent(add, frame);
+    EXPECT_EQ(*add->GetReturnProperty()->ContainerPtrToValuePtr<int32>(frame), 42);
+    add->DestroyFrame(frame);
+
+    struct FNullOutput : FOutputDevice
+    {
+        FString last;
+        void Serialize(const char* text, ELogVerbosity::Type, const char*) override { last = text; }
+    } out;
+    EXPECT_TRUE(object->CallFunctionByNameWithArguments("SetLabel hello there", out));
+    EXPECT_STREQ(*object->m_label, "hello there");
+    EXPECT_TRUE(object->CallFunctionByNameWithArguments("AddNumbers 1 notanumber", out));
+    EXPECT_TRUE(out.last.Contains("Bad argument 2"));
+    EXPECT_FALSE(object->CallFunctionByNameWithArguments("NoSuchFunction 1", out));
+}
+
+TEST(ObjectEnumTest, LookupByPathNamesAndValues)
+{
+    UEnum* color = FindEnumByPath("/Script/Tests.ETestColor");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(FindEnumByPath("Tests.ETestColor"), color);
+    EXPECT_EQ(FindEnumByPath("ETestColor"), color);
+    EXPECT_EQ(TEnumRegistration<ETestColor>::Get(), color);
+    EXPECT_EQ(FindEnumByPath("Tests.NoSuchEnum"), nullptr);
+
+    EXPECT_EQ(color->NumEnums(), 4);  // with the added MAX
+    EXPECT_STREQ(*color->GetNameStringByValue(TC_Blue), "TC_Blue");
+    EXPECT_EQ(color->GetValueByName("TC_Green"), TC_Green);
+    EXPECT_EQ(color->GetValueByName("tc_green"), TC_Green);
+    EXPECT_EQ(color->GetValueByName("Nope"), INDEX_NONE);
+    EXPECT_STREQ(*color->GetNameStringByIndex(3), "TC_MAX");
+    EXPECT_EQ(color->GetValueByIndex(3), 6);
+    EXPECT_STREQ(*color->GenerateEnumPrefix(), "TC");
+
+    UEnum* shape = TEnumRegistration<ETestShape>::Get();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_STREQ(*shape->GetNameByValue(1).ToString(), "ETestShape::Square");
+    EXPECT_STREQ(*shape->GetNameStringByValue(1), "Square");
+    EXPECT_EQ(shape->GetValueByNameString("Square"), 1);
+    EXPECT_EQ(shape->GetValueByNameString("ETestShape::Circle"), 0);
+}
+
+TEST(ObjectPropertyTest, TextRoundTripOfEveryKind)
+{
+    UTestObject* source = NewObject<UTestObject>();
+    source->m_value = -12;
+    source->m_ratio = 0.25f;
+    source->m_flag = true;
+    source->m_label = "a \"quoted\", text";
+    source->m_tag = "Tag_3";
+    source->m_color = TC_Blue;
+    source->m_shape = ETestShape::Square;
+    source->m_scores.Add("alpha", 1);
+    source->m_scores.Add("beta", 2);
+    source->m_points.Add(FTestPoint{});
+    source->m_points[0].x = 3;
+    source->m_points[0].label = "p(1)";
+    source->m_componentClass = UTestComponentBig::StaticClass();
+    source->m_target = source;
+
+    UTestObject* dest = NewObject<UTestObject>();
+    for (FProperty* property : UTestObject::StaticClass()->GetProperties())
+    {
+        FString text;
+        property->ExportTextItem(text, property->ContainerPtrToValuePtr(source));
+        if (property->GetFName() == FName("m_component") || property->GetFName() == FName("m_weak")) continue;
+        EXPECT_TRUE(property->ImportText(*text, property->ContainerPtrToValuePtr(dest))) << *property->GetName() << " = " << *text;
+        EXPECT_TRUE(property->Identical(property->ContainerPtrToValuePtr(source), property->ContainerPtrToValuePtr(dest)))
+            << *property->GetName() << " = " << *text;
+    }
+    EXPECT_EQ(dest->m_target, source);
+
+    FProperty* value = UTestObject::StaticClass()->FindPropertyByName("m_value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetKind(), EPropertyKind::Int32);
+    EXPECT_TRUE(value->HasAnyPropertyFlags(CPF_SaveGame));
+    // bad text leaves the value alone
+    EXPECT_FALSE(value->ImportText("twelve", value->ContainerPtrToValuePtr(dest)));
+    EXPECT_EQ(dest->m_value, -12);
+    FProperty* cls = UTestObject::StaticClass()->FindPropertyByName("m_componentClass");
+    EXPECT_FALSE(cls->ImportText("/Script/Tests.TestObject", cls->ContainerPtrToValuePtr(dest)));  // not a component class
+    EXPECT_EQ(dest->m_componentClass.Get(), UTestComponentBig::StaticClass());
+}
