@@ -8,6 +8,8 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "Core/Serialization/Archive.h"
+#include "Core/Strings/NameTypes.h"
+#include "Core/Strings/Text.h"
 #include "Core/Strings/UnrealString.h"
 #include "Core/Templates/Optional.h"
 #include "Core/Templates/SharedPointer.h"

@@ -70,3 +70,11 @@ TEST(SetTest, UnionIntersectDifference)
     EXPECT_EQ(a.Remove(2), 1);
     EXPECT_EQ(a.Array(), (TArray<int32>{1, 3}));
 }
+
+TEST(ArrayTest, SortWithPredicateOnValues)
+{
+    TArray<FString> names{"b", "C", "a"};
+    names.Sort([](const FString& x, const FString& y) { return x < y; });
+    EXPECT_STREQ(*names[0], "a");
+    EXPECT_STREQ(*names[2], "C");
+}

@@ -290,8 +290,15 @@ private:
         Pred pred;
         bool operator()(const T& a, const T& b) const
         {
-            if constexpr (std::is_pointer_v<T> && std::is_invocable_v<Pred&, decltype(*a), decltype(*b)>) return pred(*a, *b);
-            else return pred(a, b);
+            if constexpr (std::is_pointer_v<T>)
+            {
+                if constexpr (std::is_invocable_v<Pred&, std::remove_pointer_t<T>&, std::remove_pointer_t<T>&>) return pred(*a, *b);
+                else return pred(a, b);
+            }
+            else
+            {
+                return pred(a, b);
+            }
         }
     };
 

@@ -1,0 +1,24 @@
+// FCrc: the CRC-32 checksums that identifiers and stored records are built on. Game data keys
+// (quest, tier and object identifiers sent to telemetry or kept in save games) are CRCs of
+// names, so these must give exactly the standard IEEE 802.3 CRC-32 as zlib computes it.
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+class FString;
+
+struct FCrc
+{
+    // The standard CRC-32 (reflected polynomial 0xEDB88320). `crc` is a previous result to
+    // continue from, so MemCrc32(b, n, MemCrc32(a, m)) equals the CRC of a followed by b.
+    static uint32 MemCrc32(const void* data, int64 length, uint32 crc = 0);
+
+    // CRC-32 of text where each character counts as four bytes (the byte, then three zeros),
+    // the layout of a 32-bit wide character; that is how the game's name hashes were defined.
+    static uint32 StrCrc32(const char* text, uint32 crc = 0);
+    static uint32 StrCrc32(const FString& text, uint32 crc = 0);
+
+    // The game's name hash: StrCrc32 of the lower-cased text, 0 for empty text, so that
+    // "ABC" and "abc" name the same thing.
+    static uint32 StrCrc32Lower(const FString& text);
+};
