@@ -1,4 +1,4 @@
-#include "CoreUObject/TestClasses.h"
+#include "TestClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(GarbageCollectionTest, KeepsReachableFreesTheRest)
     holder.held = byHolder;
 
     TWeakObjectPtr<UTestObject> weakProperty(byProperty), weakArray(byArray), weakNative(byNative), weakHolder(byHolder),
-        weakOrphan(orphan), weakOrphanComp(orphan->m_component);
+        weakOrphan(orphan);
+    TWeakObjectPtr<UTestComponent> weakOrphanComp(orphan->m_component);
     TWeakObjectPtr<UTestObject> weakOrphanAgain(orphan);
     CollectGarbage();
 

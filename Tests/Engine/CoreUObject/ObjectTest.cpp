@@ -1,4 +1,4 @@
-#include "CoreUObject/TestClasses.h"
+#include "TestClasses.h"
 
 #include <gtest/gtest.h>
 

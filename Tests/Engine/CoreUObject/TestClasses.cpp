@@ -1,4 +1,4 @@
-#include "CoreUObject/TestClasses.h"
+#include "TestClasses.h"
 
 IMPLEMENT_ENUM(ETestColor, "/Script/Tests", TC_Red, TC_Green, TC_Blue)
 IMPLEMENT_ENUM(ETestShape, "/Script/Tests", Circle, Square)
