@@ -5,6 +5,7 @@
 #include "Core/Containers/Array.h"
 #include "Core/Containers/Map.h"
 #include "Core/Containers/Set.h"
+#include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Logging/LogMacros.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "Core/Serialization/Archive.h"

@@ -1,5 +1,9 @@
 #include "Core/Serialization/Archive.h"
 
+#include "Core/Serialization/SerializationLog.h"
+
+DEFINE_LOG_CATEGORY(LogSerialization);
+
 void FArchive::SerializeIntPacked(uint32& value)
 {
     if (IsLoading())
@@ -40,6 +44,11 @@ bool FArchive::CheckLoadedCount(int64 count, int64 elementSize)
 {
     if (count < 0)
     {
+        if (!IsError())
+        {
+            UE_LOG(LogSerialization, Warning, "%s: refusing a negative count (%lld) read from the stream",
+                   *GetArchiveName(), static_cast<long long>(count));
+        }
         SetError();
         return false;
     }
@@ -47,6 +56,12 @@ bool FArchive::CheckLoadedCount(int64 count, int64 elementSize)
     const int64 pos = Tell();
     if (total != INDEX_NONE && pos != INDEX_NONE && count * elementSize > total - pos)
     {
+        if (!IsError())
+        {
+            UE_LOG(LogSerialization, Warning, "%s: refusing a count of %lld (%lld bytes each) with only %lld bytes left",
+                   *GetArchiveName(), static_cast<long long>(count), static_cast<long long>(elementSize),
+                   static_cast<long long>(total - pos));
+        }
         SetError();
         return false;
     }

@@ -5,8 +5,16 @@
 
 #include "Core/Containers/Array.h"
 #include "Core/Containers/Map.h"
+#include "Core/Containers/Set.h"
 #include "Core/CoreTypes.h"
 #include "Core/Strings/UnrealString.h"
+
+#include <bit>
+#include <type_traits>
+
+// Every archive copies numbers as they lie in memory; that is only the wire format on a
+// little-endian machine, which is all the server runs on.
+static_assert(std::endian::native == std::endian::little, "archives assume a little-endian host");
 
 class FName;
 class UObject;
@@ -87,7 +95,42 @@ FArchive& operator<<(FArchive& ar, TArray<T>& array)
 {
     int32 count = array.Num();
     ar << count;
-    if (ar.IsLoading())
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        // Plain numbers go as one block: the same bytes as one by one, without a call per element.
+        if (ar.IsLoading())
+        {
+            if (!ar.CheckLoadedCount(count, static_cast<int64>(sizeof(T)))) { array.Empty(); return ar; }
+            array.SetNum(count);
+        }
+        ar.Serialize(array.GetData(), static_cast<int64>(count) * static_cast<int64>(sizeof(T)));
+    }
+    else if constexpr (std::is_same_v<T, bool>)
+    {
+        // TArray<bool> packs its bits, so its elements are not addressable as bool&;
+        // each travels as a 32-bit word, as a lone bool does.
+        auto& bits = array.GetStdVector();
+        if (ar.IsLoading())
+        {
+            if (!ar.CheckLoadedCount(count, 4)) { array.Empty(); return ar; }
+            array.Empty(count);
+            for (int32 i = 0; i < count && !ar.IsError(); ++i)
+            {
+                bool item = false;
+                ar << item;
+                bits.push_back(item);
+            }
+        }
+        else
+        {
+            for (SIZE_T i = 0; i < bits.size(); ++i)
+            {
+                bool item = bits[i];
+                ar << item;
+            }
+        }
+    }
+    else if (ar.IsLoading())
     {
         if (!ar.CheckLoadedCount(count, 1)) { array.Empty(); return ar; }
         array.Empty(count);
@@ -126,6 +169,33 @@ FArchive& operator<<(FArchive& ar, TMap<K, V>& map)
         {
             K key = pair.Key;
             ar << key << pair.Value;
+        }
+    }
+    return ar;
+}
+
+template <typename T>
+FArchive& operator<<(FArchive& ar, TSet<T>& set)
+{
+    int32 count = set.Num();
+    ar << count;
+    if (ar.IsLoading())
+    {
+        set.Empty();
+        if (!ar.CheckLoadedCount(count, 1)) return ar;
+        for (int32 i = 0; i < count && !ar.IsError(); ++i)
+        {
+            T item{};
+            ar << item;
+            set.Add(item);
+        }
+    }
+    else
+    {
+        for (const T& item : set)
+        {
+            T copy = item;
+            ar << copy;
         }
     }
     return ar;

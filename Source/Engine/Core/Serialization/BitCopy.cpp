@@ -1,0 +1,61 @@
+#include "Core/Serialization/BitCopy.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace SerializationPrivate
+{
+namespace
+{
+// Up to 8 bits starting at any bit position; touches the next byte only when the bits reach into it.
+inline uint32 ReadByteAt(const uint8* src, int64 bit, int32 count)
+{
+    const uint8* at = src + (bit >> 3);
+    const int32 shift = static_cast<int32>(bit & 7);
+    uint32 value = static_cast<uint32>(at[0]) >> shift;
+    if (shift + count > 8) value |= static_cast<uint32>(at[1]) << (8 - shift);
+    return value & ((1u << count) - 1u);
+}
+
+inline void WriteByteAt(uint8* dest, int64 bit, uint32 value, int32 count)
+{
+    uint8* at = dest + (bit >> 3);
+    const int32 shift = static_cast<int32>(bit & 7);
+    const uint32 mask = ((1u << count) - 1u) << shift;
+    const uint32 shifted = value << shift;
+    at[0] = static_cast<uint8>((at[0] & ~mask) | (shifted & mask));
+    if (shift + count > 8)
+    {
+        const uint32 highMask = mask >> 8;
+        at[1] = static_cast<uint8>((at[1] & ~highMask) | ((shifted >> 8) & highMask));
+    }
+}
+}
+
+void appBitsCpy(uint8* dest, int64 destBit, const uint8* src, int64 srcBit, int64 bitCount)
+{
+    if (bitCount <= 0) return;
+    if (((destBit | srcBit) & 7) == 0)
+    {
+        const int64 wholeBytes = bitCount >> 3;
+        std::memcpy(dest + (destBit >> 3), src + (srcBit >> 3), static_cast<SIZE_T>(wholeBytes));
+        const int32 tail = static_cast<int32>(bitCount & 7);
+        if (tail) WriteByteAt(dest, destBit + wholeBytes * 8, ReadByteAt(src, srcBit + wholeBytes * 8, tail), tail);
+        return;
+    }
+    // Unaligned: move a byte's worth at a time.
+    int64 done = 0;
+    while (done < bitCount)
+    {
+        const int32 count = static_cast<int32>(std::min<int64>(8, bitCount - done));
+        WriteByteAt(dest, destBit + done, ReadByteAt(src, srcBit + done, count), count);
+        done += count;
+    }
+}
+
+int32 BitsForMax(uint32 max)
+{
+    return max <= 1 ? 0 : static_cast<int32>(std::bit_width(max - 1));
+}
+}

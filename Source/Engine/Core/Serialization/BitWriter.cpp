@@ -1,0 +1,132 @@
+#include "Core/Serialization/BitWriter.h"
+
+#include "Core/Serialization/BitCopy.h"
+#include "Core/Serialization/SerializationLog.h"
+
+#include <algorithm>
+#include <cstring>
+
+using SerializationPrivate::appBitsCpy;
+using SerializationPrivate::BitsForMax;
+
+// Growing stops short of 2^31 bytes, the most a TArray can index.
+static constexpr int64 GLargestMaxBits = static_cast<int64>(MAX_int32 - 7) * 8;
+
+FBitWriter::FBitWriter(int64 maxBits, bool allowResize)
+    : m_maxBits(std::clamp<int64>(maxBits, 0, GLargestMaxBits)), m_allowResize(allowResize)
+{
+    m_buffer.AddZeroed(static_cast<int32>((m_maxBits + 7) >> 3));
+    SetIsSaving(true);
+    SetIsPersistent(true);
+}
+
+bool FBitWriter::AllowAppend(int64 lengthBits)
+{
+    if (IsError()) return false;
+    if (lengthBits < 0)
+    {
+        SetOverflowed(lengthBits);
+        return false;
+    }
+    if (m_numBits + lengthBits <= m_maxBits) return true;
+    if (m_allowResize && lengthBits <= GLargestMaxBits - m_numBits)
+    {
+        m_maxBits = std::min(GLargestMaxBits, std::max(m_maxBits * 2, m_numBits + lengthBits));
+        m_buffer.AddZeroed(static_cast<int32>(((m_maxBits + 7) >> 3) - m_buffer.Num()));
+        return true;
+    }
+    SetOverflowed(lengthBits);
+    return false;
+}
+
+void FBitWriter::SetOverflowed(int64 lengthBits)
+{
+    if (!IsError())
+    {
+        UE_LOG(LogSerialization, Warning, "FBitWriter overflowed: %lld bits wanted, %lld of %lld used",
+               static_cast<long long>(lengthBits), static_cast<long long>(m_numBits),
+               static_cast<long long>(m_maxBits));
+    }
+    SetError();
+}
+
+void FBitWriter::Serialize(void* data, int64 numBytes)
+{
+    if (numBytes > MAX_int64 / 8)
+    {
+        SetOverflowed(numBytes);
+        return;
+    }
+    SerializeBits(data, numBytes * 8);
+}
+
+void FBitWriter::SerializeBits(void* data, int64 numBits)
+{
+    if (numBits == 0 || !AllowAppend(numBits)) return;
+    appBitsCpy(m_buffer.GetData(), m_numBits, static_cast<const uint8*>(data), 0, numBits);
+    m_numBits += numBits;
+}
+
+void FBitWriter::WriteBitsUnchecked(uint32 value, int32 numBits)
+{
+    // The bits past m_numBits are all zero, so or-ing whole bytes in is enough.
+    const int32 shift = static_cast<int32>(m_numBits & 7);
+    const uint64 bits = (numBits >= 32 ? static_cast<uint64>(value) : (static_cast<uint64>(value) & ((1ull << numBits) - 1))) << shift;
+    uint8* at = m_buffer.GetData() + (m_numBits >> 3);
+    const int32 touchedBytes = (shift + numBits + 7) >> 3;
+    for (int32 i = 0; i < touchedBytes; ++i) at[i] |= static_cast<uint8>(bits >> (8 * i));
+    m_numBits += numBits;
+}
+
+void FBitWriter::SerializeInt(uint32& value, uint32 max)
+{
+    const int32 bits = BitsForMax(max);
+    if (bits == 0 || !AllowAppend(bits)) return;
+    WriteBitsUnchecked(value < max ? value : max - 1, bits);
+}
+
+void FBitWriter::WriteIntWrapped(uint32 value, uint32 max)
+{
+    const int32 bits = BitsForMax(max);
+    if (bits == 0 || !AllowAppend(bits)) return;
+    WriteBitsUnchecked(value % max, bits);
+}
+
+void FBitWriter::WriteBit(uint8 bit)
+{
+    if (!AllowAppend(1)) return;
+    WriteBitsUnchecked(bit ? 1u : 0u, 1);
+}
+
+void FBitWriter::WriteAlign()
+{
+    const int64 pad = (8 - (m_numBits & 7)) & 7;
+    if (pad && AllowAppend(pad)) m_numBits += pad;
+}
+
+void FBitWriter::Reset()
+{
+    if (m_buffer.Num() > 0) std::memset(m_buffer.GetData(), 0, static_cast<SIZE_T>(m_buffer.Num()));
+    m_numBits = 0;
+    ClearError();
+}
+
+void FBitWriterMark::Init(const FBitWriter& writer)
+{
+    m_numBits = writer.m_numBits;
+    m_wasError = writer.IsError();
+}
+
+void FBitWriterMark::Pop(FBitWriter& writer) const
+{
+    if (m_numBits > writer.m_numBits) return;  // not a mark of this writer's current contents
+    // Clear what was written since, to keep the writer's all-zero-past-the-end invariant.
+    uint8* data = writer.m_buffer.GetData();
+    const int64 firstWholeByte = (m_numBits + 7) >> 3;
+    if (m_numBits & 7) data[m_numBits >> 3] &= static_cast<uint8>((1u << (m_numBits & 7)) - 1u);
+    const int64 usedBytes = (writer.m_numBits + 7) >> 3;
+    if (usedBytes > firstWholeByte) std::memset(data + firstWholeByte, 0, static_cast<SIZE_T>(usedBytes - firstWholeByte));
+    writer.m_numBits = m_numBits;
+    if (m_wasError) writer.SetError();
+    else writer.ClearError();
+}
