@@ -1,6 +1,7 @@
 #include "CoreUObject/Function.h"
 
 #include "CoreUObject/UObjectGlobals.h"
+#include "CoreUObject/WeakObjectPtr.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,53 @@ void UFunction::Invoke(UObject* object, void* frame) const
 {
     if (!m_invoker || !object) return;
     m_invoker(m_method, object, frame);
+}
+
+bool UFunction::InvokeDelegateFrame(UObject* object, void* frame, const std::type_info& frameType) const
+{
+    if (!object || !m_delegateInvoker) return false;
+    if (!m_delegateFrameType || *m_delegateFrameType != frameType)
+    {
+        UE_LOG(LogUObjectGlobals, Warning, "UFunction::InvokeDelegateFrame: %s.%s does not have the delegate's signature; not called",
+               *object->GetName(), *GetName());
+        return false;
+    }
+    m_delegateInvoker(m_method, object, frame);
+    return true;
+}
+
+// The delegates of the core layer reach objects through these hooks.
+namespace
+{
+uint64 MakeObjectToken(const void* object)
+{
+    const FWeakObjectPtr weak(static_cast<const UObject*>(object));
+    return (static_cast<uint64>(static_cast<uint32>(weak.GetObjectIndex())) << 32) | static_cast<uint32>(weak.GetSerialNumber());
+}
+
+bool IsObjectTokenAlive(uint64 token)
+{
+    const int32 index = static_cast<int32>(token >> 32);
+    const int32 serial = static_cast<int32>(token & 0xffffffffu);
+    if (!FUObjectArray::Get().IsValid(index, serial)) return false;
+    const UObject* object = FUObjectArray::Get().GetObject(index);
+    return object && !object->IsPendingKill() && !object->HasAnyFlags(RF_Unreachable);
+}
+
+bool CallObjectFunctionByName(void* object, const FName& name, void* frame, const std::type_info& frameType)
+{
+    UObject* target = static_cast<UObject*>(object);
+    UFunction* function = target ? target->FindFunction(name) : nullptr;
+    return function && function->InvokeDelegateFrame(target, frame, frameType);
+}
+
+const bool GDelegateHooksInstalled = []
+{
+    GMakeObjectToken = &MakeObjectToken;
+    GIsObjectTokenAlive = &IsObjectTokenAlive;
+    GCallFunctionByName = &CallObjectFunctionByName;
+    return true;
+}();
 }
 
 // "FunctionName arg1 arg2": the engine's exec and console route to functions.

@@ -5,7 +5,11 @@
 
 #include "CoreUObject/Class.h"
 
+#include "Core/Delegates/DelegateObjectLiveness.h"
+
+#include <cstring>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 
 enum EFunctionFlags : uint32
@@ -63,10 +67,14 @@ public:
     void* CreateFrame() const;
     void DestroyFrame(void* frame) const;
     void Invoke(UObject* object, void* frame) const;
+    // A delegate's call by name: frame is that delegate's TDelegateCallFrame; false (and nothing run) when
+    // its signature is not this function's.
+    bool InvokeDelegateFrame(UObject* object, void* frame, const std::type_info& frameType) const;
 
     // wiring, for MakeNativeFunction
     using FInvoker = void (*)(const void* method, UObject* object, void* frame);
     using FFrameOp = void (*)(void* frame);
+    void SetDelegateInvoker(FInvoker invoker, const std::type_info* frameType) { m_delegateInvoker = invoker; m_delegateFrameType = frameType; }
     void SetNative(FInvoker invoker, const void* methodStorage, int32 methodSize, int32 parmsSize, int32 parmsAlign,
                    FFrameOp construct, FFrameOp destruct);
 
@@ -78,6 +86,8 @@ private:
     int32 m_parmsAlign = 1;
     FFrameOp m_constructFrame = nullptr;
     FFrameOp m_destructFrame = nullptr;
+    FInvoker m_delegateInvoker = nullptr;
+    const std::type_info* m_delegateFrameType = nullptr;
 
     friend UFunction* NewNativeFunction(UClass*, FName, EFunctionFlags);
 };
@@ -174,6 +184,14 @@ UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFu
                 std::get<sizeof...(TArgs)>(frame) = (self->*m)(std::get<I>(frame)...);
         }(std::index_sequence_for<TArgs...>{});
     };
+    function->SetDelegateInvoker(
+        [](const void* storage, UObject* object, void* rawFrame)
+        {
+            TMethod m;
+            std::memcpy(&m, storage, sizeof(TMethod));
+            static_cast<TDelegateCallFrame<TReturn(TArgs...)>*>(rawFrame)->InvokeOn(static_cast<C*>(object), m);
+        },
+        &typeid(TDelegateCallFrame<TReturn(TArgs...)>));
     function->SetNative(invoker, &method, sizeof(TMethod), sizeof(Tuple), alignof(Tuple),
                         [](void* f) { new (f) Tuple(); }, [](void* f) { static_cast<Tuple*>(f)->~Tuple(); });
     return function;

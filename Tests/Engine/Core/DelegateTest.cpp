@@ -220,7 +220,7 @@ TEST_F(DelegateObjectTest, ObjectBindingsLapseWhenTheObjectDies)
 namespace
 {
 // Stands in for the object model's reflected call: knows one function, "Twice", of FCounter.
-bool CallByName(void* object, const FName& name, void* frame)
+bool CallByName(void* object, const FName& name, void* frame, const std::type_info&)
 {
     if (name != FName("Twice")) return false;
     auto* call = static_cast<TDelegateCallFrame<int32(int32)>*>(frame);
@@ -228,7 +228,7 @@ bool CallByName(void* object, const FName& name, void* frame)
     static_cast<FCounter*>(object)->total += 1;
     return true;
 }
-bool CallVoidByName(void* object, const FName& name, void* frame)
+bool CallVoidByName(void* object, const FName& name, void* frame, const std::type_info&)
 {
     auto* call = static_cast<TDelegateCallFrame<void(int32)>*>(frame);
     call->InvokeOn(static_cast<FCounter*>(object), &FCounter::Increment);

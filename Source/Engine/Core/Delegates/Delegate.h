@@ -126,7 +126,7 @@ public:
         void* target = const_cast<void*>(FDelegateObjectLiveness::GetObjectKey(object));
         TDelegate result = Make(EDelegateBindingKind::FunctionName, target, [target, functionName](Args... args) -> Ret {
             TDelegateCallFrame<FuncType> frame{std::tuple<std::remove_reference_t<Args>&...>(args...)};
-            FDelegateObjectLiveness::CallFunctionByName(target, functionName, &frame);
+            FDelegateObjectLiveness::CallFunctionByName(target, functionName, &frame, typeid(frame));
             if constexpr (!std::is_void_v<Ret>) return std::move(frame.ReturnValue);
         });
         result.m_functionName = functionName;
@@ -178,7 +178,7 @@ public:
         case EDelegateBindingKind::SharedPointerLambda: return !m_sharedOwner.expired();
         case EDelegateBindingKind::ObjectMethod:
         case EDelegateBindingKind::WeakLambda:
-        case EDelegateBindingKind::FunctionName: return FDelegateObjectLiveness::IsAlive(m_object);
+        case EDelegateBindingKind::FunctionName: return FDelegateObjectLiveness::IsAlive(m_object, m_objectToken);
         }
         return false;
     }
@@ -283,6 +283,10 @@ private:
         TDelegate result;
         result.m_kind = kind;
         result.m_object = object;
+        if (kind == EDelegateBindingKind::ObjectMethod || kind == EDelegateBindingKind::WeakLambda || kind == EDelegateBindingKind::FunctionName)
+        {
+            result.m_objectToken = FDelegateObjectLiveness::MakeToken(object);
+        }
         result.m_callable = std::make_shared<const std::function<FuncType>>(std::move(callable));
         result.m_handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
         return result;
@@ -291,6 +295,7 @@ private:
     std::shared_ptr<const std::function<FuncType>> m_callable;  // immutable once bound, shared by copies
     std::weak_ptr<const void> m_sharedOwner;                     // shared-pointer bindings only
     const void* m_object = nullptr;                              // what IsBoundToObject and RemoveAll compare
+    uint64 m_objectToken = 0;                                    // object-model bindings: the object's liveness token
     FName m_functionName;
     FDelegateHandle m_handle;
     EDelegateBindingKind m_kind = EDelegateBindingKind::None;

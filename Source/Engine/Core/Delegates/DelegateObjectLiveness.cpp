@@ -7,8 +7,10 @@ DEFINE_LOG_CATEGORY_STATIC(LogDelegates, Log, All);
 
 FIsObjectAliveHook GIsObjectAlive = nullptr;
 FCallFunctionByNameHook GCallFunctionByName = nullptr;
+FMakeObjectTokenHook GMakeObjectToken = nullptr;
+FIsObjectTokenAliveHook GIsObjectTokenAlive = nullptr;
 
-bool FDelegateObjectLiveness::CallFunctionByName(void* object, const FName& functionName, void* callFrame)
+bool FDelegateObjectLiveness::CallFunctionByName(void* object, const FName& functionName, void* callFrame, const std::type_info& frameType)
 {
     if (!GCallFunctionByName)
     {
@@ -16,7 +18,7 @@ bool FDelegateObjectLiveness::CallFunctionByName(void* object, const FName& func
                *functionName.ToString());
         return false;
     }
-    if (!GCallFunctionByName(object, functionName, callFrame))
+    if (!GCallFunctionByName(object, functionName, callFrame, frameType))
     {
         UE_LOG(LogDelegates, Warning, "FDelegateObjectLiveness::CallFunctionByName: the object has no function %s",
                *functionName.ToString());

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <tuple>
+#include <typeinfo>
 #include <type_traits>
 #include <variant>
 
@@ -21,16 +22,31 @@ class FName;
 class UObject;
 
 using FIsObjectAliveHook = bool (*)(const void* object);
-using FCallFunctionByNameHook = bool (*)(void* object, const FName& functionName, void* callFrame);
+// frameType is typeid of the TDelegateCallFrame, so the hook can refuse a frame of another signature.
+using FCallFunctionByNameHook = bool (*)(void* object, const FName& functionName, void* callFrame, const std::type_info& frameType);
 
 extern FIsObjectAliveHook GIsObjectAlive;
+
+// A dead object's memory may hold a new object later, so the object model rather hands out a token
+// (slot and serial number) when a delegate binds, and answers for the token.
+using FMakeObjectTokenHook = uint64 (*)(const void* object);
+using FIsObjectTokenAliveHook = bool (*)(uint64 token);
+extern FMakeObjectTokenHook GMakeObjectToken;
+extern FIsObjectTokenAliveHook GIsObjectTokenAlive;
 extern FCallFunctionByNameHook GCallFunctionByName;
 
 struct FDelegateObjectLiveness
 {
     static bool IsAlive(const void* object) { return object && (!GIsObjectAlive || GIsObjectAlive(object)); }
+    static uint64 MakeToken(const void* object) { return object && GMakeObjectToken ? GMakeObjectToken(object) : 0; }
+    static bool IsAlive(const void* object, uint64 token)
+    {
+        if (!object) return false;
+        if (GIsObjectTokenAlive && token != 0) return GIsObjectTokenAlive(token);
+        return IsAlive(object);
+    }
     // Runs GCallFunctionByName; logs and returns false when it is not installed or fails.
-    static bool CallFunctionByName(void* object, const FName& functionName, void* callFrame);
+    static bool CallFunctionByName(void* object, const FName& functionName, void* callFrame, const std::type_info& frameType);
     // Logs a dynamic binding refused because the same object and function are bound already.
     static void ReportDuplicateBinding(const FName& functionName);
 
