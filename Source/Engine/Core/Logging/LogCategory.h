@@ -1,5 +1,6 @@
 // A log category: a name, the verbosity it starts with and the one in force now.
-// Categories register themselves so that -LogCmds= and the "log" console command find them by name.
+// Categories register themselves so that -LogCmds= and the "log" console command find them by name;
+// one registered after such a command ran still gets its verbosity (see FLogSuppression).
 #pragma once
 
 #include "Core/Containers/Array.h"
@@ -23,7 +24,9 @@ public:
     // Fatal lines are never suppressed.
     bool IsSuppressed(ELogVerbosity::Type verbosity) const { return verbosity > GetVerbosity() && verbosity != ELogVerbosity::Fatal; }
 
+    // by name, ignoring case; nullptr when no such category is registered
     static FLogCategoryBase* Find(const char* name);
+    // every registered category, in registration order
     static TArray<FLogCategoryBase*> GetAll();
 
 private:

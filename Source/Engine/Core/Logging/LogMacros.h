@@ -6,6 +6,7 @@
 
 #include "Core/Logging/LogCategory.h"
 #include "Core/Logging/OutputDevice.h"
+#include "Core/Logging/OutputDeviceRedirector.h"
 
 struct FMsg
 {
@@ -13,6 +14,8 @@ struct FMsg
                      const char* format, ...) PRINTF_LIKE(5, 6);
     [[noreturn]] static void FatalLogf(const char* file, int32 line, const FLogCategoryBase& category,
                                        const char* format, ...) PRINTF_LIKE(4, 5);
+    // Sends a fatal line to every device, flushes them and aborts the process.
+    [[noreturn]] static void ReportFatal(const char* text, const char* category);
 };
 
 #define DECLARE_LOG_CATEGORY_EXTERN(CategoryName, DefaultVerbosity, CompileTimeVerbosity)                  \
@@ -27,7 +30,6 @@ struct FMsg
 #define DEFINE_LOG_CATEGORY_STATIC(CategoryName, DefaultVerbosity, CompileTimeVerbosity) \
     static FLogCategoryBase CategoryName(#CategoryName, ELogVerbosity::DefaultVerbosity)
 
-#define UE_LOG_EXPAND_IS_FATAL_Fatal 1
 #define UE_LOG_VERBOSITY_IS_FATAL(V) (ELogVerbosity::V == ELogVerbosity::Fatal)
 
 #define UE_LOG(CategoryName, Verbosity, Format, ...)                                                       \
@@ -41,6 +43,16 @@ struct FMsg
         {                                                                                                  \
             FMsg::Logf(__FILE__, __LINE__, CategoryName, ELogVerbosity::Verbosity, Format, ##__VA_ARGS__); \
         }                                                                                                  \
+    } while (0)
+
+// UE_LOG only when the condition holds; the condition is evaluated first, once.
+#define UE_CLOG(Condition, CategoryName, Verbosity, Format, ...)     \
+    do                                                              \
+    {                                                               \
+        if (Condition)                                              \
+        {                                                           \
+            UE_LOG(CategoryName, Verbosity, Format, ##__VA_ARGS__); \
+        }                                                           \
     } while (0)
 
 #define UE_LOG_ACTIVE(CategoryName, Verbosity) (!(CategoryName).IsSuppressed(ELogVerbosity::Verbosity))

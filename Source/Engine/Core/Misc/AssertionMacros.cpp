@@ -2,20 +2,39 @@
 
 #include "Core/Logging/LogMacros.h"
 
-#include <atomic>
 #include <cstdarg>
-#include <cstdlib>
 
 DEFINE_LOG_CATEGORY_STATIC(LogAssert, Log, All);
 
-static std::atomic<int32> GEnsureFailures{0};
-
-[[noreturn]] static void ReportAssert(const char* expr, const char* file, int32 line, const FString& message)
+namespace
 {
-    const FString text = FString::Printf("Assertion failed: %s [File:%s] [Line: %d] %s", expr, file, line, *message);
-    GLog->Serialize(*text, ELogVerbosity::Fatal, LogAssert.GetCategoryName());
-    GLog->Flush();
-    std::abort();
+std::atomic<int32> GEnsureFailures{0};
+
+[[noreturn]] void ReportAssert(const char* expr, const char* file, int32 line, const FString& message)
+{
+    FString text = FString::Printf("Assertion failed: %s [File:%s] [Line: %d]", expr, file, line);
+    if (!message.IsEmpty())
+    {
+        text += " ";
+        text += message;
+    }
+    FMsg::ReportFatal(*text, LogAssert.GetCategoryName());
+}
+
+bool ReportEnsure(std::atomic<bool>& bReported, const char* expr, const char* file, int32 line, const FString& message)
+{
+    GEnsureFailures.fetch_add(1, std::memory_order_relaxed);
+    if (bReported.exchange(true)) return false;
+    FString text = FString::Printf("Ensure condition failed: %s [File:%s] [Line: %d]", expr, file, line);
+    if (!message.IsEmpty())
+    {
+        text += " ";
+        text += message;
+    }
+    // Through the category, so that a test or an operator who silenced LogAssert is obeyed.
+    if (!LogAssert.IsSuppressed(ELogVerbosity::Error)) GLog->Serialize(*text, ELogVerbosity::Error, LogAssert.GetCategoryName());
+    return false;
+}
 }
 
 void FDebug::AssertFailed(const char* expr, const char* file, int32 line) { ReportAssert(expr, file, line, FString()); }
@@ -29,22 +48,12 @@ void FDebug::AssertFailedf(const char* expr, const char* file, int32 line, const
     ReportAssert(expr, file, line, message);
 }
 
-static bool ReportEnsure(bool& bReported, const char* expr, const char* file, int32 line, const FString& message)
-{
-    ++GEnsureFailures;
-    if (bReported) return false;
-    bReported = true;
-    const FString text = FString::Printf("Ensure condition failed: %s [File:%s] [Line: %d] %s", expr, file, line, *message);
-    GLog->Serialize(*text, ELogVerbosity::Error, LogAssert.GetCategoryName());
-    return false;
-}
-
-bool FDebug::EnsureFailed(bool& bReported, const char* expr, const char* file, int32 line)
+bool FDebug::EnsureFailed(std::atomic<bool>& bReported, const char* expr, const char* file, int32 line)
 {
     return ReportEnsure(bReported, expr, file, line, FString());
 }
 
-bool FDebug::EnsureFailedf(bool& bReported, const char* expr, const char* file, int32 line, const char* format, ...)
+bool FDebug::EnsureFailedf(std::atomic<bool>& bReported, const char* expr, const char* file, int32 line, const char* format, ...)
 {
     va_list args;
     va_start(args, format);

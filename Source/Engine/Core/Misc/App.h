@@ -1,0 +1,51 @@
+// Facts about this run of the application that many systems ask for: what it is (a dedicated
+// server of the RKGame project), the frame's time and delta, the session id, and the process-wide
+// flags the engine keeps as globals (GFrameCounter, GIsRequestingExit, GIsServer, ...).
+#pragma once
+
+#include "Core/CoreTypes.h"
+#include "Core/Strings/UnrealString.h"
+
+#include <array>
+#include <atomic>
+
+class FApp
+{
+public:
+    // identity
+    static const char* GetProjectName() { return "RKGame"; }
+    static const char* GetGameName() { return GetProjectName(); }
+    // A game process (server or client), not an editor or a commandlet.
+    static bool IsGame() { return true; }
+    static bool IsRunningDedicatedServer();
+    static void SetRunningDedicatedServer(bool bDedicatedServer);
+    // Nobody watches: no dialogs, no waiting for input (hosted servers, CI).
+    static bool IsUnattended();
+    static void SetUnattended(bool bUnattended);
+
+    // the frame's clock, in seconds, set by the engine loop (or a test's clock)
+    static double GetDeltaTime();
+    static void SetDeltaTime(double seconds);
+    static double GetCurrentTime();
+    static void SetCurrentTime(double seconds);
+
+    // Made once per run from a random source; four words as a GUID has them.
+    static const std::array<uint32, 4>& GetSessionId();
+    // "A1B2C3D4E5F60718293A4B5C6D7E8F90": 32 upper-case hex digits, as a GUID prints.
+    static FString GetSessionIdString();
+
+    // Back to the start-up values (delta 1/30 s, time 0, not a dedicated server, attended) between tests;
+    // the session id stays, since it names the process.
+    static void ResetForTests();
+};
+
+// The engine's free function, for the game code that calls it so.
+inline bool IsRunningDedicatedServer() { return FApp::IsRunningDedicatedServer(); }
+
+// Frames completed since start-up; the engine loop increments it once per frame on the game thread.
+extern uint64 GFrameCounter;
+// Set (from any thread, a signal handler included) to ask the main loop to finish the frame and exit.
+extern std::atomic<bool> GIsRequestingExit;
+extern bool GIsServer;
+extern bool GIsClient;
+extern bool GIsEditor;

@@ -1,0 +1,82 @@
+#include "Core/Platform/PlatformMemory.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+struct FKeyField
+{
+    const char* key;  // with its colon
+    uint64 FPlatformMemoryStats::*field;
+};
+
+// "Key:   1234 kB" lines; a value without a unit is taken as bytes.
+bool ParseKeyedKilobytes(const char* text, const FKeyField* fields, SIZE_T numFields, FPlatformMemoryStats& stats)
+{
+    if (!text) return false;
+    bool bFound = false;
+    for (const char* line = text; *line;)
+    {
+        const char* end = std::strchr(line, '\n');
+        const SIZE_T length = end ? static_cast<SIZE_T>(end - line) : std::strlen(line);
+        for (SIZE_T i = 0; i < numFields; ++i)
+        {
+            const SIZE_T keyLength = std::strlen(fields[i].key);
+            if (length <= keyLength || std::strncmp(line, fields[i].key, keyLength) != 0) continue;
+            const std::string rest(line + keyLength, length - keyLength);
+            unsigned long long value = 0;
+            char unit[8] = {};
+            const int read = std::sscanf(rest.c_str(), " %llu %7s", &value, unit);
+            if (read < 1) continue;
+            const bool bKilobytes = read == 2 && (std::strcmp(unit, "kB") == 0 || std::strcmp(unit, "KB") == 0);
+            stats.*(fields[i].field) = bKilobytes ? value * 1024ull : value;
+            bFound = true;
+        }
+        if (!end) break;
+        line = end + 1;
+    }
+    return bFound;
+}
+
+std::string ReadWholeFile(const char* path)
+{
+    std::string text;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return text;
+    char buffer[4096];
+    SIZE_T read = 0;
+    while ((read = std::fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, read);
+    std::fclose(file);
+    return text;
+}
+}
+
+bool FPlatformMemory::ParseProcStatus(const char* text, FPlatformMemoryStats& stats)
+{
+    static const FKeyField fields[] = {
+        {"VmRSS:", &FPlatformMemoryStats::UsedPhysical},
+        {"VmHWM:", &FPlatformMemoryStats::PeakUsedPhysical},
+        {"VmSize:", &FPlatformMemoryStats::UsedVirtual},
+        {"VmPeak:", &FPlatformMemoryStats::PeakUsedVirtual},
+    };
+    return ParseKeyedKilobytes(text, fields, ARRAY_COUNT(fields), stats);
+}
+
+bool FPlatformMemory::ParseMemInfo(const char* text, FPlatformMemoryStats& stats)
+{
+    static const FKeyField fields[] = {
+        {"MemTotal:", &FPlatformMemoryStats::TotalPhysical},
+        {"MemAvailable:", &FPlatformMemoryStats::AvailablePhysical},
+    };
+    return ParseKeyedKilobytes(text, fields, ARRAY_COUNT(fields), stats);
+}
+
+FPlatformMemoryStats FPlatformMemory::GetStats()
+{
+    FPlatformMemoryStats stats;
+    ParseProcStatus(ReadWholeFile("/proc/self/status").c_str(), stats);
+    ParseMemInfo(ReadWholeFile("/proc/meminfo").c_str(), stats);
+    return stats;
+}

@@ -1,0 +1,24 @@
+// The running process and its host: names for logs and telemetry, sleeping, and the pool of
+// synchronisation events that threads wait on.
+#pragma once
+
+#include "Core/CoreTypes.h"
+
+class FEvent;
+
+struct FPlatformProcess
+{
+    // The host's name ("" when it cannot be had). Read once.
+    static const char* ComputerName();
+    // The effective user's login name, from the password database or $USER ("" when neither says).
+    static const char* UserName();
+    static uint32 GetCurrentProcessId();
+
+    // At least this long; 0 gives the rest of the time slice to another thread.
+    static void Sleep(float seconds);
+    static void SleepNoStats(float seconds) { Sleep(seconds); }
+
+    // Events are recycled, as thread pools make and drop them often. Give each back exactly once.
+    static FEvent* GetSynchEventFromPool(bool bIsManualReset = false);
+    static void ReturnSynchEventToPool(FEvent* event);
+};
