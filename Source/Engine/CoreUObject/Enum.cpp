@@ -67,12 +67,20 @@ int32 UEnum::GetIndexByValue(int64 value) const
 
 int32 UEnum::GetIndexByName(FName name) const
 {
-    const FString text = name.ToString();
     for (int32 i = 0; i < m_names.Num(); ++i)
     {
         if (m_names[i].Key == name) return i;
     }
-    // the short form of a scoped name, and the scoped form of a short one
+    return name.IsNone() ? INDEX_NONE : GetIndexByNameString(name.ToString());
+}
+
+int32 UEnum::GetIndexByNameString(const FString& text) const
+{
+    // full names first, then the short form of a scoped name against the short form asked for
+    for (int32 i = 0; i < m_names.Num(); ++i)
+    {
+        if (m_names[i].Key.ToString().Equals(text, ESearchCase::IgnoreCase)) return i;
+    }
     for (int32 i = 0; i < m_names.Num(); ++i)
     {
         if (ShortName(m_names[i].Key.ToString()).Equals(ShortName(text), ESearchCase::IgnoreCase)) return i;
@@ -82,7 +90,7 @@ int32 UEnum::GetIndexByName(FName name) const
 
 int64 UEnum::GetValueByName(FName name) const { return GetValueByIndex(GetIndexByName(name)); }
 
-int64 UEnum::GetValueByNameString(const FString& name) const { return GetValueByName(FName(*name, FNAME_Find)); }
+int64 UEnum::GetValueByNameString(const FString& name) const { return GetValueByIndex(GetIndexByNameString(name)); }
 
 int64 UEnum::GetMaxEnumValue() const
 {
@@ -114,7 +122,7 @@ bool ImportEnumText(const char*& buffer, int64& value, UEnum* enumObject, bool b
     token = token.TrimQuotes();
     if (enumObject)
     {
-        const int32 index = enumObject->GetIndexByName(FName(*token, FNAME_Find));
+        const int32 index = enumObject->GetIndexByNameString(token);
         if (index != INDEX_NONE)
         {
             value = enumObject->GetValueByIndex(index);

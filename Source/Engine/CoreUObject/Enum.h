@@ -34,6 +34,7 @@ public:
     int64 GetValueByNameString(const FString& name) const;
     int32 GetIndexByValue(int64 value) const;
     int32 GetIndexByName(FName name) const;
+    int32 GetIndexByNameString(const FString& name) const;
     int64 GetMaxEnumValue() const;
     bool IsValidEnumValue(int64 value) const { return GetIndexByValue(value) != INDEX_NONE; }
     bool IsValidEnumName(FName name) const { return GetIndexByName(name) != INDEX_NONE; }

@@ -140,9 +140,22 @@ bool UObject::CallFunctionByNameWithArguments(const char* command, FOutputDevice
             cursor += std::strlen(cursor);
             continue;
         }
-        if (!param->GetOps().ImportText(cursor, param->ContainerPtrToValuePtr(frame), true))
+        // one argument a word; quotes and parentheses keep theirs together
+        FString word;
+        int32 depth = 0;
+        bool quoted = false;
+        while (*cursor && (quoted || depth > 0 || (*cursor != ' ' && *cursor != '\t')))
         {
-            ar.Logf("Bad argument %d (%s) for %s", i + 1, *param->GetCPPType(), *functionName);
+            const char c = *cursor++;
+            if (c == '"') quoted = !quoted;
+            else if (!quoted && c == '(') ++depth;
+            else if (!quoted && c == ')' && depth > 0) --depth;
+            word += c;
+        }
+        const char* wordCursor = *word;
+        if (!param->GetOps().ImportText(wordCursor, param->ContainerPtrToValuePtr(frame), false))
+        {
+            ar.Logf("Bad argument %d (%s) for %s: %s", i + 1, *param->GetCPPType(), *functionName, *word);
             ok = false;
             break;
         }

@@ -4,6 +4,8 @@
 #include "CoreUObject/ObjectArray.h"
 #include "CoreUObject/UObjectGlobals.h"
 
+#include "Core/Console/AutoConsoleCommand.h"
+
 #include <mutex>
 
 namespace
@@ -30,6 +32,7 @@ class FMarkCollector final : public FReferenceCollector, public FReferenceVisito
 public:
     TArray<UObject*> queue;
     UObject* referencer = nullptr;
+    bool allowElimination = true;  // off while native holders report: what they hold stays
 
     void Reach(UObject* object)
     {
@@ -56,7 +59,7 @@ public:
     {
         if (!object) return;
         const UObject* holder = referencingObject ? referencingObject : referencer;
-        if (bAllowReferenceElimination && ShouldEliminate(object, holder))
+        if (bAllowReferenceElimination && allowElimination && ShouldEliminate(object, holder))
         {
             object = nullptr;
             return;
@@ -118,11 +121,13 @@ void CollectGarbage(EObjectFlags keepFlags, bool bPerformFullPurge)
         if (keep) collector.queue.Add(object);
         else object->SetFlags(RF_Unreachable);
     }
+    collector.allowElimination = false;
     for (FGCObject* gcObject : state.gcObjects)
     {
         collector.referencer = nullptr;
         gcObject->AddReferencedObjects(collector);
     }
+    collector.allowElimination = true;
 
     // follow references
     while (!collector.queue.IsEmpty())
@@ -188,3 +193,14 @@ void StaticExit()
     for (UObject* object : all) object->ConditionalBeginDestroy();
     for (UObject* object : all) object->ConditionalFinishDestroy();
 }
+
+// "obj gc": a full collection from the console.
+static FAutoConsoleCommand GObjCommand(
+    "obj", "obj gc: collect garbage now",
+    FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>& args) {
+        if (!args.IsEmpty() && args[0].Equals("gc", ESearchCase::IgnoreCase))
+        {
+            CollectGarbage();
+            UE_LOG(LogUObjectGlobals, Log, "Collected garbage: %d objects destroyed", GetLastGarbageCollectionDestroyedCount());
+        }
+    }));

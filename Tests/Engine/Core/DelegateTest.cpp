@@ -51,18 +51,29 @@ protected:
     {
         DeadObjects().clear();
         m_previousHook = GIsObjectAlive;
+        m_previousMakeToken = GMakeObjectToken;
+        m_previousTokenAlive = GIsObjectTokenAlive;
+        m_previousCall = GCallFunctionByName;
         GIsObjectAlive = &IsAlive;
+        GMakeObjectToken = nullptr;  // plain test objects have no tokens
+        GIsObjectTokenAlive = nullptr;
+        GCallFunctionByName = nullptr;
     }
     void TearDown() override
     {
         GIsObjectAlive = m_previousHook;
-        GCallFunctionByName = nullptr;
+        GMakeObjectToken = m_previousMakeToken;
+        GIsObjectTokenAlive = m_previousTokenAlive;
+        GCallFunctionByName = m_previousCall;
         DeadObjects().clear();
     }
     static void Kill(const void* object) { DeadObjects().insert(object); }
 
 private:
     FIsObjectAliveHook m_previousHook = nullptr;
+    FMakeObjectTokenHook m_previousMakeToken = nullptr;
+    FIsObjectTokenAliveHook m_previousTokenAlive = nullptr;
+    FCallFunctionByNameHook m_previousCall = nullptr;
 };
 }
 

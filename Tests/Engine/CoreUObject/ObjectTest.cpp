@@ -211,3 +211,30 @@ TEST(ObjectPropertyTest, TextRoundTripOfEveryKind)
     EXPECT_FALSE(cls->ImportText("/Script/Tests.TestObject", cls->ContainerPtrToValuePtr(dest)));  // not a component class
     EXPECT_EQ(dest->m_componentClass.Get(), UTestComponentBig::StaticClass());
 }
+
+namespace
+{
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FTestAddEvent, int32, a, int32, b);
+DECLARE_DELEGATE_RetVal_TwoParams(int32, FTestAdder, int32, int32);
+}
+
+TEST(ObjectDelegateTest, ObjectBindingsCallByNameAndLapseAfterCollection)
+{
+    UTestObject* object = NewObject<UTestObject>();
+    FTestAdder adder;
+    adder.BindUFunction(object, FName("AddNumbers"));
+    ASSERT_TRUE(adder.IsBound());
+    EXPECT_EQ(adder.Execute(20, 22), 42);
+
+    FTestAdder wrongName;
+    wrongName.BindUFunction(object, FName("SetLabel"));  // another signature: refused, not called
+    EXPECT_EQ(wrongName.Execute(1, 2), 0);
+
+    object->MarkPendingKill();
+    EXPECT_FALSE(adder.IsBound());
+    CollectGarbage();
+    // the slot may hold a new object now; the binding stays lapsed
+    UTestObject* other = NewObject<UTestObject>();
+    (void)other;
+    EXPECT_FALSE(adder.IsBound());
+}
