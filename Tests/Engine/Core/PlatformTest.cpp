@@ -465,13 +465,13 @@ TEST(AppTest, IdentityAndFlags)
 
 TEST(AppTest, SessionIdIsMadeOncePerRun)
 {
-    const std::array<uint32, 4> first = FApp::GetSessionId();
+    const FGuid first = FApp::GetSessionId();
     EXPECT_EQ(FApp::GetSessionId(), first);
-    EXPECT_FALSE(first[0] == 0 && first[1] == 0 && first[2] == 0 && first[3] == 0);
+    EXPECT_TRUE(first.IsValid());
     const std::string text = FApp::GetSessionIdString().GetStd();
     EXPECT_TRUE(std::regex_match(text, std::regex("[0-9A-F]{32}"))) << text;
-    EXPECT_EQ(std::strtoul(text.substr(0, 8).c_str(), nullptr, 16), first[0]);
-    EXPECT_EQ(std::strtoul(text.substr(24, 8).c_str(), nullptr, 16), first[3]);
+    EXPECT_EQ(std::strtoul(text.substr(0, 8).c_str(), nullptr, 16), first.A);
+    EXPECT_EQ(std::strtoul(text.substr(24, 8).c_str(), nullptr, 16), first.D);
     FApp::ResetForTests();
     EXPECT_EQ(FApp::GetSessionId(), first);
 }

@@ -1,6 +1,6 @@
 #include "Core/Misc/App.h"
 
-#include <random>
+
 
 uint64 GFrameCounter = 0;
 std::atomic<bool> GIsRequestingExit{false};
@@ -18,17 +18,6 @@ std::atomic<double> GCurrentTime{0.0};
 std::atomic<bool> GDedicatedServer{false};
 std::atomic<bool> GUnattended{false};
 
-std::array<uint32, 4> MakeSessionId()
-{
-    std::random_device device;
-    std::array<uint32, 4> id{};
-    // A session id of all zeros reads as "none" once it becomes a GUID.
-    do
-    {
-        for (uint32& word : id) word = device();
-    } while (id[0] == 0 && id[1] == 0 && id[2] == 0 && id[3] == 0);
-    return id;
-}
 }
 
 bool FApp::IsRunningDedicatedServer() { return GDedicatedServer.load(std::memory_order_relaxed); }
@@ -41,16 +30,15 @@ void FApp::SetDeltaTime(double seconds) { GDeltaTime.store(seconds, std::memory_
 double FApp::GetCurrentTime() { return GCurrentTime.load(std::memory_order_relaxed); }
 void FApp::SetCurrentTime(double seconds) { GCurrentTime.store(seconds, std::memory_order_relaxed); }
 
-const std::array<uint32, 4>& FApp::GetSessionId()
+const FGuid& FApp::GetSessionId()
 {
-    static const std::array<uint32, 4> id = MakeSessionId();
+    static const FGuid id = FGuid::NewGuid();
     return id;
 }
 
 FString FApp::GetSessionIdString()
 {
-    const std::array<uint32, 4>& id = GetSessionId();
-    return FString::Printf("%08X%08X%08X%08X", id[0], id[1], id[2], id[3]);
+    return GetSessionId().ToString();
 }
 
 void FApp::ResetForTests()

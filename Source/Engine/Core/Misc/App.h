@@ -3,10 +3,12 @@
 // flags the engine keeps as globals (GFrameCounter, GIsRequestingExit, GIsServer, ...).
 #pragma once
 
+#include "Core/Misc/Guid.h"
+
 #include "Core/CoreTypes.h"
 #include "Core/Strings/UnrealString.h"
 
-#include <array>
+
 #include <atomic>
 
 class FApp
@@ -29,8 +31,8 @@ public:
     static double GetCurrentTime();
     static void SetCurrentTime(double seconds);
 
-    // Made once per run from a random source; four words as a GUID has them.
-    static const std::array<uint32, 4>& GetSessionId();
+    // Made once per run from a random source.
+    static const FGuid& GetSessionId();
     // "A1B2C3D4E5F60718293A4B5C6D7E8F90": 32 upper-case hex digits, as a GUID prints.
     static FString GetSessionIdString();
 
