@@ -1,0 +1,72 @@
+// ULevel: the actors of one map package. A world has its persistent level and may stream others in;
+// a level is visible once its actors have been added to the world.
+#pragma once
+
+#include "Engine/EngineTypes.h"
+
+class AActor;
+class ALevelScriptActor;
+class AWorldSettings;
+class UWorld;
+
+// Placed actors that come and go by relevancy, stored per class with the level.
+struct FQPPRAInitData
+{
+    DECLARE_STRUCT(FQPPRAInitData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    TArray<UObject*> m_objectInitData;
+    TArray<UObject*> m_assetInitData;
+    TArray<uint8> m_byteInitData;
+};
+
+struct FQPlacedPooledRelevantActor
+{
+    DECLARE_STRUCT(FQPlacedPooledRelevantActor)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    FVector m_spawnLocation = FVector::ZeroVector;
+    FRotator m_spawnRotation = FRotator::ZeroRotator;
+    FVector m_spawnScale = FVector::OneVector;
+    FQPPRAInitData m_initData;
+    AActor* m_spawnedActor = nullptr;  // transient: the actor standing for the placement now
+};
+
+struct FQPlacedPooledRelevantActorType
+{
+    DECLARE_STRUCT(FQPlacedPooledRelevantActorType)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    TSubclassOf<AActor> m_actorClass;
+    float m_spawnRadiusSq = 0.0f;
+    float m_despawnRadiusSq = 0.0f;
+    TArray<FQPlacedPooledRelevantActor> m_actorList;
+};
+
+class ULevel : public UObject
+{
+    DECLARE_CLASS(ULevel, UObject)
+
+public:
+    explicit ULevel(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Actors in the order they were added; destroyed ones leave a null slot until compacted.
+    TArray<AActor*> Actors;
+    UWorld* OwningWorld = nullptr;
+    AWorldSettings* WorldSettings = nullptr;
+    ALevelScriptActor* LevelScriptActor = nullptr;
+    bool bIsVisible = false;
+    bool bIsPersistent = false;
+    TArray<FQPlacedPooledRelevantActorType> m_placedPooledRelevantActors;
+    int32 m_PPRADataVersion = 0;
+
+    AWorldSettings* GetWorldSettings() const { return WorldSettings; }
+    ALevelScriptActor* GetLevelScriptActor() const { return LevelScriptActor; }
+    // The first placed-pooled record of that class, or null; the class must be given.
+    FQPlacedPooledRelevantActorType* FindPlacedPooledRelevantActorType(UClass* actorClass);
+    // The package name clients report visibility with ("/Game/Maps/Sample_Streamed").
+    FName GetPackageName() const;
+    void CompactActors();
+    bool IsPersistentLevel() const { return bIsPersistent; }
+};
