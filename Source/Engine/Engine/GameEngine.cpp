@@ -44,7 +44,9 @@ void UEngine::PreExit()
     {
         if (UWorld* world = context->World()) world->DestroyWorld();
         context->SetCurrentWorld(nullptr);
+        delete context;
     }
+    m_worldContexts.Reset();
 }
 
 FWorldContext& UEngine::CreateNewWorldContext(uint8 worldType)
@@ -211,7 +213,11 @@ void UGameEngine::Start()
 
 void UGameEngine::PreExit()
 {
-    if (GameInstance) GameInstance->Shutdown();
+    if (GameInstance)
+    {
+        GameInstance->Shutdown();
+        GameInstance->m_worldContext = nullptr;
+    }
     Super::PreExit();
 }
 
