@@ -6,6 +6,9 @@
 #include "Animation/AnimSequenceBase.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "Core/Misc/App.h"
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "GameFramework/Pawn.h"
 
 #include <cmath>
 
@@ -27,21 +30,11 @@ bool IsClassNamed(const UClass* cls, const char* name)
     return false;
 }
 
-UObject* FindOuterOfClassNamed(const UObject* object, const char* name)
+// The skeletal mesh component derives from UObject alone, so its object pointer and its own pointer
+// share an address; this stands in for Cast until that class is declared to this module.
+USkeletalMeshComponent* AsSkeletalMeshComponent(UObject* object)
 {
-    for (UObject* outer = object ? object->GetOuter() : nullptr; outer; outer = outer->GetOuter())
-    {
-        if (IsClassNamed(outer->GetClass(), name)) return outer;
-    }
-    return nullptr;
-}
-
-// Every world class derives from UObject alone, so an object pointer and the derived pointer share an
-// address; the world layer replaces these casts with its typed ones when it includes its headers.
-template <typename T>
-T* AsWorldClass(UObject* object)
-{
-    return reinterpret_cast<T*>(object);
+    return reinterpret_cast<USkeletalMeshComponent*>(object);
 }
 }
 
@@ -108,23 +101,26 @@ UObject* UAnimInstance::GetOwningActorObject() const
     if (UObject* actor = m_owningActor.Get()) return actor;
     UObject* component = GetOwningComponentObject();
     if (!component) return nullptr;
-    return FindOuterOfClassNamed(component, "Actor");
+    if (UActorComponent* actorComponent = Cast<UActorComponent>(component))
+    {
+        if (AActor* owner = actorComponent->GetOwner()) return owner;
+    }
+    return component->GetTypedOuter<AActor>();
 }
 
 USkeletalMeshComponent* UAnimInstance::GetOwningComponent() const
 {
-    return AsWorldClass<USkeletalMeshComponent>(GetOwningComponentObject());
+    return AsSkeletalMeshComponent(GetOwningComponentObject());
 }
 
 AActor* UAnimInstance::GetOwningActor() const
 {
-    return AsWorldClass<AActor>(GetOwningActorObject());
+    return Cast<AActor>(GetOwningActorObject());
 }
 
 APawn* UAnimInstance::TryGetPawnOwner() const
 {
-    UObject* actor = GetOwningActorObject();
-    return (actor && IsClassNamed(actor->GetClass(), "Pawn")) ? AsWorldClass<APawn>(actor) : nullptr;
+    return Cast<APawn>(GetOwningActorObject());
 }
 
 // lifecycle and update

@@ -2,6 +2,8 @@
 #include "Animation/Skeleton.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/App.h"
+#include "Engine/SceneComponent.h"
+#include "GameFramework/Pawn.h"
 
 #include <gtest/gtest.h>
 
@@ -442,8 +444,16 @@ TEST(AnimOwnerTest, OwnerSetByTheMeshComponentIsWeak)
     EXPECT_EQ(anim->GetOwningComponentObject(), component);
     EXPECT_EQ(anim->GetOwningActorObject(), actor);
     EXPECT_EQ(reinterpret_cast<UObject*>(anim->GetOwningComponent()), component);
+    EXPECT_EQ(anim->GetOwningActor(), nullptr) << "not an actor";
     actor->MarkPendingKill();
     EXPECT_EQ(anim->GetOwningActorObject(), nullptr);
+
+    // without an actor given, the component's owner
+    APawn* pawn = NewObject<APawn>();
+    USceneComponent* mesh = NewObject<USceneComponent>(pawn);
+    anim->SetOwningComponent(mesh, nullptr);
+    EXPECT_EQ(anim->GetOwningActor(), pawn);
+    EXPECT_EQ(anim->TryGetPawnOwner(), pawn);
 }
 
 TEST(AnimReflectionTest, MontageFieldsAreReflectedForContent)
