@@ -45,40 +45,14 @@ float FAnimSegment::ConvertTrackPosToAnimPos(float trackPosition) const
 void FAnimSegment::GetAnimNotifiesFromTrackPositions(float previousTrackPosition, float currentTrackPosition,
                                                      TArray<FAnimNotifyEventReference>& outNotifies) const
 {
-    const float animLength = AnimEndTime - AnimStartTime;
-    const float rate = FMath::Abs(AnimPlayRate);
-    if (!AnimReference || animLength <= 0.0f || rate <= 0.0f || previousTrackPosition == currentTrackPosition) return;
-
-    const float segmentStart = StartPos;
-    const float segmentEnd = StartPos + GetLength();
-    const bool bForward = currentTrackPosition > previousTrackPosition;
-    const float from = FMath::Clamp(previousTrackPosition, segmentStart, segmentEnd);
-    const float to = FMath::Clamp(currentTrackPosition, segmentStart, segmentEnd);
-    if (from == to) return;
-
-    const float loopLength = animLength / rate;
-    const int32 loops = FMath::Max(LoopingCount, 1);
-    float a = from;
     TArray<const FAnimNotifyEvent*> found;
-    for (int32 guard = 0; a != to && guard < loops + 2; ++guard)
-    {
-        const float offset = (a - segmentStart) / loopLength;
-        int32 loop = bForward ? static_cast<int32>(std::floor(offset)) : static_cast<int32>(std::ceil(offset)) - 1;
-        loop = FMath::Clamp(loop, 0, loops - 1);
-        const float loopStart = segmentStart + loopLength * static_cast<float>(loop);
-        const float loopEnd = loopStart + loopLength;
-        const float b = bForward ? FMath::Min(to, loopEnd) : FMath::Max(to, loopStart);
-        auto toAnim = [&](float t)
-        {
-            const float local = FMath::Clamp((t - loopStart) * rate, 0.0f, animLength);
-            return AnimPlayRate >= 0.0f ? AnimStartTime + local : AnimEndTime - local;
-        };
-        found.Reset();
-        AnimReference->GetAnimNotifiesFromDeltaPositions(toAnim(a), toAnim(b), found);
-        for (const FAnimNotifyEvent* event : found) outNotifies.Add({event, AnimReference});
-        if (b == a) break;
-        a = b;
-    }
+    ForEachAnimRange(previousTrackPosition, currentTrackPosition,
+                     [&](float animFrom, float animTo)
+                     {
+                         found.Reset();
+                         AnimReference->GetAnimNotifiesFromDeltaPositions(animFrom, animTo, found);
+                         for (const FAnimNotifyEvent* event : found) outNotifies.Add({event, AnimReference});
+                     });
 }
 
 float FAnimTrack::GetLength() const

@@ -662,6 +662,13 @@ FAnimMontageInstance* UAnimInstance::GetRootMotionMontageInstance() const
     return nullptr;
 }
 
+void UAnimInstance::AddExtractedRootMotion(const FTransform& delta, float weight)
+{
+    if (RootMotionMode == ERootMotionMode::NoRootMotionExtraction || RootMotionMode == ERootMotionMode::IgnoreRootMotion) return;
+    ExtractedRootMotion.Accumulate(delta);
+    ExtractedRootMotion.BlendWeight = FMath::Max(ExtractedRootMotion.BlendWeight, weight);
+}
+
 bool UAnimInstance::GetRootMotionMontageInfo(ERootMotionMode::Type& outMode, bool& outTranslation, bool& outRotation) const
 {
     const FAnimMontageInstance* instance = GetRootMotionMontageInstance();

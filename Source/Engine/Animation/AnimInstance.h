@@ -14,6 +14,7 @@
 #include "Animation/AnimCurveTypes.h"
 #include "Animation/AnimMontageInstance.h"
 #include "Animation/AnimNotifyEvent.h"
+#include "Animation/RootMotionMovementParams.h"
 #include "CoreUObject/CoreUObject.h"
 
 class AActor;
@@ -143,6 +144,12 @@ public:
     // That instance's flags; false without one.
     bool GetRootMotionMontageInfo(ERootMotionMode::Type& outMode, bool& outTranslation, bool& outRotation) const;
 
+    // Root motion the montage updates gathered since it was last consumed (character movement takes it).
+    FRootMotionMovementParams ConsumeExtractedRootMotion(float alpha = 1.0f) { return ExtractedRootMotion.ConsumeRootMotion(alpha); }
+    bool HasExtractedRootMotion() const { return ExtractedRootMotion.bHasRootMotion; }
+    // used by FAnimMontageInstance: one step of a root-motion montage
+    void AddExtractedRootMotion(const FTransform& delta, float weight);
+
     // curves of this update
     float GetCurveValue(FName curveName) const;
     const TMap<FName, float>& GetAnimCurves(EAnimCurveType::Type type) const { return AnimCurves[type]; }
@@ -170,6 +177,7 @@ public:
     FOnMontageStartedMCDelegate OnMontageStarted;
     FOnAllMontageInstancesEndedMCDelegate OnAllMontageInstancesEnded;
     uint8 RootMotionMode = ERootMotionMode::RootMotionFromMontagesOnly;
+    FRootMotionMovementParams ExtractedRootMotion;
     // game additions: whether the script update runs (always / not on a dedicated server)
     bool m_updateWithBlueprint = true;
     bool m_shouldNotUpdateKismetWhenDedicatedServer = false;

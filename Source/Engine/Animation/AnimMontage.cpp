@@ -1,5 +1,6 @@
 #include "Animation/AnimMontage.h"
 
+#include "Animation/AnimSequence.h"
 #include "Animation/Skeleton.h"
 
 IMPLEMENT_STRUCT(FCompositeSection, "/Script/Engine")
@@ -158,4 +159,30 @@ float UAnimMontage::CalculateSequenceLength() const
     float length = 0.0f;
     for (const FSlotAnimationTrack& track : SlotAnimTracks) length = FMath::Max(length, track.AnimTrack.GetLength());
     return length;
+}
+
+FTransform UAnimMontage::ExtractRootTrackTransform(float position) const
+{
+    if (SlotAnimTracks.IsEmpty()) return FTransform();
+    const FAnimSegment* segment = SlotAnimTracks[0].AnimTrack.GetSegmentAtTime(position);
+    const UAnimSequence* sequence = segment ? Cast<UAnimSequence>(segment->AnimReference) : nullptr;
+    return sequence ? sequence->ExtractRootTrackTransform(segment->ConvertTrackPosToAnimPos(position)) : FTransform();
+}
+
+FTransform UAnimMontage::ExtractRootMotionFromTrackRange(float startTrackPosition, float endTrackPosition) const
+{
+    FTransform motion;
+    if (SlotAnimTracks.IsEmpty() || startTrackPosition == endTrackPosition) return motion;
+    const TArray<FAnimSegment>& segments = SlotAnimTracks[0].AnimTrack.AnimSegments;
+    const bool bForward = endTrackPosition > startTrackPosition;
+    for (int32 n = 0; n < segments.Num(); ++n)
+    {
+        const FAnimSegment& segment = segments[bForward ? n : segments.Num() - 1 - n];
+        const UAnimSequence* sequence = Cast<UAnimSequence>(segment.AnimReference);
+        if (!sequence) continue;
+        segment.ForEachAnimRange(startTrackPosition, endTrackPosition,
+                                 [&](float animFrom, float animTo)
+                                 { motion = sequence->ExtractRootMotion(animFrom, animTo - animFrom, false) * motion; });
+    }
+    return motion;
 }

@@ -68,6 +68,11 @@ public:
     // The length the slot tracks span.
     float CalculateSequenceLength() const;
 
+    // The root pose of the sequence playing at a position on the first slot (identity without one).
+    FTransform ExtractRootTrackTransform(float position) const;
+    // The root movement of the first slot's sequences over a move from start to end (montage time).
+    FTransform ExtractRootMotionFromTrackRange(float startTrackPosition, float endTrackPosition) const;
+
     bool HasRootMotion() const override { return bEnableRootMotionTranslation || bEnableRootMotionRotation; }
     float GetDefaultBlendInTime() const { return BlendIn.GetBlendTime(); }
     float GetDefaultBlendOutTime() const { return BlendOut.GetBlendTime(); }

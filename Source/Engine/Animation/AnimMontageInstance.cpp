@@ -187,6 +187,15 @@ void FAnimMontageInstance::HandleEvents(float previousPosition, float currentPos
     for (const FAnimNotifyEventReference& ref : fromTracks) m_animInstance->QueueNotify(*ref.Notify, ref.Asset, weight);
 }
 
+void FAnimMontageInstance::ExtractRootMotion(float previousPosition, float currentPosition)
+{
+    if (!m_animInstance || !Montage->HasRootMotion() || previousPosition == currentPosition) return;
+    FTransform delta = Montage->ExtractRootMotionFromTrackRange(previousPosition, currentPosition);
+    if (!Montage->bEnableRootMotionTranslation) delta.SetTranslation(FVector::ZeroVector);
+    if (!Montage->bEnableRootMotionRotation) delta.SetRotation(FQuat::Identity);
+    m_animInstance->AddExtractedRootMotion(delta, GetWeight());
+}
+
 void FAnimMontageInstance::Advance(float deltaTime)
 {
     if (!IsValid()) return;
@@ -214,6 +223,7 @@ void FAnimMontageInstance::Advance(float deltaTime)
             remainingTime = bReachesBoundary ? remainingTime - toBoundary / absRate : 0.0f;
 
             CheckAutoBlendOut(section, bForward, combinedRate);
+            ExtractRootMotion(previous, m_position);
             HandleEvents(previous, m_position);
             if (!bReachesBoundary) break;
 

@@ -91,6 +91,7 @@ private:
     void GetSectionBounds(int32 sectionIndex, float& outStart, float& outEnd) const;
     void CheckAutoBlendOut(int32 sectionIndex, bool bForward, float combinedRate);
     void HandleEvents(float previousPosition, float currentPosition);
+    void ExtractRootMotion(float previousPosition, float currentPosition);
 
     UAnimInstance* m_animInstance = nullptr;
     float m_position = 0.0f;
