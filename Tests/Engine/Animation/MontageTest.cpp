@@ -114,6 +114,7 @@ TEST(MontageEventTimingTest, BlendOutAndEndedFireAtTheEngineTimes)
         bool blendOutInterrupted;
         float endedAt;
         bool endedInterrupted;
+        float blendOutTriggerTime = -1.0f;
     };
     const FCase cases[] = {
         {"auto blend-out", 0.25f, 1.0f, [](FMontageClock& c, UAnimMontage*) { c.AdvanceTo(1.5f); }, 0.75f, false, 1.0f, false},
@@ -153,12 +154,15 @@ TEST(MontageEventTimingTest, BlendOutAndEndedFireAtTheEngineTimes)
              c.AdvanceTo(1.0f);
          },
          0.375f, false, 0.375f, false},
+        {"custom blend-out trigger time", 0.25f, 1.0f, [](FMontageClock& c, UAnimMontage*) { c.AdvanceTo(1.5f); }, 0.5f, false, 0.75f, false,
+         0.5f},
     };
     for (const FCase& test : cases)
     {
         SCOPED_TRACE(test.name);
         FMontageClock clock;
         UAnimMontage* a = MakeMontage("A", 1.0f, 0.0f, test.blendOut);
+        a->BlendOutTriggerTime = test.blendOutTriggerTime;
         ASSERT_FLOAT_EQ(clock.m_instance->Montage_Play(a, test.playRate), 1.0f);
         test.script(clock, a);
         const FMontageEventRecord* blendOut = clock.Find("BlendOut", a);
