@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/CoreTypes.h"
+#include "CoreUObject/Enum.h"
 
 // A channel is both an object type (what a body is) and a trace type (what a query asks about).
 enum ECollisionChannel : uint8
@@ -104,3 +105,8 @@ enum class ETeleportType : uint8
 
 // The response two parties settle on: the weaker of what each answers to the other.
 inline ECollisionResponse MinResponse(ECollisionResponse a, ECollisionResponse b) { return a < b ? a : b; }
+
+DECLARE_ENUM(ECollisionChannel)
+DECLARE_ENUM(ECollisionResponse)
+DECLARE_ENUM(ECollisionEnabled::Type)
+DECLARE_ENUM(EPhysicalSurface)
