@@ -39,7 +39,7 @@ struct FBodyInstance
     FName CollisionProfileName = FName("Custom");
     ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
     ECollisionChannel ObjectType = ECC_WorldStatic;
-    FCollisionResponseContainer CollisionResponses{ECR_Block};
+    FCollisionResponseContainer CollisionResponses = FCollisionResponseContainer::GetDefaultResponseContainer();
 
     // simulation
     bool bSimulatePhysics = false;         // false: static, or kinematic when bKinematic

@@ -202,17 +202,19 @@ std::unique_ptr<UCollisionProfile>& Instance()
 UCollisionProfile* UCollisionProfile::Get()
 {
     std::unique_ptr<UCollisionProfile>& instance = Instance();
-    if (!instance)
+    if (!instance) instance.reset(new UCollisionProfile());
+    if (instance->m_bEngineConfigPending && GConfig && (GConfig->Find(GEngineIni) || GConfig->Find(FString("Engine"))))
     {
-        instance.reset(new UCollisionProfile());
+        instance->m_bEngineConfigPending = false;
         instance->LoadFromEngineConfig();
     }
     return instance.get();
 }
 
-void UCollisionProfile::Reset()
+void UCollisionProfile::Reset(bool bReadEngineConfig)
 {
     Instance().reset(new UCollisionProfile());
+    Instance()->m_bEngineConfigPending = bReadEngineConfig;
     FCollisionResponseContainer::SetDefaultResponseContainer(Instance()->m_defaultResponses);
 }
 

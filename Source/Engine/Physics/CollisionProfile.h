@@ -30,10 +30,12 @@ public:
 
     static const char* ConfigSectionName;  // "/Script/Engine.CollisionProfile"
 
-    // The process registry: on first use the built-in profiles plus the engine config's section.
+    // The process registry: the built-in profiles plus the engine config's section, read on the
+    // first call made once the engine config is loaded.
     static UCollisionProfile* Get();
-    // Back to the built-in profiles and channel names only, without reading config (tests).
-    static void Reset();
+    // Back to the built-in profiles and channel names (tests, map changes); the engine config is read
+    // again on the next Get() only when asked.
+    static void Reset(bool bReadEngineConfig = false);
 
     // config
     // Reads the collision section of the loaded engine config (GConfig, GEngineIni). False when there
@@ -103,4 +105,5 @@ private:
     TMap<FName, int32> m_profileIndex;
     TMap<FName, FName> m_redirects;
     TArray<FProfileSource> m_sources;  // every profile's text as read, replayed when channels change
+    bool m_bEngineConfigPending = true;  // Get() reads the engine config once it is there
 };

@@ -30,37 +30,149 @@ void KeepNearest(TArray<FRawHit>& hits, const FRawHit& hit)
     hits.Add(hit);
 }
 
-struct FRayCallback : public btCollisionWorld::RayResultCallback
+// Ray against a box in its own frame: the entry distance along the unit direction and the face
+// normal. A ray starting inside is left to the point test.
+bool RayBox(const btVector3& origin, const btVector3& dir, const btVector3& half, float maxT, float& outT, btVector3& outNormal)
 {
-    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, bool bTestOnly)
-        : m_impl(impl), m_filter(filter), m_direction(direction), m_bTestOnly(bTestOnly)
+    float tEnter = -BT_LARGE_FLOAT;
+    float tExit = BT_LARGE_FLOAT;
+    int32 axis = -1;
+    float sign = 0.f;
+    for (int32 i = 0; i < 3; ++i)
     {
+        if (FMath::Abs(dir[i]) < 1e-12f)
+        {
+            if (origin[i] < -half[i] || origin[i] > half[i]) return false;
+            continue;
+        }
+        const float inv = 1.f / dir[i];
+        float t1 = (-half[i] - origin[i]) * inv;
+        float t2 = (half[i] - origin[i]) * inv;
+        float faceSign = -1.f;
+        if (t1 > t2)
+        {
+            std::swap(t1, t2);
+            faceSign = 1.f;
+        }
+        if (t1 > tEnter)
+        {
+            tEnter = t1;
+            axis = i;
+            sign = faceSign;
+        }
+        tExit = FMath::Min(tExit, t2);
+        if (tEnter > tExit) return false;
     }
+    if (axis < 0 || tEnter < 0.f || tEnter > maxT) return false;
+    outT = tEnter;
+    outNormal.setZero();
+    outNormal[axis] = sign;
+    return true;
+}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return m_impl.Evaluate(static_cast<const btCollisionObject*>(proxy->m_clientObject), m_filter) != ECR_Ignore;
-    }
+bool RaySphere(const btVector3& origin, const btVector3& dir, const btVector3& center, float radius, float maxT, float& outT, btVector3& outNormal)
+{
+    const btVector3 oc = origin - center;
+    const float b = oc.dot(dir);
+    const float c = oc.length2() - radius * radius;
+    if (c < 0.f) return false;
+    const float disc = b * b - c;
+    if (disc < 0.f) return false;
+    const float t = -b - btSqrt(disc);
+    if (t < 0.f || t > maxT) return false;
+    outT = t;
+    outNormal = (origin + dir * t - center) / radius;
+    return true;
+}
 
+// The nearest hit of a ray on one object, for shapes without a closed form here.
+struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
+{
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool bNormalInWorldSpace) override
     {
-        const btCollisionObject* object = result.m_collisionObject;
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        Normal = bNormalInWorldSpace ? result.m_hitNormalLocal : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        TriangleIndex = result.m_localShapeInfo && result.m_collisionObject->getCollisionShape()->isConcave()
+                            ? result.m_localShapeInfo->m_triangleIndex
+                            : INDEX_NONE;
+        return m_closestHitFraction;
+    }
+    btVector3 Normal{0, 0, 0};
+    int32 TriangleIndex = INDEX_NONE;
+};
+
+// Walks the broadphase along the ray and tests each candidate: boxes and spheres in closed form,
+// everything else through Bullet. Blocks shorten the ray for the candidates after them.
+struct FRayCallback : public btBroadphaseRayCallback
+{
+    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly)
+        : m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
+    {
+        m_length = (to - from).length();
+        m_dir = (to - from) / m_length;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = m_dir[i] == 0.f ? BT_LARGE_FLOAT : 1.f / m_dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = m_length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (m_lambda_max <= 0.f) return false;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
+        if (response == ECR_Ignore) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& world = object->getWorldTransform();
+        float t = 0.f;
+        btVector3 normal(0, 0, 0);
+        int32 triangle = INDEX_NONE;
+        bool bHit = false;
+        switch (shape->getShapeType())
+        {
+        case BOX_SHAPE_PROXYTYPE:
+        {
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btVector3 localNormal;
+            bHit = RayBox(world.invXform(m_from), world.getBasis().transpose() * m_dir, half, m_lambda_max, t, localNormal);
+            normal = world.getBasis() * localNormal;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            bHit = RaySphere(m_from, m_dir, world.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), m_lambda_max, t, normal);
+            break;
+        default:
+        {
+            FSingleObjectRayCallback single;
+            single.m_closestHitFraction = m_lambda_max / m_length;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
+                                            const_cast<btCollisionObject*>(object), shape, world, single);
+            if (single.hasHit())
+            {
+                bHit = true;
+                t = single.m_closestHitFraction * m_length;
+                normal = single.Normal;
+                triangle = single.TriangleIndex;
+            }
+            break;
+        }
+        }
+        if (!bHit) return true;
         FRawHit hit;
         hit.BodyIndex = object->getUserIndex();
-        hit.Response = m_impl.Evaluate(object, m_filter);
-        hit.Fraction = result.m_hitFraction;
-        hit.Normal = bNormalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        if (hit.Normal.dot(m_direction) > 0.f) hit.Normal = -hit.Normal;  // a back face seen from inside
+        hit.Response = response;
+        hit.Fraction = t / m_length;
+        hit.Normal = normal.dot(m_dir) > 0.f ? -normal : normal;  // a back face seen from inside
         hit.Normal.safeNormalize();
-        if (result.m_localShapeInfo && object->getCollisionShape()->isConcave()) hit.TriangleIndex = result.m_localShapeInfo->m_triangleIndex;
+        hit.TriangleIndex = triangle;
         KeepNearest(Hits, hit);
-        if (hit.Response == ECR_Block)
-        {
-            // Nothing behind the nearest block matters; a test needs no more than one.
-            m_closestHitFraction = m_bTestOnly ? 0.f : FMath::Min(m_closestHitFraction, hit.Fraction);
-            m_collisionObject = object;
-        }
-        return m_closestHitFraction;
+        // Nothing behind the nearest block matters; a test needs no more than one.
+        if (response == ECR_Block) m_lambda_max = m_bTestOnly ? 0.f : FMath::Min(m_lambda_max, t);
+        return true;
     }
 
     TArray<FRawHit> Hits;
@@ -68,7 +180,10 @@ struct FRayCallback : public btCollisionWorld::RayResultCallback
 private:
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
-    btVector3 m_direction;
+    btVector3 m_from;
+    btVector3 m_to;
+    btVector3 m_dir;
+    float m_length = 0.f;
     bool m_bTestOnly;
 };
 
@@ -302,8 +417,8 @@ void SelectHits(TArray<FRawHit>& hits, bool bMulti)
 void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
                                 TArray<FRawHit>& outHits) const
 {
-    FRayCallback callback(*this, filter, (to - from).normalized(), bTestOnly);
-    World->rayTest(from, to, callback);
+    FRayCallback callback(*this, filter, from, to, bTestOnly);
+    World->getBroadphase()->rayTest(from, to, callback);
     for (FRawHit& hit : callback.Hits)
     {
         hit.Point = from.lerp(to, hit.Fraction);

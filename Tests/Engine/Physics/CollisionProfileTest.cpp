@@ -1,3 +1,4 @@
+#include "Core/Config/ConfigCacheIni.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Logging/LogCapture.h"
 #include "Physics/BodyInstance.h"
@@ -181,6 +182,22 @@ TEST_F(CollisionProfileTest, ProjectConfigHasEveryProfileTheGameNames)
     EXPECT_EQ(trigger->ResponseToChannels.GetResponse(ECC_Pawn), ECR_Overlap);
     EXPECT_EQ(trigger->ResponseToChannels.GetResponse(ECC_GameTraceChannel2), ECR_Overlap);
     EXPECT_EQ(trigger->ResponseToChannels.GetResponse(ECC_GameTraceChannel8), ECR_Ignore);
+}
+
+TEST_F(CollisionProfileTest, RegistryReadsTheEngineConfigOnceItIsLoaded)
+{
+    namespace fs = std::filesystem;
+    const fs::path saved = fs::temp_directory_path() / ("dav_physics_saved_" + std::to_string(::getpid()));
+    FConfigCacheIni::InitializeConfigSystem(FString("Config"), FString(saved.string()));
+    UCollisionProfile::Reset(true);
+    const FCollisionResponseTemplate* mesh = UCollisionProfile::Get()->FindProfile(FName("QAIMeshCollision"));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->ObjectType, ECC_Pawn);
+    FBodyInstance body;
+    EXPECT_TRUE(body.SetCollisionProfileName(FName("QAICapsuleCollision")));
+    EXPECT_EQ(body.ObjectType, ECC_GameTraceChannel2);
+    FConfigCacheIni::Reset();
+    fs::remove_all(saved);
 }
 
 TEST(CollisionResponseContainerTest, MinContainerAndBounds)
