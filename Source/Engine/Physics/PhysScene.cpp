@@ -621,14 +621,8 @@ void FPhysScene::SetCollisionEnabled(FPhysicsBodyHandle body, ECollisionEnabled:
     FBodyRecord* record = m_impl->Find(body);
     if (!record || record->Instance.CollisionEnabled == value) return;
     record->Instance.CollisionEnabled = value;
-    if (record->Instance.bSimulatePhysics && !CollisionEnabledHasPhysics(value))
-    {
-        record->Instance.bSimulatePhysics = false;
-        m_impl->ApplySimulationState(*record);
-    }
-    m_impl->World->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(record->Rigid->getBroadphaseHandle(), m_impl->Dispatcher.get());
-    record->Rigid->activate(true);
-    record->bMovedSinceTick = true;
+    if (record->Instance.bSimulatePhysics && !CollisionEnabledHasPhysics(value)) record->Instance.bSimulatePhysics = false;
+    m_impl->ApplySimulationState(*record);
 }
 
 void FPhysScene::SetObjectType(FPhysicsBodyHandle body, ECollisionChannel channel)
@@ -636,8 +630,8 @@ void FPhysScene::SetObjectType(FPhysicsBodyHandle body, ECollisionChannel channe
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
     record->Instance.SetObjectType(channel);
-    record->bMovedSinceTick = true;
-    record->Rigid->activate(true);
+    // Broadphase pairs were filtered with the old settings; adding the body again sorts them anew.
+    m_impl->ApplySimulationState(*record);
 }
 
 void FPhysScene::SetResponseToChannel(FPhysicsBodyHandle body, ECollisionChannel channel, ECollisionResponse response)
@@ -645,8 +639,8 @@ void FPhysScene::SetResponseToChannel(FPhysicsBodyHandle body, ECollisionChannel
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
     record->Instance.SetResponseToChannel(channel, response);
-    record->bMovedSinceTick = true;
-    record->Rigid->activate(true);
+    // Broadphase pairs were filtered with the old settings; adding the body again sorts them anew.
+    m_impl->ApplySimulationState(*record);
 }
 
 void FPhysScene::SetResponseToAllChannels(FPhysicsBodyHandle body, ECollisionResponse response)
@@ -654,8 +648,8 @@ void FPhysScene::SetResponseToAllChannels(FPhysicsBodyHandle body, ECollisionRes
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
     record->Instance.SetResponseToAllChannels(response);
-    record->bMovedSinceTick = true;
-    record->Rigid->activate(true);
+    // Broadphase pairs were filtered with the old settings; adding the body again sorts them anew.
+    m_impl->ApplySimulationState(*record);
 }
 
 void FPhysScene::SetResponseToChannels(FPhysicsBodyHandle body, const FCollisionResponseContainer& responses)
@@ -663,21 +657,20 @@ void FPhysScene::SetResponseToChannels(FPhysicsBodyHandle body, const FCollision
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return;
     record->Instance.SetResponseToChannels(responses);
-    record->bMovedSinceTick = true;
-    record->Rigid->activate(true);
+    // Broadphase pairs were filtered with the old settings; adding the body again sorts them anew.
+    m_impl->ApplySimulationState(*record);
 }
 
 bool FPhysScene::SetCollisionProfileName(FPhysicsBodyHandle body, FName profileName)
 {
     FBodyRecord* record = m_impl->Find(body);
     if (!record) return false;
-    const ECollisionEnabled::Type before = record->Instance.CollisionEnabled;
     if (!record->Instance.SetCollisionProfileName(profileName)) return false;
-    const ECollisionEnabled::Type after = record->Instance.CollisionEnabled;
-    record->Instance.CollisionEnabled = before;
-    SetCollisionEnabled(body, after);
-    record->bMovedSinceTick = true;
-    record->Rigid->activate(true);
+    if (record->Instance.bSimulatePhysics && !CollisionEnabledHasPhysics(record->Instance.CollisionEnabled))
+    {
+        record->Instance.bSimulatePhysics = false;
+    }
+    m_impl->ApplySimulationState(*record);
     return true;
 }
 

@@ -173,6 +173,25 @@ TEST_F(SimulationTest, BodiesThatIgnoreEachOtherPassThrough)
     EXPECT_LT(Scene.GetBodyTransform(body).GetLocation().Z, -100.f);
 }
 
+TEST_F(SimulationTest, ChangedResponsesApplyToBodiesAlreadyTouching)
+{
+    // The box rests on the floor, then the floor is told to ignore physics bodies: it falls through.
+    const FPhysicsBodyHandle floor = AddFloor(Scene, 1);
+    const FPhysicsBodyHandle box = AddDynamicBox(Scene, FVector(0, 0, 10), FVector(10, 10, 10), 2, 1.f);
+    TickSeconds(Scene, 1.f);
+    EXPECT_NEAR(Scene.GetBodyTransform(box).GetLocation().Z, 10.f, 1.f);
+    Scene.SetResponseToChannel(floor, ECC_PhysicsBody, ECR_Ignore);
+    TickSeconds(Scene, 1.f);
+    EXPECT_LT(Scene.GetBodyTransform(box).GetLocation().Z, -100.f);
+
+    // And back: a profile that blocks again catches it on a new floor below.
+    const FPhysicsBodyHandle lower = AddStaticBox(Scene, FVector(0, 0, -1050), FVector(500, 500, 50), 3, FName("OverlapAll"));
+    Scene.SetCollisionProfileName(lower, FName("BlockAll"));
+    EXPECT_EQ(Scene.GetBodyInstance(lower)->CollisionEnabled, ECollisionEnabled::QueryAndPhysics);
+    TickSeconds(Scene, 4.f);
+    EXPECT_NEAR(Scene.GetBodyTransform(box).GetLocation().Z, -990.f, 2.f);
+}
+
 TEST_F(SimulationTest, KinematicBodyPushesSimulatedOne)
 {
     Scene.SetGravityZ(0.f);

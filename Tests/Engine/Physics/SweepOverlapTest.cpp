@@ -172,6 +172,29 @@ TEST_F(SweepOverlapTest, ComponentOverlapUsesTheBodysShapeAndResponses)
     EXPECT_FALSE(Scene.ComponentOverlapMulti(overlaps, pawnBody, FVector(0, -15, 0), FQuat::Identity));
 }
 
+TEST_F(SweepOverlapTest, ComponentSweepUsesTheBodysShapeAndSkipsItself)
+{
+    // A pawn made of two spheres side by side (a compound), swept towards a wall at x = 200.
+    FBodyInstance pawn = MakeBody(FName("Pawn"), 1);
+    FKAggregateGeom geom;
+    geom.SphereElems.Add(FKSphereElem(20.f, FVector(0, -30, 0)));
+    geom.SphereElems.Add(FKSphereElem(20.f, FVector(30, 30, 0)));
+    const FPhysicsBodyHandle pawnBody = Scene.CreateBody(pawn, geom, FTransform::Identity);
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(250, 0, 0), FVector(50, 200, 100), 2);
+    FBodyInstance trigger = MakeBody(FName("Trigger"), 3);
+    Scene.CreateBody(trigger, BoxGeom(FVector(10, 200, 100)), FTransform(FVector(100, 0, 0)));
+
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(Scene.ComponentSweepMulti(hits, pawnBody, FVector::ZeroVector, FVector(400, 0, 0), FQuat::Identity));
+    ASSERT_EQ(hits.Num(), 2);
+    EXPECT_FALSE(hits[0].bBlockingHit);
+    EXPECT_EQ(hits[0].OwnerActorId, 3u);
+    EXPECT_EQ(hits[1].Body, wall);
+    // The leading sphere (centre x + 30) touches the face first: the body stops at 200 - 20 - 30.
+    EXPECT_NEAR(hits[1].Location.X, 150.f, 0.6f);
+    for (const FHitResult& hit : hits) EXPECT_NE(hit.Body, pawnBody);
+}
+
 TEST_F(SweepOverlapTest, FindTeleportSpotPushesACapsuleOutOfAWall)
 {
     AddFloor(Scene);
