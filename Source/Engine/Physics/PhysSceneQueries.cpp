@@ -305,7 +305,7 @@ bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, co
     return true;
 }
 
-// Visits the convex pieces of a shape (compound children included) with their world transforms.
+// Visits the convex shapes of a shape (compound children included) with their world transforms.
 template <typename Visitor>
 void ForEachConvex(const btCollisionShape& shape, const btTransform& world, Visitor&& visit)
 {
@@ -762,7 +762,7 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     filter.Params = &params;
     filter.bMulti = true;
 
-    // Each convex piece of the body is swept; the nearest hit per body wins.
+    // Each convex shape of the body is swept; the nearest hit per body wins.
     TArray<FRawHit> raw;
     const btTransform from(ToBt(rot.GetNormalized()), ToBt(start));
     const btTransform to(ToBt(rot.GetNormalized()), ToBt(end));
@@ -771,8 +771,8 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     for (const FRawHit& hit : raw) skip.Add(hit.BodyIndex);
     if ((end - start).SizeSquared() > KINDA_SMALL_NUMBER)
     {
-        ForEachConvex(*record->Rigid->getCollisionShape(), btTransform::getIdentity(), [&](const btConvexShape& piece, const btTransform& local) {
-            m_impl->ShapeSweep(piece, from * local, to * local, filter, skip, false, raw);
+        ForEachConvex(*record->Rigid->getCollisionShape(), btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+            m_impl->ShapeSweep(part, from * local, to * local, filter, skip, false, raw);
         });
     }
     SelectHits(raw, true);
