@@ -5,6 +5,7 @@
 
 #include "Core/CoreTypes.h"
 #include "CoreUObject/Enum.h"
+#include "Engine/EngineTypes.h"  // ETeleportType
 
 // A channel is both an object type (what a body is) and a trace type (what a query asks about).
 enum ECollisionChannel : uint8
@@ -92,15 +93,6 @@ enum EPhysicalSurface : uint8
     SurfaceType50, SurfaceType51, SurfaceType52, SurfaceType53, SurfaceType54, SurfaceType55, SurfaceType56,
     SurfaceType57, SurfaceType58, SurfaceType59, SurfaceType60, SurfaceType61, SurfaceType62,
     SurfaceType_Max,
-};
-
-// How a transform change reaches a simulated body: a teleport moves it without the velocity the
-// move would imply; a plain move of a kinematic body lets it push what it passes.
-enum class ETeleportType : uint8
-{
-    None,
-    TeleportPhysics,
-    ResetPhysics,
 };
 
 // The response two parties settle on: the weaker of what each answers to the other.
