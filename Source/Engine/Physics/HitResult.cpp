@@ -1,5 +1,31 @@
 #include "Physics/HitResult.h"
 
+#include "CoreUObject/CoreUObject.h"
+#include "Engine/Actor.h"
+
+IMPLEMENT_STRUCT(FHitResult, "/Script/Engine")
+
+void FHitResult::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("bBlockingHit", &FHitResult::bBlockingHit);
+    c.Property("bStartPenetrating", &FHitResult::bStartPenetrating);
+    c.Property("FaceIndex", &FHitResult::FaceIndex);
+    c.Property("Time", &FHitResult::Time);
+    c.Property("Distance", &FHitResult::Distance);
+    c.Property("Location", &FHitResult::Location);
+    c.Property("ImpactPoint", &FHitResult::ImpactPoint);
+    c.Property("Normal", &FHitResult::Normal);
+    c.Property("ImpactNormal", &FHitResult::ImpactNormal);
+    c.Property("TraceStart", &FHitResult::TraceStart);
+    c.Property("TraceEnd", &FHitResult::TraceEnd);
+    c.Property("PenetrationDepth", &FHitResult::PenetrationDepth);
+    c.Property("Item", &FHitResult::Item);
+    c.Property("PhysMaterial", &FHitResult::PhysMaterial);
+    c.Property("Actor", &FHitResult::Actor);
+    c.Property("BoneName", &FHitResult::BoneName);
+    c.Property("MyBoneName", &FHitResult::MyBoneName);
+}
+
 void FHitResult::Reset(float inTime, bool bPreserveTraceData)
 {
     const FVector_NetQuantize start = TraceStart;

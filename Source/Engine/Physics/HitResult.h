@@ -9,6 +9,7 @@
 #include "Core/Containers/Array.h"
 #include "Core/Math/Vector_NetQuantize.h"
 #include "Core/Math/Vector_NetQuantizeNormal.h"
+#include "CoreUObject/StructMacros.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Physics/PhysicalMaterial.h"
 #include "Physics/PhysicsBodyHandle.h"
@@ -18,6 +19,11 @@ class UPrimitiveComponent;
 
 struct FHitResult
 {
+    DECLARE_STRUCT(FHitResult)
+public:
+    // Reflects the engine's fields (Component waits for the primitive component class).
+    static void DeclareReflection(FClassBuilder& c);
+
     FHitResult() = default;
     explicit FHitResult(float inTime) : Time(inTime) {}
     FHitResult(const FVector& start, const FVector& end) : TraceStart(start), TraceEnd(end) {}

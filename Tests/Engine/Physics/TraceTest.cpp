@@ -249,3 +249,40 @@ TEST_F(TraceTest, AsyncTraceDeliversOnNextTick)
     EXPECT_EQ(calls, 1);
 }
 }
+
+namespace
+{
+TEST(HitResultTest, ReflectedFieldsRoundTripThroughText)
+{
+    FHitResult hit(FVector(1, 2, 3), FVector(4, 5, 6));
+    hit.bBlockingHit = true;
+    hit.Time = 0.5f;
+    hit.Distance = 12.5f;
+    hit.ImpactNormal = FVector(0, 0, 1);
+    hit.BoneName = FName("head");
+    hit.FaceIndex = 7;
+    UScriptStruct* type = FHitResult::StaticStruct();
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->FindPropertyByName(FName("ImpactPoint")), nullptr);
+    EXPECT_NE(type->FindPropertyByName(FName("Actor")), nullptr);
+    FString text;
+    type->ExportText(text, &hit);
+    FHitResult copy;
+    const char* buffer = *text;
+    ASSERT_TRUE(type->ImportText(buffer, &copy)) << *text;
+    EXPECT_TRUE(copy.bBlockingHit);
+    EXPECT_FLOAT_EQ(copy.Time, 0.5f);
+    EXPECT_FLOAT_EQ(copy.Distance, 12.5f);
+    EXPECT_TRUE(copy.TraceEnd.Equals(FVector(4, 5, 6)));
+    EXPECT_TRUE(copy.ImpactNormal.Equals(FVector(0, 0, 1)));
+    EXPECT_EQ(copy.BoneName, FName("head"));
+    EXPECT_EQ(copy.FaceIndex, 7);
+
+    // Reversed: normals turn, bones swap.
+    hit.MyBoneName = FName("hand");
+    const FHitResult reversed = FHitResult::GetReversedHit(hit);
+    EXPECT_TRUE(reversed.ImpactNormal.Equals(FVector(0, 0, -1)));
+    EXPECT_EQ(reversed.BoneName, FName("hand"));
+    EXPECT_EQ(reversed.MyBoneName, FName("head"));
+}
+}
