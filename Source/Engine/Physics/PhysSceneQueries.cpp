@@ -286,9 +286,49 @@ struct FAabbCollector : public btBroadphaseAabbCallback
     std::vector<const btCollisionObject*> Objects;
 };
 
-// Distance from a point to a convex shape (negative inside), with the nearest surface point.
+// Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
+// and spheres in closed form; other shapes through GJK (and EPA inside).
 bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, const btVector3& point, float& outDistance, btVector3& outClosest)
 {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 local = shapeWorld.invXform(point);
+        const btVector3 clamped(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                                btClamped(local.z(), -half.z(), half.z()));
+        if (clamped != local)
+        {
+            outClosest = shapeWorld * clamped;
+            outDistance = (local - clamped).length();
+            return true;
+        }
+        // Inside: the nearest face is where the point leaves soonest.
+        int32 axis = 0;
+        float best = BT_LARGE_FLOAT;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            const float gap = half[i] - btFabs(local[i]);
+            if (gap < best)
+            {
+                best = gap;
+                axis = i;
+            }
+        }
+        btVector3 surface = local;
+        surface[axis] = local[axis] >= 0.f ? half[axis] : -half[axis];
+        outClosest = shapeWorld * surface;
+        outDistance = -best;
+        return true;
+    }
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const float radius = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 offset = point - shapeWorld.getOrigin();
+        const float length = offset.length();
+        outDistance = length - radius;
+        outClosest = shapeWorld.getOrigin() + (length > 1e-6f ? offset / length : btVector3(0, 0, 1)) * radius;
+        return true;
+    }
     btSphereShape pointShape(0.f);
     pointShape.setMargin(0.f);
     btVoronoiSimplexSolver simplex;
