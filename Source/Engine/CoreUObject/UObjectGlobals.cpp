@@ -365,6 +365,12 @@ UObject* StaticFindObject(UClass* cls, UObject* outer, const char* rawName, bool
     return current;
 }
 
+void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool bIncludeNestedObjects)
+{
+    results.Reset();
+    UE::Private::GetObjectsWithOuter(outer, results, bIncludeNestedObjects);
+}
+
 void SetObjectLoader(FObjectLoader loader) { Loader() = std::move(loader); }
 
 UObject* StaticLoadObject(UClass* cls, UObject* outer, const char* name)
