@@ -373,6 +373,8 @@ void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool b
 
 void SetObjectLoader(FObjectLoader loader) { Loader() = std::move(loader); }
 
+const FObjectLoader& GetObjectLoader() { return Loader(); }
+
 UObject* StaticLoadObject(UClass* cls, UObject* outer, const char* name)
 {
     if (UObject* found = StaticFindObject(cls, outer, name)) return found;
