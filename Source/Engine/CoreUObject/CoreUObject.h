@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CoreUObject/ClassBuilder.h"
+#include "CoreUObject/CoreTypeTraits.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/Function.h"
 #include "CoreUObject/GarbageCollection.h"

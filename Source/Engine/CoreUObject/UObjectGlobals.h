@@ -82,6 +82,9 @@ UClass* LoadClass(UObject* outer, const char* name) { return StaticLoadClass(T::
 using FObjectLoader = std::function<UObject*(const FString& path, UClass* cls)>;
 void SetObjectLoader(FObjectLoader loader);
 
+// Objects whose outer is outer (and their inners, when nested), in creation order.
+void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool bIncludeNestedObjects = true);
+
 // Every class registered so far, in registration order.
 const TArray<UClass*>& GetAllClasses();
 UClass* FindClassByName(const FString& name);  // "AQPawn", "QPawn" or "/Script/RKGame.QPawn"
