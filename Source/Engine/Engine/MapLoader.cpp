@@ -2,8 +2,8 @@
 
 #include "Engine/MapLoader.h"
 
+#include "Content/AssetPaths.h"
 #include "Core/Misc/FileHelper.h"
-#include "Core/Misc/Paths.h"
 #include "Engine/WorldSettings.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogMapLoader, Log, All);
@@ -11,17 +11,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogMapLoader, Log, All);
 namespace
 {
 using json = nlohmann::json;
-
-FString& ContentRootOverride()
-{
-    static FString root;
-    return root;
-}
-
-FString ContentRoot()
-{
-    return ContentRootOverride().IsEmpty() ? FPaths::ProjectContentDir() : ContentRootOverride();
-}
 
 bool ReadVector(const json& value, FVector& out)
 {
@@ -226,11 +215,6 @@ bool ReadMapFile(const FString& mapPackage, json& out, FString& error)
 }
 }
 
-void FMapLoader::SetContentRootOverride(const FString& directory)
-{
-    ContentRootOverride() = directory.IsEmpty() || directory.EndsWith("/") ? directory : directory + "/";
-}
-
 FString FMapLoader::NormalizeMapName(const FString& rawName)
 {
     FString name = rawName.TrimStartAndEnd();
@@ -244,13 +228,9 @@ FString FMapLoader::NormalizeMapName(const FString& rawName)
 
 bool FMapLoader::GetMapFilename(const FString& mapPackage, FString& outFilename)
 {
-    const FString package = NormalizeMapName(mapPackage);
-    if (package.IsEmpty()) return false;
     // a name from a client or a command line must not reach outside the content folder
-    FString relative = package.RightChop(6);  // after "/Game/"
-    if (relative.IsEmpty() || relative.Contains("..") || relative.Contains("\\") || relative.Contains(":") || relative.StartsWith("/")) return false;
-    outFilename = ContentRoot() + relative + ".json";
-    return true;
+    const FString package = NormalizeMapName(mapPackage);
+    return !package.IsEmpty() && FAssetPaths::TryConvertLongPackageNameToFilename(package, outFilename);
 }
 
 UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType, FString& outError)

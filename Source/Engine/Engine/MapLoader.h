@@ -1,6 +1,7 @@
 // FMapLoader: reads the map files of the content folder into worlds and levels.
 //
-// A map "/Game/Maps/Sample" is the file Content/Maps/Sample.json:
+// A map "/Game/Maps/Sample" is the file Content/Maps/Sample.json (the content folder's file scheme,
+// FAssetPaths; tests move the content root with FAssetPaths::SetContentRootForTests):
 //   {
 //     "type": "World",
 //     "worldSettings": { "class": "/Script/Engine.WorldSettings", "properties": { "KillZ": "-5000" } },
@@ -31,6 +32,4 @@ public:
     static FString NormalizeMapName(const FString& mapName);
     // Installs LoadLevel as the world's streamed-level loader.
     static void Install();
-    // Tests put their maps elsewhere.
-    static void SetContentRootOverride(const FString& directory);
 };

@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "Content/AssetPaths.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
@@ -17,7 +18,7 @@ TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
     FTempDirectory dir("dav-engine");
     std::filesystem::create_directories(dir.Path() / "Maps");
     std::ofstream(dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
-    FMapLoader::SetContentRootOverride(FString(dir.Path().c_str()));
+    FAssetPaths::SetContentRootForTests(FString(dir.Path().c_str()));
     const FString savedCommandLine = FCommandLine::Get();
     FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
 
@@ -48,6 +49,6 @@ TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
         EXPECT_EQ(GEngine, nullptr);
     }
     FCommandLine::Set(*savedCommandLine);
-    FMapLoader::SetContentRootOverride("");
+    FAssetPaths::SetContentRootForTests("");
     CollectGarbage();
 }

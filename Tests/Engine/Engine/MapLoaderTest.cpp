@@ -1,3 +1,4 @@
+#include "Content/AssetPaths.h"
 #include "Engine/MapLoader.h"
 #include "Engine/WorldSettings.h"
 
@@ -53,13 +54,13 @@ class MapLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FMapLoader::SetContentRootOverride(FString(m_dir.Path().c_str()));
+        FAssetPaths::SetContentRootForTests(FString(m_dir.Path().c_str()));
         FMapLoader::Install();
         std::filesystem::create_directories(m_dir.Path() / "Maps");
     }
     void TearDown() override
     {
-        FMapLoader::SetContentRootOverride("");
+        FAssetPaths::SetContentRootForTests("");
         for (UWorld* world : m_worlds) world->DestroyWorld();
         CollectGarbage();
     }
