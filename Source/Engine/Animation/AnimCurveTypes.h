@@ -3,7 +3,7 @@
 // montage's weight to its curve callback.
 #pragma once
 
-#include "Animation/RichCurve.h"
+#include "Engine/Curves/RichCurve.h"
 
 // What a curve drives; the anim instance keeps one curve map per kind.
 enum EAnimCurveFlags : int32

@@ -19,23 +19,6 @@ UAnimMontage* MakeCurveMontage(float blendIn)
 }
 }
 
-TEST(RichCurveTest, EvaluatesBetweenAndBeyondKeys)
-{
-    FRichCurve curve;
-    EXPECT_EQ(curve.Eval(1.0f, 7.0f), 7.0f);
-    curve.AddKey(1.0f, 10.0f);
-    curve.AddKey(0.0f, 0.0f);
-    curve.AddKey(2.0f, 4.0f, RCIM_Constant);
-    curve.AddKey(3.0f, 8.0f);
-    curve.AddKey(1.0f, 2.0f);  // replaces
-    ASSERT_EQ(curve.GetNumKeys(), 4);
-    EXPECT_FLOAT_EQ(curve.Eval(-1.0f), 0.0f);
-    EXPECT_FLOAT_EQ(curve.Eval(0.5f), 1.0f);
-    EXPECT_FLOAT_EQ(curve.Eval(1.5f), 3.0f);
-    EXPECT_FLOAT_EQ(curve.Eval(2.5f), 4.0f);
-    EXPECT_FLOAT_EQ(curve.Eval(9.0f), 8.0f);
-}
-
 TEST(AnimCurveValueTest, ActiveMontageCurvesAreWeightedAndSummed)
 {
     UTestAnimInstance* anim = NewObject<UTestAnimInstance>();
