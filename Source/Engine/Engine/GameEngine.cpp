@@ -7,6 +7,7 @@
 #include "Core/Misc/Parse.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformTime.h"
+#include "Debug/OnScreenDebugMessages.h"
 #include "Engine/GameInstance.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
@@ -112,6 +113,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
         if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
     }
     FGameThreadTasks::Pump();
+    FOnScreenDebugMessages::Get().Tick(deltaSeconds);
     m_timeSinceLastPurge += deltaSeconds;
     if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)
     {
@@ -121,6 +123,23 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     ++GFrameCounter;
     m_lastTickSeconds = FPlatformTime::Seconds() - start;
     RecordFrameTime(deltaSeconds);
+}
+
+void UEngine::AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::ClearOnScreenDebugMessages()
+{
+    FOnScreenDebugMessages::Get().ClearOnScreenDebugMessages();
 }
 
 bool UEngine::Browse(FWorldContext& context, FURL url, FString& error)
