@@ -608,3 +608,10 @@ float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AC
     }
     return actualDamage;
 }
+
+void AActor::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
+    m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
+}

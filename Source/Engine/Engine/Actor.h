@@ -240,6 +240,7 @@ public:
 
     // world bookkeeping
     void SetLevel(ULevel* level) { m_level = level; }
+    void AddReferencedObjects(FReferenceCollector& collector) override;
 
 private:
     friend class UWorld;
