@@ -1,5 +1,6 @@
 #include "GameFramework/LocalPlayer.h"
 
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/GameViewportClient.h"
 #include "GameFramework/PlayerCameraManager.h"
@@ -29,7 +30,13 @@ UWorld* ULocalPlayer::GetWorld() const
 {
     if (ViewportClient && ViewportClient->GetWorld()) return ViewportClient->GetWorld();
     if (PlayerController) return PlayerController->GetWorld();
+    if (const UGameInstance* gameInstance = GetGameInstance()) return gameInstance->GetWorld();
     return Super::GetWorld();
+}
+
+UGameInstance* ULocalPlayer::GetGameInstance() const
+{
+    return GetTypedOuter<UGameInstance>();
 }
 
 void ULocalPlayer::PlayerAdded(UGameViewportClient* inViewportClient, int32 inControllerId)

@@ -8,6 +8,7 @@
 #include "GameFramework/MinimalViewInfo.h"
 #include "GameFramework/Player.h"
 
+class UGameInstance;
 class UGameViewportClient;
 class UWorld;
 struct FURL;
@@ -21,6 +22,8 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     UWorld* GetWorld() const override;
+    // The game instance that owns this player (its outer), null for a free-standing one.
+    UGameInstance* GetGameInstance() const;
 
     // The viewport client took this player (as its controllerId-th input device).
     virtual void PlayerAdded(UGameViewportClient* inViewportClient, int32 inControllerId);

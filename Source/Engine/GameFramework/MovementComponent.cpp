@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
+#include "Physics/HitResult.h"
 
 IMPLEMENT_CLASS(UMovementComponent, "/Script/Engine", CLASS_Abstract)
 
@@ -10,6 +11,8 @@ namespace
 constexpr float DefaultGravityZ = -980.0f;
 // Above the limit by this fraction counts as exceeding it (float noise is not).
 constexpr float OverVelocityPercent = 1.01f;
+// Out of a penetration a little further than its depth, so that the next sweep starts free.
+constexpr float PenetrationPullbackDistance = 0.125f;
 }
 
 UMovementComponent::UMovementComponent(const FObjectInitializer& init) : Super(init)
@@ -97,6 +100,104 @@ bool UMovementComponent::MoveUpdatedComponent(const FVector& delta, const FRotat
                                               ETeleportType teleport)
 {
     return MoveUpdatedComponent(delta, newRotation.Quaternion(), bSweep, outHit, teleport);
+}
+
+bool UMovementComponent::SafeMoveUpdatedComponent(const FVector& delta, const FQuat& newRotation, bool bSweep, FHitResult& outHit,
+                                                  ETeleportType teleport)
+{
+    if (!UpdatedComponent)
+    {
+        outHit.Reset(1.0f);
+        return false;
+    }
+    bool bMoved = MoveUpdatedComponent(delta, newRotation, bSweep, &outHit, teleport);
+    if (outHit.bStartPenetrating && ResolvePenetration(GetPenetrationAdjustment(outHit), outHit, newRotation))
+    {
+        bMoved = MoveUpdatedComponent(delta, newRotation, bSweep, &outHit, teleport);
+    }
+    return bMoved;
+}
+
+bool UMovementComponent::SafeMoveUpdatedComponent(const FVector& delta, const FRotator& newRotation, bool bSweep, FHitResult& outHit,
+                                                  ETeleportType teleport)
+{
+    return SafeMoveUpdatedComponent(delta, newRotation.Quaternion(), bSweep, outHit, teleport);
+}
+
+FVector UMovementComponent::GetPenetrationAdjustment(const FHitResult& hit) const
+{
+    if (!hit.bStartPenetrating) return FVector::ZeroVector;
+    const float depth = hit.PenetrationDepth > 0.0f ? hit.PenetrationDepth : PenetrationPullbackDistance;
+    return ConstrainDirectionToPlane(FVector(hit.Normal) * (depth + PenetrationPullbackDistance));
+}
+
+bool UMovementComponent::ResolvePenetration(const FVector& proposedAdjustment, const FHitResult& hit, const FQuat& newRotation)
+{
+    const FVector adjustment = ConstrainDirectionToPlane(proposedAdjustment);
+    if (adjustment.IsZero() || !UpdatedComponent) return false;
+    FHitResult sweepHit(1.0f);
+    bool bMoved = MoveUpdatedComponent(adjustment, newRotation, true, &sweepHit, ETeleportType::TeleportPhysics);
+    if (!bMoved && sweepHit.bStartPenetrating)
+    {
+        // Between two surfaces: both pushes together may get out.
+        const FVector second = GetPenetrationAdjustment(sweepHit);
+        const FVector combined = adjustment + second;
+        if (second != adjustment && !combined.IsZero()) bMoved = MoveUpdatedComponent(combined, newRotation, true, nullptr, ETeleportType::TeleportPhysics);
+    }
+    if (!bMoved)
+    {
+        // Out along the push plus the move that was attempted.
+        const FVector moveDelta = ConstrainDirectionToPlane(FVector(hit.TraceEnd) - FVector(hit.TraceStart));
+        if (!moveDelta.IsZero()) bMoved = MoveUpdatedComponent(adjustment + moveDelta, newRotation, true, nullptr, ETeleportType::TeleportPhysics);
+    }
+    return bMoved;
+}
+
+float UMovementComponent::SlideAlongSurface(const FVector& delta, float time, const FVector& normal, FHitResult& hit, bool bHandleImpact)
+{
+    if (!hit.bBlockingHit || !UpdatedComponent) return 0.0f;
+    const FVector oldHitNormal = normal;
+    FVector slideDelta = ComputeSlideVector(delta, time, normal, hit);
+    if ((slideDelta | delta) <= 0.0f) return 0.0f;
+
+    const FQuat rotation = UpdatedComponent->GetComponentQuat();
+    SafeMoveUpdatedComponent(slideDelta, rotation, true, hit);
+    const float firstHitPercent = hit.Time;
+    float percentTimeApplied = firstHitPercent;
+    if (hit.IsValidBlockingHit())
+    {
+        if (bHandleImpact) HandleImpact(hit, firstHitPercent * time, slideDelta);
+        TwoWallAdjust(slideDelta, hit, oldHitNormal);
+        // A second move only when it still goes somewhere and not back against the first.
+        if (!slideDelta.IsNearlyZero(1e-3f) && (slideDelta | delta) > 0.0f)
+        {
+            SafeMoveUpdatedComponent(slideDelta, rotation, true, hit);
+            const float secondHitPercent = hit.Time * (1.0f - firstHitPercent);
+            percentTimeApplied += secondHitPercent;
+            if (bHandleImpact && hit.bBlockingHit) HandleImpact(hit, secondHitPercent * time, slideDelta);
+        }
+    }
+    return FMath::Clamp(percentTimeApplied, 0.0f, 1.0f);
+}
+
+void UMovementComponent::TwoWallAdjust(FVector& delta, const FHitResult& hit, const FVector& oldHitNormal) const
+{
+    const FVector desired = delta;
+    const FVector hitNormal = hit.Normal;
+    if ((oldHitNormal | hitNormal) <= 0.0f)
+    {
+        // A corner of 90 degrees or less: along the crease.
+        const FVector crease = FVector::CrossProduct(hitNormal, oldHitNormal).GetSafeNormal();
+        delta = crease * ((delta | crease) * (1.0f - hit.Time));
+        if ((desired | delta) < 0.0f) delta = delta * -1.0f;
+    }
+    else
+    {
+        delta = ComputeSlideVector(delta, 1.0f - hit.Time, hitNormal, hit);
+        if ((delta | desired) <= 0.0f) delta = FVector::ZeroVector;
+        // The same wall again after sliding along it: precision; step off it a little.
+        else if (FMath::Abs((hitNormal | oldHitNormal) - 1.0f) < KINDA_SMALL_NUMBER) delta += hitNormal * 0.01f;
+    }
 }
 
 FVector UMovementComponent::ComputeSlideVector(const FVector& delta, float time, const FVector& normal, const FHitResult& hit) const

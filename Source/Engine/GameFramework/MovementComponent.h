@@ -3,10 +3,9 @@
 // step, and may constrain movement to a plane. Moves go through USceneComponent::MoveComponent, which
 // sweeps once the component has collision. It ticks before physics, as the engine's movement does.
 //
-// Hits: FHitResult comes from the physics layer, which is not part of this layer yet. The functions
-// here that take a hit only use what does not need one (ComputeSlideVector uses the normal); the
-// depenetrating move and the slide along a blocking surface (SafeMoveUpdatedComponent,
-// SlideAlongSurface, TwoWallAdjust, ResolvePenetration) arrive with it.
+// Hits (FHitResult) come from the component's sweep: a move that starts inside something is first
+// pushed out (SafeMoveUpdatedComponent), and a blocked move may slide along the surface for the rest
+// of its time (SlideAlongSurface, with TwoWallAdjust in corners).
 #pragma once
 
 #include "Engine/ActorComponent.h"
@@ -47,6 +46,21 @@ public:
                               ETeleportType teleport = ETeleportType::None);
     bool MoveUpdatedComponent(const FVector& delta, const FRotator& newRotation, bool bSweep, FHitResult* outHit = nullptr,
                               ETeleportType teleport = ETeleportType::None);
+    // As MoveUpdatedComponent, but a move that starts penetrating is first resolved and then retried.
+    bool SafeMoveUpdatedComponent(const FVector& delta, const FQuat& newRotation, bool bSweep, FHitResult& outHit,
+                                  ETeleportType teleport = ETeleportType::None);
+    bool SafeMoveUpdatedComponent(const FVector& delta, const FRotator& newRotation, bool bSweep, FHitResult& outHit,
+                                  ETeleportType teleport = ETeleportType::None);
+    // The move out of a starting penetration: along the hit's normal by its depth plus a small pull-back.
+    virtual FVector GetPenetrationAdjustment(const FHitResult& hit) const;
+    // Tries to move out of a penetration (sweeping); true when the component moved.
+    virtual bool ResolvePenetration(const FVector& proposedAdjustment, const FHitResult& hit, const FQuat& newRotation);
+    // After a blocking hit of a move of delta: moves along the surface for time (the unused fraction),
+    // with a second try in a corner. Returns the fraction of time that was applied; hit is the last hit.
+    virtual float SlideAlongSurface(const FVector& delta, float time, const FVector& normal, FHitResult& hit, bool bHandleImpact = false);
+    // The slide direction after a second wall: along the crease of two walls meeting at 90 degrees or
+    // less, else along the new wall.
+    virtual void TwoWallAdjust(FVector& delta, const FHitResult& hit, const FVector& oldHitNormal) const;
     // The part of delta along a surface of that normal, scaled by time (the rest of the move).
     virtual FVector ComputeSlideVector(const FVector& delta, float time, const FVector& normal, const FHitResult& hit) const;
     // A blocking hit during a move; subclasses react (the base does nothing).

@@ -3,6 +3,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
 #include "GameFramework/DamageType.h"
+#include "Physics/HitResult.h"
 
 IMPLEMENT_CLASS(UProjectileMovementComponent, "/Script/Engine", CLASS_None)
 
@@ -60,6 +61,7 @@ void UProjectileMovementComponent::TickComponent(float deltaTime, ELevelTick tic
 
     float remainingTime = deltaTime;
     int32 iterations = 0;
+    FHitResult hit(1.0f);
     while (remainingTime >= MIN_TICK_TIME && iterations < MaxSimulationIterations && !owner->IsPendingKillPending() && !HasStoppedSimulation())
     {
         ++iterations;
@@ -70,15 +72,33 @@ void UProjectileMovementComponent::TickComponent(float deltaTime, ELevelTick tic
         const FVector moveDelta = ComputeMoveDelta(oldVelocity, timeTick);
         const FQuat newRotation =
             (bRotationFollowsVelocity && !oldVelocity.IsNearlyZero(0.01f)) ? oldVelocity.Rotation().Quaternion() : UpdatedComponent->GetComponentQuat();
-        // The move sweeps once the updated component has collision; a plain component is never blocked.
-        MoveUpdatedComponent(moveDelta, newRotation, true, nullptr);
+        const float hitTime = MoveThroughSkippedHits(moveDelta, newRotation, hit);
         // Something the move touched may have destroyed or stopped the projectile.
         if (owner->IsPendingKillPending() || HasStoppedSimulation()) return;
-        m_skipCurrentHit = false;
-        PreviousHitTime = 1.0f;
-        bIsSliding = false;
-        // A handler may have set a new velocity during the move: keep it.
-        if (Velocity == oldVelocity) Velocity = ComputeVelocity(Velocity, timeTick);
+
+        if (!hit.bBlockingHit)
+        {
+            PreviousHitTime = 1.0f;
+            bIsSliding = false;
+            // A handler may have set a new velocity during the move: keep it.
+            if (Velocity == oldVelocity) Velocity = ComputeVelocity(Velocity, timeTick);
+            continue;
+        }
+        if (Velocity == oldVelocity) Velocity = hitTime > KINDA_SMALL_NUMBER ? ComputeVelocity(oldVelocity, timeTick * hitTime) : oldVelocity;
+        const float subTickTimeRemaining = timeTick * (1.0f - hitTime);
+        // Hit again at once against the same surface: slide along it instead of bouncing in place.
+        const FVector hitNormal = ConstrainNormalToPlane(hit.Normal);
+        if (bShouldBounce && hitTime <= KINDA_SMALL_NUMBER && PreviousHitTime < 1.0f && (hitNormal | PreviousHitNormal) > 0.99f)
+        {
+            bIsSliding = true;
+        }
+        HandleImpact(hit, subTickTimeRemaining, moveDelta);
+        if (owner->IsPendingKillPending() || HasStoppedSimulation()) return;
+        if (bIsSliding) Velocity = ComputeSlideVector(Velocity, 1.0f, hitNormal, hit);
+        PreviousHitTime = hitTime;
+        PreviousHitNormal = hitNormal;
+        // The rest of the step goes on with the bounced velocity.
+        if (subTickTimeRemaining >= MIN_TICK_TIME) remainingTime += subTickTimeRemaining;
     }
     UpdateComponentVelocity();
 }
@@ -156,6 +176,44 @@ void UProjectileMovementComponent::SetVelocityInLocalSpace(FVector newVelocity)
     if (UpdatedComponent) Velocity = UpdatedComponent->GetComponentTransform().TransformVectorNoScale(newVelocity);
 }
 
+float UProjectileMovementComponent::MoveThroughSkippedHits(const FVector& moveDelta, const FQuat& newRotation, FHitResult& outHit)
+{
+    // Time is the fraction of the whole move done when the last part stopped.
+    float done = 0.0f;
+    FVector rest = moveDelta;
+    for (int32 attempt = 0; attempt < MaxSkippedHitsPerStep; ++attempt)
+    {
+        m_skipCurrentHit = false;
+        outHit.Reset(1.0f);
+        if (bShouldBounce) SafeMoveUpdatedComponent(rest, newRotation, true, outHit);
+        else MoveUpdatedComponent(rest, newRotation, true, &outHit);
+        const float partTime = outHit.bBlockingHit ? outHit.Time : 1.0f;
+        done += (1.0f - done) * partTime;
+        if (!outHit.bBlockingHit || !m_skipCurrentHit || !UpdatedComponent) break;
+        // The owner let this one pass: carry on with what is left of the move.
+        rest = rest * (1.0f - partTime);
+        outHit.Reset(1.0f);
+        if (rest.IsNearlyZero(SMALL_NUMBER)) break;
+    }
+    m_skipCurrentHit = false;
+    return outHit.bBlockingHit ? done : 1.0f;
+}
+
+void UProjectileMovementComponent::HandleImpact(const FHitResult& hit, float timeSlice, const FVector& moveDelta)
+{
+    bool bStop = !bShouldBounce;
+    if (bShouldBounce)
+    {
+        const FVector oldVelocity = Velocity;
+        Velocity = ComputeBounceVelocity(Velocity, hit.Normal);
+        OnProjectileBounce.Broadcast(hit, oldVelocity);
+        // A handler may change the velocity or the threshold.
+        Velocity = LimitVelocity(Velocity);
+        bStop = IsVelocityUnderSimulationThreshold();
+    }
+    if (bStop) StopSimulating(hit);
+}
+
 void UProjectileMovementComponent::StopSimulating(const FHitResult& hitResult)
 {
     Velocity = FVector::ZeroVector;
@@ -208,9 +266,7 @@ bool UProjectileMovementComponent::CheckStillInWorld()
         UE_LOG(LogProjectileMovement, Warning, "%s is outside the world bounds!", *owner->GetName());
         owner->OutsideWorldBounds();
         owner->SetActorEnableCollision(false);
-        Velocity = FVector::ZeroVector;
-        UpdateComponentVelocity();
-        SetUpdatedComponent(nullptr);
+        StopSimulating(FHitResult(1.0f));
         return false;
     }
     return true;

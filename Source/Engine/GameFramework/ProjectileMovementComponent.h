@@ -5,10 +5,11 @@
 // With bRotationFollowsVelocity the component faces where it flies. At start an InitialSpeed gives the
 // speed along the initial velocity (by default the component's forward direction).
 //
-// Collision comes from sweeping moves and the physics layer's hits: a blocking hit either bounces the
-// projectile (bShouldBounce, Bounciness, Friction; OnProjectileBounce) or stops it (StopSimulating,
-// OnProjectileStop, which also drops the updated component). Until components can sweep, projectiles
-// fly through everything; the bounce velocity itself is ComputeBounceVelocity.
+// Collision comes from the updated component's sweeping moves: a blocking hit either bounces the
+// projectile (bShouldBounce, Bounciness, Friction; OnProjectileBounce) and the step goes on with the
+// new velocity, or stops it (StopSimulating, OnProjectileStop, which also drops the updated component).
+// The owner may set m_skipCurrentHit while told of a hit: the hit then counts as none. A component
+// without collision is never blocked, so such a projectile flies through everything.
 #pragma once
 
 #include "GameFramework/MovementComponent.h"
@@ -51,6 +52,8 @@ public:
     // Zero velocity, no updated component (nothing moves any more), OnProjectileStop.
     virtual void StopSimulating(const FHitResult& hitResult);
     bool HasStoppedSimulation() const { return UpdatedComponent == nullptr || !IsActive(); }
+    // A blocking hit: bounce (OnProjectileBounce; stopping when slower than the threshold) or stop.
+    void HandleImpact(const FHitResult& hit, float timeSlice = 0.0f, const FVector& moveDelta = FVector::ZeroVector) override;
     // The velocity after bouncing off a surface of hitNormal: the tangential part loses Friction, the
     // normal part is reflected scaled by Bounciness (nothing changes when moving away from the surface).
     FVector ComputeBounceVelocity(const FVector& inVelocity, const FVector& hitNormal) const;
@@ -86,4 +89,10 @@ public:
 
     // Below this a remaining step is not simulated.
     static constexpr float MIN_TICK_TIME = 1.0e-6f;
+
+private:
+    // One step's move; hits the owner skips are moved through. Returns the fraction of the move made
+    // when blocked (1 when not); outHit is the blocking hit.
+    float MoveThroughSkippedHits(const FVector& moveDelta, const FQuat& newRotation, FHitResult& outHit);
+    static constexpr int32 MaxSkippedHitsPerStep = 4;
 };

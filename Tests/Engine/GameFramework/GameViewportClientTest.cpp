@@ -1,5 +1,6 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Logging/OutputDevice.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/Canvas.h"
 #include "GameFramework/GameViewportClient.h"
@@ -145,6 +146,9 @@ TEST_F(GameViewportClientTest, SpawnPlayActorOnServerAndClient)
     EXPECT_NE(m_player->PlayerController, serverOne);
     EXPECT_TRUE(m_player->PlayerController->HasAnyFlags(RF_Transient));
     EXPECT_EQ(m_player->GetWorld(), m_world);
+    EXPECT_EQ(m_player->GetGameInstance(), nullptr);
+    UGameInstance* gameInstance = NewObject<UGameInstance>();
+    EXPECT_EQ(NewObject<ULocalPlayer>(gameInstance)->GetGameInstance(), gameInstance);
 }
 
 TEST_F(GameViewportClientTest, StatCommandsAndDebugDisplay)
