@@ -1,9 +1,10 @@
 #include "Core/Config/ConfigCacheIni.h"
+#include "Core/Logging/LogCapture.h"
+
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,58 +14,27 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct FCapturedLine
+// Captured lines at exactly this verbosity (not the more severe ones too) that hold fragment.
+int32 CountAtExactly(const FLogCapture& capture, ELogVerbosity::Type verbosity, const char* fragment)
 {
-    std::string text;
-    ELogVerbosity::Type verbosity;
-    std::string category;
-};
-
-class FLogCapture : public FOutputDevice
-{
-public:
-    FLogCapture() { GLog->AddOutputDevice(this); }
-    ~FLogCapture() override { GLog->RemoveOutputDevice(this); }
-    void Serialize(const char* text, ELogVerbosity::Type verbosity, const char* category) override
+    int32 count = 0;
+    for (const FCapturedLogLine& line : capture.Lines(nullptr, verbosity))
     {
-        lines.push_back({text, verbosity, category});
+        if (line.Verbosity == verbosity && line.Text.GetStd().find(fragment) != std::string::npos) ++count;
     }
-    int32 Count(ELogVerbosity::Type verbosity, const std::string& fragment) const
-    {
-        int32 count = 0;
-        for (const FCapturedLine& line : lines)
-        {
-            if (line.verbosity == verbosity && line.text.find(fragment) != std::string::npos) ++count;
-        }
-        return count;
-    }
-    int32 CountAtOrAbove(ELogVerbosity::Type verbosity) const
-    {
-        int32 count = 0;
-        for (const FCapturedLine& line : lines) count += line.verbosity <= verbosity ? 1 : 0;
-        return count;
-    }
-    std::vector<FCapturedLine> lines;
-};
+    return count;
+}
 
 class ConfigTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static std::atomic<int32> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_root = fs::temp_directory_path() / ("dav_config_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
         fs::create_directories(m_root / "Config");
         m_configDir = FString((m_root / "Config").string());
         m_savedDir = FString((m_root / "Saved" / "Config").string());
     }
-    void TearDown() override
-    {
-        FConfigCacheIni::Reset();
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    void TearDown() override { FConfigCacheIni::Reset(); }
 
     FString WriteFile(const fs::path& relative, const std::string& text) const
     {
@@ -81,7 +51,8 @@ protected:
         return buffer.str();
     }
 
-    fs::path m_root;
+    FTempDirectory m_temp{"dav-config"};
+    const fs::path& m_root = m_temp.Path();
     FString m_configDir;
     FString m_savedDir;
 };
@@ -117,7 +88,7 @@ TEST_F(ConfigTest, ParsesSectionsQuotesAndComments)
     FConfigFile file;
     FLogCapture capture;
     ASSERT_TRUE(file.Read(path));
-    EXPECT_EQ(capture.CountAtOrAbove(ELogVerbosity::Warning), 0);
+    EXPECT_EQ(capture.Count(FString(), nullptr, ELogVerbosity::Warning), 0);
 
     struct FCase
     {
@@ -217,10 +188,10 @@ TEST_F(ConfigTest, MalformedLinesAreSkippedWithFileAndLine)
                            "test.ini");
     for (const char* where : {"test.ini(1)", "test.ini(4)", "test.ini(5)", "test.ini(6)", "test.ini(7)", "test.ini(8)"})
     {
-        EXPECT_EQ(capture.Count(ELogVerbosity::Warning, where), 1) << where;
+        EXPECT_EQ(CountAtExactly(capture, ELogVerbosity::Warning, where), 1) << where;
     }
-    EXPECT_EQ(capture.CountAtOrAbove(ELogVerbosity::Warning), 6);
-    for (const FCapturedLine& line : capture.lines) EXPECT_EQ(line.category, "LogConfig");
+    EXPECT_EQ(capture.Count(FString(), nullptr, ELogVerbosity::Warning), 6);
+    for (const FCapturedLogLine& line : capture.Lines()) EXPECT_STREQ(*line.Category, "LogConfig");
 
     FString value;
     EXPECT_TRUE(file.GetString("S", "Good", value));
@@ -238,8 +209,8 @@ TEST_F(ConfigTest, MissingFileIsAnEmptyLayerLoggedQuietly)
     FLogCapture capture;
     EXPECT_FALSE(file.Combine(FString((m_root / "Config" / "Nope.ini").string())));
     EXPECT_FALSE(file.Combine(m_configDir));  // a directory is not readable as a file
-    EXPECT_EQ(capture.CountAtOrAbove(ELogVerbosity::Warning), 0);
-    EXPECT_EQ(capture.Count(ELogVerbosity::Log, "Nope.ini"), 1);
+    EXPECT_EQ(capture.Count(FString(), nullptr, ELogVerbosity::Warning), 0);
+    EXPECT_EQ(CountAtExactly(capture, ELogVerbosity::Log, "Nope.ini"), 1);
     FString value;
     EXPECT_TRUE(file.GetString("S", "K", value));
 

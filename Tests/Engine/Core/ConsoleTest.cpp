@@ -3,10 +3,10 @@
 #include "Core/Console/SelfRegisteringExec.h"
 #include "Core/Misc/Parse.h"
 
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -438,19 +438,15 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        static std::atomic<int32> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_root = std::filesystem::temp_directory_path() / ("dav_console_test_" + std::to_string(stamp) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(m_root / "Config");
     }
     void TearDown() override
     {
         FConfigCacheIni::Reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
         ConsoleTest::TearDown();
     }
-    std::filesystem::path m_root;
+    FTempDirectory m_temp{"dav-console"};
+    const std::filesystem::path& m_root = m_temp.Path();
 };
 
 TEST_F(ConsoleIniTest, ApplyCVarSettingsFromIni)

@@ -2,7 +2,8 @@
 #include "Core/Misc/DateTime.h"
 #include "Core/Misc/Timespan.h"
 
-#include "Engine/Core/MiscTestArchive.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -228,16 +229,17 @@ TEST(DateTimeTest, ClocksAgree)
 
 TEST(DateTimeTest, ArchiveCarriesTheTicks)
 {
-    FMiscTestArchive archive;
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
     FDateTime date = Sample;
     FTimespan span = FTimespan(-123456789);
-    archive << date << span;
-    ASSERT_EQ(archive.Bytes().size(), 16u);
-    archive.StartReading();
+    writer << date << span;
+    ASSERT_EQ(bytes.Num(), 16);
+    FMemoryReader reader(bytes);
     FDateTime dateRead;
     FTimespan spanRead;
-    archive << dateRead << spanRead;
-    EXPECT_FALSE(archive.IsError());
+    reader << dateRead << spanRead;
+    EXPECT_FALSE(reader.IsError());
     EXPECT_EQ(dateRead, Sample);
     EXPECT_EQ(spanRead.GetTicks(), -123456789);
 }

@@ -4,6 +4,8 @@
 #include "Core/Misc/FileManager.h"
 #include "Core/Misc/Paths.h"
 
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,23 +20,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct FTempDir
-{
-    fs::path path;
-    FTempDir()
-    {
-        static int counter = 0;
-        path = fs::temp_directory_path() / ("dav-files-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~FTempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    FString operator/(const char* name) const { return FString((path / name).string()); }
-};
-
 void WriteRaw(const FString& filename, const std::string& bytes)
 {
     fs::create_directories(fs::path(filename.GetStd()).parent_path());
@@ -70,7 +55,7 @@ std::vector<std::string> ToStd(const TArray<FString>& names)
 
 TEST(FileHelperTest, ArrayRoundTripsEveryByteIntoNewDirectories)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     TArray<uint8> data;
     for (int32 i = 0; i < 256; ++i) data.Add(static_cast<uint8>(i));
     data.Add(0);
@@ -106,7 +91,7 @@ TEST(FileHelperTest, LoadFileToStringDecodesByteOrderMarks)
         {"UTF-16 LE odd last byte", std::string("\xFF\xFEO\0K\0!", 7), "OK"},
         {"a mark-like start that is not one", "\xEF\xBBX", "\xEF\xBBX"},
     };
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     for (const FCase& c : cases)
     {
         const FString filename = temp / "text.ini";
@@ -119,7 +104,7 @@ TEST(FileHelperTest, LoadFileToStringDecodesByteOrderMarks)
 
 TEST(FileHelperTest, LoadFileToStringArraySplitsLines)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     const FString filename = temp / "lines.txt";
     WriteRaw(filename, "\xEF\xBB\xBF" "first\r\nsecond\n\nfourth\n");
     TArray<FString> lines;
@@ -132,7 +117,7 @@ TEST(FileHelperTest, LoadFileToStringArraySplitsLines)
 
 TEST(FileHelperTest, MissingOrUnreadableFilesGiveFalseAndLeaveTheResult)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     FLogCapture capture;
     FString text = "kept";
     EXPECT_FALSE(FFileHelper::LoadFileToString(text, temp / "missing.txt"));
@@ -142,18 +127,18 @@ TEST(FileHelperTest, MissingOrUnreadableFilesGiveFalseAndLeaveTheResult)
     EXPECT_EQ(bytes, (TArray<uint8>{9}));
     EXPECT_FALSE(capture.Contains("", nullptr, ELogVerbosity::Warning));  // a missing file is no warning
 
-    EXPECT_FALSE(FFileHelper::LoadFileToString(text, FString(temp.path.string())));  // a directory
+    EXPECT_FALSE(FFileHelper::LoadFileToString(text, FString(temp.Path().string())));  // a directory
     EXPECT_TRUE(capture.Contains("Cannot read", "LogFileHelper", ELogVerbosity::Warning));
 }
 
 TEST(FileHelperTest, SaveReplacesWholeFilesAndLeavesNoTemporaries)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     const FString filename = temp / "Saved/SaveGames/profile.sav";
     ASSERT_TRUE(FFileHelper::SaveStringToFile("first version, rather long", filename));
     ASSERT_TRUE(FFileHelper::SaveStringToFile("second", filename));
     EXPECT_EQ(ReadRaw(filename), "second");
-    EXPECT_EQ(Entries(temp.path / "Saved/SaveGames"), (std::vector<std::string>{"profile.sav"}));
+    EXPECT_EQ(Entries(temp.Path() / "Saved/SaveGames"), (std::vector<std::string>{"profile.sav"}));
 
     FString loaded;
     ASSERT_TRUE(FFileHelper::SaveStringToFile("caf\xC3\xA9\n", filename));
@@ -164,12 +149,12 @@ TEST(FileHelperTest, SaveReplacesWholeFilesAndLeavesNoTemporaries)
 
 TEST(FileHelperTest, SaveOverADirectoryFailsAndKeepsIt)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     FLogCapture capture;
-    fs::create_directories(temp.path / "target/inside");
+    fs::create_directories(temp.Path() / "target/inside");
     EXPECT_FALSE(FFileHelper::SaveStringToFile("x", temp / "target"));
-    EXPECT_TRUE(fs::is_directory(temp.path / "target/inside"));
-    EXPECT_EQ(Entries(temp.path), (std::vector<std::string>{"target"}));
+    EXPECT_TRUE(fs::is_directory(temp.Path() / "target/inside"));
+    EXPECT_EQ(Entries(temp.Path()), (std::vector<std::string>{"target"}));
     EXPECT_TRUE(capture.Contains("it is a directory", "LogFileHelper", ELogVerbosity::Warning));
 
     WriteRaw(temp / "file", "plain");
@@ -182,7 +167,7 @@ TEST(FileHelperTest, SaveOverADirectoryFailsAndKeepsIt)
 
 TEST(FileManagerTest, SizesAndTimeStamps)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     WriteRaw(temp / "empty", "");
     WriteRaw(temp / "five", "12345");
     struct FCase
@@ -191,7 +176,7 @@ TEST(FileManagerTest, SizesAndTimeStamps)
         int64 size;
     };
     const FCase cases[] = {
-        {temp / "empty", 0}, {temp / "five", 5}, {temp / "missing", -1}, {FString(temp.path.string()), -1}, {FString(), -1},
+        {temp / "empty", 0}, {temp / "five", 5}, {temp / "missing", -1}, {FString(temp.Path().string()), -1}, {FString(), -1},
     };
     FFileManager& files = IFileManager::Get();
     for (const FCase& c : cases) EXPECT_EQ(files.FileSize(c.path), c.size) << *c.path;
@@ -204,7 +189,7 @@ TEST(FileManagerTest, SizesAndTimeStamps)
 
 TEST(FileManagerTest, DeleteMoveAndCopyFiles)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     FFileManager& files = FFileManager::Get();
     FLogCapture capture;
 
@@ -213,7 +198,7 @@ TEST(FileManagerTest, DeleteMoveAndCopyFiles)
     WriteRaw(temp / "doomed", "x");
     EXPECT_TRUE(files.Delete(temp / "doomed", true));
     EXPECT_FALSE(files.FileExists(temp / "doomed"));
-    fs::create_directories(temp.path / "adir");
+    fs::create_directories(temp.Path() / "adir");
     EXPECT_FALSE(files.Delete(temp / "adir"));
     EXPECT_TRUE(files.DirectoryExists(temp / "adir"));
 
@@ -243,7 +228,7 @@ TEST(FileManagerTest, DeleteMoveAndCopyFiles)
 
 TEST(FileManagerTest, MakeAndDeleteDirectories)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     FFileManager& files = FFileManager::Get();
     EXPECT_FALSE(files.MakeDirectory(temp / "a/b/c"));  // parent missing
     EXPECT_TRUE(files.MakeDirectory(temp / "a/b/c", true));
@@ -267,15 +252,15 @@ TEST(FileManagerTest, MakeAndDeleteDirectories)
 
 TEST(FileManagerTest, FindFilesListsSortedMatches)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-files");
     for (const char* name : {"b.tablesrc", "A.tablesrc", "c.TABLESRC", "d.txt", ".hidden.tablesrc", "e.tablesrc.bak"})
     {
         WriteRaw(temp / name, "x");
     }
-    fs::create_directories(temp.path / "sub.tablesrc");
-    fs::create_directories(temp.path / "Other");
+    fs::create_directories(temp.Path() / "sub.tablesrc");
+    fs::create_directories(temp.Path() / "Other");
     FFileManager& files = FFileManager::Get();
-    const FString directory(temp.path.string());
+    const FString directory(temp.Path().string());
 
     struct FCase
     {
@@ -306,8 +291,8 @@ TEST(FileManagerTest, FindFilesListsSortedMatches)
 
 TEST(FileManagerTest, FindFilesRecursiveGivesFullSortedPaths)
 {
-    FTempDir temp;
-    const std::string root = temp.path.string();
+    FTempDirectory temp("dav-files");
+    const std::string root = temp.Path().string();
     for (const char* name : {"x.tablesrc", "sub/y.tablesrc", "sub/deeper/z.tablesrc", "sub/w.txt", "Sub2/Q.TableSrc"})
     {
         WriteRaw(temp / name, "x");

@@ -1,7 +1,8 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Misc/Guid.h"
 
-#include "Engine/Core/MiscTestArchive.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -134,16 +135,17 @@ TEST(GuidTest, ValidityComparisonAndHash)
 
 TEST(GuidTest, ArchiveRoundTripIsFourLittleEndianWords)
 {
-    FMiscTestArchive archive;
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
     FGuid written = Sample;
-    archive << written;
-    ASSERT_EQ(archive.Bytes().size(), 16u);
-    EXPECT_EQ(archive.Bytes()[0], 0x67);  // A's low byte first
-    EXPECT_EQ(archive.Bytes()[15], 0x76);
+    writer << written;
+    ASSERT_EQ(bytes.Num(), 16);
+    EXPECT_EQ(bytes[0], 0x67);  // A's low byte first
+    EXPECT_EQ(bytes[15], 0x76);
 
-    archive.StartReading();
+    FMemoryReader reader(bytes);
     FGuid read;
-    archive << read;
-    EXPECT_FALSE(archive.IsError());
+    reader << read;
+    EXPECT_FALSE(reader.IsError());
     EXPECT_EQ(read, Sample);
 }

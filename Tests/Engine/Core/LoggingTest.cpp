@@ -8,6 +8,8 @@
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/Paths.h"
 
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,24 +30,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// A fresh directory under the system's temp directory, removed with everything in it.
-struct FTempDir
-{
-    fs::path path;
-    FTempDir()
-    {
-        static int counter = 0;
-        path = fs::temp_directory_path() / ("dav-logging-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~FTempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    FString operator/(const char* name) const { return FString((path / name).string()); }
-};
-
 // Lines written to it, for the console command's answers.
 struct FLinesDevice : FOutputDevice
 {
@@ -314,10 +298,10 @@ TEST_F(LoggingTest, ConsoleWritesFormattedLinesToStdout)
 
 TEST_F(LoggingTest, FileDeviceWritesLinesUnderSavedLogs)
 {
-    FTempDir temp;
-    FPaths::SetSavedDirOverride(FString(temp.path.string()));
+    FTempDirectory temp("dav-logging");
+    FPaths::SetSavedDirOverride(FString(temp.Path().string()));
     const FString filename = FPaths::ProjectLogDir() + "DAVadiDevezo.log";
-    EXPECT_EQ(filename.GetStd(), (temp.path / "Logs/DAVadiDevezo.log").string());
+    EXPECT_EQ(filename.GetStd(), (temp.Path() / "Logs/DAVadiDevezo.log").string());
     {
         FOutputDeviceFile file(filename);
         ASSERT_TRUE(file.IsOpened());
@@ -343,7 +327,7 @@ TEST_F(LoggingTest, FileDeviceWritesLinesUnderSavedLogs)
 
 TEST_F(LoggingTest, FileDeviceKeepsThePreviousLogsAsBackups)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-logging");
     const FString filename = temp / "Logs/DAVadiDevezo.log";
     std::vector<std::string> backups;
     for (int32 run = 0; run < 3; ++run)
@@ -359,7 +343,7 @@ TEST_F(LoggingTest, FileDeviceKeepsThePreviousLogsAsBackups)
     const std::regex backupName(R"(DAVadiDevezo-backup-\d{4}\.\d{2}\.\d{2}-\d{2}\.\d{2}\.\d{2}(_\d+)?\.log)");
     for (const std::string& backup : backups)
     {
-        EXPECT_EQ(fs::path(backup).parent_path(), temp.path / "Logs");
+        EXPECT_EQ(fs::path(backup).parent_path(), temp.Path() / "Logs");
         EXPECT_TRUE(std::regex_match(fs::path(backup).filename().string(), backupName)) << backup;
     }
     EXPECT_NE(ReadText(FString(backups[0])).find("run 0"), std::string::npos);
@@ -387,7 +371,7 @@ TEST(OutputDeviceFileTest, BackupNameSitsBesideTheLog)
 
 TEST_F(LoggingTest, FileDeviceThatCannotOpenSaysSoAndDropsLines)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-logging");
     ASSERT_TRUE(FFileHelper::SaveStringToFile("not a directory", temp / "blocker"));
     FLogCapture capture;
     FOutputDeviceFile file(temp / "blocker/Logs/x.log");

@@ -1,12 +1,13 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Math/UnrealMath.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/BitWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace
 {
@@ -37,74 +38,25 @@ namespace
     return ::testing::AssertionSuccess();
 }
 
-// A bit-exact archive for the net serialization round trips: SerializeInt uses exactly the bits
-// that max needs (ceil(log2(max))), bytes go as 8 bits, least significant first.
-class FTestBitArchive : public FArchive
+// Reads back what writer wrote, less its last dropBits bits (a cut packet).
+FBitReader ReaderFor(const FBitWriter& writer, int64 dropBits = 0)
 {
-public:
-    FTestBitArchive()
-    {
-        SetIsSaving(true);
-        SetIsNetArchive(true);
-    }
-
-    void StartReading()
-    {
-        SetIsLoading(true);
-        ClearError();
-        m_readPos = 0;
-    }
-    int64 NumBits() const { return static_cast<int64>(m_bits.size()); }
-    void DropLastBits(int64 count) { m_bits.resize(m_bits.size() - static_cast<SIZE_T>(count)); }
-
-    void Serialize(void* data, int64 numBytes) override { SerializeBits(data, numBytes * 8); }
-
-    void SerializeBits(void* data, int64 numBits) override
-    {
-        uint8* bytes = static_cast<uint8*>(data);
-        if (IsSaving())
-        {
-            for (int64 i = 0; i < numBits; ++i) m_bits.push_back(((bytes[i / 8] >> (i % 8)) & 1) != 0);
-            return;
-        }
-        std::memset(bytes, 0, static_cast<SIZE_T>((numBits + 7) / 8));
-        if (m_readPos + static_cast<SIZE_T>(numBits) > m_bits.size())
-        {
-            SetError();
-            return;
-        }
-        for (int64 i = 0; i < numBits; ++i)
-        {
-            if (m_bits[m_readPos++]) bytes[i / 8] |= static_cast<uint8>(1u << (i % 8));
-        }
-    }
-
-    void SerializeInt(uint32& value, uint32 max) override
-    {
-        const uint32 bitCount = FMath::CeilLogTwo(max);
-        uint32 v = IsSaving() ? FMath::Min(value, max - 1) : 0;
-        SerializeBits(&v, bitCount);
-        if (IsLoading()) value = FMath::Min(v, max - 1);
-    }
-
-private:
-    std::vector<bool> m_bits;
-    SIZE_T m_readPos = 0;
-};
+    return FBitReader(writer.GetData(), writer.GetNumBits() - dropBits);
+}
 
 template <typename TQuantized>
 FVector NetRoundTrip(const FVector& in, bool& bOutWriteSuccess, int64* outBits = nullptr)
 {
-    FTestBitArchive ar;
+    FBitWriter writer;
     TQuantized sent(in);
-    EXPECT_TRUE(sent.NetSerialize(ar, nullptr, bOutWriteSuccess));
-    if (outBits) *outBits = ar.NumBits();
-    ar.StartReading();
+    EXPECT_TRUE(sent.NetSerialize(writer, nullptr, bOutWriteSuccess));
+    if (outBits) *outBits = writer.GetNumBits();
+    FBitReader reader = ReaderFor(writer);
     TQuantized received(FVector(-7.f, -7.f, -7.f));
     bool bReadSuccess = false;
-    EXPECT_TRUE(received.NetSerialize(ar, nullptr, bReadSuccess));
+    EXPECT_TRUE(received.NetSerialize(reader, nullptr, bReadSuccess));
     EXPECT_TRUE(bReadSuccess);
-    EXPECT_FALSE(ar.IsError());
+    EXPECT_FALSE(reader.IsError());
     return received;
 }
 
@@ -1377,20 +1329,18 @@ TEST(NetQuantizeTest, BadValuesAndBrokenStreams)
     bool bWriteSuccess = false;
     EXPECT_EQ(NetRoundTrip<FVector_NetQuantize>(FVector(std::numeric_limits<float>::quiet_NaN(), 1.f, 2.f), bWriteSuccess), FVector(0.f));
 
-    FTestBitArchive ar;
+    FBitWriter writer;
     FVector_NetQuantize10 sent(FVector(12.3f, 45.6f, 78.9f));
-    sent.NetSerialize(ar, nullptr, bWriteSuccess);
-    ar.DropLastBits(3);
-    ar.StartReading();
+    sent.NetSerialize(writer, nullptr, bWriteSuccess);
+    FBitReader reader = ReaderFor(writer, 3);
     FVector_NetQuantize10 received(FVector(1.f));
     bool bReadSuccess = true;
-    EXPECT_TRUE(received.NetSerialize(ar, nullptr, bReadSuccess));
+    EXPECT_TRUE(received.NetSerialize(reader, nullptr, bReadSuccess));
     EXPECT_FALSE(bReadSuccess);
-    EXPECT_TRUE(ar.IsError());
+    EXPECT_TRUE(reader.IsError());
     EXPECT_EQ(received, FVector::ZeroVector);
 
-    FTestBitArchive empty;
-    empty.StartReading();
+    FBitReader empty;
     FVector_NetQuantizeNormal normal(FVector(1.f));
     EXPECT_TRUE(normal.NetSerialize(empty, nullptr, bReadSuccess));
     EXPECT_FALSE(bReadSuccess);
@@ -1399,33 +1349,33 @@ TEST(NetQuantizeTest, BadValuesAndBrokenStreams)
 
 TEST(NetQuantizeTest, RotatorsTravelAsShorts)
 {
-    FTestBitArchive ar;
+    FBitWriter writer;
     FRotator sent(10.f, -90.f, 0.f);
     bool bSuccess = false;
-    EXPECT_TRUE(sent.NetSerialize(ar, nullptr, bSuccess));
+    EXPECT_TRUE(sent.NetSerialize(writer, nullptr, bSuccess));
     EXPECT_TRUE(bSuccess);
-    EXPECT_EQ(ar.NumBits(), 1 + 16 + 1 + 16 + 1);  // a zero axis costs one bit
-    ar.StartReading();
+    EXPECT_EQ(writer.GetNumBits(), 1 + 16 + 1 + 16 + 1);  // a zero axis costs one bit
+    FBitReader reader = ReaderFor(writer);
     FRotator received(1.f, 2.f, 3.f);
-    EXPECT_TRUE(received.NetSerialize(ar, nullptr, bSuccess));
+    EXPECT_TRUE(received.NetSerialize(reader, nullptr, bSuccess));
     EXPECT_TRUE(bSuccess);
     EXPECT_TRUE(RotatorsNear(received, sent, 360.f / 65536.f));
     EXPECT_FLOAT_EQ(received.Yaw, 270.f);  // decompressed axes are in [0, 360)
     EXPECT_EQ(received.Roll, 0.f);
 
-    FTestBitArchive bytes;
+    FBitWriter byteWriter;
     FRotator byteSent(45.f, 0.f, 180.f);
-    byteSent.SerializeCompressed(bytes);
-    EXPECT_EQ(bytes.NumBits(), 1 + 8 + 1 + 1 + 8);
-    bytes.StartReading();
+    byteSent.SerializeCompressed(byteWriter);
+    EXPECT_EQ(byteWriter.GetNumBits(), 1 + 8 + 1 + 1 + 8);
+    FBitReader byteReader = ReaderFor(byteWriter);
     FRotator byteReceived;
-    byteReceived.SerializeCompressed(bytes);
+    byteReceived.SerializeCompressed(byteReader);
     EXPECT_EQ(byteReceived, FRotator(45.f, 0.f, 180.f));
 }
 
 TEST(MathSerializationTest, PlainArchivesCarryFullFloats)
 {
-    FTestBitArchive ar;
+    FBitWriter writer;
     FVector v(1.5f, -2.25f, 1e-7f);
     FRotator r(10.f, 20.f, 30.f);
     FQuat q = FRotator(1.f, 2.f, 3.f).Quaternion();
@@ -1438,10 +1388,10 @@ TEST(MathSerializationTest, PlainArchivesCarryFullFloats)
     FIntPoint ip(-3, 4);
     FIntVector iv(5, -6, 7);
     FVector_NetQuantize100 quantized(FVector(1.23456f, 0.f, 0.f));  // full floats through <<, not quantized
-    ar << v << r << q << t << box << color << linear << m << v2 << ip << iv << quantized;
-    EXPECT_EQ(ar.NumBits(), (3 + 3 + 4 + 10 + 6 + 1 + 4 + 16 + 2 + 2 + 3 + 3) * 32 + 8);
+    writer << v << r << q << t << box << color << linear << m << v2 << ip << iv << quantized;
+    EXPECT_EQ(writer.GetNumBits(), (3 + 3 + 4 + 10 + 6 + 1 + 4 + 16 + 2 + 2 + 3 + 3) * 32 + 8);
 
-    ar.StartReading();
+    FBitReader reader = ReaderFor(writer);
     FVector v_;
     FRotator r_;
     FQuat q_;
@@ -1454,8 +1404,8 @@ TEST(MathSerializationTest, PlainArchivesCarryFullFloats)
     FIntPoint ip_;
     FIntVector iv_;
     FVector_NetQuantize100 quantized_;
-    ar << v_ << r_ << q_ << t_ << box_ << color_ << linear_ << m_ << v2_ << ip_ << iv_ << quantized_;
-    EXPECT_FALSE(ar.IsError());
+    reader << v_ << r_ << q_ << t_ << box_ << color_ << linear_ << m_ << v2_ << ip_ << iv_ << quantized_;
+    EXPECT_FALSE(reader.IsError());
     EXPECT_EQ(v_, v);
     EXPECT_EQ(r_, r);
     EXPECT_EQ(q_, q);

@@ -1,48 +1,12 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Strings/NameTypes.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
 #include <vector>
-
-namespace
-{
-// A byte buffer to save into and load back from.
-class FTestMemoryArchive : public FArchive
-{
-public:
-    explicit FTestMemoryArchive(TArray<uint8>& bytes, bool loading) : m_bytes(bytes) { SetIsLoading(loading); }
-
-    void Serialize(void* data, int64 numBytes) override
-    {
-        if (numBytes <= 0) return;
-        if (IsLoading())
-        {
-            if (IsError() || m_offset + numBytes > m_bytes.Num())
-            {
-                SetError();
-                std::memset(data, 0, static_cast<SIZE_T>(numBytes));
-                return;
-            }
-            std::memcpy(data, m_bytes.GetData() + m_offset, static_cast<SIZE_T>(numBytes));
-        }
-        else
-        {
-            m_bytes.AddUninitialized(static_cast<int32>(numBytes));
-            std::memcpy(m_bytes.GetData() + m_offset, data, static_cast<SIZE_T>(numBytes));
-        }
-        m_offset += numBytes;
-    }
-    int64 Tell() override { return m_offset; }
-    int64 TotalSize() override { return m_bytes.Num(); }
-
-private:
-    TArray<uint8>& m_bytes;
-    int64 m_offset = 0;
-};
-}
 
 TEST(NameTest, NumberPartSplitsOnlyFromAWellFormedSuffix)
 {
@@ -255,13 +219,13 @@ TEST(NameTest, ArchiveRoundTrip)
                         FName("ArchiveExplicit_7", NAME_NO_NUMBER_INTERNAL)};
     TArray<uint8> bytes;
     {
-        FTestMemoryArchive writer(bytes, false);
+        FMemoryWriter writer(bytes);
         writer << saved;
         ASSERT_FALSE(writer.IsError());
     }
     TArray<FName> loaded;
     {
-        FTestMemoryArchive reader(bytes, true);
+        FMemoryReader reader(bytes);
         reader << loaded;
         ASSERT_FALSE(reader.IsError());
         EXPECT_TRUE(reader.AtEnd());
@@ -276,7 +240,7 @@ TEST(NameTest, ArchiveRoundTrip)
     // a cut stream leaves an error and None, not a made-up name
     TArray<uint8> cut = bytes;
     cut.SetNum(10);
-    FTestMemoryArchive reader(cut, true);
+    FMemoryReader reader(cut);
     FName name("ArchiveDoor");
     int32 count = 0;
     reader << count << name;

@@ -1,6 +1,8 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Misc/Paths.h"
 
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,22 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-struct FTempDir
-{
-    fs::path path;
-    FTempDir()
-    {
-        static int counter = 0;
-        path = fs::temp_directory_path() / ("dav-paths-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~FTempDir()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
 std::string Cwd() { return fs::current_path().string(); }
 
 // Runs the rest of a scope in another current directory.
@@ -329,17 +315,17 @@ TEST(PathsTest, ProjectDirectoriesHangOffTheRoot)
 
 TEST(PathsTest, SavedDirCanBeMovedByOverrideAndEnvironment)
 {
-    FTempDir temp;
+    FTempDirectory temp("dav-paths");
     const char* previous = std::getenv("DAV_SAVED_DIR");
     const std::string previousValue = previous ? previous : "";
 
-    setenv("DAV_SAVED_DIR", (temp.path / "fromEnvironment").c_str(), 1);
-    EXPECT_EQ(FPaths::ProjectSavedDir().GetStd(), (temp.path / "fromEnvironment").string() + "/");
-    EXPECT_EQ(FPaths::ProjectLogDir().GetStd(), (temp.path / "fromEnvironment/Logs/").string());
+    setenv("DAV_SAVED_DIR", (temp.Path() / "fromEnvironment").c_str(), 1);
+    EXPECT_EQ(FPaths::ProjectSavedDir().GetStd(), (temp.Path() / "fromEnvironment").string() + "/");
+    EXPECT_EQ(FPaths::ProjectLogDir().GetStd(), (temp.Path() / "fromEnvironment/Logs/").string());
 
-    FPaths::SetSavedDirOverride(FString((temp.path / "fromTest/").string()));  // beats the environment
-    EXPECT_EQ(FPaths::ProjectSavedDir().GetStd(), (temp.path / "fromTest").string() + "/");
-    EXPECT_EQ(FPaths::GameSavedGamesDir().GetStd(), (temp.path / "fromTest/SaveGames/").string());
+    FPaths::SetSavedDirOverride(FString((temp.Path() / "fromTest/").string()));  // beats the environment
+    EXPECT_EQ(FPaths::ProjectSavedDir().GetStd(), (temp.Path() / "fromTest").string() + "/");
+    EXPECT_EQ(FPaths::GameSavedGamesDir().GetStd(), (temp.Path() / "fromTest/SaveGames/").string());
 
     FPaths::SetSavedDirOverride("relative/../Saved2");  // made full from the current directory
     EXPECT_EQ(FPaths::ProjectSavedDir().GetStd(), Cwd() + "/Saved2/");
@@ -357,8 +343,8 @@ TEST(PathsTest, RelativePathToRootFromTheCurrentDirectory)
         FScopedCwd inRoot(root);
         EXPECT_EQ(FPaths::GetRelativePathToRoot().GetStd(), "./");
     }
-    FTempDir temp;
-    const fs::path deeper = temp.path / "one/two";
+    FTempDirectory temp("dav-paths");
+    const fs::path deeper = temp.Path() / "one/two";
     fs::create_directories(deeper);
     FScopedCwd inDeeper(deeper);
     FString expected = FPaths::RootDir();
@@ -382,8 +368,8 @@ TEST(PathsDeathTest, RootComesFromTheEnvironmentWhenSet)
 
 TEST(PathsTest, FileAndDirectoryExistence)
 {
-    FTempDir temp;
-    const fs::path file = temp.path / "file.txt";
+    FTempDirectory temp("dav-paths");
+    const fs::path file = temp.Path() / "file.txt";
     std::FILE* handle = std::fopen(file.c_str(), "wb");
     ASSERT_NE(handle, nullptr);
     std::fclose(handle);
@@ -395,9 +381,9 @@ TEST(PathsTest, FileAndDirectoryExistence)
     };
     const FCase cases[] = {
         {file.string(), true, false},
-        {temp.path.string(), false, true},
-        {temp.path.string() + "/", false, true},
-        {(temp.path / "missing").string(), false, false},
+        {temp.Path().string(), false, true},
+        {temp.Path().string() + "/", false, true},
+        {(temp.Path() / "missing").string(), false, false},
         {"", false, false},
     };
     for (const FCase& c : cases)

@@ -1,50 +1,17 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Strings/Text.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #define LOCTEXT_NAMESPACE "TextTest"
 
 namespace
 {
-// A byte buffer to save into and load back from.
-class FTestMemoryArchive : public FArchive
-{
-public:
-    explicit FTestMemoryArchive(TArray<uint8>& bytes, bool loading) : m_bytes(bytes) { SetIsLoading(loading); }
-
-    void Serialize(void* data, int64 numBytes) override
-    {
-        if (numBytes <= 0) return;
-        if (IsLoading())
-        {
-            if (IsError() || m_offset + numBytes > m_bytes.Num())
-            {
-                SetError();
-                std::memset(data, 0, static_cast<SIZE_T>(numBytes));
-                return;
-            }
-            std::memcpy(data, m_bytes.GetData() + m_offset, static_cast<SIZE_T>(numBytes));
-        }
-        else
-        {
-            m_bytes.AddUninitialized(static_cast<int32>(numBytes));
-            std::memcpy(m_bytes.GetData() + m_offset, data, static_cast<SIZE_T>(numBytes));
-        }
-        m_offset += numBytes;
-    }
-    int64 Tell() override { return m_offset; }
-    int64 TotalSize() override { return m_bytes.Num(); }
-
-private:
-    TArray<uint8>& m_bytes;
-    int64 m_offset = 0;
-};
-
 const FText& LocalizedFromOneSite() { return LOCTEXT("OneSite", "From one site"); }
 }
 
@@ -262,13 +229,13 @@ TEST(TextTest, ArchiveRoundTrip)
                         FText::Format(FText::FromString("{0}"), 7)};
     TArray<uint8> bytes;
     {
-        FTestMemoryArchive writer(bytes, false);
+        FMemoryWriter writer(bytes);
         writer << saved;
         ASSERT_FALSE(writer.IsError());
     }
     TArray<FText> loaded;
     {
-        FTestMemoryArchive reader(bytes, true);
+        FMemoryReader reader(bytes);
         reader << loaded;
         ASSERT_FALSE(reader.IsError());
         EXPECT_TRUE(reader.AtEnd());
@@ -288,7 +255,7 @@ TEST(TextTest, ArchiveRoundTrip)
     // a cut stream gives an error and the empty text
     TArray<uint8> cut = bytes;
     cut.SetNum(12);
-    FTestMemoryArchive reader(cut, true);
+    FMemoryReader reader(cut);
     int32 count = 0;
     FText text = FText::FromString("before");
     reader << count << text;

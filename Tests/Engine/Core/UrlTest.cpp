@@ -1,7 +1,8 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Misc/Url.h"
 
-#include "Engine/Core/MiscTestArchive.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -209,12 +210,13 @@ TEST(UrlTest, InternalAndEquality)
 TEST(UrlTest, ArchiveRoundTrip)
 {
     FURL written = Parse("10.0.0.5:7778/Game/Maps/A?Name=Bob?Team=1#Spawn");
-    FMiscTestArchive archive;
-    archive << written;
-    archive.StartReading();
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    writer << written;
+    FMemoryReader reader(bytes);
     FURL read;
-    archive << read;
-    EXPECT_FALSE(archive.IsError());
+    reader << read;
+    EXPECT_FALSE(reader.IsError());
     EXPECT_EQ(read, written);
     EXPECT_EQ(read.Valid, 1);
     EXPECT_STREQ(*read.ToString(), "10.0.0.5:7778//Game/Maps/A?Name=Bob?Team=1#Spawn");

@@ -2,6 +2,8 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +16,6 @@ class ObjectConfigTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root = std::filesystem::temp_directory_path() / ("dav-objcfg-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_root / "Config");
         std::filesystem::create_directories(m_root / "Saved");
         std::ofstream(m_root / "Config" / "DefaultGame.ini") << "[/Script/Tests.TestObject]\n"
@@ -26,12 +27,12 @@ protected:
     void TearDown() override
     {
         FConfigCacheIni::Reset();
-        std::filesystem::remove_all(m_root);
         // later tests see the class defaults without this file
         UTestObject::StaticClass()->GetDefaultObject<UTestObject>()->m_configValue = 1;
         UTestDerived::StaticClass()->GetDefaultObject<UTestDerived>()->m_configValue = 1;
     }
-    std::filesystem::path m_root;
+    FTempDirectory m_temp{"dav-objcfg"};
+    const std::filesystem::path& m_root = m_temp.Path();
 };
 }
 

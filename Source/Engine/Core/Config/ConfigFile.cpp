@@ -1,5 +1,7 @@
 #include "Core/Config/ConfigFile.h"
 
+#include "Core/Misc/Parse.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -15,19 +17,8 @@ DEFINE_LOG_CATEGORY(LogConfig);
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    SIZE_T begin = 0;
-    SIZE_T end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
+// The buffer parser below walks std::string lines; the trimming is FString's.
+std::string TrimBlanks(const std::string& text) { return FString(text).TrimStartAndEnd().GetStd(); }
 
 // Reads a quoted value starting at text[0] == '"'. Text after the closing quote is ignored.
 bool UnquoteValue(const std::string& text, std::string& out)
@@ -54,7 +45,7 @@ bool UnquoteValue(const std::string& text, std::string& out)
 
 bool NeedsQuotes(const std::string& value)
 {
-    return !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || value.front() == '"');
+    return !value.empty() && (FChar::IsWhitespace(value.front()) || FChar::IsWhitespace(value.back()) || value.front() == '"');
 }
 
 std::string QuoteValue(const std::string& value)
@@ -108,7 +99,8 @@ bool WriteTextFile(const FString& path, const std::string& text)
 
 bool ParseInt64Text(const FString& text, int64& out)
 {
-    const std::string value = TrimBlanks(text.GetStd());
+    const FString trimmed = text.TrimStartAndEnd();
+    const std::string& value = trimmed.GetStd();
     if (value.empty()) return false;
     errno = 0;
     char* end = nullptr;
@@ -126,18 +118,7 @@ bool ParseInt64Text(const FString& text, int64& out)
     return true;
 }
 
-bool ParseDoubleText(const FString& text, double& out)
-{
-    const std::string value = TrimBlanks(text.GetStd());
-    if (value.empty()) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(value.c_str(), &end);
-    if (end == value.c_str()) return false;
-    if (*end == 'f' || *end == 'F') ++end;
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    out = parsed;
-    return true;
-}
+bool ParseDoubleText(const FString& text, double& out) { return ParsePrivate::ReadRealText(*text.TrimStartAndEnd(), out); }
 
 // NSLOCTEXT("ns", "key", "Text") -> Text; the source text is the last string literal.
 bool ExtractTextLiteral(const std::string& value, std::string& out)
@@ -514,7 +495,7 @@ bool FConfigFile::ParseBool(const FString& text, bool& outValue)
 {
     static const char* const trueWords[] = {"True", "Yes", "On", "1"};
     static const char* const falseWords[] = {"False", "No", "Off", "0"};
-    const FString value(TrimBlanks(text.GetStd()));
+    const FString value = text.TrimStartAndEnd();
     for (const char* word : trueWords)
     {
         if (value == word) { outValue = true; return true; }

@@ -18,39 +18,14 @@ DEFINE_LOG_CATEGORY_STATIC(LogConsoleManager, Log, All);
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+using ParsePrivate::ReadRealText;
 
-std::string TrimBlanks(const char* text)
+bool ParseInt(const FString& text, int32& out)
 {
-    std::string out(text ? text : "");
-    SIZE_T begin = 0;
-    SIZE_T end = out.size();
-    while (begin < end && IsBlank(out[begin])) ++begin;
-    while (end > begin && IsBlank(out[end - 1])) --end;
-    return out.substr(begin, end - begin);
-}
-
-bool ParseDouble(const std::string& text, double& out)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return false;
-    if (*end == 'f' || *end == 'F') ++end;
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    out = parsed;
-    return true;
-}
-
-bool ParseInt(const std::string& text, int32& out)
-{
-    if (text.empty()) return false;
+    if (text.IsEmpty()) return false;
     errno = 0;
     char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    const long long parsed = std::strtoll(*text, &end, 10);
     if (*end == '\0' && errno != ERANGE)
     {
         if (parsed < MIN_int32 || parsed > MAX_int32) return false;
@@ -59,18 +34,17 @@ bool ParseInt(const std::string& text, int32& out)
     }
     // "1.7" sets an int variable to 1, as the engine's does
     double real = 0.0;
-    if (!ParseDouble(text, real) || real < static_cast<double>(MIN_int32) || real > static_cast<double>(MAX_int32)) return false;
+    if (!ReadRealText(*text, real) || real < static_cast<double>(MIN_int32) || real > static_cast<double>(MAX_int32)) return false;
     out = static_cast<int32>(real);
     return true;
 }
 
-bool ParseBool(const std::string& text, bool& out)
+bool ParseBool(const FString& text, bool& out)
 {
-    const FString value(text);
-    if (value == "true" || value == "yes" || value == "on") { out = true; return true; }
-    if (value == "false" || value == "no" || value == "off") { out = false; return true; }
+    if (text == "true" || text == "yes" || text == "on") { out = true; return true; }
+    if (text == "false" || text == "no" || text == "off") { out = false; return true; }
     double number = 0.0;
-    if (!ParseDouble(text, number)) return false;
+    if (!ReadRealText(*text, number)) return false;
     out = number != 0.0;
     return true;
 }
@@ -141,7 +115,7 @@ public:
             return false;
         }
         T parsed{};
-        if (!Parse(TrimBlanks(value), parsed))
+        if (!Parse(FString(value).TrimStartAndEnd(), parsed))
         {
             UE_LOG(LogConsoleManager, Warning, "'%s' is not a valid value for the console variable '%s'; it keeps '%s'",
                    value ? value : "", *m_name, *GetString());
@@ -158,7 +132,7 @@ public:
         if constexpr (std::is_same_v<T, FString>)
         {
             int32 parsed = 0;
-            return ParseInt(m_target->GetStd(), parsed) ? parsed : 0;
+            return ParseInt(*m_target, parsed) ? parsed : 0;
         }
         else return static_cast<int32>(*m_target);
     }
@@ -167,7 +141,7 @@ public:
         if constexpr (std::is_same_v<T, FString>)
         {
             double parsed = 0.0;
-            return ParseDouble(m_target->GetStd(), parsed) ? static_cast<float>(parsed) : 0.0f;
+            return ReadRealText(**m_target, parsed) ? static_cast<float>(parsed) : 0.0f;
         }
         else return static_cast<float>(*m_target);
     }
@@ -176,7 +150,7 @@ public:
         if constexpr (std::is_same_v<T, FString>)
         {
             bool parsed = false;
-            return ParseBool(m_target->GetStd(), parsed) && parsed;
+            return ParseBool(*m_target, parsed) && parsed;
         }
         else return *m_target != T{};
     }
@@ -198,15 +172,15 @@ public:
     }
 
 private:
-    static bool Parse(const std::string& text, T& out)
+    static bool Parse(const FString& text, T& out)
     {
-        if constexpr (std::is_same_v<T, FString>) { out = FString(text); return true; }
+        if constexpr (std::is_same_v<T, FString>) { out = text; return true; }
         else if constexpr (std::is_same_v<T, bool>) return ParseBool(text, out);
         else if constexpr (std::is_same_v<T, int32>) return ParseInt(text, out);
         else
         {
             double parsed = 0.0;
-            if (!ParseDouble(text, parsed) || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
+            if (!ReadRealText(*text, parsed) || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
             out = static_cast<float>(parsed);
             return true;
         }
@@ -398,8 +372,7 @@ public:
             if (existing != INDEX_NONE) out[existing] = std::move(entry);
             else out.Add(std::move(entry));
         }
-        // std::stable_sort directly: TArray::StableSort with a predicate only compiles for pointer elements
-        std::stable_sort(out.begin(), out.end(), [](const FAutoCompleteCommand& a, const FAutoCompleteCommand& b) { return a.Command < b.Command; });
+        out.StableSort([](const FAutoCompleteCommand& a, const FAutoCompleteCommand& b) { return a.Command < b.Command; });
     }
 
     int32 RegisterAutoCompleteContributor(const FConsoleAutoCompleteContributor& contributor) override
@@ -529,8 +502,8 @@ bool FConsoleManager::ProcessUserConsoleInput(const char* input, FOutputDevice& 
     }
 
     IConsoleVariable* variable = object->AsVariable();
-    std::string rest = TrimBlanks(cursor);
-    if (rest.empty())
+    FString rest = FString(cursor).TrimStartAndEnd();
+    if (rest.IsEmpty())
     {
         out.Logf("%s = \"%s\"      LastSetBy: %s", registeredName, *variable->GetString(), GetConsoleVariableSetByName(variable->GetFlags()));
         return true;
@@ -540,19 +513,19 @@ bool FConsoleManager::ProcessUserConsoleInput(const char* input, FOutputDevice& 
         LogHelp(out, registeredName, *variable);
         return true;
     }
-    if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+    if (rest.Len() >= 2 && rest[0] == '"' && rest[rest.Len() - 1] == '"') rest = rest.Mid(1, rest.Len() - 2);
     if (variable->TestFlags(ECVF_ReadOnly))
     {
         out.Logf("Error: %s is read only!", registeredName);
         return true;
     }
-    if (variable->Set(rest.c_str(), ECVF_SetByConsole))
+    if (variable->Set(*rest, ECVF_SetByConsole))
     {
         out.Logf("%s = \"%s\"", registeredName, *variable->GetString());
     }
     else
     {
-        out.Logf("Error: '%s' is not a valid value for %s, which stays \"%s\"", rest.c_str(), registeredName, *variable->GetString());
+        out.Logf("Error: '%s' is not a valid value for %s, which stays \"%s\"", *rest, registeredName, *variable->GetString());
     }
     return true;
 }

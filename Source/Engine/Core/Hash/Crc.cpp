@@ -61,11 +61,6 @@ uint32 FCrc::StrCrc32Lower(const FString& text)
     {
         return 0;
     }
-    // ASCII lowering, byte by byte: names are ASCII, and other bytes must hash as they are.
-    std::string lower(text.GetStd());
-    for (char& c : lower)
-    {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return StrCrc32(lower.c_str());
+    // FString lowers ASCII only: names are ASCII, and other bytes must hash as they are.
+    return StrCrc32(*text.ToLower());
 }

@@ -3,7 +3,6 @@
 #include "Core/Logging/LogMacros.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <string>
 #include <strings.h>
@@ -80,14 +79,8 @@ bool ParseVerbosityWord(const std::string& word, FLogCommand& out)
     return bOk;
 }
 
-std::string Trim(const std::string& text)
-{
-    SIZE_T first = 0;
-    SIZE_T last = text.size();
-    while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-    return text.substr(first, last - first);
-}
+// The command parser below works on std::string; the trimming is FString's.
+std::string Trim(const std::string& text) { return FString(text).TrimStartAndEnd().GetStd(); }
 
 TArray<std::string> SplitWords(const std::string& text)
 {
@@ -95,7 +88,7 @@ TArray<std::string> SplitWords(const std::string& text)
     std::string word;
     for (const char c : text)
     {
-        if (std::isspace(static_cast<unsigned char>(c)))
+        if (FChar::IsWhitespace(c))
         {
             if (!word.empty()) words.Add(std::move(word));
             word.clear();

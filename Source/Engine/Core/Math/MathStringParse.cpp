@@ -1,12 +1,14 @@
 #include "Core/Math/MathStringParse.h"
 
-#include <cctype>
+#include "Core/Strings/Char.h"
+#include "Core/Strings/CString.h"
+
 #include <charconv>
 #include <cstring>
 
 namespace
 {
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsWordChar(char c) { return FChar::IsAlnum(c) || c == '_'; }
 
 // The first position after a whole-word, case-insensitive occurrence of key, or nullptr.
 const char* FindValueStart(const char* text, const char* key)
@@ -16,13 +18,7 @@ const char* FindValueStart(const char* text, const char* key)
     for (const char* at = text; *at; ++at)
     {
         if (at != text && IsWordChar(at[-1]) && IsWordChar(key[0])) continue;
-        SIZE_T i = 0;
-        while (i < keyLength && at[i] &&
-               std::tolower(static_cast<unsigned char>(at[i])) == std::tolower(static_cast<unsigned char>(key[i])))
-        {
-            ++i;
-        }
-        if (i == keyLength) return at + keyLength;
+        if (FCString::Strnicmp(at, key, keyLength) == 0) return at + keyLength;
     }
     return nullptr;
 }

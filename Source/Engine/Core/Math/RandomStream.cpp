@@ -37,20 +37,10 @@ FVector FRandomStream::GetUnitVector() const
 
 FVector FRandomStream::VRandCone(const FVector& Dir, float ConeHalfAngleRad) const
 {
-    if (ConeHalfAngleRad <= 0.f) return Dir.GetSafeNormal();
-    const float randU = FRand();
-    const float randV = FRand();
-    float theta = 0.f, phi = 0.f;
-    ConeSampling::AnglesFromFractions(randU, randV, ConeHalfAngleRad, theta, phi);
-    return ConeSampling::DeflectDirection(Dir, theta, phi);
+    return ConeSampling::RandCone(Dir, ConeHalfAngleRad, [this] { return FRand(); });
 }
 
 FVector FRandomStream::VRandCone(const FVector& Dir, float HorizontalConeHalfAngleRad, float VerticalConeHalfAngleRad) const
 {
-    if (VerticalConeHalfAngleRad <= 0.f || HorizontalConeHalfAngleRad <= 0.f) return Dir.GetSafeNormal();
-    const float randU = FRand();
-    const float randV = FRand();
-    float theta = 0.f, phi = 0.f;
-    ConeSampling::EllipticalAnglesFromFractions(randU, randV, HorizontalConeHalfAngleRad, VerticalConeHalfAngleRad, theta, phi);
-    return ConeSampling::DeflectDirection(Dir, theta, phi);
+    return ConeSampling::RandCone(Dir, HorizontalConeHalfAngleRad, VerticalConeHalfAngleRad, [this] { return FRand(); });
 }

@@ -472,22 +472,12 @@ FVector FMath::VRand()
 
 FVector FMath::VRandCone(const FVector& Dir, float ConeHalfAngleRad)
 {
-    if (ConeHalfAngleRad <= 0.f) return Dir.GetSafeNormal();
-    const float randU = FRand();
-    const float randV = FRand();
-    float theta = 0.f, phi = 0.f;
-    ConeSampling::AnglesFromFractions(randU, randV, ConeHalfAngleRad, theta, phi);
-    return ConeSampling::DeflectDirection(Dir, theta, phi);
+    return ConeSampling::RandCone(Dir, ConeHalfAngleRad, [] { return FRand(); });
 }
 
 FVector FMath::VRandCone(const FVector& Dir, float HorizontalConeHalfAngleRad, float VerticalConeHalfAngleRad)
 {
-    if (VerticalConeHalfAngleRad <= 0.f || HorizontalConeHalfAngleRad <= 0.f) return Dir.GetSafeNormal();
-    const float randU = FRand();
-    const float randV = FRand();
-    float theta = 0.f, phi = 0.f;
-    ConeSampling::EllipticalAnglesFromFractions(randU, randV, HorizontalConeHalfAngleRad, VerticalConeHalfAngleRad, theta, phi);
-    return ConeSampling::DeflectDirection(Dir, theta, phi);
+    return ConeSampling::RandCone(Dir, HorizontalConeHalfAngleRad, VerticalConeHalfAngleRad, [] { return FRand(); });
 }
 
 FVector FMath::RandPointInBox(const FBox& Box)

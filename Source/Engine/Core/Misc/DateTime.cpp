@@ -1,6 +1,7 @@
 #include "Core/Misc/DateTime.h"
 
 #include "Core/Misc/AssertionMacros.h"
+#include "Core/Misc/PercentFormat.h"
 #include "Core/Serialization/Archive.h"
 #include "Core/Templates/TypeHash.h"
 
@@ -223,16 +224,8 @@ FString FDateTime::ToString() const
 FString FDateTime::ToString(const char* format) const
 {
     const FCivilDate date = CivilOf(m_ticks);
-    FString result;
-    for (const char* c = format ? format : ""; *c; ++c)
-    {
-        if (*c != '%' || c[1] == '\0')
-        {
-            result.AppendChar(*c);
-            continue;
-        }
-        ++c;
-        switch (*c)
+    return FormatPrivate::ExpandPercentFormat(format, [&](char spec, FString& result) {
+        switch (spec)
         {
         case 'a': result += IsMorning() ? "am" : "pm"; break;
         case 'A': result += IsMorning() ? "AM" : "PM"; break;
@@ -246,10 +239,10 @@ FString FDateTime::ToString(const char* format) const
         case 'M': result += FString::Printf("%02d", GetMinute()); break;
         case 'S': result += FString::Printf("%02d", GetSecond()); break;
         case 's': result += FString::Printf("%03d", GetMillisecond()); break;
-        default: result.AppendChar(*c); break;
+        default: return false;
         }
-    }
-    return result;
+        return true;
+    });
 }
 
 FString FDateTime::ToIso8601() const

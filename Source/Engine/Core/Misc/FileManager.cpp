@@ -2,11 +2,9 @@
 
 #include "Core/Logging/LogMacros.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fnmatch.h>
 #include <string>
-#include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -23,11 +21,12 @@ bool NameMatches(const std::string& name, const std::string& pattern)
     return pattern.empty() || fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0;
 }
 
-void SortStable(TArray<FString>& names)
+// Listings come out in the same order on every file system: by name ignoring ASCII case, then byte by byte.
+void SortNames(TArray<FString>& names)
 {
-    std::sort(names.begin(), names.end(), [](const FString& a, const FString& b) {
-        const int folded = strcasecmp(*a, *b);
-        return folded != 0 ? folded < 0 : a.GetStd() < b.GetStd();
+    names.Sort([](const FString& a, const FString& b) {
+        const int32 folded = a.Compare(b, ESearchCase::IgnoreCase);
+        return folded != 0 ? folded < 0 : a.Compare(b, ESearchCase::CaseSensitive) < 0;
     });
 }
 
@@ -173,16 +172,15 @@ bool FFileManager::DeleteDirectory(const FString& path, bool bRequireExists, boo
 
 void FFileManager::FindFiles(TArray<FString>& result, const FString& directory, const FString& extension) const
 {
-    std::string pattern;
+    FString pattern("*");
     if (!extension.IsEmpty())
     {
-        const std::string& ext = extension.GetStd();
-        if (ext.rfind("*.", 0) == 0) pattern = ext;
-        else if (ext[0] == '.') pattern = "*" + ext;
-        else pattern = "*." + ext;
+        if (extension.StartsWith("*.", ESearchCase::CaseSensitive)) pattern = extension;
+        else if (extension[0] == '.') pattern = "*" + extension;
+        else pattern = "*." + extension;
     }
-    const std::string base = directory.IsEmpty() ? std::string(".") : directory.GetStd();
-    FindFiles(result, FString(base + "/" + (pattern.empty() ? std::string("*") : pattern)), true, false);
+    const FString base = directory.IsEmpty() ? FString(".") : directory;
+    FindFiles(result, base + "/" + pattern, true, false);
 }
 
 void FFileManager::FindFiles(TArray<FString>& result, const FString& wildcardPath, bool bFiles, bool bDirectories) const
@@ -197,7 +195,7 @@ void FFileManager::FindFiles(TArray<FString>& result, const FString& wildcardPat
         const std::string name = it->path().filename().string();
         if (IsWanted(*it, bFiles, bDirectories) && NameMatches(name, pattern)) result.Add(FString(name));
     }
-    SortStable(result);
+    SortNames(result);
 }
 
 void FFileManager::FindFilesRecursive(TArray<FString>& result, const FString& startDirectory, const FString& pattern,
@@ -215,6 +213,6 @@ void FFileManager::FindFilesRecursive(TArray<FString>& result, const FString& st
         const fs::path relative = it->path().lexically_relative(fs::path(start));
         found.Add(FString(start + "/" + relative.generic_string()));
     }
-    SortStable(found);
+    SortNames(found);
     result.Append(std::move(found));
 }

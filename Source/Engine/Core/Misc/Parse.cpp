@@ -1,7 +1,8 @@
 #include "Core/Misc/Parse.h"
 
+#include "Core/Strings/CString.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,38 +12,7 @@
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-bool IsWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
-char Lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool StartsWithNoCase(const char* text, const char* prefix, SIZE_T len)
-{
-    for (SIZE_T i = 0; i < len; ++i)
-    {
-        if (text[i] == '\0' || Lower(text[i]) != Lower(prefix[i])) return false;
-    }
-    return true;
-}
-
-const char* FindNoCase(const char* haystack, const char* needle, SIZE_T needleLen)
-{
-    for (const char* p = haystack; *p; ++p)
-    {
-        if (StartsWithNoCase(p, needle, needleLen)) return p;
-    }
-    return nullptr;
-}
+bool IsWordChar(char c) { return FChar::IsAlnum(c) || c == '_'; }
 
 // Where the value after match begins, or null when match does not begin a token anywhere.
 const char* FindValueStart(const char* stream, const char* match)
@@ -50,9 +20,9 @@ const char* FindValueStart(const char* stream, const char* match)
     if (!stream || !match) return nullptr;
     const SIZE_T len = std::strlen(match);
     if (len == 0) return nullptr;
-    for (const char* p = FindNoCase(stream, match, len); p; p = FindNoCase(p + 1, match, len))
+    for (const char* p = FCString::Stristr(stream, match); p; p = FCString::Stristr(p + 1, match))
     {
-        if (p == stream || IsBlank(p[-1]) || p[-1] == '-' || p[-1] == '?' || p[-1] == '"') return p + len;
+        if (p == stream || FChar::IsWhitespace(p[-1]) || p[-1] == '-' || p[-1] == '?' || p[-1] == '"') return p + len;
     }
     return nullptr;
 }
@@ -67,7 +37,7 @@ std::string ExtractValue(const char* start, bool shouldStopOnSeparator)
     }
     const char* end = start;
     // a closing quote ends the value too, for keys found inside a quoted option ("-Exec="Port=9"")
-    while (*end && !IsBlank(*end) && *end != '"' && !(shouldStopOnSeparator && (*end == ',' || *end == ')'))) ++end;
+    while (*end && !FChar::IsWhitespace(*end) && *end != '"' && !(shouldStopOnSeparator && (*end == ',' || *end == ')'))) ++end;
     return std::string(start, end);
 }
 
@@ -81,7 +51,7 @@ bool FindValueText(const char* stream, const char* match, std::string& out)
 
 bool ParseSigned(const std::string& text, int64 minValue, int64 maxValue, int64& out)
 {
-    if (text.empty() || IsBlank(text[0])) return false;
+    if (text.empty() || FChar::IsWhitespace(text[0])) return false;
     errno = 0;
     char* end = nullptr;
     const long long parsed = std::strtoll(text.c_str(), &end, 10);
@@ -94,7 +64,7 @@ bool ParseSigned(const std::string& text, int64 minValue, int64 maxValue, int64&
 bool ParseUnsigned(const std::string& text, uint64 maxValue, uint64& out)
 {
     // strtoull accepts "-1" and wraps it; a sign has no place in an unsigned value
-    if (text.empty() || text[0] == '-' || IsBlank(text[0])) return false;
+    if (text.empty() || text[0] == '-' || FChar::IsWhitespace(text[0])) return false;
     errno = 0;
     char* end = nullptr;
     const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
@@ -105,14 +75,8 @@ bool ParseUnsigned(const std::string& text, uint64 maxValue, uint64& out)
 
 bool ParseReal(const std::string& text, double& out)
 {
-    if (text.empty() || IsBlank(text[0])) return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (end == text.c_str()) return false;
-    if (*end == 'f' || *end == 'F') ++end;
-    if (*end != '\0' || !std::isfinite(parsed)) return false;
-    out = parsed;
-    return true;
+    if (text.empty() || FChar::IsWhitespace(text[0])) return false;
+    return ParsePrivate::ReadRealText(text.c_str(), out);
 }
 
 bool ParseBoolText(const std::string& text, bool& out)
@@ -154,15 +118,27 @@ bool UnsignedValue(const char* stream, const char* match, T& value)
 }
 }
 
+bool ParsePrivate::ReadRealText(const char* text, double& out)
+{
+    if (!text || *text == '\0') return false;
+    char* end = nullptr;
+    const double parsed = std::strtod(text, &end);
+    if (end == text) return false;
+    if (*end == 'f' || *end == 'F') ++end;
+    if (*end != '\0' || !std::isfinite(parsed)) return false;
+    out = parsed;
+    return true;
+}
+
 bool FParse::Param(const char* stream, const char* param)
 {
     if (!stream || !param) return false;
     while (*param == '-' || *param == '/') ++param;
     const SIZE_T len = std::strlen(param);
     if (len == 0) return false;
-    for (const char* p = FindNoCase(stream, param, len); p; p = FindNoCase(p + 1, param, len))
+    for (const char* p = FCString::Stristr(stream, param); p; p = FCString::Stristr(p + 1, param))
     {
-        const bool bStartsWord = p == stream || IsBlank(p[-1]) || p[-1] == '-' || p[-1] == '/';
+        const bool bStartsWord = p == stream || FChar::IsWhitespace(p[-1]) || p[-1] == '-' || p[-1] == '/';
         const char after = p[len];
         const bool bEndsWord = !IsWordChar(after) && after != '=';
         if (bStartsWord && bEndsWord) return true;
@@ -239,10 +215,10 @@ bool FParse::Command(const char** stream, const char* match, bool /*parseMightTr
     const SIZE_T len = std::strlen(match);
     if (len == 0) return false;
     const char* p = *stream;
-    while (IsBlank(*p)) ++p;
-    if (!StartsWithNoCase(p, match, len) || IsWordChar(p[len])) return false;
+    while (FChar::IsWhitespace(*p)) ++p;
+    if (FCString::Strnicmp(p, match, len) != 0 || IsWordChar(p[len])) return false;
     p += len;
-    while (IsBlank(*p)) ++p;
+    while (FChar::IsWhitespace(*p)) ++p;
     *stream = p;
     return true;
 }
@@ -251,7 +227,7 @@ bool FParse::Token(const char*& stream, FString& arg, bool useEscape)
 {
     arg.Empty();
     if (!stream) return false;
-    while (IsBlank(*stream)) ++stream;
+    while (FChar::IsWhitespace(*stream)) ++stream;
     if (*stream == '\0') return false;
 
     std::string& out = arg.GetStd();
@@ -268,7 +244,7 @@ bool FParse::Token(const char*& stream, FString& arg, bool useEscape)
     }
 
     bool bInQuote = false;
-    while (*stream && (bInQuote || !IsBlank(*stream)))
+    while (*stream && (bInQuote || !FChar::IsWhitespace(*stream)))
     {
         if (useEscape && bInQuote && *stream == '\\' && stream[1] == '"')
         {

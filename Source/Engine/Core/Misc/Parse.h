@@ -62,3 +62,12 @@ struct FParse
     // Returns false at the end of the stream.
     static bool Line(const char** stream, FString& result);
 };
+
+namespace ParsePrivate
+{
+// A whole text read as one real number, the way FParse::Value and console variables read typed-in
+// numbers: C's strtod (so leading white space, exponents and "inf" parse), then an optional 'f' as
+// C++ source writes floats, then nothing, and the result must be finite. On failure returns false
+// and leaves out alone.
+bool ReadRealText(const char* text, double& out);
+}

@@ -1,5 +1,7 @@
 #include "Core/Misc/Timespan.h"
 
+#include "Core/Misc/PercentFormat.h"
+
 #include "Core/Serialization/Archive.h"
 #include "Core/Templates/TypeHash.h"
 
@@ -84,16 +86,8 @@ FString FTimespan::ToString(const char* format) const
     const uint64 seconds = ticks / ETimespan::TicksPerSecond % 60;
     const uint64 milliseconds = ticks / ETimespan::TicksPerMillisecond % 1000;
 
-    FString result;
-    for (const char* c = format ? format : ""; *c; ++c)
-    {
-        if (*c != '%' || c[1] == '\0')
-        {
-            result.AppendChar(*c);
-            continue;
-        }
-        ++c;
-        switch (*c)
+    return FormatPrivate::ExpandPercentFormat(format, [&](char spec, FString& result) {
+        switch (spec)
         {
         case 'n': if (m_ticks < 0) result.AppendChar('-'); break;
         case 'd': result += FString::Printf("%llu", static_cast<unsigned long long>(days)); break;
@@ -102,10 +96,10 @@ FString FTimespan::ToString(const char* format) const
         case 'm': result += FString::Printf("%02llu", static_cast<unsigned long long>(minutes)); break;
         case 's': result += FString::Printf("%02llu", static_cast<unsigned long long>(seconds)); break;
         case 'f': result += FString::Printf("%03llu", static_cast<unsigned long long>(milliseconds)); break;
-        default: result.AppendChar(*c); break;
+        default: return false;
         }
-    }
-    return result;
+        return true;
+    });
 }
 
 bool FTimespan::Parse(const FString& text, FTimespan& outTimespan)

@@ -2,8 +2,8 @@
 
 #include "Core/Logging/LogMacros.h"
 #include "Core/Serialization/Archive.h"
+#include "Core/Strings/CString.h"
 
-#include <cctype>
 #include <cstring>
 
 DEFINE_LOG_CATEGORY_STATIC(LogURL, Log, All);
@@ -12,18 +12,9 @@ FUrlConfig FURL::UrlConfig;
 
 namespace
 {
-bool IsAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size()) return false;
-    for (SIZE_T i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
+    return a.size() == b.size() && FCString::Strnicmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool AllDigits(std::string_view text)
@@ -31,7 +22,7 @@ bool AllDigits(std::string_view text)
     if (text.empty()) return false;
     for (char c : text)
     {
-        if (!IsDigit(c)) return false;
+        if (!FChar::IsDigit(c)) return false;
     }
     return true;
 }
@@ -58,18 +49,18 @@ std::string_view OptionKey(std::string_view option)
 bool StartsWithProtocol(std::string_view text, SIZE_T& outColon)
 {
     const SIZE_T colon = text.find(':');
-    if (colon == std::string_view::npos || colon < 2 || !IsAlpha(text[0]))
+    if (colon == std::string_view::npos || colon < 2 || !FChar::IsAlpha(text[0]))
     {
         return false;
     }
     for (SIZE_T i = 1; i < colon; ++i)
     {
         const char c = text[i];
-        if (!IsAlnum(c) && c != '+' && c != '-') return false;
+        if (!FChar::IsAlnum(c) && c != '+' && c != '-') return false;
     }
     // "localhost:7778" (or a mistyped port such as "localhost:-1") names a host and its port.
     const std::string_view after = text.substr(colon + 1);
-    if (!after.empty() && (IsDigit(after[0]) || after[0] == '-' || after[0] == '+'))
+    if (!after.empty() && (FChar::IsDigit(after[0]) || after[0] == '-' || after[0] == '+'))
     {
         return false;
     }
@@ -87,7 +78,7 @@ bool LooksLikeMapFile(std::string_view part)
                                        std::string_view(FURL::UrlConfig.DefaultSaveExt.View())})
     {
         if (rest.size() >= ext.size() && EqualsNoCase(rest.substr(0, ext.size()), ext) &&
-            (rest.size() == ext.size() || !IsAlnum(rest[ext.size()])))
+            (rest.size() == ext.size() || !FChar::IsAlnum(rest[ext.size()])))
         {
             return true;
         }
@@ -112,13 +103,13 @@ bool IsValidHostName(std::string_view host)
         if (host.size() < 3 || host.back() != ']') return false;
         for (char c : host.substr(1, host.size() - 2))
         {
-            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.' && c != '%') return false;
+            if (!FChar::IsHexDigit(c) && c != ':' && c != '.' && c != '%') return false;
         }
         return true;
     }
     for (char c : host)
     {
-        if (!IsAlnum(c) && c != '.' && c != '-' && c != '_') return false;
+        if (!FChar::IsAlnum(c) && c != '.' && c != '-' && c != '_') return false;
     }
     return true;
 }
@@ -197,7 +188,7 @@ bool FURL::ParseAddress(std::string_view text)
         return true;
     }
     // A drive-letter file name (C:\...) is a local map file.
-    if (text.size() > 2 && IsAlpha(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/'))
+    if (text.size() > 2 && FChar::IsAlpha(text[0]) && text[1] == ':' && (text[2] == '\\' || text[2] == '/'))
     {
         Protocol = UrlConfig.DefaultProtocol;
         Host = UrlConfig.DefaultHost;

@@ -1,0 +1,617 @@
+#include "Engine/Actor.h"
+
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "Engine/WorldSettings.h"
+#include "GameFramework/DamageEvents.h"
+#include "GameFramework/Pawn.h"
+
+IMPLEMENT_CLASS(AActor, "/Script/Engine", CLASS_None)
+
+DEFINE_LOG_CATEGORY_STATIC(LogActor, Log, All);
+
+namespace
+{
+// Beyond this in any axis an actor has left the world.
+constexpr float HALF_WORLD_MAX = 1048576.0f;
+}
+
+AActor::AActor(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryActorTick.TickGroup = TG_PrePhysics;
+    PrimaryActorTick.bCanEverTick = false;
+    PrimaryActorTick.bStartWithTickEnabled = true;
+}
+
+void AActor::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("Tags", &AActor::Tags, CPF_Edit);
+    c.Property("CustomTimeDilation", &AActor::CustomTimeDilation, CPF_Edit);
+    c.Property("InitialLifeSpan", &AActor::InitialLifeSpan, CPF_Edit);
+    c.Property("bHidden", &AActor::bHidden, CPF_Edit);
+    c.Property("bActorEnableCollision", &AActor::bActorEnableCollision, CPF_Edit);
+    c.Property("bReplicates", &AActor::bReplicates, CPF_Edit);
+    c.Property("bReplicateMovement", &AActor::bReplicateMovement, CPF_Edit);
+    c.Property("bAlwaysRelevant", &AActor::bAlwaysRelevant, CPF_Edit);
+    c.Property("bOnlyRelevantToOwner", &AActor::bOnlyRelevantToOwner, CPF_Edit);
+    c.Property("bNetUseOwnerRelevancy", &AActor::bNetUseOwnerRelevancy, CPF_Edit);
+    c.Property("bNetLoadOnClient", &AActor::bNetLoadOnClient, CPF_Edit);
+    c.Property("bCanBeDamaged", &AActor::bCanBeDamaged, CPF_Edit);
+    c.Property("NetCullDistanceSquared", &AActor::NetCullDistanceSquared, CPF_Edit);
+    c.Property("NetUpdateFrequency", &AActor::NetUpdateFrequency, CPF_Edit);
+    c.Property("NetPriority", &AActor::NetPriority, CPF_Edit);
+    c.Property("bUseComplexCollisionForFireDecalPlacement", &AActor::bUseComplexCollisionForFireDecalPlacement, CPF_Edit);
+    c.Property("m_destroyWhenOutOfWorld", &AActor::m_destroyWhenOutOfWorld, CPF_Edit);
+    c.Property("Owner", &AActor::Owner);
+    c.Property("Instigator", &AActor::Instigator);
+    c.Property("RootComponent", &AActor::RootComponent);
+}
+
+// ---------------------------------------------------------------------------------------------
+// world and level
+
+UWorld* AActor::GetWorld() const
+{
+    if (m_level && m_level->OwningWorld) return m_level->OwningWorld;
+    return Super::GetWorld();
+}
+
+ULevel* AActor::GetLevel() const
+{
+    return m_level ? m_level : GetTypedOuter<ULevel>();
+}
+
+ENetMode AActor::GetNetMode() const
+{
+    UWorld* world = GetWorld();
+    return world ? world->GetNetMode() : NM_Standalone;
+}
+
+// ---------------------------------------------------------------------------------------------
+// spawning
+
+void AActor::PostSpawnInitialize(const FTransform& transform, AActor* owner, APawn* instigator, bool bDeferConstruction)
+{
+    UWorld* world = GetWorld();
+    CreationTime = world ? world->GetTimeSeconds() : 0.0f;
+    Instigator = instigator;
+    SetOwner(owner);
+    RemoteRole = bReplicates ? ROLE_SimulatedProxy : ROLE_None;
+    Role = ROLE_Authority;
+
+    if (RootComponent)
+    {
+        RootComponent->RelativeLocation = transform.GetLocation();
+        RootComponent->RelativeRotation = transform.Rotator();
+        RootComponent->RelativeScale3D = transform.GetScale3D();
+        RootComponent->UpdateComponentToWorld(true);
+    }
+    RegisterAllComponents();
+    PostActorCreated();
+    m_deferredSpawn = bDeferConstruction;
+    if (!bDeferConstruction) FinishSpawning(transform, true);
+}
+
+void AActor::FinishSpawning(const FTransform& transform, bool bIsDefaultTransform)
+{
+    if (m_actorInitialized || IsActorBeingDestroyed()) return;
+    if (m_deferredSpawn && !bIsDefaultTransform && RootComponent)
+    {
+        RootComponent->SetWorldTransform(transform);
+    }
+    m_deferredSpawn = false;
+    OnConstruction(GetActorTransform());
+    PostActorConstruction();
+}
+
+void AActor::PostActorConstruction()
+{
+    UWorld* world = GetWorld();
+    PreInitializeComponents();
+    if (IsActorBeingDestroyed()) return;
+    InitializeComponents();
+    PostInitializeComponents();
+    if (IsActorBeingDestroyed()) return;
+    if (!m_actorInitialized)
+    {
+        UE_LOG(LogActor, Error, "%s failed to route PostInitializeComponents: call Super::PostInitializeComponents", *GetFullName());
+        m_actorInitialized = true;
+    }
+    if (world && world->HasBegunPlay() && !m_actorHasBegunPlay) DispatchBeginPlay();
+}
+
+void AActor::PostInitializeComponents()
+{
+    m_actorInitialized = true;
+}
+
+void AActor::InitializeComponents()
+{
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (!component || !component->IsRegistered()) continue;
+        if (component->bAutoActivate && !component->IsActive()) component->Activate(true);
+        if (component->bWantsInitializeComponent && !component->HasBeenInitialized()) component->InitializeComponent();
+    }
+}
+
+void AActor::UninitializeComponents()
+{
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (component && component->HasBeenInitialized()) component->UninitializeComponent();
+    }
+}
+
+void AActor::DispatchBeginPlay()
+{
+    if (m_actorHasBegunPlay || IsActorBeingDestroyed()) return;
+    m_actorHasBegunPlay = true;
+    BeginPlay();
+}
+
+void AActor::BeginPlay()
+{
+    SetLifeSpan(InitialLifeSpan);
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (component && component->IsRegistered() && !component->HasBegunPlay() && component->bWantsBeginPlay) component->BeginPlay();
+    }
+    ReceiveBeginPlay();
+}
+
+// ---------------------------------------------------------------------------------------------
+// destruction
+
+bool AActor::Destroy(bool bNetForce, bool bShouldModifyLevel)
+{
+    if (m_beingDestroyed) return true;
+    UWorld* world = GetWorld();
+    if (!world)
+    {
+        MarkPendingKill();
+        return true;
+    }
+    return world->DestroyActor(this, bNetForce, bShouldModifyLevel);
+}
+
+void AActor::Destroyed()
+{
+    RouteEndPlay(EEndPlayReason::Destroyed);
+    ReceiveDestroyed();
+    OnDestroyed.Broadcast(this);
+}
+
+void AActor::RouteEndPlay(EEndPlayReason::Type reason)
+{
+    if (!m_actorInitialized && !m_actorHasBegunPlay) return;
+    if (m_actorHasBegunPlay) EndPlay(reason);
+    m_actorHasBegunPlay = false;
+    UninitializeComponents();
+}
+
+void AActor::EndPlay(EEndPlayReason::Type reason)
+{
+    ReceiveEndPlay(reason);
+    OnEndPlay.Broadcast(this, reason);
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (component && component->HasBegunPlay()) component->EndPlay(reason);
+    }
+    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearAllTimersForObject(this);
+}
+
+void AActor::LifeSpanExpired()
+{
+    Destroy();
+}
+
+void AActor::SetLifeSpan(float lifeSpan)
+{
+    InitialLifeSpan = lifeSpan;
+    UWorld* world = GetWorld();
+    if (!world) return;
+    if (lifeSpan > 0.0f)
+    {
+        world->GetTimerManager().SetTimer(m_lifeSpanTimer, this, &AActor::LifeSpanExpired, lifeSpan);
+    }
+    else
+    {
+        world->GetTimerManager().ClearTimer(m_lifeSpanTimer);
+    }
+}
+
+float AActor::GetLifeSpan() const
+{
+    UWorld* world = GetWorld();
+    const float remaining = world ? world->GetTimerManager().GetTimerRemaining(m_lifeSpanTimer) : -1.0f;
+    return remaining >= 0.0f ? remaining : 0.0f;
+}
+
+float AActor::GetGameTimeSinceCreation() const
+{
+    UWorld* world = GetWorld();
+    return world ? world->GetTimeSeconds() - CreationTime : 0.0f;
+}
+
+void AActor::FellOutOfWorld(const UDamageType& damageType)
+{
+    OnFellOutOfWorld.Broadcast(this);
+    if (!m_destroyWhenOutOfWorld) return;
+    SetActorHiddenInGame(true);
+    SetActorEnableCollision(false);
+    Destroy();
+}
+
+void AActor::OutsideWorldBounds()
+{
+    if (m_destroyWhenOutOfWorld) Destroy();
+    else OnFellOutOfWorld.Broadcast(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ticking
+
+void AActor::Tick(float deltaSeconds)
+{
+    ReceiveTick(deltaSeconds);
+}
+
+void AActor::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
+{
+    if (IsPendingKill()) return;
+    if (!m_actorHasBegunPlay && !bAllowTickBeforeBeginPlay) return;
+    Tick(deltaTime);
+}
+
+void AActor::RegisterActorTickFunctions(bool bRegister)
+{
+    if (bRegister)
+    {
+        if (!PrimaryActorTick.bCanEverTick || !m_level) return;
+        UWorld* world = GetWorld();
+        if (world && !PrimaryActorTick.bAllowTickOnDedicatedServer && world->IsNetMode(NM_DedicatedServer)) return;
+        PrimaryActorTick.Target = this;
+        PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.bStartWithTickEnabled || PrimaryActorTick.IsTickFunctionEnabled());
+        PrimaryActorTick.RegisterTickFunction(m_level);
+    }
+    else
+    {
+        PrimaryActorTick.UnRegisterTickFunction();
+    }
+}
+
+void AActor::SetActorTickEnabled(bool bEnabled)
+{
+    PrimaryActorTick.SetTickFunctionEnable(bEnabled);
+}
+
+void AActor::AddTickPrerequisiteActor(AActor* actor)
+{
+    if (actor && actor->PrimaryActorTick.bCanEverTick) PrimaryActorTick.AddPrerequisite(actor, actor->PrimaryActorTick);
+}
+
+void AActor::AddTickPrerequisiteComponent(UActorComponent* component)
+{
+    if (component && component->PrimaryComponentTick.bCanEverTick) PrimaryActorTick.AddPrerequisite(component, component->PrimaryComponentTick);
+}
+
+float AActor::GetActorTimeDilation() const
+{
+    UWorld* world = GetWorld();
+    AWorldSettings* settings = world ? world->GetWorldSettings(false, false) : nullptr;
+    return CustomTimeDilation * (settings ? settings->GetEffectiveTimeDilation() : 1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// owner
+
+void AActor::SetOwner(AActor* newOwner)
+{
+    if (Owner == newOwner) return;
+    for (AActor* check = newOwner; check; check = check->Owner)
+    {
+        if (check == this)
+        {
+            UE_LOG(LogActor, Warning, "SetOwner(): Failed to set '%s' owner of '%s' because it would cause an Owner loop", *newOwner->GetName(),
+                   *GetName());
+            return;
+        }
+    }
+    if (Owner) Owner->Children.RemoveSingle(this);
+    Owner = newOwner;
+    if (Owner) Owner->Children.AddUnique(this);
+}
+
+bool AActor::IsOwnedBy(const AActor* testOwner) const
+{
+    for (const AActor* a = this; a; a = a->Owner)
+    {
+        if (a == testOwner) return true;
+    }
+    return false;
+}
+
+const AActor* AActor::GetNetOwner() const
+{
+    return Owner;
+}
+
+// ---------------------------------------------------------------------------------------------
+// components
+
+bool AActor::SetRootComponent(USceneComponent* newRoot)
+{
+    if (newRoot && newRoot->GetOwner() != this) return false;
+    RootComponent = newRoot;
+    return true;
+}
+
+void AActor::AddOwnedComponent(UActorComponent* component)
+{
+    if (component) m_ownedComponents.AddUnique(component);
+}
+
+void AActor::RemoveOwnedComponent(UActorComponent* component)
+{
+    m_ownedComponents.RemoveSingle(component);
+}
+
+UActorComponent* AActor::FindComponentByClass(const TSubclassOf<UActorComponent>& cls) const
+{
+    UClass* wanted = cls.Get();
+    if (!wanted) return nullptr;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        if (component && component->IsA(wanted)) return component;
+    }
+    return nullptr;
+}
+
+TArray<UActorComponent*> AActor::GetComponentsByClass(TSubclassOf<UActorComponent> cls) const
+{
+    TArray<UActorComponent*> result;
+    UClass* wanted = cls.Get();
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        if (component && (!wanted || component->IsA(wanted))) result.Add(component);
+    }
+    return result;
+}
+
+TArray<UActorComponent*> AActor::GetComponentsByTag(TSubclassOf<UActorComponent> cls, FName tag) const
+{
+    TArray<UActorComponent*> result = GetComponentsByClass(cls);
+    result.RemoveAll([tag](UActorComponent* c) { return !c->ComponentHasTag(tag); });
+    return result;
+}
+
+void AActor::RegisterAllComponents()
+{
+    UWorld* world = GetWorld();
+    if (!world) return;
+    // the subobjects made in the constructor are the actor's components
+    TArray<UObject*> inners;
+    GetObjectsWithOuter(this, inners, false);
+    for (UObject* inner : inners)
+    {
+        if (UActorComponent* component = Cast<UActorComponent>(inner)) AddOwnedComponent(component);
+    }
+    // the root first, so that attachments below it find a registered parent
+    if (RootComponent && RootComponent->bAutoRegister) RootComponent->RegisterComponentWithWorld(world);
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (component && component->bAutoRegister && !component->IsRegistered() && !component->IsPendingKill())
+        {
+            component->RegisterComponentWithWorld(world);
+        }
+    }
+    RegisterActorTickFunctions(true);
+}
+
+void AActor::UnregisterAllComponents()
+{
+    RegisterActorTickFunctions(false);
+    const TArray<UActorComponent*> components = m_ownedComponents;
+    for (UActorComponent* component : components)
+    {
+        if (component && component->IsRegistered()) component->UnregisterComponent();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// placement
+
+bool AActor::SetActorLocation(const FVector& location, bool bSweep, FHitResult* outHit, ETeleportType teleport)
+{
+    if (!RootComponent) return false;
+    const FVector delta = location - GetActorLocation();
+    return RootComponent->MoveComponent(delta, GetActorQuat(), bSweep, outHit, teleport);
+}
+
+bool AActor::SetActorRotation(const FRotator& rotation, ETeleportType teleport)
+{
+    return SetActorRotation(rotation.Quaternion(), teleport);
+}
+
+bool AActor::SetActorRotation(const FQuat& rotation, ETeleportType teleport)
+{
+    if (!RootComponent) return false;
+    return RootComponent->MoveComponent(FVector::ZeroVector, rotation, false, nullptr, teleport);
+}
+
+bool AActor::SetActorLocationAndRotation(const FVector& location, const FRotator& rotation, bool bSweep, FHitResult* outHit, ETeleportType teleport)
+{
+    if (!RootComponent) return false;
+    return RootComponent->MoveComponent(location - GetActorLocation(), rotation.Quaternion(), bSweep, outHit, teleport);
+}
+
+bool AActor::SetActorTransform(const FTransform& transform, bool bSweep, FHitResult* outHit, ETeleportType teleport)
+{
+    if (!RootComponent) return false;
+    RootComponent->SetWorldTransform(transform, bSweep, outHit, teleport);
+    return true;
+}
+
+void AActor::SetActorScale3D(const FVector& scale)
+{
+    if (RootComponent) RootComponent->SetWorldScale3D(scale);
+}
+
+void AActor::AddActorWorldOffset(const FVector& delta, bool bSweep, FHitResult* outHit, ETeleportType teleport)
+{
+    if (RootComponent) RootComponent->AddWorldOffset(delta, bSweep, outHit, teleport);
+}
+
+void AActor::AddActorWorldRotation(const FRotator& delta, bool bSweep, FHitResult* outHit, ETeleportType teleport)
+{
+    if (RootComponent) RootComponent->AddWorldRotation(delta, bSweep, outHit, teleport);
+}
+
+bool AActor::TeleportTo(const FVector& destination, const FRotator& rotation, bool bIsATest, bool bNoCheck)
+{
+    if (!RootComponent) return false;
+    if (bIsATest) return true;
+    return SetActorLocationAndRotation(destination, rotation, false, nullptr, ETeleportType::TeleportPhysics);
+}
+
+FVector AActor::GetVelocity() const
+{
+    return RootComponent ? RootComponent->GetComponentVelocity() : FVector::ZeroVector;
+}
+
+float AActor::GetDistanceTo(const AActor* other) const
+{
+    return other ? FVector::Dist(GetActorLocation(), other->GetActorLocation()) : 0.0f;
+}
+
+float AActor::GetSquaredDistanceTo(const AActor* other) const
+{
+    return other ? FVector::DistSquared(GetActorLocation(), other->GetActorLocation()) : 0.0f;
+}
+
+float AActor::GetHorizontalDistanceTo(const AActor* other) const
+{
+    return other ? FVector::Dist2D(GetActorLocation(), other->GetActorLocation()) : 0.0f;
+}
+
+void AActor::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const
+{
+    outLocation = GetActorLocation();
+    outRotation = GetActorRotation();
+}
+
+FBox AActor::GetComponentsBoundingBox(bool bNonColliding) const
+{
+    FBox box(ForceInit);
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        USceneComponent* scene = Cast<USceneComponent>(component);
+        if (scene && scene->IsRegistered()) box += scene->GetComponentLocation();
+    }
+    return box;
+}
+
+void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& outOrigin, FVector& outBoxExtent) const
+{
+    const FBox box = GetComponentsBoundingBox(!bOnlyCollidingComponents);
+    box.GetCenterAndExtents(outOrigin, outBoxExtent);
+}
+
+void AActor::AttachRootComponentTo(USceneComponent* parent, FName socketName, EAttachLocation::Type attachType, bool bWeld)
+{
+    if (RootComponent && parent) RootComponent->AttachTo(parent, socketName, attachType, bWeld);
+}
+
+void AActor::AttachRootComponentToActor(AActor* parent, FName socketName, EAttachLocation::Type attachType, bool bWeld)
+{
+    if (parent && parent->RootComponent) AttachRootComponentTo(parent->RootComponent, socketName, attachType, bWeld);
+}
+
+void AActor::AttachToActor(AActor* parent, const FAttachmentTransformRules& rules, FName socketName)
+{
+    if (RootComponent && parent && parent->RootComponent) RootComponent->AttachToComponent(parent->RootComponent, rules, socketName);
+}
+
+void AActor::AttachToComponent(USceneComponent* parent, const FAttachmentTransformRules& rules, FName socketName)
+{
+    if (RootComponent && parent) RootComponent->AttachToComponent(parent, rules, socketName);
+}
+
+void AActor::DetachRootComponentFromParent(bool bMaintainWorldPosition)
+{
+    if (RootComponent) RootComponent->DetachFromParent(bMaintainWorldPosition);
+}
+
+void AActor::DetachFromActor(const FDetachmentTransformRules& rules)
+{
+    if (RootComponent) RootComponent->DetachFromComponent(rules);
+}
+
+AActor* AActor::GetAttachParentActor() const
+{
+    USceneComponent* parent = RootComponent ? RootComponent->GetAttachParent() : nullptr;
+    return parent ? parent->GetOwner() : nullptr;
+}
+
+void AActor::GetAttachedActors(TArray<AActor*>& out) const
+{
+    out.Reset();
+    TArray<USceneComponent*> stack;
+    if (RootComponent) stack.Add(RootComponent);
+    while (!stack.IsEmpty())
+    {
+        USceneComponent* current = stack.Pop();
+        for (USceneComponent* child : current->GetAttachChildren())
+        {
+            if (!child) continue;
+            AActor* owner = child->GetOwner();
+            if (owner && owner != this) out.AddUnique(owner);
+            else stack.Add(child);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// state
+
+void AActor::SetActorHiddenInGame(bool bNewHidden)
+{
+    bHidden = bNewHidden;
+}
+
+void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)
+{
+    bActorEnableCollision = bNewActorEnableCollision;
+}
+
+void AActor::SetReplicates(bool bInReplicates)
+{
+    bReplicates = bInReplicates;
+    if (Role == ROLE_Authority) RemoteRole = bInReplicates ? ROLE_SimulatedProxy : ROLE_None;
+}
+
+
+float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
+{
+    const float actualDamage = damageAmount;
+    if (actualDamage != 0.0f)
+    {
+        const UDamageType* damageType = damageEvent.GetDamageTypeDefault();
+        ReceiveAnyDamage(actualDamage, damageType, eventInstigator, damageCauser);
+        OnTakeAnyDamage.Broadcast(this, actualDamage, damageType, eventInstigator, damageCauser);
+    }
+    return actualDamage;
+}
+
+void AActor::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
+    m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
+}

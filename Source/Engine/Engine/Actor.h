@@ -1,0 +1,260 @@
+// AActor: an object placed or spawned in a level. It owns components (one of them its root, which
+// gives it a place), has an owner and instigator, a network role, and the engine's lifecycle:
+//   spawn: PostInitProperties, component registration, PostActorCreated / PostLoad, OnConstruction,
+//          PreInitializeComponents, InitializeComponents, PostInitializeComponents, BeginPlay
+//          (at once when the world has begun play, else when it does)
+//   destroy: EndPlay(Destroyed), Destroyed, components unregistered, marked pending kill.
+#pragma once
+
+#include "Engine/ActorComponent.h"
+#include "Engine/EngineTypes.h"
+#include "Engine/SceneComponent.h"
+#include "Engine/TimerManager.h"
+
+class AController;
+class APawn;
+class APlayerController;
+class AQPawn;
+class AQPawnPlayer;
+class AQPlayerController;
+class UDamageType;
+class ULevel;
+class UWorld;
+struct FDamageEvent;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, destroyedActor);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, actor, EEndPlayReason::Type, endPlayReason);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorFellOutOfWorldSignature, AActor*, thisActor);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(FTakeAnyDamageSignature, AActor*, damagedActor, float, damage, const UDamageType*, damageType,
+                                              AController*, instigatedBy, AActor*, damageCauser);
+
+class AActor : public UObject
+{
+    DECLARE_CLASS(AActor, UObject)
+
+public:
+    explicit AActor(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    // ---- lifecycle -------------------------------------------------------------------------
+    virtual void PostActorCreated() {}
+    virtual void OnConstruction(const FTransform& transform) {}
+    virtual void PreInitializeComponents() {}
+    virtual void PostInitializeComponents();
+    virtual void BeginPlay();
+    virtual void EndPlay(EEndPlayReason::Type reason);
+    virtual void Destroyed();
+    virtual void Tick(float deltaSeconds);
+    // The world's tick entry: Tick plus the script tick event.
+    virtual void TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction);
+    // Below the world's kill height.
+    virtual void FellOutOfWorld(const UDamageType& damageType);
+    // Beyond the world's bounds.
+    virtual void OutsideWorldBounds();
+    virtual void LifeSpanExpired();
+    // Script events (nothing by default).
+    virtual void ReceiveBeginPlay() {}
+    virtual void ReceiveEndPlay(EEndPlayReason::Type reason) {}
+    virtual void ReceiveTick(float deltaSeconds) {}
+    virtual void ReceiveDestroyed() {}
+    virtual void ReceiveAnyDamage(float damage, const UDamageType* damageType, AController* instigatedBy, AActor* damageCauser) {}
+
+    // Destroys the actor (through its world); false when it can not be (already being destroyed).
+    bool Destroy(bool bNetForce = false, bool bShouldModifyLevel = true);
+    bool IsActorBeingDestroyed() const { return m_beingDestroyed; }
+    bool IsPendingKillPending() const { return m_beingDestroyed || IsPendingKill(); }
+    bool HasActorBegunPlay() const { return m_actorHasBegunPlay; }
+    bool IsActorInitialized() const { return m_actorInitialized; }
+    void SetLifeSpan(float lifeSpan);
+    float GetLifeSpan() const;
+    float GetGameTimeSinceCreation() const;
+    // Runs the steps of spawning after a deferred spawn.
+    void FinishSpawning(const FTransform& transform, bool bIsDefaultTransform = false);
+    // Components initialised, BeginPlay run (the world calls it when play begins).
+    void InitializeComponents();
+    void UninitializeComponents();
+    void DispatchBeginPlay();
+    void RouteEndPlay(EEndPlayReason::Type reason);
+
+    // ---- world and level -------------------------------------------------------------------
+    UWorld* GetWorld() const override;
+    ULevel* GetLevel() const;
+    ENetMode GetNetMode() const;
+    bool IsNetMode(ENetMode mode) const { return GetNetMode() == mode; }
+    bool HasAuthority() const { return Role == ROLE_Authority; }
+    ENetRole GetRemoteRole() const { return RemoteRole; }
+    void SetRole(ENetRole role) { Role = role; }
+    void SetRemoteRole(ENetRole role) { RemoteRole = role; }
+
+    // ---- owner and instigator --------------------------------------------------------------
+    AActor* GetOwner() const { return Owner; }
+    virtual void SetOwner(AActor* newOwner);
+    bool IsOwnedBy(const AActor* testOwner) const;
+    // The actor whose connection owns this one (walks the owners), for replication.
+    virtual const AActor* GetNetOwner() const;
+    APawn* GetInstigator() const { return Instigator; }
+    AController* GetInstigatorController() const;
+    void SetInstigator(APawn* instigator) { Instigator = instigator; }
+
+    // The game pawn, player controller and player pawn an actor stands for or belongs to.
+    virtual AQPawn* GetQPawn() const { return nullptr; }
+    virtual AQPlayerController* GetQPlayerController() const { return nullptr; }
+    virtual AQPawnPlayer* GetQPawnPlayer() const { return Owner ? Owner->GetQPawnPlayer() : nullptr; }
+
+    // ---- components ------------------------------------------------------------------------
+    USceneComponent* GetRootComponent() const { return RootComponent; }
+    bool SetRootComponent(USceneComponent* newRoot);
+    const TArray<UActorComponent*>& GetComponents() const { return m_ownedComponents; }
+    template <typename T>
+    void GetComponents(TArray<T*>& out) const
+    {
+        out.Reset();
+        for (UActorComponent* component : m_ownedComponents)
+        {
+            if (T* typed = Cast<T>(component)) out.Add(typed);
+        }
+    }
+    UActorComponent* FindComponentByClass(const TSubclassOf<UActorComponent>& cls) const;
+    template <typename T>
+    T* FindComponentByClass() const { return static_cast<T*>(FindComponentByClass(T::StaticClass())); }
+    TArray<UActorComponent*> GetComponentsByClass(TSubclassOf<UActorComponent> cls) const;
+    TArray<UActorComponent*> GetComponentsByTag(TSubclassOf<UActorComponent> cls, FName tag) const;
+    void AddOwnedComponent(UActorComponent* component);
+    void RemoveOwnedComponent(UActorComponent* component);
+    void RegisterAllComponents();
+    void UnregisterAllComponents();
+    void AddInstanceComponent(UActorComponent* component) { AddOwnedComponent(component); }
+
+    // ---- placement -------------------------------------------------------------------------
+    FVector GetActorLocation() const { return RootComponent ? RootComponent->GetComponentLocation() : FVector::ZeroVector; }
+    FRotator GetActorRotation() const { return RootComponent ? RootComponent->GetComponentRotation() : FRotator::ZeroRotator; }
+    FQuat GetActorQuat() const { return RootComponent ? RootComponent->GetComponentQuat() : FQuat::Identity; }
+    FVector GetActorScale3D() const { return RootComponent ? RootComponent->GetComponentScale() : FVector::OneVector; }
+    FTransform GetActorTransform() const { return RootComponent ? RootComponent->GetComponentTransform() : FTransform(); }
+    FVector GetActorForwardVector() const { return RootComponent ? RootComponent->GetForwardVector() : FVector::ForwardVector; }
+    FVector GetActorRightVector() const { return RootComponent ? RootComponent->GetRightVector() : FVector::RightVector; }
+    FVector GetActorUpVector() const { return RootComponent ? RootComponent->GetUpVector() : FVector::UpVector; }
+    bool SetActorLocation(const FVector& location, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
+    bool SetActorRotation(const FRotator& rotation, ETeleportType teleport = ETeleportType::None);
+    bool SetActorRotation(const FQuat& rotation, ETeleportType teleport = ETeleportType::None);
+    bool SetActorLocationAndRotation(const FVector& location, const FRotator& rotation, bool bSweep = false, FHitResult* outHit = nullptr,
+                                     ETeleportType teleport = ETeleportType::None);
+    bool SetActorTransform(const FTransform& transform, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
+    void SetActorScale3D(const FVector& scale);
+    void AddActorWorldOffset(const FVector& delta, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
+    void AddActorWorldRotation(const FRotator& delta, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
+    virtual bool TeleportTo(const FVector& destination, const FRotator& rotation, bool bIsATest = false, bool bNoCheck = false);
+    FVector GetVelocity() const;
+    float GetDistanceTo(const AActor* other) const;
+    float GetSquaredDistanceTo(const AActor* other) const;
+    float GetHorizontalDistanceTo(const AActor* other) const;
+    virtual void GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const;
+    virtual FVector GetTargetLocation(AActor* requestedBy = nullptr) const { return GetActorLocation(); }
+    // The bounding box of the components (colliding ones only when asked).
+    virtual void GetActorBounds(bool bOnlyCollidingComponents, FVector& outOrigin, FVector& outBoxExtent) const;
+    FBox GetComponentsBoundingBox(bool bNonColliding = false) const;
+    void AttachRootComponentTo(USceneComponent* parent, FName socketName = NAME_None,
+                               EAttachLocation::Type attachType = EAttachLocation::KeepRelativeOffset, bool bWeld = false);
+    void AttachRootComponentToActor(AActor* parent, FName socketName = NAME_None,
+                                    EAttachLocation::Type attachType = EAttachLocation::KeepRelativeOffset, bool bWeld = false);
+    void AttachToActor(AActor* parent, const FAttachmentTransformRules& rules, FName socketName = NAME_None);
+    void AttachToComponent(USceneComponent* parent, const FAttachmentTransformRules& rules, FName socketName = NAME_None);
+    void DetachRootComponentFromParent(bool bMaintainWorldPosition = true);
+    void DetachFromActor(const FDetachmentTransformRules& rules);
+    AActor* GetAttachParentActor() const;
+    void GetAttachedActors(TArray<AActor*>& out) const;
+
+    // ---- state -----------------------------------------------------------------------------
+    bool IsHidden() const { return bHidden; }
+    virtual void SetActorHiddenInGame(bool bNewHidden);
+    void SetActorEnableCollision(bool bNewActorEnableCollision);
+    bool GetActorEnableCollision() const { return bActorEnableCollision; }
+    void SetActorTickEnabled(bool bEnabled);
+    bool IsActorTickEnabled() const { return PrimaryActorTick.IsTickFunctionEnabled(); }
+    void SetActorTickInterval(float seconds) { PrimaryActorTick.TickInterval = seconds; }
+    void AddTickPrerequisiteActor(AActor* actor);
+    void AddTickPrerequisiteComponent(UActorComponent* component);
+    bool ActorHasTag(FName tag) const { return Tags.Contains(tag); }
+    float GetActorTimeDilation() const;
+    virtual bool IsLevelBoundsRelevant() const { return true; }
+    // Asset-group actors answer true.
+    virtual bool IsAssetGroupActor() const { return false; }
+
+    // ---- damage ----------------------------------------------------------------------------
+    // Applies damage (point and radial events through the damage type); returns what was taken.
+    virtual float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
+    bool bCanBeDamaged = true;
+
+    // ---- replication -----------------------------------------------------------------------
+    void SetReplicates(bool bInReplicates);
+    bool GetIsReplicated() const { return bReplicates; }
+    void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    void ForceNetUpdate() { m_forceNetUpdate = true; }
+    bool ConsumeForceNetUpdate() { const bool b = m_forceNetUpdate; m_forceNetUpdate = false; return b; }
+    void TearOff() { bTearOff = true; ForceNetUpdate(); }
+    virtual void TornOff() {}
+    // Net dormancy: while dormant the actor is not sent again until flushed.
+    void FlushNetDormancy() { m_dormancyFlushed = true; ForceNetUpdate(); }
+    void SetNetDormancy(uint8 dormancy) { NetDormancy = dormancy; }
+
+    // ---- members (the engine's names) ------------------------------------------------------
+    FActorTickFunction PrimaryActorTick;
+    TArray<FName> Tags;
+    float CustomTimeDilation = 1.0f;
+    float InitialLifeSpan = 0.0f;
+    bool bHidden = false;
+    bool bActorEnableCollision = true;
+    bool bReplicates = false;
+    bool bReplicateMovement = false;
+    bool bAlwaysRelevant = false;
+    bool bOnlyRelevantToOwner = false;
+    bool bNetUseOwnerRelevancy = false;
+    bool bNetLoadOnClient = true;
+    bool bTearOff = false;
+    bool bNetTemporary = false;
+    bool bAutoDestroyWhenFinished = false;
+    bool bFindCameraComponentWhenViewTarget = true;
+    bool bBlockInput = false;
+    bool bAllowTickBeforeBeginPlay = false;
+    // Destroyed when falling below the kill height or leaving the world bounds; off, the event only.
+    bool m_destroyWhenOutOfWorld = true;
+    // Off: a fire effect placed on this actor traces simple collision too.
+    bool bUseComplexCollisionForFireDecalPlacement = true;
+    uint8 NetDormancy = 0;
+    float NetCullDistanceSquared = 225000000.0f;
+    float NetUpdateFrequency = 100.0f;
+    float MinNetUpdateFrequency = 2.0f;
+    float NetPriority = 1.0f;
+    ENetRole Role = ROLE_Authority;
+    ENetRole RemoteRole = ROLE_None;
+    AActor* Owner = nullptr;
+    APawn* Instigator = nullptr;
+    TArray<AActor*> Children;
+    USceneComponent* RootComponent = nullptr;
+    float CreationTime = 0.0f;
+
+    FActorDestroyedSignature OnDestroyed;
+    FActorEndPlaySignature OnEndPlay;
+    FActorFellOutOfWorldSignature OnFellOutOfWorld;
+    FTakeAnyDamageSignature OnTakeAnyDamage;
+
+    // world bookkeeping
+    void SetLevel(ULevel* level) { m_level = level; }
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
+private:
+    friend class UWorld;
+    void PostSpawnInitialize(const FTransform& transform, AActor* owner, APawn* instigator, bool bDeferConstruction);
+    void PostActorConstruction();
+    void RegisterActorTickFunctions(bool bRegister);
+
+    ULevel* m_level = nullptr;
+    TArray<UActorComponent*> m_ownedComponents;
+    FTimerHandle m_lifeSpanTimer;
+    bool m_actorHasBegunPlay = false;
+    bool m_actorInitialized = false;
+    bool m_beingDestroyed = false;
+    bool m_forceNetUpdate = false;
+    bool m_dormancyFlushed = false;
+    bool m_deferredSpawn = false;
+};

@@ -1,0 +1,175 @@
+#include "Engine/TickFunction.h"
+
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+
+FTickFunction::~FTickFunction()
+{
+    UnRegisterTickFunction();
+}
+
+void FTickFunction::RegisterTickFunction(ULevel* level)
+{
+    if (m_manager || !level) return;
+    UWorld* world = level->OwningWorld;
+    if (!world) return;
+    world->GetTickTaskManager().Add(this);
+}
+
+void FTickFunction::UnRegisterTickFunction()
+{
+    if (m_manager) m_manager->Remove(this);
+}
+
+void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& targetFunction)
+{
+    if (&targetFunction == this) return;
+    for (const FPrerequisite& existing : m_prerequisites)
+    {
+        if (existing.function == &targetFunction) return;
+    }
+    m_prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
+}
+
+void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction)
+{
+    m_prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; });
+}
+
+void FActorTickFunction::ExecuteTick(float deltaTime, ELevelTick tickType)
+{
+    if (Target && !Target->IsPendingKill() && !Target->IsActorBeingDestroyed()) Target->TickActor(deltaTime * Target->CustomTimeDilation, tickType, *this);
+}
+
+FString FActorTickFunction::DiagnosticMessage() const
+{
+    return Target ? Target->GetFullName() + "[TickActor]" : FString("[TickActor]");
+}
+
+void FActorComponentTickFunction::ExecuteTick(float deltaTime, ELevelTick tickType)
+{
+    if (!Target || Target->IsPendingKill() || !Target->IsRegistered()) return;
+    AActor* owner = Target->GetOwner();
+    const float dilation = owner ? owner->CustomTimeDilation : 1.0f;
+    Target->TickComponent(deltaTime * dilation, tickType, this);
+}
+
+FString FActorComponentTickFunction::DiagnosticMessage() const
+{
+    return Target ? Target->GetFullName() + "[TickComponent]" : FString("[TickComponent]");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FTickTaskManager::~FTickTaskManager()
+{
+    for (FTickFunction* function : m_functions) function->m_manager = nullptr;
+}
+
+void FTickTaskManager::Add(FTickFunction* function)
+{
+    function->m_manager = this;
+    function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
+    m_functions.Add(function);
+    if (m_inFrame) m_newlyAdded.Add(function);
+}
+
+void FTickTaskManager::Remove(FTickFunction* function)
+{
+    function->m_manager = nullptr;
+    m_functions.RemoveSingle(function);
+    m_newlyAdded.RemoveSingle(function);
+    // others may wait on it
+    for (FTickFunction* other : m_functions)
+    {
+        other->m_prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
+    }
+}
+
+void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool bPaused)
+{
+    ++m_frame;
+    m_deltaSeconds = deltaSeconds;
+    m_tickType = tickType;
+    m_paused = bPaused;
+    m_inFrame = true;
+    m_newlyAdded.Reset();
+}
+
+ETickingGroup FTickTaskManager::EffectiveGroup(FTickFunction* function)
+{
+    // demoted to the latest group among its prerequisites
+    ETickingGroup group = function->TickGroup;
+    if (function->m_visiting) return group;
+    function->m_visiting = true;
+    for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
+    {
+        if (!p.object.IsValid() || !p.function || !p.function->m_manager) continue;
+        const ETickingGroup other = EffectiveGroup(p.function);
+        if (other > group && other < TG_NewlySpawned) group = other;
+    }
+    function->m_visiting = false;
+    return group;
+}
+
+void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
+{
+    if (function->m_lastFrame == m_frame || function->m_visiting) return;
+    function->m_visiting = true;
+    // prerequisites of the same group run first
+    for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
+    {
+        FTickFunction* pre = p.function;
+        if (!p.object.IsValid() || !pre || pre->m_manager != this) continue;
+        if (EffectiveGroup(pre) == group) RunOne(pre, group);
+    }
+    function->m_visiting = false;
+    function->m_lastFrame = m_frame;
+    if (!function->m_enabled || !function->bCanEverTick) return;
+    if (m_paused && !function->bTickEvenWhenPaused) return;
+    float delta = m_deltaSeconds;
+    if (function->TickInterval > 0.0f)
+    {
+        function->m_timeSinceTick += m_deltaSeconds;
+        if (function->m_timeSinceTick < function->TickInterval) return;
+        delta = function->m_timeSinceTick;
+        function->m_timeSinceTick = 0.0f;
+    }
+    function->ExecuteTick(delta, m_tickType);
+}
+
+void FTickTaskManager::RunTickGroup(ETickingGroup group)
+{
+    // a copy: ticks may register and unregister functions
+    const TArray<FTickFunction*> snapshot = m_functions;
+    for (FTickFunction* function : snapshot)
+    {
+        if (!m_functions.Contains(function) || m_newlyAdded.Contains(function)) continue;
+        if (EffectiveGroup(function) != group) continue;
+        RunOne(function, group);
+    }
+}
+
+void FTickTaskManager::RunNewlySpawned()
+{
+    // functions registered while this frame ran get one tick of their own, repeatedly until none are new
+    for (int32 pass = 0; pass < 8 && !m_newlyAdded.IsEmpty(); ++pass)
+    {
+        const TArray<FTickFunction*> fresh = m_newlyAdded;
+        m_newlyAdded.Reset();
+        for (FTickFunction* function : fresh)
+        {
+            if (!m_functions.Contains(function)) continue;
+            function->m_lastFrame = m_frame - 1;
+            RunOne(function, function->TickGroup);
+        }
+    }
+}
+
+void FTickTaskManager::EndFrame()
+{
+    m_inFrame = false;
+    m_newlyAdded.Reset();
+}

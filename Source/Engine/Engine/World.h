@@ -1,0 +1,257 @@
+// UWorld: the running map. It holds the persistent level and the streamed ones, the actors, the
+// timers and tick functions, the time, the net mode, and the authority game mode and game state.
+// Every frame Tick receives network packets, runs the tick groups up to post-physics (the physics
+// scene steps in the start-physics group), then the timers, then the remaining groups and the newly
+// spawned, then the end-of-frame checks (kill height, world bounds), then sends network packets.
+#pragma once
+
+#include "Core/Misc/Url.h"
+#include "Engine/Actor.h"
+#include "Engine/Level.h"
+#include "Engine/TickFunction.h"
+#include "Engine/TimerManager.h"
+
+class AController;
+class AGameMode;
+class AGameState;
+class APawn;
+class APlayerController;
+class AWorldSettings;
+class UGameInstance;
+class ULevelStreaming;
+class UNetDriver;
+class FPhysScene;
+class UNavigationSystem;
+
+namespace EWorldType
+{
+enum Type : uint8
+{
+    None,
+    Game,
+    Editor,
+    PIE,
+    Preview,
+    Inactive,
+};
+}
+
+DECLARE_MULTICAST_DELEGATE(FOnLevelsChangedEvent);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnWorldTickEvent, float);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnActorSpawned, AActor*);
+
+class UWorld : public UObject
+{
+    DECLARE_CLASS(UWorld, UObject)
+
+public:
+    explicit UWorld(const FObjectInitializer& init);
+    ~UWorld() override;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // A world with an empty persistent level in the package packageName ("/Game/Maps/Sample").
+    static UWorld* CreateWorld(EWorldType::Type type, const FString& packageName, UClass* worldSettingsClass = nullptr);
+    // Cleans up: ends play of every actor, removes the world's timers and ticks. The world can then be collected.
+    void CleanupWorld(bool bSessionEnded = true);
+    void DestroyWorld();
+
+    UWorld* GetWorld() const override { return const_cast<UWorld*>(this); }
+
+    // ---- levels ----------------------------------------------------------------------------
+    ULevel* PersistentLevel = nullptr;
+    const TArray<ULevel*>& GetLevels() const { return m_levels; }
+    ULevel* GetCurrentLevel() const { return PersistentLevel; }
+    // Adds a loaded level's actors to the world and marks it visible (or hides it again).
+    void AddToWorld(ULevel* level);
+    void RemoveFromWorld(ULevel* level);
+    // Levels that may be streamed in and out.
+    TArray<ULevelStreaming*> StreamingLevels;
+    ULevelStreaming* GetLevelStreamingForPackageName(FName packageName) const;
+    // Loads and shows the streamed levels whose wishes changed (runs in Tick; callable directly).
+    void UpdateLevelStreaming();
+    FOnLevelsChangedEvent OnLevelsChanged;
+    AWorldSettings* GetWorldSettings(bool bCheckStreamingPersistent = false, bool bChecked = true) const;
+    FString GetMapName() const;
+    FURL URL;
+
+    // ---- actors ----------------------------------------------------------------------------
+    AActor* SpawnActor(UClass* cls, const FTransform* transform, const FActorSpawnParameters& params = FActorSpawnParameters());
+    AActor* SpawnActor(UClass* cls, const FVector* location = nullptr, const FRotator* rotation = nullptr,
+                       const FActorSpawnParameters& params = FActorSpawnParameters());
+    template <typename T>
+    T* SpawnActor(UClass* cls, const FVector& location, const FRotator& rotation, const FActorSpawnParameters& params = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(cls ? cls : T::StaticClass(), &location, &rotation, params));
+    }
+    template <typename T>
+    T* SpawnActor(const FActorSpawnParameters& params = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(T::StaticClass(), static_cast<const FVector*>(nullptr), nullptr, params));
+    }
+    template <typename T>
+    T* SpawnActor(UClass* cls, const FActorSpawnParameters& params = FActorSpawnParameters())
+    {
+        return Cast<T>(SpawnActor(cls ? cls : T::StaticClass(), static_cast<const FVector*>(nullptr), nullptr, params));
+    }
+    // Made but not finished: set it up, then call FinishSpawning on it.
+    template <typename T>
+    T* SpawnActorDeferred(UClass* cls, const FTransform& transform, AActor* owner = nullptr, APawn* instigator = nullptr,
+                          ESpawnActorCollisionHandlingMethod collision = ESpawnActorCollisionHandlingMethod::Undefined)
+    {
+        FActorSpawnParameters params;
+        params.Owner = owner;
+        params.Instigator = instigator;
+        params.SpawnCollisionHandlingOverride = collision;
+        params.bDeferConstruction = true;
+        return Cast<T>(SpawnActor(cls ? cls : T::StaticClass(), &transform, params));
+    }
+    bool DestroyActor(AActor* actor, bool bNetForce = false, bool bShouldModifyLevel = true);
+    // Every actor of the loaded levels, in a stable order (level, then spawn order).
+    void GetAllActors(TArray<AActor*>& out) const;
+    template <typename T>
+    void GetActorsOfClass(TArray<T*>& out) const
+    {
+        out.Reset();
+        TArray<AActor*> all;
+        GetAllActors(all);
+        for (AActor* actor : all)
+        {
+            if (T* typed = Cast<T>(actor)) out.Add(typed);
+        }
+    }
+    FOnActorSpawned OnActorSpawned;
+    // The map layer loads a streamed level's package into this world (null when it can not).
+    using FLevelLoader = ULevel* (*)(UWorld* world, FName packageName);
+    static void SetLevelLoader(FLevelLoader loader) { s_levelLoader = loader; }
+    // Whether spawning may refuse a location that collides: answered by the physics layer.
+    using FEncroachTest = bool (*)(UWorld* world, AActor* actor, const FVector& location, const FRotator& rotation, FVector* outAdjusted);
+    static void SetEncroachTest(FEncroachTest test) { s_encroachTest = test; }
+
+    // ---- controllers and pawns -------------------------------------------------------------
+    void AddController(AController* controller);
+    void RemoveController(AController* controller);
+    void AddPawn(APawn* pawn);
+    void RemovePawn(APawn* pawn);
+    const TArray<AController*>& GetControllers() const { return m_controllers; }
+    TArray<APlayerController*> GetPlayerControllers() const;
+    const TArray<APawn*>& GetPawns() const { return m_pawns; }
+    APlayerController* GetFirstPlayerController() const;
+    int32 GetNumPawns() const { return m_pawns.Num(); }
+    int32 GetNumPlayerControllers() const;
+
+    // ---- game ------------------------------------------------------------------------------
+    AGameMode* GetAuthGameMode() const { return AuthorityGameMode; }
+    template <typename T>
+    T* GetAuthGameMode() const { return Cast<T>(AuthorityGameMode); }
+    AGameState* GetGameState() const { return GameState; }
+    template <typename T>
+    T* GetGameState() const { return Cast<T>(GameState); }
+    UGameInstance* GetGameInstance() const { return OwningGameInstance; }
+    // Spawns the game mode for the URL (options "Game=" or the world settings' or the project's default).
+    bool SetGameMode(const FURL& url);
+    // Runs InitGame, then the actors' initialisation; then BeginPlay.
+    void InitializeActorsForPlay(const FURL& url, bool bResetTime = true);
+    void BeginPlay();
+    bool HasBegunPlay() const { return m_begunPlay; }
+    AGameMode* AuthorityGameMode = nullptr;
+    AGameState* GameState = nullptr;
+    UGameInstance* OwningGameInstance = nullptr;
+
+    // ---- time and frames -------------------------------------------------------------------
+    void Tick(ELevelTick tickType, float deltaSeconds);
+    float GetTimeSeconds() const { return TimeSeconds; }
+    float GetRealTimeSeconds() const { return RealTimeSeconds; }
+    float GetAudioTimeSeconds() const { return AudioTimeSeconds; }
+    float GetDeltaSeconds() const { return DeltaTimeSeconds; }
+    float TimeSince(float time) const { return TimeSeconds - time; }
+    bool IsPaused() const { return m_paused; }
+    void SetPaused(bool bPaused) { m_paused = bPaused; }
+    FTimerManager& GetTimerManager() { return m_timerManager; }
+    const FTimerManager& GetTimerManager() const { return m_timerManager; }
+    FTickTaskManager& GetTickTaskManager() { return m_tickTaskManager; }
+    bool IsInActualTick() const { return m_inTick; }
+    ETickingGroup TickGroup = TG_PrePhysics;  // the group running now
+    float TimeSeconds = 0.0f;
+    float RealTimeSeconds = 0.0f;
+    float AudioTimeSeconds = 0.0f;
+    float DeltaTimeSeconds = 0.0f;
+    uint64 FrameCounter = 0;
+    // Hooks of the layers that run inside a frame: the net driver receives at dispatch and sends at
+    // flush; the physics scene steps at start-physics.
+    FOnWorldTickEvent TickDispatchEvent;
+    FOnWorldTickEvent StartPhysicsEvent;
+    FOnWorldTickEvent TickFlushEvent;
+    FOnWorldTickEvent PostTickFlushEvent;
+
+    // ---- networking ------------------------------------------------------------------------
+    ENetMode GetNetMode() const;
+    bool IsNetMode(ENetMode mode) const { return GetNetMode() == mode; }
+    bool IsServer() const { const ENetMode mode = GetNetMode(); return mode != NM_Client; }
+    void SetNetMode(ENetMode mode) { m_netMode = mode; }
+    UNetDriver* GetNetDriver() const { return NetDriver; }
+    void SetNetDriver(UNetDriver* driver) { NetDriver = driver; }
+    UNetDriver* NetDriver = nullptr;
+
+    // ---- physics and navigation, filled by those layers ------------------------------------
+    FPhysScene* GetPhysicsScene() const { return m_physScene; }
+    void SetPhysicsScene(FPhysScene* scene) { m_physScene = scene; }
+    UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }
+    UNavigationSystem* NavigationSystem = nullptr;
+
+    EWorldType::Type WorldType = EWorldType::None;
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
+private:
+    void RunEndOfFrameChecks();
+    void AddActorToLevel(AActor* actor, ULevel* level);
+
+    TArray<ULevel*> m_levels;
+    TArray<AController*> m_controllers;
+    TArray<APawn*> m_pawns;
+    FTimerManager m_timerManager;
+    FTickTaskManager m_tickTaskManager;
+    FPhysScene* m_physScene = nullptr;
+    ENetMode m_netMode = NM_Standalone;
+    bool m_begunPlay = false;
+    bool m_paused = false;
+    bool m_inTick = false;
+    bool m_cleanedUp = false;
+    static FEncroachTest s_encroachTest;
+    static FLevelLoader s_levelLoader;
+};
+
+// Process-wide world events.
+struct FWorldDelegates
+{
+    DECLARE_MULTICAST_DELEGATE_OneParam(FWorldEvent, UWorld*);
+    DECLARE_MULTICAST_DELEGATE_TwoParams(FWorldLevelEvent, ULevel*, UWorld*);
+    DECLARE_MULTICAST_DELEGATE_ThreeParams(FWorldCleanupEvent, UWorld*, bool, bool);
+    static FWorldEvent OnPostWorldInitialization;
+    static FWorldEvent OnPostWorldCreation;
+    static FWorldCleanupEvent OnWorldCleanup;
+    static FWorldLevelEvent LevelAddedToWorld;
+    static FWorldLevelEvent LevelRemovedFromWorld;
+    static FWorldEvent OnPostLoadMap;
+};
+
+// A level that can be streamed in and shown: the client reports what it has visible.
+class ULevelStreaming : public UObject
+{
+    DECLARE_CLASS(ULevelStreaming, UObject)
+
+public:
+    using UObject::UObject;
+    static void DeclareReflection(FClassBuilder& c);
+
+    FName PackageName;
+    bool bShouldBeLoaded = false;
+    bool bShouldBeVisible = false;
+    bool bShouldBlockOnLoad = false;
+    FTransform LevelTransform;
+    ULevel* LoadedLevel = nullptr;
+
+    bool IsLevelLoaded() const { return LoadedLevel != nullptr; }
+    bool IsLevelVisible() const { return LoadedLevel && LoadedLevel->bIsVisible; }
+    ULevel* GetLoadedLevel() const { return LoadedLevel; }
+    FName GetWorldAssetPackageFName() const { return PackageName; }
+};

@@ -1,0 +1,158 @@
+#include "Engine/World.h"
+#include "Engine/WorldSettings.h"
+#include "GameFramework/GameMode.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TArray<FString>& Events()
+{
+    static TArray<FString> events;
+    return events;
+}
+
+class URecordingComponent : public UActorComponent
+{
+    DECLARE_CLASS(URecordingComponent, UActorComponent)
+public:
+    explicit URecordingComponent(const FObjectInitializer& init) : Super(init)
+    {
+        bWantsInitializeComponent = true;
+        PrimaryComponentTick.bCanEverTick = true;
+    }
+    void OnRegister() override { Super::OnRegister(); Events().Add("Component.OnRegister"); }
+    void InitializeComponent() override { Super::InitializeComponent(); Events().Add("Component.InitializeComponent"); }
+    void BeginPlay() override { Super::BeginPlay(); Events().Add("Component.BeginPlay"); }
+    void EndPlay(EEndPlayReason::Type reason) override { Super::EndPlay(reason); Events().Add("Component.EndPlay"); }
+    void OnUnregister() override { Super::OnUnregister(); Events().Add("Component.OnUnregister"); }
+    void TickComponent(float dt, ELevelTick type, FActorComponentTickFunction* fn) override { Events().Add("Component.Tick"); }
+};
+
+class ARecordingActor : public AActor
+{
+    DECLARE_CLASS(ARecordingActor, AActor)
+public:
+    explicit ARecordingActor(const FObjectInitializer& init) : Super(init)
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+        m_recorder = CreateDefaultSubobject<URecordingComponent>("Recorder");
+        PrimaryActorTick.bCanEverTick = true;
+    }
+    void PostActorCreated() override { Events().Add("PostActorCreated"); }
+    void OnConstruction(const FTransform&) override { Events().Add("OnConstruction"); }
+    void PreInitializeComponents() override { Super::PreInitializeComponents(); Events().Add("PreInitializeComponents"); }
+    void PostInitializeComponents() override { Super::PostInitializeComponents(); Events().Add("PostInitializeComponents"); }
+    void BeginPlay() override { Events().Add("BeginPlay"); Super::BeginPlay(); }
+    void Tick(float dt) override { Super::Tick(dt); Events().Add("Tick"); }
+    void EndPlay(EEndPlayReason::Type reason) override { Events().Add("EndPlay"); Super::EndPlay(reason); }
+    void Destroyed() override { Events().Add("Destroyed"); Super::Destroyed(); }
+    URecordingComponent* m_recorder = nullptr;
+};
+}
+
+IMPLEMENT_CLASS(URecordingComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(ARecordingActor, "/Script/EngineTests", CLASS_None)
+
+class WorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Events().Reset();
+        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/WorldTest");
+    }
+    void TearDown() override
+    {
+        m_world->DestroyWorld();
+        CollectGarbage();
+    }
+    UWorld* m_world = nullptr;
+};
+
+TEST_F(WorldTest, SpawnAndDestroyRunHooksInEngineOrder)
+{
+    m_world->BeginPlay();
+    const FVector at(100.0f, 0.0f, 50.0f);
+    ARecordingActor* actor = m_world->SpawnActor<ARecordingActor>(nullptr, at, FRotator::ZeroRotator);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetActorLocation(), at);
+    EXPECT_EQ(actor->GetWorld(), m_world);
+    EXPECT_TRUE(actor->HasActorBegunPlay());
+    const TArray<FString> spawnOrder{"Component.OnRegister", "PostActorCreated", "OnConstruction", "PreInitializeComponents",
+                                     "Component.InitializeComponent", "PostInitializeComponents", "BeginPlay", "Component.BeginPlay"};
+    EXPECT_EQ(Events(), spawnOrder);
+
+    Events().Reset();
+    EXPECT_TRUE(actor->Destroy());
+    const TArray<FString> destroyOrder{"Destroyed", "EndPlay", "Component.EndPlay", "Component.OnUnregister"};
+    EXPECT_EQ(Events(), destroyOrder);
+    EXPECT_TRUE(actor->IsPendingKill());
+    EXPECT_TRUE(actor->Destroy());  // twice is harmless
+    TArray<AActor*> actors;
+    m_world->GetAllActors(actors);
+    EXPECT_FALSE(actors.Contains(actor));
+}
+
+TEST_F(WorldTest, ActorsSpawnedBeforePlayBeginWhenPlayBegins)
+{
+    ARecordingActor* actor = m_world->SpawnActor<ARecordingActor>();
+    EXPECT_FALSE(actor->HasActorBegunPlay());
+    EXPECT_FALSE(Events().Contains("BeginPlay"));
+    m_world->BeginPlay();
+    EXPECT_TRUE(actor->HasActorBegunPlay());
+    EXPECT_EQ(Events().Last(), "Component.BeginPlay");
+}
+
+TEST_F(WorldTest, DeferredSpawnFinishesLater)
+{
+    m_world->BeginPlay();
+    FTransform transform(FVector(1.0f, 2.0f, 3.0f));
+    ARecordingActor* actor = m_world->SpawnActorDeferred<ARecordingActor>(ARecordingActor::StaticClass(), transform);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_FALSE(Events().Contains("OnConstruction"));
+    actor->FinishSpawning(FTransform(FVector(5.0f, 5.0f, 5.0f)));
+    EXPECT_TRUE(Events().Contains("BeginPlay"));
+    EXPECT_EQ(actor->GetActorLocation(), FVector(5.0f, 5.0f, 5.0f));
+}
+
+TEST_F(WorldTest, SpawnRefusesBadClasses)
+{
+    EXPECT_EQ(m_world->SpawnActor(nullptr, static_cast<const FVector*>(nullptr)), nullptr);
+    EXPECT_EQ(m_world->SpawnActor(UActorComponent::StaticClass(), static_cast<const FVector*>(nullptr)), nullptr);
+}
+
+TEST_F(WorldTest, OwnerChainAndLoopRefused)
+{
+    AActor* a = m_world->SpawnActor<AActor>();
+    AActor* b = m_world->SpawnActor<AActor>();
+    b->SetOwner(a);
+    EXPECT_TRUE(b->IsOwnedBy(a));
+    a->SetOwner(b);  // would loop
+    EXPECT_EQ(a->GetOwner(), nullptr);
+    a->Destroy();
+    EXPECT_EQ(b->GetOwner(), nullptr);
+}
+
+TEST_F(WorldTest, FallingBelowKillHeightDestroysUnlessSwitchedOff)
+{
+    m_world->BeginPlay();
+    m_world->GetWorldSettings()->KillZ = -1000.0f;
+    ARecordingActor* falls = m_world->SpawnActor<ARecordingActor>(nullptr, FVector(0, 0, -2000), FRotator::ZeroRotator);
+    ARecordingActor* kept = m_world->SpawnActor<ARecordingActor>(nullptr, FVector(0, 0, -2000), FRotator::ZeroRotator);
+    kept->m_destroyWhenOutOfWorld = false;
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_TRUE(falls->IsPendingKill());
+    EXPECT_FALSE(kept->IsPendingKill());
+}
+
+TEST_F(WorldTest, LifeSpanDestroysAfterItsTime)
+{
+    m_world->BeginPlay();
+    ARecordingActor* actor = m_world->SpawnActor<ARecordingActor>();
+    actor->SetLifeSpan(0.5f);
+    for (int i = 0; i < 4; ++i) m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_FALSE(actor->IsPendingKill());
+    m_world->Tick(LEVELTICK_All, 0.15f);
+    EXPECT_TRUE(actor->IsPendingKill());
+}
