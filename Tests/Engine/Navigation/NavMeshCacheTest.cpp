@@ -5,14 +5,14 @@
 #include "Core/Hash/XxHash.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/FileHelper.h"
+#include "Core/Misc/FileManager.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Navigation/NavMeshCache.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <filesystem>
 
 using namespace NavTestMap;
 
@@ -21,18 +21,8 @@ namespace
 class NavMeshCacheTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int32> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("dav-navcache-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_dir);
-        m_file = FString((m_dir / "Saved" / "NavMesh.bin").string().c_str());
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::filesystem::path m_dir;
-    FString m_file;
+    FTempDirectory m_dir{"dav-navcache"};
+    FString m_file = m_dir / "Saved/NavMesh.bin";
 };
 
 constexpr int32 HeaderSize = 32;
@@ -52,7 +42,7 @@ TEST_F(NavMeshCacheTest, BuildsOnceThenLoads)
     TSharedPtr<FRecastNavMeshData> built = FNavMeshBuilder::BuildOrLoadCached(input, MakeSettings(), m_file, &fromCache);
     ASSERT_TRUE(built.IsValid());
     EXPECT_FALSE(fromCache);
-    ASSERT_TRUE(std::filesystem::exists(*m_file));
+    ASSERT_TRUE(FFileManager::Get().FileExists(m_file));
 
     TSharedPtr<FRecastNavMeshData> loaded = FNavMeshBuilder::BuildOrLoadCached(input, MakeSettings(), m_file, &fromCache);
     ASSERT_TRUE(loaded.IsValid());

@@ -17,7 +17,7 @@ inline constexpr float BuildingHalfSize = 400.f;
 inline constexpr float PlatformHeight = 200.f;
 inline constexpr uint8 StripAreaId = 5;
 
-// Pieces can be left out to build variants of the map.
+// The ramp can be left out, for variants reached only by navigation links.
 FNavMeshBuildInput MakeInput(bool bWithRamp = true);
 // The strip a modifier paints in the tests: X [-1800, -600], Y [-100, 100], across the straight line
 // between (-1200, -1000) and (-1200, 1000).
