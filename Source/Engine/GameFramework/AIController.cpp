@@ -100,13 +100,6 @@ void AAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)
 // ---------------------------------------------------------------------------------------------
 // actor
 
-void AAIController::UnPossess()
-{
-    Super::UnPossess();
-    // what the old pawn was moving toward means nothing to the next one
-    ClearFocus(EAIFocusPriority::Move);
-}
-
 void AAIController::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);

@@ -65,7 +65,6 @@ public:
     const FFocusKnowledge& GetFocusInformation() const { return FocusInformation; }
 
     // ---- actor -----------------------------------------------------------------------------
-    void UnPossess() override;
     void Tick(float deltaSeconds) override;
 
     // Without a focal point the control rotation follows the pawn's.

@@ -32,6 +32,8 @@ bool ALevelScriptActor::RemoteEvent(FName eventName)
         UE_LOG(LogLevelScript, Warning, "RemoteEvent: %s.%s takes parameters", *GetName(), *eventName.ToString());
         return false;
     }
-    ProcessEvent(function, nullptr);
+    void* frame = function->CreateFrame();
+    ProcessEvent(function, frame);
+    function->DestroyFrame(frame);
     return true;
 }

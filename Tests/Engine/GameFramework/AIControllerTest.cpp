@@ -148,11 +148,3 @@ TEST_F(AIControllerTest, TickUpdatesTheControlRotation)
     m_world->Tick(LEVELTICK_All, 0.05f);
     EXPECT_NEAR(m_ai->GetControlRotation().Yaw, 90.0f, 1e-2f);
 }
-
-TEST_F(AIControllerTest, UnpossessForgetsTheMoveFocus)
-{
-    m_ai->SetFocalPoint(FVector(5.0f, 0.0f, 0.0f), EAIFocusPriority::Move);
-    m_ai->SetFocalPoint(FVector(7.0f, 0.0f, 0.0f), EAIFocusPriority::Default);
-    m_ai->UnPossess();
-    EXPECT_EQ(m_ai->GetFocalPoint(), FVector(7.0f, 0.0f, 0.0f));
-}
