@@ -8,10 +8,11 @@ pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian builds cpp-httplib as a shared library (libcpp-httplib) with OpenSSL, zlib and brotli on; its
+# header changes the classes' layout with those switches, so take its compile flags from pkg-config.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(dav_httplib INTERFACE)
-target_include_directories(dav_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(dav_httplib INTERFACE OpenSSL::Crypto Threads::Threads)
+target_link_libraries(dav_httplib INTERFACE PkgConfig::HTTPLIB OpenSSL::Crypto Threads::Threads)
 
 # Debian's recastnavigation ships no CMake config: headers under recastnavigation/.
 find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)

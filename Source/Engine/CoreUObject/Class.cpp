@@ -277,6 +277,7 @@ void UStruct::ExportText(FString& out, const void* data) const
 bool UStruct::ImportText(const char*& buffer, void* data) const
 {
     using namespace UE::PropertyText;
+    EnsureLinked();  // the member names below are looked up, not added: they must be declared first
     const char* cursor = buffer;
     SkipWhitespace(cursor);
     if (!Expect(cursor, '(')) return false;

@@ -7,6 +7,38 @@
 
 #include <cstdlib>
 
+namespace
+{
+// Each tagged value is written into its own buffer; object references inside it go as path names,
+// found (or loaded) again on reading, so nested structs and containers keep their references.
+class FTaggedValueWriter final : public FMemoryWriter
+{
+public:
+    using FMemoryWriter::FMemoryWriter;
+    using FMemoryWriter::operator<<;
+    FArchive& operator<<(UObject*& value) override
+    {
+        FString path = value ? value->GetPathName() : FString();
+        *this << path;
+        return *this;
+    }
+};
+
+class FTaggedValueReader final : public FMemoryReader
+{
+public:
+    using FMemoryReader::FMemoryReader;
+    using FMemoryReader::operator<<;
+    FArchive& operator<<(UObject*& value) override
+    {
+        FString path;
+        *this << path;
+        value = path.IsEmpty() ? nullptr : StaticLoadObject(nullptr, nullptr, *path);
+        return *this;
+    }
+};
+}
+
 void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
 {
     if (ar.IsSaving())
@@ -16,7 +48,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
             if (property->HasAnyPropertyFlags(CPF_Transient)) continue;
             if (ar.IsSaveGame() && !property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
             TArray<uint8> bytes;
-            FMemoryWriter writer(bytes, ar.IsPersistent());
+            FTaggedValueWriter writer(bytes, ar.IsPersistent());
             writer.SetIsSaveGame(ar.IsSaveGame());
             property->GetOps().Serialize(writer, property->ContainerPtrToValuePtr(data));
             FName name = property->GetFName();
@@ -61,7 +93,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         void* backup = std::aligned_alloc(16, backupSize);
         ops.Construct(backup);
         ops.Copy(backup, value);
-        FMemoryReader reader(bytes, ar.IsPersistent());
+        FTaggedValueReader reader(bytes, ar.IsPersistent());
         reader.SetIsSaveGame(ar.IsSaveGame());
         ops.Serialize(reader, value);
         if (reader.IsError())

@@ -237,7 +237,8 @@ UObject* ConstructNative(const FObjectInitializer& init, UObject* (*create)(cons
 
 UPackage* FindPackage(UObject* outer, const char* packageName)
 {
-    return Cast<UPackage>(StaticFindObjectFast(UPackage::StaticClass(), outer, FName(packageName)));
+    // packages are named without a number part ("/Game/Maps/Level_1" stays whole), as CreatePackage names them
+    return Cast<UPackage>(StaticFindObjectFast(UPackage::StaticClass(), outer, FName(packageName, NAME_NO_NUMBER_INTERNAL)));
 }
 
 UPackage* CreatePackage(UObject* outer, const char* packageName)
@@ -371,6 +372,8 @@ void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool b
 }
 
 void SetObjectLoader(FObjectLoader loader) { Loader() = std::move(loader); }
+
+const FObjectLoader& GetObjectLoader() { return Loader(); }
 
 UObject* StaticLoadObject(UClass* cls, UObject* outer, const char* name)
 {

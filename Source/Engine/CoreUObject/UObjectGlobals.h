@@ -81,6 +81,7 @@ UClass* LoadClass(UObject* outer, const char* name) { return StaticLoadClass(T::
 // The content layer installs the loader: given a path, make the object exist (or fail).
 using FObjectLoader = std::function<UObject*(const FString& path, UClass* cls)>;
 void SetObjectLoader(FObjectLoader loader);
+const FObjectLoader& GetObjectLoader();
 
 // Objects whose outer is outer (and their inners, when nested), in creation order.
 void GetObjectsWithOuter(const UObject* outer, TArray<UObject*>& results, bool bIncludeNestedObjects = true);

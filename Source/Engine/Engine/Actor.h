@@ -18,6 +18,7 @@ class AQPawn;
 class AQPawnPlayer;
 class AQPlayerController;
 class UDamageType;
+class UPrimitiveComponent;
 class ULevel;
 class UWorld;
 struct FDamageEvent;
@@ -190,10 +191,11 @@ public:
     virtual float InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser);
     // Scales by the explosion's fall-off at the victim: from MinimumDamage at the outer radius to the full damage.
     virtual float InternalTakeRadialDamage(float damage, const FRadialDamageEvent& radialDamageEvent, AController* eventInstigator, AActor* damageCauser);
-    // Script events; the hit is null when the event carries none.
-    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, const FHitResult* hitInfo, FVector shotFromDirection,
-                                    AController* instigatedBy, AActor* damageCauser) {}
-    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult* hitInfo,
+    // Script events. The radial hit is an empty one when the explosion traced none.
+    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, FVector hitLocation, FVector hitNormal,
+                                    UPrimitiveComponent* hitComponent, FName boneName, FVector shotFromDirection, AController* instigatedBy,
+                                    AActor* damageCauser) {}
+    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult& hitInfo,
                                      AController* instigatedBy, AActor* damageCauser) {}
     bool bCanBeDamaged = true;
 
@@ -252,6 +254,7 @@ public:
 
     // world bookkeeping
     void SetLevel(ULevel* level) { m_level = level; }
+    void AddReferencedObjects(FReferenceCollector& collector) override;
 
 private:
     friend class UWorld;

@@ -95,6 +95,7 @@ enum class ETeleportType : uint8
 {
     None,
     TeleportPhysics,
+    ResetPhysics,  // a teleport that also stops a simulated body
 };
 
 namespace EAttachLocation

@@ -43,6 +43,26 @@ public:
     TArray<FQPlacedPooledRelevantActor> m_actorList;
 };
 
+// A piece of the level's static world geometry, as the map file gives it: the collision and the
+// navigation mesh are built from these.
+enum class EWorldGeometryType : uint8
+{
+    Box,
+    ConvexHull,
+    TriangleMesh,
+};
+
+struct FWorldGeometryShape
+{
+    EWorldGeometryType Type = EWorldGeometryType::Box;
+    FTransform Transform;         // box: centre and rotation; others: applied to the vertices
+    FVector BoxExtent = FVector::ZeroVector;
+    TArray<FVector> Vertices;     // convex hull points, or mesh vertices
+    TArray<int32> Indices;        // mesh triangles
+    FName PhysMaterial;           // by name; none for the default
+    FName Name;                   // for hits and debugging
+};
+
 class ULevel : public UObject
 {
     DECLARE_CLASS(ULevel, UObject)
@@ -59,6 +79,7 @@ public:
     bool bIsVisible = false;
     bool bIsPersistent = false;
     TArray<FQPlacedPooledRelevantActorType> m_placedPooledRelevantActors;
+    TArray<FWorldGeometryShape> StaticGeometry;
     int32 m_PPRADataVersion = 0;
 
     AWorldSettings* GetWorldSettings() const { return WorldSettings; }

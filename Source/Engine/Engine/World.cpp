@@ -1,5 +1,6 @@
 #include "Engine/World.h"
 
+#include "Debug/DebugDrawRecorder.h"
 #include "Engine/WorldSettings.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageType.h"
@@ -111,6 +112,7 @@ void UWorld::CleanupWorld(bool bSessionEnded)
 void UWorld::DestroyWorld()
 {
     CleanupWorld(true);
+    FDebugDrawRecorder::RemoveWorld(this);
     for (ULevel* level : m_levels)
     {
         if (level) level->MarkPendingKill();
@@ -500,6 +502,7 @@ void UWorld::Tick(ELevelTick tickType, float deltaSeconds)
     TickGroup = TG_PrePhysics;
 
     RunEndOfFrameChecks();
+    if (FDebugDrawRecorder* recorder = FDebugDrawRecorder::Get(this)) recorder->SetWorldTime(TimeSeconds);
     TickFlushEvent.Broadcast(delta);
     PostTickFlushEvent.Broadcast(delta);
     m_inTick = false;

@@ -14,6 +14,10 @@ TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
     source->m_label = "saved";
     source->m_points.AddDefaulted();
     source->m_points[0].y = 9;
+    UTestObject* referenced = NewObject<UTestObject>(CreatePackage(nullptr, "/Game/Tests/Referenced"), FName("Referenced"));
+    source->m_target = referenced;
+    source->m_list.Add(referenced);
+    source->m_componentClass = UTestComponentBig::StaticClass();
 
     TArray<uint8> bytes;
     {
@@ -30,6 +34,11 @@ TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
     EXPECT_STREQ(*copy->m_label, "saved");
     ASSERT_EQ(copy->m_points.Num(), 1);
     EXPECT_EQ(copy->m_points[0].y, 9);
+    // references, also inside containers, come back as the same objects
+    EXPECT_EQ(copy->m_target, referenced);
+    ASSERT_EQ(copy->m_list.Num(), 1);
+    EXPECT_EQ(copy->m_list[0], referenced);
+    EXPECT_EQ(copy->m_componentClass.Get(), UTestComponentBig::StaticClass());
 
     // a save-game archive carries only SaveGame properties
     TArray<uint8> saveBytes;
@@ -69,6 +78,7 @@ TEST(ObjectSoftReferenceTest, ResolvesLoadedAndLoadsThroughLoader)
     EXPECT_EQ(ptr.Get(), asset);
 
     int32 loads = 0;
+    const FObjectLoader previousLoader = GetObjectLoader();
     SetObjectLoader([&](const FString& path, UClass*) -> UObject* {
         ++loads;
         if (path != "/Game/Tests/Lazy.Lazy") return nullptr;
@@ -85,7 +95,7 @@ TEST(ObjectSoftReferenceTest, ResolvesLoadedAndLoadsThroughLoader)
         EXPECT_EQ(LoadObject<UTestObject>(nullptr, "/Game/Tests/Missing.Missing"), nullptr);
         EXPECT_TRUE(capture.Contains("Failed to find object"));
     }
-    SetObjectLoader(nullptr);
+    SetObjectLoader(previousLoader);
 }
 
 TEST(ObjectIteratorTest, FindsLiveInstancesOnly)

@@ -1,0 +1,119 @@
+#include "Content/ScriptClassAsset.h"
+
+#include "Content/AssetPaths.h"
+#include "Content/JsonPropertyImporter.h"
+#include "CoreUObject/CoreUObject.h"
+
+namespace
+{
+const bool GRegistered = (FAssetLoader::RegisterAssetType("Class", &FScriptClassAsset::Create), true);
+
+// "Class'/Game/X.X_C'" -> "/Game/X.X_C"
+FString StripClassQuote(const FString& text)
+{
+    const int32 quote = text.Find("'", ESearchCase::CaseSensitive);
+    if (quote != INDEX_NONE && text.EndsWith("'") && text.Len() > quote + 1) return text.Mid(quote + 1, text.Len() - quote - 2);
+    return text;
+}
+
+void ApplyComponents(UObject* defaults, const FJsonObject& components, const FString& context)
+{
+    for (const auto& entry : components.Values)
+    {
+        const TSharedPtr<FJsonObject>* overrides = nullptr;
+        if (!entry.Value || !entry.Value->TryGetObject(overrides) || !overrides || !*overrides)
+        {
+            UE_LOG(LogContent, Warning, "%s: component '%s' is not an object of properties", *context, *entry.Key);
+            continue;
+        }
+        UObject* component = StaticFindObjectFast(nullptr, defaults, FName(*entry.Key));
+        if (!component)
+        {
+            UE_LOG(LogContent, Warning, "%s: %s has no component '%s'", *context, *defaults->GetClass()->GetName(), *entry.Key);
+            continue;
+        }
+        FJsonPropertyImporter::ApplyProperties(component->GetClass(), component, **overrides, context + " component " + entry.Key);
+    }
+}
+}
+
+UClass* FScriptClassAsset::ResolveClass(const FString& rawText)
+{
+    const FString text = StripClassQuote(rawText.TrimStartAndEnd());
+    if (text.IsEmpty() || text.Equals("None", ESearchCase::IgnoreCase)) return nullptr;
+    if (FAssetPaths::IsContentPath(text))
+    {
+        UObject* loaded = FAssetLoader::LoadObject(text, UClass::StaticClass());
+        return Cast<UClass>(loaded);
+    }
+    if (text.StartsWith("/Script/"))
+    {
+        return Cast<UClass>(StaticFindObject(UClass::StaticClass(), nullptr, *text));
+    }
+    return FindClassByName(text);
+}
+
+UClass* FScriptClassAsset::MakeNativeScriptClass(const FString& longPackageName, UClass* nativeClass)
+{
+    const FString className = FAssetPaths::GetScriptClassName(FAssetPaths::GetAssetName(longPackageName));
+    UClass* cls = UClass::CreateScriptClass(nativeClass, longPackageName, className);
+    if (cls) cls->SetFlags(RF_Public | RF_WasLoaded | RF_LoadCompleted);
+    return cls;
+}
+
+UObject* FScriptClassAsset::Create(const FAssetLoadContext& context)
+{
+    const FJsonObject& json = *context.Json;
+    const FString where = context.SourceFile;
+
+    FString parentText;
+    if (!json.TryGetStringField("parent", parentText) || parentText.TrimStartAndEnd().IsEmpty())
+    {
+        UE_LOG(LogContent, Warning, "%s: a class needs a \"parent\"", *where);
+        return nullptr;
+    }
+    UClass* parent = ResolveClass(parentText);
+    if (!parent)
+    {
+        UE_LOG(LogContent, Warning, "%s: parent class '%s' not found", *where, *parentText);
+        return nullptr;
+    }
+    if (parent->HasAnyClassFlags(CLASS_Interface))
+    {
+        UE_LOG(LogContent, Warning, "%s: parent '%s' is an interface", *where, *parentText);
+        return nullptr;
+    }
+
+    const FString className = FAssetPaths::GetScriptClassName(context.AssetName);
+    UClass* cls = UClass::CreateScriptClass(parent, context.PackageName, className);
+    if (!cls) return nullptr;
+
+    if (const TArray<TSharedPtr<FJsonValue>>* events = nullptr; json.TryGetArrayField("implements", events) && events)
+    {
+        for (const TSharedPtr<FJsonValue>& event : *events)
+        {
+            FString name;
+            if (event && event->TryGetString(name) && !name.IsEmpty()) cls->MarkScriptEventImplemented(FName(*name));
+            else UE_LOG(LogContent, Warning, "%s: \"implements\" holds a value that is not an event name", *where);
+        }
+    }
+
+    // The default object starts as a copy of the parent's; the file's values go on top.
+    UObject* defaults = cls->GetDefaultObject();
+    if (!defaults)
+    {
+        UE_LOG(LogContent, Warning, "%s: the default object of %s could not be made", *where, *className);
+        return cls;
+    }
+    const TSharedPtr<FJsonObject>* properties = nullptr;
+    if (json.TryGetObjectField("defaults", properties) && properties && *properties)
+    {
+        FJsonPropertyImporter::ApplyProperties(cls, defaults, **properties, where);
+    }
+    const TSharedPtr<FJsonObject>* components = nullptr;
+    if (json.TryGetObjectField("components", components) && components && *components)
+    {
+        ApplyComponents(defaults, **components, where);
+    }
+    return cls;
+}

@@ -1,0 +1,106 @@
+// UEngine and UGameEngine: the engine object (GEngine). It owns the world contexts, ticks them every
+// frame with the game-thread completions and the garbage collector, answers console commands, and
+// loads maps. The dedicated server runs one UGameEngine with one game world.
+#pragma once
+
+#include "Core/Misc/Url.h"
+#include "Engine/EngineTypes.h"
+
+class UGameInstance;
+class UWorld;
+
+struct FWorldContext
+{
+    UWorld* World() const { return m_world; }
+    void SetCurrentWorld(UWorld* world) { m_world = world; }
+
+    uint8 WorldType = 0;
+    FName ContextHandle;
+    FURL LastURL;
+    FURL LastRemoteURL;
+    FString TravelURL;
+    uint8 TravelType = 0;
+    UGameInstance* OwningGameInstance = nullptr;
+
+private:
+    UWorld* m_world = nullptr;
+};
+
+class UEngine : public UObject
+{
+    DECLARE_CLASS(UEngine, UObject)
+
+public:
+    explicit UEngine(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    virtual void Init();
+    virtual void PreExit();
+    // One frame: every world, then the completions posted to the game thread, then (when due) the collector.
+    virtual void Tick(float deltaSeconds, bool bIdleMode);
+    // Console commands of the engine ("obj gc", "exit", "log ...", console variables); false when unknown.
+    virtual bool Exec(UWorld* world, const char* cmd, FOutputDevice& out);
+
+    FWorldContext& CreateNewWorldContext(uint8 worldType);
+    void DestroyWorldContext(UWorld* world);
+    FWorldContext* GetWorldContextFromWorld(const UWorld* world);
+    const TArray<FWorldContext*>& GetWorldContexts() const { return m_worldContexts; }
+    UWorld* GetWorldFromContextObject(const UObject* object, bool bChecked = true) const;
+
+    // Loads the map the URL names into the context (cleaning up the world it had); false with an error text.
+    virtual bool LoadMap(FWorldContext& context, FURL url, FString& error);
+    virtual bool Browse(FWorldContext& context, FURL url, FString& error);
+
+    // On-screen messages (recorded; a key of -1 always adds, another key replaces its message).
+    void AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& textScale = FVector2D(1.0f, 1.0f));
+    void AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& textScale = FVector2D(1.0f, 1.0f));
+    void ClearOnScreenDebugMessages();
+
+    // Frame-time statistics: the averages the metrics read.
+    float GetAverageFrameTime() const { return m_averageFrameTime; }
+    float GetMaxFrameTime() const { return m_maxFrameTime; }
+    double GetLastTickSeconds() const { return m_lastTickSeconds; }
+    void ResetFrameTimeStats();
+
+    // Every "TimeBetweenPurgingPendingKillObjects" seconds of play, the collector runs between frames.
+    float TimeBetweenPurgingPendingKillObjects = 60.0f;
+    // The name of the map loaded now (without its path), "" before the first.
+    FString m_currentLoadedMap;
+    TSubclassOf<UGameInstance> GameInstanceClass;
+
+protected:
+    void RecordFrameTime(float seconds);
+
+    TArray<FWorldContext*> m_worldContexts;
+    float m_timeSinceLastPurge = 0.0f;
+    float m_averageFrameTime = 0.0f;
+    float m_maxFrameTime = 0.0f;
+    double m_lastTickSeconds = 0.0;
+    int32 m_frameSamples = 0;
+};
+
+class UGameEngine : public UEngine
+{
+    DECLARE_CLASS(UGameEngine, UEngine)
+
+public:
+    explicit UGameEngine(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    void Init() override;
+    void PreExit() override;
+    // Starts the game instance, which loads the first map.
+    virtual void Start();
+    void Tick(float deltaSeconds, bool bIdleMode) override;
+    bool Exec(UWorld* world, const char* cmd, FOutputDevice& out) override;
+
+    UGameInstance* GameInstance = nullptr;
+    UWorld* GetGameWorld() const;
+    // The server frame rate: "NetServerMaxTickRate" of the engine's settings.
+    float GetMaxTickRate(float deltaTime, bool bAllowFrameRateSmoothing = true) const;
+    int32 NetServerMaxTickRate = 30;
+};
+
+extern UEngine* GEngine;

@@ -1,0 +1,295 @@
+#include "Engine/Engine.h"
+
+#include "Core/Config/ConfigCacheIni.h"
+#include "Core/Console/IConsoleManager.h"
+#include "Core/Logging/LogSuppression.h"
+#include "Core/Misc/App.h"
+#include "Core/Misc/Parse.h"
+#include "Core/Platform/GameThreadTasks.h"
+#include "Core/Platform/PlatformTime.h"
+#include "Debug/OnScreenDebugMessages.h"
+#include "Engine/GameInstance.h"
+#include "Engine/MapLoader.h"
+#include "Engine/World.h"
+#include "Engine/WorldSettings.h"
+#include "GameFramework/GameMode.h"
+
+IMPLEMENT_CLASS(UEngine, "/Script/Engine", CLASS_Abstract | CLASS_Config)
+IMPLEMENT_CLASS(UGameEngine, "/Script/Engine", CLASS_Config)
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
+DEFINE_LOG_CATEGORY_STATIC(LogLoad, Log, All);
+
+UEngine* GEngine = nullptr;
+
+UEngine::UEngine(const FObjectInitializer& init) : Super(init)
+{
+    GameInstanceClass = UGameInstance::StaticClass();
+}
+
+void UEngine::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("TimeBetweenPurgingPendingKillObjects", &UEngine::TimeBetweenPurgingPendingKillObjects, CPF_Config);
+    c.Property("GameInstanceClass", &UEngine::GameInstanceClass, CPF_Config);
+    c.Property("m_currentLoadedMap", &UEngine::m_currentLoadedMap, CPF_Transient);
+}
+
+void UEngine::Init()
+{
+    FMapLoader::Install();
+}
+
+void UEngine::PreExit()
+{
+    for (FWorldContext* context : m_worldContexts)
+    {
+        if (UWorld* world = context->World()) world->DestroyWorld();
+        context->SetCurrentWorld(nullptr);
+        delete context;
+    }
+    m_worldContexts.Reset();
+}
+
+FWorldContext& UEngine::CreateNewWorldContext(uint8 worldType)
+{
+    FWorldContext* context = new FWorldContext;
+    context->WorldType = worldType;
+    context->ContextHandle = FName(*FString::Printf("Context_%d", m_worldContexts.Num()));
+    m_worldContexts.Add(context);
+    return *context;
+}
+
+void UEngine::DestroyWorldContext(UWorld* world)
+{
+    for (int32 i = 0; i < m_worldContexts.Num(); ++i)
+    {
+        if (m_worldContexts[i]->World() == world)
+        {
+            delete m_worldContexts[i];
+            m_worldContexts.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+FWorldContext* UEngine::GetWorldContextFromWorld(const UWorld* world)
+{
+    for (FWorldContext* context : m_worldContexts)
+    {
+        if (context->World() == world) return context;
+    }
+    return nullptr;
+}
+
+UWorld* UEngine::GetWorldFromContextObject(const UObject* object, bool bChecked) const
+{
+    UWorld* world = object ? object->GetWorld() : nullptr;
+    if (bChecked) checkf(world, "No world was found for object (%s) passed in to UEngine::GetWorldFromContextObject().",
+                         object ? *object->GetPathName() : "None");
+    return world;
+}
+
+void UEngine::RecordFrameTime(float seconds)
+{
+    // a running average over about a second of frames
+    ++m_frameSamples;
+    const float weight = 1.0f / static_cast<float>(FMath::Min(m_frameSamples, 30));
+    m_averageFrameTime = m_averageFrameTime * (1.0f - weight) + seconds * weight;
+    m_maxFrameTime = FMath::Max(m_maxFrameTime, seconds);
+}
+
+void UEngine::ResetFrameTimeStats()
+{
+    m_frameSamples = 0;
+    m_averageFrameTime = 0.0f;
+    m_maxFrameTime = 0.0f;
+}
+
+void UEngine::Tick(float deltaSeconds, bool bIdleMode)
+{
+    const double start = FPlatformTime::Seconds();
+    for (FWorldContext* context : TArray<FWorldContext*>(m_worldContexts))
+    {
+        if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
+    }
+    FGameThreadTasks::Pump();
+    FOnScreenDebugMessages::Get().Tick(deltaSeconds);
+    m_timeSinceLastPurge += deltaSeconds;
+    if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)
+    {
+        m_timeSinceLastPurge = 0.0f;
+        CollectGarbage();
+    }
+    ++GFrameCounter;
+    m_lastTickSeconds = FPlatformTime::Seconds() - start;
+    RecordFrameTime(deltaSeconds);
+}
+
+void UEngine::AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::ClearOnScreenDebugMessages()
+{
+    FOnScreenDebugMessages::Get().ClearOnScreenDebugMessages();
+}
+
+bool UEngine::Browse(FWorldContext& context, FURL url, FString& error)
+{
+    if (!url.Valid)
+    {
+        error = "Invalid URL";
+        return false;
+    }
+    if (!url.Host.IsEmpty() && !url.IsLocalInternal())
+    {
+        error = FString::Printf("Connecting to %s needs the network layer", *url.Host);
+        return false;
+    }
+    return LoadMap(context, url, error);
+}
+
+bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
+{
+    const FString mapPackage = FMapLoader::NormalizeMapName(url.Map);
+    if (mapPackage.IsEmpty())
+    {
+        error = FString::Printf("'%s' is not a map", *url.Map);
+        return false;
+    }
+    UE_LOG(LogLoad, Log, "LoadMap: %s", *url.ToString());
+    if (UWorld* old = context.World())
+    {
+        old->DestroyWorld();
+        context.SetCurrentWorld(nullptr);
+        CollectGarbage();
+    }
+    const EWorldType::Type worldType = context.WorldType ? static_cast<EWorldType::Type>(context.WorldType) : EWorldType::Game;
+    UWorld* world = FMapLoader::LoadWorld(mapPackage, worldType, error);
+    if (!world) return false;
+    url.Map = mapPackage;
+    context.SetCurrentWorld(world);
+    world->OwningGameInstance = context.OwningGameInstance;
+    world->SetNetMode(FApp::IsRunningDedicatedServer() ? NM_DedicatedServer : url.HasOption("Listen") ? NM_ListenServer : NM_Standalone);
+    world->SetGameMode(url);
+    world->InitializeActorsForPlay(url);
+    world->UpdateLevelStreaming();
+    world->BeginPlay();
+    context.LastURL = url;
+    int32 slash = INDEX_NONE;
+    m_currentLoadedMap = mapPackage.FindLastChar('/', slash) ? mapPackage.Mid(slash + 1) : mapPackage;
+    FWorldDelegates::OnPostLoadMap.Broadcast(world);
+    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", 0.0, *mapPackage);
+    return true;
+}
+
+bool UEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)
+{
+    const char* stream = cmd;
+    if (FParse::Command(&stream, "EXIT") || FParse::Command(&stream, "QUIT"))
+    {
+        UE_LOG(LogEngine, Log, "Exit requested by console command");
+        GIsRequestingExit = true;
+        return true;
+    }
+    if (FParse::Command(&stream, "LOG"))
+    {
+        return FLogSuppression::ExecLogCommand(stream, out);
+    }
+    return IConsoleManager::Get().ProcessUserConsoleInput(cmd, out, world);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+UGameEngine::UGameEngine(const FObjectInitializer& init) : Super(init) {}
+
+void UGameEngine::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("NetServerMaxTickRate", &UGameEngine::NetServerMaxTickRate, CPF_Config);
+}
+
+void UGameEngine::Init()
+{
+    Super::Init();
+    UClass* cls = GameInstanceClass.Get() ? GameInstanceClass.Get() : UGameInstance::StaticClass();
+    GameInstance = NewObject<UGameInstance>(this, cls, FName("GameInstance"));
+    GameInstance->InitializeStandalone();
+    UE_LOG(LogEngine, Log, "Game Engine Initialized.");
+}
+
+void UGameEngine::Start()
+{
+    if (GameInstance) GameInstance->StartGameInstance();
+}
+
+void UGameEngine::PreExit()
+{
+    if (GameInstance)
+    {
+        GameInstance->Shutdown();
+        GameInstance->m_worldContext = nullptr;
+    }
+    Super::PreExit();
+}
+
+void UGameEngine::Tick(float deltaSeconds, bool bIdleMode)
+{
+    Super::Tick(deltaSeconds, bIdleMode);
+}
+
+bool UGameEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)
+{
+    return Super::Exec(world ? world : GetGameWorld(), cmd, out);
+}
+
+UWorld* UGameEngine::GetGameWorld() const
+{
+    return GameInstance ? GameInstance->GetWorld() : nullptr;
+}
+
+float UGameEngine::GetMaxTickRate(float deltaTime, bool bAllowFrameRateSmoothing) const
+{
+    return NetServerMaxTickRate > 0 ? static_cast<float>(NetServerMaxTickRate) : 30.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the game mode of a map
+
+bool UWorld::SetGameMode(const FURL& url)
+{
+    if (AuthorityGameMode || IsNetMode(NM_Client)) return AuthorityGameMode != nullptr;
+    UClass* cls = nullptr;
+    const char* option = url.GetOption("Game=", nullptr);
+    if (option && *option) cls = StaticLoadClass(AGameMode::StaticClass(), nullptr, option);
+    AWorldSettings* settings = GetWorldSettings(false, false);
+    if (!cls && settings) cls = settings->DefaultGameMode.Get();
+    if (!cls && GConfig)
+    {
+        FString configured;
+        if (GConfig->GetString("/Script/EngineSettings.GameMapsSettings", "GlobalDefaultGameMode", configured, GEngineIni) && !configured.IsEmpty())
+        {
+            cls = StaticLoadClass(AGameMode::StaticClass(), nullptr, *configured);
+        }
+    }
+    if (!cls) cls = AGameMode::StaticClass();
+    FActorSpawnParameters params;
+    params.ObjectFlags = RF_Transient;
+    // unfinished: InitGame runs before the game mode's initialisation (which spawns the game state)
+    params.bDeferConstruction = true;
+    AuthorityGameMode = Cast<AGameMode>(SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params));
+    if (!AuthorityGameMode)
+    {
+        UE_LOG(LogLoad, Error, "Failed to spawn the game mode %s", *cls->GetName());
+        return false;
+    }
+    UE_LOG(LogLoad, Log, "Game class is '%s'", *cls->GetName());
+    return true;
+}

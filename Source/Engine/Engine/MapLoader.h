@@ -1,0 +1,35 @@
+// FMapLoader: reads the map files of the content folder into worlds and levels.
+//
+// A map "/Game/Maps/Sample" is the file Content/Maps/Sample.json (the content folder's file scheme,
+// FAssetPaths; tests move the content root with FAssetPaths::SetContentRootForTests):
+//   {
+//     "type": "World",
+//     "worldSettings": { "class": "/Script/Engine.WorldSettings", "properties": { "KillZ": "-5000" } },
+//     "actors": [ { "class": "/Script/Engine.PlayerStart", "name": "PlayerStart_0",
+//                   "location": [0, 0, 100], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//                   "properties": { "PlayerStartTag": "Red" }, "components": { "Root": { ... } } } ],
+//     "geometry": [ { "type": "box", "center": [0, 0, -50], "extent": [5000, 5000, 50], "rotation": [0, 0, 0] },
+//                   { "type": "convex", "points": [[...], ...] },
+//                   { "type": "mesh", "vertices": [[...], ...], "indices": [0, 1, 2, ...] } ],
+//     "streamingLevels": [ { "package": "/Game/Maps/Sample_Yard", "loaded": true, "visible": true } ]
+//   }
+// A streamed level's file has the same form without worldSettings and streamingLevels.
+// Property values are the engine's text form ("(X=1,Y=2,Z=3)", "True", "/Script/Engine.Pawn").
+#pragma once
+
+#include "Engine/World.h"
+
+class FMapLoader
+{
+public:
+    // A new world for the map; null with an error text when the file is missing or malformed.
+    static UWorld* LoadWorld(const FString& mapPackage, EWorldType::Type worldType, FString& outError);
+    // A level of a streamed package, owned by the world but not shown yet; null when it can not be read.
+    static ULevel* LoadLevel(UWorld* world, FName packageName);
+    // The file a package name maps to; false for names outside the content folder.
+    static bool GetMapFilename(const FString& mapPackage, FString& outFilename);
+    // "/Game/Maps/Sample" from "Sample", "/Game/Maps/Sample", "/Game/Maps/Sample.Sample"; empty when invalid.
+    static FString NormalizeMapName(const FString& mapName);
+    // Installs LoadLevel as the world's streamed-level loader.
+    static void Install();
+};

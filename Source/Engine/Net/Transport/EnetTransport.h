@@ -1,0 +1,83 @@
+// FEnetTransport: an IPacketTransport over UDP through ENet, for the real server and for tests that
+// talk across processes on loopback. ENet gives the reliable-ordered channel (0) and the unreliable
+// one (1); a third channel (2), never seen by callers, carries the closing side's reason text ahead of
+// ENet's disconnect, whose data word carries the reason code.
+//
+// Poll services the ENet host without blocking; call it every frame on the game thread (sends go out
+// on the next Poll). ENet is IPv4: addresses are dotted IPv4 text or host names; "" or "0.0.0.0"
+// listens on every interface. A client transport's connections share one ENet host bound to a free
+// port. The handshake is bounded by the initial connect timeout, a connected peer by the connection
+// timeout (ENet's peer timeout, both ends).
+#pragma once
+
+#include "Net/Transport/PacketTransport.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+class FEnetTransport : public IPacketTransport
+{
+public:
+    FEnetTransport();
+    ~FEnetTransport() override;
+    FEnetTransport(const FEnetTransport&) = delete;
+    FEnetTransport& operator=(const FEnetTransport&) = delete;
+
+    // IPacketTransport
+    bool Listen(const FString& address, int32 port) override;
+    bool IsListening() const override { return m_bListening; }
+    int32 GetLocalPort() const override;
+    FTransportConnectionId Connect(const FString& address, int32 port) override;
+    bool Send(FTransportConnectionId connection, EPacketChannel channel, const uint8* data, int32 count) override;
+    using IPacketTransport::Send;
+    void Poll() override;
+    void CloseConnection(FTransportConnectionId connection, uint32 reasonCode, const FString& reasonText) override;
+    // Also services the host for at most ShutdownLingerSeconds so that the closes finish properly;
+    // peers still closing then are sent ENet's disconnect at once, so they learn the reason code
+    // instead of timing out.
+    void Shutdown() override;
+    ETransportConnectionState GetConnectionState(FTransportConnectionId connection) const override;
+    bool GetConnectionStats(FTransportConnectionId connection, FTransportConnectionStats& outStats) const override;
+    FString GetRemoteAddress(FTransportConnectionId connection) const override;
+    int32 GetNumConnections() const override { return m_connections.Num(); }
+
+    static constexpr float ShutdownLingerSeconds = 0.25f;
+    // Longest close text sent or accepted; longer ones are cut.
+    static constexpr int32 MaxReasonTextBytes = 1024;
+
+protected:
+    void OnSettingsChanged() override;
+
+private:
+    struct FConnection
+    {
+        _ENetPeer* Peer = nullptr;
+        ETransportConnectionState State = ETransportConnectionState::Connecting;
+        FString RemoteAddress;
+        FTransportConnectionStats Stats;
+        // The close notice's text, held until ENet reports the disconnect it announces.
+        FString CloseText;
+        bool bHasCloseText = false;
+    };
+
+    bool EnsureClientHost();
+    _ENetHost* CreateHost(const FString& address, int32 port, bool bBind);
+    void HandleEvent(_ENetEvent& event);
+    void HandleConnect(_ENetEvent& event);
+    void HandleReceive(_ENetEvent& event);
+    void HandleDisconnect(_ENetEvent& event);
+    void ReadCloseNotice(FConnection& connection, const uint8* data, int32 count);
+    FTransportConnectionId GetPeerConnection(const _ENetPeer* peer) const;
+    void ApplyPeerTimeout(_ENetPeer* peer, float seconds) const;
+    // Services the host until every closing peer has finished or the time is up.
+    void Linger(double seconds);
+
+    _ENetHost* m_host = nullptr;
+    bool m_bListening = false;
+    bool m_bLibraryAcquired = false;
+    TMap<FTransportConnectionId, FConnection> m_connections;
+    // Peers whose close was asked for and whose ENet disconnect has not finished yet.
+    TArray<_ENetPeer*> m_closingPeers;
+    FTransportConnectionId m_nextConnectionId = 1;
+};

@@ -1,0 +1,3 @@
+#include "Physics/CollisionResponseParams.h"
+
+const FCollisionResponseParams FCollisionResponseParams::DefaultResponseParam;

@@ -1,0 +1,175 @@
+// The Bullet side of FPhysScene, shared by its source files only. Include <btBulletDynamicsCommon.h>
+// first: this header names Bullet types but must not bring Bullet in after the engine's macros.
+//
+// Bullet works in metres (its tolerances, sleep thresholds and margins are tuned for that), the
+// engine in centimetres: every value crosses here through the conversions below.
+#pragma once
+
+#ifndef BULLET_DYNAMICS_COMMON_H
+#error "Include <btBulletDynamicsCommon.h> before PhysSceneImpl.h"
+#endif
+
+#include "Core/Containers/Set.h"
+#include "Physics/PhysScene.h"
+
+#include <memory>
+#include <vector>
+
+namespace PhysUnits
+{
+inline constexpr float CmToM = 0.01f;
+inline constexpr float MToCm = 100.f;
+inline constexpr float ShapeMargin = 0.004f;           // m; Bullet's 4 cm default is too coarse for props
+inline constexpr float PenetrationTolerance = 0.001f;  // m; contacts shallower than this only touch
+inline constexpr float TouchingDistance = 0.005f;      // m; a manifold point this close counts as contact
+
+inline btVector3 ToBt(const FVector& v) { return btVector3(v.X * CmToM, v.Y * CmToM, v.Z * CmToM); }
+inline btVector3 ToBtDir(const FVector& v) { return btVector3(v.X, v.Y, v.Z); }
+inline FVector FromBt(const btVector3& v) { return FVector(v.x() * MToCm, v.y() * MToCm, v.z() * MToCm); }
+inline FVector FromBtDir(const btVector3& v) { return FVector(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const FQuat& q) { return btQuaternion(q.X, q.Y, q.Z, q.W); }
+inline FQuat FromBt(const btQuaternion& q) { return FQuat(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform ToBt(const FTransform& t) { return btTransform(ToBt(t.GetRotation().GetNormalized()), ToBt(t.GetTranslation())); }
+inline FTransform FromBt(const btTransform& t, const FVector& scale = FVector::OneVector)
+{
+    return FTransform(FromBt(t.getRotation()), FromBt(t.getOrigin()), scale);
+}
+}
+
+// Which of a body's queries a Bullet object answers.
+enum class EObjectRole : int
+{
+    Simple = 0,   // simple collision of a body that also has complex
+    Complex = 1,  // complex collision of a body that also has simple
+    Both = 2,     // the body's only geometry
+};
+
+struct FBodyRecord
+{
+    FBodyInstance Instance;
+    uint32 Serial = 0;
+    bool bInUse = false;
+
+    FKAggregateGeom SimpleGeom;        // kept to rebuild on scale changes
+    FTriMeshCollisionData ComplexGeom;
+    TArray<UPhysicalMaterial*> ComplexMaterials;
+
+    std::unique_ptr<btDefaultMotionState> MotionState;
+    std::unique_ptr<btRigidBody> Rigid;                 // the simple shape (or the only one)
+    std::unique_ptr<btCollisionObject> ComplexObject;   // the triangle mesh when there is simple too
+    std::vector<std::unique_ptr<btCollisionShape>> Shapes;
+    std::unique_ptr<btTriangleIndexVertexArray> MeshInterface;
+    std::vector<btScalar> MeshVertices;
+    std::vector<int> MeshIndices;
+    std::vector<int> MeshTriangleSource;  // original triangle index of each kept triangle
+
+    bool bHasSimple = false;
+    bool bHasComplex = false;
+    bool bMovedSinceTick = true;  // overlaps of this body need a fresh look
+    float VolumeCm3 = 0.f;        // of the simple geometry, scaled
+    float MassKg = 0.f;           // when simulating
+    FVector PendingForce = FVector::ZeroVector;   // kg cm / s^2, applied every substep of the next Tick
+    FVector PendingTorque = FVector::ZeroVector;  // kg cm^2 / s^2
+
+    bool IsDynamic() const { return bInUse && Instance.bSimulatePhysics; }
+};
+
+struct FConstraintRecord
+{
+    FConstraintInstance Instance;
+    uint32 Serial = 0;
+    bool bInUse = false;
+    bool bBroken = false;
+    FPhysicsBodyHandle Body1;
+    FPhysicsBodyHandle Body2;
+    std::unique_ptr<btTypedConstraint> Constraint;
+};
+
+// How a query decides what it answers to.
+struct FQueryFilter
+{
+    enum EMode
+    {
+        ByChannel,
+        ByObjectType,
+        ByBody,
+    };
+    EMode Mode = ByChannel;
+    ECollisionChannel Channel = ECC_Visibility;
+    const FCollisionResponseContainer* QueryResponses = nullptr;  // ByChannel
+    uint32 ObjectMask = 0;                                         // ByObjectType
+    bool bMulti = false;
+    const FBodyInstance* QueryBody = nullptr;                      // ByBody
+    int32 QueryBodyIndex = INDEX_NONE;
+    const FCollisionQueryParams* Params = nullptr;
+};
+
+// One body a query found, before it becomes an FHitResult.
+struct FRawHit
+{
+    int32 BodyIndex = INDEX_NONE;
+    ECollisionResponse Response = ECR_Ignore;
+    float Fraction = 1.f;
+    btVector3 Normal{0, 0, 0};  // world, facing the query
+    btVector3 Point{0, 0, 0};   // world, metres
+    int32 TriangleIndex = INDEX_NONE;
+    bool bStartPenetrating = false;
+    float PenetrationDepth = 0.f;  // m
+};
+
+class FBodyDispatcher;
+class FBodyPairFilter;
+
+struct FPhysScene::FImpl
+{
+    FImpl();
+    ~FImpl();
+
+    // records
+    FBodyRecord* Find(FPhysicsBodyHandle handle);
+    const FBodyRecord* Find(FPhysicsBodyHandle handle) const;
+    const FBodyRecord* RecordOf(const btCollisionObject* object) const;
+    FPhysicsBodyHandle HandleOf(int32 index) const { return FPhysicsBodyHandle{static_cast<uint32>(index), Bodies[index]->Serial}; }
+
+    // bodies
+    bool BuildShapes(FBodyRecord& record);
+    void AddToWorld(FBodyRecord& record);
+    void RemoveFromWorld(FBodyRecord& record);
+    // Re-applies simulate, kinematic, mass, damping, gravity and material to the Bullet body.
+    void ApplySimulationState(FBodyRecord& record);
+    void SetWorldTransform(FBodyRecord& record, const btTransform& transform, ETeleportType teleport);
+
+    // filtering
+    bool IsPhysicsPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    ECollisionResponse Evaluate(const btCollisionObject* object, const FQueryFilter& filter) const;
+
+    // query building blocks
+    void RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly, TArray<FRawHit>& outHits) const;
+    void PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
+    void ShapeSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
+                    const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const;
+    // Bodies the shape penetrates (deepest contact each), normals pushing the shape out.
+    void ShapeContacts(const btCollisionShape& shape, const btTransform& at, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
+    std::unique_ptr<FBodyDispatcher> Dispatcher;
+    std::unique_ptr<btDbvtBroadphase> Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> World;
+    std::unique_ptr<FBodyPairFilter> PairFilter;
+
+    std::vector<std::unique_ptr<FBodyRecord>> Bodies;
+    TArray<int32> FreeBodies;
+    std::vector<std::unique_ptr<FConstraintRecord>> Constraints;
+    TArray<int32> FreeConstraints;
+    uint32 NextSerial = 1;
+
+    TSet<uint64> ContactPairs;                     // physics pairs touching after the last substep
+    TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners
+};
+
+// Pair keys by slot, lower first; destroying a body drops its pairs, so a reused slot starts clean.
+inline uint64 MakePairKey(uint32 a, uint32 b)
+{
+    return a < b ? (static_cast<uint64>(a) << 32) | b : (static_cast<uint64>(b) << 32) | a;
+}

@@ -1,0 +1,1125 @@
+// FPhysScene: traces, sweeps, overlaps, geometry helpers and asynchronous queries.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include "Physics/PhysSceneImpl.h"
+
+#include "Core/Math/UnrealMathUtility.h"
+#include "Physics/PhysicalMaterial.h"
+#include "Physics/PhysicsLog.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace PhysUnits;
+
+namespace
+{
+// Keeps, per body, the nearest hit; what counts as nearest is the fraction, then block before overlap.
+void KeepNearest(TArray<FRawHit>& hits, const FRawHit& hit)
+{
+    for (FRawHit& existing : hits)
+    {
+        if (existing.BodyIndex != hit.BodyIndex) continue;
+        if (hit.Fraction < existing.Fraction) existing = hit;
+        return;
+    }
+    hits.Add(hit);
+}
+
+// Ray against a box in its own frame: the entry distance along the unit direction and the face
+// normal. A ray starting inside is left to the point test.
+bool RayBox(const btVector3& origin, const btVector3& dir, const btVector3& half, float maxT, float& outT, btVector3& outNormal)
+{
+    float tEnter = -BT_LARGE_FLOAT;
+    float tExit = BT_LARGE_FLOAT;
+    int32 axis = -1;
+    float sign = 0.f;
+    for (int32 i = 0; i < 3; ++i)
+    {
+        if (FMath::Abs(dir[i]) < 1e-12f)
+        {
+            if (origin[i] < -half[i] || origin[i] > half[i]) return false;
+            continue;
+        }
+        const float inv = 1.f / dir[i];
+        float t1 = (-half[i] - origin[i]) * inv;
+        float t2 = (half[i] - origin[i]) * inv;
+        float faceSign = -1.f;
+        if (t1 > t2)
+        {
+            std::swap(t1, t2);
+            faceSign = 1.f;
+        }
+        if (t1 > tEnter)
+        {
+            tEnter = t1;
+            axis = i;
+            sign = faceSign;
+        }
+        tExit = FMath::Min(tExit, t2);
+        if (tEnter > tExit) return false;
+    }
+    if (axis < 0 || tEnter < 0.f || tEnter > maxT) return false;
+    outT = tEnter;
+    outNormal.setZero();
+    outNormal[axis] = sign;
+    return true;
+}
+
+bool RaySphere(const btVector3& origin, const btVector3& dir, const btVector3& center, float radius, float maxT, float& outT, btVector3& outNormal)
+{
+    const btVector3 oc = origin - center;
+    const float b = oc.dot(dir);
+    const float c = oc.length2() - radius * radius;
+    if (c < 0.f) return false;
+    const float disc = b * b - c;
+    if (disc < 0.f) return false;
+    const float t = -b - btSqrt(disc);
+    if (t < 0.f || t > maxT) return false;
+    outT = t;
+    outNormal = (origin + dir * t - center) / radius;
+    return true;
+}
+
+// The nearest hit of a ray on one object, for shapes without a closed form here.
+struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool bNormalInWorldSpace) override
+    {
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        Normal = bNormalInWorldSpace ? result.m_hitNormalLocal : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        TriangleIndex = result.m_localShapeInfo && result.m_collisionObject->getCollisionShape()->isConcave()
+                            ? result.m_localShapeInfo->m_triangleIndex
+                            : INDEX_NONE;
+        return m_closestHitFraction;
+    }
+    btVector3 Normal{0, 0, 0};
+    int32 TriangleIndex = INDEX_NONE;
+};
+
+// Walks the broadphase along the ray and tests each candidate: boxes and spheres in closed form,
+// everything else through Bullet. Blocks shorten the ray for the candidates after them.
+struct FRayCallback : public btBroadphaseRayCallback
+{
+    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly)
+        : m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
+    {
+        m_length = (to - from).length();
+        m_dir = (to - from) / m_length;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = m_dir[i] == 0.f ? BT_LARGE_FLOAT : 1.f / m_dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = m_length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (m_lambda_max <= 0.f) return false;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
+        if (response == ECR_Ignore) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& world = object->getWorldTransform();
+        float t = 0.f;
+        btVector3 normal(0, 0, 0);
+        int32 triangle = INDEX_NONE;
+        bool bHit = false;
+        switch (shape->getShapeType())
+        {
+        case BOX_SHAPE_PROXYTYPE:
+        {
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btVector3 localNormal;
+            bHit = RayBox(world.invXform(m_from), world.getBasis().transpose() * m_dir, half, m_lambda_max, t, localNormal);
+            normal = world.getBasis() * localNormal;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            bHit = RaySphere(m_from, m_dir, world.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), m_lambda_max, t, normal);
+            break;
+        default:
+        {
+            FSingleObjectRayCallback single;
+            single.m_closestHitFraction = m_lambda_max / m_length;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
+                                            const_cast<btCollisionObject*>(object), shape, world, single);
+            if (single.hasHit())
+            {
+                bHit = true;
+                t = single.m_closestHitFraction * m_length;
+                normal = single.Normal;
+                triangle = single.TriangleIndex;
+            }
+            break;
+        }
+        }
+        if (!bHit) return true;
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = response;
+        hit.Fraction = t / m_length;
+        hit.Normal = normal.dot(m_dir) > 0.f ? -normal : normal;  // a back face seen from inside
+        hit.Normal.safeNormalize();
+        hit.TriangleIndex = triangle;
+        KeepNearest(Hits, hit);
+        // Nothing behind the nearest block matters; a test needs no more than one.
+        if (response == ECR_Block) m_lambda_max = m_bTestOnly ? 0.f : FMath::Min(m_lambda_max, t);
+        return true;
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    btVector3 m_from;
+    btVector3 m_to;
+    btVector3 m_dir;
+    float m_length = 0.f;
+    bool m_bTestOnly;
+};
+
+struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
+{
+    FSweepCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, const TArray<int32>& skip,
+                   bool bTestOnly)
+        : m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !m_skip.Contains(object->getUserIndex()) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool bNormalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        btVector3 normal = bNormalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal.safeNormalize();
+        // A shape that starts on a surface and moves along or away from it is not stopped by it.
+        if (result.m_hitFraction <= 1e-4f && normal.dot(m_direction) >= -1e-3f) return m_closestHitFraction;
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.Fraction = result.m_hitFraction;
+        hit.Normal = normal;
+        hit.Point = result.m_hitPointLocal;
+        if (result.m_localShapeInfo && object->getCollisionShape()->isConcave()) hit.TriangleIndex = result.m_localShapeInfo->m_triangleIndex;
+        KeepNearest(Hits, hit);
+        if (hit.Response == ECR_Block) m_closestHitFraction = m_bTestOnly ? 0.f : FMath::Min(m_closestHitFraction, hit.Fraction);
+        return m_closestHitFraction;
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    btVector3 m_direction;
+    const TArray<int32>& m_skip;
+    bool m_bTestOnly;
+};
+
+struct FContactCallback : public btCollisionWorld::ContactResultCallback
+{
+    FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
+        : m_impl(impl), m_filter(filter), m_query(query)
+    {
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != &m_query && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
+                             int, int) override
+    {
+        if (point.getDistance() >= 0.f) return 0.f;
+        // The normal on B points from B to A: pushing the query out is along it when the query is A.
+        const bool bQueryIsA = wrap0->getCollisionObject() == &m_query;
+        const btCollisionObject* object = bQueryIsA ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.Fraction = 0.f;
+        hit.bStartPenetrating = true;
+        hit.PenetrationDepth = -point.getDistance();
+        hit.Normal = bQueryIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        hit.Point = bQueryIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+        for (FRawHit& existing : Hits)
+        {
+            if (existing.BodyIndex != hit.BodyIndex) continue;
+            if (hit.PenetrationDepth > existing.PenetrationDepth) existing = hit;
+            return 0.f;
+        }
+        Hits.Add(hit);
+        return 0.f;
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    const btCollisionObject& m_query;
+};
+
+struct FAabbCollector : public btBroadphaseAabbCallback
+{
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        Objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*> Objects;
+};
+
+// Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
+// and spheres in closed form; other shapes through GJK (and EPA inside).
+bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, const btVector3& point, float& outDistance, btVector3& outClosest)
+{
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 local = shapeWorld.invXform(point);
+        const btVector3 clamped(btClamped(local.x(), -half.x(), half.x()), btClamped(local.y(), -half.y(), half.y()),
+                                btClamped(local.z(), -half.z(), half.z()));
+        if (clamped != local)
+        {
+            outClosest = shapeWorld * clamped;
+            outDistance = (local - clamped).length();
+            return true;
+        }
+        // Inside: the nearest face is where the point leaves soonest.
+        int32 axis = 0;
+        float best = BT_LARGE_FLOAT;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            const float gap = half[i] - btFabs(local[i]);
+            if (gap < best)
+            {
+                best = gap;
+                axis = i;
+            }
+        }
+        btVector3 surface = local;
+        surface[axis] = local[axis] >= 0.f ? half[axis] : -half[axis];
+        outClosest = shapeWorld * surface;
+        outDistance = -best;
+        return true;
+    }
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        const float radius = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 offset = point - shapeWorld.getOrigin();
+        const float length = offset.length();
+        outDistance = length - radius;
+        outClosest = shapeWorld.getOrigin() + (length > 1e-6f ? offset / length : btVector3(0, 0, 1)) * radius;
+        return true;
+    }
+    btSphereShape pointShape(0.f);
+    pointShape.setMargin(0.f);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector detector(&pointShape, &shape, &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = btTransform(btQuaternion::getIdentity(), point);
+    input.m_transformB = shapeWorld;
+    btPointCollector output;
+    detector.getClosestPoints(input, output, nullptr);
+    if (!output.m_hasResult) return false;
+    outDistance = output.m_distance;
+    outClosest = output.m_pointInWorld;
+    return true;
+}
+
+// Visits the convex shapes of a shape (compound children included) with their world transforms.
+template <typename Visitor>
+void ForEachConvex(const btCollisionShape& shape, const btTransform& world, Visitor&& visit)
+{
+    if (shape.isCompound())
+    {
+        const btCompoundShape& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        {
+            ForEachConvex(*compound.getChildShape(i), world * compound.getChildTransform(i), visit);
+        }
+    }
+    else if (shape.isConvex())
+    {
+        visit(static_cast<const btConvexShape&>(shape), world);
+    }
+}
+
+// The query shape in Bullet's terms; a line (or a shape without volume) has none.
+struct FQueryShape
+{
+    explicit FQueryShape(const FCollisionShape& shape)
+    {
+        if (shape.IsNearlyZero()) return;
+        switch (shape.ShapeType)
+        {
+        case ECollisionShape::Sphere:
+            Shape.reset(new btSphereShape(shape.GetSphereRadius() * CmToM));
+            break;
+        case ECollisionShape::Box:
+        {
+            const btVector3 half = ToBt(shape.GetBox()).absolute();
+            btBoxShape* box = new btBoxShape(half);
+            box->setMargin(FMath::Min(ShapeMargin, 0.2f * half.minAxis()));
+            Shape.reset(box);
+            break;
+        }
+        case ECollisionShape::Capsule:
+            Shape.reset(new btCapsuleShapeZ(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM));
+            break;
+        case ECollisionShape::Line:
+            break;
+        }
+    }
+    std::unique_ptr<btConvexShape> Shape;
+};
+
+FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQueryParams& params, const FCollisionResponseParams& responses, bool bMulti)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByChannel;
+    filter.Channel = channel;
+    filter.QueryResponses = &responses.CollisionResponse;
+    filter.Params = &params;
+    filter.bMulti = bMulti;
+    return filter;
+}
+
+FQueryFilter ObjectFilter(const FCollisionObjectQueryParams& objects, const FCollisionQueryParams& params, bool bMulti)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByObjectType;
+    filter.ObjectMask = objects.GetQueryBitfield();
+    filter.Params = &params;
+    filter.bMulti = bMulti;
+    return filter;
+}
+
+void SortHits(TArray<FRawHit>& hits)
+{
+    std::stable_sort(hits.begin(), hits.end(), [](const FRawHit& a, const FRawHit& b) {
+        if (a.Fraction != b.Fraction) return a.Fraction < b.Fraction;
+        return a.Response < b.Response;  // at equal distance the overlaps come before the block
+    });
+}
+
+// Leaves the hits a query reports: for a single query the nearest block (or nothing), for a multi
+// query the overlaps in front of the nearest block and that block.
+void SelectHits(TArray<FRawHit>& hits, bool bMulti)
+{
+    SortHits(hits);
+    int32 firstBlock = INDEX_NONE;
+    for (int32 i = 0; i < hits.Num(); ++i)
+    {
+        if (hits[i].Response == ECR_Block)
+        {
+            firstBlock = i;
+            break;
+        }
+    }
+    if (!bMulti)
+    {
+        if (firstBlock == INDEX_NONE) hits.Reset();
+        else
+        {
+            const FRawHit block = hits[firstBlock];
+            hits.Reset();
+            hits.Add(block);
+        }
+        return;
+    }
+    if (firstBlock != INDEX_NONE) hits.SetNum(firstBlock + 1);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// FImpl query building blocks
+// ---------------------------------------------------------------------------------------------
+
+void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
+                                TArray<FRawHit>& outHits) const
+{
+    FRayCallback callback(*this, filter, from, to, bTestOnly);
+    World->getBroadphase()->rayTest(from, to, callback);
+    for (FRawHit& hit : callback.Hits)
+    {
+        hit.Point = from.lerp(to, hit.Fraction);
+        KeepNearest(outHits, hit);
+    }
+}
+
+void FPhysScene::FImpl::PointInside(const btVector3& point, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
+{
+    const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
+    FAabbCollector collector;
+    World->getBroadphase()->aabbTest(point - slack, point + slack, collector);
+    for (const btCollisionObject* object : collector.Objects)
+    {
+        const ECollisionResponse response = Evaluate(object, filter);
+        if (response == ECR_Ignore) continue;
+        float deepest = 0.f;
+        btVector3 closest = point;
+        bool bInside = false;
+        ForEachConvex(*object->getCollisionShape(), object->getWorldTransform(), [&](const btConvexShape& shape, const btTransform& world) {
+            float distance;
+            btVector3 surface;
+            if (PointToConvex(shape, world, point, distance, surface) && distance < 0.f && (!bInside || distance < deepest))
+            {
+                bInside = true;
+                deepest = distance;
+                closest = surface;
+            }
+        });
+        if (!bInside) continue;
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = response;
+        hit.Fraction = 0.f;
+        hit.bStartPenetrating = true;
+        hit.PenetrationDepth = -deepest;
+        hit.Point = point;
+        hit.Normal = (closest - point).length2() > 1e-12f ? (closest - point).normalized() : btVector3(0, 0, 1);
+        KeepNearest(outHits, hit);
+    }
+}
+
+void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
+                                   const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const
+{
+    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly);
+    World->convexSweepTest(&shape, from, to, callback, 0.f);
+    for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
+}
+
+void FPhysScene::FImpl::ShapeContacts(const btCollisionShape& shape, const btTransform& at, const FQueryFilter& filter,
+                                      TArray<FRawHit>& outHits) const
+{
+    btCollisionObject query;
+    query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    query.setWorldTransform(at);
+    query.setUserIndex(-1);
+    FContactCallback callback(*this, filter, query);
+    World->contactTest(&query, callback);
+    for (const FRawHit& hit : callback.Hits) outHits.Add(hit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared query paths
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+struct FQueryRequest
+{
+    FVector Start;
+    FVector End;
+    FQuat Rot = FQuat::Identity;
+    const FCollisionShape* Shape = nullptr;
+    const FQueryFilter* Filter = nullptr;
+    const FCollisionQueryParams* Params = nullptr;
+    bool bMulti = false;
+    bool bTestOnly = false;
+};
+}
+
+// Runs a line or shape query and turns what it found into hit results.
+static bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
+                     TArray<FHitResult>& outHits)
+{
+    outHits.Reset();
+    const btVector3 from = ToBt(request.Start);
+    const btVector3 to = ToBt(request.End);
+    const btVector3 delta = to - from;
+    const bool bZeroLength = delta.length2() < 1e-12f;
+    TArray<FRawHit> raw;
+
+    const FCollisionShape& shape = request.Shape ? *request.Shape : FCollisionShape::LineShape;
+    FQueryShape queryShape(shape);
+    const btQuaternion rotation = ToBt(request.Rot.GetNormalized());
+    if (!queryShape.Shape)
+    {
+        // A ray misses a convex body it starts in, so the start is checked on its own.
+        impl.PointInside(from, *request.Filter, raw);
+        TArray<int32> inside;
+        for (const FRawHit& hit : raw) inside.Add(hit.BodyIndex);
+        if (!bZeroLength)
+        {
+            TArray<FRawHit> cast;
+            impl.RayCast(from, to, *request.Filter, request.bTestOnly, cast);
+            for (const FRawHit& hit : cast)
+            {
+                if (!inside.Contains(hit.BodyIndex)) raw.Add(hit);
+            }
+        }
+    }
+    else
+    {
+        const btTransform start(rotation, from);
+        TArray<int32> skip;
+        if (request.Params->bFindInitialOverlaps || bZeroLength)
+        {
+            impl.ShapeContacts(*queryShape.Shape, start, *request.Filter, raw);
+        }
+        for (const FRawHit& hit : raw) skip.Add(hit.BodyIndex);
+        if (!bZeroLength) impl.ShapeSweep(*queryShape.Shape, start, btTransform(rotation, to), *request.Filter, skip, request.bTestOnly, raw);
+    }
+    SelectHits(raw, request.bMulti);
+
+    const float length = (request.End - request.Start).Size();
+    for (const FRawHit& rawHit : raw)
+    {
+        const FBodyRecord& record = *impl.Bodies[rawHit.BodyIndex];
+        const FBodyInstance& body = record.Instance;
+        FHitResult& hit = outHits.Emplace_GetRef(request.Start, request.End);
+        hit.bBlockingHit = rawHit.Response == ECR_Block;
+        hit.bStartPenetrating = rawHit.bStartPenetrating;
+        hit.Time = rawHit.Fraction;
+        hit.Distance = length * rawHit.Fraction;
+        hit.Location = request.Start + (request.End - request.Start) * rawHit.Fraction;
+        hit.ImpactNormal = FromBtDir(rawHit.Normal).GetSafeNormal();
+        hit.PenetrationDepth = rawHit.PenetrationDepth * MToCm;
+        if (!queryShape.Shape)
+        {
+            hit.ImpactPoint = hit.Location;
+            hit.Normal = hit.ImpactNormal;
+            if (rawHit.bStartPenetrating) hit.Normal = hit.ImpactNormal = bZeroLength ? FVector(hit.ImpactNormal) : -(request.End - request.Start) / length;
+        }
+        else
+        {
+            hit.ImpactPoint = FromBt(rawHit.Point);
+            // The sweep's normal is the query shape's at the contact: for round shapes it points from
+            // the contact to the shape's centre (or to its axis), which differs from the surface's at edges.
+            FVector normal = hit.ImpactNormal;
+            if (!rawHit.bStartPenetrating && (shape.IsSphere() || shape.IsCapsule()))
+            {
+                FVector center = hit.Location;
+                if (shape.IsCapsule())
+                {
+                    const FVector axis = request.Rot.GetAxisZ() * shape.GetCapsuleAxisHalfLength();
+                    center = FMath::ClosestPointOnSegment(hit.ImpactPoint, hit.Location - axis, hit.Location + axis);
+                }
+                const FVector fromContact = center - hit.ImpactPoint;
+                if (fromContact.SizeSquared() > KINDA_SMALL_NUMBER) normal = fromContact.GetSafeNormal();
+            }
+            hit.Normal = normal;
+        }
+        if (rawHit.TriangleIndex >= 0)
+        {
+            const int32 source = rawHit.TriangleIndex < static_cast<int32>(record.MeshTriangleSource.size())
+                                     ? record.MeshTriangleSource[rawHit.TriangleIndex]
+                                     : INDEX_NONE;
+            if (request.Params->bReturnFaceIndex) hit.FaceIndex = source;
+            if (request.Params->bReturnPhysicalMaterial && source >= 0 && source < record.ComplexGeom.MaterialIndices.Num())
+            {
+                const int32 slot = record.ComplexGeom.MaterialIndices[source];
+                if (record.ComplexMaterials.IsValidIndex(slot)) hit.PhysMaterial = record.ComplexMaterials[slot];
+            }
+        }
+        if (request.Params->bReturnPhysicalMaterial && !hit.PhysMaterial.IsValid())
+        {
+            if (body.PhysMaterialOverride) hit.PhysMaterial = body.PhysMaterialOverride;
+            else if (record.ComplexMaterials.Num() == 1) hit.PhysMaterial = record.ComplexMaterials[0];
+        }
+        hit.Item = body.InstanceBodyIndex;
+        hit.BoneName = body.BoneName;
+        hit.Body = impl.HandleOf(rawHit.BodyIndex);
+        hit.OwnerActorId = body.OwnerActorId;
+        hit.OwnerComponentId = body.OwnerComponentId;
+        if (resolver.IsBound()) resolver.Execute(body, hit.Actor, hit.Component);
+    }
+    return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
+}
+
+static bool RunSingle(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, FQueryRequest request, FHitResult& outHit)
+{
+    TArray<FHitResult> hits;
+    request.bMulti = false;
+    const bool bHit = RunQuery(impl, resolver, request, hits);
+    if (bHit)
+    {
+        outHit = hits[0];
+    }
+    else
+    {
+        outHit = FHitResult(request.Start, request.End);
+        outHit.Location = request.End;
+    }
+    return bHit;
+}
+
+static void ResolveOverlaps(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const TArray<FRawHit>& raw,
+                            TArray<FOverlapResult>& outOverlaps)
+{
+    for (const FRawHit& hit : raw)
+    {
+        const FBodyInstance& body = impl.Bodies[hit.BodyIndex]->Instance;
+        FOverlapResult& result = outOverlaps.Emplace_GetRef();
+        result.bBlockingHit = hit.Response == ECR_Block;
+        result.ItemIndex = body.InstanceBodyIndex;
+        result.Body = impl.HandleOf(hit.BodyIndex);
+        result.OwnerActorId = body.OwnerActorId;
+        result.OwnerComponentId = body.OwnerComponentId;
+        if (resolver.IsBound()) resolver.Execute(body, result.Actor, result.Component);
+    }
+}
+
+// A shape placed somewhere: which bodies it is in. A line shape is a point.
+static void RunOverlap(const FPhysScene::FImpl& impl, const FVector& pos, const FQuat& rot, const FCollisionShape& shape,
+                       const FQueryFilter& filter, TArray<FRawHit>& outRaw)
+{
+    FQueryShape queryShape(shape);
+    if (!queryShape.Shape)
+    {
+        impl.PointInside(ToBt(pos), filter, outRaw);
+        return;
+    }
+    impl.ShapeContacts(*queryShape.Shape, btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, outRaw);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line traces
+// ---------------------------------------------------------------------------------------------
+
+bool FPhysScene::LineTraceSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                          const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
+}
+
+bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                         const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
+}
+
+bool FPhysScene::LineTraceTestByChannel(const FVector& start, const FVector& end, ECollisionChannel channel,
+                                        const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);
+}
+
+bool FPhysScene::LineTraceSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end,
+                                             const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
+}
+
+bool FPhysScene::LineTraceMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end,
+                                            const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
+    return !outHits.IsEmpty();
+}
+
+bool FPhysScene::LineTraceTestByObjectType(const FVector& start, const FVector& end, const FCollisionObjectQueryParams& objectParams,
+                                           const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sweeps
+// ---------------------------------------------------------------------------------------------
+
+bool FPhysScene::SweepSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel channel,
+                                      const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                      const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
+}
+
+bool FPhysScene::SweepMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                                     ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                     const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
+}
+
+bool FPhysScene::SweepTestByChannel(const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel channel,
+                                    const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                    const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, rot, &shape, &filter, &params, false, true}, hits);
+}
+
+bool FPhysScene::SweepSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot,
+                                         const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
+                                         const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
+}
+
+bool FPhysScene::SweepMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                                        const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
+                                        const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
+    return !outHits.IsEmpty();
+}
+
+bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHandle body, const FVector& start, const FVector& end,
+                                     const FQuat& rot, const FCollisionQueryParams& params) const
+{
+    outHits.Reset();
+    const FBodyRecord* record = m_impl->Find(body);
+    if (!record || !record->bHasSimple) return false;
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByBody;
+    filter.QueryBody = &record->Instance;
+    filter.QueryBodyIndex = static_cast<int32>(body.Index);
+    filter.Params = &params;
+    filter.bMulti = true;
+
+    // Each convex shape of the body is swept; the nearest hit per body wins.
+    TArray<FRawHit> raw;
+    const btTransform from(ToBt(rot.GetNormalized()), ToBt(start));
+    const btTransform to(ToBt(rot.GetNormalized()), ToBt(end));
+    TArray<int32> skip;
+    if (params.bFindInitialOverlaps) m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), from, filter, raw);
+    for (const FRawHit& hit : raw) skip.Add(hit.BodyIndex);
+    if ((end - start).SizeSquared() > KINDA_SMALL_NUMBER)
+    {
+        ForEachConvex(*record->Rigid->getCollisionShape(), btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+            m_impl->ShapeSweep(part, from * local, to * local, filter, skip, false, raw);
+        });
+    }
+    SelectHits(raw, true);
+    const float length = (end - start).Size();
+    for (const FRawHit& rawHit : raw)
+    {
+        const FBodyInstance& other = m_impl->Bodies[rawHit.BodyIndex]->Instance;
+        FHitResult& hit = outHits.Emplace_GetRef(start, end);
+        hit.bBlockingHit = rawHit.Response == ECR_Block;
+        hit.bStartPenetrating = rawHit.bStartPenetrating;
+        hit.Time = rawHit.Fraction;
+        hit.Distance = length * rawHit.Fraction;
+        hit.Location = start + (end - start) * rawHit.Fraction;
+        hit.ImpactPoint = FromBt(rawHit.Point);
+        hit.Normal = hit.ImpactNormal = FromBtDir(rawHit.Normal).GetSafeNormal();
+        hit.PenetrationDepth = rawHit.PenetrationDepth * MToCm;
+        hit.Item = other.InstanceBodyIndex;
+        hit.BoneName = other.BoneName;
+        hit.MyBoneName = record->Instance.BoneName;
+        hit.Body = m_impl->HandleOf(rawHit.BodyIndex);
+        hit.OwnerActorId = other.OwnerActorId;
+        hit.OwnerComponentId = other.OwnerComponentId;
+        if (params.bReturnPhysicalMaterial && other.PhysMaterialOverride) hit.PhysMaterial = other.PhysMaterialOverride;
+        if (m_ownerResolver.IsBound()) m_ownerResolver.Execute(other, hit.Actor, hit.Component);
+    }
+    return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlaps
+// ---------------------------------------------------------------------------------------------
+
+bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FVector& pos, const FQuat& rot, ECollisionChannel channel,
+                                       const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                       const FCollisionResponseParams& responseParams) const
+{
+    outOverlaps.Reset();
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, pos, rot, shape, filter, raw);
+    ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
+    for (const FOverlapResult& overlap : outOverlaps)
+    {
+        if (overlap.bBlockingHit) return true;
+    }
+    return false;
+}
+
+bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FVector& pos, const FQuat& rot,
+                                          const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
+                                          const FCollisionQueryParams& params) const
+{
+    outOverlaps.Reset();
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, pos, rot, shape, filter, raw);
+    ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
+    return !outOverlaps.IsEmpty();
+}
+
+bool FPhysScene::OverlapBlockingTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel channel, const FCollisionShape& shape,
+                                              const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, pos, rot, shape, filter, raw);
+    return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
+}
+
+bool FPhysScene::OverlapAnyTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel channel, const FCollisionShape& shape,
+                                         const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, pos, rot, shape, filter, raw);
+    return !raw.IsEmpty();
+}
+
+bool FPhysScene::OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot, const FCollisionObjectQueryParams& objectParams,
+                                            const FCollisionShape& shape, const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, pos, rot, shape, filter, raw);
+    return !raw.IsEmpty();
+}
+
+bool FPhysScene::ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhysicsBodyHandle body, const FVector& pos, const FQuat& rot,
+                                       const FCollisionQueryParams& params) const
+{
+    outOverlaps.Reset();
+    const FBodyRecord* record = m_impl->Find(body);
+    if (!record) return false;
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByBody;
+    filter.QueryBody = &record->Instance;
+    filter.QueryBodyIndex = static_cast<int32>(body.Index);
+    filter.Params = &params;
+    filter.bMulti = true;
+    TArray<FRawHit> raw;
+    m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, raw);
+    ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
+    for (const FOverlapResult& overlap : outOverlaps)
+    {
+        if (overlap.bBlockingHit) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry helpers
+// ---------------------------------------------------------------------------------------------
+
+float FPhysScene::GetClosestPointOnBody(FPhysicsBodyHandle body, const FVector& point, FVector& outClosestPoint) const
+{
+    const FBodyRecord* record = m_impl->Find(body);
+    outClosestPoint = point;
+    if (!record || !record->bHasSimple) return -1.f;
+    const btVector3 p = ToBt(point);
+    bool bFound = false;
+    float best = 0.f;
+    btVector3 bestPoint = p;
+    ForEachConvex(*record->Rigid->getCollisionShape(), record->Rigid->getWorldTransform(), [&](const btConvexShape& shape, const btTransform& world) {
+        float distance;
+        btVector3 closest;
+        if (!PointToConvex(shape, world, p, distance, closest)) return;
+        if (!bFound || distance < best)
+        {
+            bFound = true;
+            best = distance;
+            bestPoint = closest;
+        }
+    });
+    if (!bFound) return -1.f;
+    if (best <= 0.f) return 0.f;
+    outClosestPoint = FromBt(bestPoint);
+    return best * MToCm;
+}
+
+bool FPhysScene::EncroachingBlockingGeometry(const FCollisionShape& shape, const FTransform& transform, ECollisionChannel channel,
+                                             const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams,
+                                             FVector* outProposedAdjustment) const
+{
+    if (outProposedAdjustment) *outProposedAdjustment = FVector::ZeroVector;
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FRawHit> raw;
+    RunOverlap(*m_impl, transform.GetTranslation(), transform.GetRotation(), shape, filter, raw);
+    bool bEncroaching = false;
+    FVector adjustment = FVector::ZeroVector;
+    for (const FRawHit& hit : raw)
+    {
+        // Resting against a wall or on a floor is not being inside it.
+        if (hit.Response != ECR_Block || hit.PenetrationDepth <= PenetrationTolerance) continue;
+        bEncroaching = true;
+        adjustment += FromBtDir(hit.Normal) * ((hit.PenetrationDepth + PenetrationTolerance) * MToCm);
+    }
+    if (outProposedAdjustment) *outProposedAdjustment = adjustment;
+    return bEncroaching;
+}
+
+bool FPhysScene::FindTeleportSpot(const FCollisionShape& shape, FVector& location, const FQuat& rotation, ECollisionChannel channel,
+                                  const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    auto fits = [&](const FVector& at, FVector* adjustment) {
+        return !EncroachingBlockingGeometry(shape, FTransform(rotation, at), channel, params, responseParams, adjustment);
+    };
+    FVector adjustment;
+    if (fits(location, &adjustment)) return true;
+
+    const FVector extent = shape.IsLine() ? FVector(1.f, 1.f, 1.f) : shape.GetExtent();
+    const float step = FMath::Max(extent.GetMin() * 0.5f, 1.f);
+    const float maxDistance = FMath::Max(extent.GetMax() * 4.f, step * 4.f);
+
+    // First follow the push out of what the shape overlaps; it is usually the smallest move.
+    FVector candidate = location;
+    for (int32 i = 0; i < 4 && !adjustment.IsNearlyZero(); ++i)
+    {
+        candidate += adjustment;
+        if ((candidate - location).Size() > maxDistance) break;
+        if (fits(candidate, &adjustment))
+        {
+            location = candidate;
+            return true;
+        }
+    }
+
+    // Then search outward in growing rings of directions, nearest first.
+    static const FVector directions[] = {
+        FVector(0, 0, 1),  FVector(1, 0, 0),   FVector(-1, 0, 0),  FVector(0, 1, 0),   FVector(0, -1, 0),  FVector(1, 1, 0),   FVector(1, -1, 0),
+        FVector(-1, 1, 0), FVector(-1, -1, 0), FVector(1, 0, 1),   FVector(-1, 0, 1),  FVector(0, 1, 1),   FVector(0, -1, 1),  FVector(0, 0, -1),
+        FVector(1, 1, 1),  FVector(1, -1, 1),  FVector(-1, 1, 1),  FVector(-1, -1, 1), FVector(1, 0, -1),  FVector(-1, 0, -1), FVector(0, 1, -1),
+        FVector(0, -1, -1), FVector(1, 1, -1), FVector(1, -1, -1), FVector(-1, 1, -1), FVector(-1, -1, -1),
+    };
+    for (float distance = step; distance <= maxDistance + KINDA_SMALL_NUMBER; distance += step)
+    {
+        for (const FVector& direction : directions)
+        {
+            const FVector at = location + direction.GetSafeNormal() * distance;
+            if (fits(at, nullptr))
+            {
+                location = at;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Asynchronous queries
+// ---------------------------------------------------------------------------------------------
+
+FTraceHandle FPhysScene::QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate)
+{
+    datum.FrameNumber = m_frameNumber;
+    FPendingTrace& pending = m_pendingTraces.Emplace_GetRef();
+    pending.Datum = std::move(datum);
+    if (delegate) pending.Delegate = *delegate;
+    return FTraceHandle(m_frameNumber, static_cast<uint32>(m_pendingTraces.Num() - 1));
+}
+
+FTraceHandle FPhysScene::AsyncLineTraceByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                                 const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams,
+                                                 const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum;
+    datum.TraceType = type;
+    datum.Start = start;
+    datum.End = end;
+    datum.TraceChannel = channel;
+    datum.CollisionParams = params;
+    datum.ResponseParams = responseParams;
+    datum.UserData = userData;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+FTraceHandle FPhysScene::AsyncSweepByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, const FQuat& rot,
+                                             ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                             const FCollisionResponseParams& responseParams, const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum;
+    datum.TraceType = type;
+    datum.Start = start;
+    datum.End = end;
+    datum.Rot = rot;
+    datum.CollisionShape = shape;
+    datum.TraceChannel = channel;
+    datum.CollisionParams = params;
+    datum.ResponseParams = responseParams;
+    datum.UserData = userData;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+FTraceHandle FPhysScene::AsyncLineTraceByObjectType(EAsyncTraceType type, const FVector& start, const FVector& end,
+                                                    const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params,
+                                                    const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum;
+    datum.TraceType = type;
+    datum.Start = start;
+    datum.End = end;
+    datum.bByObjectType = true;
+    datum.ObjectQueryParams = objectParams;
+    datum.CollisionParams = params;
+    datum.UserData = userData;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+void FPhysScene::RunTrace(FTraceDatum& datum) const
+{
+    const bool bMulti = datum.TraceType == EAsyncTraceType::Multi;
+    const FQueryFilter filter = datum.bByObjectType ? ObjectFilter(datum.ObjectQueryParams, datum.CollisionParams, bMulti)
+                                                    : ChannelFilter(datum.TraceChannel, datum.CollisionParams, datum.ResponseParams, bMulti);
+    FQueryRequest request{datum.Start, datum.End, datum.Rot, &datum.CollisionShape, &filter, &datum.CollisionParams, bMulti,
+                          datum.TraceType == EAsyncTraceType::Test};
+    RunQuery(*m_impl, m_ownerResolver, request, datum.OutHits);
+    datum.bDone = true;
+}
+
+void FPhysScene::RunAsyncTraces()
+{
+    // Traces asked for from a delegate go to the next frame's list.
+    TArray<FPendingTrace> pending = std::move(m_pendingTraces);
+    m_pendingTraces.Reset();
+    m_finishedTraces.Reset();
+    m_finishedFrame = m_frameNumber;
+    for (FPendingTrace& trace : pending)
+    {
+        RunTrace(trace.Datum);
+        m_finishedTraces.Add(trace.Datum);
+    }
+    for (int32 i = 0; i < pending.Num(); ++i)
+    {
+        if (pending[i].Delegate.IsBound()) pending[i].Delegate.Execute(FTraceHandle(m_finishedFrame, static_cast<uint32>(i)), pending[i].Datum);
+    }
+}
+
+bool FPhysScene::QueryTraceData(const FTraceHandle& handle, FTraceDatum& outData) const
+{
+    if (!IsTraceHandleValid(handle) || handle.FrameNumber != m_finishedFrame) return false;
+    outData = m_finishedTraces[static_cast<int32>(handle.Index) - 1];
+    return true;
+}
+
+bool FPhysScene::IsTraceHandleValid(const FTraceHandle& handle) const
+{
+    if (!handle.IsValid()) return false;
+    if (handle.FrameNumber == m_frameNumber) return static_cast<int32>(handle.Index) <= m_pendingTraces.Num();
+    return handle.FrameNumber == m_finishedFrame && static_cast<int32>(handle.Index) <= m_finishedTraces.Num();
+}

@@ -1,0 +1,4 @@
+#include "Physics/PhysicsLog.h"
+
+DEFINE_LOG_CATEGORY(LogPhysics);
+DEFINE_LOG_CATEGORY(LogCollision);

@@ -1,0 +1,54 @@
+#include "Engine/Engine.h"
+#include "Content/AssetPaths.h"
+#include "Engine/MapLoader.h"
+#include "Engine/World.h"
+#include "GameFramework/GameMode.h"
+#include "Launch/EngineLoop.h"
+
+#include "Core/Misc/App.h"
+#include "Core/Misc/CommandLine.h"
+#include "TestUtilities/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
+{
+    FTempDirectory dir("dav-engine");
+    std::filesystem::create_directories(dir.Path() / "Maps");
+    std::ofstream(dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
+    FAssetPaths::SetContentRootForTests(FString(dir.Path().c_str()));
+    const FString savedCommandLine = FCommandLine::Get();
+    FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
+
+    {
+        FEngineLoop loop;
+        ASSERT_EQ(loop.Init(), 0);
+        UGameEngine* engine = Cast<UGameEngine>(GEngine);
+        ASSERT_NE(engine, nullptr);
+        UWorld* world = engine->GetGameWorld();
+        ASSERT_NE(world, nullptr);
+        EXPECT_STREQ(*engine->m_currentLoadedMap, "Loop");
+        EXPECT_NE(world->GetAuthGameMode(), nullptr);
+        EXPECT_TRUE(world->HasBegunPlay());
+
+        int32 fired = 0;
+        FTimerHandle handle;
+        world->GetTimerManager().SetTimer(handle, FTimerDelegate::CreateLambda([&] { ++fired; }), 0.5f, true);
+        for (int32 i = 0; i < 30; ++i) loop.Tick(1.0f / 30.0f);
+        EXPECT_EQ(fired, 2);
+        EXPECT_NEAR(world->GetTimeSeconds(), 1.0f, 1e-3f);
+        EXPECT_GT(engine->GetAverageFrameTime(), 0.0f);
+
+        struct FNull : FOutputDevice { void Serialize(const char*, ELogVerbosity::Type, const char*) override {} } out;
+        EXPECT_TRUE(engine->Exec(world, "exit", out));
+        EXPECT_TRUE(GIsRequestingExit);
+        GIsRequestingExit = false;
+        loop.Exit();
+        EXPECT_EQ(GEngine, nullptr);
+    }
+    FCommandLine::Set(*savedCommandLine);
+    FAssetPaths::SetContentRootForTests("");
+    CollectGarbage();
+}

@@ -1,0 +1,176 @@
+#include "Content/AssetPaths.h"
+#include "Engine/MapLoader.h"
+#include "Engine/WorldSettings.h"
+
+#include "Core/Logging/LogCapture.h"
+#include "TestUtilities/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+class UMapTestComponent : public USceneComponent
+{
+    DECLARE_CLASS(UMapTestComponent, USceneComponent)
+public:
+    using USceneComponent::USceneComponent;
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_power", &UMapTestComponent::m_power); }
+    int32 m_power = 1;
+};
+
+class AMapTestActor : public AActor
+{
+    DECLARE_CLASS(AMapTestActor, AActor)
+public:
+    explicit AMapTestActor(const FObjectInitializer& init) : Super(init)
+    {
+        RootComponent = CreateDefaultSubobject<UMapTestComponent>("Body");
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_label", &AMapTestActor::m_label);
+        c.Property("m_target", &AMapTestActor::m_target);
+        c.Property("m_offset", &AMapTestActor::m_offset);
+    }
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        m_begun = true;
+    }
+    FString m_label;
+    AActor* m_target = nullptr;
+    FVector m_offset = FVector::ZeroVector;
+    bool m_begun = false;
+};
+}
+
+IMPLEMENT_CLASS(UMapTestComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(AMapTestActor, "/Script/EngineTests", CLASS_None)
+
+class MapLoaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FAssetPaths::SetContentRootForTests(FString(m_dir.Path().c_str()));
+        FMapLoader::Install();
+        std::filesystem::create_directories(m_dir.Path() / "Maps");
+    }
+    void TearDown() override
+    {
+        FAssetPaths::SetContentRootForTests("");
+        for (UWorld* world : m_worlds) world->DestroyWorld();
+        CollectGarbage();
+    }
+    void Write(const char* name, const char* text) { std::ofstream(m_dir.Path() / "Maps" / name) << text; }
+    UWorld* Load(const char* map)
+    {
+        FString error;
+        UWorld* world = FMapLoader::LoadWorld(map, EWorldType::Game, error);
+        if (world) m_worlds.Add(world);
+        m_error = error;
+        return world;
+    }
+    FTempDirectory m_dir{"dav-maps"};
+    TArray<UWorld*> m_worlds;
+    FString m_error;
+};
+
+TEST_F(MapLoaderTest, PlacedActorsWithPropertiesComponentsAndGeometry)
+{
+    Write("Test.json", R"json({
+      "type": "World",
+      "worldSettings": { "properties": { "KillZ": "-777" } },
+      "geometry": [ { "type": "box", "name": "Floor", "center": [0, 0, -10], "extent": [100, 100, 10] },
+                    { "type": "mesh", "vertices": [[0,0,0],[100,0,0],[0,100,0]], "indices": [0, 1, 2] },
+                    { "type": "box", "extent": [0, 1, 1] } ],
+      "actors": [
+        { "class": "/Script/EngineTests.MapTestActor", "name": "Door_2", "location": [10, 20, 30], "rotation": [0, 90, 0],
+          "properties": { "m_label": "front door", "m_offset": "(X=1,Y=2,Z=3)",
+                          "m_target": "/Game/Maps/Test.Test:PersistentLevel.Lamp" },
+          "components": { "Body": { "m_power": "9" } } },
+        { "class": "/Script/EngineTests.MapTestActor", "name": "Lamp" },
+        { "class": "/Script/EngineTests.NoSuchClass", "name": "Ghost" }
+      ]
+    })json");
+    FLogCapture capture;
+    UWorld* world = Load("/Game/Maps/Test");
+    ASSERT_NE(world, nullptr) << *m_error;
+    EXPECT_FLOAT_EQ(world->GetWorldSettings()->KillZ, -777.0f);
+    EXPECT_EQ(world->PersistentLevel->StaticGeometry.Num(), 2);  // the flat box is refused
+    EXPECT_TRUE(capture.Contains("is malformed"));
+    EXPECT_TRUE(capture.Contains("NoSuchClass"));
+
+    AMapTestActor* door = FindObject<AMapTestActor>(world->PersistentLevel, "Door_2");
+    AMapTestActor* lamp = FindObject<AMapTestActor>(world->PersistentLevel, "Lamp");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_STREQ(*door->GetPathName(), "/Game/Maps/Test.Test:PersistentLevel.Door_2");
+    EXPECT_EQ(door->GetActorLocation(), FVector(10, 20, 30));
+    EXPECT_NEAR(door->GetActorRotation().Yaw, 90.0f, 1e-3f);
+    EXPECT_STREQ(*door->m_label, "front door");
+    EXPECT_EQ(door->m_offset, FVector(1, 2, 3));
+    EXPECT_EQ(static_cast<UMapTestComponent*>(door->GetRootComponent())->m_power, 9);
+    // a reference to an actor placed later in the file is found only when it exists already
+    EXPECT_EQ(door->m_target, nullptr);
+
+    world->InitializeActorsForPlay(FURL());
+    world->BeginPlay();
+    EXPECT_TRUE(door->m_begun);
+    EXPECT_TRUE(door->GetRootComponent()->IsRegistered());
+}
+
+TEST_F(MapLoaderTest, StreamedLevelLoadsAndShows)
+{
+    Write("Main.json", R"({ "type": "World", "streamingLevels": [ { "package": "/Game/Maps/Main_Sub", "loaded": true, "visible": false } ] })");
+    Write("Main_Sub.json", R"({ "type": "Level", "actors": [ { "class": "/Script/EngineTests.MapTestActor", "name": "SubActor" } ] })");
+    UWorld* world = Load("Main");
+    ASSERT_NE(world, nullptr) << *m_error;
+    world->BeginPlay();
+    ASSERT_EQ(world->StreamingLevels.Num(), 1);
+    ULevelStreaming* streaming = world->StreamingLevels[0];
+    world->UpdateLevelStreaming();
+    ASSERT_TRUE(streaming->IsLevelLoaded());
+    EXPECT_FALSE(streaming->IsLevelVisible());
+    TArray<AMapTestActor*> actors;
+    world->GetActorsOfClass(actors);
+    EXPECT_TRUE(actors.IsEmpty());
+
+    streaming->bShouldBeVisible = true;
+    world->Tick(LEVELTICK_All, 0.1f);
+    world->GetActorsOfClass(actors);
+    ASSERT_EQ(actors.Num(), 1);
+    EXPECT_TRUE(actors[0]->m_begun);
+    EXPECT_STREQ(*streaming->GetLoadedLevel()->GetPackageName().ToString(), "/Game/Maps/Main_Sub");
+
+    streaming->bShouldBeVisible = false;
+    world->Tick(LEVELTICK_All, 0.1f);
+    world->GetActorsOfClass(actors);
+    EXPECT_TRUE(actors.IsEmpty());
+}
+
+TEST_F(MapLoaderTest, BadNamesAndFilesAreRefused)
+{
+    Write("Broken.json", "{ not json");
+    struct FCase
+    {
+        const char* map;
+        const char* errorPart;
+    };
+    const FCase cases[] = {
+        {"/Game/Maps/Missing", "no file"},
+        {"/Game/Maps/Broken", "not a map file"},
+        {"/Game/../../etc/passwd", "not a map name"},
+        {"/Engine/Secret", "not a map name"},
+    };
+    for (const FCase& c : cases)
+    {
+        EXPECT_EQ(Load(c.map), nullptr) << c.map;
+        EXPECT_TRUE(m_error.Contains(c.errorPart)) << c.map << ": " << *m_error;
+    }
+    FString filename;
+    EXPECT_TRUE(FMapLoader::GetMapFilename("Sample", filename));
+    EXPECT_TRUE(filename.EndsWith("Maps/Sample.json"));
+}

@@ -1,0 +1,141 @@
+#include "Physics/PhysicsAssetInstance.h"
+#include "PhysicsTestUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace PhysicsTest;
+
+// pelvis (z 100) - spine (z 130) - head (z 160), with an arm off the spine and a hand bone without a body.
+struct FRagdollFixture : public FProfileReset
+{
+    void SetUp() override
+    {
+        FProfileReset::SetUp();
+        auto bone = [](const char* name, int32 parent, const FVector& at) {
+            return FPhysicsAssetBone{FName(name), parent, FTransform(at)};
+        };
+        Bones = {bone("pelvis", INDEX_NONE, FVector(0, 0, 100)), bone("spine", 0, FVector(0, 0, 130)), bone("head", 1, FVector(0, 0, 160)),
+                 bone("arm", 1, FVector(0, 30, 130)), bone("hand", 3, FVector(0, 50, 130)), bone("finger", 4, FVector(0, 55, 130))};
+        auto body = [](const char* name, bool bCapsule) {
+            FPhysicsAssetBodySetup setup;
+            setup.BoneName = FName(name);
+            if (bCapsule) setup.AggGeom.SphylElems.Add(FKSphylElem(8.f, 10.f));
+            else setup.AggGeom.BoxElems.Add(FKBoxElem(20.f, 20.f, 20.f));
+            setup.MassInKgOverride = 5.f;
+            return setup;
+        };
+        Asset.BodySetups = {body("pelvis", false), body("spine", true), body("head", false), body("arm", true), body("finger", false),
+                            body("tail", true)};
+        auto joint = [](const char* child, const char* parent) {
+            FConstraintInstance c;
+            c.ConstraintBone1 = FName(child);
+            c.ConstraintBone2 = FName(parent);
+            c.ConstraintType = EConstraintType::ConeTwist;
+            c.Swing1LimitDegrees = 30.f;
+            c.Swing2LimitDegrees = 30.f;
+            c.TwistLimitDegrees = 20.f;
+            return c;
+        };
+        Asset.ConstraintSetups = {joint("spine", "pelvis"), joint("head", "spine"), joint("arm", "spine"), joint("finger", "arm")};
+        Template = MakeBody(FName("Ragdoll"), 42);
+    }
+
+    FPhysScene Scene;
+    TArray<FPhysicsAssetBone> Bones;
+    FPhysicsAsset Asset;
+    FBodyInstance Template;
+    FPhysicsAssetInstance Ragdoll;
+};
+
+TEST_F(FRagdollFixture, CreatesBodiesPerBoneUnderOneOwner)
+{
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, FTransform::Identity, Template));
+    EXPECT_EQ(Ragdoll.GetNumBodies(), 5);  // "tail" has no bone
+    EXPECT_EQ(Ragdoll.GetNumConstraints(), 4);
+    EXPECT_EQ(Ragdoll.FindBodyIndex(FName("tail")), INDEX_NONE);
+    for (int32 i = 0; i < Ragdoll.GetNumBodies(); ++i)
+    {
+        const FBodyInstance* body = Scene.GetBodyInstance(Ragdoll.GetBodyHandle(i));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->OwnerActorId, 42u);
+        EXPECT_EQ(body->InstanceBodyIndex, i);
+        EXPECT_EQ(body->BoneName, Ragdoll.GetBoneName(i));
+        EXPECT_EQ(body->ObjectType, ECC_PhysicsBody);
+    }
+    FTransform head;
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("head"), head));
+    EXPECT_TRUE(head.GetLocation().Equals(FVector(0, 0, 160), 0.01f));
+
+    // A trace hits the head body with its bone name.
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(100, 0, 160), FVector(-100, 0, 160), ECC_Camera));
+    EXPECT_EQ(hit.BoneName, FName("head"));
+    EXPECT_EQ(hit.Item, Ragdoll.FindBodyIndex(FName("head")));
+
+    Ragdoll.TermBodies();
+    EXPECT_EQ(Scene.GetNumBodies(), 0);
+}
+
+TEST_F(FRagdollFixture, SimulatesSubtreesAndStoresBlendWeights)
+{
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, FTransform::Identity, Template));
+    EXPECT_FALSE(Ragdoll.IsAnyBodySimulating());
+    Ragdoll.SetAllBodiesBelowSimulatePhysics(FName("spine"), true, false);
+    EXPECT_FALSE(Ragdoll.IsSimulatingPhysics(FName("pelvis")));
+    EXPECT_FALSE(Ragdoll.IsSimulatingPhysics(FName("spine")));
+    EXPECT_TRUE(Ragdoll.IsSimulatingPhysics(FName("head")));
+    EXPECT_TRUE(Ragdoll.IsSimulatingPhysics(FName("arm")));
+    EXPECT_TRUE(Ragdoll.IsSimulatingPhysics(FName("finger")));
+
+    // "hand" has no body but "finger" below it does.
+    Ragdoll.SetAllBodiesBelowSimulatePhysics(FName("hand"), false);
+    EXPECT_FALSE(Ragdoll.IsSimulatingPhysics(FName("finger")));
+    EXPECT_TRUE(Ragdoll.IsSimulatingPhysics(FName("arm")));
+
+    Ragdoll.SetAllBodiesPhysicsBlendWeight(0.25f);
+    Ragdoll.SetAllBodiesBelowPhysicsBlendWeight(FName("arm"), 1.f);
+    EXPECT_FLOAT_EQ(Ragdoll.GetPhysicsBlendWeight(FName("pelvis")), 0.25f);
+    EXPECT_FLOAT_EQ(Ragdoll.GetPhysicsBlendWeight(FName("arm")), 1.f);
+    EXPECT_FLOAT_EQ(Ragdoll.GetPhysicsBlendWeight(FName("finger")), 1.f);
+    EXPECT_FLOAT_EQ(Ragdoll.GetPhysicsBlendWeight(FName("head")), 0.25f);
+}
+
+TEST_F(FRagdollFixture, FallingRagdollStaysJoinedAndKinematicBonesFollowTheAnimation)
+{
+    AddFloor(Scene, 1);
+    const FTransform componentToWorld(FVector(0, 0, 50));
+    ASSERT_TRUE(Ragdoll.InitBodies(Scene, Asset, Bones, componentToWorld, Template));
+
+    // Kinematic bodies follow the pose given.
+    TArray<FTransform> pose;
+    for (const FPhysicsAssetBone& bone : Bones) pose.Add(FTransform(bone.ComponentSpaceTransform.GetLocation() + FVector(10, 0, 0)));
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::TeleportPhysics);
+    FTransform pelvis;
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("pelvis"), pelvis));
+    EXPECT_TRUE(pelvis.GetLocation().Equals(FVector(10, 0, 150), 0.01f));
+
+    Ragdoll.SetAllBodiesSimulatePhysics(true);
+    Ragdoll.SetAllPhysicsLinearVelocity(FVector(100, 0, 0));
+    EXPECT_GT(Ragdoll.GetMaxLinearSpeed(), 99.f);
+    TickSeconds(Scene, 4.f);
+
+    FTransform spine, head;
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("pelvis"), pelvis));
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("spine"), spine));
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("head"), head));
+    EXPECT_LT(head.GetLocation().Z, 60.f);  // down on the floor
+    EXPECT_GT(head.GetLocation().Z, 0.f);
+    // Joints keep neighbours at their bone distance.
+    EXPECT_NEAR((spine.GetLocation() - pelvis.GetLocation()).Size(), 30.f, 2.f);
+    EXPECT_NEAR((head.GetLocation() - spine.GetLocation()).Size(), 30.f, 2.f);
+    EXPECT_LT(Ragdoll.GetMaxLinearSpeed(), 20.f);
+
+    // A pose update leaves simulating bodies alone.
+    Ragdoll.UpdateKinematicBonesToAnim(pose, componentToWorld, ETeleportType::TeleportPhysics);
+    FTransform after;
+    ASSERT_TRUE(Ragdoll.GetBoneTransform(FName("head"), after));
+    EXPECT_TRUE(after.GetLocation().Equals(head.GetLocation(), 0.01f));
+}
+}

@@ -1,0 +1,288 @@
+#include "Physics/PhysScene.h"
+#include "PhysicsTestUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace PhysicsTest;
+
+class TraceTest : public FProfileReset
+{
+protected:
+    FPhysScene Scene;
+};
+
+TEST_F(TraceTest, WallBlocksWithOwnerNormalAndDistance)
+{
+    // A wall whose near face is at x = 100.
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(110, 0, 50), FVector(10, 200, 50), 7);
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(0, 0, 50), FVector(400, 0, 50), ECC_Visibility));
+    EXPECT_TRUE(hit.bBlockingHit);
+    EXPECT_FALSE(hit.bStartPenetrating);
+    EXPECT_EQ(hit.Body, wall);
+    EXPECT_EQ(hit.OwnerActorId, 7u);
+    EXPECT_EQ(hit.OwnerComponentId, 70u);
+    EXPECT_NEAR(hit.Distance, 100.f, 0.05f);
+    EXPECT_NEAR(hit.Time, 0.25f, 1e-3f);
+    EXPECT_TRUE(hit.ImpactPoint.Equals(FVector(100, 0, 50), 0.05f));
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(-1, 0, 0), 1e-3f));
+    EXPECT_TRUE(hit.Normal.Equals(FVector(-1, 0, 0), 1e-3f));
+    EXPECT_TRUE(hit.TraceStart.Equals(FVector(0, 0, 50)));
+    EXPECT_TRUE(hit.TraceEnd.Equals(FVector(400, 0, 50)));
+
+    // From the other side the far face answers, normal turned.
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(400, 0, 50), FVector(0, 0, 50), ECC_Visibility));
+    EXPECT_NEAR(hit.Distance, 280.f, 0.05f);
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(1, 0, 0), 1e-3f));
+
+    // A miss keeps the trace's end.
+    EXPECT_FALSE(Scene.LineTraceSingleByChannel(hit, FVector(0, 0, 500), FVector(400, 0, 500), ECC_Visibility));
+    EXPECT_FALSE(hit.bBlockingHit);
+    EXPECT_FLOAT_EQ(hit.Time, 1.f);
+}
+
+TEST_F(TraceTest, ResponsesDecideBlockOverlapOrPass)
+{
+    // Three walls along +X; the first ignores Visibility, the second overlaps it, the third blocks.
+    FBodyInstance ignoring = MakeBody(FName("BlockAll"), 1);
+    ignoring.SetResponseToChannel(ECC_Visibility, ECR_Ignore);
+    FBodyInstance overlapping = MakeBody(FName("BlockAll"), 2);
+    overlapping.SetResponseToChannel(ECC_Visibility, ECR_Overlap);
+    Scene.CreateBody(ignoring, BoxGeom(FVector(5, 100, 100)), FTransform(FVector(100, 0, 0)));
+    const FPhysicsBodyHandle second = Scene.CreateBody(overlapping, BoxGeom(FVector(5, 100, 100)), FTransform(FVector(200, 0, 0)));
+    const FPhysicsBodyHandle third = AddStaticBox(Scene, FVector(300, 0, 0), FVector(5, 100, 100), 3);
+    AddStaticBox(Scene, FVector(400, 0, 0), FVector(5, 100, 100), 4);
+
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility));
+    EXPECT_EQ(hit.Body, third);
+    EXPECT_NEAR(hit.Distance, 295.f, 0.05f);
+
+    // Multi: the overlap in front, then the block; nothing behind the block.
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(Scene.LineTraceMultiByChannel(hits, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility));
+    ASSERT_EQ(hits.Num(), 2);
+    EXPECT_EQ(hits[0].Body, second);
+    EXPECT_FALSE(hits[0].bBlockingHit);
+    EXPECT_NEAR(hits[0].Distance, 195.f, 0.05f);
+    EXPECT_EQ(hits[1].Body, third);
+    EXPECT_TRUE(hits[1].bBlockingHit);
+
+    // Camera blocks on all of them.
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Camera));
+    EXPECT_EQ(hit.OwnerActorId, 1u);
+
+    // The query's own response to an object type counts too: ignoring WorldStatic sees nothing.
+    FCollisionResponseParams responses;
+    responses.CollisionResponse.SetResponse(ECC_WorldStatic, ECR_Ignore);
+    EXPECT_FALSE(Scene.LineTraceTestByChannel(FVector::ZeroVector, FVector(1000, 0, 0), ECC_Camera, FCollisionQueryParams::DefaultQueryParam, responses));
+    // ... and an Overlap there turns the blocks into overlaps.
+    responses.CollisionResponse.SetResponse(ECC_WorldStatic, ECR_Overlap);
+    EXPECT_FALSE(Scene.LineTraceMultiByChannel(hits, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Camera, FCollisionQueryParams::DefaultQueryParam, responses));
+    EXPECT_EQ(hits.Num(), 4);
+}
+
+TEST_F(TraceTest, IgnoredActorsComponentsAndCollisionModes)
+{
+    AddStaticBox(Scene, FVector(100, 0, 0), FVector(5, 100, 100), 1);
+    AddStaticBox(Scene, FVector(200, 0, 0), FVector(5, 100, 100), 2);
+    FBodyInstance physicsOnly = MakeBody(FName("BlockAll"), 3);
+    physicsOnly.CollisionEnabled = ECollisionEnabled::PhysicsOnly;
+    Scene.CreateBody(physicsOnly, BoxGeom(FVector(5, 100, 100)), FTransform(FVector(50, 0, 0)));
+    const FPhysicsBodyHandle last = AddStaticBox(Scene, FVector(300, 0, 0), FVector(5, 100, 100), 4);
+
+    FCollisionQueryParams params(FName("Test"));
+    params.AddIgnoredActorId(1);
+    params.AddIgnoredComponentId(20);
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility, params));
+    EXPECT_EQ(hit.Body, last);
+
+    // Query-only geometry that is turned off answers nothing either.
+    Scene.SetCollisionEnabled(last, ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(Scene.LineTraceTestByChannel(FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility, params));
+    Scene.SetCollisionEnabled(last, ECollisionEnabled::QueryOnly);
+    EXPECT_TRUE(Scene.LineTraceTestByChannel(FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility, params));
+}
+
+TEST_F(TraceTest, ZeroLengthAndStartInsideReportPenetration)
+{
+    const FPhysicsBodyHandle box = AddStaticBox(Scene, FVector::ZeroVector, FVector(50, 50, 50), 1);
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(10, 0, 0), FVector(10, 0, 0), ECC_Visibility));
+    EXPECT_TRUE(hit.bStartPenetrating);
+    EXPECT_EQ(hit.Time, 0.f);
+    EXPECT_EQ(hit.Body, box);
+    EXPECT_TRUE(hit.Location.Equals(FVector(10, 0, 0)));
+    EXPECT_NEAR(hit.PenetrationDepth, 40.f, 0.5f);
+
+    EXPECT_FALSE(Scene.LineTraceSingleByChannel(hit, FVector(100, 0, 0), FVector(100, 0, 0), ECC_Visibility));
+
+    // A trace leaving the box from inside is blocked at its start.
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(0, 0, 0), FVector(300, 0, 0), ECC_Visibility));
+    EXPECT_TRUE(hit.bStartPenetrating);
+    EXPECT_EQ(hit.Time, 0.f);
+    EXPECT_EQ(hit.Distance, 0.f);
+}
+
+// A ramp-like triangle mesh (complex) wrapped in a box (simple): complex traces see the mesh.
+TEST_F(TraceTest, ComplexTracesUseTheMeshWithFaceAndMaterial)
+{
+    UPhysicalMaterial* grass = NewObject<UPhysicalMaterial>();
+    grass->SurfaceType = SurfaceType3;
+    UPhysicalMaterial* metal = NewObject<UPhysicalMaterial>();
+    metal->SurfaceType = SurfaceType5;
+
+    // Two triangles forming a square at z = 0 from x 0..100, y -50..50, plus one at x 100..200 of another material.
+    FTriMeshCollisionData mesh;
+    mesh.Vertices = {FVector(0, -50, 0), FVector(100, -50, 0), FVector(100, 50, 0), FVector(0, 50, 0), FVector(200, -50, 0), FVector(200, 50, 0)};
+    mesh.Indices = {FTriIndices{0, 1, 2}, FTriIndices{0, 2, 3}, FTriIndices{1, 4, 5}, FTriIndices{1, 5, 2}};
+    mesh.MaterialIndices = {0, 0, 1, 1};
+    FBodyInstance body = MakeBody(FName("BlockAll"), 9);
+    FKAggregateGeom simple = BoxGeom(FVector(100, 50, 50));
+    simple.BoxElems[0].Center = FVector(100, 0, 0);
+    const FPhysicsBodyHandle handle = Scene.CreateBody(body, simple, FTransform::Identity, &mesh, {grass, metal});
+    ASSERT_TRUE(Scene.IsValidBody(handle));
+
+    FCollisionQueryParams complexParams(FName("Complex"), true);
+    complexParams.bReturnFaceIndex = true;
+    complexParams.bReturnPhysicalMaterial = true;
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(150, 10, 100), FVector(150, 10, -100), ECC_Visibility, complexParams));
+    EXPECT_NEAR(hit.ImpactPoint.Z, 0.f, 0.05f);
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(0, 0, 1), 1e-3f));
+    EXPECT_TRUE(hit.FaceIndex == 2 || hit.FaceIndex == 3) << hit.FaceIndex;
+    EXPECT_EQ(hit.PhysMaterial.Get(), metal);
+    EXPECT_EQ(UPhysicalMaterial::DetermineSurfaceType(hit.PhysMaterial.Get()), SurfaceType5);
+
+    // The simple box's top is at z = 50.
+    FHitResult simpleHit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(simpleHit, FVector(150, 10, 100), FVector(150, 10, -100), ECC_Visibility));
+    EXPECT_NEAR(simpleHit.ImpactPoint.Z, 50.f, 0.05f);
+    EXPECT_EQ(simpleHit.FaceIndex, INDEX_NONE);
+
+    // A mesh traced from below still faces the trace.
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector(50, 0, -30), FVector(50, 0, 30), ECC_Visibility, complexParams));
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(0, 0, -1), 1e-3f));
+    EXPECT_EQ(hit.PhysMaterial.Get(), grass);
+}
+
+TEST_F(TraceTest, ByObjectTypeIgnoresResponses)
+{
+    FBodyInstance pawn = MakeBody(FName("Pawn"), 1);
+    pawn.SetResponseToAllChannels(ECR_Ignore);
+    const FPhysicsBodyHandle pawnBody = Scene.CreateBody(pawn, SphereGeom(20), FTransform(FVector(100, 0, 0)));
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(200, 0, 0), FVector(5, 100, 100), 2);
+    AddStaticBox(Scene, FVector(300, 0, 0), FVector(5, 100, 100), 3);
+
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByObjectType(hit, FVector::ZeroVector, FVector(1000, 0, 0), FCollisionObjectQueryParams(ECC_Pawn)));
+    EXPECT_EQ(hit.Body, pawnBody);
+    EXPECT_NEAR(hit.Distance, 80.f, 0.05f);
+    ASSERT_TRUE(Scene.LineTraceSingleByObjectType(hit, FVector::ZeroVector, FVector(1000, 0, 0),
+                                                  FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllStaticObjects)));
+    EXPECT_EQ(hit.Body, wall);
+
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(Scene.LineTraceMultiByObjectType(hits, FVector::ZeroVector, FVector(1000, 0, 0),
+                                                 FCollisionObjectQueryParams(FCollisionObjectQueryParams::AllObjects)));
+    ASSERT_EQ(hits.Num(), 3);
+    EXPECT_LT(hits[0].Distance, hits[1].Distance);
+    EXPECT_LT(hits[1].Distance, hits[2].Distance);
+    EXPECT_FALSE(Scene.LineTraceTestByObjectType(FVector::ZeroVector, FVector(1000, 0, 0), FCollisionObjectQueryParams(ECC_Vehicle)));
+}
+
+TEST_F(TraceTest, OwnerResolverFillsTheResultAndDestroyedBodiesVanish)
+{
+    const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(100, 0, 0), FVector(5, 100, 100), 5);
+    TArray<uint64> resolved;
+    Scene.SetOwnerResolver(FPhysicsOwnerResolver::CreateLambda(
+        [&resolved](const FBodyInstance& body, TWeakObjectPtr<AActor>&, TWeakObjectPtr<UPrimitiveComponent>&) { resolved.Add(body.OwnerActorId); }));
+    FHitResult hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(hit, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility));
+    EXPECT_EQ(resolved, TArray<uint64>({5}));
+
+    Scene.DestroyBody(wall);
+    EXPECT_FALSE(Scene.IsValidBody(wall));
+    EXPECT_FALSE(Scene.LineTraceTestByChannel(FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility));
+    // The slot is reused with a new serial; the old handle stays dead.
+    const FPhysicsBodyHandle other = AddStaticBox(Scene, FVector(100, 0, 0), FVector(5, 100, 100), 6);
+    EXPECT_EQ(other.Index, wall.Index);
+    EXPECT_FALSE(Scene.IsValidBody(wall));
+    EXPECT_EQ(Scene.GetBodyInstance(wall), nullptr);
+}
+
+TEST_F(TraceTest, AsyncTraceDeliversOnNextTick)
+{
+    AddStaticBox(Scene, FVector(100, 0, 0), FVector(5, 100, 100), 5);
+    int32 calls = 0;
+    FTraceHandle delivered;
+    FTraceDelegate delegate = FTraceDelegate::CreateLambda([&](const FTraceHandle& handle, FTraceDatum& datum) {
+        ++calls;
+        delivered = handle;
+        ASSERT_EQ(datum.OutHits.Num(), 1);
+        EXPECT_NEAR(datum.OutHits[0].Distance, 95.f, 0.05f);
+        EXPECT_EQ(datum.UserData, 42u);
+    });
+    const FTraceHandle handle =
+        Scene.AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector::ZeroVector, FVector(1000, 0, 0), ECC_Visibility,
+                                      FCollisionQueryParams::DefaultQueryParam, FCollisionResponseParams::DefaultResponseParam, &delegate, 42);
+    const FTraceHandle other = Scene.AsyncLineTraceByChannel(EAsyncTraceType::Multi, FVector(0, 500, 0), FVector(1000, 500, 0), ECC_Visibility);
+    EXPECT_TRUE(Scene.IsTraceHandleValid(handle));
+    FTraceDatum datum;
+    EXPECT_FALSE(Scene.QueryTraceData(handle, datum));
+    EXPECT_EQ(calls, 0);
+
+    Scene.Tick(1.f / 30.f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(delivered, handle);
+    ASSERT_TRUE(Scene.QueryTraceData(other, datum));
+    EXPECT_TRUE(datum.bDone);
+    EXPECT_TRUE(datum.OutHits.IsEmpty());
+    ASSERT_TRUE(Scene.QueryTraceData(handle, datum));
+    EXPECT_EQ(datum.OutHits.Num(), 1);
+
+    Scene.Tick(1.f / 30.f);
+    EXPECT_FALSE(Scene.QueryTraceData(handle, datum));
+    EXPECT_EQ(calls, 1);
+}
+}
+
+namespace
+{
+TEST(HitResultTest, ReflectedFieldsRoundTripThroughText)
+{
+    FHitResult hit(FVector(1, 2, 3), FVector(4, 5, 6));
+    hit.bBlockingHit = true;
+    hit.Time = 0.5f;
+    hit.Distance = 12.5f;
+    hit.ImpactNormal = FVector(0, 0, 1);
+    hit.BoneName = FName("head");
+    hit.FaceIndex = 7;
+    UScriptStruct* type = FHitResult::StaticStruct();
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->FindPropertyByName(FName("ImpactPoint")), nullptr);
+    EXPECT_NE(type->FindPropertyByName(FName("Actor")), nullptr);
+    FString text;
+    type->ExportText(text, &hit);
+    FHitResult copy;
+    const char* buffer = *text;
+    ASSERT_TRUE(type->ImportText(buffer, &copy)) << *text;
+    EXPECT_TRUE(copy.bBlockingHit);
+    EXPECT_FLOAT_EQ(copy.Time, 0.5f);
+    EXPECT_FLOAT_EQ(copy.Distance, 12.5f);
+    EXPECT_TRUE(copy.TraceEnd.Equals(FVector(4, 5, 6)));
+    EXPECT_TRUE(copy.ImpactNormal.Equals(FVector(0, 0, 1)));
+    EXPECT_EQ(copy.BoneName, FName("head"));
+    EXPECT_EQ(copy.FaceIndex, 7);
+
+    // Reversed: normals turn, bones swap.
+    hit.MyBoneName = FName("hand");
+    const FHitResult reversed = FHitResult::GetReversedHit(hit);
+    EXPECT_TRUE(reversed.ImpactNormal.Equals(FVector(0, 0, -1)));
+    EXPECT_EQ(reversed.BoneName, FName("hand"));
+    EXPECT_EQ(reversed.MyBoneName, FName("head"));
+}
+}
