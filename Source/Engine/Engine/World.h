@@ -15,6 +15,7 @@ class AController;
 class AGameMode;
 class AGameState;
 class APawn;
+class APhysicsVolume;
 class APlayerController;
 class AWorldSettings;
 class UGameInstance;
@@ -204,6 +205,9 @@ public:
     void SetPhysicsScene(FPhysScene* scene) { m_physScene = scene; }
     UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }
     UNavigationSystem* NavigationSystem = nullptr;
+    // The physics of the space outside every physics volume (spawned on first use, lowest priority).
+    APhysicsVolume* GetDefaultPhysicsVolume() const;
+    mutable APhysicsVolume* DefaultPhysicsVolume = nullptr;
 
     EWorldType::Type WorldType = EWorldType::None;
     void AddReferencedObjects(FReferenceCollector& collector) override;
