@@ -282,6 +282,8 @@ bool UWorld::SetGameMode(const FURL& url)
     if (!cls) cls = AGameMode::StaticClass();
     FActorSpawnParameters params;
     params.ObjectFlags = RF_Transient;
+    // unfinished: InitGame runs before the game mode's initialisation (which spawns the game state)
+    params.bDeferConstruction = true;
     AuthorityGameMode = Cast<AGameMode>(SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params));
     if (!AuthorityGameMode)
     {
