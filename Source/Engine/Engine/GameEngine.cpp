@@ -166,6 +166,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
         return false;
     }
     UE_LOG(LogLoad, Log, "LoadMap: %s", *url.ToString());
+    const double loadStart = FPlatformTime::Seconds();
     if (UWorld* old = context.World())
     {
         old->DestroyWorld();
@@ -187,7 +188,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     int32 slash = INDEX_NONE;
     m_currentLoadedMap = mapPackage.FindLastChar('/', slash) ? mapPackage.Mid(slash + 1) : mapPackage;
     FWorldDelegates::OnPostLoadMap.Broadcast(world);
-    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", 0.0, *mapPackage);
+    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", FPlatformTime::Seconds() - loadStart, *mapPackage);
     return true;
 }
 
