@@ -305,6 +305,14 @@ UObject* FNetTestFixture::FindClientObject(int32 client, const UObject* serverOb
     return guid.IsValid() ? driver->GuidCache->GetObjectFromNetGUID(guid) : nullptr;
 }
 
+void FNetTestFixture::ClearClientEvents(const ANetTestActor* actor)
+{
+    for (int32 client = 0; client < m_clients.Num(); ++client)
+    {
+        if (ANetTestActor* copy = FindClientCopy(client, actor)) copy->m_events.Reset();
+    }
+}
+
 void FNetTestFixture::DisconnectClient(int32 client)
 {
     if (!m_clients.IsValidIndex(client) || !m_clients[client]) return;

@@ -32,7 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
+
+// Readable FString values in assertion messages.
+inline void PrintTo(const FString& value, std::ostream* os) { *os << '"' << *value << '"'; }
 
 // A replicated actor with a property for each condition, RepNotifies that record what they saw, and
 // one remote call of each kind.
@@ -183,6 +187,8 @@ protected:
     {
         return Cast<T>(FindClientObject(client, serverObject));
     }
+    // Forgets what the RepNotifies and calls of every client copy of actor recorded so far.
+    void ClearClientEvents(const ANetTestActor* actor);
     // Disconnects a client and forgets it.
     void DisconnectClient(int32 client);
 
