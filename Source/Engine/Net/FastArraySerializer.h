@@ -84,7 +84,9 @@ struct FFastArraySerializer
 public:
     FFastArraySerializer() = default;
     FFastArraySerializer(const FFastArraySerializer&) = default;
+    FFastArraySerializer(FFastArraySerializer&&) noexcept = default;
     FFastArraySerializer& operator=(const FFastArraySerializer&) = default;
+    FFastArraySerializer& operator=(FFastArraySerializer&&) noexcept = default;
     virtual ~FFastArraySerializer() = default;
 
     // An item was added or changed: it gets an id if it has none, and a new key.
