@@ -21,6 +21,7 @@ class UDamageType;
 class UPrimitiveComponent;
 class ULevel;
 class UNetConnection;
+class UNetDriver;
 class UWorld;
 class IRepChangedPropertyTracker;
 struct FDamageEvent;
@@ -85,7 +86,8 @@ public:
     // ---- world and level -------------------------------------------------------------------
     UWorld* GetWorld() const override;
     ULevel* GetLevel() const;
-    ENetMode GetNetMode() const;
+    // The world's, unless the actor is on a net driver of its own (an online beacon's).
+    virtual ENetMode GetNetMode() const;
     bool IsNetMode(ENetMode mode) const { return GetNetMode() == mode; }
     bool HasAuthority() const { return Role == ROLE_Authority; }
     ENetRole GetRemoteRole() const { return RemoteRole; }
@@ -225,7 +227,10 @@ public:
     // Client: the first update was applied and the actor has begun play.
     virtual void PostNetInit() {}
     // The connection that owns the actor through its owner chain, or null.
-    UNetConnection* GetNetConnection() const;
+    virtual UNetConnection* GetNetConnection() const;
+    // The net driver that replicates the actor and carries its remote calls: the world's, unless the
+    // actor lives on a driver of its own (an online beacon).
+    virtual UNetDriver* GetNetDriver() const;
     // Consumes a FlushNetDormancy request.
     bool ConsumeDormancyFlush() { const bool b = m_dormancyFlushed; m_dormancyFlushed = false; return b; }
 

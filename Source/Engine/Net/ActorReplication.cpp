@@ -34,9 +34,14 @@ bool AActor::IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget
 
 UNetConnection* AActor::GetNetConnection() const
 {
-    UWorld* world = GetWorld();
-    UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    UNetDriver* driver = GetNetDriver();
     return driver ? driver->GetOwningConnection(this) : nullptr;
+}
+
+UNetDriver* AActor::GetNetDriver() const
+{
+    UWorld* world = GetWorld();
+    return world ? world->GetNetDriver() : nullptr;
 }
 
 void UActorComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

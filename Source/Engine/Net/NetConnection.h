@@ -68,6 +68,8 @@ public:
     EConnectionState State = USOCK_Invalid;
     // The controller of the player on this connection (client: the local one, once it arrived).
     APlayerController* PlayerController = nullptr;
+    // A connection that is not a player's (an online beacon's) is owned by this actor instead.
+    TWeakObjectPtr<AActor> OwningActor;
     // server: the login request (after Hello)
     bool bReceivedHello = false;
     FURL RequestURL;

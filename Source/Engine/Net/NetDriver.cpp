@@ -318,6 +318,8 @@ void UNetDriver::ServerReplicateActors()
     for (AActor* actor : m_actorScratch)
     {
         if (!actor || !actor->GetIsReplicated() || actor->GetRemoteRole() == ROLE_None || actor->IsPendingKillPending() || actor->bTearOff) continue;
+        // an actor on another driver of this world (a beacon's) is that driver's to send
+        if (actor->GetNetDriver() != this) continue;
         const bool bFlushDormancy = actor->ConsumeDormancyFlush();
         const bool bForce = actor->ConsumeForceNetUpdate() || bFlushDormancy;
         double& nextUpdate = m_nextUpdateTime.FindOrAdd(FWeakObjectPtr(actor));
@@ -398,7 +400,21 @@ UNetConnection* UNetDriver::FindConnectionForPlayerController(const APlayerContr
 
 UNetConnection* UNetDriver::GetOwningConnection(const AActor* actor) const
 {
-    return FindConnectionForPlayerController(GetOwningPlayerController(actor));
+    if (UNetConnection* connection = FindConnectionForPlayerController(GetOwningPlayerController(actor))) return connection;
+    // beacon connections have no player: their beacon actor (or one it owns) owns them
+    const AActor* current = actor;
+    for (int32 depth = 0; current && depth < MaxOwnerDepth; ++depth)
+    {
+        if (ServerConnection && !ServerConnection->IsClosed() && ServerConnection->OwningActor.Get() == current) return ServerConnection;
+        for (UNetConnection* connection : ClientConnections)
+        {
+            if (connection && !connection->IsClosed() && connection->OwningActor.Get() == current) return connection;
+        }
+        const AActor* next = current->GetNetOwner();
+        if (next == current) break;
+        current = next;
+    }
+    return nullptr;
 }
 
 ENetRole UNetDriver::GetClientRole(const AActor* actor, const UNetConnection* connection) const

@@ -105,8 +105,9 @@ void RouteRemoteFunction(UObject* callee, const FRemoteFunction& function, FRemo
     outRoute = FRemoteCallRoute();
     AActor* actor = GetCalleeActor(callee);
     UWorld* world = callee ? callee->GetWorld() : nullptr;
-    UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
-    const ENetMode mode = world ? world->GetNetMode() : NM_Standalone;
+    // an actor on a net driver of its own (an online beacon) calls through that driver
+    UNetDriver* driver = actor ? actor->GetNetDriver() : (world ? world->GetNetDriver() : nullptr);
+    const ENetMode mode = actor ? actor->GetNetMode() : (world ? world->GetNetMode() : NM_Standalone);
     const bool bClient = mode == NM_Client;
 
     switch (function.GetKind())

@@ -1,0 +1,58 @@
+// FOnlineSessionNull: sessions of the placeholder service. A hosted session gets a fresh session id
+// and this machine's address with the game port; searching finds the advertised sessions of every
+// NULL instance in this process (the LAN of one process), with a ping of 0. Every operation completes
+// through its delegate at the next pump of the game thread's tasks, also when it failed at once.
+#pragma once
+
+#include "Online/OnlineSessionInterface.h"
+
+#include <memory>
+
+class IOnlineSubsystem;
+
+class FOnlineSessionNull : public IOnlineSession
+{
+public:
+    explicit FOnlineSessionNull(IOnlineSubsystem* subsystem);
+    ~FOnlineSessionNull() override;
+    // Forgets every session; pending completions no longer run.
+    void Shutdown();
+
+    bool CreateSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings) override;
+    bool StartSession(FName sessionName) override;
+    bool UpdateSession(FName sessionName, FOnlineSessionSettings& updatedSessionSettings, bool bShouldRefreshOnlineData = true) override;
+    bool EndSession(FName sessionName) override;
+    bool DestroySession(FName sessionName) override;
+    FNamedOnlineSession* GetNamedSession(FName sessionName) override;
+    FOnlineSessionSettings* GetSessionSettings(FName sessionName) override;
+    EOnlineSessionState::Type GetSessionState(FName sessionName) const override;
+    int32 GetNumSessions() override { return m_sessions.Num(); }
+
+    bool RegisterPlayer(FName sessionName, const FUniqueNetId& playerId, bool bWasInvited) override;
+    bool RegisterPlayers(FName sessionName, const TArray<TSharedRef<const FUniqueNetId>>& players, bool bWasInvited = false) override;
+    bool UnregisterPlayer(FName sessionName, const FUniqueNetId& playerId) override;
+    bool UnregisterPlayers(FName sessionName, const TArray<TSharedRef<const FUniqueNetId>>& players) override;
+    bool IsPlayerInSession(FName sessionName, const FUniqueNetId& uniqueId) override;
+
+    bool FindSessions(int32 searchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& searchSettings) override;
+    bool CancelFindSessions() override;
+    bool JoinSession(int32 playerNum, FName sessionName, const FOnlineSessionSearchResult& desiredSession) override;
+    bool GetResolvedConnectString(FName sessionName, FString& connectInfo, FName portType = FName("GamePort")) override;
+    bool GetResolvedConnectString(const FOnlineSessionSearchResult& searchResult, FName portType, FString& connectInfo) override;
+
+    // Whether a hosted session answers the query (advertised, and matching its parameters).
+    static bool MatchesSearch(const FNamedOnlineSession& session, const FOnlineSessionSearch& search);
+
+private:
+    template <typename Task>
+    void PostCompletion(Task&& task);
+    const FNamedOnlineSession* FindConstSession(FName sessionName) const;
+    void RecountOpenConnections(FNamedOnlineSession& session) const;
+    void FinishSearch();
+
+    IOnlineSubsystem* m_subsystem;
+    TArray<TSharedPtr<FNamedOnlineSession>> m_sessions;
+    TSharedPtr<FOnlineSessionSearch> m_currentSearch;
+    // Completions posted to the game thread hold this weakly: after Shutdown they do nothing.
+    std::shared_ptr<int> m_alive;
+};

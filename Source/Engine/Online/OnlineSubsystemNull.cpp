@@ -1,0 +1,24 @@
+#include "Online/OnlineSubsystemNull.h"
+
+#include "Online/OnlineIdentityNull.h"
+#include "Online/OnlineSessionNull.h"
+
+FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName)
+    : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this))
+{
+}
+
+FOnlineSubsystemNull::~FOnlineSubsystemNull()
+{
+    if (m_sessions.IsValid()) m_sessions->Shutdown();
+}
+
+IOnlineIdentityPtr FOnlineSubsystemNull::GetIdentityInterface() const
+{
+    return m_identity;
+}
+
+IOnlineSessionPtr FOnlineSubsystemNull::GetSessionInterface() const
+{
+    return m_sessions;
+}

@@ -1,0 +1,26 @@
+// FOnlineSubsystemNull: the placeholder online service, for servers and tests without a platform.
+// Its users have ids made on this machine, and its sessions are seen by every NULL instance in this
+// process (a LAN-style search that never leaves the process).
+#pragma once
+
+#include "Online/OnlineSubsystem.h"
+
+class FOnlineIdentityNull;
+class FOnlineSessionNull;
+
+class FOnlineSubsystemNull : public IOnlineSubsystem
+{
+public:
+    explicit FOnlineSubsystemNull(FName instanceName);
+    ~FOnlineSubsystemNull() override;
+
+    IOnlineIdentityPtr GetIdentityInterface() const override;
+    IOnlineSessionPtr GetSessionInterface() const override;
+    FName GetSubsystemName() const override { return NULL_SUBSYSTEM; }
+    FName GetInstanceName() const override { return m_instanceName; }
+
+private:
+    FName m_instanceName;
+    TSharedPtr<FOnlineIdentityNull> m_identity;
+    TSharedPtr<FOnlineSessionNull> m_sessions;
+};
