@@ -172,11 +172,12 @@ TEST_F(AsyncTest, WorkersHandResultsBackToTheGameThread)
         AsyncTask(ENamedThreads::AnyThread, [job, &finished, &results, &offGameThread] {
             const bool bOnWorker = !IsInGameThread();
             const int32 value = job * job;
+            // counted before the hand-back: once the game thread has every result, every count is in
+            ++finished;
             AsyncTask(ENamedThreads::GameThread, [value, bOnWorker, &results, &offGameThread] {
                 if (!IsInGameThread()) ++offGameThread;
                 if (bOnWorker) results.push_back(value);
             });
-            ++finished;
         });
     }
     // a frame loop: pump until every job came back
