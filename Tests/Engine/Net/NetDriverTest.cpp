@@ -1,4 +1,4 @@
-// The driver and the login: join, refusal, leaving, malformed packets, the wire's own pieces.
+// The driver and the login: join, refusal, leaving, malformed packets, references on the wire, timeouts.
 #include "NetTestFixture.h"
 
 #include "GameFramework/GameMode.h"
