@@ -1,21 +1,19 @@
-// ANavModifierVolume: a box placed in the map that paints its area class onto the navigation mesh:
-// a costly strip, an obstacle, or with NavArea_Null a hole. The box is BoxExtent (half size) scaled
-// and placed by the actor's transform; rotated boxes paint their footprint's hull.
-//
-// It derives from AActor with its own box until the engine's volume class (AVolume with its brush)
-// is available; the map sets "BoxExtent" and "AreaClass" as properties:
+// ANavModifierVolume: a volume placed in the map that paints its area class onto the navigation mesh:
+// a costly strip, an obstacle, or with NavArea_Null a hole. Its shape is the brush's box, placed,
+// turned and scaled by the actor's transform (a turned box paints its footprint's hull). In the map:
 //   { "class": "/Script/Engine.NavModifierVolume", "location": [0, 0, 0],
-//     "properties": { "BoxExtent": "(X=200,Y=50,Z=100)", "AreaClass": "/Script/Engine.NavArea_Obstacle" } }
+//     "properties": { "BrushBounds": "(Min=(X=-200,Y=-50,Z=-100),Max=(X=200,Y=50,Z=100),IsValid=1)",
+//                     "AreaClass": "/Script/Engine.NavArea_Obstacle" } }
 #pragma once
 
-#include "Engine/Actor.h"
+#include "GameFramework/Volume.h"
 #include "Navigation/NavRelevantInterface.h"
 
 class UNavArea;
 
-class ANavModifierVolume : public AActor, public INavRelevantInterface
+class ANavModifierVolume : public AVolume, public INavRelevantInterface
 {
-    DECLARE_CLASS(ANavModifierVolume, AActor)
+    DECLARE_CLASS(ANavModifierVolume, AVolume)
 
 public:
     explicit ANavModifierVolume(const FObjectInitializer& init);
@@ -25,15 +23,9 @@ public:
     void SetAreaClass(TSubclassOf<UNavArea> newAreaClass);
     TSubclassOf<UNavArea> GetAreaClass() const { return AreaClass; }
 
-    // Whether point lies inside the box (or within sphereRadius of it); outDistanceToPoint (optional)
-    // is the distance from the box to the point, 0 inside.
-    bool EncompassesPoint(const FVector& point, float sphereRadius = 0.f, float* outDistanceToPoint = nullptr) const;
-    // The box in local space (the actor's transform places it).
-    FBox GetLocalBox() const { return FBox(-BoxExtent, BoxExtent); }
-
     void GetNavigationData(FNavigationRelevantData& data) const override;
+    // Only with an area class and a box that has a size.
     bool IsNavigationRelevant() const override;
 
     TSubclassOf<UNavArea> AreaClass;
-    FVector BoxExtent = FVector(100.f, 100.f, 100.f);
 };

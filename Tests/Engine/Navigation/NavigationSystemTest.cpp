@@ -46,9 +46,11 @@ const char* FixtureMap = R"json({
   ],
   "actors": [
     { "class": "/Script/Engine.NavModifierVolume", "name": "Hole", "location": [800, 800, 0],
-      "properties": { "BoxExtent": "(X=150,Y=150,Z=100)", "AreaClass": "/Script/Engine.NavArea_Null" } },
+      "properties": { "BrushBounds": "(Min=(X=-150,Y=-150,Z=-100),Max=(X=150,Y=150,Z=100),IsValid=1)",
+                      "AreaClass": "/Script/Engine.NavArea_Null" } },
     { "class": "/Script/Engine.NavModifierVolume", "name": "Mud", "location": [-800, -800, 0],
-      "properties": { "BoxExtent": "(X=150,Y=150,Z=100)", "AreaClass": "/Script/Engine.NavArea_Obstacle" } }
+      "properties": { "BrushBounds": "(Min=(X=-150,Y=-150,Z=-100),Max=(X=150,Y=150,Z=100),IsValid=1)",
+                      "AreaClass": "/Script/Engine.NavArea_Obstacle" } }
   ]
 })json";
 
@@ -467,38 +469,26 @@ TEST(NavGeometryExportTest, ShapesBecomeOutwardTriangles)
     EXPECT_EQ(FNavGeometryExport::ConvexHullTriangles(flat).Num(), 0);
 }
 
-TEST(NavModifierVolumeTest, EncompassesPointOfItsPlacedBox)
+TEST(NavModifierVolumeTest, ExportsItsPlacedBrushWithItsArea)
 {
     ANavModifierVolume* volume = NewObject<ANavModifierVolume>();
-    volume->BoxExtent = FVector(100, 50, 20);
+    volume->SetBrushBounds(FBox(FVector(-100, -50, -20), FVector(100, 50, 20)));
     volume->GetRootComponent()->SetWorldTransform(FTransform(FRotator(0, 90, 0), FVector(1000, 0, 0)));
-    struct FCase
-    {
-        FVector Point;
-        float Radius;
-        bool bInside;
-        float Distance;
-    };
-    const FCase cases[] = {
-        {FVector(1000, 90, 0), 0.f, true, 0.f},     // turned: its long side runs along Y
-        {FVector(1090, 0, 0), 0.f, false, 40.f},
-        {FVector(1090, 0, 0), 40.f, true, 40.f},
-        {FVector(1000, 0, 50), 0.f, false, 30.f},
-    };
-    for (const FCase& c : cases)
-    {
-        float distance = -1.f;
-        EXPECT_EQ(volume->EncompassesPoint(c.Point, c.Radius, &distance), c.bInside) << *c.Point.ToString();
-        EXPECT_NEAR(distance, c.Distance, 0.01f) << *c.Point.ToString();
-    }
     FNavigationRelevantData data;
     volume->GetNavigationData(data);
     EXPECT_TRUE(data.IsEmpty());  // no area class: nothing to paint
+    EXPECT_FALSE(volume->IsNavigationRelevant());
     volume->SetAreaClass(UNavArea_Obstacle::StaticClass());
     volume->GetNavigationData(data);
     ASSERT_EQ(data.AreaModifiers.Num(), 1);
     EXPECT_EQ(data.AreaModifiers[0].AreaClass, UNavArea_Obstacle::StaticClass());
+    // turned a quarter: the long side runs along Y
     const FBox bounds = data.AreaModifiers[0].Shape.GetBounds();
     EXPECT_NEAR(bounds.Min.X, 950.f, 0.1f);
+    EXPECT_NEAR(bounds.Max.X, 1050.f, 0.1f);
+    EXPECT_NEAR(bounds.Min.Y, -100.f, 0.1f);
     EXPECT_NEAR(bounds.Max.Y, 100.f, 0.1f);
+    EXPECT_TRUE(volume->EncompassesPoint(FVector(1000, 90, 0)));
+    volume->SetBrushBounds(FBox(FVector(-100, -50, 0), FVector(100, 50, 0)));  // flat: nothing to paint
+    EXPECT_FALSE(volume->IsNavigationRelevant());
 }

@@ -215,7 +215,7 @@ TEST_F(SampleMapNavigationTest, CostlyAreaOnTheStraightLineChangesThePath)
     FActorSpawnParameters params;
     ANavModifierVolume* strip = world->SpawnActor<ANavModifierVolume>(nullptr, FVector(1000, -5000, 0), FRotator::ZeroRotator, params);
     ASSERT_NE(strip, nullptr);
-    strip->BoxExtent = FVector(800, 100, 200);
+    strip->SetBrushBounds(FBox(FVector(-800, -100, -200), FVector(800, 100, 200)));
     strip->SetAreaClass(UNavArea_SampleCostly::StaticClass());
     UNavigationSystem* navSys = world->GetNavigationSystem();
     EXPECT_TRUE(navSys->IsNavigationDirty());
