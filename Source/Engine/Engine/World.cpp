@@ -7,6 +7,7 @@
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PhysicsVolume.h"
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
@@ -49,6 +50,7 @@ void UWorld::DeclareReflection(FClassBuilder& c)
     c.Property("StreamingLevels", &UWorld::StreamingLevels);
     c.Property("AuthorityGameMode", &UWorld::AuthorityGameMode);
     c.Property("GameState", &UWorld::GameState);
+    c.Property("DefaultPhysicsVolume", &UWorld::DefaultPhysicsVolume, CPF_Transient);
 }
 
 void UWorld::AddReferencedObjects(FReferenceCollector& collector)
@@ -581,3 +583,19 @@ APlayerController* UWorld::SpawnPlayActor(UPlayer* newPlayer, ENetRole remoteRol
     return pc;
 }
 
+// ---------------------------------------------------------------------------------------------
+// physics volumes
+
+APhysicsVolume* UWorld::GetDefaultPhysicsVolume() const
+{
+    if (DefaultPhysicsVolume && !DefaultPhysicsVolume->IsPendingKillPending()) return DefaultPhysicsVolume;
+    DefaultPhysicsVolume = nullptr;
+    if (m_cleanedUp || !PersistentLevel) return nullptr;
+    FActorSpawnParameters params;
+    params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    DefaultPhysicsVolume = const_cast<UWorld*>(this)->SpawnActor<APhysicsVolume>(params);
+    // every placed volume wins over the space around it
+    if (DefaultPhysicsVolume) DefaultPhysicsVolume->Priority = -1000000;
+    return DefaultPhysicsVolume;
+}
