@@ -1,5 +1,5 @@
-// The framework's classes declare their replicated properties with the net layer's macros; this header
-// stays so their includes keep working.
+// The framework classes declare their replicated properties with the net layer's lifetime lists and
+// macros; this header stays so that their includes keep working.
 #pragma once
 
 #include "Net/UnrealNetwork.h"
