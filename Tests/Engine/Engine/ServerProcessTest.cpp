@@ -1,4 +1,6 @@
 // The real executable: starts on the sample map, runs, and stops cleanly on SIGINT.
+#include "TestUtilities/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,10 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
 {
     const std::filesystem::path binary = ServerBinary();
     ASSERT_TRUE(std::filesystem::exists(binary)) << binary;
+    // the server listens: on a port of its own, so that nothing else on the machine is in its way
+    const int port = FindFreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string portSwitch = "-port=" + std::to_string(port);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -31,7 +37,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
-        execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", "-NoLogFile", static_cast<char*>(nullptr));
+        execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", portSwitch.c_str(), "-NoLogFile", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -62,4 +68,5 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("Exiting."), std::string::npos) << output;
     EXPECT_NE(output.find("Game Engine Initialized."), std::string::npos);
+    EXPECT_NE(output.find("listening on port " + std::to_string(port)), std::string::npos) << output;
 }
