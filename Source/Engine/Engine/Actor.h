@@ -24,9 +24,9 @@ class UNetConnection;
 class UWorld;
 class IRepChangedPropertyTracker;
 struct FDamageEvent;
+struct FLifetimeProperty;
 struct FPointDamageEvent;
 struct FRadialDamageEvent;
-struct FLifetimeProperty;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, destroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, actor, EEndPlayReason::Type, endPlayReason);

@@ -11,6 +11,7 @@
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
+#include "Navigation/NavigationSystem.h"
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine", CLASS_None)
 IMPLEMENT_CLASS(ULevelStreaming, "/Script/Engine", CLASS_None)
@@ -58,6 +59,7 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
     for (ULevel*& level : m_levels) collector.AddReferencedObject(level, this);
     for (AController*& controller : m_controllers) collector.AddReferencedObject(controller, this);
     for (APawn*& pawn : m_pawns) collector.AddReferencedObject(pawn, this);
+    collector.AddReferencedObject(NavigationSystem, this);
 }
 
 UWorld* UWorld::CreateWorld(EWorldType::Type type, const FString& packageName, UClass* worldSettingsClass)
@@ -89,6 +91,11 @@ void UWorld::CleanupWorld(bool bSessionEnded)
     if (m_cleanedUp) return;
     m_cleanedUp = true;
     FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, true);
+    if (NavigationSystem)
+    {
+        NavigationSystem->CleanUp();
+        NavigationSystem = nullptr;
+    }
     TArray<AActor*> actors;
     GetAllActors(actors);
     for (AActor* actor : actors)
@@ -421,6 +428,8 @@ void UWorld::InitializeActorsForPlay(const FURL& url, bool bResetTime)
         AudioTimeSeconds = 0.0f;
     }
     URL = url;
+    // before the game starts: the game mode looks for the navigation data
+    UNavigationSystem::InitializeForWorld(this);
     if (AuthorityGameMode)
     {
         FString options;
@@ -493,6 +502,7 @@ void UWorld::Tick(ELevelTick tickType, float deltaSeconds)
         if (group == TG_StartPhysics && !m_paused) StartPhysicsEvent.Broadcast(delta);
         m_tickTaskManager.RunTickGroup(group);
     }
+    if (NavigationSystem) NavigationSystem->Tick(delta);
     if (!m_paused) m_timerManager.Tick(delta);
     TickGroup = TG_PostUpdateWork;
     m_tickTaskManager.RunTickGroup(TG_PostUpdateWork);

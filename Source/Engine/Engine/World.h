@@ -203,6 +203,8 @@ public:
     // ---- physics and navigation, filled by those layers ------------------------------------
     FPhysScene* GetPhysicsScene() const { return m_physScene; }
     void SetPhysicsScene(FPhysScene* scene) { m_physScene = scene; }
+    // Made for game worlds by InitializeActorsForPlay (UNavigationSystem::InitializeForWorld), ticked
+    // every frame after the post-physics group, dropped by CleanupWorld.
     UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }
     UNavigationSystem* NavigationSystem = nullptr;
     // The physics of the space outside every physics volume (spawned on first use, lowest priority).

@@ -1,5 +1,5 @@
-// The framework classes declare their replicated properties with the net layer's lifetime lists and
-// macros; this header stays so that their includes keep working.
+// The replication declarations (FLifetimeProperty, the conditions, DOREPLIFETIME) are the net layer's:
+// this header stays so the framework's classes keep their include.
 #pragma once
 
 #include "Net/UnrealNetwork.h"

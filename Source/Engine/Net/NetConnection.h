@@ -5,14 +5,17 @@
 // with FlushNet; an incoming packet is split into bunches and each handed to the driver. A bunch that
 // does not read cleanly closes this connection (and only this one) with a log line.
 //
-// On the server it also carries the player: the login's URL, unique id and profile blob, the player
-// controller it became, and the levels its client has made visible.
+// It is the remote player's UPlayer: its PlayerController is the controller the login made (on the
+// server) or the one that arrived as our autonomous proxy (on a client). On the server it also keeps
+// the login's URL, unique id and profile blob, and the levels its client has made visible.
 #pragma once
 
 #include "Core/Misc/Url.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "CoreUObject/CoreUObject.h"
+#include "GameFramework/OnlineReplStructs.h"
+#include "GameFramework/Player.h"
 #include "Net/NetTypes.h"
 #include "Net/NetworkGuid.h"
 #include "Net/Transport/PacketTransport.h"
@@ -23,9 +26,9 @@ class UNetDriver;
 class UPackageMapClient;
 class AActor;
 
-class UNetConnection : public UObject
+class UNetConnection : public UPlayer
 {
-    DECLARE_CLASS(UNetConnection, UObject)
+    DECLARE_CLASS(UNetConnection, UPlayer)
 
 public:
     explicit UNetConnection(const FObjectInitializer& init);
@@ -66,12 +69,10 @@ public:
     FTransportConnectionId TransportId = INVALID_TRANSPORT_CONNECTION;
     FString RemoteAddress;
     EConnectionState State = USOCK_Invalid;
-    // The controller of the player on this connection (client: the local one, once it arrived).
-    APlayerController* PlayerController = nullptr;
     // server: the login request (after Hello)
     bool bReceivedHello = false;
     FURL RequestURL;
-    FString PlayerId;
+    FUniqueNetIdRepl PlayerId;
     TArray<uint8> ProfileBlob;
     FString PlayerName;
     // server: the levels (package names) the client has visible, besides the persistent one

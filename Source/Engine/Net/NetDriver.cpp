@@ -435,6 +435,7 @@ void UNetDriver::NotifyActorChannelOpened(UNetConnection* connection, UActorChan
     if (controller && controller->Role == ROLE_AutonomousProxy && connection->PlayerController != controller)
     {
         connection->PlayerController = controller;
+        controller->SetAsLocalPlayerController();
         UE_LOG(LogNet, Log, "%s: our player controller %s arrived", *NetDriverName.ToString(), *controller->GetName());
         if (World)
         {

@@ -7,6 +7,7 @@
 #include "GameFramework/GameMode.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
 #include "Net/PackageMapClient.h"
@@ -109,20 +110,21 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
     if (!connection->bReceivedHello || connection->IsOpen() || connection->PlayerController) return false;
 
     ParseOptions(options, connection->RequestURL);
-    connection->PlayerId = uniqueId;
+    connection->PlayerId = FUniqueNetIdRepl(uniqueId.IsEmpty() ? TSharedPtr<const FUniqueNetId>()
+                                                               : TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(uniqueId)));
     connection->ProfileBlob = blob;
     connection->PlayerName = FString(connection->RequestURL.GetOption("Name=", ""));
 
-    const FString error = PreLogin(options, connection->RemoteAddress, uniqueId);
+    const FString error = PreLogin(options, connection->RemoteAddress, connection->PlayerId);
     if (!error.IsEmpty())
     {
         UE_LOG(LogNet, Log, "Join refused for %s: %s", *connection->Describe(), *error);
         SendFailure(connection, error);
         return true;
     }
-    SetPlayerProfile(uniqueId, blob);
+    SetPlayerProfile(connection->PlayerId, blob);
     FString loginError;
-    APlayerController* controller = Login(connection, options, uniqueId, loginError);
+    APlayerController* controller = Login(connection, options, connection->PlayerId, loginError);
     if (!controller)
     {
         const FString text = loginError.IsEmpty() ? FString("Login failed") : loginError;
@@ -130,9 +132,13 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
         SendFailure(connection, text);
         return true;
     }
-    connection->PlayerController = controller;
+    // what the engine does with every new player controller before the game mode's PostLogin
+    controller->SetReplicates(true);
+    controller->SetRemoteRole(ROLE_AutonomousProxy);
+    controller->SetPlayer(connection);
     connection->State = USOCK_Open;
     PostLogin(controller);
+    if (controller->PlayerState && !controller->PlayerState->PlayerName.IsEmpty()) connection->PlayerName = controller->PlayerState->PlayerName;
     if (connection->PlayerName.IsEmpty()) connection->PlayerName = controller->GetName();
     UE_LOG(LogNet, Log, "Join succeeded: %s", *connection->PlayerName);
     FNetBitWriter payload(connection->PackageMap, 0, true);
@@ -147,6 +153,7 @@ void FServerNetworkNotify::NotifyConnectionClosed(UNetConnection* connection)
     UE_LOG(LogNet, Log, "Player %s left", *connection->Describe());
     Logout(controller);
     connection->PlayerController = nullptr;
+    controller->Player = nullptr;
     if (UWorld* world = controller->GetWorld())
     {
         if (APawn* pawn = controller->GetPawn()) world->DestroyActor(pawn);
@@ -157,38 +164,39 @@ void FServerNetworkNotify::NotifyConnectionClosed(UNetConnection* connection)
 // ---------------------------------------------------------------------------------------------
 // login steps
 
-FString FServerNetworkNotify::PreLogin(const FString& options, const FString& address, const FString& uniqueId)
+FString FServerNetworkNotify::PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId)
 {
-    return FString();
+    FString error;
+    if (AGameMode* gameMode = m_world ? m_world->GetAuthGameMode() : nullptr) gameMode->PreLogin(options, address, uniqueId.GetUniqueNetId(), error);
+    return error;
 }
 
-void FServerNetworkNotify::SetPlayerProfile(const FString& uniqueId, const TArray<uint8>& profileBlob)
+void FServerNetworkNotify::SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob)
 {
 }
 
-APlayerController* FServerNetworkNotify::Login(UNetConnection* connection, const FString& options, const FString& uniqueId, FString& outError)
+APlayerController* FServerNetworkNotify::Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId,
+                                               FString& outError)
 {
     if (!m_world)
     {
         outError = "The server has no world";
         return nullptr;
     }
+    if (AGameMode* gameMode = m_world->GetAuthGameMode())
+    {
+        return gameMode->Login(connection, ROLE_AutonomousProxy, connection->RequestURL.Portal, options, uniqueId.GetUniqueNetId(), outError);
+    }
     FActorSpawnParameters params;
     params.bNoFail = true;
     APlayerController* controller = m_world->SpawnActor<APlayerController>(params);
-    if (!controller)
-    {
-        outError = "Could not spawn a player controller";
-        return nullptr;
-    }
-    controller->SetReplicates(true);
-    controller->bOnlyRelevantToOwner = true;
-    controller->SetRemoteRole(ROLE_AutonomousProxy);
+    if (!controller) outError = "Could not spawn a player controller";
     return controller;
 }
 
 void FServerNetworkNotify::PostLogin(APlayerController* controller)
 {
+    if (AGameMode* gameMode = m_world ? m_world->GetAuthGameMode() : nullptr) gameMode->PostLogin(controller);
 }
 
 void FServerNetworkNotify::Logout(APlayerController* controller)

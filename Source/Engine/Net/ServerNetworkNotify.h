@@ -2,17 +2,18 @@
 // map; on Login (URL options, unique net id, profile blob) it runs the game mode's steps:
 //   PreLogin(options, address, unique id, error)   a non-empty error answers Failure and closes
 //   SetPlayerProfile(unique id, blob)              the join request's profile
-//   Login(...)                                     spawns the player controller, which becomes the
-//                                                  connection's and replicates as its autonomous proxy
+//   Login(...)                                     the player controller, which gets the connection
+//                                                  as its player and replicates as its autonomous proxy
 //   PostLogin(controller)
-// then logs "Join succeeded: <player name>" and answers Join. When the connection ends, Logout, and
-// the controller and its pawn are destroyed.
+// then logs "Join succeeded: <player name>" and answers Join. When the connection ends, the controller
+// and its pawn are destroyed (destroying the controller logs it out of the game mode).
 //
-// The steps are virtual so a server can put its own game rules in; by default they use the world's
-// game mode where it offers them.
+// The steps are virtual so a server can put its own rules in; by default they are the world's game
+// mode's (without one, Login spawns a plain APlayerController).
 #pragma once
 
 #include "Core/Misc/Url.h"
+#include "GameFramework/OnlineReplStructs.h"
 #include "Net/NetworkNotify.h"
 
 class APlayerController;
@@ -38,11 +39,14 @@ public:
 
 protected:
     // Returns the error that refuses the join ("" lets it in).
-    virtual FString PreLogin(const FString& options, const FString& address, const FString& uniqueId);
-    virtual void SetPlayerProfile(const FString& uniqueId, const TArray<uint8>& profileBlob);
+    virtual FString PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId);
+    // The blob stays on the connection (ProfileBlob): the game mode's ReceiveJoinProfileBlob takes the
+    // game's blob type, which the engine does not know.
+    virtual void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob);
     // The player's controller, or null with an error text.
-    virtual APlayerController* Login(UNetConnection* connection, const FString& options, const FString& uniqueId, FString& outError);
+    virtual APlayerController* Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId, FString& outError);
     virtual void PostLogin(APlayerController* controller);
+    // Before the leaving player's controller is destroyed.
     virtual void Logout(APlayerController* controller);
 
     UWorld* GetWorld() const { return m_world; }

@@ -1,5 +1,6 @@
 // The real executable: starts on the sample map, runs, and stops cleanly on SIGINT.
 #include "TestUtilities/ChildProcess.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
     const std::string portSwitch = "-port=" + std::to_string(port);
+    FTempDirectory saved("dav-server-saved");  // logs, caches and saves stay out of the checkout
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -37,6 +39,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
+        setenv("DAV_SAVED_DIR", saved.Path().c_str(), 1);
         execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", portSwitch.c_str(), "-NoLogFile", static_cast<char*>(nullptr));
         _exit(127);
     }

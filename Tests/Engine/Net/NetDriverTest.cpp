@@ -1,5 +1,9 @@
-// The driver and the login: join, refusal, leaving, malformed packets, the wire's own pieces.
+// The driver and the login: join, refusal, leaving, malformed packets, references on the wire, timeouts.
 #include "NetTestFixture.h"
+
+#include "GameFramework/GameMode.h"
+#include "GameFramework/GameState.h"
+#include "GameFramework/PlayerState.h"
 
 #include "Core/Serialization/NetBitReader.h"
 #include "Net/NetGUIDCache.h"
@@ -8,7 +12,7 @@
 
 namespace
 {
-// Refuses players named "Mallory"; records what the login steps saw.
+// Refuses players named "Mallory"; records what the login steps saw, then does what they do.
 class FRecordingServerNotify : public FServerNetworkNotify
 {
 public:
@@ -16,21 +20,26 @@ public:
     TArray<FString> m_steps;
 
 protected:
-    FString PreLogin(const FString& options, const FString& address, const FString& uniqueId) override
+    FString PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId) override
     {
-        m_steps.Add("PreLogin " + options + " " + uniqueId);
-        return options.Contains("Name=Mallory") ? FString("Server full") : FString();
+        m_steps.Add("PreLogin " + options + " " + uniqueId.ToString());
+        if (options.Contains("Name=Mallory")) return FString("Server full");
+        return FServerNetworkNotify::PreLogin(options, address, uniqueId);
     }
-    void SetPlayerProfile(const FString& uniqueId, const TArray<uint8>& profileBlob) override
+    void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob) override
     {
-        m_steps.Add(FString::Printf("SetPlayerProfile %s %d", *uniqueId, profileBlob.Num()));
+        m_steps.Add(FString::Printf("SetPlayerProfile %s %d", *uniqueId.ToString(), profileBlob.Num()));
     }
-    APlayerController* Login(UNetConnection* connection, const FString& options, const FString& uniqueId, FString& outError) override
+    APlayerController* Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId, FString& outError) override
     {
-        m_steps.Add("Login " + uniqueId);
+        m_steps.Add("Login " + uniqueId.ToString());
         return FServerNetworkNotify::Login(connection, options, uniqueId, outError);
     }
-    void PostLogin(APlayerController* controller) override { m_steps.Add("PostLogin"); }
+    void PostLogin(APlayerController* controller) override
+    {
+        m_steps.Add("PostLogin");
+        FServerNetworkNotify::PostLogin(controller);
+    }
     void Logout(APlayerController* controller) override { m_steps.Add("Logout"); }
 };
 
@@ -78,12 +87,43 @@ TEST_F(NetDriverTest, LoginRunsTheGameSteps)
     UNetConnection* connection = ServerConnectionOf(client);
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(FString(connection->RequestURL.GetOption("Team=", "")), "2");
-    EXPECT_EQ(connection->PlayerId, "id-0");
+    EXPECT_EQ(connection->PlayerId.ToString(), "id-0");
+    EXPECT_EQ(connection->PlayerController->Player, connection);
     EXPECT_TRUE(connection->IsOpen());
     EXPECT_EQ(ServerDriver()->GetOwningConnection(connection->PlayerController), connection);
 }
 
-TEST_F(NetDriverTest, ProfileBlobReachesTheGameMode)
+TEST_F(NetDriverTest, TheGameModeLogsPlayersInAndOut)
+{
+    m_useGameMode = true;
+    StartServer(0);
+    AGameMode* gameMode = ServerWorld()->GetAuthGameMode();
+    ASSERT_NE(gameMode, nullptr);
+    const int32 client = AddClient("Name=Alice");
+    ASSERT_TRUE(Client(client)->HasJoined());
+    APlayerController* controller = ServerControllerOf(client);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->Player, ServerConnectionOf(client));
+    ASSERT_NE(controller->PlayerState, nullptr);
+    EXPECT_EQ(controller->PlayerState->PlayerName, "Alice");
+    EXPECT_TRUE(m_log.Contains("Join succeeded: Alice", "LogNet"));
+    EXPECT_EQ(gameMode->GetNumPlayers() + gameMode->GetNumSpectators(), 1);
+    TickFrames(2);
+    // the game state and the player's own state reach the client
+    ASSERT_NE(ServerWorld()->GetGameState(), nullptr);
+    EXPECT_NE(FindClientCopy(client, ServerWorld()->GetGameState()), nullptr);
+    APlayerState* stateCopy = FindClientCopy(client, controller->PlayerState);
+    ASSERT_NE(stateCopy, nullptr);
+    EXPECT_EQ(stateCopy->PlayerName, "Alice");
+    EXPECT_EQ(ClientController(client)->PlayerState, stateCopy);
+
+    DisconnectClient(client);
+    TickFrames(2);
+    EXPECT_EQ(gameMode->GetNumPlayers() + gameMode->GetNumSpectators(), 0);
+    EXPECT_TRUE(controller->IsPendingKillPending());
+}
+
+TEST_F(NetDriverTest, ProfileBlobIsKeptWithTheConnection)
 {
     StartServer(0);
     UPendingNetGame* pending = nullptr;

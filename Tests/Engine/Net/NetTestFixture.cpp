@@ -186,6 +186,7 @@ void FNetTestFixture::StartServer(int32 numClients)
     PopulateWorld(m_serverWorld, true);
     FURL url;
     url.Map = MapName;
+    if (m_useGameMode) m_serverWorld->SetGameMode(url);
     m_serverWorld->InitializeActorsForPlay(url);
     m_serverWorld->BeginPlay();
 

@@ -193,6 +193,8 @@ protected:
     void DisconnectClient(int32 client);
 
     FLogCapture m_log;
+    // The server world gets the game mode of its URL (the engine's default AGameMode) before play.
+    bool m_useGameMode = false;
 
 private:
     std::unique_ptr<FLoopbackNetwork> m_network;

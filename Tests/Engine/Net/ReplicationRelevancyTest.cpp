@@ -68,6 +68,10 @@ TEST_F(ReplicationRelevancyTest, DistanceAndOwnerOnlyRelevancy)
     mine->SetOwner(ServerControllerOf(1));
     ANetTestActor* always = SpawnReplicated<ANetTestActor>(FVector(90000, 0, 0));
     always->bAlwaysRelevant = true;
+    // far away itself, but relevant where its (near) owner is
+    ANetTestActor* follower = SpawnReplicated<ANetTestActor>(FVector(90000, 0, 0));
+    follower->bNetUseOwnerRelevancy = true;
+    follower->SetOwner(near);
     Tick();
 
     struct FCase
@@ -77,7 +81,8 @@ TEST_F(ReplicationRelevancyTest, DistanceAndOwnerOnlyRelevancy)
         bool onClient0;
         bool onClient1;
     };
-    const FCase cases[] = {{"far", far, false, false}, {"near", near, true, true}, {"mine", mine, false, true}, {"always", always, true, true}};
+    const FCase cases[] = {{"far", far, false, false}, {"near", near, true, true}, {"mine", mine, false, true}, {"always", always, true, true},
+                           {"follower", follower, true, true}};
     for (const FCase& c : cases)
     {
         EXPECT_EQ(FindClientCopy(0, c.actor) != nullptr, c.onClient0) << c.name;

@@ -217,3 +217,53 @@ TEST_F(RpcTest, CallsOnComponentsTargetTheComponent)
     TickFrames(2);
     EXPECT_EQ(actor->m_component->m_pings, TArray<int32>({12}));
 }
+
+namespace
+{
+class AQuantizedActor : public ANetTestActor
+{
+    DECLARE_CLASS(AQuantizedActor, ANetTestActor)
+
+public:
+    using ANetTestActor::ANetTestActor;
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_aim", &AQuantizedActor::m_aim); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(AQuantizedActor, m_aim);
+    }
+    DECLARE_MULTICAST_RPC(MulticastShot, Reliable, FVector_NetQuantize100, at, TArray<FVector_NetQuantize>, hits)
+
+    FVector_NetQuantize100 m_aim;
+    FVector m_lastShot = FVector::ZeroVector;
+    TArray<FVector> m_lastHits;
+};
+
+void AQuantizedActor::MulticastShot_Implementation(FVector_NetQuantize100 at, TArray<FVector_NetQuantize> hits)
+{
+    m_lastShot = at;
+    m_lastHits.Reset();
+    for (const FVector& hit : hits) m_lastHits.Add(hit);
+}
+}
+
+IMPLEMENT_CLASS(AQuantizedActor, "/Script/EngineTests", CLASS_None)
+
+TEST_F(RpcTest, StructsWithNetSerializeTravelThroughIt)
+{
+    StartServer(1);
+    AQuantizedActor* actor = SpawnReplicated<AQuantizedActor>();
+    actor->m_aim = FVector_NetQuantize100(1.23456f, -2.0f, 3.0f);
+    Tick();
+    actor->MulticastShot(FVector_NetQuantize100(10.004f, 0.0f, 0.0f), {FVector_NetQuantize(1.4f, 2.6f, 0.0f)});
+    Tick();
+    AQuantizedActor* copy = FindClientCopy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    // the property and the parameters come through their types' NetSerialize, quantized
+    EXPECT_NEAR(copy->m_aim.X, 1.23f, 1e-4f);
+    EXPECT_NEAR(copy->m_aim.Y, -2.0f, 1e-4f);
+    EXPECT_NEAR(copy->m_lastShot.X, 10.0f, 1e-4f);
+    ASSERT_EQ(copy->m_lastHits.Num(), 1);
+    EXPECT_NEAR(copy->m_lastHits[0].X, 1.0f, 1e-4f);
+    EXPECT_NEAR(copy->m_lastHits[0].Y, 3.0f, 1e-4f);
+}
