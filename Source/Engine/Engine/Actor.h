@@ -22,6 +22,8 @@ class UPrimitiveComponent;
 class ULevel;
 class UWorld;
 struct FDamageEvent;
+struct FPointDamageEvent;
+struct FRadialDamageEvent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, destroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, actor, EEndPlayReason::Type, endPlayReason);
@@ -209,7 +211,18 @@ public:
 
     // ---- damage ----------------------------------------------------------------------------
     // Applies damage (point and radial events through the damage type); returns what was taken.
+    // Point and radial events pass their Internal step and script event first, then every damage
+    // reaches ReceiveAnyDamage, OnTakeAnyDamage and the instigator's InstigatedAnyDamage.
     virtual float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
+    virtual float InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser);
+    // Scales by the explosion's fall-off at the victim: from MinimumDamage at the outer radius to the full damage.
+    virtual float InternalTakeRadialDamage(float damage, const FRadialDamageEvent& radialDamageEvent, AController* eventInstigator, AActor* damageCauser);
+    // Script events. The radial hit is an empty one when the explosion traced none.
+    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, FVector hitLocation, FVector hitNormal,
+                                    UPrimitiveComponent* hitComponent, FName boneName, FVector shotFromDirection, AController* instigatedBy,
+                                    AActor* damageCauser) {}
+    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult& hitInfo,
+                                     AController* instigatedBy, AActor* damageCauser) {}
     bool bCanBeDamaged = true;
 
     // ---- replication -----------------------------------------------------------------------

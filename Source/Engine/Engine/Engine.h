@@ -51,6 +51,13 @@ public:
     virtual bool LoadMap(FWorldContext& context, FURL url, FString& error);
     virtual bool Browse(FWorldContext& context, FURL url, FString& error);
 
+    // On-screen messages (recorded; a key of -1 always adds, another key replaces its message).
+    void AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& textScale = FVector2D(1.0f, 1.0f));
+    void AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& textScale = FVector2D(1.0f, 1.0f));
+    void ClearOnScreenDebugMessages();
+
     // Frame-time statistics: the averages the metrics read.
     float GetAverageFrameTime() const { return m_averageFrameTime; }
     float GetMaxFrameTime() const { return m_maxFrameTime; }

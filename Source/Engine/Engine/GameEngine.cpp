@@ -7,6 +7,7 @@
 #include "Core/Misc/Parse.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformTime.h"
+#include "Debug/OnScreenDebugMessages.h"
 #include "Engine/GameInstance.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
@@ -112,6 +113,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
         if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
     }
     FGameThreadTasks::Pump();
+    FOnScreenDebugMessages::Get().Tick(deltaSeconds);
     m_timeSinceLastPurge += deltaSeconds;
     if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)
     {
@@ -121,6 +123,23 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     ++GFrameCounter;
     m_lastTickSeconds = FPlatformTime::Seconds() - start;
     RecordFrameTime(deltaSeconds);
+}
+
+void UEngine::AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
+                                      const FVector2D& textScale)
+{
+    FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage, bNewerOnTop, textScale);
+}
+
+void UEngine::ClearOnScreenDebugMessages()
+{
+    FOnScreenDebugMessages::Get().ClearOnScreenDebugMessages();
 }
 
 bool UEngine::Browse(FWorldContext& context, FURL url, FString& error)
@@ -147,6 +166,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
         return false;
     }
     UE_LOG(LogLoad, Log, "LoadMap: %s", *url.ToString());
+    const double loadStart = FPlatformTime::Seconds();
     if (UWorld* old = context.World())
     {
         old->DestroyWorld();
@@ -168,7 +188,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     int32 slash = INDEX_NONE;
     m_currentLoadedMap = mapPackage.FindLastChar('/', slash) ? mapPackage.Mid(slash + 1) : mapPackage;
     FWorldDelegates::OnPostLoadMap.Broadcast(world);
-    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", 0.0, *mapPackage);
+    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", FPlatformTime::Seconds() - loadStart, *mapPackage);
     return true;
 }
 
@@ -263,6 +283,8 @@ bool UWorld::SetGameMode(const FURL& url)
     if (!cls) cls = AGameMode::StaticClass();
     FActorSpawnParameters params;
     params.ObjectFlags = RF_Transient;
+    // unfinished: InitGame runs before the game mode's initialisation (which spawns the game state)
+    params.bDeferConstruction = true;
     AuthorityGameMode = Cast<AGameMode>(SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params));
     if (!AuthorityGameMode)
     {

@@ -158,29 +158,24 @@ TEST_F(FStreamableManagerTest, FlushingFinishesEverythingAtOnce)
 TEST_F(FStreamableManagerTest, LoadPackageAsyncReportsTheOutcome)
 {
     WriteDataAsset("/Game/Pkg/DA_P", 4);
-    TArray<EAsyncLoadingResult::Type> results;
-    TArray<UPackage*> packages;
-    auto record = FLoadPackageAsyncDelegate::CreateLambda([&](const FName&, UPackage* package, EAsyncLoadingResult::Type result) {
-        packages.Add(package);
-        results.Add(result);
-    });
-    LoadPackageAsync("/Game/Pkg/DA_P", record);
-    LoadPackageAsync("/Game/Pkg/DA_Nothing", record);
-    LoadPackageAsync("/Game/../Escape", record);
-    EXPECT_TRUE(results.IsEmpty());
-    ASSERT_TRUE(PumpUntil([&] { return results.Num() == 3; }));
-    // refused names complete first: nothing to read
-    EXPECT_EQ(results[0], EAsyncLoadingResult::Failed);
-    EXPECT_EQ(packages[0], nullptr);
-    int32 succeeded = 0;
-    for (int32 i = 0; i < 3; ++i)
-    {
-        if (results[i] == EAsyncLoadingResult::Succeeded)
-        {
-            ++succeeded;
-            ASSERT_NE(packages[i], nullptr);
-            EXPECT_EQ(packages[i]->GetName().GetStd(), "/Game/Pkg/DA_P");
-        }
-    }
-    EXPECT_EQ(succeeded, 1);
+    // completions come in whatever order the reads finish: key them by the name asked for
+    TMap<FString, TPair<UPackage*, EAsyncLoadingResult::Type>> outcomes;
+    auto record = [&](const char* asked) {
+        return FLoadPackageAsyncDelegate::CreateLambda([&outcomes, asked](const FName&, UPackage* package, EAsyncLoadingResult::Type result) {
+            outcomes.Add(FString(asked), TPair<UPackage*, EAsyncLoadingResult::Type>(package, result));
+        });
+    };
+    LoadPackageAsync("/Game/Pkg/DA_P", record("/Game/Pkg/DA_P"));
+    LoadPackageAsync("/Game/Pkg/DA_Nothing", record("/Game/Pkg/DA_Nothing"));
+    LoadPackageAsync("/Game/../Escape", record("/Game/../Escape"));
+    EXPECT_TRUE(outcomes.IsEmpty());  // never inside the request
+    ASSERT_TRUE(PumpUntil([&] { return outcomes.Num() == 3; }));
+    const auto& loaded = outcomes.FindChecked("/Game/Pkg/DA_P");
+    EXPECT_EQ(loaded.Value, EAsyncLoadingResult::Succeeded);
+    ASSERT_NE(loaded.Key, nullptr);
+    EXPECT_EQ(loaded.Key->GetName().GetStd(), "/Game/Pkg/DA_P");
+    EXPECT_EQ(outcomes.FindChecked("/Game/Pkg/DA_Nothing").Value, EAsyncLoadingResult::Failed);
+    EXPECT_EQ(outcomes.FindChecked("/Game/Pkg/DA_Nothing").Key, nullptr);
+    EXPECT_EQ(outcomes.FindChecked("/Game/../Escape").Value, EAsyncLoadingResult::Failed);
+    EXPECT_EQ(outcomes.FindChecked("/Game/../Escape").Key, nullptr);
 }

@@ -1,0 +1,88 @@
+#include "Core/Math/RandomStream.h"
+#include "Navigation/NavMeshBuilder.h"
+#include "Navigation/RecastNavMeshQueries.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+// The navigation tests' map: a 40 m floor with a building in the middle, a platform up a ramp and an
+// island out of reach.
+FNavMeshBuildInput MakeBenchMap()
+{
+    FNavMeshBuildInput input;
+    input.AddQuad(FVector(-2000, -2000, 0), FVector(2000, -2000, 0), FVector(2000, 2000, 0), FVector(-2000, 2000, 0));
+    input.AddBox(FBox(FVector(-400, -400, 0), FVector(400, 400, 400)));
+    input.AddBox(FBox(FVector(1200, -300, 0), FVector(1800, 300, 200)));
+    input.AddQuad(FVector(600, -300, 0), FVector(1200, -300, 200), FVector(1200, 300, 200), FVector(600, 300, 0));
+    input.AddQuad(FVector(3000, -300, 0), FVector(3600, -300, 0), FVector(3600, 300, 0), FVector(3000, 300, 0));
+    return input;
+}
+
+const FRecastNavMeshQueries& GetBenchQueries()
+{
+    static FRecastNavMeshQueries queries(FNavMeshBuilder::Build(MakeBenchMap(), FNavMeshBuildSettings()));
+    return queries;
+}
+
+// 100 random pairs of points on the mesh, the same every run.
+const TArray<FNavLocation>& GetBenchPairs()
+{
+    static TArray<FNavLocation> points = [] {
+        TArray<FNavLocation> result;
+        FRandomStream stream(2024);
+        for (int32 i = 0; i < 200; ++i)
+        {
+            FNavLocation location;
+            GetBenchQueries().GetRandomPoint(location, stream);
+            result.Add(location);
+        }
+        return result;
+    }();
+    return points;
+}
+}
+
+// Path queries over 100 random pairs (string pulled, partial where the island is involved);
+// items per second is path queries per second.
+static void BM_FindPath100RandomPairs(benchmark::State& state)
+{
+    const FRecastNavMeshQueries& queries = GetBenchQueries();
+    const TArray<FNavLocation>& points = GetBenchPairs();
+    FNavMeshPath path;
+    for (auto _ : state)
+    {
+        for (int32 i = 0; i + 1 < points.Num(); i += 2)
+        {
+            queries.FindPath(points[i].Location, points[i + 1].Location, path);
+            benchmark::DoNotOptimize(path.PathPoints.Num());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (points.Num() / 2));
+}
+BENCHMARK(BM_FindPath100RandomPairs);
+
+static void BM_RaycastAndProject100(benchmark::State& state)
+{
+    const FRecastNavMeshQueries& queries = GetBenchQueries();
+    const TArray<FNavLocation>& points = GetBenchPairs();
+    for (auto _ : state)
+    {
+        for (int32 i = 0; i + 1 < points.Num(); i += 2)
+        {
+            FVector hit;
+            benchmark::DoNotOptimize(queries.Raycast(points[i].Location, points[i + 1].Location, hit));
+            FNavLocation projected;
+            benchmark::DoNotOptimize(queries.ProjectPoint(points[i].Location + FVector(0, 0, 50), projected, INVALID_NAVEXTENT));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (points.Num() / 2));
+}
+BENCHMARK(BM_RaycastAndProject100);
+
+static void BM_BuildBenchMap(benchmark::State& state)
+{
+    const FNavMeshBuildInput input = MakeBenchMap();
+    for (auto _ : state) benchmark::DoNotOptimize(FNavMeshBuilder::Build(input, FNavMeshBuildSettings()).Get());
+}
+BENCHMARK(BM_BuildBenchMap)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,6 @@
+#include "Automation/EngineWaitLatentCommand.h"
+
+bool FEngineWaitLatentCommand::Update()
+{
+    return GetCurrentRunTime() >= static_cast<double>(Duration);
+}

@@ -1,0 +1,29 @@
+// ABrush: an actor whose shape is authored in the level rather than given by a mesh. Here the shape is
+// a box in the actor's local space (BrushBounds), placed, turned and scaled by the actor's transform;
+// volumes use it to answer containment. The collision of the shape (its profile name is kept here)
+// belongs to the physics layer.
+#pragma once
+
+#include "Engine/Actor.h"
+
+class ABrush : public AActor
+{
+    DECLARE_CLASS(ABrush, AActor)
+
+public:
+    explicit ABrush(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    const FBox& GetBrushBounds() const { return BrushBounds; }
+    void SetBrushBounds(const FBox& localBounds) { BrushBounds = localBounds; }
+    // Half the size of the box along the actor's own axes, in world units (scale applied).
+    FVector GetScaledBrushExtent() const;
+
+    FColor BrushColor = FColor(255, 255, 255, 255);
+    bool bColored = false;
+    // Editor-only geometry, neither loaded by clients nor by servers.
+    bool bNotForClientOrServer = false;
+    // The shape in local space (a 200-unit cube unless the level says otherwise).
+    FBox BrushBounds = FBox(FVector(-100.0f, -100.0f, -100.0f), FVector(100.0f, 100.0f, 100.0f));
+    FName CollisionProfileName;
+};

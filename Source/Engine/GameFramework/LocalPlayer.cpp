@@ -1,0 +1,108 @@
+#include "GameFramework/LocalPlayer.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/PlayerCameraManager.h"
+#include "GameFramework/PlayerController.h"
+
+IMPLEMENT_CLASS(ULocalPlayer, "/Script/Engine", CLASS_Transient | CLASS_Config)
+
+DEFINE_LOG_CATEGORY_STATIC(LogLocalPlayer, Log, All);
+
+ULocalPlayer::FPlayActorSpawner ULocalPlayer::s_playActorSpawner = nullptr;
+
+ULocalPlayer::ULocalPlayer(const FObjectInitializer& init) : Super(init)
+{
+    PendingLevelPlayerControllerClass = APlayerController::StaticClass();
+}
+
+void ULocalPlayer::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("ViewportClient", &ULocalPlayer::ViewportClient, CPF_Transient);
+    c.Property("Origin", &ULocalPlayer::Origin);
+    c.Property("Size", &ULocalPlayer::Size);
+    c.Property("PendingLevelPlayerControllerClass", &ULocalPlayer::PendingLevelPlayerControllerClass);
+    c.Property("LastMap", &ULocalPlayer::LastMap, CPF_Config);
+}
+
+UWorld* ULocalPlayer::GetWorld() const
+{
+    if (ViewportClient && ViewportClient->GetWorld()) return ViewportClient->GetWorld();
+    if (PlayerController) return PlayerController->GetWorld();
+    if (const UGameInstance* gameInstance = GetGameInstance()) return gameInstance->GetWorld();
+    return Super::GetWorld();
+}
+
+UGameInstance* ULocalPlayer::GetGameInstance() const
+{
+    return GetTypedOuter<UGameInstance>();
+}
+
+void ULocalPlayer::PlayerAdded(UGameViewportClient* inViewportClient, int32 inControllerId)
+{
+    ViewportClient = inViewportClient;
+    ControllerId = inControllerId;
+}
+
+void ULocalPlayer::PlayerRemoved()
+{
+    ViewportClient = nullptr;
+}
+
+bool ULocalPlayer::SpawnPlayActor(const FString& url, FString& outError, UWorld* inWorld)
+{
+    outError.Reset();
+    if (!inWorld)
+    {
+        outError = "no world to spawn the player in";
+        return false;
+    }
+    if (inWorld->IsServer())
+    {
+        if (!s_playActorSpawner)
+        {
+            outError = "no game mode can log in a local player";
+            UE_LOG(LogLocalPlayer, Error, "SpawnPlayActor: %s", *outError);
+            return false;
+        }
+        FURL playerUrl(nullptr, *url, TRAVEL_Absolute);
+        SwitchController(s_playActorSpawner(inWorld, this, playerUrl, outError));
+    }
+    else
+    {
+        // The server's controller replicates in later; until then the player needs one of its own.
+        FActorSpawnParameters params;
+        params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+        UClass* cls = PendingLevelPlayerControllerClass.Get() ? PendingLevelPlayerControllerClass.Get() : APlayerController::StaticClass();
+        SwitchController(Cast<APlayerController>(inWorld->SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params)));
+        if (!PlayerController) outError = FString::Printf("could not spawn a %s", *cls->GetName());
+    }
+    if (!PlayerController && outError.IsEmpty()) outError = "the player was refused";
+    return PlayerController != nullptr;
+}
+
+bool ULocalPlayer::GetViewPoint(FMinimalViewInfo& outViewInfo) const
+{
+    if (!PlayerController) return false;
+    if (const UWorld* world = PlayerController->GetWorld())
+    {
+        TArray<APlayerCameraManager*> cameras;
+        world->GetActorsOfClass(cameras);
+        for (const APlayerCameraManager* camera : cameras)
+        {
+            if (camera->PCOwner != PlayerController) continue;
+            outViewInfo = camera->GetCameraCachePOV();
+            outViewInfo.FOV = camera->GetFOVAngle();
+            return true;
+        }
+    }
+    PlayerController->GetActorEyesViewPoint(outViewInfo.Location, outViewInfo.Rotation);
+    return true;
+}
+
+void ULocalPlayer::GetViewRect(const FVector2D& viewportSize, FVector2D& outOrigin, FVector2D& outSize) const
+{
+    outOrigin = FVector2D(Origin.X * viewportSize.X, Origin.Y * viewportSize.Y);
+    outSize = FVector2D(Size.X * viewportSize.X, Size.Y * viewportSize.Y);
+}

@@ -1,0 +1,34 @@
+// A navigation link (an off-mesh connection): a jump, a drop or a ladder that the voxel build cannot
+// see. Its two ends snap to the mesh within SnapRadius at build time; agents path across it like any
+// polygon, at the cost of its area.
+#pragma once
+
+#include "Core/Math/Vector.h"
+#include "Navigation/NavigationTypes.h"
+
+namespace ENavLinkDirection
+{
+enum Type : uint8
+{
+    BothWays,
+    LeftToRight,
+    RightToLeft,
+};
+}
+
+struct FNavigationLink
+{
+    FVector Left = FVector::ZeroVector;   // world space
+    FVector Right = FVector::ZeroVector;  // world space
+    ENavLinkDirection::Type Direction = ENavLinkDirection::BothWays;
+    float SnapRadius = 30.f;
+    uint8 AreaId = NavAreaIds::Default;
+    uint16 PolyFlags = NavPolyFlags::Walk;
+    uint32 UserId = 0;  // handed back on the link's polygon, so the owner can find its link
+
+    FNavigationLink() = default;
+    FNavigationLink(const FVector& left, const FVector& right, ENavLinkDirection::Type direction = ENavLinkDirection::BothWays)
+        : Left(left), Right(right), Direction(direction)
+    {
+    }
+};

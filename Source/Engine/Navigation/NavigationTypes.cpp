@@ -1,0 +1,3 @@
+#include "Navigation/NavigationTypes.h"
+
+DEFINE_LOG_CATEGORY(LogNavigation);

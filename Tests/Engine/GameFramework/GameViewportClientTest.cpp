@@ -1,0 +1,175 @@
+#include "Core/Logging/LogCapture.h"
+#include "Core/Logging/OutputDevice.h"
+#include "Engine/GameInstance.h"
+#include "Engine/World.h"
+#include "GameFramework/Canvas.h"
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/LocalPlayer.h"
+#include "GameFramework/PlayerCameraManager.h"
+#include "GameFramework/PlayerController.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Marks a world point with its name where it lands on the screen.
+class AMarkerHUD : public AHUD
+{
+    DECLARE_CLASS(AMarkerHUD, AHUD)
+public:
+    using AHUD::AHUD;
+    void DrawHUD() override
+    {
+        ++m_drawCalls;
+        if (!bShowHUD) return;
+        const FVector screen = Project(m_marker);
+        DrawText("marker", FLinearColor::White, screen.X, screen.Y);
+        DrawRect(FLinearColor::Red, 0.0f, 0.0f, 10.0f, 5.0f);
+    }
+    FVector m_marker = FVector(500.0f, 0.0f, 0.0f);
+    int32 m_drawCalls = 0;
+};
+
+class FNullOutput : public FOutputDevice
+{
+public:
+    void Serialize(const char*, ELogVerbosity::Type, const char*) override {}
+};
+
+APlayerController* SpawnForLogin(UWorld* world, ULocalPlayer*, const FURL& url, FString& outError)
+{
+    if (url.HasOption("Refuse"))
+    {
+        outError = "refused";
+        return nullptr;
+    }
+    return world->SpawnActor<APlayerController>();
+}
+}
+
+IMPLEMENT_CLASS(AMarkerHUD, "/Script/EngineTests", CLASS_None)
+
+class GameViewportClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ViewportTest");
+        m_viewport = NewObject<UGameViewportClient>();
+        m_viewport->Init(nullptr, m_world);
+        m_player = NewObject<ULocalPlayer>();
+        m_viewport->NotifyPlayerAdded(0, m_player);
+    }
+    void TearDown() override
+    {
+        ULocalPlayer::SetPlayActorSpawner(nullptr);
+        m_world->DestroyWorld();
+        CollectGarbage();
+    }
+    // The controller, its camera and its HUD, as the controller layer sets them up.
+    AMarkerHUD* SetUpPlayer()
+    {
+        FString error;
+        EXPECT_TRUE(m_player->SpawnPlayActor("", error, m_world)) << *error;
+        APlayerController* pc = m_player->PlayerController;
+        APlayerCameraManager* camera = m_world->SpawnActor<APlayerCameraManager>(FActorSpawnParameters());
+        camera->InitializeFor(pc);
+        FActorSpawnParameters params;
+        params.Owner = pc;
+        return m_world->SpawnActor<AMarkerHUD>(params);
+    }
+    UWorld* m_world = nullptr;
+    UGameViewportClient* m_viewport = nullptr;
+    ULocalPlayer* m_player = nullptr;
+};
+
+TEST_F(GameViewportClientTest, DrawsEachLocalPlayersHUDThroughItsView)
+{
+    m_world->SetNetMode(NM_Client);
+    AMarkerHUD* hud = SetUpPlayer();
+    EXPECT_EQ(hud->GetOwningPlayerController(), m_player->PlayerController);
+    EXPECT_EQ(m_player->ViewportClient, m_viewport);
+
+    m_viewport->DrawFrame();
+    const TArray<FCanvasDrawRecord>& list = m_viewport->GetCanvas()->GetDrawList();
+    ASSERT_EQ(list.Num(), 2);
+    EXPECT_EQ(list[0].Text, "marker");
+    // The controller stands at the origin looking along +X: the marker is straight ahead.
+    EXPECT_NEAR(list[0].Position.X, 640.0f, 1e-3f);
+    EXPECT_NEAR(list[0].Position.Y, 360.0f, 1e-3f);
+    EXPECT_EQ(list[1].Kind, ECanvasDrawKind::Tile);
+    EXPECT_EQ(hud->Canvas, nullptr);  // only during the frame
+
+    // Hidden: DrawHUD still runs, and draws nothing.
+    hud->ShowHUD();
+    m_viewport->DrawFrame();
+    EXPECT_EQ(hud->m_drawCalls, 2);
+    EXPECT_TRUE(m_viewport->GetCanvas()->GetDrawList().IsEmpty());
+}
+
+TEST_F(GameViewportClientTest, SplitScreenOriginAndTransitionText)
+{
+    m_world->SetNetMode(NM_Client);
+    SetUpPlayer();
+    m_player->Origin = FVector2D(0.5f, 0.0f);
+    m_player->Size = FVector2D(0.5f, 1.0f);
+    m_viewport->TransitionType = ETransitionType::Paused;
+    m_viewport->DrawFrame();
+    const TArray<FCanvasDrawRecord>& list = m_viewport->GetCanvas()->GetDrawList();
+    ASSERT_EQ(list.Num(), 4);  // marker, rectangle, the message's shadow and the message
+    EXPECT_NEAR(list[0].Position.X, 640.0f + 320.0f, 1e-3f);  // the centre of the right half
+    EXPECT_EQ(list[3].Text, "PAUSED");
+    EXPECT_NEAR(list[3].Position.X, 640.0f - 24.0f, 1e-3f);  // centred on the whole viewport
+    FVector2D size;
+    m_viewport->GetViewportSize(size);
+    EXPECT_EQ(size, FVector2D(1280.0f, 720.0f));
+}
+
+TEST_F(GameViewportClientTest, SpawnPlayActorOnServerAndClient)
+{
+    FString error;
+    FLogCapture capture;
+    EXPECT_FALSE(m_player->SpawnPlayActor("", error, m_world));  // authority world, no login
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_TRUE(capture.Contains("no game mode", "LogLocalPlayer", ELogVerbosity::Error));
+
+    ULocalPlayer::SetPlayActorSpawner(&SpawnForLogin);
+    EXPECT_FALSE(m_player->SpawnPlayActor("/Game/Maps/Sample?Refuse", error, m_world));
+    EXPECT_EQ(error, "refused");
+    EXPECT_TRUE(m_player->SpawnPlayActor("/Game/Maps/Sample", error, m_world));
+    EXPECT_NE(m_player->PlayerController, nullptr);
+
+    m_world->SetNetMode(NM_Client);
+    APlayerController* serverOne = m_player->PlayerController;
+    EXPECT_TRUE(m_player->SpawnPlayActor("", error, m_world));
+    EXPECT_NE(m_player->PlayerController, serverOne);
+    EXPECT_TRUE(m_player->PlayerController->HasAnyFlags(RF_Transient));
+    EXPECT_EQ(m_player->GetWorld(), m_world);
+    EXPECT_EQ(m_player->GetGameInstance(), nullptr);
+    UGameInstance* gameInstance = NewObject<UGameInstance>();
+    EXPECT_EQ(NewObject<ULocalPlayer>(gameInstance)->GetGameInstance(), gameInstance);
+}
+
+TEST_F(GameViewportClientTest, StatCommandsAndDebugDisplay)
+{
+    FNullOutput out;
+    EXPECT_TRUE(m_viewport->Exec(m_world, "STAT Unit", out));
+    EXPECT_TRUE(m_viewport->IsStatEnabled("Unit"));
+    EXPECT_TRUE(m_viewport->Exec(m_world, "stat unit", out));
+    EXPECT_FALSE(m_viewport->IsStatEnabled("Unit"));
+    EXPECT_FALSE(m_viewport->Exec(m_world, "STAT", out));
+    EXPECT_FALSE(m_viewport->Exec(m_world, "OPEN Sample", out));
+
+    AHUD* hud = m_world->SpawnActor<AHUD>();
+    hud->ShowDebug("Camera");
+    EXPECT_TRUE(hud->ShouldDisplayDebug("Camera"));
+    hud->ShowDebug("Input");
+    hud->ShowDebug("Camera");  // asked again: off
+    EXPECT_FALSE(hud->ShouldDisplayDebug("Camera"));
+    EXPECT_TRUE(hud->ShouldDisplayDebug("Input"));
+    hud->ShowDebug(NAME_None);
+    EXPECT_FALSE(hud->bShowDebugInfo);
+    hud->ShowDebug("Reset");
+    EXPECT_TRUE(hud->DebugDisplay.IsEmpty());
+}
