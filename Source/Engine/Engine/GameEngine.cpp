@@ -15,12 +15,11 @@
 #include "Engine/WorldSettings.h"
 #include "CoreUObject/Package.h"
 #include "GameFramework/GameMode.h"
-#include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
-#include "GameFramework/PlayerState.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
+#include "Net/NetTransportFactory.h"
 #include "Net/NetTypes.h"
 #include "Net/PendingNetGame.h"
 #include "Net/ServerNetworkNotify.h"
@@ -32,76 +31,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 DEFINE_LOG_CATEGORY_STATIC(LogLoad, Log, All);
 
 UEngine* GEngine = nullptr;
-
-namespace
-{
-// The server world's logins go through its game mode: the game session's admission (capacity) and
-// the game's own PreLogin refuse (the profile blob stays on the connection until the game reads it), Login spawns the game's player controller at a start spot,
-// PostLogin starts the player (its default pawn once the match is in progress). Logout reaches the
-// game mode when the controller is destroyed.
-class FGameModeNetworkNotify : public FServerNetworkNotify
-{
-public:
-    using FServerNetworkNotify::FServerNetworkNotify;
-
-protected:
-    FString PreLogin(const FString& options, const FString& address, const FString& uniqueId) override
-    {
-        AGameMode* gameMode = GetGameMode();
-        if (!gameMode) return FServerNetworkNotify::PreLogin(options, address, uniqueId);
-        FString error;
-        gameMode->PreLogin(options, address, MakeId(uniqueId), error);
-        return error;
-    }
-
-    APlayerController* Login(UNetConnection* connection, const FString& options, const FString& uniqueId, FString& outError) override
-    {
-        AGameMode* gameMode = GetGameMode();
-        if (!gameMode) return FServerNetworkNotify::Login(connection, options, uniqueId, outError);
-        APlayerController* controller = gameMode->Login(nullptr, ROLE_AutonomousProxy, FString(), options, MakeId(uniqueId), outError);
-        if (!controller) return nullptr;
-        controller->SetReplicates(true);
-        controller->bOnlyRelevantToOwner = true;
-        controller->SetRemoteRole(ROLE_AutonomousProxy);
-        return controller;
-    }
-
-    void PostLogin(APlayerController* controller) override
-    {
-        if (AGameMode* gameMode = GetGameMode()) gameMode->PostLogin(controller);
-    }
-
-    void Logout(APlayerController* controller) override
-    {
-        const FString name = controller->PlayerState ? controller->PlayerState->PlayerName : FString();
-        UE_LOG(LogNet, Log, "Logout: %s (%s)", name.IsEmpty() ? *controller->GetName() : *name, *controller->GetName());
-    }
-
-private:
-    AGameMode* GetGameMode() const { return GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr; }
-    static TSharedPtr<const FUniqueNetId> MakeId(const FString& uniqueId)
-    {
-        if (uniqueId.IsEmpty()) return TSharedPtr<const FUniqueNetId>();
-        return MakeShared<FUniqueNetIdString>(uniqueId);
-    }
-};
-
-// The world's game net driver listening at the URL's port through the game mode's logins.
-UNetDriver* ListenForClients(UWorld* world, FURL& url, FString& error)
-{
-    UNetDriver* driver = NewObject<UNetDriver>(GetTransientPackage());
-    driver->NetDriverName = FName("GameNetDriver");
-    auto notify = std::make_unique<FGameModeNetworkNotify>(world);
-    if (!driver->InitListen(notify.get(), url, false, error))
-    {
-        driver->Shutdown();
-        return nullptr;
-    }
-    driver->SetOwnedNotify(std::move(notify));
-    driver->SetWorld(world);
-    return driver;
-}
-}
 
 UEngine::UEngine(const FObjectInitializer& init) : Super(init)
 {
@@ -319,12 +248,21 @@ void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
     const FString server = pending->URL.GetHostPortString();
     const FString reason = pending->GetConnectionError();
     const bool bHadJoined = pending->HasJoined();
+    const bool bHadWorld = pending->ClientWorld != nullptr;
+    // a refusal before the map (an incompatible version) still came with the server's text
+    const bool bWasAnswered = reason != "connection lost";
     ShutdownWorldNetDriver(context);
     if (bHadJoined)
     {
         // the server ended a session that had begun: the end of this client's game, not an error
         UE_LOG(LogNet, Log, "Server %s ended the connection: %s", *server, *reason);
         RequestExitWithStatus(0);
+    }
+    else if (!bHadWorld && !bWasAnswered)
+    {
+        UE_LOG(LogNet, Error, "Could not connect to %s: no answer within %.1f seconds (%s)", *server, FNetTransportFactory::GetInitialConnectTimeout(),
+               *reason);
+        RequestExitWithStatus(1);
     }
     else
     {
@@ -380,7 +318,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     if (world->GetNetMode() == NM_DedicatedServer || world->GetNetMode() == NM_ListenServer)
     {
         FURL listenURL = url;
-        if (!ListenForClients(world, listenURL, error))
+        if (!FServerNetworkNotify::Listen(world, listenURL, error))
         {
             world->DestroyWorld();
             context.SetCurrentWorld(nullptr);

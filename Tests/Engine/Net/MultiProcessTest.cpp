@@ -77,9 +77,9 @@ TEST(MultiProcessTest, TwoClientsJoinGetTheirPawnsAndOneLeavesCleanly)
 
     ASSERT_TRUE(alpha.Signal(SIGINT));
     EXPECT_EQ(alpha.WaitForExit(Bound), std::optional<int>(0)) << alpha.Output();
-    EXPECT_TRUE(server.WaitForOutput("Logout: Alpha", Bound)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput("(Alpha) left", Bound)) << server.Output();
     EXPECT_TRUE(beta.IsRunning());
-    EXPECT_EQ(server.Output().find("Logout: Beta"), std::string::npos) << server.Output();
+    EXPECT_EQ(server.Output().find("(Beta) left"), std::string::npos) << server.Output();
 
     ASSERT_TRUE(server.Signal(SIGINT));
     EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
@@ -127,6 +127,6 @@ TEST(MultiProcessTest, AClientWithoutAServerGivesUpAfterItsConnectTimeout)
     const std::optional<int> status = client.WaitForExit(Bound);
     ASSERT_TRUE(status.has_value()) << client.Output();
     EXPECT_NE(*status, 0) << client.Output();
-    EXPECT_NE(client.Output().find("Could not join " + Address(port)), std::string::npos) << client.Output();
+    EXPECT_NE(client.Output().find("Could not connect to " + Address(port) + ": no answer within 1.0 seconds"), std::string::npos) << client.Output();
     EXPECT_EQ(client.Output().find("Joined server"), std::string::npos) << client.Output();
 }
