@@ -4,6 +4,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
 #include "GameFramework/DamageEvents.h"
+#include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 
 IMPLEMENT_CLASS(AActor, "/Script/Engine", CLASS_None)
@@ -596,15 +597,38 @@ void AActor::SetReplicates(bool bInReplicates)
     if (Role == ROLE_Authority) RemoteRole = bInReplicates ? ROLE_SimulatedProxy : ROLE_None;
 }
 
+// ---------------------------------------------------------------------------------------------
+// damage
 
 float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
 {
-    const float actualDamage = damageAmount;
+    float actualDamage = damageAmount;
+    const UDamageType* damageType = damageEvent.GetDamageTypeDefault();
+    if (damageEvent.IsOfType(FPointDamageEvent::ClassID))
+    {
+        const FPointDamageEvent& pointEvent = static_cast<const FPointDamageEvent&>(damageEvent);
+        actualDamage = InternalTakePointDamage(actualDamage, pointEvent, eventInstigator, damageCauser);
+        if (actualDamage != 0.0f)
+        {
+            ReceivePointDamage(actualDamage, damageType, pointEvent.HitInfo.Get(), pointEvent.ShotDirection, eventInstigator, damageCauser);
+        }
+    }
+    else if (damageEvent.IsOfType(FRadialDamageEvent::ClassID))
+    {
+        const FRadialDamageEvent& radialEvent = static_cast<const FRadialDamageEvent&>(damageEvent);
+        actualDamage = InternalTakeRadialDamage(actualDamage, radialEvent, eventInstigator, damageCauser);
+        if (actualDamage != 0.0f)
+        {
+            const FHitResult* hit = radialEvent.ComponentHits.Num() > 0 ? radialEvent.ComponentHits[0].Get() : nullptr;
+            ReceiveRadialDamage(actualDamage, damageType, radialEvent.Origin, hit, eventInstigator, damageCauser);
+        }
+    }
+    // negative damage (healing) is announced as well
     if (actualDamage != 0.0f)
     {
-        const UDamageType* damageType = damageEvent.GetDamageTypeDefault();
         ReceiveAnyDamage(actualDamage, damageType, eventInstigator, damageCauser);
         OnTakeAnyDamage.Broadcast(this, actualDamage, damageType, eventInstigator, damageCauser);
+        if (eventInstigator) eventInstigator->InstigatedAnyDamage(actualDamage, damageType, this, damageCauser);
     }
     return actualDamage;
 }
@@ -614,4 +638,15 @@ void AActor::AddReferencedObjects(FReferenceCollector& collector)
     Super::AddReferencedObjects(collector);
     for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
     m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
+}
+
+float AActor::InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser)
+{
+    return damage;
+}
+
+float AActor::InternalTakeRadialDamage(float damage, const FRadialDamageEvent& radialDamageEvent, AController* eventInstigator, AActor* damageCauser)
+{
+    const float scale = radialDamageEvent.Params.GetDamageScale(radialDamageEvent.GetClosestHitDistance(*this));
+    return FMath::Lerp(radialDamageEvent.Params.MinimumDamage, damage, FMath::Max(0.0f, scale));
 }

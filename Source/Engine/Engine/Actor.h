@@ -21,6 +21,8 @@ class UDamageType;
 class ULevel;
 class UWorld;
 struct FDamageEvent;
+struct FPointDamageEvent;
+struct FRadialDamageEvent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, destroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, actor, EEndPlayReason::Type, endPlayReason);
@@ -182,7 +184,17 @@ public:
 
     // ---- damage ----------------------------------------------------------------------------
     // Applies damage (point and radial events through the damage type); returns what was taken.
+    // Point and radial events pass their Internal step and script event first, then every damage
+    // reaches ReceiveAnyDamage, OnTakeAnyDamage and the instigator's InstigatedAnyDamage.
     virtual float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
+    virtual float InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser);
+    // Scales by the explosion's fall-off at the victim: from MinimumDamage at the outer radius to the full damage.
+    virtual float InternalTakeRadialDamage(float damage, const FRadialDamageEvent& radialDamageEvent, AController* eventInstigator, AActor* damageCauser);
+    // Script events; the hit is null when the event carries none.
+    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, const FHitResult* hitInfo, FVector shotFromDirection,
+                                    AController* instigatedBy, AActor* damageCauser) {}
+    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult* hitInfo,
+                                     AController* instigatedBy, AActor* damageCauser) {}
     bool bCanBeDamaged = true;
 
     // ---- replication -----------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/OnlineReplStructs.h"
+#include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine", CLASS_None)
@@ -537,3 +539,35 @@ void ULevelStreaming::DeclareReflection(FClassBuilder& c)
     c.Property("bShouldBeVisible", &ULevelStreaming::bShouldBeVisible, CPF_Edit);
     c.Property("LoadedLevel", &ULevelStreaming::LoadedLevel, CPF_Transient);
 }
+
+// ---------------------------------------------------------------------------------------------
+// joining players
+
+APlayerController* UWorld::SpawnPlayActor(UPlayer* newPlayer, ENetRole remoteRole, const FURL& url, const TSharedPtr<const FUniqueNetId>& uniqueId,
+                                          FString& error, uint8 netPlayerIndex)
+{
+    error.Empty();
+    AGameMode* gameMode = GetAuthGameMode();
+    if (!gameMode || !newPlayer)
+    {
+        error = "No game mode to log in to";
+        return nullptr;
+    }
+    FString options;
+    for (const FString& op : url.Op) options += "?" + op;
+    APlayerController* pc = gameMode->Login(newPlayer, remoteRole, url.Portal, options, uniqueId, error);
+    if (!pc)
+    {
+        UE_LOG(LogSpawn, Warning, "Login failed: %s", *error);
+        return nullptr;
+    }
+    UE_LOG(LogSpawn, Log, "%s got player %s [%s]", *pc->GetName(), *newPlayer->GetName(), uniqueId.IsValid() ? *uniqueId->ToString() : "Invalid");
+    pc->NetPlayerIndex = netPlayerIndex;
+    pc->SetRole(ROLE_Authority);
+    pc->SetReplicates(remoteRole != ROLE_None);
+    if (remoteRole == ROLE_AutonomousProxy) pc->SetRemoteRole(ROLE_AutonomousProxy);
+    pc->SetPlayer(newPlayer);
+    gameMode->PostLogin(pc);
+    return pc;
+}
+

@@ -22,6 +22,8 @@ class ULevelStreaming;
 class UNetDriver;
 class FPhysScene;
 class UNavigationSystem;
+class UPlayer;
+class FUniqueNetId;
 
 namespace EWorldType
 {
@@ -138,6 +140,11 @@ public:
     APlayerController* GetFirstPlayerController() const;
     int32 GetNumPawns() const { return m_pawns.Num(); }
     int32 GetNumPlayerControllers() const;
+    // A joining player (local player or connection) gets its controller: the game mode's Login with
+    // the URL's options and portal, then the player is attached (ReceivedPlayer) and PostLogin runs.
+    // Null, with error set, when the game mode refuses.
+    APlayerController* SpawnPlayActor(UPlayer* newPlayer, ENetRole remoteRole, const FURL& url, const TSharedPtr<const FUniqueNetId>& uniqueId,
+                                      FString& error, uint8 netPlayerIndex = 0);
 
     // ---- game ------------------------------------------------------------------------------
     AGameMode* GetAuthGameMode() const { return AuthorityGameMode; }

@@ -14,11 +14,3 @@ void UDamageType::DeclareReflection(FClassBuilder& c)
     c.Property("DestructibleImpulse", &UDamageType::DestructibleImpulse, CPF_Edit);
     c.Property("DamageFalloff", &UDamageType::DamageFalloff, CPF_Edit);
 }
-
-#include "GameFramework/DamageEvents.h"
-
-const UDamageType* FDamageEvent::GetDamageTypeDefault() const
-{
-    UClass* cls = DamageTypeClass.Get() ? DamageTypeClass.Get() : UDamageType::StaticClass();
-    return cls->GetDefaultObject<UDamageType>();
-}

@@ -1,7 +1,36 @@
-// APlayerController: the controller of a connected player. (Completed by the game framework.)
+// APlayerController: the controller of a connected player, local or remote. It is created by the game
+// mode at login, receives its UPlayer (the local player or the connection), owns the player's cheat
+// manager when cheats are allowed, routes console commands, pauses the game, keeps the input stack and
+// the view (camera manager, HUD) of a local player, and spectates while it has no pawn.
+//
+// Client calls (ClientRestart, ClientSetHUD, ClientTravel, ...) run their _Implementation at once for
+// a local controller; for a remote player they are what the replication layer sends, and until it
+// exists they only record what they were asked (ClientTravel keeps its request in PendingClientTravel).
+//
+// The camera manager, HUD and input classes come from the view layer: the members that hold them are
+// here, and the steps that create them do nothing while those classes are missing.
 #pragma once
 
+#include "Core/Misc/Guid.h"
+#include "Core/Misc/Url.h"
 #include "GameFramework/Controller.h"
+
+class AHUD;
+class APlayerCameraManager;
+class ASpectatorPawn;
+class UCheatManager;
+class UInputComponent;
+class UPlayer;
+class UPlayerInput;
+
+// A travel the server asked of this player's client.
+struct FClientTravelRequest
+{
+    FString URL;
+    ETravelType TravelType = TRAVEL_Relative;
+    bool bSeamless = false;
+    FGuid MapPackageGuid;
+};
 
 class APlayerController : public AController
 {
@@ -9,4 +38,126 @@ class APlayerController : public AController
 
 public:
     explicit APlayerController(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+
+    // ---- player ----------------------------------------------------------------------------
+    // Attaches the player (local player or connection) to this controller, then ReceivedPlayer.
+    virtual void SetPlayer(UPlayer* inPlayer);
+    // The player is attached (on the server: the connection now has its controller).
+    virtual void ReceivedPlayer();
+    UPlayer* GetNetOwningPlayer() override { return Player; }
+    bool IsLocalController() const override;
+    // Marks this controller as the one of a player on this machine.
+    void SetAsLocalPlayerController() { bIsLocalPlayerController = true; }
+    // Whether the client has the current map loaded (the net layer answers for connections).
+    virtual bool HasClientLoadedCurrentWorld() const { return true; }
+    virtual bool CanRestartPlayer() const;
+    // The player will never get a pawn: spectator only.
+    virtual void StartSpectatingOnly();
+
+    // ---- possession ------------------------------------------------------------------------
+    void Possess(APawn* pawnToPossess) override;
+    void UnPossess() override;
+    void PawnPendingDestroy(APawn* inPawn) override;
+    // The game mode keeps an inactive copy of the leaving player's state.
+    void CleanupPlayerState() override;
+    // Owning side: the server's possession of the pawn is acknowledged.
+    virtual void AcknowledgePossession(APawn* pawn);
+    APawn* AcknowledgedPawn = nullptr;
+
+    // ---- states ----------------------------------------------------------------------------
+    void ChangeState(FName newState) override;
+    void BeginInactiveState() override;
+    void EndInactiveState() override;
+    virtual void BeginPlayingState() {}
+    virtual void EndPlayingState() {}
+    virtual void BeginSpectatingState();
+    virtual void EndSpectatingState();
+    // Waiting in the inactive state for the minimum respawn delay.
+    bool IsFrozen() const;
+    virtual void UnFreeze() {}
+    ASpectatorPawn* GetSpectatorPawn() const { return SpectatorPawn; }
+    virtual ASpectatorPawn* SpawnSpectatorPawn();
+    virtual void DestroySpectatorPawn();
+    void SetSpectatorPawn(ASpectatorPawn* newSpectatorPawn) { SpectatorPawn = newSpectatorPawn; }
+
+    // ---- client calls ----------------------------------------------------------------------
+    void ClientRestart(APawn* newPawn);
+    virtual void ClientRestart_Implementation(APawn* newPawn);
+    void ClientSetHUD(TSubclassOf<AHUD> newHUDClass);
+    virtual void ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass);
+    // Asks the client to travel to url; the net layer (or, for a local player, the engine loop)
+    // acts on the request.
+    void ClientTravel(const FString& url, ETravelType travelType, bool bSeamless = false, FGuid mapPackageGuid = FGuid());
+    virtual void ClientTravel_Implementation(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid);
+    void ClientSetRotation(FRotator newRotation, bool bResetCamera = false);
+    virtual void ClientSetRotation_Implementation(FRotator newRotation, bool bResetCamera);
+    void ClientGotoState(FName newState);
+    void ClientMessage(const FString& s, FName type = NAME_None, float msgLifeTime = 0.0f);
+    virtual void ClientMessage_Implementation(const FString& s, FName type, float msgLifeTime);
+    FClientTravelRequest PendingClientTravel;
+    bool bHasPendingClientTravel = false;
+
+    // ---- console and cheats ----------------------------------------------------------------
+    // Runs a console line (several separated by '|') as this player: the controller's exec functions,
+    // its pawn's, its cheat manager's, the game mode's, then the process's commands and variables.
+    // Returns what the commands printed; nothing happens without a player.
+    virtual FString ConsoleCommand(const FString& cmd, bool bWriteToLog = true);
+    // Makes the cheat manager if the game mode allows cheats for this player (or bForce).
+    virtual void AddCheats(bool bForce = false);
+    // Exec: switch cheats on where the game allows it.
+    virtual void EnableCheats();
+    // Server call of a client's cheat line; the replication layer sends it.
+    void ServerCheat(const FString& msg);
+    virtual void ServerCheat_Implementation(const FString& msg);
+    TSubclassOf<UCheatManager> CheatClass;
+    UCheatManager* CheatManager = nullptr;
+
+    // ---- pause -----------------------------------------------------------------------------
+    // Asks the game mode to pause (or unpause) the game; false when it refused.
+    virtual bool SetPause(bool bPause);
+    bool IsPaused() const;
+    // Whether this player agrees to let the game go on.
+    virtual bool CanUnpause() { return true; }
+
+    // ---- view and input --------------------------------------------------------------------
+    void GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation) const override;
+    void AddPitchInput(float val) { RotationInput.Pitch += !IsLookInputIgnored() ? val : 0.0f; }
+    void AddYawInput(float val) { RotationInput.Yaw += !IsLookInputIgnored() ? val : 0.0f; }
+    void AddRollInput(float val) { RotationInput.Roll += !IsLookInputIgnored() ? val : 0.0f; }
+    // Applies the gathered look input to the control rotation and turns the pawn.
+    virtual void UpdateRotation(float deltaTime);
+    // Input components receive input top of the stack first.
+    void PushInputComponent(UInputComponent* input);
+    bool PopInputComponent(UInputComponent* input);
+    const TArray<UInputComponent*>& GetInputStack() const { return CurrentInputStack; }
+    virtual void SpawnPlayerCameraManager();
+    virtual void InitInputSystem() {}
+    // Per frame for local controllers: input, state checks, rotation.
+    virtual void PlayerTick(float deltaTime);
+    virtual void TickPlayerInput(float deltaSeconds, bool bGamePaused) {}
+
+    // ---- actor -----------------------------------------------------------------------------
+    void PostInitializeComponents() override;
+    void Destroyed() override;
+    void TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction) override;
+    const AActor* GetNetOwner() const override { return this; }
+
+    UPlayer* Player = nullptr;
+    FRotator RotationInput = FRotator::ZeroRotator;
+    // View layer objects (created once those classes exist).
+    TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
+    APlayerCameraManager* PlayerCameraManager = nullptr;
+    AHUD* MyHUD = nullptr;
+    UPlayerInput* PlayerInput = nullptr;
+    ASpectatorPawn* SpectatorPawn = nullptr;
+    int32 NetPlayerIndex = 0;
+    // Waiting for the match to start / to be restarted.
+    bool bPlayerIsWaiting = false;
+
+protected:
+    TArray<UInputComponent*> CurrentInputStack;
+    FTimerHandle TimerHandle_UnFreeze;
+    mutable bool bIsLocalPlayerController = false;
 };

@@ -1,0 +1,280 @@
+#include "GameFramework/Pawn.h"
+
+#include "Engine/World.h"
+#include "GameFramework/AIController.h"
+#include "GameFramework/DamageEvents.h"
+#include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
+
+IMPLEMENT_CLASS(APawn, "/Script/Engine", CLASS_None)
+
+APawn::APawn(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryActorTick.bCanEverTick = true;
+    bReplicates = true;
+    NetPriority = 3.0f;
+    NetUpdateFrequency = 100.0f;
+    AIControllerClass = AAIController::StaticClass();
+}
+
+void APawn::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("Controller", &APawn::Controller, CPF_Net).RepNotify("OnRep_Controller");
+    c.Property("PlayerState", &APawn::PlayerState, CPF_Net).RepNotify("OnRep_PlayerState");
+    c.Property("LastHitBy", &APawn::LastHitBy);
+    c.Property("AIControllerClass", &APawn::AIControllerClass, CPF_Edit);
+    c.Property("BaseEyeHeight", &APawn::BaseEyeHeight, CPF_Edit);
+    c.Property("bUseControllerRotationPitch", &APawn::bUseControllerRotationPitch, CPF_Edit);
+    c.Property("bUseControllerRotationYaw", &APawn::bUseControllerRotationYaw, CPF_Edit);
+    c.Property("bUseControllerRotationRoll", &APawn::bUseControllerRotationRoll, CPF_Edit);
+    c.Property("RemoteViewPitch", &APawn::RemoteViewPitch, CPF_Net);
+    c.Function("OnRep_Controller", &APawn::OnRep_Controller);
+    c.Function("OnRep_PlayerState", &APawn::OnRep_PlayerState);
+}
+
+void APawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    DOREPLIFETIME(APawn, PlayerState);
+    DOREPLIFETIME(APawn, Controller);
+    DOREPLIFETIME_CONDITION(APawn, RemoteViewPitch, COND_SkipOwner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// lifecycle
+
+void APawn::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (IsPendingKill()) return;
+    UWorld* world = GetWorld();
+    if (!world) return;
+    world->AddPawn(this);
+    // pawns of the map get their AI when play starts, spawned ones when asked for
+    const bool bStartup = !world->HasBegunPlay();
+    const bool bAutoPossess = AutoPossessAI == EAutoPossessAI::PlacedInWorldOrSpawned ||
+                              (bStartup && AutoPossessAI == EAutoPossessAI::PlacedInWorld) ||
+                              (!bStartup && AutoPossessAI == EAutoPossessAI::Spawned);
+    if (bAutoPossess) SpawnDefaultController();
+}
+
+void APawn::Destroyed()
+{
+    DetachFromControllerPendingDestroy();
+    if (UWorld* world = GetWorld()) world->RemovePawn(this);
+    Super::Destroyed();
+}
+
+void APawn::SpawnDefaultController()
+{
+    if (Controller || GetNetMode() == NM_Client) return;
+    UClass* controllerClass = AIControllerClass.Get();
+    UWorld* world = GetWorld();
+    if (!controllerClass || !world) return;
+    FActorSpawnParameters params;
+    params.Instigator = Instigator;
+    params.bNoFail = true;
+    params.OverrideLevel = GetLevel();
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    AController* newController = world->SpawnActor<AController>(controllerClass, GetActorLocation(), GetActorRotation(), params);
+    if (newController) newController->Possess(this);
+}
+
+void APawn::DetachFromControllerPendingDestroy()
+{
+    if (!Controller || Controller->GetPawn() != this) return;
+    Controller->PawnPendingDestroy(this);
+    if (Controller)
+    {
+        Controller->UnPossess();
+        Controller = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// possession
+
+void APawn::PossessedBy(AController* newController)
+{
+    AController* const oldController = Controller;
+    Controller = newController;
+    ForceNetUpdate();
+    if (Controller && Controller->PlayerState) PlayerState = Controller->PlayerState;
+    SetOwner(Controller);
+    if (oldController != newController) ReceivePossessed(Controller);
+}
+
+void APawn::UnPossessed()
+{
+    AController* const oldController = Controller;
+    ForceNetUpdate();
+    PlayerState = nullptr;
+    SetOwner(nullptr);
+    Controller = nullptr;
+    if (oldController) ReceiveUnpossessed(oldController);
+    ConsumeMovementInputVector();
+}
+
+void APawn::Restart()
+{
+    ConsumeMovementInputVector();
+    RecalculateBaseEyeHeight();
+}
+
+void APawn::PawnClientRestart()
+{
+    Restart();
+    // the local player's input component and camera target are set up by the view layer
+}
+
+void APawn::OnRep_Controller()
+{
+    if (Controller && Controller->GetPawn() == nullptr)
+    {
+        // the controller's own reference may replicate later: link it now
+        Controller->SetPawn(this);
+    }
+}
+
+bool APawn::IsControlled() const
+{
+    return Controller != nullptr;
+}
+
+bool APawn::IsPlayerControlled() const
+{
+    return PlayerState && !PlayerState->bIsABot;
+}
+
+bool APawn::IsLocallyControlled() const
+{
+    return Controller && Controller->IsLocalController();
+}
+
+bool APawn::IsBotControlled() const
+{
+    return PlayerState && PlayerState->bIsABot;
+}
+
+UPlayer* APawn::GetNetOwningPlayer()
+{
+    return Controller ? Controller->GetNetOwningPlayer() : nullptr;
+}
+
+AQPlayerController* APawn::GetQPlayerController() const
+{
+    return Controller ? Controller->GetQPlayerController() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// view
+
+FRotator APawn::GetViewRotation() const
+{
+    if (Controller) return Controller->GetControlRotation();
+    return GetActorRotation();
+}
+
+FRotator APawn::GetBaseAimRotation() const
+{
+    if (Controller)
+    {
+        FVector location;
+        FRotator rotation;
+        Controller->GetPlayerViewPoint(location, rotation);
+        return rotation;
+    }
+    FRotator rotation = GetActorRotation();
+    // a remote pawn's own rotation has no pitch: the replicated view pitch stands in
+    if (rotation.Pitch == 0.0f) rotation.Pitch = RemoteViewPitch * 360.0f / 255.0f;
+    return rotation;
+}
+
+void APawn::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const
+{
+    outLocation = GetPawnViewLocation();
+    outRotation = GetViewRotation();
+}
+
+void APawn::FaceRotation(FRotator newControlRotation, float deltaTime)
+{
+    if (!bUseControllerRotationPitch && !bUseControllerRotationYaw && !bUseControllerRotationRoll) return;
+    const FRotator current = GetActorRotation();
+    if (!bUseControllerRotationPitch) newControlRotation.Pitch = current.Pitch;
+    if (!bUseControllerRotationYaw) newControlRotation.Yaw = current.Yaw;
+    if (!bUseControllerRotationRoll) newControlRotation.Roll = current.Roll;
+    SetActorRotation(newControlRotation);
+}
+
+void APawn::RecalculateBaseEyeHeight()
+{
+    BaseEyeHeight = GetClass()->GetDefaultObject<APawn>()->BaseEyeHeight;
+}
+
+void APawn::SetRemoteViewPitch(float newRemoteViewPitch)
+{
+    // 0..360 degrees packed into a byte
+    RemoteViewPitch = static_cast<uint8>(FMath::RoundToInt(FRotator::ClampAxis(newRemoteViewPitch) * 255.0f / 360.0f) & 0xFF);
+}
+
+// ---------------------------------------------------------------------------------------------
+// movement input
+
+void APawn::AddMovementInput(FVector worldDirection, float scaleValue, bool bForce)
+{
+    if (bForce || !IsMoveInputIgnored()) ControlInputVector += worldDirection * scaleValue;
+}
+
+FVector APawn::ConsumeMovementInputVector()
+{
+    LastControlInputVector = ControlInputVector;
+    ControlInputVector = FVector::ZeroVector;
+    return LastControlInputVector;
+}
+
+bool APawn::IsMoveInputIgnored() const
+{
+    return Controller && Controller->IsMoveInputIgnored();
+}
+
+void APawn::AddControllerPitchInput(float val)
+{
+    if (val == 0.0f) return;
+    if (APlayerController* pc = Cast<APlayerController>(Controller)) pc->AddPitchInput(val);
+}
+
+void APawn::AddControllerYawInput(float val)
+{
+    if (val == 0.0f) return;
+    if (APlayerController* pc = Cast<APlayerController>(Controller)) pc->AddYawInput(val);
+}
+
+void APawn::AddControllerRollInput(float val)
+{
+    if (val == 0.0f) return;
+    if (APlayerController* pc = Cast<APlayerController>(Controller)) pc->AddRollInput(val);
+}
+
+// ---------------------------------------------------------------------------------------------
+// damage
+
+void APawn::TurnOff()
+{
+    if (HasAuthority()) SetReplicates(true);
+    SetActorEnableCollision(false);
+    // the movement layer also stops and switches off the movement component here
+}
+
+bool APawn::ShouldTakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) const
+{
+    if (!HasAuthority() || !bCanBeDamaged || damage == 0.0f) return false;
+    UWorld* world = GetWorld();
+    return world && world->GetAuthGameMode();
+}
+
+float APawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
+{
+    if (!ShouldTakeDamage(damage, damageEvent, eventInstigator, damageCauser)) return 0.0f;
+    const float actualDamage = Super::TakeDamage(damage, damageEvent, eventInstigator, damageCauser);
+    if (actualDamage != 0.0f && eventInstigator && eventInstigator != Controller) LastHitBy = eventInstigator;
+    return actualDamage;
+}

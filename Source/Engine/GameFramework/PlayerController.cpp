@@ -1,0 +1,444 @@
+#include "GameFramework/PlayerController.h"
+
+#include "Engine/World.h"
+#include "Engine/WorldSettings.h"
+#include "GameFramework/CheatManager.h"
+#include "GameFramework/GameMode.h"
+#include "GameFramework/GameState.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/Player.h"
+#include "GameFramework/PlayerState.h"
+#include "GameFramework/SpectatorPawn.h"
+
+IMPLEMENT_CLASS(APlayerController, "/Script/Engine", CLASS_Config)
+
+DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All);
+
+APlayerController::APlayerController(const FObjectInitializer& init) : Super(init)
+{
+    bIsPlayerController = true;
+    bWantsPlayerState = true;
+    NetPriority = 3.0f;
+    PrimaryActorTick.bTickEvenWhenPaused = true;
+    CheatClass = UCheatManager::StaticClass();
+}
+
+void APlayerController::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("Player", &APlayerController::Player, CPF_Transient);
+    c.Property("AcknowledgedPawn", &APlayerController::AcknowledgedPawn, CPF_Transient);
+    c.Property("CheatClass", &APlayerController::CheatClass, CPF_Edit);
+    c.Property("CheatManager", &APlayerController::CheatManager, CPF_Transient);
+    c.Property("SpectatorPawn", &APlayerController::SpectatorPawn, CPF_Transient);
+    c.Property("RotationInput", &APlayerController::RotationInput, CPF_Transient);
+    c.Property("NetPlayerIndex", &APlayerController::NetPlayerIndex);
+    c.Property("bPlayerIsWaiting", &APlayerController::bPlayerIsWaiting);
+    c.Function("EnableCheats", &APlayerController::EnableCheats, FUNC_Exec);
+    c.Function("ServerCheat", &APlayerController::ServerCheat, FUNC_Net | FUNC_NetServer | FUNC_NetReliable);
+    c.Function("ClientMessage", &APlayerController::ClientMessage, FUNC_Net | FUNC_NetClient | FUNC_NetReliable);
+}
+
+void APlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+}
+
+// ---------------------------------------------------------------------------------------------
+// lifecycle
+
+void APlayerController::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    if (IsPendingKill()) return;
+    SpawnPlayerCameraManager();
+    AddCheats();
+    bPlayerIsWaiting = true;
+    // not ChangeState: the spectator pawn waits until the player is received
+    StateName = NAME_Spectating;
+}
+
+void APlayerController::Destroyed()
+{
+    DestroySpectatorPawn();
+    if (Player && Player->PlayerController == this) Player->PlayerController = nullptr;
+    Super::Destroyed();
+}
+
+void APlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
+{
+    if (tickType == LEVELTICK_PauseTick)
+    {
+        TickPlayerInput(deltaTime, true);
+        return;
+    }
+    if (Role > ROLE_SimulatedProxy && IsLocalController()) PlayerTick(deltaTime);
+    if (IsPendingKill()) return;
+    Super::TickActor(deltaTime, tickType, thisTickFunction);
+}
+
+void APlayerController::PlayerTick(float deltaTime)
+{
+    TickPlayerInput(deltaTime, deltaTime == 0.0f);
+    if (!Player || Player->PlayerController != this) return;
+    bool bUpdateRotation = false;
+    if (IsInState(NAME_Playing))
+    {
+        if (!GetPawn()) ChangeState(NAME_Inactive);
+        else bUpdateRotation = true;
+    }
+    if (IsInState(NAME_Inactive)) bUpdateRotation = !IsFrozen();
+    else if (IsInState(NAME_Spectating)) bUpdateRotation = true;
+    if (bUpdateRotation) UpdateRotation(deltaTime);
+}
+
+// ---------------------------------------------------------------------------------------------
+// player
+
+void APlayerController::SetPlayer(UPlayer* inPlayer)
+{
+    if (!inPlayer) return;
+    if (inPlayer->PlayerController && inPlayer->PlayerController != this) inPlayer->PlayerController->Player = nullptr;
+    Player = inPlayer;
+    inPlayer->PlayerController = this;
+    InitInputSystem();
+    ReceivedPlayer();
+}
+
+void APlayerController::ReceivedPlayer()
+{
+    if (IsInState(NAME_Spectating) && !GetSpectatorPawn() && IsLocalController()) BeginSpectatingState();
+}
+
+bool APlayerController::IsLocalController() const
+{
+    if (bIsLocalPlayerController) return true;
+    const ENetMode mode = GetNetMode();
+    if (mode == NM_DedicatedServer) return false;
+    // a client or standalone game only ever has its own player controllers
+    if (mode == NM_Client || mode == NM_Standalone)
+    {
+        bIsLocalPlayerController = true;
+        return true;
+    }
+    return false;
+}
+
+bool APlayerController::CanRestartPlayer() const
+{
+    return PlayerState && !PlayerState->bOnlySpectator && HasClientLoadedCurrentWorld();
+}
+
+void APlayerController::StartSpectatingOnly()
+{
+    ChangeState(NAME_Spectating);
+    if (PlayerState)
+    {
+        PlayerState->bIsSpectator = true;
+        PlayerState->bOnlySpectator = true;
+    }
+    bPlayerIsWaiting = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// possession
+
+void APlayerController::Possess(APawn* pawnToPossess)
+{
+    if (!HasAuthority())
+    {
+        UE_LOG(LogPlayerController, Warning, "APlayerController::Possess: only the network authority may possess (%s)", *GetName());
+        return;
+    }
+    if (!pawnToPossess || (PlayerState && PlayerState->bOnlySpectator)) return;
+    if (GetPawn() && GetPawn() != pawnToPossess) UnPossess();
+    if (pawnToPossess->Controller && pawnToPossess->Controller != this) pawnToPossess->Controller->UnPossess();
+    pawnToPossess->PossessedBy(this);
+    SetControlRotation(pawnToPossess->GetActorRotation());
+    SetPawn(pawnToPossess);
+    if (pawnToPossess->PrimaryActorTick.bStartWithTickEnabled) pawnToPossess->SetActorTickEnabled(true);
+    pawnToPossess->Restart();
+    ClientRestart(pawnToPossess);
+    ChangeState(NAME_Playing);
+    OnPossess(pawnToPossess);
+}
+
+void APlayerController::UnPossess()
+{
+    APawn* oldPawn = GetPawn();
+    if (oldPawn)
+    {
+        if (HasAuthority()) oldPawn->SetReplicates(true);
+        oldPawn->UnPossessed();
+    }
+    SetPawn(nullptr);
+    if (oldPawn) OnUnPossess(oldPawn);
+}
+
+void APlayerController::PawnPendingDestroy(APawn* inPawn)
+{
+    if (inPawn != GetPawn()) return;
+    UnPossess();
+    ChangeState(NAME_Inactive);
+    // a player keeps its controller (and player state) to be restarted
+}
+
+void APlayerController::CleanupPlayerState()
+{
+    if (!PlayerState) return;
+    UWorld* world = GetWorld();
+    AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+    if (gameMode) gameMode->AddInactivePlayer(PlayerState, this);
+    else PlayerState->Destroy();
+    PlayerState = nullptr;
+}
+
+void APlayerController::AcknowledgePossession(APawn* pawn)
+{
+    AcknowledgedPawn = pawn;
+    if (pawn) pawn->RecalculateBaseEyeHeight();
+}
+
+// ---------------------------------------------------------------------------------------------
+// states
+
+void APlayerController::ChangeState(FName newState)
+{
+    if (newState == StateName) return;
+    if (StateName == NAME_Spectating) EndSpectatingState();
+    else if (StateName == NAME_Playing) EndPlayingState();
+    Super::ChangeState(newState);
+    if (StateName == NAME_Playing) BeginPlayingState();
+    else if (StateName == NAME_Spectating) BeginSpectatingState();
+}
+
+void APlayerController::BeginInactiveState()
+{
+    if (GetPawn() && GetPawn()->Controller == this) GetPawn()->Controller = nullptr;
+    SetPawn(nullptr);
+    UWorld* world = GetWorld();
+    if (!world) return;
+    const AGameState* gameState = world->GetGameState();
+    const AGameMode* defaultMode = gameState ? gameState->GetDefaultGameMode() : nullptr;
+    const float minRespawnDelay = defaultMode ? defaultMode->MinRespawnDelay : 1.0f;
+    world->GetTimerManager().SetTimer(TimerHandle_UnFreeze, this, &APlayerController::UnFreeze, minRespawnDelay);
+}
+
+void APlayerController::EndInactiveState()
+{
+    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(TimerHandle_UnFreeze);
+}
+
+bool APlayerController::IsFrozen() const
+{
+    UWorld* world = GetWorld();
+    return world && world->GetTimerManager().IsTimerActive(TimerHandle_UnFreeze);
+}
+
+void APlayerController::BeginSpectatingState()
+{
+    if (GetPawn() && HasAuthority()) UnPossess();
+    DestroySpectatorPawn();
+    SetSpectatorPawn(SpawnSpectatorPawn());
+}
+
+void APlayerController::EndSpectatingState()
+{
+    if (PlayerState && PlayerState->bOnlySpectator) return;
+    DestroySpectatorPawn();
+}
+
+ASpectatorPawn* APlayerController::SpawnSpectatorPawn()
+{
+    // only the player's own machine has a spectator body
+    if (GetSpectatorPawn() || !IsLocalController()) return nullptr;
+    UWorld* world = GetWorld();
+    const AGameState* gameState = world ? world->GetGameState() : nullptr;
+    if (!gameState) return nullptr;
+    UClass* spectatorClass = gameState->SpectatorClass.Get();
+    if (!spectatorClass) return nullptr;
+    FActorSpawnParameters params;
+    params.Owner = this;
+    params.bNoFail = true;
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    ASpectatorPawn* spectator = world->SpawnActor<ASpectatorPawn>(spectatorClass, GetActorLocation(), GetControlRotation(), params);
+    if (!spectator)
+    {
+        UE_LOG(LogPlayerController, Warning, "Failed to spawn spectator with class %s", *spectatorClass->GetName());
+        return nullptr;
+    }
+    spectator->PossessedBy(this);
+    spectator->PawnClientRestart();
+    spectator->SetActorTickEnabled(true);
+    return spectator;
+}
+
+void APlayerController::DestroySpectatorPawn()
+{
+    ASpectatorPawn* spectator = GetSpectatorPawn();
+    if (!spectator) return;
+    SetSpectatorPawn(nullptr);
+    spectator->UnPossessed();
+    spectator->Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// client calls
+
+void APlayerController::ClientRestart(APawn* newPawn)
+{
+    if (IsLocalController()) ClientRestart_Implementation(newPawn);
+}
+
+void APlayerController::ClientRestart_Implementation(APawn* newPawn)
+{
+    AcknowledgedPawn = nullptr;
+    SetPawn(newPawn);
+    if (!GetPawn()) return;
+    if (GetPawn()->Controller != this) GetPawn()->Controller = this;
+    GetPawn()->PawnClientRestart();
+    AcknowledgePossession(GetPawn());
+}
+
+void APlayerController::ClientSetHUD(TSubclassOf<AHUD> newHUDClass)
+{
+    if (IsLocalController()) ClientSetHUD_Implementation(newHUDClass);
+}
+
+void APlayerController::ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass)
+{
+    // The view layer destroys MyHUD and spawns one of newHUDClass here.
+}
+
+void APlayerController::ClientTravel(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid)
+{
+    // local or remote, the request is kept: the engine loop (local) or the net layer (remote) travels
+    ClientTravel_Implementation(url, travelType, bSeamless, mapPackageGuid);
+}
+
+void APlayerController::ClientTravel_Implementation(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid)
+{
+    PendingClientTravel.URL = url;
+    PendingClientTravel.TravelType = travelType;
+    PendingClientTravel.bSeamless = bSeamless;
+    PendingClientTravel.MapPackageGuid = mapPackageGuid;
+    bHasPendingClientTravel = true;
+    UE_LOG(LogPlayerController, Log, "%s: client travel to %s", *GetName(), *url);
+}
+
+void APlayerController::ClientSetRotation(FRotator newRotation, bool bResetCamera)
+{
+    if (IsLocalController()) ClientSetRotation_Implementation(newRotation, bResetCamera);
+}
+
+void APlayerController::ClientSetRotation_Implementation(FRotator newRotation, bool bResetCamera)
+{
+    SetControlRotation(newRotation);
+    if (GetPawn()) GetPawn()->FaceRotation(newRotation, 0.0f);
+}
+
+void APlayerController::ClientGotoState(FName newState)
+{
+    if (IsLocalController()) ChangeState(newState);
+}
+
+void APlayerController::ClientMessage(const FString& s, FName type, float msgLifeTime)
+{
+    if (IsLocalController()) ClientMessage_Implementation(s, type, msgLifeTime);
+}
+
+void APlayerController::ClientMessage_Implementation(const FString& s, FName type, float msgLifeTime)
+{
+    UE_LOG(LogPlayerController, Log, "%s", *s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// console and cheats
+
+FString APlayerController::ConsoleCommand(const FString& cmd, bool bWriteToLog)
+{
+    return Player ? Player->ConsoleCommand(cmd, bWriteToLog) : FString();
+}
+
+void APlayerController::AddCheats(bool bForce)
+{
+    if (CheatManager || !CheatClass.Get()) return;
+    UWorld* world = GetWorld();
+    AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+    if (!bForce && !(gameMode && gameMode->AllowCheats(this))) return;
+    CheatManager = NewObject<UCheatManager>(this, CheatClass.Get());
+    CheatManager->InitCheatManager();
+}
+
+void APlayerController::EnableCheats()
+{
+    // a client has no game mode to ask: its own cheats are its own business
+    UWorld* world = GetWorld();
+    AddCheats(!(world && world->GetAuthGameMode()));
+}
+
+void APlayerController::ServerCheat(const FString& msg)
+{
+    if (HasAuthority()) ServerCheat_Implementation(msg);
+}
+
+void APlayerController::ServerCheat_Implementation(const FString& msg)
+{
+    if (CheatManager) ClientMessage(ConsoleCommand(msg));
+}
+
+// ---------------------------------------------------------------------------------------------
+// pause
+
+bool APlayerController::SetPause(bool bPause)
+{
+    if (GetNetMode() == NM_Client) return false;
+    UWorld* world = GetWorld();
+    AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+    if (!gameMode) return false;
+    if (bPause) return gameMode->SetPause(this);
+    gameMode->ClearPause();
+    return false;
+}
+
+bool APlayerController::IsPaused() const
+{
+    UWorld* world = GetWorld();
+    return world && world->IsPaused();
+}
+
+// ---------------------------------------------------------------------------------------------
+// view and input
+
+void APlayerController::GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation) const
+{
+    // the camera manager, once the view layer has it, answers with the camera's view
+    Super::GetPlayerViewPoint(outLocation, outRotation);
+}
+
+void APlayerController::UpdateRotation(float deltaTime)
+{
+    FRotator viewRotation = GetControlRotation();
+    viewRotation += RotationInput;
+    RotationInput = FRotator::ZeroRotator;
+    viewRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(viewRotation.Pitch), -89.9f, 89.9f);
+    viewRotation.Yaw = FRotator::ClampAxis(viewRotation.Yaw);
+    SetControlRotation(viewRotation);
+    if (APawn* pawn = GetPawn()) pawn->FaceRotation(viewRotation, deltaTime);
+}
+
+void APlayerController::PushInputComponent(UInputComponent* input)
+{
+    if (!input) return;
+    CurrentInputStack.RemoveSingle(input);
+    CurrentInputStack.Add(input);
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* input)
+{
+    return input && CurrentInputStack.RemoveSingle(input) > 0;
+}
+
+void APlayerController::SpawnPlayerCameraManager()
+{
+    // The view layer spawns PlayerCameraManagerClass here (an APlayerCameraManager when unset).
+}
