@@ -1408,6 +1408,11 @@ void UCharacterMovementComponent::ApplyRootMotionToVelocity(float deltaTime)
     Velocity = rootMotionVelocity;
 }
 
+bool UCharacterMovementComponent::ShouldUseEpicRootMotionPreReplication() const
+{
+    return !CharacterOwner || CharacterOwner->m_useEpicRootMotionPreReplication;
+}
+
 FTransform UCharacterMovementComponent::ConvertLocalRootMotionToWorld(const FTransform& localRootMotionTransform) const
 {
     const USceneComponent* mesh = CharacterOwner ? CharacterMesh::AsScene(CharacterOwner->GetMesh()) : nullptr;

@@ -245,6 +245,8 @@ public:
 
     // ---- root motion -----------------------------------------------------------------------
     bool HasAnimRootMotion() const { return RootMotionParams.bHasRootMotion; }
+    // Whether root motion is pre-replicated the engine's way (the character's game flag says).
+    bool ShouldUseEpicRootMotionPreReplication() const;
     // The root motion of the step, from the mesh's space to the world's.
     FTransform ConvertLocalRootMotionToWorld(const FTransform& localRootMotionTransform) const;
 
@@ -354,8 +356,6 @@ public:
     bool m_ignoreMovingAvoidance = false;
     bool m_turnOnCustomMovementReplication = false;
     float m_yawClientCorrectionRotationSpeed = 0.0f;
-    // Root motion pre-replication of the engine's path (the character's flag of the same name decides).
-    bool m_useEpicRootMotionPreReplication = true;
     // A simulated proxy runs the full movement (ragdolls, pawns seated in vehicles).
     bool m_runAuthorityMovementOnSimulatedProxy = false;
 

@@ -745,3 +745,88 @@ TEST_F(CharacterMovementTest, SimulatedProxiesExtrapolateOrRunTheFullMovement)
     Tick(30);
     EXPECT_TRUE(movement->Velocity.IsNearlyZero());
 }
+
+TEST_F(CharacterMovementTest, AirControlSteersALittleWhileFalling)
+{
+    ARecordingCharacter* character = SpawnCharacter(0.0f, OpenLaneY + 2000.0f);
+    UCharacterMovementComponent* movement = character->GetCharacterMovement();
+    character->Jump();
+    // Nearly still in the air the control is boosted (twice 5 percent of the acceleration), then
+    // it is 5 percent once the horizontal speed passes 25 cm/s.
+    float expected = 0.0f;
+    for (int32 frame = 0; frame < 40 && (frame == 0 || movement->IsFalling()); ++frame)
+    {
+        const float control = expected < movement->AirControlBoostVelocityThreshold ? movement->AirControl * movement->AirControlBoostMultiplier
+                                                                                    : movement->AirControl;
+        expected += control * movement->MaxAcceleration * DeltaTime;
+        TickWithInput(character, FVector(1.0f, 0.0f, 0.0f), 1);
+        SCOPED_TRACE(frame);
+        ASSERT_NEAR(movement->Velocity.X, expected, 0.01f);
+    }
+    EXPECT_GT(expected, 25.0f);
+
+    // No input, no falling friction: the horizontal speed is kept in the air.
+    ARecordingCharacter* runner = SpawnCharacter(-1500.0f, OpenLaneY + 2200.0f);
+    TickWithInput(runner, FVector(1.0f, 0.0f, 0.0f), 40);
+    runner->Jump();
+    Tick(20);
+    ASSERT_TRUE(runner->GetCharacterMovement()->IsFalling());
+    EXPECT_NEAR(runner->GetCharacterMovement()->Velocity.X, 600.0f, 0.05f);
+}
+
+TEST_F(CharacterMovementTest, WalkingIntoASimulatedBodyPushesIt)
+{
+    AStaticBlock* crate = AddBlock(FVector(300.0f, OpenLaneY - 3000.0f, 30.0f), FVector(30.0f, 30.0f, 30.0f));
+    crate->m_box->SetMobility(EComponentMobility::Movable);
+    crate->m_box->SetCollisionProfileName(FName("PhysicsActor"));
+    crate->m_box->SetSimulatePhysics(true);
+    ASSERT_TRUE(crate->m_box->IsSimulatingPhysics());
+    Tick(30);
+    const FVector crateStart = crate->GetActorLocation();
+
+    ARecordingCharacter* character = SpawnCharacter(0.0f, OpenLaneY - 3000.0f);
+    TickWithInput(character, FVector(1.0f, 0.0f, 0.0f), 60);
+    EXPECT_GT(crate->GetActorLocation().X, crateStart.X + 20.0f);
+
+    // Without physics interaction the crate is (nearly) a wall: only the capsule's contact nudges it.
+    AStaticBlock* other = AddBlock(FVector(300.0f, OpenLaneY - 3300.0f, 30.0f), FVector(30.0f, 30.0f, 30.0f));
+    other->m_box->SetMobility(EComponentMobility::Movable);
+    other->m_box->SetCollisionProfileName(FName("PhysicsActor"));
+    other->m_box->SetSimulatePhysics(true);
+    Tick(30);
+    const FVector otherStart = other->GetActorLocation();
+    ARecordingCharacter* gentle = SpawnCharacter(0.0f, OpenLaneY - 3300.0f);
+    gentle->GetCharacterMovement()->bEnablePhysicsInteraction = false;
+    TickWithInput(gentle, FVector(1.0f, 0.0f, 0.0f), 60);
+    EXPECT_LT(other->GetActorLocation().X - otherStart.X, 5.0f);
+    EXPECT_LT(gentle->GetActorLocation().X, otherStart.X - 30.0f - 34.0f + 5.0f);
+}
+
+TEST_F(CharacterMovementTest, RootMotionMovesAndTurnsTheCharacter)
+{
+    ARecordingCharacter* character = SpawnCharacter(0.0f, OpenLaneY - 2800.0f);
+    character->bUseControllerRotationYaw = false;
+    UCharacterMovementComponent* movement = character->GetCharacterMovement();
+    const FVector start = character->GetActorLocation();
+    for (int32 frame = 0; frame < 10; ++frame)
+    {
+        // 5 cm forward and 3 degrees of yaw per frame, in the character's own space.
+        movement->RootMotionParams.Set(FTransform(FRotator(0.0f, 3.0f, 0.0f), FVector(5.0f, 0.0f, 0.0f)));
+        EXPECT_TRUE(movement->HasAnimRootMotion());
+        Tick();
+    }
+    EXPECT_FALSE(movement->HasAnimRootMotion());
+    EXPECT_NEAR(character->GetActorRotation().Yaw, 30.0f, 0.05f);
+    // Forward along the turning facing: ten steps of 5 cm on an arc.
+    float expectedX = 0.0f;
+    float expectedY = 0.0f;
+    for (int32 frame = 0; frame < 10; ++frame)
+    {
+        const float yaw = FMath::DegreesToRadians(3.0f * frame);
+        expectedX += 5.0f * FMath::Cos(yaw);
+        expectedY += 5.0f * FMath::Sin(yaw);
+    }
+    EXPECT_NEAR(character->GetActorLocation().X - start.X, expectedX, 0.1f);
+    EXPECT_NEAR(character->GetActorLocation().Y - start.Y, expectedY, 0.1f);
+    EXPECT_NEAR(character->GetActorLocation().Z, start.Z, 0.5f);
+}

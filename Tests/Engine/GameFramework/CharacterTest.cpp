@@ -127,7 +127,7 @@ TEST_F(CharacterTest, EngineDefaultsOfTheMovement)
     EXPECT_FALSE(movement->bUseControllerDesiredRotation);
     EXPECT_TRUE(movement->bEnablePhysicsInteraction);
     EXPECT_FALSE(movement->m_runAuthorityMovementOnSimulatedProxy);
-    EXPECT_TRUE(movement->m_useEpicRootMotionPreReplication);
+    EXPECT_TRUE(movement->ShouldUseEpicRootMotionPreReplication());
     EXPECT_TRUE(character->m_useEpicRootMotionPreReplication);
     EXPECT_TRUE(movement->CanEverJump());
     EXPECT_TRUE(movement->CanEverMoveOnGround());
