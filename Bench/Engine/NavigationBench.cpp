@@ -1,5 +1,8 @@
 #include "Core/Math/RandomStream.h"
+#include "Engine/MapLoader.h"
 #include "Navigation/NavMeshBuilder.h"
+#include "Navigation/NavigationSystem.h"
+#include "Navigation/RecastNavMesh.h"
 #include "Navigation/RecastNavMeshQueries.h"
 
 #include <benchmark/benchmark.h>
@@ -86,3 +89,84 @@ static void BM_BuildBenchMap(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(FNavMeshBuilder::Build(input, FNavMeshBuildSettings()).Get());
 }
 BENCHMARK(BM_BuildBenchMap)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+// The checkout's sample map with its streamed yard, navigation built (not cached: the benchmark
+// leaves no files behind).
+UWorld* GetSampleWorld()
+{
+    static UWorld* world = [] {
+        FMapLoader::Install();
+        FString error;
+        UWorld* loaded = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, error);
+        if (!loaded) return loaded;
+        loaded->UpdateLevelStreaming();
+        UNavigationSystem* navSys = UNavigationSystem::CreateNavigationSystem(loaded);
+        navSys->bUseNavCache = false;
+        navSys->Build();
+        return loaded;
+    }();
+    return world;
+}
+
+// 100 pairs of random points on the sample map's mesh, the same every run: some inside buildings
+// or on the island, whose paths come back partial.
+const TArray<FNavLocation>& GetSamplePairs()
+{
+    static TArray<FNavLocation> points = [] {
+        TArray<FNavLocation> result;
+        UWorld* world = GetSampleWorld();
+        ANavigationData* navData = world ? world->GetNavigationSystem()->GetMainNavData() : nullptr;
+        if (!navData || !navData->HasNavData()) return result;
+        FRandomStream stream(7);
+        for (int32 i = 0; i < 200; ++i)
+        {
+            FNavLocation location;
+            navData->GetQueries()->GetRandomPoint(location, stream);
+            result.Add(location);
+        }
+        return result;
+    }();
+    return points;
+}
+}
+
+// Path queries through the world's navigation system on the sample map; items per second is path
+// queries per second.
+static void BM_SampleMapFindPathSync100RandomPairs(benchmark::State& state)
+{
+    UWorld* world = GetSampleWorld();
+    const TArray<FNavLocation>& points = GetSamplePairs();
+    if (!world || points.Num() == 0)
+    {
+        state.SkipWithError("the sample map could not be loaded and built");
+        return;
+    }
+    UNavigationSystem* navSys = world->GetNavigationSystem();
+    ANavigationData& navData = *navSys->GetMainNavData();
+    FNavPathSharedPtr path = MakeShared<FNavMeshPath>();
+    for (auto _ : state)
+    {
+        for (int32 i = 0; i + 1 < points.Num(); i += 2)
+        {
+            const FPathFindingQuery query(nullptr, navData, points[i].Location, points[i + 1].Location, nullptr, path);
+            benchmark::DoNotOptimize(navSys->FindPathSync(query).Result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (points.Num() / 2));
+}
+BENCHMARK(BM_SampleMapFindPathSync100RandomPairs);
+
+static void BM_SampleMapNavigationBuild(benchmark::State& state)
+{
+    UWorld* world = GetSampleWorld();
+    if (!world)
+    {
+        state.SkipWithError("the sample map could not be loaded");
+        return;
+    }
+    UNavigationSystem* navSys = world->GetNavigationSystem();
+    for (auto _ : state) benchmark::DoNotOptimize(navSys->Build());
+}
+BENCHMARK(BM_SampleMapNavigationBuild)->Unit(benchmark::kMillisecond);

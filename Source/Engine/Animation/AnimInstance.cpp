@@ -36,6 +36,24 @@ USkeletalMeshComponent* AsSkeletalMeshComponent(UObject* object)
 {
     return reinterpret_cast<USkeletalMeshComponent*>(object);
 }
+
+// Every active instance, or, given a montage, the first active one playing it.
+template <typename TChange>
+void ForActiveInstances(const TArray<FAnimMontageInstance*>& instances, const UAnimMontage* montage, TChange&& change)
+{
+    for (FAnimMontageInstance* instance : instances)
+    {
+        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
+        change(*instance);
+        if (montage) break;
+    }
+}
+
+// The instance a montage query reads: that montage's active one, or with none given the current one.
+FAnimMontageInstance* FindQueriedInstance(const UAnimInstance& anim, const UAnimMontage* montage)
+{
+    return montage ? anim.GetActiveInstanceForMontage(montage) : anim.GetActiveMontageInstance();
+}
 }
 
 UAnimInstance::UAnimInstance(const FObjectInitializer& init) : Super(init) {}
@@ -485,42 +503,28 @@ void UAnimInstance::Montage_Resume(const UAnimMontage* montage)
 
 void UAnimInstance::Montage_JumpToSection(FName sectionName, const UAnimMontage* montage)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->JumpToSectionName(sectionName, instance->GetPlayRate() < 0.0f);
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) {
+        instance.JumpToSectionName(sectionName, instance.GetPlayRate() < 0.0f);
+    });
 }
 
 void UAnimInstance::Montage_JumpToSectionsEnd(FName sectionName, const UAnimMontage* montage)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->JumpToSectionName(sectionName, instance->GetPlayRate() >= 0.0f);
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) {
+        instance.JumpToSectionName(sectionName, instance.GetPlayRate() >= 0.0f);
+    });
 }
 
 void UAnimInstance::Montage_SetNextSection(FName sectionNameToChange, FName nextSection, const UAnimMontage* montage)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->SetNextSectionName(sectionNameToChange, nextSection);
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) {
+        instance.SetNextSectionName(sectionNameToChange, nextSection);
+    });
 }
 
 void UAnimInstance::Montage_SetPlayRate(const UAnimMontage* montage, float newPlayRate)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->SetPlayRate(newPlayRate);
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) { instance.SetPlayRate(newPlayRate); });
 }
 
 bool UAnimInstance::Montage_IsActive(const UAnimMontage* montage) const
@@ -531,35 +535,30 @@ bool UAnimInstance::Montage_IsActive(const UAnimMontage* montage) const
 
 bool UAnimInstance::Montage_IsPlaying(const UAnimMontage* montage) const
 {
-    const FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    const FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance && instance->IsPlaying();
 }
 
 FName UAnimInstance::Montage_GetCurrentSection(const UAnimMontage* montage) const
 {
-    const FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    const FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance ? instance->GetCurrentSection() : NAME_None;
 }
 
 float UAnimInstance::Montage_GetPosition(const UAnimMontage* montage) const
 {
-    const FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    const FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance ? instance->GetPosition() : 0.0f;
 }
 
 void UAnimInstance::Montage_SetPosition(const UAnimMontage* montage, float newPosition)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->SetPosition(newPosition);
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) { instance.SetPosition(newPosition); });
 }
 
 float UAnimInstance::Montage_GetPlayRate(const UAnimMontage* montage) const
 {
-    const FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    const FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance ? instance->GetPlayRate() : 0.0f;
 }
 
@@ -588,33 +587,25 @@ float UAnimInstance::Montage_GetBlendTime(const UAnimMontage* montage) const
 
 void UAnimInstance::Montage_SetEndDelegate(FOnMontageEnded& inOnMontageEnded, UAnimMontage* montage)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->OnMontageEnded = inOnMontageEnded;
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) { instance.OnMontageEnded = inOnMontageEnded; });
 }
 
 void UAnimInstance::Montage_SetBlendingOutDelegate(FOnMontageBlendingOutStarted& inOnMontageBlendingOut, UAnimMontage* montage)
 {
-    for (FAnimMontageInstance* instance : MontageInstances)
-    {
-        if (!instance || !instance->IsActive() || (montage && instance->Montage != montage)) continue;
-        instance->OnMontageBlendingOutStarted = inOnMontageBlendingOut;
-        if (montage) break;
-    }
+    ForActiveInstances(MontageInstances, montage, [&](FAnimMontageInstance& instance) {
+        instance.OnMontageBlendingOutStarted = inOnMontageBlendingOut;
+    });
 }
 
 FOnMontageEnded* UAnimInstance::Montage_GetEndedDelegate(UAnimMontage* montage)
 {
-    FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance ? &instance->OnMontageEnded : nullptr;
 }
 
 FOnMontageBlendingOutStarted* UAnimInstance::Montage_GetBlendingOutDelegate(UAnimMontage* montage)
 {
-    FAnimMontageInstance* instance = montage ? GetActiveInstanceForMontage(montage) : GetActiveMontageInstance();
+    FAnimMontageInstance* instance = FindQueriedInstance(*this, montage);
     return instance ? &instance->OnMontageBlendingOutStarted : nullptr;
 }
 

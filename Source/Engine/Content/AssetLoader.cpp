@@ -170,16 +170,34 @@ UObject* FAssetLoader::FindLoadedAsset(const FString& longPackageName)
     return (asset && !asset->IsPendingKill() && !asset->IsA(UPackage::StaticClass())) ? asset : nullptr;
 }
 
-UObject* FAssetLoader::LoadPackage(const FString& longPackageName)
+namespace
 {
-    if (!FAssetPaths::IsValidLongPackageName(longPackageName)) return nullptr;
-    if (UObject* loaded = FindLoadedAsset(longPackageName)) return loaded;
-    if (IsLoadingPackage(longPackageName))
+// What every load settles before reading anything: a bad name, an asset loaded already, a package
+// that refers back to itself while loading, a native class. True when that settles it (outResult).
+bool SettleWithoutLoading(const FString& longPackageName, UObject*& outResult)
+{
+    outResult = nullptr;
+    if (!FAssetPaths::IsValidLongPackageName(longPackageName)) return true;
+    outResult = FAssetLoader::FindLoadedAsset(longPackageName);
+    if (outResult) return true;
+    if (FAssetLoader::IsLoadingPackage(longPackageName))
     {
         UE_LOG(LogContent, Warning, "Package %s refers back to itself while it is being loaded", *longPackageName);
-        return nullptr;
+        return true;
     }
-    if (UClass* native = FNativeScriptClassRegistry::FindNativeClass(longPackageName)) return LoadNativeScriptClass(longPackageName, native);
+    if (UClass* native = FNativeScriptClassRegistry::FindNativeClass(longPackageName))
+    {
+        outResult = LoadNativeScriptClass(longPackageName, native);
+        return true;
+    }
+    return false;
+}
+}
+
+UObject* FAssetLoader::LoadPackage(const FString& longPackageName)
+{
+    UObject* settled = nullptr;
+    if (SettleWithoutLoading(longPackageName, settled)) return settled;
 
     TSharedPtr<FJsonObject> json;
     FString filename;
@@ -189,14 +207,8 @@ UObject* FAssetLoader::LoadPackage(const FString& longPackageName)
 
 UObject* FAssetLoader::LoadPackageFromJson(const FString& longPackageName, const FJsonObject& json, const FString& sourceFile)
 {
-    if (!FAssetPaths::IsValidLongPackageName(longPackageName)) return nullptr;
-    if (UObject* loaded = FindLoadedAsset(longPackageName)) return loaded;
-    if (IsLoadingPackage(longPackageName))
-    {
-        UE_LOG(LogContent, Warning, "Package %s refers back to itself while it is being loaded", *longPackageName);
-        return nullptr;
-    }
-    if (UClass* native = FNativeScriptClassRegistry::FindNativeClass(longPackageName)) return LoadNativeScriptClass(longPackageName, native);
+    UObject* settled = nullptr;
+    if (SettleWithoutLoading(longPackageName, settled)) return settled;
     if (LoadingStack().Num() >= MaxLoadDepth)
     {
         UE_LOG(LogContent, Warning, "Package %s: assets nested more than %d deep; not loaded", *longPackageName, MaxLoadDepth);

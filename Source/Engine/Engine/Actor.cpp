@@ -696,7 +696,10 @@ float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AC
         actualDamage = InternalTakePointDamage(actualDamage, pointEvent, eventInstigator, damageCauser);
         if (actualDamage != 0.0f)
         {
-            ReceivePointDamage(actualDamage, damageType, pointEvent.HitInfo.Get(), pointEvent.ShotDirection, eventInstigator, damageCauser);
+            const FHitResult& hit = pointEvent.HitInfo;
+            // the hit's component is handed on once the primitive component class exists
+            ReceivePointDamage(actualDamage, damageType, hit.ImpactPoint, hit.ImpactNormal, nullptr, hit.BoneName, pointEvent.ShotDirection,
+                               eventInstigator, damageCauser);
         }
     }
     else if (damageEvent.IsOfType(FRadialDamageEvent::ClassID))
@@ -705,7 +708,7 @@ float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AC
         actualDamage = InternalTakeRadialDamage(actualDamage, radialEvent, eventInstigator, damageCauser);
         if (actualDamage != 0.0f)
         {
-            const FHitResult* hit = radialEvent.ComponentHits.Num() > 0 ? radialEvent.ComponentHits[0].Get() : nullptr;
+            const FHitResult hit = radialEvent.ComponentHits.Num() > 0 ? radialEvent.ComponentHits[0] : FHitResult();
             ReceiveRadialDamage(actualDamage, damageType, radialEvent.Origin, hit, eventInstigator, damageCauser);
         }
     }
@@ -719,13 +722,6 @@ float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AC
     return actualDamage;
 }
 
-void AActor::AddReferencedObjects(FReferenceCollector& collector)
-{
-    Super::AddReferencedObjects(collector);
-    for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
-    m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
-}
-
 float AActor::InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser)
 {
     return damage;
@@ -735,4 +731,11 @@ float AActor::InternalTakeRadialDamage(float damage, const FRadialDamageEvent& r
 {
     const float scale = radialDamageEvent.Params.GetDamageScale(radialDamageEvent.GetClosestHitDistance(*this));
     return FMath::Lerp(radialDamageEvent.Params.MinimumDamage, damage, FMath::Max(0.0f, scale));
+}
+
+void AActor::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
+    m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
 }

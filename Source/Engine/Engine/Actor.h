@@ -217,10 +217,11 @@ public:
     virtual float InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator, AActor* damageCauser);
     // Scales by the explosion's fall-off at the victim: from MinimumDamage at the outer radius to the full damage.
     virtual float InternalTakeRadialDamage(float damage, const FRadialDamageEvent& radialDamageEvent, AController* eventInstigator, AActor* damageCauser);
-    // Script events; the hit is null when the event carries none.
-    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, const FHitResult* hitInfo, FVector shotFromDirection,
-                                    AController* instigatedBy, AActor* damageCauser) {}
-    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult* hitInfo,
+    // Script events. The radial hit is an empty one when the explosion traced none.
+    virtual void ReceivePointDamage(float damage, const UDamageType* damageType, FVector hitLocation, FVector hitNormal,
+                                    UPrimitiveComponent* hitComponent, FName boneName, FVector shotFromDirection, AController* instigatedBy,
+                                    AActor* damageCauser) {}
+    virtual void ReceiveRadialDamage(float damageReceived, const UDamageType* damageType, FVector origin, const FHitResult& hitInfo,
                                      AController* instigatedBy, AActor* damageCauser) {}
     bool bCanBeDamaged = true;
 

@@ -166,6 +166,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
         return false;
     }
     UE_LOG(LogLoad, Log, "LoadMap: %s", *url.ToString());
+    const double loadStart = FPlatformTime::Seconds();
     if (UWorld* old = context.World())
     {
         old->DestroyWorld();
@@ -187,7 +188,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     int32 slash = INDEX_NONE;
     m_currentLoadedMap = mapPackage.FindLastChar('/', slash) ? mapPackage.Mid(slash + 1) : mapPackage;
     FWorldDelegates::OnPostLoadMap.Broadcast(world);
-    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", 0.0, *mapPackage);
+    UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", FPlatformTime::Seconds() - loadStart, *mapPackage);
     return true;
 }
 
@@ -282,6 +283,8 @@ bool UWorld::SetGameMode(const FURL& url)
     if (!cls) cls = AGameMode::StaticClass();
     FActorSpawnParameters params;
     params.ObjectFlags = RF_Transient;
+    // unfinished: InitGame runs before the game mode's initialisation (which spawns the game state)
+    params.bDeferConstruction = true;
     AuthorityGameMode = Cast<AGameMode>(SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params));
     if (!AuthorityGameMode)
     {

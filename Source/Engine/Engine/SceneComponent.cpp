@@ -1,6 +1,7 @@
 #include "Engine/SceneComponent.h"
 
 #include "Engine/Actor.h"
+#include "Engine/World.h"
 
 IMPLEMENT_CLASS(USceneComponent, "/Script/Engine", CLASS_None)
 
@@ -351,4 +352,10 @@ void USceneComponent::DestroyComponent(bool bPromoteChildren)
     DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
     if (AActor* owner = GetOwner(); owner && owner->GetRootComponent() == this) owner->RootComponent = nullptr;
     Super::DestroyComponent(bPromoteChildren);
+}
+
+APhysicsVolume* USceneComponent::GetPhysicsVolume() const
+{
+    const UWorld* world = GetWorld();
+    return world ? world->GetDefaultPhysicsVolume() : nullptr;
 }

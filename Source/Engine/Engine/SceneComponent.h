@@ -5,6 +5,8 @@
 
 #include "Engine/ActorComponent.h"
 
+class APhysicsVolume;
+
 class USceneComponent : public UActorComponent
 {
     DECLARE_CLASS(USceneComponent, UActorComponent)
@@ -80,6 +82,8 @@ public:
     EComponentMobility::Type GetMobility() const { return Mobility; }
 
     FVector GetComponentVelocity() const { return ComponentVelocity; }
+    // The physics volume the component is in: the world's default one (volumes are not tracked yet).
+    APhysicsVolume* GetPhysicsVolume() const;
 
     FVector RelativeLocation = FVector::ZeroVector;
     FRotator RelativeRotation = FRotator::ZeroRotator;

@@ -7,9 +7,11 @@
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PhysicsVolume.h"
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
+#include "Navigation/NavigationSystem.h"
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine", CLASS_None)
 IMPLEMENT_CLASS(ULevelStreaming, "/Script/Engine", CLASS_None)
@@ -51,6 +53,7 @@ void UWorld::DeclareReflection(FClassBuilder& c)
     c.Property("StreamingLevels", &UWorld::StreamingLevels);
     c.Property("AuthorityGameMode", &UWorld::AuthorityGameMode);
     c.Property("GameState", &UWorld::GameState);
+    c.Property("DefaultPhysicsVolume", &UWorld::DefaultPhysicsVolume, CPF_Transient);
 }
 
 void UWorld::AddReferencedObjects(FReferenceCollector& collector)
@@ -59,6 +62,7 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
     for (ULevel*& level : m_levels) collector.AddReferencedObject(level, this);
     for (AController*& controller : m_controllers) collector.AddReferencedObject(controller, this);
     for (APawn*& pawn : m_pawns) collector.AddReferencedObject(pawn, this);
+    collector.AddReferencedObject(NavigationSystem, this);
 }
 
 UWorld* UWorld::CreateWorld(EWorldType::Type type, const FString& packageName, UClass* worldSettingsClass)
@@ -92,6 +96,11 @@ void UWorld::CleanupWorld(bool bSessionEnded)
     if (m_cleanedUp) return;
     m_cleanedUp = true;
     FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, true);
+    if (NavigationSystem)
+    {
+        NavigationSystem->CleanUp();
+        NavigationSystem = nullptr;
+    }
     TArray<AActor*> actors;
     GetAllActors(actors);
     for (AActor* actor : actors)
@@ -428,6 +437,8 @@ void UWorld::InitializeActorsForPlay(const FURL& url, bool bResetTime)
         AudioTimeSeconds = 0.0f;
     }
     URL = url;
+    // before the game starts: the game mode looks for the navigation data
+    UNavigationSystem::InitializeForWorld(this);
     if (AuthorityGameMode)
     {
         FString options;
@@ -500,6 +511,7 @@ void UWorld::Tick(ELevelTick tickType, float deltaSeconds)
         if (group == TG_StartPhysics && !m_paused) StartPhysicsEvent.Broadcast(delta);
         m_tickTaskManager.RunTickGroup(group);
     }
+    if (NavigationSystem) NavigationSystem->Tick(delta);
     if (!m_paused) m_timerManager.Tick(delta);
     TickGroup = TG_PostUpdateWork;
     m_tickTaskManager.RunTickGroup(TG_PostUpdateWork);
@@ -580,3 +592,19 @@ APlayerController* UWorld::SpawnPlayActor(UPlayer* newPlayer, ENetRole remoteRol
     return pc;
 }
 
+// ---------------------------------------------------------------------------------------------
+// physics volumes
+
+APhysicsVolume* UWorld::GetDefaultPhysicsVolume() const
+{
+    if (DefaultPhysicsVolume && !DefaultPhysicsVolume->IsPendingKillPending()) return DefaultPhysicsVolume;
+    DefaultPhysicsVolume = nullptr;
+    if (m_cleanedUp || !PersistentLevel) return nullptr;
+    FActorSpawnParameters params;
+    params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    DefaultPhysicsVolume = const_cast<UWorld*>(this)->SpawnActor<APhysicsVolume>(params);
+    // every placed volume wins over the space around it
+    if (DefaultPhysicsVolume) DefaultPhysicsVolume->Priority = -1000000;
+    return DefaultPhysicsVolume;
+}

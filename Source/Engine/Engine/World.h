@@ -16,6 +16,7 @@ class AController;
 class AGameMode;
 class AGameState;
 class APawn;
+class APhysicsVolume;
 class APlayerController;
 class AWorldSettings;
 class UGameInstance;
@@ -284,8 +285,13 @@ public:
     bool EncroachingBlockingGeometry(AActor* testActor, FVector testLocation, FRotator testRotation, FVector* proposedAdjustment = nullptr);
     // Moves testLocation to where the actor's root shape fits; false (unchanged) when nowhere near does.
     bool FindTeleportSpot(AActor* testActor, FVector& testLocation, FRotator testRotation);
+    // Made for game worlds by InitializeActorsForPlay (UNavigationSystem::InitializeForWorld), ticked
+    // every frame after the post-physics group, dropped by CleanupWorld.
     UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }
     UNavigationSystem* NavigationSystem = nullptr;
+    // The physics of the space outside every physics volume (spawned on first use, lowest priority).
+    APhysicsVolume* GetDefaultPhysicsVolume() const;
+    mutable APhysicsVolume* DefaultPhysicsVolume = nullptr;
 
     EWorldType::Type WorldType = EWorldType::None;
     void AddReferencedObjects(FReferenceCollector& collector) override;

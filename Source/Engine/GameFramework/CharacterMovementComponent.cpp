@@ -58,9 +58,10 @@ float GetAxisDeltaRotation(float axisRotationRate, float deltaTime)
     return axisRotationRate >= 0.0f ? axisRotationRate * deltaTime : 360.0f;
 }
 
-const APhysicsVolume& DefaultPhysicsVolume()
+// The volume's settings, or the defaults of one outside any world.
+const APhysicsVolume& VolumeOrDefault(const APhysicsVolume* volume)
 {
-    return *APhysicsVolume::StaticClass()->GetDefaultObject<APhysicsVolume>();
+    return volume ? *volume : *APhysicsVolume::StaticClass()->GetDefaultObject<APhysicsVolume>();
 }
 }
 
@@ -192,13 +193,6 @@ bool UCharacterMovementComponent::HasValidData() const
     return UpdatedComponent && CharacterOwner && !CharacterOwner->IsPendingKill() && !UpdatedComponent->IsPendingKill();
 }
 
-FVector UCharacterMovementComponent::ConsumeInputVector()
-{
-    FVector input = Super::ConsumeInputVector();
-    if (PawnOwner) input += PawnOwner->ConsumeMovementInputVector();
-    return input;
-}
-
 void UCharacterMovementComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
     const FVector inputVector = ConsumeInputVector();
@@ -282,9 +276,19 @@ void UCharacterMovementComponent::OnMovementModeChanged(EMovementMode previousMo
     CharacterOwner->OnMovementModeChanged(previousMovementMode, previousCustomMode);
 }
 
+bool UCharacterMovementComponent::IsInWater() const
+{
+    const APhysicsVolume* volume = GetPhysicsVolume();
+    return volume && volume->bWaterVolume;
+}
+
 void UCharacterMovementComponent::SetDefaultMovementMode()
 {
-    if (!CharacterOwner || MovementMode != DefaultLandMovementMode)
+    if (CanEverSwim() && IsInWater())
+    {
+        SetMovementMode(DefaultWaterMovementMode);
+    }
+    else if (!CharacterOwner || MovementMode != DefaultLandMovementMode)
     {
         const float savedVelocityZ = Velocity.Z;
         SetMovementMode(DefaultLandMovementMode);
@@ -382,7 +386,7 @@ float UCharacterMovementComponent::GetGravityZ() const
 
 float UCharacterMovementComponent::GetTerminalVelocity() const
 {
-    return DefaultPhysicsVolume().TerminalVelocity;
+    return VolumeOrDefault(GetPhysicsVolume()).TerminalVelocity;
 }
 
 FVector UCharacterMovementComponent::ConstrainInputAcceleration(const FVector& inputAcceleration) const
@@ -1954,6 +1958,11 @@ void UCharacterMovementComponent::SetPostLandedPhysics(const FHitResult& hit)
     if (!CharacterOwner) return;
     const FVector preImpactAccel = Acceleration + (IsFalling() ? FVector(0.0f, 0.0f, GetGravityZ()) : FVector::ZeroVector);
     const FVector preImpactVelocity = Velocity;
+    if (CanEverSwim() && IsInWater())
+    {
+        SetMovementMode(MOVE_Swimming);
+        return;
+    }
     if (DefaultLandMovementMode == MOVE_Walking || DefaultLandMovementMode == MOVE_NavWalking || DefaultLandMovementMode == MOVE_Falling)
     {
         SetMovementMode(GroundMovementMode);
@@ -1971,7 +1980,7 @@ void UCharacterMovementComponent::PhysFlying(float deltaTime, int32 iterations)
     if (!HasAnimRootMotion())
     {
         if (bCheatFlying && Acceleration.IsZero()) Velocity = FVector::ZeroVector;
-        const float friction = 0.5f * DefaultPhysicsVolume().FluidFriction;
+        const float friction = 0.5f * VolumeOrDefault(GetPhysicsVolume()).FluidFriction;
         CalcVelocity(deltaTime, friction, true, GetMaxBrakingDeceleration());
     }
     iterations++;
@@ -2008,7 +2017,7 @@ void UCharacterMovementComponent::PhysSwimming(float deltaTime, int32 iterations
     // Water slows everything; what buoyancy does not carry, gravity pulls down.
     if (!HasAnimRootMotion())
     {
-        const float friction = 0.5f * DefaultPhysicsVolume().FluidFriction;
+        const float friction = 0.5f * VolumeOrDefault(GetPhysicsVolume()).FluidFriction;
         CalcVelocity(deltaTime, friction, true, GetMaxBrakingDeceleration());
         Velocity.Z += GetGravityZ() * deltaTime * (1.0f - Buoyancy);
     }

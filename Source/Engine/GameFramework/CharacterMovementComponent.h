@@ -47,8 +47,6 @@ public:
     ACharacter* GetCharacterOwner() const { return CharacterOwner; }
     // A character, a capsule to move, and a world.
     bool HasValidData() const;
-    // Both the component's and the pawn's gathered input (they add up).
-    FVector ConsumeInputVector() override;
 
     // ---- movement mode ---------------------------------------------------------------------
     // Changes the mode (the custom sub-mode only counts for MOVE_Custom); nothing when unchanged.
@@ -64,6 +62,8 @@ public:
     bool IsFlying() const;
     bool IsSwimming() const;
     bool IsCrouching() const;
+    // The physics volume the capsule is in is water.
+    bool IsInWater() const;
     bool IsCustomMovementMode(uint8 customMovementMode) const { return MovementMode == MOVE_Custom && CustomMovementMode == customMovementMode; }
     bool IsMovementMode(EMovementMode mode) const { return MovementMode == mode; }
 

@@ -182,6 +182,12 @@ void AController::GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation
     GetActorEyesViewPoint(outLocation, outRotation);
 }
 
+AActor* AController::GetViewTarget() const
+{
+    if (Pawn) return Pawn;
+    return const_cast<AController*>(this);
+}
+
 void AController::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const
 {
     if (Pawn)

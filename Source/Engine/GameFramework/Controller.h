@@ -53,6 +53,8 @@ public:
     virtual void SetInitialLocationAndRotation(const FVector& newLocation, const FRotator& newRotation);
     // Where this controller sees from: its pawn's eyes, else its own place.
     virtual void GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation) const;
+    // What this controller looks through: its pawn, else itself.
+    virtual AActor* GetViewTarget() const;
     void GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const override;
     // Whether the actor can be seen from our view point (or viewPoint when given). Without the
     // physics layer's traces nothing is known to block, so this is true for any other actor.

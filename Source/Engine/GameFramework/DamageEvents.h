@@ -2,19 +2,15 @@
 // event adds where and from which direction a single hit struck, the radial event the explosion's
 // origin, its fall-off parameters and the components it reached. TakeDamage tells them apart by class
 // id (IsOfType), so a game event that derives from one of them answers for its own id and its bases'.
-//
-// The hit records themselves (FHitResult) belong to the physics layer. Until that type is part of the
-// platform the events hold them by shared pointer, which can be copied without the type being known;
-// once it is, they become the value members HitInfo and ComponentHits.
+// GetBestHitInfo gives damage handling one hit and impulse direction whatever the event carried.
 #pragma once
 
 #include "Core/Math/Vector_NetQuantizeNormal.h"
-#include "Core/Templates/SharedPointer.h"
 #include "CoreUObject/CoreUObject.h"
 #include "GameFramework/DamageType.h"
+#include "Physics/HitResult.h"
 
 class AActor;
-struct FHitResult;
 
 struct FDamageEvent
 {
@@ -28,6 +24,9 @@ struct FDamageEvent
     virtual bool IsOfType(int32 id) const { return id == ClassID; }
     // The damage type's default object: the settings of this kind of damage.
     const UDamageType* GetDamageTypeDefault() const;
+    // The hit to react to and the direction to push: without hit information, the victim's centre
+    // (blocking, facing the instigator) and the direction from the instigator to it.
+    virtual void GetBestHitInfo(const AActor* hitActor, const AActor* hitInstigator, FHitResult& outHitInfo, FVector& outImpulseDir) const;
 
     TSubclassOf<UDamageType> DamageTypeClass;
 };
@@ -37,20 +36,20 @@ struct FPointDamageEvent : public FDamageEvent
     static constexpr int32 ClassID = 1;
 
     FPointDamageEvent() = default;
-    FPointDamageEvent(float damage, const TSharedPtr<const FHitResult>& hitInfo, const FVector& shotDirection,
-                      TSubclassOf<UDamageType> damageTypeClass)
+    FPointDamageEvent(float damage, const FHitResult& hitInfo, const FVector& shotDirection, TSubclassOf<UDamageType> damageTypeClass)
         : FDamageEvent(damageTypeClass), Damage(damage), ShotDirection(shotDirection), HitInfo(hitInfo) {}
 
     int32 GetTypeID() const override { return ClassID; }
     bool IsOfType(int32 id) const override { return id == ClassID || FDamageEvent::IsOfType(id); }
+    // The hit, pushed along the shot.
+    void GetBestHitInfo(const AActor* hitActor, const AActor* hitInstigator, FHitResult& outHitInfo, FVector& outImpulseDir) const override;
 
     float Damage = 0.0f;
     // The stability damage this hit does; -1 (or anything not above -1) derives it from Damage.
     float m_stabilityDamage = -1.0f;
     // Unit direction the shot travelled.
     FVector_NetQuantizeNormal ShotDirection;
-    // The hit, when the shooter traced one (null otherwise).
-    TSharedPtr<const FHitResult> HitInfo;
+    FHitResult HitInfo;
 };
 
 // How an explosion's damage falls off with distance.
@@ -81,13 +80,15 @@ struct FRadialDamageEvent : public FDamageEvent
 
     int32 GetTypeID() const override { return ClassID; }
     bool IsOfType(int32 id) const override { return id == ClassID || FDamageEvent::IsOfType(id); }
+    // The first component hit, pushed away from the origin (the base event's answer without hits).
+    void GetBestHitInfo(const AActor* hitActor, const AActor* hitInstigator, FHitResult& outHitInfo, FVector& outImpulseDir) const override;
 
-    // Distance from the origin to where the explosion reached the victim: the closest component hit
-    // once the hits carry impact points; until then the victim's location.
+    // Distance from the origin to where the explosion reached the victim: the closest component
+    // hit's impact point, or the victim's location when no trace was made.
     float GetClosestHitDistance(const AActor& victim) const;
 
     FRadialDamageParams Params;
     FVector Origin = FVector::ZeroVector;
     // The victim's components the explosion reached (empty when no trace was made).
-    TArray<TSharedPtr<const FHitResult>> ComponentHits;
+    TArray<FHitResult> ComponentHits;
 };

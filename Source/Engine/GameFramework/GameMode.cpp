@@ -9,6 +9,7 @@
 #include "GameFramework/GameSession.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/GameplayStatics.h"
+#include "GameFramework/HUD.h"
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
@@ -57,6 +58,7 @@ AGameMode::AGameMode(const FObjectInitializer& init) : Super(init)
     PrimaryActorTick.bTickEvenWhenPaused = true;
     DefaultPawnClass = ADefaultPawn::StaticClass();
     PlayerControllerClass = APlayerController::StaticClass();
+    HUDClass = AHUD::StaticClass();
     PlayerStateClass = APlayerState::StaticClass();
     GameStateClass = AGameState::StaticClass();
     SpectatorClass = ASpectatorPawn::StaticClass();
@@ -69,6 +71,7 @@ void AGameMode::DeclareReflection(FClassBuilder& c)
 {
     c.Property("DefaultPawnClass", &AGameMode::DefaultPawnClass, CPF_Edit);
     c.Property("PlayerControllerClass", &AGameMode::PlayerControllerClass, CPF_Edit);
+    c.Property("HUDClass", &AGameMode::HUDClass, CPF_Edit);
     c.Property("PlayerStateClass", &AGameMode::PlayerStateClass, CPF_Edit);
     c.Property("GameStateClass", &AGameMode::GameStateClass, CPF_Edit);
     c.Property("SpectatorClass", &AGameMode::SpectatorClass, CPF_Edit);
@@ -366,7 +369,12 @@ void AGameMode::PostLogin(APlayerController* newPlayer)
 
 void AGameMode::GenericPlayerInitialization(AController* c)
 {
-    if (APlayerController* pc = Cast<APlayerController>(c)) pc->ClientSetHUD(HUDClass);
+    if (APlayerController* pc = Cast<APlayerController>(c)) InitializeHUDForPlayer(pc);
+}
+
+void AGameMode::InitializeHUDForPlayer(APlayerController* newPlayer)
+{
+    if (newPlayer) newPlayer->ClientSetHUD(HUDClass);
 }
 
 void AGameMode::HandleStartingNewPlayer(APlayerController* newPlayer)

@@ -92,7 +92,10 @@ public:
     virtual FString InitNewPlayer(APlayerController* newPlayerController, const TSharedPtr<const FUniqueNetId>& uniqueId, const FString& options,
                                   const FString& portal = FString());
     virtual void PostLogin(APlayerController* newPlayer);
+    // The joining or travelled player's set-up common to both: its HUD.
     virtual void GenericPlayerInitialization(AController* c);
+    // Tells the player's client to show a HUD of HUDClass.
+    virtual void InitializeHUDForPlayer(APlayerController* newPlayer);
     virtual void HandleStartingNewPlayer(APlayerController* newPlayer);
     // A player leaves (its controller is being destroyed).
     virtual void Logout(AController* exiting);
@@ -138,7 +141,6 @@ public:
 
     // ---- class defaults --------------------------------------------------------------------
     TSubclassOf<APawn> DefaultPawnClass;
-    // The HUD class is the view layer's (not reflected until that class exists).
     TSubclassOf<AHUD> HUDClass;
     TSubclassOf<APlayerController> PlayerControllerClass;
     TSubclassOf<APlayerState> PlayerStateClass;

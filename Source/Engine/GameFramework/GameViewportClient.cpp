@@ -60,8 +60,8 @@ void UGameViewportClient::Draw(UCanvas* canvas)
     for (ULocalPlayer* player : LocalPlayers)
     {
         if (!player || !player->PlayerController) continue;
-        AHUD* hud = FindHUDFor(player->PlayerController);
-        if (!hud) continue;
+        AHUD* hud = player->PlayerController->GetHUD();
+        if (!hud || hud->IsPendingKillPending()) continue;
         FVector2D origin, size;
         player->GetViewRect(m_viewportSize, origin, size);
         FMinimalViewInfo view;
@@ -98,19 +98,6 @@ void UGameViewportClient::DrawTransition(UCanvas* canvas)
     }
     canvas->K2_DrawText(nullptr, message, FVector2D(canvas->ClipX * 0.5f, canvas->ClipY * 0.5f), FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), 0.0f,
                         FLinearColor::Black, FVector2D(1.0f, 1.0f), true, true);
-}
-
-AHUD* UGameViewportClient::FindHUDFor(const APlayerController* playerController)
-{
-    const UWorld* world = playerController ? playerController->GetWorld() : nullptr;
-    if (!world) return nullptr;
-    TArray<AHUD*> huds;
-    world->GetActorsOfClass(huds);
-    for (AHUD* hud : huds)
-    {
-        if (hud->PlayerOwner == playerController && !hud->IsPendingKillPending()) return hud;
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

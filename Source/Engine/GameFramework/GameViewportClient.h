@@ -70,9 +70,6 @@ public:
     bool IsStatEnabled(const FString& statName) const;
     void SetStatEnabled(const FString& statName, bool bEnable);
 
-    // The HUD spawned for a player controller (null when there is none).
-    static AHUD* FindHUDFor(const APlayerController* playerController);
-
     UWorld* World = nullptr;
     UGameInstance* GameInstance = nullptr;
     TArray<ULocalPlayer*> LocalPlayers;

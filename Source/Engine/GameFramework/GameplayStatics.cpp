@@ -63,12 +63,12 @@ float UGameplayStatics::ApplyDamage(AActor* damagedActor, float baseDamage, ACon
     return damagedActor->TakeDamage(baseDamage, damageEvent, eventInstigator, damageCauser);
 }
 
-float UGameplayStatics::ApplyPointDamage(AActor* damagedActor, float baseDamage, const FVector& hitFromDirection, AController* eventInstigator,
-                                         AActor* damageCauser, TSubclassOf<UDamageType> damageTypeClass)
+float UGameplayStatics::ApplyPointDamage(AActor* damagedActor, float baseDamage, const FVector& hitFromDirection, const FHitResult& hitInfo,
+                                         AController* eventInstigator, AActor* damageCauser, TSubclassOf<UDamageType> damageTypeClass)
 {
     if (!damagedActor || baseDamage == 0.0f) return 0.0f;
     const TSubclassOf<UDamageType> cls = damageTypeClass.Get() ? damageTypeClass : TSubclassOf<UDamageType>(UDamageType::StaticClass());
-    const FPointDamageEvent pointEvent(baseDamage, nullptr, hitFromDirection, cls);
+    const FPointDamageEvent pointEvent(baseDamage, hitInfo, hitFromDirection, cls);
     return damagedActor->TakeDamage(baseDamage, pointEvent, eventInstigator, damageCauser);
 }
 

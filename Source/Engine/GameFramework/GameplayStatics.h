@@ -5,6 +5,7 @@
 
 #include "CoreUObject/CoreUObject.h"
 #include "GameFramework/DamageType.h"
+#include "Physics/HitResult.h"
 
 class AActor;
 class AController;
@@ -31,8 +32,8 @@ public:
     // Each returns the damage the victim took (0 when it could not be damaged).
     static float ApplyDamage(AActor* damagedActor, float baseDamage, AController* eventInstigator, AActor* damageCauser,
                              TSubclassOf<UDamageType> damageTypeClass);
-    static float ApplyPointDamage(AActor* damagedActor, float baseDamage, const FVector& hitFromDirection, AController* eventInstigator,
-                                  AActor* damageCauser, TSubclassOf<UDamageType> damageTypeClass);
+    static float ApplyPointDamage(AActor* damagedActor, float baseDamage, const FVector& hitFromDirection, const FHitResult& hitInfo,
+                                  AController* eventInstigator, AActor* damageCauser, TSubclassOf<UDamageType> damageTypeClass);
     // Damage to every damageable actor whose location lies within damageOuterRadius of the origin
     // (except those in ignoreActors), full inside damageInnerRadius and falling off to minimumDamage
     // at the outer radius. There is no visibility trace yet: walls do not shelter. True when

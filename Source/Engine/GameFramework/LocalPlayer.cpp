@@ -3,14 +3,13 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/GameViewportClient.h"
+#include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
 
 IMPLEMENT_CLASS(ULocalPlayer, "/Script/Engine", CLASS_Transient | CLASS_Config)
 
 DEFINE_LOG_CATEGORY_STATIC(LogLocalPlayer, Log, All);
-
-ULocalPlayer::FPlayActorSpawner ULocalPlayer::s_playActorSpawner = nullptr;
 
 ULocalPlayer::ULocalPlayer(const FObjectInitializer& init) : Super(init)
 {
@@ -60,14 +59,14 @@ bool ULocalPlayer::SpawnPlayActor(const FString& url, FString& outError, UWorld*
     }
     if (inWorld->IsServer())
     {
-        if (!s_playActorSpawner)
-        {
-            outError = "no game mode can log in a local player";
-            UE_LOG(LogLocalPlayer, Error, "SpawnPlayActor: %s", *outError);
-            return false;
-        }
+        // this machine's player: nobody else controls it, so no remote role
         FURL playerUrl(nullptr, *url, TRAVEL_Absolute);
-        SwitchController(s_playActorSpawner(inWorld, this, playerUrl, outError));
+        // the login attaches us to the new controller (SetPlayer) before PostLogin
+        if (!inWorld->SpawnPlayActor(this, ROLE_SimulatedProxy, playerUrl, TSharedPtr<const FUniqueNetId>(), outError))
+        {
+            SwitchController(nullptr);
+            UE_LOG(LogLocalPlayer, Warning, "SpawnPlayActor: %s", *outError);
+        }
     }
     else
     {
@@ -85,17 +84,11 @@ bool ULocalPlayer::SpawnPlayActor(const FString& url, FString& outError, UWorld*
 bool ULocalPlayer::GetViewPoint(FMinimalViewInfo& outViewInfo) const
 {
     if (!PlayerController) return false;
-    if (const UWorld* world = PlayerController->GetWorld())
+    if (const APlayerCameraManager* camera = PlayerController->PlayerCameraManager)
     {
-        TArray<APlayerCameraManager*> cameras;
-        world->GetActorsOfClass(cameras);
-        for (const APlayerCameraManager* camera : cameras)
-        {
-            if (camera->PCOwner != PlayerController) continue;
-            outViewInfo = camera->GetCameraCachePOV();
-            outViewInfo.FOV = camera->GetFOVAngle();
-            return true;
-        }
+        outViewInfo = camera->GetCameraCachePOV();
+        outViewInfo.FOV = camera->GetFOVAngle();
+        return true;
     }
     PlayerController->GetActorEyesViewPoint(outViewInfo.Location, outViewInfo.Rotation);
     return true;

@@ -1,8 +1,8 @@
 // ULocalPlayer: a player at this machine (a client, a listen server's host, a test). The game instance
 // owns it; it has a viewport client, a part of the screen (Origin and Size as fractions, for split
 // screen), an input device number, and it spawns its own player controller when a world is entered:
-// on an authority world through the game mode's login (SetPlayActorSpawner), on a client a stand-in of
-// PendingLevelPlayerControllerClass that the server's replicated controller replaces later.
+// on an authority world through the game mode's login (UWorld::SpawnPlayActor), on a client a stand-in
+// of PendingLevelPlayerControllerClass that the server's replicated controller replaces later.
 #pragma once
 
 #include "GameFramework/MinimalViewInfo.h"
@@ -33,9 +33,6 @@ public:
 
     // Creates this player's controller in inWorld; false with outError when it could not.
     virtual bool SpawnPlayActor(const FString& url, FString& outError, UWorld* inWorld);
-    // The game mode layer logs a local player in on an authority world (Login, then PostLogin).
-    using FPlayActorSpawner = APlayerController* (*)(UWorld* world, ULocalPlayer* player, const FURL& url, FString& outError);
-    static void SetPlayActorSpawner(FPlayActorSpawner spawner) { s_playActorSpawner = spawner; }
 
     // The view of this frame: the controller's camera when it has one, else the controller's eyes.
     // False without a controller.
@@ -51,5 +48,4 @@ public:
 
 private:
     int32 ControllerId = 0;
-    static FPlayActorSpawner s_playActorSpawner;
 };

@@ -220,6 +220,13 @@ void UMovementComponent::UpdateComponentVelocity()
 // ---------------------------------------------------------------------------------------------
 // physics of the surroundings
 
+APhysicsVolume* UMovementComponent::GetPhysicsVolume() const
+{
+    if (UpdatedComponent) return UpdatedComponent->GetPhysicsVolume();
+    const UWorld* world = GetWorld();
+    return world ? world->GetDefaultPhysicsVolume() : nullptr;
+}
+
 float UMovementComponent::GetGravityZ() const
 {
     const UWorld* world = GetWorld();

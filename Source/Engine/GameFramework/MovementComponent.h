@@ -70,6 +70,8 @@ public:
     virtual void UpdateComponentVelocity();
 
     // ---- physics of the surroundings -------------------------------------------------------
+    // The volume the updated component is in (the world's default one without an updated component).
+    APhysicsVolume* GetPhysicsVolume() const;
     // The gravity of the world (positive is up).
     virtual float GetGravityZ() const;
     virtual float GetMaxSpeed() const { return 0.0f; }

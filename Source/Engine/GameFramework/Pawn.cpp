@@ -3,6 +3,8 @@
 #include "Engine/World.h"
 #include "GameFramework/AIController.h"
 #include "GameFramework/DamageEvents.h"
+#include "GameFramework/InputComponent.h"
+#include "GameFramework/PawnMovementComponent.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 
@@ -22,6 +24,7 @@ void APawn::DeclareReflection(FClassBuilder& c)
     c.Property("Controller", &APawn::Controller, CPF_Net).RepNotify("OnRep_Controller");
     c.Property("PlayerState", &APawn::PlayerState, CPF_Net).RepNotify("OnRep_PlayerState");
     c.Property("LastHitBy", &APawn::LastHitBy);
+    c.Property("InputComponent", &APawn::InputComponent, CPF_Transient);
     c.Property("AIControllerClass", &APawn::AIControllerClass, CPF_Edit);
     c.Property("BaseEyeHeight", &APawn::BaseEyeHeight, CPF_Edit);
     c.Property("bUseControllerRotationPitch", &APawn::bUseControllerRotationPitch, CPF_Edit);
@@ -112,6 +115,7 @@ void APawn::UnPossessed()
     PlayerState = nullptr;
     SetOwner(nullptr);
     Controller = nullptr;
+    DestroyPlayerInputComponent();
     if (oldController) ReceiveUnpossessed(oldController);
     ConsumeMovementInputVector();
 }
@@ -125,7 +129,28 @@ void APawn::Restart()
 void APawn::PawnClientRestart()
 {
     Restart();
-    // the local player's input component and camera target are set up by the view layer
+    APlayerController* pc = Cast<APlayerController>(Controller);
+    if (!pc || !pc->IsLocalController()) return;
+    pc->AutoManageActiveCameraTarget(this);
+    if (InputComponent) return;
+    InputComponent = CreatePlayerInputComponent();
+    if (!InputComponent) return;
+    SetupPlayerInputComponent(InputComponent);
+    InputComponent->RegisterComponent();
+    InputComponent->bBlockInput = bBlockInput;
+}
+
+UInputComponent* APawn::CreatePlayerInputComponent()
+{
+    // unnamed: the one of an earlier possession may still hold its name until it is collected
+    return NewObject<UInputComponent>(this, UInputComponent::StaticClass());
+}
+
+void APawn::DestroyPlayerInputComponent()
+{
+    if (!InputComponent) return;
+    InputComponent->DestroyComponent();
+    InputComponent = nullptr;
 }
 
 void APawn::OnRep_Controller()
@@ -221,13 +246,36 @@ void APawn::SetRemoteViewPitch(float newRemoteViewPitch)
 // ---------------------------------------------------------------------------------------------
 // movement input
 
+UPawnMovementComponent* APawn::GetMovementComponent() const
+{
+    return FindComponentByClass<UPawnMovementComponent>();
+}
+
 void APawn::AddMovementInput(FVector worldDirection, float scaleValue, bool bForce)
 {
+    if (UPawnMovementComponent* movement = GetMovementComponent())
+    {
+        movement->AddInputVector(worldDirection * scaleValue, bForce);
+        return;
+    }
     if (bForce || !IsMoveInputIgnored()) ControlInputVector += worldDirection * scaleValue;
+}
+
+FVector APawn::GetPendingMovementInputVector() const
+{
+    if (const UPawnMovementComponent* movement = GetMovementComponent()) return movement->GetPendingInputVector();
+    return ControlInputVector;
+}
+
+FVector APawn::GetLastMovementInputVector() const
+{
+    if (const UPawnMovementComponent* movement = GetMovementComponent()) return movement->GetLastInputVector();
+    return LastControlInputVector;
 }
 
 FVector APawn::ConsumeMovementInputVector()
 {
+    if (UPawnMovementComponent* movement = GetMovementComponent()) return movement->ConsumeInputVector();
     LastControlInputVector = ControlInputVector;
     ControlInputVector = FVector::ZeroVector;
     return LastControlInputVector;

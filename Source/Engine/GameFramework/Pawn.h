@@ -1,7 +1,9 @@
 // APawn: an actor a controller can possess: a player's character, an AI, a vehicle, a spectator.
-// It knows its controller and the controller's player state, takes movement input (gathered here
-// until a movement component consumes it), follows the control rotation as far as its
-// bUseControllerRotation flags allow, and tells its controller when it is about to go away.
+// It knows its controller and the controller's player state, takes movement input (gathered by its
+// pawn movement component, or here when it has none, until the movement consumes it), follows the
+// control rotation as far as its bUseControllerRotation flags allow, and tells its controller when it
+// is about to go away. Possessed by a local player, it gets a player input component whose bindings
+// SetupPlayerInputComponent makes.
 #pragma once
 
 #include "Engine/Actor.h"
@@ -9,6 +11,8 @@
 
 class AController;
 class APlayerState;
+class UInputComponent;
+class UPawnMovementComponent;
 class UPlayer;
 
 namespace EAutoPossessAI
@@ -46,7 +50,8 @@ public:
     virtual void DetachFromControllerPendingDestroy();
     // A controller took us: reset movement input and the eye height.
     virtual void Restart();
-    // Restart on the owning machine (the client's copy of a possession).
+    // Restart on the owning machine (the client's copy of a possession): a local player's controller
+    // views through us and we get our player input component.
     virtual void PawnClientRestart();
     bool IsControlled() const;
     bool IsPlayerControlled() const;
@@ -68,11 +73,19 @@ public:
     // Packs the view pitch for simulated proxies (0..255 over 360 degrees).
     void SetRemoteViewPitch(float newRemoteViewPitch);
 
+    // ---- player input ----------------------------------------------------------------------
+    // The bindings of a local player's input on this pawn; the base binds nothing.
+    virtual void SetupPlayerInputComponent(UInputComponent* playerInputComponent) {}
+    virtual UInputComponent* CreatePlayerInputComponent();
+    virtual void DestroyPlayerInputComponent();
+
     // ---- movement input --------------------------------------------------------------------
+    // The pawn movement component among our components, if any.
+    virtual UPawnMovementComponent* GetMovementComponent() const;
     // Gathers a world-space movement request, scaled; ignored while the controller ignores move input.
     virtual void AddMovementInput(FVector worldDirection, float scaleValue = 1.0f, bool bForce = false);
-    FVector GetPendingMovementInputVector() const { return ControlInputVector; }
-    FVector GetLastMovementInputVector() const { return LastControlInputVector; }
+    FVector GetPendingMovementInputVector() const;
+    FVector GetLastMovementInputVector() const;
     // Hands the gathered input to the movement code and starts gathering anew.
     virtual FVector ConsumeMovementInputVector();
     bool IsMoveInputIgnored() const;
@@ -97,6 +110,8 @@ public:
 
     AController* Controller = nullptr;
     APlayerState* PlayerState = nullptr;
+    // The local player's bindings on this pawn (made at PawnClientRestart, gone at unpossession).
+    UInputComponent* InputComponent = nullptr;
     // The last controller that hurt us (not ourselves).
     AController* LastHitBy = nullptr;
     TSubclassOf<AController> AIControllerClass;

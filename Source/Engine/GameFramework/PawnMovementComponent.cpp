@@ -26,6 +26,12 @@ void UPawnMovementComponent::AddInputVector(FVector worldVector, bool bForce)
     m_pendingInput += worldVector;
 }
 
+bool UPawnMovementComponent::IsMoveInputIgnored() const
+{
+    if (!UpdatedComponent || !PawnOwner) return true;
+    return PawnOwner->IsMoveInputIgnored();
+}
+
 FVector UPawnMovementComponent::ConsumeInputVector()
 {
     m_lastInput = m_pendingInput;

@@ -1,6 +1,6 @@
 // UPawnMovementComponent: the movement of a pawn. Besides moving the pawn it gathers the movement
-// input of the frame (AddInputVector, summed in world space) that the movement consumes once per tick;
-// character movement derives from it.
+// input of the frame (AddInputVector, summed in world space; the pawn's AddMovementInput lands here)
+// that the movement consumes once per tick; character movement derives from it.
 #pragma once
 
 #include "GameFramework/MovementComponent.h"
@@ -26,8 +26,8 @@ public:
     FVector GetLastInputVector() const { return m_lastInput; }
     // Returns the gathered input and starts a new frame's.
     virtual FVector ConsumeInputVector();
-    // Whether the pawn's controller ignores move input; the controller layer answers (none here).
-    virtual bool IsMoveInputIgnored() const { return false; }
+    // Whether the pawn's controller ignores move input; without a pawn to move, all input is ignored.
+    virtual bool IsMoveInputIgnored() const;
 
     APawn* PawnOwner = nullptr;
 

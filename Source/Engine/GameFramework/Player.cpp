@@ -2,6 +2,7 @@
 
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Console/SelfRegisteringExec.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/GameMode.h"
@@ -54,7 +55,8 @@ bool UPlayer::Exec(UWorld* world, const char* cmd, FOutputDevice& ar)
         }
     }
     if (FSelfRegisteringExec::StaticExec(world, cmd, ar)) return true;
-    if (IConsoleManager::Get().ProcessUserConsoleInput(cmd, ar, world)) return true;
+    // the engine's own commands end with the console variables; without an engine, those alone
+    if (GEngine ? GEngine->Exec(world, cmd, ar) : IConsoleManager::Get().ProcessUserConsoleInput(cmd, ar, world)) return true;
     ar.Logf("Command not recognized: %s", cmd);
     return false;
 }

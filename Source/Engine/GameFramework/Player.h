@@ -2,7 +2,7 @@
 // remote player's network connection (UNetConnection derives from it). It carries the controller and
 // the net speed, and it is the door through which a typed console line reaches the game: Exec offers
 // the line to the controller, its pawn, its cheat manager, the game mode, the process's registered
-// command handlers and the console variables, in that order.
+// command handlers and the engine (whose commands end with the console variables), in that order.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"

@@ -197,6 +197,7 @@ void APlayerCameraManager::FillCameraCache(const FMinimalViewInfo& newInfo)
     if (CameraCache.TimeStamp != now) LastFrameCameraCache = CameraCache;
     CameraCache.TimeStamp = now;
     CameraCache.POV = newInfo;
+    m_hasCachedView = true;
 }
 
 void APlayerCameraManager::ProcessViewRotation(float deltaTime, FRotator& outViewRotation, FRotator& outDeltaRot)

@@ -91,6 +91,8 @@ public:
     FVector GetCameraLocation() const { return CameraCache.POV.Location; }
     FRotator GetCameraRotation() const { return CameraCache.POV.Rotation; }
     void GetCameraViewPoint(FVector& outCamLoc, FRotator& outCamRot) const;
+    // Whether a view was computed here (the server's copy of a remote player's camera computes none).
+    bool HasCachedView() const { return m_hasCachedView; }
     // The locked field of view when one is set, else the cached view's.
     virtual float GetFOVAngle() const;
     void SetFOV(float newFOV) { LockedFOV = newFOV; }
@@ -145,4 +147,6 @@ protected:
 
 private:
     void AssignViewTarget(AActor* newTarget, FTViewTarget& vt, FViewTargetTransitionParams transitionParams = FViewTargetTransitionParams());
+
+    bool m_hasCachedView = false;
 };

@@ -5,8 +5,12 @@
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
+#include "GameFramework/HUD.h"
+#include "GameFramework/InputComponent.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/Player.h"
+#include "GameFramework/PlayerInput.h"
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/SpectatorPawn.h"
 
@@ -21,6 +25,7 @@ APlayerController::APlayerController(const FObjectInitializer& init) : Super(ini
     NetPriority = 3.0f;
     PrimaryActorTick.bTickEvenWhenPaused = true;
     CheatClass = UCheatManager::StaticClass();
+    PlayerCameraManagerClass = APlayerCameraManager::StaticClass();
 }
 
 void APlayerController::DeclareReflection(FClassBuilder& c)
@@ -30,6 +35,14 @@ void APlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("CheatClass", &APlayerController::CheatClass, CPF_Edit);
     c.Property("CheatManager", &APlayerController::CheatManager, CPF_Transient);
     c.Property("SpectatorPawn", &APlayerController::SpectatorPawn, CPF_Transient);
+    c.Property("PlayerCameraManagerClass", &APlayerController::PlayerCameraManagerClass, CPF_Edit);
+    c.Property("PlayerCameraManager", &APlayerController::PlayerCameraManager, CPF_Transient);
+    c.Property("bAutoManageActiveCameraTarget", &APlayerController::bAutoManageActiveCameraTarget, CPF_Edit);
+    c.Property("MyHUD", &APlayerController::MyHUD, CPF_Transient);
+    c.Property("OverridePlayerInputClass", &APlayerController::OverridePlayerInputClass, CPF_Edit);
+    c.Property("PlayerInput", &APlayerController::PlayerInput, CPF_Transient);
+    c.Property("InputComponent", &APlayerController::InputComponent, CPF_Transient);
+    c.Property("CurrentInputStack", &APlayerController::CurrentInputStack, CPF_Transient);
     c.Property("RotationInput", &APlayerController::RotationInput, CPF_Transient);
     c.Property("NetPlayerIndex", &APlayerController::NetPlayerIndex);
     c.Property("bPlayerIsWaiting", &APlayerController::bPlayerIsWaiting);
@@ -51,6 +64,8 @@ void APlayerController::PostInitializeComponents()
     Super::PostInitializeComponents();
     if (IsPendingKill()) return;
     SpawnPlayerCameraManager();
+    // A client shows a plain HUD until the server names the game's.
+    if (GetNetMode() == NM_Client && !MyHUD) ClientSetHUD_Implementation(AHUD::StaticClass());
     AddCheats();
     bPlayerIsWaiting = true;
     // not ChangeState: the spectator pawn waits until the player is received
@@ -60,18 +75,42 @@ void APlayerController::PostInitializeComponents()
 void APlayerController::Destroyed()
 {
     DestroySpectatorPawn();
+    if (MyHUD)
+    {
+        MyHUD->Destroy();
+        MyHUD = nullptr;
+    }
+    if (PlayerCameraManager)
+    {
+        PlayerCameraManager->Destroy();
+        PlayerCameraManager = nullptr;
+    }
+    PlayerInput = nullptr;
+    CurrentInputStack.Reset();
     if (Player && Player->PlayerController == this) Player->PlayerController = nullptr;
     Super::Destroyed();
 }
 
 void APlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
 {
+    const bool bLocal = Role > ROLE_SimulatedProxy && IsLocalController();
     if (tickType == LEVELTICK_PauseTick)
     {
-        TickPlayerInput(deltaTime, true);
+        // a paused game still takes the input that unpauses it, and the view still follows it
+        if (bLocal)
+        {
+            TickPlayerInput(deltaTime, true);
+            UpdateCameraManager(deltaTime);
+        }
         return;
     }
-    if (Role > ROLE_SimulatedProxy && IsLocalController()) PlayerTick(deltaTime);
+    if (bLocal)
+    {
+        if (!PlayerInput && Player) InitInputSystem();
+        PlayerTick(deltaTime);
+        if (IsPendingKill()) return;
+        UpdateCameraManager(deltaTime);
+    }
     if (IsPendingKill()) return;
     Super::TickActor(deltaTime, tickType, thisTickFunction);
 }
@@ -100,7 +139,10 @@ void APlayerController::SetPlayer(UPlayer* inPlayer)
     if (inPlayer->PlayerController && inPlayer->PlayerController != this) inPlayer->PlayerController->Player = nullptr;
     Player = inPlayer;
     inPlayer->PlayerController = this;
-    InitInputSystem();
+    // a player at this machine: a client learns here that its controller is its own
+    if (Cast<ULocalPlayer>(inPlayer)) SetAsLocalPlayerController();
+    // a remote player's input arrives by its moves, never as keys here
+    if (IsLocalController()) InitInputSystem();
     ReceivedPlayer();
 }
 
@@ -159,6 +201,7 @@ void APlayerController::Possess(APawn* pawnToPossess)
     pawnToPossess->Restart();
     ClientRestart(pawnToPossess);
     ChangeState(NAME_Playing);
+    AutoManageActiveCameraTarget(pawnToPossess);
     OnPossess(pawnToPossess);
 }
 
@@ -169,6 +212,7 @@ void APlayerController::UnPossess()
     {
         if (HasAuthority()) oldPawn->SetReplicates(true);
         oldPawn->UnPossessed();
+        if (GetViewTarget() == oldPawn) SetViewTarget(this);
     }
     SetPawn(nullptr);
     if (oldPawn) OnUnPossess(oldPawn);
@@ -306,7 +350,22 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> newHUDClass)
 
 void APlayerController::ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass)
 {
-    // The view layer destroys MyHUD and spawns one of newHUDClass here.
+    if (MyHUD)
+    {
+        MyHUD->Destroy();
+        MyHUD = nullptr;
+    }
+    // only the machine with the player's screen draws a HUD
+    if (!IsLocalController() || GetNetMode() == NM_DedicatedServer) return;
+    UWorld* world = GetWorld();
+    if (!world) return;
+    FActorSpawnParameters params;
+    params.Owner = this;
+    params.Instigator = Instigator;
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    UClass* hudClass = newHUDClass.Get() ? newHUDClass.Get() : AHUD::StaticClass();
+    MyHUD = world->SpawnActor<AHUD>(hudClass, params);
+    if (!MyHUD) UE_LOG(LogPlayerController, Warning, "%s: could not spawn a HUD of class %s", *GetName(), *hudClass->GetName());
 }
 
 void APlayerController::ClientTravel(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid)
@@ -411,26 +470,53 @@ bool APlayerController::IsPaused() const
 
 void APlayerController::GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation) const
 {
-    // the camera manager, once the view layer has it, answers with the camera's view
+    // The server's copy of a remote player's camera computes nothing: there the controller answers.
+    if (PlayerCameraManager && PlayerCameraManager->HasCachedView())
+    {
+        PlayerCameraManager->GetCameraViewPoint(outLocation, outRotation);
+        return;
+    }
     Super::GetPlayerViewPoint(outLocation, outRotation);
 }
 
 void APlayerController::UpdateRotation(float deltaTime)
 {
-    FRotator viewRotation = GetControlRotation();
-    viewRotation += RotationInput;
+    FRotator deltaRot = RotationInput;
     RotationInput = FRotator::ZeroRotator;
-    viewRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(viewRotation.Pitch), -89.9f, 89.9f);
-    viewRotation.Yaw = FRotator::ClampAxis(viewRotation.Yaw);
+    FRotator viewRotation = GetControlRotation();
+    if (PlayerCameraManager)
+    {
+        PlayerCameraManager->ProcessViewRotation(deltaTime, viewRotation, deltaRot);
+    }
+    else
+    {
+        viewRotation += deltaRot;
+        viewRotation.Pitch = FMath::Clamp(FRotator::NormalizeAxis(viewRotation.Pitch), -89.9f, 89.9f);
+        viewRotation.Yaw = FRotator::ClampAxis(viewRotation.Yaw);
+    }
     SetControlRotation(viewRotation);
-    if (APawn* pawn = GetPawn()) pawn->FaceRotation(viewRotation, deltaTime);
+    if (APawn* pawn = GetPawnOrSpectator()) pawn->FaceRotation(viewRotation, deltaTime);
 }
 
 void APlayerController::PushInputComponent(UInputComponent* input)
 {
     if (!input) return;
     CurrentInputStack.RemoveSingle(input);
-    CurrentInputStack.Add(input);
+    for (int32 index = CurrentInputStack.Num() - 1; index >= 0; --index)
+    {
+        UInputComponent* existing = CurrentInputStack[index];
+        if (!existing)
+        {
+            CurrentInputStack.RemoveAt(index);
+            continue;
+        }
+        if (existing->Priority <= input->Priority)
+        {
+            CurrentInputStack.Insert(input, index + 1);
+            return;
+        }
+    }
+    CurrentInputStack.Insert(input, 0);
 }
 
 bool APlayerController::PopInputComponent(UInputComponent* input)
@@ -438,7 +524,128 @@ bool APlayerController::PopInputComponent(UInputComponent* input)
     return input && CurrentInputStack.RemoveSingle(input) > 0;
 }
 
+void APlayerController::BuildInputStack(TArray<UInputComponent*>& outInputStack)
+{
+    outInputStack.Reset();
+    auto push = [&outInputStack](UInputComponent* input)
+    {
+        if (!input || input->IsPendingKill() || input->IsBeingDestroyed()) return;
+        outInputStack.RemoveSingle(input);
+        const AActor* owner = input->GetOwner();
+        if (owner && owner->bBlockInput) outInputStack.Reset();
+        outInputStack.Add(input);
+    };
+    if (APawn* pawn = GetPawnOrSpectator())
+    {
+        push(pawn->InputComponent);
+        // input components the pawn was given besides its player input component
+        for (UActorComponent* component : pawn->GetComponents())
+        {
+            UInputComponent* input = Cast<UInputComponent>(component);
+            if (input && input != pawn->InputComponent) push(input);
+        }
+    }
+    push(InputComponent);
+    for (int32 index = 0; index < CurrentInputStack.Num(); ++index)
+    {
+        UInputComponent* input = CurrentInputStack[index];
+        if (!input || input->IsPendingKill())
+        {
+            CurrentInputStack.RemoveAt(index--);
+            continue;
+        }
+        push(input);
+    }
+}
+
 void APlayerController::SpawnPlayerCameraManager()
 {
-    // The view layer spawns PlayerCameraManagerClass here (an APlayerCameraManager when unset).
+    UWorld* world = GetWorld();
+    if (!world) return;
+    if (PlayerCameraManager) PlayerCameraManager->Destroy();
+    FActorSpawnParameters params;
+    params.Owner = this;
+    params.Instigator = Instigator;
+    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    UClass* cameraClass = PlayerCameraManagerClass.Get() ? PlayerCameraManagerClass.Get() : APlayerCameraManager::StaticClass();
+    PlayerCameraManager = world->SpawnActor<APlayerCameraManager>(cameraClass, params);
+    if (PlayerCameraManager) PlayerCameraManager->InitializeFor(this);
+    else UE_LOG(LogPlayerController, Warning, "Couldn't spawn a player camera manager for %s", *GetName());
+}
+
+void APlayerController::InitInputSystem()
+{
+    if (!PlayerInput)
+    {
+        UClass* inputClass = OverridePlayerInputClass.Get() ? OverridePlayerInputClass.Get() : UPlayerInput::StaticClass();
+        PlayerInput = NewObject<UPlayerInput>(this, inputClass);
+    }
+    // once: a subclass's SetupInputComponent adds its bindings after ours
+    if (!InputComponent) SetupInputComponent();
+}
+
+void APlayerController::SetupInputComponent()
+{
+    if (InputComponent) return;
+    InputComponent = NewObject<UInputComponent>(this, UInputComponent::StaticClass(), FName("PC_InputComponent0"));
+    InputComponent->RegisterComponent();
+}
+
+void APlayerController::TickPlayerInput(float deltaSeconds, bool bGamePaused)
+{
+    if (!PlayerInput) return;
+    PlayerInput->Tick(deltaSeconds);
+    TArray<UInputComponent*> inputStack;
+    BuildInputStack(inputStack);
+    PlayerInput->ProcessInputStack(inputStack, deltaSeconds, bGamePaused);
+}
+
+bool APlayerController::InputKey(FKey key, EInputEvent event, float amountDepressed, bool bGamepad)
+{
+    return PlayerInput && PlayerInput->InputKey(key, event, amountDepressed, bGamepad);
+}
+
+bool APlayerController::InputAxis(FKey key, float delta, float deltaTime, int32 numSamples, bool bGamepad)
+{
+    return PlayerInput && PlayerInput->InputAxis(key, delta, deltaTime, numSamples, bGamepad);
+}
+
+// ---------------------------------------------------------------------------------------------
+// camera
+
+void APlayerController::UpdateCameraManager(float deltaSeconds)
+{
+    if (PlayerCameraManager) PlayerCameraManager->UpdateCamera(deltaSeconds);
+}
+
+void APlayerController::SetViewTarget(AActor* newViewTarget, FViewTargetTransitionParams transitionParams)
+{
+    if (PlayerCameraManager) PlayerCameraManager->SetViewTarget(newViewTarget, transitionParams);
+}
+
+void APlayerController::SetViewTargetWithBlend(AActor* newViewTarget, float blendTime, EViewTargetBlendFunction blendFunc, float blendExp,
+                                               bool bLockOutgoing)
+{
+    FViewTargetTransitionParams transitionParams;
+    transitionParams.BlendTime = blendTime;
+    transitionParams.BlendFunction = blendFunc;
+    transitionParams.BlendExp = blendExp;
+    transitionParams.bLockOutgoing = bLockOutgoing;
+    SetViewTarget(newViewTarget, transitionParams);
+}
+
+AActor* APlayerController::GetViewTarget() const
+{
+    AActor* target = PlayerCameraManager ? PlayerCameraManager->GetViewTarget() : nullptr;
+    return target ? target : const_cast<APlayerController*>(this);
+}
+
+void APlayerController::AutoManageActiveCameraTarget(AActor* suggestedTarget)
+{
+    if (bAutoManageActiveCameraTarget) SetViewTarget(suggestedTarget);
+}
+
+APawn* APlayerController::GetPawnOrSpectator() const
+{
+    return GetPawn() ? GetPawn() : static_cast<APawn*>(GetSpectatorPawn());
 }

@@ -7,13 +7,18 @@
 // a local controller; for a remote player they are what the replication layer sends, and until it
 // exists they only record what they were asked (ClientTravel keeps its request in PendingClientTravel).
 //
-// The camera manager, HUD and input classes come from the view layer: the members that hold them are
-// here, and the steps that create them do nothing while those classes are missing.
+// A local controller (and the server's copy of every controller) has a camera manager, spawned in
+// PostInitializeComponents; only a local controller has a HUD and input: its player input turns the
+// frame's key events into calls of the bindings on its input stack (the pawn's input component, the
+// controller's own, then pushed components, the last one on top), and after the input its camera
+// computes the frame's view.
 #pragma once
 
 #include "Core/Misc/Guid.h"
 #include "Core/Misc/Url.h"
 #include "GameFramework/Controller.h"
+#include "GameFramework/Key.h"
+#include "GameFramework/PlayerCameraManager.h"
 
 class AHUD;
 class APlayerCameraManager;
@@ -122,21 +127,51 @@ public:
     virtual bool CanUnpause() { return true; }
 
     // ---- view and input --------------------------------------------------------------------
+    // The camera's view once the camera manager has computed one, else the controller's own view point.
     void GetPlayerViewPoint(FVector& outLocation, FRotator& outRotation) const override;
     void AddPitchInput(float val) { RotationInput.Pitch += !IsLookInputIgnored() ? val : 0.0f; }
     void AddYawInput(float val) { RotationInput.Yaw += !IsLookInputIgnored() ? val : 0.0f; }
     void AddRollInput(float val) { RotationInput.Roll += !IsLookInputIgnored() ? val : 0.0f; }
-    // Applies the gathered look input to the control rotation and turns the pawn.
+    // Applies the gathered look input (through the camera's view rotation limits) to the control
+    // rotation and turns the pawn.
     virtual void UpdateRotation(float deltaTime);
-    // Input components receive input top of the stack first.
+    // Pushed components sit above the pawn's and the controller's; among them a higher Priority sits
+    // higher, and of equal priority the last pushed. Pushing again moves a component to its new place.
     void PushInputComponent(UInputComponent* input);
     bool PopInputComponent(UInputComponent* input);
     const TArray<UInputComponent*>& GetInputStack() const { return CurrentInputStack; }
+    // The frame's input stack, bottom first: the pawn's (or spectator's) input components, ours, then
+    // the pushed ones. A component whose actor has bBlockInput hides everything below it.
+    virtual void BuildInputStack(TArray<UInputComponent*>& outInputStack);
+
+    // Spawns PlayerCameraManagerClass (an APlayerCameraManager when unset), owned by us, and binds it.
     virtual void SpawnPlayerCameraManager();
-    virtual void InitInputSystem() {}
+    // The player input (mappings from the input settings) and our own input component.
+    virtual void InitInputSystem();
+    // Creates and registers InputComponent; a subclass adds its bindings after calling this.
+    virtual void SetupInputComponent();
     // Per frame for local controllers: input, state checks, rotation.
     virtual void PlayerTick(float deltaTime);
-    virtual void TickPlayerInput(float deltaSeconds, bool bGamePaused) {}
+    // The player input's frame: its clock, then the bindings of the input stack.
+    virtual void TickPlayerInput(float deltaSeconds, bool bGamePaused);
+    // Device input for this player; false without a player input.
+    virtual bool InputKey(FKey key, EInputEvent event, float amountDepressed, bool bGamepad);
+    virtual bool InputAxis(FKey key, float delta, float deltaTime, int32 numSamples, bool bGamepad);
+
+    // ---- camera ----------------------------------------------------------------------------
+    // The camera computes this frame's view (after the frame's input).
+    virtual void UpdateCameraManager(float deltaSeconds);
+    virtual void SetViewTarget(AActor* newViewTarget, FViewTargetTransitionParams transitionParams = FViewTargetTransitionParams());
+    virtual void SetViewTargetWithBlend(AActor* newViewTarget, float blendTime = 0.0f, EViewTargetBlendFunction blendFunc = VTBlend_Linear,
+                                        float blendExp = 0.0f, bool bLockOutgoing = false);
+    // The camera's view target; ourselves without a camera.
+    AActor* GetViewTarget() const override;
+    // With bAutoManageActiveCameraTarget, possession views through the new pawn and unpossession
+    // through the controller again.
+    virtual void AutoManageActiveCameraTarget(AActor* suggestedTarget);
+    // The pawn, or the spectator pawn while spectating.
+    APawn* GetPawnOrSpectator() const;
+    AHUD* GetHUD() const { return MyHUD; }
 
     // ---- actor -----------------------------------------------------------------------------
     void PostInitializeComponents() override;
@@ -146,11 +181,14 @@ public:
 
     UPlayer* Player = nullptr;
     FRotator RotationInput = FRotator::ZeroRotator;
-    // View layer objects (created once those classes exist).
     TSubclassOf<APlayerCameraManager> PlayerCameraManagerClass;
     APlayerCameraManager* PlayerCameraManager = nullptr;
+    bool bAutoManageActiveCameraTarget = true;
     AHUD* MyHUD = nullptr;
+    // The player input's class (UPlayerInput when unset).
+    TSubclassOf<UPlayerInput> OverridePlayerInputClass;
     UPlayerInput* PlayerInput = nullptr;
+    UInputComponent* InputComponent = nullptr;
     ASpectatorPawn* SpectatorPawn = nullptr;
     int32 NetPlayerIndex = 0;
     // Waiting for the match to start / to be restarted.

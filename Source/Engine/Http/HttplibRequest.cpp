@@ -90,11 +90,6 @@ float FHttplibRequest::GetTimeout() const
     return m_timeoutSeconds >= 0.0f ? m_timeoutSeconds : FHttpModule::Get().GetHttpTimeout();
 }
 
-FString FHttplibRequest::GetURLParameter(const FString& parameterName) const
-{
-    return FHttpUrl::GetQueryParameter(m_url, parameterName);
-}
-
 FString FHttplibRequest::GetHeader(const FString& headerName) const
 {
     const FString* value = m_headers.Find(headerName);

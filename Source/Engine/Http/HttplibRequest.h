@@ -24,10 +24,8 @@ public:
 
     // IHttpBase
     FString GetURL() const override { return m_url; }
-    FString GetURLParameter(const FString& parameterName) const override;
     FString GetHeader(const FString& headerName) const override;
     TArray<FString> GetAllHeaders() const override;
-    FString GetContentType() const override { return GetHeader("Content-Type"); }
     int32 GetContentLength() const override { return m_content.Num(); }
     const TArray<uint8>& GetContent() const override { return m_content; }
 

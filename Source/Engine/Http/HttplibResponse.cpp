@@ -1,15 +1,8 @@
 #include "Http/HttplibResponse.h"
 
-#include "Http/HttpUrl.h"
-
 FHttplibResponse::FHttplibResponse(const FString& url, int32 responseCode, TArray<TPair<FString, FString>>&& headers, TArray<uint8>&& content)
     : m_url(url), m_responseCode(responseCode), m_headers(std::move(headers)), m_content(std::move(content))
 {
-}
-
-FString FHttplibResponse::GetURLParameter(const FString& parameterName) const
-{
-    return FHttpUrl::GetQueryParameter(m_url, parameterName);
 }
 
 FString FHttplibResponse::GetHeader(const FString& headerName) const

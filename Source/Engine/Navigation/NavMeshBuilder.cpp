@@ -64,6 +64,13 @@ public:
         Add(v.Y);
         Add(v.Z);
     }
+    // The count first, so that moving an element from one array to the next changes the hash.
+    template <typename T>
+    void AddArray(const TArray<T>& values)
+    {
+        Add(values.Num());
+        for (const T& v : values) Add(v);
+    }
     uint64 Finish() const { return FXxHash::Hash64(m_bytes.data(), m_bytes.size()); }
 
 private:
@@ -114,17 +121,13 @@ uint64 FNavMeshBuilder::ComputeInputHash(const FNavMeshBuildInput& input, const 
     hash.Add(settings.MaxSimplificationError);
     hash.Add(settings.MaxEdgeLength);
     hash.Add(settings.MaxVertsPerPoly);
-    hash.Add(input.Vertices.Num());
-    for (const FVector& v : input.Vertices) hash.Add(v);
-    hash.Add(input.Indices.Num());
-    for (int32 i : input.Indices) hash.Add(i);
-    hash.Add(input.TriangleAreas.Num());
-    for (uint8 a : input.TriangleAreas) hash.Add(a);
+    hash.AddArray(input.Vertices);
+    hash.AddArray(input.Indices);
+    hash.AddArray(input.TriangleAreas);
     hash.Add(input.AreaModifiers.Num());
     for (const FAreaNavModifier& m : input.AreaModifiers)
     {
-        hash.Add(m.Footprint.Num());
-        for (const FVector& p : m.Footprint) hash.Add(p);
+        hash.AddArray(m.Footprint);
         hash.Add(m.MinZ);
         hash.Add(m.MaxZ);
         hash.Add(m.AreaId);

@@ -34,6 +34,20 @@ void EdgeMidpointFromLink(const dtMeshTile* tile, const dtPoly* poly, const dtLi
         dtVlerp(outRight, v0, v1, link.bmax * s);
     }
 }
+
+// A navigation link meets the ground at one of its two end points: the one whose link goes to other.
+bool LinkEndPointToward(const dtMeshTile* linkTile, const dtPoly* linkPoly, dtPolyRef other, float* outLeft, float* outRight)
+{
+    for (unsigned int i = linkPoly->firstLink; i != DT_NULL_LINK; i = linkTile->links[i].next)
+    {
+        if (linkTile->links[i].ref != other) continue;
+        const float* v = &linkTile->verts[linkPoly->verts[linkTile->links[i].edge] * 3];
+        dtVcopy(outLeft, v);
+        dtVcopy(outRight, v);
+        return true;
+    }
+    return false;
+}
 }
 
 bool FNavPolyGraphSearch::GetPortalPoints(const dtNavMesh& nav, FPolyRef from, FPolyRef to, float* outLeft, float* outRight)
@@ -44,31 +58,8 @@ bool FNavPolyGraphSearch::GetPortalPoints(const dtNavMesh& nav, FPolyRef from, F
     const dtPoly* toPoly = nullptr;
     if (dtStatusFailed(nav.getTileAndPolyByRef(from, &fromTile, &fromPoly)) || dtStatusFailed(nav.getTileAndPolyByRef(to, &toTile, &toPoly)))
         return false;
-    // a navigation link meets the ground at one of its two end points
-    if (fromPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
-    {
-        for (unsigned int i = fromPoly->firstLink; i != DT_NULL_LINK; i = fromTile->links[i].next)
-        {
-            if (fromTile->links[i].ref != to) continue;
-            const float* v = &fromTile->verts[fromPoly->verts[fromTile->links[i].edge] * 3];
-            dtVcopy(outLeft, v);
-            dtVcopy(outRight, v);
-            return true;
-        }
-        return false;
-    }
-    if (toPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
-    {
-        for (unsigned int i = toPoly->firstLink; i != DT_NULL_LINK; i = toTile->links[i].next)
-        {
-            if (toTile->links[i].ref != from) continue;
-            const float* v = &toTile->verts[toPoly->verts[toTile->links[i].edge] * 3];
-            dtVcopy(outLeft, v);
-            dtVcopy(outRight, v);
-            return true;
-        }
-        return false;
-    }
+    if (fromPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) return LinkEndPointToward(fromTile, fromPoly, to, outLeft, outRight);
+    if (toPoly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION) return LinkEndPointToward(toTile, toPoly, from, outLeft, outRight);
     for (unsigned int i = fromPoly->firstLink; i != DT_NULL_LINK; i = fromTile->links[i].next)
     {
         if (fromTile->links[i].ref != to) continue;

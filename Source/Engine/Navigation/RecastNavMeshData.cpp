@@ -13,6 +13,13 @@ namespace
 {
 int64 Align4(int64 size) { return (size + 3) & ~int64(3); }
 
+// The mesh holds one tile; its header says what it was built for (null when there is none).
+const dtMeshHeader* TileHeader(const dtNavMesh* nav)
+{
+    const dtMeshTile* tile = nav->getTile(0);
+    return tile ? tile->header : nullptr;
+}
+
 // Coordinates beyond this (1000 km) are no map of ours; Detour squares distances, and values near
 // the float range overflow to infinity, which its nearest-edge searches do not survive.
 constexpr float MaxCoordinate = 1.0e8f;
@@ -241,22 +248,22 @@ TSharedPtr<FRecastNavMeshData> FRecastNavMeshData::CreateFromTileData(const uint
 
 int32 FRecastNavMeshData::GetNumPolys() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    return tile && tile->header ? tile->header->polyCount - tile->header->offMeshConCount : 0;
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    return header ? header->polyCount - header->offMeshConCount : 0;
 }
 
 int32 FRecastNavMeshData::GetNumOffMeshLinks() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    return tile && tile->header ? tile->header->offMeshConCount : 0;
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    return header ? header->offMeshConCount : 0;
 }
 
 FBox FRecastNavMeshData::GetBounds() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    if (!tile || !tile->header) return FBox();
-    const FVector a = Recast2UnrealPoint(tile->header->bmin);
-    const FVector b = Recast2UnrealPoint(tile->header->bmax);
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    if (!header) return FBox();
+    const FVector a = Recast2UnrealPoint(header->bmin);
+    const FVector b = Recast2UnrealPoint(header->bmax);
     FBox bounds;
     bounds += a;
     bounds += b;
@@ -265,18 +272,18 @@ FBox FRecastNavMeshData::GetBounds() const
 
 float FRecastNavMeshData::GetAgentRadius() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    return tile && tile->header ? tile->header->walkableRadius : 0.f;
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    return header ? header->walkableRadius : 0.f;
 }
 
 float FRecastNavMeshData::GetAgentHeight() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    return tile && tile->header ? tile->header->walkableHeight : 0.f;
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    return header ? header->walkableHeight : 0.f;
 }
 
 float FRecastNavMeshData::GetAgentMaxStepHeight() const
 {
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(m_navMesh)->getTile(0);
-    return tile && tile->header ? tile->header->walkableClimb : 0.f;
+    const dtMeshHeader* header = TileHeader(m_navMesh);
+    return header ? header->walkableClimb : 0.f;
 }

@@ -91,6 +91,14 @@ private:
     std::vector<dtPolyRef>& m_out;
 };
 
+const dtPoly* GetPolyUnsafe(const dtNavMesh& nav, dtPolyRef ref)
+{
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    nav.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    return poly;
+}
+
 int GetPolyVertsRecast(const dtNavMesh& nav, dtPolyRef ref, float* outVerts)
 {
     const dtMeshTile* tile = nullptr;
@@ -211,6 +219,32 @@ dtPolyRef FindNearestRecast(const dtNavMeshQuery& query, const FNavigationQueryF
     if (nearest.m_bestRef && outPoint) dtVcopy(outPoint, nearest.m_bestPoint);
     return nearest.m_bestRef;
 }
+
+// The ground polygons our filter walks that touch a Recast box, into outPolys (cleared first).
+void CollectGroundPolys(const dtNavMeshQuery& query, const FNavigationQueryFilter& filter, const float* center, const float* halfExtents,
+                        std::vector<dtPolyRef>& outPolys)
+{
+    dtQueryFilter detourFilter;
+    MakeDetourFilter(filter, detourFilter);
+    outPolys.clear();
+    FPolyCollector collector(filter, outPolys);
+    query.queryPolygons(center, halfExtents, &detourFilter, &collector);
+}
+
+// A search from the ground nearest origin that counts distance only, not area costs; false when the
+// origin lies off the mesh.
+bool PrepareDistanceSearch(const dtNavMeshQuery& query, const dtNavMesh* nav, const FNavigationQueryFilter& filter, const FVector& origin,
+                           const FVector& extent, FNavPolyGraphSearch::FParams& outParams)
+{
+    float raw[3];
+    Unreal2RecastPoint(origin, raw);
+    outParams.NavMesh = nav;
+    outParams.Filter = &filter;
+    outParams.StartRef = FindNearestRecast(query, filter, raw, extent, outParams.StartPos);
+    if (!outParams.StartRef) return false;
+    outParams.bUseAreaCosts = false;
+    return true;
+}
 }
 
 NavNodeRef FRecastNavMeshQueries::FindNearestPoly(const FVector& location, const FVector& extent, FSharedConstNavQueryFilter filter) const
@@ -292,10 +326,7 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
     float cost = last.Cost;
     if (!reached)
     {
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        nav.getTileAndPolyByRefUnsafe(last.Ref, &tile, &poly);
-        cost += dtVdist(last.Pos, endPos) * filter.GetAreaCost(poly->getArea());
+        cost += dtVdist(last.Pos, endPos) * filter.GetAreaCost(GetPolyUnsafe(nav, last.Ref)->getArea());
     }
 
     auto addPoint = [&](const float* pos, dtPolyRef ref, bool isLink) {
@@ -336,10 +367,7 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
         for (size_t i = 1; i < chain.size(); ++i)
         {
             const FNavPolyGraphSearch::FNode& node = nodes[chain[i]];
-            const dtMeshTile* tile = nullptr;
-            const dtPoly* poly = nullptr;
-            nav.getTileAndPolyByRefUnsafe(node.Ref, &tile, &poly);
-            addPoint(node.Pos, node.Ref, poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION);
+            addPoint(node.Pos, node.Ref, GetPolyUnsafe(nav, node.Ref)->getType() == DT_POLYTYPE_OFFMESH_CONNECTION);
         }
         addPoint(endPos, last.Ref, false);
     }
@@ -585,25 +613,16 @@ bool FRecastNavMeshQueries::GetRandomReachablePointInRadius(const FVector& origi
     if (!HasNavData() || !(radius >= 0.f)) return false;
     FScopedContext context(*this);
     if (!context.IsValid()) return false;
-    const FNavigationQueryFilter& filter = ResolveFilter(filterPtr);
-    float raw[3];
-    Unreal2RecastPoint(origin, raw);
     FNavPolyGraphSearch::FParams params;
-    params.NavMesh = m_navData->GetDetourMesh();
-    params.Filter = &filter;
-    params.StartRef = FindNearestRecast(*context->Query, filter, raw, m_defaultQueryExtent, params.StartPos);
-    if (!params.StartRef) return false;
-    params.bUseAreaCosts = false;
+    if (!PrepareDistanceSearch(*context->Query, m_navData->GetDetourMesh(), ResolveFilter(filterPtr), origin, m_defaultQueryExtent, params))
+        return false;
     params.CircleRadius = radius;
     context->Search.Run(params);
     std::vector<dtPolyRef>& polys = context->Polys;
     polys.clear();
     for (const FNavPolyGraphSearch::FNode& node : context->Search.GetNodes())
     {
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        params.NavMesh->getTileAndPolyByRefUnsafe(node.Ref, &tile, &poly);
-        if (poly->getType() == DT_POLYTYPE_GROUND) polys.push_back(node.Ref);
+        if (GetPolyUnsafe(*params.NavMesh, node.Ref)->getType() == DT_POLYTYPE_GROUND) polys.push_back(node.Ref);
     }
     if (PickRandomPoint(*context, polys, params.StartPos, radius, stream, outLocation)) return true;
     outLocation = FNavLocation(Recast2UnrealPoint(params.StartPos), params.StartRef);
@@ -621,12 +640,8 @@ bool FRecastNavMeshQueries::GetRandomPointInNavigableRadius(const FVector& origi
     float center[3], halfExtents[3];
     Unreal2RecastPoint(origin, center);
     Unreal2RecastExtent(FVector(radius, radius, FMath::Max(radius, m_defaultQueryExtent.Z)), halfExtents);
-    dtQueryFilter detourFilter;
-    MakeDetourFilter(filter, detourFilter);
     std::vector<dtPolyRef>& polys = context->Polys;
-    polys.clear();
-    FPolyCollector collector(filter, polys);
-    context->Query->queryPolygons(center, halfExtents, &detourFilter, &collector);
+    CollectGroundPolys(*context->Query, filter, center, halfExtents, polys);
     if (PickRandomPoint(*context, polys, center, radius, stream, outLocation)) return true;
     // nothing drawn: settle for the nearest ground, when there is some within the radius
     float closest[3];
@@ -670,12 +685,8 @@ bool FRecastNavMeshQueries::GetPolysInBox(const FBox& box, TArray<NavNodeRef>& o
     float center[3], halfExtents[3];
     Unreal2RecastPoint(box.GetCenter(), center);
     Unreal2RecastExtent(box.GetExtent(), halfExtents);
-    dtQueryFilter detourFilter;
-    MakeDetourFilter(filter, detourFilter);
     std::vector<dtPolyRef>& polys = context->Polys;
-    polys.clear();
-    FPolyCollector collector(filter, polys);
-    context->Query->queryPolygons(center, halfExtents, &detourFilter, &collector);
+    CollectGroundPolys(*context->Query, filter, center, halfExtents, polys);
     for (dtPolyRef ref : polys) outPolys.Add(ref);
     return outPolys.Num() > 0;
 }
@@ -692,12 +703,8 @@ bool FRecastNavMeshQueries::GetPolysInRadius(const FVector& origin, float radius
     float center[3], halfExtents[3];
     Unreal2RecastPoint(origin, center);
     Unreal2RecastExtent(FVector(radius, radius, m_defaultQueryExtent.Z), halfExtents);
-    dtQueryFilter detourFilter;
-    MakeDetourFilter(filter, detourFilter);
     std::vector<dtPolyRef>& polys = context->Polys;
-    polys.clear();
-    FPolyCollector collector(filter, polys);
-    context->Query->queryPolygons(center, halfExtents, &detourFilter, &collector);
+    CollectGroundPolys(*context->Query, filter, center, halfExtents, polys);
     float verts[DT_VERTS_PER_POLYGON * 3];
     for (dtPolyRef ref : polys)
     {
@@ -714,15 +721,9 @@ bool FRecastNavMeshQueries::GetPolysWithinPathingDistance(const FVector& origin,
     if (!HasNavData() || !(pathDistance >= 0.f)) return false;
     FScopedContext context(*this);
     if (!context.IsValid()) return false;
-    const FNavigationQueryFilter& filter = ResolveFilter(filterPtr);
-    float raw[3];
-    Unreal2RecastPoint(origin, raw);
     FNavPolyGraphSearch::FParams params;
-    params.NavMesh = m_navData->GetDetourMesh();
-    params.Filter = &filter;
-    params.StartRef = FindNearestRecast(*context->Query, filter, raw, m_defaultQueryExtent, params.StartPos);
-    if (!params.StartRef) return false;
-    params.bUseAreaCosts = false;
+    if (!PrepareDistanceSearch(*context->Query, m_navData->GetDetourMesh(), ResolveFilter(filterPtr), origin, m_defaultQueryExtent, params))
+        return false;
     params.MaxCost = pathDistance;
     context->Search.Run(params);
     for (const FNavPolyGraphSearch::FNode& node : context->Search.GetNodes()) outPolys.Add(node.Ref);

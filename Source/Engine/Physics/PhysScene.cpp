@@ -470,16 +470,7 @@ FPhysicsBodyHandle FPhysScene::CreateBody(const FBodyInstance& setup, const FKAg
         UE_LOG(LogPhysics, Warning, "CreateBody: transform or scale is not a number; no body created");
         return FPhysicsBodyHandle();
     }
-    int32 index;
-    if (!m_impl->FreeBodies.IsEmpty())
-    {
-        index = m_impl->FreeBodies.Pop();
-    }
-    else
-    {
-        index = static_cast<int32>(m_impl->Bodies.size());
-        m_impl->Bodies.push_back(std::make_unique<FBodyRecord>());
-    }
+    const int32 index = AcquireRecordSlot(m_impl->Bodies, m_impl->FreeBodies);
     FBodyRecord& record = *m_impl->Bodies[index];
     record = FBodyRecord();
     record.Instance = setup;

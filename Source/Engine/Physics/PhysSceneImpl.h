@@ -168,6 +168,16 @@ struct FPhysScene::FImpl
     TMap<uint64, FPhysicsOverlapEvent> OverlapPairs;  // overlapping after the last Tick, with their owners
 };
 
+// A slot for a new record: one given back earlier, or a new one at the end. Slots never move, so
+// handles keep naming them by index (their serial tells a reused slot apart).
+template <typename TRecord>
+int32 AcquireRecordSlot(std::vector<std::unique_ptr<TRecord>>& records, TArray<int32>& freeSlots)
+{
+    if (!freeSlots.IsEmpty()) return freeSlots.Pop();
+    records.push_back(std::make_unique<TRecord>());
+    return static_cast<int32>(records.size()) - 1;
+}
+
 // Pair keys by slot, lower first; destroying a body drops its pairs, so a reused slot starts clean.
 inline uint64 MakePairKey(uint32 a, uint32 b)
 {

@@ -1025,6 +1025,19 @@ bool FPhysScene::FindTeleportSpot(const FCollisionShape& shape, FVector& locatio
 // Asynchronous queries
 // ---------------------------------------------------------------------------------------------
 
+// What every queued trace carries; the kind of trace fills in the rest.
+static FTraceDatum MakeTraceDatum(EAsyncTraceType type, const FVector& start, const FVector& end, const FCollisionQueryParams& params,
+                                  uint32 userData)
+{
+    FTraceDatum datum;
+    datum.TraceType = type;
+    datum.Start = start;
+    datum.End = end;
+    datum.CollisionParams = params;
+    datum.UserData = userData;
+    return datum;
+}
+
 FTraceHandle FPhysScene::QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate)
 {
     datum.FrameNumber = m_frameNumber;
@@ -1038,14 +1051,9 @@ FTraceHandle FPhysScene::AsyncLineTraceByChannel(EAsyncTraceType type, const FVe
                                                  const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams,
                                                  const FTraceDelegate* delegate, uint32 userData)
 {
-    FTraceDatum datum;
-    datum.TraceType = type;
-    datum.Start = start;
-    datum.End = end;
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
     datum.TraceChannel = channel;
-    datum.CollisionParams = params;
     datum.ResponseParams = responseParams;
-    datum.UserData = userData;
     return QueueTrace(std::move(datum), delegate);
 }
 
@@ -1053,16 +1061,11 @@ FTraceHandle FPhysScene::AsyncSweepByChannel(EAsyncTraceType type, const FVector
                                              ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
                                              const FCollisionResponseParams& responseParams, const FTraceDelegate* delegate, uint32 userData)
 {
-    FTraceDatum datum;
-    datum.TraceType = type;
-    datum.Start = start;
-    datum.End = end;
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
     datum.Rot = rot;
     datum.CollisionShape = shape;
     datum.TraceChannel = channel;
-    datum.CollisionParams = params;
     datum.ResponseParams = responseParams;
-    datum.UserData = userData;
     return QueueTrace(std::move(datum), delegate);
 }
 
@@ -1070,14 +1073,9 @@ FTraceHandle FPhysScene::AsyncLineTraceByObjectType(EAsyncTraceType type, const 
                                                     const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params,
                                                     const FTraceDelegate* delegate, uint32 userData)
 {
-    FTraceDatum datum;
-    datum.TraceType = type;
-    datum.Start = start;
-    datum.End = end;
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
     datum.bByObjectType = true;
     datum.ObjectQueryParams = objectParams;
-    datum.CollisionParams = params;
-    datum.UserData = userData;
     return QueueTrace(std::move(datum), delegate);
 }
 

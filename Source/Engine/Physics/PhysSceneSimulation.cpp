@@ -18,6 +18,18 @@ bool WantsOverlapEvents(const FBodyRecord& record)
     return record.bInUse && record.Instance.bGenerateOverlapEvents && CollisionEnabledHasQuery(record.Instance.CollisionEnabled);
 }
 
+// The two bodies of a hit or overlap event and whose they are.
+template <typename TPairEvent>
+void SetEventBodies(const FPhysScene::FImpl& impl, int32 indexA, const FBodyRecord& a, int32 indexB, const FBodyRecord& b, TPairEvent& event)
+{
+    event.BodyA = impl.HandleOf(indexA);
+    event.BodyB = impl.HandleOf(indexB);
+    event.OwnerActorIdA = a.Instance.OwnerActorId;
+    event.OwnerComponentIdA = a.Instance.OwnerComponentId;
+    event.OwnerActorIdB = b.Instance.OwnerActorId;
+    event.OwnerComponentIdB = b.Instance.OwnerComponentId;
+}
+
 ECollisionResponse PairResponse(const FBodyInstance& a, const FBodyInstance& b)
 {
     return MinResponse(a.CollisionResponses.GetResponse(b.ObjectType), b.CollisionResponses.GetResponse(a.ObjectType));
@@ -116,12 +128,7 @@ void FPhysScene::Tick(float deltaSeconds)
             if (!a.Instance.bNotifyRigidBodyCollision && !b.Instance.bNotifyRigidBodyCollision) continue;
             const btManifoldPoint& point = manifold->getContactPoint(deepest);
             FPhysicsHitEvent event;
-            event.BodyA = m_impl->HandleOf(objA->getUserIndex());
-            event.BodyB = m_impl->HandleOf(objB->getUserIndex());
-            event.OwnerActorIdA = a.Instance.OwnerActorId;
-            event.OwnerComponentIdA = a.Instance.OwnerComponentId;
-            event.OwnerActorIdB = b.Instance.OwnerActorId;
-            event.OwnerComponentIdB = b.Instance.OwnerComponentId;
+            SetEventBodies(*m_impl, objA->getUserIndex(), a, objB->getUserIndex(), b, event);
             event.bNotifyA = a.Instance.bNotifyRigidBodyCollision;
             event.bNotifyB = b.Instance.bNotifyRigidBodyCollision;
             event.NormalImpulse = FromBt(impulse);
@@ -193,16 +200,10 @@ void FPhysScene::Tick(float deltaSeconds)
             const uint64 key = MakePairKey(static_cast<uint32>(i), static_cast<uint32>(otherIndex));
             if (current.Contains(key)) continue;
             const FBodyRecord& other = *m_impl->Bodies[otherIndex];
-            const bool bSelfFirst = static_cast<int32>(i) < otherIndex;
-            const FBodyRecord& first = bSelfFirst ? record : other;
-            const FBodyRecord& second = bSelfFirst ? other : record;
+            const int32 self = static_cast<int32>(i);
             FPhysicsOverlapEvent event;
-            event.BodyA = m_impl->HandleOf(bSelfFirst ? static_cast<int32>(i) : otherIndex);
-            event.BodyB = m_impl->HandleOf(bSelfFirst ? otherIndex : static_cast<int32>(i));
-            event.OwnerActorIdA = first.Instance.OwnerActorId;
-            event.OwnerComponentIdA = first.Instance.OwnerComponentId;
-            event.OwnerActorIdB = second.Instance.OwnerActorId;
-            event.OwnerComponentIdB = second.Instance.OwnerComponentId;
+            if (self < otherIndex) SetEventBodies(*m_impl, self, record, otherIndex, other, event);
+            else SetEventBodies(*m_impl, otherIndex, other, self, record, event);
             current.Add(key, event);
         }
     }
@@ -295,16 +296,7 @@ FPhysicsConstraintHandle FPhysScene::CreateConstraint(const FConstraintInstance&
         constraint->setBreakingImpulseThreshold(FMath::Max(threshold, 0.f) * CmToM * m_substepDeltaTime);
     }
 
-    int32 index;
-    if (!m_impl->FreeConstraints.IsEmpty())
-    {
-        index = m_impl->FreeConstraints.Pop();
-    }
-    else
-    {
-        index = static_cast<int32>(m_impl->Constraints.size());
-        m_impl->Constraints.push_back(std::make_unique<FConstraintRecord>());
-    }
+    const int32 index = AcquireRecordSlot(m_impl->Constraints, m_impl->FreeConstraints);
     FConstraintRecord& record = *m_impl->Constraints[index];
     record.Instance = setup;
     record.Serial = m_impl->NextSerial++;

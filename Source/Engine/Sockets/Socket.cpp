@@ -304,22 +304,27 @@ ESocketConnectionState FSocket::GetConnectionState()
     return SCS_Connected;
 }
 
-bool FSocket::GetAddress(FInternetAddr& outAddress)
+namespace
+{
+// getsockname or getpeername into an engine address.
+bool QueryAddress(int (*query)(int, sockaddr*, socklen_t*), int descriptor, FInternetAddr& outAddress)
 {
     sockaddr_in native{};
     socklen_t length = sizeof(native);
-    if (getsockname(m_descriptor, reinterpret_cast<sockaddr*>(&native), &length) != 0) return false;
+    if (query(descriptor, reinterpret_cast<sockaddr*>(&native), &length) != 0) return false;
     FromNative(native, outAddress);
     return true;
+}
+}
+
+bool FSocket::GetAddress(FInternetAddr& outAddress)
+{
+    return QueryAddress(&getsockname, m_descriptor, outAddress);
 }
 
 bool FSocket::GetPeerAddress(FInternetAddr& outAddress)
 {
-    sockaddr_in native{};
-    socklen_t length = sizeof(native);
-    if (getpeername(m_descriptor, reinterpret_cast<sockaddr*>(&native), &length) != 0) return false;
-    FromNative(native, outAddress);
-    return true;
+    return QueryAddress(&getpeername, m_descriptor, outAddress);
 }
 
 int32 FSocket::GetPortNo()

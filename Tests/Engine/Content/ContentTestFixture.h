@@ -6,6 +6,7 @@
 #include "Content/AsyncPackageLoader.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/WorkerPool.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,12 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 class FContentTestFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
-        m_root = std::filesystem::temp_directory_path() /
-                 ("dav-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(m_root / "Content");
         FAssetLoader::SetContentRootForTests(FString((m_root / "Content").string()));
         // other tests may have put a loader of their own in place (and taken it out again)
@@ -38,8 +35,6 @@ protected:
         FAsyncPackageLoader::Get().ResetForTests();
         FGameThreadTasks::Reset();
         FAssetLoader::SetContentRootForTests(FString());
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
     }
 
     // "/Game/Foo/Bar" -> <root>/Content/Foo/Bar.json
@@ -70,5 +65,6 @@ protected:
         return done();
     }
 
-    std::filesystem::path m_root;
+    FTempDirectory m_dir{"dav-content"};
+    const std::filesystem::path& m_root = m_dir.Path();
 };

@@ -7,28 +7,23 @@
 #include "Engine/Content/ContentTestClasses.h"
 #include "Engine/SaveGame.h"
 #include "Engine/SaveGameSystem.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 class FSaveGameTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
-        m_root = std::filesystem::temp_directory_path() / ("dav-savegame-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(m_root);
         FPaths::SetSavedDirOverride(FString(m_root.string()));
     }
     void TearDown() override
     {
         FPaths::SetSavedDirOverride(FString());
-        std::error_code error;
-        std::filesystem::remove_all(m_root, error);
     }
 
     UContentTestSaveGame* MakeSave()
@@ -46,7 +41,8 @@ protected:
 
     std::filesystem::path SlotFile(const char* slot) const { return m_root / "SaveGames" / (std::string(slot) + ".sav"); }
 
-    std::filesystem::path m_root;
+    FTempDirectory m_dir{"dav-savegame"};
+    const std::filesystem::path& m_root = m_dir.Path();
 };
 
 TEST_F(FSaveGameTest, ASaveGameComesBackFromItsSlot)

@@ -1,4 +1,6 @@
 // The real executable: starts on the sample map, runs, and stops cleanly on SIGINT.
+#include "TestUtilities/TempDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +24,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
 {
     const std::filesystem::path binary = ServerBinary();
     ASSERT_TRUE(std::filesystem::exists(binary)) << binary;
+    FTempDirectory saved("dav-server-saved");  // logs, caches and saves stay out of the checkout
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -31,6 +34,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
+        setenv("DAV_SAVED_DIR", saved.Path().c_str(), 1);
         execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", "-NoLogFile", static_cast<char*>(nullptr));
         _exit(127);
     }

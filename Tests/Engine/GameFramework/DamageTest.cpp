@@ -18,14 +18,19 @@ class ADamageTarget : public AActor
     DECLARE_CLASS(ADamageTarget, AActor)
 public:
     explicit ADamageTarget(const FObjectInitializer& init) : Super(init) { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
-    void ReceivePointDamage(float damage, const UDamageType*, const FHitResult* hit, FVector shotFrom, AController* by, AActor*) override
+    void ReceivePointDamage(float damage, const UDamageType*, FVector hitLocation, FVector, UPrimitiveComponent*, FName bone, FVector shotFrom,
+                            AController* by, AActor*) override
     {
         m_records.Add({"Point", damage, shotFrom, by});
+        m_lastHitLocation = hitLocation;
+        m_lastBone = bone;
     }
-    void ReceiveRadialDamage(float damage, const UDamageType*, FVector origin, const FHitResult*, AController* by, AActor*) override
+    void ReceiveRadialDamage(float damage, const UDamageType*, FVector origin, const FHitResult&, AController* by, AActor*) override
     {
         m_records.Add({"Radial", damage, origin, by});
     }
+    FVector m_lastHitLocation = FVector::ZeroVector;
+    FName m_lastBone;
     void ReceiveAnyDamage(float damage, const UDamageType*, AController* by, AActor*) override { m_records.Add({"Any", damage, FVector::ZeroVector, by}); }
     TArray<FDamageRecord> m_records;
 };
@@ -142,12 +147,18 @@ TEST_F(DamageTest, PointDamageReachesTheScriptEventsAndTheInstigator)
 {
     ADamageTarget* target = m_world->SpawnActor<ADamageTarget>(nullptr, FVector(100.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
     ADamageAIController* instigator = m_world->SpawnActor<ADamageAIController>();
-    const float taken = UGameplayStatics::ApplyPointDamage(target, 25.0f, FVector(1.0f, 0.0f, 0.0f), instigator, nullptr, UTestFireDamage::StaticClass());
+    FHitResult hit;
+    hit.ImpactPoint = FVector(95.0f, 0.0f, 10.0f);
+    hit.BoneName = FName("head");
+    const float taken =
+        UGameplayStatics::ApplyPointDamage(target, 25.0f, FVector(1.0f, 0.0f, 0.0f), hit, instigator, nullptr, UTestFireDamage::StaticClass());
     EXPECT_EQ(taken, 25.0f);
     ASSERT_EQ(target->m_records.Num(), 2);
     EXPECT_EQ(target->m_records[0].kind, "Point");
     EXPECT_EQ(target->m_records[0].damage, 25.0f);
     EXPECT_TRUE(target->m_records[0].detail.Equals(FVector(1.0f, 0.0f, 0.0f), 1e-3f));
+    EXPECT_EQ(target->m_lastHitLocation, FVector(95.0f, 0.0f, 10.0f));
+    EXPECT_EQ(target->m_lastBone, FName("head"));
     EXPECT_EQ(target->m_records[1].kind, "Any");
     EXPECT_EQ(target->m_records[1].instigator, instigator);
     EXPECT_EQ(instigator->m_dealt, 25.0f);
@@ -187,6 +198,48 @@ TEST_F(DamageTest, RadialDamageFallsOffWithDistanceAndStopsAtTheOuterRadius)
     EXPECT_TRUE(far->m_records.IsEmpty());
     EXPECT_TRUE(ignored->m_records.IsEmpty());
     EXPECT_TRUE(immune->m_records.IsEmpty());
+}
+
+TEST_F(DamageTest, RadialDamageUsesTheClosestComponentHit)
+{
+    ADamageTarget* target = m_world->SpawnActor<ADamageTarget>(nullptr, FVector(1000.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    FRadialDamageEvent radialEvent;
+    radialEvent.Origin = FVector::ZeroVector;
+    radialEvent.Params = FRadialDamageParams(80.0f, 0.0f, 0.0f, 400.0f, 1.0f);
+    FHitResult farHit;
+    farHit.ImpactPoint = FVector(300.0f, 0.0f, 0.0f);
+    FHitResult nearHit;
+    nearHit.ImpactPoint = FVector(0.0f, 100.0f, 0.0f);
+    radialEvent.ComponentHits = {farHit, nearHit};
+    // 100 of 400: three quarters of the damage, though the actor itself stands far away
+    EXPECT_NEAR(target->TakeDamage(80.0f, radialEvent, nullptr, nullptr), 60.0f, 1e-3f);
+
+    FHitResult best;
+    FVector impulse;
+    radialEvent.GetBestHitInfo(target, nullptr, best, impulse);
+    EXPECT_EQ(best.ImpactPoint, farHit.ImpactPoint);
+    EXPECT_TRUE(impulse.Equals(FVector(1.0f, 0.0f, 0.0f), 1e-3f));
+}
+
+TEST_F(DamageTest, BestHitInfoWithoutAHitIsTheVictimsCentre)
+{
+    ADamageTarget* target = m_world->SpawnActor<ADamageTarget>(nullptr, FVector(0.0f, 300.0f, 0.0f), FRotator::ZeroRotator);
+    ADamageTarget* shooter = m_world->SpawnActor<ADamageTarget>(nullptr, FVector(0.0f, 100.0f, 0.0f), FRotator::ZeroRotator);
+    FHitResult hit;
+    FVector impulse;
+    FDamageEvent().GetBestHitInfo(target, shooter, hit, impulse);
+    EXPECT_TRUE(hit.bBlockingHit);
+    EXPECT_EQ(hit.GetActor(), target);
+    EXPECT_EQ(FVector(hit.ImpactPoint), FVector(0.0f, 300.0f, 0.0f));
+    EXPECT_TRUE(impulse.Equals(FVector(0.0f, 1.0f, 0.0f), 1e-3f));
+    EXPECT_TRUE(FVector(hit.ImpactNormal).Equals(FVector(0.0f, -1.0f, 0.0f), 1e-3f));
+
+    FPointDamageEvent pointEvent;
+    pointEvent.HitInfo.BoneName = FName("spine");
+    pointEvent.ShotDirection = FVector(0.0f, 0.0f, -1.0f);
+    pointEvent.GetBestHitInfo(target, shooter, hit, impulse);
+    EXPECT_EQ(hit.BoneName, FName("spine"));
+    EXPECT_TRUE(impulse.Equals(FVector(0.0f, 0.0f, -1.0f), 1e-3f));
 }
 
 TEST_F(DamageTest, PawnsTakeDamageOnlyWhenTheyMay)

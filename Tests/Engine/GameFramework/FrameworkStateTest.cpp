@@ -3,6 +3,7 @@
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "GameFramework/GameplayStatics.h"
+#include "GameFramework/InputComponent.h"
 #include "GameFramework/LevelScriptActor.h"
 #include "GameFramework/ReplicationDeclarations.h"
 
@@ -260,16 +261,22 @@ TEST_F(FrameworkStateTest, InputStackKeepsOrderWithoutDuplicates)
     StartWorld();
     APlayerController* pc = Join();
     ASSERT_NE(pc, nullptr);
-    // the input component class belongs to the input layer; the stack only keeps pointers
-    UInputComponent* a = reinterpret_cast<UInputComponent*>(uintptr_t(0x1000));
-    UInputComponent* b = reinterpret_cast<UInputComponent*>(uintptr_t(0x2000));
+    UInputComponent* a = NewObject<UInputComponent>(pc);
+    UInputComponent* b = NewObject<UInputComponent>(pc);
+    UInputComponent* high = NewObject<UInputComponent>(pc);
+    UInputComponent* low = NewObject<UInputComponent>(pc);
+    high->Priority = 5;
+    low->Priority = -5;
     pc->PushInputComponent(a);
-    pc->PushInputComponent(b);
-    pc->PushInputComponent(a);
-    ASSERT_EQ(pc->GetInputStack().Num(), 2);
-    EXPECT_EQ(pc->GetInputStack()[0], b);
-    EXPECT_EQ(pc->GetInputStack()[1], a);
+    pc->PushInputComponent(high);
+    pc->PushInputComponent(b);  // below the higher priority
+    pc->PushInputComponent(a);  // pushed again: above its equal b, still below high
+    pc->PushInputComponent(low);
+    pc->PushInputComponent(nullptr);
+    const TArray<UInputComponent*> expected = {low, b, a, high};
+    EXPECT_EQ(pc->GetInputStack(), expected);
     EXPECT_TRUE(pc->PopInputComponent(b));
     EXPECT_FALSE(pc->PopInputComponent(b));
-    EXPECT_EQ(pc->GetInputStack().Num(), 1);
+    EXPECT_FALSE(pc->PopInputComponent(nullptr));
+    EXPECT_EQ(pc->GetInputStack().Num(), 3);
 }

@@ -3,7 +3,9 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/Canvas.h"
+#include "GameFramework/GameMode.h"
 #include "GameFramework/GameViewportClient.h"
+#include "GameFramework/GameplayStatics.h"
 #include "GameFramework/HUD.h"
 #include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerCameraManager.h"
@@ -37,18 +39,22 @@ public:
     void Serialize(const char*, ELogVerbosity::Type, const char*) override {}
 };
 
-APlayerController* SpawnForLogin(UWorld* world, ULocalPlayer*, const FURL& url, FString& outError)
+// Refuses players whose URL asks for it.
+class ARefusingGameMode : public AGameMode
 {
-    if (url.HasOption("Refuse"))
+    DECLARE_CLASS(ARefusingGameMode, AGameMode)
+public:
+    using AGameMode::AGameMode;
+    FString InitNewPlayer(APlayerController* pc, const TSharedPtr<const FUniqueNetId>& uniqueId, const FString& options, const FString& portal) override
     {
-        outError = "refused";
-        return nullptr;
+        if (UGameplayStatics::HasOption(options, "Refuse")) return "refused";
+        return Super::InitNewPlayer(pc, uniqueId, options, portal);
     }
-    return world->SpawnActor<APlayerController>();
-}
+};
 }
 
 IMPLEMENT_CLASS(AMarkerHUD, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(ARefusingGameMode, "/Script/EngineTests", CLASS_None)
 
 class GameViewportClientTest : public ::testing::Test
 {
@@ -63,21 +69,19 @@ protected:
     }
     void TearDown() override
     {
-        ULocalPlayer::SetPlayActorSpawner(nullptr);
         m_world->DestroyWorld();
         CollectGarbage();
     }
-    // The controller, its camera and its HUD, as the controller layer sets them up.
+    // The player's controller (which brings its camera), told to show a marker HUD.
     AMarkerHUD* SetUpPlayer()
     {
         FString error;
         EXPECT_TRUE(m_player->SpawnPlayActor("", error, m_world)) << *error;
         APlayerController* pc = m_player->PlayerController;
-        APlayerCameraManager* camera = m_world->SpawnActor<APlayerCameraManager>(FActorSpawnParameters());
-        camera->InitializeFor(pc);
-        FActorSpawnParameters params;
-        params.Owner = pc;
-        return m_world->SpawnActor<AMarkerHUD>(params);
+        if (!pc) return nullptr;
+        EXPECT_NE(pc->PlayerCameraManager, nullptr);
+        pc->ClientSetHUD(AMarkerHUD::StaticClass());
+        return Cast<AMarkerHUD>(pc->MyHUD);
     }
     UWorld* m_world = nullptr;
     UGameViewportClient* m_viewport = nullptr;
@@ -88,6 +92,7 @@ TEST_F(GameViewportClientTest, DrawsEachLocalPlayersHUDThroughItsView)
 {
     m_world->SetNetMode(NM_Client);
     AMarkerHUD* hud = SetUpPlayer();
+    ASSERT_NE(hud, nullptr);
     EXPECT_EQ(hud->GetOwningPlayerController(), m_player->PlayerController);
     EXPECT_EQ(m_player->ViewportClient, m_viewport);
 
@@ -130,15 +135,23 @@ TEST_F(GameViewportClientTest, SpawnPlayActorOnServerAndClient)
 {
     FString error;
     FLogCapture capture;
-    EXPECT_FALSE(m_player->SpawnPlayActor("", error, m_world));  // authority world, no login
-    EXPECT_FALSE(error.IsEmpty());
-    EXPECT_TRUE(capture.Contains("no game mode", "LogLocalPlayer", ELogVerbosity::Error));
+    EXPECT_FALSE(m_player->SpawnPlayActor("", error, m_world));  // authority world without a game mode
+    EXPECT_EQ(error, "No game mode to log in to");
+    EXPECT_TRUE(capture.Contains("No game mode", "LogLocalPlayer", ELogVerbosity::Warning));
 
-    ULocalPlayer::SetPlayActorSpawner(&SpawnForLogin);
+    m_world->AuthorityGameMode = m_world->SpawnActor<ARefusingGameMode>();
+    ASSERT_NE(m_world->AuthorityGameMode, nullptr);
     EXPECT_FALSE(m_player->SpawnPlayActor("/Game/Maps/Sample?Refuse", error, m_world));
     EXPECT_EQ(error, "refused");
-    EXPECT_TRUE(m_player->SpawnPlayActor("/Game/Maps/Sample", error, m_world));
-    EXPECT_NE(m_player->PlayerController, nullptr);
+    EXPECT_EQ(m_player->PlayerController, nullptr);
+    EXPECT_TRUE(m_player->SpawnPlayActor("/Game/Maps/Sample", error, m_world)) << *error;
+    ASSERT_NE(m_player->PlayerController, nullptr);
+    // logged in as this machine's player: local, with the game mode's HUD and a player state
+    EXPECT_TRUE(m_player->PlayerController->IsLocalController());
+    EXPECT_EQ(m_player->PlayerController->Player, m_player);
+    EXPECT_NE(m_player->PlayerController->PlayerState, nullptr);
+    ASSERT_NE(m_player->PlayerController->MyHUD, nullptr);
+    EXPECT_EQ(m_player->PlayerController->MyHUD->GetClass(), AHUD::StaticClass());
 
     m_world->SetNetMode(NM_Client);
     APlayerController* serverOne = m_player->PlayerController;

@@ -277,7 +277,8 @@ TEST_F(PossessionTest, PlayerControllerRotationInputTurnsThePawn)
     pc->AddPitchInput(-100.0f);
     pc->UpdateRotation(0.1f);
     EXPECT_NEAR(pc->GetControlRotation().Yaw, 30.0f, 1e-3f);
-    EXPECT_NEAR(pc->GetControlRotation().Pitch, -89.9f, 1e-3f);
+    // the camera keeps the view pitch within its limits (stored as 0..360)
+    EXPECT_NEAR(FRotator::NormalizeAxis(pc->GetControlRotation().Pitch), -89.9f, 1e-3f);
     EXPECT_EQ(pc->RotationInput, FRotator::ZeroRotator);
     EXPECT_NEAR(pawn->GetActorRotation().Yaw, 30.0f, 1e-2f);
     pc->SetIgnoreLookInput(true);

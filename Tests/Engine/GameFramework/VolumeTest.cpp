@@ -1,4 +1,5 @@
 #include "Engine/World.h"
+#include "Engine/WorldSettings.h"
 #include "GameFramework/BlockingVolume.h"
 #include "GameFramework/KillZVolume.h"
 #include "GameFramework/TriggerVolume.h"
@@ -75,4 +76,31 @@ TEST_F(VolumeTest, PhysicsVolumeDefaultsAndKillZ)
     killZ->ActorEnteredVolume(survivor);
     EXPECT_FALSE(survivor->IsPendingKillPending());
     killZ->ActorEnteredVolume(nullptr);  // harmless
+}
+
+TEST_F(VolumeTest, WorldHasOneDefaultPhysicsVolumeMadeOnFirstUse)
+{
+    TArray<APhysicsVolume*> volumes;
+    m_world->GetActorsOfClass(volumes);
+    EXPECT_TRUE(volumes.IsEmpty());
+
+    APhysicsVolume* volume = m_world->GetDefaultPhysicsVolume();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(m_world->GetDefaultPhysicsVolume(), volume);
+    EXPECT_EQ(volume->Priority, -1000000);
+    EXPECT_TRUE(volume->HasAnyFlags(RF_Transient));
+    EXPECT_FLOAT_EQ(volume->GetGravityZ(), m_world->GetWorldSettings()->GetGravityZ());
+
+    // components answer it wherever they are (placed volumes are not tracked per component yet)
+    ATriggerVolume* trigger = m_world->SpawnActor<ATriggerVolume>(nullptr, FVector(5000.0f, 0.0f, 0.0f), FRotator::ZeroRotator);
+    ASSERT_NE(trigger->GetRootComponent(), nullptr);
+    EXPECT_EQ(trigger->GetRootComponent()->GetPhysicsVolume(), volume);
+
+    // destroyed, the next question makes a new one
+    volume->Destroy();
+    APhysicsVolume* second = m_world->GetDefaultPhysicsVolume();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, volume);
+    m_world->GetActorsOfClass(volumes);
+    EXPECT_EQ(volumes.Num(), 1);
 }

@@ -4,6 +4,7 @@
 #include "Physics/BodyInstance.h"
 #include "Physics/CollisionProfile.h"
 #include "PhysicsTestUtils.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -95,17 +96,13 @@ const char* const GTestIni = R"ini(
 
 TEST_F(CollisionProfileTest, ConfigDefinesChannelsProfilesEditsAndRedirects)
 {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("dav_physics_profiles_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path iniPath = dir / "TestEngine.ini";
-    {
-        std::ofstream out(iniPath);
-        out << GTestIni;
-    }
     FConfigFile file;
-    ASSERT_TRUE(file.Read(FString(iniPath.string())));
-    fs::remove_all(dir);
+    {
+        FTempDirectory dir("dav-physics-profiles");
+        const std::filesystem::path iniPath = dir.Path() / "TestEngine.ini";
+        std::ofstream(iniPath) << GTestIni;
+        ASSERT_TRUE(file.Read(FString(iniPath.string())));
+    }
 
     FLogCapture capture;
     UCollisionProfile* profiles = UCollisionProfile::Get();
@@ -186,9 +183,8 @@ TEST_F(CollisionProfileTest, ProjectConfigHasEveryProfileTheGameNames)
 
 TEST_F(CollisionProfileTest, RegistryReadsTheEngineConfigOnceItIsLoaded)
 {
-    namespace fs = std::filesystem;
-    const fs::path saved = fs::temp_directory_path() / ("dav_physics_saved_" + std::to_string(::getpid()));
-    FConfigCacheIni::InitializeConfigSystem(FString("Config"), FString(saved.string()));
+    FTempDirectory saved("dav-physics-saved");
+    FConfigCacheIni::InitializeConfigSystem(FString("Config"), FString(saved.Path().string()));
     UCollisionProfile::Reset(true);
     const FCollisionResponseTemplate* mesh = UCollisionProfile::Get()->FindProfile(FName("QAIMeshCollision"));
     ASSERT_NE(mesh, nullptr);
@@ -197,7 +193,6 @@ TEST_F(CollisionProfileTest, RegistryReadsTheEngineConfigOnceItIsLoaded)
     EXPECT_TRUE(body.SetCollisionProfileName(FName("QAICapsuleCollision")));
     EXPECT_EQ(body.ObjectType, ECC_GameTraceChannel2);
     FConfigCacheIni::Reset();
-    fs::remove_all(saved);
 }
 
 TEST(CollisionResponseContainerTest, MinContainerAndBounds)

@@ -158,13 +158,19 @@ FTransportConnectionId FEnetTransport::Connect(const FString& address, int32 por
         UE_LOG(LogNetTransport, Warning, "ENet: no free peer to connect to %s:%d", *address, port);
         return INVALID_TRANSPORT_CONNECTION;
     }
+    return AddConnection(peer, ETransportConnectionState::Connecting, AddressToString(remote), m_settings.InitialConnectTimeout);
+}
+
+FTransportConnectionId FEnetTransport::AddConnection(_ENetPeer* peer, ETransportConnectionState state, const FString& remoteAddress,
+                                                     float timeoutSeconds)
+{
     const FTransportConnectionId id = m_nextConnectionId++;
     peer->data = ToPeerData(id);
-    ApplyPeerTimeout(peer, m_settings.InitialConnectTimeout);
+    ApplyPeerTimeout(peer, timeoutSeconds);
     FConnection connection;
     connection.Peer = peer;
-    connection.State = ETransportConnectionState::Connecting;
-    connection.RemoteAddress = AddressToString(remote);
+    connection.State = state;
+    connection.RemoteAddress = remoteAddress;
     m_connections.Add(id, connection);
     return id;
 }
@@ -369,15 +375,7 @@ void FEnetTransport::HandleConnect(_ENetEvent& event)
         m_closingPeers.AddUnique(peer);
         return;
     }
-    const FTransportConnectionId id = m_nextConnectionId++;
-    peer->data = ToPeerData(id);
-    ApplyPeerTimeout(peer, m_settings.ConnectionTimeout);
-    FConnection connection;
-    connection.Peer = peer;
-    connection.State = ETransportConnectionState::Connected;
-    connection.RemoteAddress = remoteAddress;
-    m_connections.Add(id, connection);
-    PushConnected(id);
+    PushConnected(AddConnection(peer, ETransportConnectionState::Connected, remoteAddress, m_settings.ConnectionTimeout));
 }
 
 void FEnetTransport::HandleReceive(_ENetEvent& event)

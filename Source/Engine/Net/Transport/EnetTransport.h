@@ -69,6 +69,8 @@ private:
     void HandleDisconnect(_ENetEvent& event);
     void ReadCloseNotice(FConnection& connection, const uint8* data, int32 count);
     FTransportConnectionId GetPeerConnection(const _ENetPeer* peer) const;
+    // A new connection for a peer, in either direction: its id goes into the peer, the timeout onto it.
+    FTransportConnectionId AddConnection(_ENetPeer* peer, ETransportConnectionState state, const FString& remoteAddress, float timeoutSeconds);
     void ApplyPeerTimeout(_ENetPeer* peer, float seconds) const;
     // Services the host until every closing peer has finished or the time is up.
     void Linger(double seconds);

@@ -1,0 +1,3 @@
+#include "Navigation/NavRelevantInterface.h"
+
+IMPLEMENT_INTERFACE(UNavRelevantInterface, INavRelevantInterface, "/Script/Engine")
