@@ -1,5 +1,6 @@
 #include "Components/PrimitiveComponent.h"
 
+#include "Components/MeshAssetJson.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollision.h"
@@ -27,30 +28,6 @@ bool ShouldIgnoreHitResult(const FHitResult& hit, const FVector& moveDelta)
     if (!hit.bStartPenetrating) return false;
     const FVector dir = moveDelta.GetSafeNormal();
     return FVector::DotProduct(dir, FVector(hit.Normal)) > 0.01f;
-}
-
-FBox AggGeomLocalBox(const FKAggregateGeom& geom)
-{
-    FBox box(ForceInit);
-    for (const FKSphereElem& sphere : geom.SphereElems)
-    {
-        box += FBox::BuildAABB(sphere.Center, FVector(sphere.Radius));
-    }
-    for (const FKBoxElem& elem : geom.BoxElems)
-    {
-        const FBox local = FBox::BuildAABB(FVector::ZeroVector, FVector(elem.X, elem.Y, elem.Z) * 0.5f);
-        box += local.TransformBy(FTransform(elem.Rotation, elem.Center));
-    }
-    for (const FKSphylElem& sphyl : geom.SphylElems)
-    {
-        const FBox local = FBox::BuildAABB(FVector::ZeroVector, FVector(sphyl.Radius, sphyl.Radius, sphyl.Radius + sphyl.Length * 0.5f));
-        box += local.TransformBy(FTransform(sphyl.Rotation, sphyl.Center));
-    }
-    for (const FKConvexElem& convex : geom.ConvexElems)
-    {
-        if (!convex.VertexData.IsEmpty()) box += FBox(convex.VertexData).TransformBy(convex.Transform);
-    }
-    return box;
 }
 }
 
@@ -908,7 +885,7 @@ FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& localToWorld)
     FKAggregateGeom geom;
     if (GetSimpleCollision(geom) && !geom.IsEmpty())
     {
-        const FBox local = AggGeomLocalBox(geom);
+        const FBox local = MeshAssetJson::CalcAggGeomBox(geom);
         if (local.IsValid) return FBoxSphereBounds(local).TransformBy(localToWorld);
     }
     if (const FTriMeshCollisionData* complex = GetComplexCollision(); complex && !complex->IsEmpty())

@@ -264,10 +264,10 @@ protected:
     void SetWorldTransformFromPhysics(const FTransform& transform);
 
     FPhysicsBodyHandle m_bodyHandle;
+    bool m_inPhysicsSync = false;  // the transform being set comes from the body: do not push it back
 
 private:
     void ApplyToBody(const std::function<void(FPhysScene&, FPhysicsBodyHandle)>& fn) const;
-    bool m_inPhysicsSync = false;
     // A world or level going away tells overlap partners nothing; a destroyed actor does tell them.
     bool m_quietOverlapEnd = false;
     FVector m_lastBodyScale = FVector::OneVector;

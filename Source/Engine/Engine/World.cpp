@@ -126,9 +126,9 @@ void UWorld::CleanupWorld(bool bSessionEnded)
 void UWorld::DestroyWorld()
 {
     CleanupWorld(true);
-    FDebugDrawRecorder::RemoveWorld(this);
     // every component has let go of its body by now
     WorldCollision::TermWorldPhysics(this);
+    FDebugDrawRecorder::RemoveWorld(this);
     for (ULevel* level : m_levels)
     {
         if (level) level->MarkPendingKill();

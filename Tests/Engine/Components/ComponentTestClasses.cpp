@@ -8,6 +8,9 @@ IMPLEMENT_CLASS(ABoxTestActor, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(ASphereTestActor, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(ACapsuleTestActor, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(UComponentEventListener, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(AStaticMeshTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(ASkeletalMeshTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UCountingAnimInstance, "/Script/EngineTests", CLASS_None)
 
 namespace
 {
@@ -53,6 +56,18 @@ ACapsuleTestActor::ACapsuleTestActor(const FObjectInitializer& init) : Super(ini
     Capsule = CreateDefaultSubobject<UCapsuleComponent>("Capsule");
     Capsule->SetCollisionProfileName(UCollisionProfile::Pawn_ProfileName);
     RootComponent = Capsule;
+}
+
+AStaticMeshTestActor::AStaticMeshTestActor(const FObjectInitializer& init) : Super(init)
+{
+    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
+    RootComponent = Mesh;
+}
+
+ASkeletalMeshTestActor::ASkeletalMeshTestActor(const FObjectInitializer& init) : Super(init)
+{
+    Mesh = CreateDefaultSubobject<USkeletalMeshComponent>("Mesh");
+    RootComponent = Mesh;
 }
 
 void UComponentEventListener::Listen(UPrimitiveComponent* component)

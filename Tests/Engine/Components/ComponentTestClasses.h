@@ -4,7 +4,10 @@
 
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "Animation/AnimInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Components/SphereComponent.h"
+#include "Components/StaticMeshComponent.h"
 #include "Engine/World.h"
 
 // An actor that records its own collision notifications.
@@ -42,6 +45,39 @@ class ACapsuleTestActor : public ACollisionTestActor
 public:
     explicit ACapsuleTestActor(const FObjectInitializer& init);
     UCapsuleComponent* Capsule = nullptr;
+};
+
+class AStaticMeshTestActor : public ACollisionTestActor
+{
+    DECLARE_CLASS(AStaticMeshTestActor, ACollisionTestActor)
+public:
+    explicit AStaticMeshTestActor(const FObjectInitializer& init);
+    UStaticMeshComponent* Mesh = nullptr;
+};
+
+class ASkeletalMeshTestActor : public ACollisionTestActor
+{
+    DECLARE_CLASS(ASkeletalMeshTestActor, ACollisionTestActor)
+public:
+    explicit ASkeletalMeshTestActor(const FObjectInitializer& init);
+    USkeletalMeshComponent* Mesh = nullptr;
+};
+
+// Counts its updates.
+class UCountingAnimInstance : public UAnimInstance
+{
+    DECLARE_CLASS(UCountingAnimInstance, UAnimInstance)
+public:
+    using UAnimInstance::UAnimInstance;
+    void NativeInitializeAnimation() override { ++Initialized; }
+    void NativeUpdateAnimation(float deltaSeconds) override
+    {
+        ++Updates;
+        TotalTime += deltaSeconds;
+    }
+    int32 Initialized = 0;
+    int32 Updates = 0;
+    float TotalTime = 0.f;
 };
 
 // Binds to a component's dynamic delegates and records each call.
