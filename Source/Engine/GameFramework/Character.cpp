@@ -1,7 +1,9 @@
 #include "GameFramework/Character.h"
 
 #include "Components/CapsuleComponent.h"
-#include "GameFramework/CharacterMeshSupport.h"
+// The mesh header uses the animation instance class without including it.
+#include "Animation/AnimInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Controller.h"
@@ -41,14 +43,21 @@ ACharacter::ACharacter(const FObjectInitializer& init) : Super(init)
         CrouchedEyeHeight = CharacterMovement->CrouchedHalfHeight * 0.80f;
     }
 
-    Mesh = CharacterMesh::CreateMesh(*this, MeshComponentName, CapsuleComponent);
+    Mesh = CreateDefaultSubobject<USkeletalMeshComponent>(MeshComponentName);
+    if (Mesh)
+    {
+        // The pose is needed before the movement runs (root motion, sockets).
+        Mesh->PrimaryComponentTick.TickGroup = TG_PrePhysics;
+        if (CapsuleComponent) Mesh->SetupAttachment(CapsuleComponent);
+        Mesh->SetCollisionProfileName(FName("CharacterMesh"));
+        Mesh->bGenerateOverlapEvents = false;
+        Mesh->bCanEverAffectNavigation = false;
+    }
 }
 
 void ACharacter::DeclareReflection(FClassBuilder& c)
 {
-#if DAV_HAS_SKELETAL_MESH_COMPONENT
     c.Property("Mesh", &ACharacter::Mesh, CPF_InstancedReference | CPF_BlueprintVisible);
-#endif
     c.Property("CharacterMovement", &ACharacter::CharacterMovement, CPF_InstancedReference | CPF_BlueprintVisible);
     c.Property("CapsuleComponent", &ACharacter::CapsuleComponent, CPF_InstancedReference | CPF_BlueprintVisible);
     c.Property("bIsCrouched", &ACharacter::bIsCrouched, CPF_Net).RepNotify("OnRep_IsCrouched");
@@ -93,10 +102,10 @@ void ACharacter::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     if (IsPendingKill()) return;
-    if (USceneComponent* mesh = CharacterMesh::AsScene(Mesh))
+    if (Mesh)
     {
-        BaseTranslationOffset = mesh->RelativeLocation;
-        BaseRotationOffset = mesh->RelativeRotation.Quaternion();
+        BaseTranslationOffset = Mesh->RelativeLocation;
+        BaseRotationOffset = Mesh->RelativeRotation.Quaternion();
     }
     if (CharacterMovement && CapsuleComponent) CharacterMovement->UpdateNavAgent();
 }
@@ -245,8 +254,8 @@ void ACharacter::OnStartCrouch(float halfHeightAdjust, float scaledHalfHeightAdj
 {
     RecalculateBaseEyeHeight();
     const ACharacter* defaults = GetClass()->GetDefaultObject<ACharacter>();
-    USceneComponent* mesh = CharacterMesh::AsScene(Mesh);
-    const USceneComponent* defaultMesh = CharacterMesh::AsScene(defaults->Mesh);
+    USkeletalMeshComponent* mesh = Mesh;
+    const USkeletalMeshComponent* defaultMesh = defaults->Mesh;
     if (mesh && defaultMesh)
     {
         // The capsule's centre went down by the adjustment: the mesh goes up by it to keep its feet.
@@ -264,8 +273,8 @@ void ACharacter::OnEndCrouch(float halfHeightAdjust, float scaledHalfHeightAdjus
 {
     RecalculateBaseEyeHeight();
     const ACharacter* defaults = GetClass()->GetDefaultObject<ACharacter>();
-    USceneComponent* mesh = CharacterMesh::AsScene(Mesh);
-    const USceneComponent* defaultMesh = CharacterMesh::AsScene(defaults->Mesh);
+    USkeletalMeshComponent* mesh = Mesh;
+    const USkeletalMeshComponent* defaultMesh = defaults->Mesh;
     if (mesh && defaultMesh)
     {
         mesh->SetRelativeLocation(FVector(mesh->RelativeLocation.X, mesh->RelativeLocation.Y, defaultMesh->RelativeLocation.Z));

@@ -2,7 +2,9 @@
 
 #include "Components/CapsuleComponent.h"
 #include "Components/PrimitiveComponent.h"
-#include "GameFramework/CharacterMeshSupport.h"
+// The mesh header uses the animation instance class without including it.
+#include "Animation/AnimInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/Controller.h"
@@ -616,7 +618,7 @@ bool UCharacterMovementComponent::ShouldComputeAccelerationToReachRequestedVeloc
 
 bool UCharacterMovementComponent::IsJumpAllowed() const
 {
-    return CanEverJump() && bCanJump_DEPRECATED;
+    return CanEverJump() && m_jumpAllowed;
 }
 
 bool UCharacterMovementComponent::CanAttemptJump() const
@@ -1419,7 +1421,7 @@ bool UCharacterMovementComponent::ShouldUseEpicRootMotionPreReplication() const
 
 FTransform UCharacterMovementComponent::ConvertLocalRootMotionToWorld(const FTransform& localRootMotionTransform) const
 {
-    const USceneComponent* mesh = CharacterOwner ? CharacterMesh::AsScene(CharacterOwner->GetMesh()) : nullptr;
+    const USceneComponent* mesh = CharacterOwner ? CharacterOwner->GetMesh() : nullptr;
     const USceneComponent* meshSpace = mesh ? mesh : UpdatedComponent;
     if (!meshSpace) return localRootMotionTransform;
     const FQuat meshRotation = meshSpace->GetComponentQuat();

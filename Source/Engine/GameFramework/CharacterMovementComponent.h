@@ -111,7 +111,8 @@ public:
     virtual bool DoJump(bool bReplayingMoves = false);
     virtual bool CanAttemptJump() const;
     bool IsJumpAllowed() const;
-    void SetJumpAllowed(bool bAllowed) { bCanJump_DEPRECATED = bAllowed; }
+    // Switches jumping off (and on again) without touching the movement abilities.
+    void SetJumpAllowed(bool bAllowed) { m_jumpAllowed = bAllowed; }
     // Sets the velocity and falling at the start of the next movement tick.
     virtual void Launch(const FVector& launchVelocity);
     // Applies a pending launch: true when there was one.
@@ -320,7 +321,6 @@ public:
     float AvoidanceWeight = 0.5f;
     bool bNotifyApex = false;
     bool bCheatFlying = false;
-    bool bCanJump_DEPRECATED = true;
 
     // Pushing simulated bodies.
     bool bEnablePhysicsInteraction = true;
@@ -386,4 +386,5 @@ protected:
     EMovementMode GroundMovementMode = MOVE_Walking;
     float WalkableFloorAngle = 44.765f;
     float WalkableFloorZ = 0.71f;
+    bool m_jumpAllowed = true;
 };

@@ -1,5 +1,8 @@
 #include "CharacterTestWorld.h"
 
+// The mesh header uses the animation instance class without including it.
+#include "Animation/AnimInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 
 using namespace CharacterWorld;
@@ -281,6 +284,11 @@ TEST_F(CharacterMovementTest, CrouchLowersTheCapsuleAndTheSpeedAndUncrouchNeedsR
     EXPECT_NEAR(character->GetActorLocation().Z, standingZ - 48.0f, 0.3f);
     EXPECT_NEAR(character->GetActorLocation().Z - 40.0f, standingBottom, 0.3f);
     EXPECT_EQ(character->m_crouchAdjusts, TArray<float>({48.0f}));
+    // The mesh moves up in the capsule by as much, so that it stays where it was.
+    ASSERT_NE(character->GetMesh(), nullptr);
+    EXPECT_NEAR(character->GetMesh()->RelativeLocation.Z, 48.0f, 1e-4f);
+    EXPECT_NEAR(character->GetMesh()->GetComponentLocation().Z, standingZ, 0.3f);
+    EXPECT_NEAR(character->BaseTranslationOffset.Z, 48.0f, 1e-4f);
     EXPECT_NEAR(character->BaseEyeHeight, character->CrouchedEyeHeight, 1e-4f);
     EXPECT_FLOAT_EQ(movement->GetMaxSpeed(), movement->MaxWalkSpeedCrouched);
     EXPECT_FALSE(character->CanJump());
@@ -305,6 +313,7 @@ TEST_F(CharacterMovementTest, CrouchLowersTheCapsuleAndTheSpeedAndUncrouchNeedsR
     EXPECT_GT(character->GetActorLocation().X, 250.0f);
     EXPECT_NEAR(character->GetActorLocation().Z, standingZ, 0.5f);
     EXPECT_EQ(character->m_crouchAdjusts, TArray<float>({48.0f, -48.0f}));
+    EXPECT_NEAR(character->GetMesh()->RelativeLocation.Z, 0.0f, 1e-4f);
     EXPECT_NEAR(character->BaseEyeHeight, 64.0f, 1e-4f);
 }
 

@@ -1,7 +1,9 @@
 #include "CharacterTestWorld.h"
 
 #include "CoreUObject/Class.h"
-#include "GameFramework/CharacterMeshSupport.h"
+// The mesh header uses the animation instance class without including it.
+#include "Animation/AnimInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 
 using namespace CharacterWorld;
 
@@ -92,16 +94,14 @@ TEST_F(CharacterTest, DefaultSubobjectsHaveTheEnginesNamesAndSetup)
     ASSERT_GE(components.Num(), 2);
     EXPECT_EQ(components[0], capsule);
     EXPECT_EQ(components[1], movement);
-#if DAV_HAS_SKELETAL_MESH_COMPONENT
     ASSERT_NE(character->GetMesh(), nullptr);
     ASSERT_EQ(components.Num(), 3);
     EXPECT_EQ(components[2], character->GetMesh());
     EXPECT_EQ(character->GetMesh()->GetFName(), ACharacter::MeshComponentName);
     EXPECT_EQ(character->GetMesh()->GetAttachParent(), capsule);
     EXPECT_EQ(character->GetMesh()->GetCollisionProfileName(), FName("CharacterMesh"));
-#else
-    EXPECT_EQ(character->GetMesh(), nullptr);
-#endif
+    EXPECT_FALSE(character->GetMesh()->bGenerateOverlapEvents);
+    EXPECT_EQ(character->GetMesh()->PrimaryComponentTick.TickGroup, TG_PrePhysics);
 }
 
 TEST_F(CharacterTest, EngineDefaultsOfTheMovement)
