@@ -104,6 +104,7 @@ UClass* RegisterNativeClass(const FClassRegistrationInfo& info)
     cls->m_constructor = info.constructor;
     cls->m_castToInterface = info.castToInterface;
     cls->m_declareReflection = info.declareReflection;
+    cls->m_registrationInfo = &info;
     cls->m_classFlags = static_cast<EClassFlags>(info.classFlags) | CLASS_Native;
     cls->m_cppPrefix = FString(info.name).Left(FString(info.name).Len() - shortName.Len());
     cls->m_nativeSize = info.size;
@@ -350,12 +351,35 @@ bool UStruct::HasObjectReferences() const
 
 UClass::~UClass() = default;
 
+namespace
+{
+struct FExtraReflection
+{
+    const FClassRegistrationInfo* key;
+    void (*declare)(FClassBuilder&);
+};
+
+// Filled during static initialisation, before any class links; read-only afterwards.
+TArray<FExtraReflection>& ExtraReflection()
+{
+    static TArray<FExtraReflection> entries;
+    return entries;
+}
+}
+
+void UClass::RegisterExtraReflection(const FClassRegistrationInfo* key, void (*declare)(FClassBuilder&))
+{
+    if (key && declare) ExtraReflection().Add(FExtraReflection{key, declare});
+}
+
 void UClass::Link() const
 {
-    if (m_declareReflection)
+    FClassBuilder builder(const_cast<UClass*>(this));
+    if (m_declareReflection) m_declareReflection(builder);
+    if (!m_registrationInfo) return;
+    for (const FExtraReflection& entry : ExtraReflection())
     {
-        FClassBuilder builder(const_cast<UClass*>(this));
-        m_declareReflection(builder);
+        if (entry.key == m_registrationInfo) entry.declare(builder);
     }
 }
 

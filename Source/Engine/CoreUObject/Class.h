@@ -134,6 +134,11 @@ public:
     // Registers a class made at run time (script classes from content) under its package.
     static UClass* CreateScriptClass(UClass* parent, const FString& packageName, const FString& className);
 
+    // Reflection a class declares outside its DeclareReflection (remote calls declared in the class
+    // body register themselves here at start-up): run right after it when the class links. The key is
+    // the class's StaticRegistrationInfo().
+    static void RegisterExtraReflection(const FClassRegistrationInfo* key, void (*declare)(FClassBuilder&));
+
 protected:
     void Link() const override;
 
@@ -144,6 +149,7 @@ private:
     FConstructor m_constructor = nullptr;
     void* (*m_castToInterface)(UObject*) = nullptr;
     void (*m_declareReflection)(FClassBuilder&) = nullptr;
+    const FClassRegistrationInfo* m_registrationInfo = nullptr;
     EClassFlags m_classFlags = CLASS_None;
     FString m_cppPrefix;
     SIZE_T m_nativeSize = 0;

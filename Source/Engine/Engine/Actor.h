@@ -20,8 +20,11 @@ class AQPlayerController;
 class UDamageType;
 class UPrimitiveComponent;
 class ULevel;
+class UNetConnection;
 class UWorld;
+class IRepChangedPropertyTracker;
 struct FDamageEvent;
+struct FLifetimeProperty;
 struct FPointDamageEvent;
 struct FRadialDamageEvent;
 
@@ -236,6 +239,21 @@ public:
     // Net dormancy: while dormant the actor is not sent again until flushed.
     void FlushNetDormancy() { m_dormancyFlushed = true; ForceNetUpdate(); }
     void SetNetDormancy(uint8 dormancy) { NetDormancy = dormancy; }
+    // Replication hooks; the bodies are the net layer's (Net/ActorReplication.cpp).
+    // The replicated properties with their conditions; overrides call Super first.
+    virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+    // Server: once per frame the actor is considered for sending, before its properties are compared.
+    virtual void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) {}
+    // Server: whether the actor goes to the player realViewer, who looks through viewTarget from srcLocation.
+    virtual bool IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget, const FVector& srcLocation) const;
+    // Client: a replication update was applied (before its RepNotifies run).
+    virtual void PostNetReceive() {}
+    // Client: the first update was applied and the actor has begun play.
+    virtual void PostNetInit() {}
+    // The connection that owns the actor through its owner chain, or null.
+    UNetConnection* GetNetConnection() const;
+    // Consumes a FlushNetDormancy request.
+    bool ConsumeDormancyFlush() { const bool b = m_dormancyFlushed; m_dormancyFlushed = false; return b; }
 
     // ---- members (the engine's names) ------------------------------------------------------
     FActorTickFunction PrimaryActorTick;
@@ -252,6 +270,8 @@ public:
     bool bNetLoadOnClient = true;
     bool bTearOff = false;
     bool bNetTemporary = false;
+    // Loaded with its map, so every side has it under the same name (not spawned during play).
+    bool bNetStartup = false;
     bool bAutoDestroyWhenFinished = false;
     bool bFindCameraComponentWhenViewTarget = true;
     bool bBlockInput = false;

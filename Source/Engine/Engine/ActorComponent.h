@@ -7,6 +7,8 @@
 
 class AActor;
 class UWorld;
+class IRepChangedPropertyTracker;
+struct FLifetimeProperty;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorComponentActivatedSignature, UActorComponent*, component);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorComponentDeactivateSignature, UActorComponent*, component);
@@ -64,6 +66,9 @@ public:
     void SetIsReplicated(bool bShouldReplicate);
     bool GetIsReplicated() const { return bReplicates; }
     virtual bool IsSupportedForNetworking() const { return bReplicates; }
+    // The replicated properties, sent through the owning actor's channel (bodies in Net/ActorReplication.cpp).
+    virtual void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+    virtual void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) {}
 
     bool ComponentHasTag(FName tag) const { return ComponentTags.Contains(tag); }
 

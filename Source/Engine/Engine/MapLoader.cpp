@@ -159,6 +159,7 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
         AActor* actor = NewObject<AActor>(level, cls, name, RF_Transactional);
         if (!actor) continue;
         actor->SetLevel(level);
+        actor->bNetStartup = true;
         level->Actors.Add(actor);
         const FString actorContext = context + ":" + actor->GetName();
         if (entry.contains("properties")) ApplyProperties(actor, entry["properties"], actorContext);

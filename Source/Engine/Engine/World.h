@@ -285,6 +285,7 @@ public:
     bool EncroachingBlockingGeometry(AActor* testActor, FVector testLocation, FRotator testRotation, FVector* proposedAdjustment = nullptr);
     // Moves testLocation to where the actor's root shape fits; false (unchanged) when nowhere near does.
     bool FindTeleportSpot(AActor* testActor, FVector& testLocation, FRotator testRotation);
+
     // Made for game worlds by InitializeActorsForPlay (UNavigationSystem::InitializeForWorld), ticked
     // every frame after the post-physics group, dropped by CleanupWorld.
     UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }

@@ -41,6 +41,7 @@ void AController::DeclareReflection(FClassBuilder& c)
 
 void AController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AController, PlayerState);
     DOREPLIFETIME(AController, Pawn);
 }

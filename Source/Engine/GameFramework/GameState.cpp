@@ -40,6 +40,7 @@ void AGameState::DeclareReflection(FClassBuilder& c)
 
 void AGameState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AGameState, MatchState);
     DOREPLIFETIME(AGameState, SpectatorClass);
     DOREPLIFETIME_CONDITION(AGameState, GameModeClass, COND_InitialOnly);

@@ -39,6 +39,7 @@ void APawn::DeclareReflection(FClassBuilder& c)
 
 void APawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(APawn, PlayerState);
     DOREPLIFETIME(APawn, Controller);
     DOREPLIFETIME_CONDITION(APawn, RemoteViewPitch, COND_SkipOwner);

@@ -38,6 +38,7 @@ void APlayerState::DeclareReflection(FClassBuilder& c)
 
 void APlayerState::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(APlayerState, Score);
     DOREPLIFETIME(APlayerState, bFromPreviousLevel);
     DOREPLIFETIME_CONDITION(APlayerState, Ping, COND_SkipOwner);

@@ -1,0 +1,255 @@
+// Replication cost: a server world with 250 replicated actors and 4 clients joined over the
+// loopback transport in this process. Each frame every actor changes one property and a tenth of them
+// move; the benchmark times the server's flush (comparison and sending) and reports the bytes each
+// connection gets per frame. A second one measures fast-array delta bytes per changed item in a
+// 100-item array.
+#include "Core/Serialization/NetBitWriter.h"
+#include "Engine/SceneComponent.h"
+#include "Engine/World.h"
+#include "Net/FastArraySerializer.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/NetTestHooks.h"
+#include "Net/NetTransportFactory.h"
+#include "Net/PendingNetGame.h"
+#include "Net/ServerNetworkNotify.h"
+#include "Net/Transport/LoopbackNetwork.h"
+#include "Net/UnrealNetwork.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+class ABenchRepActor : public AActor
+{
+    DECLARE_CLASS(ABenchRepActor, AActor)
+
+public:
+    explicit ABenchRepActor(const FObjectInitializer& init) : Super(init)
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+        bReplicates = true;
+        bReplicateMovement = true;
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_health", &ABenchRepActor::m_health);
+        c.Property("m_ammo", &ABenchRepActor::m_ammo);
+        c.Property("m_speed", &ABenchRepActor::m_speed);
+        c.Property("m_name", &ABenchRepActor::m_name);
+        c.Property("m_flag", &ABenchRepActor::m_flag);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(ABenchRepActor, m_health);
+        DOREPLIFETIME(ABenchRepActor, m_ammo);
+        DOREPLIFETIME(ABenchRepActor, m_speed);
+        DOREPLIFETIME_CONDITION(ABenchRepActor, m_name, COND_InitialOnly);
+        DOREPLIFETIME(ABenchRepActor, m_flag);
+    }
+    int32 m_health = 100;
+    int32 m_ammo = 30;
+    float m_speed = 0.0f;
+    FString m_name = "bench actor";
+    bool m_flag = false;
+};
+
+struct FBenchItem : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FBenchItem, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_id", &FBenchItem::m_id);
+        c.Property("m_count", &FBenchItem::m_count);
+        c.Property("m_durability", &FBenchItem::m_durability);
+    }
+    int32 m_id = 0;
+    int32 m_count = 0;
+    float m_durability = 1.0f;
+};
+
+struct FBenchArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FBenchArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_items", &FBenchArray::m_items); }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FBenchItem>(m_items, parms, *this); }
+    TArray<FBenchItem> m_items;
+};
+
+constexpr float FrameSeconds = 1.0f / 30.0f;
+
+// A server world with its clients joined, all in this process.
+class FBenchSession
+{
+public:
+    FBenchSession(int32 numActors, int32 numClients)
+    {
+        UE::Net::ResetForTests();
+        m_network = std::make_unique<FLoopbackNetwork>(3);
+        FNetTransportFactory::SetLoopbackNetwork(m_network.get());
+        m_server = UWorld::CreateWorld(EWorldType::Game, "/Game/Maps/Bench");
+        m_server->SetNetMode(NM_DedicatedServer);
+        m_server->InitializeActorsForPlay(FURL());
+        m_server->BeginPlay();
+        FURL listen;
+        listen.Host = "bench";
+        listen.Port = 7777;
+        FString error;
+        m_driver = FServerNetworkNotify::Listen(m_server, listen, error);
+        for (int32 i = 0; i < numClients; ++i)
+        {
+            UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
+            client->SetWorldLoader([this](const FString& map, FString&) {
+                UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
+                m_worlds.Add(world);
+                return world;
+            });
+            FURL url(nullptr, *FString::Printf("bench:7777/Game/Maps/Bench?Name=Bench%d", i), TRAVEL_Absolute);
+            client->InitNetDriver(url, error);
+            m_clients.Add(client);
+        }
+        for (int32 frame = 0; frame < 30; ++frame) Tick();
+        for (int32 i = 0; i < numActors; ++i)
+        {
+            const FVector location(static_cast<float>(i % 50) * 100.0f, static_cast<float>(i / 50) * 100.0f, 0.0f);
+            ABenchRepActor* actor = m_server->SpawnActor<ABenchRepActor>(ABenchRepActor::StaticClass(), location, FRotator::ZeroRotator);
+            m_actors.Add(actor);
+        }
+        Tick();
+        Tick();
+    }
+    ~FBenchSession()
+    {
+        for (UPendingNetGame* client : m_clients) client->Shutdown(false);
+        if (m_driver) m_driver->Shutdown();
+        for (UWorld* world : m_worlds) world->DestroyWorld();
+        m_server->DestroyWorld();
+        CollectGarbage();
+        FNetTransportFactory::SetLoopbackNetwork(nullptr);
+        UE::Net::ResetForTests();
+    }
+    void ChangeActors(int32 frame)
+    {
+        for (int32 i = 0; i < m_actors.Num(); ++i)
+        {
+            ABenchRepActor* actor = m_actors[i];
+            actor->m_health = (actor->m_health + 1) % 1000;
+            if ((i + frame) % 10 == 0) actor->AddActorWorldOffset(FVector(1.0f, 0.0f, 0.0f));
+        }
+    }
+    void Tick()
+    {
+        TickServer();
+        TickClients();
+    }
+    // The server's frame: receive, tick, compare and send.
+    void TickServer()
+    {
+        m_network->AdvanceTime(FrameSeconds);
+        m_server->Tick(LEVELTICK_All, FrameSeconds);
+    }
+    void TickClients()
+    {
+        m_network->Pump();
+        for (UPendingNetGame* client : m_clients)
+        {
+            if (UWorld* world = client->GetWorld()) world->Tick(LEVELTICK_All, FrameSeconds);
+            else client->Tick(FrameSeconds);
+        }
+        m_network->Pump();
+    }
+    uint64 BytesToClients() const
+    {
+        uint64 bytes = 0;
+        for (UNetConnection* connection : m_driver->ClientConnections) bytes += connection->OutBytes;
+        return bytes;
+    }
+    int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
+
+private:
+    std::unique_ptr<FLoopbackNetwork> m_network;
+    UWorld* m_server = nullptr;
+    UNetDriver* m_driver = nullptr;
+    TArray<UPendingNetGame*> m_clients;
+    TArray<UWorld*> m_worlds;
+    TArray<ABenchRepActor*> m_actors;
+};
+}
+
+IMPLEMENT_CLASS(ABenchRepActor, "/Script/EngineBench", CLASS_None)
+IMPLEMENT_STRUCT(FBenchItem, "/Script/EngineBench")
+IMPLEMENT_STRUCT(FBenchArray, "/Script/EngineBench")
+
+// The server's frame with 250 changing actors and 4 connections (the clients apply outside the timing).
+static void BM_ReplicateActorsToConnections(benchmark::State& state)
+{
+    FBenchSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    const uint64 bytesBefore = session.BytesToClients();
+    int32 frame = 0;
+    int64 frames = 0;
+    for (auto _ : state)
+    {
+        session.ChangeActors(frame++);
+        session.TickServer();
+        state.PauseTiming();
+        session.TickClients();
+        state.ResumeTiming();
+        ++frames;
+    }
+    const double bytes = static_cast<double>(session.BytesToClients() - bytesBefore);
+    state.counters["connections"] = session.NumConnections();
+    state.counters["bytes_per_connection_frame"] = frames > 0 && session.NumConnections() > 0 ? bytes / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
+}
+BENCHMARK(BM_ReplicateActorsToConnections)->Args({250, 4})->Unit(benchmark::kMicrosecond);
+
+// Delta bytes of a 100-item fast array when range(0) items changed since the connection's state.
+static void BM_FastArrayDeltaBytesPerChangedItem(benchmark::State& state)
+{
+    FBenchArray array;
+    for (int32 i = 0; i < 100; ++i)
+    {
+        FBenchItem& item = array.m_items.Emplace_GetRef();
+        item.m_id = i;
+        item.m_count = i * 2;
+        array.MarkItemDirty(item);
+    }
+    FFastArrayDeltaState baseline;
+    {
+        FNetBitWriter writer(nullptr, 0, true);
+        FNetDeltaSerializeInfo parms;
+        parms.Writer = &writer;
+        parms.NewState = &baseline;
+        array.NetDeltaSerialize(parms);
+    }
+    const int32 changed = static_cast<int32>(state.range(0));
+    int64 bytes = 0;
+    int64 runs = 0;
+    FNetBitWriter writer(nullptr, 0, true);
+    for (auto _ : state)
+    {
+        for (int32 i = 0; i < changed; ++i)
+        {
+            FBenchItem& item = array.m_items[(i * 7) % 100];
+            item.m_count++;
+            array.MarkItemDirty(item);
+        }
+        writer.Reset();
+        FFastArrayDeltaState next;
+        FNetDeltaSerializeInfo parms;
+        parms.Writer = &writer;
+        parms.OldState = &baseline;
+        parms.NewState = &next;
+        array.NetDeltaSerialize(parms);
+        bytes += writer.GetNumBytes();
+        ++runs;
+        baseline = std::move(next);
+    }
+    state.counters["bytes"] = runs ? static_cast<double>(bytes) / runs : 0.0;
+    state.counters["bytes_per_changed_item"] = runs && changed ? static_cast<double>(bytes) / (runs * changed) : 0.0;
+}
+BENCHMARK(BM_FastArrayDeltaBytesPerChangedItem)->Arg(1)->Arg(10)->Arg(100);

@@ -1,0 +1,482 @@
+#include "Net/ActorChannel.h"
+
+#include "Core/Serialization/NetBitWriter.h"
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/PackageMapClient.h"
+
+#include <cstring>
+
+IMPLEMENT_CLASS(UActorChannel, "/Script/Engine", CLASS_Transient)
+
+namespace
+{
+constexpr uint32 NumRoles = static_cast<uint32>(ROLE_MAX);
+
+bool ReadBit(FBitReader& bunch)
+{
+    uint8 bit = 0;
+    bunch.SerializeBits(&bit, 1);
+    return (bit & 1) != 0;
+}
+
+void WriteBit(FBitWriter& bunch, bool bValue)
+{
+    uint8 bit = bValue ? 1 : 0;
+    bunch.SerializeBits(&bit, 1);
+}
+
+bool ReadName(FBitReader& bunch, FString& out)
+{
+    bunch << out;
+    return !bunch.IsError() && out.Len() <= UE::Net::MaxNetStringBytes;
+}
+}
+
+void UActorChannel::Init(UNetConnection* connection, AActor* actor, FNetworkGUID guid)
+{
+    Connection = connection;
+    Actor = actor;
+    ActorGUID = guid;
+}
+
+bool UActorChannel::HasUnmapped() const
+{
+    if (!m_unmapped.IsEmpty()) return true;
+    for (const auto& pair : m_subobjects)
+    {
+        if (!pair.Value.Unmapped.IsEmpty()) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// server
+
+void UActorChannel::GetReplicatedComponents(AActor* actor, TArray<UActorComponent*>& out) const
+{
+    out.Reset();
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (component && component->GetIsReplicated() && !component->IsBeingDestroyed() && !component->IsPendingKill()) out.Add(component);
+    }
+}
+
+void UActorChannel::CaptureMovement(AActor* actor, TArray<uint8>& out) const
+{
+    const FVector location = actor->GetActorLocation();
+    const FRotator rotation = actor->GetActorRotation();
+    out.SetNum(static_cast<int32>(sizeof(FVector) + sizeof(FRotator)));
+    std::memcpy(out.GetData(), &location, sizeof(FVector));
+    std::memcpy(out.GetData() + sizeof(FVector), &rotation, sizeof(FRotator));
+}
+
+void UActorChannel::ReplicateActor()
+{
+    AActor* actor = Actor.Get();
+    if (!actor || !Connection || Connection->IsClosed()) return;
+    UNetDriver* driver = Connection->Driver;
+    const FRepLayout& layout = FRepLayout::Get(actor->GetClass());
+    FRepSharedState& shared = driver->GetSharedState(actor, layout);
+
+    FRepConditionContext context;
+    context.bInitial = !m_opened;
+    context.bIsOwner = driver->GetOwningConnection(actor) == Connection;
+    context.ClientRole = driver->GetClientRole(actor, Connection);
+
+    FNetBitWriter& bunch = driver->GetScratchWriter();
+    bunch.Reset();
+    bunch.SetPackageMap(Connection->PackageMap);
+    bunch << ActorGUID;
+
+    TArray<UActorComponent*> components;
+    GetReplicatedComponents(actor, components);
+
+    if (!m_opened)
+    {
+        const bool bStatic = actor->bNetStartup;
+        WriteBit(bunch, bStatic);
+        if (bStatic)
+        {
+            UObject* self = actor;
+            bunch << self;
+        }
+        else
+        {
+            UObject* cls = actor->GetClass();
+            UObject* level = actor->GetLevel();
+            FString name = actor->GetName();
+            bunch << cls << level << name;
+        }
+        FVector location = actor->GetActorLocation();
+        FRotator rotation = actor->GetActorRotation();
+        bunch << location << rotation;
+        uint32 role = static_cast<uint32>(context.ClientRole);
+        bunch.SerializeInt(role, NumRoles);
+        layout.WriteProperties(bunch, actor, shared, m_sent, context);
+        for (UActorComponent* component : components)
+        {
+            WriteBit(bunch, true);
+            WriteComponentRecord(bunch, component, true);
+        }
+        WriteBit(bunch, false);
+        Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
+        m_opened = true;
+        m_lastRole = context.ClientRole;
+        CaptureMovement(actor, m_lastMovement);
+        return;
+    }
+
+    bool bChanged = false;
+    TArray<uint8> movement;
+    if (actor->bReplicateMovement) CaptureMovement(actor, movement);
+    const bool bMoved = actor->bReplicateMovement && movement != m_lastMovement;
+    WriteBit(bunch, bMoved);
+    if (bMoved)
+    {
+        FVector location = actor->GetActorLocation();
+        FRotator rotation = actor->GetActorRotation();
+        bunch << location << rotation;
+        m_lastMovement = movement;
+        bChanged = true;
+    }
+    const bool bRoleChanged = context.ClientRole != m_lastRole;
+    WriteBit(bunch, bRoleChanged);
+    if (bRoleChanged)
+    {
+        uint32 role = static_cast<uint32>(context.ClientRole);
+        bunch.SerializeInt(role, NumRoles);
+        m_lastRole = context.ClientRole;
+        bChanged = true;
+    }
+    if (layout.WriteProperties(bunch, actor, shared, m_sent, context) > 0) bChanged = true;
+    if (bChanged) Connection->SendBunch(ENetBunchType::ActorUpdate, bunch, true);
+
+    for (UActorComponent* component : components)
+    {
+        bunch.Reset();
+        bunch << ActorGUID;
+        if (WriteComponentRecord(bunch, component, false)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
+    }
+}
+
+bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, bool bInitial)
+{
+    UNetDriver* driver = Connection->Driver;
+    FNetworkGUID guid = driver->GuidCache->GetOrAssignNetGUID(component);
+    if (!guid.IsValid()) return false;
+    FSubobjectState& state = m_subobjects.FindOrAdd(guid);
+    state.Component = component;
+    const FBitWriterMark mark(bunch);
+    bunch << guid;
+    const bool bNew = !state.bAnnounced;
+    WriteBit(bunch, bNew);
+    if (bNew)
+    {
+        FString name = component->GetName();
+        UObject* cls = component->GetClass();
+        bunch << name << cls;
+    }
+    const FRepLayout& layout = FRepLayout::Get(component->GetClass());
+    FRepSharedState& shared = driver->GetSharedState(component, layout);
+    AActor* actor = Actor.Get();
+    FRepConditionContext context;
+    context.bInitial = bInitial || bNew;
+    context.bIsOwner = driver->GetOwningConnection(actor) == Connection;
+    context.ClientRole = driver->GetClientRole(actor, Connection);
+    const int32 count = layout.WriteProperties(bunch, component, shared, state.Sent, context);
+    state.bAnnounced = true;
+    if (!bInitial && !bNew && count == 0)
+    {
+        mark.Pop(bunch);
+        return false;
+    }
+    return true;
+}
+
+void UActorChannel::Close(EChannelCloseReason reason)
+{
+    if (Connection && !Connection->IsClosed())
+    {
+        FNetBitWriter bunch(Connection->PackageMap, 0, true);
+        bunch << ActorGUID;
+        uint32 value = static_cast<uint32>(reason);
+        bunch.SerializeInt(value, static_cast<uint32>(EChannelCloseReason::Max));
+        Connection->SendBunch(ENetBunchType::ActorClose, bunch, true);
+    }
+    UE_LOG(LogNetTraffic, Log, "Channel of %s closed on %s: %s", Actor.IsValid() ? *Actor->GetName() : *ActorGUID.ToString(),
+           Connection ? *Connection->Describe() : "(none)", UE::Net::LexToString(reason));
+    if (Connection) Connection->RemoveActorChannel(ActorGUID);
+}
+
+// ---------------------------------------------------------------------------------------------
+// client
+
+bool UActorChannel::ReceivedBunch(UNetConnection* connection, ENetBunchType type, FBitReader& bunch)
+{
+    switch (type)
+    {
+    case ENetBunchType::ActorOpen:
+        return ReceivedOpen(connection, bunch);
+    case ENetBunchType::ActorUpdate:
+        return ReceivedUpdate(connection, bunch);
+    case ENetBunchType::SubobjectUpdate:
+        return ReceivedSubobject(connection, bunch);
+    case ENetBunchType::ActorClose:
+        return ReceivedClose(connection, bunch);
+    default:
+        return false;
+    }
+}
+
+bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
+{
+    UNetDriver* driver = connection->Driver;
+    UWorld* world = driver->GetWorld();
+    FNetGUIDCache& cache = *driver->GuidCache;
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError() || !guid.IsValid()) return false;
+    const bool bStatic = ReadBit(bunch);
+    AActor* actor = nullptr;
+    UClass* cls = nullptr;
+    ULevel* level = nullptr;
+    FString name;
+    if (bStatic)
+    {
+        UObject* object = nullptr;
+        bunch << object;
+        actor = Cast<AActor>(object);
+    }
+    else
+    {
+        UObject* clsObject = nullptr;
+        UObject* levelObject = nullptr;
+        bunch << clsObject << levelObject;
+        if (!ReadName(bunch, name)) return false;
+        cls = Cast<UClass>(clsObject);
+        level = Cast<ULevel>(levelObject);
+    }
+    FVector location;
+    FRotator rotation;
+    bunch << location << rotation;
+    uint32 role = 0;
+    if (!UE::Net::SerializeCheckedInt(bunch, role, NumRoles) || bunch.IsError()) return false;
+    if (!world)
+    {
+        UE_LOG(LogNet, Warning, "Actor %s arrived before the client has a world; ignored", *guid.ToString());
+        return true;
+    }
+
+    if (UActorChannel* existing = connection->FindActorChannel(guid)) connection->RemoveActorChannel(existing->ActorGUID);
+    if (!actor && !bStatic) actor = Cast<AActor>(cache.GetObjectFromNetGUID(guid));
+    bool bSpawned = false;
+    const FTransform transform(rotation, location);
+    if (!actor && !bStatic)
+    {
+        if (!cls || !cls->IsChildOf(AActor::StaticClass()) || cls->HasAnyClassFlags(CLASS_Abstract))
+        {
+            UE_LOG(LogNet, Warning, "Actor %s (%s) can not be made here: no such actor class", *guid.ToString(), *name);
+            return true;
+        }
+        FActorSpawnParameters params;
+        params.bDeferConstruction = true;
+        params.bNoFail = true;
+        params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+        params.OverrideLevel = (level && level->OwningWorld == world) ? level : nullptr;
+        ULevel* target = params.OverrideLevel ? params.OverrideLevel : world->PersistentLevel;
+        const FName wanted(*name);
+        if (!name.IsEmpty() && !StaticFindObjectFast(nullptr, target, wanted)) params.Name = wanted;
+        actor = world->SpawnActor(cls, &transform, params);
+        bSpawned = actor != nullptr;
+    }
+    if (!actor)
+    {
+        UE_LOG(LogNet, Warning, "Actor %s (%s) could not be found or made on this client", *guid.ToString(), bStatic ? "placed" : *name);
+        return true;
+    }
+    actor->SetRole(static_cast<ENetRole>(role));
+    actor->SetRemoteRole(ROLE_Authority);
+    cache.RegisterNetGUID(guid, actor);
+    UActorChannel* channel = NewObject<UActorChannel>(connection);
+    channel->Init(connection, actor, guid);
+    channel->m_opened = true;
+    connection->AddActorChannel(channel);
+    if (!bSpawned) actor->SetActorLocationAndRotation(location, rotation);
+
+    const FRepLayout& layout = FRepLayout::Get(actor->GetClass());
+    FRepReceiveResult result;
+    bool bOk = layout.ReceiveProperties(bunch, connection->PackageMap, actor, result, channel->m_unmapped);
+    TArray<TPair<UActorComponent*, FRepReceiveResult>> componentNotifies;
+    while (bOk && ReadBit(bunch) && !bunch.IsError()) bOk = channel->ReadComponentRecord(bunch, componentNotifies);
+    bOk = bOk && !bunch.IsError();
+    if (bSpawned) actor->FinishSpawning(transform);
+    if (!bOk) return false;
+    actor->PostNetInit();
+    actor->PostNetReceive();
+    layout.CallRepNotifies(actor, result);
+    CallComponentNotifies(componentNotifies);
+    driver->NotifyActorChannelOpened(connection, channel);
+    return true;
+}
+
+bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch)
+{
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError()) return false;
+    UActorChannel* channel = connection->FindActorChannel(guid);
+    AActor* actor = channel ? channel->GetActor() : nullptr;
+    if (!actor)
+    {
+        UE_LOG(LogNetTraffic, Log, "Update for %s, which this client does not have; skipped", *guid.ToString());
+        return true;
+    }
+    if (ReadBit(bunch))
+    {
+        FVector location;
+        FRotator rotation;
+        bunch << location << rotation;
+        if (bunch.IsError()) return false;
+        actor->SetActorLocationAndRotation(location, rotation);
+    }
+    if (ReadBit(bunch))
+    {
+        uint32 role = 0;
+        if (!UE::Net::SerializeCheckedInt(bunch, role, NumRoles)) return false;
+        actor->SetRole(static_cast<ENetRole>(role));
+    }
+    const FRepLayout& layout = FRepLayout::Get(actor->GetClass());
+    FRepReceiveResult result;
+    if (!layout.ReceiveProperties(bunch, connection->PackageMap, actor, result, channel->m_unmapped)) return false;
+    actor->PostNetReceive();
+    layout.CallRepNotifies(actor, result);
+    return true;
+}
+
+bool UActorChannel::ReceivedSubobject(UNetConnection* connection, FBitReader& bunch)
+{
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError()) return false;
+    UActorChannel* channel = connection->FindActorChannel(guid);
+    if (!channel || !channel->GetActor())
+    {
+        UE_LOG(LogNetTraffic, Log, "Subobject update for %s, which this client does not have; skipped", *guid.ToString());
+        return true;
+    }
+    TArray<TPair<UActorComponent*, FRepReceiveResult>> notifies;
+    if (!channel->ReadComponentRecord(bunch, notifies)) return false;
+    CallComponentNotifies(notifies);
+    return true;
+}
+
+bool UActorChannel::ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies)
+{
+    UNetDriver* driver = Connection->Driver;
+    FNetGUIDCache& cache = *driver->GuidCache;
+    AActor* actor = Actor.Get();
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError() || !guid.IsValid() || !actor) return false;
+    UActorComponent* component = Cast<UActorComponent>(cache.GetObjectFromNetGUID(guid));
+    if (ReadBit(bunch))
+    {
+        FString name;
+        UObject* clsObject = nullptr;
+        if (!ReadName(bunch, name)) return false;
+        bunch << clsObject;
+        if (bunch.IsError()) return false;
+        UClass* cls = Cast<UClass>(clsObject);
+        if (!component)
+        {
+            component = Cast<UActorComponent>(StaticFindObjectFast(nullptr, actor, FName(*name)));
+        }
+        if (!component && cls && cls->IsChildOf(UActorComponent::StaticClass()) && !cls->HasAnyClassFlags(CLASS_Abstract))
+        {
+            component = NewObject<UActorComponent>(actor, cls, FName(*name));
+            if (component)
+            {
+                actor->AddOwnedComponent(component);
+                if (actor->GetWorld()) component->RegisterComponent();
+            }
+        }
+        if (component) cache.RegisterNetGUID(guid, component);
+    }
+    if (!component)
+    {
+        UE_LOG(LogNet, Warning, "Component %s of %s can not be found or made on this client", *guid.ToString(), *actor->GetName());
+        return false;
+    }
+    FSubobjectState& state = m_subobjects.FindOrAdd(guid);
+    state.Component = component;
+    const FRepLayout& layout = FRepLayout::Get(component->GetClass());
+    FRepReceiveResult result;
+    if (!layout.ReceiveProperties(bunch, Connection->PackageMap, component, result, state.Unmapped)) return false;
+    notifies.Add(TPair<UActorComponent*, FRepReceiveResult>(std::move(component), std::move(result)));
+    return true;
+}
+
+void UActorChannel::CallComponentNotifies(TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies)
+{
+    for (auto& pair : notifies)
+    {
+        if (pair.Key) FRepLayout::Get(pair.Key->GetClass()).CallRepNotifies(pair.Key, pair.Value);
+    }
+}
+
+bool UActorChannel::ReceivedClose(UNetConnection* connection, FBitReader& bunch)
+{
+    FNetworkGUID guid;
+    bunch << guid;
+    uint32 reasonValue = 0;
+    if (!UE::Net::SerializeCheckedInt(bunch, reasonValue, static_cast<uint32>(EChannelCloseReason::Max))) return false;
+    const EChannelCloseReason reason = static_cast<EChannelCloseReason>(reasonValue);
+    UActorChannel* channel = connection->FindActorChannel(guid);
+    if (!channel) return true;
+    AActor* actor = channel->GetActor();
+    connection->RemoveActorChannel(guid);
+    UNetDriver* driver = connection->Driver;
+    if (!actor) return true;
+    switch (reason)
+    {
+    case EChannelCloseReason::TornOff:
+        driver->GuidCache->RemoveNetGUID(guid);
+        actor->SetRole(ROLE_Authority);
+        actor->SetRemoteRole(ROLE_None);
+        actor->TornOff();
+        break;
+    case EChannelCloseReason::Dormant:
+        break;
+    case EChannelCloseReason::NotRelevant:
+        // a placed actor stays as the map has it
+        if (actor->bNetStartup) break;
+        [[fallthrough]];
+    case EChannelCloseReason::Destroyed:
+    default:
+        if (!actor->bNetStartup) driver->GuidCache->RemoveNetGUID(guid);
+        if (connection->PlayerController == actor) connection->PlayerController = nullptr;
+        if (UWorld* world = actor->GetWorld()) world->DestroyActor(actor, true);
+        break;
+    }
+    return true;
+}
+
+void UActorChannel::ResolveUnmapped()
+{
+    AActor* actor = Actor.Get();
+    if (!actor || !Connection) return;
+    FRepLayout::Get(actor->GetClass()).ResolveUnmapped(Connection->PackageMap, actor, m_unmapped);
+    for (auto& pair : m_subobjects)
+    {
+        if (UActorComponent* component = pair.Value.Component.Get())
+        {
+            FRepLayout::Get(component->GetClass()).ResolveUnmapped(Connection->PackageMap, component, pair.Value.Unmapped);
+        }
+    }
+}

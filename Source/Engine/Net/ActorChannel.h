@@ -1,0 +1,90 @@
+// UActorChannel: one replicated actor on one connection. On the server it sends the actor: the open
+// bunch the first time (the actor's id, how to make or find it, its place, the role it has there, every
+// property its conditions allow, its replicated components), then only what changed (place, role,
+// properties, each replicated component's properties as its own subobject bunch), and at the end a
+// close with the reason. On the client it is made by the open bunch, which spawns the actor (or finds
+// the placed one), and it applies the later bunches to that copy.
+//
+// Wire forms (after the bunch type):
+//   open      guid, static bit, (static: actor reference | class, level, name), location, rotation,
+//             role, properties, (1 component record)* 0
+//   update    guid, movement bit [location, rotation], role bit [role], properties
+//   subobject actor guid, component record
+//   close     guid, reason
+//   component record: component guid, new bit [name, class], properties
+#pragma once
+
+#include "Net/NetTypes.h"
+#include "Net/NetworkGuid.h"
+#include "Net/RepLayout.h"
+
+class AActor;
+class FBitReader;
+class FNetBitWriter;
+class UActorComponent;
+class UNetConnection;
+
+class UActorChannel : public UObject
+{
+    DECLARE_CLASS(UActorChannel, UObject)
+
+public:
+    using UObject::UObject;
+
+    void Init(UNetConnection* connection, AActor* actor, FNetworkGUID guid);
+    AActor* GetActor() const { return Actor.Get(); }
+    bool IsOpened() const { return m_opened; }
+
+    // ---- server ----------------------------------------------------------------------------
+    // Sends the actor: everything the first time, then what changed since the last call.
+    void ReplicateActor();
+    // Sends the close and leaves the connection.
+    void Close(EChannelCloseReason reason);
+
+    // ---- client ----------------------------------------------------------------------------
+    // A received actor bunch; false when it is malformed.
+    static bool ReceivedBunch(UNetConnection* connection, ENetBunchType type, FBitReader& bunch);
+    // Applies kept values whose objects can now be found (with their RepNotifies).
+    void ResolveUnmapped();
+    bool HasUnmapped() const;
+
+    TWeakObjectPtr<AActor> Actor;
+    FNetworkGUID ActorGUID;
+    UNetConnection* Connection = nullptr;
+    // server: sent once while the actor is dormant; not sent again until flushed
+    bool bDormant = false;
+    // server: the last time the actor was relevant to this connection
+    double LastRelevantTime = 0.0;
+
+private:
+    struct FSubobjectState
+    {
+        TWeakObjectPtr<UActorComponent> Component;
+        FRepConnectionState Sent;
+        TArray<FRepUnmappedProperty> Unmapped;
+        bool bAnnounced = false;
+    };
+
+    // server
+    void GetReplicatedComponents(AActor* actor, TArray<UActorComponent*>& out) const;
+    // Writes a component record; returns false (and writes nothing) when it has nothing to say.
+    bool WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, bool bInitial);
+    void CaptureMovement(AActor* actor, TArray<uint8>& out) const;
+
+    // client
+    static bool ReceivedOpen(UNetConnection* connection, FBitReader& bunch);
+    static bool ReceivedUpdate(UNetConnection* connection, FBitReader& bunch);
+    static bool ReceivedSubobject(UNetConnection* connection, FBitReader& bunch);
+    static bool ReceivedClose(UNetConnection* connection, FBitReader& bunch);
+    // Reads one component record into its component (made when new); notifies collects the RepNotify
+    // work for after the whole bunch.
+    bool ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
+    static void CallComponentNotifies(TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
+
+    FRepConnectionState m_sent;
+    TMap<FNetworkGUID, FSubobjectState> m_subobjects;
+    TArray<uint8> m_lastMovement;
+    ENetRole m_lastRole = ROLE_None;
+    bool m_opened = false;
+    TArray<FRepUnmappedProperty> m_unmapped;
+};

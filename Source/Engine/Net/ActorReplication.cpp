@@ -1,0 +1,44 @@
+// The replication hooks of actors and components: their base replicated properties and relevancy.
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "Net/NetDriver.h"
+#include "Net/UnrealNetwork.h"
+
+void AActor::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    DOREPLIFETIME(AActor, bHidden);
+    DOREPLIFETIME(AActor, bCanBeDamaged);
+    DOREPLIFETIME(AActor, Owner);
+    DOREPLIFETIME(AActor, Instigator);
+}
+
+bool AActor::IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget, const FVector& srcLocation) const
+{
+    if (bAlwaysRelevant || IsOwnedBy(viewTarget) || IsOwnedBy(realViewer) || this == viewTarget ||
+        (viewTarget && static_cast<const AActor*>(viewTarget->GetInstigator()) == this))
+    {
+        return true;
+    }
+    if (bNetUseOwnerRelevancy && Owner) return Owner->IsNetRelevantFor(realViewer, viewTarget, srcLocation);
+    if (bOnlyRelevantToOwner) return false;
+    if (const AActor* parent = GetAttachParentActor())
+    {
+        if (parent != this) return parent->IsNetRelevantFor(realViewer, viewTarget, srcLocation);
+    }
+    if (bHidden && (!RootComponent || !GetActorEnableCollision())) return false;
+    if (!RootComponent) return false;
+    return FVector::DistSquared(GetActorLocation(), srcLocation) < NetCullDistanceSquared;
+}
+
+UNetConnection* AActor::GetNetConnection() const
+{
+    UWorld* world = GetWorld();
+    UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    return driver ? driver->GetOwningConnection(this) : nullptr;
+}
+
+void UActorComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+}

@@ -1,0 +1,278 @@
+// FFastArraySerializer: a replicated array sent as a delta. Each item (derived from
+// FFastArraySerializerItem) has a ReplicationID, given when it is first marked dirty, and a
+// ReplicationKey that MarkItemDirty bumps; the array's ArrayReplicationKey changes with any change.
+// Per connection the server keeps the keys it sent last and sends only the items added or changed
+// since, and the ids removed. The client then calls, on the items, PreReplicatedRemove for every
+// removal first, then PostReplicatedAdd for the new ones and PostReplicatedChange for the changed ones
+// (each optional, taking the array serializer), and only then drops the removed items.
+//
+//   struct FMyItem : public FFastArraySerializerItem
+//   {
+//       DECLARE_STRUCT_DERIVED(FMyItem, FFastArraySerializerItem)
+//   public:
+//       static void DeclareReflection(FClassBuilder& c);     // the members that replicate
+//       void PostReplicatedAdd(const FMyArray& array);        // optional
+//       int32 m_value = 0;
+//   };
+//   struct FMyArray : public FFastArraySerializer
+//   {
+//       DECLARE_STRUCT_DERIVED(FMyArray, FFastArraySerializer)
+//   public:
+//       static void DeclareReflection(FClassBuilder& c);     // c.Property("m_items", &FMyArray::m_items)
+//       bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) { return FastArrayDeltaSerialize<FMyItem>(m_items, parms, *this); }
+//       TArray<FMyItem> m_items;
+//   };
+// A property of type FMyArray declared with DOREPLIFETIME replicates this way. A fast array inside an
+// item travels whole whenever its item does, and its client still gets the item callbacks.
+//
+// Copying an item gives the copy a new identity (no id, no key), as the engine does, so an appended
+// copy is a new item; moving keeps it, so the array can grow and shift.
+#pragma once
+
+#include "Net/NetSerialization.h"
+
+#include <concepts>
+
+// What the server sent a connection last: each item's key by id, and the array's key.
+struct FFastArrayDeltaState
+{
+    TMap<int32, int32> IdToKey;
+    int32 ArrayReplicationKey = INDEX_NONE;
+};
+
+struct FNetDeltaSerializeInfo
+{
+    // Exactly one of the two is set.
+    FArchive* Writer = nullptr;
+    FArchive* Reader = nullptr;
+    // writing: the state this connection was sent last; null sends the whole array (a new channel, a
+    // nested array).
+    const FFastArrayDeltaState* OldState = nullptr;
+    // writing: [opt] receives the state after this delta.
+    FFastArrayDeltaState* NewState = nullptr;
+
+    bool IsWriting() const { return Writer != nullptr; }
+};
+
+struct FFastArraySerializerItem
+{
+    DECLARE_STRUCT(FFastArraySerializerItem)
+public:
+    FFastArraySerializerItem() = default;
+    FFastArraySerializerItem(const FFastArraySerializerItem&) noexcept {}
+    FFastArraySerializerItem(FFastArraySerializerItem&&) noexcept = default;
+    FFastArraySerializerItem& operator=(const FFastArraySerializerItem& other)
+    {
+        if (this != &other)
+        {
+            ReplicationID = INDEX_NONE;
+            ReplicationKey = INDEX_NONE;
+            MostRecentArrayReplicationKey = INDEX_NONE;
+        }
+        return *this;
+    }
+    FFastArraySerializerItem& operator=(FFastArraySerializerItem&&) noexcept = default;
+
+    int32 ReplicationID = INDEX_NONE;
+    int32 ReplicationKey = INDEX_NONE;
+    int32 MostRecentArrayReplicationKey = INDEX_NONE;
+};
+
+struct FFastArraySerializer
+{
+    DECLARE_STRUCT(FFastArraySerializer)
+public:
+    FFastArraySerializer() = default;
+    FFastArraySerializer(const FFastArraySerializer&) = default;
+    FFastArraySerializer(FFastArraySerializer&&) noexcept = default;
+    FFastArraySerializer& operator=(const FFastArraySerializer&) = default;
+    FFastArraySerializer& operator=(FFastArraySerializer&&) noexcept = default;
+    virtual ~FFastArraySerializer() = default;
+
+    // An item was added or changed: it gets an id if it has none, and a new key.
+    void MarkItemDirty(FFastArraySerializerItem& item);
+    // Items were removed (or changed without MarkItemDirty): the whole array is compared again.
+    void MarkArrayDirty();
+
+    // Implemented by each fast array with FastArrayDeltaSerialize for its item type. The replication
+    // layer calls it through this base; the derived array must have FFastArraySerializer as its first base.
+    virtual bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) { return false; }
+
+    // Writing: returns whether anything was written (nothing when no item changed since OldState).
+    // Reading: applies the delta with the callbacks; false when the stream was malformed.
+    template <typename TItem, typename TSerializer>
+    static bool FastArrayDeltaSerialize(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
+
+    TMap<int32, int32> ItemMap;  // id -> index, rebuilt when stale
+    int32 IDCounter = 0;
+    int32 ArrayReplicationKey = 0;
+
+private:
+    template <typename TItem, typename TSerializer>
+    static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
+    template <typename TItem, typename TSerializer>
+    static bool ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
+};
+
+namespace UE::Net::FastArray
+{
+// Writes the list of removed ids or of changed item headers; reads them with bounds.
+bool SerializeId(FArchive& ar, int32& id);
+bool SerializeKey(FArchive& ar, int32& key);
+}
+
+template <typename TItem, typename TSerializer>
+bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer)
+{
+    static_assert(std::is_base_of_v<FFastArraySerializerItem, TItem>, "fast array items derive from FFastArraySerializerItem");
+    static_assert(std::is_base_of_v<FFastArraySerializer, TSerializer>, "fast arrays derive from FFastArraySerializer");
+    // a copying reallocation would reset every item's identity
+    static_assert(std::is_nothrow_move_constructible_v<TItem>, "fast array items must be nothrow-movable");
+    return parms.IsWriting() ? WriteDelta(items, parms, arraySerializer) : ReadDelta(items, parms, arraySerializer);
+}
+
+template <typename TItem, typename TSerializer>
+bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer)
+{
+    using namespace UE::Net::FastArray;
+    FArchive& ar = *parms.Writer;
+    // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
+    TSet<int32> seen;
+    for (TItem& item : items)
+    {
+        if (item.ReplicationID == INDEX_NONE || seen.Contains(item.ReplicationID))
+        {
+            item.ReplicationID = INDEX_NONE;
+            arraySerializer.MarkItemDirty(item);
+        }
+        seen.Add(item.ReplicationID);
+    }
+
+    const FFastArrayDeltaState* old = parms.OldState;
+    const bool bFull = old == nullptr;
+    if (!bFull && old->ArrayReplicationKey == arraySerializer.ArrayReplicationKey)
+    {
+        if (parms.NewState) *parms.NewState = *old;
+        return false;
+    }
+
+    TArray<int32> changed;
+    for (int32 i = 0; i < items.Num(); ++i)
+    {
+        const int32* sentKey = bFull ? nullptr : old->IdToKey.Find(items[i].ReplicationID);
+        if (bFull || !sentKey || *sentKey != items[i].ReplicationKey) changed.Add(i);
+    }
+    TArray<int32> removed;
+    if (!bFull)
+    {
+        for (const auto& pair : old->IdToKey)
+        {
+            if (!seen.Contains(pair.Key)) removed.Add(pair.Key);
+        }
+    }
+    if (parms.NewState)
+    {
+        parms.NewState->IdToKey.Reset();
+        for (const TItem& item : items) parms.NewState->IdToKey.Add(item.ReplicationID, item.ReplicationKey);
+        parms.NewState->ArrayReplicationKey = arraySerializer.ArrayReplicationKey;
+    }
+    if (!bFull && changed.IsEmpty() && removed.IsEmpty()) return false;
+
+    uint8 fullBit = bFull ? 1 : 0;
+    ar.SerializeBits(&fullBit, 1);
+    int32 numRemoved = removed.Num();
+    UE::Net::SerializeNetCount(ar, numRemoved);
+    for (int32 id : removed) SerializeId(ar, id);
+    int32 numChanged = changed.Num();
+    UE::Net::SerializeNetCount(ar, numChanged);
+    for (int32 index : changed)
+    {
+        TItem& item = items[index];
+        SerializeId(ar, item.ReplicationID);
+        SerializeKey(ar, item.ReplicationKey);
+        UE::Net::SerializeNetValue(ar, item);
+    }
+    return true;
+}
+
+template <typename TItem, typename TSerializer>
+bool FFastArraySerializer::ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer)
+{
+    using namespace UE::Net::FastArray;
+    FArchive& ar = *parms.Reader;
+    TMap<int32, int32> indexById;
+    for (int32 i = 0; i < items.Num(); ++i) indexById.Add(items[i].ReplicationID, i);
+
+    uint8 fullBit = 0;
+    ar.SerializeBits(&fullBit, 1);
+    const bool bFull = (fullBit & 1) != 0;
+
+    TSet<int32> removedIndices;
+    int32 numRemoved = 0;
+    if (!UE::Net::SerializeNetCount(ar, numRemoved)) return false;
+    for (int32 i = 0; i < numRemoved; ++i)
+    {
+        int32 id = INDEX_NONE;
+        if (!SerializeId(ar, id)) return false;
+        if (const int32* index = indexById.Find(id)) removedIndices.Add(*index);
+    }
+
+    TArray<int32> added;
+    TArray<int32> changed;
+    TSet<int32> received;
+    int32 numChanged = 0;
+    if (!UE::Net::SerializeNetCount(ar, numChanged)) return false;
+    for (int32 i = 0; i < numChanged; ++i)
+    {
+        int32 id = INDEX_NONE;
+        int32 key = INDEX_NONE;
+        if (!SerializeId(ar, id) || !SerializeKey(ar, key)) return false;
+        received.Add(id);
+        if (const int32* found = indexById.Find(id))
+        {
+            TItem& item = items[*found];
+            const bool bKeyChanged = item.ReplicationKey != key;
+            UE::Net::SerializeNetValue(ar, item);
+            item.ReplicationKey = key;
+            // a whole list repeats unchanged items: only a new key is a change
+            if ((!bFull || bKeyChanged) && !changed.Contains(*found)) changed.Add(*found);
+        }
+        else
+        {
+            const int32 index = items.AddDefaulted();
+            TItem& item = items[index];
+            item.ReplicationID = id;
+            item.ReplicationKey = key;
+            UE::Net::SerializeNetValue(ar, item);
+            indexById.Add(id, index);
+            added.Add(index);
+        }
+        if (ar.IsError()) return false;
+    }
+    if (bFull)
+    {
+        for (int32 i = 0; i < items.Num(); ++i)
+        {
+            if (!received.Contains(items[i].ReplicationID)) removedIndices.Add(i);
+        }
+    }
+    if (ar.IsError()) return false;
+
+    TArray<int32> removedSorted = removedIndices.Array();
+    removedSorted.Sort();
+    if constexpr (requires(TItem& item, TSerializer& s) { item.PreReplicatedRemove(s); })
+    {
+        for (int32 index : removedSorted) items[index].PreReplicatedRemove(arraySerializer);
+    }
+    if constexpr (requires(TItem& item, TSerializer& s) { item.PostReplicatedAdd(s); })
+    {
+        for (int32 index : added) items[index].PostReplicatedAdd(arraySerializer);
+    }
+    if constexpr (requires(TItem& item, TSerializer& s) { item.PostReplicatedChange(s); })
+    {
+        for (int32 index : changed) items[index].PostReplicatedChange(arraySerializer);
+    }
+    for (int32 i = removedSorted.Num() - 1; i >= 0; --i) items.RemoveAt(removedSorted[i]);
+    arraySerializer.ItemMap.Reset();
+    return true;
+}

@@ -1,0 +1,223 @@
+#include "Net/NetConnection.h"
+
+#include "Core/Serialization/NetBitReader.h"
+#include "Engine/Actor.h"
+#include "Net/ActorChannel.h"
+#include "Net/NetDriver.h"
+#include "Net/NetworkNotify.h"
+#include "Net/PackageMapClient.h"
+
+#include "GameFramework/PlayerController.h"
+
+IMPLEMENT_CLASS(UNetConnection, "/Script/Engine", CLASS_Transient)
+
+namespace
+{
+constexpr uint32 NumBunchTypes = static_cast<uint32>(ENetBunchType::Max);
+// A bunch's header: the type and at most five bytes of packed length.
+constexpr int64 MaxBunchHeaderBits = 3 + 40;
+}
+
+UNetConnection::UNetConnection(const FObjectInitializer& init) : Super(init)
+{
+}
+
+void UNetConnection::InitConnection(UNetDriver* driver, FTransportConnectionId transportId, const FString& remoteAddress)
+{
+    Driver = driver;
+    TransportId = transportId;
+    RemoteAddress = remoteAddress;
+    State = USOCK_Pending;
+    PackageMap = NewObject<UPackageMapClient>(this);
+    PackageMap->Initialize(this, driver ? driver->GuidCache.Get() : nullptr);
+}
+
+FString UNetConnection::Describe() const
+{
+    if (PlayerName.IsEmpty()) return RemoteAddress;
+    return FString::Printf("%s (%s)", *RemoteAddress, *PlayerName);
+}
+
+void UNetConnection::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    collector.AddReferencedObject(PackageMap, this);
+    for (auto& pair : m_actorChannels) collector.AddReferencedObject(pair.Value, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// sending
+
+void UNetConnection::SendBunch(ENetBunchType type, const FBitWriter& payload, bool bReliable)
+{
+    if (IsClosed() || !Driver) return;
+    const int32 channelIndex = bReliable ? 0 : 1;
+    FNetBitWriter& out = m_sendBuffers[channelIndex];
+    const int64 maxBits = static_cast<int64>(Driver->GetMaxPacketBytes()) * 8;
+    const int64 bunchBits = MaxBunchHeaderBits + payload.GetNumBits();
+    if (bunchBits > maxBits)
+    {
+        UE_LOG(LogNet, Error, "%s bunch of %lld bits to %s does not fit in a packet; dropped", UE::Net::LexToString(type),
+               static_cast<long long>(payload.GetNumBits()), *Describe());
+        return;
+    }
+    if (out.GetNumBits() + bunchBits > maxBits) FlushChannel(channelIndex);
+    uint32 typeValue = static_cast<uint32>(type);
+    out.SerializeInt(typeValue, NumBunchTypes);
+    uint32 length = static_cast<uint32>(payload.GetNumBits());
+    out.SerializeIntPacked(length);
+    if (length > 0) out.SerializeBits(const_cast<uint8*>(payload.GetData()), length);
+}
+
+void UNetConnection::SendControlMessage(ENetControlMessage message, const FBitWriter& payload)
+{
+    FNetBitWriter bunch(PackageMap, 0, true);
+    uint32 value = static_cast<uint32>(message);
+    bunch.SerializeInt(value, static_cast<uint32>(ENetControlMessage::Max));
+    if (payload.GetNumBits() > 0) bunch.SerializeBits(const_cast<uint8*>(payload.GetData()), payload.GetNumBits());
+    SendBunch(ENetBunchType::Control, bunch, true);
+}
+
+void UNetConnection::FlushNet()
+{
+    FlushChannel(0);
+    FlushChannel(1);
+}
+
+void UNetConnection::FlushChannel(int32 channelIndex)
+{
+    FNetBitWriter& out = m_sendBuffers[channelIndex];
+    if (out.GetNumBits() == 0) return;
+    IPacketTransport* transport = Driver ? Driver->GetTransport() : nullptr;
+    if (transport && !IsClosed())
+    {
+        const int32 numBytes = static_cast<int32>(out.GetNumBytes());
+        const EPacketChannel channel = channelIndex == 0 ? EPacketChannel::Reliable : EPacketChannel::Unreliable;
+        if (transport->Send(TransportId, channel, out.GetData(), numBytes))
+        {
+            OutBytes += static_cast<uint64>(numBytes);
+            ++OutPackets;
+            Driver->NoteBytesSent(numBytes);
+        }
+    }
+    out.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// receiving
+
+void UNetConnection::ReceivedPacket(const TArray<uint8>& data, EPacketChannel channel)
+{
+    if (IsClosed()) return;
+    InBytes += static_cast<uint64>(data.Num());
+    FBitReader reader(data.GetData(), static_cast<int64>(data.Num()) * 8);
+    const int32 typeBits = UE::Net::BitsForMax(NumBunchTypes);
+    while (!IsClosed() && reader.GetBitsLeft() >= typeBits)
+    {
+        uint32 type = 0;
+        if (!UE::Net::SerializeCheckedInt(reader, type, NumBunchTypes))
+        {
+            CloseMalformed("bunch type");
+            return;
+        }
+        if (type == static_cast<uint32>(ENetBunchType::End)) break;
+        uint32 length = 0;
+        reader.SerializeIntPacked(length);
+        if (reader.IsError() || static_cast<int64>(length) > reader.GetBitsLeft())
+        {
+            CloseMalformed("bunch length");
+            return;
+        }
+        FNetBitReader bunch(PackageMap);
+        bunch.SetData(reader, length);
+        ReceivedBunch(static_cast<ENetBunchType>(type), bunch, channel);
+    }
+}
+
+void UNetConnection::ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacketChannel channel)
+{
+    if (channel == EPacketChannel::Unreliable && type != ENetBunchType::RemoteCall)
+    {
+        CloseMalformed("bunch on the unreliable channel");
+        return;
+    }
+    switch (type)
+    {
+    case ENetBunchType::Control:
+    {
+        uint32 message = 0;
+        if (!UE::Net::SerializeCheckedInt(bunch, message, static_cast<uint32>(ENetControlMessage::Max)))
+        {
+            CloseMalformed("control message");
+            return;
+        }
+        FNetworkNotify* notify = Driver ? Driver->Notify : nullptr;
+        const bool bOk = notify && notify->NotifyControlMessage(this, static_cast<ENetControlMessage>(message), bunch) && !bunch.IsError();
+        if (!bOk && !IsClosed()) CloseMalformed("control message");
+        return;
+    }
+    case ENetBunchType::ActorOpen:
+    case ENetBunchType::ActorUpdate:
+    case ENetBunchType::SubobjectUpdate:
+    case ENetBunchType::ActorClose:
+        if (Driver->IsServer() || !UActorChannel::ReceivedBunch(this, type, bunch))
+        {
+            if (!IsClosed()) CloseMalformed(UE::Net::LexToString(type));
+        }
+        return;
+    case ENetBunchType::RemoteCall:
+        if (!Driver->ReceivedRemoteFunction(this, bunch) && !IsClosed()) CloseMalformed("remote call");
+        return;
+    default:
+        CloseMalformed("bunch type");
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// closing
+
+void UNetConnection::Close(uint32 reasonCode, const FString& reasonText)
+{
+    if (IsClosed()) return;
+    // what is queued (a Failure message) goes before the close, on the same ordered stream
+    FlushChannel(0);
+    State = USOCK_Closed;
+    m_closeText = reasonText;
+    if (IPacketTransport* transport = Driver ? Driver->GetTransport() : nullptr)
+    {
+        transport->CloseConnection(TransportId, reasonCode, reasonText);
+    }
+    if (Driver) Driver->NotifyConnectionClosed(this);
+}
+
+void UNetConnection::CloseMalformed(const char* what)
+{
+    UE_LOG(LogNet, Warning, "Malformed %s from %s; closing the connection", what, *Describe());
+    Close(UE::Net::CloseReasonMalformed, "malformed packet");
+}
+
+// ---------------------------------------------------------------------------------------------
+// channels
+
+UActorChannel* UNetConnection::FindActorChannel(FNetworkGUID guid) const
+{
+    UActorChannel* const* channel = m_actorChannels.Find(guid);
+    return channel ? *channel : nullptr;
+}
+
+UActorChannel* UNetConnection::FindActorChannel(const AActor* actor) const
+{
+    if (!actor || !Driver) return nullptr;
+    return FindActorChannel(Driver->GuidCache->GetNetGUID(actor));
+}
+
+void UNetConnection::AddActorChannel(UActorChannel* channel)
+{
+    if (channel) m_actorChannels.Add(channel->ActorGUID, channel);
+}
+
+void UNetConnection::RemoveActorChannel(FNetworkGUID guid)
+{
+    m_actorChannels.Remove(guid);
+}

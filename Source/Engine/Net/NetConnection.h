@@ -1,0 +1,92 @@
+// UNetConnection: one end of a player's link: on the server one per client (in the driver's
+// ClientConnections), on a client the one to the server (ServerConnection). It turns bunches into
+// packets and back: outgoing bunches are queued per transport channel (reliable: control, actor
+// channels, reliable calls, in the order they were made; unreliable: unreliable calls) and go out
+// with FlushNet; an incoming packet is split into bunches and each handed to the driver. A bunch that
+// does not read cleanly closes this connection (and only this one) with a log line.
+//
+// It is the remote player's UPlayer: its PlayerController is the controller the login made (on the
+// server) or the one that arrived as our autonomous proxy (on a client). On the server it also keeps
+// the login's URL, unique id and profile blob, and the levels its client has made visible.
+#pragma once
+
+#include "Core/Misc/Url.h"
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
+#include "CoreUObject/CoreUObject.h"
+#include "GameFramework/OnlineReplStructs.h"
+#include "GameFramework/Player.h"
+#include "Net/NetTypes.h"
+#include "Net/NetworkGuid.h"
+#include "Net/Transport/PacketTransport.h"
+
+class APlayerController;
+class UActorChannel;
+class UNetDriver;
+class UPackageMapClient;
+class AActor;
+
+class UNetConnection : public UPlayer
+{
+    DECLARE_CLASS(UNetConnection, UPlayer)
+
+public:
+    explicit UNetConnection(const FObjectInitializer& init);
+
+    void InitConnection(UNetDriver* driver, FTransportConnectionId transportId, const FString& remoteAddress);
+
+    // ---- sending ---------------------------------------------------------------------------
+    // Queues a bunch (payload: its bits); packets are cut at the transport's maximum size.
+    void SendBunch(ENetBunchType type, const FBitWriter& payload, bool bReliable);
+    void SendControlMessage(ENetControlMessage message, const FBitWriter& payload);
+    // Sends what is queued.
+    void FlushNet();
+
+    // ---- receiving -------------------------------------------------------------------------
+    void ReceivedPacket(const TArray<uint8>& data, EPacketChannel channel);
+
+    // ---- closing ---------------------------------------------------------------------------
+    // Ends the connection: the other side gets the reason; the driver lets go of it after this frame.
+    void Close(uint32 reasonCode, const FString& reasonText);
+    // A bunch that did not read: logs, then closes with CloseReasonMalformed.
+    void CloseMalformed(const char* what);
+    bool IsClosed() const { return State == USOCK_Closed; }
+    bool IsOpen() const { return State == USOCK_Open; }
+
+    // ---- actor channels --------------------------------------------------------------------
+    UActorChannel* FindActorChannel(FNetworkGUID guid) const;
+    UActorChannel* FindActorChannel(const AActor* actor) const;
+    void AddActorChannel(UActorChannel* channel);
+    void RemoveActorChannel(FNetworkGUID guid);
+    const TMap<FNetworkGUID, UActorChannel*>& GetActorChannels() const { return m_actorChannels; }
+
+    FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
+    FString Describe() const;
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
+    UNetDriver* Driver = nullptr;
+    UPackageMapClient* PackageMap = nullptr;
+    FTransportConnectionId TransportId = INVALID_TRANSPORT_CONNECTION;
+    FString RemoteAddress;
+    EConnectionState State = USOCK_Invalid;
+    // server: the login request (after Hello)
+    bool bReceivedHello = false;
+    FURL RequestURL;
+    FUniqueNetIdRepl PlayerId;
+    TArray<uint8> ProfileBlob;
+    FString PlayerName;
+    // server: the levels (package names) the client has visible, besides the persistent one
+    TSet<FName> ClientVisibleLevelNames;
+    // what went over this connection (payload bytes of our packets)
+    uint64 OutBytes = 0;
+    uint64 InBytes = 0;
+    uint64 OutPackets = 0;
+
+private:
+    void ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacketChannel channel);
+    void FlushChannel(int32 channelIndex);
+
+    FNetBitWriter m_sendBuffers[2];
+    TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
+    FString m_closeText;
+};

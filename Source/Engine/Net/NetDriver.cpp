@@ -1,0 +1,530 @@
+#include "Net/NetDriver.h"
+
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/ActorChannel.h"
+#include "Net/LevelVisibility.h"
+#include "Net/NetConnection.h"
+#include "Net/NetTransportFactory.h"
+#include "Net/NetworkNotify.h"
+#include "Net/PackageMapClient.h"
+#include "Net/RemoteFunction.h"
+
+IMPLEMENT_CLASS(UNetDriver, "/Script/Engine", CLASS_Transient)
+
+namespace
+{
+// Longest owner chain followed to find an actor's player controller.
+constexpr int32 MaxOwnerDepth = 32;
+// Packets stay a little under the transport's limit.
+constexpr int32 PacketHeadroomBytes = 64;
+// How often (in flushes) the per-object states of objects that are gone are dropped.
+constexpr uint64 SharedStatePurgeInterval = 64;
+
+const APlayerController* GetOwningPlayerController(const AActor* actor)
+{
+    const AActor* current = actor;
+    for (int32 depth = 0; current && depth < MaxOwnerDepth; ++depth)
+    {
+        if (const APlayerController* controller = Cast<APlayerController>(current)) return controller;
+        const AActor* next = current->GetNetOwner();
+        if (!next || next == current)
+        {
+            const APawn* pawn = Cast<APawn>(current);
+            next = pawn ? static_cast<const AActor*>(pawn->Controller) : nullptr;
+        }
+        current = next;
+    }
+    return nullptr;
+}
+}
+
+UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
+{
+    GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
+}
+
+UNetDriver::~UNetDriver()
+{
+    Shutdown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// setup
+
+bool UNetDriver::InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuseAddressAndPort, FString& outError)
+{
+    UPackageMap::InstallNetObjectSerializer();
+    Notify = notify;
+    m_isServer = true;
+    m_transport = FNetTransportFactory::Create();
+    const int32 port = listenURL.Port > 0 ? listenURL.Port : FURL::UrlConfig.DefaultPort;
+    if (!m_transport->Listen(listenURL.Host, port))
+    {
+        outError = FString::Printf("%s could not listen on %s:%d", *NetDriverName.ToString(), *listenURL.Host, port);
+        m_transport.reset();
+        return false;
+    }
+    listenURL.Port = m_transport->GetLocalPort();
+    AddToRoot();
+    UE_LOG(LogNet, Log, "%s listening on port %d", *NetDriverName.ToString(), listenURL.Port);
+    return true;
+}
+
+bool UNetDriver::InitConnect(FNetworkNotify* notify, const FURL& connectURL, FString& outError)
+{
+    UPackageMap::InstallNetObjectSerializer();
+    Notify = notify;
+    m_isServer = false;
+    m_transport = FNetTransportFactory::Create();
+    const FString host = connectURL.Host.IsEmpty() ? FString("127.0.0.1") : connectURL.Host;
+    const int32 port = connectURL.Port > 0 ? connectURL.Port : FURL::UrlConfig.DefaultPort;
+    const FTransportConnectionId id = m_transport->Connect(host, port);
+    if (id == INVALID_TRANSPORT_CONNECTION)
+    {
+        outError = FString::Printf("could not connect to %s:%d", *host, port);
+        m_transport.reset();
+        return false;
+    }
+    ServerConnection = NewObject<UNetConnection>(this);
+    ServerConnection->InitConnection(this, id, FString::Printf("%s:%d", *host, port));
+    ServerConnection->RequestURL = connectURL;
+    AddToRoot();
+    return true;
+}
+
+void UNetDriver::SetWorld(UWorld* world)
+{
+    UnhookWorld();
+    World = world;
+    if (!world) return;
+    world->SetNetDriver(this);
+    m_dispatchHandle = world->TickDispatchEvent.AddUObject(this, &UNetDriver::TickDispatch);
+    m_flushHandle = world->TickFlushEvent.AddUObject(this, &UNetDriver::TickFlush);
+    if (!m_isServer)
+    {
+        m_levelAddedHandle = FWorldDelegates::LevelAddedToWorld.AddUObject(this, &UNetDriver::OnLevelAddedToWorld);
+        m_levelRemovedHandle = FWorldDelegates::LevelRemovedFromWorld.AddUObject(this, &UNetDriver::OnLevelRemovedFromWorld);
+    }
+}
+
+void UNetDriver::UnhookWorld()
+{
+    if (World)
+    {
+        World->TickDispatchEvent.Remove(m_dispatchHandle);
+        World->TickFlushEvent.Remove(m_flushHandle);
+        if (World->GetNetDriver() == this) World->SetNetDriver(nullptr);
+    }
+    FWorldDelegates::LevelAddedToWorld.Remove(m_levelAddedHandle);
+    FWorldDelegates::LevelRemovedFromWorld.Remove(m_levelRemovedHandle);
+    m_dispatchHandle = m_flushHandle = m_levelAddedHandle = m_levelRemovedHandle = FDelegateHandle();
+    World = nullptr;
+}
+
+void UNetDriver::Shutdown()
+{
+    if (m_transport)
+    {
+        for (UNetConnection* connection : ClientConnections)
+        {
+            if (connection && !connection->IsClosed()) connection->Close(ETransportCloseReason::Shutdown, "server shutting down");
+        }
+        if (ServerConnection && !ServerConnection->IsClosed()) ServerConnection->Close(ETransportCloseReason::Shutdown, "client shutting down");
+        ReleaseClosedConnections();
+        m_transport->Poll();
+        m_transport->Shutdown();
+        m_transport.reset();
+    }
+    UnhookWorld();
+    ClientConnections.Reset();
+    ServerConnection = nullptr;
+    m_sharedStates.Reset();
+    m_nextUpdateTime.Reset();
+    if (GuidCache.IsValid()) GuidCache->Reset();
+    if (IsRooted()) RemoveFromRoot();
+}
+
+void UNetDriver::SetOwnedNotify(std::unique_ptr<FNetworkNotify> notify)
+{
+    m_ownedNotify = std::move(notify);
+    Notify = m_ownedNotify.get();
+}
+
+void UNetDriver::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (UNetConnection*& connection : ClientConnections) collector.AddReferencedObject(connection, this);
+    for (UNetConnection*& connection : m_closedConnections) collector.AddReferencedObject(connection, this);
+    collector.AddReferencedObject(ServerConnection, this);
+}
+
+int32 UNetDriver::GetMaxPacketBytes() const
+{
+    const int32 limit = m_transport ? m_transport->GetSettings().MaxPacketSize : FPacketTransportSettings::DefaultMaxPacketSize;
+    return limit > PacketHeadroomBytes * 2 ? limit - PacketHeadroomBytes : limit;
+}
+
+// ---------------------------------------------------------------------------------------------
+// frame
+
+void UNetDriver::TickDispatch(float deltaSeconds)
+{
+    ElapsedTime += deltaSeconds > 0.0f ? deltaSeconds : 0.0f;
+    if (!m_transport) return;
+    ProcessTransportEvents();
+    ReleaseClosedConnections();
+}
+
+void UNetDriver::TickFlush(float deltaSeconds)
+{
+    if (!m_transport) return;
+    if (m_isServer) ServerReplicateActors();
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (connection) connection->FlushNet();
+    }
+    if (ServerConnection) ServerConnection->FlushNet();
+    m_transport->Poll();
+    ReleaseClosedConnections();
+}
+
+UNetConnection* UNetDriver::FindConnection(FTransportConnectionId id) const
+{
+    if (ServerConnection && ServerConnection->TransportId == id) return ServerConnection;
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (connection && connection->TransportId == id) return connection;
+    }
+    return nullptr;
+}
+
+void UNetDriver::ProcessTransportEvents()
+{
+    m_transport->Poll();
+    FTransportEvent event;
+    while (m_transport && m_transport->PopEvent(event))
+    {
+        switch (event.Type)
+        {
+        case ETransportEventType::Connected:
+        {
+            if (!m_isServer)
+            {
+                if (ServerConnection && ServerConnection->TransportId == event.ConnectionId && Notify) Notify->NotifyAcceptedConnection(ServerConnection);
+                break;
+            }
+            if (Notify && !Notify->NotifyAcceptingConnection())
+            {
+                m_transport->CloseConnection(event.ConnectionId, ETransportCloseReason::Refused, "connection refused");
+                break;
+            }
+            UNetConnection* connection = NewObject<UNetConnection>(this);
+            connection->InitConnection(this, event.ConnectionId, m_transport->GetRemoteAddress(event.ConnectionId));
+            ClientConnections.Add(connection);
+            UE_LOG(LogNet, Log, "%s: connection from %s", *NetDriverName.ToString(), *connection->RemoteAddress);
+            if (Notify) Notify->NotifyAcceptedConnection(connection);
+            break;
+        }
+        case ETransportEventType::Packet:
+            if (UNetConnection* connection = FindConnection(event.ConnectionId)) connection->ReceivedPacket(event.Data, event.Channel);
+            break;
+        case ETransportEventType::Disconnected:
+        {
+            UNetConnection* connection = FindConnection(event.ConnectionId);
+            if (!connection || connection->IsClosed()) break;
+            UE_LOG(LogNet, Log, "%s: connection %s closed by the other side: %s", *NetDriverName.ToString(), *connection->Describe(),
+                   *event.ReasonText);
+            connection->State = USOCK_Closed;
+            NotifyConnectionClosed(connection);
+            break;
+        }
+        }
+    }
+}
+
+void UNetDriver::NotifyConnectionClosed(UNetConnection* connection)
+{
+    if (connection) m_closedConnections.AddUnique(connection);
+}
+
+void UNetDriver::ReleaseClosedConnections()
+{
+    while (!m_closedConnections.IsEmpty())
+    {
+        UNetConnection* connection = m_closedConnections.Pop();
+        if (Notify) Notify->NotifyConnectionClosed(connection);
+        ClientConnections.RemoveSingle(connection);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// server replication
+
+FRepSharedState& UNetDriver::GetSharedState(UObject* object, const FRepLayout& layout, bool bRefresh)
+{
+    TSharedPtr<FRepSharedState>& slot = m_sharedStates.FindOrAdd(FWeakObjectPtr(object));
+    if (!slot.IsValid()) slot = TSharedPtr<FRepSharedState>(new FRepSharedState());
+    if (bRefresh) slot->bValid = false;
+    slot->Update(layout, object, m_frame);
+    return *slot;
+}
+
+void UNetDriver::CloseDeadChannels()
+{
+    TArray<FNetworkGUID> destroyed;
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (!connection || connection->IsClosed()) continue;
+        TArray<UActorChannel*> channels;
+        connection->GetActorChannels().GenerateValueArray(channels);
+        for (UActorChannel* channel : channels)
+        {
+            AActor* actor = channel->GetActor();
+            if (!actor || actor->IsPendingKillPending())
+            {
+                channel->Close(EChannelCloseReason::Destroyed);
+                destroyed.AddUnique(channel->ActorGUID);
+            }
+            else if (actor->bTearOff)
+            {
+                channel->ReplicateActor();
+                channel->Close(EChannelCloseReason::TornOff);
+            }
+        }
+    }
+    for (FNetworkGUID guid : destroyed) GuidCache->RemoveNetGUID(guid);
+}
+
+void UNetDriver::ServerReplicateActors()
+{
+    ++m_frame;
+    if (!World) return;
+    CloseDeadChannels();
+
+    m_readyScratch.Reset();
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (connection && connection->IsOpen() && connection->PlayerController) m_readyScratch.Add(connection);
+    }
+    if (m_readyScratch.IsEmpty()) return;
+
+    World->GetAllActors(m_actorScratch);
+    const double now = ElapsedTime;
+    for (AActor* actor : m_actorScratch)
+    {
+        if (!actor || !actor->GetIsReplicated() || actor->GetRemoteRole() == ROLE_None || actor->IsPendingKillPending() || actor->bTearOff) continue;
+        const bool bFlushDormancy = actor->ConsumeDormancyFlush();
+        const bool bForce = actor->ConsumeForceNetUpdate() || bFlushDormancy;
+        double& nextUpdate = m_nextUpdateTime.FindOrAdd(FWeakObjectPtr(actor));
+        if (!bForce && now < nextUpdate) continue;
+        nextUpdate = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
+        const bool bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+
+        for (UNetConnection* connection : m_readyScratch)
+        {
+            if (connection->IsClosed()) continue;
+            UActorChannel* channel = connection->FindActorChannel(actor);
+            const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
+            if (!bLevelVisible || !IsRelevantToConnection(actor, connection))
+            {
+                if (channel && (!bLevelVisible || now - channel->LastRelevantTime >= RelevantTimeout)) channel->Close(EChannelCloseReason::NotRelevant);
+                continue;
+            }
+            if (!channel)
+            {
+                // the client's map already has a placed actor that starts dormant
+                if (actor->NetDormancy == DORM_Initial && actor->bNetStartup && !bFlushDormancy) continue;
+                channel = FindOrOpenChannel(connection, actor);
+                if (channel) channel->bDormant = bDormantActor;
+                continue;
+            }
+            channel->LastRelevantTime = now;
+            if (channel->bDormant && !bForce) continue;
+            channel->ReplicateActor();
+            channel->bDormant = bDormantActor;
+        }
+    }
+
+    if (m_frame % SharedStatePurgeInterval == 0)
+    {
+        TArray<FWeakObjectPtr> stale;
+        for (const auto& pair : m_sharedStates)
+        {
+            if (!pair.Key.IsValid()) stale.Add(pair.Key);
+        }
+        for (const FWeakObjectPtr& key : stale)
+        {
+            m_sharedStates.Remove(key);
+            m_nextUpdateTime.Remove(key);
+        }
+    }
+}
+
+UActorChannel* UNetDriver::FindOrOpenChannel(UNetConnection* connection, AActor* actor)
+{
+    if (!connection || !actor || connection->IsClosed()) return nullptr;
+    if (UActorChannel* existing = connection->FindActorChannel(actor)) return existing;
+    if (!actor->GetIsReplicated() || actor->IsPendingKillPending()) return nullptr;
+    const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
+    if (!guid.IsValid()) return nullptr;
+    UActorChannel* channel = NewObject<UActorChannel>(connection);
+    channel->Init(connection, actor, guid);
+    channel->LastRelevantTime = ElapsedTime;
+    connection->AddActorChannel(channel);
+    // outside the flush the shared values may be from the last frame
+    GetSharedState(actor, FRepLayout::Get(actor->GetClass()), true);
+    channel->ReplicateActor();
+    return channel;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ownership and relevancy
+
+UNetConnection* UNetDriver::FindConnectionForPlayerController(const APlayerController* controller) const
+{
+    if (!controller) return nullptr;
+    if (!m_isServer) return (ServerConnection && ServerConnection->PlayerController == controller) ? ServerConnection : nullptr;
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (connection && connection->PlayerController == controller && !connection->IsClosed()) return connection;
+    }
+    return nullptr;
+}
+
+UNetConnection* UNetDriver::GetOwningConnection(const AActor* actor) const
+{
+    return FindConnectionForPlayerController(GetOwningPlayerController(actor));
+}
+
+ENetRole UNetDriver::GetClientRole(const AActor* actor, const UNetConnection* connection) const
+{
+    const ENetRole remote = actor->GetRemoteRole();
+    if (remote == ROLE_AutonomousProxy && GetOwningConnection(actor) != connection) return ROLE_SimulatedProxy;
+    return remote;
+}
+
+bool UNetDriver::IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const
+{
+    if (!level || level->IsPersistentLevel()) return true;
+    return connection && connection->ClientVisibleLevelNames.Contains(level->GetPackageName());
+}
+
+bool UNetDriver::IsRelevantToConnection(AActor* actor, UNetConnection* connection) const
+{
+    if (!actor || !connection) return false;
+    APlayerController* controller = connection->PlayerController;
+    if (!controller) return false;
+    if (!IsLevelVisibleToConnection(actor->GetLevel(), connection)) return false;
+    if (actor == controller) return true;
+    const AActor* viewTarget = controller->GetPawn() ? static_cast<const AActor*>(controller->GetPawn()) : controller;
+    return actor->IsNetRelevantFor(controller, viewTarget, viewTarget->GetActorLocation());
+}
+
+// ---------------------------------------------------------------------------------------------
+// client
+
+void UNetDriver::NotifyActorChannelOpened(UNetConnection* connection, UActorChannel* channel)
+{
+    AActor* actor = channel ? channel->GetActor() : nullptr;
+    APlayerController* controller = Cast<APlayerController>(actor);
+    if (controller && controller->Role == ROLE_AutonomousProxy && connection->PlayerController != controller)
+    {
+        connection->PlayerController = controller;
+        controller->SetAsLocalPlayerController();
+        UE_LOG(LogNet, Log, "%s: our player controller %s arrived", *NetDriverName.ToString(), *controller->GetName());
+        if (World)
+        {
+            for (ULevel* level : World->GetLevels())
+            {
+                if (level && level->bIsVisible && !level->IsPersistentLevel()) SendLevelVisibility(level, true);
+            }
+        }
+    }
+    ResolveUnmappedReferences(connection);
+}
+
+void UNetDriver::ResolveUnmappedReferences(UNetConnection* connection)
+{
+    TArray<UActorChannel*> channels;
+    connection->GetActorChannels().GenerateValueArray(channels);
+    for (UActorChannel* channel : channels)
+    {
+        if (channel && channel->HasUnmapped()) channel->ResolveUnmapped();
+    }
+}
+
+void UNetDriver::OnLevelAddedToWorld(ULevel* level, UWorld* world)
+{
+    if (world == World && level && !level->IsPersistentLevel()) SendLevelVisibility(level, true);
+}
+
+void UNetDriver::OnLevelRemovedFromWorld(ULevel* level, UWorld* world)
+{
+    if (world == World && level && !level->IsPersistentLevel()) SendLevelVisibility(level, false);
+}
+
+void UNetDriver::SendLevelVisibility(ULevel* level, bool bVisible)
+{
+    if (m_isServer || !ServerConnection || !ServerConnection->PlayerController || ServerConnection->IsClosed()) return;
+    UE::Net::ServerUpdateLevelVisibility(ServerConnection->PlayerController, level->GetPackageName(), bVisible);
+}
+
+// ---------------------------------------------------------------------------------------------
+// remote calls
+
+bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& bunch)
+{
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError()) return false;
+    UObject* target = GuidCache->GetObjectFromNetGUID(guid);
+    if (!target)
+    {
+        UE_LOG(LogNetTraffic, Log, "Remote call for %s, which is not here; skipped", *guid.ToString());
+        return true;
+    }
+    const TArray<const FRemoteFunction*>& table = UE::Net::GetRemoteFunctionTable(target->GetClass());
+    uint32 index = 0;
+    if (!UE::Net::SerializeCheckedInt(bunch, index, static_cast<uint32>(table.Num()))) return false;
+    const FRemoteFunction& function = *table[static_cast<int32>(index)];
+    AActor* actor = Cast<AActor>(target);
+    if (!actor)
+    {
+        if (UActorComponent* component = Cast<UActorComponent>(target)) actor = component->GetOwner();
+    }
+    const FString functionName = function.GetName().ToString();
+
+    if (!m_isServer)
+    {
+        if (function.GetKind() == ERemoteFunctionKind::Server) return false;
+        return function.ReceiveAndInvoke(target, bunch, false) != ERemoteFunctionResult::Malformed;
+    }
+    if (function.GetKind() != ERemoteFunctionKind::Server)
+    {
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: not a server call", *functionName, *connection->Describe());
+        return false;
+    }
+    if (!connection->IsOpen() || !actor || GetOwningConnection(actor) != connection)
+    {
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s from %s: the connection does not own it", *functionName,
+               actor ? *actor->GetName() : *target->GetName(), *connection->Describe());
+        return true;
+    }
+    switch (function.ReceiveAndInvoke(target, bunch, true))
+    {
+    case ERemoteFunctionResult::Malformed:
+        return false;
+    case ERemoteFunctionResult::ValidationFailed:
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: validation failed", *functionName, *connection->Describe());
+        connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
+        return true;
+    case ERemoteFunctionResult::Ran:
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,135 @@
+// UNetDriver: the network side of a world. A server's driver listens on a transport, keeps one
+// UNetConnection per client and, every frame at the world's flush, sends each logged-in connection
+// the replicated actors relevant to it (UActorChannel per connection and actor); a client's driver
+// has the one connection to the server and applies what arrives to the client world. Both receive at
+// the world's dispatch (TickDispatch) and send at its flush (TickFlush), hooked by SetWorld.
+//
+// Relevancy, per connection, whose viewer is its player controller's pawn (else the controller):
+// the actor's level must be one the client has visible (the persistent level always is), then
+// AActor::IsNetRelevantFor decides (always relevant, owner, owner relevancy, owner-only, hidden without
+// collision, net cull distance). An actor that stops being relevant closes its channel after
+// RelevantTimeout seconds, at once when its level is not visible. NetUpdateFrequency limits how often
+// an actor is considered, ForceNetUpdate sends it at the next flush; a dormant actor (DORM_DormantAll)
+// is sent once and then not again until FlushNetDormancy, a placed DORM_Initial one not at all until then.
+#pragma once
+
+#include "Core/Misc/Url.h"
+#include "Core/Serialization/NetBitWriter.h"
+#include "Core/Templates/SharedPointer.h"
+#include "Net/NetGUIDCache.h"
+#include "Net/NetTypes.h"
+#include "Net/RepLayout.h"
+#include "Net/Transport/PacketTransport.h"
+
+#include "Engine/EngineTypes.h"
+
+#include <memory>
+
+class AActor;
+class APlayerController;
+class FBitReader;
+class FNetworkNotify;
+class ULevel;
+class UActorChannel;
+class UNetConnection;
+class UWorld;
+
+class UNetDriver : public UObject
+{
+    DECLARE_CLASS(UNetDriver, UObject)
+
+public:
+    explicit UNetDriver(const FObjectInitializer& init);
+    ~UNetDriver() override;
+
+    // ---- setup -----------------------------------------------------------------------------
+    // Server: listens on listenURL's host and port (7777 when none); listenURL.Port becomes the port
+    // in use. False with an error text when the transport can not listen.
+    bool InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuseAddressAndPort, FString& outError);
+    // Client: starts the connection to connectURL's host and port; Notify hears when it is up.
+    bool InitConnect(FNetworkNotify* notify, const FURL& connectURL, FString& outError);
+    // Hooks the world's dispatch and flush (and, on a client, its level changes); the world's net
+    // driver becomes this one. Null unhooks.
+    void SetWorld(UWorld* world);
+    UWorld* GetWorld() const override { return World; }
+    // Closes every connection and the transport; the driver can then be collected.
+    void Shutdown();
+    // The driver keeps (and deletes with itself) a notify made for it.
+    void SetOwnedNotify(std::unique_ptr<FNetworkNotify> notify);
+    bool IsServer() const { return m_isServer; }
+
+    // ---- frame -----------------------------------------------------------------------------
+    void TickDispatch(float deltaSeconds);
+    void TickFlush(float deltaSeconds);
+
+    // ---- connections and relevancy ---------------------------------------------------------
+    // The connection owning actor through its owners (server: that player's; client: ours or null).
+    UNetConnection* GetOwningConnection(const AActor* actor) const;
+    UNetConnection* FindConnectionForPlayerController(const APlayerController* controller) const;
+    // The role the actor has on that connection's client.
+    ENetRole GetClientRole(const AActor* actor, const UNetConnection* connection) const;
+    bool IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const;
+    // Level visibility, then AActor::IsNetRelevantFor from the connection's viewer.
+    bool IsRelevantToConnection(AActor* actor, UNetConnection* connection) const;
+    // Server: the actor's channel on the connection, opened now (the actor sent) when there is none;
+    // null when the actor can not be replicated.
+    UActorChannel* FindOrOpenChannel(UNetConnection* connection, AActor* actor);
+
+    // ---- for connections and channels ------------------------------------------------------
+    IPacketTransport* GetTransport() const { return m_transport.get(); }
+    int32 GetMaxPacketBytes() const;
+    FRepSharedState& GetSharedState(UObject* object, const FRepLayout& layout, bool bRefresh = false);
+    FNetBitWriter& GetScratchWriter() { return m_scratch; }
+    void NoteBytesSent(int32 bytes) { m_totalBytesSent += static_cast<uint64>(bytes); }
+    // The connection closed or was closed: it is released (and the notify told) at the end of the tick.
+    void NotifyConnectionClosed(UNetConnection* connection);
+    // Client: a channel opened; resolves what waited for its actor and takes our player controller.
+    void NotifyActorChannelOpened(UNetConnection* connection, UActorChannel* channel);
+    // A remote-call bunch; false when it is malformed.
+    bool ReceivedRemoteFunction(UNetConnection* connection, FBitReader& bunch);
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
+    // ---- statistics ------------------------------------------------------------------------
+    uint64 GetTotalBytesSent() const { return m_totalBytesSent; }
+
+    TArray<UNetConnection*> ClientConnections;
+    UNetConnection* ServerConnection = nullptr;
+    TSharedPtr<FNetGUIDCache> GuidCache;
+    // The driver's name ("GameNetDriver") and the definition it was made from; beacons set a peer flag.
+    FName NetDriverName;
+    FName NetDriverDefinition;
+    bool bIsPeer = false;
+    UWorld* World = nullptr;
+    FNetworkNotify* Notify = nullptr;
+    float RelevantTimeout = 5.0f;
+    // Seconds of dispatch time since the driver started.
+    double ElapsedTime = 0.0;
+
+private:
+    void ProcessTransportEvents();
+    void ReleaseClosedConnections();
+    void ServerReplicateActors();
+    void CloseDeadChannels();
+    void ResolveUnmappedReferences(UNetConnection* connection);
+    void OnLevelAddedToWorld(ULevel* level, UWorld* world);
+    void OnLevelRemovedFromWorld(ULevel* level, UWorld* world);
+    void SendLevelVisibility(ULevel* level, bool bVisible);
+    UNetConnection* FindConnection(FTransportConnectionId id) const;
+    void UnhookWorld();
+
+    std::unique_ptr<IPacketTransport> m_transport;
+    std::unique_ptr<FNetworkNotify> m_ownedNotify;
+    bool m_isServer = false;
+    uint64 m_frame = 0;
+    TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
+    TMap<FWeakObjectPtr, double> m_nextUpdateTime;
+    FNetBitWriter m_scratch;
+    TArray<UNetConnection*> m_closedConnections;
+    TArray<AActor*> m_actorScratch;
+    TArray<UNetConnection*> m_readyScratch;
+    FDelegateHandle m_dispatchHandle;
+    FDelegateHandle m_flushHandle;
+    FDelegateHandle m_levelAddedHandle;
+    FDelegateHandle m_levelRemovedHandle;
+    uint64 m_totalBytesSent = 0;
+};

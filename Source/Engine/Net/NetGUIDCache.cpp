@@ -1,0 +1,210 @@
+#include "Net/NetGUIDCache.h"
+
+#include "CoreUObject/Package.h"
+#include "Engine/Actor.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "Net/NetDriver.h"
+#include "Net/NetTypes.h"
+
+namespace
+{
+// Longest chain of inner exports followed when resolving; a cycle is a malformed stream.
+constexpr int32 MaxResolveDepth = 16;
+
+bool IsInTransientPackage(const UObject* object)
+{
+    const UObject* outermost = object->GetOutermost();
+    return outermost && outermost == GetTransientPackage();
+}
+}
+
+UWorld* FNetGUIDCache::GetWorld() const
+{
+    return m_driver ? m_driver->GetWorld() : nullptr;
+}
+
+FNetworkGUID FNetGUIDCache::GetNetGUID(const UObject* object) const
+{
+    if (!object) return FNetworkGUID();
+    const FNetworkGUID* guid = m_ids.Find(FWeakObjectPtr(object));
+    return guid ? *guid : FNetworkGUID();
+}
+
+UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
+{
+    FNetworkGUID current = guid;
+    // resolve the outer chain first, innermost last
+    TArray<FNetworkGUID> chain;
+    while (chain.Num() < MaxResolveDepth)
+    {
+        FCacheEntry* entry = m_objects.Find(current);
+        if (!entry) return nullptr;
+        if (entry->Object.IsValid()) break;
+        if (!entry->bHasExport) return nullptr;
+        chain.Add(current);
+        if (entry->Export.Kind != ENetGuidExportKind::Inner) break;
+        current = entry->Export.OuterGUID;
+    }
+    if (chain.IsEmpty())
+    {
+        FCacheEntry* entry = m_objects.Find(guid);
+        return entry ? entry->Object.Get() : nullptr;
+    }
+    for (int32 i = chain.Num() - 1; i >= 0; --i)
+    {
+        FCacheEntry* entry = m_objects.Find(chain[i]);
+        UObject* outer = nullptr;
+        if (entry->Export.Kind == ENetGuidExportKind::Inner)
+        {
+            const FCacheEntry* outerEntry = m_objects.Find(entry->Export.OuterGUID);
+            outer = outerEntry ? outerEntry->Object.Get() : nullptr;
+            if (!outer) return nullptr;
+        }
+        UObject* found = ResolveExport(entry->Export, outer);
+        if (!found) return nullptr;
+        entry->Object = found;
+        m_ids.Add(FWeakObjectPtr(found), chain[i]);
+    }
+    FCacheEntry* entry = m_objects.Find(guid);
+    return entry ? entry->Object.Get() : nullptr;
+}
+
+void FNetGUIDCache::RegisterNetGUID(FNetworkGUID guid, UObject* object)
+{
+    if (!guid.IsValid() || !object) return;
+    if (const FNetworkGUID* previous = m_ids.Find(FWeakObjectPtr(object)))
+    {
+        if (*previous != guid) m_objects.Remove(*previous);
+    }
+    FCacheEntry& entry = m_objects.FindOrAdd(guid);
+    if (UObject* old = entry.Object.Get(true))
+    {
+        if (old != object) m_ids.Remove(FWeakObjectPtr(old));
+    }
+    entry.Object = object;
+    m_ids.Add(FWeakObjectPtr(object), guid);
+}
+
+void FNetGUIDCache::RemoveNetGUID(FNetworkGUID guid)
+{
+    FCacheEntry* entry = m_objects.Find(guid);
+    if (!entry) return;
+    if (UObject* object = entry->Object.Get(true)) m_ids.Remove(FWeakObjectPtr(object));
+    // an entry that lost its weak pointer can only be found by guid; drop any reverse entry for it
+    m_objects.Remove(guid);
+}
+
+void FNetGUIDCache::RegisterExport(FNetworkGUID guid, const FNetGuidExport& exportData)
+{
+    if (!guid.IsValid() || exportData.Kind == ENetGuidExportKind::None) return;
+    FCacheEntry& entry = m_objects.FindOrAdd(guid);
+    entry.Export = exportData;
+    entry.bHasExport = true;
+}
+
+void FNetGUIDCache::Reset()
+{
+    m_objects.Reset();
+    m_ids.Reset();
+    m_nextStaticIndex = 1;
+    m_nextDynamicIndex = 1;
+}
+
+bool FNetGUIDCache::MakeExport(const UObject* object, FNetGuidExport& outExport) const
+{
+    outExport = FNetGuidExport();
+    if (!object || IsInTransientPackage(object)) return false;
+    if (const ULevel* level = Cast<ULevel>(object))
+    {
+        outExport.Kind = ENetGuidExportKind::Level;
+        outExport.PathName = level->GetPackageName().ToString();
+        return true;
+    }
+    if (const AActor* actor = Cast<AActor>(object))
+    {
+        if (!actor->bNetStartup || !actor->GetLevel()) return false;
+        outExport.Kind = ENetGuidExportKind::Inner;
+        outExport.PathName = actor->GetName();
+        return true;
+    }
+    if (object->GetTypedOuter<AActor>())
+    {
+        outExport.Kind = ENetGuidExportKind::Inner;
+        outExport.PathName = object->GetName();
+        return true;
+    }
+    // something else of a world (the world itself, objects made in a level) has no path both sides share
+    if (object->IsA<UWorld>() || object->GetTypedOuter<UWorld>() || object->GetTypedOuter<ULevel>()) return false;
+    outExport.Kind = ENetGuidExportKind::Path;
+    outExport.PathName = object->GetPathName();
+    return true;
+}
+
+UObject* FNetGUIDCache::ResolveExport(const FNetGuidExport& exportData, UObject* outer) const
+{
+    switch (exportData.Kind)
+    {
+    case ENetGuidExportKind::Path:
+    {
+        if (UObject* found = StaticFindObject(nullptr, nullptr, *exportData.PathName)) return found;
+        return StaticLoadObject(UObject::StaticClass(), nullptr, *exportData.PathName);
+    }
+    case ENetGuidExportKind::Level:
+    {
+        UWorld* world = GetWorld();
+        if (!world) return nullptr;
+        const FName packageName(*exportData.PathName);
+        for (ULevel* level : world->GetLevels())
+        {
+            if (level && level->GetPackageName() == packageName) return level;
+        }
+        for (ULevelStreaming* streaming : world->StreamingLevels)
+        {
+            if (streaming && streaming->LoadedLevel && streaming->LoadedLevel->GetPackageName() == packageName) return streaming->LoadedLevel;
+        }
+        return nullptr;
+    }
+    case ENetGuidExportKind::Inner:
+    {
+        if (!outer) return nullptr;
+        UObject* found = StaticFindObjectFast(nullptr, outer, FName(*exportData.PathName));
+        return (found && !found->IsPendingKill()) ? found : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+bool FNetGUIDCache::CanTravel(const UObject* object, bool& bOutStatic) const
+{
+    bOutStatic = false;
+    const AActor* actor = Cast<AActor>(object);
+    if (!actor) actor = object->GetTypedOuter<AActor>();
+    if (actor)
+    {
+        if (actor->bNetStartup)
+        {
+            bOutStatic = true;
+            return actor->GetLevel() != nullptr;
+        }
+        return actor->GetIsReplicated();
+    }
+    FNetGuidExport unused;
+    bOutStatic = true;
+    return MakeExport(object, unused);
+}
+
+FNetworkGUID FNetGUIDCache::GetOrAssignNetGUID(UObject* object)
+{
+    if (!object) return FNetworkGUID();
+    const FNetworkGUID existing = GetNetGUID(object);
+    if (existing.IsValid()) return existing;
+    bool bStatic = false;
+    if (!CanTravel(object, bStatic)) return FNetworkGUID();
+    const FNetworkGUID guid = bStatic ? FNetworkGUID::MakeStatic(m_nextStaticIndex++) : FNetworkGUID::MakeDynamic(m_nextDynamicIndex++);
+    FCacheEntry& entry = m_objects.FindOrAdd(guid);
+    entry.bHasExport = MakeExport(object, entry.Export);
+    RegisterNetGUID(guid, object);
+    return guid;
+}

@@ -1,0 +1,78 @@
+// The small vocabulary of the net layer: what a bunch is, the control messages of the login, why a
+// channel closes, connection states, dormancy, and the net layer's log categories.
+#pragma once
+
+#include "Core/CoreMinimal.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogNet, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogNetTraffic, Warning, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogRep, Log, All);
+
+// A packet is a run of bunches, each [type][length][payload]; the writer pads the packet with zero
+// bits, which read as End.
+enum class ENetBunchType : uint8
+{
+    End = 0,
+    Control,          // login and other messages of ENetControlMessage
+    ActorOpen,        // a channel opens: the actor, its place, the client's role, every property
+    ActorUpdate,      // changed properties of an open channel's actor
+    SubobjectUpdate,  // changed properties of a replicated component
+    ActorClose,       // the channel closes, with an EChannelCloseReason
+    RemoteCall,       // target, function index, parameters
+    Max,
+};
+
+enum class ENetControlMessage : uint8
+{
+    Hello,    // client: protocol version
+    Welcome,  // server: the map to load
+    Login,    // client: URL options, unique net id, profile blob
+    Join,     // server: the player is in
+    Failure,  // either side: a text, then the connection closes
+    Max,
+};
+
+enum class EChannelCloseReason : uint8
+{
+    Destroyed,    // the actor is gone on the server: the client destroys its copy
+    NotRelevant,  // no longer relevant to this connection: the client destroys its copy
+    TornOff,      // the client keeps its copy, which becomes its own (authority)
+    Dormant,      // the client keeps its copy as it is
+    Max,
+};
+
+enum EConnectionState : uint8
+{
+    USOCK_Invalid = 0,
+    USOCK_Closed = 1,
+    USOCK_Pending = 2,  // transport connected, login not finished
+    USOCK_Open = 3,     // logged in (client: joined)
+};
+
+// The values of AActor::NetDormancy.
+enum ENetDormancy : uint8
+{
+    DORM_Never,          // never dormant
+    DORM_Awake,          // could be dormant, is not
+    DORM_DormantAll,     // not sent again until FlushNetDormancy
+    DORM_DormantPartial, // treated as DormantAll
+    DORM_Initial,        // a placed actor not sent at all until FlushNetDormancy
+    DORM_MAX,
+};
+
+namespace UE::Net
+{
+// The wire protocol's version, checked in Hello.
+constexpr uint32 NetProtocolVersion = 1;
+// Longest texts, blobs and names a packet may carry.
+constexpr int32 MaxNetStringBytes = 16 * 1024;
+constexpr int32 MaxProfileBlobBytes = 1024 * 1024;
+// Transport close codes of the net layer.
+constexpr uint32 CloseReasonLoginRefused = 1001;
+constexpr uint32 CloseReasonMalformed = 1002;
+constexpr uint32 CloseReasonValidationFailed = 1003;
+constexpr uint32 CloseReasonClosed = 1004;
+
+const char* LexToString(ENetBunchType type);
+const char* LexToString(EChannelCloseReason reason);
+}

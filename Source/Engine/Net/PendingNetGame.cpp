@@ -1,0 +1,133 @@
+#include "Net/PendingNetGame.h"
+
+#include "Core/Serialization/BitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
+#include "Engine/MapLoader.h"
+#include "Engine/World.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/PackageMapClient.h"
+
+IMPLEMENT_CLASS(UPendingNetGame, "/Script/Engine", CLASS_Transient)
+
+bool UPendingNetGame::InitNetDriver(const FURL& url, FString& outError)
+{
+    URL = url;
+    NetDriver = NewObject<UNetDriver>(this);
+    if (!NetDriver->InitConnect(this, url, outError))
+    {
+        Fail(outError);
+        NetDriver->Shutdown();
+        NetDriver = nullptr;
+        return false;
+    }
+    AddToRoot();
+    return true;
+}
+
+void UPendingNetGame::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    collector.AddReferencedObject(NetDriver, this);
+    collector.AddReferencedObject(ClientWorld, this);
+}
+
+void UPendingNetGame::Tick(float deltaSeconds)
+{
+    if (!NetDriver || ClientWorld) return;
+    NetDriver->TickDispatch(deltaSeconds);
+    NetDriver->TickFlush(deltaSeconds);
+}
+
+void UPendingNetGame::Shutdown(bool bDestroyWorld)
+{
+    if (NetDriver)
+    {
+        NetDriver->Shutdown();
+        NetDriver = nullptr;
+    }
+    if (ClientWorld && bDestroyWorld)
+    {
+        ClientWorld->DestroyWorld();
+        ClientWorld = nullptr;
+    }
+    if (IsRooted()) RemoveFromRoot();
+}
+
+void UPendingNetGame::Fail(const FString& error)
+{
+    m_failed = true;
+    m_error = error;
+}
+
+void UPendingNetGame::NotifyAcceptedConnection(UNetConnection* connection)
+{
+    FNetBitWriter payload(connection->PackageMap, 0, true);
+    uint32 version = UE::Net::NetProtocolVersion;
+    payload << version;
+    connection->SendControlMessage(ENetControlMessage::Hello, payload);
+}
+
+bool UPendingNetGame::NotifyControlMessage(UNetConnection* connection, ENetControlMessage type, FBitReader& bunch)
+{
+    switch (type)
+    {
+    case ENetControlMessage::Welcome:
+        return HandleWelcome(connection, bunch);
+    case ENetControlMessage::Join:
+        if (!ClientWorld || m_joined) return false;
+        m_joined = true;
+        connection->State = USOCK_Open;
+        UE_LOG(LogNet, Log, "Joined %s", *connection->RemoteAddress);
+        return true;
+    case ENetControlMessage::Failure:
+    {
+        FString text;
+        bunch << text;
+        if (bunch.IsError()) return false;
+        UE_LOG(LogNet, Warning, "Connection to %s failed: %s", *connection->RemoteAddress, *text);
+        Fail(text);
+        connection->Close(UE::Net::CloseReasonClosed, "failure received");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool UPendingNetGame::HandleWelcome(UNetConnection* connection, FBitReader& bunch)
+{
+    FString map;
+    bunch << map;
+    if (bunch.IsError() || map.Len() > UE::Net::MaxNetStringBytes || ClientWorld) return false;
+    FString error;
+    UWorld* world = m_worldLoader ? m_worldLoader(map, error) : FMapLoader::LoadWorld(map, EWorldType::Game, error);
+    if (!world)
+    {
+        UE_LOG(LogNet, Warning, "Could not load %s from %s: %s", *map, *connection->RemoteAddress, *error);
+        Fail(error.IsEmpty() ? FString::Printf("could not load %s", *map) : error);
+        connection->Close(UE::Net::CloseReasonClosed, "map could not be loaded");
+        return true;
+    }
+    ClientWorld = world;
+    world->SetNetMode(NM_Client);
+    NetDriver->SetWorld(world);
+    world->InitializeActorsForPlay(URL);
+    world->BeginPlay();
+
+    FNetBitWriter payload(connection->PackageMap, 0, true);
+    FString options;
+    for (const FString& option : URL.Op) options += "?" + option;
+    FString uniqueId = m_uniqueId;
+    int32 blobSize = m_profileBlob.Num();
+    payload << options << uniqueId << blobSize;
+    if (blobSize > 0) payload.Serialize(m_profileBlob.GetData(), blobSize);
+    connection->SendControlMessage(ENetControlMessage::Login, payload);
+    return true;
+}
+
+void UPendingNetGame::NotifyConnectionClosed(UNetConnection* connection)
+{
+    if (!m_failed) Fail("connection lost");
+    UE_LOG(LogNet, Log, "Connection to %s ended", *connection->RemoteAddress);
+}

@@ -1,0 +1,386 @@
+#include "Net/RepLayout.h"
+
+#include "Core/Serialization/NetBitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
+#include "Engine/Actor.h"
+#include "Engine/ActorComponent.h"
+#include "Core/Strings/Char.h"
+#include "Net/NetTypes.h"
+#include "Net/PackageMapClient.h"
+#include "Net/UnrealNetwork.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+TMap<UClass*, TSharedPtr<FRepLayout>>& LayoutCache()
+{
+    static TMap<UClass*, TSharedPtr<FRepLayout>> cache;
+    return cache;
+}
+
+void GetLifetimeReplicatedPropsOf(UObject* object, TArray<FLifetimeProperty>& out)
+{
+    if (const AActor* actor = Cast<AActor>(object)) actor->GetLifetimeReplicatedProps(out);
+    else if (const UActorComponent* component = Cast<UActorComponent>(object)) component->GetLifetimeReplicatedProps(out);
+}
+
+void CallPreReplication(UObject* object, IRepChangedPropertyTracker& tracker)
+{
+    if (AActor* actor = Cast<AActor>(object)) actor->PreReplication(tracker);
+    else if (UActorComponent* component = Cast<UActorComponent>(object)) component->PreReplication(tracker);
+}
+
+// The comparison bytes of a value: its serialized bits (references as object identities), then the
+// bit count, so values of different lengths never compare equal.
+void TakeComparisonBytes(FNetBitWriter& scratch, TArray<uint8>& out)
+{
+    const int64 numBytes = scratch.GetNumBytes();
+    const uint32 numBits = static_cast<uint32>(scratch.GetNumBits());
+    out.SetNum(static_cast<int32>(numBytes) + 4);
+    if (numBytes > 0) std::memcpy(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes));
+    std::memcpy(out.GetData() + numBytes, &numBits, 4);
+}
+
+void CopyBits(const uint8* data, int64 startBit, int64 numBits, TArray<uint8>& out)
+{
+    out.Init(0, static_cast<int32>((numBits + 7) >> 3));
+    for (int64 i = 0; i < numBits; ++i)
+    {
+        const int64 bit = startBit + i;
+        if ((data[bit >> 3] >> (bit & 7)) & 1) out[static_cast<int32>(i >> 3)] |= static_cast<uint8>(1u << (i & 7));
+    }
+}
+
+void CallRepNotify(UObject* object, const FRepParentCmd& cmd, const void* oldValue)
+{
+    UFunction* function = cmd.RepNotifyFunc;
+    void* frame = function->CreateFrame();
+    FProperty* param = function->GetParam(0);
+    if (oldValue && param && !param->HasAnyPropertyFlags(CPF_ReturnParm) && param->GetCPPType() == cmd.Property->GetCPPType())
+    {
+        param->CopyCompleteValue(param->ContainerPtrToValuePtr(frame), oldValue);
+    }
+    object->ProcessEvent(function, frame);
+    function->DestroyFrame(frame);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// FRepSharedState
+
+void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame)
+{
+    if (bValid && Frame == frame && m_layout == &layout) return;
+    m_layout = &layout;
+    const int32 num = layout.Num();
+    if (CustomActive.Num() != num) CustomActive.Init(1, num);
+    CurrentBytes.SetNum(num);
+    CallPreReplication(object, *this);
+
+    static FNetBitWriter scratch(nullptr, 0, true);
+    for (int32 i = 0; i < num; ++i)
+    {
+        const FRepParentCmd& cmd = layout.GetParents()[i];
+        if (cmd.bIsFastArray) continue;
+        scratch.Reset();
+        layout.SerializeValue(cmd, scratch, cmd.Property->ContainerPtrToValuePtr(object));
+        TakeComparisonBytes(scratch, CurrentBytes[i]);
+    }
+    Frame = frame;
+    bValid = true;
+}
+
+void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive)
+{
+    if (!m_layout) return;
+    const int32 index = m_layout->FindParent(propertyName);
+    if (index == INDEX_NONE)
+    {
+        UE_LOG(LogRep, Warning, "SetCustomIsActiveOverride: %s replicates no property %s", owningObject ? *owningObject->GetName() : "(null)",
+               *propertyName.ToString());
+        return;
+    }
+    if (CustomActive.IsValidIndex(index)) CustomActive[index] = bIsActive ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// FRepOldValue
+
+FRepOldValue::FRepOldValue(const FProperty& property, const void* value) : m_property(property)
+{
+    const FPropertyTypeOps& ops = property.GetOps();
+    m_storage = ::operator new(static_cast<SIZE_T>(ops.GetSize() > 0 ? ops.GetSize() : 1), std::align_val_t(alignof(std::max_align_t)));
+    ops.Construct(m_storage);
+    ops.Copy(m_storage, value);
+}
+
+FRepOldValue::~FRepOldValue()
+{
+    m_property.GetOps().Destruct(m_storage);
+    ::operator delete(m_storage, std::align_val_t(alignof(std::max_align_t)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// FRepLayout
+
+const FRepLayout& FRepLayout::Get(UClass* cls)
+{
+    TSharedPtr<FRepLayout>& slot = LayoutCache().FindOrAdd(cls);
+    if (!slot.IsValid())
+    {
+        slot = TSharedPtr<FRepLayout>(new FRepLayout());
+        slot->Build(cls);
+    }
+    return *slot;
+}
+
+void FRepLayout::ResetCache()
+{
+    LayoutCache().Reset();
+}
+
+void FRepLayout::Build(UClass* cls)
+{
+    m_class = cls;
+    m_parents.Reset();
+    UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
+    if (!defaults) return;
+    TArray<FLifetimeProperty> lifetime;
+    GetLifetimeReplicatedPropsOf(defaults, lifetime);
+    for (FProperty* property : cls->GetProperties())
+    {
+        const FLifetimeProperty* entry = UE::Net::FindLifetimeProperty(lifetime, property->GetFName());
+        if (!entry || FindParent(property->GetFName()) != INDEX_NONE) continue;
+        FRepParentCmd cmd;
+        cmd.Property = property;
+        cmd.Condition = entry->Condition;
+        cmd.RepNotifyCondition = entry->RepNotifyCondition;
+        cmd.Serializer = entry->Serializer;
+        UScriptStruct* structType = property->GetOps().GetStruct();
+        cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
+        const FName declared = property->GetRepNotifyFunc();
+        if (!declared.IsNone())
+        {
+            cmd.RepNotifyFunc = cls->FindFunctionByName(declared);
+        }
+        else
+        {
+            // "OnRep_m_questState", else the member's name without its prefix: "OnRep_QuestState"
+            const FString name = property->GetName();
+            cmd.RepNotifyFunc = cls->FindFunctionByName(FName(*("OnRep_" + name)));
+            if (!cmd.RepNotifyFunc && name.StartsWith("m_", ESearchCase::CaseSensitive) && name.Len() > 2)
+            {
+                FString bare = name.RightChop(2);
+                bare[0] = FChar::ToUpper(bare[0]);
+                cmd.RepNotifyFunc = cls->FindFunctionByName(FName(*("OnRep_" + bare)));
+            }
+        }
+        if (!cmd.RepNotifyFunc && !declared.IsNone())
+        {
+            UE_LOG(LogRep, Warning, "%s.%s names RepNotify %s, which the class does not reflect", *cls->GetName(), *property->GetName(),
+                   *declared.ToString());
+        }
+        m_parents.Add(cmd);
+    }
+}
+
+int32 FRepLayout::FindParent(FName propertyName) const
+{
+    for (int32 i = 0; i < m_parents.Num(); ++i)
+    {
+        if (m_parents[i].Property->GetFName() == propertyName) return i;
+    }
+    return INDEX_NONE;
+}
+
+bool FRepLayout::IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bCustomActive)
+{
+    switch (condition)
+    {
+    case COND_None:
+    case COND_SkipReplay:
+        return true;
+    case COND_InitialOnly:
+        return context.bInitial;
+    case COND_OwnerOnly:
+    case COND_ReplayOrOwner:
+        return context.bIsOwner;
+    case COND_SkipOwner:
+        return !context.bIsOwner;
+    case COND_SimulatedOnly:
+    case COND_SimulatedOrPhysics:
+    case COND_SimulatedOnlyNoReplay:
+    case COND_SimulatedOrPhysicsNoReplay:
+        return context.ClientRole == ROLE_SimulatedProxy;
+    case COND_AutonomousOnly:
+        return context.ClientRole == ROLE_AutonomousProxy;
+    case COND_InitialOrOwner:
+        return context.bInitial || context.bIsOwner;
+    case COND_Custom:
+        return bCustomActive;
+    case COND_ReplayOnly:
+    default:
+        return false;
+    }
+}
+
+void FRepLayout::SerializeValue(const FRepParentCmd& cmd, FArchive& ar, void* value) const
+{
+    if (cmd.Serializer && cmd.Serializer->Serialize) cmd.Serializer->Serialize(ar, value);
+    else UE::Net::SerializeNetValue(cmd.Property->GetOps(), ar, value);
+}
+
+int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState& shared, FRepConnectionState& sent,
+                                  const FRepConditionContext& context) const
+{
+    const int32 num = Num();
+    sent.LastSent.SetNum(num);
+    sent.bSent.SetNum(num);
+    sent.DeltaStates.SetNum(num);
+    sent.bDeltaSent.SetNum(num);
+    FBitWriter& writer = static_cast<FBitWriter&>(ar);
+    int32 count = 0;
+    for (int32 i = 0; i < num; ++i)
+    {
+        const FRepParentCmd& cmd = m_parents[i];
+        const bool bCustomActive = shared.CustomActive.IsValidIndex(i) ? shared.CustomActive[i] != 0 : true;
+        if (!IsConditionMet(cmd.Condition, context, bCustomActive)) continue;
+        void* value = cmd.Property->ContainerPtrToValuePtr(object);
+        if (cmd.bIsFastArray)
+        {
+            const FBitWriterMark mark(writer);
+            uint8 more = 1;
+            uint32 index = static_cast<uint32>(i);
+            writer.SerializeBits(&more, 1);
+            writer.SerializeInt(index, static_cast<uint32>(num));
+            FFastArrayDeltaState newState;
+            FNetDeltaSerializeInfo parms;
+            parms.Writer = &writer;
+            parms.OldState = (context.bInitial || !sent.bDeltaSent[i]) ? nullptr : &sent.DeltaStates[i];
+            parms.NewState = &newState;
+            if (static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms))
+            {
+                sent.DeltaStates[i] = std::move(newState);
+                sent.bDeltaSent[i] = 1;
+                ++count;
+            }
+            else
+            {
+                mark.Pop(writer);
+            }
+            continue;
+        }
+        const TArray<uint8>& current = shared.CurrentBytes[i];
+        if (!context.bInitial && sent.bSent[i] && sent.LastSent[i] == current) continue;
+        uint8 more = 1;
+        uint32 index = static_cast<uint32>(i);
+        writer.SerializeBits(&more, 1);
+        writer.SerializeInt(index, static_cast<uint32>(num));
+        SerializeValue(cmd, writer, value);
+        sent.LastSent[i] = current;
+        sent.bSent[i] = 1;
+        ++count;
+    }
+    uint8 end = 0;
+    writer.SerializeBits(&end, 1);
+    return count;
+}
+
+bool FRepLayout::ReceiveProperties(FBitReader& ar, UPackageMapClient* map, UObject* object, FRepReceiveResult& outResult,
+                                   TArray<FRepUnmappedProperty>& unmapped) const
+{
+    const int32 num = Num();
+    for (;;)
+    {
+        uint8 more = 0;
+        ar.SerializeBits(&more, 1);
+        if (ar.IsError()) return false;
+        if (!(more & 1)) return true;
+        uint32 index = 0;
+        if (!UE::Net::SerializeCheckedInt(ar, index, static_cast<uint32>(num))) return false;
+        const FRepParentCmd& cmd = m_parents[static_cast<int32>(index)];
+        void* value = cmd.Property->ContainerPtrToValuePtr(object);
+        if (!outResult.Received.Contains(static_cast<int32>(index)))
+        {
+            outResult.Received.Add(static_cast<int32>(index));
+            outResult.OldValues.Emplace(cmd.RepNotifyFunc && !cmd.bIsFastArray ? std::make_unique<FRepOldValue>(*cmd.Property, value) : nullptr);
+        }
+        if (cmd.bIsFastArray)
+        {
+            FNetDeltaSerializeInfo parms;
+            parms.Reader = &ar;
+            if (!static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms) || ar.IsError()) return false;
+            continue;
+        }
+        if (map) map->ResetTrackedUnmapped();
+        const int64 start = ar.GetPosBits();
+        SerializeValue(cmd, ar, value);
+        if (ar.IsError()) return false;
+        unmapped.RemoveAll([&](const FRepUnmappedProperty& entry) { return entry.Index == static_cast<int32>(index); });
+        if (map && !map->GetTrackedUnmapped().IsEmpty())
+        {
+            FRepUnmappedProperty entry;
+            entry.Index = static_cast<int32>(index);
+            entry.NumBits = ar.GetPosBits() - start;
+            CopyBits(ar.GetData(), start, entry.NumBits, entry.Bits);
+            entry.Guids = map->GetTrackedUnmapped();
+            unmapped.Add(std::move(entry));
+        }
+    }
+}
+
+void FRepLayout::CallRepNotifies(UObject* object, const FRepReceiveResult& result) const
+{
+    TArray<int32> order;
+    for (int32 slot = 0; slot < result.Received.Num(); ++slot) order.Add(slot);
+    order.Sort([&](int32 a, int32 b) { return result.Received[a] < result.Received[b]; });
+    for (int32 slot : order)
+    {
+        const FRepParentCmd& cmd = m_parents[result.Received[slot]];
+        if (!cmd.RepNotifyFunc) continue;
+        const FRepOldValue* old = result.OldValues[slot].get();
+        const void* current = cmd.Property->ContainerPtrToValuePtr(static_cast<const void*>(object));
+        const bool bChanged = !old || !cmd.Property->Identical(old->Get(), current);
+        if (cmd.RepNotifyCondition == REPNOTIFY_Always || bChanged) CallRepNotify(object, cmd, old ? old->Get() : nullptr);
+    }
+}
+
+bool FRepLayout::ResolveUnmapped(UPackageMapClient* map, UObject* object, TArray<FRepUnmappedProperty>& unmapped) const
+{
+    if (!map || unmapped.IsEmpty()) return false;
+    FNetGUIDCache* cache = map->GetGuidCache();
+    bool bAny = false;
+    for (int32 i = 0; i < unmapped.Num();)
+    {
+        FRepUnmappedProperty& entry = unmapped[i];
+        const bool bSomeResolved = entry.Guids.ContainsByPredicate([&](FNetworkGUID guid) { return cache->GetObjectFromNetGUID(guid) != nullptr; });
+        if (!bSomeResolved || !m_parents.IsValidIndex(entry.Index))
+        {
+            ++i;
+            continue;
+        }
+        const FRepParentCmd& cmd = m_parents[entry.Index];
+        void* value = cmd.Property->ContainerPtrToValuePtr(object);
+        const FRepOldValue old(*cmd.Property, value);
+        FNetBitReader reader(map, entry.Bits.GetData(), entry.NumBits);
+        map->ResetTrackedUnmapped();
+        SerializeValue(cmd, reader, value);
+        const bool bError = reader.IsError();
+        TArray<FNetworkGUID> remaining = map->GetTrackedUnmapped();
+        const bool bChanged = !cmd.Property->Identical(old.Get(), value);
+        if (bError || remaining.IsEmpty())
+        {
+            unmapped.RemoveAt(i);
+        }
+        else
+        {
+            entry.Guids = std::move(remaining);
+            ++i;
+        }
+        bAny = true;
+        if (cmd.RepNotifyFunc && (bChanged || cmd.RepNotifyCondition == REPNOTIFY_Always)) CallRepNotify(object, cmd, old.Get());
+    }
+    return bAny;
+}

@@ -1,0 +1,138 @@
+// FRepLayout: the replicated properties of one class, built once from its GetLifetimeReplicatedProps
+// (in the order the properties are declared, super class first), with each one's condition, RepNotify
+// function (the one the property names, else "OnRep_<property>", else for "m_fooBar" "OnRep_FooBar")
+// and how it travels. The actor channel uses it both ways:
+//   server  per object a shared state (its values this frame as bytes, computed once for every
+//           connection, and the COND_Custom switches its PreReplication set), per connection and
+//           object the bytes last sent; a property goes when its condition allows it and its bytes
+//           differ from those (a new channel sends every allowed one, initial-only ones included);
+//   client  applies a whole update, then runs the RepNotifies of the properties whose value changed
+//           (or every received one declared REPNOTIFY_Always), in declaration order, with the old
+//           value when the OnRep function takes one. A value naming objects the client does not have
+//           yet is kept and applied again (with its RepNotify) once they arrive.
+// Wire form of a property list: ([1][index: SerializeInt(index, Num())][value])* [0].
+#pragma once
+
+#include "Net/FastArraySerializer.h"
+#include "Net/LifetimeProperty.h"
+#include "Net/NetworkGuid.h"
+#include "Net/RepChangedPropertyTracker.h"
+
+#include "Engine/EngineTypes.h"
+
+#include <memory>
+
+class FBitReader;
+class UPackageMapClient;
+
+struct FRepParentCmd
+{
+    FProperty* Property = nullptr;
+    ELifetimeCondition Condition = COND_None;
+    ELifetimeRepNotifyCondition RepNotifyCondition = REPNOTIFY_OnChanged;
+    const FNetPropertySerializer* Serializer = nullptr;
+    UFunction* RepNotifyFunc = nullptr;
+    bool bIsFastArray = false;
+};
+
+// What a connection is to the object whose properties are being sent.
+struct FRepConditionContext
+{
+    bool bInitial = false;
+    bool bIsOwner = false;
+    ENetRole ClientRole = ROLE_SimulatedProxy;
+};
+
+// Server, per object, shared by every connection.
+class FRepSharedState final : public IRepChangedPropertyTracker
+{
+public:
+    // Runs the object's PreReplication and takes its values as bytes, once per frame.
+    void Update(const class FRepLayout& layout, UObject* object, uint64 frame);
+    void SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive) override;
+
+    TArray<TArray<uint8>> CurrentBytes;
+    TArray<uint8> CustomActive;  // 1: active
+    uint64 Frame = 0;
+    bool bValid = false;
+
+private:
+    const class FRepLayout* m_layout = nullptr;
+};
+
+// Server, per connection and object: what was sent.
+struct FRepConnectionState
+{
+    TArray<TArray<uint8>> LastSent;
+    TArray<uint8> bSent;
+    TArray<FFastArrayDeltaState> DeltaStates;
+    TArray<uint8> bDeltaSent;
+};
+
+// A property value's copy, made before an update so its RepNotify can get the old value.
+class FRepOldValue
+{
+public:
+    FRepOldValue(const FProperty& property, const void* value);
+    ~FRepOldValue();
+    FRepOldValue(const FRepOldValue&) = delete;
+    FRepOldValue& operator=(const FRepOldValue&) = delete;
+    const void* Get() const { return m_storage; }
+
+private:
+    const FProperty& m_property;
+    void* m_storage = nullptr;
+};
+
+// Client, per object: a received value that named objects not here yet.
+struct FRepUnmappedProperty
+{
+    int32 Index = INDEX_NONE;
+    TArray<uint8> Bits;
+    int64 NumBits = 0;
+    TArray<FNetworkGUID> Guids;
+};
+
+// Client: what one update did, for its RepNotifies.
+struct FRepReceiveResult
+{
+    TArray<int32> Received;
+    TArray<std::unique_ptr<FRepOldValue>> OldValues;  // by received slot, null where no notify
+};
+
+class FRepLayout
+{
+public:
+    // The layout of a class (built on first use).
+    static const FRepLayout& Get(UClass* cls);
+    static void ResetCache();
+
+    UClass* GetOwnerClass() const { return m_class; }
+    const TArray<FRepParentCmd>& GetParents() const { return m_parents; }
+    int32 Num() const { return m_parents.Num(); }
+    int32 FindParent(FName propertyName) const;
+
+    static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bCustomActive);
+
+    // server: writes the properties this connection should get now, and the terminator. Returns the count.
+    int32 WriteProperties(FArchive& ar, UObject* object, FRepSharedState& shared, FRepConnectionState& sent,
+                          const FRepConditionContext& context) const;
+    // client: reads a property list into object. False on a malformed stream. unmapped collects the
+    // values that named objects not here yet (replacing older ones of the same properties).
+    bool ReceiveProperties(FBitReader& ar, UPackageMapClient* map, UObject* object, FRepReceiveResult& outResult,
+                           TArray<FRepUnmappedProperty>& unmapped) const;
+    // client: the RepNotifies of what ReceiveProperties applied.
+    void CallRepNotifies(UObject* object, const FRepReceiveResult& result) const;
+    // client: applies again the kept values whose objects can now all be found; runs their RepNotifies.
+    // Returns whether any was applied.
+    bool ResolveUnmapped(UPackageMapClient* map, UObject* object, TArray<FRepUnmappedProperty>& unmapped) const;
+
+    // One value with the property's serializer (fast arrays excluded).
+    void SerializeValue(const FRepParentCmd& cmd, FArchive& ar, void* value) const;
+
+private:
+    void Build(UClass* cls);
+
+    UClass* m_class = nullptr;
+    TArray<FRepParentCmd> m_parents;
+};

@@ -1,0 +1,49 @@
+// The declarations a replicated class writes:
+//
+//   void AQWeapon::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+//   {
+//       Super::GetLifetimeReplicatedProps(outLifetimeProps);
+//       DOREPLIFETIME(AQWeapon, m_ammo);
+//       DOREPLIFETIME_CONDITION(AQWeapon, m_spread, COND_SkipOwner);
+//       DOREPLIFETIME_CONDITION_NOTIFY(AQWeapon, m_state, COND_None, REPNOTIFY_Always);
+//   }
+//   void AQWeapon::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
+//   {
+//       Super::PreReplication(changedPropertyTracker);
+//       DOREPLIFETIME_ACTIVE_OVERRIDE(AQWeapon, m_shotData, m_shotData.m_time > 0.0f);   // a COND_Custom property
+//   }
+//
+// The property must be reflected (c.Property in DeclareReflection); its RepNotify is the function
+// named there (.RepNotify("OnRep_X")) or else "OnRep_<Property>", when the class reflects one.
+#pragma once
+
+#include "Net/LifetimeProperty.h"
+#include "Net/NetSerialization.h"
+#include "Net/RepChangedPropertyTracker.h"
+
+namespace UE::Net
+{
+// Appends the property's entry. A name the class does not reflect is a programming error reported
+// with an ensure (and left out); the property is marked CPF_Net.
+void AddLifetimeProperty(TArray<FLifetimeProperty>& out, UClass* cls, const char* propertyName, ELifetimeCondition condition,
+                         ELifetimeRepNotifyCondition notify = REPNOTIFY_OnChanged, const FNetPropertySerializer* serializer = nullptr);
+// The entry for a property, or null.
+const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& props, FName propertyName);
+}
+
+// The member is named twice on purpose: decltype makes a misspelt member a compile error, and gives
+// the replication layer the member's C++ type.
+#define DOREPLIFETIME_CONDITION_NOTIFY(TClass, TMember, TCondition, TNotify)                                      \
+    UE::Net::AddLifetimeProperty(outLifetimeProps, TClass::StaticClass(), #TMember, TCondition, TNotify,           \
+                                 &UE::Net::GetNetPropertySerializer<std::remove_cvref_t<decltype(TClass::TMember)>>())
+
+#define DOREPLIFETIME_CONDITION(TClass, TMember, TCondition) DOREPLIFETIME_CONDITION_NOTIFY(TClass, TMember, TCondition, REPNOTIFY_OnChanged)
+
+#define DOREPLIFETIME(TClass, TMember) DOREPLIFETIME_CONDITION(TClass, TMember, COND_None)
+
+#define DOREPLIFETIME_ACTIVE_OVERRIDE(TClass, TMember, bActive)                                                    \
+    do                                                                                                             \
+    {                                                                                                              \
+        static_assert(sizeof(decltype(TClass::TMember)) > 0, "replicated member must exist");                      \
+        changedPropertyTracker.SetCustomIsActiveOverride(this, FName(#TMember), (bActive));                         \
+    } while (0)

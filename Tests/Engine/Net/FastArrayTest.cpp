@@ -1,0 +1,301 @@
+// Fast arrays: per-connection deltas of added, changed and removed items, the client callbacks and
+// their order, nested arrays, and the delta format itself.
+#include "NetTestFixture.h"
+
+#include "Core/Serialization/NetBitReader.h"
+#include "Net/FastArraySerializer.h"
+
+namespace
+{
+struct FTestArray;
+
+struct FTestItem : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FTestItem, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_name", &FTestItem::m_name);
+        c.Property("m_value", &FTestItem::m_value);
+    }
+    void PreReplicatedRemove(const FTestArray& array);
+    void PostReplicatedAdd(const FTestArray& array);
+    void PostReplicatedChange(const FTestArray& array);
+
+    FString m_name;
+    int32 m_value = 0;
+};
+
+struct FTestArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FTestArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_items", &FTestArray::m_items); }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FTestItem>(m_items, parms, *this); }
+
+    FTestItem& Add(const char* name, int32 value)
+    {
+        FTestItem& item = m_items.Emplace_GetRef();
+        item.m_name = name;
+        item.m_value = value;
+        MarkItemDirty(item);
+        return item;
+    }
+    FTestItem* Find(const char* name)
+    {
+        return m_items.FindByPredicate([&](const FTestItem& item) { return item.m_name == name; });
+    }
+    TArray<FString> Names() const
+    {
+        TArray<FString> names;
+        for (const FTestItem& item : m_items) names.Add(item.m_name);
+        return names;
+    }
+
+    TArray<FTestItem> m_items;
+    // what the callbacks saw, in order (client side)
+    mutable TArray<FString> m_callbacks;
+};
+
+void FTestItem::PreReplicatedRemove(const FTestArray& array) { array.m_callbacks.Add("Remove " + m_name); }
+void FTestItem::PostReplicatedAdd(const FTestArray& array) { array.m_callbacks.Add(FString::Printf("Add %s %d", *m_name, m_value)); }
+void FTestItem::PostReplicatedChange(const FTestArray& array) { array.m_callbacks.Add(FString::Printf("Change %s %d", *m_name, m_value)); }
+
+struct FNestedArray;
+
+// An item holding a fast array of its own.
+struct FNestedItem : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FNestedItem, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_tag", &FNestedItem::m_tag);
+        c.Property("m_inner", &FNestedItem::m_inner);
+    }
+    void PostReplicatedAdd(const FNestedArray& array);
+    int32 m_tag = 0;
+    FTestArray m_inner;
+};
+
+struct FNestedArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FNestedArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_items", &FNestedArray::m_items); }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FNestedItem>(m_items, parms, *this); }
+    TArray<FNestedItem> m_items;
+    mutable TArray<FString> m_callbacks;
+};
+
+void FNestedItem::PostReplicatedAdd(const FNestedArray& array) { array.m_callbacks.Add(FString::Printf("Add %d", m_tag)); }
+
+class AFastArrayActor : public ANetTestActor
+{
+    DECLARE_CLASS(AFastArrayActor, ANetTestActor)
+
+public:
+    using ANetTestActor::ANetTestActor;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_array", &AFastArrayActor::m_array);
+        c.Property("m_nested", &AFastArrayActor::m_nested);
+        c.Function("OnRep_Array", &AFastArrayActor::OnRep_Array);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(AFastArrayActor, m_array);
+        DOREPLIFETIME(AFastArrayActor, m_nested);
+    }
+    void OnRep_Array() { ++m_arrayNotifies; }
+
+    FTestArray m_array;
+    FNestedArray m_nested;
+    int32 m_arrayNotifies = 0;
+};
+
+class FastArrayTest : public FNetTestFixture
+{
+protected:
+    FTestArray& ClientArray(int32 client, AFastArrayActor* actor) { return FindClientCopy(client, actor)->m_array; }
+};
+
+// One delta (or whole list) through the bit archives, outside any connection.
+bool RoundTrip(FTestArray& from, FTestArray& to, const FFastArrayDeltaState* old, FFastArrayDeltaState* newState, int64 truncateBits = -1)
+{
+    FNetBitWriter writer(nullptr, 0, true);
+    FNetDeltaSerializeInfo write;
+    write.Writer = &writer;
+    write.OldState = old;
+    write.NewState = newState;
+    if (!from.NetDeltaSerialize(write)) return false;
+    const int64 bits = truncateBits >= 0 ? truncateBits : writer.GetNumBits();
+    FNetBitReader reader(nullptr, writer.GetData(), bits);
+    FNetDeltaSerializeInfo read;
+    read.Reader = &reader;
+    return to.NetDeltaSerialize(read);
+}
+}
+
+IMPLEMENT_STRUCT(FTestItem, "/Script/EngineTests")
+IMPLEMENT_STRUCT(FTestArray, "/Script/EngineTests")
+IMPLEMENT_STRUCT(FNestedItem, "/Script/EngineTests")
+IMPLEMENT_STRUCT(FNestedArray, "/Script/EngineTests")
+IMPLEMENT_CLASS(AFastArrayActor, "/Script/EngineTests", CLASS_None)
+
+TEST_F(FastArrayTest, AddChangeAndRemoveArriveWithTheirCallbacksInOrder)
+{
+    StartServer(2);
+    AFastArrayActor* actor = SpawnReplicated<AFastArrayActor>();
+    actor->m_array.Add("A", 1);
+    actor->m_array.Add("B", 2);
+    actor->m_array.Add("C", 3);
+    Tick();
+    for (int32 client = 0; client < 2; ++client)
+    {
+        EXPECT_EQ(ClientArray(client, actor).m_callbacks, TArray<FString>({"Add A 1", "Add B 2", "Add C 3"})) << client;
+        ClientArray(client, actor).m_callbacks.Reset();
+    }
+
+    actor->m_array.Find("B")->m_value = 20;
+    actor->m_array.MarkItemDirty(*actor->m_array.Find("B"));
+    Tick();
+    EXPECT_EQ(ClientArray(0, actor).m_callbacks, TArray<FString>({"Change B 20"}));
+    ClientArray(0, actor).m_callbacks.Reset();
+
+    // a removal, an add and a change in one frame: removals first
+    actor->m_array.m_items.RemoveAt(0);
+    actor->m_array.MarkArrayDirty();
+    actor->m_array.Add("D", 4);
+    actor->m_array.Find("C")->m_value = 30;
+    actor->m_array.MarkItemDirty(*actor->m_array.Find("C"));
+    Tick();
+    EXPECT_EQ(ClientArray(0, actor).m_callbacks, TArray<FString>({"Remove A", "Add D 4", "Change C 30"}));
+    EXPECT_EQ(ClientArray(0, actor).Names(), TArray<FString>({"B", "C", "D"}));
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(ClientArray(0, actor).m_items[i].ReplicationID, actor->m_array.m_items[i].ReplicationID);
+    EXPECT_EQ(ClientArray(1, actor).m_callbacks, TArray<FString>({"Change B 20", "Remove A", "Add D 4", "Change C 30"}));
+
+    // nothing new: nothing sent, no callbacks, no RepNotify
+    const int32 notifies = FindClientCopy(0, actor)->m_arrayNotifies;
+    ClientArray(0, actor).m_callbacks.Reset();
+    TickFrames(3);
+    EXPECT_TRUE(ClientArray(0, actor).m_callbacks.IsEmpty());
+    EXPECT_EQ(FindClientCopy(0, actor)->m_arrayNotifies, notifies);
+}
+
+TEST_F(FastArrayTest, EachConnectionGetsTheDeltaFromWhatItWasSent)
+{
+    StartServer(1);
+    AFastArrayActor* actor = SpawnReplicated<AFastArrayActor>();
+    actor->m_array.Add("A", 1);
+    actor->m_array.Add("B", 2);
+    Tick();
+    actor->m_array.m_items.RemoveAt(0);
+    actor->m_array.MarkArrayDirty();
+    Tick();
+    // a late joiner gets what is there now, as adds
+    const int32 late = AddClient();
+    EXPECT_EQ(ClientArray(late, actor).m_callbacks, TArray<FString>({"Add B 2"}));
+    ClientArray(0, actor).m_callbacks.Reset();
+    ClientArray(late, actor).m_callbacks.Reset();
+    actor->m_array.Add("C", 3);
+    Tick();
+    EXPECT_EQ(ClientArray(0, actor).m_callbacks, TArray<FString>({"Add C 3"}));
+    EXPECT_EQ(ClientArray(late, actor).m_callbacks, TArray<FString>({"Add C 3"}));
+}
+
+TEST_F(FastArrayTest, ACopiedItemIsANewItem)
+{
+    StartServer(1);
+    AFastArrayActor* actor = SpawnReplicated<AFastArrayActor>();
+    actor->m_array.Add("A", 1);
+    Tick();
+    FTestItem copy = actor->m_array.m_items[0];
+    EXPECT_EQ(copy.ReplicationID, INDEX_NONE);
+    copy.m_name = "A2";
+    actor->m_array.m_items.Add(copy);
+    actor->m_array.MarkItemDirty(actor->m_array.m_items.Last());
+    Tick();
+    EXPECT_NE(actor->m_array.m_items[0].ReplicationID, actor->m_array.m_items[1].ReplicationID);
+    EXPECT_EQ(ClientArray(0, actor).Names(), TArray<FString>({"A", "A2"}));
+    EXPECT_EQ(ClientArray(0, actor).m_callbacks.Last(), "Add A2 1");
+}
+
+TEST_F(FastArrayTest, NestedArraysTravelWithTheirItemAndStillGetCallbacks)
+{
+    StartServer(1);
+    AFastArrayActor* actor = SpawnReplicated<AFastArrayActor>();
+    FNestedItem& outer = actor->m_nested.m_items.Emplace_GetRef();
+    outer.m_tag = 7;
+    outer.m_inner.Add("x", 1);
+    actor->m_nested.MarkItemDirty(outer);
+    Tick();
+    FNestedArray& client = FindClientCopy(0, actor)->m_nested;
+    ASSERT_EQ(client.m_items.Num(), 1);
+    EXPECT_EQ(client.m_callbacks, TArray<FString>({"Add 7"}));
+    EXPECT_EQ(client.m_items[0].m_inner.m_callbacks, TArray<FString>({"Add x 1"}));
+    client.m_items[0].m_inner.m_callbacks.Reset();
+
+    FNestedItem& serverOuter = actor->m_nested.m_items[0];
+    serverOuter.m_inner.Find("x")->m_value = 2;
+    serverOuter.m_inner.MarkItemDirty(*serverOuter.m_inner.Find("x"));
+    serverOuter.m_inner.Add("y", 5);
+    actor->m_nested.MarkItemDirty(serverOuter);
+    Tick();
+    EXPECT_EQ(client.m_items[0].m_inner.m_callbacks, TArray<FString>({"Add y 5", "Change x 2"}));
+
+    serverOuter.m_inner.m_items.RemoveAt(0);
+    serverOuter.m_inner.MarkArrayDirty();
+    actor->m_nested.MarkItemDirty(serverOuter);
+    client.m_items[0].m_inner.m_callbacks.Reset();
+    Tick();
+    EXPECT_EQ(client.m_items[0].m_inner.m_callbacks, TArray<FString>({"Remove x"}));
+    EXPECT_EQ(client.m_items[0].m_inner.Names(), TArray<FString>({"y"}));
+}
+
+TEST(FastArrayDeltaTest, DeltaAgainstAStateSendsOnlyWhatChanged)
+{
+    FTestArray server;
+    FTestArray client;
+    for (int32 i = 0; i < 10; ++i) server.Add(*FString::Printf("I%d", i), i);
+    FFastArrayDeltaState state;
+    ASSERT_TRUE(RoundTrip(server, client, nullptr, &state));
+    EXPECT_EQ(client.m_items.Num(), 10);
+    EXPECT_EQ(state.IdToKey.Num(), 10);
+
+    FFastArrayDeltaState next;
+    EXPECT_FALSE(RoundTrip(server, client, &state, &next));
+    server.m_items[4].m_value = 40;
+    server.MarkItemDirty(server.m_items[4]);
+    client.m_callbacks.Reset();
+    ASSERT_TRUE(RoundTrip(server, client, &state, &next));
+    EXPECT_EQ(client.m_callbacks, TArray<FString>({"Change I4 40"}));
+    EXPECT_EQ(client.m_items[4].m_value, 40);
+}
+
+TEST(FastArrayDeltaTest, ATruncatedOrLyingStreamIsRefused)
+{
+    FTestArray server;
+    server.Add("A", 1);
+    server.Add("B", 2);
+    for (int64 bits : {int64(0), int64(1), int64(9), int64(20)})
+    {
+        FTestArray client;
+        EXPECT_FALSE(RoundTrip(server, client, nullptr, nullptr, bits)) << bits;
+    }
+    // a count far above what the stream holds
+    FNetBitWriter writer(nullptr, 0, true);
+    uint8 full = 1;
+    writer.SerializeBits(&full, 1);
+    uint32 removed = 0;
+    writer.SerializeIntPacked(removed);
+    uint32 changed = 1000000;
+    writer.SerializeIntPacked(changed);
+    FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+    FNetDeltaSerializeInfo read;
+    read.Reader = &reader;
+    FTestArray client;
+    EXPECT_FALSE(client.NetDeltaSerialize(read));
+    EXPECT_TRUE(client.m_items.IsEmpty());
+}

@@ -1,0 +1,202 @@
+// Which connections an actor reaches: levels the client shows, distance, owner-only, dormancy; and
+// how a channel ends: destroyed, no longer relevant, torn off. Replicated components.
+#include "NetTestFixture.h"
+
+#include "Engine/Level.h"
+#include "Net/NetDelegates.h"
+
+namespace
+{
+class ReplicationRelevancyTest : public FNetTestFixture
+{
+protected:
+    void PopulateWorld(UWorld* world, bool bServer) override
+    {
+        // the server shows every level; the clients start without the streamed one
+        m_subLevels.Add(world, AddSubLevel(world, bServer));
+    }
+    ULevelStreaming* ClientStreaming(int32 client) const
+    {
+        return ClientWorld(client)->GetLevelStreamingForPackageName(FName(SubLevelName));
+    }
+    void SetClientLevelVisible(int32 client, bool bVisible)
+    {
+        ClientStreaming(client)->bShouldBeVisible = bVisible;
+        TickFrames(2);
+    }
+    TMap<UWorld*, ULevel*> m_subLevels;
+};
+}
+
+TEST_F(ReplicationRelevancyTest, AnActorInALevelTheClientHasNotMadeVisibleDoesNotReachIt)
+{
+    TArray<FString> reports;
+    FNetDelegates::OnServerLevelVisibilityChanged.AddLambda([&](APlayerController* controller, FName level, bool bVisible) {
+        reports.Add(FString::Printf("%s %s %s", controller ? "pc" : "none", *level.ToString(), bVisible ? "visible" : "hidden"));
+    });
+    StartServer(2);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>(FVector::ZeroVector, m_subLevels.FindRef(ServerWorld()));
+    actor->m_health = 7;
+    SetClientLevelVisible(0, true);
+    EXPECT_EQ(reports, TArray<FString>({FString("pc ") + SubLevelName + " visible"}));
+    EXPECT_TRUE(ServerConnectionOf(0)->ClientVisibleLevelNames.Contains(FName(SubLevelName)));
+
+    ANetTestActor* copy = FindClientCopy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_health, 7);
+    EXPECT_EQ(copy->GetLevel(), m_subLevels.FindRef(ClientWorld(0)));
+    EXPECT_EQ(FindClientCopy(1, actor), nullptr);
+    TArray<ANetTestActor*> onClient1;
+    ClientWorld(1)->GetActorsOfClass(onClient1);
+    EXPECT_TRUE(onClient1.IsEmpty());
+
+    // hiding the level closes the channel at once and the copy goes
+    SetClientLevelVisible(0, false);
+    EXPECT_EQ(FindClientCopy(0, actor), nullptr);
+    EXPECT_FALSE(ServerConnectionOf(0)->ClientVisibleLevelNames.Contains(FName(SubLevelName)));
+    EXPECT_EQ(reports.Last(), FString("pc ") + SubLevelName + " hidden");
+}
+
+TEST_F(ReplicationRelevancyTest, DistanceAndOwnerOnlyRelevancy)
+{
+    StartServer(2);
+    ServerDriver()->RelevantTimeout = 1.0f;
+    ANetTestActor* far = SpawnReplicated<ANetTestActor>(FVector(20000, 0, 0));  // beyond the default 15000 cull distance
+    ANetTestActor* near = SpawnReplicated<ANetTestActor>(FVector(100, 0, 0));
+    ANetTestActor* mine = SpawnReplicated<ANetTestActor>(FVector(20000, 0, 0));
+    mine->bOnlyRelevantToOwner = true;
+    mine->SetOwner(ServerControllerOf(1));
+    ANetTestActor* always = SpawnReplicated<ANetTestActor>(FVector(90000, 0, 0));
+    always->bAlwaysRelevant = true;
+    // far away itself, but relevant where its (near) owner is
+    ANetTestActor* follower = SpawnReplicated<ANetTestActor>(FVector(90000, 0, 0));
+    follower->bNetUseOwnerRelevancy = true;
+    follower->SetOwner(near);
+    Tick();
+
+    struct FCase
+    {
+        const char* name;
+        ANetTestActor* actor;
+        bool onClient0;
+        bool onClient1;
+    };
+    const FCase cases[] = {{"far", far, false, false}, {"near", near, true, true}, {"mine", mine, false, true}, {"always", always, true, true},
+                           {"follower", follower, true, true}};
+    for (const FCase& c : cases)
+    {
+        EXPECT_EQ(FindClientCopy(0, c.actor) != nullptr, c.onClient0) << c.name;
+        EXPECT_EQ(FindClientCopy(1, c.actor) != nullptr, c.onClient1) << c.name;
+    }
+
+    // moving out of range: the channel closes after the relevancy timeout, and the copy is destroyed
+    ANetTestActor* nearCopy = FindClientCopy(0, near);
+    near->SetActorLocation(FVector(50000, 0, 0));
+    AdvanceSeconds(0.5f);
+    EXPECT_NE(FindClientCopy(0, near), nullptr);
+    AdvanceSeconds(1.0f);
+    EXPECT_EQ(FindClientCopy(0, near), nullptr);
+    EXPECT_TRUE(nearCopy->IsActorBeingDestroyed() || nearCopy->IsPendingKill());
+}
+
+TEST_F(ReplicationRelevancyTest, DestroyedAndTornOffActors)
+{
+    StartServer(1);
+    ANetTestActor* doomed = SpawnReplicated<ANetTestActor>();
+    ANetTestActor* torn = SpawnReplicated<ANetTestActor>();
+    Tick();
+    ANetTestActor* doomedCopy = FindClientCopy(0, doomed);
+    ANetTestActor* tornCopy = FindClientCopy(0, torn);
+    ASSERT_NE(doomedCopy, nullptr);
+    ASSERT_NE(tornCopy, nullptr);
+
+    torn->m_health = 1;
+    torn->TearOff();
+    doomed->Destroy();
+    Tick();
+    EXPECT_TRUE(doomedCopy->IsPendingKillPending());
+    EXPECT_FALSE(tornCopy->IsPendingKillPending());
+    EXPECT_EQ(tornCopy->m_health, 1);
+    EXPECT_EQ(tornCopy->Role, ROLE_Authority);
+    // the server no longer sends it
+    torn->m_health = 2;
+    TickFrames(2);
+    EXPECT_EQ(tornCopy->m_health, 1);
+    EXPECT_EQ(ServerConnectionOf(0)->FindActorChannel(torn), nullptr);
+}
+
+TEST_F(ReplicationRelevancyTest, DormantActorsAreNotSentAgainUntilFlushed)
+{
+    StartServer(1);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    actor->SetNetDormancy(DORM_DormantAll);
+    actor->m_health = 10;
+    Tick();
+    ANetTestActor* copy = FindClientCopy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_health, 10);
+
+    actor->m_health = 20;
+    TickFrames(3);
+    EXPECT_EQ(copy->m_health, 10);
+    actor->FlushNetDormancy();
+    Tick();
+    EXPECT_EQ(copy->m_health, 20);
+    actor->m_health = 30;
+    TickFrames(3);
+    EXPECT_EQ(copy->m_health, 20);
+}
+
+TEST_F(ReplicationRelevancyTest, NetUpdateFrequencyLimitsUpdatesAndForceNetUpdateSendsAtOnce)
+{
+    StartServer(1);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    actor->NetUpdateFrequency = 1.0f;
+    Tick();
+    ANetTestActor* copy = FindClientCopy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    actor->m_health = 5;
+    TickFrames(3);
+    EXPECT_EQ(copy->m_health, 100);
+    actor->ForceNetUpdate();
+    Tick();
+    EXPECT_EQ(copy->m_health, 5);
+    actor->m_health = 6;
+    AdvanceSeconds(1.1f);
+    EXPECT_EQ(copy->m_health, 6);
+}
+
+TEST_F(ReplicationRelevancyTest, ReplicatedComponentsSendTheirPropertiesThroughTheActorsChannel)
+{
+    StartServer(2);
+    ANetTestComponentActor* actor = SpawnReplicated<ANetTestComponentActor>();
+    actor->m_component->m_charge = 4;
+    Tick();
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ANetTestComponentActor* copy = FindClientCopy(client, actor);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(FindClientCopy(client, actor->m_component), copy->m_component);
+        EXPECT_EQ(copy->m_component->m_charge, 4);
+        EXPECT_EQ(copy->m_component->m_onRepCount, 1);
+    }
+    actor->m_component->m_charge = 5;
+    TickFrames(2);
+    EXPECT_EQ(FindClientCopy(1, actor)->m_component->m_charge, 5);
+    EXPECT_EQ(FindClientCopy(1, actor)->m_component->m_onRepCount, 2);
+}
+
+TEST_F(ReplicationRelevancyTest, MovementReplicatesWhenTheActorAsksForIt)
+{
+    StartServer(1);
+    ANetTestActor* moving = SpawnReplicated<ANetTestActor>(FVector(10, 0, 0));
+    moving->SetReplicateMovement(true);
+    ANetTestActor* fixed = SpawnReplicated<ANetTestActor>(FVector(20, 0, 0));
+    Tick();
+    EXPECT_EQ(FindClientCopy(0, fixed)->GetActorLocation(), FVector(20, 0, 0));
+    moving->SetActorLocation(FVector(30, 40, 50));
+    fixed->SetActorLocation(FVector(60, 0, 0));
+    Tick();
+    EXPECT_EQ(FindClientCopy(0, moving)->GetActorLocation(), FVector(30, 40, 50));
+    EXPECT_EQ(FindClientCopy(0, fixed)->GetActorLocation(), FVector(20, 0, 0));
+}
