@@ -6,10 +6,10 @@
 // simulating ones drive it.
 #pragma once
 
+#include "Animation/AnimInstance.h"
 #include "Components/MeshComponent.h"
 #include "Physics/PhysicsAssetInstance.h"
 
-class UAnimInstance;
 class UPhysicsAsset;
 class USkeletalMesh;
 
