@@ -1,5 +1,7 @@
 #include "Animation/AnimInstance.h"
 
+#include "Components/SkeletalMeshComponent.h"
+
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimNotify.h"
 #include "Animation/AnimNotifyState.h"
@@ -20,22 +22,6 @@ IMPLEMENT_CLASS(UAnimInstance, "/Script/Engine", CLASS_Transient)
 
 namespace
 {
-// The world's classes are declared elsewhere; they are recognised by name along the class chain.
-bool IsClassNamed(const UClass* cls, const char* name)
-{
-    for (const UClass* c = cls; c; c = c->GetSuperClass())
-    {
-        if (c->GetName() == name) return true;
-    }
-    return false;
-}
-
-// The skeletal mesh component derives from UObject alone, so its object pointer and its own pointer
-// share an address; this stands in for Cast until that class is declared to this module.
-USkeletalMeshComponent* AsSkeletalMeshComponent(UObject* object)
-{
-    return reinterpret_cast<USkeletalMeshComponent*>(object);
-}
 
 // Every active instance, or, given a montage, the first active one playing it.
 template <typename TChange>
@@ -110,8 +96,7 @@ void UAnimInstance::SetOwningComponent(UObject* meshComponent, UObject* owningAc
 UObject* UAnimInstance::GetOwningComponentObject() const
 {
     if (UObject* component = m_owningComponent.Get()) return component;
-    UObject* outer = GetOuter();
-    return (outer && IsClassNamed(outer->GetClass(), "SkeletalMeshComponent")) ? outer : nullptr;
+    return Cast<USkeletalMeshComponent>(GetOuter());
 }
 
 UObject* UAnimInstance::GetOwningActorObject() const
@@ -128,7 +113,7 @@ UObject* UAnimInstance::GetOwningActorObject() const
 
 USkeletalMeshComponent* UAnimInstance::GetOwningComponent() const
 {
-    return AsSkeletalMeshComponent(GetOwningComponentObject());
+    return Cast<USkeletalMeshComponent>(GetOwningComponentObject());
 }
 
 AActor* UAnimInstance::GetOwningActor() const

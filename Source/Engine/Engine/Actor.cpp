@@ -1,5 +1,7 @@
 #include "Engine/Actor.h"
 
+#include "Components/PrimitiveComponent.h"
+
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
@@ -510,6 +512,17 @@ void AActor::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) 
 FBox AActor::GetComponentsBoundingBox(bool bNonColliding) const
 {
     FBox box(ForceInit);
+    bool anyPrimitive = false;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+        if (!primitive || !primitive->IsRegistered()) continue;
+        if (!bNonColliding && !primitive->IsCollisionEnabled()) continue;
+        box += primitive->Bounds.GetBox();
+        anyPrimitive = true;
+    }
+    if (anyPrimitive) return box;
+    // no shapes: the components' places still say where the actor is
     for (UActorComponent* component : m_ownedComponents)
     {
         USceneComponent* scene = Cast<USceneComponent>(component);
@@ -588,7 +601,80 @@ void AActor::SetActorHiddenInGame(bool bNewHidden)
 
 void AActor::SetActorEnableCollision(bool bNewActorEnableCollision)
 {
+    if (bActorEnableCollision == bNewActorEnableCollision) return;
     bActorEnableCollision = bNewActorEnableCollision;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        if (UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component)) primitive->OnActorEnableCollisionChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// collision events
+
+void AActor::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,
+                       FVector hitNormal, FVector normalImpulse, const FHitResult& hit)
+{
+    ReceiveHit(myComp, other, otherComp, bSelfMoved, hitLocation, hitNormal, normalImpulse, hit);
+}
+
+void AActor::NotifyActorBeginOverlap(AActor* otherActor)
+{
+    ReceiveActorBeginOverlap(otherActor);
+}
+
+void AActor::NotifyActorEndOverlap(AActor* otherActor)
+{
+    ReceiveActorEndOverlap(otherActor);
+}
+
+void AActor::GetOverlappingActors(TArray<AActor*>& outOverlappingActors, UClass* classFilter) const
+{
+    outOverlappingActors.Reset();
+    TArray<AActor*> fromComponent;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+        if (!primitive) continue;
+        primitive->GetOverlappingActors(fromComponent, classFilter);
+        for (AActor* actor : fromComponent)
+        {
+            if (actor != this) outOverlappingActors.AddUnique(actor);
+        }
+    }
+}
+
+void AActor::GetOverlappingComponents(TArray<UPrimitiveComponent*>& outOverlappingComponents) const
+{
+    outOverlappingComponents.Reset();
+    TArray<UPrimitiveComponent*> fromComponent;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+        if (!primitive) continue;
+        primitive->GetOverlappingComponents(fromComponent);
+        for (UPrimitiveComponent* other : fromComponent) outOverlappingComponents.AddUnique(other);
+    }
+}
+
+bool AActor::IsOverlappingActor(const AActor* other) const
+{
+    if (!other) return false;
+    for (UActorComponent* component : m_ownedComponents)
+    {
+        UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+        if (primitive && primitive->IsOverlappingActor(other)) return true;
+    }
+    return false;
+}
+
+void AActor::UpdateOverlaps(bool bDoNotifies)
+{
+    for (UActorComponent* component : TArray<UActorComponent*>(m_ownedComponents))
+    {
+        UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+        if (primitive && primitive->IsRegistered()) primitive->UpdateOverlaps(nullptr, bDoNotifies);
+    }
 }
 
 void AActor::SetReplicates(bool bInReplicates)

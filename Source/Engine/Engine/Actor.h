@@ -32,6 +32,10 @@ struct FRadialDamageEvent;
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorDestroyedSignature, AActor*, destroyedActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndPlaySignature, AActor*, actor, EEndPlayReason::Type, endPlayReason);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FActorFellOutOfWorldSignature, AActor*, thisActor);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FActorHitSignature, AActor*, selfActor, AActor*, otherActor, FVector, normalImpulse,
+                                              const FHitResult&, hit);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorBeginOverlapSignature, AActor*, overlappedActor, AActor*, otherActor);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndOverlapSignature, AActor*, overlappedActor, AActor*, otherActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(FTakeAnyDamageSignature, AActor*, damagedActor, float, damage, const UDamageType*, damageType,
                                               AController*, instigatedBy, AActor*, damageCauser);
 
@@ -185,8 +189,30 @@ public:
     bool ActorHasTag(FName tag) const { return Tags.Contains(tag); }
     float GetActorTimeDilation() const;
     virtual bool IsLevelBoundsRelevant() const { return true; }
+    // Whether a character may stand on this actor (components that leave it to the owner ask this).
+    virtual bool CanBeBaseForCharacter(APawn* pawn) const { return true; }
     // Asset-group actors answer true.
     virtual bool IsAssetGroupActor() const { return false; }
+
+    // ---- collision events ------------------------------------------------------------------
+    // A blocking hit of one of this actor's components (a sweeping move that stopped, or a
+    // simulated body that struck something). bSelfMoved: this actor's move caused it.
+    virtual void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,
+                           FVector hitNormal, FVector normalImpulse, const FHitResult& hit);
+    // The first of this actor's components began overlapping one of other's (or the last stopped).
+    virtual void NotifyActorBeginOverlap(AActor* otherActor);
+    virtual void NotifyActorEndOverlap(AActor* otherActor);
+    // Script events.
+    virtual void ReceiveHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,
+                            FVector hitNormal, FVector normalImpulse, const FHitResult& hit) {}
+    virtual void ReceiveActorBeginOverlap(AActor* otherActor) {}
+    virtual void ReceiveActorEndOverlap(AActor* otherActor) {}
+    // Actors any of whose components overlap any of this actor's (optionally of a class).
+    void GetOverlappingActors(TArray<AActor*>& outOverlappingActors, UClass* classFilter = nullptr) const;
+    void GetOverlappingComponents(TArray<UPrimitiveComponent*>& outOverlappingComponents) const;
+    bool IsOverlappingActor(const AActor* other) const;
+    // Runs the overlap update of every primitive component (after a teleport, or switching events on).
+    void UpdateOverlaps(bool bDoNotifies = true);
 
     // ---- damage ----------------------------------------------------------------------------
     // Applies damage (point and radial events through the damage type); returns what was taken.
@@ -276,6 +302,9 @@ public:
     FActorEndPlaySignature OnEndPlay;
     FActorFellOutOfWorldSignature OnFellOutOfWorld;
     FTakeAnyDamageSignature OnTakeAnyDamage;
+    FActorHitSignature OnActorHit;
+    FActorBeginOverlapSignature OnActorBeginOverlap;
+    FActorEndOverlapSignature OnActorEndOverlap;
 
     // world bookkeeping
     void SetLevel(ULevel* level) { m_level = level; }

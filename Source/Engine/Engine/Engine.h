@@ -1,12 +1,15 @@
 // UEngine and UGameEngine: the engine object (GEngine). It owns the world contexts, ticks them every
 // frame with the game-thread completions and the garbage collector, answers console commands, and
-// loads maps. The dedicated server runs one UGameEngine with one game world.
+// loads maps. The dedicated server runs one UGameEngine with one game world, which listens for
+// clients; a client process browses to a server's address instead, and its world context holds the
+// pending net game until the server's map is loaded as the client world.
 #pragma once
 
 #include "Core/Misc/Url.h"
 #include "Engine/EngineTypes.h"
 
 class UGameInstance;
+class UPendingNetGame;
 class UWorld;
 
 struct FWorldContext
@@ -21,6 +24,13 @@ struct FWorldContext
     FString TravelURL;
     uint8 TravelType = 0;
     UGameInstance* OwningGameInstance = nullptr;
+    // A client's connection to a server while it joins and for as long as it stays there: it owns the
+    // client world's net driver and reports the server's refusal or the end of the connection.
+    UPendingNetGame* PendingNetGame = nullptr;
+    // What the client has already logged of the classes the server gave it (compared only, never used).
+    const UObject* ReportedPlayerController = nullptr;
+    const UObject* ReportedPawn = nullptr;
+    bool bJoinReported = false;
 
 private:
     UWorld* m_world = nullptr;
@@ -48,8 +58,23 @@ public:
     UWorld* GetWorldFromContextObject(const UObject* object, bool bChecked = true) const;
 
     // Loads the map the URL names into the context (cleaning up the world it had); false with an error text.
+    // A dedicated or listen server's world listens for clients on the URL's port (-port= or [URL] Port).
     virtual bool LoadMap(FWorldContext& context, FURL url, FString& error);
+    // A URL with a host connects to that server: the context's pending net game joins it, ticked by
+    // TickWorldTravel; without a host, LoadMap.
     virtual bool Browse(FWorldContext& context, FURL url, FString& error);
+    // The pending net game's progress: its world becomes the context's world when the server's map
+    // is loaded; a refusal or a lost connection logs the reason and asks the process to exit.
+    virtual void TickWorldTravel(FWorldContext& context, float deltaSeconds);
+    bool IsConnectingOrConnected() const;
+
+    // Ends the main loop at the end of this frame; the process exits with exitCode.
+    void RequestExitWithStatus(int32 exitCode);
+    int32 GetRequestedExitStatus() const { return m_requestedExitStatus; }
+
+    // The id this client logs in with (the online identity's when there is one); empty: the name
+    // option plus a fresh GUID.
+    FString ClientUniqueId;
 
     // On-screen messages (recorded; a key of -1 always adds, another key replaces its message).
     void AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
@@ -72,6 +97,9 @@ public:
 
 protected:
     void RecordFrameTime(float seconds);
+    // Lets go of the context's connection and of the world's net driver, before the world goes.
+    void ShutdownWorldNetDriver(FWorldContext& context);
+    void ReportClientPlayer(FWorldContext& context);
 
     TArray<FWorldContext*> m_worldContexts;
     float m_timeSinceLastPurge = 0.0f;
@@ -79,6 +107,7 @@ protected:
     float m_maxFrameTime = 0.0f;
     double m_lastTickSeconds = 0.0;
     int32 m_frameSamples = 0;
+    int32 m_requestedExitStatus = 0;
 };
 
 class UGameEngine : public UEngine

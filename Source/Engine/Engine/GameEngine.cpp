@@ -4,6 +4,7 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogSuppression.h"
 #include "Core/Misc/App.h"
+#include "Core/Misc/Guid.h"
 #include "Core/Misc/Parse.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformTime.h"
@@ -12,7 +13,16 @@
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
+#include "CoreUObject/Package.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/NetTransportFactory.h"
+#include "Net/NetTypes.h"
+#include "Net/PendingNetGame.h"
+#include "Net/ServerNetworkNotify.h"
 
 IMPLEMENT_CLASS(UEngine, "/Script/Engine", CLASS_Abstract | CLASS_Config)
 IMPLEMENT_CLASS(UGameEngine, "/Script/Engine", CLASS_Config)
@@ -43,6 +53,7 @@ void UEngine::PreExit()
 {
     for (FWorldContext* context : m_worldContexts)
     {
+        ShutdownWorldNetDriver(*context);
         if (UWorld* world = context->World()) world->DestroyWorld();
         context->SetCurrentWorld(nullptr);
         delete context;
@@ -65,6 +76,7 @@ void UEngine::DestroyWorldContext(UWorld* world)
     {
         if (m_worldContexts[i]->World() == world)
         {
+            ShutdownWorldNetDriver(*m_worldContexts[i]);
             delete m_worldContexts[i];
             m_worldContexts.RemoveAt(i);
             return;
@@ -110,6 +122,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     const double start = FPlatformTime::Seconds();
     for (FWorldContext* context : TArray<FWorldContext*>(m_worldContexts))
     {
+        TickWorldTravel(*context, deltaSeconds);
         if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
     }
     FGameThreadTasks::Pump();
@@ -149,12 +162,131 @@ bool UEngine::Browse(FWorldContext& context, FURL url, FString& error)
         error = "Invalid URL";
         return false;
     }
-    if (!url.Host.IsEmpty() && !url.IsLocalInternal())
+    if (url.Host.IsEmpty() || url.IsLocalInternal()) return LoadMap(context, url, error);
+    if (!url.IsInternal())
     {
-        error = FString::Printf("Connecting to %s needs the network layer", *url.Host);
+        error = FString::Printf("Unknown protocol '%s'", *url.Protocol);
         return false;
     }
-    return LoadMap(context, url, error);
+    // a new server replaces the one we were joining or playing on
+    ShutdownWorldNetDriver(context);
+    UPendingNetGame* pending = NewObject<UPendingNetGame>(GetTransientPackage());
+    FString uniqueId = ClientUniqueId;
+    if (uniqueId.IsEmpty())
+    {
+        uniqueId = FString::Printf("%s-%s", url.GetOption("Name=", "Player"), *FGuid::NewGuid().ToString());
+    }
+    pending->SetUniqueId(uniqueId);
+    UE_LOG(LogNet, Log, "Browse: connecting to %s", *url.GetHostPortString());
+    if (!pending->InitNetDriver(url, error)) return false;
+    context.PendingNetGame = pending;
+    context.LastRemoteURL = url;
+    return true;
+}
+
+bool UEngine::IsConnectingOrConnected() const
+{
+    for (const FWorldContext* context : m_worldContexts)
+    {
+        if (context->PendingNetGame) return true;
+    }
+    return false;
+}
+
+void UEngine::RequestExitWithStatus(int32 exitCode)
+{
+    m_requestedExitStatus = exitCode;
+    GIsRequestingExit = true;
+}
+
+void UEngine::ShutdownWorldNetDriver(FWorldContext& context)
+{
+    if (UPendingNetGame* pending = context.PendingNetGame)
+    {
+        context.PendingNetGame = nullptr;
+        // the world it made stays the context's until the context lets go of it
+        pending->Shutdown(false);
+    }
+    if (UWorld* world = context.World())
+    {
+        if (UNetDriver* driver = world->GetNetDriver())
+        {
+            driver->Shutdown();
+            world->SetNetDriver(nullptr);
+        }
+    }
+    context.ReportedPlayerController = nullptr;
+    context.ReportedPawn = nullptr;
+    context.bJoinReported = false;
+}
+
+void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
+{
+    UPendingNetGame* pending = context.PendingNetGame;
+    if (!pending) return;
+    pending->Tick(deltaSeconds);
+    UWorld* clientWorld = pending->ClientWorld;
+    if (clientWorld && context.World() != clientWorld)
+    {
+        if (UWorld* old = context.World()) old->DestroyWorld();
+        context.SetCurrentWorld(clientWorld);
+        clientWorld->OwningGameInstance = context.OwningGameInstance;
+        context.LastURL = pending->URL;
+        context.LastURL.Map = clientWorld->GetOutermost() ? clientWorld->GetOutermost()->GetName() : FString();
+        int32 slash = INDEX_NONE;
+        m_currentLoadedMap = context.LastURL.Map.FindLastChar('/', slash) ? context.LastURL.Map.Mid(slash + 1) : context.LastURL.Map;
+        UE_LOG(LogLoad, Log, "Loaded %s as a client of %s", *context.LastURL.Map, *pending->URL.GetHostPortString());
+        FWorldDelegates::OnPostLoadMap.Broadcast(clientWorld);
+    }
+    if (pending->HasJoined() && !context.bJoinReported)
+    {
+        context.bJoinReported = true;
+        UE_LOG(LogNet, Log, "Joined server %s as %s", *pending->URL.GetHostPortString(), pending->URL.GetOption("Name=", "Player"));
+    }
+    ReportClientPlayer(context);
+    if (!pending->HasFailed()) return;
+    const FString server = pending->URL.GetHostPortString();
+    const FString reason = pending->GetConnectionError();
+    const bool bHadJoined = pending->HasJoined();
+    const bool bHadWorld = pending->ClientWorld != nullptr;
+    // a refusal before the map (an incompatible version) still came with the server's text
+    const bool bWasAnswered = reason != "connection lost";
+    ShutdownWorldNetDriver(context);
+    if (bHadJoined)
+    {
+        // the server ended a session that had begun: the end of this client's game, not an error
+        UE_LOG(LogNet, Log, "Server %s ended the connection: %s", *server, *reason);
+        RequestExitWithStatus(0);
+    }
+    else if (!bHadWorld && !bWasAnswered)
+    {
+        UE_LOG(LogNet, Error, "Could not connect to %s: no answer within %.1f seconds (%s)", *server, FNetTransportFactory::GetInitialConnectTimeout(),
+               *reason);
+        RequestExitWithStatus(1);
+    }
+    else
+    {
+        UE_LOG(LogNet, Error, "Could not join %s: %s", *server, *reason);
+        RequestExitWithStatus(1);
+    }
+}
+
+void UEngine::ReportClientPlayer(FWorldContext& context)
+{
+    UNetDriver* driver = context.PendingNetGame ? context.PendingNetGame->NetDriver : nullptr;
+    UNetConnection* connection = driver ? driver->ServerConnection : nullptr;
+    APlayerController* controller = connection ? connection->PlayerController : nullptr;
+    if (controller && controller != context.ReportedPlayerController)
+    {
+        context.ReportedPlayerController = controller;
+        UE_LOG(LogNet, Log, "Received player controller %s (%s)", *controller->GetName(), *controller->GetClass()->GetName());
+    }
+    APawn* pawn = controller ? controller->GetPawn() : nullptr;
+    if (pawn && pawn != context.ReportedPawn)
+    {
+        context.ReportedPawn = pawn;
+        UE_LOG(LogNet, Log, "Possessed pawn %s (%s)", *pawn->GetName(), *pawn->GetClass()->GetName());
+    }
 }
 
 bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
@@ -167,6 +299,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     }
     UE_LOG(LogLoad, Log, "LoadMap: %s", *url.ToString());
     const double loadStart = FPlatformTime::Seconds();
+    ShutdownWorldNetDriver(context);
     if (UWorld* old = context.World())
     {
         old->DestroyWorld();
@@ -182,6 +315,17 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     world->SetNetMode(FApp::IsRunningDedicatedServer() ? NM_DedicatedServer : url.HasOption("Listen") ? NM_ListenServer : NM_Standalone);
     world->SetGameMode(url);
     world->InitializeActorsForPlay(url);
+    if (world->GetNetMode() == NM_DedicatedServer || world->GetNetMode() == NM_ListenServer)
+    {
+        FURL listenURL = url;
+        if (!FServerNetworkNotify::Listen(world, listenURL, error))
+        {
+            world->DestroyWorld();
+            context.SetCurrentWorld(nullptr);
+            return false;
+        }
+        url.Port = listenURL.Port;
+    }
     world->UpdateLevelStreaming();
     world->BeginPlay();
     context.LastURL = url;

@@ -2,6 +2,7 @@
 
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -61,6 +62,19 @@ void UGameInstance::StartGameInstance()
         target = defaultURL;
     }
     if (target.Map.IsEmpty()) target.Map = defaultMap;
+    const bool bRemote = !target.Host.IsEmpty() && !target.IsLocalInternal();
+    int32 port = 0;
+    if (!bRemote && FParse::Value(FCommandLine::Get(), "-port=", port))
+    {
+        if (port > 0 && port <= 65535) target.Port = port;
+        else UE_LOG(LogGameInstance, Error, "-port=%d is not a port; listening on %d", port, target.Port);
+    }
+    // the player's name goes to the server with the login
+    FString name;
+    if (bRemote && FParse::Value(FCommandLine::Get(), "-Name=", name) && !name.IsEmpty())
+    {
+        target.AddOption(*FString::Printf("Name=%s", *name));
+    }
     FString error;
     if (!engine->Browse(*m_worldContext, target, error))
     {

@@ -42,7 +42,10 @@ constexpr float MaxFrameDelta = 0.4f;
 
 UWorld::UWorld(const FObjectInitializer& init) : Super(init) {}
 
-UWorld::~UWorld() = default;
+UWorld::~UWorld()
+{
+    WorldCollision::TermWorldPhysics(this);
+}
 
 void UWorld::DeclareReflection(FClassBuilder& c)
 {
@@ -71,6 +74,8 @@ UWorld* UWorld::CreateWorld(EWorldType::Type type, const FString& packageName, U
     UWorld* world = NewObject<UWorld>(package, FName(*shortName));
     world->AddToRoot();
     world->WorldType = type;
+    // the scene comes first: the world settings actor spawned below may already have bodies
+    WorldCollision::InitWorldPhysics(world);
     world->PersistentLevel = NewObject<ULevel>(world, FName("PersistentLevel"));
     world->PersistentLevel->OwningWorld = world;
     world->PersistentLevel->bIsPersistent = true;
@@ -121,6 +126,8 @@ void UWorld::CleanupWorld(bool bSessionEnded)
 void UWorld::DestroyWorld()
 {
     CleanupWorld(true);
+    // every component has let go of its body by now
+    WorldCollision::TermWorldPhysics(this);
     FDebugDrawRecorder::RemoveWorld(this);
     for (ULevel* level : m_levels)
     {
@@ -141,6 +148,7 @@ void UWorld::AddToWorld(ULevel* level)
     level->OwningWorld = this;
     m_levels.AddUnique(level);
     level->bIsVisible = true;
+    WorldCollision::AddLevelGeometry(this, level);
     // placed actors come alive: components registered, initialised, begun if play has
     const TArray<AActor*> actors = level->Actors;
     for (AActor* actor : actors)
@@ -170,6 +178,7 @@ void UWorld::RemoveFromWorld(ULevel* level)
     {
         if (actor) actor->UnregisterAllComponents();
     }
+    WorldCollision::RemoveLevelGeometry(this, level);
     level->bIsVisible = false;
     m_levels.RemoveSingle(level);
     FWorldDelegates::LevelRemovedFromWorld.Broadcast(level, this);

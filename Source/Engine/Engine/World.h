@@ -10,6 +10,7 @@
 #include "Engine/Level.h"
 #include "Engine/TickFunction.h"
 #include "Engine/TimerManager.h"
+#include "Engine/WorldCollision.h"
 
 class AController;
 class AGameMode;
@@ -200,9 +201,91 @@ public:
     void SetNetDriver(UNetDriver* driver) { NetDriver = driver; }
     UNetDriver* NetDriver = nullptr;
 
-    // ---- physics and navigation, filled by those layers ------------------------------------
+    // ---- physics and navigation -------------------------------------------------------------
+    // The world's physics scene: made with the world, stepped at start-physics, gone with the world.
     FPhysScene* GetPhysicsScene() const { return m_physScene; }
     void SetPhysicsScene(FPhysScene* scene) { m_physScene = scene; }
+
+    // ---- collision queries (WorldCollision.cpp) ---------------------------------------------
+    // By channel: what blocks the channel stops the query; multi forms add the overlaps before it.
+    bool LineTraceSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, ECollisionChannel traceChannel,
+                                  const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                  const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool LineTraceMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, ECollisionChannel traceChannel,
+                                 const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                 const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool LineTraceTestByChannel(const FVector& start, const FVector& end, ECollisionChannel traceChannel,
+                                const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    // By object type: every body of the listed types counts, whatever its responses.
+    bool LineTraceSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end, const FCollisionObjectQueryParams& objectQueryParams,
+                                     const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTraceMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end,
+                                    const FCollisionObjectQueryParams& objectQueryParams,
+                                    const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool LineTraceTestByObjectType(const FVector& start, const FVector& end, const FCollisionObjectQueryParams& objectQueryParams,
+                                   const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel traceChannel,
+                              const FCollisionShape& collisionShape, const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                              const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                             ECollisionChannel traceChannel, const FCollisionShape& collisionShape,
+                             const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                             const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepTestByChannel(const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel traceChannel,
+                            const FCollisionShape& collisionShape, const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                            const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool SweepSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot,
+                                 const FCollisionObjectQueryParams& objectQueryParams, const FCollisionShape& collisionShape,
+                                 const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                                const FCollisionObjectQueryParams& objectQueryParams, const FCollisionShape& collisionShape,
+                                const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool SweepTestByObjectType(const FVector& start, const FVector& end, const FQuat& rot, const FCollisionObjectQueryParams& objectQueryParams,
+                               const FCollisionShape& collisionShape, const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FVector& pos, const FQuat& rot, ECollisionChannel traceChannel,
+                               const FCollisionShape& collisionShape, const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                               const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FVector& pos, const FQuat& rot,
+                                  const FCollisionObjectQueryParams& objectQueryParams, const FCollisionShape& collisionShape,
+                                  const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    bool OverlapBlockingTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel traceChannel, const FCollisionShape& collisionShape,
+                                      const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                      const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapAnyTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel traceChannel, const FCollisionShape& collisionShape,
+                                 const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                 const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot, const FCollisionObjectQueryParams& objectQueryParams,
+                                    const FCollisionShape& collisionShape,
+                                    const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    // A component's own shape: moved from start to end, or placed at pos (the component excluded).
+    bool ComponentSweepMulti(TArray<FHitResult>& outHits, UPrimitiveComponent* primComp, const FVector& start, const FVector& end,
+                             const FQuat& rot, const FComponentQueryParams& params = FComponentQueryParams::DefaultQueryParam) const;
+    bool ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, const UPrimitiveComponent* primComp, const FVector& pos, const FQuat& rot,
+                               const FComponentQueryParams& params = FComponentQueryParams::DefaultQueryParam,
+                               const FCollisionObjectQueryParams& objectQueryParams = FCollisionObjectQueryParams::DefaultObjectQueryParam) const;
+    // Asynchronous queries run in the next frame's physics step; read with QueryTraceData.
+    FTraceHandle AsyncLineTraceByChannel(EAsyncTraceType inTraceType, const FVector& start, const FVector& end, ECollisionChannel traceChannel,
+                                         const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                         const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam,
+                                         const FTraceDelegate* inDelegate = nullptr, uint32 userData = 0);
+    FTraceHandle AsyncSweepByChannel(EAsyncTraceType inTraceType, const FVector& start, const FVector& end, ECollisionChannel traceChannel,
+                                     const FCollisionShape& collisionShape,
+                                     const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                     const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam,
+                                     const FTraceDelegate* inDelegate = nullptr, uint32 userData = 0);
+    FTraceHandle AsyncLineTraceByObjectType(EAsyncTraceType inTraceType, const FVector& start, const FVector& end,
+                                            const FCollisionObjectQueryParams& objectQueryParams,
+                                            const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                            const FTraceDelegate* inDelegate = nullptr, uint32 userData = 0);
+    bool QueryTraceData(const FTraceHandle& handle, FTraceDatum& outData) const;
+    bool IsTraceHandleValid(const FTraceHandle& handle, bool bOverlapTrace = false) const;
+    // Whether the actor's colliding components, placed at the test location, sit in blocking
+    // geometry; proposedAdjustment, when given, gets a push that would free them.
+    bool EncroachingBlockingGeometry(AActor* testActor, FVector testLocation, FRotator testRotation, FVector* proposedAdjustment = nullptr);
+    // Moves testLocation to where the actor's root shape fits; false (unchanged) when nowhere near does.
+    bool FindTeleportSpot(AActor* testActor, FVector& testLocation, FRotator testRotation);
+
     // Made for game worlds by InitializeActorsForPlay (UNavigationSystem::InitializeForWorld), ticked
     // every frame after the post-physics group, dropped by CleanupWorld.
     UNavigationSystem* GetNavigationSystem() const { return NavigationSystem; }

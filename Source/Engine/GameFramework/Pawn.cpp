@@ -31,6 +31,8 @@ void APawn::DeclareReflection(FClassBuilder& c)
     c.Property("bUseControllerRotationYaw", &APawn::bUseControllerRotationYaw, CPF_Edit);
     c.Property("bUseControllerRotationRoll", &APawn::bUseControllerRotationRoll, CPF_Edit);
     c.Property("RemoteViewPitch", &APawn::RemoteViewPitch, CPF_Net);
+    c.Property("m_hasRootMotionTranslation", &APawn::m_hasRootMotionTranslation);
+    c.Property("m_hasRootMotionRotation", &APawn::m_hasRootMotionRotation);
     c.Function("OnRep_Controller", &APawn::OnRep_Controller);
     c.Function("OnRep_PlayerState", &APawn::OnRep_PlayerState);
 }

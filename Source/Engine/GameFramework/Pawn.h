@@ -122,6 +122,11 @@ public:
     bool bUseControllerRotationRoll = false;
     // Replicated view pitch of a remote pawn, packed into a byte.
     uint8 RemoteViewPitch = 0;
+    // The game's additions: the pawn currently applies root-motion translation and rotation from
+    // montages (its custom montage playback sets them); while the rotation flag is set, the
+    // character movement leaves the facing to the root motion.
+    bool m_hasRootMotionTranslation = false;
+    bool m_hasRootMotionRotation = false;
 
 protected:
     FVector ControlInputVector = FVector::ZeroVector;

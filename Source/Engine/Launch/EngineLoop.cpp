@@ -7,6 +7,7 @@
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
+#include "Core/Misc/Url.h"
 #include "Core/Misc/Paths.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "Core/Platform/PlatformTime.h"
@@ -52,9 +53,59 @@ int32 FEngineLoop::PreInitCommon(const char* logName, bool bNoLogFile)
         FLogSuppression::ApplyCommands(logCommands);
     }
     FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FPaths::GeneratedConfigDir());
+    ApplyNetSettings();
     UE_LOG(LogInit, Log, "Command line: %s", FCommandLine::Get());
     UE_LOG(LogInit, Log, "Project directory: %s", *FPaths::ProjectDir());
     return 0;
+}
+
+void FEngineLoop::ApplyNetSettings()
+{
+    // [URL] fills what a URL leaves out: the server's port first of all
+    if (GConfig)
+    {
+        int32 port = 0;
+        if (GConfig->GetInt("URL", "Port", port, GEngineIni))
+        {
+            if (port > 0 && port <= 65535) FURL::UrlConfig.DefaultPort = port;
+            else UE_LOG(LogInit, Warning, "[URL] Port=%d is not a port; keeping %d", port, FURL::UrlConfig.DefaultPort);
+        }
+        FString protocol;
+        if (GConfig->GetString("URL", "Protocol", protocol, GEngineIni) && !protocol.IsEmpty()) FURL::UrlConfig.DefaultProtocol = protocol;
+    }
+    // -ConnectTimeout=<seconds>: how long a client waits for the server to answer at all
+    float connectTimeout = 0.0f;
+    if (FParse::Value(FCommandLine::Get(), "-ConnectTimeout=", connectTimeout))
+    {
+        if (connectTimeout > 0.0f && GConfig) GConfig->SetFloat("/Script/Engine.NetDriver", "InitialConnectTimeout", connectTimeout, GEngineIni);
+        else UE_LOG(LogInit, Warning, "-ConnectTimeout=%s is not a number of seconds; ignored", *FString::SanitizeFloat(connectTimeout));
+    }
+}
+
+bool FEngineLoop::IsClientCommandLine(const char* commandLine)
+{
+    // "-game" as a word of its own: FParse::Param would also take the "/Game" of a map path for it
+    TArray<FString> words;
+    FString(commandLine ? commandLine : "").ParseIntoArrayWS(words);
+    for (const FString& word : words)
+    {
+        if (word == "-game") return true;
+    }
+    // the first word, when it is not a switch, is the URL; one with a host is a server to join
+    const FString first = words.IsEmpty() ? FString() : words[0];
+    if (first.IsEmpty() || first.StartsWith("-")) return false;
+    FURL base;
+    FURL url(&base, *first, TRAVEL_Partial);
+    return url.Valid && !url.Host.IsEmpty() && !url.IsLocalInternal();
+}
+
+bool FEngineLoop::ApplyNetRoleFromCommandLine()
+{
+    const bool bClient = IsClientCommandLine(FCommandLine::Get());
+    FApp::SetRunningDedicatedServer(!bClient);
+    GIsServer = !bClient;
+    GIsClient = bClient;
+    return bClient;
 }
 
 namespace
@@ -74,21 +125,29 @@ void FEngineLoop::InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int32 FEngineLoop::Init()
+int32 FEngineLoop::Init(const FString& clientUniqueId)
 {
     UGameEngine* engine = NewObject<UGameEngine>(GetTransientPackage(), FName("GameEngine"));
     engine->AddToRoot();
     engine->LoadConfig();
+    engine->ClientUniqueId = clientUniqueId;
     GEngine = engine;
     engine->Init();
     m_engineStarted = true;
     engine->Start();
-    if (!engine->GetGameWorld())
+    if (engine->GetRequestedExitStatus() != 0) return engine->GetRequestedExitStatus();
+    if (!engine->GetGameWorld() && !engine->IsConnectingOrConnected())
     {
-        UE_LOG(LogInit, Error, "No map could be loaded; the server can not run");
+        UE_LOG(LogInit, Error, "%s", GIsClient ? "Neither a map nor a server to join; the client can not run" : "No map could be loaded; the server can not run");
         return 1;
     }
     return 0;
+}
+
+int32 FEngineLoop::GetExitStatus() const
+{
+    if (GEngine) return GEngine->GetRequestedExitStatus();
+    return m_exitStatus;
 }
 
 void FEngineLoop::Tick(float deltaSeconds)
@@ -121,6 +180,7 @@ void FEngineLoop::Exit()
     m_exited = true;
     if (GEngine && m_engineStarted)
     {
+        m_exitStatus = GEngine->GetRequestedExitStatus();
         UE_LOG(LogExit, Log, "Exiting.");
         GEngine->PreExit();
         GEngine->RemoveFromRoot();

@@ -1,5 +1,6 @@
 #include "Physics/HitResult.h"
 
+#include "Components/PrimitiveComponent.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Actor.h"
 
@@ -22,6 +23,7 @@ void FHitResult::DeclareReflection(FClassBuilder& c)
     c.Property("Item", &FHitResult::Item);
     c.Property("PhysMaterial", &FHitResult::PhysMaterial);
     c.Property("Actor", &FHitResult::Actor);
+    c.Property("Component", &FHitResult::Component);
     c.Property("BoneName", &FHitResult::BoneName);
     c.Property("MyBoneName", &FHitResult::MyBoneName);
 }

@@ -21,7 +21,7 @@ struct FHitResult
 {
     DECLARE_STRUCT(FHitResult)
 public:
-    // Reflects the engine's fields (Component waits for the primitive component class).
+    // Reflects the engine's fields.
     static void DeclareReflection(FClassBuilder& c);
 
     FHitResult() = default;

@@ -5,6 +5,8 @@
 #include "Engine/SceneComponent.h"
 #include "GameFramework/Pawn.h"
 
+#include "Components/SkeletalMeshComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -447,10 +449,14 @@ TEST(AnimOwnerTest, OwnerSetByTheMeshComponentIsWeak)
     anim->SetOwningComponent(component, actor);
     EXPECT_EQ(anim->GetOwningComponentObject(), component);
     EXPECT_EQ(anim->GetOwningActorObject(), actor);
-    EXPECT_EQ(reinterpret_cast<UObject*>(anim->GetOwningComponent()), component);
+    EXPECT_EQ(anim->GetOwningComponent(), nullptr) << "not a skeletal mesh component";
     EXPECT_EQ(anim->GetOwningActor(), nullptr) << "not an actor";
     actor->MarkPendingKill();
     EXPECT_EQ(anim->GetOwningActorObject(), nullptr);
+
+    USkeletalMeshComponent* skeletal = NewObject<USkeletalMeshComponent>();
+    anim->SetOwningComponent(skeletal, nullptr);
+    EXPECT_EQ(anim->GetOwningComponent(), skeletal);
 
     // without an actor given, the component's owner
     APawn* pawn = NewObject<APawn>();

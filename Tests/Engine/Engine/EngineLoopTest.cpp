@@ -52,3 +52,28 @@ TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
     FAssetPaths::SetContentRootForTests("");
     CollectGarbage();
 }
+
+TEST(EngineLoopTest, CommandLineDecidesBetweenClientAndDedicatedServer)
+{
+    struct FCase
+    {
+        const char* CommandLine;
+        bool bClient;
+    };
+    const FCase cases[] = {
+        {"", false},
+        {"-NoLogFile", false},
+        {"/Game/Maps/Sample -port=7777", false},
+        // the "/Game" of a map path and a Game= option are not the -game switch
+        {"/Game/Maps/Sample?Game=/Script/Engine.GameMode -NoLogFile", false},
+        {"/Game/Maps/Sample -gameplay", false},
+        {"127.0.0.1:7777 -game -Name=Alpha", true},
+        {"127.0.0.1:7777", true},
+        {"-game", true},
+        {"/Game/Maps/Sample -GAME", true},
+    };
+    for (const FCase& test : cases)
+    {
+        EXPECT_EQ(FEngineLoop::IsClientCommandLine(test.CommandLine), test.bClient) << test.CommandLine;
+    }
+}

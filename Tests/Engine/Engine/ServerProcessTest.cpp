@@ -1,4 +1,5 @@
 // The real executable: starts on the sample map, runs, and stops cleanly on SIGINT.
+#include "TestUtilities/ChildProcess.h"
 #include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
 {
     const std::filesystem::path binary = ServerBinary();
     ASSERT_TRUE(std::filesystem::exists(binary)) << binary;
+    // the server listens: on a port of its own, so that nothing else on the machine is in its way
+    const int port = FindFreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string portSwitch = "-port=" + std::to_string(port);
     FTempDirectory saved("dav-server-saved");  // logs, caches and saves stay out of the checkout
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -35,7 +40,7 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         setenv("DAV_SAVED_DIR", saved.Path().c_str(), 1);
-        execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", "-NoLogFile", static_cast<char*>(nullptr));
+        execl(binary.c_str(), binary.c_str(), "/Game/Maps/Sample", portSwitch.c_str(), "-NoLogFile", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -66,4 +71,5 @@ TEST(ServerProcessTest, LoadsTheSampleMapAndExitsZeroOnSigint)
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("Exiting."), std::string::npos) << output;
     EXPECT_NE(output.find("Game Engine Initialized."), std::string::npos);
+    EXPECT_NE(output.find("listening on port " + std::to_string(port)), std::string::npos) << output;
 }

@@ -1,0 +1,79 @@
+#include "Materials/Material.h"
+
+#include "Content/AssetLoader.h"
+#include "Content/AssetPaths.h"
+
+IMPLEMENT_CLASS(UMaterial, "/Script/Engine", CLASS_None)
+
+namespace
+{
+UObject* CreateMaterialAsset(const FAssetLoadContext& context)
+{
+    UMaterial* material = NewObject<UMaterial>(context.Package, FName(*context.AssetName), RF_Public | RF_WasLoaded);
+    if (!material) return nullptr;
+    material->LoadFromJson(*context.Json, context.SourceFile);
+    material->PostLoad();
+    return material;
+}
+
+const bool GRegistered = (FAssetLoader::RegisterAssetType("Material", &CreateMaterialAsset), true);
+
+bool ReadColor(const FJsonValue& value, FLinearColor& out)
+{
+    const TArray<TSharedPtr<FJsonValue>>* items = nullptr;
+    if (!value.TryGetArray(items) || !items || (items->Num() != 3 && items->Num() != 4)) return false;
+    double channels[4] = {0.0, 0.0, 0.0, 1.0};
+    for (int32 i = 0; i < items->Num(); ++i)
+    {
+        if (!(*items)[i] || !(*items)[i]->TryGetNumber(channels[i])) return false;
+    }
+    out = FLinearColor(static_cast<float>(channels[0]), static_cast<float>(channels[1]), static_cast<float>(channels[2]),
+                       static_cast<float>(channels[3]));
+    return true;
+}
+}
+
+void UMaterial::LoadFromJson(const FJsonObject& json, const FString& context)
+{
+    const TSharedPtr<FJsonObject>* table = nullptr;
+    if (json.TryGetObjectField("scalarParameters", table) && table && *table)
+    {
+        for (const auto& pair : (*table)->Values)
+        {
+            double number = 0.0;
+            if (!pair.Value || !pair.Value->TryGetNumber(number))
+            {
+                UE_LOG(LogContent, Warning, "%s: scalar parameter '%s' is not a number", *context, *pair.Key);
+                continue;
+            }
+            ScalarParameterValues.Add(FName(*pair.Key), static_cast<float>(number));
+        }
+    }
+    if (json.TryGetObjectField("vectorParameters", table) && table && *table)
+    {
+        for (const auto& pair : (*table)->Values)
+        {
+            FLinearColor color;
+            if (!pair.Value || !ReadColor(*pair.Value, color))
+            {
+                UE_LOG(LogContent, Warning, "%s: vector parameter '%s' is not [r, g, b] or [r, g, b, a]", *context, *pair.Key);
+                continue;
+            }
+            VectorParameterValues.Add(FName(*pair.Key), color);
+        }
+    }
+    if (json.TryGetObjectField("textureParameters", table) && table && *table)
+    {
+        for (const auto& pair : (*table)->Values)
+        {
+            FString path;
+            UObject* texture = pair.Value && pair.Value->TryGetString(path) ? StaticLoadObject(nullptr, nullptr, *path) : nullptr;
+            if (!texture)
+            {
+                UE_LOG(LogContent, Warning, "%s: texture parameter '%s' does not name an asset that loads", *context, *pair.Key);
+                continue;
+            }
+            TextureParameterValues.Add(FName(*pair.Key), texture);
+        }
+    }
+}

@@ -1,0 +1,260 @@
+#include "Core/Logging/LogCapture.h"
+#include "Engine/Components/ComponentTestClasses.h"
+#include "Engine/WorldSettings.h"
+#include "Physics/CollisionProfile.h"
+#include "Physics/PhysScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+ABoxTestActor* SpawnBox(FCollisionTestWorld& world, const FVector& center, const FVector& extent, FName profile = NAME_None)
+{
+    ABoxTestActor* actor = world.Spawn<ABoxTestActor>(center);
+    actor->Box->SetBoxExtent(extent);
+    if (profile != NAME_None) actor->Box->SetCollisionProfileName(profile);
+    return actor;
+}
+}
+
+TEST(ShapeComponentTest, ScaledSizesUseTheSmallestAxisForRoundShapes)
+{
+    FCollisionTestWorld world("ShapeSizes");
+    ACapsuleTestActor* actor = world.Spawn<ACapsuleTestActor>(FVector(0, 0, 0));
+    UCapsuleComponent* capsule = actor->Capsule;
+    capsule->SetCapsuleSize(30.f, 10.f);
+    EXPECT_EQ(capsule->GetUnscaledCapsuleRadius(), 30.f);
+    EXPECT_EQ(capsule->GetUnscaledCapsuleHalfHeight(), 30.f);  // raised to the radius
+    capsule->SetCapsuleSize(30.f, 90.f);
+    actor->SetActorScale3D(FVector(2.f, 3.f, 4.f));
+    EXPECT_FLOAT_EQ(capsule->GetScaledCapsuleRadius(), 60.f);
+    EXPECT_FLOAT_EQ(capsule->GetScaledCapsuleHalfHeight(), 180.f);
+    EXPECT_FLOAT_EQ(capsule->GetScaledCapsuleHalfHeight_WithoutHemisphere(), 120.f);
+    const FCollisionShape shape = capsule->GetCollisionShape(5.f);
+    ASSERT_TRUE(shape.IsCapsule());
+    EXPECT_FLOAT_EQ(shape.GetCapsuleRadius(), 65.f);
+    EXPECT_FLOAT_EQ(shape.GetCapsuleHalfHeight(), 185.f);
+    EXPECT_NEAR(capsule->Bounds.BoxExtent.Z, 180.f, 1e-3f);
+
+    ABoxTestActor* box = SpawnBox(world, FVector(500, 0, 0), FVector(10, 20, 30));
+    box->SetActorScale3D(FVector(2.f, 1.f, 0.5f));
+    EXPECT_EQ(box->Box->GetScaledBoxExtent(), FVector(20, 20, 15));
+    EXPECT_EQ(box->Box->Bounds.BoxExtent, FVector(20, 20, 15));
+    // the body follows the scale: a trace meets the stretched face
+    FHitResult hit;
+    ASSERT_TRUE(world->LineTraceSingleByChannel(hit, FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility));
+    EXPECT_NEAR(hit.ImpactPoint.X, 480.f, 0.5f);
+
+    ASphereTestActor* sphere = world.Spawn<ASphereTestActor>(FVector(-500, 0, 0));
+    sphere->Sphere->SetSphereRadius(25.f);
+    sphere->SetActorScale3D(FVector(3.f, 2.f, 4.f));
+    EXPECT_FLOAT_EQ(sphere->Sphere->GetScaledSphereRadius(), 50.f);
+    ASSERT_TRUE(world->LineTraceSingleByChannel(hit, FVector(0, 0, 0), FVector(-1000, 0, 0), ECC_Visibility));
+    EXPECT_NEAR(hit.ImpactPoint.X, -450.f, 0.5f);
+}
+
+TEST(PrimitiveComponentTest, CollisionSettersReachTheBody)
+{
+    FCollisionTestWorld world("Setters");
+    ABoxTestActor* box = SpawnBox(world, FVector(500, 0, 0), FVector(10, 100, 100));
+    UBoxComponent* comp = box->Box;
+    EXPECT_EQ(comp->GetCollisionProfileName(), UCollisionProfile::BlockAllDynamic_ProfileName);
+    EXPECT_EQ(comp->GetCollisionObjectType(), ECC_WorldDynamic);
+
+    comp->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    EXPECT_FALSE(world->LineTraceTestByChannel(FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility));
+    comp->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    EXPECT_TRUE(world->LineTraceTestByChannel(FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility));
+
+    comp->SetCollisionResponseToAllChannels(ECR_Ignore);
+    EXPECT_FALSE(world->LineTraceTestByChannel(FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility));
+    comp->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Block);
+    EXPECT_TRUE(world->LineTraceTestByChannel(FVector(0, 0, 0), FVector(1000, 0, 0), ECC_GameTraceChannel6));
+    EXPECT_EQ(comp->GetCollisionResponseToChannel(ECC_GameTraceChannel6), ECR_Block);
+
+    comp->SetCollisionObjectType(ECC_Pawn);
+    EXPECT_TRUE(world->LineTraceTestByObjectType(FVector(0, 0, 0), FVector(1000, 0, 0), FCollisionObjectQueryParams(ECC_Pawn)));
+    EXPECT_FALSE(world->LineTraceTestByObjectType(FVector(0, 0, 0), FVector(1000, 0, 0), FCollisionObjectQueryParams(ECC_WorldDynamic)));
+
+    FLogCapture capture;
+    comp->SetCollisionProfileName(FName("NoSuchProfile"));
+    EXPECT_TRUE(capture.Contains("has no profile 'NoSuchProfile'"));
+    EXPECT_EQ(comp->GetCollisionObjectType(), ECC_Pawn);  // unchanged
+
+    comp->SetCollisionProfileName(UCollisionProfile::BlockAll_ProfileName);
+    EXPECT_EQ(comp->GetCollisionObjectType(), ECC_WorldStatic);
+    EXPECT_TRUE(world->LineTraceTestByChannel(FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility));
+}
+
+TEST(PrimitiveComponentTest, SweepingMoveStopsAtTheWallAndReportsTheHit)
+{
+    FCollisionTestWorld world("SweepMove");
+    ABoxTestActor* wall = SpawnBox(world, FVector(300, 0, 100), FVector(10, 200, 200));
+    ACapsuleTestActor* pawn = world.Spawn<ACapsuleTestActor>(FVector(0, 0, 100));
+    pawn->Capsule->SetCapsuleSize(20.f, 50.f);
+    UComponentEventListener* listener = NewObject<UComponentEventListener>();
+    listener->Listen(pawn->Capsule);
+
+    FHitResult hit;
+    pawn->Capsule->SetWorldLocation(FVector(500, 0, 100), true, &hit);
+    const FVector location = pawn->GetActorLocation();
+    // the engine's pull-back: 0.003 of a 500 cm move short of the contact at 270
+    EXPECT_NEAR(location.X, 268.5f, 0.05f);
+    EXPECT_TRUE(hit.bBlockingHit);
+    EXPECT_EQ(hit.GetActor(), wall);
+    EXPECT_EQ(hit.GetComponent(), wall->Box);
+    EXPECT_NEAR(hit.ImpactNormal.X, -1.f, 1e-3f);
+    EXPECT_NEAR(hit.Time, (location.X - 0.f) / 500.f, 1e-3f);
+    EXPECT_EQ(listener->Events, TArray<FString>({"Hit:" + wall->GetName()}));
+    EXPECT_EQ(pawn->Events, TArray<FString>({"Hit:" + wall->GetName()}));
+
+    // a move away from the wall is free, even from touching
+    FHitResult away;
+    pawn->Capsule->AddWorldOffset(FVector(-100, 0, 0), true, &away);
+    EXPECT_FALSE(away.bBlockingHit);
+    EXPECT_NEAR(pawn->GetActorLocation().X, location.X - 100.f, 1e-3f);
+
+    // ignored actors are swept through; without a sweep nothing stops the move
+    pawn->Capsule->IgnoreActorWhenMoving(wall, true);
+    pawn->Capsule->SetWorldLocation(FVector(500, 0, 100), true, &hit);
+    EXPECT_FALSE(hit.bBlockingHit);
+    EXPECT_EQ(pawn->GetActorLocation(), FVector(500, 0, 100));
+    pawn->Capsule->ClearMoveIgnoreActors();
+    pawn->Capsule->SetWorldLocation(FVector(0, 0, 100), false, &hit);
+    EXPECT_FALSE(hit.bBlockingHit);
+    EXPECT_EQ(pawn->GetActorLocation(), FVector(0, 0, 100));
+    EXPECT_EQ(listener->Events.Num(), 1);
+}
+
+TEST(PrimitiveComponentTest, OverlapEventsWhenASphereMovesThroughATrigger)
+{
+    FCollisionTestWorld world("Overlaps");
+    ABoxTestActor* trigger = SpawnBox(world, FVector(300, 0, 0), FVector(50, 50, 50), FName("Trigger"));
+    ASphereTestActor* ball = world.Spawn<ASphereTestActor>(FVector(0, 0, 0));
+    ball->Sphere->SetSphereRadius(10.f);
+    UComponentEventListener* ballListener = NewObject<UComponentEventListener>();
+    ballListener->Listen(ball->Sphere);
+    UComponentEventListener* triggerListener = NewObject<UComponentEventListener>();
+    triggerListener->Listen(trigger->Box);
+    const FString ballName = ball->GetName();
+    const FString triggerName = trigger->GetName();
+
+    ball->SetActorLocation(FVector(300, 0, 0));
+    EXPECT_EQ(ballListener->Events, TArray<FString>({"Begin:" + triggerName}));
+    EXPECT_EQ(triggerListener->Events, TArray<FString>({"Begin:" + ballName}));
+    EXPECT_EQ(trigger->Events, TArray<FString>({"Begin:" + ballName}));
+    TArray<AActor*> overlapping;
+    trigger->GetOverlappingActors(overlapping);
+    EXPECT_EQ(overlapping, TArray<AActor*>({ball}));
+    ball->Sphere->GetOverlappingActors(overlapping, ASphereTestActor::StaticClass());
+    EXPECT_TRUE(overlapping.IsEmpty());  // the filter keeps spheres only
+    EXPECT_TRUE(ball->IsOverlappingActor(trigger));
+    EXPECT_TRUE(trigger->Box->IsOverlappingComponent(ball->Sphere));
+
+    // moving inside changes nothing
+    ball->SetActorLocation(FVector(310, 0, 0));
+    EXPECT_EQ(ballListener->Events.Num(), 1);
+
+    ball->SetActorLocation(FVector(600, 0, 0));
+    EXPECT_EQ(ballListener->Events, TArray<FString>({"Begin:" + triggerName, "End:" + triggerName}));
+    EXPECT_EQ(trigger->Events, TArray<FString>({"Begin:" + ballName, "End:" + ballName}));
+    EXPECT_FALSE(ball->IsOverlappingActor(trigger));
+
+    // a sweep right through begins and ends in the one move
+    ballListener->Events.Reset();
+    ball->SetActorLocation(FVector(0, 0, 0), true);
+    EXPECT_EQ(ballListener->Events, TArray<FString>({"Begin:" + triggerName + ":sweep", "End:" + triggerName}));
+
+    // no events for a component that does not generate them
+    ballListener->Events.Reset();
+    ball->Sphere->SetGenerateOverlapEvents(false);
+    ball->SetActorLocation(FVector(300, 0, 0));
+    EXPECT_TRUE(ballListener->Events.IsEmpty());
+    ball->SetActorLocation(FVector(0, 0, 0));
+    ball->Sphere->SetGenerateOverlapEvents(true);
+    ball->Sphere->m_bShouldUpdateOverlaps = false;
+    ball->SetActorLocation(FVector(300, 0, 0));
+    EXPECT_TRUE(ballListener->Events.IsEmpty());
+    ball->Sphere->m_bShouldUpdateOverlaps = true;
+    ball->Sphere->UpdateOverlaps();
+    EXPECT_EQ(ballListener->Events, TArray<FString>({"Begin:" + triggerName}));
+
+    // destroying the trigger ends the overlap
+    trigger->Destroy();
+    EXPECT_EQ(ballListener->Events.Last(), "End:" + triggerName);
+    EXPECT_TRUE(ball->Sphere->GetOverlapInfos().IsEmpty());
+}
+
+TEST(PrimitiveComponentTest, InitialOverlapsAreFoundWhenPlayBegins)
+{
+    FCollisionTestWorld world("InitialOverlaps");
+    ABoxTestActor* trigger = SpawnBox(world, FVector(0, 0, 0), FVector(50, 50, 50), FName("Trigger"));
+    ASphereTestActor* ball = world.Spawn<ASphereTestActor>(FVector(10, 0, 0));
+    EXPECT_TRUE(ball->IsOverlappingActor(trigger));
+    TArray<UPrimitiveComponent*> components;
+    trigger->GetOverlappingComponents(components);
+    EXPECT_EQ(components, TArray<UPrimitiveComponent*>({ball->Sphere}));
+}
+
+TEST(PrimitiveComponentTest, SimulatingBoxFallsOntoTheGroundAndTheComponentFollows)
+{
+    FCollisionTestWorld world("Simulation");
+    world.AddGroundBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
+    ABoxTestActor* crate = SpawnBox(world, FVector(0, 0, 200), FVector(20, 20, 20), UCollisionProfile::PhysicsActor_ProfileName);
+    crate->Box->SetSimulatePhysics(true);
+    EXPECT_TRUE(crate->Box->IsSimulatingPhysics());
+    world.TickSeconds(0.25f);
+    EXPECT_LT(crate->GetActorLocation().Z, 200.f);
+    EXPECT_LT(crate->GetVelocity().Z, 0.f);
+    world.TickSeconds(3.f);
+    EXPECT_NEAR(crate->GetActorLocation().Z, 20.f, 1.5f);
+    EXPECT_NEAR(crate->GetActorLocation().X, 0.f, 2.f);
+    EXPECT_LT(crate->Box->GetPhysicsLinearVelocity().Size(), 1.f);
+    // the component is where the body is
+    const FTransform body = world->GetPhysicsScene()->GetBodyTransform(crate->Box->GetBodyHandle());
+    EXPECT_TRUE(body.GetLocation().Equals(crate->Box->GetComponentLocation(), 1e-3f));
+
+    // impulses move it; stopping the simulation leaves it where it is
+    crate->Box->AddImpulse(FVector(0, 0, 500.f), NAME_None, true);
+    world.TickSeconds(0.1f);
+    EXPECT_GT(crate->GetActorLocation().Z, 25.f);
+    crate->Box->SetSimulatePhysics(false);
+    const FVector stopped = crate->GetActorLocation();
+    world.TickSeconds(0.5f);
+    EXPECT_EQ(crate->GetActorLocation(), stopped);
+}
+
+TEST(PrimitiveComponentTest, SetSimulatePhysicsDetachesFromTheParent)
+{
+    FCollisionTestWorld world("Detach");
+    ABoxTestActor* holder = SpawnBox(world, FVector(0, 0, 500), FVector(10, 10, 10));
+    ASphereTestActor* ball = world.Spawn<ASphereTestActor>(FVector(0, 0, 0));
+    ball->Sphere->SetCollisionProfileName(UCollisionProfile::PhysicsActor_ProfileName);
+    ball->AttachToActor(holder, FAttachmentTransformRules::KeepRelativeTransform);
+    ball->Sphere->SetRelativeLocation(FVector(100, 0, 0));
+    ASSERT_EQ(ball->Sphere->GetAttachParent(), holder->Box);
+    const FVector before = ball->Sphere->GetComponentLocation();
+    EXPECT_EQ(before, FVector(100, 0, 500));
+
+    ball->Sphere->SetSimulatePhysics(true);
+    EXPECT_EQ(ball->Sphere->GetAttachParent(), nullptr);
+    EXPECT_EQ(ball->Sphere->GetComponentLocation(), before);
+    // the holder moving no longer drags it
+    holder->SetActorLocation(FVector(0, 0, 1000));
+    EXPECT_EQ(ball->Sphere->GetComponentLocation(), before);
+}
+
+TEST(PrimitiveComponentTest, SimulationHitsReachComponentsThatAskForThem)
+{
+    FCollisionTestWorld world("SimHits");
+    world.AddGroundBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
+    ABoxTestActor* crate = SpawnBox(world, FVector(0, 0, 100), FVector(20, 20, 20), UCollisionProfile::PhysicsActor_ProfileName);
+    crate->Box->SetNotifyRigidBodyCollision(true);
+    UComponentEventListener* listener = NewObject<UComponentEventListener>();
+    listener->Listen(crate->Box);
+    crate->Box->SetSimulatePhysics(true);
+    world.TickSeconds(1.f);
+    ASSERT_FALSE(listener->Events.IsEmpty());
+    EXPECT_EQ(listener->Events[0], "Hit:" + world->GetWorldSettings()->GetName());
+    EXPECT_FALSE(crate->Events.IsEmpty());
+}

@@ -1,0 +1,168 @@
+// FChildProcess: a program a test starts and talks to through its output: the real executable run as
+// server or client. Standard output and error go to one pipe the test reads while it waits for a
+// line; every wait has a deadline, so a child that hangs fails the test instead of stalling it, and a
+// child still running when the object goes is killed and reaped, whatever the test's outcome.
+// FindFreeUdpPort gives a loopback UDP port nobody is bound to, for a server the test starts.
+#pragma once
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class FChildProcess
+{
+public:
+    FChildProcess() = default;
+    FChildProcess(const FChildProcess&) = delete;
+    FChildProcess& operator=(const FChildProcess&) = delete;
+    ~FChildProcess() { Kill(); }
+
+    // Starts binary with args (argv[1..]); false when the pipe or the fork failed.
+    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::vector<char*> argv;
+        std::string program = binary.string();
+        argv.push_back(program.data());
+        std::vector<std::string> copies(args);
+        for (std::string& arg : copies) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid < 0)
+        {
+            close(fds[0]);
+            close(fds[1]);
+            return false;
+        }
+        if (m_pid == 0)
+        {
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        m_fd = fds[0];
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+
+    // Reads until the output holds text or the deadline passes (or the output ends).
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_output.find(text) == std::string::npos)
+        {
+            if (!ReadSome(deadline)) return m_output.find(text) != std::string::npos;
+        }
+        return true;
+    }
+
+    // The exit status once the child ended within timeout (reading its output meanwhile); -1 for a
+    // child that died of a signal; nothing while it still runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;)
+        {
+            if (m_exitStatus) return m_exitStatus;
+            if (m_pid <= 0) return std::nullopt;
+            int status = 0;
+            const pid_t done = waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid)
+            {
+                m_pid = -1;
+                // what it wrote before it ended is still in the pipe
+                while (ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(200))) {}
+                m_exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_exitStatus;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            ReadSome(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+        }
+    }
+
+    bool Signal(int signal) { return m_pid > 0 && kill(m_pid, signal) == 0; }
+    bool IsRunning() const { return m_pid > 0; }
+    const std::string& Output() const { return m_output; }
+
+    void Kill()
+    {
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGKILL);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_fd >= 0)
+        {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    // false at the deadline or at the end of the output
+    bool ReadSome(std::chrono::steady_clock::time_point deadline)
+    {
+        if (m_fd < 0) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{m_fd, POLLIN, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready < 0) return errno == EINTR;
+        if (ready == 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(m_fd, buffer, sizeof(buffer));
+        if (n > 0)
+        {
+            m_output.append(buffer, static_cast<size_t>(n));
+            return true;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::string m_output;
+    std::optional<int> m_exitStatus;
+};
+
+// A UDP port on 127.0.0.1 that was free a moment ago (bound with port 0, read, released); 0 on failure.
+inline int FindFreeUdpPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    int port = 0;
+    socklen_t length = sizeof(address);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
