@@ -169,7 +169,7 @@ bool AOnlineBeaconHost::HandleJoin(UNetConnection* connection, FBitReader& bunch
         SendFailure(connection, FString::Printf("Join failure, no host object for beacon type %s", *beaconType));
         return true;
     }
-    connection->PlayerId = uniqueId;
+    if (!uniqueId.IsEmpty()) connection->PlayerId = FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(uniqueId)));
     AOnlineBeaconClient* clientActor = hostObject->SpawnBeaconActor(connection);
     if (!clientActor)
     {
