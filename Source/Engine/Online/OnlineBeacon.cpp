@@ -92,7 +92,8 @@ void AOnlineBeacon::DestroyBeacon()
 {
     UE_LOG(LogBeacon, Verbose, "Destroying beacon %s", *GetName());
     CleanupNetDriver();
-    Destroy();
+    // a paired client beacon is a simulated proxy of the host's copy, yet it is ours to end
+    Destroy(true);
 }
 
 void AOnlineBeacon::OnFailure()

@@ -40,7 +40,7 @@ bool AOnlineBeaconHost::InitHost()
     }
     if (!InitBase()) return false;
     FURL listenURL;
-    listenURL.Host = FString();
+    listenURL.Host = ListenAddress;
     listenURL.Port = ListenPort;
     FString error;
     if (!NetDriver->InitListen(this, listenURL, false, error))

@@ -43,6 +43,8 @@ public:
     void NotifyConnectionClosed(UNetConnection* connection) override;
 
     int32 ListenPort = 15000;
+    // The address to listen on; empty: every interface of the machine.
+    FString ListenAddress;
 
 protected:
     void TickBeaconFlush(float deltaSeconds) override;
