@@ -62,7 +62,8 @@ bool UNetDriver::InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuse
     Notify = notify;
     m_isServer = true;
     m_transport = FNetTransportFactory::Create();
-    const int32 port = listenURL.Port > 0 ? listenURL.Port : FURL::UrlConfig.DefaultPort;
+    // port 0 lets the transport pick a free one (beacon hosts in tests)
+    const int32 port = listenURL.Port >= 0 ? listenURL.Port : FURL::UrlConfig.DefaultPort;
     if (!m_transport->Listen(listenURL.Host, port))
     {
         outError = FString::Printf("%s could not listen on %s:%d", *NetDriverName.ToString(), *listenURL.Host, port);

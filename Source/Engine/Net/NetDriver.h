@@ -43,7 +43,7 @@ public:
     ~UNetDriver() override;
 
     // ---- setup -----------------------------------------------------------------------------
-    // Server: listens on listenURL's host and port (7777 when none); listenURL.Port becomes the port
+    // Server: listens on listenURL's host and port (7777 when negative, a free one for 0); listenURL.Port becomes the port
     // in use. False with an error text when the transport can not listen.
     bool InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuseAddressAndPort, FString& outError);
     // Client: starts the connection to connectURL's host and port; Notify hears when it is up.

@@ -1,4 +1,6 @@
 #include "Core/Logging/LogCapture.h"
+#include "Core/Config/ConfigCacheIni.h"
+#include "Core/Misc/CommandLine.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
@@ -193,6 +195,46 @@ TEST_F(OnlineBeaconTest, HostListensOnItsOwnDriverWithTheDefinitionAndPeerFlag)
         EXPECT_EQ(host->GetNetMode(), NM_ListenServer);
     }
     EXPECT_EQ(m_world->GetNetMode(), NM_Standalone);
+}
+
+TEST_F(OnlineBeaconTest, PortZeroPicksAFreePort)
+{
+    AOnlineBeaconHost* host = StartHost(0);
+    ASSERT_NE(host, nullptr);
+    EXPECT_GT(host->GetListenPort(), 0);
+    ATestBeaconClient* client = StartClient(host->GetListenPort());
+    TickUntilOpen(client);
+    EXPECT_EQ(client->m_events, TArray<FString>({"Connected"}));
+}
+
+TEST_F(OnlineBeaconTest, ListenPortComesFromTheCommandLine)
+{
+    const FString saved = FCommandLine::Get();
+    FCommandLine::Set(*(saved + " -BeaconPort=15123"));
+    AOnlineBeaconHost* host = m_world->SpawnActor<AOnlineBeaconHost>();
+    EXPECT_EQ(host->ListenPort, 15000);  // the configured default until InitHost
+    host->ListenAddress = HostAddress;
+    const bool bListening = host->InitHost();
+    FCommandLine::Set(*saved);
+    ASSERT_TRUE(bListening);
+    EXPECT_EQ(host->GetListenPort(), 15123);
+}
+
+TEST_F(OnlineBeaconTest, ListenPortComesFromTheEngineConfiguration)
+{
+    FConfigCacheIni* savedConfig = GConfig;
+    const FString savedEngineIni = GEngineIni;
+    FConfigCacheIni config;
+    GConfig = &config;
+    GEngineIni = "BeaconTestEngine.ini";
+    config.SetInt("/Script/OnlineSubsystemUtils.OnlineBeaconHost", "ListenPort", 15077, GEngineIni);
+    AOnlineBeaconHost* configured = m_world->SpawnActor<AOnlineBeaconHost>();
+    config.SetInt("/Script/OnlineSubsystemUtils.OnlineBeaconHost", "ListenPort", 99999, GEngineIni);
+    AOnlineBeaconHost* outOfRange = m_world->SpawnActor<AOnlineBeaconHost>();
+    GConfig = savedConfig;
+    GEngineIni = savedEngineIni;
+    EXPECT_EQ(configured->ListenPort, 15077);
+    EXPECT_EQ(outOfRange->ListenPort, 15000);
 }
 
 TEST_F(OnlineBeaconTest, SecondHostOnATakenPortFails)
