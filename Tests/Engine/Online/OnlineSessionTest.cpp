@@ -388,6 +388,9 @@ TEST_F(OnlineSessionTest, PeerUrls)
                                                       "(requested=%s current=%s",
                                                       c.requestedId, *sessionId)));
         }
-        if (c.bExpected) EXPECT_EQ(m_log.Count("", "LogOnline", ELogVerbosity::Warning), 0);
+        if (c.bExpected)
+        {
+            EXPECT_EQ(m_log.Count("", "LogOnline", ELogVerbosity::Warning), 0);
+        }
     }
 }
