@@ -170,3 +170,37 @@ static void BM_SampleMapNavigationBuild(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(navSys->Build());
 }
 BENCHMARK(BM_SampleMapNavigationBuild)->Unit(benchmark::kMillisecond);
+
+// Line traces per second against the sample map's collision: random downward and sideways rays over
+// the map, so some hit buildings and walls and some the ground.
+static void BM_SampleMapLineTraces(benchmark::State& state)
+{
+    UWorld* world = GetSampleWorld();
+    if (!world)
+    {
+        state.SkipWithError("the sample map did not load");
+        return;
+    }
+    world->Tick(LEVELTICK_All, 0.0f);  // the level geometry reaches the physics scene
+    FRandomStream stream(1234);
+    TArray<TPair<FVector, FVector>> rays;
+    for (int32 i = 0; i < 1024; ++i)
+    {
+        const FVector start(stream.FRandRange(-4000.0f, 4000.0f), stream.FRandRange(-4000.0f, 4000.0f), stream.FRandRange(50.0f, 600.0f));
+        const FVector end = (i % 2 == 0) ? start - FVector(0.0f, 0.0f, 2000.0f)
+                                         : start + FVector(stream.FRandRange(-3000.0f, 3000.0f), stream.FRandRange(-3000.0f, 3000.0f), 0.0f);
+        rays.Add(TPair<FVector, FVector>(start, end));
+    }
+    int32 hits = 0;
+    int32 index = 0;
+    for (auto _ : state)
+    {
+        const auto& ray = rays[index++ & 1023];
+        FHitResult hit;
+        hits += world->LineTraceSingleByChannel(hit, ray.Key, ray.Value, ECC_Visibility) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_fraction"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SampleMapLineTraces);
