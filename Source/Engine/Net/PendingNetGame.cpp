@@ -1,5 +1,7 @@
 #include "Net/PendingNetGame.h"
 
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/MapLoader.h"
@@ -9,6 +11,16 @@
 #include "Net/PackageMapClient.h"
 
 IMPLEMENT_CLASS(UPendingNetGame, "/Script/Engine", CLASS_Transient)
+
+namespace
+{
+// -QShippingTimeouts: a silent server is given up on sooner while connecting; read each time.
+constexpr float ShippingInitialConnectTimeout = 15.0f;
+bool UseShippingTimeouts()
+{
+    return FParse::Param(FCommandLine::Get(), "QShippingTimeouts");
+}
+}
 
 bool UPendingNetGame::InitNetDriver(const FURL& url, FString& outError)
 {
@@ -20,6 +32,10 @@ bool UPendingNetGame::InitNetDriver(const FURL& url, FString& outError)
         NetDriver->Shutdown();
         NetDriver = nullptr;
         return false;
+    }
+    if (UseShippingTimeouts() && NetDriver->GetTransport())
+    {
+        NetDriver->GetTransport()->SetInitialConnectTimeout(ShippingInitialConnectTimeout);
     }
     AddToRoot();
     return true;
@@ -100,6 +116,12 @@ bool UPendingNetGame::HandleWelcome(UNetConnection* connection, FBitReader& bunc
     FString map;
     bunch << map;
     if (bunch.IsError() || map.Len() > UE::Net::MaxNetStringBytes || ClientWorld) return false;
+    if (UseShippingTimeouts() && NetDriver->GetTransport())
+    {
+        UE_LOG(LogNet, Log, "Relaxing timeouts after receiving Welcome from server");
+        IPacketTransport* transport = NetDriver->GetTransport();
+        transport->SetInitialConnectTimeout(transport->GetSettings().ConnectionTimeout);
+    }
     FString error;
     UWorld* world = m_worldLoader ? m_worldLoader(map, error) : FMapLoader::LoadWorld(map, EWorldType::Game, error);
     if (!world)

@@ -1,6 +1,8 @@
 // The driver and the login: join, refusal, leaving, malformed packets, references on the wire, timeouts.
 #include "NetTestFixture.h"
 
+#include "Core/Misc/CommandLine.h"
+
 #include "GameFramework/GameMode.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/PlayerState.h"
@@ -136,6 +138,38 @@ TEST_F(NetDriverTest, ProfileBlobIsKeptWithTheConnection)
     ASSERT_TRUE(pending->HasJoined());
     EXPECT_TRUE(m_notify->m_steps.Contains("SetPlayerProfile id-0 5"));
     EXPECT_EQ(ServerConnectionOf(0)->ProfileBlob, TArray<uint8>({1, 2, 3, 4, 5}));
+}
+
+TEST_F(NetDriverTest, ShippingTimeoutsShortenTheConnectUntilWelcome)
+{
+    const FString savedCommandLine = FCommandLine::Get();
+    StartServer(0);
+    struct FCase
+    {
+        const char* commandLine;
+        bool bShipping;
+    };
+    const FCase cases[] = {{"-QShippingTimeouts", true}, {"", false}};
+    for (const FCase& c : cases)
+    {
+        FCommandLine::Set(c.commandLine);
+        m_log.Clear();
+        const int32 index = AddClient(FString::Printf("Name=P%d", NumClients()), false);
+        IPacketTransport* transport = Client(index)->NetDriver->GetTransport();
+        ASSERT_NE(transport, nullptr);
+        const float beforeWelcome = transport->GetSettings().InitialConnectTimeout;
+        if (c.bShipping)
+        {
+            EXPECT_FLOAT_EQ(beforeWelcome, 15.0f);
+        }
+        TickFrames(10);
+        ASSERT_TRUE(Client(index)->HasJoined()) << c.commandLine;
+        EXPECT_EQ(m_log.Contains("Relaxing timeouts after receiving Welcome from server", "LogNet"), c.bShipping) << c.commandLine;
+        // with the switch the initial time-out becomes the connection time-out; without it nothing changes
+        const float afterWelcome = transport->GetSettings().InitialConnectTimeout;
+        EXPECT_FLOAT_EQ(afterWelcome, c.bShipping ? transport->GetSettings().ConnectionTimeout : beforeWelcome) << c.commandLine;
+    }
+    FCommandLine::Set(*savedCommandLine);
 }
 
 TEST_F(NetDriverTest, RefusedLoginSendsTheReasonAndCloses)
