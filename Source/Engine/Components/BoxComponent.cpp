@@ -11,14 +11,14 @@ void UBoxComponent::DeclareReflection(FClassBuilder& c)
 
 void UBoxComponent::SetBoxExtent(FVector newBoxExtent, bool bUpdateOverlaps)
 {
-    BoxExtent = FVector(FMath::Max(0.f, newBoxExtent.X), FMath::Max(0.f, newBoxExtent.Y), FMath::Max(0.f, newBoxExtent.Z));
+    BoxExtent = FVector::ZeroVector.ComponentMax(newBoxExtent);
     OnShapeChanged(bUpdateOverlaps);
 }
 
 FCollisionShape UBoxComponent::GetCollisionShape(float inflation) const
 {
     const FVector extent = GetScaledBoxExtent() + FVector(inflation);
-    return FCollisionShape::MakeBox(FVector(FMath::Max(0.f, extent.X), FMath::Max(0.f, extent.Y), FMath::Max(0.f, extent.Z)));
+    return FCollisionShape::MakeBox(FVector::ZeroVector.ComponentMax(extent));
 }
 
 bool UBoxComponent::GetSimpleCollision(FKAggregateGeom& outGeom) const

@@ -183,7 +183,7 @@ bool UPrimitiveComponent::CanCharacterStepUp(APawn* pawn) const
 FCollisionShape UPrimitiveComponent::GetCollisionShape(float inflation) const
 {
     const FVector extent = Bounds.BoxExtent + FVector(inflation);
-    return FCollisionShape::MakeBox(FVector(FMath::Max(extent.X, 0.f), FMath::Max(extent.Y, 0.f), FMath::Max(extent.Z, 0.f)));
+    return FCollisionShape::MakeBox(extent.ComponentMax(FVector::ZeroVector));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -188,11 +188,6 @@ btTransform ElemTransform(const FVector& center, const FRotator& rotation, const
 {
     return btTransform(ToBt(rotation.Quaternion()), ToBt(center * scale));
 }
-
-float BoxMargin(const btVector3& halfExtents)
-{
-    return FMath::Min(ShapeMargin, 0.2f * halfExtents.minAxis());
-}
 }
 
 bool FPhysScene::FImpl::BuildShapes(FBodyRecord& record)

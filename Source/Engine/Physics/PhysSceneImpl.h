@@ -23,6 +23,9 @@ inline constexpr float ShapeMargin = 0.004f;           // m; Bullet's 4 cm defau
 inline constexpr float PenetrationTolerance = 0.001f;  // m; contacts shallower than this only touch
 inline constexpr float TouchingDistance = 0.005f;      // m; a manifold point this close counts as contact
 
+// A box's margin: the shape margin, but never more than a fifth of its thinnest side.
+inline float BoxMargin(const btVector3& halfExtents) { return btMin(ShapeMargin, 0.2f * halfExtents.minAxis()); }
+
 inline btVector3 ToBt(const FVector& v) { return btVector3(v.X * CmToM, v.Y * CmToM, v.Z * CmToM); }
 inline btVector3 ToBtDir(const FVector& v) { return btVector3(v.X, v.Y, v.Z); }
 inline FVector FromBt(const btVector3& v) { return FVector(v.x() * MToCm, v.y() * MToCm, v.z() * MToCm); }

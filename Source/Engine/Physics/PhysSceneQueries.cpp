@@ -378,7 +378,7 @@ struct FQueryShape
         {
             const btVector3 half = ToBt(shape.GetBox()).absolute();
             btBoxShape* box = new btBoxShape(half);
-            box->setMargin(FMath::Min(ShapeMargin, 0.2f * half.minAxis()));
+            box->setMargin(BoxMargin(half));
             Shape.reset(box);
             break;
         }
@@ -400,6 +400,18 @@ FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQueryParam
     filter.QueryResponses = &responses.CollisionResponse;
     filter.Params = &params;
     filter.bMulti = bMulti;
+    return filter;
+}
+
+// A body's own collision settings decide what it meets; it never meets itself.
+FQueryFilter BodyFilter(const FBodyRecord& record, int32 bodyIndex, const FCollisionQueryParams& params)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByBody;
+    filter.QueryBody = &record.Instance;
+    filter.QueryBodyIndex = bodyIndex;
+    filter.Params = &params;
+    filter.bMulti = true;
     return filter;
 }
 
@@ -795,12 +807,7 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     outHits.Reset();
     const FBodyRecord* record = m_impl->Find(body);
     if (!record || !record->bHasSimple) return false;
-    FQueryFilter filter;
-    filter.Mode = FQueryFilter::ByBody;
-    filter.QueryBody = &record->Instance;
-    filter.QueryBodyIndex = static_cast<int32>(body.Index);
-    filter.Params = &params;
-    filter.bMulti = true;
+    const FQueryFilter filter = BodyFilter(*record, static_cast<int32>(body.Index), params);
 
     // Each convex shape of the body is swept; the nearest hit per body wins.
     TArray<FRawHit> raw;
@@ -854,11 +861,7 @@ bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& outOverlaps, cons
     TArray<FRawHit> raw;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
-    for (const FOverlapResult& overlap : outOverlaps)
-    {
-        if (overlap.bBlockingHit) return true;
-    }
-    return false;
+    return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
 }
 
 bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FVector& pos, const FQuat& rot,
@@ -906,20 +909,11 @@ bool FPhysScene::ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhy
     outOverlaps.Reset();
     const FBodyRecord* record = m_impl->Find(body);
     if (!record) return false;
-    FQueryFilter filter;
-    filter.Mode = FQueryFilter::ByBody;
-    filter.QueryBody = &record->Instance;
-    filter.QueryBodyIndex = static_cast<int32>(body.Index);
-    filter.Params = &params;
-    filter.bMulti = true;
+    const FQueryFilter filter = BodyFilter(*record, static_cast<int32>(body.Index), params);
     TArray<FRawHit> raw;
     m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
-    for (const FOverlapResult& overlap : outOverlaps)
-    {
-        if (overlap.bBlockingHit) return true;
-    }
-    return false;
+    return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
 }
 
 // ---------------------------------------------------------------------------------------------
