@@ -8,7 +8,8 @@
 
 namespace
 {
-bool ToUtc(int64 unixMillis, std::tm& out, int32& outMillis)
+// "YYYY.MM.DD-HH.MM.SS" in UTC, with ":mmm" after it when withMillis.
+FString FormatUtc(int64 unixMillis, bool withMillis)
 {
     // Floor division so that times before 1970 still get a millisecond part in [0, 999].
     int64 seconds = unixMillis / 1000;
@@ -19,8 +20,15 @@ bool ToUtc(int64 unixMillis, std::tm& out, int32& outMillis)
         seconds -= 1;
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
-    outMillis = static_cast<int32>(millis);
-    return gmtime_r(&time, &out) != nullptr;
+    std::tm utc{};
+    if (!gmtime_r(&time, &utc)) return FString(withMillis ? "0000.00.00-00.00.00:000" : "0000.00.00-00.00.00");
+    if (withMillis)
+    {
+        return FString::Printf("%04d.%02d.%02d-%02d.%02d.%02d:%03d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                               utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int32>(millis));
+    }
+    return FString::Printf("%04d.%02d.%02d-%02d.%02d.%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                           utc.tm_min, utc.tm_sec);
 }
 }
 
@@ -48,23 +56,9 @@ FString FOutputDeviceHelper::FormatLogLine(ELogVerbosity::Type verbosity, const 
     return line;
 }
 
-FString FOutputDeviceHelper::FormatTimestamp(int64 unixMillis)
-{
-    std::tm utc{};
-    int32 millis = 0;
-    if (!ToUtc(unixMillis, utc, millis)) return FString("0000.00.00-00.00.00:000");
-    return FString::Printf("%04d.%02d.%02d-%02d.%02d.%02d:%03d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                           utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
-}
+FString FOutputDeviceHelper::FormatTimestamp(int64 unixMillis) { return FormatUtc(unixMillis, true); }
 
-FString FOutputDeviceHelper::FormatFileTimestamp(int64 unixMillis)
-{
-    std::tm utc{};
-    int32 millis = 0;
-    if (!ToUtc(unixMillis, utc, millis)) return FString("0000.00.00-00.00.00");
-    return FString::Printf("%04d.%02d.%02d-%02d.%02d.%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                           utc.tm_hour, utc.tm_min, utc.tm_sec);
-}
+FString FOutputDeviceHelper::FormatFileTimestamp(int64 unixMillis) { return FormatUtc(unixMillis, false); }
 
 int64 FOutputDeviceHelper::NowUnixMillis()
 {
