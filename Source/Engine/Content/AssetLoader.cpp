@@ -252,10 +252,7 @@ UObject* FAssetLoader::LoadObject(const FString& objectPath, UClass* cls)
     if (!asset) return nullptr;
 
     // "/Game/Foo/BP_Door", ".BP_Door" and ".BP_Door_C" all name the asset itself
-    const FString assetName = FAssetPaths::GetAssetName(packageName);
-    const bool bNamesAsset = objectName.IsEmpty() || objectName.Equals(assetName, ESearchCase::IgnoreCase) ||
-                             objectName.Equals(FAssetPaths::GetScriptClassName(assetName), ESearchCase::IgnoreCase);
-    UObject* found = bNamesAsset ? asset : StaticFindObject(cls, nullptr, *objectPath);
+    UObject* found = FAssetPaths::NamesPackageAsset(packageName, objectName) ? asset : StaticFindObject(cls, nullptr, *objectPath);
     if (!found)
     {
         UE_LOG(LogContent, Warning, "Package %s has no object %s", *packageName, *objectName);

@@ -100,6 +100,13 @@ FString FAssetPaths::GetScriptClassPath(const FString& longPackageName)
     return longPackageName + "." + GetScriptClassName(GetAssetName(longPackageName));
 }
 
+bool FAssetPaths::NamesPackageAsset(const FString& longPackageName, const FString& objectName)
+{
+    if (objectName.IsEmpty()) return true;
+    const FString assetName = GetAssetName(longPackageName);
+    return objectName.Equals(assetName, ESearchCase::IgnoreCase) || objectName.Equals(GetScriptClassName(assetName), ESearchCase::IgnoreCase);
+}
+
 // ---------------------------------------------------------------------------------------------
 // validation
 

@@ -42,6 +42,8 @@ public:
     static FString GetScriptClassPath(const FString& longPackageName);
     // "Bar" -> "Bar_C"
     static FString GetScriptClassName(const FString& assetName) { return assetName + ScriptClassSuffix; }
+    // Whether the object part of a path ("", "BP_Door", "BP_Door_C") names the package's own asset.
+    static bool NamesPackageAsset(const FString& longPackageName, const FString& objectName);
 
     // @name validation
     // Whether the name is a content package name as described above. When it is not, outReason (opt)

@@ -91,13 +91,7 @@ UObject* FStreamableManager::ResolveTarget(const FString& path, UObject* asset)
     FString packageName;
     FString objectName;
     FAssetPaths::SplitObjectPath(path, packageName, objectName);
-    const FString assetName = FAssetPaths::GetAssetName(packageName);
-    if (objectName.IsEmpty() || objectName.Equals(assetName, ESearchCase::IgnoreCase) ||
-        objectName.Equals(FAssetPaths::GetScriptClassName(assetName), ESearchCase::IgnoreCase))
-    {
-        return asset;
-    }
-    return StaticFindObject(nullptr, nullptr, *path);
+    return FAssetPaths::NamesPackageAsset(packageName, objectName) ? asset : StaticFindObject(nullptr, nullptr, *path);
 }
 
 void FStreamableManager::OnPackageLoaded(const TSharedPtr<FStreamableHandle>& handle, int32 index, UObject* asset)

@@ -85,7 +85,7 @@ void DrawDebugSolidBox(const UWorld* InWorld, FVector const& Center, FVector con
 
 void DrawDebugSolidBox(const UWorld* InWorld, FBox const& Box, FColor const& Color, bool bPersistent, float LifeTime, uint8 DepthPriority)
 {
-    DrawDebugSolidBox(InWorld, (Box.Min + Box.Max) * 0.5f, (Box.Max - Box.Min) * 0.5f, Color, bPersistent, LifeTime, DepthPriority);
+    DrawDebugSolidBox(InWorld, Box.GetCenter(), Box.GetExtent(), Color, bPersistent, LifeTime, DepthPriority);
 }
 
 void DrawDebugSphere(const UWorld* InWorld, FVector const& Center, float Radius, int32 Segments, FColor const& Color, bool bPersistentLines,

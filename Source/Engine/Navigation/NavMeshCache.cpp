@@ -79,11 +79,9 @@ ENavMeshCacheResult FNavMeshCache::LoadFromMemory(const TArray<uint8>& bytes, ui
         UE_LOG(LogNavigation, Log, "FNavMeshCache: %s was built from other input, rebuilding", *sourceName);
         return ENavMeshCacheResult::OutOfDate;
     }
-    // Detour reads its tile through typed pointers: give it an aligned copy
-    TArray<uint8> aligned;
-    aligned.SetNum(static_cast<int32>(header.TileSize));
-    std::memcpy(aligned.GetData(), tile, header.TileSize);
-    outData = FRecastNavMeshData::CreateFromTileData(aligned.GetData(), aligned.Num(), header.InputHash);
+    // the tile follows a 32-byte header in a heap block, so it is as aligned as Detour's typed reads need;
+    // CreateFromTileData makes the copies it keeps
+    outData = FRecastNavMeshData::CreateFromTileData(tile, static_cast<int32>(header.TileSize), header.InputHash);
     if (!outData)
     {
         UE_LOG(LogNavigation, Warning, "FNavMeshCache: %s holds a damaged tile, refusing it", *sourceName);

@@ -1,5 +1,7 @@
 #include "Engine/Curves/RichCurve.h"
 
+#include "Core/Math/UnrealMathUtility.h"
+
 #include <algorithm>
 
 IMPLEMENT_STRUCT(FRichCurve, "/Script/Engine")
@@ -9,15 +11,13 @@ namespace
 // Keeps a division by a zero-length span finite.
 constexpr float MinTimeSpan = 1.e-4f;
 
-float Lerp(float a, float b, float alpha) { return a + (b - a) * alpha; }
-
 // A cubic Bezier segment by repeated interpolation, which stays exact at both ends.
 float BezierInterp(float p0, float p1, float p2, float p3, float alpha)
 {
-    const float p01 = Lerp(p0, p1, alpha);
-    const float p12 = Lerp(p1, p2, alpha);
-    const float p23 = Lerp(p2, p3, alpha);
-    return Lerp(Lerp(p01, p12, alpha), Lerp(p12, p23, alpha), alpha);
+    const float p01 = FMath::Lerp(p0, p1, alpha);
+    const float p12 = FMath::Lerp(p1, p2, alpha);
+    const float p23 = FMath::Lerp(p2, p3, alpha);
+    return FMath::Lerp(FMath::Lerp(p01, p12, alpha), FMath::Lerp(p12, p23, alpha), alpha);
 }
 }
 
@@ -107,7 +107,7 @@ float FRichCurve::Eval(float time, float defaultValue) const
     }
     case RCIM_Linear:
     default:
-        return Lerp(key1.Value, key2.Value, alpha);
+        return FMath::Lerp(key1.Value, key2.Value, alpha);
     }
 }
 
