@@ -187,11 +187,10 @@ UObject* StaticConstructObject(const FStaticConstructObjectParameters& params)
     {
         name = MakeUniqueObjectName(outer, cls);
     }
-    else if (UObject* existing = StaticFindObjectFast(nullptr, outer, name))
+    else if (StaticFindObjectFast(nullptr, outer, name))
     {
         UE_LOG(LogUObjectGlobals, Warning, "StaticConstructObject: %s is taken in %s; making a new name", *name.ToString(),
                outer ? *outer->GetPathName() : "None");
-        (void)existing;
         name = MakeUniqueObjectName(outer, cls, name);
     }
 

@@ -13,12 +13,6 @@ IMPLEMENT_CLASS(AActor, "/Script/Engine", CLASS_None)
 
 DEFINE_LOG_CATEGORY_STATIC(LogActor, Log, All);
 
-namespace
-{
-// Beyond this in any axis an actor has left the world.
-constexpr float HALF_WORLD_MAX = 1048576.0f;
-}
-
 AActor::AActor(const FObjectInitializer& init) : Super(init)
 {
     PrimaryActorTick.TickGroup = TG_PrePhysics;

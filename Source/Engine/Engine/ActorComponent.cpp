@@ -56,12 +56,12 @@ void UActorComponent::RegisterComponentWithWorld(UWorld* world)
 {
     if (m_registered || !world || IsPendingKill()) return;
     m_world = world;
-    if (AActor* owner = GetOwner()) owner->AddOwnedComponent(this);
+    AActor* owner = GetOwner();
+    if (owner) owner->AddOwnedComponent(this);
     m_registered = true;
     OnRegister();
     RegisterComponentTickFunctions(true);
     // a component registered into an actor already playing catches up
-    AActor* owner = GetOwner();
     if (owner && owner->IsActorInitialized() && !m_initialized && bWantsInitializeComponent) InitializeComponent();
     if (owner && owner->HasActorBegunPlay() && !m_begunPlay) BeginPlay();
 }
@@ -102,7 +102,7 @@ void UActorComponent::RegisterComponentTickFunctions(bool bRegister)
         AActor* owner = GetOwner();
         PrimaryComponentTick.RegisterTickFunction(owner && owner->GetLevel() ? owner->GetLevel() : world->PersistentLevel);
         // a component ticks after its actor
-        if (owner && owner->PrimaryActorTick.bCanEverTick) PrimaryComponentTick.AddPrerequisite(owner, owner->PrimaryActorTick);
+        AddTickPrerequisiteActor(owner);
     }
     else
     {

@@ -85,9 +85,6 @@ public:
 
     // Frame-time statistics: the averages the metrics read.
     float GetAverageFrameTime() const { return m_averageFrameTime; }
-    float GetMaxFrameTime() const { return m_maxFrameTime; }
-    double GetLastTickSeconds() const { return m_lastTickSeconds; }
-    void ResetFrameTimeStats();
 
     // Every "TimeBetweenPurgingPendingKillObjects" seconds of play, the collector runs between frames.
     float TimeBetweenPurgingPendingKillObjects = 60.0f;
@@ -104,8 +101,6 @@ protected:
     TArray<FWorldContext*> m_worldContexts;
     float m_timeSinceLastPurge = 0.0f;
     float m_averageFrameTime = 0.0f;
-    float m_maxFrameTime = 0.0f;
-    double m_lastTickSeconds = 0.0;
     int32 m_frameSamples = 0;
     int32 m_requestedExitStatus = 0;
 };
@@ -122,7 +117,6 @@ public:
     void PreExit() override;
     // Starts the game instance, which loads the first map.
     virtual void Start();
-    void Tick(float deltaSeconds, bool bIdleMode) override;
     bool Exec(UWorld* world, const char* cmd, FOutputDevice& out) override;
 
     UGameInstance* GameInstance = nullptr;

@@ -6,6 +6,7 @@
 #include "Core/Misc/App.h"
 #include "Core/Misc/Guid.h"
 #include "Core/Misc/Parse.h"
+#include "Core/Misc/Paths.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformTime.h"
 #include "Debug/OnScreenDebugMessages.h"
@@ -107,19 +108,10 @@ void UEngine::RecordFrameTime(float seconds)
     ++m_frameSamples;
     const float weight = 1.0f / static_cast<float>(FMath::Min(m_frameSamples, 30));
     m_averageFrameTime = m_averageFrameTime * (1.0f - weight) + seconds * weight;
-    m_maxFrameTime = FMath::Max(m_maxFrameTime, seconds);
-}
-
-void UEngine::ResetFrameTimeStats()
-{
-    m_frameSamples = 0;
-    m_averageFrameTime = 0.0f;
-    m_maxFrameTime = 0.0f;
 }
 
 void UEngine::Tick(float deltaSeconds, bool bIdleMode)
 {
-    const double start = FPlatformTime::Seconds();
     for (FWorldContext* context : TArray<FWorldContext*>(m_worldContexts))
     {
         TickWorldTravel(*context, deltaSeconds);
@@ -134,7 +126,6 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
         CollectGarbage();
     }
     ++GFrameCounter;
-    m_lastTickSeconds = FPlatformTime::Seconds() - start;
     RecordFrameTime(deltaSeconds);
 }
 
@@ -233,8 +224,7 @@ void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
         clientWorld->OwningGameInstance = context.OwningGameInstance;
         context.LastURL = pending->URL;
         context.LastURL.Map = clientWorld->GetOutermost() ? clientWorld->GetOutermost()->GetName() : FString();
-        int32 slash = INDEX_NONE;
-        m_currentLoadedMap = context.LastURL.Map.FindLastChar('/', slash) ? context.LastURL.Map.Mid(slash + 1) : context.LastURL.Map;
+        m_currentLoadedMap = FPaths::GetCleanFilename(context.LastURL.Map);
         UE_LOG(LogLoad, Log, "Loaded %s as a client of %s", *context.LastURL.Map, *pending->URL.GetHostPortString());
         FWorldDelegates::OnPostLoadMap.Broadcast(clientWorld);
     }
@@ -329,8 +319,7 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     world->UpdateLevelStreaming();
     world->BeginPlay();
     context.LastURL = url;
-    int32 slash = INDEX_NONE;
-    m_currentLoadedMap = mapPackage.FindLastChar('/', slash) ? mapPackage.Mid(slash + 1) : mapPackage;
+    m_currentLoadedMap = FPaths::GetCleanFilename(mapPackage);
     FWorldDelegates::OnPostLoadMap.Broadcast(world);
     UE_LOG(LogLoad, Log, "Took %.3f seconds to LoadMap(%s)", FPlatformTime::Seconds() - loadStart, *mapPackage);
     return true;
@@ -383,11 +372,6 @@ void UGameEngine::PreExit()
         GameInstance->m_worldContext = nullptr;
     }
     Super::PreExit();
-}
-
-void UGameEngine::Tick(float deltaSeconds, bool bIdleMode)
-{
-    Super::Tick(deltaSeconds, bIdleMode);
 }
 
 bool UGameEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)

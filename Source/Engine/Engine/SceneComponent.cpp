@@ -334,11 +334,6 @@ void USceneComponent::OnRegister()
     UpdateComponentToWorld(true);
 }
 
-void USceneComponent::OnUnregister()
-{
-    Super::OnUnregister();
-}
-
 void USceneComponent::DestroyComponent(bool bPromoteChildren)
 {
     // children go to our parent (or become free) so nothing points at a dead component

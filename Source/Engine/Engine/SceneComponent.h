@@ -99,7 +99,6 @@ public:
 
 protected:
     void OnRegister() override;
-    void OnUnregister() override;
     // Called when the world transform changed (derived components move their bodies).
     virtual void OnUpdateTransform(bool bSkipPhysicsMove, ETeleportType teleport) {}
     virtual void OnAttachmentChanged() {}

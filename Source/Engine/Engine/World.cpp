@@ -1,5 +1,6 @@
 #include "Engine/World.h"
 
+#include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Engine/WorldSettings.h"
 #include "GameFramework/Controller.h"
@@ -38,6 +39,14 @@ namespace
 constexpr float HALF_WORLD_MAX = 1048576.0f;
 // A frame longer than this is taken as this long: a stall must not teleport everything.
 constexpr float MaxFrameDelta = 0.4f;
+
+// the URL's options as the game mode takes them: "?Key=Value?Key"
+FString JoinOptions(const FURL& url)
+{
+    FString options;
+    for (const FString& op : url.Op) options += "?" + op;
+    return options;
+}
 }
 
 UWorld::UWorld(const FObjectInitializer& init) : Super(init) {}
@@ -68,10 +77,7 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
 UWorld* UWorld::CreateWorld(EWorldType::Type type, const FString& packageName, UClass* worldSettingsClass)
 {
     UPackage* package = CreatePackage(nullptr, *packageName);
-    int32 slash = INDEX_NONE;
-    FString shortName = packageName;
-    if (packageName.FindLastChar('/', slash)) shortName = packageName.Mid(slash + 1);
-    UWorld* world = NewObject<UWorld>(package, FName(*shortName));
+    UWorld* world = NewObject<UWorld>(package, FName(*FPaths::GetCleanFilename(packageName)));
     world->AddToRoot();
     world->WorldType = type;
     // the scene comes first: the world settings actor spawned below may already have bodies
@@ -285,7 +291,7 @@ AActor* UWorld::SpawnActor(UClass* cls, const FTransform* userTransform, const F
     ESpawnActorCollisionHandlingMethod collision = params.SpawnCollisionHandlingOverride;
     if (collision == ESpawnActorCollisionHandlingMethod::Undefined)
     {
-        collision = params.bNoFail ? ESpawnActorCollisionHandlingMethod::AlwaysSpawn : ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+        collision = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
     }
     if (s_encroachTest && collision != ESpawnActorCollisionHandlingMethod::AlwaysSpawn && defaults && defaults->GetRootComponent())
     {
@@ -441,10 +447,8 @@ void UWorld::InitializeActorsForPlay(const FURL& url, bool bResetTime)
     UNavigationSystem::InitializeForWorld(this);
     if (AuthorityGameMode)
     {
-        FString options;
-        for (const FString& op : url.Op) options += "?" + op;
         FString error;
-        AuthorityGameMode->InitGame(GetMapName(), options, error);
+        AuthorityGameMode->InitGame(GetMapName(), JoinOptions(url), error);
         if (!error.IsEmpty()) UE_LOG(LogWorld, Warning, "InitGame: %s", *error);
     }
     // placed actors of every visible level
@@ -574,9 +578,7 @@ APlayerController* UWorld::SpawnPlayActor(UPlayer* newPlayer, ENetRole remoteRol
         error = "No game mode to log in to";
         return nullptr;
     }
-    FString options;
-    for (const FString& op : url.Op) options += "?" + op;
-    APlayerController* pc = gameMode->Login(newPlayer, remoteRole, url.Portal, options, uniqueId, error);
+    APlayerController* pc = gameMode->Login(newPlayer, remoteRole, url.Portal, JoinOptions(url), uniqueId, error);
     if (!pc)
     {
         UE_LOG(LogSpawn, Warning, "Login failed: %s", *error);
