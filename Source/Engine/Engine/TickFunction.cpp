@@ -73,7 +73,12 @@ void FTickTaskManager::Add(FTickFunction* function)
     function->m_manager = this;
     function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
     m_functions.Add(function);
-    if (m_inFrame) m_newlyAdded.Add(function);
+    m_live.insert(function);
+    if (m_inFrame)
+    {
+        m_newlyAdded.Add(function);
+        m_newThisFrame.insert(function);
+    }
 }
 
 void FTickTaskManager::Remove(FTickFunction* function)
@@ -81,6 +86,8 @@ void FTickTaskManager::Remove(FTickFunction* function)
     function->m_manager = nullptr;
     m_functions.RemoveSingle(function);
     m_newlyAdded.RemoveSingle(function);
+    m_live.erase(function);
+    m_newThisFrame.erase(function);
     // others may wait on it
     for (FTickFunction* other : m_functions)
     {
@@ -96,6 +103,7 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     m_paused = bPaused;
     m_inFrame = true;
     m_newlyAdded.Reset();
+    m_newThisFrame.clear();
 }
 
 ETickingGroup FTickTaskManager::EffectiveGroup(FTickFunction* function)
@@ -146,7 +154,8 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
     const TArray<FTickFunction*> snapshot = m_functions;
     for (FTickFunction* function : snapshot)
     {
-        if (!m_functions.Contains(function) || m_newlyAdded.Contains(function)) continue;
+        // a function unregistered (maybe destroyed) meanwhile is only compared, never touched
+        if (!m_live.count(function) || m_newThisFrame.count(function)) continue;
         if (EffectiveGroup(function) != group) continue;
         RunOne(function, group);
     }
@@ -161,7 +170,7 @@ void FTickTaskManager::RunNewlySpawned()
         m_newlyAdded.Reset();
         for (FTickFunction* function : fresh)
         {
-            if (!m_functions.Contains(function)) continue;
+            if (!m_live.count(function)) continue;
             function->m_lastFrame = m_frame - 1;
             RunOne(function, function->TickGroup);
         }
@@ -172,4 +181,5 @@ void FTickTaskManager::EndFrame()
 {
     m_inFrame = false;
     m_newlyAdded.Reset();
+    m_newThisFrame.clear();
 }

@@ -5,6 +5,8 @@
 
 #include "Engine/EngineTypes.h"
 
+#include <unordered_set>
+
 class FTickTaskManager;
 class ULevel;
 class AActor;
@@ -92,6 +94,9 @@ private:
 
     TArray<FTickFunction*> m_functions;
     TArray<FTickFunction*> m_newlyAdded;
+    // membership tests of the frame's walk, which must not be linear in the number of functions
+    std::unordered_set<FTickFunction*> m_live;
+    std::unordered_set<FTickFunction*> m_newThisFrame;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;
     bool m_paused = false;
