@@ -5,7 +5,6 @@
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformTime.h"
 #include "Http/HttpModule.h"
-#include "Http/HttpUrl.h"
 #include "Http/HttplibResponse.h"
 
 #include <chrono>
@@ -127,15 +126,14 @@ bool FHttplibRequest::ProcessRequest()
     m_endTime = 0.0;
     m_startTime = FPlatformTime::Seconds();
 
-    FHttpUrl parsed;
-    if (!FHttpUrl::Parse(m_url, parsed))
+    FJob job;
+    if (!FHttpUrl::Parse(m_url, job.Target))
     {
         UE_LOG(LogHttp, Warning, "HTTP request refused: malformed URL '%s'", *m_url);
         Finish(FOutcome());
         return false;
     }
 
-    FJob job;
     job.Url = m_url;
     job.Verb = m_verb.IsEmpty() ? FString("GET") : m_verb;
     for (const auto& header : m_headers) job.Headers.Add(TPair<FString, FString>(header.Key, header.Value));
@@ -186,8 +184,7 @@ void FHttplibRequest::Complete(FOutcome&& outcome)
 FHttplibRequest::FOutcome FHttplibRequest::Run(const FJob& job)
 {
     FOutcome outcome;
-    FHttpUrl url;
-    FHttpUrl::Parse(job.Url, url);
+    const FHttpUrl& url = job.Target;
 
     const double timeout = job.TimeoutSeconds > 0.0f ? job.TimeoutSeconds : NoTimeoutSeconds;
     const double deadline = FPlatformTime::Seconds() + timeout;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Http/HttpRequest.h"
+#include "Http/HttpUrl.h"
 
 #include <atomic>
 #include <memory>
@@ -51,6 +52,8 @@ private:
     struct FJob
     {
         FString Url;
+        // Url, parsed once on the game thread before the job starts
+        FHttpUrl Target;
         FString Verb;
         TArray<TPair<FString, FString>> Headers;
         TArray<uint8> Content;

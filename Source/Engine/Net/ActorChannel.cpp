@@ -67,13 +67,14 @@ void UActorChannel::GetReplicatedComponents(AActor* actor, TArray<UActorComponen
     }
 }
 
-void UActorChannel::CaptureMovement(AActor* actor, TArray<uint8>& out) const
+UActorChannel::FMovementBytes UActorChannel::CaptureMovement(const AActor* actor)
 {
     const FVector location = actor->GetActorLocation();
     const FRotator rotation = actor->GetActorRotation();
-    out.SetNum(static_cast<int32>(sizeof(FVector) + sizeof(FRotator)));
-    std::memcpy(out.GetData(), &location, sizeof(FVector));
-    std::memcpy(out.GetData() + sizeof(FVector), &rotation, sizeof(FRotator));
+    FMovementBytes out;
+    std::memcpy(out.data(), &location, sizeof(FVector));
+    std::memcpy(out.data() + sizeof(FVector), &rotation, sizeof(FRotator));
+    return out;
 }
 
 void UActorChannel::ReplicateActor()
@@ -122,19 +123,19 @@ void UActorChannel::ReplicateActor()
         for (UActorComponent* component : components)
         {
             WriteBit(bunch, true);
-            WriteComponentRecord(bunch, component, true);
+            WriteComponentRecord(bunch, component, context);
         }
         WriteBit(bunch, false);
         Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
         m_opened = true;
         m_lastRole = context.ClientRole;
-        CaptureMovement(actor, m_lastMovement);
+        m_lastMovement = CaptureMovement(actor);
         return;
     }
 
     bool bChanged = false;
-    TArray<uint8> movement;
-    if (actor->bReplicateMovement) CaptureMovement(actor, movement);
+    FMovementBytes movement{};
+    if (actor->bReplicateMovement) movement = CaptureMovement(actor);
     const bool bMoved = actor->bReplicateMovement && movement != m_lastMovement;
     WriteBit(bunch, bMoved);
     if (bMoved)
@@ -161,12 +162,13 @@ void UActorChannel::ReplicateActor()
     {
         bunch.Reset();
         bunch << ActorGUID;
-        if (WriteComponentRecord(bunch, component, false)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
+        if (WriteComponentRecord(bunch, component, context)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
     }
 }
 
-bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, bool bInitial)
+bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, const FRepConditionContext& actorContext)
 {
+    const bool bInitial = actorContext.bInitial;
     UNetDriver* driver = Connection->Driver;
     FNetworkGUID guid = driver->GuidCache->GetOrAssignNetGUID(component);
     if (!guid.IsValid()) return false;
@@ -184,11 +186,8 @@ bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* 
     }
     const FRepLayout& layout = FRepLayout::Get(component->GetClass());
     FRepSharedState& shared = driver->GetSharedState(component, layout);
-    AActor* actor = Actor.Get();
-    FRepConditionContext context;
+    FRepConditionContext context = actorContext;
     context.bInitial = bInitial || bNew;
-    context.bIsOwner = driver->GetOwningConnection(actor) == Connection;
-    context.ClientRole = driver->GetClientRole(actor, Connection);
     const int32 count = layout.WriteProperties(bunch, component, shared, state.Sent, context);
     state.bAnnounced = true;
     if (!bInitial && !bNew && count == 0)

@@ -18,6 +18,8 @@
 #include "Net/NetworkGuid.h"
 #include "Net/RepLayout.h"
 
+#include <array>
+
 class AActor;
 class FBitReader;
 class FNetBitWriter;
@@ -68,8 +70,11 @@ private:
     // server
     void GetReplicatedComponents(AActor* actor, TArray<UActorComponent*>& out) const;
     // Writes a component record; returns false (and writes nothing) when it has nothing to say.
-    bool WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, bool bInitial);
-    void CaptureMovement(AActor* actor, TArray<uint8>& out) const;
+    // actorContext is the actor's own (owner and role hold for its components too).
+    bool WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, const FRepConditionContext& actorContext);
+    // Location and rotation as bytes, compared bit for bit to see whether the actor moved.
+    using FMovementBytes = std::array<uint8, sizeof(FVector) + sizeof(FRotator)>;
+    static FMovementBytes CaptureMovement(const AActor* actor);
 
     // client
     static bool ReceivedOpen(UNetConnection* connection, FBitReader& bunch);
@@ -83,7 +88,7 @@ private:
 
     FRepConnectionState m_sent;
     TMap<FNetworkGUID, FSubobjectState> m_subobjects;
-    TArray<uint8> m_lastMovement;
+    FMovementBytes m_lastMovement{};
     ENetRole m_lastRole = ROLE_None;
     bool m_opened = false;
     TArray<FRepUnmappedProperty> m_unmapped;

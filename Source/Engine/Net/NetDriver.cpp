@@ -514,7 +514,6 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     {
         if (UActorComponent* component = Cast<UActorComponent>(target)) actor = component->GetOwner();
     }
-    const FString functionName = function.GetName().ToString();
 
     if (!m_isServer)
     {
@@ -523,12 +522,12 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     }
     if (function.GetKind() != ERemoteFunctionKind::Server)
     {
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: not a server call", *functionName, *connection->Describe());
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: not a server call", *function.GetName().ToString(), *connection->Describe());
         return false;
     }
     if (!connection->IsOpen() || !actor || GetOwningConnection(actor) != connection)
     {
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s from %s: the connection does not own it", *functionName,
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s from %s: the connection does not own it", *function.GetName().ToString(),
                actor ? *actor->GetName() : *target->GetName(), *connection->Describe());
         return true;
     }
@@ -537,7 +536,7 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     case ERemoteFunctionResult::Malformed:
         return false;
     case ERemoteFunctionResult::ValidationFailed:
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: validation failed", *functionName, *connection->Describe());
+        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: validation failed", *function.GetName().ToString(), *connection->Describe());
         connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
         return true;
     case ERemoteFunctionResult::Ran:

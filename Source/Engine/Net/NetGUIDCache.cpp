@@ -33,6 +33,11 @@ FNetworkGUID FNetGUIDCache::GetNetGUID(const UObject* object) const
 
 UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
 {
+    // the common case: an object this side already has
+    if (const FCacheEntry* known = m_objects.Find(guid))
+    {
+        if (known->Object.IsValid()) return known->Object.Get();
+    }
     FNetworkGUID current = guid;
     // resolve the outer chain first, innermost last
     TArray<FNetworkGUID> chain;
@@ -45,11 +50,6 @@ UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
         chain.Add(current);
         if (entry->Export.Kind != ENetGuidExportKind::Inner) break;
         current = entry->Export.OuterGUID;
-    }
-    if (chain.IsEmpty())
-    {
-        FCacheEntry* entry = m_objects.Find(guid);
-        return entry ? entry->Object.Get() : nullptr;
     }
     for (int32 i = chain.Num() - 1; i >= 0; --i)
     {

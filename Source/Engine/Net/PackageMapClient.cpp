@@ -73,7 +73,9 @@ bool UPackageMapClient::SerializeObjectInternal(FArchive& ar, UObject*& object, 
         if (object && !object->IsPendingKill())
         {
             guid = bServer ? m_guidCache->GetOrAssignNetGUID(object) : m_guidCache->GetNetGUID(object);
-            bCanExport = m_guidCache->MakeExport(object, exportData);
+            // the export (names and paths) is built only when it may be sent: not for ids this
+            // connection has been told already
+            if (!guid.IsValid() || m_exportEverything || !m_exported.Contains(guid)) bCanExport = m_guidCache->MakeExport(object, exportData);
             if (!guid.IsValid() && bCanExport) guid = FNetworkGUID::PathOnly();
         }
         if (!guid.IsValid() && !guid.IsPathOnly())

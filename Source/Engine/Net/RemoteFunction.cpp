@@ -167,7 +167,8 @@ void SendRemoteFunction(UNetConnection* connection, UObject* callee, const FRemo
         return;
     }
     const FNetworkGUID guid = driver->IsServer() ? driver->GuidCache->GetOrAssignNetGUID(callee) : driver->GuidCache->GetNetGUID(callee);
-    const int32 index = GetRemoteFunctionIndex(callee->GetClass(), function);
+    const TArray<const FRemoteFunction*>& table = GetRemoteFunctionTable(callee->GetClass());
+    const int32 index = table.Find(&function);
     if (!guid.IsValid() || index == INDEX_NONE)
     {
         UE_LOG(LogNetRPC, Warning, "%s call %s on %s not sent: the object has no network id", KindName(function.GetKind()),
@@ -178,7 +179,7 @@ void SendRemoteFunction(UNetConnection* connection, UObject* callee, const FRemo
     FNetworkGUID target = guid;
     bunch << target;
     uint32 functionIndex = static_cast<uint32>(index);
-    bunch.SerializeInt(functionIndex, static_cast<uint32>(GetRemoteFunctionTable(callee->GetClass()).Num()));
+    bunch.SerializeInt(functionIndex, static_cast<uint32>(table.Num()));
     const bool bReliable = function.IsReliable();
     connection->PackageMap->SetExportEverything(!bReliable);
     params.Write(bunch);

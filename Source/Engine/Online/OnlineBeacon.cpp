@@ -1,10 +1,9 @@
 #include "Online/OnlineBeacon.h"
 
-#include "Core/Serialization/NetBitWriter.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
-#include "Net/PackageMapClient.h"
 #include "Net/NetDriver.h"
+#include "Net/ServerNetworkNotify.h"
 
 DEFINE_LOG_CATEGORY(LogBeacon);
 
@@ -140,9 +139,5 @@ bool AOnlineBeacon::NotifyAcceptingConnection()
 void AOnlineBeacon::SendFailure(UNetConnection* connection, const FString& text)
 {
     if (!connection || connection->IsClosed()) return;
-    FNetBitWriter payload(connection->PackageMap, 0, true);
-    FString message = text;
-    payload << message;
-    connection->SendControlMessage(ENetControlMessage::Failure, payload);
-    connection->Close(UE::Net::CloseReasonLoginRefused, text);
+    FServerNetworkNotify::SendFailure(connection, text);
 }

@@ -35,7 +35,7 @@ int ToPollTimeoutMs(const FTimespan& waitTime)
     return ms >= 2147483647.0 ? 2147483647 : static_cast<int>(ms + 0.999);
 }
 
-// poll() that resumes after signals with the time that is left.
+// poll() that starts over after a signal (with the whole timeout again).
 int PollRetrying(pollfd& entry, int timeoutMs)
 {
     for (;;)

@@ -19,6 +19,12 @@ constexpr size_t ChannelCount = 3;
 constexpr uint8 CloseNoticeType = 1;
 constexpr int32 CloseNoticeHeaderBytes = 5;
 
+// The host's limit: the largest packet plus room for a close notice.
+size_t HostMaxPacketBytes(const FPacketTransportSettings& settings)
+{
+    return static_cast<size_t>(settings.MaxPacketSize) + CloseNoticeHeaderBytes + FEnetTransport::MaxReasonTextBytes;
+}
+
 // Events handled per Poll at most, so a flood cannot hold the game thread.
 constexpr int32 MaxEventsPerPoll = 16384;
 // A listener keeps a few peers spare, so a client over the limit hears ServerFull instead of silence.
@@ -103,7 +109,7 @@ _ENetHost* FEnetTransport::CreateHost(const FString& address, int32 port, bool b
         return nullptr;
     }
     // Fragmented packets above the maximum are refused by ENet itself before they are put together.
-    host->maximumPacketSize = static_cast<size_t>(m_settings.MaxPacketSize) + CloseNoticeHeaderBytes + MaxReasonTextBytes;
+    host->maximumPacketSize = HostMaxPacketBytes(m_settings);
     return host;
 }
 
@@ -289,10 +295,7 @@ FString FEnetTransport::GetRemoteAddress(FTransportConnectionId connectionId) co
 
 void FEnetTransport::OnSettingsChanged()
 {
-    if (m_host)
-    {
-        m_host->maximumPacketSize = static_cast<size_t>(m_settings.MaxPacketSize) + CloseNoticeHeaderBytes + MaxReasonTextBytes;
-    }
+    if (m_host) m_host->maximumPacketSize = HostMaxPacketBytes(m_settings);
     for (auto& pair : m_connections)
     {
         const bool bConnected = pair.Value.State == ETransportConnectionState::Connected;
@@ -420,7 +423,6 @@ void FEnetTransport::ReadCloseNotice(FConnection& connection, const uint8* data,
     const int32 textBytes = count - CloseNoticeHeaderBytes;
     const int32 keptBytes = textBytes < MaxReasonTextBytes ? textBytes : MaxReasonTextBytes;
     connection.CloseText = FString(reinterpret_cast<const char*>(data + CloseNoticeHeaderBytes), keptBytes);
-    connection.bHasCloseText = true;
 }
 
 void FEnetTransport::HandleDisconnect(_ENetEvent& event)
@@ -439,6 +441,6 @@ void FEnetTransport::HandleDisconnect(_ENetEvent& event)
         reasonCode = connection.State == ETransportConnectionState::Connected ? ETransportCloseReason::TimedOut : ETransportCloseReason::ConnectTimedOut;
     }
     UE_LOG(LogNetTransport, Log, "ENet: connection %d to %s ended: %s", id, *connection.RemoteAddress,
-           connection.bHasCloseText && !connection.CloseText.IsEmpty() ? *connection.CloseText : GetTransportCloseReasonText(reasonCode));
-    PushDisconnected(id, reasonCode, connection.bHasCloseText ? connection.CloseText : FString());
+           !connection.CloseText.IsEmpty() ? *connection.CloseText : GetTransportCloseReasonText(reasonCode));
+    PushDisconnected(id, reasonCode, connection.CloseText);
 }

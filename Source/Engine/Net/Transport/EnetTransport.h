@@ -58,7 +58,6 @@ private:
         FTransportConnectionStats Stats;
         // The close notice's text, held until ENet reports the disconnect it announces.
         FString CloseText;
-        bool bHasCloseText = false;
     };
 
     bool EnsureClientHost();
