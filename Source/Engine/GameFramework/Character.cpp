@@ -128,7 +128,6 @@ void ACharacter::Restart()
 {
     Super::Restart();
     JumpCurrentCount = 0;
-    bPressedJump = false;
     ResetJumpState();
     UnCrouch(true);
     if (CharacterMovement) CharacterMovement->SetDefaultMovementMode();

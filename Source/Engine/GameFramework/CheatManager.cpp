@@ -10,12 +10,6 @@ IMPLEMENT_CLASS(UCheatManager, "/Script/Engine", CLASS_None)
 
 DEFINE_LOG_CATEGORY_STATIC(LogCheatManager, Log, All);
 
-namespace
-{
-constexpr float MinTimeDilation = 0.0001f;
-constexpr float MaxTimeDilation = 20.0f;
-}
-
 UCheatManager::UCheatManager(const FObjectInitializer& init) : Super(init) {}
 
 void UCheatManager::DeclareReflection(FClassBuilder& c)
@@ -61,7 +55,8 @@ void UCheatManager::Slomo(float newTimeDilation)
     APlayerController* pc = GetOuterAPlayerController();
     UWorld* world = pc ? pc->GetWorld() : nullptr;
     AWorldSettings* settings = world ? world->GetWorldSettings(false, false) : nullptr;
-    if (settings) settings->TimeDilation = FMath::Clamp(newTimeDilation, MinTimeDilation, MaxTimeDilation);
+    // the same limits the world applies to the dilation it ticks with
+    if (settings) settings->TimeDilation = FMath::Clamp(newTimeDilation, settings->MinGlobalTimeDilation, settings->MaxGlobalTimeDilation);
 }
 
 void UCheatManager::DestroyAll(const FString& className)

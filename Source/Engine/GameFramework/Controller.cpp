@@ -84,7 +84,7 @@ void AController::InitPlayerState()
     params.Owner = this;
     params.Instigator = Instigator;
     params.bNoFail = true;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     UClass* stateClass = gameMode->PlayerStateClass.Get() ? gameMode->PlayerStateClass.Get() : APlayerState::StaticClass();
     PlayerState = world->SpawnActor<APlayerState>(stateClass, params);
     // the game mode names the player at login; until then it has the default name

@@ -104,7 +104,7 @@ void AGameMode::InitGame(const FString& mapName, const FString& options, FString
     {
         FActorSpawnParameters params;
         params.Instigator = Instigator;
-        params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+        params.ObjectFlags |= RF_Transient;
         UClass* sessionClass = GetGameSessionClass();
         GameSession = world->SpawnActor<AGameSession>(sessionClass ? sessionClass : AGameSession::StaticClass(), params);
     }
@@ -132,7 +132,7 @@ void AGameMode::PreInitializeComponents()
     }
     FActorSpawnParameters params;
     params.Instigator = Instigator;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     GameState = world->SpawnActor<AGameState>(GameStateClass.Get(), params);
     world->GameState = GameState;
     if (GameState) GameState->AuthorityGameMode = this;
@@ -313,7 +313,7 @@ APlayerController* AGameMode::SpawnPlayerController(ENetRole remoteRole, const F
     if (!world) return nullptr;
     FActorSpawnParameters params;
     params.Instigator = Instigator;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     UClass* cls = PlayerControllerClass.Get() ? PlayerControllerClass.Get() : APlayerController::StaticClass();
     APlayerController* newPC = world->SpawnActor<APlayerController>(cls, spawnLocation, spawnRotation, params);
     // a player without a remote machine that controls it is one of ours
@@ -525,7 +525,7 @@ APawn* AGameMode::SpawnDefaultPawnFor(AController* newPlayer, AActor* startSpot)
     const FVector startLocation = startSpot->GetActorLocation();
     FActorSpawnParameters params;
     params.Instigator = Instigator;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     UClass* pawnClass = GetDefaultPawnClassForController(newPlayer);
     APawn* result = world->SpawnActor<APawn>(pawnClass, startLocation, startRotation, params);
     if (!result) UE_LOG(LogGameMode, Warning, "Couldn't spawn Pawn of type %s at %s", pawnClass ? *pawnClass->GetName() : "NULL", *startSpot->GetName());

@@ -16,6 +16,21 @@ UWorld* WorldOf(const UObject* worldContextObject)
 {
     return worldContextObject ? worldContextObject->GetWorld() : nullptr;
 }
+
+// The value of the first "?key=value" pair with the key; a key without '=' has an empty value.
+bool FindOption(const FString& options, const FString& key, FString& outValue)
+{
+    FString remaining = options;
+    FString pair;
+    while (UGameplayStatics::GrabOption(remaining, pair))
+    {
+        FString pairKey;
+        UGameplayStatics::GetKeyValue(pair, pairKey, outValue);
+        if (pairKey.Equals(key, ESearchCase::IgnoreCase)) return true;
+    }
+    outValue.Empty();
+    return false;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,30 +169,15 @@ void UGameplayStatics::GetKeyValue(const FString& pair, FString& key, FString& v
 
 FString UGameplayStatics::ParseOption(const FString& options, const FString& key)
 {
-    FString remaining = options;
-    FString pair;
-    while (GrabOption(remaining, pair))
-    {
-        FString pairKey;
-        FString pairValue;
-        GetKeyValue(pair, pairKey, pairValue);
-        if (pairKey.Equals(key, ESearchCase::IgnoreCase)) return pairValue;
-    }
-    return FString();
+    FString value;
+    FindOption(options, key, value);
+    return value;
 }
 
 bool UGameplayStatics::HasOption(const FString& options, const FString& key)
 {
-    FString remaining = options;
-    FString pair;
-    while (GrabOption(remaining, pair))
-    {
-        FString pairKey;
-        FString pairValue;
-        GetKeyValue(pair, pairKey, pairValue);
-        if (pairKey.Equals(key, ESearchCase::IgnoreCase)) return true;
-    }
-    return false;
+    FString value;
+    return FindOption(options, key, value);
 }
 
 int32 UGameplayStatics::GetIntOption(const FString& options, const FString& key, int32 defaultValue)

@@ -72,7 +72,7 @@ bool ULocalPlayer::SpawnPlayActor(const FString& url, FString& outError, UWorld*
     {
         // The server's controller replicates in later; until then the player needs one of its own.
         FActorSpawnParameters params;
-        params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+        params.ObjectFlags |= RF_Transient;
         UClass* cls = PendingLevelPlayerControllerClass.Get() ? PendingLevelPlayerControllerClass.Get() : APlayerController::StaticClass();
         SwitchController(Cast<APlayerController>(inWorld->SpawnActor(cls, static_cast<const FVector*>(nullptr), nullptr, params)));
         if (!PlayerController) outError = FString::Printf("could not spawn a %s", *cls->GetName());

@@ -80,7 +80,7 @@ void APawn::SpawnDefaultController()
     params.Instigator = Instigator;
     params.bNoFail = true;
     params.OverrideLevel = GetLevel();
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     AController* newController = world->SpawnActor<AController>(controllerClass, GetActorLocation(), GetActorRotation(), params);
     if (newController) newController->Possess(this);
 }

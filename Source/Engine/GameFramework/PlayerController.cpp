@@ -51,11 +51,6 @@ void APlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("ClientMessage", &APlayerController::ClientMessage, FUNC_Net | FUNC_NetClient | FUNC_NetReliable);
 }
 
-void APlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
-{
-    Super::GetLifetimeReplicatedProps(outLifetimeProps);
-}
-
 // ---------------------------------------------------------------------------------------------
 // lifecycle
 
@@ -303,7 +298,7 @@ ASpectatorPawn* APlayerController::SpawnSpectatorPawn()
     FActorSpawnParameters params;
     params.Owner = this;
     params.bNoFail = true;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     ASpectatorPawn* spectator = world->SpawnActor<ASpectatorPawn>(spectatorClass, GetActorLocation(), GetControlRotation(), params);
     if (!spectator)
     {
@@ -362,7 +357,7 @@ void APlayerController::ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClas
     FActorSpawnParameters params;
     params.Owner = this;
     params.Instigator = Instigator;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     UClass* hudClass = newHUDClass.Get() ? newHUDClass.Get() : AHUD::StaticClass();
     MyHUD = world->SpawnActor<AHUD>(hudClass, params);
     if (!MyHUD) UE_LOG(LogPlayerController, Warning, "%s: could not spawn a HUD of class %s", *GetName(), *hudClass->GetName());
@@ -566,7 +561,7 @@ void APlayerController::SpawnPlayerCameraManager()
     FActorSpawnParameters params;
     params.Owner = this;
     params.Instigator = Instigator;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     UClass* cameraClass = PlayerCameraManagerClass.Get() ? PlayerCameraManagerClass.Get() : APlayerCameraManager::StaticClass();
     PlayerCameraManager = world->SpawnActor<APlayerCameraManager>(cameraClass, params);
     if (PlayerCameraManager) PlayerCameraManager->InitializeFor(this);

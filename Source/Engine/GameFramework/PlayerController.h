@@ -44,7 +44,6 @@ class APlayerController : public AController
 public:
     explicit APlayerController(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
-    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
 
     // ---- player ----------------------------------------------------------------------------
     // Attaches the player (local player or connection) to this controller, then ReceivedPlayer.

@@ -171,7 +171,7 @@ APlayerState* APlayerState::Duplicate()
     FActorSpawnParameters params;
     params.Instigator = Instigator;
     params.bNoFail = true;
-    params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
+    params.ObjectFlags |= RF_Transient;
     APlayerState* copy = world->SpawnActor<APlayerState>(GetClass(), params);
     if (copy) DispatchCopyProperties(copy);
     return copy;
