@@ -10,6 +10,14 @@ class APawn;
 class ULevel;
 struct FHitResult;
 
+// Beyond this in any axis a location has left the world.
+constexpr float HALF_WORLD_MAX = 1048576.0f;
+// The world's bounds test: shared by the world's end-of-frame checks and moving components.
+inline bool IsOutsideWorldBounds(const FVector& location)
+{
+    return FMath::Abs(location.X) > HALF_WORLD_MAX || FMath::Abs(location.Y) > HALF_WORLD_MAX || FMath::Abs(location.Z) > HALF_WORLD_MAX;
+}
+
 enum ERelativeTransformSpace : uint8
 {
     RTS_World,

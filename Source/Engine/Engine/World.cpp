@@ -36,7 +36,6 @@ UWorld::FLevelLoader UWorld::s_levelLoader = nullptr;
 
 namespace
 {
-constexpr float HALF_WORLD_MAX = 1048576.0f;
 // A frame longer than this is taken as this long: a stall must not teleport everything.
 constexpr float MaxFrameDelta = 0.4f;
 
@@ -548,7 +547,7 @@ void UWorld::RunEndOfFrameChecks()
         {
             actor->FellOutOfWorld(killType);
         }
-        else if (FMath::Abs(location.X) > HALF_WORLD_MAX || FMath::Abs(location.Y) > HALF_WORLD_MAX || FMath::Abs(location.Z) > HALF_WORLD_MAX)
+        else if (IsOutsideWorldBounds(location))
         {
             actor->OutsideWorldBounds();
         }

@@ -9,12 +9,6 @@ IMPLEMENT_CLASS(UProjectileMovementComponent, "/Script/Engine", CLASS_None)
 
 DEFINE_LOG_CATEGORY_STATIC(LogProjectileMovement, Log, All);
 
-namespace
-{
-// Beyond this in any axis a location has left the world.
-constexpr float HALF_WORLD_MAX = 1048576.0f;
-}
-
 UProjectileMovementComponent::UProjectileMovementComponent(const FObjectInitializer& init) : Super(init)
 {
     // Along the component's forward axis until launched otherwise (see bInitialVelocityInLocalSpace).
@@ -261,7 +255,7 @@ bool UProjectileMovementComponent::CheckStillInWorld()
         return false;
     }
     const FVector location = UpdatedComponent->GetComponentLocation();
-    if (FMath::Abs(location.X) > HALF_WORLD_MAX || FMath::Abs(location.Y) > HALF_WORLD_MAX || FMath::Abs(location.Z) > HALF_WORLD_MAX)
+    if (IsOutsideWorldBounds(location))
     {
         UE_LOG(LogProjectileMovement, Warning, "%s is outside the world bounds!", *owner->GetName());
         owner->OutsideWorldBounds();
