@@ -1,6 +1,6 @@
 // Fast arrays: per-connection deltas of added, changed and removed items, the client callbacks and
 // their order, nested arrays, and the delta format itself.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 #include "Core/Serialization/NetBitReader.h"
 #include "Net/FastArraySerializer.h"

@@ -1,5 +1,5 @@
 // The driver and the login: join, refusal, leaving, malformed packets, references on the wire, timeouts.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 #include "Core/Misc/CommandLine.h"
 

@@ -1,6 +1,6 @@
 // Property replication through the in-process fixture: conditions, RepNotifies with old values,
 // initial-only values for late joiners, custom conditions, roles.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Object references in replicated values: dynamic actors the client does not have yet, placed actors
 // both sides loaded, classes by path, components.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 #include "Engine/SceneComponent.h"
 

@@ -1,6 +1,6 @@
 // Which connections an actor reaches: levels the client shows, distance, owner-only, dormancy; and
 // how a channel ends: destroyed, no longer relevant, torn off. Replicated components.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 #include "Engine/Level.h"
 #include "Net/NetDelegates.h"

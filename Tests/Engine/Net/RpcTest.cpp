@@ -1,5 +1,5 @@
 // Remote calls: where each kind runs, validation, ownership checks, parameters, ordering.
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "NetTestFixture.h"
+#include "TestUtilities/NetTestFixture.h"
 
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"

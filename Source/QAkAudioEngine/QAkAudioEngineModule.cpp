@@ -1,0 +1,3 @@
+#include "QAkAudioEngineModule.h"
+
+DEFINE_LOG_CATEGORY(LogAkAudio);

@@ -1,0 +1,3 @@
+#include "QEngineModule.h"
+
+DEFINE_LOG_CATEGORY(LogQEngine);
