@@ -92,6 +92,12 @@ public:
     FString m_currentLoadedMap;
     TSubclassOf<UGameInstance> GameInstanceClass;
 
+    // The game's process-wide singleton object, made in Init from "GameSingletonClassName" of the
+    // engine's settings; none when the setting is empty or names no class.
+    FStringClassReference GameSingletonClassName;
+    UObject* GameSingleton = nullptr;
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
 protected:
     void RecordFrameTime(float seconds);
     // Lets go of the context's connection and of the world's net driver, before the world goes.

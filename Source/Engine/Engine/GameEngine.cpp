@@ -42,12 +42,31 @@ void UEngine::DeclareReflection(FClassBuilder& c)
 {
     c.Property("TimeBetweenPurgingPendingKillObjects", &UEngine::TimeBetweenPurgingPendingKillObjects, CPF_Config);
     c.Property("GameInstanceClass", &UEngine::GameInstanceClass, CPF_Config);
+    c.Property("GameSingletonClassName", &UEngine::GameSingletonClassName, CPF_Config);
     c.Property("m_currentLoadedMap", &UEngine::m_currentLoadedMap, CPF_Transient);
 }
 
 void UEngine::Init()
 {
     FMapLoader::Install();
+    const FString singletonClassName = GameSingletonClassName.ToString();
+    if (!singletonClassName.IsEmpty() && !GameSingleton)
+    {
+        if (UClass* singletonClass = LoadClass<UObject>(nullptr, *singletonClassName))
+        {
+            GameSingleton = NewObject<UObject>(this, singletonClass, FName("GameSingleton"));
+        }
+        else
+        {
+            UE_LOG(LogEngine, Error, "Engine config value GameSingletonClassName '%s' is not a valid class name.", *singletonClassName);
+        }
+    }
+}
+
+void UEngine::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    collector.AddReferencedObject(GameSingleton);
 }
 
 void UEngine::PreExit()
