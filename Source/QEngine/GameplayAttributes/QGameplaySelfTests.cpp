@@ -304,11 +304,18 @@ bool RunGameplayAttributeSelfTest(FAutomationTestBase* test)
     test->TestTrue("testing removing a modifier", component->RemoveAttributeModifierByUniqueID(percent2b) && HasValue(component, "TestAttribute_A", &empty, 30.0f));
     test->TestTrue("testing stacking a modifier", component->SetModifierStackCountByUniqueID(add, 2) && HasValue(component, "TestAttribute_A", &empty, 60.0f));
     test->TestTrue("testing modifiers of another attribute stay apart", HasValue(component, "TestAttributeB", &empty, 1.0f));
-    test->TestTrue("testing an invalid percentage modifier is refused",
-                   component->AddAttributeModifier("AM(TestAttribute_A +10%%%)", FName("SelfTest")) == INDEX_NONE &&
-                       HasValue(component, "TestAttribute_A", &empty, 60.0f));
-    test->TestTrue("testing removing modifiers by key", component->RemoveAttributeModifier(FName("SelfTest")) == 2 &&
+    {
+        // the refusal is expected: keep its error line out of the running test's errors
+        const ELogVerbosity::Type verbosity = LogQGameplayAttribute.GetVerbosity();
+        LogQGameplayAttribute.SetVerbosity(ELogVerbosity::Fatal);
+        const int32 invalid = component->AddAttributeModifier("AM(TestAttribute_A +10%%%)", FName("SelfTest"));
+        LogQGameplayAttribute.SetVerbosity(verbosity);
+        test->TestTrue("testing an invalid percentage modifier is refused",
+                       invalid == INDEX_NONE && HasValue(component, "TestAttribute_A", &empty, 60.0f));
+    }
+    test->TestTrue("testing removing modifiers by key", component->RemoveAttributeModifier(FName("SelfTest")) == 3 &&
                                                              !component->HasModifierByUniqueID(add) && !component->HasModifierByUniqueID(percent) &&
+                                                             !component->HasModifierByUniqueID(percent2) &&
                                                              HasValue(component, "TestAttribute_A", &empty, 0.0f));
 
     // context-conditioned modifiers
