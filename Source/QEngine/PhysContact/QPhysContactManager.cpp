@@ -1,6 +1,7 @@
 #include "PhysContact/QPhysContactManager.h"
 
 #include "Engine/World.h"
+#include "GameFramework/QEngineDamageType.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"
 #include "PhysContact/QEnginePhysicalMaterial.h"
@@ -61,6 +62,11 @@ UObject* AQPhysContactManager::GetPhysContactFX_Sounds(const UObject* source, FN
 const FQPhysContactFX* AQPhysContactManager::FindPhysContactFX(const UObject* source, FName contactTypeName, const UPhysicalMaterial* physMaterial,
                                                                QE_PhysContactFilter kind, float contextValue) const
 {
+    // a hit that names no contact type shows its damage type's
+    if (contactTypeName.IsNone())
+    {
+        if (const UQEngineDamageType* damageType = Cast<UQEngineDamageType>(source)) contactTypeName = damageType->m_physContactTypeName;
+    }
     if ((m_enabledContactFX & kind) == 0 || contactTypeName.IsNone() || !physMaterial) return nullptr;
     if (!m_physContactData)
     {

@@ -26,8 +26,9 @@ public:
     static AQPhysContactManager* GetPhysContactManager(const UWorld* world);
 
     // @name lookups
-    // source: what caused the contact, for the log lines only [opt]; contextValue: the impact's
-    // strength (the relative speed for physics impacts, 0 for a plain surface query).
+    // source: what caused the contact [opt]; a UQEngineDamageType gives the contact type when the
+    // name is none. contextValue: the impact's strength (the relative speed for physics impacts, 0
+    // for a plain surface query).
     UParticleSystem* GetPhysContactFX_Particles(const UObject* source, FName contactTypeName, const UPhysicalMaterial* physMaterial,
                                                 float contextValue = 0.0f) const;
     UMaterialInterface* GetPhysContactFX_Decals(const UObject* source, FName contactTypeName, const UPhysicalMaterial* physMaterial,

@@ -1,6 +1,7 @@
 #include "PhysContact/QPhysContactManager.h"
 
 #include "Core/Logging/LogCapture.h"
+#include "GameFramework/QEngineDamageType.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"
 #include "PhysContact/QEnginePhysicalMaterial.h"
@@ -114,6 +115,12 @@ TEST_F(QPhysContactManagerTest, LookupsWalkTheParentChainPerKindOfEffect)
     }
     EXPECT_EQ(m_manager->GetPhysContactFX_Sounds(nullptr, FName("Footstep"), m_metal), m_thud);
     EXPECT_EQ(m_manager->GetPhysContactFX_Particles(nullptr, FName("Footstep"), m_metal), nullptr);
+
+    // no name: the damage type's contact type
+    UQEngineDamageType* damageType = NewObject<UQEngineDamageType>(m_data);
+    damageType->m_physContactTypeName = FName("Footstep");
+    EXPECT_EQ(m_manager->GetPhysContactFX_Sounds(damageType, NAME_None, m_metal), m_thud);
+    EXPECT_EQ(m_manager->GetPhysContactFX_Particles(damageType, impact, m_metal), m_sparks);  // a given name wins
 }
 
 TEST_F(QPhysContactManagerTest, MissingDataGivesNoneAndSaysSo)
