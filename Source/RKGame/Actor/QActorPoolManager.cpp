@@ -34,7 +34,7 @@ uint32 UQActorPoolManager::s_nextPoolReplicationIndex = 0;
 
 namespace
 {
-const char* ClassNameOrNone(const UClass* cls) { return cls ? *cls->GetName() : "None"; }
+FString ClassNameOrNone(const UClass* cls) { return cls ? cls->GetName() : FString("None"); }
 
 UClass* AsActorClass(UClass* cls) { return (cls && cls->IsChildOf(AActor::StaticClass())) ? cls : nullptr; }
 
@@ -201,7 +201,7 @@ void UQActorPoolManager::InitializePool(FQActorPoolDefinition& pool) const
     if (!ImplementsPooledActor(cls))
     {
         UE_LOG(LogQActorPool, Error, "UQActorPoolManager::InitializePool: actor class %s doesn't implement QInterface_PooledActor: no pool will be created",
-               ClassNameOrNone(cls));
+               *ClassNameOrNone(cls));
         pool.m_poolSize = 0;
         return;
     }
@@ -289,7 +289,7 @@ AActor* UQActorPoolManager::SpawnActorForPool(int32 poolIndex, const FTransform*
     AActor* actor = (cls && world) ? world->SpawnActor(cls, &location, &rotation, spawnParams) : nullptr;
     if (!actor)
     {
-        UE_LOG(LogQActorPool, Error, "UQActorPoolManager::SpawnActorForPool: failed to spawn actor for pool %s", ClassNameOrNone(cls));
+        UE_LOG(LogQActorPool, Error, "UQActorPoolManager::SpawnActorForPool: failed to spawn actor for pool %s", *ClassNameOrNone(cls));
         return nullptr;
     }
     if (transform) actor->SetActorScale3D(transform->GetScale3D());
@@ -377,7 +377,7 @@ AActor* UQActorPoolManager::GetActor(UClass* actorClass, const FTransform& trans
     }
     if (poolIndex == INDEX_NONE)
     {
-        UE_LOG(LogQActorPool, Error, "UQActorPoolManager::GetActor: unable to initialize pool for %s", ClassNameOrNone(actorClass));
+        UE_LOG(LogQActorPool, Error, "UQActorPoolManager::GetActor: unable to initialize pool for %s", *ClassNameOrNone(actorClass));
         return nullptr;
     }
 
@@ -704,7 +704,7 @@ void UQActorPoolManager::DumpActorPoolStatus() const
             if (slot.m_pooledActor && slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn)) ++pending;
         }
         const int32 actors = pool.m_actorPool.Num();
-        UE_LOG(LogQActorPool, Display, "  %s: %d actors; %d in use; %d not in use %d pending return", ClassNameOrNone(pool.m_actorAsset.Get()),
+        UE_LOG(LogQActorPool, Display, "  %s: %d actors; %d in use; %d not in use %d pending return", *ClassNameOrNone(pool.m_actorAsset.Get()),
                actors, inUse, notInUse, pending);
         totalActors += actors;
         totalInUse += inUse;
