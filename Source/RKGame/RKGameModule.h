@@ -1,0 +1,13 @@
+// The game module's log categories, shared by its areas. Each area logs under its own category so
+// that a server operator can raise or lower one area's verbosity from the command line.
+#pragma once
+
+#include "Core/CoreMinimal.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQCharacterProfile, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQStatistics, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
