@@ -5,7 +5,7 @@
 
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "GameFramework/PlayerController.h"
+#include "GameFramework/QEnginePlayerController.h"
 
 class UQPlayerCharacterPersistenceComponent;
 
@@ -13,9 +13,9 @@ class UQPlayerCharacterPersistenceComponent;
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
 
 // base becomes AQAkAudioEnginePlayerController once the audio module has it
-class AQPlayerController : public APlayerController
+class AQPlayerController : public AQEnginePlayerController
 {
-    DECLARE_CLASS(AQPlayerController, APlayerController)
+    DECLARE_CLASS(AQPlayerController, AQEnginePlayerController)
 
 public:
     explicit AQPlayerController(const FObjectInitializer& init);

@@ -1,17 +1,14 @@
 #include "CoreGame/QContentPreloader.h"
 
-#include "Content/StreamableManager.h"
+#include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QPreloadedAssetDataTableRow.h"
 #include "Engine/DataTable.h"
 #include "Engine/Engine.h"
+#include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQContentPreloader, "/Script/RKGame", CLASS_None)
-
-UQContentPreloader::UQContentPreloader(const FObjectInitializer& init) : Super(init) {}
-
-UQContentPreloader::~UQContentPreloader() = default;
 
 void UQContentPreloader::DeclareReflection(FClassBuilder& c)
 {
@@ -21,10 +18,10 @@ void UQContentPreloader::DeclareReflection(FClassBuilder& c)
 void UQContentPreloader::BeginDestroy()
 {
     UnbindPostLoadMap();
+    UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    if (UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr) streamer->ClearDelegatesForObject(this);
     m_assetsToLoad.Empty();
     m_preloadedAssets.Empty();
-    m_openHandle.Reset();
-    m_streamer.reset();
     Super::BeginDestroy();
 }
 
@@ -66,46 +63,33 @@ void UQContentPreloader::BeginNextAssetLoad()
         const FStringAssetReference asset = m_assetsToLoad.Pop();
         // taken at once when it is fully loaded already
         UObject* loaded = asset.ResolveObject();
-        if (loaded && loaded->HasAnyFlags(RF_WasLoaded) && !loaded->HasAnyFlags(RF_NeedLoad) && (!m_streamer || m_streamer->IsAsyncLoadComplete(asset)))
+        if (loaded && loaded->HasAnyFlags(RF_WasLoaded) && !loaded->HasAnyFlags(RF_NeedLoad))
         {
             m_preloadedAssets.Add(loaded);
             continue;
         }
         m_isRequestOpen = true;
-        RequestAssetLoad(asset);
-        return;
+        if (RequestAssetLoad(asset)) return;
+        // a refused request never calls back: report it like a failed load and go on
+        m_isRequestOpen = false;
+        UE_LOG(LogQContentPreloader, Error, "UQContentPreloader::OnAssetLoaded: Error loading asset %s", *asset.ToString());
     }
 }
 
-void UQContentPreloader::RequestAssetLoad(const FStringAssetReference& asset)
+bool UQContentPreloader::RequestAssetLoad(const FStringAssetReference& asset)
 {
-    if (!m_streamer) m_streamer = std::make_unique<FStreamableManager>();
-    TWeakObjectPtr<UQContentPreloader> weakThis(this);
-    // the completion never runs inside RequestAsyncLoad, so the handle is kept by then
-    m_openHandle = m_streamer->RequestAsyncLoad(
-        asset,
-        [weakThis, asset]() {
-            UQContentPreloader* preloader = weakThis.Get();
-            if (!preloader) return;
-            TSharedPtr<FStreamableHandle> handle = std::move(preloader->m_openHandle);
-            UObject* loaded = handle ? handle->GetLoadedAsset() : nullptr;
-            TArray<UObject*> assets;
-            if (loaded) assets.Add(loaded);
-            TArray<FStringAssetReference> requested;
-            requested.Add(asset);
-            preloader->OnAssetLoaded(loaded != nullptr, requested, &assets);
-        },
-        1, FString("UQContentPreloader::BeginNextAssetLoad"));
+    return UQEngineGameSingleton::GetContentStreamer()->RequestAsyncLoad(asset, FQContentStreamerDelegate::CreateUObject(this, &UQContentPreloader::OnAssetLoaded),
+                                                                         FString("UQContentPreloader::BeginNextAssetLoad"), 1);
 }
 
-void UQContentPreloader::OnAssetLoaded(bool bSuccess, const TArray<FStringAssetReference>& requested, const TArray<UObject*>* assets)
+void UQContentPreloader::OnAssetLoaded(bool bSuccess, const TArray<FStringAssetReference>& requested, const TArray<UObject*>& assets)
 {
     m_isRequestOpen = false;
     if (bSuccess)
     {
-        check(assets && assets->Num() == 1);
-        check((*assets)[0]);
-        m_preloadedAssets.Add((*assets)[0]);
+        checkf(assets.Num() == 1, "assets->Num() == 1");
+        checkf(assets[0], "(*assets)[0]");
+        m_preloadedAssets.Add(assets[0]);
     }
     else
     {

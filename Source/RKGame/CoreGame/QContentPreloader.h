@@ -6,18 +6,14 @@
 // Rows are taken from the end of the table, so assets load in the reverse of the row order. Rows
 // marked m_notOnDedServer are skipped. An asset that fails is logged and the rest still load.
 //
-// The loaded objects are a reflected property: the collector keeps them while the preloader lives.
+// The loaded objects are a reflected property: the collector keeps them while the preloader lives
+// (the streamer lets go of what it loaded once a request has finished).
 #pragma once
 
 #include "Core/Delegates/DelegateHandle.h"
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/SoftObjectPtr.h"
-#include "Core/Templates/SharedPointer.h"
 
-#include <memory>
-
-class FStreamableHandle;
-class FStreamableManager;
 class UDataTable;
 class UWorld;
 
@@ -26,8 +22,7 @@ class UQContentPreloader : public UObject
     DECLARE_CLASS(UQContentPreloader, UObject)
 
 public:
-    explicit UQContentPreloader(const FObjectInitializer& init);
-    ~UQContentPreloader() override;
+    using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
     void BeginDestroy() override;
 
@@ -36,16 +31,17 @@ public:
     void StartPreloading(UDataTable* fromDatatable);
     // Starts the next load (or takes an asset that is in memory already); nothing when all are done.
     void BeginNextAssetLoad();
-    // The streaming request's completion: on success exactly one loaded object.
-    void OnAssetLoaded(bool bSuccess, const TArray<FStringAssetReference>& requested, const TArray<UObject*>* assets);
+    // The content streamer's completion: on success exactly one loaded object.
+    void OnAssetLoaded(bool bSuccess, const TArray<FStringAssetReference>& requested, const TArray<UObject*>& assets);
 
     bool IsComplete() const { return m_assetsToLoad.Num() == 0 && !m_isRequestOpen && !m_postLoadMapHandle.IsValid(); }
     const TArray<UObject*>& GetPreloadedAssets() const { return m_preloadedAssets; }
     const TArray<FStringAssetReference>& GetAssetsToLoad() const { return m_assetsToLoad; }
 
 protected:
-    // Asks for the asynchronous load of one asset; the answer comes to OnAssetLoaded on the game thread.
-    virtual void RequestAssetLoad(const FStringAssetReference& asset);
+    // Asks the game singleton's content streamer for one asset; the answer comes to OnAssetLoaded on
+    // the game thread. False when the streamer refused the request.
+    virtual bool RequestAssetLoad(const FStringAssetReference& asset);
 
 private:
     void OnPostLoadMap(UWorld* world);
@@ -55,7 +51,4 @@ private:
     TArray<UObject*> m_preloadedAssets;            // loaded so far, in completion order; kept alive
     FDelegateHandle m_postLoadMapHandle;           // while waiting for the first map
     bool m_isRequestOpen = false;                  // one request at a time
-    // streamer becomes the game singleton's UQContentStreamer once the gameplay-data module has it
-    std::unique_ptr<FStreamableManager> m_streamer;
-    TSharedPtr<FStreamableHandle> m_openHandle;
 };

@@ -12,7 +12,7 @@
 #include "CoreGame/QTeamIndex.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/TimerManager.h"
-#include "GameFramework/GameMode.h"
+#include "GameFramework/QEngineGameMode.h"
 #include "GameFramework/OnlineReplStructs.h"
 
 class AQAISpawnDirector;
@@ -23,9 +23,9 @@ class UQQuestDynamicSelectionManagerComponent;
 struct FDamageEvent;
 
 // base becomes AQAkAudioEngineGameMode once the audio module has it
-class AQGameInfo : public AGameMode
+class AQGameInfo : public AQEngineGameMode
 {
-    DECLARE_CLASS(AQGameInfo, AGameMode)
+    DECLARE_CLASS(AQGameInfo, AQEngineGameMode)
 
 public:
     explicit AQGameInfo(const FObjectInitializer& init);

@@ -6,6 +6,7 @@
 #include "Engine/DataTable.h"
 #include "Engine/Engine.h"
 #include "Content/AsyncPackageLoader.h"
+#include "ContentStreaming/QContentStreamer.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
@@ -131,8 +132,11 @@ bool UQRKGameSingleton::GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWait
     if (bWaitForProfile && !m_profileManager->IsProfileDataLoaded())
     {
         if (!m_profileManager->HasPendingLoads()) m_profileManager->LoadProfileData();
-        // the content streamer's update joins this loop once the gameplay-data module has it
-        while (m_profileManager->HasPendingLoads()) FlushAsyncLoading();
+        while (m_profileManager->HasPendingLoads())
+        {
+            UQEngineGameSingleton::GetContentStreamer()->Tick(1.0f);
+            FlushAsyncLoading();
+        }
         check(m_profileManager->IsProfileDataLoaded());
     }
     if (UQCharacterProfileSaveGame* profile = m_profileManager->GetCurrentCharacterProfile(true))
@@ -144,16 +148,17 @@ bool UQRKGameSingleton::GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWait
     return false;
 }
 
-FVector UQRKGameSingleton::GetPlayerLocationForLevel(const FString& levelName)
+FVector UQRKGameSingleton::GetPlayerLocationForLevel(FName levelName)
 {
+    const FString name = levelName.ToString();
     check(m_profileManager);
     if (const UQCharacterProfileSaveGame* profile = m_profileManager->GetCurrentCharacterProfile(true))
     {
-        if (const FQPlayerCharacterLevelSaveData* entry = profile->m_saveData.GetLevelData(levelName)) return entry->m_lastLocation;
+        if (const FQPlayerCharacterLevelSaveData* entry = profile->m_saveData.GetLevelData(name)) return entry->m_lastLocation;
     }
     for (const FFixedLevelLocation& fixed : FixedLevelLocations)
     {
-        if (levelName.Equals(fixed.levelName, ESearchCase::IgnoreCase)) return fixed.location;
+        if (name.Equals(fixed.levelName, ESearchCase::IgnoreCase)) return fixed.location;
     }
     return FVector::ZeroVector;
 }

@@ -5,18 +5,16 @@
 #pragma once
 
 #include "CoreGame/QDemoType.h"
-#include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/SoftObjectPtr.h"
-#include "Net/QGenericBlob.h"
+#include "Engine/QEngineGameSingleton.h"
 
 class UDataTable;
 class UQContentPreloader;
 class UQRKProfileManager;
 
-// base becomes UQEngineGameSingleton once the gameplay-data module has it
-class UQRKGameSingleton : public UObject, public IProfileBlobSource
+class UQRKGameSingleton : public UQEngineGameSingleton
 {
-    DECLARE_CLASS(UQRKGameSingleton, UObject)
+    DECLARE_CLASS(UQRKGameSingleton, UQEngineGameSingleton)
 
 public:
     explicit UQRKGameSingleton(const FObjectInitializer& init);
@@ -36,7 +34,7 @@ public:
     bool GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile) override;
     // Where a returning player last stood on the map: the profile's entry, else a fixed spot of the
     // game's two large maps, else zero.
-    virtual FVector GetPlayerLocationForLevel(const FString& levelName);
+    FVector GetPlayerLocationForLevel(FName levelName) override;
 
     // ---- demo type -------------------------------------------------------------------------
     // Sets the demo type from its exact (case-sensitive) keyword; other texts are logged and ignored.

@@ -2,12 +2,12 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
-#include "GameFramework/Character.h"
+#include "GameFramework/QEnginePawn.h"
 
 // base becomes AQAkAudioEnginePawn once the audio module has it
-class AQPawn : public ACharacter
+class AQPawn : public AQEnginePawn
 {
-    DECLARE_CLASS(AQPawn, ACharacter)
+    DECLARE_CLASS(AQPawn, AQEnginePawn)
 
 public:
     using Super::Super;
