@@ -1,5 +1,6 @@
 #include "RKGameModule.h"
 
+DEFINE_LOG_CATEGORY(LogRKGame);
 DEFINE_LOG_CATEGORY(LogQTeamGame);
 DEFINE_LOG_CATEGORY(LogQCharacterProfile);
 DEFINE_LOG_CATEGORY(LogQStatistics);
