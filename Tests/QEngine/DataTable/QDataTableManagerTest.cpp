@@ -1,4 +1,6 @@
+#include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Misc/Paths.h"
 #include "Net/NetTestHooks.h"
 #include "QEngine/DataTable/QDataTableTestFixture.h"
 #include "QEngine/DataTable/QDataTableTestTypes.h"
@@ -48,6 +50,39 @@ TEST_F(FQDataTableManagerTest, TheInstanceIsMadeOnceAndOutlivesTheCollector)
     CollectGarbage();
     EXPECT_FALSE(weak.IsValid());
     EXPECT_NE(UQDataTableManager::GetInstance(), nullptr);
+}
+
+TEST_F(FQDataTableManagerTest, TheManagerTakesItsSettingsFromTheGamesConfig)
+{
+    UQDataTableManager* defaults = UQDataTableManager::StaticClass()->GetDefaultObject<UQDataTableManager>();
+    const TArray<FString> builtIn = defaults->GetManagedDirectories();
+    FTempDirectory saved("dav-tables-config");
+    struct FCase
+    {
+        FString configDir;
+        TArray<FString> directories;
+        bool bReloadOnLookup;
+    };
+    FTempDirectory own("dav-tables-ini");
+    std::ofstream(own.Path() / "DefaultGame.ini") << "[/Script/QEngine.QDataTableManager]\n+m_managedDirectories=/Game/A\n"
+                                                     "+m_managedDirectories=/Game/B/C\nm_bReloadOutdatedTablesOnLookup=True\n";
+    const FCase cases[] = {
+        {FPaths::ProjectConfigDir(), {FString("/Game/")}, false},  // what the project ships
+        {FString(own.Path().string()), {FString("/Game/A"), FString("/Game/B/C")}, true},
+    };
+    for (const FCase& c : cases)
+    {
+        FConfigCacheIni::InitializeConfigSystem(c.configDir, FString(saved.Path().string()));
+        defaults->LoadConfig();
+        UQDataTableManager::DestroyInstance();
+        UQDataTableManager* manager = UQDataTableManager::GetInstance();
+        EXPECT_EQ(manager->GetManagedDirectories(), c.directories) << c.configDir.GetStd();
+        EXPECT_EQ(manager->IsReloadOnLookupEnabled(), c.bReloadOnLookup) << c.configDir.GetStd();
+        FConfigCacheIni::Reset();
+    }
+    // later tests see the built-in defaults
+    defaults->SetManagedDirectories(builtIn);
+    defaults->SetReloadOnLookupEnabled(false);
 }
 
 TEST_F(FQDataTableManagerTest, AScanLoadsTheTablesOfItsDirectoriesAndKeepsThem)

@@ -1,3 +1,4 @@
+#include "Content/StreamableManager.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -183,6 +184,19 @@ TEST_F(FQDataTableTest, TablesLoadThroughTheAssetLoaderAndTheirSourceBesideThem)
     ASSERT_NE(lonely, nullptr);
     EXPECT_EQ(lonely->GetNumRows(), 0);
     EXPECT_TRUE(capture.Contains("its source " + SourceName("/Game/DTLookup/DT_Lonely") + " is missing", "LogQDataTable", ELogVerbosity::Warning));
+}
+
+TEST_F(FQDataTableTest, TablesLoadInTheBackgroundLikeOtherContent)
+{
+    WriteStub("/Game/DTLookup/DT_Async");
+    WriteSource("/Game/DTLookup/DT_Async", GItemsSource);
+    FStreamableManager streamer;
+    bool done = false;
+    TSharedPtr<FStreamableHandle> handle = streamer.RequestAsyncLoad(FStringAssetReference("/Game/DTLookup/DT_Async.DT_Async"), [&done]() { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+    UQDataTable* table = Cast<UQDataTable>(handle->GetLoadedAsset());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetRowNames(), (TArray<FName>{FName("Sword"), FName("Apple"), FName("Mace")}));
 }
 
 TEST_F(FQDataTableTest, TablesStillTravelThroughArchivesWithTheirPostSerialize)
