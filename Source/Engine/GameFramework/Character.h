@@ -10,6 +10,8 @@
 // the replicated movement and the replicated root motion.
 #pragma once
 
+// GetMovementBase resolves a weak pointer to the primitive inline.
+#include "Components/PrimitiveComponent.h"
 #include "GameFramework/MovementMode.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/RepMovement.h"

@@ -203,9 +203,30 @@ void AController::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotat
 bool AController::LineOfSightTo(const AActor* other, FVector viewPoint, bool bAlternateChecks) const
 {
     if (!other || other->IsPendingKillPending()) return false;
-    // The physics layer's visibility trace from the view point decides what blocks; until it
-    // exists nothing is known to.
-    return true;
+    UWorld* world = GetWorld();
+    if (!world) return false;
+    if (viewPoint.IsZero())
+    {
+        FRotator viewRotation;
+        GetActorEyesViewPoint(viewPoint, viewRotation);
+        if (viewPoint.IsZero()) return false;
+    }
+    FCollisionQueryParams params(FName("LineOfSight"), true, Pawn);
+    params.AddIgnoredActor(other);
+    const FVector target = other->GetTargetLocation(Pawn);
+    if (!world->LineTraceTestByChannel(viewPoint, target, ECC_Visibility, params)) return true;
+
+    // The centre is hidden: a pawn (or any actor when asked) may still show its top or its sides.
+    if (!bAlternateChecks && !Cast<APawn>(other)) return false;
+    const FBox bounds = other->GetComponentsBoundingBox();
+    if (!bounds.IsValid) return false;
+    const FVector extent = bounds.GetExtent();
+    if (!world->LineTraceTestByChannel(viewPoint, target + FVector(0.0f, 0.0f, extent.Z), ECC_Visibility, params)) return true;
+    FVector side = FVector::CrossProduct(target - viewPoint, FVector(0.0f, 0.0f, 1.0f)).GetSafeNormal();
+    if (side.IsZero()) return false;
+    side *= FMath::Max(extent.X, extent.Y);
+    return !world->LineTraceTestByChannel(viewPoint, target + side, ECC_Visibility, params) ||
+           !world->LineTraceTestByChannel(viewPoint, target - side, ECC_Visibility, params);
 }
 
 void AController::StopMovement()

@@ -1,6 +1,7 @@
 #include "Engine/Components/ComponentTestClasses.h"
 #include "Engine/WorldCollision.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/AIController.h"
 #include "Physics/CollisionProfile.h"
 #include "Physics/PhysScene.h"
 
@@ -207,4 +208,24 @@ TEST(WorldCollisionTest, AsyncTraceResultArrivesAfterTheNextTick)
     ASSERT_TRUE(world->QueryTraceData(handle, datum));
     ASSERT_EQ(datum.OutHits.Num(), 1);
     EXPECT_EQ(datum.OutHits[0].GetActor(), wall);
+}
+
+TEST(WorldCollisionTest, LineOfSightIsBlockedByWallsAndFindsTheTargetsTopOverLowCover)
+{
+    FCollisionTestWorld world("LineOfSight");
+    AAIController* viewer = world.Spawn<AAIController>(FVector(0, 0, 50));
+    ABoxTestActor* target = SpawnWall(world, FVector(1000, 0, 50), FVector(20, 20, 100));
+    EXPECT_TRUE(viewer->LineOfSightTo(target));
+
+    // low cover hides the target's centre but not its top
+    ABoxTestActor* cover = SpawnWall(world, FVector(500, 0, 0), FVector(10, 200, 80));
+    EXPECT_FALSE(viewer->LineOfSightTo(target));
+    EXPECT_TRUE(viewer->LineOfSightTo(target, FVector::ZeroVector, true));
+
+    // a full wall hides every point
+    cover->Box->SetBoxExtent(FVector(10, 400, 400));
+    EXPECT_FALSE(viewer->LineOfSightTo(target, FVector::ZeroVector, true));
+    // from a view point behind the wall the target is seen again
+    EXPECT_TRUE(viewer->LineOfSightTo(target, FVector(800, 0, 50)));
+    EXPECT_FALSE(viewer->LineOfSightTo(nullptr));
 }

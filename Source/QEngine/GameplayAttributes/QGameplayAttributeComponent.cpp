@@ -1,0 +1,525 @@
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
+
+#include "Core/Math/UnrealMathUtility.h"
+
+#include "Engine/Actor.h"
+#include "GameplayContext/QGameplayContextInformation.h"
+#include "Net/NetTestHooks.h"
+#include "Net/UnrealNetwork.h"
+
+#include <atomic>
+#include <cmath>
+
+DEFINE_LOG_CATEGORY(LogQGameplayAttribute);
+
+IMPLEMENT_CLASS(UQGameplayAttributeComponent, "/Script/QEngine", CLASS_None)
+IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierRepItem, "/Script/QEngine")
+IMPLEMENT_STRUCT(FQS_GameplayAttributeModifierList, "/Script/QEngine")
+
+namespace
+{
+// Beyond this many stacks a modifier is a runaway loop, not a build.
+constexpr int32 MaxStackCount = 10000;
+
+std::atomic<bool> GAttributeQueryLogEnabled{false};
+
+// the switch is process-wide debug state: tests start with it off
+const bool GQueryLogResetRegistered = [] {
+    UE::Net::AddResetForTestsHook([] { GAttributeQueryLogEnabled.store(false); });
+    return true;
+}();
+
+FString GetOwnerNameSafe(const UActorComponent* component)
+{
+    const AActor* owner = component->GetOwner();
+    return owner ? owner->GetName() : FString("None");
+}
+}
+
+// ---- replicated list ------------------------------------------------------------------------
+
+void FQS_GameplayAttributeModifierRepItem::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_uniqueID", &FQS_GameplayAttributeModifierRepItem::m_uniqueID);
+    c.Property("m_constructionString", &FQS_GameplayAttributeModifierRepItem::m_constructionString);
+    c.Property("m_nameReferenceKey", &FQS_GameplayAttributeModifierRepItem::m_nameReferenceKey);
+    c.Property("m_debugDisplayFlag", &FQS_GameplayAttributeModifierRepItem::m_debugDisplayFlag);
+    c.Property("m_stackCount", &FQS_GameplayAttributeModifierRepItem::m_stackCount);
+    c.Property("m_isActive", &FQS_GameplayAttributeModifierRepItem::m_isActive);
+}
+
+void FQS_GameplayAttributeModifierRepItem::PostReplicatedAdd(const FQS_GameplayAttributeModifierList& list)
+{
+    if (list.m_owner) list.m_owner->OnModifierReplicatedAdd(*this);
+}
+
+void FQS_GameplayAttributeModifierRepItem::PostReplicatedChange(const FQS_GameplayAttributeModifierList& list)
+{
+    if (list.m_owner) list.m_owner->OnModifierReplicatedChange(*this);
+}
+
+void FQS_GameplayAttributeModifierRepItem::PreReplicatedRemove(const FQS_GameplayAttributeModifierList& list)
+{
+    if (list.m_owner) list.m_owner->OnModifierReplicatedRemove(*this);
+}
+
+void FQS_GameplayAttributeModifierList::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_items", &FQS_GameplayAttributeModifierList::m_items);
+}
+
+// ---- component ------------------------------------------------------------------------------
+
+UQGameplayAttributeComponent::UQGameplayAttributeComponent(const FObjectInitializer& init) : Super(init)
+{
+    SetIsReplicated(true);
+    m_replicatedModifiers.m_owner = this;
+}
+
+void UQGameplayAttributeComponent::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_replicatedModifiers", &UQGameplayAttributeComponent::m_replicatedModifiers, CPF_Transient);
+}
+
+void UQGameplayAttributeComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(UQGameplayAttributeComponent, m_replicatedModifiers);
+}
+
+// ---- attributes -----------------------------------------------------------------------------
+
+const FQGameplayAttribute* UQGameplayAttributeComponent::AddAttribute(FName attributeName, float neutralValue)
+{
+    if (attributeName.IsNone())
+    {
+        UE_LOG(LogQGameplayAttribute, Warning, "UQGameplayAttributeComponent::AddAttribute: no attribute name on %s", *GetOwnerNameSafe(this));
+        return nullptr;
+    }
+    if (const FQGameplayAttribute* existing = FindAttribute(attributeName))
+    {
+        return existing;
+    }
+    FQGameplayAttribute& attribute = m_attributes.Emplace_GetRef();
+    attribute.m_name = attributeName;
+    attribute.m_neutralValue = neutralValue;
+    return &attribute;
+}
+
+const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName attributeName) const
+{
+    return m_attributes.FindByPredicate([&](const FQGameplayAttribute& attribute) { return attribute.m_name == attributeName; });
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attributeName, const QGameplayContextInformation* context,
+                                                                   float& outAbsolute, float& outPrimaryPercent, float& outSecondaryPercent) const
+{
+    const FQGameplayAttribute* attribute = FindAttribute(attributeName);
+    if (!attribute)
+    {
+        return false;
+    }
+    float absolute = 0.0f;
+    float primary = 0.0f;
+    float secondary = 100.0f;
+    bool anyAbsolute = false;
+    for (const QGameplayAttributeModifier& modifier : m_modifiers)
+    {
+        if (modifier.m_attributeName != attributeName || modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
+        {
+            continue;
+        }
+        switch (modifier.m_type)
+        {
+        case EQGameplayAttributeModifierType::Absolute:
+            absolute += modifier.GetStackedValue();
+            anyAbsolute = true;
+            break;
+        case EQGameplayAttributeModifierType::PrimaryPercentage:
+            primary += modifier.GetStackedValue();
+            break;
+        case EQGameplayAttributeModifierType::SecondaryPercentage:
+            secondary *= 1.0f + modifier.GetStackedValue() * 0.01f;
+            break;
+        case EQGameplayAttributeModifierType::Scale:
+            secondary *= std::pow(modifier.m_value, static_cast<float>(modifier.m_stackCount));
+            break;
+        case EQGameplayAttributeModifierType::None:
+            break;
+        }
+    }
+    secondary -= 100.0f;
+    if (!std::isfinite(absolute) || !std::isfinite(primary) || !std::isfinite(secondary))
+    {
+        // many stacked extremes: answer as if nothing applied rather than spread infinity
+        UE_LOG(LogQGameplayAttribute, Error, "UQGameplayAttributeComponent::QueryAttributeForModifierValues: %s on %s overflows; modifiers ignored",
+               *attributeName.ToString(), *GetOwnerNameSafe(this));
+        anyAbsolute = false;
+        primary = 0.0f;
+        secondary = 0.0f;
+    }
+    outAbsolute = anyAbsolute ? absolute : attribute->m_neutralValue;
+    outPrimaryPercent = primary;
+    outSecondaryPercent = secondary;
+    return true;
+}
+
+bool UQGameplayAttributeComponent::AdjustValueByAttributeQuery(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const
+{
+    float absolute = 0.0f, primary = 0.0f, secondary = 0.0f;
+    if (!QueryAttributeForModifierValues(attributeName, context, absolute, primary, secondary))
+    {
+        return false;
+    }
+    inOutValue = (inOutValue + absolute) * (1.0f + primary / 100.0f) * (1.0f + secondary / 100.0f);
+    return true;
+}
+
+bool UQGameplayAttributeComponent::QueryAttributeForValue(FName attributeName, const QGameplayContextInformation* context, float& outValue) const
+{
+    float value = 0.0f;
+    if (!AdjustValueByAttributeQuery(attributeName, context, value))
+    {
+        return false;
+    }
+    outValue = value;
+    return true;
+}
+
+// ---- modifiers ------------------------------------------------------------------------------
+
+bool UQGameplayAttributeComponent::CheckServer(const char* function, const FString& detail) const
+{
+    if (GetNetMode() != NM_Client)
+    {
+        return true;
+    }
+    UE_LOG(LogQGameplayAttribute, Warning, "UQGameplayAttributeComponent::%s: not called on server for %s on pawn %s", function, *detail,
+           *GetOwnerNameSafe(this));
+    return false;
+}
+
+int32 UQGameplayAttributeComponent::AddAttributeModifier(const FString& constructionString, FName nameReferenceKey)
+{
+    if (!CheckServer("AddAttributeModifier", "c-string " + constructionString))
+    {
+        return INDEX_NONE;
+    }
+    QGameplayAttributeModifier modifier;
+    if (!QGameplayAttributeModifier::GenerateFromConstructionString(modifier, constructionString))
+    {
+        return INDEX_NONE;
+    }
+    modifier.m_nameReferenceKey = nameReferenceKey;
+    return AddParsedModifier(std::move(modifier));
+}
+
+int32 UQGameplayAttributeComponent::AddAttributeModifier(const FString& constructionString, int32 debugDisplayFlag)
+{
+    if (!CheckServer("AddAttributeModifier", "c-string " + constructionString))
+    {
+        return INDEX_NONE;
+    }
+    QGameplayAttributeModifier modifier;
+    if (!QGameplayAttributeModifier::GenerateFromConstructionString(modifier, constructionString))
+    {
+        return INDEX_NONE;
+    }
+    modifier.m_debugDisplayFlag = debugDisplayFlag;
+    return AddParsedModifier(std::move(modifier));
+}
+
+int32 UQGameplayAttributeComponent::AddParsedModifier(QGameplayAttributeModifier&& modifier)
+{
+    // ids stay unique for the component's life; after a wrap, skip those still held
+    do
+    {
+        m_nextUniqueID = m_nextUniqueID == MAX_int32 ? 1 : m_nextUniqueID + 1;
+    } while (HasModifierByUniqueID(m_nextUniqueID));
+    modifier.m_uniqueID = m_nextUniqueID;
+
+    FQS_GameplayAttributeModifierRepItem& item = m_replicatedModifiers.m_items.Emplace_GetRef();
+    item.m_uniqueID = modifier.m_uniqueID;
+    item.m_constructionString = modifier.m_constructionString;
+    item.m_nameReferenceKey = modifier.m_nameReferenceKey;
+    item.m_debugDisplayFlag = modifier.m_debugDisplayFlag;
+    item.m_stackCount = modifier.m_stackCount;
+    item.m_isActive = modifier.m_isActive;
+    m_replicatedModifiers.MarkItemDirty(item);
+
+    m_modifiers.Add(std::move(modifier));
+    return m_nextUniqueID;
+}
+
+int32 UQGameplayAttributeComponent::RemoveAttributeModifier(FName nameReferenceKey)
+{
+    if (!CheckServer("RemoveAttributeModifier", "key " + nameReferenceKey.ToString()))
+    {
+        return 0;
+    }
+    if (nameReferenceKey.IsNone())
+    {
+        // modifiers added without a key belong to many owners; none of them asked for this
+        UE_LOG(LogQGameplayAttribute, Warning, "UQGameplayAttributeComponent::RemoveAttributeModifier: no key given on %s", *GetOwnerNameSafe(this));
+        return 0;
+    }
+    int32 removed = 0;
+    for (int32 i = m_modifiers.Num() - 1; i >= 0; --i)
+    {
+        if (m_modifiers[i].m_nameReferenceKey == nameReferenceKey)
+        {
+            RemoveModifierAt(i);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool UQGameplayAttributeComponent::RemoveAttributeModifierByUniqueID(int32 uniqueID)
+{
+    if (!CheckServer("RemoveAttributeModifierByUniqueID", FString::Printf("unique id %d", uniqueID)))
+    {
+        return false;
+    }
+    const int32 index = m_modifiers.IndexOfByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == uniqueID; });
+    if (index == INDEX_NONE)
+    {
+        return false;
+    }
+    RemoveModifierAt(index);
+    return true;
+}
+
+void UQGameplayAttributeComponent::RemoveModifierAt(int32 index)
+{
+    const int32 uniqueID = m_modifiers[index].m_uniqueID;
+    m_modifiers.RemoveAt(index);
+    const int32 itemIndex =
+        m_replicatedModifiers.m_items.IndexOfByPredicate([&](const FQS_GameplayAttributeModifierRepItem& item) { return item.m_uniqueID == uniqueID; });
+    if (itemIndex != INDEX_NONE)
+    {
+        m_replicatedModifiers.m_items.RemoveAt(itemIndex);
+        m_replicatedModifiers.MarkArrayDirty();
+    }
+}
+
+bool UQGameplayAttributeComponent::ActivateModifierByUniqueID(int32 uniqueID)
+{
+    if (!CheckServer("ActivateModifierByUniqueID", FString::Printf("unique id %d", uniqueID)))
+    {
+        return false;
+    }
+    QGameplayAttributeModifier* modifier = FindMutableModifier(uniqueID);
+    if (!modifier)
+    {
+        return false;
+    }
+    modifier->m_isActive = true;
+    SyncRepItem(*modifier);
+    return true;
+}
+
+bool UQGameplayAttributeComponent::DeactivateModifierByUniqueID(int32 uniqueID)
+{
+    if (!CheckServer("DeactivateModifierByUniqueID", FString::Printf("unique id %d", uniqueID)))
+    {
+        return false;
+    }
+    QGameplayAttributeModifier* modifier = FindMutableModifier(uniqueID);
+    if (!modifier)
+    {
+        return false;
+    }
+    modifier->m_isActive = false;
+    SyncRepItem(*modifier);
+    return true;
+}
+
+bool UQGameplayAttributeComponent::SetModifierStackCountByUniqueID(int32 uniqueID, int32 stackCount)
+{
+    if (!CheckServer("SetModifierStackCountByUniqueID", FString::Printf("unique id %d", uniqueID)))
+    {
+        return false;
+    }
+    if (stackCount < 0 || stackCount > MaxStackCount)
+    {
+        UE_LOG(LogQGameplayAttribute, Warning, "UQGameplayAttributeComponent::SetModifierStackCountByUniqueID: stack count %d out of range [0, %d] on %s",
+               stackCount, MaxStackCount, *GetOwnerNameSafe(this));
+        return false;
+    }
+    QGameplayAttributeModifier* modifier = FindMutableModifier(uniqueID);
+    if (!modifier)
+    {
+        return false;
+    }
+    modifier->m_stackCount = stackCount;
+    SyncRepItem(*modifier);
+    return true;
+}
+
+const QGameplayAttributeModifier* UQGameplayAttributeComponent::FindModifierByUniqueID(int32 uniqueID) const
+{
+    return m_modifiers.FindByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == uniqueID; });
+}
+
+QGameplayAttributeModifier* UQGameplayAttributeComponent::FindMutableModifier(int32 uniqueID)
+{
+    return m_modifiers.FindByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == uniqueID; });
+}
+
+FQS_GameplayAttributeModifierRepItem* UQGameplayAttributeComponent::FindRepItem(int32 uniqueID)
+{
+    return m_replicatedModifiers.m_items.FindByPredicate([&](const FQS_GameplayAttributeModifierRepItem& item) { return item.m_uniqueID == uniqueID; });
+}
+
+void UQGameplayAttributeComponent::SyncRepItem(const QGameplayAttributeModifier& modifier)
+{
+    if (FQS_GameplayAttributeModifierRepItem* item = FindRepItem(modifier.m_uniqueID))
+    {
+        item->m_stackCount = modifier.m_stackCount;
+        item->m_isActive = modifier.m_isActive;
+        m_replicatedModifiers.MarkItemDirty(*item);
+    }
+}
+
+// ---- client side ----------------------------------------------------------------------------
+
+void UQGameplayAttributeComponent::OnModifierReplicatedAdd(const FQS_GameplayAttributeModifierRepItem& item)
+{
+    QGameplayAttributeModifier modifier;
+    if (!QGameplayAttributeModifier::GenerateFromConstructionString(modifier, item.m_constructionString))
+    {
+        return;
+    }
+    modifier.m_uniqueID = item.m_uniqueID;
+    modifier.m_nameReferenceKey = item.m_nameReferenceKey;
+    modifier.m_debugDisplayFlag = item.m_debugDisplayFlag;
+    modifier.m_stackCount = FMath::Clamp(item.m_stackCount, 0, MaxStackCount);
+    modifier.m_isActive = item.m_isActive;
+    if (QGameplayAttributeModifier* existing = FindMutableModifier(item.m_uniqueID))
+    {
+        *existing = std::move(modifier);
+        return;
+    }
+    m_modifiers.Add(std::move(modifier));
+}
+
+void UQGameplayAttributeComponent::OnModifierReplicatedChange(const FQS_GameplayAttributeModifierRepItem& item)
+{
+    QGameplayAttributeModifier* modifier = FindMutableModifier(item.m_uniqueID);
+    if (!modifier || modifier->m_constructionString != item.m_constructionString)
+    {
+        OnModifierReplicatedAdd(item);
+        return;
+    }
+    modifier->m_stackCount = FMath::Clamp(item.m_stackCount, 0, MaxStackCount);
+    modifier->m_isActive = item.m_isActive;
+}
+
+void UQGameplayAttributeComponent::OnModifierReplicatedRemove(const FQS_GameplayAttributeModifierRepItem& item)
+{
+    const int32 index = m_modifiers.IndexOfByPredicate([&](const QGameplayAttributeModifier& m) { return m.m_uniqueID == item.m_uniqueID; });
+    if (index != INDEX_NONE)
+    {
+        m_modifiers.RemoveAt(index);
+    }
+}
+
+// ---- debug text -----------------------------------------------------------------------------
+
+FString UQGameplayAttributeComponent::GetAttributeValuesDebugString(const QGameplayContextInformation* context) const
+{
+    FString text;
+    for (const FQGameplayAttribute& attribute : m_attributes)
+    {
+        float value = 0.0f;
+        QueryAttributeForValue(attribute.m_name, context, value);
+        text += FString::Printf("%s = %.2f\n", *attribute.m_name.ToString(), value);
+    }
+    return text;
+}
+
+FString UQGameplayAttributeComponent::GetAttributesDebugString() const
+{
+    FString text;
+    for (const FQGameplayAttribute& attribute : m_attributes)
+    {
+        bool hasModifiers = false;
+        FString attributeText = FString::Printf("\n  %s:", *attribute.m_name.ToString());
+        for (const QGameplayAttributeModifier& modifier : m_modifiers)
+        {
+            if (modifier.m_attributeName != attribute.m_name)
+            {
+                continue;
+            }
+            hasModifiers = true;
+            if (!modifier.m_isActive)
+            {
+                continue;
+            }
+            const FString value = FString::SanitizeFloat(modifier.m_value);
+            switch (modifier.m_type)
+            {
+            case EQGameplayAttributeModifierType::Absolute:
+                attributeText = FString::Printf("%s %s (abs)", *attributeText, *value);
+                break;
+            case EQGameplayAttributeModifierType::PrimaryPercentage:
+                attributeText = FString::Printf("%s %s (%%)", *attributeText, *value);
+                break;
+            case EQGameplayAttributeModifierType::SecondaryPercentage:
+                attributeText = FString::Printf("%s %s (%%%%)", *attributeText, *value);
+                break;
+            case EQGameplayAttributeModifierType::Scale:
+                attributeText = FString::Printf("%s %s (x)", *attributeText, *value);
+                break;
+            case EQGameplayAttributeModifierType::None:
+                break;
+            }
+        }
+        if (hasModifiers)
+        {
+            text = FString::Printf("%s %s", *text, *attributeText);
+        }
+    }
+    if (text.Len() > 0)
+    {
+        text += "\n";
+    }
+    return text;
+}
+
+// ---- component lists ------------------------------------------------------------------------
+
+bool FQGameplayAttributeComponentList::QueryAttributeForValue(const TArray<UQGameplayAttributeComponent*>& components, FName attributeName,
+                                                              const QGameplayContextInformation* context, float& inOutValue)
+{
+    float absoluteSum = 0.0f, primarySum = 0.0f, secondarySum = 0.0f;
+    int32 responded = 0;
+    for (const UQGameplayAttributeComponent* component : components)
+    {
+        float absolute = 0.0f, primary = 0.0f, secondary = 0.0f;
+        if (component && component->QueryAttributeForModifierValues(attributeName, context, absolute, primary, secondary))
+        {
+            absoluteSum += absolute;
+            primarySum += primary;
+            secondarySum += secondary;
+            ++responded;
+        }
+    }
+    if (responded > 0)
+    {
+        inOutValue = (1.0f + primarySum / 100.0f) * (inOutValue + absoluteSum) * (1.0f + secondarySum / 100.0f);
+    }
+    if (IsQueryLogEnabled())
+    {
+        UE_LOG(LogQGameplayAttribute, Verbose, "--- Queried attribute %s from %d components; %d responded; final value %.02f", *attributeName.ToString(),
+               components.Num(), responded, inOutValue);
+    }
+    return responded > 0;
+}
+
+bool FQGameplayAttributeComponentList::IsQueryLogEnabled() { return GAttributeQueryLogEnabled.load(std::memory_order_relaxed); }
+
+void FQGameplayAttributeComponentList::SetQueryLogEnabled(bool enabled) { GAttributeQueryLogEnabled.store(enabled, std::memory_order_relaxed); }

@@ -1,0 +1,3 @@
+#include "RKGameModule.h"
+
+DEFINE_LOG_CATEGORY(LogRKGame);
