@@ -12,6 +12,8 @@
 // engine's FindRow. A re-read updates rows in place: a row pointer taken earlier stays valid and sees
 // the new values; a row that left the source keeps its memory, with its last values, until the table
 // goes, so a holder of an old pointer never reads freed memory.
+//
+// Game thread only, like the engine's tables.
 #pragma once
 
 #include "DataTable/QDataTableLog.h"
