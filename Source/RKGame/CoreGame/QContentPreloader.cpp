@@ -2,7 +2,7 @@
 
 #include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QPreloadedAssetDataTableRow.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/Engine.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
@@ -25,13 +25,13 @@ void UQContentPreloader::BeginDestroy()
     Super::BeginDestroy();
 }
 
-void UQContentPreloader::StartPreloading(UDataTable* fromDatatable)
+void UQContentPreloader::StartPreloading(UQDataTable* fromDatatable)
 {
-    check(fromDatatable);
+    checkf(fromDatatable, "fromDatatable");
     for (const FName& rowName : fromDatatable->GetRowNames())
     {
-        const FQPreloadedAssetDataTableRow* row = fromDatatable->FindRow<FQPreloadedAssetDataTableRow>(rowName, FString(), true);
-        check(row);
+        const FQPreloadedAssetDataTableRow* row = fromDatatable->FindRowOverride<FQPreloadedAssetDataTableRow>(rowName, FString(), true);
+        checkf(row, "row");
         if (!row->m_notOnDedServer) m_assetsToLoad.Add(row->m_assetToLoad);
     }
     if (GEngine && GEngine->GameSingleton)

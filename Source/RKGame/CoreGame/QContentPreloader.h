@@ -14,7 +14,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/SoftObjectPtr.h"
 
-class UDataTable;
+class UQDataTable;
 class UWorld;
 
 class UQContentPreloader : public UObject
@@ -28,7 +28,7 @@ public:
 
     // Fills the list from the table (which must be given) and starts loading; before the engine has
     // its game singleton, loading waits for the first map to be loaded.
-    void StartPreloading(UDataTable* fromDatatable);
+    void StartPreloading(UQDataTable* fromDatatable);
     // Starts the next load (or takes an asset that is in memory already); nothing when all are done.
     void BeginNextAssetLoad();
     // The content streamer's completion: on success exactly one loaded object.

@@ -16,6 +16,7 @@
 #include "CoreGame/QRKGameSingleton.h"
 #include "CoreGame/QTeamInfo.h"
 #include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTableManager.h"
 #include "Engine/Engine.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
@@ -81,7 +82,7 @@ void AQGameInfo::AddReferencedObjects(FReferenceCollector& collector)
 
 void AQGameInfo::InitGame(const FString& mapName, const FString& options, FString& errorMessage)
 {
-    // refreshes the managed .tablesrc tables here once the gameplay-data module has UQDataTableManager
+    UQDataTableManager::GetInstance()->ScanManagedDirectories();
     Super::InitGame(mapName, options, errorMessage);
     UWorld* world = GetWorld();
     if (!world || FParse::Param(FCommandLine::Get(), "PIEVIACONSOLE")) return;

@@ -3,7 +3,7 @@
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
 #include "CoreGame/QContentPreloader.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/Engine.h"
 #include "Content/AsyncPackageLoader.h"
 #include "ContentStreaming/QContentStreamer.h"
@@ -55,12 +55,12 @@ void UQRKGameSingleton::DeclareReflection(FClassBuilder& c)
 void UQRKGameSingleton::PostInitProperties()
 {
     Super::PostInitProperties();
-    if (m_characterDataTablePtr.IsValid()) m_characterDataTable = Cast<UDataTable>(m_characterDataTablePtr.TryLoad());
+    if (m_characterDataTablePtr.IsValid()) m_characterDataTable = Cast<UQDataTable>(m_characterDataTablePtr.TryLoad());
     if (!IsTemplate())
     {
         if (m_preloadAssetsDataTable.IsValid())
         {
-            if (UDataTable* preloadTable = Cast<UDataTable>(m_preloadAssetsDataTable.TryLoad()))
+            if (UQDataTable* preloadTable = Cast<UQDataTable>(m_preloadAssetsDataTable.TryLoad()))
             {
                 m_contentPreloader = NewObject<UQContentPreloader>(this);
                 check(m_contentPreloader);

@@ -8,7 +8,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/QEngineGameSingleton.h"
 
-class UDataTable;
+class UQDataTable;
 class UQContentPreloader;
 class UQRKProfileManager;
 
@@ -43,7 +43,7 @@ public:
 
     UQRKProfileManager* GetProfileManager() const { return m_profileManager; }
     UQContentPreloader* GetContentPreloader() const { return m_contentPreloader; }
-    UDataTable* GetCharacterDataTable() const { return m_characterDataTable; }
+    UQDataTable* GetCharacterDataTable() const { return m_characterDataTable; }
 
     // ---- configuration ---------------------------------------------------------------------
     FString m_nameColorHTMLWhite;
@@ -58,5 +58,5 @@ private:
     FQDemoType m_demoType = FQDemoType::MilestoneDemo;
     UQRKProfileManager* m_profileManager = nullptr;     // none on templates
     UQContentPreloader* m_contentPreloader = nullptr;   // the engine-wide preloader
-    UDataTable* m_characterDataTable = nullptr;         // table type becomes UQDataTable with the gameplay-data module
+    UQDataTable* m_characterDataTable = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "ContentStreaming/QContentStreamer.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPreloadedAssetDataTableRow.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 
@@ -35,9 +35,9 @@ class QContentPreloaderTest : public ::testing::Test
 {
 protected:
     // A preload table of (asset, notOnDedServer) rows named Row0, Row1, ...
-    UDataTable* MakeTable(const TArray<std::pair<FString, bool>>& rows)
+    UQDataTable* MakeTable(const TArray<std::pair<FString, bool>>& rows)
     {
-        UDataTable* table = NewObject<UDataTable>(GetTransientPackage());
+        UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
         table->SetRowStruct(FQPreloadedAssetDataTableRow::StaticStruct());
         for (int32 i = 0; i < rows.Num(); ++i)
         {
@@ -136,7 +136,7 @@ TEST(QContentPreloaderWaitTest, BeforeTheEngineHasItsSingletonLoadingWaitsForThe
 {
     FScopedGameEngine engine(false);
     UQRecordingPreloader* preloader = NewObject<UQRecordingPreloader>(GetTransientPackage());
-    UDataTable* table = NewObject<UDataTable>(GetTransientPackage());
+    UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
     table->SetRowStruct(FQPreloadedAssetDataTableRow::StaticStruct());
     FQPreloadedAssetDataTableRow row;
     row.m_assetToLoad = FStringAssetReference("/Game/P/A.A");
@@ -156,10 +156,10 @@ TEST(QContentPreloaderSingletonTest, TheSingletonPreloadsItsConfiguredTableOnceT
     FScopedTestContent content;
     const FString first = content.WriteDataTable("/Game/P/First", "/Script/RKGame.QPreloadedAssetDataTableRow", "[]");
     const FString second = content.WriteDataTable("/Game/P/Second", "/Script/RKGame.QPreloadedAssetDataTableRow", "[]");
-    content.WriteDataTable("/Game/Generic/DataTables/Preloading/Engine_Preload_QDT", "/Script/RKGame.QPreloadedAssetDataTableRow",
-                           R"([{"Name": "A", "m_assetToLoad": ")" + std::string(*first) + R"(", "m_notOnDedServer": false},
-                               {"Name": "ClientOnly", "m_assetToLoad": "/Game/P/Visual.Visual", "m_notOnDedServer": true},
-                               {"Name": "B", "m_assetToLoad": ")" + std::string(*second) + R"(", "m_notOnDedServer": false}])");
+    content.Write("/Game/Generic/DataTables/Preloading/Engine_Preload_QDT", R"({"type": "QDataTable"})");
+    content.WriteFile("Generic/DataTables/Preloading/Engine_Preload_QDT.tablesrc",
+                      "RowStruct=QPreloadedAssetDataTableRow\n[A]\nm_assetToLoad=" + std::string(*first) +
+                          "\n[ClientOnly]\nm_assetToLoad=/Game/P/Visual.Visual\nm_notOnDedServer=True\n[B]\nm_assetToLoad=" + std::string(*second) + "\n");
     FScopedGameEngine engine;
     UQContentPreloader* preloader = engine.Singleton()->GetContentPreloader();
     ASSERT_NE(preloader, nullptr);

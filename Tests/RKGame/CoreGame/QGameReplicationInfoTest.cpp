@@ -73,9 +73,9 @@ TEST_F(QGameReplicationInfoTest, TheSessionIdIsTheServersAndTheClientSaysSo)
 
 TEST_F(QGameReplicationInfoTest, StatisticsTablesAreSetUpOnlyWithoutADemoAndOnlyOnce)
 {
-    UDataTable* achievements = NewObject<UDataTable>(GetTransientPackage());
-    UDataTable* challenges = NewObject<UDataTable>(GetTransientPackage());
-    UDataTable* rewards = NewObject<UDataTable>(GetTransientPackage());
+    UQDataTable* achievements = NewObject<UQDataTable>(GetTransientPackage());
+    UQDataTable* challenges = NewObject<UQDataTable>(GetTransientPackage());
+    UQDataTable* rewards = NewObject<UQDataTable>(GetTransientPackage());
     m_setUpWorldSettings = [&](AQWorldSettings& settings) {
         settings.m_achievementSystemData.m_achievementsDataTable = achievements;
         settings.m_challengeSystemData.m_challengesDataTable = challenges;

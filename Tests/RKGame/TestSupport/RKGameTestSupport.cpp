@@ -42,6 +42,13 @@ FString FScopedTestContent::Write(const std::string& packageName, const std::str
     return FString((packageName + "." + assetName).c_str());
 }
 
+void FScopedTestContent::WriteFile(const std::string& relativePath, const std::string& text)
+{
+    const std::filesystem::path file = m_dir.Path() / "Content" / relativePath;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 FString FScopedTestContent::WriteDataTable(const std::string& packageName, const std::string& rowStruct, const std::string& rowsJson)
 {
     return Write(packageName, R"({"type": "DataTable", "rowStruct": ")" + rowStruct + R"(", "rows": )" + rowsJson + "}");

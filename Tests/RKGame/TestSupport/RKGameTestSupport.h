@@ -51,6 +51,8 @@ public:
     ~FScopedTestContent();
     // "/Game/Foo/Bar" -> <root>/Content/Foo/Bar.json with the JSON text; returns the object path.
     FString Write(const std::string& packageName, const std::string& json);
+    // Any file under the content root ("Foo/Bar.tablesrc").
+    void WriteFile(const std::string& relativePath, const std::string& text);
     // A data table of rowStruct rows (rowsJson: the "rows" array); returns its object path.
     FString WriteDataTable(const std::string& packageName, const std::string& rowStruct, const std::string& rowsJson);
 

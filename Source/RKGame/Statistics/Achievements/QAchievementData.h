@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 
 struct FQAchievementData
 {
@@ -12,5 +12,5 @@ public:
     bool HasTable() const { return m_achievementsDataTable != nullptr; }
     bool operator==(const FQAchievementData& other) const = default;
 
-    UDataTable* m_achievementsDataTable = nullptr;  // table type becomes UQDataTable once the gameplay-data module has it
+    UQDataTable* m_achievementsDataTable = nullptr;
 };

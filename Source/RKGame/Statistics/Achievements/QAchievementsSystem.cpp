@@ -1,6 +1,6 @@
 #include "Statistics/Achievements/QAchievementsSystem.h"
 
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQAchievementsSystem, "/Script/RKGame", CLASS_None)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 
 struct FQChallengeData
 {
@@ -12,5 +12,5 @@ public:
     bool HasTable() const { return m_challengesDataTable != nullptr; }
     bool operator==(const FQChallengeData& other) const = default;
 
-    UDataTable* m_challengesDataTable = nullptr;  // table type becomes UQDataTable once the gameplay-data module has it
+    UQDataTable* m_challengesDataTable = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "Statistics/Challenges/QChallengesSystem.h"
 
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQChallengesSystem, "/Script/RKGame", CLASS_None)

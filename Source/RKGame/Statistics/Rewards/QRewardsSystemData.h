@@ -2,7 +2,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
-#include "Engine/DataTable.h"
+#include "DataTable/QDataTable.h"
 
 struct FQRewardsSystemData
 {
@@ -12,5 +12,5 @@ public:
     bool HasTable() const { return m_rewardPackageDataTable != nullptr; }
     bool operator==(const FQRewardsSystemData& other) const = default;
 
-    UDataTable* m_rewardPackageDataTable = nullptr;  // table type becomes UQDataTable once the gameplay-data module has it
+    UQDataTable* m_rewardPackageDataTable = nullptr;
 };
