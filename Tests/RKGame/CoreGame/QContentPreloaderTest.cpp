@@ -21,12 +21,13 @@ class UQRecordingPreloader : public UQContentPreloader
 public:
     using Super::Super;
     TArray<FString> m_requests;
+    bool m_refuse = false;  // the streamer turns every request down
 
 protected:
     bool RequestAssetLoad(const FStringAssetReference& asset) override
     {
         m_requests.Add(asset.ToString());
-        return true;
+        return !m_refuse;
     }
 };
 IMPLEMENT_CLASS(UQRecordingPreloader, "/Script/RKGameTests", CLASS_None)
@@ -82,6 +83,17 @@ TEST_F(QContentPreloaderTest, RowsAreRequestedFromLastToFirstOneAtATimeSkippingS
     EXPECT_EQ(preloader->m_requests.Num(), 3);
     EXPECT_EQ(preloader->GetPreloadedAssets().Num(), 3);
     EXPECT_TRUE(preloader->IsComplete());
+}
+
+TEST_F(QContentPreloaderTest, ARefusedRequestIsReportedAndTheRestAreStillAskedFor)
+{
+    FLogCapture log;
+    UQRecordingPreloader* preloader = NewObject<UQRecordingPreloader>(GetTransientPackage());
+    preloader->m_refuse = true;
+    preloader->StartPreloading(MakeTable({{"/Game/P/A.A", false}, {"/Game/P/B.B", false}}));
+    EXPECT_EQ(preloader->m_requests, (TArray<FString>{"/Game/P/B.B", "/Game/P/A.A"}));
+    EXPECT_TRUE(preloader->IsComplete());
+    EXPECT_EQ(log.Count("UQContentPreloader::OnAssetLoaded: Error loading asset", "LogQContentPreloader", ELogVerbosity::Error), 2);
 }
 
 TEST_F(QContentPreloaderTest, ATableOfServerlessRowsLoadsNothing)

@@ -186,6 +186,18 @@ TEST_F(QGameInfoTest, ProfilesOfJoinsThatNeverBecamePlayersAreDropped)
     EXPECT_EQ(controller->m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.m_characterName, "Rook");
 }
 
+TEST_F(QGameInfoTest, ABlobWhoseTagsTheReaderClearedIsAFailedRead)
+{
+    StartServer(0);
+    FQGenericBlob damaged = MakeProfileBlob("Rook", false);
+    damaged.PreTag = 0;
+    damaged.PostTag = 0;
+    FLogCapture log;
+    GameMode()->SetPlayerProfile(IdOf(0), damaged);
+    EXPECT_TRUE(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0", "LogQCharacterProfile", ELogVerbosity::Error));
+    EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(0)), nullptr);
+}
+
 TEST_F(QGameInfoTest, DamageToActorsThatAreNoPawnsIsNeverFiltered)
 {
     StartServer(0);
