@@ -7,10 +7,11 @@
 #include "ContentStreaming/QContentStreamer.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
-#include "GameFramework/GameState.h"
 #include "Net/UnrealNetwork.h"
 
 DEFINE_LOG_CATEGORY(LogQActorPool);
@@ -87,8 +88,8 @@ UQActorPoolManager* UQActorPoolManager::GetInstance(const UObject* worldContextO
 {
     checkf(worldContextObject, "worldContextObject");
     UWorld* world = worldContextObject->GetWorld();
-    AGameState* gameState = world ? world->GetGameState() : nullptr;
-    return gameState ? gameState->FindComponentByClass<UQActorPoolManager>() : nullptr;
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    return gameState ? gameState->m_actorPoolManager : nullptr;
 }
 
 AActor* UQActorPoolManager::GetPooledActor(const UObject* worldContextObject, UClass* actorClass, const FTransform& spawnTransform)
@@ -126,7 +127,16 @@ void UQActorPoolManager::InitializeComponent()
     checkf(world, "world");
 
     TArray<FStringAssetReference> setups;
-    // TODO(pool): the world settings' m_actorPoolSetup once AQWorldSettings carries it
+    if (const AQWorldSettings* settings = Cast<AQWorldSettings>(world->GetWorldSettings(false, false)))
+    {
+        for (const TAssetSubclassOf<UQActorPoolSetup>& setup : settings->m_actorPoolSetup) setups.Add(setup.ToStringReference());
+    }
+    else
+    {
+        // the world settings' class comes with the map: a map of another game gets no pools, not a crash
+        UE_LOG(LogQActorPool, Error, "UQActorPoolManager::InitializeComponent: the world settings of %s are no AQWorldSettings; no pool setups loaded",
+               *world->GetName());
+    }
     if (setups.IsEmpty())
     {
         m_poolsNeedFilling = true;

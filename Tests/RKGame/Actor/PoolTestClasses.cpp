@@ -53,15 +53,3 @@ void AQPoolTestHolder::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_held", &AQPoolTestHolder::m_held);
 }
-
-IMPLEMENT_CLASS(AQPoolTestGameState, "/Script/RKGameTests", CLASS_None)
-
-AQPoolTestGameState::AQPoolTestGameState(const FObjectInitializer& init) : Super(init)
-{
-    m_actorPoolManager = CreateDefaultSubobject<UQActorPoolManager>("ActorPoolManager");
-}
-
-void AQPoolTestGameState::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_actorPoolManager", &AQPoolTestGameState::m_actorPoolManager);
-}

@@ -1,13 +1,11 @@
 // Actors and a game state for the actor pool tests: a pooled actor with the interface defaults that
 // counts what the pool tells it, one that replicates and stores its pool replication index, one the
-// world can not spawn, one without the interface, an actor that holds a reference, and a game state
-// that carries the manager.
+// world can not spawn, one without the interface, and an actor that holds a reference.
 #pragma once
 
 #include "Actor/QActorPoolManager.h"
 #include "Actor/QInterface_PooledActor.h"
 #include "Components/BoxComponent.h"
-#include "GameFramework/GameState.h"
 
 class AQPoolTestActor : public AActor, public IQInterface_PooledActor
 {
@@ -84,12 +82,3 @@ public:
     AActor* m_held = nullptr;
 };
 
-// The game state of the pool tests; its manager is a default subobject, as on the game's game state.
-class AQPoolTestGameState : public AGameState
-{
-    DECLARE_CLASS(AQPoolTestGameState, AGameState)
-public:
-    explicit AQPoolTestGameState(const FObjectInitializer& init);
-    static void DeclareReflection(FClassBuilder& c);
-    UQActorPoolManager* m_actorPoolManager = nullptr;
-};

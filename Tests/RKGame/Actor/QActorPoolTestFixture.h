@@ -1,10 +1,14 @@
-// A dedicated-server world with the pool tests' game state, on a hand-driven clock. The command line
-// is read when the manager is made, so tests that need a pooling mode set it before StartWorld.
+// A dedicated-server world with the game's world settings and game state, on a hand-driven clock. The
+// command line is read when the manager is made, so tests that need a pooling mode set it before
+// StartWorld; pool setups named by the world settings are given to StartWorld too.
 #pragma once
 
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/CommandLine.h"
+#include "Actor/QActorPoolSetup.h"
 #include "CoreUObject/GarbageCollection.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
 #include "Engine/World.h"
 #include "RKGame/Actor/PoolTestClasses.h"
 
@@ -26,15 +30,18 @@ protected:
         LogQActorPool.ResetVerbosity();
     }
 
-    void StartWorld(const char* commandLine = "")
+    void StartWorld(const char* commandLine = "", const TArray<FString>& poolSetupClassPaths = {})
     {
         FCommandLine::Set(commandLine);
-        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/PoolMap");
+        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/PoolMap", AQWorldSettings::StaticClass());
         m_world->SetNetMode(NM_DedicatedServer);
+        AQWorldSettings* settings = Cast<AQWorldSettings>(m_world->GetWorldSettings());
+        ASSERT_NE(settings, nullptr);
+        for (const FString& path : poolSetupClassPaths) settings->m_actorPoolSetup.Add(TAssetSubclassOf<UQActorPoolSetup>(FStringAssetReference(path)));
         FURL url(nullptr, "/Game/Tests/PoolMap", TRAVEL_Absolute);
         m_world->InitializeActorsForPlay(url);
         m_world->BeginPlay();
-        m_gameState = m_world->SpawnActor<AQPoolTestGameState>();
+        m_gameState = m_world->SpawnActor<AQGameReplicationInfo>();
         ASSERT_NE(m_gameState, nullptr);
         m_manager = m_gameState->m_actorPoolManager;
         ASSERT_NE(m_manager, nullptr);
@@ -60,7 +67,7 @@ protected:
 
     FLogCapture m_log;
     UWorld* m_world = nullptr;
-    AQPoolTestGameState* m_gameState = nullptr;
+    AQGameReplicationInfo* m_gameState = nullptr;
     UQActorPoolManager* m_manager = nullptr;
 
 private:
