@@ -55,23 +55,24 @@ public:
     void Empty();
     // The same, keeping the memory for the next build: what a rebuild every frame wants.
     void Reset();
-    // Entries added after a Build are found only after the next Build.
-    void AddEntry(const FBox& box, void* payload);
     // numAxes: how many of x, y, z the splits cycle through (1 to 3; anything else is reported and
     // taken as 3). Reorders the entries.
     void Build(int32 numAxes = DefaultAxes);
 
-    // queries
-    // Calls visit(context, payload) for every entry whose box overlaps box, in tree order.
-    using FVisitPayload = void (*)(void* context, void* payload);
-    void QueryPayloads(const FBox& box, FVisitPayload visit, void* context) const;
-
+    // inspection
     int32 NumEntries() const { return Leafs.Num(); }
     const TArray<FQKDTreeNode>& GetNodes() const { return NodeArray; }
     const TArray<FEntry>& GetEntries() const { return Leafs; }
     int32 GetNumAxes() const { return m_numAxes; }
 
 protected:
+    // The typed face passes its payloads through these.
+    // Entries added after a Build are found only after the next Build.
+    void AddEntry(const FBox& box, void* payload);
+    // Calls visit(context, payload) for every entry whose box overlaps box, in tree order.
+    using FVisitPayload = void (*)(void* context, void* payload);
+    void QueryPayloads(const FBox& box, FVisitPayload visit, void* context) const;
+
     TArray<FQKDTreeNode> NodeArray;
     TArray<FEntry> Leafs;  // the entries; a node's range is First..First+Count-1
     TArray<FEntry> LeafsBuffer;  // scratch of the selection step
@@ -93,6 +94,7 @@ template <typename T>
 class QKDTree : public FQKDTreeCore
 {
 public:
+    // Entries added after a Build are found only after the next Build.
     void Add(const FBox& box, T* payload) { AddEntry(box, const_cast<void*>(static_cast<const void*>(payload))); }
 
     // Appends the payload of every entry whose box overlaps box, in tree order. It never empties
