@@ -39,6 +39,51 @@ UQVoiceLineUnique* QAkAudioTest::MakeLine(const char* name, float duration, UQAu
     return line;
 }
 
+UQGenericVoiceLineSet* QAkAudioTest::MakeSet(const char* name, FName eventName, UQVoiceLine* line, float filterTime,
+                                             QE_GenericVoiceEventFilterRanges range)
+{
+    UQGenericVoiceLineSet* set = NewObject<UQGenericVoiceLineSet>(AssetPackage(), UQGenericVoiceLineSet::StaticClass(), NAME_None, RF_Public);
+    FQVoiceLineEvent& event = set->AddEvent(eventName);
+    if (line) event.AddVoiceLine(line);
+    event.m_filterTime = filterTime;
+    event.m_filterRange = range;
+    return set;
+}
+
+IMPLEMENT_CLASS(UQVoiceLineTestListener, "/Script/QAkAudioEngineTests", CLASS_None)
+IMPLEMENT_CLASS(AQAkTestPlayerPawn, "/Script/QAkAudioEngineTests", CLASS_None)
+
+void UQVoiceLineTestListener::Listen(UQPlayVoiceLinesComponent* component)
+{
+    component->OnVoiceLineFinished.AddUniqueDynamic(this, &UQVoiceLineTestListener::OnFinished);
+    component->OnVoiceLinePlaybackFinished.AddUniqueDynamic(this, &UQVoiceLineTestListener::OnLineFinished);
+    component->OnVoiceLineFailed.AddUniqueDynamic(this, &UQVoiceLineTestListener::OnFailed);
+}
+
+namespace
+{
+class FAudioServerNotify : public FServerNetworkNotify
+{
+public:
+    explicit FAudioServerNotify(UWorld* world) : FServerNetworkNotify(world), m_serverWorld(world) {}
+    APlayerController* Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId, FString& outError) override
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        return m_serverWorld->SpawnActor<AQAkAudioEnginePlayerController>(AQAkAudioEnginePlayerController::StaticClass(), FVector::ZeroVector,
+                                                                         FRotator::ZeroRotator, params);
+    }
+
+private:
+    UWorld* m_serverWorld;
+};
+}
+
+std::unique_ptr<FServerNetworkNotify> FQAkAudioNetTest::MakeServerNotify(UWorld* world)
+{
+    return std::make_unique<FAudioServerNotify>(world);
+}
+
 void FQAkAudioNetTest::SetUp()
 {
     FNetTestFixture::SetUp();
