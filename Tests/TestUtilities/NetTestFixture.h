@@ -193,8 +193,10 @@ protected:
     void DisconnectClient(int32 client);
 
     FLogCapture m_log;
-    // The server world gets the game mode of its URL (the engine's default AGameMode) before play.
+    // The server world gets the game mode of its URL (the engine's default AGameMode) before play,
+    // or one of m_gameModeClass when that is set.
     bool m_useGameMode = false;
+    UClass* m_gameModeClass = nullptr;
 
 private:
     std::unique_ptr<FLoopbackNetwork> m_network;

@@ -280,11 +280,6 @@ void AGameMode::PreLogin(const FString& options, const FString& address, const T
     errorMessage = GameSession ? GameSession->ApproveLogin(options) : FString();
 }
 
-void AGameMode::ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
-{
-    SetPlayerProfile(uniqueId, blob);
-}
-
 APlayerController* AGameMode::Login(UPlayer* newPlayer, ENetRole remoteRole, const FString& portal, const FString& options,
                                     const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage)
 {

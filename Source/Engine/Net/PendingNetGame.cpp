@@ -4,11 +4,13 @@
 #include "Core/Misc/Parse.h"
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
+#include "Engine/Engine.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
 #include "Net/PackageMapClient.h"
+#include "Net/QGenericBlob.h"
 
 IMPLEMENT_CLASS(UPendingNetGame, "/Script/Engine", CLASS_Transient)
 
@@ -88,10 +90,12 @@ bool UPendingNetGame::NotifyControlMessage(UNetConnection* connection, ENetContr
 {
     switch (type)
     {
+    case ENetControlMessage::Challenge:
+        return HandleChallenge(connection);
     case ENetControlMessage::Welcome:
         return HandleWelcome(connection, bunch);
-    case ENetControlMessage::Join:
-        if (!ClientWorld || m_joined) return false;
+    case ENetControlMessage::JoinAccepted:
+        if (!ClientWorld || !bSentJoinRequest || m_joined) return false;
         m_joined = true;
         connection->State = USOCK_Open;
         UE_LOG(LogNet, Log, "Joined %s", *connection->RemoteAddress);
@@ -111,17 +115,32 @@ bool UPendingNetGame::NotifyControlMessage(UNetConnection* connection, ENetContr
     }
 }
 
+bool UPendingNetGame::HandleChallenge(UNetConnection* connection)
+{
+    if (m_sentLogin) return false;
+    m_sentLogin = true;
+    FNetBitWriter payload(connection->PackageMap, 0, true);
+    FString options;
+    for (const FString& option : URL.Op) options += "?" + option;
+    FString uniqueId = m_uniqueId;
+    payload << options << uniqueId;
+    connection->SendControlMessage(ENetControlMessage::Login, payload);
+    return true;
+}
+
 bool UPendingNetGame::HandleWelcome(UNetConnection* connection, FBitReader& bunch)
 {
     FString map;
     bunch << map;
-    if (bunch.IsError() || map.Len() > UE::Net::MaxNetStringBytes || ClientWorld) return false;
+    if (bunch.IsError() || map.Len() > UE::Net::MaxNetStringBytes || !m_sentLogin) return false;
     if (UseShippingTimeouts() && NetDriver->GetTransport())
     {
         UE_LOG(LogNet, Log, "Relaxing timeouts after receiving Welcome from server");
         IPacketTransport* transport = NetDriver->GetTransport();
         transport->SetInitialConnectTimeout(transport->GetSettings().ConnectionTimeout);
     }
+    // a repeated Welcome only relaxes the time-out again: the map is loaded and the join on its way
+    if (ClientWorld) return true;
     FString error;
     UWorld* world = m_worldLoader ? m_worldLoader(map, error) : FMapLoader::LoadWorld(map, EWorldType::Game, error);
     if (!world)
@@ -136,16 +155,35 @@ bool UPendingNetGame::HandleWelcome(UNetConnection* connection, FBitReader& bunc
     NetDriver->SetWorld(world);
     world->InitializeActorsForPlay(URL);
     world->BeginPlay();
-
-    FNetBitWriter payload(connection->PackageMap, 0, true);
-    FString options;
-    for (const FString& option : URL.Op) options += "?" + option;
-    FString uniqueId = m_uniqueId;
-    int32 blobSize = m_profileBlob.Num();
-    payload << options << uniqueId << blobSize;
-    if (blobSize > 0) payload.Serialize(m_profileBlob.GetData(), blobSize);
-    connection->SendControlMessage(ENetControlMessage::Login, payload);
+    SendJoin();
     return true;
+}
+
+void UPendingNetGame::SendJoin()
+{
+    bSentJoinRequest = true;
+    FQGenericBlob blob;
+    if (IProfileBlobSource* source = GEngine ? dynamic_cast<IProfileBlobSource*>(GEngine->GameSingleton) : nullptr)
+    {
+        // without a profile the source has said why; the join goes with the empty blob either way
+        source->GetCurrentProfileBlob(blob, true);
+    }
+    else
+    {
+        UE_LOG(LogNet, Verbose, "No game singleton gives a profile; joining with an empty one");
+    }
+    UNetConnection* connection = NetDriver ? NetDriver->ServerConnection : nullptr;
+    if (!connection) return;
+    SendJoinMessage(connection, blob);
+    connection->FlushNet();
+}
+
+void UPendingNetGame::SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob)
+{
+    if (!connection || connection->IsClosed()) return;
+    FNetBitWriter payload(connection->PackageMap, 0, true);
+    payload << blob;
+    connection->SendControlMessage(ENetControlMessage::Join, payload);
 }
 
 void UPendingNetGame::NotifyConnectionClosed(UNetConnection* connection)

@@ -7,9 +7,10 @@
 // driver's (the host's side is a server, the connecting side a client).
 //
 // The beacon link's handshake, on the control messages of the net layer:
-//   client  Hello(version)            host  Welcome
-//   client  Login(beacon type, id)    host  Join(NetGUID of the client actor it spawned), then the actor
-//   client  Join (acknowledges)       host  the client actor's host object hears OnClientConnected
+//   client  Hello(version)                 host  Welcome
+//   client  BeaconJoin(beacon type, id)    host  BeaconAssignGUID(NetGUID of the client actor it
+//                                                spawned), then the actor
+//   client  BeaconNetGUIDAck               host  the client actor's host object hears OnClientConnected
 // Failure(text) from either side ends the link.
 #pragma once
 
