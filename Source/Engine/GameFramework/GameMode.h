@@ -74,7 +74,9 @@ public:
     virtual void HandleMatchHasEnded() {}
     virtual void HandleLeavingMap() {}
     virtual void HandleMatchAborted() {}
-    // Travel of the whole server to url: the clients follow (seamlessly when bUseSeamlessTravel).
+    // Travel of the whole server to url: every remote player is told to follow (ClientTravel, relative
+    // unless bAbsolute), then the world's NextURL is set for the engine to load. Travel is never
+    // seamless here: clients reconnect and join the new map.
     virtual void ProcessServerTravel(const FString& url, bool bAbsolute = false);
 
     // ---- joining ---------------------------------------------------------------------------
