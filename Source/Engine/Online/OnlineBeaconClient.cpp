@@ -33,6 +33,7 @@ bool AOnlineBeaconClient::InitClient(FURL& url)
         ConnectionState = EBeaconConnectionState::Invalid;
         return false;
     }
+    ApplyBeaconTimeouts();
     SetNetConnection(NetDriver->ServerConnection);
     m_connectStartTime = NetDriver->ElapsedTime;
     ConnectionState = EBeaconConnectionState::Pending;

@@ -49,6 +49,7 @@ bool AOnlineBeaconHost::InitHost()
         CleanupNetDriver();
         return false;
     }
+    ApplyBeaconTimeouts();
     ListenPort = listenURL.Port;
     BeaconState = EBeaconState::AllowRequests;
     UE_LOG(LogBeacon, Log, "%s listening on port %d (driver %s, definition %s)", *GetName(), ListenPort, *NetDriverName.ToString(),
