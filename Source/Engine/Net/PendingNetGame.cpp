@@ -55,6 +55,20 @@ void UPendingNetGame::Tick(float deltaSeconds)
     if (!NetDriver || ClientWorld) return;
     NetDriver->TickDispatch(deltaSeconds);
     NetDriver->TickFlush(deltaSeconds);
+    CheckWelcomeTimeout();
+}
+
+void UPendingNetGame::CheckWelcomeTimeout()
+{
+    // a server that took the connection but never welcomes us is given up on like a silent one
+    UNetConnection* connection = NetDriver ? NetDriver->ServerConnection : nullptr;
+    IPacketTransport* transport = NetDriver ? NetDriver->GetTransport() : nullptr;
+    if (m_acceptedTime < 0.0 || ClientWorld || m_failed || !connection || connection->IsClosed() || !transport) return;
+    const float timeout = transport->GetSettings().InitialConnectTimeout;
+    if (NetDriver->ElapsedTime - m_acceptedTime < timeout) return;
+    UE_LOG(LogNet, Warning, "Connection to %s timed out: no Welcome within %.1f seconds", *connection->RemoteAddress, static_cast<double>(timeout));
+    Fail(FString::Printf("no Welcome within %.1f seconds", static_cast<double>(timeout)));
+    connection->Close(UE::Net::CloseReasonClosed, "timed out before the Welcome");
 }
 
 void UPendingNetGame::Shutdown(bool bDestroyWorld)
@@ -80,6 +94,7 @@ void UPendingNetGame::Fail(const FString& error)
 
 void UPendingNetGame::NotifyAcceptedConnection(UNetConnection* connection)
 {
+    m_acceptedTime = NetDriver ? NetDriver->ElapsedTime : 0.0;
     FNetBitWriter payload(connection->PackageMap, 0, true);
     uint32 version = UE::Net::NetProtocolVersion;
     payload << version;

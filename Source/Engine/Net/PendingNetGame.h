@@ -60,6 +60,9 @@ public:
 
 private:
     bool HandleChallenge(UNetConnection* connection);
+    // Until the Welcome the driver's initial connect time-out bounds the whole login, not only the
+    // transport's handshake.
+    void CheckWelcomeTimeout();
     bool HandleWelcome(UNetConnection* connection, FBitReader& bunch);
     void Fail(const FString& error);
 
@@ -67,6 +70,8 @@ private:
     FString m_uniqueId;
     FString m_error;
     bool m_sentLogin = false;
+    // driver time the connection came up; negative before
+    double m_acceptedTime = -1.0;
     bool bSentJoinRequest = false;
     bool m_joined = false;
     bool m_failed = false;

@@ -21,6 +21,14 @@ class FRecordingServerNotify : public FServerNetworkNotify
 public:
     using FServerNetworkNotify::FServerNetworkNotify;
     TArray<FString> m_steps;
+    // takes connections but never answers their Hello
+    bool m_bSilent = false;
+
+    bool NotifyControlMessage(UNetConnection* connection, ENetControlMessage type, FBitReader& bunch) override
+    {
+        if (m_bSilent && type == ENetControlMessage::Hello) return true;
+        return FServerNetworkNotify::NotifyControlMessage(connection, type, bunch);
+    }
 
 protected:
     FString PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId) override
@@ -170,6 +178,34 @@ TEST_F(NetDriverTest, ShippingTimeoutsShortenTheConnectUntilWelcome)
         EXPECT_EQ(m_log.Contains("Relaxing timeouts after receiving Welcome from server", "LogNet"), c.bShipping) << c.commandLine;
         EXPECT_TRUE(Client(index)->NetDriver->ServerConnection->IsOpen()) << c.commandLine;
         EXPECT_EQ(ClientWorld(index), Client(index)->ClientWorld) << c.commandLine;
+    }
+    FCommandLine::Set(*savedCommandLine);
+}
+
+TEST_F(NetDriverTest, AServerThatNeverWelcomesIsGivenUpOnAfterTheInitialTimeout)
+{
+    const FString savedCommandLine = FCommandLine::Get();
+    struct FCase
+    {
+        const char* commandLine;
+        float timeout;  // 0: the configured initial connect time-out
+    };
+    const FCase cases[] = {{"-QShippingTimeouts", 15.0f}, {"", 0.0f}};
+    StartServer(0);
+    m_notify->m_bSilent = true;
+    for (const FCase& c : cases)
+    {
+        FCommandLine::Set(c.commandLine);
+        m_log.Clear();
+        const int32 index = AddClient(FString::Printf("Name=S%d", NumClients()), false);
+        const float timeout = c.timeout > 0.0f ? c.timeout : Client(index)->NetDriver->GetTransport()->GetSettings().InitialConnectTimeout;
+        AdvanceSeconds(timeout - 1.0f);
+        EXPECT_FALSE(Client(index)->HasFailed()) << c.commandLine;
+        AdvanceSeconds(1.5f);
+        EXPECT_TRUE(Client(index)->HasFailed()) << c.commandLine;
+        EXPECT_TRUE(m_log.Contains(FString::Printf("no Welcome within %.1f seconds", static_cast<double>(timeout)), "LogNet", ELogVerbosity::Warning))
+            << c.commandLine;
+        EXPECT_TRUE(Client(index)->NetDriver->ServerConnection->IsClosed()) << c.commandLine;
     }
     FCommandLine::Set(*savedCommandLine);
 }
