@@ -51,7 +51,8 @@ public:
 
     virtual void Init();
     virtual void PreExit();
-    // One frame: every world, then the completions posted to the game thread, then (when due) the collector.
+    // One frame: every world, then the completions posted to the game thread, then the tickable objects
+    // (FTickableGameObject), then (when due) the collector.
     virtual void Tick(float deltaSeconds, bool bIdleMode);
     // Console commands of the engine ("obj gc", "exit", "log ...", console variables); false when unknown.
     virtual bool Exec(UWorld* world, const char* cmd, FOutputDevice& out);

@@ -12,6 +12,7 @@
 #include "Debug/OnScreenDebugMessages.h"
 #include "Engine/GameInstance.h"
 #include "Engine/MapLoader.h"
+#include "Engine/Tickable.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
 #include "CoreUObject/Package.h"
@@ -137,6 +138,8 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
         if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
     }
     FGameThreadTasks::Pump();
+    // after the pump, so what completed this frame is handed on this frame
+    FTickableGameObject::TickObjects(deltaSeconds);
     FOnScreenDebugMessages::Get().Tick(deltaSeconds);
     m_timeSinceLastPurge += deltaSeconds;
     if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)

@@ -4,6 +4,7 @@
 
 #include "Engine/Actor.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Net/NetTestHooks.h"
 #include "Net/UnrealNetwork.h"
 
 #include <atomic>
@@ -21,6 +22,12 @@ namespace
 constexpr int32 MaxStackCount = 10000;
 
 std::atomic<bool> GAttributeQueryLogEnabled{false};
+
+// the switch is process-wide debug state: tests start with it off
+const bool GQueryLogResetRegistered = [] {
+    UE::Net::AddResetForTestsHook([] { GAttributeQueryLogEnabled.store(false); });
+    return true;
+}();
 
 FString GetOwnerNameSafe(const UActorComponent* component)
 {

@@ -5,7 +5,6 @@
 
 DEFINE_LOG_CATEGORY(LogQGameplayContext);
 
-
 // ---- construction ---------------------------------------------------------------------------
 
 QGameplayContextValue QGameplayContextValue::MakeNumber(float value, FName mainSpecifier, FName additionalSpecifier1,

@@ -1,0 +1,3 @@
+#include "Particles/ParticleSystem.h"
+
+IMPLEMENT_CLASS(UParticleSystem, "/Script/Engine", CLASS_None)
