@@ -188,10 +188,10 @@ void FNetTestFixture::StartServer(int32 numClients)
     PopulateWorld(m_serverWorld, true);
     FURL url;
     url.Map = MapName;
-    if (m_useGameMode && m_gameModeClass)
+    if (m_useGameMode && m_serverGameModeClass)
     {
         // as the map's game mode is made: unfinished until the world initialises its actors
-        m_serverWorld->AuthorityGameMode = m_serverWorld->SpawnActorDeferred<AGameMode>(m_gameModeClass, FTransform());
+        m_serverWorld->AuthorityGameMode = m_serverWorld->SpawnActorDeferred<AGameMode>(m_serverGameModeClass, FTransform());
     }
     else if (m_useGameMode)
     {
@@ -226,6 +226,7 @@ int32 FNetTestFixture::AddClient(const FString& options, bool bWaitForJoin)
         PopulateWorld(world, false);
         return world;
     });
+    if (!m_bClientsUseGameSingleton) client->SetProfileSource(&m_noProfile);
     m_clients.Add(client);
     m_clientNames.Add(FString(url.GetOption("Name=", "")));
     FString error;

@@ -178,7 +178,9 @@ void UPendingNetGame::SendJoin()
 {
     bSentJoinRequest = true;
     FQGenericBlob blob;
-    if (IProfileBlobSource* source = GEngine ? dynamic_cast<IProfileBlobSource*>(GEngine->GameSingleton) : nullptr)
+    IProfileBlobSource* source = m_profileSource;
+    if (!source && GEngine) source = dynamic_cast<IProfileBlobSource*>(GEngine->GameSingleton);
+    if (source)
     {
         // without a profile the source has said why; the join goes with the empty blob either way
         source->GetCurrentProfileBlob(blob, true);

@@ -17,6 +17,7 @@
 class UNetDriver;
 class UWorld;
 struct FQGenericBlob;
+class IProfileBlobSource;
 
 class UPendingNetGame : public UObject, public FNetworkNotify
 {
@@ -33,9 +34,12 @@ public:
     // Default: FMapLoader::LoadWorld(map, EWorldType::Game).
     void SetWorldLoader(FWorldLoader loader) { m_worldLoader = std::move(loader); }
     void SetUniqueId(const FString& uniqueId) { m_uniqueId = uniqueId; }
-    // The join request: the game singleton's current profile (GEngine->GameSingleton as an
-    // IProfileBlobSource; an empty blob without one), sent at once.
+    // The join request: the current profile of the profile source (by default GEngine->GameSingleton
+    // when it is an IProfileBlobSource; an empty blob without one), sent at once.
     void SendJoin();
+    // Where SendJoin takes the profile from instead of the game singleton (not owned: it must outlive
+    // the join); null restores the singleton.
+    void SetProfileSource(IProfileBlobSource* source) { m_profileSource = source; }
     // Join with blob on connection, after the bunches already queued; nothing once it is closed.
     static void SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob);
     void Tick(float deltaSeconds);
@@ -69,6 +73,7 @@ private:
     FWorldLoader m_worldLoader;
     FString m_uniqueId;
     FString m_error;
+    IProfileBlobSource* m_profileSource = nullptr;
     bool m_sentLogin = false;
     // driver time the connection came up; negative before
     double m_acceptedTime = -1.0;

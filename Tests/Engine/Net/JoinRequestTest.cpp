@@ -71,7 +71,9 @@ protected:
     {
         FNetTestFixture::SetUp();
         m_useGameMode = true;
-        m_gameModeClass = AJoinTestGameMode::StaticClass();
+        m_serverGameModeClass = AJoinTestGameMode::StaticClass();
+        // the clients ask the engine's game singleton, as a client process does
+        m_bClientsUseGameSingleton = true;
     }
     void TearDown() override
     {
