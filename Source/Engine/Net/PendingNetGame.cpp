@@ -190,17 +190,28 @@ void UPendingNetGame::SendJoin()
         UE_LOG(LogNet, Verbose, "No game singleton gives a profile; joining with an empty one");
     }
     UNetConnection* connection = NetDriver ? NetDriver->ServerConnection : nullptr;
-    if (!connection) return;
-    SendJoinMessage(connection, blob);
+    if (!connection || connection->IsClosed()) return;
+    if (!SendJoinMessage(connection, blob))
+    {
+        // joining without it could let the server start this player afresh: better not to join
+        UE_LOG(LogNet, Error, "The profile of %d bytes does not fit in the join request to %s", blob.m_blob.Num(), *connection->RemoteAddress);
+        Fail(FString::Printf("the profile of %d bytes does not fit in the join request", blob.m_blob.Num()));
+        connection->Close(UE::Net::CloseReasonClosed, "profile too large");
+        return;
+    }
     connection->FlushNet();
 }
 
-void UPendingNetGame::SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob)
+bool UPendingNetGame::SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob)
 {
-    if (!connection || connection->IsClosed()) return;
+    if (!connection || connection->IsClosed() || !connection->Driver) return false;
     FNetBitWriter payload(connection->PackageMap, 0, true);
     payload << blob;
+    // the type byte and the bunch's own header come on top
+    constexpr int64 JoinOverheadBytes = 16;
+    if (payload.GetNumBytes() + JoinOverheadBytes > connection->Driver->GetMaxPacketBytes()) return false;
     connection->SendControlMessage(ENetControlMessage::Join, payload);
+    return true;
 }
 
 void UPendingNetGame::NotifyConnectionClosed(UNetConnection* connection)

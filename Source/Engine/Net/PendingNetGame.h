@@ -40,8 +40,10 @@ public:
     // Where SendJoin takes the profile from instead of the game singleton (not owned: it must outlive
     // the join); null restores the singleton.
     void SetProfileSource(IProfileBlobSource* source) { m_profileSource = source; }
-    // Join with blob on connection, after the bunches already queued; nothing once it is closed.
-    static void SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob);
+    // Join with blob on connection, after the bunches already queued. False, sending nothing, once
+    // the connection is closed or when the blob does not fit in one packet; SendJoin then gives up
+    // the join with an error rather than join without the profile.
+    static bool SendJoinMessage(UNetConnection* connection, FQGenericBlob& blob);
     void Tick(float deltaSeconds);
     // Ends the connection; the world (when there is one) is cleaned up and left to the collector if bDestroyWorld.
     void Shutdown(bool bDestroyWorld);

@@ -177,6 +177,25 @@ TEST_F(JoinRequestTest, ASingletonWithoutProfileStillSendsTheJoin)
     EXPECT_FALSE(GameMode()->m_blobs[0].IsValid());
 }
 
+TEST_F(JoinRequestTest, AProfileTooLargeForTheJoinEndsTheJoinWithAnError)
+{
+    UJoinTestProfileSource* source = InstallProfileSource();
+    // bytes zlib can not shrink, more than a packet holds
+    uint32 state = 12345;
+    for (int32 i = 0; i < 80 * 1024; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        source->m_payload.Add(static_cast<uint8>(state >> 24));
+    }
+    StartServer(0);
+    const int32 client = AddClient("Name=Heavy");
+    EXPECT_FALSE(Client(client)->HasJoined());
+    EXPECT_TRUE(Client(client)->HasFailed());
+    EXPECT_TRUE(m_log.Contains("does not fit in the join request", "LogNet", ELogVerbosity::Error));
+    EXPECT_TRUE(GameMode()->m_blobs.IsEmpty());
+    EXPECT_TRUE(ServerDriver()->ClientConnections.IsEmpty());
+}
+
 TEST_F(JoinRequestTest, ASecondJoinDoesNotReachTheGameMode)
 {
     StartServer(0);
