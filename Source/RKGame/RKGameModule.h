@@ -6,6 +6,13 @@
 #include "Core/CoreMinimal.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRKGame, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQCharacterProfile, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQStatistics, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQInventory, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQLootPool, Warning, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQCroupyer, Log, All);
@@ -13,4 +20,3 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQChallenges, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawn, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawningDatatableRow, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQWeapon, Display, All);
-DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);

@@ -1,0 +1,3 @@
+#include "Actor/QActorPoolManager.h"
+
+IMPLEMENT_CLASS(UQActorPoolManager, "/Script/RKGame", CLASS_None)
