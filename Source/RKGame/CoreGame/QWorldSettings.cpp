@@ -1,5 +1,6 @@
 #include "CoreGame/QWorldSettings.h"
 
+#include "Actor/QActorPoolSetup.h"
 #include "CoreGame/QContentPreloader.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Curves/CurveFloat.h"
@@ -44,6 +45,7 @@ void AQWorldSettings::DeclareReflection(FClassBuilder& c)
     c.Property("m_movieRenderMaterialPtr", &AQWorldSettings::m_movieRenderMaterialPtr, CPF_Transient);
     c.Property("m_levelCollectibles", &AQWorldSettings::m_levelCollectibles, CPF_Edit);
     c.Property("m_levelQuestCollection", &AQWorldSettings::m_levelQuestCollection, CPF_Edit);
+    c.Property("m_actorPoolSetup", &AQWorldSettings::m_actorPoolSetup, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_aiSpawningDataTablePtr", &AQWorldSettings::m_aiSpawningDataTablePtr, CPF_Edit | CPF_BlueprintReadOnly);
     c.Property("m_explosionsDataTablePtr", &AQWorldSettings::m_explosionsDataTablePtr, CPF_Edit | CPF_BlueprintReadOnly);
     c.Property("m_salvageMultiplier", &AQWorldSettings::m_salvageMultiplier, CPF_Config);

@@ -20,6 +20,7 @@
 
 class UCurveFloat;
 class UMaterialInterface;
+class UQActorPoolSetup;
 class UQContentPreloader;
 class UQDataTable;
 class UQGameplayAttributeComponent;
@@ -78,6 +79,9 @@ public:
     // ---- edited with the map ---------------------------------------------------------------
     UQDataTable* m_levelCollectibles = nullptr;
     UQQuestCollection* m_levelQuestCollection = nullptr;
+    // Pool setups (UQActorPoolSetup classes), loaded asynchronously by the actor pool manager and
+    // merged in this order.
+    TArray<TAssetSubclassOf<UQActorPoolSetup>> m_actorPoolSetup;
     UQDataTable* m_aiSpawningDataTablePtr = nullptr;
     UQDataTable* m_explosionsDataTablePtr = nullptr;
     float m_salvageMultiplier = 1.0f;  // config
