@@ -11,7 +11,7 @@
 #include "AI/World/QThemeTag.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
-#include "Engine/WorldSettings.h"
+#include "GameFramework/QAkWorldSettings.h"
 #include "Inventory/QCraftingIngredient.h"
 #include "Inventory/QItemRarity.h"
 #include "Statistics/Achievements/QAchievementData.h"
@@ -27,10 +27,9 @@ class UQGameplayAttributeComponent;
 class UQQuestCollection;
 struct FQItemDataTable;
 
-// base becomes AQAkWorldSettings once the audio module has it
-class AQWorldSettings : public AWorldSettings
+class AQWorldSettings : public AQAkWorldSettings
 {
-    DECLARE_CLASS(AQWorldSettings, AWorldSettings)
+    DECLARE_CLASS(AQWorldSettings, AQAkWorldSettings)
 
 public:
     explicit AQWorldSettings(const FObjectInitializer& init);
