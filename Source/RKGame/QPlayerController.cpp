@@ -4,7 +4,12 @@
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "Components/QBeaconMovementReplComponent.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
+#include "Net/NetConnection.h"
+#include "Online/QBeaconManager.h"
+#include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_None)
@@ -18,6 +23,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
+    c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
 }
 
@@ -47,4 +53,44 @@ bool AQPlayerController::IsProfileInitialized() const
 void AQPlayerController::OnPawnRestarted()
 {
     m_onPawnRestarted.Broadcast(this, GetPawn());
+}
+
+void AQPlayerController::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    const ENetMode mode = GetNetMode();
+    if (!AQBeaconManager::CheckBeaconNetworkingEnabled() || mode == NM_Client || mode == NM_Standalone) return;
+    UWorld* world = GetWorld();
+    AQBeaconManager* manager = world ? world->SpawnActor<AQBeaconManager>() : nullptr;
+    if (!manager) return;
+    m_beaconManager = manager;
+    manager->SetOwner(this);
+}
+
+AQPlayerController* AQPlayerController::GetFirstLocalPlayerController(const UWorld* world)
+{
+    if (!world) return nullptr;
+    for (APlayerController* controller : world->GetPlayerControllers())
+    {
+        if (controller && controller->IsLocalController()) return Cast<AQPlayerController>(controller);
+    }
+    return nullptr;
+}
+
+bool AQPlayerController::ServerSetBeaconHostAddress_Validate(UQBeaconMovementReplComponent* target, FString newBeaconHostAddress)
+{
+    return true;
+}
+
+void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovementReplComponent* target, FString newBeaconHostAddress)
+{
+    if (!target) return;
+    // every machine connects to this address: only the sender's own may be named
+    if (!UQBeaconMovementReplComponent::IsOwnHostAddress(newBeaconHostAddress, GetNetConnection()))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: refused address %s from %s", *newBeaconHostAddress,
+               GetNetConnection() ? *GetNetConnection()->Describe() : "None");
+        return;
+    }
+    target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
 }

@@ -5,8 +5,12 @@
 
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
+#include "Components/QBeaconMovementReplComponent.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/QEnginePlayerController.h"
+#include "Net/RemoteCall.h"
 
+class AQBeaconManager;
 class UQPlayerCharacterPersistenceComponent;
 
 // Raised with the controller and its new pawn after a (re)start.
@@ -27,6 +31,14 @@ public:
     FVector GetLastPlayerLocation() const;
     bool IsProfileInitialized() const;
     void OnPawnRestarted();
+    // On a server with beacon networking on, spawns the player's beacon manager, owned by this controller.
+    void PostInitializeComponents() override;
+    // The world's first locally controlled player controller when it is one of ours, else null.
+    static AQPlayerController* GetFirstLocalPlayerController(const UWorld* world);
+
+    // beacons
+    // The address of a movement host this player opened; the server keeps it on target.
+    DECLARE_SERVER_RPC(ServerSetBeaconHostAddress, Reliable, WithValidation, UQBeaconMovementReplComponent*, target, FString, newBeaconHostAddress)
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
@@ -35,4 +47,5 @@ public:
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     FOnQPawnRestarted m_onPawnRestarted;
+    TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
 };

@@ -20,3 +20,6 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQChallenges, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawn, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawningDatatableRow, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQWeapon, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQBeacon, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQBeaconReplication, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQOnline, Display, All);

@@ -5,6 +5,7 @@
 #include "Core/Math/UnrealMath.h"
 #include "Core/Misc/DateTime.h"
 #include "Core/Misc/Guid.h"
+#include "Core/Misc/Url.h"
 #include "Core/Strings/Text.h"
 #include "CoreUObject/PropertyTraits.h"
 
@@ -132,6 +133,29 @@ struct TPropertyTraits<FTransform>
         out += ")";
     }
     static bool Import(const char*& buffer, FTransform& v, bool);
+};
+
+// A URL reads and writes as its full text ("host:port/Map?Opt=1#Portal"), quoted where delimited; on
+// the wire it travels field by field.
+template <>
+struct TPropertyTraits<FURL>
+{
+    static constexpr EPropertyKind Kind = EPropertyKind::Struct;
+    static FString CPPType() { return "FURL"; }
+    static bool Identical(const FURL& a, const FURL& b)
+    {
+        return a.Protocol == b.Protocol && a.Host == b.Host && a.Port == b.Port && a.Map == b.Map && a.Portal == b.Portal && a.Op == b.Op &&
+               a.Valid == b.Valid;
+    }
+    static void Serialize(FArchive& ar, FURL& v) { ar << v; }
+    static void Export(FString& out, const FURL& v, bool bDelimited) { TPropertyTraits<FString>::Export(out, v.ToString(true), bDelimited); }
+    static bool Import(const char*& buffer, FURL& v, bool bDelimited)
+    {
+        FString text;
+        if (!TPropertyTraits<FString>::Import(buffer, text, bDelimited)) return false;
+        v = FURL(nullptr, *text, TRAVEL_Absolute);
+        return v.Valid != 0;
+    }
 };
 
 template <>
