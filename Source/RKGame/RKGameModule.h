@@ -13,3 +13,5 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQPawn, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQClass, Display, All);
