@@ -1,5 +1,6 @@
 #include "QPlayerController.h"
 
+#include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QDamageFeedback.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
@@ -25,6 +26,12 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
+    c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+}
+
+void AQPlayerController::DumpActorPoolStatus()
+{
+    if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
 }
 
 QE_TeamIndex AQPlayerController::GetTeamIndex() const

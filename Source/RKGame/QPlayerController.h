@@ -59,6 +59,10 @@ public:
     // Client: a floating number for the HUD, shown only while the display is on.
     DECLARE_CLIENT_RPC(ClientAddDamageText, Unreliable, FVector, displayPosition, int32, damage, EQDamageFeedbackType, damageFeedbackType)
 
+    // console commands
+    // The status of the world's actor pools in the log; nothing without a pool manager.
+    void DumpActorPoolStatus();
+
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
     bool m_isRespawnTimerRunning = false;  // a respawn delay is pending
