@@ -369,20 +369,21 @@ void AQPlayerReplicationInfo::SetLevel(int32 level)
 
     AQPlayerController* controller = GetQPlayerController();
     if (!controller) return;
+    if (m_level != oldLevel)
+    {
+        OnRep_Level();
+        if (controller->IsProfileInitialized()) controller->GetCharacterProfileData(false).m_level = m_level;
+    }
+    // The AI levels made for this player follow his new level, also the ones computed before; after
+    // the profile took the level, since GetLevel reads it from there.
     if (UWorld* world = GetWorld())
     {
-        // The AI levels made for this player follow his new level, also the ones computed before.
         for (APawn* worldPawn : world->GetPawns())
         {
             AQPawnAI* ai = Cast<AQPawnAI>(worldPawn);
             if (UQActorLevelComponentPerPlayer* aiLevels = ai ? ai->FindComponentByClass<UQActorLevelComponentPerPlayer>() : nullptr)
                 aiLevels->RefreshLevelForPlayer(controller);
         }
-    }
-    if (m_level != oldLevel)
-    {
-        OnRep_Level();
-        if (controller->IsProfileInitialized()) controller->GetCharacterProfileData(false).m_level = m_level;
     }
 }
 
