@@ -3,7 +3,7 @@
 #pragma once
 
 #include "GameFramework/AIController.h"
-#include "DataTables/QS_CharacterDataTableRow.h"
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
 
 class AQAIController : public AAIController
 {
