@@ -65,6 +65,7 @@ void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
     world->PersistentLevel->WorldSettings = settings;
     settings->DefaultGameMode = m_gameModeClass;
     if (m_setUpWorldSettings) m_setUpWorldSettings(*settings);
+    if (m_populateServer) m_populateServer(*world);
 }
 
 std::unique_ptr<FServerNetworkNotify> FGameFrameworkNetTest::MakeServerNotify(UWorld* world)
