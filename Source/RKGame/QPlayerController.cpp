@@ -1,5 +1,7 @@
 #include "QPlayerController.h"
 
+#include "Actor/QActorPoolManager.h"
+
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/Engine.h"
@@ -16,6 +18,12 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
+    c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+}
+
+void AQPlayerController::DumpActorPoolStatus()
+{
+    if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
 }
 
 QE_TeamIndex AQPlayerController::GetTeamIndex() const

@@ -28,6 +28,10 @@ public:
     bool IsProfileInitialized() const;
     void OnPawnRestarted();
 
+    // console commands
+    // The status of the world's actor pools in the log; nothing without a pool manager.
+    void DumpActorPoolStatus();
+
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     FOnQPawnRestarted m_onPawnRestarted;

@@ -2,6 +2,7 @@
 
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "Actor/QActorPoolManager.h"
+#include "Actor/QInterface_PooledActor.h"
 #include "Components/QDecoDamageManagerComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Core/Misc/App.h"
@@ -169,7 +170,28 @@ void AQGameReplicationInfo::PostInitializeComponents()
         m_sessionId = FApp::GetSessionId();
         UE_LOG(LogQTeamGame, Display, "Server session id: %s", *m_sessionId.ToString());
     }
+    else
+    {
+        RegisterExistingPooledActors();
+    }
     OnGameReplicationInfoCreated.Broadcast(this);
+}
+
+void AQGameReplicationInfo::RegisterExistingPooledActors()
+{
+    // pooled actors that arrived before the game state have reported their index to nobody yet
+    UWorld* world = GetWorld();
+    if (!world) return;
+    checkf(m_actorPoolManager, "m_actorPoolManager");
+    TArray<AActor*> actors;
+    world->GetAllActors(actors);
+    for (AActor* actor : actors)
+    {
+        const IQInterface_PooledActor* pooled = Cast<IQInterface_PooledActor>(actor);
+        if (!pooled) continue;
+        const int32 index = pooled->GetPoolReplicationIndex();
+        if (index != -1) m_actorPoolManager->RegisterReplicatedActor(index, actor);
+    }
 }
 
 void AQGameReplicationInfo::Tick(float deltaSeconds)

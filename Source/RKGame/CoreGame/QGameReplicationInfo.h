@@ -129,6 +129,10 @@ public:
     static void ResetForTests();
 
 protected:
+    // Client: hands every pooled actor already in the world that carries a pool replication index to
+    // the actor pool manager.
+    void RegisterExistingPooledActors();
+
     UQAchievementsSystem* m_achievementSystem = nullptr;
     UQChallengesSystem* m_challengeSystem = nullptr;
     FQDemoType m_demoType = FQDemoType::NoDemo;
