@@ -9,9 +9,9 @@
 #include "Statistics/Challenges/QChallengeData.h"
 #include "Statistics/Rewards/QRewardsSystemData.h"
 
-// base becomes AQAkWorldSettings once the audio module has it
 class UQActorPoolSetup;
 
+// base becomes AQAkWorldSettings once the audio module has it
 class AQWorldSettings : public AWorldSettings
 {
     DECLARE_CLASS(AQWorldSettings, AWorldSettings)
