@@ -8,6 +8,7 @@
 #include "Core/Misc/Url.h"
 #include "Engine/EngineTypes.h"
 
+class FAudioDevice;
 class UGameInstance;
 class UPendingNetGame;
 class UWorld;
@@ -83,6 +84,14 @@ public:
     void AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
                                  const FVector2D& textScale = FVector2D(1.0f, 1.0f));
     void ClearOnScreenDebugMessages();
+
+    // ---- audio ---------------------------------------------------------------------------------
+    // Makes the main audio device from the module named by AudioDeviceModuleName (none on a dedicated
+    // server, none when the name is empty); Init calls it.
+    virtual void InitializeAudioDevice();
+    FAudioDevice* GetMainAudioDevice() const;
+    // [Audio] AudioDeviceModuleName of the engine settings.
+    FString AudioDeviceModuleName;
 
     // Frame-time statistics: the averages the metrics read.
     float GetAverageFrameTime() const { return m_averageFrameTime; }

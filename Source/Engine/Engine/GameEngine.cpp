@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 
+#include "Audio/AudioDevice.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogSuppression.h"
@@ -50,6 +51,7 @@ void UEngine::DeclareReflection(FClassBuilder& c)
 void UEngine::Init()
 {
     FMapLoader::Install();
+    InitializeAudioDevice();
     const FString singletonClassName = GameSingletonClassName.ToString();
     if (!singletonClassName.IsEmpty() && !GameSingleton)
     {
@@ -62,6 +64,18 @@ void UEngine::Init()
             UE_LOG(LogEngine, Error, "Engine config value GameSingletonClassName '%s' is not a valid class name.", *singletonClassName);
         }
     }
+}
+
+void UEngine::InitializeAudioDevice()
+{
+    if (GConfig) GConfig->GetString("Audio", "AudioDeviceModuleName", AudioDeviceModuleName, GEngineIni);
+    if (AudioDeviceModuleName.IsEmpty() || FAudioDeviceManager::GetMainAudioDevice()) return;
+    FAudioDeviceManager::CreateMainAudioDevice(FName(*AudioDeviceModuleName));
+}
+
+FAudioDevice* UEngine::GetMainAudioDevice() const
+{
+    return FAudioDeviceManager::GetMainAudioDevice();
 }
 
 void UEngine::AddReferencedObjects(FReferenceCollector& collector)
@@ -80,6 +94,7 @@ void UEngine::PreExit()
         delete context;
     }
     m_worldContexts.Reset();
+    FAudioDeviceManager::ShutdownMainAudioDevice();
 }
 
 FWorldContext& UEngine::CreateNewWorldContext(uint8 worldType)
@@ -140,6 +155,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     FGameThreadTasks::Pump();
     // after the pump, so what completed this frame is handed on this frame
     FTickableGameObject::TickObjects(deltaSeconds);
+    if (FAudioDevice* audioDevice = FAudioDeviceManager::GetMainAudioDevice()) audioDevice->Update(deltaSeconds);
     FOnScreenDebugMessages::Get().Tick(deltaSeconds);
     m_timeSinceLastPurge += deltaSeconds;
     if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)

@@ -12,6 +12,7 @@
 #include "Engine/TimerManager.h"
 #include "Engine/WorldCollision.h"
 
+class FAudioDevice;
 class AController;
 class AGameMode;
 class AGameState;
@@ -171,6 +172,8 @@ public:
     float GetTimeSeconds() const { return TimeSeconds; }
     float GetRealTimeSeconds() const { return RealTimeSeconds; }
     float GetAudioTimeSeconds() const { return AudioTimeSeconds; }
+    // The audio device this world plays through: none in a dedicated-server world (FAudioDeviceManager).
+    FAudioDevice* GetAudioDevice() const;
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
     float TimeSince(float time) const { return TimeSeconds - time; }
     bool IsPaused() const { return m_paused; }
