@@ -4,17 +4,16 @@
 #pragma once
 
 #include "CoreUObject/SoftObjectPtr.h"
-#include "Engine/WorldSettings.h"
+#include "GameFramework/QAkWorldSettings.h"
 #include "Statistics/Achievements/QAchievementData.h"
 #include "Statistics/Challenges/QChallengeData.h"
 #include "Statistics/Rewards/QRewardsSystemData.h"
 
 class UQActorPoolSetup;
 
-// base becomes AQAkWorldSettings once the audio module has it
-class AQWorldSettings : public AWorldSettings
+class AQWorldSettings : public AQAkWorldSettings
 {
-    DECLARE_CLASS(AQWorldSettings, AWorldSettings)
+    DECLARE_CLASS(AQWorldSettings, AQAkWorldSettings)
 
 public:
     using Super::Super;
