@@ -6,7 +6,7 @@
 
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QTeamIndex.h"
-#include "GameFramework/QEnginePawn.h"
+#include "GameFramework/QAkAudioEnginePawn.h"
 
 class AQPlayerController;
 class AQPlayerReplicationInfo;
@@ -18,10 +18,9 @@ struct FQDamagingActorEntry
     float m_lastDamageTime = 0.0f;
 };
 
-// base becomes AQAkAudioEnginePawn once the audio module has it
-class AQPawn : public AQEnginePawn
+class AQPawn : public AQAkAudioEnginePawn
 {
-    DECLARE_CLASS(AQPawn, AQEnginePawn)
+    DECLARE_CLASS(AQPawn, AQAkAudioEnginePawn)
 
 public:
     using Super::Super;
