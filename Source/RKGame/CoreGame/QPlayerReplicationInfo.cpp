@@ -35,10 +35,19 @@ namespace
 const FName HeroAchievement("Hero");
 const FName SuperHeroAchievement("SuperHero");
 
+// The int32 of a scaled amount, held inside the range (a float beyond it has no int32).
+int32 ToInt32(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    if (value <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+    return static_cast<int32>(value);
+}
+
 // Rounded to the nearest integer, halves up.
 int32 RoundHalfUp(float value)
 {
-    return static_cast<int32>(std::floor(value + 0.5f));
+    return ToInt32(std::floor(static_cast<double>(value) + 0.5));
 }
 
 AQGameReplicationInfo* GameStateOf(const AActor* actor)
@@ -278,13 +287,16 @@ int32 AQPlayerReplicationInfo::GiveXP(int32 XP, bool scaleToPlayerLevel, int32 s
     {
         float scaled = static_cast<float>(XP);
         const int32 level = GetLevel();
-        if (gameState && level != 0) scaled = XP + (level - 1) * XP * gameState->m_xpLevelScalingFactor;
+        if (gameState && level != 0) scaled = XP + static_cast<float>(level - 1) * XP * gameState->m_xpLevelScalingFactor;
         amount = RoundHalfUp(scaled);
     }
     else if (scaleToLevel != 0 && gameState)
     {
-        amount = static_cast<int32>(XP + (scaleToLevel - 1) * XP * gameState->m_xpLevelScalingFactor);
+        amount = ToInt32(XP + static_cast<float>(scaleToLevel - 1) * XP * gameState->m_xpLevelScalingFactor);
     }
+    if (amount < 0) amount = 0;  // a negative scaling factor or level takes no XP away
+    // saturating: XP that no longer fits stays at the largest value
+    amount = static_cast<int32>(FMath::Min<int64>(amount, static_cast<int64>(INT32_MAX) - m_xp));
     m_xp += amount;
 
     if (GetXPMissingForNextLevel() <= 0)

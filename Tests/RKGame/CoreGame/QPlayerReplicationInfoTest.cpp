@@ -53,6 +53,18 @@ TEST_F(QPlayerReplicationInfoTest, GiveXPScalesByPlayerLevelOrByTheGivenLevel)
     EXPECT_TRUE(m_log.Contains("AQPlayerReplicationInfo::GetXPRequiredForCurrentLevel() : Cannot find XP threshold for level", "LogQClass", ELogVerbosity::Warning));
 }
 
+TEST_F(QPlayerReplicationInfoTest, ExperienceSaturatesInsteadOfWrapping)
+{
+    StartServer(1);
+    ServerGameState()->m_xpLevelScalingFactor = 0.1f;
+    AQPlayerReplicationInfo* state = ServerState(0);
+    state->SetLevel(70);
+    EXPECT_EQ(state->GiveXP(2000000000, true, 0), 2147483647);  // scaled far past the range
+    EXPECT_EQ(state->GiveXP(5, false, 0), 0);
+    EXPECT_EQ(state->GetXP(), 2147483647);
+    EXPECT_EQ(Profile(0).m_xp, 2147483647);
+}
+
 TEST_F(QPlayerReplicationInfoTest, AnAwardCrossingThresholdsRaisesLevelsOneByOneUntilTheCap)
 {
     StartServer(1);
