@@ -94,7 +94,7 @@ FQPlayerCharacterSaveData& AQPlayerController::GetCharacterProfileData(bool bReq
 {
     checkf(IsProfileInitialized(), "IsProfileInitialized()");
     checkf(m_characterPersistenceComp, "m_characterPersistenceComp");
-    if (bRequestAutoSave && !HasAuthority()) m_characterPersistenceComp->RequestSave();
+    if (bRequestAutoSave) m_characterPersistenceComp->RequestSave();
     return m_characterPersistenceComp->GetCurrentProfileData()->m_saveData;
 }
 
