@@ -101,6 +101,7 @@ FString UQAudioObjectComponent::GetOwnerName() const
 
 void UQAudioObjectComponent::OnRegister()
 {
+    PrimaryComponentTick.bStartWithTickEnabled = QAkAudioDevice::GetForWorld(this) != nullptr;
     Super::OnRegister();
     RegisterWithSoundEngine();
     // nothing to keep up to date where nothing is heard
