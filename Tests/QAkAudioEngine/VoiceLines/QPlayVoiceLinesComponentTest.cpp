@@ -10,6 +10,7 @@
 #include "Library/QVoiceLineKismetFunctionLibrary.h"
 #include "Manager/QAudioManager.h"
 #include "QAkAudioEngineModule.h"
+#include "VoiceLines/QVoiceLineCategory.h"
 #include "VoiceLines/QVoiceLineRandom.h"
 
 namespace
@@ -128,6 +129,35 @@ TEST_F(QPlayVoiceLinesComponentTest, RestartingReplacesThePlayingLineWhichEndsUn
     EXPECT_EQ(m_serverListener->m_finished, TArray<bool>({false, true}));
     AdvanceSeconds(2.0f);
     EXPECT_EQ(m_serverListener->m_finished.Num(), 2);
+}
+
+TEST_F(QPlayVoiceLinesComponentTest, ALineOfAHigherPriorityCategoryCutsOffTheOneThatPlays)
+{
+    UQVoiceLineCategory* bark = NewObject<UQVoiceLineCategory>();
+    UQVoiceLineCategory* story = NewObject<UQVoiceLineCategory>();
+    bark->m_priority = 1;
+    story->m_priority = 5;
+    UQVoiceLineUnique* barkLine = QAkAudioTest::MakeLine("VO_Bark", 2.0f);
+    UQVoiceLineUnique* storyLine = QAkAudioTest::MakeLine("VO_Story", 2.0f);
+    UQVoiceLineUnique* plainLine = QAkAudioTest::MakeLine("VO_Plain", 2.0f);
+    barkLine->m_category = bark;
+    storyLine->m_category = story;
+    StartWithPawn(barkLine);
+    FQVoiceLineEvent& storyEvent = const_cast<UQGenericVoiceLineSet*>(Server()->GetGenericVoiceLineSet())->AddEvent(FName("OnStory"));
+    storyEvent.AddVoiceLine(storyLine);
+
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(FName("OnStory"), nullptr, false, false, QVLAT_None));
+    EXPECT_EQ(Server()->GetCurrentVoiceLine(), storyLine);
+    EXPECT_EQ(m_serverListener->m_finished, TArray<bool>({false}));
+    // neither a lower nor an equal line cuts the story off
+    EXPECT_FALSE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));
+    EXPECT_FALSE(Server()->PlayVoiceLineForEvent(FName("OnStory"), nullptr, false, false, QVLAT_None));
+    Server()->StopCurrentVoiceLine();
+    EXPECT_TRUE(Server()->PlayVoiceLineImmediately(plainLine, QVLAT_None));
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));  // bark outranks none
+    barkLine->m_category = nullptr;
+    storyLine->m_category = nullptr;
 }
 
 TEST_F(QPlayVoiceLinesComponentTest, StoppingOnDeathStopsTheLineOnEveryCopy)
