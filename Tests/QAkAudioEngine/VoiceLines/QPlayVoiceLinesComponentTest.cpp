@@ -4,6 +4,7 @@
 #include "QAkAudioEngine/TestSupport/QAkAudioTestSupport.h"
 
 #include "Components/QAudioObjectComponent.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Debug/OnScreenDebugMessages.h"
 #include "GameplayContext/QGameplayContextInformation.h"
@@ -78,6 +79,22 @@ TEST_F(QPlayVoiceLinesComponentTest, ALineWithoutSoundDataStillEndsAfterItsLengt
     UQVoiceLineUnique* line = QAkAudioTest::MakeLine("VO_Silent", 0.5f, nullptr);
     StartWithPawn(line);
     EXPECT_TRUE(Client()->PlayVoiceLineImmediately(line, QVLAT_2D_Radio));
+    AdvanceSeconds(0.4f);
+    EXPECT_TRUE(m_clientListener->m_finished.IsEmpty());
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_clientListener->m_finished, TArray<bool>({true}));
+}
+
+TEST_F(QPlayVoiceLinesComponentTest, ALineWhoseBankIsMissingIsSilentLogsTheBankAndStillEndsAfterItsLength)
+{
+    UQVoiceLineUnique* line = QAkAudioTest::MakeLine("VO_NoBank", 0.5f, QAkAudioTest::MakeEvent("Play_VO_NoBank", 0.5f, 777));
+    StartWithPawn(line);
+    SoundEngine().SetBankDirectory("/nonexistent/banks");
+    EXPECT_TRUE(Client()->PlayVoiceLineImmediately(line, QVLAT_3D_Default));
+    EXPECT_EQ(SoundEngine().CountCalls("PostEvent"), 0);
+    EXPECT_EQ(SoundEngine().CountCalls("LoadBank", "777"), 1);
+    FGameThreadTasks::Pump();
+    EXPECT_TRUE(m_log.Contains("Sound bank 777.bnk not found", "LogAkAudio", ELogVerbosity::Error));
     AdvanceSeconds(0.4f);
     EXPECT_TRUE(m_clientListener->m_finished.IsEmpty());
     AdvanceSeconds(0.2f);
