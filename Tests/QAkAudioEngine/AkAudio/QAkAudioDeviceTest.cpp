@@ -8,6 +8,7 @@
 #include "Components/QAudioObjectComponent.h"
 #include "Components/QAudioOccluderComponent.h"
 #include "Core/Misc/App.h"
+#include "Core/Misc/CommandLine.h"
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/Paths.h"
 #include "Core/Platform/GameThreadTasks.h"
@@ -106,6 +107,18 @@ TEST_F(QAkAudioDeviceTest, AnEventOfABankNotLoadedAnswersZeroStartsTheLoadAndPla
     EXPECT_NE(first, AK_INVALID_PLAYING_ID);
     EXPECT_NE(second, first);
     EXPECT_EQ(m_device->GetSoundEngine().CountCalls("PostEvent", "Play_Banked"), 2);
+}
+
+TEST_F(QAkAudioDeviceTest, WithoutBNKFilesEveryBankCountsAsLoaded)
+{
+    const FString savedCommandLine = FCommandLine::Get();
+    FCommandLine::Set("-NoBNKFiles");
+    m_device = QAkAudioTest::InstallDevice();
+    FCommandLine::Set(*savedCommandLine);
+    EXPECT_FALSE(m_device->UsesBNKFiles());
+    UQAudioObjectComponent* object = SpawnAudioActor("Speaker", FVector::ZeroVector);
+    EXPECT_NE(m_device->PostEvent(object, QAkAudioTest::MakeEvent("Play_Unbanked", 0.0f, 999)), AK_INVALID_PLAYING_ID);
+    EXPECT_EQ(m_device->GetSoundEngine().CountCalls("LoadBank"), 0);
 }
 
 TEST_F(QAkAudioDeviceTest, PostingNeedsEventAndRegisteredComponentAndNamedPostsHandTheCookieOrTheComponent)
