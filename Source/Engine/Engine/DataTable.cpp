@@ -30,25 +30,6 @@ UObject* CreateDataTableAsset(const FAssetLoadContext& context)
 
 const bool GRegistered = (FAssetLoader::RegisterAssetType("DataTable", &CreateDataTableAsset), true);
 
-// "/Script/RKGame.QFooRow", "QFooRow" or the C++ name "FQFooRow".
-UScriptStruct* FindRowStructByName(const FString& text)
-{
-    FString name = text.TrimStartAndEnd();
-    if (name.IsEmpty()) return nullptr;
-    const bool bHasPath = name.Contains(".");
-    UObject* outer = bHasPath ? nullptr : ANY_PACKAGE;
-    if (UScriptStruct* found = FindObject<UScriptStruct>(outer, *name)) return found;
-    // the engine keeps struct names without the C++ prefix letter
-    int32 dot = INDEX_NONE;
-    const int32 nameStart = name.FindLastChar('.', dot) ? dot + 1 : 0;
-    if (name.Len() > nameStart + 1 && name[nameStart] == 'F' && std::isupper(static_cast<unsigned char>(name[nameStart + 1])))
-    {
-        const FString stripped = name.Left(nameStart) + name.Mid(nameStart + 1);
-        return FindObject<UScriptStruct>(outer, *stripped);
-    }
-    return nullptr;
-}
-
 // Turns the references of a row into references the collector sees.
 class FRowReferenceCollector final : public FReferenceVisitor
 {
@@ -110,6 +91,24 @@ bool IsNumericKind(EPropertyKind kind)
 }
 
 UDataTable::UDataTable(const FObjectInitializer& init) : Super(init) {}
+
+UScriptStruct* UDataTable::FindRowStructByName(const FString& text)
+{
+    FString name = text.TrimStartAndEnd();
+    if (name.IsEmpty()) return nullptr;
+    const bool bHasPath = name.Contains(".");
+    UObject* outer = bHasPath ? nullptr : ANY_PACKAGE;
+    if (UScriptStruct* found = FindObject<UScriptStruct>(outer, *name)) return found;
+    // the engine keeps struct names without the C++ prefix letter
+    int32 dot = INDEX_NONE;
+    const int32 nameStart = name.FindLastChar('.', dot) ? dot + 1 : 0;
+    if (name.Len() > nameStart + 1 && name[nameStart] == 'F' && std::isupper(static_cast<unsigned char>(name[nameStart + 1])))
+    {
+        const FString stripped = name.Left(nameStart) + name.Mid(nameStart + 1);
+        return FindObject<UScriptStruct>(outer, *stripped);
+    }
+    return nullptr;
+}
 
 UDataTable::~UDataTable()
 {
@@ -189,8 +188,13 @@ uint8* UDataTable::AllocateRow() const
 
 void UDataTable::FreeRow(uint8* row) const
 {
+    if (row) FreeRowWithOps(*m_rowOps, row);
+}
+
+void UDataTable::FreeRowWithOps(const FPropertyTypeOps& ops, uint8* row)
+{
     if (!row) return;
-    m_rowOps->Destruct(row);
+    ops.Destruct(row);
     std::free(row);
 }
 

@@ -61,6 +61,9 @@ public:
     void SetRowStruct(UScriptStruct* rowStruct);
     // Whether rows are the given struct or derive from it.
     bool IsRowStructA(const UScriptStruct* rowStruct) const { return m_rowStruct && m_rowStruct->IsChildOf(rowStruct); }
+    // A row struct as content names it: "/Script/RKGame.QFooRow", "QFooRow" or the C++ name "FQFooRow";
+    // null when there is none of that name.
+    static UScriptStruct* FindRowStructByName(const FString& text);
 
     // @name editing
     // Copies row (which must be of the row struct's type) in under the name, replacing a row of that
@@ -93,6 +96,8 @@ protected:
     bool CheckRowType(const UScriptStruct* requested, const FString& contextString) const;
     uint8* AllocateRow() const;
     void FreeRow(uint8* row) const;
+    // Frees a row made by AllocateRow with the ops it was made with (which may not be m_rowOps any more).
+    static void FreeRowWithOps(const FPropertyTypeOps& ops, uint8* row);
     // After a row was read (from a file or an archive): the row struct's post-serialize hook.
     void RunPostSerialize(uint8* row, const FArchive& ar) const;
 

@@ -1,0 +1,3 @@
+#include "Components/QReplicatedComponentManager.h"
+
+IMPLEMENT_CLASS(UQReplicatedComponentManager, "/Script/RKGame", CLASS_None)
