@@ -76,6 +76,7 @@ bool QAkAudioDevice::Init()
 void QAkAudioDevice::Update(float deltaSeconds)
 {
     if (!m_soundEngine.IsInitialized()) return;
+    m_soundEngine.RemovePlaybacksOfGoneWorlds();
     UpdateOcclusion();
 }
 

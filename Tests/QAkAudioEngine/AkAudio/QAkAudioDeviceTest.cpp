@@ -156,6 +156,19 @@ TEST_F(QAkAudioDeviceTest, AnEventEndsAfterItsLengthOnTheWorldClock)
     EXPECT_EQ(ends, 1);
 }
 
+TEST_F(QAkAudioDeviceTest, PlaybacksWaitingOnAWorldThatIsGoneAreForgotten)
+{
+    UWorld* level = UWorld::CreateWorld(EWorldType::Game, "/Game/Maps/AudioDeviceGone");
+    level->SetNetMode(NM_Client);
+    m_device->PostEventOnGameObject(QAkAudioDevice::DeviceGameObjectId, QAkAudioTest::MakeEvent("Play_Music_Loop", 60.0f), level, AK_EndOfEvent);
+    m_device->PostEventOnGameObject(QAkAudioDevice::DeviceGameObjectId, QAkAudioTest::MakeEvent("Play_Music_Loop", 60.0f), m_world, AK_EndOfEvent);
+    EXPECT_EQ(m_device->GetSoundEngine().NumPlaying(), 2);
+    level->DestroyWorld();
+    CollectGarbage();
+    m_device->Update(1.0f / 30.0f);
+    EXPECT_EQ(m_device->GetSoundEngine().NumPlaying(), 1);
+}
+
 TEST_F(QAkAudioDeviceTest, ParametersGoToTheComponentsObjectOrGloballyAndANullParameterDoesNothing)
 {
     UQAudioObjectComponent* object = SpawnAudioActor("Zombie", FVector::ZeroVector);

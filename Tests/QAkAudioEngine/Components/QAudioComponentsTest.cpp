@@ -8,6 +8,7 @@
 #include "Components/QAudioRegionComponent.h"
 #include "Components/QAudioRegionOpeningComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
 
 namespace
 {
@@ -55,6 +56,27 @@ TEST_F(QAudioComponentsTest, AudioObjectsRegisterOnlyWhereSoundIsHeardAndFollowT
     clientAudio->UnregisterComponent();
     EXPECT_EQ(SoundEngine().FindGameObject(id), nullptr);
     EXPECT_TRUE(Device()->GetAudioObjects().IsEmpty());
+}
+
+TEST_F(QAudioComponentsTest, OnAnActorWithoutCharacterMeshTheObjectFollowsItsFirstMesh)
+{
+    StartServer(1);
+    ANetTestActor* serverVehicle = SpawnReplicated<ANetTestActor>();
+    Tick();
+    ANetTestActor* vehicle = FindClientCopy(0, serverVehicle);
+    UStaticMeshComponent* body = AddComponent<UStaticMeshComponent>(vehicle, FVector(0, 0, 50));
+    UQAudioObjectComponent* engine = AddComponent<UQAudioObjectComponent>(vehicle, FVector::ZeroVector);
+    EXPECT_EQ(engine->GetAttachParent(), body);
+
+    // an audio object that is the root is not hung below a mesh of its own actor
+    ANetTestActor* serverRadio = SpawnReplicated<ANetTestActor>();
+    Tick();
+    AActor* radio = FindClientCopy(0, serverRadio);
+    UQAudioObjectComponent* root = NewObject<UQAudioObjectComponent>(radio);
+    radio->SetRootComponent(root);
+    AddComponent<UStaticMeshComponent>(radio, FVector::ZeroVector);
+    root->RegisterComponent();
+    EXPECT_EQ(root->GetAttachParent(), nullptr);
 }
 
 TEST_F(QAudioComponentsTest, TheDefaultAudioObjectIsTheActorsAudioObject)
