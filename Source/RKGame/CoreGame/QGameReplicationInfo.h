@@ -10,7 +10,7 @@
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
 #include "CoreGame/QFastNameArray.h"
-#include "GameFramework/GameState.h"
+#include "GameFramework/QAkGameState.h"
 #include "Net/RemoteCall.h"
 #include "Statistics/Achievements/QAchievementData.h"
 #include "Statistics/Challenges/QChallengeData.h"
@@ -34,10 +34,9 @@ class UQSlomoManager;
 // Raised at the end of every game state's PostInitializeComponents, on every machine.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnGameReplicationInfoCreated, AQGameReplicationInfo*);
 
-// base becomes AQAkGameState once the audio module has it
-class AQGameReplicationInfo : public AGameState
+class AQGameReplicationInfo : public AQAkGameState
 {
-    DECLARE_CLASS(AQGameReplicationInfo, AGameState)
+    DECLARE_CLASS(AQGameReplicationInfo, AQAkGameState)
 
 public:
     explicit AQGameReplicationInfo(const FObjectInitializer& init);
@@ -72,6 +71,10 @@ public:
     // The game-wide damage rule: whether the instigator may damage the pawn.
     virtual bool CanDealDamage(AQPawn* damagedPawn, AController* eventInstigator) const;
     const FGuid& GetSessionId() const { return m_sessionId; }
+    // Server: the team actor of the index (the array grows with empty entries); a negative index does nothing.
+    virtual void SetTeam(int32 index, AQTeamInfo* team);
+    // The team actor of the index; none (after an ensure) outside the array.
+    AQTeamInfo* GetTeam(int32 index) const;
     const FQFastNameArray& GetCommandLineFlags() const { return m_commandLineFlags; }
 
     DECLARE_MULTICAST_RPC(MulticastSetDialogueManagerDefaultText, Reliable, FString, text)
