@@ -1,0 +1,201 @@
+#include "Online/QBeaconManager.h"
+
+#include "GameFramework/GameState.h"
+#include "GameFramework/PlayerState.h"
+#include "Online/QBeaconClient.h"
+#include "Online/QBeaconHost.h"
+#include "Online/QBeaconHostObject.h"
+#include "QPlayerController.h"
+#include "RKGameModule.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+
+namespace
+{
+FString HostPart(const FString& address)
+{
+    const int32 colon = address.Find(":", ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+    return colon == INDEX_NONE ? address : address.Left(colon);
+}
+
+// Each client world of the fixture says it is reachable where the server sees its connection come
+// from, as separate machines would.
+class QBeaconManagerTest : public FGameFrameworkNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameFrameworkNetTest::SetUp();
+        LogQBeacon.SetVerbosity(ELogVerbosity::Log);
+        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
+            for (int32 i = 0; i < NumClients(); ++i)
+            {
+                UNetConnection* connection = ServerConnectionOf(i);
+                if (ClientWorld(i) == world && connection) return HostPart(connection->LowLevelGetRemoteAddress());
+            }
+            return FString();
+        });
+    }
+    void TearDown() override
+    {
+        LogQBeacon.SetVerbosity(ELogVerbosity::Display);
+        FGameFrameworkNetTest::TearDown();
+    }
+
+    AQBeaconManager* ServerManagerOf(int32 client) const
+    {
+        AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(client));
+        return controller ? controller->m_beaconManager.Get() : nullptr;
+    }
+    template <typename T>
+    TArray<T*> ActorsOf(UWorld* world) const
+    {
+        TArray<T*> result;
+        world->GetActorsOfClass(result);
+        return result;
+    }
+};
+}
+
+TEST_F(QBeaconManagerTest, EveryClientMeetsEveryOtherAndTheyPingEveryThirtySeconds)
+{
+    StartServer(3);
+    AdvanceSeconds(3.0f);
+    TArray<int32> ports;
+    for (int32 i = 0; i < 3; ++i)
+    {
+        AQBeaconManager* manager = ServerManagerOf(i);
+        ASSERT_NE(manager, nullptr);
+        ports.Add(manager->m_beaconPort);
+        // the server itself opens no beacon
+        EXPECT_FALSE(manager->m_beaconHost.IsValid());
+        EXPECT_FALSE(manager->m_beaconClient.IsValid());
+        EXPECT_EQ(manager->m_beaconHostUrl.Port, manager->m_beaconPort);
+    }
+    ports.Sort();
+    EXPECT_EQ(ports, TArray<int32>({15001, 15002, 15003}));
+
+    for (int32 i = 0; i < 3; ++i)
+    {
+        // one host with two peers, and two client beacons out
+        TArray<AQBeaconHostObject*> hostObjects = ActorsOf<AQBeaconHostObject>(ClientWorld(i));
+        ASSERT_EQ(hostObjects.Num(), 1) << "client " << i;
+        EXPECT_EQ(hostObjects[0]->m_clientActors.Num(), 2) << "client " << i;
+        int32 open = 0;
+        for (AQBeaconManager* manager : ActorsOf<AQBeaconManager>(ClientWorld(i)))
+        {
+            if (AQBeaconClient* client = manager->m_beaconClient.Get())
+            {
+                EXPECT_FALSE(manager->m_beaconHost.IsValid());
+                if (client->GetConnectionState() == EBeaconConnectionState::Open) ++open;
+            }
+        }
+        EXPECT_EQ(open, 2) << "client " << i;
+    }
+    EXPECT_EQ(m_log.Count("Ping on client:", "LogBeacon"), 6);
+    EXPECT_EQ(m_log.Count("Pong on host:", "LogBeacon"), 6);
+    // the links came up within the first three seconds: the next round is due 30 s after each pong
+    AdvanceSeconds(26.0f);
+    EXPECT_EQ(m_log.Count("Ping on client:", "LogBeacon"), 6);
+    AdvanceSeconds(5.0f);
+    EXPECT_EQ(m_log.Count("Ping on client:", "LogBeacon"), 12);
+    EXPECT_EQ(m_log.Count("Pong on host:", "LogBeacon"), 12);
+}
+
+TEST_F(QBeaconManagerTest, PortsAreHandedOutOncePerManagerAndFreedWithIt)
+{
+    StartServer(1);
+    AdvanceSeconds(1.0f);
+    ASSERT_EQ(ServerManagerOf(0)->m_beaconPort, 15001);
+    // eleven more managers take the rest of the twelve ports; a twelfth finds none
+    TArray<AQBeaconManager*> managers;
+    for (int32 i = 0; i < 12; ++i) managers.Add(SpawnReplicated<AQBeaconManager>());
+    Tick();
+    for (AQBeaconManager* manager : managers) manager->ServerRequestHostBeaconPort();
+    for (int32 i = 0; i < 11; ++i) EXPECT_EQ(managers[i]->m_beaconPort, 15002 + i);
+    EXPECT_EQ(managers[11]->m_beaconPort, 0);
+    EXPECT_EQ(m_log.Count("Server couldn't find free port for network Guid:", "LogQBeacon", ELogVerbosity::Error), 1);
+    // the table is filled once for the whole process
+    EXPECT_EQ(AQBeaconManager::GetBeaconPortsMap().Num(), 12);
+
+    // asking again keeps the port, even with a lower one free
+    managers[0]->Destroy();
+    EXPECT_TRUE(m_log.Contains("Beacon Manager clearing up Port: 15002"));
+    managers[5]->ServerRequestHostBeaconPort();
+    EXPECT_EQ(managers[5]->m_beaconPort, 15007);
+    // the freed port goes to the next who asks
+    managers[11]->ServerRequestHostBeaconPort();
+    EXPECT_EQ(managers[11]->m_beaconPort, 15002);
+
+    // a manager without a port has nothing to free
+    AQBeaconManager* portless = SpawnReplicated<AQBeaconManager>();
+    portless->Destroy();
+    EXPECT_EQ(m_log.Count("Beacon Manager destroyed on Server but no port mapping found to clear, ListenPort: 0", "LogQBeacon", ELogVerbosity::Error), 1);
+}
+
+TEST_F(QBeaconManagerTest, TheServerTakesOnlyThePlayersOwnHostAddress)
+{
+    StartServer(2);
+    AdvanceSeconds(2.0f);
+    AQBeaconManager* manager = ServerManagerOf(0);
+    ASSERT_NE(manager, nullptr);
+    const FURL reported = manager->m_beaconHostUrl;
+    const FString ownHost = HostPart(ServerConnectionOf(0)->LowLevelGetRemoteAddress());
+    ASSERT_EQ(reported.Host, ownHost);
+    const FString otherHost = HostPart(ServerConnectionOf(1)->LowLevelGetRemoteAddress());
+    struct FCase
+    {
+        FString url;
+        bool bAccepted;
+    };
+    const int32 port = manager->m_beaconPort;
+    const FCase cases[] = {
+        {FString::Printf("%s:%d", *ownHost, port), true},
+        {FString::Printf("%s:%d?SessionId=abc-123?ConnectionString=steam.%s", *ownHost, port, *ownHost), true},
+        {FString::Printf("%s:%d", *otherHost, port), false},      // another player's machine
+        {FString::Printf("10.1.2.3:%d", port), false},            // anywhere else
+        {FString::Printf("%s:%d", *ownHost, port + 1), false},    // a port not assigned
+        {FString::Printf("%s:%d/Map", *ownHost, port), false},
+        {FString::Printf("%s:%d?ConnectionString=steam.10.1.2.3", *ownHost, port), false},
+        {FString::Printf("%s:%d?SessionId=a/b", *ownHost, port), false},
+        {FString::Printf("%s:%d?Game=Other", *ownHost, port), false},
+    };
+    for (const FCase& c : cases)
+    {
+        const FURL url(nullptr, *c.url, TRAVEL_Absolute);
+        EXPECT_EQ(manager->IsAcceptableHostUrl(url), c.bAccepted) << *c.url;
+    }
+    manager->ServerNotifyHostObjectCreated(FURL(nullptr, "10.1.2.3:15001", TRAVEL_Absolute));
+    EXPECT_EQ(manager->m_beaconHostUrl.Host, ownHost);
+    EXPECT_TRUE(m_log.Contains("ServerNotifyHostObjectCreated: refused host url", "LogQBeacon", ELogVerbosity::Warning));
+}
+
+TEST_F(QBeaconManagerTest, APeerMayNameItselfOnlyAsAnotherPlayerOfTheGame)
+{
+    StartServer(2);
+    AdvanceSeconds(2.0f);
+    TArray<AQBeaconHostObject*> hostObjects = ActorsOf<AQBeaconHostObject>(ClientWorld(0));
+    ASSERT_EQ(hostObjects.Num(), 1);
+    ASSERT_EQ(hostObjects[0]->m_clientActors.Num(), 1);
+    AQBeaconClient* peer = hostObjects[0]->m_clientActors[0];
+    // the players as client 0 knows them
+    AGameState* gameState = ClientWorld(0)->GetGameState();
+    ASSERT_NE(gameState, nullptr);
+    ASSERT_EQ(gameState->PlayerArray.Num(), 2);
+    const APlayerState* own = ClientController(0)->PlayerState;
+    for (APlayerState* playerState : gameState->PlayerArray)
+    {
+        const FString id = playerState == own ? "own-player" : "other-player";
+        playerState->UniqueId = FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(id)));
+    }
+    const auto Id = [](const char* text) { return FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
+    peer->m_clientNetId.Reset();
+    m_log.Clear();
+    peer->SetClientNetId_Implementation(Id("stranger"));
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    peer->SetClientNetId_Implementation(Id("own-player"));
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 2);
+    peer->SetClientNetId_Implementation(Id("other-player"));
+    ASSERT_TRUE(peer->m_clientNetId.IsValid());
+    EXPECT_EQ(peer->m_clientNetId->ToString(), "other-player");
+}
