@@ -1,3 +1,5 @@
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
 #include "CoreUObject/CoreUObject.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +47,23 @@ TEST(CoreTypeTraitsTest, PartialAndBadFields)
     EXPECT_EQ(v, FVector(9.0f, 9.0f, 1.5f));  // a refused import changes nothing
     const char* garbage = "(X=abc)";
     EXPECT_FALSE(GetTypeOps<FVector>().ImportText(garbage, &v, false));
+}
+
+TEST(CoreTypeTraitsTest, UrlsTravelAsTheirTextAndFieldByField)
+{
+    const FURL url(nullptr, "10.0.0.7:15003?SessionId=abc?ConnectionString=steam.10.0.0.7", TRAVEL_Absolute);
+    ExpectRoundTrip(url);
+    const FPropertyTypeOps& ops = GetTypeOps<FURL>();
+    FURL other(nullptr, "10.0.0.7:15004", TRAVEL_Absolute);
+    EXPECT_FALSE(ops.Identical(&url, &other));
+    // the wire form keeps every field
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    FURL copy = url;
+    ops.Serialize(writer, &copy);
+    FURL read;
+    FMemoryReader reader(bytes);
+    ops.Serialize(reader, &read);
+    EXPECT_TRUE(ops.Identical(&url, &read));
+    EXPECT_STREQ(read.GetOption("SessionId=", ""), "abc");
 }
