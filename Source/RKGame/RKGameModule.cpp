@@ -1,3 +1,11 @@
 #include "RKGameModule.h"
 
 DEFINE_LOG_CATEGORY(LogRKGame);
+DEFINE_LOG_CATEGORY(LogQTeamGame);
+DEFINE_LOG_CATEGORY(LogQCharacterProfile);
+DEFINE_LOG_CATEGORY(LogQStatistics);
+DEFINE_LOG_CATEGORY(LogQAI);
+DEFINE_LOG_CATEGORY(LogQAchievements);
+DEFINE_LOG_CATEGORY(LogQPlayerController);
+DEFINE_LOG_CATEGORY(LogQContentPreloader);
+DEFINE_LOG_CATEGORY(LogQReplicationManager);

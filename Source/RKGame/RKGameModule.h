@@ -1,7 +1,16 @@
 // The game module. Its classes register themselves when the module is linked; this file holds what
-// belongs to the module as a whole.
+// belongs to the module as a whole: its log categories, shared by its areas. Each area logs under its
+// own category so that a server operator can raise or lower one area's verbosity from the command line.
 #pragma once
 
 #include "Core/CoreMinimal.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRKGame, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQCharacterProfile, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQStatistics, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQReplicationManager, Display, All);

@@ -6,8 +6,6 @@
 #include "Engine/Level.h"
 #include "Net/UnrealNetwork.h"
 
-DEFINE_LOG_CATEGORY(LogQPlayerController);
-
 IMPLEMENT_CLASS(UQPlayerReplicatedComponentManager, "/Script/RKGame", CLASS_None)
 
 namespace

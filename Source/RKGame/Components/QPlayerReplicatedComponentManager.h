@@ -11,12 +11,11 @@
 #include "Components/QRepManagerDataArray.h"
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
+#include "RKGameModule.h"
 
 class ULevel;
 class UQReplicatedActorComponent;
 struct FQReplicatedPropertyDefinition;
-
-DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
 
 class UQPlayerReplicatedComponentManager : public UActorComponent
 {

@@ -4,9 +4,7 @@
 #include "Components/QReplicatedComponentManager.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
-#include "GameFramework/PlayerController.h"
-
-DEFINE_LOG_CATEGORY(LogQReplicationManager);
+#include "QPlayerController.h"
 
 IMPLEMENT_CLASS(UQReplicatedActorComponent, "/Script/RKGame", CLASS_None)
 
@@ -185,9 +183,10 @@ FQReplicatedActorData UQReplicatedActorComponent::GetProperty(FName propertyName
     for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
     {
         if (!player || !player->IsLocalController()) continue;
-        const UQPlayerReplicatedComponentManager* playerManager = UQReplicatedComponentManager::GetPlayerManager(player);
-        if (!playerManager) break;
-        const TArray<FQRepManagerItemEntry>& items = playerManager->GetManagedData().Items;
+        const AQPlayerController* qPlayer = Cast<AQPlayerController>(player);
+        if (!qPlayer) break;
+        check(qPlayer->m_playerRepManagerComp);
+        const TArray<FQRepManagerItemEntry>& items = qPlayer->m_playerRepManagerComp->GetManagedData().Items;
         if (items.IsValidIndex(definition->m_dataIndex)) return items[definition->m_dataIndex].m_data;
         break;
     }

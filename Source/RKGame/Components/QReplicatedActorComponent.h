@@ -13,8 +13,7 @@
 #include "Components/QReplicatedPropertyDefinition.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Engine/ActorComponent.h"
-
-DECLARE_LOG_CATEGORY_EXTERN(LogQReplicationManager, Display, All);
+#include "RKGameModule.h"
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQOnPropertyRepNotify, FName, propertyName);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQOnReplicatedEvent, FName, eventName, const FQReplicatedActorData&, repData);

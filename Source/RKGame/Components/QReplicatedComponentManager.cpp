@@ -4,9 +4,9 @@
 #include "Components/QReplicatedActorComponent.h"
 #include "Engine/Actor.h"
 #include "Engine/Level.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
-#include "GameFramework/GameState.h"
-#include "GameFramework/PlayerController.h"
+#include "QPlayerController.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDelegates.h"
 #include "Net/NetDriver.h"
@@ -35,13 +35,14 @@ UQReplicatedComponentManager* UQReplicatedComponentManager::GetInstance(const UW
         UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager::GetInstance: world is invalid");
         return nullptr;
     }
-    const AGameState* gameState = world->GetGameState();
-    return gameState ? gameState->FindComponentByClass<UQReplicatedComponentManager>() : nullptr;
+    const AQGameReplicationInfo* gameState = world->GetGameState<AQGameReplicationInfo>();
+    return gameState ? gameState->m_replicatedComponentManager : nullptr;
 }
 
 UQPlayerReplicatedComponentManager* UQReplicatedComponentManager::GetPlayerManager(const APlayerController* player)
 {
-    return player ? player->FindComponentByClass<UQPlayerReplicatedComponentManager>() : nullptr;
+    const AQPlayerController* qPlayer = Cast<AQPlayerController>(player);
+    return qPlayer ? qPlayer->m_playerRepManagerComp : nullptr;
 }
 
 bool UQReplicatedComponentManager::HasAuthority() const
@@ -56,6 +57,7 @@ void UQReplicatedComponentManager::InitializeComponent()
     if (!HasAuthority() || HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return;
     FNetDelegates::OnServerLevelVisibilityChanged.AddWeakLambda(
         this, [this](APlayerController* player, FName packageName, bool visible) { OnServerLevelVisibilityUpdated(player, packageName, visible); });
+    AQPlayerController::OnPlayerControllerDestroyed.AddWeakLambda(this, [this](AQPlayerController* player) { RemovePlayer(player); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -162,6 +164,8 @@ void UQReplicatedComponentManager::OnServerLevelVisibilityUpdated(APlayerControl
                *levelPackageName.ToString());
         return;
     }
+    // every player controller of the game is ours; another has no records to keep
+    if (!Cast<AQPlayerController>(player)) return;
     UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
     check(playerManager);
     if (visible)

@@ -34,10 +34,10 @@ public:
 
     // The world's manager (the game state's), or null. A Warning for no world.
     static UQReplicatedComponentManager* GetInstance(const UWorld* world);
-    // The player's per-player manager (every player controller of the game has one), or null.
+    // The player's per-player manager (every AQPlayerController has one), or null.
     static UQPlayerReplicatedComponentManager* GetPlayerManager(const APlayerController* player);
 
-    // Server: binds the level-visibility and controller-destroyed events.
+    // Server: binds the level-visibility event and AQPlayerController::OnPlayerControllerDestroyed.
     void InitializeComponent() override;
 
     // ---- players (server) ------------------------------------------------------------------

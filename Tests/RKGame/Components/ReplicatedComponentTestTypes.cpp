@@ -4,38 +4,8 @@
 #include "Engine/Level.h"
 #include "Engine/WorldSettings.h"
 
-IMPLEMENT_CLASS(ARepTestGameState, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(ARepTestPlayerController, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(ARepTestGameMode, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(ARepTestActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(URepTestListener, "/Script/RKGameTests", CLASS_None)
-
-ARepTestGameState::ARepTestGameState(const FObjectInitializer& init) : Super(init)
-{
-    m_replicatedComponentManager = CreateDefaultSubobject<UQReplicatedComponentManager>("ReplicatedComponentManager");
-}
-
-ARepTestPlayerController::ARepTestPlayerController(const FObjectInitializer& init) : Super(init)
-{
-    m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
-}
-
-void ARepTestPlayerController::ReceivedPlayer()
-{
-    Super::ReceivedPlayer();
-    if (IsNetMode(NM_DedicatedServer) || IsNetMode(NM_ListenServer))
-    {
-        UQReplicatedComponentManager* manager = UQReplicatedComponentManager::GetInstance(GetWorld());
-        check(manager);
-        manager->AddPlayer(this);
-    }
-}
-
-ARepTestGameMode::ARepTestGameMode(const FObjectInitializer& init) : Super(init)
-{
-    GameStateClass = ARepTestGameState::StaticClass();
-    PlayerControllerClass = ARepTestPlayerController::StaticClass();
-}
 
 ARepTestActor::ARepTestActor(const FObjectInitializer& init) : Super(init)
 {
@@ -89,22 +59,21 @@ int32 URepTestListener::Count(const FString& entry) const
 
 void FRepNetTest::SetUp()
 {
-    FNetTestFixture::SetUp();
+    FGameFrameworkNetTest::SetUp();
     FStatsRegistry::Get().ResetAll();
-    m_useGameMode = true;
 }
 
 void FRepNetTest::TearDown()
 {
     for (URepTestListener* listener : m_listeners) listener->RemoveFromRoot();
     m_listeners.Reset();
-    FNetTestFixture::TearDown();
+    FGameFrameworkNetTest::TearDown();
     FStatsRegistry::Get().ResetAll();
 }
 
 void FRepNetTest::PopulateWorld(UWorld* world, bool bServer)
 {
-    if (bServer) world->GetWorldSettings()->DefaultGameMode = ARepTestGameMode::StaticClass();
+    FGameFrameworkNetTest::PopulateWorld(world, bServer);
     // the server shows every level; the clients start without the streamed one
     m_subLevels.Add(world, AddSubLevel(world, bServer));
 }

@@ -1,42 +1,13 @@
-// Fixture classes for the game's own replication scheme, on engine framework classes: a game state
-// carrying the game-wide manager, a player controller carrying the per-player manager and joining the
-// game-wide one when it receives its player, an actor with a replicated actor component, and a
-// listener that records the component's two events.
+// Fixture classes for the game's own replication scheme: an actor with a replicated actor component,
+// a listener that records the component's two events, and the game's framework over the loopback
+// network (its game state carries the game-wide manager, its player controllers the per-player ones)
+// with a streamed level.
 #pragma once
 
 #include "Components/QPlayerReplicatedComponentManager.h"
 #include "Components/QReplicatedActorComponent.h"
 #include "Components/QReplicatedComponentManager.h"
-#include "GameFramework/GameMode.h"
-#include "GameFramework/GameState.h"
-#include "TestUtilities/NetTestFixture.h"
-
-class ARepTestGameState : public AGameState
-{
-    DECLARE_CLASS(ARepTestGameState, AGameState)
-
-public:
-    explicit ARepTestGameState(const FObjectInitializer& init);
-    UQReplicatedComponentManager* m_replicatedComponentManager = nullptr;
-};
-
-class ARepTestPlayerController : public APlayerController
-{
-    DECLARE_CLASS(ARepTestPlayerController, APlayerController)
-
-public:
-    explicit ARepTestPlayerController(const FObjectInitializer& init);
-    void ReceivedPlayer() override;
-    UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
-};
-
-class ARepTestGameMode : public AGameMode
-{
-    DECLARE_CLASS(ARepTestGameMode, AGameMode)
-
-public:
-    explicit ARepTestGameMode(const FObjectInitializer& init);
-};
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 // Properties, in order: "Health" (notifies), "Label" (notifies), "Quiet" (no notify).
 class ARepTestActor : public AActor
@@ -67,9 +38,9 @@ public:
     TArray<int32> m_healthAtNotify;
 };
 
-// A server with the test game mode; a streamed level L that the server shows and each client shows
-// when the test asks.
-class FRepNetTest : public FNetTestFixture
+// The game's framework; a streamed level L that the server shows and each client shows when the test
+// asks.
+class FRepNetTest : public FGameFrameworkNetTest
 {
 protected:
     void SetUp() override;

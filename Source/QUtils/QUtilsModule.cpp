@@ -1,0 +1,3 @@
+#include "QUtilsModule.h"
+
+DEFINE_LOG_CATEGORY(LogQJsonUDP);

@@ -1,0 +1,3 @@
+#include "AI/Replication/QAIMovementReplicationHandler.h"
+
+IMPLEMENT_CLASS(UQAIMovementReplicationHandler, "/Script/RKGame", CLASS_None)

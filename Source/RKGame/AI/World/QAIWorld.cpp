@@ -1,0 +1,38 @@
+#include "AI/World/QAIWorld.h"
+
+#include "AI/Pathfinding/QRecastNavMesh.h"
+#include "CoreGame/QGameInfo.h"
+#include "Engine/World.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)
+
+void AQAIWorld::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
+}
+
+AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)
+{
+    UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
+    AQGameInfo* gameMode = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
+    return gameMode ? gameMode->m_aiWorld : nullptr;
+}
+
+void AQAIWorld::RegisterNavMesh(AQRecastNavMesh* navMesh)
+{
+    if (!navMesh) return;
+    constexpr int32 agentIndex = 0;
+    if (m_navMeshes.IsValidIndex(agentIndex) && m_navMeshes[agentIndex] && m_navMeshes[agentIndex] != navMesh)
+    {
+        UE_LOG(LogQAI, Warning, "AQAIWorld::RegisterNavMesh: replacing navigation mesh %s of agent %d by %s", *m_navMeshes[agentIndex]->GetName(),
+               agentIndex, *navMesh->GetName());
+    }
+    if (m_navMeshes.Num() <= agentIndex) m_navMeshes.SetNum(agentIndex + 1);
+    m_navMeshes[agentIndex] = navMesh;
+}
+
+AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 agentIndex) const
+{
+    return m_navMeshes.IsValidIndex(agentIndex) ? m_navMeshes[agentIndex] : nullptr;
+}

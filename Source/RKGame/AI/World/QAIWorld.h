@@ -1,0 +1,30 @@
+// AQAIWorld: the server's AI world (spawn requests, noise, targets). The game mode spawns it from its
+// m_aiWorldBlueprint when a map loads and hands it its zone and the navigation mesh; the spawn-request
+// machinery comes with the AI world and spawning issue.
+#pragma once
+
+#include "AI/World/QAIWorldZone.h"
+#include "Engine/Info.h"
+
+class AQRecastNavMesh;
+
+class AQAIWorld : public AInfo
+{
+    DECLARE_CLASS(AQAIWorld, AInfo)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // The AI world of the world's game mode; null without one.
+    static AQAIWorld* GetInstance(const UObject* worldContextObject);
+    void SetAIWorldZone(AQAIWorldZone* zone) { m_aiWorldZone = zone; }
+    AQAIWorldZone* GetAIWorldZone() const { return m_aiWorldZone.Get(); }
+    // Registers the mesh under its agent index (0 here: one agent so far); a second one replaces the first.
+    void RegisterNavMesh(AQRecastNavMesh* navMesh);
+    AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
+
+private:
+    TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
+    TArray<AQRecastNavMesh*> m_navMeshes;  // by agent index
+};

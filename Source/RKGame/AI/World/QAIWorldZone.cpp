@@ -1,0 +1,3 @@
+#include "AI/World/QAIWorldZone.h"
+
+IMPLEMENT_CLASS(AQAIWorldZone, "/Script/RKGame", CLASS_None)

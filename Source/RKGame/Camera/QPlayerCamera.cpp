@@ -1,0 +1,3 @@
+#include "Camera/QPlayerCamera.h"
+
+IMPLEMENT_CLASS(AQPlayerCamera, "/Script/RKGame", CLASS_None)

@@ -1,0 +1,48 @@
+#include "Components/QAutomationComponent.h"
+
+#include "Engine/World.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_ENUM(FQ_AutomationType, "/Script/RKGame", NoAutomation, NormalAutomation, NormalNoMovementAutomation,
+               NormalNoMovementForceSpawningAutomation, NormalNoSpawning, FQ_MAX)
+IMPLEMENT_CLASS(UQAutomationComponent, "/Script/RKGame", CLASS_None)
+
+UQAutomationComponent::UQAutomationComponent(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    bAutoActivate = false;
+}
+
+FQ_AutomationType UQAutomationComponent::FindAutomationType(const FString& text)
+{
+    static const struct
+    {
+        const char* text;
+        FQ_AutomationType type;
+    } types[] = {
+        {"noautomation", FQ_AutomationType::NoAutomation},
+        {"normalautomation", FQ_AutomationType::NormalAutomation},
+        {"normalnomovementautomation", FQ_AutomationType::NormalNoMovementAutomation},
+        {"normalnomovementforcespawningautomation", FQ_AutomationType::NormalNoMovementForceSpawningAutomation},
+        {"normalnospawning", FQ_AutomationType::NormalNoSpawning},
+    };
+    for (const auto& entry : types)
+    {
+        if (text.Equals(entry.text, ESearchCase::IgnoreCase)) return entry.type;
+    }
+    UE_LOG(LogQTeamGame, Error, "UQAutomationComponent::SetAutomationType: Unknown FQAutomationType: %s", *text);
+    return FQ_AutomationType::NoAutomation;
+}
+
+// The movement and spawning switches the types set come with the movement and spawn-director areas.
+void UQAutomationComponent::OnAutomationSettingChanged(const FQ_AutomationType& type)
+{
+    m_appliedType = type;
+}
+
+void UQAutomationComponent::StartAutomation()
+{
+    UWorld* world = GetWorld();
+    m_automationStartTime = world ? world->GetTimeSeconds() : 0.0f;
+    Activate(true);
+}

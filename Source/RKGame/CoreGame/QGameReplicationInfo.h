@@ -1,0 +1,146 @@
+// AQGameReplicationInfo: the game state, the one replicated actor of a world that every machine has.
+// It owns the game-wide managers as components (dialogue, loot, deco damage, slow motion, achievements,
+// challenges, the game's own replication, actor pools, automation, AI movement) and carries what all
+// players share: the demo and automation settings, the server's -QFlag= flags, its session id, its
+// statistics and the statistics tables in use. The game mode configures it in InitGameState.
+#pragma once
+
+#include "Components/QAutomationComponent.h"
+#include "Core/Delegates/DelegateCombinations.h"
+#include "Core/Misc/Guid.h"
+#include "CoreGame/QDemoType.h"
+#include "CoreGame/QFastNameArray.h"
+#include "GameFramework/GameState.h"
+#include "Net/RemoteCall.h"
+#include "Statistics/Achievements/QAchievementData.h"
+#include "Statistics/Challenges/QChallengeData.h"
+#include "Statistics/Rewards/QRewardsSystemData.h"
+
+class AQGameReplicationInfo;
+class AQParkingLotManager;
+class AQPawn;
+class AQTeamInfo;
+class AController;
+class UQAchievementsSystem;
+class UQActorPoolManager;
+class UQAIMovementReplicationHandler;
+class UQChallengesSystem;
+class UQDecoDamageManagerComponent;
+class UQDialogueManager;
+class UQLootManager;
+class UQReplicatedComponentManager;
+class UQSlomoManager;
+
+// Raised at the end of every game state's PostInitializeComponents, on every machine.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnGameReplicationInfoCreated, AQGameReplicationInfo*);
+
+// base becomes AQAkGameState once the audio module has it
+class AQGameReplicationInfo : public AGameState
+{
+    DECLARE_CLASS(AQGameReplicationInfo, AGameState)
+
+public:
+    explicit AQGameReplicationInfo(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+
+    // ---- life cycle ------------------------------------------------------------------------
+    // Demo type (server), -QAutomationType= (server), -QMemoryTest, -QFlag=.
+    void PreInitializeComponents() override;
+    // Session id (server), then announces the game state.
+    void PostInitializeComponents() override;
+    void Tick(float deltaSeconds) override;
+
+    // ---- script queries --------------------------------------------------------------------
+    // The world's demo type, or the game singleton's when the world has no game state of ours.
+    static FQDemoType GetDemoType(const UObject* worldContextObject);
+    static bool IsDemo(const UObject* worldContextObject, FQDemoType demoType);
+    // Whether the server was started with the flag in -QFlag= (a;b;c).
+    static bool IsCommandLineFlagSet(const UObject* worldContextObject, FName flag);
+
+    // ---- settings --------------------------------------------------------------------------
+    // Server: the demo type from its keyword, through the game singleton.
+    void SetDemoType(const FString& demoTypeText);
+    FQDemoType GetDemoType() const { return m_demoType; }
+    void SetAutomationType(FQ_AutomationType type);
+    FQ_AutomationType GetAutomationType() const { return m_automationType; }
+    // Once per map, unless a demo runs; later calls warn and keep the first table.
+    void InitializeAchievementSystem(const FQAchievementData& data);
+    void InitializeChallengeSystem(const FQChallengeData& data);
+    // Server, once a second: the server's frame time, memory, loads and AI count for the clients.
+    virtual void UpdateServerStatistics();
+    // The game-wide damage rule: whether the instigator may damage the pawn.
+    virtual bool CanDealDamage(AQPawn* damagedPawn, AController* eventInstigator) const;
+    const FGuid& GetSessionId() const { return m_sessionId; }
+    const FQFastNameArray& GetCommandLineFlags() const { return m_commandLineFlags; }
+
+    DECLARE_MULTICAST_RPC(MulticastSetDialogueManagerDefaultText, Reliable, FString, text)
+
+    // ---- replication handlers --------------------------------------------------------------
+    virtual void OnRep_Teams();
+    virtual void OnRep_SessionId();
+    void OnRep_AchievementData();
+    void OnRep_ChallengeData();
+    void OnAutomationSettingChanged();
+
+    static FOnGameReplicationInfoCreated OnGameReplicationInfoCreated;
+
+    // ---- managers --------------------------------------------------------------------------
+    UQDialogueManager* m_dialogueManager = nullptr;
+    UQLootManager* m_lootManager = nullptr;
+    UQReplicatedComponentManager* m_replicatedComponentManager = nullptr;
+    UQDecoDamageManagerComponent* m_decoDamageEventManager = nullptr;
+    UQSlomoManager* m_slomoManager = nullptr;
+    UQActorPoolManager* m_actorPoolManager = nullptr;
+    UQAutomationComponent* m_automationComponent = nullptr;
+    UQAIMovementReplicationHandler* m_movementReplicationHandler = nullptr;
+
+    // ---- shared state ----------------------------------------------------------------------
+    TArray<AQTeamInfo*> m_teams;  // team actors by team index
+    TWeakObjectPtr<AQParkingLotManager> m_parkingLotManager;  // set by the map's parking lot
+    bool m_isPlayersFriendlyFireAllowed = false;  // from the game mode; not replicated
+    // server statistics
+    float m_serverFrameTime = 0.0f;
+    int32 m_numPhysSubsteps = 0;
+    float m_serverUsedMemMB = 0.0f;
+    int32 m_serverAsyncLoads = 0;
+    int32 m_pendingAsyncRequests = 0;
+    int32 m_serverNumAIs = 0;
+    bool m_serverIsAnySpawnPriorityGroupAtCapacity = false;
+    bool m_isServerProfiling = false;
+    // configuration
+    int32 m_maximumLevel = 70;
+    int32 m_maximumAILevel = 100;
+    float m_levelScalingFactor = 1.1f;
+    float m_xpLevelScalingFactor = 0.1f;
+    float m_levelScalingFactorAI = 1.15f;
+    int32 m_maximumSerumPoints = 0;
+    float m_speedStatMinRetrigger = 0.0f;
+    float m_speedStatMaxRetrigger = 5.0f;
+    float m_speedStatMinStat = 0.0f;
+    float m_speedStatMaxStat = 100.0f;
+    float m_dotUpdateFrequency = 1.0f;
+    // the statistics tables in use (set on the server by the game mode)
+    FQAchievementData m_achievementData;
+    FQChallengeData m_challengeData;
+    FQRewardsSystemData m_rewardsSystemData;
+
+    // Back to the start-up state of the process-wide one-shot flags (for tests).
+    static void ResetForTests();
+
+protected:
+    // Client: hands every pooled actor already in the world that carries a pool replication index to
+    // the actor pool manager.
+    void RegisterExistingPooledActors();
+
+    UQAchievementsSystem* m_achievementSystem = nullptr;
+    UQChallengesSystem* m_challengeSystem = nullptr;
+    FQDemoType m_demoType = FQDemoType::NoDemo;
+    FQ_AutomationType m_automationType = FQ_AutomationType::NoAutomation;
+    FQFastNameArray m_commandLineFlags;
+    FGuid m_sessionId;
+
+public:
+    UQAchievementsSystem* GetAchievementSystem() const { return m_achievementSystem; }
+    UQChallengesSystem* GetChallengeSystem() const { return m_challengeSystem; }
+};

@@ -1,0 +1,3 @@
+#include "Online/QGameSession.h"
+
+IMPLEMENT_CLASS(AQGameSession, "/Script/RKGame", CLASS_None)

@@ -1,0 +1,3 @@
+#include "Pawn/QPawn.h"
+
+IMPLEMENT_CLASS(AQPawn, "/Script/RKGame", CLASS_None)

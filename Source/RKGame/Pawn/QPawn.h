@@ -1,0 +1,14 @@
+// AQPawn: the base pawn of players and AI. Its damage, body parts and death come with the pawn core.
+#pragma once
+
+#include "Components/PrimitiveComponent.h"
+#include "GameFramework/QEnginePawn.h"
+
+// base becomes AQAkAudioEnginePawn once the audio module has it
+class AQPawn : public AQEnginePawn
+{
+    DECLARE_CLASS(AQPawn, AQEnginePawn)
+
+public:
+    using Super::Super;
+};

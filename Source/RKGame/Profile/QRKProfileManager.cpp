@@ -1,0 +1,29 @@
+#include "Profile/QRKProfileManager.h"
+
+#include "SaveGame/QCharacterProfileSaveGame.h"
+
+IMPLEMENT_CLASS(UQRKProfileManager, "/Script/RKGame", CLASS_None)
+
+void UQRKProfileManager::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_isProfileDataLoaded", &UQRKProfileManager::m_isProfileDataLoaded, CPF_Transient);
+    c.Property("m_currentCharacterProfile", &UQRKProfileManager::m_currentCharacterProfile, CPF_Transient);
+}
+
+// Reading the save slots comes with the save-game storage; until then there is nothing to read.
+void UQRKProfileManager::LoadProfileData()
+{
+    if (m_pendingLoads > 0) return;
+    m_isProfileDataLoaded = true;
+}
+
+UQCharacterProfileSaveGame* UQRKProfileManager::GetCurrentCharacterProfile(bool bAllowLoading)
+{
+    if (bAllowLoading && !m_isProfileDataLoaded) LoadProfileData();
+    return m_currentCharacterProfile;
+}
+
+void UQRKProfileManager::SetCurrentCharacterProfile(UQCharacterProfileSaveGame* profile)
+{
+    m_currentCharacterProfile = profile;
+}

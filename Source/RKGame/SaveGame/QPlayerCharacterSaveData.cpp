@@ -1,0 +1,36 @@
+#include "SaveGame/QPlayerCharacterSaveData.h"
+
+IMPLEMENT_STRUCT(FQPlayerCharacterLevelSaveData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQPlayerCharacterSaveData, "/Script/RKGame")
+
+void FQPlayerCharacterLevelSaveData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_levelName", &FQPlayerCharacterLevelSaveData::m_levelName, CPF_SaveGame);
+    c.Property("m_lastLocation", &FQPlayerCharacterLevelSaveData::m_lastLocation, CPF_SaveGame);
+}
+
+void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_xp", &FQPlayerCharacterSaveData::m_xp, CPF_SaveGame);
+    c.Property("m_serumPoints", &FQPlayerCharacterSaveData::m_serumPoints, CPF_SaveGame);
+    c.Property("m_serumSkillPoints", &FQPlayerCharacterSaveData::m_serumSkillPoints, CPF_SaveGame);
+    c.Property("m_availableSkillPoints", &FQPlayerCharacterSaveData::m_availableSkillPoints, CPF_SaveGame);
+    c.Property("m_skillPointsTotal", &FQPlayerCharacterSaveData::m_skillPointsTotal, CPF_SaveGame);
+    c.Property("m_selectedClassName", &FQPlayerCharacterSaveData::m_selectedClassName, CPF_SaveGame);
+    c.Property("m_classSkillsAdded", &FQPlayerCharacterSaveData::m_classSkillsAdded, CPF_SaveGame);
+    c.Property("m_level", &FQPlayerCharacterSaveData::m_level, CPF_SaveGame);
+    c.Property("m_health", &FQPlayerCharacterSaveData::m_health, CPF_SaveGame);
+    c.Property("m_characterName", &FQPlayerCharacterSaveData::m_characterName, CPF_SaveGame);
+    c.Property("m_levelData", &FQPlayerCharacterSaveData::m_levelData, CPF_SaveGame);
+    c.Property("m_lastLevelName", &FQPlayerCharacterSaveData::m_lastLevelName, CPF_SaveGame);
+}
+
+FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)
+{
+    return m_levelData.FindByPredicate([&](const FQPlayerCharacterLevelSaveData& entry) { return entry.m_levelName.Equals(mapName, ESearchCase::IgnoreCase); });
+}
+
+const FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName) const
+{
+    return const_cast<FQPlayerCharacterSaveData*>(this)->GetLevelData(mapName);
+}

@@ -1,0 +1,133 @@
+#include "SaveGame/QSaveGame.h"
+
+#include "Content/AssetPaths.h"
+#include "Core/Compression/Compression.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Net/QGenericBlob.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_CLASS(UQSaveGame, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+// Save-game properties only, object references as their paths: a profile names content, never
+// memory addresses of the machine that wrote it.
+class FProfileWriter final : public FMemoryWriter
+{
+public:
+    explicit FProfileWriter(TArray<uint8>& bytes) : FMemoryWriter(bytes, true) { SetIsSaveGame(true); }
+    using FArchive::operator<<;
+    FArchive& operator<<(UObject*& object) override
+    {
+        FString path = object ? object->GetPathName() : FString();
+        *this << path;
+        return *this;
+    }
+};
+
+class FProfileReader final : public FMemoryReader
+{
+public:
+    explicit FProfileReader(const TArray<uint8>& bytes) : FMemoryReader(bytes, true) { SetIsSaveGame(true); }
+    using FArchive::operator<<;
+    FArchive& operator<<(UObject*& object) override
+    {
+        FString path;
+        *this << path;
+        object = nullptr;
+        if (IsError() || path.IsEmpty()) return *this;
+        // the path comes from a client: only well-formed content paths are looked up
+        if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path)) return *this;
+        object = StaticLoadObject(nullptr, nullptr, *path);
+        return *this;
+    }
+};
+}
+
+void UQSaveGame::Serialize(FArchive& ar)
+{
+    if (ar.IsSaving())
+    {
+        uint32 magic = HeaderMagic;
+        int32 version = GetCurrentVersion();
+        ar << magic << version;
+        Super::Serialize(ar);
+        m_success = !ar.IsError();
+        return;
+    }
+    m_success = false;
+    uint32 magic = 0;
+    ar << magic;
+    if (ar.IsError() || magic != HeaderMagic)
+    {
+        UE_LOG(LogQCharacterProfile, Warning, "%s: No QSaveGame header found", *m_slotName);
+        return;
+    }
+    int32 version = 0;
+    ar << version;
+    if (version < GetLowestCompatibleVersion())
+    {
+        UE_LOG(LogQCharacterProfile, Warning, "%s: version %d too old (lowest compatible is %d)", *m_slotName, version, GetLowestCompatibleVersion());
+        return;
+    }
+    if (version > GetCurrentVersion())
+    {
+        UE_LOG(LogQCharacterProfile, Warning, "%s: version %d unknown (current version is %d)", *m_slotName, version, GetCurrentVersion());
+        return;
+    }
+    Super::Serialize(ar);
+    m_success = !ar.IsError();
+}
+
+bool UQSaveGame::SerializeToBlob(FQGenericBlob& blob, bool bCompress)
+{
+    blob.m_blob.Reset();
+    FProfileWriter writer(blob.m_blob);
+    Serialize(writer);
+    blob.CompressionFlags = COMPRESS_None;
+    blob.UncompressedSize = static_cast<uint32>(blob.m_blob.Num());
+    if (bCompress) blob.Compress();
+    return true;
+}
+
+void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob completion)
+{
+    auto finish = [&](bool bSuccess) {
+        if (completion) completion(bSuccess, this);
+    };
+    TArray<uint8> uncompressed;
+    const TArray<uint8>* payload = &blob.m_blob;
+    if (blob.CompressionFlags != COMPRESS_None)
+    {
+        // only zlib is ever written; the size comes from the sender and is bounded like a save file
+        constexpr uint32 MaxProfileSize = 64u * 1024 * 1024;
+        if ((blob.CompressionFlags & COMPRESSION_FLAGS_TYPE_MASK) != COMPRESS_ZLIB || blob.UncompressedSize > MaxProfileSize)
+        {
+            finish(false);
+            return;
+        }
+        uncompressed.SetNumUninitialized(static_cast<int32>(blob.UncompressedSize));
+        if (!FCompression::UncompressMemory(blob.CompressionFlags, uncompressed.GetData(), uncompressed.Num(), blob.m_blob.GetData(), blob.m_blob.Num()))
+        {
+            finish(false);
+            return;
+        }
+        UE_LOG(LogQCharacterProfile, Display, "UQSaveGame::SerializeFromBlob: %s uncompressed profile size: %d compressed size: %d", *GetName(),
+               static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
+        payload = &uncompressed;
+    }
+    // read into a scratch object first, so a refused or truncated payload leaves this one as it was
+    UQSaveGame* scratch = NewObject<UQSaveGame>(GetTransientPackage(), GetClass());
+    scratch->m_slotName = m_slotName;
+    FProfileReader reader(*payload);
+    scratch->Serialize(reader);
+    const bool bSuccess = scratch->m_success && !reader.IsError();
+    if (bSuccess)
+    {
+        FProfileReader again(*payload);
+        Serialize(again);
+    }
+    scratch->MarkPendingKill();
+    finish(bSuccess && m_success);
+}

@@ -1,0 +1,16 @@
+#include "Statistics/Challenges/QChallengesSystem.h"
+
+#include "DataTable/QDataTable.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_CLASS(UQChallengesSystem, "/Script/RKGame", CLASS_None)
+
+// The entries themselves come with the challenge rows.
+void UQChallengesSystem::Initialize(const FQChallengeData& setting, bool bServer)
+{
+    m_setting = setting;
+    m_isServer = bServer;
+    ++m_initializeCount;
+    UE_LOG(LogQStatistics, Display, "UQChallengesSystem::Initialize: %d challenges from %s (%s)", setting.m_challengesDataTable ? setting.m_challengesDataTable->GetNumRows() : 0,
+           setting.m_challengesDataTable ? *setting.m_challengesDataTable->GetPathName() : "None", bServer ? "server" : "client");
+}

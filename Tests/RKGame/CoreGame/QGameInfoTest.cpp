@@ -1,0 +1,219 @@
+// The game mode over the loopback network: the map's AI classes, the two join rules, the profile
+// that comes with the join request, and what it keeps of received profiles.
+#include "CoreGame/QGameInfo.h"
+
+#include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/World/QAIWorld.h"
+#include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameFramework/DamageEvents.h"
+#include "QPlayerController.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "SaveGame/QCharacterProfileSaveGame.h"
+
+namespace
+{
+TSharedPtr<const FUniqueNetId> IdOf(int32 client)
+{
+    return TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FString::Printf("id-%d", client)));
+}
+}
+
+class QGameInfoTest : public FGameFrameworkNetTest
+{
+protected:
+    // The server's controller of a client, by its unique id (the player's name may be the profile's).
+    AQPlayerController* ControllerOf(int32 client) const
+    {
+        for (UNetConnection* connection : ServerDriver()->ClientConnections)
+        {
+            if (connection && connection->PlayerId.ToString() == FString::Printf("id-%d", client)) return Cast<AQPlayerController>(connection->PlayerController);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(QGameInfoTest, InitGameSpawnsTheAIClassesItIsGiven)
+{
+    const struct
+    {
+        UClass* gameMode;
+        bool bAIWorld;
+        bool bDirector;
+    } cases[] = {
+        {AQTestGameInfo::StaticClass(), false, false},
+        {AQTestGameInfoWithAI::StaticClass(), true, true},
+        {AQTestGameInfoDirectorOnly::StaticClass(), false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(*c.gameMode->GetName());
+        m_gameModeClass = c.gameMode;
+        FLogCapture log;
+        StartServer(0);
+        AQGameInfo* gameMode = GameMode();
+        ASSERT_NE(gameMode, nullptr);
+        EXPECT_EQ(gameMode->m_aiWorld != nullptr, c.bAIWorld);
+        EXPECT_EQ(log.Contains("AQGameInfo::InitGame - AI World spawned successfully", "LogQAI", ELogVerbosity::Display), c.bAIWorld);
+        TArray<AQAIWorldZone*> zones;
+        ServerWorld()->GetActorsOfClass(zones);
+        EXPECT_EQ(zones.Num(), c.bAIWorld ? 1 : 0);
+        if (c.bAIWorld) { EXPECT_EQ(gameMode->m_aiWorld->GetAIWorldZone(), zones[0]); }
+        ASSERT_EQ(gameMode->m_spawnDirector != nullptr, c.bDirector);
+        EXPECT_EQ(log.Contains("AQGameInfo::InitGame - Spawn Director spawned successfully", "LogQAI", ELogVerbosity::Display), c.bDirector);
+        if (c.bDirector)
+        {
+            EXPECT_EQ(gameMode->m_spawnDirector->m_world, ServerWorld());
+            EXPECT_EQ(gameMode->m_spawnDirector->m_AIWorld, gameMode->m_aiWorld);
+        }
+        EXPECT_EQ(AQAIWorld::GetInstance(ServerGameState()), gameMode->m_aiWorld);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(QGameInfoTest, ForceRejectConnectionRefusesEveryJoin)
+{
+    FScopedCommandLine commandLine("-ForceRejectConnection");
+    StartServer(0);
+    for (int32 i = 0; i < 2; ++i)
+    {
+        const int32 client = AddClient();
+        EXPECT_TRUE(Client(client)->HasFailed());
+        EXPECT_EQ(Client(client)->GetConnectionError(), "ForceRejectConnection");
+    }
+}
+
+TEST_F(QGameInfoTest, TheEnginesOwnRefusalStands)
+{
+    FScopedCommandLine commandLine("-ForceRejectConnection");
+    StartServer(0);
+    const int32 client = AddClient("Name=Player0?SplitscreenCount=99?bAllocate");
+    EXPECT_TRUE(Client(client)->HasFailed());
+    EXPECT_EQ(Client(client)->GetConnectionError(), "Server full.");
+}
+
+TEST_F(QGameInfoTest, AnAllocatingJoinIsRefusedOnlyWhileAnotherClientIsConnected)
+{
+    StartServer(0);
+    const int32 first = AddClient("Name=Player0?bAllocate");
+    EXPECT_TRUE(Client(first)->HasJoined());
+    const int32 second = AddClient("Name=Player1?BALLOCATE=0");
+    EXPECT_TRUE(Client(second)->HasFailed());
+    EXPECT_EQ(Client(second)->GetConnectionError(), "AlreadyAllocated");
+    const int32 third = AddClient("Name=Player2");
+    EXPECT_TRUE(Client(third)->HasJoined());
+}
+
+TEST_F(QGameInfoTest, AJoinWithAProfileIsNamedAfterItsCharacter)
+{
+    StartServer(0);
+    const int32 client = AddClientWithProfile(MakeProfileBlob("Rook", false).m_blob);
+    ASSERT_TRUE(Client(client)->HasJoined());
+    AQPlayerController* controller = (ControllerOf(client));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->IsProfileInitialized());
+    EXPECT_EQ(controller->m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.m_level, 7);
+    EXPECT_EQ(controller->PlayerState->PlayerName, "Rook");
+    EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(client)), controller->m_characterPersistenceComp->GetCurrentProfileData());
+    // the client sees the name too
+    APlayerController* clientController = ClientController(client);
+    ASSERT_NE(clientController, nullptr);
+    ASSERT_NE(clientController->PlayerState, nullptr);
+    EXPECT_EQ(clientController->PlayerState->PlayerName, "Rook");
+
+    // gone with the player: a reconnect must bring its profile again
+    DisconnectClient(client);
+    TickFrames(3);
+    EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(client)), nullptr);
+    EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 0);
+}
+
+TEST_F(QGameInfoTest, AnUnreadableProfileIsNotHandedToThePlayer)
+{
+    TArray<uint8> garbage;
+    for (int32 i = 0; i < 40; ++i) garbage.Add(static_cast<uint8>(i * 7));
+    // without a local profile manager the player gets a fresh character
+    {
+        FLogCapture log;
+        StartServer(0);
+        const int32 client = AddClientWithProfile(garbage, "Name=Player0");
+        ASSERT_TRUE(Client(client)->HasJoined());
+        EXPECT_TRUE(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0", "LogQCharacterProfile", ELogVerbosity::Error));
+        EXPECT_TRUE(log.Contains("AQGameInfo::InitNewPlayer: no profile for new player!", "LogQCharacterProfile", ELogVerbosity::Error));
+        EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 0);
+        AQPlayerController* controller = (ControllerOf(client));
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(controller->IsProfileInitialized());
+        EXPECT_TRUE(controller->m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.m_characterName.IsEmpty());
+        EXPECT_EQ(controller->PlayerState->PlayerName, "Player0");
+        TearDown();
+        SetUp();
+    }
+    // with the local profiles not loaded (a dedicated server) he waits for the client's profile
+    FScopedGameEngine engine;
+    FLogCapture log;
+    StartServer(0);
+    const int32 client = AddClientWithProfile(garbage, "Name=Player0");
+    ASSERT_TRUE(Client(client)->HasJoined());
+    EXPECT_TRUE(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0"));
+    EXPECT_FALSE(log.Contains("AQGameInfo::InitNewPlayer: no profile for new player!"));
+    AQPlayerController* controller = (ControllerOf(client));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->IsProfileInitialized());
+}
+
+TEST_F(QGameInfoTest, ProfilesOfJoinsThatNeverBecamePlayersAreDropped)
+{
+    StartServer(0);
+    const FQGenericBlob blob = MakeProfileBlob("Ghost", false);
+    // a profile whose connection never logged in, then one refused at login
+    GameMode()->SetPlayerProfile(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString("ghost")), blob);
+    EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 1);
+    const int32 player = AddClientWithProfile(MakeProfileBlob("Rook", false).m_blob);
+    ASSERT_TRUE(Client(player)->HasJoined());
+    EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 1);
+    EXPECT_NE(GameMode()->FindReceivedProfile(IdOf(player)), nullptr);
+    for (int32 i = 0; i < 20; ++i) GameMode()->SetPlayerProfile(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FString::Printf("ghost-%d", i))), blob);
+    // each new one drops the last: the bound is the connections and players, plus one
+    EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 2);
+    EXPECT_NE(GameMode()->FindReceivedProfile(IdOf(player)), nullptr);
+    // a profile collected while kept would be a dangling player profile
+    CollectGarbage();
+    AQPlayerController* controller = (ControllerOf(player));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.m_characterName, "Rook");
+}
+
+TEST_F(QGameInfoTest, ABlobWhoseTagsTheReaderClearedIsAFailedRead)
+{
+    StartServer(0);
+    FQGenericBlob damaged = MakeProfileBlob("Rook", false);
+    damaged.PreTag = 0;
+    damaged.PostTag = 0;
+    FLogCapture log;
+    GameMode()->SetPlayerProfile(IdOf(0), damaged);
+    EXPECT_TRUE(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0", "LogQCharacterProfile", ELogVerbosity::Error));
+    EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(0)), nullptr);
+}
+
+TEST_F(QGameInfoTest, DamageToActorsThatAreNoPawnsIsNeverFiltered)
+{
+    StartServer(0);
+    FActorSpawnParameters params;
+    AActor* crate = ServerWorld()->SpawnActor<AActor>(params);
+    FDamageEvent damageEvent;
+    EXPECT_EQ(GameMode()->FilterDamageByFaction(12.5f, crate, damageEvent, nullptr, nullptr), 12.5f);
+}
+
+TEST_F(QGameInfoTest, PlayersGetTheGameClassesAndAStartWithoutTeamActors)
+{
+    StartServer(1);
+    AQPlayerController* controller = (ControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(Cast<AQPlayerReplicationInfo>(controller->PlayerState), nullptr);
+    EXPECT_EQ(controller->GetTeamIndex(), QTI_NoTeam);
+    EXPECT_TRUE(m_log.Contains("Failed to find empty player team. Assigning to Team0 by default", "LogQTeamGame", ELogVerbosity::Error));
+    EXPECT_NE(controller->GetPawn(), nullptr);
+}

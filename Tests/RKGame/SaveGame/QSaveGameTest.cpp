@@ -1,0 +1,102 @@
+// Profiles to and from blobs: the round trip, compressed payloads, and payloads that must be refused
+// without touching the profile.
+#include "SaveGame/QCharacterProfileSaveGame.h"
+
+#include "Core/Compression/Compression.h"
+#include "Core/Logging/LogCapture.h"
+#include "Net/QGenericBlob.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FReadResult
+{
+    int32 calls = 0;
+    bool bSuccess = false;
+};
+
+FReadResult ReadInto(UQCharacterProfileSaveGame* profile, const FQGenericBlob& blob)
+{
+    FReadResult result;
+    profile->SerializeFromBlob(blob, [&](bool bOk, UQSaveGame* saveGame) {
+        ++result.calls;
+        result.bSuccess = bOk;
+        EXPECT_EQ(saveGame, profile);
+    });
+    return result;
+}
+
+// The blob's payload packed with zlib as the client's blob carries it.
+FQGenericBlob Zipped(FQGenericBlob blob)
+{
+    TArray<uint8> packed;
+    int32 size = FCompression::CompressMemoryBound(COMPRESS_ZLIB | COMPRESS_BiasSpeed, blob.m_blob.Num());
+    packed.SetNum(size);
+    EXPECT_TRUE(FCompression::CompressMemory(COMPRESS_ZLIB | COMPRESS_BiasSpeed, packed.GetData(), size, blob.m_blob.GetData(), blob.m_blob.Num()));
+    packed.SetNum(size);
+    blob.UncompressedSize = static_cast<uint32>(blob.m_blob.Num());
+    blob.CompressionFlags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
+    blob.m_blob = packed;
+    return blob;
+}
+
+UQCharacterProfileSaveGame* NamedProfile(const char* name)
+{
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+    profile->m_saveData.m_characterName = name;
+    return profile;
+}
+}
+
+TEST(QSaveGameTest, ABlobRestoresTheProfilePlainOrCompressed)
+{
+    const FQGenericBlob plain = MakeProfileBlob("Rook", false);
+    ASSERT_EQ(plain.CompressionFlags, 0u);
+    EXPECT_EQ(plain.UncompressedSize, static_cast<uint32>(plain.m_blob.Num()));
+    for (const FQGenericBlob& blob : {plain, Zipped(plain)})
+    {
+        UQCharacterProfileSaveGame* profile = NamedProfile("");
+        const FReadResult result = ReadInto(profile, blob);
+        EXPECT_EQ(result.calls, 1);
+        EXPECT_TRUE(result.bSuccess);
+        EXPECT_EQ(profile->m_saveData.m_characterName, "Rook");
+        EXPECT_EQ(profile->m_saveData.m_level, 7);
+    }
+}
+
+TEST(QSaveGameTest, RefusedPayloadsFailAndLeaveTheProfileAsItWas)
+{
+    const FQGenericBlob good = MakeProfileBlob("Rook", false);
+    FQGenericBlob noHeader = good;
+    noHeader.m_blob[0] ^= 0xFF;
+    FQGenericBlob empty;
+    FQGenericBlob otherMethod = Zipped(good);
+    otherMethod.CompressionFlags = 0x02;
+    FQGenericBlob wrongSize = Zipped(good);
+    wrongSize.UncompressedSize += 1;
+    FQGenericBlob truncated = Zipped(good);
+    truncated.m_blob.SetNum(truncated.m_blob.Num() / 2);
+    FQGenericBlob cutProperties = good;
+    cutProperties.m_blob.SetNum(cutProperties.m_blob.Num() - 3);
+    FQGenericBlob tooNew = good;
+    tooNew.m_blob[4] = 99;  // the version after the magic number
+
+    const struct
+    {
+        const char* name;
+        const FQGenericBlob* blob;
+    } cases[] = {{"no header", &noHeader}, {"empty", &empty}, {"other method", &otherMethod}, {"wrong size", &wrongSize},
+                 {"truncated", &truncated}, {"cut properties", &cutProperties}, {"too new", &tooNew}};
+    for (const auto& c : cases)
+    {
+        FLogCapture log;
+        UQCharacterProfileSaveGame* profile = NamedProfile("Before");
+        const FReadResult result = ReadInto(profile, *c.blob);
+        EXPECT_EQ(result.calls, 1) << c.name;
+        EXPECT_FALSE(result.bSuccess) << c.name;
+        EXPECT_EQ(profile->m_saveData.m_characterName, "Before") << c.name;
+        EXPECT_FALSE(profile->WasSuccessful()) << c.name;
+    }
+}

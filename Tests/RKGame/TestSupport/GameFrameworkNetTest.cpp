@@ -1,0 +1,88 @@
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+
+#include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/World/QAIWorld.h"
+#include "Engine/Level.h"
+#include "Net/QGenericBlob.h"
+
+IMPLEMENT_CLASS(AQTestGameReplicationInfo, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestGameInfo, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestGameInfoWithAI, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestGameInfoDirectorOnly, "/Script/RKGameTests", CLASS_None)
+
+AQTestGameInfo::AQTestGameInfo(const FObjectInitializer& init) : Super(init)
+{
+    GameStateClass = AQTestGameReplicationInfo::StaticClass();
+}
+
+AQTestGameInfoWithAI::AQTestGameInfoWithAI(const FObjectInitializer& init) : Super(init)
+{
+    m_aiWorldBlueprint = AQAIWorld::StaticClass();
+    m_spawnDirectorBlueprint = AQAISpawnDirector::StaticClass();
+}
+
+AQTestGameInfoDirectorOnly::AQTestGameInfoDirectorOnly(const FObjectInitializer& init) : Super(init)
+{
+    m_spawnDirectorBlueprint = AQAISpawnDirector::StaticClass();
+}
+
+namespace
+{
+// The join request's bytes are the profile's payload, uncompressed.
+class FProfileServerNotify : public FServerNetworkNotify
+{
+public:
+    using FServerNetworkNotify::FServerNetworkNotify;
+
+protected:
+    void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob) override
+    {
+        AGameMode* gameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr;
+        if (!gameMode || profileBlob.IsEmpty()) return;
+        FQGenericBlob blob;
+        blob.m_blob = profileBlob;
+        blob.UncompressedSize = static_cast<uint32>(profileBlob.Num());
+        gameMode->ReceiveJoinProfileBlob(uniqueId.GetUniqueNetId(), blob);
+    }
+};
+}
+
+void FGameFrameworkNetTest::SetUp()
+{
+    FNetTestFixture::SetUp();
+    m_useGameMode = true;
+    m_gameModeClass = AQTestGameInfo::StaticClass();
+}
+
+void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
+{
+    if (!bServer) return;
+    // the game's world settings in place of the engine's
+    FActorSpawnParameters params;
+    params.Name = FName("QWorldSettings");
+    AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+    ASSERT_NE(settings, nullptr);
+    world->PersistentLevel->WorldSettings = settings;
+    settings->DefaultGameMode = m_gameModeClass;
+    if (m_setUpWorldSettings) m_setUpWorldSettings(*settings);
+}
+
+std::unique_ptr<FServerNetworkNotify> FGameFrameworkNetTest::MakeServerNotify(UWorld* world)
+{
+    return std::make_unique<FProfileServerNotify>(world);
+}
+
+int32 FGameFrameworkNetTest::AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options)
+{
+    const int32 index = AddClient(options, false);
+    Client(index)->SetProfileBlob(profileBytes);
+    for (int32 frame = 0; frame < 100 && !Client(index)->HasJoined() && !Client(index)->HasFailed(); ++frame) Tick();
+    Tick();
+    return index;
+}
+
+AQGameReplicationInfo* FGameFrameworkNetTest::ClientGameState(int32 client) const
+{
+    UWorld* world = ClientWorld(client);
+    return world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+}
