@@ -243,14 +243,8 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
     definition.m_dataIndex = index;
     const AActor* owner = element.m_owner.Get();
     check(owner);
-    const TArray<APlayerController*> players = GetLevelPlayers(owner->GetLevel());
-    UE_LOG(LogQReplicationManager, Log, "Added data for actor %s to %d players", *owner->GetName(), players.Num());
-    for (APlayerController* player : players)
-    {
-        UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
-        check(playerManager);
-        playerManager->AddItem(element);
-    }
+    UE_LOG(LogQReplicationManager, Log, "Added data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(element); });
 }
 
 bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)
@@ -266,14 +260,10 @@ bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorD
     element.m_data = value;
     AActor* owner = element.m_owner.Get();
     check(owner);
-    const TArray<APlayerController*> players = GetLevelPlayers(owner->GetLevel());
-    UE_LOG(LogQReplicationManager, Log, "Setting data for actor %s to %d players", *owner->GetName(), players.Num());
-    for (APlayerController* player : players)
-    {
-        UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
-        check(playerManager);
-        playerManager->SetData(owner, element.m_propertyDefIndex, value);
-    }
+    UE_LOG(LogQReplicationManager, Log, "Setting data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) {
+        playerManager.SetData(owner, element.m_propertyDefIndex, value);
+    });
     return true;
 }
 
@@ -303,14 +293,8 @@ bool UQReplicatedComponentManager::RemoveData(int32 index)
     DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
 
     check(owner);
-    const TArray<APlayerController*> players = GetLevelPlayers(owner->GetLevel());
-    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), players.Num());
-    for (APlayerController* player : players)
-    {
-        UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
-        check(playerManager);
-        playerManager->RemoveData(owner, propertyIndex);
-    }
+    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.RemoveData(owner, propertyIndex); });
     return true;
 }
 
@@ -388,38 +372,39 @@ void UQReplicatedComponentManager::SendEvent(EQEventKind kind, AActor* actor, FN
 {
     check(actor);
     check(HasAuthority());
-    if (FindLevelEntry(actor->GetLevel()))
+    const ULevel* level = actor->GetLevel();
+    if (FindLevelEntry(level))
     {
-        const TArray<APlayerController*> players = GetLevelPlayers(actor->GetLevel());
-        const FString actorName = actor->GetName();
-        const FString name = eventName.ToString();
-        switch (kind)
+        if (UE_LOG_ACTIVE(LogQReplicationManager, Log))
         {
-        case EQEventKind::Reliable:
-            UE_LOG(LogQReplicationManager, Log, "Sending reliable event %s:%s to %d clients", *actorName, *name, players.Num());
-            break;
-        case EQEventKind::Unreliable:
-            UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d clients", *actorName, *name, players.Num());
-            break;
-        case EQEventKind::ReliableData:
-            UE_LOG(LogQReplicationManager, Log, "Sending reliable data event %s:%s to %d players", *actorName, *name, players.Num());
-            break;
-        case EQEventKind::UnreliableData:
-            UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d players", *actorName, *name, players.Num());
-            break;
-        }
-        for (APlayerController* player : players)
-        {
-            UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
-            check(playerManager);
+            const FString actorName = actor->GetName();
+            const FString name = eventName.ToString();
+            const int32 count = CountPlayers(level);
             switch (kind)
             {
-            case EQEventKind::Reliable: playerManager->ClientReliableEvent(actor, eventName); break;
-            case EQEventKind::Unreliable: playerManager->ClientUnReliableEvent(actor, eventName); break;
-            case EQEventKind::ReliableData: playerManager->ClientReliableWithDataEvent(actor, eventName, data); break;
-            case EQEventKind::UnreliableData: playerManager->ClientUnReliableWithDataEvent(actor, eventName, data); break;
+            case EQEventKind::Reliable:
+                UE_LOG(LogQReplicationManager, Log, "Sending reliable event %s:%s to %d clients", *actorName, *name, count);
+                break;
+            case EQEventKind::Unreliable:
+                UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d clients", *actorName, *name, count);
+                break;
+            case EQEventKind::ReliableData:
+                UE_LOG(LogQReplicationManager, Log, "Sending reliable data event %s:%s to %d players", *actorName, *name, count);
+                break;
+            case EQEventKind::UnreliableData:
+                UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d players", *actorName, *name, count);
+                break;
             }
         }
+        ForEachLevelPlayer(level, [&](UQPlayerReplicatedComponentManager& playerManager) {
+            switch (kind)
+            {
+            case EQEventKind::Reliable: playerManager.ClientReliableEvent(actor, eventName); break;
+            case EQEventKind::Unreliable: playerManager.ClientUnReliableEvent(actor, eventName); break;
+            case EQEventKind::ReliableData: playerManager.ClientReliableWithDataEvent(actor, eventName, data); break;
+            case EQEventKind::UnreliableData: playerManager.ClientUnReliableWithDataEvent(actor, eventName, data); break;
+            }
+        });
     }
     if (UQReplicatedActorComponent* component = actor->FindComponentByClass<UQReplicatedActorComponent>())
     {

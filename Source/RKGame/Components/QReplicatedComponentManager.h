@@ -82,6 +82,20 @@ private:
     FPlayerList* FindLevelEntry(const ULevel* level);
     const FPlayerList* FindLevelEntry(const ULevel* level) const;
     int32 CountPlayers(const ULevel* level) const;
+    // Runs fn with the per-player manager of every live player of the level (each must have one).
+    template <typename TFunc>
+    void ForEachLevelPlayer(const ULevel* level, TFunc&& fn) const
+    {
+        const FPlayerList* entry = FindLevelEntry(level);
+        if (!entry) return;
+        for (const TWeakObjectPtr<APlayerController>& player : *entry)
+        {
+            if (!player.IsValid()) continue;
+            UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player.Get());
+            check(playerManager);
+            fn(*playerManager);
+        }
+    }
     // Links a component's definition to the element at index, if its owner still has the component.
     static void LinkElement(const FQRepManagerItemEntry& element, int32 index);
     enum class EQEventKind : uint8

@@ -254,21 +254,59 @@ TEST_F(QReplicatedComponentManagerTest, EventsReachThePlayersOfTheLevelAndTheSer
     EXPECT_TRUE(m_log.Contains("Recieved reliable event " + name + ":Reliable"));
     EXPECT_TRUE(m_log.Contains("Recieved unreliable data event " + name + ":UnreliableData"));
 
-    // an actor whose level nobody has joined: raised on the server only, without a send line
-    ARepTestActor* lonely = SpawnReplicated<ARepTestActor>();
-    lonely->m_repComponent->SetProperty(Health, IntBag(1));
-    ULevel* other = NewObject<ULevel>(GetTransientPackage());
-    (void)other;
-    m_log.Clear();
-    URepTestListener* lonelyServer = ServerListener(lonely);
-    SpawnRepActor();
-    ARepTestActor* hidden = SpawnRepActor();
-    URepTestListener* hiddenServer = ServerListener(hidden);
+    // nobody shows the level any more: raised on the server alone
     SetClientLevelVisible(0, false);
-    hidden->m_repComponent->SendEvent(FName("Quietly"), true);
-    EXPECT_EQ(hiddenServer->m_entries, TArray<FString>({"event Quietly"}));
-    EXPECT_TRUE(m_log.Contains("Sending reliable event " + hidden->GetName() + ":Quietly to 0 clients"));
-    (void)lonelyServer;
+    m_log.Clear();
+    actor->m_repComponent->SendEvent(FName("Quietly"), true);
+    Tick();
+    EXPECT_EQ(server->m_entries.Last(), "event Quietly");
+    EXPECT_EQ(client->Count("event Quietly"), 0);
+    EXPECT_TRUE(m_log.Contains("Sending reliable event " + name + ":Quietly to 0 clients"));
+    EXPECT_FALSE(m_log.Contains("Recieved reliable event"));
+}
+
+TEST_F(QReplicatedComponentManagerTest, AnEventOfALevelWithoutPlayersIsRaisedOnTheServerWithoutASend)
+{
+    StartServer(1);
+    ARepTestActor* actor = SpawnRepActor();
+    // a level no player has ever joined has no entry at all
+    ULevel* level = NewObject<ULevel>(GetTransientPackage());
+    level->OwningWorld = ServerWorld();
+    ServerWorld()->AddToWorld(level);
+    ARepTestActor* lonely = SpawnReplicated<ARepTestActor>(FVector::ZeroVector, level);
+    URepTestListener* server = ServerListener(lonely);
+    m_log.Clear();
+    lonely->m_repComponent->SendEventWithData(FName("Alone"), false, IntBag(2));
+    EXPECT_EQ(server->m_entries, TArray<FString>({"event Alone"}));
+    EXPECT_EQ(ReadInt(server->m_eventData[0]), 2);
+    EXPECT_FALSE(m_log.Contains("Sending"));
+
+    // its values are stored for later players all the same
+    lonely->m_repComponent->SetProperty(Health, IntBag(3));
+    EXPECT_TRUE(m_log.Contains("Added data for actor " + lonely->GetName() + " to 0 players"));
+    EXPECT_EQ(ReadInt(lonely->m_repComponent->GetProperty(Health)), 3);
+    (void)actor;
+}
+
+TEST_F(QReplicatedComponentManagerTest, ADestroyedControllerLeavesEveryLevel)
+{
+    StartServer(2);
+    SetClientLevelVisible(0, true);
+    SetClientLevelVisible(1, true);
+    ARepTestActor* actor = SpawnRepActor();
+    Tick();
+    EXPECT_EQ(ServerManager()->GetLevelPlayers(ServerLevel()).Num(), 2);
+    APlayerController* leaving = ServerControllerOf(1);
+    const FString leavingName = leaving->GetName();
+    leaving->Destroy();
+    EXPECT_TRUE(m_log.Contains("Removing player " + leavingName));
+    EXPECT_EQ(ServerManager()->GetLevelPlayers(ServerLevel()), TArray<APlayerController*>({ServerControllerOf(0)}));
+    EXPECT_EQ(ServerManager()->GetLevelPlayers(ServerWorld()->PersistentLevel).Num(), 1);
+
+    actor->m_repComponent->SetProperty(Health, IntBag(9));
+    EXPECT_TRUE(m_log.Contains("Added data for actor " + actor->GetName() + " to 1 players"));
+    Tick();
+    EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(Health)), 9);
 }
 
 TEST_F(QReplicatedComponentManagerTest, HidingALevelDropsItsRecordsAndShowingItSendsThemAnew)
