@@ -46,6 +46,11 @@ int32 UQPlayerReplicatedComponentManager::AddItem(const FQRepManagerItemEntry& i
     // a copy has no identity yet: the client sees a new record
     const int32 index = m_managedData.Items.Add(item);
     m_managedData.MarkItemDirty(m_managedData.Items[index]);
+    if (!m_indexByKey.IsEmpty())
+    {
+        const uint64 key = MakeKey(item.m_owner.Get(), item.m_propertyDefIndex);
+        if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, index);
+    }
     return index;
 }
 
@@ -74,6 +79,7 @@ void UQPlayerReplicatedComponentManager::RemoveData(AActor* actor, int32 propert
     }
     m_managedData.Items.RemoveAt(index);
     m_managedData.MarkArrayDirty();
+    m_indexByKey.Reset();
 }
 
 void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
@@ -87,7 +93,11 @@ void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
         items.RemoveAt(i);
         ++removed;
     }
-    if (removed > 0) m_managedData.MarkArrayDirty();
+    if (removed > 0)
+    {
+        m_managedData.MarkArrayDirty();
+        m_indexByKey.Reset();
+    }
     UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *NameOf(GetOwner()), *NameOf(level));
 }
 
@@ -99,12 +109,38 @@ const FQRepManagerItemEntry* UQPlayerReplicatedComponentManager::FindItem(const 
 
 int32 UQPlayerReplicatedComponentManager::FindItemIndex(const AActor* actor, int32 propertyIndex) const
 {
+    if (!actor) return INDEX_NONE;
+    const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    const uint64 key = MakeKey(actor, propertyIndex);
+    auto lookUp = [&]() -> int32 {
+        const int32* found = m_indexByKey.Find(key);
+        return found && items.IsValidIndex(*found) && items[*found].IsFor(actor, propertyIndex) ? *found : INDEX_NONE;
+    };
+    if (m_indexByKey.IsEmpty() && !items.IsEmpty()) RebuildIndex();
+    const int32 index = lookUp();
+    if (index != INDEX_NONE || !m_indexByKey.Contains(key)) return index;
+    // an entry left by an owner that has gone since, whose slot a new actor took
+    RebuildIndex();
+    return lookUp();
+}
+
+uint64 UQPlayerReplicatedComponentManager::MakeKey(const AActor* actor, int32 propertyIndex)
+{
+    // the object's slot is unique among live objects; IsFor rules out a slot reused since
+    const FWeakObjectPtr weak(actor);
+    return (static_cast<uint64>(static_cast<uint32>(actor ? weak.GetObjectIndex() : -1)) << 32) | static_cast<uint32>(propertyIndex);
+}
+
+void UQPlayerReplicatedComponentManager::RebuildIndex() const
+{
+    m_indexByKey.Reset();
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
     for (int32 i = 0; i < items.Num(); ++i)
     {
-        if (items[i].IsFor(actor, propertyIndex)) return i;
+        // the first record of a pair is the one that counts
+        const uint64 key = MakeKey(items[i].m_owner.Get(), items[i].m_propertyDefIndex);
+        if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, i);
     }
-    return INDEX_NONE;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,16 +53,25 @@ public:
     // Client: a whole update of the records is in; links and notifies what it changed.
     void OnRep_ManagedData();
 
-    // For tests and tools: the server's records.
-    FQRepManagerDataArray& GetMutableManagedData() { return m_managedData; }
+    // For tests and tools: the server's records (the lookup is built again after).
+    FQRepManagerDataArray& GetMutableManagedData()
+    {
+        m_indexByKey.Reset();
+        return m_managedData;
+    }
 
 protected:
     void OnRegister() override;
 
 private:
     int32 FindItemIndex(const AActor* actor, int32 propertyIndex) const;
+    static uint64 MakeKey(const AActor* actor, int32 propertyIndex);
+    void RebuildIndex() const;
     // Raises the event on the actor's replicated actor component, if it has one.
     static void DeliverEvent(AActor* actor, FName eventName, const FQReplicatedActorData& data);
 
     FQRepManagerDataArray m_managedData;  // replicated to the owner, without condition
+    // server: record position by (owner, property index), so that a write does not walk the records;
+    // emptied by removals (which move records) and built again on the next lookup
+    mutable TMap<uint64, int32> m_indexByKey;
 };

@@ -145,3 +145,32 @@ TEST_F(QPlayerReplicatedComponentManagerTest, TheControllerCarriesAReplicatedMan
     EXPECT_EQ(Stat("Server Data Elements"), 1);
     EXPECT_EQ(Stat("Client Data Elements"), 1);
 }
+
+TEST_F(QPlayerReplicatedComponentManagerTest, LookupsFollowRemovalsAndOwnersThatGo)
+{
+    StartServer(1);
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    manager->GetMutableManagedData().Items.Reset();
+    TArray<ARepTestActor*> actors;
+    for (int32 i = 0; i < 4; ++i)
+    {
+        actors.Add(SpawnRepActor());
+        manager->AddItem(FQRepManagerItemEntry(actors[i], 0, IntBag(i)));
+    }
+    manager->RemoveData(actors[1], 0);
+    manager->SetData(actors[3], 0, IntBag(30));
+    EXPECT_EQ(Values(manager), TArray<int32>({0, 2, 30}));
+
+    // an owner goes and a new actor (perhaps in its object slot) gets a record of its own
+    actors[0]->Destroy();
+    CollectGarbage();
+    for (int32 i = 0; i < 8; ++i)
+    {
+        ARepTestActor* fresh = SpawnRepActor();
+        manager->AddItem(FQRepManagerItemEntry(fresh, 0, IntBag(100 + i)));
+        manager->SetData(fresh, 0, IntBag(200 + i));
+        ASSERT_NE(manager->FindItem(fresh, 0), nullptr) << i;
+        EXPECT_EQ(ReadInt(manager->FindItem(fresh, 0)->m_data), 200 + i) << i;
+    }
+    EXPECT_FALSE(m_log.Contains("No entry found"));
+}
