@@ -461,3 +461,28 @@ TEST_F(QReplicatedComponentManagerTest, OneChangeCostsOneRecordOnTheWire)
     const uint64 oneRemoval = connection->OutBytes - before - idle;
     EXPECT_LT(oneRemoval, static_cast<uint64>(padding.Len()));
 }
+
+TEST_F(QReplicatedComponentManagerTest, ARepeatedVisibilityReportKeepsOneRecordPerProperty)
+{
+    StartServer(1);
+    SetClientLevelVisible(0, true);
+    ARepTestActor* actor = SpawnRepActor();
+    actor->m_repComponent->SetProperty(Health, IntBag(1));
+    actor->m_repComponent->SetProperty(Label, IntBag(2));
+    Tick();
+    APlayerController* player = ServerControllerOf(0);
+    ServerManager()->OnServerLevelVisibilityUpdated(player, FName(SubLevelName), true);
+    ServerManager()->AddPlayer(player);
+    Tick();
+    EXPECT_EQ(ServerPlayerManager(0)->GetManagedData().Items.Num(), 2);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
+    EXPECT_EQ(ServerManager()->GetLevelPlayers(ServerLevel()).Num(), 1);
+    EXPECT_TRUE(m_log.Contains("Added 0 entries for player " + player->GetName() + " for level " + ServerLevel()->GetName()));
+
+    // a removal then reaches the one record
+    actor->m_repComponent->SetProperty(Health, FQReplicatedActorData());
+    Tick();
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 1);
+    EXPECT_TRUE(ClientComponent(0, actor)->GetProperty(Health).IsEmpty());
+    EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(Label)), 2);
+}
