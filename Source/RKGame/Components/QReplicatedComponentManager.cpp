@@ -57,7 +57,10 @@ void UQReplicatedComponentManager::InitializeComponent()
     if (!HasAuthority() || HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return;
     FNetDelegates::OnServerLevelVisibilityChanged.AddWeakLambda(
         this, [this](APlayerController* player, FName packageName, bool visible) { OnServerLevelVisibilityUpdated(player, packageName, visible); });
-    AQPlayerController::OnPlayerControllerDestroyed.AddWeakLambda(this, [this](AQPlayerController* player) { RemovePlayer(player); });
+    // the event is the whole process's: only this world's players are ours
+    AQPlayerController::OnPlayerControllerDestroyed.AddWeakLambda(this, [this](AQPlayerController* player) {
+        if (player && player->GetWorld() == GetWorld()) RemovePlayer(player);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,11 +270,10 @@ bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorD
     return true;
 }
 
-void UQReplicatedComponentManager::LinkElement(const FQRepManagerItemEntry& element, int32 index)
+void UQReplicatedComponentManager::LinkProperty(AActor* owner, int32 propertyIndex, int32 dataIndex)
 {
-    AActor* owner = element.m_owner.Get();
     UQReplicatedActorComponent* component = owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr;
-    if (component) component->SetDataIndex(element.m_propertyDefIndex, index);
+    if (component) component->SetDataIndex(propertyIndex, dataIndex);
 }
 
 bool UQReplicatedComponentManager::RemoveData(int32 index)
@@ -281,15 +283,11 @@ bool UQReplicatedComponentManager::RemoveData(int32 index)
     if (!items.IsValidIndex(index)) return false;
     AActor* owner = items[index].m_owner.Get();
     const int32 propertyIndex = items[index].m_propertyDefIndex;
-    {
-        FQRepManagerItemEntry removed;
-        removed.m_owner = items[index].m_owner;
-        removed.m_propertyDefIndex = propertyIndex;
-        LinkElement(removed, INDEX_NONE);
-    }
+    LinkProperty(owner, propertyIndex, INDEX_NONE);
     items.RemoveAt(index);
     m_dataArray.MarkArrayDirty();
-    for (int32 i = index; i < items.Num(); ++i) LinkElement(items[i], i);
+    // the later elements moved down by one: their definitions follow without a search
+    for (int32 i = index; i < items.Num(); ++i) LinkProperty(items[i].m_owner.Get(), items[i].m_propertyDefIndex, i);
     DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
 
     check(owner);

@@ -96,8 +96,8 @@ private:
             fn(*playerManager);
         }
     }
-    // Links a component's definition to the element at index, if its owner still has the component.
-    static void LinkElement(const FQRepManagerItemEntry& element, int32 index);
+    // Points the owner's property at dataIndex, if the owner still has its component.
+    static void LinkProperty(AActor* owner, int32 propertyIndex, int32 dataIndex);
     enum class EQEventKind : uint8
     {
         Reliable,
