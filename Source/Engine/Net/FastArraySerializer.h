@@ -4,7 +4,9 @@
 // Per connection the server keeps the keys it sent last and sends only the items added or changed
 // since, and the ids removed. The client then calls, on the items, PreReplicatedRemove for every
 // removal first, then PostReplicatedAdd for the new ones and PostReplicatedChange for the changed ones
-// (each optional, taking the array serializer), and only then drops the removed items.
+// (each optional, taking the array serializer), and only then drops the removed items. An item that
+// names an object the client does not have yet is kept as received and read again when that object
+// arrives; it then gets PostReplicatedChange, and the array's RepNotify runs.
 //
 //   struct FMyItem : public FFastArraySerializerItem
 //   {

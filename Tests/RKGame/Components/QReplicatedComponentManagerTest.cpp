@@ -268,7 +268,6 @@ TEST_F(QReplicatedComponentManagerTest, EventsReachThePlayersOfTheLevelAndTheSer
 TEST_F(QReplicatedComponentManagerTest, AnEventOfALevelWithoutPlayersIsRaisedOnTheServerWithoutASend)
 {
     StartServer(1);
-    ARepTestActor* actor = SpawnRepActor();
     // a level no player has ever joined has no entry at all
     ULevel* level = NewObject<ULevel>(GetTransientPackage());
     level->OwningWorld = ServerWorld();
@@ -285,7 +284,6 @@ TEST_F(QReplicatedComponentManagerTest, AnEventOfALevelWithoutPlayersIsRaisedOnT
     lonely->m_repComponent->SetProperty(Health, IntBag(3));
     EXPECT_TRUE(m_log.Contains("Added data for actor " + lonely->GetName() + " to 0 players"));
     EXPECT_EQ(ReadInt(lonely->m_repComponent->GetProperty(Health)), 3);
-    (void)actor;
 }
 
 TEST_F(QReplicatedComponentManagerTest, ADestroyedControllerLeavesEveryLevel)
