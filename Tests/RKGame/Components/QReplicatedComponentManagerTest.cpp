@@ -109,6 +109,16 @@ TEST_F(QReplicatedComponentManagerTest, AValueThatMatchesTheStoredOneIsNoChange)
     EXPECT_EQ(server->Count("notify Health"), 1);
     EXPECT_EQ(client->Count("notify Health"), 1);
     EXPECT_EQ(m_log.Texts("LogQReplicationManager"), TArray<FString>({"Setting property " + actor->GetName() + ":Health"}));
+
+    // a property without notification is stored, sent and removed without a word
+    actor->m_repComponent->SetProperty(Quiet, IntBag(8));
+    Tick();
+    EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(Quiet)), 8);
+    actor->m_repComponent->SetProperty(Quiet, FQReplicatedActorData());
+    Tick();
+    EXPECT_TRUE(ClientComponent(0, actor)->GetProperty(Quiet).IsEmpty());
+    EXPECT_EQ(server->Count("notify Quiet"), 0);
+    EXPECT_EQ(client->Count("notify Quiet"), 0);
 }
 
 TEST_F(QReplicatedComponentManagerTest, ALetterCaseChangeOfAStringOrTextIsSent)
