@@ -5,7 +5,7 @@
 
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "GameFramework/QEnginePlayerController.h"
+#include "GameFramework/QAkAudioEnginePlayerController.h"
 
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerReplicatedComponentManager;
@@ -15,10 +15,9 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController
 // Raised with a controller as the last step before the engine destroys it.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
 
-// base becomes AQAkAudioEnginePlayerController once the audio module has it
-class AQPlayerController : public AQEnginePlayerController
+class AQPlayerController : public AQAkAudioEnginePlayerController
 {
-    DECLARE_CLASS(AQPlayerController, AQEnginePlayerController)
+    DECLARE_CLASS(AQPlayerController, AQAkAudioEnginePlayerController)
 
 public:
     explicit AQPlayerController(const FObjectInitializer& init);
