@@ -53,7 +53,7 @@ public:
     // Client: a whole update of the records is in; links and notifies what it changed.
     void OnRep_ManagedData();
 
-    // For tests and tools: the server's records (the lookup is built again after).
+    // Writable records (the server's lookup is built again after).
     FQRepManagerDataArray& GetMutableManagedData()
     {
         m_indexByKey.Reset();

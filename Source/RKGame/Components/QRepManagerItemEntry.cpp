@@ -4,6 +4,9 @@
 #include "Components/QReplicatedActorComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Engine/Actor.h"
+#include "Engine/World.h"
+#include "Net/NetDriver.h"
+#include "Net/NetGUIDCache.h"
 
 IMPLEMENT_STRUCT(FQRepManagerItemEntry, "/Script/RKGame")
 
@@ -19,6 +22,13 @@ bool FQRepManagerItemEntry::IsFor(const AActor* actor, int32 propertyDefIndex) c
     return m_propertyDefIndex == propertyDefIndex && actor && m_owner.Get() == actor;
 }
 
+FNetworkGUID FQRepManagerItemEntry::GetOwnerGUID(const AActor* owner)
+{
+    const UWorld* world = owner ? owner->GetWorld() : nullptr;
+    const UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    return driver && driver->GuidCache ? driver->GuidCache->GetNetGUID(owner) : FNetworkGUID();
+}
+
 // The array being read is the local player's; positions are those before the update's removals, so
 // the linking itself waits for the whole update (FQRepManagerDataArray::ApplyReceivedChanges).
 
@@ -28,6 +38,7 @@ void FQRepManagerItemEntry::PostReplicatedAdd(FQRepManagerDataArray& array)
     AActor* owner = m_owner.Get();
     if (!owner) return;
     UE_LOG(LogQReplicationManager, Log, "Received new data for %s", *owner->GetName());
+    m_ownerGUID = GetOwnerGUID(owner);
     array.NoteReceived(static_cast<int32>(this - array.Items.GetData()));
 }
 
@@ -36,6 +47,7 @@ void FQRepManagerItemEntry::PostReplicatedChange(FQRepManagerDataArray& array)
     AActor* owner = m_owner.Get();
     if (!owner) return;
     UE_LOG(LogQReplicationManager, Log, "Received changed data for %s", *owner->GetName());
+    m_ownerGUID = GetOwnerGUID(owner);
     array.NoteReceived(static_cast<int32>(this - array.Items.GetData()));
 }
 

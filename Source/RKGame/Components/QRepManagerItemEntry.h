@@ -6,6 +6,7 @@
 
 #include "Components/QReplicatedActorData.h"
 #include "Net/FastArraySerializer.h"
+#include "Net/NetworkGuid.h"
 
 struct FQRepManagerDataArray;
 
@@ -28,8 +29,13 @@ public:
 
     // Whether the record belongs to that actor's property.
     bool IsFor(const AActor* actor, int32 propertyDefIndex) const;
+    // Client: the owner's id on this machine's connection, or an invalid id.
+    static FNetworkGUID GetOwnerGUID(const AActor* owner);
 
     int32 m_propertyDefIndex = INDEX_NONE;  // position in the owner component's m_propertyDefinitions
     TWeakObjectPtr<AActor> m_owner;         // the actor whose replicated actor component owns the property
     FQReplicatedActorData m_data;           // the property's current value
+    // client, not replicated: the owner's id once it was known here, so that a new copy of an owner
+    // that left the client (and was destroyed there) finds its records again
+    FNetworkGUID m_ownerGUID;
 };

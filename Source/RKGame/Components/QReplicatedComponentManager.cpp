@@ -333,13 +333,45 @@ const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQRepli
 void UQReplicatedComponentManager::RelinkComponent(UQReplicatedActorComponent* component)
 {
     if (!component) return;
-    const AActor* owner = component->GetOwner();
+    AActor* owner = component->GetOwner();
+    if (!HasAuthority())
+    {
+        RelinkClientComponent(component);
+        return;
+    }
     const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
     for (int32 i = 0; i < items.Num(); ++i)
     {
         if (items[i].m_owner.Get() != owner) continue;
         component->SetDataIndex(items[i].m_propertyDefIndex, i);
         component->NotifyPropertyChanged(items[i].m_propertyDefIndex);
+    }
+}
+
+void UQReplicatedComponentManager::RelinkClientComponent(UQReplicatedActorComponent* component)
+{
+    // the records live in the local player's array; a record whose owner's copy was destroyed (the
+    // actor left this client for a while) names it by id only
+    AActor* owner = component->GetOwner();
+    const FNetworkGUID guid = FQRepManagerItemEntry::GetOwnerGUID(owner);
+    UWorld* world = GetWorld();
+    for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (!player || !player->IsLocalController()) continue;
+        UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
+        if (!playerManager) return;
+        TArray<FQRepManagerItemEntry>& items = playerManager->GetMutableManagedData().Items;
+        for (int32 i = 0; i < items.Num(); ++i)
+        {
+            FQRepManagerItemEntry& item = items[i];
+            const bool bSameCopy = item.m_owner.Get() == owner;
+            const bool bNewCopy = !item.m_owner.IsValid() && guid.IsValid() && item.m_ownerGUID == guid;
+            if (!bSameCopy && !bNewCopy) continue;
+            item.m_owner = owner;
+            component->SetDataIndex(item.m_propertyDefIndex, i);
+            component->NotifyPropertyChanged(item.m_propertyDefIndex);
+        }
+        return;
     }
 }
 

@@ -64,7 +64,8 @@ public:
     void ClearAllData(UQReplicatedActorComponent* component);
     // The current value of the property (server: the element; client: the local player's record), or null.
     const FQReplicatedActorData* GetData(const UQReplicatedActorComponent* component, const FQReplicatedPropertyDefinition* definition) const;
-    // Links the component's properties to the records that already hold their values.
+    // Links the component's properties to the records that already hold their values: the server's
+    // elements, or on a client the local player's records (also those of an earlier copy of the owner).
     void RelinkComponent(UQReplicatedActorComponent* component);
     const FQRepManagerDataArray& GetDataArray() const { return m_dataArray; }
 
@@ -78,6 +79,7 @@ private:
     using FPlayerList = TArray<TWeakObjectPtr<APlayerController>>;
 
     bool HasAuthority() const;
+    void RelinkClientComponent(UQReplicatedActorComponent* component);
     // The players of the element owner's level, for a log line and a loop.
     FPlayerList* FindLevelEntry(const ULevel* level);
     const FPlayerList* FindLevelEntry(const ULevel* level) const;

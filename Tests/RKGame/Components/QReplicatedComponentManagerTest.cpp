@@ -494,3 +494,34 @@ TEST_F(QReplicatedComponentManagerTest, ARepeatedVisibilityReportKeepsOneRecordP
     EXPECT_TRUE(ClientComponent(0, actor)->GetProperty(Health).IsEmpty());
     EXPECT_EQ(ReadInt(ClientComponent(0, actor)->GetProperty(Label)), 2);
 }
+
+TEST_F(QReplicatedComponentManagerTest, AnActorThatLeavesTheClientAndComesBackFindsItsRecords)
+{
+    StartServer(1);
+    ServerDriver()->RelevantTimeout = 1.0f;
+    ARepTestActor* actor = SpawnRepActor(false, FVector(100, 0, 0));
+    Tick();
+    actor->m_repComponent->SetProperty(Health, IntBag(6));
+    Tick();
+    ASSERT_NE(ClientComponent(0, actor), nullptr);
+
+    // beyond the cull distance the client's copy goes; the record stays with the player
+    actor->SetActorLocation(FVector(50000, 0, 0));
+    AdvanceSeconds(1.5f);
+    ASSERT_EQ(ClientComponent(0, actor), nullptr);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 1);
+
+    actor->SetActorLocation(FVector(100, 0, 0));
+    Tick();
+    UQReplicatedActorComponent* copy = ClientComponent(0, actor);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ReadInt(copy->GetProperty(Health)), 6);
+    EXPECT_EQ(copy->GetPropertyDefinition(0)->m_dataIndex, 0);
+
+    // and follows the property from then on
+    actor->m_repComponent->SetProperty(Health, FQReplicatedActorData());
+    Tick();
+    EXPECT_TRUE(copy->GetProperty(Health).IsEmpty());
+    EXPECT_EQ(copy->GetPropertyDefinition(0)->m_dataIndex, INDEX_NONE);
+    EXPECT_EQ(Stat("Client Data Elements"), 0);
+}
