@@ -2,6 +2,8 @@
 
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "Components/QPlayerReplicatedComponentManager.h"
+#include "Components/QReplicatedComponentManager.h"
 #include "CoreGame/QDamageFeedback.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Components/QBeaconMovementReplComponent.h"
@@ -18,15 +20,19 @@
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_None)
 
+FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
+
 AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(init)
 {
     m_characterPersistenceComp = CreateDefaultSubobject<UQPlayerCharacterPersistenceComponent>("CharacterPersistence");
+    m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
+    c.Property("m_playerRepManagerComp", &AQPlayerController::m_playerRepManagerComp);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
@@ -59,6 +65,25 @@ bool AQPlayerController::IsProfileInitialized() const
 void AQPlayerController::OnPawnRestarted()
 {
     m_onPawnRestarted.Broadcast(this, GetPawn());
+}
+
+void AQPlayerController::ReceivedPlayer()
+{
+    Super::ReceivedPlayer();
+    if (IsNetMode(NM_ListenServer) || IsNetMode(NM_DedicatedServer))
+    {
+        UQReplicatedComponentManager* manager = UQReplicatedComponentManager::GetInstance(GetWorld());
+        check(manager);
+        manager->AddPlayer(this);
+    }
+}
+
+void AQPlayerController::Destroyed()
+{
+    // a leaving player's manager goes with him, so that his beacon port is free for the next one
+    if (AQBeaconManager* manager = m_beaconManager.Get(); manager && HasAuthority()) manager->Destroy();
+    OnPlayerControllerDestroyed.Broadcast(this);
+    Super::Destroyed();
 }
 
 // ---------------------------------------------------------------------------------------------

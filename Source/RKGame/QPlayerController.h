@@ -16,10 +16,13 @@ class AQBeaconManager;
 class AQPlayerReplicationInfo;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
+class UQPlayerReplicatedComponentManager;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
+// Raised with a controller as the last step before the engine destroys it.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
 
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
@@ -43,6 +46,9 @@ public:
     // beacons
     // The address of a movement host this player opened; the server keeps it on target.
     DECLARE_SERVER_RPC(ServerSetBeaconHostAddress, Reliable, WithValidation, UQBeaconMovementReplComponent*, target, FString, newBeaconHostAddress)
+    // Server: joins the game-wide replicated component manager.
+    void ReceivedPlayer() override;
+    void Destroyed() override;
 
     // ---- owners ----------------------------------------------------------------------------
     AQPlayerController* GetQPlayerController() const override;
@@ -79,6 +85,10 @@ public:
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     FOnQPawnRestarted m_onPawnRestarted;
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
+    // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
+    UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
+
+    static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.

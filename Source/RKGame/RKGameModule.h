@@ -13,6 +13,7 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQReplicationManager, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPawn, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQClass, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQInventory, Display, All);

@@ -4,7 +4,9 @@
 // Per connection the server keeps the keys it sent last and sends only the items added or changed
 // since, and the ids removed. The client then calls, on the items, PreReplicatedRemove for every
 // removal first, then PostReplicatedAdd for the new ones and PostReplicatedChange for the changed ones
-// (each optional, taking the array serializer), and only then drops the removed items.
+// (each optional, taking the array serializer), and only then drops the removed items. An item that
+// names an object the client does not have yet is kept as received and read again when that object
+// arrives; it then gets PostReplicatedChange, and the array's RepNotify runs.
 //
 //   struct FMyItem : public FFastArraySerializerItem
 //   {
@@ -40,6 +42,16 @@ struct FFastArrayDeltaState
     int32 ArrayReplicationKey = INDEX_NONE;
 };
 
+// Reading: told around each item's value as it is read, so that the replication layer can keep an
+// item whose object references are not all resolved yet and read it again when they are.
+class IFastArrayItemTracker
+{
+public:
+    virtual ~IFastArrayItemTracker() = default;
+    virtual void BeginItem() = 0;
+    virtual void EndItem(int32 replicationID) = 0;
+};
+
 struct FNetDeltaSerializeInfo
 {
     // Exactly one of the two is set.
@@ -50,6 +62,11 @@ struct FNetDeltaSerializeInfo
     const FFastArrayDeltaState* OldState = nullptr;
     // writing: [opt] receives the state after this delta.
     FFastArrayDeltaState* NewState = nullptr;
+    // reading: [opt] sees every item value read.
+    IFastArrayItemTracker* ItemTracker = nullptr;
+    // reading: not a delta but the value of the item with this id again, read from what was kept of
+    // it; the item then gets PostReplicatedChange. An id no longer in the array reads nothing.
+    int32 ResolveItemID = INDEX_NONE;
 
     bool IsWriting() const { return Writer != nullptr; }
 };
@@ -200,6 +217,15 @@ bool FFastArraySerializer::ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInf
 {
     using namespace UE::Net::FastArray;
     FArchive& ar = *parms.Reader;
+    if (parms.ResolveItemID != INDEX_NONE)
+    {
+        TItem* item = items.FindByPredicate([&](const TItem& candidate) { return candidate.ReplicationID == parms.ResolveItemID; });
+        if (!item) return true;
+        UE::Net::SerializeNetValue(ar, *item);
+        if (ar.IsError()) return false;
+        if constexpr (requires(TItem& i, TSerializer& s) { i.PostReplicatedChange(s); }) item->PostReplicatedChange(arraySerializer);
+        return true;
+    }
     TMap<int32, int32> indexById;
     for (int32 i = 0; i < items.Num(); ++i) indexById.Add(items[i].ReplicationID, i);
 
@@ -232,7 +258,9 @@ bool FFastArraySerializer::ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInf
         {
             TItem& item = items[*found];
             const bool bKeyChanged = item.ReplicationKey != key;
+            if (parms.ItemTracker) parms.ItemTracker->BeginItem();
             UE::Net::SerializeNetValue(ar, item);
+            if (parms.ItemTracker) parms.ItemTracker->EndItem(id);
             item.ReplicationKey = key;
             // a whole list repeats unchanged items: only a new key is a change
             if ((!bFull || bKeyChanged) && !changed.Contains(*found)) changed.Add(*found);
@@ -243,7 +271,9 @@ bool FFastArraySerializer::ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInf
             TItem& item = items[index];
             item.ReplicationID = id;
             item.ReplicationKey = key;
+            if (parms.ItemTracker) parms.ItemTracker->BeginItem();
             UE::Net::SerializeNetValue(ar, item);
+            if (parms.ItemTracker) parms.ItemTracker->EndItem(id);
             indexById.Add(id, index);
             added.Add(index);
         }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -65,6 +66,43 @@ void CallRepNotify(UObject* object, const FRepParentCmd& cmd, const void* oldVal
     object->ProcessEvent(function, frame);
     function->DestroyFrame(frame);
 }
+
+// Keeps the fast-array items of one property whose references did not all resolve, by item id, as
+// the bits of their value; a newer read of an item replaces what was kept of it.
+class FUnmappedItemTracker final : public IFastArrayItemTracker
+{
+public:
+    FUnmappedItemTracker(UPackageMapClient* map, FBitReader& reader, int32 propertyIndex, TArray<FRepUnmappedProperty>& unmapped)
+        : m_map(map), m_reader(reader), m_propertyIndex(propertyIndex), m_unmapped(unmapped)
+    {
+    }
+    void BeginItem() override
+    {
+        m_map->ResetTrackedUnmapped();
+        m_start = m_reader.GetPosBits();
+    }
+    void EndItem(int32 replicationID) override
+    {
+        m_unmapped.RemoveAll([&](const FRepUnmappedProperty& entry) {
+            return entry.Index == m_propertyIndex && entry.FastArrayItemID == replicationID;
+        });
+        if (m_reader.IsError() || m_map->GetTrackedUnmapped().IsEmpty()) return;
+        FRepUnmappedProperty entry;
+        entry.Index = m_propertyIndex;
+        entry.FastArrayItemID = replicationID;
+        entry.NumBits = m_reader.GetPosBits() - m_start;
+        CopyBits(m_reader.GetData(), m_start, entry.NumBits, entry.Bits);
+        entry.Guids = m_map->GetTrackedUnmapped();
+        m_unmapped.Add(std::move(entry));
+    }
+
+private:
+    UPackageMapClient* m_map;
+    FBitReader& m_reader;
+    int32 m_propertyIndex;
+    TArray<FRepUnmappedProperty>& m_unmapped;
+    int64 m_start = 0;
+};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,6 +349,8 @@ bool FRepLayout::ReceiveProperties(FBitReader& ar, UPackageMapClient* map, UObje
         {
             FNetDeltaSerializeInfo parms;
             parms.Reader = &ar;
+            std::optional<FUnmappedItemTracker> tracker;
+            if (map) parms.ItemTracker = &tracker.emplace(map, ar, static_cast<int32>(index), unmapped);
             if (!static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms) || ar.IsError()) return false;
             continue;
         }
@@ -352,6 +392,7 @@ bool FRepLayout::ResolveUnmapped(UPackageMapClient* map, UObject* object, TArray
     if (!map || unmapped.IsEmpty()) return false;
     FNetGUIDCache* cache = map->GetGuidCache();
     bool bAny = false;
+    TArray<int32> resolvedFastArrays;
     for (int32 i = 0; i < unmapped.Num();)
     {
         FRepUnmappedProperty& entry = unmapped[i];
@@ -363,6 +404,26 @@ bool FRepLayout::ResolveUnmapped(UPackageMapClient* map, UObject* object, TArray
         }
         const FRepParentCmd& cmd = m_parents[entry.Index];
         void* value = cmd.Property->ContainerPtrToValuePtr(object);
+        if (entry.FastArrayItemID != INDEX_NONE)
+        {
+            // the item is read again and reported changed; the array's RepNotify follows once
+            FNetBitReader reader(map, entry.Bits.GetData(), entry.NumBits);
+            map->ResetTrackedUnmapped();
+            FNetDeltaSerializeInfo parms;
+            parms.Reader = &reader;
+            parms.ResolveItemID = entry.FastArrayItemID;
+            const bool bOk = cmd.bIsFastArray && static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms) && !reader.IsError();
+            TArray<FNetworkGUID> remaining = map->GetTrackedUnmapped();
+            if (!bOk || remaining.IsEmpty()) unmapped.RemoveAt(i);
+            else
+            {
+                entry.Guids = std::move(remaining);
+                ++i;
+            }
+            bAny = true;
+            if (bOk) resolvedFastArrays.AddUnique(cmd.RepNotifyFunc ? static_cast<int32>(&cmd - m_parents.GetData()) : INDEX_NONE);
+            continue;
+        }
         const FRepOldValue old(*cmd.Property, value);
         FNetBitReader reader(map, entry.Bits.GetData(), entry.NumBits);
         map->ResetTrackedUnmapped();
@@ -381,6 +442,10 @@ bool FRepLayout::ResolveUnmapped(UPackageMapClient* map, UObject* object, TArray
         }
         bAny = true;
         if (cmd.RepNotifyFunc && (bChanged || cmd.RepNotifyCondition == REPNOTIFY_Always)) CallRepNotify(object, cmd, old.Get());
+    }
+    for (int32 index : resolvedFastArrays)
+    {
+        if (index != INDEX_NONE) CallRepNotify(object, m_parents[index], nullptr);
     }
     return bAny;
 }

@@ -91,6 +91,8 @@ struct FRepUnmappedProperty
     TArray<uint8> Bits;
     int64 NumBits = 0;
     TArray<FNetworkGUID> Guids;
+    // a fast array's item (by id) rather than the whole property
+    int32 FastArrayItemID = INDEX_NONE;
 };
 
 // Client: what one update did, for its RepNotifies.

@@ -1,3 +1,443 @@
 #include "Components/QReplicatedComponentManager.h"
 
+#include "Components/QPlayerReplicatedComponentManager.h"
+#include "Components/QReplicatedActorComponent.h"
+#include "Engine/Actor.h"
+#include "Engine/Level.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
+#include "QPlayerController.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDelegates.h"
+#include "Net/NetDriver.h"
+
 IMPLEMENT_CLASS(UQReplicatedComponentManager, "/Script/RKGame", CLASS_None)
+
+DEFINE_STAT(STAT_QRepManager_ServerElements);
+DEFINE_STAT(STAT_QRepManager_ClientElements);
+DEFINE_STAT(STAT_QRepManager_CompNum);
+
+namespace
+{
+FString NameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
+}
+
+UQReplicatedComponentManager::UQReplicatedComponentManager(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryComponentTick.bCanEverTick = false;
+    bWantsInitializeComponent = true;
+}
+
+UQReplicatedComponentManager* UQReplicatedComponentManager::GetInstance(const UWorld* world)
+{
+    if (!world)
+    {
+        UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager::GetInstance: world is invalid");
+        return nullptr;
+    }
+    const AQGameReplicationInfo* gameState = world->GetGameState<AQGameReplicationInfo>();
+    return gameState ? gameState->m_replicatedComponentManager : nullptr;
+}
+
+UQPlayerReplicatedComponentManager* UQReplicatedComponentManager::GetPlayerManager(const APlayerController* player)
+{
+    const AQPlayerController* qPlayer = Cast<AQPlayerController>(player);
+    return qPlayer ? qPlayer->m_playerRepManagerComp : nullptr;
+}
+
+bool UQReplicatedComponentManager::HasAuthority() const
+{
+    const AActor* owner = GetOwner();
+    return owner && owner->HasAuthority();
+}
+
+void UQReplicatedComponentManager::InitializeComponent()
+{
+    Super::InitializeComponent();
+    if (!HasAuthority() || HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) return;
+    FNetDelegates::OnServerLevelVisibilityChanged.AddWeakLambda(
+        this, [this](APlayerController* player, FName packageName, bool visible) { OnServerLevelVisibilityUpdated(player, packageName, visible); });
+    // the event is the whole process's: only this world's players are ours
+    AQPlayerController::OnPlayerControllerDestroyed.AddWeakLambda(this, [this](AQPlayerController* player) {
+        if (player && player->GetWorld() == GetWorld()) RemovePlayer(player);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// players
+
+UQReplicatedComponentManager::FPlayerList* UQReplicatedComponentManager::FindLevelEntry(const ULevel* level)
+{
+    return level ? m_levelPlayers.Find(FWeakObjectPtr(level)) : nullptr;
+}
+
+const UQReplicatedComponentManager::FPlayerList* UQReplicatedComponentManager::FindLevelEntry(const ULevel* level) const
+{
+    return level ? m_levelPlayers.Find(FWeakObjectPtr(level)) : nullptr;
+}
+
+int32 UQReplicatedComponentManager::CountPlayers(const ULevel* level) const
+{
+    const FPlayerList* entry = FindLevelEntry(level);
+    if (!entry) return 0;
+    int32 count = 0;
+    for (const TWeakObjectPtr<APlayerController>& player : *entry) count += player.IsValid() ? 1 : 0;
+    return count;
+}
+
+TArray<APlayerController*> UQReplicatedComponentManager::GetLevelPlayers(const ULevel* level) const
+{
+    TArray<APlayerController*> players;
+    if (const FPlayerList* entry = FindLevelEntry(level))
+    {
+        for (const TWeakObjectPtr<APlayerController>& player : *entry)
+        {
+            if (APlayerController* live = player.Get()) players.Add(live);
+        }
+    }
+    return players;
+}
+
+void UQReplicatedComponentManager::AddPlayer(APlayerController* player)
+{
+    UE_LOG(LogQReplicationManager, Log, "Adding player %s", *NameOf(player));
+    check(player);
+    UWorld* world = GetWorld();
+    check(world);
+    UNetConnection* connection = player->GetNetConnection();
+    UNetDriver* driver = world->GetNetDriver();
+    for (ULevel* level : world->GetLevels())
+    {
+        if (!level) continue;
+        if (!connection || !driver || driver->IsLevelVisibleToConnection(level, connection)) AddLevelEntriesForPlayer(player, level);
+    }
+}
+
+void UQReplicatedComponentManager::RemovePlayer(APlayerController* player)
+{
+    UE_LOG(LogQReplicationManager, Log, "Removing player %s", *NameOf(player));
+    check(player);
+    check(GetWorld());
+    for (auto& pair : m_levelPlayers)
+    {
+        pair.Value.RemoveAll([player](const TWeakObjectPtr<APlayerController>& entry) { return !entry.IsValid() || entry.Get() == player; });
+    }
+}
+
+void UQReplicatedComponentManager::AddLevelEntriesForPlayer(APlayerController* player, ULevel* level)
+{
+    check(player);
+    FPlayerList& entry = m_levelPlayers.FindOrAdd(FWeakObjectPtr(level));
+    const bool bKnown = entry.ContainsByPredicate([player](const TWeakObjectPtr<APlayerController>& p) { return p.Get() == player; });
+    if (!bKnown) entry.Add(TWeakObjectPtr<APlayerController>(player));
+
+    UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
+    check(playerManager);
+    int32 count = 0;
+    for (const FQRepManagerItemEntry& element : m_dataArray.Items)
+    {
+        const AActor* owner = element.m_owner.Get();
+        if (!owner || owner->GetLevel() != level) continue;
+        // a player already joined to the level has the level's records
+        if (bKnown && playerManager->FindItem(owner, element.m_propertyDefIndex)) continue;
+        playerManager->AddItem(element);
+        ++count;
+    }
+    UE_LOG(LogQReplicationManager, Log, "Added %d entries for player %s for level %s", count, *NameOf(player), *NameOf(level));
+}
+
+void UQReplicatedComponentManager::OnServerLevelVisibilityUpdated(APlayerController* player, FName levelPackageName, bool visible)
+{
+    UWorld* world = GetWorld();
+    check(world);
+    if (!player || player->GetWorld() != world) return;
+    ULevelStreaming* match = nullptr;
+    for (ULevelStreaming* streaming : world->StreamingLevels)
+    {
+        if (streaming && streaming->GetWorldAssetPackageFName() == levelPackageName)
+        {
+            match = streaming;
+            break;
+        }
+    }
+    ULevel* level = match ? match->GetLoadedLevel() : nullptr;
+    if (!level)
+    {
+        UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager::OnServerLevelVisibilityUpdated: level package %s not found",
+               *levelPackageName.ToString());
+        return;
+    }
+    // every player controller of the game is ours; another has no records to keep
+    if (!Cast<AQPlayerController>(player)) return;
+    UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
+    check(playerManager);
+    if (visible)
+    {
+        AddLevelEntriesForPlayer(player, level);
+        return;
+    }
+    FPlayerList* entry = FindLevelEntry(level);
+    if (!entry) return;
+    entry->RemoveAll([player](const TWeakObjectPtr<APlayerController>& p) { return !p.IsValid() || p.Get() == player; });
+    playerManager->RemoveDataForLevel(level);
+}
+
+// ---------------------------------------------------------------------------------------------
+// properties
+
+void UQReplicatedComponentManager::SetProperty(UQReplicatedActorComponent* component, FName propertyName, const FQReplicatedActorData& value)
+{
+    if (!component)
+    {
+        UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: SetProperty called for invalid component");
+        return;
+    }
+    AActor* owner = component->GetOwner();
+    if (!HasAuthority())
+    {
+        if (owner)
+        {
+            UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Client without authority attempted to set data, ignoring. Actor: %s",
+                   *owner->GetName());
+        }
+        else
+        {
+            UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Client without authority attempted to set data, ignoring.");
+        }
+        return;
+    }
+    UE_LOG(LogQReplicationManager, Log, "Setting property %s:%s", *NameOf(owner), *propertyName.ToString());
+    const int32 definitionIndex = component->FindPropertyIndex(propertyName);
+    FQReplicatedPropertyDefinition* definition = component->GetPropertyDefinition(definitionIndex);
+    if (!definition)
+    {
+        UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Failed to set property, unknown property name");
+        return;
+    }
+    // an element's owner must be alive while it is stored: a component without owner has nothing to store
+    if (!owner) return;
+
+    bool bChanged = false;
+    const bool bIsDefault = value.Matches(definition->m_defaultValue);
+    if (definition->m_dataIndex == INDEX_NONE)
+    {
+        if (!bIsDefault)
+        {
+            AddData(FQRepManagerItemEntry(owner, definitionIndex, value), *definition);
+            bChanged = true;
+        }
+    }
+    else if (bIsDefault)
+    {
+        bChanged = RemoveData(definition->m_dataIndex);
+    }
+    else
+    {
+        bChanged = SetData(definition->m_dataIndex, value);
+    }
+    if (bChanged && definition->m_hasRepNotify) component->OnPropertyRepNotify.Broadcast(propertyName);
+}
+
+void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element, FQReplicatedPropertyDefinition& definition)
+{
+    check(HasAuthority());
+    INC_DWORD_STAT(STAT_QRepManager_ServerElements);
+    const int32 index = m_dataArray.Items.Add(element);
+    definition.m_dataIndex = index;
+    const AActor* owner = element.m_owner.Get();
+    check(owner);
+    UE_LOG(LogQReplicationManager, Log, "Added data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.AddItem(element); });
+}
+
+bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)
+{
+    check(HasAuthority());
+    if (!m_dataArray.Items.IsValidIndex(index))
+    {
+        UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Failed to set data, invalid index");
+        return false;
+    }
+    FQRepManagerItemEntry& element = m_dataArray.Items[index];
+    if (element.m_data.Matches(value)) return false;
+    element.m_data = value;
+    AActor* owner = element.m_owner.Get();
+    check(owner);
+    UE_LOG(LogQReplicationManager, Log, "Setting data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) {
+        playerManager.SetData(owner, element.m_propertyDefIndex, value);
+    });
+    return true;
+}
+
+void UQReplicatedComponentManager::LinkProperty(AActor* owner, int32 propertyIndex, int32 dataIndex)
+{
+    UQReplicatedActorComponent* component = owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr;
+    if (component) component->SetDataIndex(propertyIndex, dataIndex);
+}
+
+bool UQReplicatedComponentManager::RemoveData(int32 index)
+{
+    check(HasAuthority());
+    TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
+    if (!items.IsValidIndex(index)) return false;
+    AActor* owner = items[index].m_owner.Get();
+    const int32 propertyIndex = items[index].m_propertyDefIndex;
+    LinkProperty(owner, propertyIndex, INDEX_NONE);
+    items.RemoveAt(index);
+    m_dataArray.MarkArrayDirty();
+    // the later elements moved down by one: their definitions follow without a search
+    for (int32 i = index; i < items.Num(); ++i) LinkProperty(items[i].m_owner.Get(), items[i].m_propertyDefIndex, i);
+    DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
+
+    check(owner);
+    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.RemoveData(owner, propertyIndex); });
+    return true;
+}
+
+void UQReplicatedComponentManager::ClearAllData(UQReplicatedActorComponent* component)
+{
+    if (!HasAuthority()) return;
+    check(component);
+    UE_LOG(LogQReplicationManager, Log, "Clearing all data for %s", *NameOf(component->GetOwner()));
+    const int32 num = component->GetNumPropertyDefinitions();
+    for (int32 i = 0; i < num; ++i)
+    {
+        // read afresh: each removal renumbers the later elements
+        const FQReplicatedPropertyDefinition* definition = component->GetPropertyDefinition(i);
+        if (definition && definition->m_dataIndex != INDEX_NONE) RemoveData(definition->m_dataIndex);
+    }
+    m_dataArray.MarkArrayDirty();
+}
+
+const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQReplicatedActorComponent* component,
+                                                                   const FQReplicatedPropertyDefinition* definition) const
+{
+    if (!component || !definition) return nullptr;
+    if (HasAuthority())
+    {
+        const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
+        return items.IsValidIndex(definition->m_dataIndex) ? &items[definition->m_dataIndex].m_data : nullptr;
+    }
+    UWorld* world = GetWorld();
+    for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (!player || !player->IsLocalController()) continue;
+        const UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
+        return playerManager ? playerManager->GetData(component, definition) : nullptr;
+    }
+    return nullptr;
+}
+
+void UQReplicatedComponentManager::RelinkComponent(UQReplicatedActorComponent* component)
+{
+    if (!component) return;
+    AActor* owner = component->GetOwner();
+    if (!HasAuthority())
+    {
+        RelinkClientComponent(component);
+        return;
+    }
+    const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
+    for (int32 i = 0; i < items.Num(); ++i)
+    {
+        if (items[i].m_owner.Get() != owner) continue;
+        component->SetDataIndex(items[i].m_propertyDefIndex, i);
+        component->NotifyPropertyChanged(items[i].m_propertyDefIndex);
+    }
+}
+
+void UQReplicatedComponentManager::RelinkClientComponent(UQReplicatedActorComponent* component)
+{
+    // the records live in the local player's array; a record whose owner's copy was destroyed (the
+    // actor left this client for a while) names it by id only
+    AActor* owner = component->GetOwner();
+    const FNetworkGUID guid = FQRepManagerItemEntry::GetOwnerGUID(owner);
+    UWorld* world = GetWorld();
+    for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        if (!player || !player->IsLocalController()) continue;
+        UQPlayerReplicatedComponentManager* playerManager = GetPlayerManager(player);
+        if (!playerManager) return;
+        TArray<FQRepManagerItemEntry>& items = playerManager->GetMutableManagedData().Items;
+        for (int32 i = 0; i < items.Num(); ++i)
+        {
+            FQRepManagerItemEntry& item = items[i];
+            const bool bSameCopy = item.m_owner.Get() == owner;
+            const bool bNewCopy = !item.m_owner.IsValid() && guid.IsValid() && item.m_ownerGUID == guid;
+            if (!bSameCopy && !bNewCopy) continue;
+            item.m_owner = owner;
+            component->SetDataIndex(item.m_propertyDefIndex, i);
+            component->NotifyPropertyChanged(item.m_propertyDefIndex);
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// events
+
+void UQReplicatedComponentManager::SendReliableEvent(AActor* actor, FName eventName)
+{
+    SendEvent(EQEventKind::Reliable, actor, eventName, FQReplicatedActorData());
+}
+
+void UQReplicatedComponentManager::SendUnreliableEvent(AActor* actor, FName eventName)
+{
+    SendEvent(EQEventKind::Unreliable, actor, eventName, FQReplicatedActorData());
+}
+
+void UQReplicatedComponentManager::SendReliableDataEvent(AActor* actor, FName eventName, FQReplicatedActorData data)
+{
+    SendEvent(EQEventKind::ReliableData, actor, eventName, data);
+}
+
+void UQReplicatedComponentManager::SendUnreliableDataEvent(AActor* actor, FName eventName, FQReplicatedActorData data)
+{
+    SendEvent(EQEventKind::UnreliableData, actor, eventName, data);
+}
+
+void UQReplicatedComponentManager::SendEvent(EQEventKind kind, AActor* actor, FName eventName, const FQReplicatedActorData& data)
+{
+    check(actor);
+    check(HasAuthority());
+    const ULevel* level = actor->GetLevel();
+    if (FindLevelEntry(level))
+    {
+        if (UE_LOG_ACTIVE(LogQReplicationManager, Log))
+        {
+            const FString actorName = actor->GetName();
+            const FString name = eventName.ToString();
+            const int32 count = CountPlayers(level);
+            switch (kind)
+            {
+            case EQEventKind::Reliable:
+                UE_LOG(LogQReplicationManager, Log, "Sending reliable event %s:%s to %d clients", *actorName, *name, count);
+                break;
+            case EQEventKind::Unreliable:
+                UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d clients", *actorName, *name, count);
+                break;
+            case EQEventKind::ReliableData:
+                UE_LOG(LogQReplicationManager, Log, "Sending reliable data event %s:%s to %d players", *actorName, *name, count);
+                break;
+            case EQEventKind::UnreliableData:
+                UE_LOG(LogQReplicationManager, Log, "Sending unreliable event %s:%s to %d players", *actorName, *name, count);
+                break;
+            }
+        }
+        ForEachLevelPlayer(level, [&](UQPlayerReplicatedComponentManager& playerManager) {
+            switch (kind)
+            {
+            case EQEventKind::Reliable: playerManager.ClientReliableEvent(actor, eventName); break;
+            case EQEventKind::Unreliable: playerManager.ClientUnReliableEvent(actor, eventName); break;
+            case EQEventKind::ReliableData: playerManager.ClientReliableWithDataEvent(actor, eventName, data); break;
+            case EQEventKind::UnreliableData: playerManager.ClientUnReliableWithDataEvent(actor, eventName, data); break;
+            }
+        });
+    }
+    if (UQReplicatedActorComponent* component = actor->FindComponentByClass<UQReplicatedActorComponent>())
+    {
+        component->OnReplicatedEvent.Broadcast(eventName, data);
+    }
+}

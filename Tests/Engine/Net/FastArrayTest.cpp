@@ -115,6 +115,59 @@ public:
     int32 m_arrayNotifies = 0;
 };
 
+struct FRefArray;
+
+// An item naming an actor.
+struct FRefItem : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FRefItem, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_value", &FRefItem::m_value);
+        c.Property("m_target", &FRefItem::m_target);
+    }
+    void PostReplicatedAdd(const FRefArray& array);
+    void PostReplicatedChange(const FRefArray& array);
+    int32 m_value = 0;
+    TWeakObjectPtr<AActor> m_target;
+};
+
+struct FRefArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FRefArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_items", &FRefArray::m_items); }
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FRefItem>(m_items, parms, *this); }
+    TArray<FRefItem> m_items;
+    mutable TArray<FString> m_callbacks;
+};
+
+FString TargetName(const FRefItem& item) { return item.m_target.Get() ? item.m_target.Get()->GetName() : FString("None"); }
+void FRefItem::PostReplicatedAdd(const FRefArray& array) { array.m_callbacks.Add(FString::Printf("Add %d %s", m_value, *TargetName(*this))); }
+void FRefItem::PostReplicatedChange(const FRefArray& array) { array.m_callbacks.Add(FString::Printf("Change %d %s", m_value, *TargetName(*this))); }
+
+class ARefArrayActor : public ANetTestActor
+{
+    DECLARE_CLASS(ARefArrayActor, ANetTestActor)
+
+public:
+    using ANetTestActor::ANetTestActor;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_refs", &ARefArrayActor::m_refs).RepNotify("OnRep_Refs");
+        c.Function("OnRep_Refs", &ARefArrayActor::OnRep_Refs);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(ARefArrayActor, m_refs);
+    }
+    void OnRep_Refs() { ++m_refsNotifies; }
+    FRefArray m_refs;
+    int32 m_refsNotifies = 0;
+};
+
 class FastArrayTest : public FNetTestFixture
 {
 protected:
@@ -143,6 +196,9 @@ IMPLEMENT_STRUCT(FTestArray, "/Script/EngineTests")
 IMPLEMENT_STRUCT(FNestedItem, "/Script/EngineTests")
 IMPLEMENT_STRUCT(FNestedArray, "/Script/EngineTests")
 IMPLEMENT_CLASS(AFastArrayActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_STRUCT(FRefItem, "/Script/EngineTests")
+IMPLEMENT_STRUCT(FRefArray, "/Script/EngineTests")
+IMPLEMENT_CLASS(ARefArrayActor, "/Script/EngineTests", CLASS_None)
 
 TEST_F(FastArrayTest, AddChangeAndRemoveArriveWithTheirCallbacksInOrder)
 {
@@ -298,4 +354,37 @@ TEST(FastArrayDeltaTest, ATruncatedOrLyingStreamIsRefused)
     FTestArray client;
     EXPECT_FALSE(client.NetDeltaSerialize(read));
     EXPECT_TRUE(client.m_items.IsEmpty());
+}
+
+TEST_F(FastArrayTest, AnItemNamingAnActorTheClientHasNotGotIsReadAgainWhenTheActorArrives)
+{
+    StartServer(1);
+    ARefArrayActor* holder = SpawnReplicated<ARefArrayActor>();
+    holder->bAlwaysRelevant = true;
+    // beyond the cull distance: the client does not have it yet
+    ANetTestActor* target = SpawnReplicated<ANetTestActor>(FVector(50000, 0, 0));
+    FRefItem& item = holder->m_refs.m_items.Emplace_GetRef();
+    item.m_value = 3;
+    item.m_target = target;
+    holder->m_refs.MarkItemDirty(item);
+    Tick();
+    ARefArrayActor* copy = FindClientCopy(0, holder);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(FindClientCopy(0, target), nullptr);
+    EXPECT_EQ(copy->m_refs.m_callbacks, TArray<FString>({"Add 3 None"}));
+    const int32 notifies = copy->m_refsNotifies;
+
+    target->SetActorLocation(FVector(100, 0, 0));
+    Tick();
+    ANetTestActor* targetCopy = FindClientCopy(0, target);
+    ASSERT_NE(targetCopy, nullptr);
+    ASSERT_EQ(copy->m_refs.m_items.Num(), 1);
+    EXPECT_EQ(copy->m_refs.m_items[0].m_target.Get(), targetCopy);
+    EXPECT_EQ(copy->m_refs.m_callbacks, TArray<FString>({"Add 3 None", "Change 3 " + targetCopy->GetName()}));
+    EXPECT_EQ(copy->m_refsNotifies, notifies + 1);
+
+    // resolved once: nothing more when other actors arrive
+    SpawnReplicated<ANetTestActor>(FVector(200, 0, 0));
+    Tick();
+    EXPECT_EQ(copy->m_refs.m_callbacks.Num(), 2);
 }

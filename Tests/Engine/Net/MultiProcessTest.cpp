@@ -70,9 +70,9 @@ TEST(MultiProcessTest, TwoClientsJoinGetTheirPawnsAndOneLeavesCleanly)
         EXPECT_TRUE(process.WaitForOutput("Received player controller ", Bound)) << process.Output();
         EXPECT_TRUE(process.WaitForOutput("Possessed pawn ", Bound)) << process.Output();
         EXPECT_NE(process.Output().find("Loaded /Game/Maps/Sample as a client of " + Address(port)), std::string::npos) << process.Output();
-        // the client world is a client's: it never listens nor says the server's line
+        // the client world is a client's: its game driver never listens (its peer beacons may) nor says the server's line
         EXPECT_EQ(process.Output().find("Join succeeded"), std::string::npos) << process.Output();
-        EXPECT_EQ(process.Output().find("listening on port"), std::string::npos) << process.Output();
+        EXPECT_EQ(process.Output().find("GameNetDriver listening on port"), std::string::npos) << process.Output();
     }
 
     ASSERT_TRUE(alpha.Signal(SIGINT));

@@ -199,3 +199,17 @@ TEST_F(QBeaconManagerTest, APeerMayNameItselfOnlyAsAnotherPlayerOfTheGame)
     ASSERT_TRUE(peer->m_clientNetId.IsValid());
     EXPECT_EQ(peer->m_clientNetId->ToString(), "other-player");
 }
+
+TEST_F(QBeaconManagerTest, ALeavingPlayersPortIsFreeForTheNextOne)
+{
+    StartServer(2);
+    AdvanceSeconds(1.0f);
+    ASSERT_EQ(ServerManagerOf(0)->m_beaconPort, 15001);
+    DisconnectClient(0);
+    AdvanceSeconds(1.0f);
+    EXPECT_TRUE(m_log.Contains("Beacon Manager clearing up Port: 15001"));
+    const int32 late = AddClient("Name=Late");
+    AdvanceSeconds(1.0f);
+    ASSERT_NE(ServerManagerOf(late), nullptr);
+    EXPECT_EQ(ServerManagerOf(late)->m_beaconPort, 15001);
+}

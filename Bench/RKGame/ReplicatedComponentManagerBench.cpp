@@ -1,0 +1,144 @@
+// The game's own replication scheme on the server: property writes against the number of stored
+// elements and of players, and a player's client hiding and showing a level of 10,000 elements.
+#include "Components/QPlayerReplicatedComponentManager.h"
+#include "Components/QReplicatedActorComponent.h"
+#include "Components/QReplicatedComponentManager.h"
+#include "Core/Misc/CommandLine.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/Package.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "QPlayerController.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr int32 PropertiesPerActor = 10;
+constexpr const char* LevelPackage = "/Game/Bench/RepMap_Sub";
+
+class AQRepBenchActor : public AActor
+{
+    DECLARE_CLASS(AQRepBenchActor, AActor)
+public:
+    explicit AQRepBenchActor(const FObjectInitializer& init) : Super(init)
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+        m_repComponent = CreateDefaultSubobject<UQReplicatedActorComponent>("RepComponent");
+        for (int32 i = 0; i < PropertiesPerActor; ++i)
+        {
+            FQReplicatedPropertyDefinition definition;
+            definition.m_propertyName = FName("Prop", i + 1);
+            m_repComponent->m_propertyDefinitions.Add(definition);
+        }
+    }
+    UQReplicatedActorComponent* m_repComponent = nullptr;
+};
+}
+IMPLEMENT_CLASS(AQRepBenchActor, "/Script/RKGameBench", CLASS_None)
+
+namespace
+{
+FQReplicatedActorData Bag(int32 value)
+{
+    FQReplicatedActorData bag = UQReplicatedActorComponent::SetIntVar({}, FName("Value"), value);
+    return UQReplicatedActorComponent::SetVectorVar(bag, FName("Where"), FVector(static_cast<float>(value), 0, 0));
+}
+
+// A dedicated server world with the game's game state, a streamed level holding numElements
+// non-default properties, and numPlayers players (no connections: every level counts as shown).
+struct FRepBenchWorld
+{
+    FRepBenchWorld(int32 numElements, int32 numPlayers)
+    {
+        FCommandLine::Set("");
+        world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/RepMap", AQWorldSettings::StaticClass());
+        world->SetNetMode(NM_DedicatedServer);
+        level = NewObject<ULevel>(CreatePackage(nullptr, LevelPackage));
+        level->OwningWorld = world;
+        ULevelStreaming* streaming = NewObject<ULevelStreaming>(world);
+        streaming->PackageName = FName(LevelPackage);
+        streaming->LoadedLevel = level;
+        streaming->bShouldBeLoaded = true;
+        streaming->bShouldBeVisible = true;
+        world->StreamingLevels.Add(streaming);
+        world->AddToWorld(level);
+        FURL url(nullptr, "/Game/Bench/RepMap", TRAVEL_Absolute);
+        world->InitializeActorsForPlay(url);
+        world->BeginPlay();
+        world->SpawnActor<AQGameReplicationInfo>();
+        manager = UQReplicatedComponentManager::GetInstance(world);
+        for (int32 i = 0; i < numPlayers; ++i)
+        {
+            AQPlayerController* player = world->SpawnActor<AQPlayerController>();
+            manager->AddPlayer(player);
+            players.Add(player);
+        }
+        FActorSpawnParameters params;
+        params.OverrideLevel = level;
+        for (int32 i = 0; i < numElements; i += PropertiesPerActor)
+        {
+            AQRepBenchActor* actor = world->SpawnActor<AQRepBenchActor>(AQRepBenchActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+            for (int32 p = 0; p < PropertiesPerActor && i + p < numElements; ++p) actor->m_repComponent->SetProperty(FName("Prop", p + 1), Bag(p));
+            actors.Add(actor);
+        }
+    }
+    ~FRepBenchWorld()
+    {
+        world->DestroyWorld();
+        CollectGarbage();
+    }
+
+    UWorld* world = nullptr;
+    ULevel* level = nullptr;
+    UQReplicatedComponentManager* manager = nullptr;
+    TArray<AQPlayerController*> players;
+    TArray<AQRepBenchActor*> actors;
+};
+
+// One changed value per write, spread over the actors; each reaches every player's records.
+void BM_PropertyWrite(benchmark::State& state)
+{
+    FRepBenchWorld bench(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    int32 next = 0;
+    int32 value = 1000;
+    for (auto _ : state)
+    {
+        AQRepBenchActor* actor = bench.actors[next];
+        next = (next + 7) % bench.actors.Num();
+        actor->m_repComponent->SetProperty(FName("Prop", 1), Bag(++value));
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["elements"] = static_cast<double>(bench.manager->GetDataArray().Items.Num());
+}
+BENCHMARK(BM_PropertyWrite)->ArgNames({"elements", "players"})->ArgsProduct({{100, 1000, 10000}, {1, 4, 8}})->Unit(benchmark::kMicrosecond);
+
+// A write of the value already stored: one comparison, nothing sent.
+void BM_PropertyWriteUnchanged(benchmark::State& state)
+{
+    FRepBenchWorld bench(static_cast<int32>(state.range(0)), 4);
+    AQRepBenchActor* actor = bench.actors[bench.actors.Num() / 2];
+    const FQReplicatedActorData stored = Bag(0);
+    for (auto _ : state) actor->m_repComponent->SetProperty(FName("Prop", 1), stored);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PropertyWriteUnchanged)->ArgName("elements")->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One player's client hides the level, then shows it again: its records of the level go, then
+// come back whole.
+void BM_LevelVisibilityToggle(benchmark::State& state)
+{
+    FRepBenchWorld bench(static_cast<int32>(state.range(0)), 4);
+    AQPlayerController* player = bench.players[0];
+    const FName package(LevelPackage);
+    for (auto _ : state)
+    {
+        bench.manager->OnServerLevelVisibilityUpdated(player, package, false);
+        bench.manager->OnServerLevelVisibilityUpdated(player, package, true);
+    }
+    state.counters["records"] = static_cast<double>(player->m_playerRepManagerComp->GetManagedData().Items.Num());
+}
+BENCHMARK(BM_LevelVisibilityToggle)->ArgName("elements")->Arg(10000)->Unit(benchmark::kMillisecond);
+}

@@ -1,0 +1,196 @@
+#include "Components/QPlayerReplicatedComponentManager.h"
+
+#include "Components/QReplicatedActorComponent.h"
+#include "Components/QReplicatedComponentManager.h"
+#include "Engine/Actor.h"
+#include "Engine/Level.h"
+#include "Net/UnrealNetwork.h"
+
+IMPLEMENT_CLASS(UQPlayerReplicatedComponentManager, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+FString NameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
+}
+
+UQPlayerReplicatedComponentManager::UQPlayerReplicatedComponentManager(const FObjectInitializer& init) : Super(init)
+{
+    bNetAddressable = true;
+    bReplicates = true;
+}
+
+void UQPlayerReplicatedComponentManager::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_managedData", &UQPlayerReplicatedComponentManager::m_managedData, CPF_Transient).RepNotify("OnRep_ManagedData");
+    c.Function("OnRep_ManagedData", &UQPlayerReplicatedComponentManager::OnRep_ManagedData);
+}
+
+void UQPlayerReplicatedComponentManager::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(UQPlayerReplicatedComponentManager, m_managedData);
+}
+
+void UQPlayerReplicatedComponentManager::OnRegister()
+{
+    Super::OnRegister();
+    // the element counters are the whole process's: a player's manager coming up leaves them alone
+    if (!GetIsReplicated()) SetIsReplicated(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// server
+
+int32 UQPlayerReplicatedComponentManager::AddItem(const FQRepManagerItemEntry& item)
+{
+    // a copy has no identity yet: the client sees a new record
+    const int32 index = m_managedData.Items.Add(item);
+    m_managedData.MarkItemDirty(m_managedData.Items[index]);
+    if (!m_indexByKey.IsEmpty())
+    {
+        const uint64 key = MakeKey(item.m_owner.Get(), item.m_propertyDefIndex);
+        if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, index);
+    }
+    return index;
+}
+
+void UQPlayerReplicatedComponentManager::SetData(AActor* actor, int32 propertyIndex, const FQReplicatedActorData& value)
+{
+    const int32 index = FindItemIndex(actor, propertyIndex);
+    if (index == INDEX_NONE)
+    {
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::SetData: No entry found for actor %s property %d", *NameOf(actor),
+               propertyIndex);
+        return;
+    }
+    FQRepManagerItemEntry& item = m_managedData.Items[index];
+    item.m_data = value;
+    m_managedData.MarkItemDirty(item);
+}
+
+void UQPlayerReplicatedComponentManager::RemoveData(AActor* actor, int32 propertyIndex)
+{
+    const int32 index = FindItemIndex(actor, propertyIndex);
+    if (index == INDEX_NONE)
+    {
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor %s property %d", *NameOf(actor),
+               propertyIndex);
+        return;
+    }
+    m_managedData.Items.RemoveAt(index);
+    m_managedData.MarkArrayDirty();
+    m_indexByKey.Reset();
+}
+
+void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
+{
+    int32 removed = 0;
+    TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    for (int32 i = items.Num() - 1; i >= 0; --i)
+    {
+        const AActor* owner = items[i].m_owner.Get();
+        if (!owner || owner->GetLevel() != level) continue;
+        items.RemoveAt(i);
+        ++removed;
+    }
+    if (removed > 0)
+    {
+        m_managedData.MarkArrayDirty();
+        m_indexByKey.Reset();
+    }
+    UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *NameOf(GetOwner()), *NameOf(level));
+}
+
+const FQRepManagerItemEntry* UQPlayerReplicatedComponentManager::FindItem(const AActor* actor, int32 propertyIndex) const
+{
+    const int32 index = FindItemIndex(actor, propertyIndex);
+    return index == INDEX_NONE ? nullptr : &m_managedData.Items[index];
+}
+
+int32 UQPlayerReplicatedComponentManager::FindItemIndex(const AActor* actor, int32 propertyIndex) const
+{
+    if (!actor) return INDEX_NONE;
+    const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    const uint64 key = MakeKey(actor, propertyIndex);
+    auto lookUp = [&]() -> int32 {
+        const int32* found = m_indexByKey.Find(key);
+        return found && items.IsValidIndex(*found) && items[*found].IsFor(actor, propertyIndex) ? *found : INDEX_NONE;
+    };
+    if (m_indexByKey.IsEmpty() && !items.IsEmpty()) RebuildIndex();
+    const int32 index = lookUp();
+    if (index != INDEX_NONE || !m_indexByKey.Contains(key)) return index;
+    // an entry left by an owner that has gone since, whose slot a new actor took
+    RebuildIndex();
+    return lookUp();
+}
+
+uint64 UQPlayerReplicatedComponentManager::MakeKey(const AActor* actor, int32 propertyIndex)
+{
+    // the object's slot is unique among live objects; IsFor rules out a slot reused since
+    const FWeakObjectPtr weak(actor);
+    return (static_cast<uint64>(static_cast<uint32>(actor ? weak.GetObjectIndex() : -1)) << 32) | static_cast<uint32>(propertyIndex);
+}
+
+void UQPlayerReplicatedComponentManager::RebuildIndex() const
+{
+    m_indexByKey.Reset();
+    const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    for (int32 i = 0; i < items.Num(); ++i)
+    {
+        // the first record of a pair is the one that counts
+        const uint64 key = MakeKey(items[i].m_owner.Get(), items[i].m_propertyDefIndex);
+        if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// reads
+
+const FQReplicatedActorData* UQPlayerReplicatedComponentManager::GetData(const UQReplicatedActorComponent* component,
+                                                                         const FQReplicatedPropertyDefinition* definition) const
+{
+    if (!component || !definition) return nullptr;
+    const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+    return items.IsValidIndex(definition->m_dataIndex) ? &items[definition->m_dataIndex].m_data : nullptr;
+}
+
+void UQPlayerReplicatedComponentManager::OnRep_ManagedData()
+{
+    m_managedData.ApplyReceivedChanges();
+}
+
+// ---------------------------------------------------------------------------------------------
+// events
+
+void UQPlayerReplicatedComponentManager::ClientReliableEvent_Implementation(AActor* actor, FName eventName)
+{
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    DeliverEvent(actor, eventName, FQReplicatedActorData());
+}
+
+void UQPlayerReplicatedComponentManager::ClientReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
+{
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    DeliverEvent(actor, eventName, data);
+}
+
+void UQPlayerReplicatedComponentManager::ClientUnReliableEvent_Implementation(AActor* actor, FName eventName)
+{
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    DeliverEvent(actor, eventName, FQReplicatedActorData());
+}
+
+void UQPlayerReplicatedComponentManager::ClientUnReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
+{
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    DeliverEvent(actor, eventName, data);
+}
+
+void UQPlayerReplicatedComponentManager::DeliverEvent(AActor* actor, FName eventName, const FQReplicatedActorData& data)
+{
+    if (!actor) return;
+    if (UQReplicatedActorComponent* component = actor->FindComponentByClass<UQReplicatedActorComponent>())
+    {
+        component->OnReplicatedEvent.Broadcast(eventName, data);
+    }
+}

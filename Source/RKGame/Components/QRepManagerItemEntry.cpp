@@ -1,0 +1,61 @@
+#include "Components/QRepManagerItemEntry.h"
+
+#include "Components/QRepManagerDataArray.h"
+#include "Components/QReplicatedActorComponent.h"
+#include "Components/QReplicatedComponentManager.h"
+#include "Engine/Actor.h"
+#include "Engine/World.h"
+#include "Net/NetDriver.h"
+#include "Net/NetGUIDCache.h"
+
+IMPLEMENT_STRUCT(FQRepManagerItemEntry, "/Script/RKGame")
+
+void FQRepManagerItemEntry::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_propertyDefIndex", &FQRepManagerItemEntry::m_propertyDefIndex);
+    c.Property("m_owner", &FQRepManagerItemEntry::m_owner);
+    c.Property("m_data", &FQRepManagerItemEntry::m_data);
+}
+
+bool FQRepManagerItemEntry::IsFor(const AActor* actor, int32 propertyDefIndex) const
+{
+    return m_propertyDefIndex == propertyDefIndex && actor && m_owner.Get() == actor;
+}
+
+FNetworkGUID FQRepManagerItemEntry::GetOwnerGUID(const AActor* owner)
+{
+    const UWorld* world = owner ? owner->GetWorld() : nullptr;
+    const UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    return driver && driver->GuidCache ? driver->GuidCache->GetNetGUID(owner) : FNetworkGUID();
+}
+
+// The array being read is the local player's; positions are those before the update's removals, so
+// the linking itself waits for the whole update (FQRepManagerDataArray::ApplyReceivedChanges).
+
+void FQRepManagerItemEntry::PostReplicatedAdd(FQRepManagerDataArray& array)
+{
+    INC_DWORD_STAT(STAT_QRepManager_ClientElements);
+    AActor* owner = m_owner.Get();
+    if (!owner) return;
+    UE_LOG(LogQReplicationManager, Log, "Received new data for %s", *owner->GetName());
+    m_ownerGUID = GetOwnerGUID(owner);
+    array.NoteReceived(static_cast<int32>(this - array.Items.GetData()));
+}
+
+void FQRepManagerItemEntry::PostReplicatedChange(FQRepManagerDataArray& array)
+{
+    AActor* owner = m_owner.Get();
+    if (!owner) return;
+    UE_LOG(LogQReplicationManager, Log, "Received changed data for %s", *owner->GetName());
+    m_ownerGUID = GetOwnerGUID(owner);
+    array.NoteReceived(static_cast<int32>(this - array.Items.GetData()));
+}
+
+void FQRepManagerItemEntry::PreReplicatedRemove(FQRepManagerDataArray& array)
+{
+    DEC_DWORD_STAT(STAT_QRepManager_ClientElements);
+    AActor* owner = m_owner.Get();
+    if (!owner) return;
+    UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
+    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), owner->FindComponentByClass<UQReplicatedActorComponent>(), m_propertyDefIndex);
+}

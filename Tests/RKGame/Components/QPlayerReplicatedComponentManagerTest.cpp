@@ -1,0 +1,177 @@
+// The per-player record array on the server (adds, updates, removals by actor and property, whole
+// levels) and the client calls that deliver events.
+#include "RKGame/Components/ReplicatedComponentTestTypes.h"
+
+#include "Engine/Level.h"
+
+namespace
+{
+class QPlayerReplicatedComponentManagerTest : public FRepNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FRepNetTest::SetUp();
+        LogQReplicationManager.SetVerbosity(ELogVerbosity::Log);
+    }
+    void TearDown() override
+    {
+        LogQReplicationManager.ResetVerbosity();
+        FRepNetTest::TearDown();
+    }
+    static TArray<int32> Values(const UQPlayerReplicatedComponentManager* manager)
+    {
+        TArray<int32> values;
+        for (const FQRepManagerItemEntry& item : manager->GetManagedData().Items) values.Add(ReadInt(item.m_data));
+        return values;
+    }
+};
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, RecordsByActorAndProperty)
+{
+    StartServer(1);
+    ARepTestActor* a = SpawnRepActor();
+    ARepTestActor* b = SpawnRepActor();
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    ASSERT_NE(manager, nullptr);
+    manager->GetMutableManagedData().Items.Reset();
+    EXPECT_EQ(manager->AddItem(FQRepManagerItemEntry(a, 0, IntBag(1))), 0);
+    EXPECT_EQ(manager->AddItem(FQRepManagerItemEntry(b, 0, IntBag(2))), 1);
+    EXPECT_EQ(manager->AddItem(FQRepManagerItemEntry(a, 1, IntBag(3))), 2);
+    EXPECT_NE(manager->GetManagedData().Items[0].ReplicationID, INDEX_NONE);
+
+    manager->SetData(a, 1, IntBag(30));
+    EXPECT_EQ(Values(manager), TArray<int32>({1, 2, 30}));
+    // the middle one goes, the others keep their order
+    manager->RemoveData(b, 0);
+    EXPECT_EQ(Values(manager), TArray<int32>({1, 30}));
+
+    manager->SetData(b, 0, IntBag(5));
+    manager->RemoveData(a, 2);
+    manager->SetData(nullptr, 4, IntBag(5));
+    EXPECT_TRUE(m_log.Contains("UQPlayerReplicatedComponentManager::SetData: No entry found for actor " + b->GetName() + " property 0", "LogQPlayerController",
+                               ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor " + a->GetName() + " property 2",
+                               "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("UQPlayerReplicatedComponentManager::SetData: No entry found for actor None property 4"));
+    EXPECT_EQ(Values(manager), TArray<int32>({1, 30}));
+
+    // reads go by the definition's data index
+    FQReplicatedPropertyDefinition definition;
+    for (int32 index : {-1, 2, 7}) 
+    {
+        definition.m_dataIndex = index;
+        EXPECT_EQ(manager->GetData(a->m_repComponent, &definition), nullptr) << index;
+    }
+    definition.m_dataIndex = 1;
+    ASSERT_NE(manager->GetData(a->m_repComponent, &definition), nullptr);
+    EXPECT_EQ(ReadInt(*manager->GetData(a->m_repComponent, &definition)), 30);
+    EXPECT_EQ(manager->GetData(nullptr, &definition), nullptr);
+    EXPECT_EQ(manager->GetData(a->m_repComponent, nullptr), nullptr);
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, RemovingALevelTakesExactlyItsLiveRecords)
+{
+    StartServer(1);
+    ARepTestActor* inLevel = SpawnRepActor();
+    ARepTestActor* gone = SpawnRepActor();
+    ARepTestActor* persistent = SpawnRepActor(false);
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    manager->GetMutableManagedData().Items.Reset();
+    manager->AddItem(FQRepManagerItemEntry(persistent, 0, IntBag(1)));
+    manager->AddItem(FQRepManagerItemEntry(inLevel, 0, IntBag(2)));
+    manager->AddItem(FQRepManagerItemEntry(gone, 0, IntBag(3)));
+    manager->AddItem(FQRepManagerItemEntry(inLevel, 1, IntBag(4)));
+    gone->Destroy();
+    CollectGarbage();
+    const FString player = ServerControllerOf(0)->GetName();
+
+    ULevel* empty = NewObject<ULevel>(GetTransientPackage());
+    const int32 keyBefore = manager->GetManagedData().ArrayReplicationKey;
+    manager->RemoveDataForLevel(empty);
+    EXPECT_TRUE(m_log.Contains("Removed 0 entries for player " + player + " for level " + empty->GetName()));
+    EXPECT_EQ(manager->GetManagedData().ArrayReplicationKey, keyBefore);
+    EXPECT_EQ(Values(manager), TArray<int32>({1, 2, 3, 4}));
+
+    manager->RemoveDataForLevel(ServerLevel());
+    EXPECT_TRUE(m_log.Contains("Removed 2 entries for player " + player + " for level " + ServerLevel()->GetName()));
+    // the record whose owner is gone stays
+    EXPECT_EQ(Values(manager), TArray<int32>({1, 3}));
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, ClientCallsRaiseTheActorsEvent)
+{
+    StartServer(1);
+    SetClientLevelVisible(0, true);
+    ARepTestActor* actor = SpawnRepActor();
+    ANetTestActor* plain = SpawnReplicated<ANetTestActor>();
+    Tick();
+    URepTestListener* listener = ClientListener(0, actor);
+    ASSERT_NE(listener, nullptr);
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    const FQReplicatedActorData data = IntBag(12);
+
+    manager->ClientReliableWithDataEvent(actor, FName("WithData"), data);
+    manager->ClientReliableEvent(actor, FName("Plain"));
+    manager->ClientReliableEvent(plain, FName("Nobody"));
+    // a name no other code interns in another spelling (names keep their first spelling)
+    manager->ClientReliableEvent(nullptr, FName("NoActor"));
+    Tick();
+    EXPECT_EQ(listener->m_entries, TArray<FString>({"event WithData", "event Plain"}));
+    EXPECT_TRUE(listener->m_eventData[0].Matches(data));
+    EXPECT_TRUE(listener->m_eventData[1].IsEmpty());
+    EXPECT_TRUE(m_log.Contains("Recieved reliable data event " + actor->GetName() + ":WithData"));
+    EXPECT_TRUE(m_log.Contains("Recieved reliable event " + plain->GetName() + ":Nobody"));
+    EXPECT_TRUE(m_log.Contains("Recieved reliable event None:NoActor"));
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, TheControllerCarriesAReplicatedManager)
+{
+    StartServer(1);
+    UQPlayerReplicatedComponentManager* server = ServerPlayerManager(0);
+    UQPlayerReplicatedComponentManager* client = ClientPlayerManager(0);
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(server->GetName(), FString("PlayerRepManagerComponent"));
+    EXPECT_TRUE(server->GetIsReplicated());
+    EXPECT_EQ(FindClientObject(0, server), client);
+    // registering again switches nothing and resets no counter
+    ARepTestActor* actor = SpawnRepActor(false);
+    actor->m_repComponent->SetProperty(FName("Health"), IntBag(1));
+    Tick();
+    server->ReregisterComponent();
+    client->ReregisterComponent();
+    EXPECT_TRUE(server->GetIsReplicated());
+    EXPECT_EQ(Stat("Server Data Elements"), 1);
+    EXPECT_EQ(Stat("Client Data Elements"), 1);
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, LookupsFollowRemovalsAndOwnersThatGo)
+{
+    StartServer(1);
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    manager->GetMutableManagedData().Items.Reset();
+    TArray<ARepTestActor*> actors;
+    for (int32 i = 0; i < 4; ++i)
+    {
+        actors.Add(SpawnRepActor());
+        manager->AddItem(FQRepManagerItemEntry(actors[i], 0, IntBag(i)));
+    }
+    manager->RemoveData(actors[1], 0);
+    manager->SetData(actors[3], 0, IntBag(30));
+    EXPECT_EQ(Values(manager), TArray<int32>({0, 2, 30}));
+
+    // an owner goes and a new actor (perhaps in its object slot) gets a record of its own
+    actors[0]->Destroy();
+    CollectGarbage();
+    for (int32 i = 0; i < 8; ++i)
+    {
+        ARepTestActor* fresh = SpawnRepActor();
+        manager->AddItem(FQRepManagerItemEntry(fresh, 0, IntBag(100 + i)));
+        manager->SetData(fresh, 0, IntBag(200 + i));
+        ASSERT_NE(manager->FindItem(fresh, 0), nullptr) << i;
+        EXPECT_EQ(ReadInt(manager->FindItem(fresh, 0)->m_data), 200 + i) << i;
+    }
+    EXPECT_FALSE(m_log.Contains("No entry found"));
+}
