@@ -9,8 +9,9 @@ namespace
 {
 TArray<FOnlineSessionNull*>& AllSessionInterfaces()
 {
-    static TArray<FOnlineSessionNull*> interfaces;
-    return interfaces;
+    // never destroyed: subsystems still alive at exit shut their sessions down after this file's statics
+    static TArray<FOnlineSessionNull*>* interfaces = new TArray<FOnlineSessionNull*>();
+    return *interfaces;
 }
 
 FString GetLocalHostIp()
