@@ -1,5 +1,7 @@
 #include "TestUtilities/NetTestFixture.h"
 
+#include "GameFramework/GameMode.h"
+
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
 #include "Engine/SceneComponent.h"
@@ -186,7 +188,15 @@ void FNetTestFixture::StartServer(int32 numClients)
     PopulateWorld(m_serverWorld, true);
     FURL url;
     url.Map = MapName;
-    if (m_useGameMode) m_serverWorld->SetGameMode(url);
+    if (m_useGameMode && m_serverGameModeClass)
+    {
+        // as the map's game mode is made: unfinished until the world initialises its actors
+        m_serverWorld->AuthorityGameMode = m_serverWorld->SpawnActorDeferred<AGameMode>(m_serverGameModeClass, FTransform());
+    }
+    else if (m_useGameMode)
+    {
+        m_serverWorld->SetGameMode(url);
+    }
     m_serverWorld->InitializeActorsForPlay(url);
     m_serverWorld->BeginPlay();
 
@@ -216,6 +226,7 @@ int32 FNetTestFixture::AddClient(const FString& options, bool bWaitForJoin)
         PopulateWorld(world, false);
         return world;
     });
+    if (!m_bClientsUseGameSingleton) client->SetProfileSource(&m_noProfile);
     m_clients.Add(client);
     m_clientNames.Add(FString(url.GetOption("Name=", "")));
     FString error;

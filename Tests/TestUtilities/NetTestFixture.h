@@ -24,6 +24,7 @@
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
 #include "Net/PendingNetGame.h"
+#include "Net/QGenericBlob.h"
 #include "Net/RemoteCall.h"
 #include "Net/ServerNetworkNotify.h"
 #include "Net/Transport/LoopbackNetwork.h"
@@ -193,10 +194,23 @@ protected:
     void DisconnectClient(int32 client);
 
     FLogCapture m_log;
-    // The server world gets the game mode of its URL (the engine's default AGameMode) before play.
+    // The server world gets the game mode of its URL (the engine's default AGameMode) before play,
+    // or one of m_serverGameModeClass when that is set.
     bool m_useGameMode = false;
+    UClass* m_serverGameModeClass = nullptr;
+    // What the clients' join requests carry. The clients share this process with the server, so by
+    // default they do not ask the engine's game singleton (the server's) and join without a profile
+    // (the empty blob); true lets them ask it as a client process does. A test can give one client
+    // its own source with Client(i)->SetProfileSource before the Welcome (AddClient(..., false)).
+    bool m_bClientsUseGameSingleton = false;
 
 private:
+    // answers every profile request with "none"
+    struct FNoProfileSource : IProfileBlobSource
+    {
+        bool GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile) override { return false; }
+    };
+    FNoProfileSource m_noProfile;
     std::unique_ptr<FLoopbackNetwork> m_network;
     UWorld* m_serverWorld = nullptr;
     UNetDriver* m_serverDriver = nullptr;

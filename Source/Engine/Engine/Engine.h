@@ -8,6 +8,7 @@
 #include "Core/Misc/Url.h"
 #include "Engine/EngineTypes.h"
 
+class FAudioDevice;
 class UGameInstance;
 class UPendingNetGame;
 class UWorld;
@@ -21,8 +22,13 @@ struct FWorldContext
     FName ContextHandle;
     FURL LastURL;
     FURL LastRemoteURL;
+    // A travel asked for (SetClientTravel) and not yet begun: where, and ETravelType; how long a
+    // client has waited for its server to close the connection first.
     FString TravelURL;
     uint8 TravelType = 0;
+    float TravelWaitSeconds = 0.0f;
+    // The id this context's client logs in with when the engine has none, kept across travels.
+    FString LoginUniqueId;
     UGameInstance* OwningGameInstance = nullptr;
     // A client's connection to a server while it joins and for as long as it stays there: it owns the
     // client world's net driver and reports the server's refusal or the end of the connection.
@@ -66,8 +72,16 @@ public:
     virtual bool Browse(FWorldContext& context, FURL url, FString& error);
     // The pending net game's progress: its world becomes the context's world when the server's map
     // is loaded; a refusal or a lost connection logs the reason and asks the process to exit.
+    // A server's world whose NextURL is due and a context asked to travel go there: a client joined
+    // to a server that is changing its map (a relative travel) waits for the server to close the
+    // connection, at most ClientTravelWaitSeconds; a failed travel logs and asks the process to exit
+    // with 1.
     virtual void TickWorldTravel(FWorldContext& context, float deltaSeconds);
     bool IsConnectingOrConnected() const;
+    // Asks the context of world to travel to url at its next travel tick. False (logged) when the
+    // world belongs to no context or the URL is empty.
+    bool SetClientTravel(UWorld* world, const char* url, ETravelType travelType);
+    static constexpr float ClientTravelWaitSeconds = 10.0f;
 
     // Ends the main loop at the end of this frame; the process exits with exitCode.
     void RequestExitWithStatus(int32 exitCode);
@@ -83,6 +97,14 @@ public:
     void AddOnScreenDebugMessage(uint64 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop = true,
                                  const FVector2D& textScale = FVector2D(1.0f, 1.0f));
     void ClearOnScreenDebugMessages();
+
+    // ---- audio ---------------------------------------------------------------------------------
+    // Makes the main audio device from the module named by AudioDeviceModuleName (none on a dedicated
+    // server, none when the name is empty); Init calls it.
+    virtual void InitializeAudioDevice();
+    FAudioDevice* GetMainAudioDevice() const;
+    // [Audio] AudioDeviceModuleName of the engine settings.
+    FString AudioDeviceModuleName;
 
     // Frame-time statistics: the averages the metrics read.
     float GetAverageFrameTime() const { return m_averageFrameTime; }
@@ -104,6 +126,9 @@ protected:
     // Lets go of the context's connection and of the world's net driver, before the world goes.
     void ShutdownWorldNetDriver(FWorldContext& context);
     void ReportClientPlayer(FWorldContext& context);
+    // Whether the context's asked-for travel goes now (or still waits for the server's close).
+    bool IsTravelDue(FWorldContext& context, float deltaSeconds) const;
+    void TravelNow(FWorldContext& context);
 
     TArray<FWorldContext*> m_worldContexts;
     float m_timeSinceLastPurge = 0.0f;

@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 
+#include "Audio/AudioDevice.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogSuppression.h"
@@ -50,6 +51,7 @@ void UEngine::DeclareReflection(FClassBuilder& c)
 void UEngine::Init()
 {
     FMapLoader::Install();
+    InitializeAudioDevice();
     const FString singletonClassName = GameSingletonClassName.ToString();
     if (!singletonClassName.IsEmpty() && !GameSingleton)
     {
@@ -62,6 +64,18 @@ void UEngine::Init()
             UE_LOG(LogEngine, Error, "Engine config value GameSingletonClassName '%s' is not a valid class name.", *singletonClassName);
         }
     }
+}
+
+void UEngine::InitializeAudioDevice()
+{
+    if (GConfig) GConfig->GetString("Audio", "AudioDeviceModuleName", AudioDeviceModuleName, GEngineIni);
+    if (AudioDeviceModuleName.IsEmpty() || FAudioDeviceManager::GetMainAudioDevice()) return;
+    FAudioDeviceManager::CreateMainAudioDevice(FName(*AudioDeviceModuleName));
+}
+
+FAudioDevice* UEngine::GetMainAudioDevice() const
+{
+    return FAudioDeviceManager::GetMainAudioDevice();
 }
 
 void UEngine::AddReferencedObjects(FReferenceCollector& collector)
@@ -80,6 +94,7 @@ void UEngine::PreExit()
         delete context;
     }
     m_worldContexts.Reset();
+    FAudioDeviceManager::ShutdownMainAudioDevice();
 }
 
 FWorldContext& UEngine::CreateNewWorldContext(uint8 worldType)
@@ -140,6 +155,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     FGameThreadTasks::Pump();
     // after the pump, so what completed this frame is handed on this frame
     FTickableGameObject::TickObjects(deltaSeconds);
+    if (FAudioDevice* audioDevice = FAudioDeviceManager::GetMainAudioDevice()) audioDevice->Update(deltaSeconds);
     FOnScreenDebugMessages::Get().Tick(deltaSeconds);
     m_timeSinceLastPurge += deltaSeconds;
     if (TimeBetweenPurgingPendingKillObjects > 0.0f && m_timeSinceLastPurge >= TimeBetweenPurgingPendingKillObjects)
@@ -184,10 +200,12 @@ bool UEngine::Browse(FWorldContext& context, FURL url, FString& error)
     // a new server replaces the one we were joining or playing on
     ShutdownWorldNetDriver(context);
     UPendingNetGame* pending = NewObject<UPendingNetGame>(GetTransientPackage());
-    FString uniqueId = ClientUniqueId;
+    FString uniqueId = ClientUniqueId.IsEmpty() ? context.LoginUniqueId : ClientUniqueId;
     if (uniqueId.IsEmpty())
     {
+        // one player, one id: a travel to the next server keeps it
         uniqueId = FString::Printf("%s-%s", url.GetOption("Name=", "Player"), *FGuid::NewGuid().ToString());
+        context.LoginUniqueId = uniqueId;
     }
     pending->SetUniqueId(uniqueId);
     UE_LOG(LogNet, Log, "Browse: connecting to %s", *url.GetHostPortString());
@@ -233,8 +251,73 @@ void UEngine::ShutdownWorldNetDriver(FWorldContext& context)
     context.bJoinReported = false;
 }
 
+bool UEngine::SetClientTravel(UWorld* world, const char* url, ETravelType travelType)
+{
+    FWorldContext* context = world ? GetWorldContextFromWorld(world) : nullptr;
+    if (!context || !url || !*url)
+    {
+        UE_LOG(LogEngine, Warning, "Travel to '%s' asked for a world the engine does not run; ignored", url ? url : "");
+        return false;
+    }
+    context->TravelURL = url;
+    context->TravelType = static_cast<uint8>(travelType);
+    context->TravelWaitSeconds = 0.0f;
+    return true;
+}
+
+bool UEngine::IsTravelDue(FWorldContext& context, float deltaSeconds) const
+{
+    if (context.TravelURL.IsEmpty()) return false;
+    const UPendingNetGame* pending = context.PendingNetGame;
+    const bool bPlayingOnAServer = pending && pending->HasJoined() && !pending->HasFailed();
+    // the same server's next map: it closes our connection when it changes, and listens again after
+    if (bPlayingOnAServer && context.TravelType == TRAVEL_Relative && context.TravelWaitSeconds < ClientTravelWaitSeconds)
+    {
+        context.TravelWaitSeconds += deltaSeconds;
+        return false;
+    }
+    return true;
+}
+
+void UEngine::TravelNow(FWorldContext& context)
+{
+    const FString text = context.TravelURL;
+    const ETravelType travelType = context.TravelType < TRAVEL_MAX ? static_cast<ETravelType>(context.TravelType) : TRAVEL_Relative;
+    context.TravelURL.Empty();
+    context.TravelWaitSeconds = 0.0f;
+    FURL url(&context.LastURL, *text, travelType);
+    // the player's name is the player's, not the server's: it goes along to the next server
+    const char* name = context.LastURL.GetOption("Name=", nullptr);
+    if (name && !url.HasOption("Name")) url.AddOption(*FString::Printf("Name=%s", name));
+    UE_LOG(LogEngine, Log, "Travelling to %s", *url.ToString());
+    // a server changing its own map loads it, whatever host its URL names
+    UWorld* world = context.World();
+    const bool bServerMapChange = !context.PendingNetGame && world && (world->IsNetMode(NM_DedicatedServer) || world->IsNetMode(NM_ListenServer));
+    FString error;
+    if (bServerMapChange ? LoadMap(context, url, error) : Browse(context, url, error)) return;
+    UE_LOG(LogEngine, Error, "Travel to %s failed: %s", *url.ToString(), *error);
+    RequestExitWithStatus(1);
+}
+
 void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
 {
+    // a server's own map change, once its clients have been told
+    UWorld* current = context.World();
+    if (current && !current->NextURL.IsEmpty() && !current->IsNetMode(NM_Client))
+    {
+        current->NextSwitchCountdown -= deltaSeconds;
+        if (current->NextSwitchCountdown <= 0.0f)
+        {
+            const FString next = current->NextURL;
+            current->NextURL.Empty();
+            SetClientTravel(current, *next, current->NextTravelType);
+        }
+    }
+    if (IsTravelDue(context, deltaSeconds))
+    {
+        TravelNow(context);
+        return;
+    }
     UPendingNetGame* pending = context.PendingNetGame;
     if (!pending) return;
     pending->Tick(deltaSeconds);
@@ -257,6 +340,12 @@ void UEngine::TickWorldTravel(FWorldContext& context, float deltaSeconds)
     }
     ReportClientPlayer(context);
     if (!pending->HasFailed()) return;
+    if (!context.TravelURL.IsEmpty())
+    {
+        // the server let us go for the map we were told to follow it to
+        TravelNow(context);
+        return;
+    }
     const FString server = pending->URL.GetHostPortString();
     const FString reason = pending->GetConnectionError();
     const bool bHadJoined = pending->HasJoined();
@@ -413,6 +502,18 @@ float UGameEngine::GetMaxTickRate(float deltaTime, bool bAllowFrameRateSmoothing
 
 // ---------------------------------------------------------------------------------------------
 // the game mode of a map
+
+bool UWorld::ServerTravel(const FString& url, bool bAbsolute)
+{
+    if (!AuthorityGameMode || IsNetMode(NM_Client) || url.IsEmpty()) return false;
+    if (!NextURL.IsEmpty())
+    {
+        UE_LOG(LogLoad, Warning, "ServerTravel to %s while travelling to %s; ignored", *url, *NextURL);
+        return false;
+    }
+    AuthorityGameMode->ProcessServerTravel(url, bAbsolute);
+    return true;
+}
 
 bool UWorld::SetGameMode(const FURL& url)
 {

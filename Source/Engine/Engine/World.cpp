@@ -1,5 +1,6 @@
 #include "Engine/World.h"
 
+#include "Audio/AudioDevice.h"
 #include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Engine/WorldSettings.h"
@@ -608,4 +609,9 @@ APhysicsVolume* UWorld::GetDefaultPhysicsVolume() const
     // every placed volume wins over the space around it
     if (DefaultPhysicsVolume) DefaultPhysicsVolume->Priority = -1000000;
     return DefaultPhysicsVolume;
+}
+
+FAudioDevice* UWorld::GetAudioDevice() const
+{
+    return FAudioDeviceManager::GetAudioDeviceForWorld(this);
 }

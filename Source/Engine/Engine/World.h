@@ -12,6 +12,7 @@
 #include "Engine/TimerManager.h"
 #include "Engine/WorldCollision.h"
 
+class FAudioDevice;
 class AController;
 class AGameMode;
 class AGameState;
@@ -162,6 +163,15 @@ public:
     void InitializeActorsForPlay(const FURL& url, bool bResetTime = true);
     void BeginPlay();
     bool HasBegunPlay() const { return m_begunPlay; }
+    // The server moves to another map: the game mode tells every remote player to follow
+    // (ProcessServerTravel), then, NextSwitchCountdown seconds later, the engine loads NextURL in this
+    // world's place. False without a game mode, on a client, or while a travel is under way.
+    bool ServerTravel(const FString& url, bool bAbsolute = false);
+    // The map the server changes to ("" when it stays), how its URL relates to this one's, and the
+    // seconds left before the change.
+    FString NextURL;
+    ETravelType NextTravelType = TRAVEL_Relative;
+    float NextSwitchCountdown = 0.0f;
     AGameMode* AuthorityGameMode = nullptr;
     AGameState* GameState = nullptr;
     UGameInstance* OwningGameInstance = nullptr;
@@ -171,6 +181,8 @@ public:
     float GetTimeSeconds() const { return TimeSeconds; }
     float GetRealTimeSeconds() const { return RealTimeSeconds; }
     float GetAudioTimeSeconds() const { return AudioTimeSeconds; }
+    // The audio device this world plays through: none in a dedicated-server world (FAudioDeviceManager).
+    FAudioDevice* GetAudioDevice() const;
     float GetDeltaSeconds() const { return DeltaTimeSeconds; }
     float TimeSince(float time) const { return TimeSeconds - time; }
     bool IsPaused() const { return m_paused; }

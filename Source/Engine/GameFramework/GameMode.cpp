@@ -37,6 +37,8 @@ namespace
 constexpr int32 MaxInactivePlayers = 16;
 // Longer names are cut: they have to fit the scoreboard and the network.
 constexpr int32 MaxPlayerNameLength = 20;
+// Between telling the clients to follow and the server's map change: the calls go out first.
+constexpr float ServerTravelSwitchDelaySeconds = 0.5f;
 
 // The physics layer answers whether a body placed there would overlap blocking geometry; until it
 // exists every start is free.
@@ -270,6 +272,11 @@ void AGameMode::ProcessServerTravel(const FString& url, bool bAbsolute)
     {
         if (pc && !pc->IsLocalController()) pc->ClientTravel(url, travelType, bUseSeamlessTravel);
     }
+    // the map changes a moment later, once the travel calls are on their way; with no one to tell, at once
+    world->NextURL = url;
+    world->NextTravelType = travelType;
+    const ENetMode netMode = GetNetMode();
+    world->NextSwitchCountdown = (netMode == NM_DedicatedServer || netMode == NM_ListenServer) ? ServerTravelSwitchDelaySeconds : 0.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,11 +285,6 @@ void AGameMode::ProcessServerTravel(const FString& url, bool bAbsolute)
 void AGameMode::PreLogin(const FString& options, const FString& address, const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage)
 {
     errorMessage = GameSession ? GameSession->ApproveLogin(options) : FString();
-}
-
-void AGameMode::ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
-{
-    SetPlayerProfile(uniqueId, blob);
 }
 
 APlayerController* AGameMode::Login(UPlayer* newPlayer, ENetRole remoteRole, const FString& portal, const FString& options,

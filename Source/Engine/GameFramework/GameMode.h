@@ -2,8 +2,8 @@
 //   map:   InitGame (game session, options), PreInitializeComponents (spawns the game state, then
 //          InitGameState), StartPlay (match state WaitingToStart, BeginPlay for the world, and the
 //          match starts once ReadyToStartMatch says so);
-//   join:  PreLogin (a non-empty error refuses), ReceiveJoinProfileBlob / SetPlayerProfile (the join
-//          request's profile), Login (SpawnPlayerController, InitNewPlayer: session registration,
+//   join:  PreLogin (a non-empty error refuses), ReceiveJoinProfileBlob (the join request's profile
+//          blob, as read), Login (SpawnPlayerController, InitNewPlayer: session registration,
 //          "Name=" option, FindPlayerStart / ChoosePlayerStart), then PostLogin
 //          (GenericPlayerInitialization, HandleStartingNewPlayer, which restarts the player once the
 //          match is in progress: RestartPlayer, SpawnDefaultPawnFor, InitStartSpot, Possess);
@@ -74,15 +74,20 @@ public:
     virtual void HandleMatchHasEnded() {}
     virtual void HandleLeavingMap() {}
     virtual void HandleMatchAborted() {}
-    // Travel of the whole server to url: the clients follow (seamlessly when bUseSeamlessTravel).
+    // Travel of the whole server to url: every remote player is told to follow (ClientTravel, relative
+    // unless bAbsolute), then the world's NextURL is set for the engine to load. Travel is never
+    // seamless here: clients reconnect and join the new map.
     virtual void ProcessServerTravel(const FString& url, bool bAbsolute = false);
 
     // ---- joining ---------------------------------------------------------------------------
     // May refuse the join by setting errorMessage (the game session's ApproveLogin first).
     virtual void PreLogin(const FString& options, const FString& address, const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage);
-    // The join request's profile blob, before login. The engine's join handling calls
-    // ReceiveJoinProfileBlob, which hands it to SetPlayerProfile; both are empty hooks for the game.
-    virtual void ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob);
+    // The join request's profile blob, before Login: the engine's Join handling calls this on the
+    // authority game mode with the connection's unique id (the same object Login and the player state
+    // get). Empty here; the blob's tags are cleared when it did not read back whole.
+    virtual void ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) {}
+    // The game's own profile hook, empty here; the engine does not call it: a game mode that keeps
+    // profiles there calls it from its ReceiveJoinProfileBlob.
     virtual void SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) {}
     // Makes the player's controller; null (with errorMessage) when the player can not join.
     virtual APlayerController* Login(UPlayer* newPlayer, ENetRole remoteRole, const FString& portal, const FString& options,

@@ -1,5 +1,6 @@
 #include "GameFramework/PlayerController.h"
 
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
 #include "GameFramework/CheatManager.h"
@@ -365,8 +366,27 @@ void APlayerController::ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClas
 
 void APlayerController::ClientTravel(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid)
 {
-    // local or remote, the request is kept: the engine loop (local) or the net layer (remote) travels
+    // the request is kept on this side too, for the game and tests to read
     ClientTravel_Implementation(url, travelType, bSeamless, mapPackageGuid);
+    ClientTravelInternal(url, static_cast<uint8>(travelType), bSeamless, mapPackageGuid);
+}
+
+void APlayerController::ClientTravelInternal_Implementation(FString url, uint8 travelType, bool bSeamless, FGuid mapPackageGuid)
+{
+    if (travelType >= TRAVEL_MAX)
+    {
+        UE_LOG(LogPlayerController, Warning, "%s: client travel to %s with unknown travel type %u; ignored", *GetName(), *url, travelType);
+        return;
+    }
+    PendingClientTravel.URL = url;
+    PendingClientTravel.TravelType = static_cast<ETravelType>(travelType);
+    PendingClientTravel.bSeamless = bSeamless;
+    PendingClientTravel.MapPackageGuid = mapPackageGuid;
+    bHasPendingClientTravel = true;
+    // the server's copy of a player whose connection is gone runs the call itself: it must not move the server
+    if (!IsLocalController()) return;
+    if (bSeamless) UE_LOG(LogPlayerController, Log, "%s: seamless travel is not supported; %s is loaded in full", *GetName(), *url);
+    if (GEngine) GEngine->SetClientTravel(GetWorld(), *url, static_cast<ETravelType>(travelType));
 }
 
 void APlayerController::ClientTravel_Implementation(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid)

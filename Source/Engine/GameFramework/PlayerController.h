@@ -5,7 +5,7 @@
 //
 // Client calls (ClientRestart, ClientSetHUD, ClientTravel, ...) run their _Implementation at once for
 // a local controller; for a remote player they are what the replication layer sends, and until it
-// exists they only record what they were asked (ClientTravel keeps its request in PendingClientTravel).
+// exists they only record what they were asked. ClientTravel is a real remote call (ClientTravelInternal).
 //
 // A local controller (and the server's copy of every controller) has a camera manager, spawned in
 // PostInitializeComponents; only a local controller has a HUD and input: its player input turns the
@@ -19,6 +19,7 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/Key.h"
 #include "GameFramework/PlayerCameraManager.h"
+#include "Net/RemoteCall.h"
 
 class AHUD;
 class APlayerCameraManager;
@@ -91,10 +92,12 @@ public:
     virtual void ClientRestart_Implementation(APawn* newPawn);
     void ClientSetHUD(TSubclassOf<AHUD> newHUDClass);
     virtual void ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass);
-    // Asks the client to travel to url; the net layer (or, for a local player, the engine loop)
-    // acts on the request.
+    // Asks the player's machine to travel to url: the request is kept here (PendingClientTravel) and
+    // goes to the owning client as ClientTravelInternal, whose engine then travels (a local player's
+    // runs at once). Seamless travel is not supported: a seamless request travels with a full load.
     void ClientTravel(const FString& url, ETravelType travelType, bool bSeamless = false, FGuid mapPackageGuid = FGuid());
     virtual void ClientTravel_Implementation(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid);
+    DECLARE_CLIENT_RPC(ClientTravelInternal, Reliable, FString, url, uint8, travelType, bool, bSeamless, FGuid, mapPackageGuid)
     void ClientSetRotation(FRotator newRotation, bool bResetCamera = false);
     virtual void ClientSetRotation_Implementation(FRotator newRotation, bool bResetCamera);
     void ClientGotoState(FName newState);

@@ -72,8 +72,8 @@ void UNetConnection::SendBunch(ENetBunchType type, const FBitWriter& payload, bo
 void UNetConnection::SendControlMessage(ENetControlMessage message, const FBitWriter& payload)
 {
     FNetBitWriter bunch(PackageMap, 0, true);
-    uint32 value = static_cast<uint32>(message);
-    bunch.SerializeInt(value, static_cast<uint32>(ENetControlMessage::Max));
+    uint8 value = static_cast<uint8>(message);
+    bunch << value;
     if (payload.GetNumBits() > 0) bunch.SerializeBits(const_cast<uint8*>(payload.GetData()), payload.GetNumBits());
     SendBunch(ENetBunchType::Control, bunch, true);
 }
@@ -145,8 +145,9 @@ void UNetConnection::ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacke
     {
     case ENetBunchType::Control:
     {
-        uint32 message = 0;
-        if (!UE::Net::SerializeCheckedInt(bunch, message, static_cast<uint32>(ENetControlMessage::Max)))
+        uint8 message = 0;
+        bunch << message;
+        if (bunch.IsError())
         {
             CloseMalformed("control message");
             return;

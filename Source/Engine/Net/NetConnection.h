@@ -7,7 +7,7 @@
 //
 // It is the remote player's UPlayer: its PlayerController is the controller the login made (on the
 // server) or the one that arrived as our autonomous proxy (on a client). On the server it also keeps
-// the login's URL, unique id and profile blob, and the levels its client has made visible.
+// the login's URL and unique id, and the levels its client has made visible.
 #pragma once
 
 #include "Core/Misc/Url.h"
@@ -71,11 +71,11 @@ public:
     EConnectionState State = USOCK_Invalid;
     // A connection that is not a player's (an online beacon's) is owned by this actor instead.
     TWeakObjectPtr<AActor> OwningActor;
-    // server: the login request (after Hello)
+    // server: the login request (after Hello); bLoginAccepted once PreLogin let it in
     bool bReceivedHello = false;
+    bool bLoginAccepted = false;
     FURL RequestURL;
     FUniqueNetIdRepl PlayerId;
-    TArray<uint8> ProfileBlob;
     FString PlayerName;
     // server: the levels (package names) the client has visible, besides the persistent one
     TSet<FName> ClientVisibleLevelNames;

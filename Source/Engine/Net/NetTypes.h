@@ -22,14 +22,25 @@ enum class ENetBunchType : uint8
     Max,
 };
 
+// Control messages travel as their type byte, then their fields. The values are the engine's where it
+// has the message.
+//   player:  client Hello -> server Challenge -> client Login -> server Welcome (client loads the map)
+//            -> client Join -> server JoinAccepted
+//   beacon:  client Hello -> host Welcome -> client BeaconJoin -> host BeaconAssignGUID
+//            -> client BeaconNetGUIDAck
+// Failure ends either at any point.
 enum class ENetControlMessage : uint8
 {
-    Hello,    // client: protocol version
-    Welcome,  // server: the map to load
-    Login,    // client: URL options, unique net id, profile blob
-    Join,     // server: the player is in
-    Failure,  // either side: a text, then the connection closes
-    Max,
+    Hello = 0,              // client: protocol version
+    Welcome = 1,            // server: the map to load (a beacon host: nothing)
+    Challenge = 3,          // server: the version is right, log in
+    Login = 5,              // client: URL options, unique net id
+    Failure = 6,            // either side: a text, then the connection closes
+    Join = 9,               // client: the profile blob (FQGenericBlob in its archive form); spawns the player
+    JoinAccepted = 11,      // server: the player's controller exists, the player is in
+    BeaconJoin = 24,        // beacon client: beacon type, unique net id
+    BeaconAssignGUID = 26,  // beacon host: the NetGUID of the client's beacon actor
+    BeaconNetGUIDAck = 27,  // beacon client: paired; the link is open
 };
 
 enum class EChannelCloseReason : uint8
@@ -63,7 +74,7 @@ enum ENetDormancy : uint8
 namespace UE::Net
 {
 // The wire protocol's version, checked in Hello.
-constexpr uint32 NetProtocolVersion = 1;
+constexpr uint32 NetProtocolVersion = 2;
 // Longest texts, blobs and names a packet may carry.
 constexpr int32 MaxNetStringBytes = 16 * 1024;
 constexpr int32 MaxProfileBlobBytes = 1024 * 1024;

@@ -1,6 +1,6 @@
 // FNetworkNotify: what a net driver tells the side that owns it: connections coming and going and the
-// control messages of the login. The server's world answers with FServerNetworkNotify (Hello, Login),
-// a connecting client with UPendingNetGame (Welcome, Join, Failure).
+// control messages of the login. The server's world answers with FServerNetworkNotify (Hello, Login,
+// Join), a connecting client with UPendingNetGame (Challenge, Welcome, JoinAccepted, Failure).
 #pragma once
 
 #include "Net/NetTypes.h"

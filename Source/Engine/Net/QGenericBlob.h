@@ -1,7 +1,9 @@
 // FQGenericBlob: a character profile as one self-contained record (start tag, compression method,
 // uncompressed length, payload, XXH32 of the payload, end tag). It travels in the join request, in
 // the profile server call and to save-game storage. A reader that finds a foreign start tag or a
-// payload that does not match its checksum clears both tags; callers test IsValid().
+// payload that does not match its checksum clears both tags; callers test IsValid(). A payload length
+// that is negative or above UE::Net::MaxProfileBlobBytes (as is such an uncompressed size) clears them
+// too and puts the archive in error, since what follows it can not be found.
 #pragma once
 
 #include "Core/CoreMinimal.h"
@@ -26,7 +28,8 @@ public:
     uint32 PostTag = PROFILE_MAGIC_END;
 
     bool IsValid() const { return PreTag == PROFILE_MAGIC_START && PostTag == PROFILE_MAGIC_END; }
-    // zlib with the speed bias (flags 33), in place; nothing when already compressed.
+    // zlib with the speed bias (flags 33), in place; nothing when already compressed. A payload whose
+    // stream does not fit in 110 % of it (a tiny one) stays uncompressed, with flags 0.
     void Compress();
 
     friend FArchive& operator<<(FArchive& ar, FQGenericBlob& blob);

@@ -12,6 +12,7 @@
 #include "Net/NetDriver.h"
 #include "Net/PackageMapClient.h"
 #include "Net/NetSerialization.h"
+#include "Net/QGenericBlob.h"
 
 namespace
 {
@@ -21,6 +22,14 @@ void ParseOptions(const FString& options, FURL& url)
     TArray<FString> parts;
     options.ParseIntoArray(parts, "?", true);
     for (const FString& part : parts) url.AddOption(*part);
+}
+
+// The URL's options back as "?Name=Bob?Team=2".
+FString JoinOptions(const FURL& url)
+{
+    FString options;
+    for (const FString& option : url.Op) options += "?" + option;
+    return options;
 }
 }
 
@@ -64,6 +73,8 @@ bool FServerNetworkNotify::NotifyControlMessage(UNetConnection* connection, ENet
         return HandleHello(connection, bunch);
     case ENetControlMessage::Login:
         return HandleLogin(connection, bunch);
+    case ENetControlMessage::Join:
+        return HandleJoin(connection, bunch);
     case ENetControlMessage::Failure:
     {
         FString text;
@@ -89,9 +100,7 @@ bool FServerNetworkNotify::HandleHello(UNetConnection* connection, FBitReader& b
         return true;
     }
     FNetBitWriter payload(connection->PackageMap, 0, true);
-    FString map = m_world && m_world->GetOutermost() ? m_world->GetOutermost()->GetName() : FString();
-    payload << map;
-    connection->SendControlMessage(ENetControlMessage::Welcome, payload);
+    connection->SendControlMessage(ENetControlMessage::Challenge, payload);
     return true;
 }
 
@@ -99,20 +108,13 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
 {
     FString options;
     FString uniqueId;
-    TArray<uint8> blob;
     bunch << options << uniqueId;
-    int32 blobSize = 0;
-    bunch << blobSize;
-    if (bunch.IsError() || blobSize < 0 || blobSize > UE::Net::MaxProfileBlobBytes || !bunch.CheckLoadedCount(blobSize, 1)) return false;
-    blob.SetNum(blobSize);
-    if (blobSize > 0) bunch.Serialize(blob.GetData(), blobSize);
     if (bunch.IsError() || options.Len() > UE::Net::MaxNetStringBytes || uniqueId.Len() > UE::Net::MaxNetStringBytes) return false;
-    if (!connection->bReceivedHello || connection->IsOpen() || connection->PlayerController) return false;
+    if (!connection->bReceivedHello || connection->bLoginAccepted || connection->PlayerController) return false;
 
     ParseOptions(options, connection->RequestURL);
     connection->PlayerId = FUniqueNetIdRepl(uniqueId.IsEmpty() ? TSharedPtr<const FUniqueNetId>()
                                                                : TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(uniqueId)));
-    connection->ProfileBlob = blob;
     connection->PlayerName = FString(connection->RequestURL.GetOption("Name=", ""));
 
     const FString error = PreLogin(options, connection->RemoteAddress, connection->PlayerId);
@@ -122,7 +124,35 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
         SendFailure(connection, error);
         return true;
     }
-    SetPlayerProfile(connection->PlayerId, blob);
+    connection->bLoginAccepted = true;
+    FNetBitWriter payload(connection->PackageMap, 0, true);
+    FString map = m_world && m_world->GetOutermost() ? m_world->GetOutermost()->GetName() : FString();
+    payload << map;
+    connection->SendControlMessage(ENetControlMessage::Welcome, payload);
+    return true;
+}
+
+bool FServerNetworkNotify::HandleJoin(UNetConnection* connection, FBitReader& bunch)
+{
+    if (connection->PlayerController)
+    {
+        UE_LOG(LogNet, Verbose, "Join from %s, which has its player already; ignored", *connection->Describe());
+        return true;
+    }
+    if (!connection->bLoginAccepted)
+    {
+        UE_LOG(LogNet, Warning, "Join from %s before its login was accepted; ignored", *connection->Describe());
+        return true;
+    }
+    FQGenericBlob blob;
+    bunch << blob;
+    if (bunch.IsError()) return false;
+    ReceiveJoinProfileBlob(connection->PlayerId, blob);
+    // the game's receiver may have refused the player
+    if (connection->IsClosed()) return true;
+
+    const FString options = JoinOptions(connection->RequestURL);
+    UE_LOG(LogNet, Log, "Join request: %s", *options);
     FString loginError;
     APlayerController* controller = Login(connection, options, connection->PlayerId, loginError);
     if (!controller)
@@ -142,7 +172,7 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
     if (connection->PlayerName.IsEmpty()) connection->PlayerName = controller->GetName();
     UE_LOG(LogNet, Log, "Join succeeded: %s", *connection->PlayerName);
     FNetBitWriter payload(connection->PackageMap, 0, true);
-    connection->SendControlMessage(ENetControlMessage::Join, payload);
+    connection->SendControlMessage(ENetControlMessage::JoinAccepted, payload);
     return true;
 }
 
@@ -171,8 +201,9 @@ FString FServerNetworkNotify::PreLogin(const FString& options, const FString& ad
     return error;
 }
 
-void FServerNetworkNotify::SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob)
+void FServerNetworkNotify::ReceiveJoinProfileBlob(const FUniqueNetIdRepl& uniqueId, const FQGenericBlob& blob)
 {
+    if (AGameMode* gameMode = m_world ? m_world->GetAuthGameMode() : nullptr) gameMode->ReceiveJoinProfileBlob(uniqueId.GetUniqueNetId(), blob);
 }
 
 APlayerController* FServerNetworkNotify::Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId,

@@ -1,12 +1,14 @@
-// FServerNetworkNotify: the server world's side of the login. On Hello it answers Welcome with the
-// map; on Login (URL options, unique net id, profile blob) it runs the game mode's steps:
-//   PreLogin(options, address, unique id, error)   a non-empty error answers Failure and closes
-//   SetPlayerProfile(unique id, blob)              the join request's profile
+// FServerNetworkNotify: the server world's side of the login. Hello (the protocol version) is answered
+// with Challenge; Login (URL options, unique net id) runs
+//   PreLogin(options, address, unique id)          a non-empty error answers Failure and closes
+// and answers Welcome with the map. The client's Join (its profile blob) then runs
+//   ReceiveJoinProfileBlob(unique id, blob)        the join request's profile, as read
 //   Login(...)                                     the player controller, which gets the connection
 //                                                  as its player and replicates as its autonomous proxy
 //   PostLogin(controller)
-// then logs "Join succeeded: <player name>" and answers Join. When the connection ends, the controller
-// and its pawn are destroyed (destroying the controller logs it out of the game mode).
+// logs "Join succeeded: <player name>" and answers JoinAccepted. A Join on a connection that already
+// has its controller, or whose Login was not let in, is ignored. When the connection ends, the
+// controller and its pawn are destroyed (destroying the controller logs it out of the game mode).
 //
 // The steps are virtual so a server can put its own rules in; by default they are the world's game
 // mode's (without one, Login spawns a plain APlayerController).
@@ -19,6 +21,7 @@
 class APlayerController;
 class UNetDriver;
 class UWorld;
+struct FQGenericBlob;
 
 class FServerNetworkNotify : public FNetworkNotify
 {
@@ -40,9 +43,8 @@ public:
 protected:
     // Returns the error that refuses the join ("" lets it in).
     virtual FString PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId);
-    // The blob stays on the connection (ProfileBlob): the game mode's ReceiveJoinProfileBlob takes the
-    // game's blob type, which the engine does not know.
-    virtual void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob);
+    // The profile blob read from the Join (its tags cleared when it did not read back whole).
+    virtual void ReceiveJoinProfileBlob(const FUniqueNetIdRepl& uniqueId, const FQGenericBlob& blob);
     // The player's controller, or null with an error text.
     virtual APlayerController* Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId, FString& outError);
     virtual void PostLogin(APlayerController* controller);
@@ -54,6 +56,7 @@ protected:
 private:
     bool HandleHello(UNetConnection* connection, FBitReader& bunch);
     bool HandleLogin(UNetConnection* connection, FBitReader& bunch);
+    bool HandleJoin(UNetConnection* connection, FBitReader& bunch);
 
     UWorld* m_world;
 };

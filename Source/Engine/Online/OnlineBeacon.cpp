@@ -1,5 +1,6 @@
 #include "Online/OnlineBeacon.h"
 
+#include "Core/Config/ConfigCacheIni.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
@@ -12,6 +13,14 @@ IMPLEMENT_CLASS(AOnlineBeacon, "/Script/OnlineSubsystemUtils", CLASS_Abstract | 
 namespace
 {
 int32 GNextBeaconDriverIndex = 0;
+constexpr const char* BeaconSection = "/Script/OnlineSubsystemUtils.OnlineBeacon";
+
+// A configured time-out replaces the default only when it is a time.
+void ReadConfiguredTimeout(const char* key, float& inOutSeconds)
+{
+    float configured = 0.0f;
+    if (GConfig && GConfig->GetFloat(BeaconSection, key, configured, GEngineIni) && configured > 0.0f) inOutSeconds = configured;
+}
 }
 
 const char* EBeaconConnectionState::ToString(Type state)
@@ -28,6 +37,8 @@ const char* EBeaconConnectionState::ToString(Type state)
 
 AOnlineBeacon::AOnlineBeacon(const FObjectInitializer& init) : Super(init), NetDriverName("BeaconDriver"), NetDriverDefinitionName("BeaconNetDriver")
 {
+    ReadConfiguredTimeout("BeaconConnectionInitialTimeout", BeaconConnectionInitialTimeout);
+    ReadConfiguredTimeout("BeaconConnectionTimeout", BeaconConnectionTimeout);
     bAlwaysRelevant = true;
     PrimaryActorTick.bCanEverTick = false;
 }
@@ -53,6 +64,14 @@ bool AOnlineBeacon::InitBase()
     m_dispatchHandle = world->TickDispatchEvent.AddUObject(this, &AOnlineBeacon::HandleTickDispatch);
     m_flushHandle = world->TickFlushEvent.AddUObject(this, &AOnlineBeacon::HandleTickFlush);
     return true;
+}
+
+void AOnlineBeacon::ApplyBeaconTimeouts()
+{
+    IPacketTransport* transport = NetDriver ? NetDriver->GetTransport() : nullptr;
+    if (!transport) return;
+    transport->SetInitialConnectTimeout(BeaconConnectionInitialTimeout);
+    transport->SetConnectionTimeout(BeaconConnectionTimeout);
 }
 
 void AOnlineBeacon::CleanupNetDriver()

@@ -7,9 +7,10 @@
 // driver's (the host's side is a server, the connecting side a client).
 //
 // The beacon link's handshake, on the control messages of the net layer:
-//   client  Hello(version)            host  Welcome
-//   client  Login(beacon type, id)    host  Join(NetGUID of the client actor it spawned), then the actor
-//   client  Join (acknowledges)       host  the client actor's host object hears OnClientConnected
+//   client  Hello(version)                 host  Welcome
+//   client  BeaconJoin(beacon type, id)    host  BeaconAssignGUID(NetGUID of the client actor it
+//                                                spawned), then the actor
+//   client  BeaconNetGUIDAck               host  the client actor's host object hears OnClientConnected
 // Failure(text) from either side ends the link.
 #pragma once
 
@@ -65,7 +66,10 @@ public:
     bool NotifyAcceptingConnection() override;
     bool NotifyControlMessage(UNetConnection* connection, ENetControlMessage type, FBitReader& bunch) override { return false; }
 
-    // Seconds a new link may take to finish its handshake, and an open one may stay silent.
+    // Seconds a new link may take to finish its handshake, and an open one may stay silent (nothing
+    // heard from the peer, not even the transport's keep-alive) before it is closed as timed out.
+    // Defaults, or [/Script/OnlineSubsystemUtils.OnlineBeacon] of the engine's configuration; they
+    // are given to the beacon's driver when it starts (InitHost, InitClient).
     float BeaconConnectionInitialTimeout = 5.0f;
     float BeaconConnectionTimeout = 45.0f;
     // The beacon's own driver, made by InitBase (null before and after).
@@ -80,6 +84,8 @@ public:
 protected:
     // Makes, names and hooks the driver; false when there is no world.
     bool InitBase();
+    // The beacon's time-outs onto its driver's transport, once that exists.
+    void ApplyBeaconTimeouts();
     // Shuts the driver down without telling this beacon (no OnFailure for a link we closed).
     void CleanupNetDriver();
     // After the driver's dispatch, before its flush: timeouts, replication of beacon actors.

@@ -33,6 +33,7 @@ bool AOnlineBeaconClient::InitClient(FURL& url)
         ConnectionState = EBeaconConnectionState::Invalid;
         return false;
     }
+    ApplyBeaconTimeouts();
     SetNetConnection(NetDriver->ServerConnection);
     m_connectStartTime = NetDriver->ElapsedTime;
     ConnectionState = EBeaconConnectionState::Pending;
@@ -79,10 +80,10 @@ bool AOnlineBeaconClient::NotifyControlMessage(UNetConnection* connection, ENetC
         }
         FNetBitWriter payload(connection->PackageMap, 0, true);
         payload << beaconType << uniqueId;
-        connection->SendControlMessage(ENetControlMessage::Login, payload);
+        connection->SendControlMessage(ENetControlMessage::BeaconJoin, payload);
         return true;
     }
-    case ENetControlMessage::Join:
+    case ENetControlMessage::BeaconAssignGUID:
     {
         FNetworkGUID guid;
         bunch << guid;
@@ -91,7 +92,7 @@ bool AOnlineBeaconClient::NotifyControlMessage(UNetConnection* connection, ENetC
         NetDriver->GuidCache->RegisterNetGUID(guid, this);
         connection->State = USOCK_Open;
         FNetBitWriter payload(connection->PackageMap, 0, true);
-        connection->SendControlMessage(ENetControlMessage::Join, payload);
+        connection->SendControlMessage(ENetControlMessage::BeaconNetGUIDAck, payload);
         ConnectionState = EBeaconConnectionState::Open;
         UE_LOG(LogBeacon, Log, "%s connected to %s", *GetName(), *connection->Describe());
         OnConnected();

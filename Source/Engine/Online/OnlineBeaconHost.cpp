@@ -49,6 +49,7 @@ bool AOnlineBeaconHost::InitHost()
         CleanupNetDriver();
         return false;
     }
+    ApplyBeaconTimeouts();
     ListenPort = listenURL.Port;
     BeaconState = EBeaconState::AllowRequests;
     UE_LOG(LogBeacon, Log, "%s listening on port %d (driver %s, definition %s)", *GetName(), ListenPort, *NetDriverName.ToString(),
@@ -128,9 +129,9 @@ bool AOnlineBeaconHost::NotifyControlMessage(UNetConnection* connection, ENetCon
         connection->SendControlMessage(ENetControlMessage::Welcome, payload);
         return true;
     }
-    case ENetControlMessage::Login:
+    case ENetControlMessage::BeaconJoin:
         return HandleJoin(connection, bunch);
-    case ENetControlMessage::Join:
+    case ENetControlMessage::BeaconNetGUIDAck:
         return HandleJoinAck(connection);
     case ENetControlMessage::Failure:
     {
@@ -193,7 +194,7 @@ bool AOnlineBeaconHost::HandleJoin(UNetConnection* connection, FBitReader& bunch
     FNetBitWriter payload(connection->PackageMap, 0, true);
     FNetworkGUID sent = guid;
     payload << sent;
-    connection->SendControlMessage(ENetControlMessage::Join, payload);
+    connection->SendControlMessage(ENetControlMessage::BeaconAssignGUID, payload);
     // the actor follows the assignment on the same ordered stream, so the client has paired first
     NetDriver->FindOrOpenChannel(connection, clientActor);
     UE_LOG(LogBeacon, Log, "Beacon %s: %s joined as %s", *beaconType, *connection->Describe(), *clientActor->GetName());

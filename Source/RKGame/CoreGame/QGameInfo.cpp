@@ -186,6 +186,11 @@ void AQGameInfo::PreLogin(const FString& options, const FString& address, const 
     if (UGameplayStatics::HasOption(options, "bAllocate") && driver && driver->ClientConnections.Num() > 1) errorMessage = "AlreadyAllocated";
 }
 
+void AQGameInfo::ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
+{
+    SetPlayerProfile(uniqueId, blob);
+}
+
 void AQGameInfo::SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
 {
     PruneReceivedProfiles();

@@ -41,6 +41,8 @@ public:
 
     // ---- joining ---------------------------------------------------------------------------
     void PreLogin(const FString& options, const FString& address, const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage) override;
+    // The engine's Join handling hands the join request's profile here: SetPlayerProfile.
+    void ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) override;
     // Reads the join request's profile into a new character profile kept for the player's login.
     void SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) override;
     FString InitNewPlayer(APlayerController* newPlayerController, const TSharedPtr<const FUniqueNetId>& uniqueId, const FString& options,

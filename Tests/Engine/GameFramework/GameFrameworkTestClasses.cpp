@@ -28,11 +28,11 @@ void ATestGameMode::PreLogin(const FString& options, const FString& address, con
     if (errorMessage.IsEmpty() && !m_refuseReason.IsEmpty()) errorMessage = m_refuseReason;
 }
 
-void ATestGameMode::SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
+void ATestGameMode::ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob)
 {
-    Events().Add("SetPlayerProfile");
+    Events().Add("ReceiveJoinProfileBlob");
     m_profileId = uniqueId;
-    m_profilePayload = blob.m_payload;
+    m_profileBlob = blob;
 }
 
 APlayerController* ATestGameMode::Login(UPlayer* newPlayer, ENetRole remoteRole, const FString& portal, const FString& options,
@@ -158,7 +158,7 @@ APlayerController* FrameworkTestBase::Join(const FString& options, const FString
         return nullptr;
     }
     FQGenericBlob blob;
-    blob.m_payload = 42;
+    blob.m_blob = {42};
     m_gameMode->ReceiveJoinProfileBlob(id, blob);
     UPlayer* player = NewObject<UPlayer>(m_world);
     FString urlText = "/Game/Tests/FrameworkMap" + options;

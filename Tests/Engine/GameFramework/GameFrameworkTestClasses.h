@@ -13,14 +13,9 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerStart.h"
 #include "GameFramework/PlayerState.h"
+#include "Net/QGenericBlob.h"
 
 #include <gtest/gtest.h>
-
-// The game's join blob; the framework only passes it through.
-struct FQGenericBlob
-{
-    int32 m_payload = 0;
-};
 
 namespace FrameworkTest
 {
@@ -35,7 +30,7 @@ public:
     explicit ATestGameMode(const FObjectInitializer& init);
 
     void PreLogin(const FString& options, const FString& address, const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage) override;
-    void SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) override;
+    void ReceiveJoinProfileBlob(const TSharedPtr<const FUniqueNetId>& uniqueId, const FQGenericBlob& blob) override;
     APlayerController* Login(UPlayer* newPlayer, ENetRole remoteRole, const FString& portal, const FString& options,
                              const TSharedPtr<const FUniqueNetId>& uniqueId, FString& errorMessage) override;
     APlayerController* SpawnPlayerController(ENetRole remoteRole, const FVector& location, const FRotator& rotation) override;
@@ -52,7 +47,7 @@ public:
     FString m_refuseReason;
     TSharedPtr<const FUniqueNetId> m_profileId;
     TSharedPtr<const FUniqueNetId> m_initNewPlayerId;
-    int32 m_profilePayload = 0;
+    FQGenericBlob m_profileBlob;
 };
 
 class ATestPlayerController : public APlayerController

@@ -21,7 +21,7 @@ TEST_F(LoginFlowTest, JoinCallsTheGameModeInEngineOrder)
 
     APlayerController* pc = Join("?Name=Bob");
     ASSERT_NE(pc, nullptr);
-    const TArray<FString> expected = {"PreLogin",        "SetPlayerProfile",        "Login",         "SpawnPlayerController",
+    const TArray<FString> expected = {"PreLogin",        "ReceiveJoinProfileBlob",  "Login",         "SpawnPlayerController",
                                       "InitNewPlayer",   "ChoosePlayerStart",       "ReceivedPlayer", "PostLogin",
                                       "HandleStartingNewPlayer", "RestartPlayer",   "SpawnDefaultPawnFor", "InitStartSpot",
                                       "Possess"};
@@ -54,7 +54,7 @@ TEST_F(LoginFlowTest, TheSameIdObjectReachesProfileLoginAndPlayerState)
     APlayerController* pc = Join("", "steam-7");
     ASSERT_NE(pc, nullptr);
     ATestGameMode* gameMode = TestGameMode();
-    EXPECT_EQ(gameMode->m_profilePayload, 42);
+    EXPECT_EQ(gameMode->m_profileBlob.m_blob, TArray<uint8>({42}));
     ASSERT_TRUE(gameMode->m_profileId.IsValid());
     EXPECT_EQ(gameMode->m_profileId.Get(), gameMode->m_initNewPlayerId.Get());
     EXPECT_EQ(pc->PlayerState->UniqueId.GetUniqueNetId().Get(), gameMode->m_profileId.Get());
@@ -118,7 +118,7 @@ TEST_F(LoginFlowTest, PreLoginErrorRefusesTheJoin)
     EXPECT_EQ(error, "AlreadyAllocated");
     EXPECT_EQ(m_world->GetNumPlayerControllers(), 0);
     EXPECT_FALSE(Events().Contains("Login"));
-    EXPECT_FALSE(Events().Contains("SetPlayerProfile"));
+    EXPECT_FALSE(Events().Contains("ReceiveJoinProfileBlob"));
 }
 
 TEST_F(LoginFlowTest, FullServerRefusesInPreLoginAndLogin)

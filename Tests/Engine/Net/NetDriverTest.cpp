@@ -11,6 +11,7 @@
 #include "Net/NetGUIDCache.h"
 #include "Net/NetTransportFactory.h"
 #include "Net/PackageMapClient.h"
+#include "Net/QGenericBlob.h"
 
 namespace
 {
@@ -20,6 +21,14 @@ class FRecordingServerNotify : public FServerNetworkNotify
 public:
     using FServerNetworkNotify::FServerNetworkNotify;
     TArray<FString> m_steps;
+    // takes connections but never answers their Hello
+    bool m_bSilent = false;
+
+    bool NotifyControlMessage(UNetConnection* connection, ENetControlMessage type, FBitReader& bunch) override
+    {
+        if (m_bSilent && type == ENetControlMessage::Hello) return true;
+        return FServerNetworkNotify::NotifyControlMessage(connection, type, bunch);
+    }
 
 protected:
     FString PreLogin(const FString& options, const FString& address, const FUniqueNetIdRepl& uniqueId) override
@@ -28,9 +37,9 @@ protected:
         if (options.Contains("Name=Mallory")) return FString("Server full");
         return FServerNetworkNotify::PreLogin(options, address, uniqueId);
     }
-    void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob) override
+    void ReceiveJoinProfileBlob(const FUniqueNetIdRepl& uniqueId, const FQGenericBlob& blob) override
     {
-        m_steps.Add(FString::Printf("SetPlayerProfile %s %d", *uniqueId.ToString(), profileBlob.Num()));
+        m_steps.Add(FString::Printf("ReceiveJoinProfileBlob %s %s", *uniqueId.ToString(), blob.IsValid() ? "valid" : "cleared"));
     }
     APlayerController* Login(UNetConnection* connection, const FString& options, const FUniqueNetIdRepl& uniqueId, FString& outError) override
     {
@@ -84,7 +93,7 @@ TEST_F(NetDriverTest, LoginRunsTheGameSteps)
     const int32 client = AddClient("Name=Alice?Team=2");
     ASSERT_TRUE(Client(client)->HasJoined());
     EXPECT_TRUE(m_log.Contains("Join succeeded: Alice", "LogNet"));
-    const TArray<FString> expected = {"PreLogin ?Name=Alice?Team=2 id-0", "SetPlayerProfile id-0 0", "Login id-0", "PostLogin"};
+    const TArray<FString> expected = {"PreLogin ?Name=Alice?Team=2 id-0", "ReceiveJoinProfileBlob id-0 cleared", "Login id-0", "PostLogin"};
     EXPECT_EQ(m_notify->m_steps, expected);
     UNetConnection* connection = ServerConnectionOf(client);
     ASSERT_NE(connection, nullptr);
@@ -125,21 +134,6 @@ TEST_F(NetDriverTest, TheGameModeLogsPlayersInAndOut)
     EXPECT_TRUE(controller->IsPendingKillPending());
 }
 
-TEST_F(NetDriverTest, ProfileBlobIsKeptWithTheConnection)
-{
-    StartServer(0);
-    UPendingNetGame* pending = nullptr;
-    {
-        const int32 index = AddClient("Name=Bob", false);
-        pending = Client(index);
-    }
-    pending->SetProfileBlob(TArray<uint8>({1, 2, 3, 4, 5}));
-    TickFrames(10);
-    ASSERT_TRUE(pending->HasJoined());
-    EXPECT_TRUE(m_notify->m_steps.Contains("SetPlayerProfile id-0 5"));
-    EXPECT_EQ(ServerConnectionOf(0)->ProfileBlob, TArray<uint8>({1, 2, 3, 4, 5}));
-}
-
 TEST_F(NetDriverTest, ShippingTimeoutsShortenTheConnectUntilWelcome)
 {
     const FString savedCommandLine = FCommandLine::Get();
@@ -168,6 +162,50 @@ TEST_F(NetDriverTest, ShippingTimeoutsShortenTheConnectUntilWelcome)
         // with the switch the initial time-out becomes the connection time-out; without it nothing changes
         const float afterWelcome = transport->GetSettings().InitialConnectTimeout;
         EXPECT_FLOAT_EQ(afterWelcome, c.bShipping ? transport->GetSettings().ConnectionTimeout : beforeWelcome) << c.commandLine;
+
+        // a repeated Welcome sets the connection time-out again, and changes nothing else
+        transport->SetInitialConnectTimeout(99.0f);
+        m_log.Clear();
+        UNetConnection* serverSide = ServerConnectionOf(index);
+        ASSERT_NE(serverSide, nullptr);
+        FNetBitWriter welcome(serverSide->PackageMap, 0, true);
+        FString map = MapName;
+        welcome << map;
+        serverSide->SendControlMessage(ENetControlMessage::Welcome, welcome);
+        TickFrames(2);
+        EXPECT_FLOAT_EQ(transport->GetSettings().InitialConnectTimeout, c.bShipping ? transport->GetSettings().ConnectionTimeout : 99.0f)
+            << c.commandLine;
+        EXPECT_EQ(m_log.Contains("Relaxing timeouts after receiving Welcome from server", "LogNet"), c.bShipping) << c.commandLine;
+        EXPECT_TRUE(Client(index)->NetDriver->ServerConnection->IsOpen()) << c.commandLine;
+        EXPECT_EQ(ClientWorld(index), Client(index)->ClientWorld) << c.commandLine;
+    }
+    FCommandLine::Set(*savedCommandLine);
+}
+
+TEST_F(NetDriverTest, AServerThatNeverWelcomesIsGivenUpOnAfterTheInitialTimeout)
+{
+    const FString savedCommandLine = FCommandLine::Get();
+    struct FCase
+    {
+        const char* commandLine;
+        float timeout;  // 0: the configured initial connect time-out
+    };
+    const FCase cases[] = {{"-QShippingTimeouts", 15.0f}, {"", 0.0f}};
+    StartServer(0);
+    m_notify->m_bSilent = true;
+    for (const FCase& c : cases)
+    {
+        FCommandLine::Set(c.commandLine);
+        m_log.Clear();
+        const int32 index = AddClient(FString::Printf("Name=S%d", NumClients()), false);
+        const float timeout = c.timeout > 0.0f ? c.timeout : Client(index)->NetDriver->GetTransport()->GetSettings().InitialConnectTimeout;
+        AdvanceSeconds(timeout - 1.0f);
+        EXPECT_FALSE(Client(index)->HasFailed()) << c.commandLine;
+        AdvanceSeconds(1.5f);
+        EXPECT_TRUE(Client(index)->HasFailed()) << c.commandLine;
+        EXPECT_TRUE(m_log.Contains(FString::Printf("no Welcome within %.1f seconds", static_cast<double>(timeout)), "LogNet", ELogVerbosity::Warning))
+            << c.commandLine;
+        EXPECT_TRUE(Client(index)->NetDriver->ServerConnection->IsClosed()) << c.commandLine;
     }
     FCommandLine::Set(*savedCommandLine);
 }
@@ -217,13 +255,13 @@ TEST_F(NetDriverTest, MalformedPacketsCloseOnlyTheirConnection)
              return packet;
          }, EPacketChannel::Reliable},
         {"unknown control message", [this]() {
-             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint32 message = 7; w.SerializeInt(message, 8); });
+             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 7; w << message; });
          }, EPacketChannel::Reliable},
         {"actor bunch to the server", [this]() {
              return MakePacket(ENetBunchType::ActorOpen, [](FNetBitWriter& w) { FNetworkGUID g(2); w << g; });
          }, EPacketChannel::Reliable},
         {"control on the unreliable channel", [this]() {
-             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint32 message = 0; w.SerializeInt(message, 5); });
+             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 0; w << message; });
          }, EPacketChannel::Unreliable},
         {"remote call index out of range", [this, actor]() {
              FNetworkGUID guid = ServerDriver()->GuidCache->GetNetGUID(actor);

@@ -126,9 +126,11 @@ protected:
         }
     }
 
-    AOnlineBeaconHost* StartHost(int32 port = HostPort)
+    // silentTimeout > 0: the beacon's BeaconConnectionTimeout, set before it starts.
+    AOnlineBeaconHost* StartHost(int32 port = HostPort, float silentTimeout = 0.0f)
     {
         AOnlineBeaconHost* host = m_world->SpawnActor<AOnlineBeaconHost>();
+        if (silentTimeout > 0.0f) host->BeaconConnectionTimeout = silentTimeout;
         host->ListenAddress = HostAddress;
         host->ListenPort = port;
         if (!host->InitHost()) return nullptr;
@@ -137,10 +139,11 @@ protected:
         return host;
     }
 
-    ATestBeaconClient* StartClient(int32 port = HostPort, const char* beaconType = "TestBeacon")
+    ATestBeaconClient* StartClient(int32 port = HostPort, const char* beaconType = "TestBeacon", float silentTimeout = 0.0f)
     {
         ATestBeaconClient* client = m_world->SpawnActor<ATestBeaconClient>();
         client->m_beaconType = beaconType;
+        if (silentTimeout > 0.0f) client->BeaconConnectionTimeout = silentTimeout;
         FURL url(nullptr, *FString::Printf("%s:%d", HostAddress, port), TRAVEL_Absolute);
         EXPECT_TRUE(client->InitClient(url));
         return client;
@@ -235,6 +238,59 @@ TEST_F(OnlineBeaconTest, ListenPortComesFromTheEngineConfiguration)
     GEngineIni = savedEngineIni;
     EXPECT_EQ(configured->ListenPort, 15077);
     EXPECT_EQ(outOfRange->ListenPort, 15000);
+}
+
+TEST_F(OnlineBeaconTest, TimeoutsComeFromTheEngineConfiguration)
+{
+    FConfigCacheIni* savedConfig = GConfig;
+    const FString savedEngineIni = GEngineIni;
+    FConfigCacheIni config;
+    GConfig = &config;
+    GEngineIni = "BeaconTestEngine.ini";
+    config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionInitialTimeout", 7.5f, GEngineIni);
+    config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionTimeout", 12.0f, GEngineIni);
+    AOnlineBeaconHost* configured = m_world->SpawnActor<AOnlineBeaconHost>();
+    config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionTimeout", -1.0f, GEngineIni);
+    ATestBeaconClient* negative = m_world->SpawnActor<ATestBeaconClient>();
+    GConfig = savedConfig;
+    GEngineIni = savedEngineIni;
+    EXPECT_FLOAT_EQ(configured->BeaconConnectionInitialTimeout, 7.5f);
+    EXPECT_FLOAT_EQ(configured->BeaconConnectionTimeout, 12.0f);
+    EXPECT_FLOAT_EQ(negative->BeaconConnectionTimeout, 45.0f);
+}
+
+TEST_F(OnlineBeaconTest, ASilentLinkClosesAfterTheBeaconTimeoutAndAQuietOneStays)
+{
+    constexpr float SilentTimeout = 3.0f;
+    AOnlineBeaconHost* host = StartHost(HostPort, SilentTimeout);
+    ASSERT_NE(host, nullptr);
+    ATestBeaconClient* client = StartClient(HostPort, "TestBeacon", SilentTimeout);
+    // both drivers run with the beacon's time-outs, not the game's
+    for (UNetDriver* driver : {host->NetDriver, client->NetDriver})
+    {
+        EXPECT_FLOAT_EQ(driver->GetTransport()->GetSettings().ConnectionTimeout, SilentTimeout);
+        EXPECT_FLOAT_EQ(driver->GetTransport()->GetSettings().InitialConnectTimeout, client->BeaconConnectionInitialTimeout);
+    }
+    TickUntilOpen(client);
+    ASSERT_EQ(client->GetConnectionState(), EBeaconConnectionState::Open);
+    ASSERT_EQ(m_hostObject->m_connected.Num(), 1);
+    const FString hostCopyName = m_hostObject->m_connected[0]->GetName();
+
+    // nothing to say for longer than the time-out: the link is quiet, not silent, and stays
+    Tick(static_cast<int32>(2.0f * SilentTimeout / FrameSeconds));
+    EXPECT_EQ(client->GetConnectionState(), EBeaconConnectionState::Open);
+    EXPECT_TRUE(m_hostObject->m_disconnected.IsEmpty());
+
+    // the host stops answering: just before the time-out the link still stands, just after it is gone
+    ASSERT_TRUE(m_network->SetReachable(HostAddress, HostPort, false));
+    Tick(static_cast<int32>((SilentTimeout - 0.5f) / FrameSeconds));
+    EXPECT_EQ(client->GetConnectionState(), EBeaconConnectionState::Open);
+    Tick(static_cast<int32>(1.0f / FrameSeconds));
+    EXPECT_EQ(client->m_events, TArray<FString>({"Connected", "Failure"}));
+    EXPECT_EQ(client->GetConnectionState(), EBeaconConnectionState::Invalid);
+    EXPECT_EQ(client->NetDriver, nullptr);
+    EXPECT_EQ(m_hostObject->m_disconnected, TArray<FString>({hostCopyName}));
+    EXPECT_TRUE(host->GetClientActors().IsEmpty());
 }
 
 TEST_F(OnlineBeaconTest, SecondHostOnATakenPortFails)

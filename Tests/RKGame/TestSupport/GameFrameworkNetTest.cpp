@@ -26,25 +26,11 @@ AQTestGameInfoDirectorOnly::AQTestGameInfoDirectorOnly(const FObjectInitializer&
     m_spawnDirectorBlueprint = AQAISpawnDirector::StaticClass();
 }
 
-namespace
+bool FGameFrameworkNetTest::FBytesProfileSource::GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile)
 {
-// The join request's bytes are the profile's payload, uncompressed.
-class FProfileServerNotify : public FServerNetworkNotify
-{
-public:
-    using FServerNetworkNotify::FServerNetworkNotify;
-
-protected:
-    void SetPlayerProfile(const FUniqueNetIdRepl& uniqueId, const TArray<uint8>& profileBlob) override
-    {
-        AGameMode* gameMode = GetWorld() ? GetWorld()->GetAuthGameMode() : nullptr;
-        if (!gameMode || profileBlob.IsEmpty()) return;
-        FQGenericBlob blob;
-        blob.m_blob = profileBlob;
-        blob.UncompressedSize = static_cast<uint32>(profileBlob.Num());
-        gameMode->ReceiveJoinProfileBlob(uniqueId.GetUniqueNetId(), blob);
-    }
-};
+    outBlob.m_blob = m_bytes;
+    outBlob.UncompressedSize = static_cast<uint32>(m_bytes.Num());
+    return true;
 }
 
 void FGameFrameworkNetTest::SetUp()
@@ -67,15 +53,11 @@ void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
     if (m_setUpWorldSettings) m_setUpWorldSettings(*settings);
 }
 
-std::unique_ptr<FServerNetworkNotify> FGameFrameworkNetTest::MakeServerNotify(UWorld* world)
-{
-    return std::make_unique<FProfileServerNotify>(world);
-}
-
 int32 FGameFrameworkNetTest::AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options)
 {
     const int32 index = AddClient(options, false);
-    Client(index)->SetProfileBlob(profileBytes);
+    m_profileSources.Add(std::make_unique<FBytesProfileSource>(profileBytes));
+    Client(index)->SetProfileSource(m_profileSources.Last().get());
     for (int32 frame = 0; frame < 100 && !Client(index)->HasJoined() && !Client(index)->HasFailed(); ++frame) Tick();
     Tick();
     return index;

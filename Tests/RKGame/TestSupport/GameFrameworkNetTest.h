@@ -1,6 +1,6 @@
 // FGameFrameworkNetTest: the loopback server world of FNetTestFixture running a game mode of the
-// game (AQTestGameInfo unless the test picks another), with AQWorldSettings, and a server login
-// handler that hands each join request's profile bytes to the game mode as the payload of a blob.
+// game (AQTestGameInfo unless the test picks another), with AQWorldSettings; a client may join with
+// given profile bytes as the uncompressed payload of its join request's blob.
 #pragma once
 
 #include "CoreGame/QGameInfo.h"
@@ -53,7 +53,6 @@ class FGameFrameworkNetTest : public FNetTestFixture
 protected:
     void SetUp() override;
     void PopulateWorld(UWorld* world, bool bServer) override;
-    std::unique_ptr<FServerNetworkNotify> MakeServerNotify(UWorld* world) override;
 
     // Starts a client with the profile bytes in its join request; ticks until it joined or failed.
     int32 AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options = FString());
@@ -65,4 +64,14 @@ protected:
     UClass* m_gameModeClass = nullptr;
     // Runs on the server's world settings before play (tables, ...).
     std::function<void(AQWorldSettings&)> m_setUpWorldSettings;
+
+private:
+    // A client's join profile: the bytes, stored as they are.
+    struct FBytesProfileSource : IProfileBlobSource
+    {
+        explicit FBytesProfileSource(const TArray<uint8>& bytes) : m_bytes(bytes) {}
+        bool GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile) override;
+        TArray<uint8> m_bytes;
+    };
+    TArray<std::unique_ptr<FBytesProfileSource>> m_profileSources;
 };
