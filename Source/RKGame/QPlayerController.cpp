@@ -1,23 +1,34 @@
 #include "QPlayerController.h"
 
+#include "AI/Components/QTrackAIComponent.h"
 #include "Actor/QActorPoolManager.h"
+#include "GUI/HUD/QHUD.h"
+#include "Tutorial/QTutorialManagerComponent.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/Engine.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
-IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
+
+DEFINE_LOG_CATEGORY_STATIC(LogQPlayerController, Log, All);
 
 AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(init)
 {
     m_characterPersistenceComp = CreateDefaultSubobject<UQPlayerCharacterPersistenceComponent>("CharacterPersistence");
+    m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
+    m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
+    c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
+    c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
+    c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
 }
 
@@ -47,4 +58,30 @@ bool AQPlayerController::IsProfileInitialized() const
 void AQPlayerController::OnPawnRestarted()
 {
     m_onPawnRestarted.Broadcast(this, GetPawn());
+}
+
+AQHUD* AQPlayerController::GetQHUD() const
+{
+    return Cast<AQHUD>(GetHUD());
+}
+
+void AQPlayerController::ClientShowTutorialMessage_Implementation(FName msgName, bool forceShowMsg, float maxMsgDurationOverride)
+{
+    if (m_tutorialComponent) m_tutorialComponent->TriggerTutorialIfClient(msgName, forceShowMsg, maxMsgDurationOverride);
+}
+
+bool AQPlayerController::ServerExecCommand_Validate(FString command)
+{
+    return true;
+}
+
+void AQPlayerController::ServerExecCommand_Implementation(FString command)
+{
+    // A console command on the server is a developer tool: only where cheats are on for this player.
+    if (!CheatManager)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::ServerExecCommand: cheats are not enabled for %s; command refused", *GetName());
+        return;
+    }
+    ConsoleCommand(command, true);
 }

@@ -6,8 +6,12 @@
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "GameFramework/QEnginePlayerController.h"
+#include "Net/RemoteCall.h"
 
+class AQHUD;
 class UQPlayerCharacterPersistenceComponent;
+class UQTrackAIComponent;
+class UQTutorialManagerComponent;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
@@ -27,6 +31,15 @@ public:
     FVector GetLastPlayerLocation() const;
     bool IsProfileInitialized() const;
     void OnPawnRestarted();
+    // The HUD when it is the game's, else null.
+    AQHUD* GetQHUD() const;
+
+    // ---- remote calls ----------------------------------------------------------------------
+    // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
+    // the entry's own duration).
+    DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Reliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
+    // Runs a console command on the server; refused unless cheats are enabled for this controller.
+    DECLARE_SERVER_RPC(ServerExecCommand, Reliable, WithValidation, FString, command)
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
@@ -34,5 +47,12 @@ public:
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
+    UQTutorialManagerComponent* m_tutorialComponent = nullptr;
+    UQTrackAIComponent* m_trackingAIComponent = nullptr;
+    bool m_tutorialManagerEnabled = true;                 // config
+    bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
+    // The connection's byte rates as the engine last reported them (bytes per second).
+    float m_incomingBytesPerSecond = 0.0f;
+    float m_outgoingBytesPerSecond = 0.0f;
     FOnQPawnRestarted m_onPawnRestarted;
 };

@@ -11,4 +11,10 @@ class AQPawn : public AQEnginePawn
 
 public:
     using Super::Super;
+
+    // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
+    // animation graph's down weight come with the pawn core.
+    bool IsDown() const { return m_isFlaggedDown; }
+
+    bool m_isFlaggedDown = false;
 };
