@@ -5,7 +5,7 @@
 
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "GameFramework/QEnginePlayerController.h"
+#include "GameFramework/QAkAudioEnginePlayerController.h"
 #include "Net/RemoteCall.h"
 
 class AQHUD;
@@ -16,10 +16,9 @@ class UQTutorialManagerComponent;
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
 
-// base becomes AQAkAudioEnginePlayerController once the audio module has it
-class AQPlayerController : public AQEnginePlayerController
+class AQPlayerController : public AQAkAudioEnginePlayerController
 {
-    DECLARE_CLASS(AQPlayerController, AQEnginePlayerController)
+    DECLARE_CLASS(AQPlayerController, AQAkAudioEnginePlayerController)
 
 public:
     explicit AQPlayerController(const FObjectInitializer& init);

@@ -12,7 +12,7 @@
 #include "CoreGame/QTeamIndex.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/TimerManager.h"
-#include "GameFramework/QEngineGameMode.h"
+#include "GameFramework/QAkAudioEngineGameMode.h"
 #include "GameFramework/OnlineReplStructs.h"
 
 class AQAISpawnDirector;
@@ -22,10 +22,9 @@ class UQCharacterProfileSaveGame;
 class UQQuestDynamicSelectionManagerComponent;
 struct FDamageEvent;
 
-// base becomes AQAkAudioEngineGameMode once the audio module has it
-class AQGameInfo : public AQEngineGameMode
+class AQGameInfo : public AQAkAudioEngineGameMode
 {
-    DECLARE_CLASS(AQGameInfo, AQEngineGameMode)
+    DECLARE_CLASS(AQGameInfo, AQAkAudioEngineGameMode)
 
 public:
     explicit AQGameInfo(const FObjectInitializer& init);

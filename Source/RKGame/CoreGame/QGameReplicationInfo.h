@@ -10,7 +10,7 @@
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
 #include "CoreGame/QFastNameArray.h"
-#include "GameFramework/GameState.h"
+#include "GameFramework/QAkGameState.h"
 #include "Net/RemoteCall.h"
 #include "Statistics/Achievements/QAchievementData.h"
 #include "Statistics/Challenges/QChallengeData.h"
@@ -34,10 +34,9 @@ class UQSlomoManager;
 // Raised at the end of every game state's PostInitializeComponents, on every machine.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnGameReplicationInfoCreated, AQGameReplicationInfo*);
 
-// base becomes AQAkGameState once the audio module has it
-class AQGameReplicationInfo : public AGameState
+class AQGameReplicationInfo : public AQAkGameState
 {
-    DECLARE_CLASS(AQGameReplicationInfo, AGameState)
+    DECLARE_CLASS(AQGameReplicationInfo, AQAkGameState)
 
 public:
     explicit AQGameReplicationInfo(const FObjectInitializer& init);

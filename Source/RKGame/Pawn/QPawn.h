@@ -2,12 +2,11 @@
 #pragma once
 
 #include "Components/PrimitiveComponent.h"
-#include "GameFramework/QEnginePawn.h"
+#include "GameFramework/QAkAudioEnginePawn.h"
 
-// base becomes AQAkAudioEnginePawn once the audio module has it
-class AQPawn : public AQEnginePawn
+class AQPawn : public AQAkAudioEnginePawn
 {
-    DECLARE_CLASS(AQPawn, AQEnginePawn)
+    DECLARE_CLASS(AQPawn, AQAkAudioEnginePawn)
 
 public:
     using Super::Super;

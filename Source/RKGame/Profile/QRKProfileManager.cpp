@@ -1,5 +1,7 @@
 #include "Profile/QRKProfileManager.h"
 
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 IMPLEMENT_CLASS(UQRKProfileManager, "/Script/RKGame", CLASS_None)
@@ -17,9 +19,17 @@ void UQRKProfileManager::LoadProfileData()
     m_isProfileDataLoaded = true;
 }
 
-UQCharacterProfileSaveGame* UQRKProfileManager::GetCurrentCharacterProfile(bool bAllowLoading)
+UQCharacterProfileSaveGame* UQRKProfileManager::GetCurrentCharacterProfile(bool bCreateIfEmpty)
 {
-    if (bAllowLoading && !m_isProfileDataLoaded) LoadProfileData();
+    if (!bCreateIfEmpty) return m_currentCharacterProfile;
+    if (!m_isProfileDataLoaded) LoadProfileData();
+    if (!m_currentCharacterProfile)
+    {
+        m_currentCharacterProfile = NewObject<UQCharacterProfileSaveGame>(this);
+        FString name;
+        if (!FParse::Value(FCommandLine::Get(), "-Name=", name) || name.IsEmpty()) name = FString::Printf("NewCharacter_%d", 0);
+        m_currentCharacterProfile->m_saveData.m_characterName = name;
+    }
     return m_currentCharacterProfile;
 }
 

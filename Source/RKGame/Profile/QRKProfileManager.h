@@ -1,6 +1,7 @@
 // UQRKProfileManager: the local machine's profiles (one player profile, four character slots). The game
-// singleton holds the one manager. On the dedicated server no profile files exist: its data counts
-// as loaded once asked for, with no current character.
+// singleton holds the one manager. No save slots are read yet: its data counts as loaded once asked
+// for, and the first character asked for with bCreateIfEmpty is a fresh one named after the local
+// player (-Name=), or "NewCharacter_0".
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
@@ -19,8 +20,9 @@ public:
     bool HasPendingLoads() const { return m_pendingLoads > 0; }
     // Starts loading the profiles; refused while a load runs.
     void LoadProfileData();
-    // The selected character's profile (loading the profile data first when allowed), or null.
-    UQCharacterProfileSaveGame* GetCurrentCharacterProfile(bool bAllowLoading);
+    // The selected character's profile, or null; with bCreateIfEmpty the profile data is loaded first
+    // and an empty slot gets a fresh character.
+    UQCharacterProfileSaveGame* GetCurrentCharacterProfile(bool bCreateIfEmpty);
     // Makes profile the current character (what a client's profile selection does).
     void SetCurrentCharacterProfile(UQCharacterProfileSaveGame* profile);
 

@@ -22,6 +22,7 @@ const char* const EnemyTypeNearbyPrefix = "EnemyTypeNearby_";
 const char* const NewEnemyTypeNearbyPrefix = "NewEnemyTypeNearby_";
 // "QET_Walker" -> "Walker"
 constexpr int32 EnemyTypeNamePrefixLength = 4;
+constexpr int32 NumEnemyTypes = static_cast<int32>(QET_Savage) + 1;
 
 const FQTutorialEntryDataTableRow* FindEntryRow(UQDataTable* table, FName entryName)
 {
@@ -253,12 +254,12 @@ void UQTutorialManagerComponent::CheckNearbyEnemies()
 
     TriggerTutorialIfClient(MeleeCombatEntry, false, 0.0f);
 
-    int32 counts[QET_MAX] = {};
+    int32 counts[NumEnemyTypes] = {};
     bool bAnyDown = false;
     for (const AQPawnAI* pawn : pawns)
     {
         const int32 type = static_cast<int32>(pawn->GetEnemyType());
-        if (type >= 0 && type < QET_MAX) ++counts[type];
+        if (type >= 0 && type < NumEnemyTypes) ++counts[type];
         bAnyDown = bAnyDown || pawn->IsDown();
     }
     if (bAnyDown) TriggerTutorialIfClient(StumbledEnemyEntry, false, 0.0f);
@@ -269,7 +270,7 @@ void UQTutorialManagerComponent::CheckNearbyEnemies()
         UE_LOG(LogQTutorialManager, Log, "Couldn't resolve AI Type enum as object");
         return;
     }
-    for (int32 type = 0; type < QET_MAX; ++type)
+    for (int32 type = 0; type < NumEnemyTypes; ++type)
     {
         if (counts[type] <= 0) continue;
         const FString name = enemyTypeEnum->GetNameStringByValue(type);

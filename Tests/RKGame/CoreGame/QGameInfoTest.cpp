@@ -4,9 +4,12 @@
 
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/World/QAIWorld.h"
+#include "Actor/QParkingLotManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "CoreGame/QPlayerStart.h"
 #include "GameFramework/DamageEvents.h"
+#include "GameFramework/Pawn.h"
 #include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -14,6 +17,18 @@
 
 namespace
 {
+// Gives the starts the test chose, in order.
+class AQTestParkingLot : public AQParkingLotManager
+{
+    DECLARE_CLASS(AQTestParkingLot, AQParkingLotManager)
+
+public:
+    using Super::Super;
+    void GetPlayerStarts(APlayerController* player, TArray<AActor*>& playerStarts) override { playerStarts = m_starts; }
+    TArray<AActor*> m_starts;
+};
+IMPLEMENT_CLASS(AQTestParkingLot, "/Script/RKGameTests", CLASS_None)
+
 TSharedPtr<const FUniqueNetId> IdOf(int32 client)
 {
     return TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FString::Printf("id-%d", client)));
@@ -216,4 +231,65 @@ TEST_F(QGameInfoTest, PlayersGetTheGameClassesAndAStartWithoutTeamActors)
     EXPECT_EQ(controller->GetTeamIndex(), QTI_NoTeam);
     EXPECT_TRUE(m_log.Contains("Failed to find empty player team. Assigning to Team0 by default", "LogQTeamGame", ELogVerbosity::Error));
     EXPECT_NE(controller->GetPawn(), nullptr);
+}
+
+TEST_F(QGameInfoTest, TheGamesOwnStartsNeedAVehicleStartAndAFittingTeam)
+{
+    AQPlayerStart* chosen = nullptr;
+    m_populateServer = [&](UWorld& world) {
+        FActorSpawnParameters params;
+        AActor* vehicleStart = world.SpawnActor<AActor>(params);
+        auto place = [&](const char* name, const FVector& at, QE_TeamIndex team, AActor* vehicle) {
+            FActorSpawnParameters startParams;
+            startParams.Name = FName(name);
+            AQPlayerStart* start = world.SpawnActor<AQPlayerStart>(AQPlayerStart::StaticClass(), at, FRotator::ZeroRotator, startParams);
+            start->m_teamIndex = team;
+            start->m_vehiclePlayerStart = vehicle;
+            return start;
+        };
+        place("NoVehicle", FVector(0, 0, 200), QTI_TeamPlayers, nullptr);
+        place("OtherTeam", FVector(1000, 0, 200), QTI_Team5, vehicleStart);
+        chosen = place("AnyPlayer", FVector(2000, 0, 200), QTI_TeamPlayers, vehicleStart);
+    };
+    StartServer(1);
+    AQPlayerController* controller = ControllerOf(0);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(GameMode()->ChoosePlayerStart(controller), chosen);
+    EXPECT_EQ(controller->m_pawnPlayerStart, chosen);
+    ASSERT_NE(controller->GetPawn(), nullptr);
+    EXPECT_NEAR(controller->GetPawn()->GetActorLocation().X, 2000.0f, 1.0f);
+}
+
+TEST_F(QGameInfoTest, APlayerWithAStoredLocationStartsWhereTheParkingLotSays)
+{
+    FScopedGameEngine engine;
+    engine.Engine()->m_currentLoadedMap = "NetTest";
+    StartServer(0);
+    FActorSpawnParameters params;
+    AQTestParkingLot* parkingLot = ServerWorld()->SpawnActor<AQTestParkingLot>(params);
+    AActor* nearCar = ServerWorld()->SpawnActor<AActor>(AActor::StaticClass(), FVector(500, 500, 200), FRotator::ZeroRotator, params);
+    parkingLot->m_starts = {nullptr, nearCar};
+    ServerGameState()->m_parkingLotManager = parkingLot;
+
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+    FQPlayerCharacterLevelSaveData entry;
+    entry.m_levelName = "nettest";
+    entry.m_lastLocation = FVector(5, 5, 5);
+    profile->m_saveData.m_levelData.Add(entry);
+    FQGenericBlob blob;
+    profile->SerializeToBlob(blob, false);
+    const int32 client = AddClientWithProfile(blob.m_blob);
+    AQPlayerController* controller = ControllerOf(client);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetLastPlayerLocation(), FVector(5, 5, 5));
+    EXPECT_FALSE(GameMode()->ShouldSpawnAtStartSpot(controller));
+    EXPECT_EQ(GameMode()->ChoosePlayerStart(controller), nearCar);
+    // not one of the game's player starts: none is recorded
+    EXPECT_EQ(controller->m_pawnPlayerStart, nullptr);
+
+    FLogCapture log;
+    parkingLot->m_starts.Reset();
+    GameMode()->ChoosePlayerStart(controller);
+    EXPECT_TRUE(log.Contains("AQGameInfo::ChoosePlayerStart: parking lot manager didn't give any player starts for player " + controller->GetName(),
+                             "LogQTeamGame", ELogVerbosity::Error));
 }

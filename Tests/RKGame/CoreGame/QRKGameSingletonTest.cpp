@@ -78,27 +78,40 @@ TEST(QRKGameSingletonTest, PlayerLocationPrefersTheProfileThenTheFixedSpots)
     EXPECT_EQ(singleton->GetPlayerLocationForLevel(FName("sf_world")), FVector(1, 2, 3));
 }
 
-TEST(QRKGameSingletonTest, CurrentProfileBlobCarriesTheProfileOrFails)
+TEST(QRKGameSingletonTest, CurrentProfileBlobCarriesTheSelectedOrAFreshCharacter)
 {
-    FScopedGameEngine engine;
-    UQRKGameSingleton* singleton = engine.Singleton();
+    const struct
     {
-        FLogCapture log;
+        const char* commandLine;
+        const char* selected;  // a character the player chose, or none
+        const char* expected;
+    } cases[] = {
+        {"", nullptr, "NewCharacter_0"},
+        {"-Name=Tester", nullptr, "Tester"},
+        {"-Name=Tester", "Rook", "Rook"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.commandLine);
+        FScopedCommandLine commandLine(c.commandLine);
+        FScopedGameEngine engine;
+        UQRKGameSingleton* singleton = engine.Singleton();
+        if (c.selected)
+        {
+            UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(singleton);
+            profile->m_saveData.m_characterName = c.selected;
+            singleton->GetProfileManager()->SetCurrentCharacterProfile(profile);
+        }
         FQGenericBlob blob;
-        EXPECT_FALSE(singleton->GetCurrentProfileBlob(blob, true));
-        EXPECT_TRUE(log.Contains("UQRKGameSingleton::GetCurrentProfileBlob: No proflie!"));
+        ASSERT_TRUE(singleton->GetCurrentProfileBlob(blob, true));
         EXPECT_TRUE(singleton->GetProfileManager()->IsProfileDataLoaded());
-    }
-    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(singleton);
-    profile->m_saveData.m_characterName = "Rook";
-    singleton->GetProfileManager()->SetCurrentCharacterProfile(profile);
-    FQGenericBlob blob;
-    ASSERT_TRUE(singleton->GetCurrentProfileBlob(blob, true));
-    EXPECT_TRUE(blob.IsValid());
+        EXPECT_TRUE(blob.IsValid());
+        EXPECT_EQ(blob.CompressionFlags, 33u);
 
-    UQCharacterProfileSaveGame* read = NewObject<UQCharacterProfileSaveGame>(singleton);
-    bool bSuccess = false;
-    read->SerializeFromBlob(blob, [&](bool bOk, UQSaveGame*) { bSuccess = bOk; });
-    EXPECT_TRUE(bSuccess);
-    EXPECT_EQ(read->m_saveData.m_characterName, "Rook");
+        UQCharacterProfileSaveGame* read = NewObject<UQCharacterProfileSaveGame>(singleton);
+        bool bSuccess = false;
+        read->SerializeFromBlob(blob, [&](bool bOk, UQSaveGame*) { bSuccess = bOk; });
+        EXPECT_TRUE(bSuccess);
+        EXPECT_EQ(read->m_saveData.m_characterName, c.expected);
+    }
 }

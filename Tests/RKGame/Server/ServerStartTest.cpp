@@ -61,6 +61,9 @@ TEST(ServerStartTest, TheSampleMapStartsTheGamesFrameworkAndAClientJoinsIt)
     ASSERT_TRUE(StartClient(client, port, "Alpha"));
     EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
     EXPECT_TRUE(client.WaitForOutput("Connected to server session: " + sessionId, Bound)) << client.Output();
+    // the client's profile came with its join request and was read
+    EXPECT_FALSE(Has(server, "Error receiving profile")) << server.Output();
+    EXPECT_FALSE(Has(server, "no profile for new player")) << server.Output();
 
     // an allocating join while Alpha plays is refused
     FChildProcess late;

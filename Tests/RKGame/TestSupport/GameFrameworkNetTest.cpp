@@ -51,6 +51,7 @@ void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
     world->PersistentLevel->WorldSettings = settings;
     settings->DefaultGameMode = m_gameModeClass;
     if (m_setUpWorldSettings) m_setUpWorldSettings(*settings);
+    if (m_populateServer) m_populateServer(*world);
 }
 
 int32 FGameFrameworkNetTest::AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options)

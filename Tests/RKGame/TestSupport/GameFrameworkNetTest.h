@@ -64,6 +64,8 @@ protected:
     UClass* m_gameModeClass = nullptr;
     // Runs on the server's world settings before play (tables, ...).
     std::function<void(AQWorldSettings&)> m_setUpWorldSettings;
+    // Runs on the server world before play, after the world settings (placed actors, ...).
+    std::function<void(UWorld&)> m_populateServer;
 
 private:
     // A client's join profile: the bytes, stored as they are.

@@ -1,7 +1,7 @@
 // AQPawnAI: the pawn of AI-driven enemies. So far its enemy type; the rest comes with the AI agents.
 #pragma once
 
-#include "AI/QEnemyType.h"
+#include "AI/Pawns/QEnemyType.h"
 #include "Pawn/QPawn.h"
 
 class AQPawnAI : public AQPawn

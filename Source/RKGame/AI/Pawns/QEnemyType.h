@@ -1,6 +1,7 @@
-// QE_EnemyType: the kind of an AI enemy, read by name from data tables and challenge rows.
+// QE_EnemyType: the kind of an AI enemy. Tables name the enumerators in full ("QET_Walker"), so the names are data.
 #pragma once
 
+#include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/Enum.h"
 
 enum QE_EnemyType : uint8
@@ -18,6 +19,5 @@ enum QE_EnemyType : uint8
     QET_Assaulter,
     QET_Flanker,
     QET_Savage,
-    QET_MAX,
 };
 DECLARE_ENUM(QE_EnemyType)

@@ -1,0 +1,80 @@
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
+
+#include "CoreGame/QRKGameSingleton.h"
+#include "DataTable/QDataTable.h"
+
+IMPLEMENT_STRUCT(FQS_CharacterDataTableRow, "/Script/RKGame")
+
+namespace
+{
+// The character table, or null; no singleton is a contract failure reported once.
+UQDataTable* CharacterTable(bool& outHasSingleton)
+{
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    outHasSingleton = singleton != nullptr;
+    return singleton ? singleton->GetCharacterDataTable() : nullptr;
+}
+}
+
+void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_hearingRangeMultiplier", &FQS_CharacterDataTableRow::m_hearingRangeMultiplier, CPF_Edit);
+    c.Property("m_visionRange", &FQS_CharacterDataTableRow::m_visionRange, CPF_Edit);
+    c.Property("m_visionAngle", &FQS_CharacterDataTableRow::m_visionAngle, CPF_Edit);
+    c.Property("m_specialActionCorpseRangeMultiplier", &FQS_CharacterDataTableRow::m_specialActionCorpseRangeMultiplier, CPF_Edit);
+    c.Property("m_specialActionCorpseVisionRange", &FQS_CharacterDataTableRow::m_specialActionCorpseVisionRange, CPF_Edit);
+    c.Property("m_specialActionCorpseVisionAngle", &FQS_CharacterDataTableRow::m_specialActionCorpseVisionAngle, CPF_Edit);
+    c.Property("m_specialActionFromCarHearingRangeMultiplier", &FQS_CharacterDataTableRow::m_specialActionFromCarHearingRangeMultiplier, CPF_Edit);
+    c.Property("m_specialActionFromCarVisionRange", &FQS_CharacterDataTableRow::m_specialActionFromCarVisionRange, CPF_Edit);
+    c.Property("m_specialActionFromCarVisionAngle", &FQS_CharacterDataTableRow::m_specialActionFromCarVisionAngle, CPF_Edit);
+    c.Property("m_specialActionFeastingRangeMultiplier", &FQS_CharacterDataTableRow::m_specialActionFeastingRangeMultiplier, CPF_Edit);
+    c.Property("m_specialActionFeastingVisionRange", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionRange, CPF_Edit);
+    c.Property("m_specialActionFeastingVisionAngle", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionAngle, CPF_Edit);
+}
+
+const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)
+{
+    bool bSingleton = false;
+    UQDataTable* table = CharacterTable(bSingleton);
+    if (!ensureMsgf(bSingleton, "singleton") || !table) return nullptr;
+    const TArray<FName> names = table->GetRowNames();
+    if (!names.IsValidIndex(index)) return nullptr;
+    return table->FindRowOverride<FQS_CharacterDataTableRow>(names[index], FString(), true);
+}
+
+const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByName(FName rowName)
+{
+    bool bSingleton = false;
+    UQDataTable* table = CharacterTable(bSingleton);
+    if (!ensureMsgf(bSingleton, "singleton") || !table) return nullptr;
+    return table->FindRowOverride<FQS_CharacterDataTableRow>(rowName, FString(), true);
+}
+
+int32 FQS_CharacterDataTableRow::GetRowIndexByName(FName rowName)
+{
+    bool bSingleton = false;
+    UQDataTable* table = CharacterTable(bSingleton);
+    if (!ensureMsgf(bSingleton, "singleton") || !table) return -1;
+    return table->GetRowNames().Find(rowName);
+}
+
+FName FQS_CharacterDataTableRow::GetRowNameByIndex(int32 index)
+{
+    bool bSingleton = false;
+    UQDataTable* table = CharacterTable(bSingleton);
+    if (!ensureMsgf(bSingleton, "singleton") || !table) return NAME_None;
+    const TArray<FName> names = table->GetRowNames();
+    return names.IsValidIndex(index) ? names[index] : NAME_None;
+}
+
+FQS_CharacterDataTableRow::FPerception FQS_CharacterDataTableRow::GetValuesByType(QE_AISpecialAction specialAction, EQCorpseSpawnVariation corpseVariation) const
+{
+    if (specialAction == QAISA_Corpse)
+    {
+        if (corpseVariation == QCSV_FromCar)
+            return {m_specialActionFromCarHearingRangeMultiplier, m_specialActionFromCarVisionRange, m_specialActionFromCarVisionAngle};
+        return {m_specialActionCorpseRangeMultiplier, m_specialActionCorpseVisionRange, m_specialActionCorpseVisionAngle};
+    }
+    if (specialAction == QAISA_Feasting) return {m_specialActionFeastingRangeMultiplier, m_specialActionFeastingVisionRange, m_specialActionFeastingVisionAngle};
+    return {m_hearingRangeMultiplier, m_visionRange, m_visionAngle};
+}

@@ -1,0 +1,49 @@
+// FQS_CharacterDataTableRow: a row of the AI character table, which the game singleton holds. So far
+// the perception values per situation (normal, corpse, corpse from a car, feasting) and the lookups
+// into the table; the AI settings of the row come with the AI.
+#pragma once
+
+#include "AI/Pawns/QAISpecialAction.h"
+#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "Engine/DataTableRowBase.h"
+
+struct FQS_CharacterDataTableRow : public FTableRowBase
+{
+    DECLARE_STRUCT_DERIVED(FQS_CharacterDataTableRow, FTableRowBase)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    // What a pawn perceives with in one situation.
+    struct FPerception
+    {
+        float m_hearingRangeMultiplier = 0.0f;
+        float m_visionRange = 0.0f;
+        float m_visionAngle = 0.0f;
+        bool operator==(const FPerception& other) const = default;
+    };
+
+    // ---- lookups in the game singleton's character table -----------------------------------
+    // Without a game singleton each reports a non-fatal ensure ("singleton") and gives null, -1 or None.
+    static const FQS_CharacterDataTableRow* GetRowByIndex(int16 index);
+    static const FQS_CharacterDataTableRow* GetRowByName(FName rowName);
+    // The row's position in the table's row order; -1 when absent.
+    static int32 GetRowIndexByName(FName rowName);
+    static FName GetRowNameByIndex(int32 index);
+
+    // The corpse values (the from-car ones for a pawn that came from a car), the feasting values, or
+    // the normal ones.
+    FPerception GetValuesByType(QE_AISpecialAction specialAction, EQCorpseSpawnVariation corpseVariation) const;
+
+    float m_hearingRangeMultiplier = 1.0f;
+    float m_visionRange = 0.0f;
+    float m_visionAngle = 0.0f;
+    float m_specialActionCorpseRangeMultiplier = 1.0f;
+    float m_specialActionCorpseVisionRange = 0.0f;
+    float m_specialActionCorpseVisionAngle = 0.0f;
+    float m_specialActionFromCarHearingRangeMultiplier = 1.0f;
+    float m_specialActionFromCarVisionRange = 0.0f;
+    float m_specialActionFromCarVisionAngle = 0.0f;
+    float m_specialActionFeastingRangeMultiplier = 1.0f;
+    float m_specialActionFeastingVisionRange = 0.0f;
+    float m_specialActionFeastingVisionAngle = 0.0f;
+};

@@ -1,0 +1,3 @@
+#include "AI/World/QThemeTag.h"
+
+IMPLEMENT_ENUM(EQThemeTag, "/Script/RKGame", None, DefaultSF, DefaultRW, DefaultLA, Ranger, Beach, GasStation, Pharmacy)

@@ -1,0 +1,3 @@
+#include "DataTables/QItemExclusion.h"
+
+IMPLEMENT_STRUCT(FQItemExclusion, "/Script/RKGame")

@@ -1,0 +1,3 @@
+#include "DataTables/QItemNeed.h"
+
+IMPLEMENT_STRUCT(FQItemNeed, "/Script/RKGame")

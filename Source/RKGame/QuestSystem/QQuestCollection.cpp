@@ -1,0 +1,3 @@
+#include "QuestSystem/QQuestCollection.h"
+
+IMPLEMENT_CLASS(UQQuestCollection, "/Script/RKGame", CLASS_None)

@@ -1,0 +1,16 @@
+// Fixture tables of the row tests: .tablesrc files under Tests/RKGame/DataTables/Fixtures/, read into a
+// fresh UQDataTable the way the data-table system reads every table (the row struct's PostSerialize
+// included). The tests run from the checkout, so the path is relative to it.
+#pragma once
+
+#include "DataTable/QDataTable.h"
+
+#include <gtest/gtest.h>
+
+inline UQDataTable* LoadRowFixture(const char* fileName)
+{
+    UQDataTable* table = NewObject<UQDataTable>();
+    table->SetSourceFilename(FString("Tests/RKGame/DataTables/Fixtures/") + fileName);
+    EXPECT_TRUE(table->ReadFromSource()) << fileName;
+    return table;
+}
