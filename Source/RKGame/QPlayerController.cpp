@@ -1,5 +1,7 @@
 #include "QPlayerController.h"
 
+#include "RKGameModule.h"
+
 #include "AI/Components/QTrackAIComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "GUI/HUD/QHUD.h"
@@ -12,7 +14,6 @@
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
 
-DEFINE_LOG_CATEGORY_STATIC(LogQPlayerController, Log, All);
 
 AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(init)
 {
