@@ -30,6 +30,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
+    c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
 }
 
@@ -85,4 +86,14 @@ void AQPlayerController::ServerExecCommand_Implementation(FString command)
         return;
     }
     ConsoleCommand(command, true);
+}
+
+void AQPlayerController::EnableVehicleBeacons()
+{
+    ServerToggleVehicleBeacons(true);
+}
+
+void AQPlayerController::ServerToggleVehicleBeacons_Implementation(bool enable)
+{
+    m_vehicleBeaconsEnabled = enable;
 }

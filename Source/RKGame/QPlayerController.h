@@ -39,6 +39,10 @@ public:
     DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Reliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
     // Runs a console command on the server; refused unless cheats are enabled for this controller.
     DECLARE_SERVER_RPC(ServerExecCommand, Reliable, WithValidation, FString, command)
+    // Switches the vehicle movement beacons of this player on or off (the beacon manager reads it).
+    DECLARE_SERVER_RPC(ServerToggleVehicleBeacons, Reliable, NoValidation, bool, enable)
+    // Scripts: asks the server to switch the vehicle beacons on.
+    void EnableVehicleBeacons();
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
@@ -53,5 +57,6 @@ public:
     // The connection's byte rates as the engine last reported them (bytes per second).
     float m_incomingBytesPerSecond = 0.0f;
     float m_outgoingBytesPerSecond = 0.0f;
+    bool m_vehicleBeaconsEnabled = false;  // server side, set by ServerToggleVehicleBeacons
     FOnQPawnRestarted m_onPawnRestarted;
 };

@@ -11,6 +11,9 @@ class AQPawn : public AQAkAudioEnginePawn
 public:
     using Super::Super;
 
+    // A pawn stands for itself.
+    AQPawn* GetQPawn() const override { return const_cast<AQPawn*>(this); }
+
     // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
     // animation graph's down weight come with the pawn core.
     bool IsDown() const { return m_isFlaggedDown; }
