@@ -144,9 +144,14 @@ protected:
     UQPPRAManager* m_manager = nullptr;
 };
 
-TEST_F(QPPRAManagerTest, PlacementsAppearWithinTheirRadiusAndVanishBehindIt)
+// Wherever a viewer exists: a client, a listen server and a standalone game.
+class QPPRAManagerViewerTest : public QPPRAManagerTest, public ::testing::WithParamInterface<ENetMode>
 {
-    StartWorld(NM_Standalone, [](ULevel* level) {
+};
+
+TEST_P(QPPRAManagerViewerTest, PlacementsAppearWithinTheirRadiusAndVanishBehindIt)
+{
+    StartWorld(GetParam(), [](ULevel* level) {
         level->m_PPRADataVersion = 3;
         FQPlacedPooledRelevantActorType& record = AddRecord(level, AQPPRATestActor::StaticClass());
         AddPlacement(record, FVector(500.0f, 0.0f, 0.0f), FRotator(0.0f, 90.0f, 0.0f), FVector(2.0f, 2.0f, 2.0f));  // near
@@ -193,6 +198,8 @@ TEST_F(QPPRAManagerTest, PlacementsAppearWithinTheirRadiusAndVanishBehindIt)
     EXPECT_TRUE(again->GetActorScale3D().Equals(FVector(2.0f, 2.0f, 2.0f)));
     EXPECT_EQ(UQPPRAManager::GetSpawnedActorCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(NetModes, QPPRAManagerViewerTest, ::testing::Values(NM_Standalone, NM_ListenServer, NM_Client));
 
 TEST_F(QPPRAManagerTest, BetweenTheRadiiAPlacementKeepsItsState)
 {
