@@ -107,6 +107,13 @@ void FQPPRARelevancyTaskRunner::DespawnActor(UQActorPoolManager* poolManager, FQ
 {
     SCOPE_CYCLE_COUNTER(STAT_UQPPRAManager_DestroyActor);
     AActor* actor = placement.m_spawnedActor;
+    if (actor->IsPendingKillPending())
+    {
+        // destroyed behind the pool's back (the pool reports that): nothing to give back
+        placement.m_spawnedActor = nullptr;
+        DEC_DWORD_STAT(UQPPRAManager_SpawnedPPRAActors);
+        return;
+    }
     IQInterface_PPRA* ppra = Cast<IQInterface_PPRA>(actor);
     checkf(ppra, "actor->GetClass()->ImplementsInterface(UQInterface_PPRA::StaticClass())");
     ppra->WritePPRAData(placement.m_initData, true);

@@ -311,3 +311,21 @@ TEST_F(QPPRAManagerTest, OnADedicatedServerNothingRuns)
     EXPECT_EQ(UQPPRAManager::GetSpawnedActorCount(), 0);
     EXPECT_EQ(m_pool->GetActorPool(AQPPRATestActor::StaticClass()), nullptr);
 }
+
+TEST_F(QPPRAManagerTest, AnActorDestroyedBehindThePoolsBackIsForgottenWhenItsPlacementLeaves)
+{
+    StartWorld(NM_Standalone, [](ULevel* level) {
+        AddPlacement(AddRecord(level, AQPPRATestActor::StaticClass()), FVector(100.0f, 0.0f, 0.0f));
+    });
+    Settle();
+    AActor* actor = SpawnedOf(m_world->PersistentLevel, 0, 0);
+    ASSERT_NE(actor, nullptr);
+    actor->Destroy();
+    MovePawnTo(FVector(-5000.0f, 0.0f, 0.0f));
+    EXPECT_EQ(SpawnedOf(m_world->PersistentLevel, 0, 0), nullptr);
+    EXPECT_EQ(UQPPRAManager::GetSpawnedActorCount(), 0);
+    CollectGarbage();
+    MovePawnTo(FVector::ZeroVector);
+    EXPECT_NE(SpawnedOf(m_world->PersistentLevel, 0, 0), nullptr);
+    EXPECT_EQ(UQPPRAManager::GetSpawnedActorCount(), 1);
+}
