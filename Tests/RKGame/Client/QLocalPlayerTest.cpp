@@ -1,5 +1,6 @@
 // The game's local player: where its nickname comes from, and its online session.
 #include "CoreUObject/GarbageCollection.h"
+#include "Online/OnlineSubsystem.h"
 #include "Online/QOnlineSessionClient.h"
 #include "Profile/QRKProfileManager.h"
 #include "QLocalPlayer.h"
@@ -37,6 +38,7 @@ TEST(QLocalPlayerTest, TheCommandLineNameWinsOverTheProfileThenTheIdentity)
         const FString expected = c.expected[0] ? FString(c.expected) : player->ULocalPlayer::GetNickname();
         EXPECT_EQ(player->GetNickname(), expected) << c.commandLine << " / " << c.characterName;
     }
+    IOnlineSubsystem::ShutdownAll();
     CollectGarbage();
 }
 
