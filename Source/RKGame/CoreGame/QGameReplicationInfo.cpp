@@ -298,6 +298,20 @@ bool AQGameReplicationInfo::CanDealDamage(AQPawn* damagedPawn, AController* even
     return true;
 }
 
+void AQGameReplicationInfo::SetTeam(int32 index, AQTeamInfo* team)
+{
+    check(Role == ROLE_Authority);
+    if (index < 0) return;
+    if (index >= m_teams.Num()) m_teams.SetNum(index + 1);
+    m_teams[index] = team;
+}
+
+AQTeamInfo* AQGameReplicationInfo::GetTeam(int32 index) const
+{
+    if (!ensure(index >= 0 && index < m_teams.Num())) return nullptr;
+    return m_teams[index];
+}
+
 void AQGameReplicationInfo::MulticastSetDialogueManagerDefaultText_Implementation(FString text)
 {
     if (m_dialogueManager) m_dialogueManager->SetDefaultText(text, false);

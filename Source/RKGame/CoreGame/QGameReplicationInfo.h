@@ -71,6 +71,10 @@ public:
     // The game-wide damage rule: whether the instigator may damage the pawn.
     virtual bool CanDealDamage(AQPawn* damagedPawn, AController* eventInstigator) const;
     const FGuid& GetSessionId() const { return m_sessionId; }
+    // Server: the team actor of the index (the array grows with empty entries); a negative index does nothing.
+    virtual void SetTeam(int32 index, AQTeamInfo* team);
+    // The team actor of the index; none (after an ensure) outside the array.
+    AQTeamInfo* GetTeam(int32 index) const;
     const FQFastNameArray& GetCommandLineFlags() const { return m_commandLineFlags; }
 
     DECLARE_MULTICAST_RPC(MulticastSetDialogueManagerDefaultText, Reliable, FString, text)

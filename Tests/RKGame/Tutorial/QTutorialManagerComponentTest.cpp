@@ -98,10 +98,10 @@ protected:
     {
         while (m_world->GetTimeSeconds() < seconds - 1e-4f) m_world->Tick(LEVELTICK_All, Frame);
     }
-    int32 MessagesShown() const { return m_hud->m_genericMessages.Num(); }
-    int32 HintsShown() const { return m_hud->m_toasterMessages.Num(); }
-    FString LastMessageText() const { return m_hud->m_genericMessages.IsEmpty() ? FString() : m_hud->m_genericMessages.Last().m_message.ToString(); }
-    FString LastHintText() const { return m_hud->m_toasterMessages.IsEmpty() ? FString() : m_hud->m_toasterMessages.Last().m_message.ToString(); }
+    int32 MessagesShown() const { return m_hud->GetGenericMessages().Num(); }
+    int32 HintsShown() const { return m_hud->GetToasterMessages().Num(); }
+    FString LastMessageText() const { return m_hud->GetGenericMessages().IsEmpty() ? FString() : m_hud->GetGenericMessages().Last().m_message.ToString(); }
+    FString LastHintText() const { return m_hud->GetToasterMessages().IsEmpty() ? FString() : m_hud->GetToasterMessages().Last().m_message.ToString(); }
     // The entry names requested, in order, as the message lookup logs them.
     TArray<FString> RequestedNames() const
     {
@@ -130,7 +130,7 @@ TEST_F(QTutorialManagerTest, AHintOnlyNameLogsTheMessageMissAndShowsTheHint)
                                ELogVerbosity::Log));
     EXPECT_EQ(MessagesShown(), 0);
     ASSERT_EQ(HintsShown(), 1);
-    const FQHUDToasterMessage& toast = m_hud->m_toasterMessages[0];
+    const FQHUDToasterMessage& toast = m_hud->GetToasterMessages()[0];
     EXPECT_EQ(toast.m_caption.ToString(), "Hint");
     EXPECT_EQ(toast.m_message.ToString(), "text of HintOnly");
     EXPECT_TRUE(toast.m_subMessage.IsEmpty());
@@ -147,8 +147,8 @@ TEST_F(QTutorialManagerTest, ANameInBothTablesShowsTheMessageAndTheHintAfterIt)
     StartWorld();
     Request("Both", false, 2.0f);
     ASSERT_EQ(MessagesShown(), 1);
-    EXPECT_TRUE(m_hud->m_genericMessages[0].m_caption.IsEmpty());
-    EXPECT_FLOAT_EQ(m_hud->m_genericMessages[0].m_timeSeconds, 2.0f);  // the override
+    EXPECT_TRUE(m_hud->GetGenericMessages()[0].m_caption.IsEmpty());
+    EXPECT_FLOAT_EQ(m_hud->GetGenericMessages()[0].m_timeSeconds, 2.0f);  // the override
     EXPECT_EQ(m_tutorial->GetCurrentMessageName(), FName("Both"));
     EXPECT_EQ(HintsShown(), 0);
     ASSERT_EQ(m_tutorial->GetQueuedHints().Num(), 1);
@@ -240,7 +240,7 @@ TEST_F(QTutorialManagerTest, AMessageWaitsInTheQueueForTheCurrentOneToExpire)
     TickUntil(2.125f);  // expired on this tick; the queued message follows on the same tick
     ASSERT_EQ(MessagesShown(), 2);
     EXPECT_EQ(LastMessageText(), "text of Second");
-    EXPECT_FLOAT_EQ(m_hud->m_genericMessages.Last().m_timeSeconds, 7.0f);
+    EXPECT_FLOAT_EQ(m_hud->GetGenericMessages().Last().m_timeSeconds, 7.0f);
     EXPECT_EQ(m_tutorial->GetCurrentMessageName(), FName("Second"));
     EXPECT_FLOAT_EQ(m_tutorial->GetCurrentMessageDuration(), 7.0f);
 

@@ -1,0 +1,25 @@
+// AQPawnPlayer: the player's pawn. So far it carries its own copy of the player's level (a fixed
+// level component) and links itself to its player state when possessed and when the state arrives
+// on a client.
+#pragma once
+
+#include "Pawn/QPawn.h"
+
+class UQActorLevelComponentStatic;
+
+class AQPawnPlayer : public AQPawn
+{
+    DECLARE_CLASS(AQPawnPlayer, AQPawn)
+
+public:
+    explicit AQPawnPlayer(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+    AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }
+    void PossessedBy(AController* newController) override;
+    void OnRep_PlayerState() override;
+
+    UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
+
+private:
+    void LinkToPlayerState();
+};
