@@ -9,8 +9,10 @@ namespace
 {
 TArray<FOnlineSessionNull*>& AllSessionInterfaces()
 {
-    static TArray<FOnlineSessionNull*> interfaces;
-    return interfaces;
+    // Never destroyed: session interfaces still living in the subsystem registry unregister here when
+    // that registry goes at exit, which may be after this function's statics are gone.
+    static TArray<FOnlineSessionNull*>* interfaces = new TArray<FOnlineSessionNull*>();
+    return *interfaces;
 }
 
 FString GetLocalHostIp()
