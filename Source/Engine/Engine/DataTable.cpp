@@ -30,21 +30,6 @@ UObject* CreateDataTableAsset(const FAssetLoadContext& context)
 
 const bool GRegistered = (FAssetLoader::RegisterAssetType("DataTable", &CreateDataTableAsset), true);
 
-// Turns the references of a row into references the collector sees.
-class FRowReferenceCollector final : public FReferenceVisitor
-{
-public:
-    FRowReferenceCollector(FReferenceCollector& collector, const UObject* owner) : m_collector(collector), m_owner(owner) {}
-    UObject* Visit(UObject* reference, bool) override
-    {
-        m_collector.AddReferencedObject(reference, m_owner);
-        return reference;
-    }
-
-private:
-    FReferenceCollector& m_collector;
-    const UObject* m_owner;
-};
 
 // One CSV record per call; false at the end of the text.
 bool ReadCsvRecord(const FString& text, int32& cursor, TArray<FString>& outCells)

@@ -24,6 +24,23 @@ class FJsonObject;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogDataTable, Log, All);
 
+// Reports every reference inside a row the table holds to the collector on the table's behalf, so
+// rows are traced and cleared like the table's own references.
+class FRowReferenceCollector final : public FReferenceVisitor
+{
+public:
+    FRowReferenceCollector(FReferenceCollector& collector, const UObject* owner) : m_collector(collector), m_owner(owner) {}
+    UObject* Visit(UObject* reference, bool) override
+    {
+        m_collector.AddReferencedObject(reference, m_owner);
+        return reference;
+    }
+
+private:
+    FReferenceCollector& m_collector;
+    const UObject* m_owner;
+};
+
 class UDataTable : public UObject
 {
     DECLARE_CLASS(UDataTable, UObject)

@@ -7,6 +7,7 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
+#include "Core/Stats/ScopeCycleCounter.h"
 #include "CoreUObject/ObjectIterator.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/Engine.h"
@@ -17,6 +18,8 @@
 
 bool QAkAudioDevice::s_debugOcclusionSources = false;
 bool QAkAudioDevice::s_shouldUseAudioOcclusion = true;
+
+DECLARE_CYCLE_STAT("AudioDevice_UpdateOcclusion", STAT_QAkAudioUpdateOcclusion, STATGROUP_QAkAudio);
 
 namespace
 {
@@ -73,6 +76,7 @@ bool QAkAudioDevice::Init()
 void QAkAudioDevice::Update(float deltaSeconds)
 {
     if (!m_soundEngine.IsInitialized()) return;
+    m_soundEngine.RemovePlaybacksOfGoneWorlds();
     UpdateOcclusion();
 }
 
@@ -317,6 +321,7 @@ float QAkAudioDevice::ComputeOcclusion(const UWorld* world, const FVector& liste
 
 void QAkAudioDevice::UpdateOcclusion()
 {
+    SCOPE_CYCLE_COUNTER(STAT_QAkAudioUpdateOcclusion);
     for (UQAudioObjectComponent* component : GetAudioObjects())
     {
         if (!component->IsRegisteredWithSoundEngine()) continue;

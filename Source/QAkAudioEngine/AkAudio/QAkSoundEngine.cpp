@@ -206,6 +206,16 @@ bool FQAkSoundEngine::IsPlaying(AkPlayingID id) const
     return m_playing.Contains(id);
 }
 
+void FQAkSoundEngine::RemovePlaybacksOfGoneWorlds()
+{
+    TArray<AkPlayingID> gone;
+    for (const auto& pair : m_playing)
+    {
+        if (!pair.Value.bSequence && !pair.Value.World.IsValid()) gone.Add(pair.Key);
+    }
+    for (AkPlayingID id : gone) m_playing.Remove(id);
+}
+
 int32 FQAkSoundEngine::NumPlaying() const
 {
     return m_playing.Num();

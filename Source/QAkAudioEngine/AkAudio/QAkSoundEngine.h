@@ -91,6 +91,8 @@ public:
     void StopAll(AkGameObjectID gameObject);
     bool IsPlaying(AkPlayingID id) const;
     int32 NumPlaying() const;
+    // Forgets playbacks waiting for their end on a world that is gone (its timers went with it).
+    void RemovePlaybacksOfGoneWorlds();
 
     // ---- parameters, switches, triggers ----------------------------------------------------
     // gameObject AK_INVALID_GAME_OBJECT sets the global value.

@@ -2,6 +2,7 @@
 
 #include "AkAudio/QAkAudioDevice.h"
 #include "Assets/QAudioEvent.h"
+#include "Components/MeshComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
@@ -101,6 +102,7 @@ FString UQAudioObjectComponent::GetOwnerName() const
 
 void UQAudioObjectComponent::OnRegister()
 {
+    PrimaryComponentTick.bStartWithTickEnabled = QAkAudioDevice::GetForWorld(this) != nullptr;
     Super::OnRegister();
     RegisterWithSoundEngine();
     // nothing to keep up to date where nothing is heard
@@ -119,17 +121,24 @@ void UQAudioObjectComponent::TickComponent(float deltaTime, ELevelTick tickType,
     if (QAkAudioDevice* device = QAkAudioDevice::GetForWorld(this)) device->UpdateAudioObject(this);
 }
 
+USceneComponent* UQAudioObjectComponent::FindOwnerMesh(const AActor* owner)
+{
+    if (const ACharacter* character = Cast<ACharacter>(const_cast<AActor*>(owner)))
+    {
+        if (character->GetMesh()) return character->GetMesh();
+    }
+    return owner ? owner->FindComponentByClass<UMeshComponent>() : nullptr;
+}
+
 void UQAudioObjectComponent::RegisterWithSoundEngine()
 {
     QAkAudioDevice* device = QAkAudioDevice::GetForWorld(this);
     if (!device || IsRegisteredWithSoundEngine()) return;
 
     AActor* owner = GetOwner();
-    if (const ACharacter* character = Cast<ACharacter>(owner))
-    {
-        USkeletalMeshComponent* mesh = character->GetMesh();
-        if (mesh && static_cast<USceneComponent*>(mesh) != this && GetAttachParent() != mesh) AttachToComponent(mesh, FAttachmentTransformRules::KeepRelativeTransform);
-    }
+    USceneComponent* mesh = FindOwnerMesh(owner);
+    if (mesh && mesh != this && GetAttachParent() != mesh && owner->GetRootComponent() != this)
+        AttachToComponent(mesh, FAttachmentTransformRules::KeepRelativeTransform);
     m_gameObjectId = device->RegisterAudioObject(this);
     if (m_audioSettings.m_setLocalPlayerSwitch && IsRegisteredWithSoundEngine())
     {

@@ -75,6 +75,8 @@ public:
     float m_occlusion = 0.0f;       // last occlusion the device computed, 0..1
 
 protected:
+    // The owner's mesh the object follows: a character's mesh, else the owner's first mesh component.
+    static USceneComponent* FindOwnerMesh(const AActor* owner);
     void RegisterWithSoundEngine();
     void UnregisterFromSoundEngine();
 

@@ -2,16 +2,10 @@
 
 #include "AkAudio/QAkAudioDevice.h"
 #include "Engine/World.h"
-#include "Music/QMusicCue_Background.h"
 #include "VoiceLines/QVoiceLine.h"
 #include "VoiceLines/QVoiceLineUnique.h"
 
-IMPLEMENT_CLASS(UQMusicCue_Background, "/Script/QAkAudioEngine", CLASS_None)
 IMPLEMENT_CLASS(UQMusicCue_Radio, "/Script/QAkAudioEngine", CLASS_None)
-
-UQMusicCue_Background::UQMusicCue_Background(const FObjectInitializer& init) : Super(init) {}
-
-void UQMusicCue_Background::DeclareReflection(FClassBuilder& c) {}
 
 UQMusicCue_Radio::UQMusicCue_Radio(const FObjectInitializer& init) : Super(init) {}
 

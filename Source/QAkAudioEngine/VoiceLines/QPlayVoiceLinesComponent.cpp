@@ -10,6 +10,7 @@
 #include "QAkAudioEngineModule.h"
 #include "VoiceLines/QGenericVoiceLineSet.h"
 #include "VoiceLines/QVoiceLine.h"
+#include "VoiceLines/QVoiceLineCategory.h"
 #include "VoiceLines/QVoiceLineEventFilterManager.h"
 #include "VoiceLines/QVoiceLineRandom.h"
 #include "VoiceLines/QVoiceLineUnique.h"
@@ -83,11 +84,6 @@ bool UQPlayVoiceLinesComponent::PlayVoiceLineForEvent(FName eventName, const QGa
         ReportFailure(eventName, nullptr, "Filtered");
         return false;
     }
-    if (IsPlayingVoiceLine() && !restartIfPlaying)
-    {
-        ReportFailure(eventName, nullptr, "AlreadyPlaying");
-        return false;
-    }
     TArray<UQVoiceLine*> lines;
     event->SelectVoiceLines(queryContext, lines);
     UQVoiceLine* line = ChooseEventLine(lines);
@@ -96,6 +92,12 @@ bool UQPlayVoiceLinesComponent::PlayVoiceLineForEvent(FName eventName, const QGa
         ReportFailure(eventName, nullptr, "NoMatchingVoiceLine");
         return false;
     }
+    if (IsPlayingVoiceLine() && !restartIfPlaying && !Outranks(line))
+    {
+        ReportFailure(eventName, line, "AlreadyPlaying");
+        return false;
+    }
+    restartIfPlaying = true;  // from here on a playing line gives way
     const EQVoiceLineAudioTemplate audioTemplate = QVoiceLines::IsChosen(audioTemplateOverride) ? audioTemplateOverride : event->m_audioTemplate;
 
     bool started = false;
@@ -148,7 +150,7 @@ bool UQPlayVoiceLinesComponent::StartVoiceLine(UQVoiceLine* voiceLine, EQVoiceLi
     }
     if (IsPlayingVoiceLine())
     {
-        if (!restartIfPlaying)
+        if (!restartIfPlaying && !Outranks(voiceLine))
         {
             ReportFailure(eventName, voiceLine, "AlreadyPlaying");
             return false;
@@ -186,6 +188,13 @@ bool UQPlayVoiceLinesComponent::StartVoiceLine(UQVoiceLine* voiceLine, EQVoiceLi
     if (!recorded->m_subtitle.IsEmpty() && world && world->GetNetMode() != NM_DedicatedServer)
         OnVoiceLineSubtitle.Broadcast(recorded->m_subtitle, duration);
     return true;
+}
+
+bool UQPlayVoiceLinesComponent::Outranks(const UQVoiceLine* voiceLine) const
+{
+    const UQVoiceLineCategory* incoming = voiceLine ? voiceLine->GetLineCategory() : nullptr;
+    const UQVoiceLineCategory* playing = m_currentVoiceLine ? m_currentVoiceLine->GetLineCategory() : nullptr;
+    return incoming && incoming->m_priority > (playing ? playing->m_priority : 0);
 }
 
 UQVoiceLine* UQPlayVoiceLinesComponent::ChooseEventLine(const TArray<UQVoiceLine*>& lines) const

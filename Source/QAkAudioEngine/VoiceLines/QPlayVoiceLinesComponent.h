@@ -37,6 +37,8 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // ---- playing ---------------------------------------------------------------------------
+    // A line whose category has a higher priority than the playing line's cuts it off even when
+    // restartIfPlaying is off.
     // Starts voiceLine at once (a playing line is replaced). audioTemplate QVLAT_None plays 3D.
     // False when it did not start (no line, nothing recorded chosen).
     bool PlayVoiceLineImmediately(UQVoiceLine* voiceLine, EQVoiceLineAudioTemplate audioTemplate);
@@ -90,6 +92,8 @@ public:
 private:
     bool StartVoiceLine(UQVoiceLine* voiceLine, EQVoiceLineAudioTemplate audioTemplate, bool restartIfPlaying, FName eventName);
     UQVoiceLine* ChooseEventLine(const TArray<UQVoiceLine*>& lines) const;
+    // Whether voiceLine's category has a higher priority than the playing line's (none counts 0).
+    bool Outranks(const UQVoiceLine* voiceLine) const;
     AkPlayingID PostLineSound(UQVoiceLineUnique* line, EQVoiceLineAudioTemplate audioTemplate, float duration);
     void OnSoundEvent(const FQAkCallbackInfo& info, uint32 serial);
     void FinishVoiceLine(uint32 serial, bool bSuccess);

@@ -40,15 +40,18 @@ void FQVoiceLineEvent::DeclareReflection(FClassBuilder& c)
 
 void FQVoiceLineEvent::SelectVoiceLines(const QGameplayContextInformation* context, TArray<UQVoiceLine*>& outLines) const
 {
+    // two passes over the entries rather than a second list: this runs for every voice event
     outLines.Reset();
-    TArray<UQVoiceLine*> general;
     for (const FQVoiceLineEventEntry& entry : m_voiceLines)
     {
-        if (!entry.m_voiceLine) continue;
-        if (!entry.HasConditions()) general.Add(entry.m_voiceLine);
-        else if (QGameplayContextConditionContainer::AreConditionsSatisfied(entry.GetConditions(), context)) outLines.Add(entry.m_voiceLine);
+        if (entry.m_voiceLine && entry.HasConditions() && QGameplayContextConditionContainer::AreConditionsSatisfied(entry.GetConditions(), context))
+            outLines.Add(entry.m_voiceLine);
     }
-    if (outLines.IsEmpty()) outLines = general;
+    if (!outLines.IsEmpty()) return;
+    for (const FQVoiceLineEventEntry& entry : m_voiceLines)
+    {
+        if (entry.m_voiceLine && !entry.HasConditions()) outLines.Add(entry.m_voiceLine);
+    }
 }
 
 void FQVoiceLineEvent::AddVoiceLine(UQVoiceLine* line, const FString& contextCondition)

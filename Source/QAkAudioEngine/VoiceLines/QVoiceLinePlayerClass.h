@@ -1,21 +1,12 @@
 // UQVoiceLinePlayerClass: a voice line with one line per player character class. Which one plays is
 // decided each time it is chosen, from the class of the player pawn that owns the playing component.
-//
-// The player pawn belongs to the game; it makes itself known here through IQVoiceLinePlayerPawn.
+// The player pawn belongs to the game; it makes itself known through IQVoiceLinePlayerPawn.
 #pragma once
 
 #include "VoiceLines/QVoiceLine.h"
+#include "VoiceLines/QVoiceLinePlayerPawn.h"
 
 class AActor;
-
-// What the voice lines need of the game's player pawn.
-class IQVoiceLinePlayerPawn
-{
-public:
-    virtual ~IQVoiceLinePlayerPawn() = default;
-    // 0 Berserker, 1 Speeder, 2 VuroRiz, 3 Support, 4 any other (PlayerClassIndexFromName).
-    virtual int32 GetVoiceLinePlayerClass() const = 0;
-};
 
 class UQVoiceLinePlayerClass : public UQVoiceLine
 {

@@ -42,21 +42,6 @@ UObject* CreateQDataTableAsset(const FAssetLoadContext& context)
 
 const bool GRegistered = (FAssetLoader::RegisterAssetType("QDataTable", &CreateQDataTableAsset), true);
 
-// Lets the collector see the references of rows the table keeps for old pointers.
-class FRetiredRowReferences final : public FReferenceVisitor
-{
-public:
-    FRetiredRowReferences(FReferenceCollector& collector, const UObject* owner) : m_collector(collector), m_owner(owner) {}
-    UObject* Visit(UObject* reference, bool) override
-    {
-        m_collector.AddReferencedObject(reference, m_owner);
-        return reference;
-    }
-
-private:
-    FReferenceCollector& m_collector;
-    const UObject* m_owner;
-};
 }
 
 UQDataTable::UQDataTable(const FObjectInitializer& init) : Super(init) {}
@@ -281,7 +266,7 @@ bool UQDataTable::ReadFromText(const FString& text, const FString& file)
 void UQDataTable::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
-    FRetiredRowReferences visitor(collector, this);
+    FRowReferenceCollector visitor(collector, this);
     for (const FRetiredRow& retired : m_retiredRows)
     {
         if (retired.Struct->HasObjectReferences()) retired.Struct->VisitReferences(retired.Row, visitor);

@@ -8,6 +8,7 @@
 #include "Components/QAudioObjectComponent.h"
 #include "Components/QAudioOccluderComponent.h"
 #include "Core/Misc/App.h"
+#include "Core/Misc/CommandLine.h"
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/Paths.h"
 #include "Core/Platform/GameThreadTasks.h"
@@ -108,6 +109,18 @@ TEST_F(QAkAudioDeviceTest, AnEventOfABankNotLoadedAnswersZeroStartsTheLoadAndPla
     EXPECT_EQ(m_device->GetSoundEngine().CountCalls("PostEvent", "Play_Banked"), 2);
 }
 
+TEST_F(QAkAudioDeviceTest, WithoutBNKFilesEveryBankCountsAsLoaded)
+{
+    const FString savedCommandLine = FCommandLine::Get();
+    FCommandLine::Set("-NoBNKFiles");
+    m_device = QAkAudioTest::InstallDevice();
+    FCommandLine::Set(*savedCommandLine);
+    EXPECT_FALSE(m_device->UsesBNKFiles());
+    UQAudioObjectComponent* object = SpawnAudioActor("Speaker", FVector::ZeroVector);
+    EXPECT_NE(m_device->PostEvent(object, QAkAudioTest::MakeEvent("Play_Unbanked", 0.0f, 999)), AK_INVALID_PLAYING_ID);
+    EXPECT_EQ(m_device->GetSoundEngine().CountCalls("LoadBank"), 0);
+}
+
 TEST_F(QAkAudioDeviceTest, PostingNeedsEventAndRegisteredComponentAndNamedPostsHandTheCookieOrTheComponent)
 {
     UQAudioObjectComponent* object = SpawnAudioActor("Speaker", FVector::ZeroVector);
@@ -141,6 +154,19 @@ TEST_F(QAkAudioDeviceTest, AnEventEndsAfterItsLengthOnTheWorldClock)
     m_device->StopPlayingId(stopped);
     TickWorld(1.5f);
     EXPECT_EQ(ends, 1);
+}
+
+TEST_F(QAkAudioDeviceTest, PlaybacksWaitingOnAWorldThatIsGoneAreForgotten)
+{
+    UWorld* level = UWorld::CreateWorld(EWorldType::Game, "/Game/Maps/AudioDeviceGone");
+    level->SetNetMode(NM_Client);
+    m_device->PostEventOnGameObject(QAkAudioDevice::DeviceGameObjectId, QAkAudioTest::MakeEvent("Play_Music_Loop", 60.0f), level, AK_EndOfEvent);
+    m_device->PostEventOnGameObject(QAkAudioDevice::DeviceGameObjectId, QAkAudioTest::MakeEvent("Play_Music_Loop", 60.0f), m_world, AK_EndOfEvent);
+    EXPECT_EQ(m_device->GetSoundEngine().NumPlaying(), 2);
+    level->DestroyWorld();
+    CollectGarbage();
+    m_device->Update(1.0f / 30.0f);
+    EXPECT_EQ(m_device->GetSoundEngine().NumPlaying(), 1);
 }
 
 TEST_F(QAkAudioDeviceTest, ParametersGoToTheComponentsObjectOrGloballyAndANullParameterDoesNothing)

@@ -4,12 +4,14 @@
 #include "QAkAudioEngine/TestSupport/QAkAudioTestSupport.h"
 
 #include "Components/QAudioObjectComponent.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Debug/OnScreenDebugMessages.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Library/QVoiceLineKismetFunctionLibrary.h"
 #include "Manager/QAudioManager.h"
 #include "QAkAudioEngineModule.h"
+#include "VoiceLines/QVoiceLineCategory.h"
 #include "VoiceLines/QVoiceLineRandom.h"
 
 namespace
@@ -83,6 +85,22 @@ TEST_F(QPlayVoiceLinesComponentTest, ALineWithoutSoundDataStillEndsAfterItsLengt
     EXPECT_EQ(m_clientListener->m_finished, TArray<bool>({true}));
 }
 
+TEST_F(QPlayVoiceLinesComponentTest, ALineWhoseBankIsMissingIsSilentLogsTheBankAndStillEndsAfterItsLength)
+{
+    UQVoiceLineUnique* line = QAkAudioTest::MakeLine("VO_NoBank", 0.5f, QAkAudioTest::MakeEvent("Play_VO_NoBank", 0.5f, 777));
+    StartWithPawn(line);
+    SoundEngine().SetBankDirectory("/nonexistent/banks");
+    EXPECT_TRUE(Client()->PlayVoiceLineImmediately(line, QVLAT_3D_Default));
+    EXPECT_EQ(SoundEngine().CountCalls("PostEvent"), 0);
+    EXPECT_EQ(SoundEngine().CountCalls("LoadBank", "777"), 1);
+    FGameThreadTasks::Pump();
+    EXPECT_TRUE(m_log.Contains("Sound bank 777.bnk not found", "LogAkAudio", ELogVerbosity::Error));
+    AdvanceSeconds(0.4f);
+    EXPECT_TRUE(m_clientListener->m_finished.IsEmpty());
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_clientListener->m_finished, TArray<bool>({true}));
+}
+
 TEST_F(QPlayVoiceLinesComponentTest, TwoDimensionalTemplatesPlayOnTheDevicesOwnObjectAndRadioSetsTheSwitch)
 {
     UQVoiceLineUnique* line = QAkAudioTest::MakeLine("VO_Radio", 0.5f, QAkAudioTest::MakeEvent("Play_VO_Radio", 0.5f));
@@ -128,6 +146,35 @@ TEST_F(QPlayVoiceLinesComponentTest, RestartingReplacesThePlayingLineWhichEndsUn
     EXPECT_EQ(m_serverListener->m_finished, TArray<bool>({false, true}));
     AdvanceSeconds(2.0f);
     EXPECT_EQ(m_serverListener->m_finished.Num(), 2);
+}
+
+TEST_F(QPlayVoiceLinesComponentTest, ALineOfAHigherPriorityCategoryCutsOffTheOneThatPlays)
+{
+    UQVoiceLineCategory* bark = NewObject<UQVoiceLineCategory>();
+    UQVoiceLineCategory* story = NewObject<UQVoiceLineCategory>();
+    bark->m_priority = 1;
+    story->m_priority = 5;
+    UQVoiceLineUnique* barkLine = QAkAudioTest::MakeLine("VO_Bark", 2.0f);
+    UQVoiceLineUnique* storyLine = QAkAudioTest::MakeLine("VO_Story", 2.0f);
+    UQVoiceLineUnique* plainLine = QAkAudioTest::MakeLine("VO_Plain", 2.0f);
+    barkLine->m_category = bark;
+    storyLine->m_category = story;
+    StartWithPawn(barkLine);
+    FQVoiceLineEvent& storyEvent = const_cast<UQGenericVoiceLineSet*>(Server()->GetGenericVoiceLineSet())->AddEvent(FName("OnStory"));
+    storyEvent.AddVoiceLine(storyLine);
+
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(FName("OnStory"), nullptr, false, false, QVLAT_None));
+    EXPECT_EQ(Server()->GetCurrentVoiceLine(), storyLine);
+    EXPECT_EQ(m_serverListener->m_finished, TArray<bool>({false}));
+    // neither a lower nor an equal line cuts the story off
+    EXPECT_FALSE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));
+    EXPECT_FALSE(Server()->PlayVoiceLineForEvent(FName("OnStory"), nullptr, false, false, QVLAT_None));
+    Server()->StopCurrentVoiceLine();
+    EXPECT_TRUE(Server()->PlayVoiceLineImmediately(plainLine, QVLAT_None));
+    EXPECT_TRUE(Server()->PlayVoiceLineForEvent(ShootEvent, nullptr, false, false, QVLAT_None));  // bark outranks none
+    barkLine->m_category = nullptr;
+    storyLine->m_category = nullptr;
 }
 
 TEST_F(QPlayVoiceLinesComponentTest, StoppingOnDeathStopsTheLineOnEveryCopy)
