@@ -2,6 +2,7 @@
 // comes with its own issue). Replicated to every client.
 #pragma once
 
+#include "CoreGame/QPlayerStateEnums.h"
 #include "CoreGame/QTeamIndex.h"
 #include "GameFramework/PlayerState.h"
 
@@ -16,6 +17,8 @@ public:
 
     QE_TeamIndex GetTeamIndex() const { return m_teamIndex; }
     void SetTeamIndex(QE_TeamIndex teamIndex) { m_teamIndex = teamIndex; }
+
+    EQHostileState m_hostileState = QHS_Neutral;  // how the player stands to players of other teams
 
 private:
     QE_TeamIndex m_teamIndex = QTI_NoTeam;

@@ -1,0 +1,3 @@
+#include "AI/Controllers/QAIController.h"
+
+IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
