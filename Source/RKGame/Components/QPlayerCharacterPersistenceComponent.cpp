@@ -1,5 +1,6 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 
+#include "Engine/Actor.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
@@ -21,6 +22,7 @@ void UQPlayerCharacterPersistenceComponent::SetCharacterProfile(UQCharacterProfi
     if (!profile) return;
     m_currentProfileData = profile;
     m_profileInitialized = true;
+    BroadcastProfileLoaded();
 }
 
 void UQPlayerCharacterPersistenceComponent::ResetProfile(UClass* profileClass)
@@ -28,6 +30,30 @@ void UQPlayerCharacterPersistenceComponent::ResetProfile(UClass* profileClass)
     if (!profileClass || !profileClass->IsChildOf(UQCharacterProfileSaveGame::StaticClass())) profileClass = UQCharacterProfileSaveGame::StaticClass();
     m_currentProfileData = NewObject<UQCharacterProfileSaveGame>(this, profileClass);
     m_profileInitialized = true;
+    BroadcastProfileLoaded();
+}
+
+void UQPlayerCharacterPersistenceComponent::BroadcastProfileLoaded()
+{
+    OnCharacterProfileLoaded.Broadcast(m_currentProfileData->m_saveData);
+}
+
+bool UQPlayerCharacterPersistenceComponent::IsAutoSaveAllowed() const
+{
+    const AActor* owner = GetOwner();
+    if (!owner) return false;
+    switch (owner->GetNetMode())
+    {
+    case NM_DedicatedServer: return false;
+    case NM_Client: return owner->Role == ROLE_AutonomousProxy;
+    default: return owner->IsNetMode(NM_Standalone) || owner->GetRemoteRole() != ROLE_AutonomousProxy;
+    }
+}
+
+void UQPlayerCharacterPersistenceComponent::RequestSave()
+{
+    if (!IsAutoSaveAllowed()) return;
+    ++m_numSaveRequests;
 }
 
 // The four character classes and -QPlayerClass= come with the character classes.

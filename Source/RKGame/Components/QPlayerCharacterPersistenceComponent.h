@@ -3,10 +3,14 @@
 // progression reads and writes its save data.
 #pragma once
 
+#include "Core/Delegates/DelegateCombinations.h"
 #include "Engine/ActorComponent.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 
 class UQCharacterProfileSaveGame;
+
+// Fired with the profile's save data each time a character profile is set or replaced.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnCharacterProfileLoaded, FQPlayerCharacterSaveData&, newProfile);
 
 class UQPlayerCharacterPersistenceComponent : public UActorComponent
 {
@@ -24,9 +28,20 @@ public:
     static UClass* GetAutoClassForNewProfile();
     // The current profile; there must be one.
     UQCharacterProfileSaveGame* GetCurrentProfileData() const;
+    // Whether this machine may save the profile: the owning client, a listen server's own player or a
+    // standalone game; never a dedicated server nor a simulated copy.
+    bool IsAutoSaveAllowed() const;
+    // Asks for the profile to be saved where that is allowed (the saving itself is the profile
+    // manager's); counted so callers can see it was asked.
+    void RequestSave();
+    int32 GetNumSaveRequests() const { return m_numSaveRequests; }
 
     bool m_profileInitialized = false;
+    FOnCharacterProfileLoaded OnCharacterProfileLoaded;
 
 private:
+    void BroadcastProfileLoaded();
+
     UQCharacterProfileSaveGame* m_currentProfileData = nullptr;
+    int32 m_numSaveRequests = 0;
 };

@@ -15,6 +15,7 @@
 #include "CoreGame/QPlayerStart.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "CoreGame/QTeamInfo.h"
+#include "CoreGame/QTeamInfoPlayer.h"
 #include "CoreGame/QWorldSettings.h"
 #include "DataTable/QDataTableManager.h"
 #include "Engine/Engine.h"
@@ -422,7 +423,7 @@ void AQGameInfo::AddPlayerToTeam(int32 teamIndex, AController* controller)
                controller ? *controller->GetName() : "NULL");
         return;
     }
-    check(team->IsPlayerTeam());
+    check(Cast<AQTeamInfoPlayer>(team));
     AQPlayerReplicationInfo* playerState = controller ? Cast<AQPlayerReplicationInfo>(controller->PlayerState) : nullptr;
     check(playerState && playerState->GetTeamIndex() == QTI_NoTeam);
     team->AddPlayer(controller);
@@ -434,10 +435,9 @@ void AQGameInfo::RemovePlayerFromTeam(AController* controller)
     AQPlayerReplicationInfo* playerState = controller ? Cast<AQPlayerReplicationInfo>(controller->PlayerState) : nullptr;
     check(playerState && playerState->GetTeamIndex() != QTI_NoTeam);
     AQTeamInfo* team = GetTeam(playerState->GetTeamIndex());
-    check(team && team->IsPlayerTeam());
-    --team->m_size;
-    team->ForceNetUpdate();
-    playerState->SetTeamIndex(QTI_NoTeam);
+    check(Cast<AQTeamInfoPlayer>(team));
+    team->RemovePlayer(controller);
+    check(playerState->GetTeamIndex() == QTI_NoTeam);
 }
 
 AQTeamInfo* AQGameInfo::GetTeam(int32 teamIndex) const

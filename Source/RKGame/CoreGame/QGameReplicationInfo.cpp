@@ -372,8 +372,10 @@ bool AQGameReplicationInfo::CanDealDamage(AActor* injuredActor, AController* eve
     if (injuredPlayer && instigatorPlayer)
     {
         if (injuredTeam == instigatorTeam) return injuredPawn == instigatorPawn;
-        if (injuredPlayer->m_hostileState == QHS_Passive || instigatorPlayer->m_hostileState == QHS_Passive) return false;
-        return injuredPlayer->m_hostileState == QHS_Hostile || instigatorPlayer->m_hostileState == QHS_Hostile;
+        const EQHostileState injuredHostility = injuredPlayer->GetHostileState();
+        const EQHostileState instigatorHostility = instigatorPlayer->GetHostileState();
+        if (injuredHostility == QHS_Passive || instigatorHostility == QHS_Passive) return false;
+        return injuredHostility == QHS_Hostile || instigatorHostility == QHS_Hostile;
     }
     return true;  // an AI pawn on either side
 }
@@ -589,6 +591,7 @@ void AQGameReplicationInfo::Destroyed()
     }
     Super::Destroyed();
 }
+
 
 void AQGameReplicationInfo::MulticastSetDialogueManagerDefaultText_Implementation(FString text)
 {

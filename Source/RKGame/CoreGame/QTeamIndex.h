@@ -1,5 +1,6 @@
 // QE_TeamIndex: the one-byte team of pawns, controllers, player states, team actors and player starts.
-// Indexes 0..12 are player teams (12 also admits any player on a player start); 19 means no team.
+// Indexes 0..12 are player teams (12 also admits any player on a player start); 19 means no team;
+// the others are AI and wildlife teams.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
@@ -26,6 +27,10 @@ enum QE_TeamIndex : uint8
     QTI_TeamWildlife_Predator,
     QTI_AlwaysHostile,
     QTI_NoTeam,
+    QTI_CagedZombies,
     QTI_MAX
 };
 DECLARE_ENUM(QE_TeamIndex)
+
+// The player teams, QTI_Team0 to QTI_TeamPlayers.
+constexpr bool QIsPlayerTeamIndex(int32 teamIndex) { return teamIndex >= QTI_Team0 && teamIndex <= QTI_TeamPlayers; }

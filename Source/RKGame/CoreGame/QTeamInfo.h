@@ -1,24 +1,41 @@
-// AQTeamInfo: one team's replicated actor, kept by the game mode and the game state by team index.
-// Player teams count their members; a player joins one through the game mode's AddPlayerToTeam.
+// AQTeamInfo: one team's replicated actor. The co-op game mode spawns one per team index and the
+// game mode and the game state keep them by that index; the faction rule and the start choice read
+// the index. AQTeamInfoPlayer is the player teams' subclass, which keeps its member count by itself.
+//
+// The team's shared quest state comes with the quest system; until then a team carries its index and
+// its size.
 #pragma once
 
 #include "CoreGame/QTeamIndex.h"
-#include "Engine/Info.h"
+#include "Engine/Actor.h"
 
 class AController;
+class AQPlayerController;
 
-class AQTeamInfo : public AInfo
+class AQTeamInfo : public AActor
 {
-    DECLARE_CLASS(AQTeamInfo, AInfo)
+    DECLARE_CLASS(AQTeamInfo, AActor)
 
 public:
     explicit AQTeamInfo(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    // Server: a second live team actor of the same index takes this one's place in the game state.
+    void Destroyed() override;
 
-    // Puts the controller's player into this team; always true.
+    // ---- membership ------------------------------------------------------------------------
+    virtual void SetTeamIndex(QE_TeamIndex teamIndex) { m_teamIndex = teamIndex; }
+    // Puts the controller's player into this team (the controller and its player state must exist);
+    // always true.
     virtual bool AddPlayer(AController* controller);
-    virtual bool IsPlayerTeam() const { return m_teamIndex <= QTI_TeamPlayers; }
+    // Takes the controller's player out of this team; nothing without a controller or player state.
+    virtual void RemovePlayer(AController* controller);
+    virtual bool IsPlayerTeam() const { return false; }
 
-    QE_TeamIndex m_teamIndex = QTI_NoTeam;
-    int32 m_size = 0;  // members
+    // ---- replication handlers --------------------------------------------------------------
+    // Client: the controller's player state arrived (the seam for the team's shared quest state).
+    void OnPriReplicated(AQPlayerController* pCtrl) {}
+
+    QE_TeamIndex m_teamIndex = QTI_NoTeam;  // sent with the initial state only
+    int32 m_size = 0;                       // members
 };

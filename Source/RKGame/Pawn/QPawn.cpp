@@ -1,13 +1,18 @@
 #include "Pawn/QPawn.h"
 
 #include "Components/CapsuleComponent.h"
+#include "Components/QActorLevelComponent.h"
+#include "Components/QActorLevelComponentPerPlayer.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "Engine/World.h"
 
 IMPLEMENT_CLASS(AQPawn, "/Script/RKGame", CLASS_None)
 
 void AQPawn::DeclareReflection(FClassBuilder& c)
 {
     c.Function("IsDead", &AQPawn::IsDead);
+    c.ScriptEvent("OnKilledBy");
+    c.ScriptEvent("OnNotifyTeamChanged");
 }
 
 AQPlayerReplicationInfo* AQPawn::GetQPRI() const
@@ -19,6 +24,41 @@ QE_TeamIndex AQPawn::GetTeamIndex() const
 {
     const AQPlayerReplicationInfo* playerState = GetQPRI();
     return playerState ? playerState->GetTeamIndex() : QTI_NoTeam;
+}
+
+void AQPawn::RefreshTeam()
+{
+    if (IsDead()) return;
+    const QE_TeamIndex team = GetTeamIndex();
+    if (team == m_lastKnownTeam) return;
+    m_lastKnownTeam = team;
+    OnNotifyTeamChanged();
+}
+
+int32 AQPawn::GetLevel(AQPlayerController* controller) const
+{
+    const UQActorLevelComponent* levelComponent = FindComponentByClass<UQActorLevelComponent>();
+    return levelComponent ? levelComponent->GetActorLevel(controller) : 0;
+}
+
+void AQPawn::ResetPerPlayerData(AQPlayerController* controller)
+{
+    if (UQActorLevelComponentPerPlayer* levels = FindComponentByClass<UQActorLevelComponentPerPlayer>()) levels->RemoveLevelForPlayer(controller);
+}
+
+void AQPawn::RecordDamagingActor(AActor* actor)
+{
+    if (!actor) return;
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    for (FQDamagingActorEntry& entry : m_damagingActors)
+    {
+        if (entry.m_actor.Get() == actor)
+        {
+            entry.m_lastDamageTime = now;
+            return;
+        }
+    }
+    m_damagingActors.Add({TWeakObjectPtr<AActor>(actor), now});
 }
 
 FBox AQPawn::GetCapsuleBoundingBox() const

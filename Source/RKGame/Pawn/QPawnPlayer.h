@@ -1,19 +1,27 @@
-// AQPawnPlayer: the player's pawn. So far the vehicle it drives, which takes it out of the pawn tree
-// while it drives.
+// AQPawnPlayer: the player's pawn. So far it carries its own copy of the player's level (a fixed
+// level component) and links itself to its player state when possessed and when the state arrives
+// on a client.
 #pragma once
 
 #include "Pawn/QPawn.h"
 
 class AQVehicle;
+class UQActorLevelComponentStatic;
 
 class AQPawnPlayer : public AQPawn
 {
     DECLARE_CLASS(AQPawnPlayer, AQPawn)
 
 public:
-    using Super::Super;
+    explicit AQPawnPlayer(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }
+    void PossessedBy(AController* newController) override;
+    void OnRep_PlayerState() override;
 
-    TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives
+    UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
+    TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
+
+private:
+    void LinkToPlayerState();
 };

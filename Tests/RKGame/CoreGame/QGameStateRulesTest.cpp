@@ -59,7 +59,7 @@ protected:
         {
             AQPlayerReplicationInfo* playerState = ServerWorld()->SpawnActor<AQPlayerReplicationInfo>(AQPlayerReplicationInfo::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
             playerState->SetTeamIndex(team);
-            playerState->m_hostileState = hostility;
+            playerState->SetHostileState(hostility);
             pawn->PlayerState = playerState;
         }
         else

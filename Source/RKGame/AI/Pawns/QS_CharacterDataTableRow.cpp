@@ -30,6 +30,7 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_specialActionFeastingRangeMultiplier", &FQS_CharacterDataTableRow::m_specialActionFeastingRangeMultiplier, CPF_Edit);
     c.Property("m_specialActionFeastingVisionRange", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionRange, CPF_Edit);
     c.Property("m_specialActionFeastingVisionAngle", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionAngle, CPF_Edit);
+    c.Property("m_xpValue", &FQS_CharacterDataTableRow::m_xpValue, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

@@ -1,6 +1,6 @@
 // FQS_CharacterDataTableRow: a row of the AI character table, which the game singleton holds. So far
 // the perception values per situation (normal, corpse, corpse from a car, feasting) and the lookups
-// into the table; the AI settings of the row come with the AI.
+// into the table, and the experience a kill is worth; the AI settings of the row come with the AI.
 #pragma once
 
 #include "AI/Pawns/QAISpecialAction.h"
@@ -46,4 +46,5 @@ public:
     float m_specialActionFeastingRangeMultiplier = 1.0f;
     float m_specialActionFeastingVisionRange = 0.0f;
     float m_specialActionFeastingVisionAngle = 0.0f;
+    float m_xpValue = 0.0f;  // experience of a kill, before level scaling
 };

@@ -5,6 +5,8 @@
 #include "Engine/ActorComponent.h"
 #include "Statistics/Achievements/QAchievementData.h"
 
+class AQPlayerController;
+
 class UQAchievementsSystem : public UActorComponent
 {
     DECLARE_CLASS(UQAchievementsSystem, UActorComponent)
@@ -17,8 +19,18 @@ public:
     // How often Initialize ran, and with what last (what the game state's callers can check).
     int32 GetInitializeCount() const { return m_initializeCount; }
     const FQAchievementData& GetSetting() const { return m_setting; }
+    // Unlocks the achievement for the player unless he has it already; true when it is new.
+    bool UnlockAchievement(AQPlayerController* controller, FName achievementName);
+    bool IsAchievementUnlocked(const AQPlayerController* controller, FName achievementName) const;
 
 private:
     FQAchievementData m_setting;
     int32 m_initializeCount = 0;
+    // Who unlocked what in this map; the player's records and rewards come with the achievement rows.
+    struct FUnlocked
+    {
+        TWeakObjectPtr<AQPlayerController> m_controller;
+        FName m_name;
+    };
+    TArray<FUnlocked> m_unlocked;
 };
