@@ -1,6 +1,7 @@
 #include "Engine/SaveGameSystem.h"
 
 #include "Content/AssetPaths.h"
+#include "Content/ObjectPathArchive.h"
 #include "Core/Hash/Crc.h"
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/FileManager.h"
@@ -18,40 +19,6 @@ IMPLEMENT_CLASS(USaveGame, "/Script/Engine", CLASS_None)
 namespace
 {
 constexpr const char* SaveExtension = ".sav";
-
-// Object references travel as their paths, so a save does not depend on what happened to be loaded.
-class FSaveGameWriter final : public FMemoryWriter
-{
-public:
-    explicit FSaveGameWriter(TArray<uint8>& bytes) : FMemoryWriter(bytes, true) {}
-    using FArchive::operator<<;
-    FArchive& operator<<(UObject*& object) override
-    {
-        FString path = object ? object->GetPathName() : FString();
-        *this << path;
-        return *this;
-    }
-    FString GetArchiveName() const override { return FString("FSaveGameWriter"); }
-};
-
-class FSaveGameReader final : public FMemoryReader
-{
-public:
-    explicit FSaveGameReader(const TArray<uint8>& bytes) : FMemoryReader(bytes, true) {}
-    using FArchive::operator<<;
-    FArchive& operator<<(UObject*& object) override
-    {
-        FString path;
-        *this << path;
-        object = nullptr;
-        if (IsError() || path.IsEmpty()) return *this;
-        // a path from a file: content paths must be valid before anything is loaded for them
-        if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path)) return *this;
-        object = StaticLoadObject(nullptr, nullptr, *path);
-        return *this;
-    }
-    FString GetArchiveName() const override { return FString("FSaveGameReader"); }
-};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,7 +65,7 @@ bool FSaveGameSystem::SaveGameToMemory(USaveGame* saveGameObject, TArray<uint8>&
         return false;
     }
     TArray<uint8> payload;
-    FSaveGameWriter payloadWriter(payload);
+    FObjectPathWriter payloadWriter(payload);
     saveGameObject->Serialize(payloadWriter);
     if (payloadWriter.IsError())
     {
@@ -166,7 +133,7 @@ USaveGame* FSaveGameSystem::LoadGameFromMemory(const TArray<uint8>& bytes, const
     }
     USaveGame* saveGame = NewObject<USaveGame>(GetTransientPackage(), cls);
     if (!saveGame) return nullptr;
-    FSaveGameReader payloadReader(payload);
+    FObjectPathReader payloadReader(payload);
     saveGame->Serialize(payloadReader);
     if (payloadReader.IsError())
     {

@@ -1,6 +1,7 @@
 #include "SaveGame/QSaveGame.h"
 
 #include "Content/AssetPaths.h"
+#include "Content/ObjectPathArchive.h"
 #include "Core/Compression/Compression.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -8,42 +9,6 @@
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQSaveGame, "/Script/RKGame", CLASS_None)
-
-namespace
-{
-// Save-game properties only, object references as their paths: a profile names content, never
-// memory addresses of the machine that wrote it.
-class FProfileWriter final : public FMemoryWriter
-{
-public:
-    explicit FProfileWriter(TArray<uint8>& bytes) : FMemoryWriter(bytes, true) { SetIsSaveGame(true); }
-    using FArchive::operator<<;
-    FArchive& operator<<(UObject*& object) override
-    {
-        FString path = object ? object->GetPathName() : FString();
-        *this << path;
-        return *this;
-    }
-};
-
-class FProfileReader final : public FMemoryReader
-{
-public:
-    explicit FProfileReader(const TArray<uint8>& bytes) : FMemoryReader(bytes, true) { SetIsSaveGame(true); }
-    using FArchive::operator<<;
-    FArchive& operator<<(UObject*& object) override
-    {
-        FString path;
-        *this << path;
-        object = nullptr;
-        if (IsError() || path.IsEmpty()) return *this;
-        // the path comes from a client: only well-formed content paths are looked up
-        if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path)) return *this;
-        object = StaticLoadObject(nullptr, nullptr, *path);
-        return *this;
-    }
-};
-}
 
 void UQSaveGame::Serialize(FArchive& ar)
 {
@@ -83,7 +48,9 @@ void UQSaveGame::Serialize(FArchive& ar)
 bool UQSaveGame::SerializeToBlob(FQGenericBlob& blob, bool bCompress)
 {
     blob.m_blob.Reset();
-    FProfileWriter writer(blob.m_blob);
+    // save-game properties only; object references as their paths
+    FObjectPathWriter writer(blob.m_blob);
+    writer.SetIsSaveGame(true);
     Serialize(writer);
     blob.CompressionFlags = COMPRESS_None;
     blob.UncompressedSize = static_cast<uint32>(blob.m_blob.Num());
@@ -120,12 +87,14 @@ void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromB
     // read into a scratch object first, so a refused or truncated payload leaves this one as it was
     UQSaveGame* scratch = NewObject<UQSaveGame>(GetTransientPackage(), GetClass());
     scratch->m_slotName = m_slotName;
-    FProfileReader reader(*payload);
+    FObjectPathReader reader(*payload);
+    reader.SetIsSaveGame(true);
     scratch->Serialize(reader);
     const bool bSuccess = scratch->m_success && !reader.IsError();
     if (bSuccess)
     {
-        FProfileReader again(*payload);
+        FObjectPathReader again(*payload);
+        again.SetIsSaveGame(true);
         Serialize(again);
     }
     scratch->MarkPendingKill();

@@ -1,7 +1,7 @@
 #include "Animation/Skeleton.h"
 #include "Core/Logging/LogCapture.h"
 #include "Engine/Components/ComponentTestClasses.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 #include "Engine/PhysicsAsset.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"

@@ -4,7 +4,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Content/ContentTestClasses.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Content/AssetPaths.h"
 #include "Core/Logging/LogCapture.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Core/Platform/WorkerPool.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Content/ContentTestClasses.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "CoreUObject/CoreUObject.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/Curves/RichCurve.h"
 

@@ -4,7 +4,7 @@
 #include "Core/Serialization/MemoryWriter.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Content/ContentTestClasses.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 #include "Engine/DataTable.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
 #include "DataTable/QDataTableManager.h"
-#include "Engine/Content/ContentTestFixture.h"
+#include "TestUtilities/ContentTestFixture.h"
 
 #include <chrono>
 #include <filesystem>

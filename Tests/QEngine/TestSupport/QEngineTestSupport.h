@@ -8,7 +8,7 @@
 #include "Core/Platform/WorkerPool.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Engine.h"
-#include "TestUtilities/TempDirectory.h"
+#include "TestUtilities/ContentTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,22 +56,12 @@ private:
     UGameEngine* m_engine = nullptr;
 };
 
-class FQEngineContentTest : public ::testing::Test
+class FQEngineContentTest : public FContentTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::filesystem::create_directories(m_root / "Content");
-        FAssetLoader::SetContentRootForTests(FString((m_root / "Content").string()));
-        FAssetLoader::Install();
-    }
-
     void TearDown() override
     {
-        FWorkerPool::ShutdownGlobal();
-        FAsyncPackageLoader::Get().ResetForTests();
-        FGameThreadTasks::Reset();
-        FAssetLoader::SetContentRootForTests(FString());
+        FContentTestFixture::TearDown();
         CollectGarbage();
     }
 
@@ -85,6 +75,4 @@ protected:
         return FString((packageName + "." + assetName).c_str());
     }
 
-    FTempDirectory m_dir{"dav-qengine"};
-    const std::filesystem::path& m_root = m_dir.Path();
 };
