@@ -20,6 +20,10 @@ public:
     void UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel);
     QE_EnemyType GetEnemyType() const { return m_enemyType; }
 
+    // An AI pawn's team is its own, not a player state's.
+    QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
+
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
     QE_EnemyType m_enemyType = QET_Invalid;
+    QE_TeamIndex m_teamIndex = QTI_TeamZombies;
 };
