@@ -1,5 +1,6 @@
 #include "QPlayerController.h"
 
+#include "AI/Components/QTrackAIComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
@@ -11,14 +12,15 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
-#include "Net/NetConnection.h"
-#include "Online/QBeaconManager.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Net/NetConnection.h"
+#include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "Tutorial/QTutorialManagerComponent.h"
 
-IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
 
 FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
 
@@ -26,6 +28,8 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
 {
     m_characterPersistenceComp = CreateDefaultSubobject<UQPlayerCharacterPersistenceComponent>("CharacterPersistence");
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
+    m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
+    m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -36,6 +40,11 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
+    c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
+    c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
+    c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
+    c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
 }
 
@@ -178,6 +187,45 @@ void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosit
 {
     if (!m_damageDisplayEnabled) return;
     if (AQHUD* hud = Cast<AQHUD>(GetHUD())) hud->AddDamageText(displayPosition, damage, damageFeedbackType);
+}
+
+// ---------------------------------------------------------------------------------------------
+// HUD, tutorial and server commands
+
+AQHUD* AQPlayerController::GetQHUD() const
+{
+    return Cast<AQHUD>(GetHUD());
+}
+
+void AQPlayerController::ClientShowTutorialMessage_Implementation(FName msgName, bool forceShowMsg, float maxMsgDurationOverride)
+{
+    if (m_tutorialComponent) m_tutorialComponent->TriggerTutorialIfClient(msgName, forceShowMsg, maxMsgDurationOverride);
+}
+
+bool AQPlayerController::ServerExecCommand_Validate(FString command)
+{
+    return true;
+}
+
+void AQPlayerController::ServerExecCommand_Implementation(FString command)
+{
+    // A console command on the server is a developer tool: only where cheats are on for this player.
+    if (!CheatManager)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::ServerExecCommand: cheats are not enabled for %s; command refused", *GetName());
+        return;
+    }
+    ConsoleCommand(command, true);
+}
+
+void AQPlayerController::EnableVehicleBeacons()
+{
+    ServerToggleVehicleBeacons(true);
+}
+
+void AQPlayerController::ServerToggleVehicleBeacons_Implementation(bool enable)
+{
+    m_vehicleBeaconsEnabled = enable;
 }
 
 // ---------------------------------------------------------------------------------------------

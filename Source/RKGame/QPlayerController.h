@@ -13,10 +13,13 @@
 #include "Net/RemoteCall.h"
 
 class AQBeaconManager;
+class AQHUD;
 class AQPlayerReplicationInfo;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerReplicatedComponentManager;
+class UQTrackAIComponent;
+class UQTutorialManagerComponent;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
@@ -49,6 +52,19 @@ public:
     // Server: joins the game-wide replicated component manager.
     void ReceivedPlayer() override;
     void Destroyed() override;
+    // The HUD when it is the game's, else null.
+    AQHUD* GetQHUD() const;
+
+    // ---- remote calls ----------------------------------------------------------------------
+    // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
+    // the entry's own duration).
+    DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Reliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
+    // Runs a console command on the server; refused unless cheats are enabled for this controller.
+    DECLARE_SERVER_RPC(ServerExecCommand, Reliable, WithValidation, FString, command)
+    // Switches the vehicle movement beacons of this player on or off (the beacon manager reads it).
+    DECLARE_SERVER_RPC(ServerToggleVehicleBeacons, Reliable, NoValidation, bool, enable)
+    // Scripts: asks the server to switch the vehicle beacons on.
+    void EnableVehicleBeacons();
 
     // ---- owners ----------------------------------------------------------------------------
     AQPlayerController* GetQPlayerController() const override;
@@ -83,6 +99,14 @@ public:
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
     bool m_isRespawnTimerRunning = false;  // a respawn delay is pending
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
+    UQTutorialManagerComponent* m_tutorialComponent = nullptr;
+    UQTrackAIComponent* m_trackingAIComponent = nullptr;
+    bool m_tutorialManagerEnabled = true;                 // config
+    bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
+    // The connection's byte rates as the engine last reported them (bytes per second).
+    float m_incomingBytesPerSecond = 0.0f;
+    float m_outgoingBytesPerSecond = 0.0f;
+    bool m_vehicleBeaconsEnabled = false;  // server side, set by ServerToggleVehicleBeacons
     FOnQPawnRestarted m_onPawnRestarted;
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")

@@ -24,6 +24,14 @@ public:
     virtual void Update(float deltaSeconds) {}
     // Before the device is destroyed.
     virtual void Teardown() {}
+
+    // A master volume on top of every other (0 silences the device), set by game code for a while,
+    // such as while the client is still connecting.
+    void SetTransientMasterVolume(float volume) { m_transientMasterVolume = volume; }
+    float GetTransientMasterVolume() const { return m_transientMasterVolume; }
+
+private:
+    float m_transientMasterVolume = 1.0f;
 };
 
 class IAudioDeviceModule

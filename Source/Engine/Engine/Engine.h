@@ -5,6 +5,7 @@
 // pending net game until the server's map is loaded as the client world.
 #pragma once
 
+#include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Misc/Url.h"
 #include "Engine/EngineTypes.h"
 
@@ -106,8 +107,13 @@ public:
     // [Audio] AudioDeviceModuleName of the engine settings.
     FString AudioDeviceModuleName;
 
-    // Frame-time statistics: the averages the metrics read.
+    // Frame-time statistics: the averages the metrics read (seconds; about a second of frames).
     float GetAverageFrameTime() const { return m_averageFrameTime; }
+
+    // Raised each time an FPS chart is dumped, with its average frame time and average GPU frame time
+    // (milliseconds), its total hitches and the game-thread, render-thread and GPU hitches.
+    DECLARE_MULTICAST_DELEGATE_SixParams(FOnFPSChartDumped, float, float, int32, int32, int32, int32);
+    FOnFPSChartDumped FPSChartDumped;
 
     // Every "TimeBetweenPurgingPendingKillObjects" seconds of play, the collector runs between frames.
     float TimeBetweenPurgingPendingKillObjects = 60.0f;

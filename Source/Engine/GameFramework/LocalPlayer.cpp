@@ -1,5 +1,9 @@
 #include "GameFramework/LocalPlayer.h"
 
+#include "GameFramework/OnlineSession.h"
+#include "Online/OnlineIdentityInterface.h"
+#include "Online/OnlineSubsystem.h"
+
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/GameViewportClient.h"
@@ -23,6 +27,19 @@ void ULocalPlayer::DeclareReflection(FClassBuilder& c)
     c.Property("Size", &ULocalPlayer::Size);
     c.Property("PendingLevelPlayerControllerClass", &ULocalPlayer::PendingLevelPlayerControllerClass);
     c.Property("LastMap", &ULocalPlayer::LastMap, CPF_Config);
+    c.Property("OnlineSession", &ULocalPlayer::OnlineSession, CPF_Transient);
+}
+
+FString ULocalPlayer::GetNickname() const
+{
+    const IOnlineSubsystem* online = IOnlineSubsystem::Get();
+    const IOnlineIdentityPtr identity = online ? online->GetIdentityInterface() : IOnlineIdentityPtr();
+    return identity ? identity->GetPlayerNickname(ControllerId) : FString();
+}
+
+UClass* ULocalPlayer::GetOnlineSessionClass() const
+{
+    return UOnlineSession::StaticClass();
 }
 
 UWorld* ULocalPlayer::GetWorld() const
@@ -42,6 +59,11 @@ void ULocalPlayer::PlayerAdded(UGameViewportClient* inViewportClient, int32 inCo
 {
     ViewportClient = inViewportClient;
     ControllerId = inControllerId;
+    if (!OnlineSession)
+    {
+        UClass* sessionClass = GetOnlineSessionClass();
+        OnlineSession = Cast<UOnlineSession>(NewObject<UObject>(this, sessionClass ? sessionClass : UOnlineSession::StaticClass()));
+    }
 }
 
 void ULocalPlayer::PlayerRemoved()

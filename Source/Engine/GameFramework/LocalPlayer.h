@@ -10,6 +10,7 @@
 
 class UGameInstance;
 class UGameViewportClient;
+class UOnlineSession;
 class UWorld;
 struct FURL;
 
@@ -31,6 +32,12 @@ public:
     int32 GetControllerId() const { return ControllerId; }
     void SetControllerId(int32 newControllerId) { ControllerId = newControllerId; }
 
+    // The player's name as the online identity knows it (empty without one).
+    virtual FString GetNickname() const;
+    // The class of the session object PlayerAdded makes.
+    virtual UClass* GetOnlineSessionClass() const;
+    UOnlineSession* GetOnlineSession() const { return OnlineSession; }
+
     // Creates this player's controller in inWorld; false with outError when it could not.
     virtual bool SpawnPlayActor(const FString& url, FString& outError, UWorld* inWorld);
 
@@ -45,6 +52,7 @@ public:
     FVector2D Size = FVector2D(1.0f, 1.0f);
     TSubclassOf<APlayerController> PendingLevelPlayerControllerClass;
     FString LastMap;
+    UOnlineSession* OnlineSession = nullptr;
 
 private:
     int32 ControllerId = 0;

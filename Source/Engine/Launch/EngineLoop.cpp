@@ -125,9 +125,21 @@ void FEngineLoop::InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+UClass* FEngineLoop::GetGameEngineClass()
+{
+    // the game may put its own engine class in place: [/Script/Engine.Engine] GameEngine=
+    FString className;
+    if (GConfig && GConfig->GetString("/Script/Engine.Engine", "GameEngine", className, GEngineIni) && !className.IsEmpty())
+    {
+        if (UClass* cls = LoadClass<UGameEngine>(nullptr, *className)) return cls;
+        UE_LOG(LogInit, Warning, "Engine config value GameEngine '%s' is not a game engine class; using GameEngine", *className);
+    }
+    return UGameEngine::StaticClass();
+}
+
 int32 FEngineLoop::Init(const FString& clientUniqueId)
 {
-    UGameEngine* engine = NewObject<UGameEngine>(GetTransientPackage(), FName("GameEngine"));
+    UGameEngine* engine = NewObject<UGameEngine>(GetTransientPackage(), GetGameEngineClass(), FName("GameEngine"));
     engine->AddToRoot();
     engine->LoadConfig();
     engine->ClientUniqueId = clientUniqueId;

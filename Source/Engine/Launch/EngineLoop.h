@@ -9,6 +9,7 @@
 #include <memory>
 
 class FOutputDeviceConsole;
+class UClass;
 class FOutputDeviceFile;
 
 class FEngineLoop
@@ -30,6 +31,9 @@ public:
     // command line names. A client's unique net id is clientUniqueId (from the online identity); when
     // it is empty the engine makes one from the player's name and a fresh GUID.
     int32 Init(const FString& clientUniqueId = FString());
+    // The engine class Init makes: "GameEngine" of [/Script/Engine.Engine] when it names a subclass
+    // of UGameEngine (a warning when it names something else), else UGameEngine.
+    static UClass* GetGameEngineClass();
     // One frame of deltaSeconds: the engine ticks every world and pumps the game-thread completions.
     void Tick(float deltaSeconds);
     // Runs frames at the engine's tick rate until exit is requested (SIGINT, SIGTERM, "exit", or a

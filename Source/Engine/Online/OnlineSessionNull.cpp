@@ -9,7 +9,8 @@ namespace
 {
 TArray<FOnlineSessionNull*>& AllSessionInterfaces()
 {
-    // never destroyed: subsystems still alive at exit shut their sessions down after this file's statics
+    // Never destroyed: session interfaces still living in the subsystem registry unregister here when
+    // that registry goes at exit, which may be after this function's statics are gone.
     static TArray<FOnlineSessionNull*>* interfaces = new TArray<FOnlineSessionNull*>();
     return *interfaces;
 }

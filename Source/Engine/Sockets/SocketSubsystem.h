@@ -47,6 +47,9 @@ public:
     // The host's primary IPv4 address (the -multihome= address when given), 127.0.0.1 when it has no
     // other. bCanBindAll: whether binding to the any-address is right (false with -multihome=).
     virtual TSharedRef<FInternetAddr> GetLocalHostAddr(FOutputDevice& out, bool& bCanBindAll) = 0;
+    // The IPv4 addresses of this machine's network adapters that are up, loopback left out, in the
+    // system's order; false (and nothing added) when there is none.
+    virtual bool GetLocalAdapterAddresses(TArray<TSharedPtr<FInternetAddr>>& outAddresses) { return false; }
     // What a server binds: the -multihome= address when given, otherwise 0.0.0.0.
     virtual TSharedRef<FInternetAddr> GetLocalBindAddr(FOutputDevice& out) = 0;
     // The -multihome= address; false when the switch is absent or not an IPv4 address.

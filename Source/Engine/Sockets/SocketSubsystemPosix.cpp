@@ -140,6 +140,25 @@ bool FSocketSubsystemPosix::FindPrimaryInterfaceAddress(uint32& outHostOrderIp)
     return bFound;
 }
 
+bool FSocketSubsystemPosix::GetLocalAdapterAddresses(TArray<TSharedPtr<FInternetAddr>>& outAddresses)
+{
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return false;
+    bool bFound = false;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next)
+    {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0) continue;
+        const uint32 ip = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+        if (ip == 0 || (ip >> 24) == 127) continue;
+        TSharedRef<FInternetAddr> address = CreateInternetAddr(ip, 0);
+        outAddresses.Add(TSharedPtr<FInternetAddr>(address));
+        bFound = true;
+    }
+    freeifaddrs(interfaces);
+    return bFound;
+}
+
 bool FSocketSubsystemPosix::GetMultihomeAddress(TSharedRef<FInternetAddr>& outAddress)
 {
     FString text;

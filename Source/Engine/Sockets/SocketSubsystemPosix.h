@@ -18,6 +18,7 @@ public:
     ESocketErrors GetHostByName(const char* hostName, FInternetAddr& outAddress) override;
     bool GetHostName(FString& outHostName) override;
     TSharedRef<FInternetAddr> GetLocalHostAddr(FOutputDevice& out, bool& bCanBindAll) override;
+    bool GetLocalAdapterAddresses(TArray<TSharedPtr<FInternetAddr>>& outAddresses) override;
     TSharedRef<FInternetAddr> GetLocalBindAddr(FOutputDevice& out) override;
     bool GetMultihomeAddress(TSharedRef<FInternetAddr>& outAddress) override;
 

@@ -1,6 +1,28 @@
 #include "CoreGame/QGameReplicationInfo.h"
 
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Content/AsyncPackageLoader.h"
+#include "ContentStreaming/QContentStreamer.h"
+#include "Core/Misc/DateTime.h"
+#include "Core/Platform/PlatformMemory.h"
+#include "Core/Platform/PlatformMisc.h"
+#include "Core/Platform/PlatformProcess.h"
+#include "Core/Platform/PlatformTime.h"
+#include "CoreGame/QGameEngine.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
+#include "Debug/DrawDebugHelpers.h"
+#include "Engine/QEngineGameSingleton.h"
+#include "Engine/SkeletalMesh.h"
+#include "Pawn/Component/QHealthComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "Profile/QEZProfileHelper.h"
+#include "QPlayerController.h"
+#include "Vehicle/QVehicle.h"
+
+#include <cmath>
 #include "Actor/QActorPoolManager.h"
 #include "Actor/QInterface_PooledActor.h"
 #include "Components/QDecoDamageManagerComponent.h"
@@ -24,6 +46,7 @@
 IMPLEMENT_CLASS(AQGameReplicationInfo, "/Script/RKGame", CLASS_Config)
 
 FOnGameReplicationInfoCreated AQGameReplicationInfo::OnGameReplicationInfoCreated;
+bool AQGameReplicationInfo::s_isKDTreeDebugEnabled = false;
 
 namespace
 {
@@ -39,6 +62,7 @@ struct FRegisterGameStateReset
 void AQGameReplicationInfo::ResetForTests()
 {
     s_wrongGameStateReported = false;
+    s_isKDTreeDebugEnabled = false;
     OnGameReplicationInfoCreated.Clear();
 }
 
@@ -74,6 +98,9 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorPoolManager", &AQGameReplicationInfo::m_actorPoolManager, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_automationComponent", &AQGameReplicationInfo::m_automationComponent, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_movementReplicationHandler", &AQGameReplicationInfo::m_movementReplicationHandler);
+    // reflected so that the collector clears the entries of destroyed pawns and vehicles
+    c.Property("m_pawns", &AQGameReplicationInfo::m_pawns, CPF_Transient);
+    c.Property("m_vehicles", &AQGameReplicationInfo::m_vehicles, CPF_Transient);
     c.Property("m_serverFrameTime", &AQGameReplicationInfo::m_serverFrameTime, CPF_Net);
     c.Property("m_numPhysSubsteps", &AQGameReplicationInfo::m_numPhysSubsteps, CPF_Net);
     c.Property("m_serverUsedMemMB", &AQGameReplicationInfo::m_serverUsedMemMB, CPF_Net);
@@ -174,6 +201,13 @@ void AQGameReplicationInfo::PostInitializeComponents()
     {
         RegisterExistingPooledActors();
     }
+    if (UQGameEngine* engine = Cast<UQGameEngine>(GEngine); engine && engine->m_ezProfile)
+    {
+        UQEZProfileHelper* profile = engine->m_ezProfile;
+        m_reportHeaderHandle = profile->OnCollectContextHeader.AddUObject(this, &AQGameReplicationInfo::FillServerReportHeader);
+        m_profileStartedHandle = profile->OnEZProfileStartedDelegate.AddUObject(this, &AQGameReplicationInfo::OnEZProfileStarted);
+        m_profileFinishedHandle = profile->OnEZProfileFinishedDelegate.AddUObject(this, &AQGameReplicationInfo::OnEZProfileFinished);
+    }
     OnGameReplicationInfoCreated.Broadcast(this);
 }
 
@@ -198,7 +232,12 @@ void AQGameReplicationInfo::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
     UWorld* world = GetWorld();
-    if (world && world->GetGameState() == this) return;  // the registries' per-frame work comes with them
+    if (world && world->GetGameState() == this)
+    {
+        RebuildPawnKDTree();
+        RebuildVehicleKDTree();
+        return;
+    }
     if (!s_wrongGameStateReported)
     {
         s_wrongGameStateReported = true;
@@ -286,16 +325,170 @@ void AQGameReplicationInfo::InitializeChallengeSystem(const FQChallengeData& dat
     m_challengeData = data;
 }
 
-// The statistics themselves come with the game-wide rules and server statistics.
 void AQGameReplicationInfo::UpdateServerStatistics()
 {
-    if (GEngine) m_serverFrameTime = GEngine->GetAverageFrameTime();
+    if (GEngine) m_serverFrameTime = GEngine->GetAverageFrameTime() * 1000.0f;
+    // the physics scene keeps no count of its last substeps yet; m_numPhysSubsteps stays as it is
+    UWorld* world = GetWorld();
+    if (!world) return;
+    int32 numAIs = 0;
+    for (AController* controller : world->GetControllers())
+    {
+        if (Cast<AQAIController>(controller) && Cast<AQPawnAI>(controller->GetPawn())) ++numAIs;
+    }
+    m_serverNumAIs = numAIs;
+    // the AI world's spawn priority groups come with the AI world and spawning
+    m_serverIsAnySpawnPriorityGroupAtCapacity = false;
+    m_serverUsedMemMB = static_cast<float>(FPlatformMemory::GetStats().UsedPhysical) / (1024.0f * 1024.0f);
+    m_serverAsyncLoads = GetNumAsyncPackages();
+    UQContentStreamer* streamer = UQEngineGameSingleton::Get() ? UQEngineGameSingleton::GetContentStreamer() : nullptr;
+    m_pendingAsyncRequests = streamer ? streamer->GetNumActiveRequests() : 0;
 }
 
-// Teams, friendly fire and dying pawns come with the game-wide rules.
-bool AQGameReplicationInfo::CanDealDamage(AQPawn* damagedPawn, AController* eventInstigator) const
+// ---------------------------------------------------------------------------------------------
+// game-wide rules
+
+bool AQGameReplicationInfo::CanDealDamage(AActor* injuredActor, AController* eventInstigator) const
 {
+    if (!eventInstigator) return true;
+    const UQHealthComponent* health = injuredActor ? injuredActor->FindComponentByClass<UQHealthComponent>() : nullptr;
+    if (!health || health->m_isDying) return false;
+    AQPawn* instigatorPawn = eventInstigator->GetQPawn();
+    if (!instigatorPawn) return true;  // no pawn, or one that is not ours (a vehicle)
+    AQPawn* injuredPawn = Cast<AQPawn>(injuredActor);
+    if (!injuredPawn) return true;
+    const QE_TeamIndex injuredTeam = injuredPawn->GetTeamIndex();
+    const QE_TeamIndex instigatorTeam = instigatorPawn->GetTeamIndex();
+    if (injuredTeam == QTI_NoTeam || instigatorTeam == QTI_NoTeam)
+    {
+        UE_LOG(LogQTeamGame, Warning, "Unable to deal damage due to pawn with no faction. Instigator: %d Injured: %d", static_cast<int32>(instigatorTeam),
+               static_cast<int32>(injuredTeam));
+        return false;
+    }
+    if ((instigatorTeam == QTI_TeamZombies || instigatorTeam == QTI_TeamRaiders) && injuredTeam == instigatorTeam) return false;
+    if (m_isPlayersFriendlyFireAllowed) return true;
+    const AQPlayerReplicationInfo* injuredPlayer = injuredPawn->GetQPRI();
+    const AQPlayerReplicationInfo* instigatorPlayer = instigatorPawn->GetQPRI();
+    if (injuredPlayer && instigatorPlayer)
+    {
+        if (injuredTeam == instigatorTeam) return injuredPawn == instigatorPawn;
+        const EQHostileState injuredHostility = injuredPlayer->GetHostileState();
+        const EQHostileState instigatorHostility = instigatorPlayer->GetHostileState();
+        if (injuredHostility == QHS_Passive || instigatorHostility == QHS_Passive) return false;
+        return injuredHostility == QHS_Hostile || instigatorHostility == QHS_Hostile;
+    }
+    return true;  // an AI pawn on either side
+}
+
+namespace
+{
+// The team an actor stands for in AreOnSameTeam; false for an actor that has none of its own.
+bool GetActorTeam(const AActor* actor, QE_TeamIndex& outTeam)
+{
+    if (const AQPawn* pawn = Cast<AQPawn>(actor)) outTeam = pawn->GetTeamIndex();
+    else if (const AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(actor)) outTeam = playerState->GetTeamIndex();
+    else if (const AQPlayerController* controller = Cast<AQPlayerController>(actor)) outTeam = controller->GetTeamIndex();
+    else return false;
     return true;
+}
+}
+
+bool AQGameReplicationInfo::AreOnSameTeam(const AActor* first, const AActor* second) const
+{
+    if (!first || !second) return false;
+    QE_TeamIndex firstTeam = QTI_NoTeam;
+    QE_TeamIndex secondTeam = QTI_NoTeam;
+    if (!GetActorTeam(first, firstTeam) || !GetActorTeam(second, secondTeam)) return false;
+    if (firstTeam == QTI_NoTeam || secondTeam == QTI_NoTeam) return false;
+    return firstTeam == secondTeam;
+}
+
+float AQGameReplicationInfo::ScaleByLevel(float value, uint32 level, bool fromAI) const
+{
+    if (level == 0) return value;
+    const float factor = fromAI ? m_levelScalingFactorAI : m_levelScalingFactor;
+    return value * std::pow(factor, static_cast<float>(level));
+}
+
+// ---------------------------------------------------------------------------------------------
+// registries and spatial queries
+
+void AQGameReplicationInfo::RegisterPawn(AQPawn* pawn)
+{
+    check(pawn);
+    m_pawns.Add(pawn);
+}
+
+void AQGameReplicationInfo::UnregisterPawn(AQPawn* pawn)
+{
+    check(pawn);
+    m_pawns.Remove(pawn);
+}
+
+void AQGameReplicationInfo::RegisterVehicle(AQVehicle* vehicle)
+{
+    check(vehicle);
+    m_vehicles.Add(vehicle);
+}
+
+void AQGameReplicationInfo::RemoveVehicle(AQVehicle* vehicle)
+{
+    check(vehicle);
+    m_vehicles.Remove(vehicle);
+}
+
+void AQGameReplicationInfo::RebuildPawnKDTree()
+{
+    m_pawnKDTree.Empty();
+    for (AQPawn* pawn : m_pawns)
+    {
+        // a pawn destroyed without unregistering is skipped, never read
+        if (!pawn || pawn->IsPendingKill() || pawn->IsDead()) continue;
+        const AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
+        if (player && player->m_vehicleDriving.IsValid()) continue;
+        const FBox box = pawn->GetCapsuleBoundingBox();
+        m_pawnKDTree.Add(box, pawn);
+        if (s_isKDTreeDebugEnabled) DrawDebugBox(GetWorld(), pawn->GetActorLocation(), box.GetSize() * 0.5f, FColor::Green, false, 0.0f);
+    }
+    m_pawnKDTree.Build(3);
+}
+
+void AQGameReplicationInfo::RebuildVehicleKDTree()
+{
+    m_vehicleKDTree.Empty();
+    for (AQVehicle* vehicle : m_vehicles)
+    {
+        if (!vehicle || vehicle->IsPendingKill()) continue;
+        const USceneComponent* root = vehicle->GetRootComponent();
+        const FVector location = root ? root->GetComponentLocation() : FVector::ZeroVector;
+        FVector extent = FVector::ZeroVector;
+        if (vehicle->VehicleMesh && vehicle->VehicleMesh->SkeletalMesh) extent = vehicle->VehicleMesh->SkeletalMesh->GetBounds().BoxExtent;
+        const float horizontal = 0.5f * FMath::Max(extent.X, extent.Y);
+        const FVector halfSize(horizontal, horizontal, 0.5f * extent.Z);
+        m_vehicleKDTree.Add(FBox(location - halfSize, location + halfSize), vehicle);
+        if (s_isKDTreeDebugEnabled) DrawDebugBox(GetWorld(), location, halfSize, FColor::Blue, false, 0.0f);
+    }
+    m_vehicleKDTree.Build(3);
+}
+
+void AQGameReplicationInfo::GetPawnsInBox(TArray<AQPawn*>& outPawns, const FBox& box) const
+{
+    m_pawnKDTree.Query(outPawns, box);
+}
+
+void AQGameReplicationInfo::GetVehiclesInBox(TArray<AQVehicle*>& outVehicles, const FBox& box) const
+{
+    m_vehicleKDTree.Query(outVehicles, box);
+}
+
+uint8 AQGameReplicationInfo::AcquireSpawnReplicationId()
+{
+    return m_spawnReplicationIds.Acquire();
+}
+
+void AQGameReplicationInfo::ReleaseSpawnReplicationId(uint8 id)
+{
+    m_spawnReplicationIds.Release(id);
 }
 
 void AQGameReplicationInfo::SetTeam(int32 index, AQTeamInfo* team)
@@ -311,6 +504,94 @@ AQTeamInfo* AQGameReplicationInfo::GetTeam(int32 index) const
     if (!ensure(index >= 0 && index < m_teams.Num())) return nullptr;
     return m_teams[index];
 }
+
+// ---------------------------------------------------------------------------------------------
+// server profiling
+
+namespace
+{
+constexpr double BytesPerGiB = 1024.0 * 1024.0 * 1024.0;
+
+FString GiB(uint64 bytes)
+{
+    return FString::SanitizeFloat(static_cast<float>(static_cast<double>(bytes) / BytesPerGiB));
+}
+}
+
+void AQGameReplicationInfo::FillServerReportHeader(TMap<FString, FString>& header)
+{
+    UWorld* world = GetWorld();
+    const FPlatformMemoryStats memory = FPlatformMemory::GetStats();
+    header.Add("Date", FDateTime::Now().ToString("%Y.%m.%d-%H.%M.%S"));
+    header.Add("Version", FApp::GetEngineVersionString());
+    header.Add("GameName", FApp::GetGameName());
+    header.Add("PlatformName", "WindowsServer");
+    header.Add("BuildConfiguration", FApp::GetBuildConfigurationName());
+    header.Add("Hostname", FPlatformProcess::ComputerName());
+    header.Add("Username", FPlatformProcess::UserName());
+    header.Add("CommandLine", FCommandLine::Get());
+    header.Add("Map", world ? world->GetMapName() : FString());
+    header.Add("UpTimeSeconds", FString::Printf("%d", world ? static_cast<int32>(world->GetTimeSeconds()) : 0));
+    header.Add("PlayerNum", FString::Printf("%d", PlayerArray.Num()));
+    header.Add("Physical Cores", FString::Printf("%d", FPlatformMisc::NumberOfCores()));
+    header.Add("Logical Cores", FString::Printf("%d", FPlatformMisc::NumberOfCoresIncludingHyperthreads()));
+    // the clock's resolution in nanoseconds per cycle
+    header.Add("High Frequency Timer Resolution", FString::Printf("%d", static_cast<int32>(FPlatformTime::GetSecondsPerCycle() * 1e9)));
+    header.Add("CPU Page Size (KB)", FString::Printf("%d", static_cast<int32>(FPlatformMemory::GetPageSize() / 1024)));
+    header.Add("Physical Memory Total (GB)", GiB(memory.TotalPhysical));
+    header.Add("Physical Memory Allocated (GB)", GiB(memory.TotalPhysical - FMath::Min(memory.AvailablePhysical, memory.TotalPhysical)));
+    header.Add("Used Physical (GB used)", GiB(memory.UsedPhysical));
+    header.Add("Peak Used Physical (GB peak)", GiB(memory.PeakUsedPhysical));
+    header.Add("Pagefile (GB)", GiB(memory.TotalVirtual() - memory.TotalPhysical));
+    header.Add("Virtual Memory Total (GB)", GiB(memory.TotalVirtual()));
+    header.Add("Used  Virtual (GB)", GiB(memory.UsedVirtual));
+}
+
+void AQGameReplicationInfo::OnEZProfileStarted()
+{
+    if (m_isServerProfiling) UE_LOG(LogQTeamGame, Warning, "OnEZProfileStarted: Profile is already in progress.");
+    ForceNetUpdate();
+    m_isServerProfiling = true;
+}
+
+void AQGameReplicationInfo::OnEZProfileFinished(const FString& report)
+{
+    if (!m_isServerProfiling) UE_LOG(LogQTeamGame, Warning, "OnEZProfileFinished: Profile was not in progress.");
+    ForceNetUpdate();
+    m_isServerProfiling = false;
+    if (m_playerRequestingServerProfile.IsValid())
+    {
+        // the client call that hands the report to the player comes with the player controller
+        m_playerRequestingServerProfile.Reset();
+    }
+}
+
+void AQGameReplicationInfo::SetPlayerRequestingServerProfile(AQPlayerController* controller)
+{
+    if (!m_playerRequestingServerProfile.IsValid())
+    {
+        m_playerRequestingServerProfile = controller;
+        return;
+    }
+    UE_LOG(LogQTeamGame, Warning, "Server profile was already requested by a player (%s)", *m_playerRequestingServerProfile->GetName());
+}
+
+AQPlayerController* AQGameReplicationInfo::GetPlayerRequestingServerProfile() const
+{
+    return m_playerRequestingServerProfile.Get();
+}
+
+void AQGameReplicationInfo::Destroyed()
+{
+    if (UQGameEngine* engine = Cast<UQGameEngine>(GEngine); engine && engine->m_ezProfile)
+    {
+        engine->m_ezProfile->OnCollectContextHeader.Remove(m_reportHeaderHandle);
+        engine->m_ezProfile->OnEZProfileStartedDelegate.Remove(m_profileStartedHandle);
+        engine->m_ezProfile->OnEZProfileFinishedDelegate.Remove(m_profileFinishedHandle);
+    }
+    Super::Destroyed();
+}
+
 
 void AQGameReplicationInfo::MulticastSetDialogueManagerDefaultText_Implementation(FString text)
 {

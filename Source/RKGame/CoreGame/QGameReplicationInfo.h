@@ -10,6 +10,8 @@
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
 #include "CoreGame/QFastNameArray.h"
+#include "CoreGame/QKDTree.h"
+#include "CoreGame/QSpawnReplicationIdStack.h"
 #include "GameFramework/QAkGameState.h"
 #include "Net/RemoteCall.h"
 #include "Statistics/Achievements/QAchievementData.h"
@@ -19,6 +21,8 @@
 class AQGameReplicationInfo;
 class AQParkingLotManager;
 class AQPawn;
+class AQPlayerController;
+class AQVehicle;
 class AQTeamInfo;
 class AController;
 class UQAchievementsSystem;
@@ -68,8 +72,47 @@ public:
     void InitializeChallengeSystem(const FQChallengeData& data);
     // Server, once a second: the server's frame time, memory, loads and AI count for the clients.
     virtual void UpdateServerStatistics();
-    // The game-wide damage rule: whether the instigator may damage the pawn.
-    virtual bool CanDealDamage(AQPawn* damagedPawn, AController* eventInstigator) const;
+    // The game-wide damage rule (factions, friendly fire, hostility): whether the instigator may
+    // damage the injured actor.
+    virtual bool CanDealDamage(AActor* injuredActor, AController* eventInstigator) const;
+    // Whether two pawns, player states or player controllers are on one team (never with no team).
+    virtual bool AreOnSameTeam(const AActor* first, const AActor* second) const;
+    // value x factor^level, with the AI's factor when fromAI.
+    float ScaleByLevel(float value, uint32 level, bool fromAI) const;
+
+    // ---- registries and spatial queries ----------------------------------------------------
+    void RegisterPawn(AQPawn* pawn);
+    // Removes every entry of the pawn.
+    void UnregisterPawn(AQPawn* pawn);
+    void RegisterVehicle(AQVehicle* vehicle);
+    void RemoveVehicle(AQVehicle* vehicle);
+    const TArray<AQPawn*>& GetRegisteredPawns() const { return m_pawns; }
+    const TArray<AQVehicle*>& GetRegisteredVehicles() const { return m_vehicles; }
+    // Appends the live pawns (not driving) whose capsule boxes overlap the box, as of this frame's tree.
+    void GetPawnsInBox(TArray<AQPawn*>& outPawns, const FBox& box) const;
+    void GetVehiclesInBox(TArray<AQVehicle*>& outVehicles, const FBox& box) const;
+    // The trees' per-frame rebuild (the game state's tick does it; tests call it directly).
+    void RebuildPawnKDTree();
+    void RebuildVehicleKDTree();
+    const QKDTree<AQPawn>& GetPawnKDTree() const { return m_pawnKDTree; }
+    const QKDTree<AQVehicle>& GetVehicleKDTree() const { return m_vehicleKDTree; }
+    // The one-byte spawn replication ids; 255 (after a failed ensure) when none is left.
+    uint8 AcquireSpawnReplicationId();
+    // 255 is ignored; a double release is reported and the id stays free once.
+    void ReleaseSpawnReplicationId(uint8 id);
+    const FQSpawnReplicationIdStack& GetSpawnReplicationIds() const { return m_spawnReplicationIds; }
+    // The process-wide KD-tree debug display (the player controller's TogglePawnKDTreeDebug).
+    static bool s_isKDTreeDebugEnabled;
+
+    // ---- server profiling ------------------------------------------------------------------
+    // The capture report's header lines, in their fixed order.
+    void FillServerReportHeader(TMap<FString, FString>& header);
+    void OnEZProfileStarted();
+    void OnEZProfileFinished(const FString& report);
+    // Records who asked for the server capture; a second request while one is recorded warns.
+    void SetPlayerRequestingServerProfile(AQPlayerController* controller);
+    AQPlayerController* GetPlayerRequestingServerProfile() const;
+    void Destroyed() override;
     const FGuid& GetSessionId() const { return m_sessionId; }
     // Server: the team actor of the index (the array grows with empty entries); a negative index does nothing.
     virtual void SetTeam(int32 index, AQTeamInfo* team);
@@ -142,6 +185,17 @@ protected:
     FQ_AutomationType m_automationType = FQ_AutomationType::NoAutomation;
     FQFastNameArray m_commandLineFlags;
     FGuid m_sessionId;
+
+    // registries (every machine keeps its own)
+    TArray<AQPawn*> m_pawns;  // in registration order; a pawn may appear more than once
+    TArray<AQVehicle*> m_vehicles;
+    FQSpawnReplicationIdStack m_spawnReplicationIds;
+    QKDTree<AQPawn> m_pawnKDTree;  // rebuilt every frame
+    QKDTree<AQVehicle> m_vehicleKDTree;  // rebuilt every frame
+    TWeakObjectPtr<AQPlayerController> m_playerRequestingServerProfile;
+    FDelegateHandle m_reportHeaderHandle;
+    FDelegateHandle m_profileStartedHandle;
+    FDelegateHandle m_profileFinishedHandle;
 
 public:
     UQAchievementsSystem* GetAchievementSystem() const { return m_achievementSystem; }

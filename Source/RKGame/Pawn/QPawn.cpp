@@ -1,5 +1,6 @@
 #include "Pawn/QPawn.h"
 
+#include "Components/CapsuleComponent.h"
 #include "Components/QActorLevelComponent.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
@@ -58,4 +59,14 @@ void AQPawn::RecordDamagingActor(AActor* actor)
         }
     }
     m_damagingActors.Add({TWeakObjectPtr<AActor>(actor), now});
+}
+
+FBox AQPawn::GetCapsuleBoundingBox() const
+{
+    const FVector location = GetActorLocation();
+    const UCapsuleComponent* capsule = GetCapsuleComponent();
+    const float radius = capsule ? capsule->GetScaledCapsuleRadius() : 0.0f;
+    const float halfHeight = capsule ? capsule->GetScaledCapsuleHalfHeight() : 0.0f;
+    const FVector extent(radius, radius, halfHeight);
+    return FBox(location - extent, location + extent);
 }

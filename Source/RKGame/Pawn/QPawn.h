@@ -45,11 +45,18 @@ public:
 
     // ---- damage and death ------------------------------------------------------------------
     virtual bool IsDead() const { return false; }
+    // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
+    // animation graph's down weight come with the pawn core.
+    bool IsDown() const { return !IsDead() && m_isFlaggedDown; }
+    // The axis-aligned box of the capsule around the actor's location (a point box without a capsule).
+    FBox GetCapsuleBoundingBox() const;
     // Records the actor (one entry per actor, the time of its last damage).
     void RecordDamagingActor(AActor* actor);
     const TArray<FQDamagingActorEntry>& GetDamagingActors() const { return m_damagingActors; }
     // Script event on the killer's pawn after a kill.
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
+
+    bool m_isFlaggedDown = false;
 
 protected:
     TArray<FQDamagingActorEntry> m_damagingActors;  // in order of first damage

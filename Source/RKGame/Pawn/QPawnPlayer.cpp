@@ -2,6 +2,7 @@
 
 #include "Components/QActorLevelComponentStatic.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "Vehicle/QVehicle.h"
 
 IMPLEMENT_CLASS(AQPawnPlayer, "/Script/RKGame", CLASS_None)
 
@@ -13,6 +14,7 @@ AQPawnPlayer::AQPawnPlayer(const FObjectInitializer& init) : Super(init)
 void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
+    c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);
 }
 
 void AQPawnPlayer::PossessedBy(AController* newController)

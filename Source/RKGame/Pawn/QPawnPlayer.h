@@ -5,6 +5,7 @@
 
 #include "Pawn/QPawn.h"
 
+class AQVehicle;
 class UQActorLevelComponentStatic;
 
 class AQPawnPlayer : public AQPawn
@@ -19,6 +20,7 @@ public:
     void OnRep_PlayerState() override;
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
+    TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
 
 private:
     void LinkToPlayerState();

@@ -1,13 +1,18 @@
-// AQVehicle: a vehicle players drive. A stand-in so far: the player state refers to the team's
-// vehicle; seats, upgrades, damage and movement come with the vehicles.
+// AQVehicle: a vehicle players drive. So far the mesh whose bounds give its box in the game state's
+// vehicle tree; seats, upgrades, damage and movement come with the vehicles.
 #pragma once
 
 #include "GameFramework/Pawn.h"
+
+class USkeletalMeshComponent;
 
 class AQVehicle : public APawn
 {
     DECLARE_CLASS(AQVehicle, APawn)
 
 public:
-    using Super::Super;
+    explicit AQVehicle(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject, the root
 };

@@ -49,6 +49,8 @@ TEST(ServerStartTest, TheSampleMapStartsTheGamesFrameworkAndAClientJoinsIt)
     int port = 0;
     ASSERT_TRUE(StartServer(server, port, {"-QFlag=a;;b;c", "-QDemoType=nodemo"})) << server.Output();
     EXPECT_TRUE(Has(server, "AQGameInfo::InitGame - AI World spawned successfully")) << server.Output();
+    // the configured engine class is the game's: it tries the metrics link (none configured)
+    EXPECT_TRUE(Has(server, "UEngine::Init Failed at initilizing conneciton to memory database. ")) << server.Output();
     EXPECT_TRUE(Has(server, "AQGameInfo::InitGame - Spawn Director spawned successfully")) << server.Output();
     std::smatch match;
     const std::string output = server.Output();

@@ -17,6 +17,14 @@ public:
     // identity
     static const char* GetProjectName() { return "RKGame"; }
     static const char* GetGameName() { return GetProjectName(); }
+    // The engine's version with all its parts (major.minor.patch-changelist+branch) and the name of
+    // the build configuration, for reports that say what ran.
+    static const char* GetEngineVersionString() { return "4.8.0-0+++DAVadiDevezo"; }
+#if defined(NDEBUG)
+    static const char* GetBuildConfigurationName() { return "Development"; }
+#else
+    static const char* GetBuildConfigurationName() { return "Debug"; }
+#endif
     // A game process (server or client), not an editor or a commandlet.
     static bool IsGame() { return true; }
     static bool IsRunningDedicatedServer();

@@ -1,5 +1,7 @@
 #include "Core/Platform/PlatformMemory.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,6 +71,7 @@ bool FPlatformMemory::ParseMemInfo(const char* text, FPlatformMemoryStats& stats
     static const FKeyField fields[] = {
         {"MemTotal:", &FPlatformMemoryStats::TotalPhysical},
         {"MemAvailable:", &FPlatformMemoryStats::AvailablePhysical},
+        {"SwapTotal:", &FPlatformMemoryStats::TotalSwap},
     };
     return ParseKeyedKilobytes(text, fields, ARRAY_COUNT(fields), stats);
 }
@@ -79,4 +82,10 @@ FPlatformMemoryStats FPlatformMemory::GetStats()
     ParseProcStatus(ReadWholeFile("/proc/self/status").c_str(), stats);
     ParseMemInfo(ReadWholeFile("/proc/meminfo").c_str(), stats);
     return stats;
+}
+
+uint64 FPlatformMemory::GetPageSize()
+{
+    const long size = sysconf(_SC_PAGESIZE);
+    return size > 0 ? static_cast<uint64>(size) : 4096;
 }

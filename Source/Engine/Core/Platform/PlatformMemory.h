@@ -7,6 +7,8 @@
 struct FPlatformMemory
 {
     static FPlatformMemoryStats GetStats();
+    // The size of a memory page in bytes.
+    static uint64 GetPageSize();
 
     // The parsers behind GetStats, for text already read: fill the fields they find (values in kB in
     // the text, bytes in the stats) and leave the others as they were. False when none was found.

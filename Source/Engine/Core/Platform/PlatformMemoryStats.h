@@ -13,4 +13,6 @@ struct FPlatformMemoryStats
     // the machine
     uint64 TotalPhysical = 0;      // MemTotal
     uint64 AvailablePhysical = 0;  // MemAvailable: what could be had without swapping
+    uint64 TotalSwap = 0;          // SwapTotal: with TotalPhysical, the machine's virtual memory
+    uint64 TotalVirtual() const { return TotalPhysical + TotalSwap; }
 };

@@ -20,6 +20,19 @@ const char* FPlatformProcess::ComputerName()
     return name.c_str();
 }
 
+const char* FPlatformProcess::ExecutableName()
+{
+    static const std::string name = [] {
+        char buffer[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        if (length <= 0) return std::string();
+        const std::string path(buffer, static_cast<size_t>(length));
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }();
+    return name.c_str();
+}
+
 const char* FPlatformProcess::UserName()
 {
     static const std::string name = [] {

@@ -13,6 +13,8 @@ struct FPlatformProcess
     // The effective user's login name, from the password database or $USER ("" when neither says).
     static const char* UserName();
     static uint32 GetCurrentProcessId();
+    // The running executable's file name without its folder ("DAVadiDevezo"); "" when unknown.
+    static const char* ExecutableName();
 
     // At least this long; 0 gives the rest of the time slice to another thread.
     static void Sleep(float seconds);

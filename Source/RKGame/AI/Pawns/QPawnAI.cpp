@@ -12,6 +12,8 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init) : Super(init)
 void AQPawnAI::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnAI::m_actorLevelComponent, CPF_InstancedReference);
+    c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
+    c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
 }
 
 void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel)

@@ -1,8 +1,9 @@
 // AQPawnAI: the AI pawn. So far it carries its per-player level component, so each player meets it
-// scaled to his own level, and the level rule it pushes into that component. Perception, movement
-// and the rest come with the AI agents.
+// scaled to his own level, the level rule it pushes into that component, and its enemy type.
+// Perception, movement and the rest come with the AI agents.
 #pragma once
 
+#include "AI/Pawns/QEnemyType.h"
 #include "Pawn/QPawn.h"
 
 class UQActorLevelComponentPerPlayer;
@@ -17,6 +18,12 @@ public:
 
     // Copies the level rule into the level component and rebuilds its levels for every player.
     void UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel);
+    QE_EnemyType GetEnemyType() const { return m_enemyType; }
+
+    // An AI pawn's team is its own, not a player state's.
+    QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
 
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
+    QE_EnemyType m_enemyType = QET_Invalid;
+    QE_TeamIndex m_teamIndex = QTI_TeamZombies;
 };

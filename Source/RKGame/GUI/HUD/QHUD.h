@@ -1,7 +1,9 @@
 // AQHUD: the game's HUD, named by the game mode for its players; idle on the dedicated server. The
-// canvas and the movie players come with the HUD; until then it keeps what it was asked to show.
+// canvas and the movie players come with the HUD; until then it keeps what it was asked to show
+// (floating numbers, message boxes and toasts, the latest few of each, oldest first).
 #pragma once
 
+#include "Core/Strings/Text.h"
 #include "CoreGame/QDamageFeedbackType.h"
 #include "CoreGame/QTeamIndex.h"
 #include "GameFramework/HUD.h"
@@ -16,20 +18,53 @@ struct FQHUDDamageText
     EQDamageFeedbackType m_type = QDF_NormalDamage;
 };
 
+// One message box the HUD was asked to show.
+struct FQHUDGenericMessage
+{
+    FText m_caption;
+    FText m_message;
+    float m_timeSeconds = 0.0f;
+    uint8 m_type = 0;
+};
+
+// One toast the HUD was asked to show.
+struct FQHUDToasterMessage
+{
+    float m_timeSeconds = 0.0f;
+    FText m_caption;
+    FText m_message;
+    FText m_subMessage;
+    uint8 m_type = 0;
+    uint8 m_image = 0;
+    FName m_questId;
+};
+
 class AQHUD : public AHUD
 {
     DECLARE_CLASS(AQHUD, AHUD)
 
 public:
+    // What the HUD keeps of each kind; older entries make room.
+    static constexpr int32 MaxKeptEntries = 64;
+
     using Super::Super;
 
     // A floating number at the position.
     virtual void AddDamageText(const FVector& displayPosition, int32 damage, EQDamageFeedbackType type);
     // The team lists change when a player's old or new team is the local player's.
     virtual void OnPlayerTeamChanged(AQPlayerReplicationInfo* playerState, QE_TeamIndex previousTeam, QE_TeamIndex newTeam) {}
+    // A message box for timeSeconds.
+    virtual void ShowGenericMessage(const FText& caption, const FText& message, float timeSeconds, uint8 type);
+    // A toast for timeSeconds.
+    virtual void ShowToasterMessage(float timeSeconds, const FText& caption, const FText& message, const FText& subMessage, uint8 type, uint8 image,
+                                    FName questId);
 
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
+    const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
+    const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }
 
 private:
     TArray<FQHUDDamageText> m_damageTexts;
+    TArray<FQHUDGenericMessage> m_genericMessages;
+    TArray<FQHUDToasterMessage> m_toasterMessages;
 };

@@ -1,0 +1,3 @@
+#include "GameFramework/OnlineSession.h"
+
+IMPLEMENT_CLASS(UOnlineSession, "/Script/Engine", CLASS_Transient)

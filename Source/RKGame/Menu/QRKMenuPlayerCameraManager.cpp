@@ -1,0 +1,3 @@
+#include "Menu/QRKMenuPlayerCameraManager.h"
+
+IMPLEMENT_CLASS(AQRKMenuPlayerCameraManager, "/Script/RKGame", CLASS_None)

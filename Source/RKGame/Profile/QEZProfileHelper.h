@@ -1,0 +1,51 @@
+// UQEZProfileHelper: the game engine's short, timed performance captures (a stats capture, and a
+// network capture through the network profiler), one at a time. So far the part the game framework
+// leans on: the start and stop calls, the in-progress marker and the three notifications (report
+// header, capture started, capture finished); the capture files and their upload come with the
+// diagnostics.
+#pragma once
+
+#include "Core/Delegates/DelegateCombinations.h"
+#include "CoreUObject/CoreUObject.h"
+
+class UWorld;
+
+using FQEZProfileHeader = TMap<FString, FString>;
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnEZProfileCollectHeader, FQEZProfileHeader&);
+DECLARE_MULTICAST_DELEGATE(FOnEZProfileStarted);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnEZProfileFinished, const FString&);
+
+class UQEZProfileHelper : public UObject
+{
+    DECLARE_CLASS(UQEZProfileHelper, UObject)
+
+public:
+    using Super::Super;
+
+    // A stats capture of the world for durationSeconds. Refused with a warning while a capture runs
+    // or for a duration not above 0.
+    void StartEZProfile(UWorld* world, float durationSeconds, const FString& reason);
+    void StartEZNetProfile(UWorld* world, float durationSeconds);
+    void StopEZProfile();
+    void StopEZNetProfile();
+
+    bool IsProfileInProgress() const { return m_world.IsValid(); }
+    bool IsNetProfile() const { return m_isNetProfile; }
+    float GetProfileDuration() const { return m_profileDuration; }
+    const FString& GetTriggerReason() const { return m_triggerReason; }
+    // The header of a capture report: every listener adds its lines, in the order they add them.
+    TMap<FString, FString> CollectReportHeader();
+
+    FOnEZProfileCollectHeader OnCollectContextHeader;
+    FOnEZProfileStarted OnEZProfileStartedDelegate;
+    FOnEZProfileFinished OnEZProfileFinishedDelegate;
+
+private:
+    bool Begin(UWorld* world, float durationSeconds, bool bNetProfile);
+    void Finish(const FString& report);
+
+    TWeakObjectPtr<UWorld> m_world;  // set while a capture runs: the one in-progress marker
+    float m_profileDuration = 0.0f;
+    FString m_triggerReason;
+    bool m_isNetProfile = false;
+};

@@ -1,0 +1,25 @@
+// Small hooks of the player controller: the vehicle beacon switch and the guarded server command.
+#include "Core/Logging/LogCapture.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
+#include "QPlayerController.h"
+
+#include <gtest/gtest.h>
+
+TEST(QPlayerControllerHooksTest, EnableVehicleBeaconsAsksTheServerAndTheServerCommandNeedsCheats)
+{
+    FLogCapture log;
+    UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ControllerMap");
+    world->SetNetMode(NM_Standalone);
+    AQPlayerController* controller = world->SpawnActor<AQPlayerController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->m_vehicleBeaconsEnabled);
+    controller->EnableVehicleBeacons();  // this machine is the server: it runs here
+    EXPECT_TRUE(controller->m_vehicleBeaconsEnabled);
+
+    controller->CheatManager = nullptr;
+    controller->ServerExecCommand("pvd connect localhost");
+    EXPECT_TRUE(log.Contains("AQPlayerController::ServerExecCommand: cheats are not enabled for", "LogQPlayerController", ELogVerbosity::Warning));
+    world->DestroyWorld();
+    CollectGarbage();
+}
