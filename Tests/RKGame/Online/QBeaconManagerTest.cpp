@@ -7,38 +7,22 @@
 #include "Online/QBeaconHostObject.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
-#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/Online/BeaconNetTest.h"
 
 namespace
 {
-FString HostPart(const FString& address)
-{
-    const int32 colon = address.Find(":", ESearchCase::CaseSensitive, ESearchDir::FromEnd);
-    return colon == INDEX_NONE ? address : address.Left(colon);
-}
-
-// Each client world of the fixture says it is reachable where the server sees its connection come
-// from, as separate machines would.
-class QBeaconManagerTest : public FGameFrameworkNetTest
+class QBeaconManagerTest : public FBeaconNetTest
 {
 protected:
     void SetUp() override
     {
-        FGameFrameworkNetTest::SetUp();
+        FBeaconNetTest::SetUp();
         LogQBeacon.SetVerbosity(ELogVerbosity::Log);
-        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
-            for (int32 i = 0; i < NumClients(); ++i)
-            {
-                UNetConnection* connection = ServerConnectionOf(i);
-                if (ClientWorld(i) == world && connection) return HostPart(connection->LowLevelGetRemoteAddress());
-            }
-            return FString();
-        });
     }
     void TearDown() override
     {
         LogQBeacon.SetVerbosity(ELogVerbosity::Display);
-        FGameFrameworkNetTest::TearDown();
+        FBeaconNetTest::TearDown();
     }
 
     AQBeaconManager* ServerManagerOf(int32 client) const

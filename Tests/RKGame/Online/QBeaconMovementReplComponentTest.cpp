@@ -4,7 +4,7 @@
 #include "Online/QBeaconMovementReplClient.h"
 #include "Online/QBeaconMovementReplHost.h"
 #include "QPlayerController.h"
-#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/Online/BeaconNetTest.h"
 #include "RKGameModule.h"
 
 // An actor that carries the movement component.
@@ -25,32 +25,18 @@ IMPLEMENT_CLASS(AQMovementReplTestActor, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-FString HostPart(const FString& address)
-{
-    const int32 colon = address.Find(":", ESearchCase::CaseSensitive, ESearchDir::FromEnd);
-    return colon == INDEX_NONE ? address : address.Left(colon);
-}
-
-class QBeaconMovementReplComponentTest : public FGameFrameworkNetTest
+class QBeaconMovementReplComponentTest : public FBeaconNetTest
 {
 protected:
     void SetUp() override
     {
-        FGameFrameworkNetTest::SetUp();
+        FBeaconNetTest::SetUp();
         LogQBeaconReplication.SetVerbosity(ELogVerbosity::Log);
-        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
-            for (int32 i = 0; i < NumClients(); ++i)
-            {
-                UNetConnection* connection = ServerConnectionOf(i);
-                if (ClientWorld(i) == world && connection) return HostPart(connection->LowLevelGetRemoteAddress());
-            }
-            return FString();
-        });
     }
     void TearDown() override
     {
         LogQBeaconReplication.SetVerbosity(ELogVerbosity::Display);
-        FGameFrameworkNetTest::TearDown();
+        FBeaconNetTest::TearDown();
     }
 };
 }
