@@ -9,16 +9,6 @@ namespace
 class QPlayerReplicatedComponentManagerTest : public FRepNetTest
 {
 protected:
-    void SetUp() override
-    {
-        FRepNetTest::SetUp();
-        LogQReplicationManager.SetVerbosity(ELogVerbosity::Log);
-    }
-    void TearDown() override
-    {
-        LogQReplicationManager.ResetVerbosity();
-        FRepNetTest::TearDown();
-    }
     static TArray<int32> Values(const UQPlayerReplicatedComponentManager* manager)
     {
         TArray<int32> values;

@@ -10,16 +10,6 @@ namespace
 class QReplicatedComponentManagerTest : public FRepNetTest
 {
 protected:
-    void SetUp() override
-    {
-        FRepNetTest::SetUp();
-        LogQReplicationManager.SetVerbosity(ELogVerbosity::Log);
-    }
-    void TearDown() override
-    {
-        LogQReplicationManager.ResetVerbosity();
-        FRepNetTest::TearDown();
-    }
     // One server-side listener per actor.
     URepTestListener* ServerListener(ARepTestActor* actor)
     {

@@ -61,12 +61,15 @@ void FRepNetTest::SetUp()
 {
     FGameFrameworkNetTest::SetUp();
     FStatsRegistry::Get().ResetAll();
+    // the scheme's informational lines are at Log, which the tests read
+    LogQReplicationManager.SetVerbosity(ELogVerbosity::Log);
 }
 
 void FRepNetTest::TearDown()
 {
     for (URepTestListener* listener : m_listeners) listener->RemoveFromRoot();
     m_listeners.Reset();
+    LogQReplicationManager.ResetVerbosity();
     FGameFrameworkNetTest::TearDown();
     FStatsRegistry::Get().ResetAll();
 }
