@@ -1,7 +1,12 @@
 // The base pawn's construction and lifecycle: defaults and components, idle variations, team,
 // full health at start, what reaches clients (initial-only fields, the death record, the inventory),
 // possession notices and destruction.
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimMontageInstance.h"
+#include "Animation/Skeleton.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -368,4 +373,62 @@ TEST_F(QPawnTest, AIIgnoringPlayersAndTraitsDecideWhetherAPawnIsAnAITarget)
     UQTestFireTrait* trait = AddRunningTrait(pawn, "Hidden", true);
     trait->m_disableAITargetting = true;
     EXPECT_FALSE(pawn->CanBeAITarget());
+}
+
+namespace
+{
+UAnimMontage* MakeMontage(const char* name, bool bTimeDilated)
+{
+    UAnimMontage* montage =
+        NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
+    montage->SequenceLength = 10.0f;
+    montage->BlendOut.SetBlendTime(5.0f);
+    montage->AddAnimCompositeSection("Default", 0.0f);
+    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
+    montage->bEnableTimeDilation = bTimeDilated;
+    return montage;
+}
+}
+
+TEST_F(QPawnTest, TimeDilationScalesOnlyTimeDilatedMontagesAndResetUndoesIt)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    pawn->GetMesh()->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    UAnimInstance* anim = pawn->GetMesh()->GetAnimInstance();
+    ASSERT_NE(anim, nullptr);
+    UAnimMontage* dilated = MakeMontage("Dilated", true);
+    UAnimMontage* plain = MakeMontage("Plain", false);
+    auto rateOf = [anim](const UAnimMontage* montage) {
+        for (const FAnimMontageInstance* instance : anim->MontageInstances)
+            if (instance && instance->Montage == montage) return instance->GetPlayRate();
+        return -1.0f;
+    };
+    anim->Montage_Play(dilated, 1.0f);
+    pawn->SetTimeDilation(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.5f);
+    EXPECT_FLOAT_EQ(rateOf(dilated), 0.5f);
+    pawn->ResetTimeDilation();
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+    EXPECT_FLOAT_EQ(rateOf(dilated), 1.0f);
+
+    anim->Montage_Play(plain, 1.0f);
+    pawn->SetTimeDilation(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+    pawn->ResetTimeDilation();
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+
+    // Refused amounts change nothing and leave no timer behind.
+    FLogCapture log;
+    for (float amount : {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        pawn->SetTimeDilation(amount, 1.0f);
+    EXPECT_EQ(log.Count("Negative time dilation values are not supported"), 3);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+
+    // With a duration the reset comes by timer.
+    pawn->SetTimeDilation(0.25f, 0.5f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.25f);
+    AdvanceSeconds(0.6f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
 }
