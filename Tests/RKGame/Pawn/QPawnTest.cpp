@@ -1,6 +1,8 @@
 // The base pawn's construction and lifecycle: defaults and components, idle variations, team,
 // full health at start, what reaches clients (initial-only fields, the death record, the inventory),
 // possession notices and destruction.
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimMontageInstance.h"
@@ -9,6 +11,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameFramework/PlayerController.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Pawn/Component/QHealthComponent.h"
@@ -431,4 +434,50 @@ TEST_F(QPawnTest, TimeDilationScalesOnlyTimeDilatedMontagesAndResetUndoesIt)
     EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.25f);
     AdvanceSeconds(0.6f);
     EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+}
+
+TEST_F(QPawnTest, OnlyTheOwningClientSetsThePawnsAimingOnTheServer)
+{
+    StartServer(2);
+    AQTestPawn* pawn = SpawnPawn();
+    APlayerController* owner = ServerControllerOf(0);
+    ASSERT_NE(owner, nullptr);
+    owner->Possess(pawn);
+    TickFrames(5);
+    AQTestPawn* ownerCopy = FindClientCopy(0, pawn);
+    AQTestPawn* otherCopy = FindClientCopy(1, pawn);
+    ASSERT_NE(ownerCopy, nullptr);
+    ASSERT_NE(otherCopy, nullptr);
+
+    // Another player's machine may change its own copy, but its call never reaches the server.
+    otherCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+
+    ownerCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_TRUE(pawn->IsAiming());
+    ownerCopy->StopAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+    EXPECT_FALSE(otherCopy->IsAiming());  // the server's value came back to the other client
+}
+
+TEST_F(QPawnTest, OnlyAnAIPawnUnderTheGamesAIControllerIsAIControlled)
+{
+    StartServer(0);
+    AQPawnAI* ai = SpawnPawn<AQPawnAI>();
+    EXPECT_FALSE(ai->IsAIControlled());
+    AAIController* engineController = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    engineController->Possess(ai);
+    EXPECT_FALSE(ai->IsAIControlled());
+    engineController->UnPossess();
+    AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    controller->Possess(ai);
+    EXPECT_TRUE(ai->IsAIControlled());
+    ai->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));
+    EXPECT_TRUE(ai->GetLookRotation().Equals(FRotator(0.0f, 90.0f, 0.0f), 0.01f));
+
+    AQTestPawn* pawn = SpawnPawn(FVector(300.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(pawn->AQPawn::IsAIControlled());
 }
