@@ -701,6 +701,11 @@ void AQPawn::SetGodMode(bool on)
     bCanBeDamaged = !on;
 }
 
+bool AQPawn::AddPawnSkill(FName skillName)
+{
+    return m_skillsComponent && m_skillsComponent->AddSkill(skillName);
+}
+
 bool AQPawn::HasPawnFeat(FName featName) const
 {
     return m_featsComponent && m_featsComponent->HasFeat(featName);

@@ -19,6 +19,7 @@
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
+#include "RPG/QSkillsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -480,4 +481,30 @@ TEST_F(QPawnTest, OnlyAnAIPawnUnderTheGamesAIControllerIsAIControlled)
 
     AQTestPawn* pawn = SpawnPawn(FVector(300.0f, 0.0f, 0.0f));
     EXPECT_FALSE(pawn->AQPawn::IsAIControlled());
+}
+
+TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));  // already held
+    EXPECT_FALSE(pawn->AddPawnSkill(NAME_None));
+    EXPECT_EQ(pawn->m_skillsComponent->m_skills.Num(), 1);
+
+    pawn->m_featsComponent->m_feats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_TRUE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    pawn->m_featsComponent->m_disabledFeats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_FALSE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    EXPECT_FALSE(pawn->HasPawnFeat(FName("Other")));
+
+    pawn->SetPawnClass(FName("Berserker"));  // no class component: nothing to switch
+    EXPECT_EQ(pawn->GetCharacterClassComponent(), nullptr);
+
+    pawn->SetGodMode(true);
+    EXPECT_FALSE(pawn->bCanBeDamaged);
+    pawn->SetGodMode(false);
+    EXPECT_TRUE(pawn->bCanBeDamaged);
 }
