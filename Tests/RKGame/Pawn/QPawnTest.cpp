@@ -17,6 +17,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QSkillsComponent.h"
@@ -507,4 +508,52 @@ TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
     EXPECT_FALSE(pawn->bCanBeDamaged);
     pawn->SetGodMode(false);
     EXPECT_TRUE(pawn->bCanBeDamaged);
+}
+
+TEST_F(QPawnTest, ATeamChangeReachesThePlayerControllerAndTheScriptOncePerChange)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(controller->PlayerState);
+    ASSERT_NE(playerState, nullptr);
+    playerState->SetTeamIndex(QTI_Team3);
+    TArray<TPair<QE_TeamIndex, QE_TeamIndex>> changes;
+    controller->OnPawnTeamChanged.AddLambda(
+        [&changes](AQPlayerController*, QE_TeamIndex oldTeam, QE_TeamIndex newTeam) { changes.Add(TPair<QE_TeamIndex, QE_TeamIndex>(oldTeam, newTeam)); });
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    ASSERT_EQ(pawn->GetTeamIndex(), QTI_Team3);
+    ASSERT_EQ(changes.Num(), 1);
+    EXPECT_EQ(changes[0].Key, QTI_NoTeam);
+    EXPECT_EQ(changes[0].Value, QTI_Team3);
+
+    pawn->RefreshTeam();  // nothing changed
+    EXPECT_EQ(changes.Num(), 1);
+    playerState->SetTeamIndex(QTI_Team5);
+    pawn->RefreshTeam();
+    ASSERT_EQ(changes.Num(), 2);
+    EXPECT_EQ(changes[1].Key, QTI_Team3);
+    EXPECT_EQ(changes[1].Value, QTI_Team5);
+}
+
+TEST_F(QPawnTest, ABusyWeaponEndsAPlayersSprintAndFallingEndsHisCrouch)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+    AQTestWeapon* offHand = GiveWeapon(pawn, QIST_OffHand);
+    movement->m_isSprinting = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_TRUE(movement->IsSprinting());  // nothing busy
+    offHand->m_isReloading = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_FALSE(movement->IsSprinting());
+
+    movement->bWantsToCrouch = true;
+    pawn->Falling();
+    EXPECT_FALSE(movement->bWantsToCrouch);
 }
