@@ -21,6 +21,9 @@ uint8 QSelectWeightedRandomByte(const TArray<FQS_ThemeVolumeChoice>& choices, ui
     {
         if (choice.m_priority != bestPriority) continue;
         runningWeight += choice.m_weight;
+        // A draw of exactly 0 would hand the win to a leading zero weight; a zero weight switches a
+        // theme off, so it wins only when every weight is zero.
+        if (choice.m_weight <= 0.0f && totalWeight > 0.0f) continue;
         if (pick <= runningWeight) return choice.m_themeTag;
     }
     return defaultValue;
