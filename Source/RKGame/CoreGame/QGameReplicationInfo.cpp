@@ -650,7 +650,7 @@ void AQGameReplicationInfo::GetThemeTagsAtLocation(TArray<FQS_ThemeVolumeChoice>
 uint8 AQGameReplicationInfo::GetThemeTagDefault() const
 {
     const UWorld* world = GetWorld();
-    const AQWorldSettings* settings = world ? Cast<AQWorldSettings>(world->GetWorldSettings()) : nullptr;
+    const AQWorldSettings* settings = world ? Cast<AQWorldSettings>(world->GetWorldSettings(false, false)) : nullptr;
     return settings ? static_cast<uint8>(settings->m_themeTagDefault) : 0;
 }
 

@@ -122,6 +122,7 @@ public:
     void GetAIBlockingComponentsInBox(TArray<FQS_BlockingComponentKDTreeEntry*>& outEntries, const FBox& box) { QueryAIBlockingComponents(outEntries, box); }
     const TArray<FQS_BlockingComponentKDTreeEntry>& GetBlockingComponents() const { return m_blockingComponents; }
     bool IsBlockingComponentKDTreeDirty() const { return m_isBlockingComponentKDTreeDirty; }
+    const QKDTree<FQS_BlockingComponentKDTreeEntry>& GetBlockingComponentKDTree() const { return m_blockingComponentKDTree; }
     // The tree box of a component: centred on it, the larger scaled horizontal extent each way
     // horizontally and the scaled vertical extent vertically.
     static FBox GetBlockingComponentBox(const UQAIBlockingComponent& comp);
