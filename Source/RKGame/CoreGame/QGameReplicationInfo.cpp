@@ -3,6 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Volumes/QThemeVolume.h"
+#include "AI/World/QAIWorld.h"
 #include "Audio/QCommentatorComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
@@ -21,6 +22,7 @@
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/SkeletalMesh.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Physics/PhysScene.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Profile/QEZProfileHelper.h"
 #include "QPlayerController.h"
@@ -374,17 +376,17 @@ void AQGameReplicationInfo::InitializeChallengeSystem(const FQChallengeData& dat
 void AQGameReplicationInfo::UpdateServerStatistics()
 {
     if (GEngine) m_serverFrameTime = GEngine->GetAverageFrameTime() * 1000.0f;
-    // the physics scene keeps no count of its last substeps yet; m_numPhysSubsteps stays as it is
     UWorld* world = GetWorld();
     if (!world) return;
+    if (const FPhysScene* scene = world->GetPhysicsScene()) m_numPhysSubsteps = scene->GetNumSubstepsOfLastTick();
     int32 numAIs = 0;
     for (AController* controller : world->GetControllers())
     {
         if (Cast<AQAIController>(controller) && Cast<AQPawnAI>(controller->GetPawn())) ++numAIs;
     }
     m_serverNumAIs = numAIs;
-    // the AI world's spawn priority groups come with the AI world and spawning
-    m_serverIsAnySpawnPriorityGroupAtCapacity = false;
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    m_serverIsAnySpawnPriorityGroupAtCapacity = aiWorld && aiWorld->IsAnySpawnPriorityGroupAtCapacity();
     m_serverUsedMemMB = static_cast<float>(FPlatformMemory::GetStats().UsedPhysical) / (1024.0f * 1024.0f);
     m_serverAsyncLoads = GetNumAsyncPackages();
     UQContentStreamer* streamer = UQEngineGameSingleton::Get() ? UQEngineGameSingleton::GetContentStreamer() : nullptr;

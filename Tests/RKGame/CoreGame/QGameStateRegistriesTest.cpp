@@ -4,6 +4,8 @@
 // console command that switches it, and the capture report sent to the player who asked for it.
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Volumes/QThemeVolume.h"
+#include "AI/World/QAIWorld.h"
+#include "Physics/PhysScene.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -35,6 +37,24 @@ bool Overlaps(const FBox& a, const FBox& b)
     return a.Max.X >= b.Min.X && b.Max.X >= a.Min.X && a.Max.Y >= b.Min.Y && b.Max.Y >= a.Min.Y && a.Max.Z >= b.Min.Z && b.Max.Z >= a.Min.Z;
 }
 }
+
+// An AI world whose spawning is full.
+class AQFullAIWorld : public AQAIWorld
+{
+    DECLARE_CLASS(AQFullAIWorld, AQAIWorld)
+public:
+    using Super::Super;
+    bool IsAnySpawnPriorityGroupAtCapacity() const override { return true; }
+};
+IMPLEMENT_CLASS(AQFullAIWorld, "/Script/RKGameTests", CLASS_None)
+
+class AQFullAIWorldGameInfo : public AQTestGameInfo
+{
+    DECLARE_CLASS(AQFullAIWorldGameInfo, AQTestGameInfo)
+public:
+    explicit AQFullAIWorldGameInfo(const FObjectInitializer& init) : Super(init) { m_aiWorldBlueprint = AQFullAIWorld::StaticClass(); }
+};
+IMPLEMENT_CLASS(AQFullAIWorldGameInfo, "/Script/RKGameTests", CLASS_None)
 
 class QGameStateRegistriesTest : public FGameFrameworkNetTest
 {
@@ -405,4 +425,27 @@ TEST_F(QGameStateRegistriesTest, TheCaptureReportGoesToThePlayerWhoAskedForIt)
     EXPECT_EQ(state->GetPlayerRequestingServerProfile(), nullptr);
     state->SetPlayerRequestingServerProfile(asker);
     EXPECT_EQ(state->GetPlayerRequestingServerProfile(), asker);
+}
+
+TEST_F(QGameStateRegistriesTest, StatisticsReadTheAIWorldsCapacityAndThePhysicsSubsteps)
+{
+    for (UClass* gameMode : {AQTestGameInfo::StaticClass(), AQFullAIWorldGameInfo::StaticClass()})
+    {
+        SCOPED_TRACE(*gameMode->GetName());
+        m_gameModeClass = gameMode;
+        StartServer(0);
+        const bool bFull = gameMode == AQFullAIWorldGameInfo::StaticClass();
+        ASSERT_EQ(AQAIWorld::GetInstance(ServerWorld()) != nullptr, bFull);
+        FPhysScene* scene = ServerWorld()->GetPhysicsScene();
+        ASSERT_NE(scene, nullptr);
+        scene->SetMaxSubsteps(8);
+        scene->Tick(scene->GetSubstepDeltaTime() * 3.5f);
+        AQGameReplicationInfo* state = State();
+        state->AQGameReplicationInfo::UpdateServerStatistics();  // the test game state only counts its updates
+        EXPECT_EQ(state->m_numPhysSubsteps, scene->GetNumSubstepsOfLastTick());
+        EXPECT_GE(state->m_numPhysSubsteps, 3);
+        EXPECT_EQ(state->m_serverIsAnySpawnPriorityGroupAtCapacity, bFull);
+        TearDown();
+        SetUp();
+    }
 }
