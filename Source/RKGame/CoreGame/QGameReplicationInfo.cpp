@@ -560,7 +560,8 @@ void AQGameReplicationInfo::UnregisterAIBlockingComponent(UQAIBlockingComponent*
 FBox AQGameReplicationInfo::GetBlockingComponentBox(const UQAIBlockingComponent& comp)
 {
     const FVector location = comp.GetComponentLocation();
-    const FVector extent = comp.GetUnscaledBoxExtent() * comp.GetComponentScale();
+    // a mirrored (negatively scaled) box keeps its size: an inverted box would overlap nothing
+    const FVector extent = comp.GetScaledBoxExtent();
     const float horizontal = FMath::Max(extent.X, extent.Y);
     const FVector halfSize(horizontal, horizontal, extent.Z);
     return FBox(location - halfSize, location + halfSize);

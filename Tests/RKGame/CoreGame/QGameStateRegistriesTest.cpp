@@ -26,8 +26,8 @@ constexpr auto ByAddress = [](const auto* a, const auto* b) { return a < b; };
 // horizontally, the scaled vertical extent vertically.
 FBox ExpectedBox(const FVector& location, const FVector& extent, const FVector& scale)
 {
-    const float horizontal = FMath::Max(extent.X * scale.X, extent.Y * scale.Y);
-    const FVector half(horizontal, horizontal, extent.Z * scale.Z);
+    const float horizontal = FMath::Max(extent.X * FMath::Abs(scale.X), extent.Y * FMath::Abs(scale.Y));
+    const FVector half(horizontal, horizontal, extent.Z * FMath::Abs(scale.Z));
     return FBox(location - half, location + half);
 }
 
@@ -110,6 +110,7 @@ TEST_F(QGameStateRegistriesTest, BlockingComponentQueriesMatchABruteForceScan)
     std::uniform_real_distribution<float> coordinate(-4000.0f, 4000.0f);
     std::uniform_real_distribution<float> size(5.0f, 150.0f);
     std::uniform_real_distribution<float> scale(0.5f, 3.0f);
+    std::bernoulli_distribution mirrored(0.2);
     struct FBlocker
     {
         UQAIBlockingComponent* component;
@@ -120,7 +121,8 @@ TEST_F(QGameStateRegistriesTest, BlockingComponentQueriesMatchABruteForceScan)
     {
         const FVector location(coordinate(random), coordinate(random), coordinate(random) * 0.1f);
         const FVector extent(size(random), size(random), size(random));
-        const FVector scale3D(scale(random), scale(random), scale(random));
+        FVector scale3D(scale(random), scale(random), scale(random));
+        if (mirrored(random)) scale3D.X = -scale3D.X;  // a mirrored box keeps its size
         blockers.Add({AddBlocker(ServerWorld(), location, extent, scale3D), ExpectedBox(location, extent, scale3D)});
     }
     EXPECT_EQ(state->GetBlockingComponents().Num(), 250);
