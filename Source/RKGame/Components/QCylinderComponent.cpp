@@ -17,16 +17,18 @@ FString StripClassPrefix(const FString& reference)
     return reference.Mid(open + 1, reference.Len() - open - 2);
 }
 
-// Looked up once per process; rooted so that the cached pointer stays good, as the class defaults'
-// references would keep it.
+// Found once per process and kept (rooted, so the cached pointer stays good). A failed lookup is
+// not kept: content that was not reachable yet (the first class defaults are built early) is tried
+// again by the next component.
 UStaticMesh* FindCylinderMesh()
 {
-    static UStaticMesh* const mesh = [] {
-        UStaticMesh* found = LoadObject<UStaticMesh>(nullptr, *StripClassPrefix(UQCylinderComponent::MeshPath));
-        if (found) found->AddToRoot();
-        return found;
-    }();
-    return mesh;
+    static UStaticMesh* s_mesh = nullptr;
+    if (!s_mesh)
+    {
+        s_mesh = LoadObject<UStaticMesh>(nullptr, *StripClassPrefix(UQCylinderComponent::MeshPath));
+        if (s_mesh) s_mesh->AddToRoot();
+    }
+    return s_mesh;
 }
 }
 
