@@ -357,7 +357,7 @@ TEST_F(QGameStateRegistriesTest, TheCollisionDebugDisplayReachesTheClientOnceASe
     ASSERT_NE(command, nullptr);
     command->TogglePawnKDTreeDebug();
     EXPECT_TRUE(AQGameReplicationInfo::s_isKDTreeDebugEnabled);
-    AdvanceSeconds(1.5f);
+    AdvanceSeconds(0.1f);  // more than a second since the last refresh (none): the first frame gathers
     EXPECT_EQ(m_log.Count("Pawn KD tree debug vis enabled"), 1);  // in the player's console
     ASSERT_EQ(state->m_debugBlockingcomponents.Num(), 2);
     TArray<FBox> expectedBoxes = {AQGameReplicationInfo::GetBlockingComponentBox(*near), AQGameReplicationInfo::GetBlockingComponentBox(*off)};
@@ -385,9 +385,9 @@ TEST_F(QGameStateRegistriesTest, TheCollisionDebugDisplayReachesTheClientOnceASe
 
     // not refreshed again within the second
     off->SetBlockingActive(true);
-    AdvanceSeconds(0.5f);
+    AdvanceSeconds(0.6f);
     EXPECT_EQ(state->m_debugInActiveColPoints.Num(), 1);
-    AdvanceSeconds(0.7f);
+    AdvanceSeconds(0.6f);
     EXPECT_TRUE(state->m_debugInActiveColPoints.IsEmpty());
     EXPECT_EQ(state->m_debugActiveColPoints.Num(), 2);
 
