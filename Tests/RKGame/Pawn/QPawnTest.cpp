@@ -557,3 +557,18 @@ TEST_F(QPawnTest, ABusyWeaponEndsAPlayersSprintAndFallingEndsHisCrouch)
     pawn->Falling();
     EXPECT_FALSE(movement->bWantsToCrouch);
 }
+
+TEST_F(QPawnTest, AClientsCopyTellsItsTraitsWhenItsControllerArrives)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    UQPossessionTrait* trait = NewObject<UQPossessionTrait>(copy, UQPossessionTrait::StaticClass(), FName("Possession"));
+    copy->m_traits.Add(trait);
+    ServerControllerOf(0)->Possess(pawn);
+    TickFrames(5);
+    ASSERT_NE(copy->GetController(), nullptr);
+    EXPECT_EQ(trait->m_possessed, 1);
+}
