@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
     FChildProcess& operator=(const FChildProcess&) = delete;
     ~FChildProcess() { Kill(); }
 
-    // Starts binary with args (argv[1..]); false when the pipe or the fork failed.
-    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args)
+    // Starts binary with args (argv[1..]) and, on top of this process's environment, the variables
+    // of environment (name, value); false when the pipe or the fork failed.
+    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
+               const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
         int fds[2];
         if (pipe(fds) != 0) return false;
@@ -53,6 +56,7 @@ public:
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -71,6 +75,26 @@ public:
             if (!ReadSome(deadline)) return m_output.find(text) != std::string::npos;
         }
         return true;
+    }
+
+    // Reads until the output holds text at least times times, or the deadline passes (or the output ends).
+    bool WaitForOutputCount(const std::string& text, size_t times, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (CountInOutput(text) < times)
+        {
+            if (!ReadSome(deadline)) return CountInOutput(text) >= times;
+        }
+        return true;
+    }
+
+    // How often text occurs in what was read so far.
+    size_t CountInOutput(const std::string& text) const
+    {
+        if (text.empty()) return 0;
+        size_t count = 0;
+        for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++count;
+        return count;
     }
 
     // The exit status once the child ended within timeout (reading its output meanwhile); -1 for a

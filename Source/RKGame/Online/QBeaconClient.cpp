@@ -11,7 +11,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_CLASS(AQBeaconClient, "/Script/RKGame", CLASS_Transient)
+IMPLEMENT_CLASS(AQBeaconClient, "/Script/RKGame", CLASS_Transient | CLASS_Config)
 
 FString QMakeBeaconTypeName(uint16 port)
 {
@@ -34,6 +34,8 @@ AQBeaconClient::AQBeaconClient(const FObjectInitializer& init) : Super(init)
 
 void AQBeaconClient::DeclareReflection(FClassBuilder& c)
 {
+    c.Config("Game");
+    c.Property("m_pingPeriod", &AQBeaconClient::m_pingPeriod, CPF_Config);
     c.Property("m_beaconType", &AQBeaconClient::m_beaconType, CPF_Transient);
     c.Property("m_vehicleMovement", &AQBeaconClient::m_vehicleMovement, CPF_Transient);
 }
@@ -92,7 +94,16 @@ void AQBeaconClient::ServerPong_Implementation()
     UWorld* world = GetWorld();
     if (!world) return;
     // the next ping waits for this pong: a silent peer gets no second ping
-    world->GetTimerManager().SetTimer(m_pingTimer, this, &AQBeaconClient::SendPing, PingPeriodSeconds, false);
+    world->GetTimerManager().SetTimer(m_pingTimer, this, &AQBeaconClient::SendPing, GetPingPeriod(), false);
+}
+
+float AQBeaconClient::GetPingPeriod() const
+{
+    if (m_pingPeriod > 0.0f) return m_pingPeriod;
+    // a period of 0 or less would never ping again and let the link fall silent
+    UE_LOG(LogBeacon, Warning, "AQBeaconClient: m_pingPeriod %s is not above 0; pinging every %s seconds", *FString::SanitizeFloat(m_pingPeriod),
+           *FString::SanitizeFloat(DefaultPingPeriodSeconds));
+    return DefaultPingPeriodSeconds;
 }
 
 void AQBeaconClient::SendPing()

@@ -38,14 +38,19 @@ public:
                        uint16, gear, FVector_NetQuantize10, location, FRotator, rotation, FVector_NetQuantize10, velocity)
     DECLARE_CLIENT_RPC(ClientUnmannedUpdateState, Reliable, FVector_NetQuantize10, location, FRotator, rotation, FVector_NetQuantize10, velocity)
 
-    // Seconds between a received pong and the next ping.
-    static constexpr float PingPeriodSeconds = 30.0f;
+    // Seconds between a received pong and the next ping, unless configured otherwise.
+    static constexpr float DefaultPingPeriodSeconds = 30.0f;
+    // The period the host waits after a pong before it pings again: m_pingPeriod, or the default
+    // when the configured value is not above 0.
+    float GetPingPeriod() const;
 
     TSharedPtr<const FUniqueNetId> m_clientNetId;  // host: the peer's id, once it named a known one
     FString m_beaconType;
     // The vehicle movement served over this link (a vehicle movement component once vehicles exist).
     TWeakObjectPtr<UActorComponent> m_vehicleMovement;
     FTimerHandle m_pingTimer;  // host: the next ClientPing
+    // "m_pingPeriod" of [/Script/RKGame.QBeaconClient] in the game configuration.
+    float m_pingPeriod = DefaultPingPeriodSeconds;
 
 private:
     void SendPing();

@@ -4,7 +4,7 @@
 #include "Online/QBeaconMovementReplHost.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_CLASS(AQBeaconMovementReplClient, "/Script/RKGame", CLASS_Transient)
+IMPLEMENT_CLASS(AQBeaconMovementReplClient, "/Script/RKGame", CLASS_Transient | CLASS_Config)
 
 AQBeaconMovementReplClient::AQBeaconMovementReplClient(const FObjectInitializer& init) : Super(init)
 {

@@ -1,0 +1,136 @@
+// The peer beacon mesh between real processes: a dedicated server and three headless clients, each its
+// own process on 127.0.0.1. The server hands out the beacon ports from 15001 upward, every client opens
+// its host beacon there and connects to the other two, and the hosts ping their peers at the period
+// the game configuration gives (a short one here, through the saved configuration layer).
+#include "TestUtilities/ChildProcess.h"
+#include "TestUtilities/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// generous: the machine may be busy building and testing beside us
+constexpr std::chrono::milliseconds Bound = 30s;
+constexpr int FirstBeaconPort = 15001;
+constexpr int NumClients = 3;
+const char* const LogSwitch = "-LogCmds=LogQBeacon Log, LogBeacon Log, LogQBeaconReplication Log";
+
+std::filesystem::path Binary()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
+}
+
+// Whether nobody holds the UDP port on 127.0.0.1 (another run of this test would).
+bool IsUdpPortFree(int port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return bFree;
+}
+}
+
+TEST(BeaconMultiProcessTest, ThreeClientsMeetEachOtherOnTheirAssignedPortsAndKeepPinging)
+{
+    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    for (int port = FirstBeaconPort; port < FirstBeaconPort + NumClients; ++port)
+    {
+        if (!IsUdpPortFree(port)) GTEST_SKIP() << "beacon port " << port << " is taken on this machine";
+    }
+    // every process reads the saved layer of its configuration from here: pings every second
+    FTempDirectory saved("dav-beacon-mesh");
+    std::filesystem::create_directories(saved.Path() / "Config");
+    {
+        std::ofstream game(saved.Path() / "Config" / "Game.ini");
+        game << "[/Script/RKGame.QBeaconClient]\nm_pingPeriod=1.0\n";
+    }
+    const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
+
+    FChildProcess server;
+    const int port = FindFreeUdpPort();
+    ASSERT_NE(port, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
+                             environment));
+    ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
+
+    const std::array<const char*, NumClients> names = {"Alpha", "Beta", "Gamma"};
+    std::array<FChildProcess, NumClients> clients;
+    for (int i = 0; i < NumClients; ++i)
+    {
+        ASSERT_TRUE(clients[i].Start(Binary(), {address, "-game", std::string("-Name=") + names[i], "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
+                                     environment));
+    }
+    for (const char* name : names) ASSERT_TRUE(server.WaitForOutput(std::string("Join succeeded: ") + name, Bound)) << server.Output();
+
+    // each player's manager asks once and gets its own port, the lowest free first
+    std::set<int> assigned;
+    for (int i = 0; i < NumClients; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(clients[i].WaitForOutput(" from server", Bound)) << clients[i].Output();
+        const std::string& output = clients[i].Output();
+        const std::string marker = "Client got beacon port ";
+        const size_t at = output.find(marker);
+        ASSERT_NE(at, std::string::npos) << output;
+        const int beaconPort = std::stoi(output.substr(at + marker.size()));
+        assigned.insert(beaconPort);
+        EXPECT_TRUE(clients[i].WaitForOutput("InitHostBeacon: Beacon host address: 127.0.0.1:" + std::to_string(beaconPort), Bound)) << output;
+        EXPECT_EQ(clients[i].CountInOutput("Sending beacon request to server"), 1u) << clients[i].Output();
+    }
+    EXPECT_EQ(assigned, (std::set<int>{FirstBeaconPort, FirstBeaconPort + 1, FirstBeaconPort + 2}));
+    for (int beaconPort : assigned) EXPECT_TRUE(server.WaitForOutput("Server sending port: " + std::to_string(beaconPort) + " to GUID:", Bound)) << server.Output();
+    // the server took each player's own address for the others to connect to
+    EXPECT_TRUE(server.WaitForOutputCount("ServerNotifyHostObjectCreated", NumClients, Bound)) << server.Output();
+    EXPECT_EQ(server.CountInOutput("refused host url"), 0u) << server.Output();
+    // the server itself opens no peer beacon
+    EXPECT_EQ(server.CountInOutput("InitHostBeacon: Creating Beacon host"), 0u) << server.Output();
+    EXPECT_EQ(server.CountInOutput("InitClientBeacon"), 0u) << server.Output();
+
+    for (int i = 0; i < NumClients; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        FChildProcess& client = clients[i];
+        // its host took both other players' client beacons
+        EXPECT_TRUE(client.WaitForOutputCount("ClientConnected ", NumClients - 1, Bound)) << client.Output();
+        // its client beacons reached the other two hosts and answer their pings, round after round
+        for (int beaconPort : assigned)
+        {
+            const std::string target = "127.0.0.1:" + std::to_string(beaconPort);
+            if (client.Output().find("Beacon host address: " + target) != std::string::npos)
+            {
+                EXPECT_EQ(client.CountInOutput("InitClientBeacon connecting to " + target), 0u) << client.Output();
+                continue;
+            }
+            EXPECT_TRUE(client.WaitForOutput("InitClientBeacon connecting to " + target, Bound)) << client.Output();
+            EXPECT_TRUE(client.WaitForOutputCount("Ping on client: " + target, 2, Bound)) << client.Output();
+        }
+        // and its host heard a pong from each of them twice: the second ping followed the first pong
+        EXPECT_TRUE(client.WaitForOutputCount("Pong on host: ", 2 * (NumClients - 1), Bound)) << client.Output();
+    }
+
+    for (int i = 0; i < NumClients; ++i)
+    {
+        ASSERT_TRUE(clients[i].Signal(SIGINT));
+        EXPECT_EQ(clients[i].WaitForExit(Bound), std::optional<int>(0)) << clients[i].Output();
+    }
+    // a leaving player's port is free again
+    EXPECT_TRUE(server.WaitForOutputCount("Beacon Manager clearing up Port: ", NumClients, Bound)) << server.Output();
+    ASSERT_TRUE(server.Signal(SIGINT));
+    EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
+}
