@@ -1,13 +1,20 @@
 #include "Online/QBeaconManager.h"
 
 #include "GameFramework/GameState.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerState.h"
+#include "Online/OnlineSessionSettings.h"
+#include "Online/OnlineSubsystem.h"
+#include "Online/OnlineSubsystemTypes.h"
 #include "Online/QBeaconClient.h"
 #include "Online/QBeaconHost.h"
 #include "Online/QBeaconHostObject.h"
+#include "QLocalPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/Online/BeaconNetTest.h"
+
+#include <functional>
 
 namespace
 {
@@ -196,4 +203,94 @@ TEST_F(QBeaconManagerTest, ALeavingPlayersPortIsFreeForTheNextOne)
     AdvanceSeconds(1.0f);
     ASSERT_NE(ServerManagerOf(late), nullptr);
     EXPECT_EQ(ServerManagerOf(late)->m_beaconPort, 15001);
+}
+
+TEST_F(QBeaconManagerTest, TheCurrentSessionIsTheLocalPlayersGameSession)
+{
+    StartServer(1);
+    AdvanceSeconds(1.0f);
+    TArray<AQBeaconManager*> managers = ActorsOf<AQBeaconManager>(ClientWorld(0));
+    ASSERT_EQ(managers.Num(), 1);
+    AQBeaconManager* manager = managers[0];
+    APlayerController* controller = ClientController(0);
+    ASSERT_NE(controller, nullptr);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+
+    UQLocalPlayer* localPlayer = NewObject<UQLocalPlayer>();
+    struct FCase
+    {
+        const char* what;
+        std::function<void()> arrange;
+        const char* error;  // null: the game session is found
+    };
+    const FCase cases[] = {
+        {"no player at the controller", [&] { controller->Player = nullptr; }, "Unable to get current session, no local player"},
+        {"an engine local player", [&] { controller->Player = NewObject<ULocalPlayer>(); }, "Unable to get current session, no player"},
+        {"the game's local player before its viewport took it", [&] { controller->Player = localPlayer; },
+         "Unable to get current session, no online session client"},
+        {"no game session", [&] { localPlayer->PlayerAdded(nullptr, 0); }, "Unable to get current session, no online session"},
+        {"the game session", [&] { sessions->CreateSession(0, NAME_GameSession, FOnlineSessionSettings()); }, nullptr},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        m_log.Clear();
+        FNamedOnlineSession* session = manager->FindCurrentSession();
+        if (c.error)
+        {
+            EXPECT_EQ(session, nullptr);
+            EXPECT_EQ(m_log.Count(c.error, "LogQBeacon", ELogVerbosity::Error), 1);
+        }
+        else
+        {
+            ASSERT_NE(session, nullptr);
+            EXPECT_EQ(session->SessionName, NAME_GameSession);
+            EXPECT_EQ(m_log.Count("Unable to get current session", "LogQBeacon"), 0);
+        }
+    }
+    // the server has no local player to ask
+    m_log.Clear();
+    EXPECT_EQ(ServerManagerOf(0)->FindCurrentSession(), nullptr);
+    EXPECT_TRUE(m_log.Contains("Unable to get current session, no local player", "LogQBeacon", ELogVerbosity::Error));
+    controller->Player = nullptr;
+    sessions->DestroySession(NAME_GameSession);
+    IOnlineSubsystem::ShutdownAll();
+}
+
+TEST_F(QBeaconManagerTest, TheHostPingsAgainAfterItsConfiguredPeriodOrThirtySecondsForANonsenseOne)
+{
+    StartServer(3);
+    AdvanceSeconds(2.0f);
+    // the six host-side peers of the mesh, each pinged on its own timer
+    TArray<AQBeaconClient*> peers;
+    for (int32 i = 0; i < 3; ++i)
+    {
+        for (AQBeaconHostObject* hostObject : ActorsOf<AQBeaconHostObject>(ClientWorld(i))) peers.Append(hostObject->m_clientActors);
+    }
+    struct FCase
+    {
+        float configured;
+        float expectedPeriod;
+        bool bWarned;
+    };
+    const FCase cases[] = {{5.0f, 5.0f, false}, {30.0f, 30.0f, false}, {0.0f, 30.0f, true}, {-2.0f, 30.0f, true}};
+    ASSERT_GE(peers.Num(), static_cast<int32>(std::size(cases)));
+    for (int32 i = 0; i < static_cast<int32>(std::size(cases)); ++i)
+    {
+        const FCase& c = cases[i];
+        SCOPED_TRACE(c.configured);
+        AQBeaconClient* peer = peers[i];
+        EXPECT_EQ(peer->m_pingPeriod, AQBeaconClient::DefaultPingPeriodSeconds);
+        peer->m_pingPeriod = c.configured;
+        m_log.Clear();
+        // the pong to this ping arms the next one with the period
+        peer->ClientPing();
+        AdvanceSeconds(0.5f);
+        ASSERT_EQ(m_log.Count("Pong on host:", "LogBeacon"), 1);
+        FTimerManager& timers = peer->GetWorld()->GetTimerManager();
+        EXPECT_FLOAT_EQ(timers.GetTimerRate(peer->m_pingTimer), c.expectedPeriod);
+        EXPECT_EQ(m_log.Contains("is not above 0", "LogBeacon", ELogVerbosity::Warning), c.bWarned);
+    }
 }
