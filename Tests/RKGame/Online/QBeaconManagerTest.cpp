@@ -181,14 +181,60 @@ TEST_F(QBeaconManagerTest, APeerMayNameItselfOnlyAsAnotherPlayerOfTheGame)
     const auto Id = [](const char* text) { return FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
     peer->m_clientNetId.Reset();
     m_log.Clear();
-    peer->SetClientNetId_Implementation(Id("stranger"));
-    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    // our own id is refused at once
     peer->SetClientNetId_Implementation(Id("own-player"));
     EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
+    // an id no player has is looked at again for a while, then refused
+    peer->SetClientNetId_Implementation(Id("stranger"));
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    EXPECT_TRUE(m_log.Contains("which is no player of this game yet; looking again", "LogBeacon"));
+    AdvanceSeconds(AQBeaconClient::NetIdCheckPeriodSeconds * (AQBeaconClient::MaxNetIdChecks - 1));
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
+    AdvanceSeconds(AQBeaconClient::NetIdCheckPeriodSeconds * 2);
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
     EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 2);
+    // another player's id is taken
     peer->SetClientNetId_Implementation(Id("other-player"));
     ASSERT_TRUE(peer->m_clientNetId.IsValid());
     EXPECT_EQ(peer->m_clientNetId->ToString(), "other-player");
+}
+
+TEST_F(QBeaconManagerTest, APeerWhosePlayerArrivesLateIsKnownOnceItDoesAndNoOtherLinkMayTakeItsId)
+{
+    StartServer(3);
+    AdvanceSeconds(2.0f);
+    TArray<AQBeaconHostObject*> hostObjects = ActorsOf<AQBeaconHostObject>(ClientWorld(0));
+    ASSERT_EQ(hostObjects.Num(), 1);
+    ASSERT_EQ(hostObjects[0]->m_clientActors.Num(), 2);
+    AQBeaconClient* first = hostObjects[0]->m_clientActors[0];
+    AQBeaconClient* second = hostObjects[0]->m_clientActors[1];
+    AGameState* gameState = ClientWorld(0)->GetGameState();
+    ASSERT_NE(gameState, nullptr);
+    const auto Id = [](const char* text) { return FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
+    first->m_clientNetId.Reset();
+    second->m_clientNetId.Reset();
+    m_log.Clear();
+    first->SetClientNetId_Implementation(Id("late-player"));
+    AdvanceSeconds(2.5f);
+    EXPECT_FALSE(first->m_clientNetId.IsValid());
+    // the peer's player shows up in this machine's game state a little later
+    const APlayerState* own = ClientController(0)->PlayerState;
+    APlayerState* late = nullptr;
+    for (APlayerState* playerState : gameState->PlayerArray)
+    {
+        if (playerState != own) late = playerState;
+    }
+    ASSERT_NE(late, nullptr);
+    late->UniqueId = Id("late-player");
+    AdvanceSeconds(1.5f);
+    ASSERT_TRUE(first->m_clientNetId.IsValid());
+    EXPECT_EQ(first->m_clientNetId->ToString(), "late-player");
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 0);
+    // the second link may not claim it too
+    second->SetClientNetId_Implementation(Id("late-player"));
+    EXPECT_FALSE(second->m_clientNetId.IsValid());
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
 }
 
 TEST_F(QBeaconManagerTest, ALeavingPlayersPortIsFreeForTheNextOne)
