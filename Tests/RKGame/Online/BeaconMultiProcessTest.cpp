@@ -1,7 +1,9 @@
 // The peer beacon mesh between real processes: a dedicated server and three headless clients, each its
 // own process on 127.0.0.1. The server hands out the beacon ports from 15001 upward, every client opens
 // its host beacon there and connects to the other two, and the hosts ping their peers at the period
-// the game configuration gives (a short one here, through the saved configuration layer).
+// the game configuration gives (a short one here, through the saved configuration layer). One client
+// makes itself the movement host of the map's drone (as a script would, here by a start-up command);
+// the server takes its address and opens a movement client to it, as do the other clients.
 #include "TestUtilities/ChildProcess.h"
 #include "TestUtilities/TempDirectory.h"
 
@@ -24,6 +26,7 @@ constexpr std::chrono::milliseconds Bound = 30s;
 constexpr int FirstBeaconPort = 15001;
 constexpr int NumClients = 3;
 const char* const LogSwitch = "-LogCmds=LogQBeacon Log, LogBeacon Log, LogQBeaconReplication Log";
+const char* const DroneMap = "/Game/Maps/Sample_Drone";
 
 std::filesystem::path Binary()
 {
@@ -45,19 +48,25 @@ bool IsUdpPortFree(int port)
 }
 }
 
-TEST(BeaconMultiProcessTest, ThreeClientsMeetEachOtherOnTheirAssignedPortsAndKeepPinging)
+TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJoinOneMovementHost)
 {
     ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
     for (int port = FirstBeaconPort; port < FirstBeaconPort + NumClients; ++port)
     {
         if (!IsUdpPortFree(port)) GTEST_SKIP() << "beacon port " << port << " is taken on this machine";
     }
-    // every process reads the saved layer of its configuration from here: pings every second
+    const int movementPort = FindFreeUdpPort();
+    ASSERT_NE(movementPort, 0);
+    const std::string movementAddress = "127.0.0.1:" + std::to_string(movementPort);
+    // every process reads the saved layer of its configuration from here: pings every second, and the
+    // movement host listens on a port nobody else uses
     FTempDirectory saved("dav-beacon-mesh");
     std::filesystem::create_directories(saved.Path() / "Config");
     {
         std::ofstream game(saved.Path() / "Config" / "Game.ini");
         game << "[/Script/RKGame.QBeaconClient]\nm_pingPeriod=1.0\n";
+        std::ofstream engine(saved.Path() / "Config" / "Engine.ini");
+        engine << "[/Script/OnlineSubsystemUtils.OnlineBeaconHost]\nListenPort=" << movementPort << "\n";
     }
     const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
 
@@ -65,7 +74,7 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetEachOtherOnTheirAssignedPortsAndKee
     const int port = FindFreeUdpPort();
     ASSERT_NE(port, 0);
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
+    ASSERT_TRUE(server.Start(Binary(), {DroneMap, "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
                              environment));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
 
@@ -73,8 +82,10 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetEachOtherOnTheirAssignedPortsAndKee
     std::array<FChildProcess, NumClients> clients;
     for (int i = 0; i < NumClients; ++i)
     {
-        ASSERT_TRUE(clients[i].Start(Binary(), {address, "-game", std::string("-Name=") + names[i], "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
-                                     environment));
+        std::vector<std::string> args = {address, "-game", std::string("-Name=") + names[i], "-NoLogFile", "-multihome=127.0.0.1", LogSwitch};
+        // the first one takes the drone's movement over
+        if (i == 0) args.push_back("-ExecCmds=ke * PromoteToHost");
+        ASSERT_TRUE(clients[i].Start(Binary(), args, environment));
     }
     for (const char* name : names) ASSERT_TRUE(server.WaitForOutput(std::string("Join succeeded: ") + name, Bound)) << server.Output();
 
@@ -124,8 +135,25 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetEachOtherOnTheirAssignedPortsAndKee
         EXPECT_TRUE(client.WaitForOutputCount("Pong on host: ", 2 * (NumClients - 1), Bound)) << client.Output();
     }
 
+    // the movement host's address makes the server, and every other client, open a movement client to it
+    EXPECT_TRUE(clients[0].WaitForOutput("Initializing Host Beacon " + movementAddress, Bound)) << clients[0].Output();
+    EXPECT_TRUE(server.WaitForOutput("Server received host beacon address " + movementAddress, Bound)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput("Init Client Beacon " + movementAddress, Bound)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput("Ping on client: " + movementAddress, Bound)) << server.Output();
+    for (int i = 1; i < NumClients; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_TRUE(clients[i].WaitForOutput("Client received host beacon address " + movementAddress, Bound)) << clients[i].Output();
+        EXPECT_TRUE(clients[i].WaitForOutput("Ping on client: " + movementAddress, Bound)) << clients[i].Output();
+    }
+    // the host joined by the server and both other clients; it opens no movement client towards itself
+    EXPECT_TRUE(clients[0].WaitForOutputCount("joined as QBeaconMovementReplClient", NumClients, Bound)) << clients[0].Output();
+    EXPECT_EQ(clients[0].CountInOutput("Creating Client Beacon"), 0u) << clients[0].Output();
+
     for (int i = 0; i < NumClients; ++i)
     {
+        // every peer named itself as a player this client knows
+        EXPECT_EQ(clients[i].CountInOutput("which is no other player of this game"), 0u) << clients[i].Output();
         ASSERT_TRUE(clients[i].Signal(SIGINT));
         EXPECT_EQ(clients[i].WaitForExit(Bound), std::optional<int>(0)) << clients[i].Output();
     }
