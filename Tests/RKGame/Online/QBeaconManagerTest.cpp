@@ -340,3 +340,27 @@ TEST_F(QBeaconManagerTest, TheHostPingsAgainAfterItsConfiguredPeriodOrThirtySeco
         EXPECT_EQ(m_log.Contains("is not above 0", "LogBeacon", ELogVerbosity::Warning), c.bWarned);
     }
 }
+
+TEST_F(QBeaconManagerTest, AManagerWithAClientBeaconIgnoresALaterAddressAndTheOwnersCopyNeverConnects)
+{
+    StartServer(2);
+    AdvanceSeconds(2.0f);
+    AQBeaconManager* remote = nullptr;
+    AQBeaconManager* own = nullptr;
+    for (AQBeaconManager* manager : ActorsOf<AQBeaconManager>(ClientWorld(0)))
+    {
+        (manager->m_beaconClient.IsValid() ? remote : own) = manager;
+    }
+    ASSERT_NE(remote, nullptr);
+    ASSERT_NE(own, nullptr);
+    AQBeaconClient* client = remote->m_beaconClient.Get();
+    m_log.Clear();
+    remote->m_beaconHostUrl = FURL(nullptr, "10.9.8.7:15011", TRAVEL_Absolute);
+    remote->OnRep_BeaconHostUrl();
+    EXPECT_EQ(remote->m_beaconClient.Get(), client);
+    // the owner's own copy holds the host: it never opens a client towards itself
+    own->m_beaconHostUrl = FURL(nullptr, "10.9.8.7:15012", TRAVEL_Absolute);
+    own->OnRep_BeaconHostUrl();
+    EXPECT_FALSE(own->m_beaconClient.IsValid());
+    EXPECT_FALSE(m_log.Contains("InitClientBeacon connecting to", "LogQBeacon"));
+}
