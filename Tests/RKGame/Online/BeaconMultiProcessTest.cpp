@@ -51,12 +51,20 @@ bool IsUdpPortFree(int port)
 TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJoinOneMovementHost)
 {
     ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
-    for (int port = FirstBeaconPort; port < FirstBeaconPort + NumClients; ++port)
+    for (int beaconPort = FirstBeaconPort; beaconPort < FirstBeaconPort + NumClients; ++beaconPort)
     {
-        if (!IsUdpPortFree(port)) GTEST_SKIP() << "beacon port " << port << " is taken on this machine";
+        if (!IsUdpPortFree(beaconPort)) GTEST_SKIP() << "beacon port " << beaconPort << " is taken on this machine";
     }
-    const int movementPort = FindFreeUdpPort();
+    // the game's port and the movement host's, apart from each other and from the peer beacon ports
+    const int port = FindFreeUdpPort();
+    int movementPort = FindFreeUdpPort();
+    for (int tries = 0; tries < 10 && (movementPort == port || (movementPort >= FirstBeaconPort && movementPort < FirstBeaconPort + 12)); ++tries)
+    {
+        movementPort = FindFreeUdpPort();
+    }
+    ASSERT_NE(port, 0);
     ASSERT_NE(movementPort, 0);
+    ASSERT_NE(movementPort, port);
     const std::string movementAddress = "127.0.0.1:" + std::to_string(movementPort);
     // every process reads the saved layer of its configuration from here: pings every second, and the
     // movement host listens on a port nobody else uses
@@ -71,8 +79,6 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
     const std::vector<std::pair<std::string, std::string>> environment = {{"DAV_SAVED_DIR", saved.Path().string()}};
 
     FChildProcess server;
-    const int port = FindFreeUdpPort();
-    ASSERT_NE(port, 0);
     const std::string address = "127.0.0.1:" + std::to_string(port);
     ASSERT_TRUE(server.Start(Binary(), {DroneMap, "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
                              environment));
