@@ -1,7 +1,8 @@
 // FChildProcess: a program a test starts and talks to through its output: the real executable run as
 // server or client. Standard output and error go to one pipe the test reads while it waits for a
 // line; every wait has a deadline, so a child that hangs fails the test instead of stalling it, and a
-// child still running when the object goes is killed and reaped, whatever the test's outcome.
+// child still running when the object goes is killed and reaped, whatever the test's outcome, and one
+// whose test process dies without unwinding is killed by the system.
 // FindFreeUdpPort gives a loopback UDP port nobody is bound to, for a server the test starts.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,6 +54,8 @@ public:
         }
         if (m_pid == 0)
         {
+            // a test that dies without its destructors still takes its children with it
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
