@@ -3,6 +3,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/OutputDevice.h"
 #include "Core/Misc/Url.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/UnrealNetwork.h"
@@ -181,9 +182,11 @@ void UQBeaconMovementReplComponent::ApplyMovementRecord(const FQBeaconMovementRe
     if (IsHostBeacon()) return;
     AQVehicleRCDrone* drone = Cast<AQVehicleRCDrone>(GetOwner());
     if (!drone) return;
-    if (!data.IsFinite())
+    // a peer's numbers: nothing that would break the drone's transform or send it out of the world
+    if (!data.IsFinite() || IsOutsideWorldBounds(data.m_location))
     {
-        UE_LOG(LogQBeaconReplication, Warning, "ApplyMovementRecord: %s dropped a record with numbers that are not finite", *drone->GetName());
+        UE_LOG(LogQBeaconReplication, Warning, "ApplyMovementRecord: %s dropped a record with numbers that are not finite or a place outside the world",
+               *drone->GetName());
         return;
     }
     TakeOverPhysics();

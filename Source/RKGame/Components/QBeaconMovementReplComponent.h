@@ -55,7 +55,7 @@ public:
     void SendMovementRecords();
     // Movement client: applies a record of the host's drone to the owner, taking its physics over on
     // the first one. Ignored on the host, for owners that are no drone and for records with numbers
-    // that are not finite.
+    // that are not finite or a place outside the world.
     void ApplyMovementRecord(const FQBeaconMovementReplDataDrone& data);
     // Movement client: the link to the host failed; the owner simulates itself again.
     void OnMovementClientFailed();

@@ -196,7 +196,7 @@ TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhe
     EXPECT_FALSE(onOther->m_beaconMovementRepl->m_followsRecords);
 }
 
-TEST_F(QBeaconMovementReplComponentTest, ARecordIsAppliedOnlyToADroneThatFollowsAHostAndOnlyWithFiniteNumbers)
+TEST_F(QBeaconMovementReplComponentTest, ARecordIsAppliedOnlyToADroneAndOnlyWithFiniteNumbersInsideTheWorld)
 {
     StartServer(1);
     AQCountingTestDrone* drone = SpawnReplicated<AQCountingTestDrone>();
@@ -209,12 +209,16 @@ TEST_F(QBeaconMovementReplComponentTest, ARecordIsAppliedOnlyToADroneThatFollows
     broken.m_rotation.Yaw = std::numeric_limits<float>::quiet_NaN();
     FQBeaconMovementReplDataDrone wild = record;
     wild.m_rotorSpeed = std::numeric_limits<float>::infinity();
+    FQBeaconMovementReplDataDrone faraway = record;
+    faraway.m_location.Z = 1.0e30f;
 
     UQBeaconMovementReplComponent* component = drone->m_beaconMovementRepl;
     component->ApplyMovementRecord(broken);
     component->ApplyMovementRecord(wild);
+    component->ApplyMovementRecord(faraway);
     EXPECT_EQ(drone->m_updates, 0);
-    EXPECT_EQ(m_log.Count("dropped a record with numbers that are not finite", "LogQBeaconReplication", ELogVerbosity::Warning), 2);
+    EXPECT_FALSE(component->m_followsRecords);
+    EXPECT_EQ(m_log.Count("dropped a record with numbers that are not finite or a place outside the world", "LogQBeaconReplication", ELogVerbosity::Warning), 3);
     component->ApplyMovementRecord(record);
     EXPECT_EQ(drone->m_updates, 1);
     EXPECT_TRUE(drone->GetActorLocation().Equals(FVector(10.0f, 20.0f, 30.0f), 0.01f));
