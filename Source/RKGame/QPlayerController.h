@@ -17,6 +17,7 @@ class AQHUD;
 class AQPlayerReplicationInfo;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
+class UQPlayerMovementReplicationComponent;
 class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
@@ -111,6 +112,8 @@ public:
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
     UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
+    // the player's end of pawn movement replication ("Client Movement Component")
+    UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 

@@ -8,8 +8,37 @@
 
 IMPLEMENT_CLASS(AQPawn, "/Script/RKGame", CLASS_None)
 
+AQPawn::AQPawn(const FObjectInitializer& init) : Super(init)
+{
+    // pawns replicate their movement, by slot id (GatherCurrentMovement)
+    bReplicateMovement = true;
+}
+
+void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    GetMovementLifetimeReplicatedProps(outLifetimeProps);
+}
+
+void AQPawn::Tick(float deltaSeconds)
+{
+    Super::Tick(deltaSeconds);
+    TickRootMotion();
+    TickInterpolation(deltaSeconds);
+    UpdatePawnLOD(deltaSeconds);
+}
+
+void AQPawn::BeginDestroy()
+{
+    UnregisterFromMovementTables();
+    m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;
+    Super::BeginDestroy();
+}
+
 void AQPawn::DeclareReflection(FClassBuilder& c)
 {
+    DeclareMovementReflection(c);
+    DeclareLODReflection(c);
     c.Function("IsDead", &AQPawn::IsDead);
     c.ScriptEvent("OnKilledBy");
     c.ScriptEvent("OnNotifyTeamChanged");
