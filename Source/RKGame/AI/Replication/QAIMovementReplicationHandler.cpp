@@ -115,7 +115,9 @@ void UQAIMovementReplicationHandler::RegisterAIPawn(AQPawn* pawn, uint8 id)
     }
     FClientTables& tables = FindOrAddTables(pawn->GetWorld());
     tables.m_pawns[id].Add(TWeakObjectPtr<AQPawn>(pawn));
-    pawn->ApplyReplicatedMovement(tables.m_records[id]);
+    // A slot whose record has not come yet (or was released) holds the unset record; applied, it
+    // would put the pawn at the unset location until its first record.
+    if (!tables.m_records[id].IsUnset()) pawn->ApplyReplicatedMovement(tables.m_records[id]);
 }
 
 void UQAIMovementReplicationHandler::UnregisterAIPawn(AQPawn* pawn, uint8 id)

@@ -91,7 +91,14 @@ void UQPlayerMovementReplicationComponent::CopyFromMaster(const FQRepMovementArr
     m_movementData.m_items.Empty();
     m_movementData.MarkArrayDirty();
     if (!ensure(m_movementData.Num() == 0)) return;
-    for (const FQAIReplicationData& item : master.m_items) m_movementData.AddItem(item);
+    // Every part of every id: the master's mask holds only the parts of the latest change, and a
+    // player who joins now has none of the earlier ones.
+    for (const FQAIReplicationData& item : master.m_items)
+    {
+        FQAIReplicationData copy = item;
+        copy.m_flagSerialized = 0xFF;
+        m_movementData.AddItem(copy);
+    }
 }
 
 void UQPlayerMovementReplicationComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)

@@ -26,7 +26,7 @@ public:
     // Server: leaves the handler. Every machine: forgets the world.
     virtual void UnregisterFromHandler();
     // Called by the handler while registering: the array becomes a copy of every id's record with
-    // the parts still to send, so that the first reception brings every id.
+    // every part to send, so that the first reception brings every id whole.
     void CopyFromMaster(const FQRepMovementArray& master);
     // Client or standalone, with the debug switch on: draws the received records.
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
