@@ -302,10 +302,16 @@ void UQAIMovementReplicationHandler::TickComponent(float deltaTime, ELevelTick t
         }
         if (view == FVector::ZeroVector)
         {
-            UE_LOG(LogQAIMovementReplicationHandler, Warning,
-                   "UQAIMovementReplicationHandler::TickComponent Did not get a valid location from component. Aborting replication attempt");
+            // a player without a view yet (no pawn): his updates wait; said once, not every frame
+            if (!entry.m_hasReportedNoViewLocation)
+            {
+                UE_LOG(LogQAIMovementReplicationHandler, Warning,
+                       "UQAIMovementReplicationHandler::TickComponent Did not get a valid location from component. Aborting replication attempt");
+                entry.m_hasReportedNoViewLocation = true;
+            }
             continue;
         }
+        entry.m_hasReportedNoViewLocation = false;
         FQRepMovementArray& playerArray = component->m_movementData;
         for (int32 u = 0; u < entry.m_pendingUpdates.Num();)
         {

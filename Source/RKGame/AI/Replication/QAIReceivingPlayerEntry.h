@@ -36,6 +36,8 @@ public:
     // reflected, so that the collector clears it when the component goes
     UQPlayerMovementReplicationComponent* m_replicatingComponent = nullptr;
     TArray<FQAIPendingMovementUpdate> m_pendingUpdates;
+    // The player had no view location at the last send: reported once, not every frame.
+    bool m_hasReportedNoViewLocation = false;
 
 private:
     // where each id's update sits in m_pendingUpdates, so that a change finds it without a search
