@@ -206,6 +206,11 @@ TEST_F(QPawnMovementReplicationTest, ARePossessedPlayerPawnMovesFromItsOldSlotTo
     EXPECT_EQ(onClient1->GetRegisteredReplicationID(), newId);
     EXPECT_EQ(Registered(1, newId), TArray<AQPawn*>{onClient1});
     EXPECT_TRUE(Registered(1, oldId).IsEmpty());
+    // the new slot carries the pawn's record although the pawn has not moved since
+    EXPECT_FALSE(Stored(1, newId).IsUnset());
+    const FVector at = pawn->GetActorLocation();
+    const FVector wholeUnits(static_cast<float>(FMath::RoundToInt(at.X)), static_cast<float>(FMath::RoundToInt(at.Y)), static_cast<float>(FMath::RoundToInt(at.Z)));
+    EXPECT_EQ(FVector(Stored(1, newId).m_location), wholeUnits);
 }
 
 TEST_F(QPawnMovementReplicationTest, WhenEverySlotIsTakenAPossessedPawnGoesWithoutReplicatedMovement)
@@ -339,4 +344,49 @@ TEST_F(QPawnMovementReplicationTest, AClientKeepsRecordsForSlotsWithoutAPawnAndI
     UQAIMovementReplicationHandler::StoreReplicatedMovement(world, record, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
     UQAIMovementReplicationHandler::StoreReplicatedMovement(nullptr, record, 3);
     UQAIMovementReplicationHandler::RegisterAIPawn(pawn, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+}
+
+TEST_F(QPawnMovementReplicationTest, ChangesWithinOneIntervalReachThePlayerTogetherInOneUpdate)
+{
+    StartServer(1);
+    AQMoveTestSlowPawn* pawn = SpawnSlotPawn<AQMoveTestSlowPawn>(72, FVector(-300.0f, 0.0f, 100.0f));
+    AdvanceSeconds(0.5f);  // whatever was due has gone
+    const int32 before = Received(0, 72);
+    pawn->SetActorLocation(FVector(-300.0f, 400.0f, 100.0f));
+    Tick();
+    pawn->SetActorRotation(FRotator(0.0f, 180.0f, 0.0f));
+    Tick();
+    // both parts, whichever update carried them, within the 0.25 s interval
+    TickFrames(8);
+    EXPECT_LE(Received(0, 72) - before, 2);
+    EXPECT_GE(Received(0, 72) - before, 1);
+    EXPECT_EQ(FVector(Stored(0, 72).m_location), FVector(-300.0f, 400.0f, 100.0f));
+    EXPECT_EQ(Stored(0, 72).m_yaw, 128);
+}
+
+TEST_F(QPawnMovementReplicationTest, AnUpdateBeyondThePawnsCullDistanceWaitsForThePlayerToComeCloser)
+{
+    StartServer(2);
+    AQPawnPlayer* near = ServerPlayerPawn(0);
+    AQPawnPlayer* far = ServerPlayerPawn(1);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    near->SetActorLocation(FVector(300.0f, 0.0f, 100.0f));
+    far->SetActorLocation(FVector(20000.0f, 0.0f, 100.0f));
+    AQMoveTestPawn* pawn = SpawnReplicated<AQMoveTestPawn>(FVector(0.0f, 0.0f, 100.0f));
+    ASSERT_NE(pawn, nullptr);
+    pawn->NetCullDistanceSquared = 2000.0f * 2000.0f;
+    pawn->SetReplicationID(73);
+    TickFrames(3);
+    const int32 nearBefore = Received(0, 73);
+    const int32 farBefore = Received(1, 73);
+    pawn->SetActorLocation(FVector(0.0f, 100.0f, 100.0f));
+    TickFrames(3);
+    EXPECT_GT(Received(0, 73), nearBefore);
+    EXPECT_EQ(Received(1, 73), farBefore);
+    // the far player comes within the distance: the update that waited arrives
+    far->SetActorLocation(FVector(600.0f, 0.0f, 100.0f));
+    TickFrames(3);
+    EXPECT_GT(Received(1, 73), farBefore);
+    EXPECT_EQ(FVector(Stored(1, 73).m_location), FVector(0.0f, 100.0f, 100.0f));
 }
