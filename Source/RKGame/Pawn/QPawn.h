@@ -386,7 +386,7 @@ public:
     void GetMovementLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
     // Leaves the client tables (BeginDestroy).
     void UnregisterFromMovementTables();
-    // Server: a destroyed pawn gives its slot id back.
+    // Server: a destroyed pawn gives its slot id back. Client: the pawn leaves the tables.
     void EndPlay(EEndPlayReason::Type reason) override;
 
     // Scripted moves: toward the target at constant speed (units or degrees per second) until

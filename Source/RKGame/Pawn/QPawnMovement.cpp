@@ -91,6 +91,8 @@ void AQPawn::EndPlay(EEndPlayReason::Type reason)
 {
     // a pawn that goes away gives its slot back, so that slots do not run out as pawns come and go
     if (reason == EEndPlayReason::Destroyed && HasAuthority() && IsServerWorld(GetWorld())) ReleaseReplicationID();
+    // a client's copy leaves the tables while its world is still there
+    UnregisterFromMovementTables();
     Super::EndPlay(reason);
 }
 
