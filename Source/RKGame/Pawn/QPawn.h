@@ -168,6 +168,8 @@ public:
     virtual void DestroyWhenUnseen();
 
     // ---- small operations ------------------------------------------------------------------
+    // Gives the pawn a skill through its skills component; false without one or for None.
+    virtual bool AddPawnSkill(FName skillName);
     bool HasPawnFeat(FName featName) const;
     bool IsFeatEnabledOnPawn(FName featName) const;
     void SetPawnClass(FName className);

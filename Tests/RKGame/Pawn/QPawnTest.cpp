@@ -1,6 +1,8 @@
 // The base pawn's construction and lifecycle: defaults and components, idle variations, team,
 // full health at start, what reaches clients (initial-only fields, the death record, the inventory),
 // possession notices and destruction.
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimMontageInstance.h"
@@ -9,13 +11,16 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameFramework/PlayerController.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
+#include "RPG/QSkillsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +89,38 @@ TEST_F(QPawnTest, ConstructionGivesTheDefaultsComponentsAndCollision)
 
 TEST_F(QPawnTest, TenServerPawnsGetIdleVariationsInTurn)
 {
-    StartServer(0);
+    // A client in the same process makes copies of the pawns in between: only the server counts.
+    StartServer(1);
     const int32 expected[] = {1, 2, 3, 0, 1, 2, 3, 0, 1, 2};
     for (int32 i = 0; i < 10; ++i)
     {
         AQTestPawn* pawn = SpawnPawn(FVector(100.0f * i, 0.0f, 0.0f));
         ASSERT_NE(pawn, nullptr);
         EXPECT_EQ(pawn->m_idleVariation, expected[i]) << "pawn " << i;
+        TickFrames(2);
+        const AQTestPawn* copy = FindClientCopy(0, pawn);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_idleVariation, expected[i]) << "pawn " << i;
     }
+}
+
+TEST_F(QPawnTest, WithoutIdleVariationsEveryPawnPlaysTheFirst)
+{
+    StartServer(0);
+    AQTestPawn* first = SpawnPawn();
+    EXPECT_EQ(first->m_idleVariation, 1);
+    // The base class has no variations.
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(SpawnPawn<AQPawn>(FVector(100.0f * (i + 1), 0.0f, 0.0f))->m_idleVariation, 0);
+    EXPECT_EQ(SpawnPawn(FVector(900.0f, 0.0f, 0.0f))->m_idleVariation, 1);  // the counter wrapped to 0
+}
+
+TEST_F(QPawnTest, AnUnseenPawnIsDestroyedOnTheServer)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    AdvanceSeconds(1.5f);
+    pawn->DestroyWhenUnseen();  // a dedicated server renders nothing: unseen for over a second
+    EXPECT_TRUE(pawn->IsPendingKillPending());
 }
 
 TEST_F(QPawnTest, APawnWithoutPlayerStateReportsNoTeamAndAPlayerStateGivesItsTeam)
@@ -180,6 +209,7 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         {"NotRunning", false, true, true},
         {"NotReplicated", true, false, true},
         {"NotInitial", true, true, false},
+        {"", true, true, true},  // a nameless trait can not be started by name: left out, not fatal
     };
     for (const FCase& c : cases)
     {
@@ -188,9 +218,11 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         trait->m_shouldReplicate = c.m_replicate;
         trait->m_initialReplication = c.m_initial;
     }
+    FLogCapture log;
     TickFrames(3);
     AQTestPawn* copy = FindClientCopy(0, pawn);
     ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(log.Contains("UQTrait::CreateInitialReplicationTraitData: trait with no m_name", "LogQTrait", ELogVerbosity::Error));
     ASSERT_EQ(copy->m_initialTraitReplicationData.Num(), 1);
     EXPECT_EQ(copy->m_initialTraitReplicationData[0].m_traitName, FName("Shown"));
 }
@@ -431,4 +463,154 @@ TEST_F(QPawnTest, TimeDilationScalesOnlyTimeDilatedMontagesAndResetUndoesIt)
     EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.25f);
     AdvanceSeconds(0.6f);
     EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+}
+
+TEST_F(QPawnTest, OnlyTheOwningClientSetsThePawnsAimingOnTheServer)
+{
+    StartServer(2);
+    AQTestPawn* pawn = SpawnPawn();
+    APlayerController* owner = ServerControllerOf(0);
+    ASSERT_NE(owner, nullptr);
+    owner->Possess(pawn);
+    TickFrames(5);
+    AQTestPawn* ownerCopy = FindClientCopy(0, pawn);
+    AQTestPawn* otherCopy = FindClientCopy(1, pawn);
+    ASSERT_NE(ownerCopy, nullptr);
+    ASSERT_NE(otherCopy, nullptr);
+
+    // Another player's machine may change its own copy, but its call never reaches the server.
+    otherCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+
+    ownerCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_TRUE(pawn->IsAiming());
+    ownerCopy->StopAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+    EXPECT_FALSE(otherCopy->IsAiming());  // the server's value came back to the other client
+}
+
+TEST_F(QPawnTest, OnlyAnAIPawnUnderTheGamesAIControllerIsAIControlled)
+{
+    StartServer(0);
+    AQPawnAI* ai = SpawnPawn<AQPawnAI>();
+    EXPECT_FALSE(ai->IsAIControlled());
+    AAIController* engineController = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    engineController->Possess(ai);
+    EXPECT_FALSE(ai->IsAIControlled());
+    engineController->UnPossess();
+    AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    controller->Possess(ai);
+    EXPECT_TRUE(ai->IsAIControlled());
+    ai->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));
+    EXPECT_TRUE(ai->GetLookRotation().Equals(FRotator(0.0f, 90.0f, 0.0f), 0.01f));
+
+    AQTestPawn* pawn = SpawnPawn(FVector(300.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(pawn->AQPawn::IsAIControlled());
+}
+
+TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));  // already held
+    EXPECT_FALSE(pawn->AddPawnSkill(NAME_None));
+    EXPECT_EQ(pawn->m_skillsComponent->m_skills.Num(), 1);
+
+    pawn->m_featsComponent->m_feats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_TRUE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    pawn->m_featsComponent->m_disabledFeats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_FALSE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    EXPECT_FALSE(pawn->HasPawnFeat(FName("Other")));
+
+    pawn->SetPawnClass(FName("Berserker"));  // no class component: nothing to switch
+    EXPECT_EQ(pawn->GetCharacterClassComponent(), nullptr);
+
+    pawn->SetGodMode(true);
+    EXPECT_FALSE(pawn->bCanBeDamaged);
+    pawn->SetGodMode(false);
+    EXPECT_TRUE(pawn->bCanBeDamaged);
+}
+
+TEST_F(QPawnTest, ATeamChangeReachesThePlayerControllerAndTheScriptOncePerChange)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(controller->PlayerState);
+    ASSERT_NE(playerState, nullptr);
+    playerState->SetTeamIndex(QTI_Team3);
+    TArray<TPair<QE_TeamIndex, QE_TeamIndex>> changes;
+    controller->OnPawnTeamChanged.AddLambda(
+        [&changes](AQPlayerController*, QE_TeamIndex oldTeam, QE_TeamIndex newTeam) { changes.Add(TPair<QE_TeamIndex, QE_TeamIndex>(oldTeam, newTeam)); });
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    ASSERT_EQ(pawn->GetTeamIndex(), QTI_Team3);
+    ASSERT_EQ(changes.Num(), 1);
+    EXPECT_EQ(changes[0].Key, QTI_NoTeam);
+    EXPECT_EQ(changes[0].Value, QTI_Team3);
+
+    pawn->RefreshTeam();  // nothing changed
+    EXPECT_EQ(changes.Num(), 1);
+    playerState->SetTeamIndex(QTI_Team5);
+    pawn->RefreshTeam();
+    ASSERT_EQ(changes.Num(), 2);
+    EXPECT_EQ(changes[1].Key, QTI_Team3);
+    EXPECT_EQ(changes[1].Value, QTI_Team5);
+}
+
+TEST_F(QPawnTest, ABusyWeaponEndsAPlayersSprintAndFallingEndsHisCrouch)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+    AQTestWeapon* offHand = GiveWeapon(pawn, QIST_OffHand);
+    movement->m_isSprinting = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_TRUE(movement->IsSprinting());  // nothing busy
+    offHand->m_isReloading = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_FALSE(movement->IsSprinting());
+
+    movement->bWantsToCrouch = true;
+    pawn->Falling();
+    EXPECT_FALSE(movement->bWantsToCrouch);
+}
+
+TEST_F(QPawnTest, AClientsCopyTellsItsTraitsWhenItsControllerArrives)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    UQPossessionTrait* trait = NewObject<UQPossessionTrait>(copy, UQPossessionTrait::StaticClass(), FName("Possession"));
+    copy->m_traits.Add(trait);
+    ServerControllerOf(0)->Possess(pawn);
+    TickFrames(5);
+    ASSERT_NE(copy->GetController(), nullptr);
+    EXPECT_EQ(trait->m_possessed, 1);
+}
+
+TEST_F(QPawnTest, AKickIsUnderWayWhileTheKickWeaponMeleeAttacks)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no inventory
+    AQTestWeapon* kick = GiveWeapon(pawn, QIST_OffHand);
+    pawn->GetInventory()->SetActiveItemActor(QIST_OffHand, nullptr);
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no kick weapon
+    pawn->GetInventory()->SetKickWeapon(kick);
+    EXPECT_FALSE(pawn->IsKickAttacking());
+    kick->m_isMeleeAttacking = true;
+    EXPECT_TRUE(pawn->IsKickAttacking());
+    EXPECT_FALSE(pawn->GetInventory()->SetActiveItemActor(QIST_Num, kick));  // no such slot
 }
