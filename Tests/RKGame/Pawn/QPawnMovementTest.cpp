@@ -1,6 +1,7 @@
 // The pawn's side of movement replication without a network: what counts as a change, the
 // root-motion parts, the slot id guard, root-motion bookkeeping and scripted interpolation.
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/Skeleton.h"
@@ -230,4 +231,27 @@ TEST_F(QPawnMovementTest, InterpolationsMoveAtConstantSpeedWithoutOvershootAndTh
     EXPECT_FALSE(m_pawn->IsInterpolatingRotation());
     EXPECT_NEAR(m_pawn->GetActorRotation().Yaw, -90.0f, 5.0f);
     EXPECT_EQ(m_pawn->m_pendingMontageStarts, 1);
+}
+
+TEST_F(QPawnMovementTest, TheHandlerRecordsNothingFromAPawnWithoutASlotWithAnEmptyMaskOrOutsideAServer)
+{
+    UQAIMovementReplicationHandler* handler = NewObject<UQAIMovementReplicationHandler>(m_pawn);
+    ASSERT_EQ(handler->GetMasterMovementData().Num(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    const int32 ensuresBefore = FDebug::GetEnsureFailureCount();
+    handler->RegisterMovementReplicationChange(nullptr, LocationBit);
+    handler->RegisterMovementReplicationChange(m_pawn, LocationBit);  // no slot yet
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore + 2);
+
+    m_pawn->SetReplicationID(5);
+    handler->RegisterMovementReplicationChange(m_pawn, 0);
+    EXPECT_TRUE(m_log.Contains("UQAIMovementReplicationHandler::RegisterMovementReplicationChange Flag is zero when registering movement replication change",
+                               "LogQAIMovementReplicationHandler", ELogVerbosity::Warning));
+    handler->RegisterMovementReplicationChange(m_pawn, LocationBit);  // a standalone world is no server
+    EXPECT_TRUE(m_log.Contains("outside a server", "LogQAIMovementReplicationHandler", ELogVerbosity::Warning));
+    EXPECT_TRUE(handler->GetMasterMovementData().GetItem(5).m_movementData.IsUnset());
+    EXPECT_EQ(handler->GetMasterMovementData().GetItem(5).m_flagSerialized, 0xFF);
+
+    handler->UnregisterMovementId(Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_TRUE(m_log.Contains("Sent a replication movement id that is beyond the scope of the array, aborting but should be investigated",
+                               "LogQAIMovementReplicationHandler", ELogVerbosity::Error));
 }
