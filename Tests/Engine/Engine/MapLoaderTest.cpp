@@ -40,6 +40,13 @@ public:
         Super::BeginPlay();
         m_begun = true;
     }
+    void OnConstruction(const FTransform& transform) override
+    {
+        ++m_constructions;
+        m_constructedAt = transform.GetLocation();
+    }
+    int32 m_constructions = 0;
+    FVector m_constructedAt = FVector::ZeroVector;
     FString m_label;
     AActor* m_target = nullptr;
     FVector m_offset = FVector::ZeroVector;
@@ -158,6 +165,27 @@ TEST_F(MapLoaderTest, StreamedLevelLoadsAndShows)
     world->Tick(LEVELTICK_All, 0.1f);
     world->GetActorsOfClass(actors);
     EXPECT_TRUE(actors.IsEmpty());
+}
+
+TEST_F(MapLoaderTest, PlacedActorsRunTheirConstructionOnceWhereTheMapPutsThem)
+{
+    Write("Built.json", R"({ "type": "World", "actors": [ { "class": "/Script/EngineTests.MapTestActor", "name": "Placed", "location": [10, 20, 30] } ] })");
+    UWorld* world = Load("Built");
+    ASSERT_NE(world, nullptr) << *m_error;
+    FURL url(nullptr, "/Game/Maps/Built", TRAVEL_Absolute);
+    world->InitializeActorsForPlay(url);
+    TArray<AMapTestActor*> actors;
+    world->GetActorsOfClass(actors);
+    ASSERT_EQ(actors.Num(), 1);
+    EXPECT_EQ(actors[0]->m_constructions, 1);
+    EXPECT_EQ(actors[0]->m_constructedAt, FVector(10, 20, 30));
+
+    // a spawned one has it at spawn, once
+    AMapTestActor* spawned = world->SpawnActor<AMapTestActor>();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->m_constructions, 1);
+    spawned->RerunConstructionScripts();
+    EXPECT_EQ(spawned->m_constructions, 2);
 }
 
 TEST_F(MapLoaderTest, EachLevelGetsTheScriptActorItsFileNames)

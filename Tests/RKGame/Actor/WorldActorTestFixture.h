@@ -3,11 +3,13 @@
 // before or after it exists.
 #pragma once
 
+#include "Core/Config/ConfigFile.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
+#include "Physics/CollisionProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,9 @@ protected:
 
     void StartWorld(ENetMode netMode = NM_DedicatedServer)
     {
+        // the game's collision profiles, which the world actors name
+        FConfigFile config;
+        if (config.Read(FString("Config/DefaultEngine.ini"))) UCollisionProfile::Get()->LoadConfig(config);
         m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/WorldActorMap", AQWorldSettings::StaticClass());
         m_world->SetNetMode(netMode);
         FURL url(nullptr, "/Game/Tests/WorldActorMap", TRAVEL_Absolute);
