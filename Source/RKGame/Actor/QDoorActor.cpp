@@ -1,7 +1,7 @@
 #include "Actor/QDoorActor.h"
 
 #include "AI/Components/QAIAttackTargetComponent.h"
-#include "AI/Components/QAIBlockingComponent.h"
+#include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "Assets/QAudioEvent.h"
 #include "Components/BoxComponent.h"
 #include "Components/QAudioObjectComponent.h"
@@ -151,7 +151,7 @@ void AQDoorActor::BeginPlay()
         const FVector extent = m_audioOpeningComponent->GetUnscaledBoxExtent();
         m_audioOpeningComponent->Initialize(location, extent);
     }
-    if (m_blockAIComponent) m_blockAIComponent->GenerateCollisionPoints();
+    // the blocking component works its collision points out when the movement asks
 }
 
 void AQDoorActor::RerunConstructionScripts()
@@ -251,9 +251,7 @@ void AQDoorActor::SetDoorMeshForState(int32 doorState)
 void AQDoorActor::SetCollisionForAI(bool blockAI)
 {
     if (m_doorStaticMeshComponent) m_doorStaticMeshComponent->SetCollisionResponseToChannel(AIBlockChannel, blockAI ? ECR_Block : ECR_Ignore);
-    if (!m_blockAIComponent) return;
-    if (blockAI) m_blockAIComponent->ActivateBlocking();
-    else m_blockAIComponent->DeactivateBlocking();
+    if (m_blockAIComponent) m_blockAIComponent->SetBlockingActive(blockAI);
 }
 
 void AQDoorActor::AlignBoxToDoorSize(UBoxComponent* boxComponent)

@@ -1,5 +1,5 @@
 #include "AI/Components/QAIAttackTargetComponent.h"
-#include "AI/Components/QAIBlockingComponent.h"
+#include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "Actor/QDoorActor.h"
 #include "Components/BoxComponent.h"
 #include "Components/QAudioObjectComponent.h"
@@ -198,12 +198,11 @@ TEST_F(QDoorActorTest, BlockingAIChangesTheMeshResponseAndTheBlockingBox)
     AQDoorActor* door = SpawnDoor();
     door->SetCollisionForAI(false);
     EXPECT_EQ(door->GetDoorMeshComponent()->GetCollisionResponseToChannel(AQDoorActor::AIBlockChannel), ECR_Ignore);
-    EXPECT_FALSE(door->GetBlockAIComponent()->IsBlocking());
+    EXPECT_FALSE(door->GetBlockAIComponent()->IsBlockingActive());
     door->SetCollisionForAI(true);
     EXPECT_EQ(door->GetDoorMeshComponent()->GetCollisionResponseToChannel(AQDoorActor::AIBlockChannel), ECR_Block);
-    EXPECT_TRUE(door->GetBlockAIComponent()->IsBlocking());
+    EXPECT_TRUE(door->GetBlockAIComponent()->IsBlockingActive());
     EXPECT_EQ(door->GetDoorMeshComponent()->GetCollisionResponseToChannel(AQDoorActor::DoorTraceChannel), ECR_Block);
-    EXPECT_EQ(door->GetBlockAIComponent()->GetCollisionPoints().Num(), 4);
 }
 
 TEST_F(QDoorActorTest, OnADedicatedServerOnlyTheFramesMaterialsAreApplied)
