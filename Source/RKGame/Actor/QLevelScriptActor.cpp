@@ -106,8 +106,8 @@ void AQLevelScriptActor::RaiseLevelScriptEvent(AQLevelScriptActor* script, const
 void AQLevelScriptActor::CallLevelScriptEvent(const FString& forLevel, const FString& eventSpecifier, int32 additionalIntInfo,
                                               const FString& additionalStringInfo, UObject* additionalObjectInfo, UObject* worldContextObject)
 {
-    check(worldContextObject);
-    UWorld* world = worldContextObject->GetWorld();
+    // scripts call this: a missing context is their mistake, not a reason to stop the server
+    UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
     if (!world)
     {
         UE_LOG(LogScript, Error, "UQKismetFunctionLibrary::CallLevelScriptEvent: No world");

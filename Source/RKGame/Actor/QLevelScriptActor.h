@@ -30,7 +30,8 @@ public:
     // ---- raising events on the levels' scripts ---------------------------------------------
     // forLevel empty: every level of the world whose script actor is ours, in level order. Otherwise
     // only the first level of that name (case ignored; the level object's name or its package's short
-    // name, "Sample_Yard"). worldContextObject is required and is passed on as callingObject.
+    // name, "Sample_Yard"). worldContextObject is passed on as callingObject; without it (or its world)
+    // the call is an error in the log and reaches nobody.
     static void CallLevelScriptEvent(const FString& forLevel, const FString& eventSpecifier, int32 additionalIntInfo,
                                      const FString& additionalStringInfo, UObject* additionalObjectInfo, UObject* worldContextObject);
     // Server: the player's client closed its first loading screen; FirstTimeLoadingCompleted on all levels.

@@ -113,7 +113,10 @@ TEST_F(QLevelScriptActorTest, ANamedLevelGetsTheEventOnceAndTheFirstMatchDecides
 
     UObject* worldless = NewObject<UObject>(GetTransientPackage());
     AQLevelScriptActor::CallLevelScriptEvent("", "Open", 5, "", nullptr, worldless);
-    EXPECT_TRUE(m_log.Contains("UQKismetFunctionLibrary::CallLevelScriptEvent: No world", "LogScript", ELogVerbosity::Error));
+    EXPECT_EQ(m_log.Count("UQKismetFunctionLibrary::CallLevelScriptEvent: No world", "LogScript", ELogVerbosity::Error), 1);
+    AQLevelScriptActor::CallLevelScriptEvent("", "Open", 6, "", nullptr, nullptr);
+    EXPECT_EQ(m_log.Count("UQKismetFunctionLibrary::CallLevelScriptEvent: No world", "LogScript", ELogVerbosity::Error), 2);
+    EXPECT_EQ(persistent->m_events.Num(), 1);
 }
 
 TEST_F(QLevelScriptActorTest, LoadingScreenAndAchievementEventsReachAllLevelsOrWarn)
