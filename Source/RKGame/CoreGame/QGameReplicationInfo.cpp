@@ -1,5 +1,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 
+#include "FireManager/QFireManager.h"
+
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
@@ -98,6 +100,7 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorPoolManager", &AQGameReplicationInfo::m_actorPoolManager, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_automationComponent", &AQGameReplicationInfo::m_automationComponent, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_movementReplicationHandler", &AQGameReplicationInfo::m_movementReplicationHandler);
+    c.Property("m_fireManager", &AQGameReplicationInfo::m_fireManager, CPF_InstancedReference | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     // reflected so that the collector clears the entries of destroyed pawns and vehicles
     c.Property("m_pawns", &AQGameReplicationInfo::m_pawns, CPF_Transient);
     c.Property("m_vehicles", &AQGameReplicationInfo::m_vehicles, CPF_Transient);

@@ -31,6 +31,7 @@ class UQAIMovementReplicationHandler;
 class UQChallengesSystem;
 class UQDecoDamageManagerComponent;
 class UQDialogueManager;
+class UQFireManager;
 class UQLootManager;
 class UQReplicatedComponentManager;
 class UQSlomoManager;
@@ -140,6 +141,8 @@ public:
     UQActorPoolManager* m_actorPoolManager = nullptr;
     UQAutomationComponent* m_automationComponent = nullptr;
     UQAIMovementReplicationHandler* m_movementReplicationHandler = nullptr;
+    // Ground fire; content creates it (a game state class of the map's content), so it may be missing.
+    UQFireManager* m_fireManager = nullptr;
 
     // ---- shared state ----------------------------------------------------------------------
     TArray<AQTeamInfo*> m_teams;  // team actors by team index

@@ -12,6 +12,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
 {
     c.Function("IsDead", &AQPawn::IsDead);
     c.ScriptEvent("OnKilledBy");
+    c.ScriptEvent("StartBurning");
     c.ScriptEvent("OnNotifyTeamChanged");
 }
 

@@ -55,6 +55,8 @@ public:
     const TArray<FQDamagingActorEntry>& GetDamagingActors() const { return m_damagingActors; }
     // Script event on the killer's pawn after a kill.
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
+    // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it [opt]).
+    virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) {}
 
     bool m_isFlaggedDown = false;
 
