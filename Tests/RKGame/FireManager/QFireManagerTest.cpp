@@ -402,3 +402,14 @@ TEST_F(QFireManagerTest, ADecalWithoutClassOrWithABadTransformIsRefused)
     m_world->GetActorsOfClass(spawned);
     EXPECT_TRUE(spawned.IsEmpty());
 }
+
+TEST(QFireManagerConfigTest, TheGameConfigurationGivesTheFireNumbers)
+{
+    QFireTest::LoadFireConfiguration();
+    const UQFireManager* defaults = NewObject<UQFireManager>();
+    EXPECT_FLOAT_EQ(defaults->m_hitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(defaults->m_damagePerSecond, 100.0f);
+    EXPECT_FLOAT_EQ(defaults->m_burningLifetime, 10.0f);
+    EXPECT_FLOAT_EQ(defaults->m_spreadingRadiusLimit, 500.0f);
+    EXPECT_FLOAT_EQ(defaults->m_instigationNetSendInterval, 0.5f);
+}

@@ -1,5 +1,7 @@
 #include "RKGame/FireManager/QFireTestClasses.h"
 
+#include "Core/Config/ConfigCacheIni.h"
+#include "Core/Misc/Paths.h"
 #include "Engine/Level.h"
 
 IMPLEMENT_CLASS(AQFireTestGameState, "/Script/RKGameTests", CLASS_None)
@@ -68,6 +70,14 @@ void SetUpManager(UQFireManager& manager)
     {
         BuildQFireLevelGrid(*grid, grid->m_gridLevel->BurnableGroundInstances, manager.m_hitPoints);
     }
+}
+
+void LoadFireConfiguration()
+{
+    FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FPaths::GeneratedConfigDir());
+    UQFireManager::StaticClass()->GetDefaultObject()->LoadConfig();
+    const AQFireTestGameState* defaults = Cast<AQFireTestGameState>(AQFireTestGameState::StaticClass()->GetDefaultObject());
+    if (defaults && defaults->m_fireManager) defaults->m_fireManager->LoadConfig();
 }
 
 const FQFireBurningCell* BurningRecord(const FQFireLevelGrid& grid, int32 cellIndex)

@@ -82,6 +82,9 @@ TArray<FVector> GroundOfCells(int32 x0, int32 x1, int32 y0, int32 y1, float z = 
 // Known numbers: 100 hit points, 100 per second to neighbours, 10 s burning, reach 500, sends every
 // 0.5 s, pawns get 20 per second; the grids rebuilt with them.
 void SetUpManager(UQFireManager& manager);
+// Reads the checkout's game configuration into the fire manager's defaults (and the test game
+// state's template of it), so managers made from now on start with the configured numbers.
+void LoadFireConfiguration();
 // The burning record of a cell, null when it does not burn.
 const FQFireBurningCell* BurningRecord(const FQFireLevelGrid& grid, int32 cellIndex);
 int32 CellAt(const FQFireLevelGrid& grid, int32 x, int32 y);
