@@ -421,14 +421,26 @@ void UQFireManager::CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, co
         {
             continue;
         }
-        for (uint16 borderIndex : other->m_borderCells)
+        // the border list is in key order: look only at the columns and rows within a cell of (cx, cy)
+        const TArray<uint16>& border = other->m_borderCells;
+        const FQFireCellKey low = GetCellKey(FVector(cx - QFireGrid::CellSize, cy - QFireGrid::CellSize - QFireGrid::HalfCellSize, 0.0f));
+        const FQFireCellKey high = GetCellKey(FVector(cx + QFireGrid::CellSize, cy + QFireGrid::CellSize + QFireGrid::HalfCellSize, 0.0f));
+        for (int32 x = low.x; x <= high.x; ++x)
         {
-            const FQFireGridCell& cell = other->m_cells[borderIndex];
-            if (cell.m_hitPoints < 0.0f) continue;
-            const FVector centre = GetCellLocation(*other, cell);
-            if (FMath::Abs(centre.X - cx) > QFireGrid::CellSize || FMath::Abs(centre.Y - cy) > QFireGrid::CellSize) continue;
-            const float d = Distance2D(centre, burning.m_location);
-            if (d <= burning.m_reach) records.Add({damage, burning.m_reach - d, other, burning.m_instigator, borderIndex});
+            const FQFireCellKey first{static_cast<int16>(x), low.y};
+            const uint16* begin = std::lower_bound(border.GetData(), border.GetData() + border.Num(), first,
+                                                   [other](uint16 index, const FQFireCellKey& key) { return other->m_cells[index].GetKey() < key; });
+            for (const uint16* it = begin; it != border.GetData() + border.Num(); ++it)
+            {
+                const FQFireGridCell& cell = other->m_cells[*it];
+                const FQFireCellKey key = cell.GetKey();
+                if (key.x != x || key.y > high.y) break;
+                if (cell.m_hitPoints < 0.0f) continue;
+                const FVector centre = GetCellLocation(*other, cell);
+                if (FMath::Abs(centre.X - cx) > QFireGrid::CellSize || FMath::Abs(centre.Y - cy) > QFireGrid::CellSize) continue;
+                const float d = Distance2D(centre, burning.m_location);
+                if (d <= burning.m_reach) records.Add({damage, burning.m_reach - d, other, burning.m_instigator, *it});
+            }
         }
     }
 }

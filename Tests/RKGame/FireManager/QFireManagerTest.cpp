@@ -15,12 +15,6 @@ namespace
 constexpr float Frame = 1.0f / 30.0f;
 constexpr float SideNeighbourDistance = 286.2167f;  // sqrt(256^2 + 128^2)
 
-void SetConsoleVariable(const char* name, const char* value)
-{
-    IConsoleVariable* variable = IConsoleManager::Get().FindConsoleVariable(name);
-    ASSERT_NE(variable, nullptr) << name;
-    variable->Set(value);
-}
 }
 
 // A server world whose persistent level has burnable ground on the key rectangle [-6, 6] x [-6, 6],
@@ -157,9 +151,9 @@ TEST_F(QFireManagerTest, ACellAtExactlyZeroIsNoNeighbourButStillTakesAreaDamage)
 
 TEST_F(QFireManagerTest, BurntCellsRegrowAfterTheRecreationTime)
 {
-    SetConsoleVariable("Fire_RecreationTime", "5");
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "5");
     StartWorld();
-    SetConsoleVariable("Fire_RecreationTime", "1000");  // read at construction only
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");  // read at construction only
     EXPECT_FLOAT_EQ(m_fire->GetRecreationTime(), 5.0f);
     m_fire->m_spreadingRadiusLimit = 0.0f;  // one cell, no spread
     Light(0, 0);
@@ -183,7 +177,7 @@ TEST_F(QFireManagerTest, SwitchingTheSystemOffStopsBurningAgeingAndSending)
 {
     StartWorld();
     Light(0, 0);
-    SetConsoleVariable("Fire_EnableSystem", "0");
+    QFireTest::SetFireConsoleVariable("Fire_EnableSystem", "0");
     const float lifetime = m_grid->m_burningCells[0].m_burningLifetime;
     AdvanceSeconds(2.0f);
     EXPECT_FLOAT_EQ(m_grid->m_burningCells[0].m_burningLifetime, lifetime);
@@ -194,7 +188,7 @@ TEST_F(QFireManagerTest, SwitchingTheSystemOffStopsBurningAgeingAndSending)
     EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(3, 3)].m_hitPoints, 100.0f);
     EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(-3, -3)].m_hitPoints, 100.0f);
 
-    SetConsoleVariable("Fire_EnableSystem", "1");
+    QFireTest::SetFireConsoleVariable("Fire_EnableSystem", "1");
     AdvanceSeconds(1.5f);
     EXPECT_GT(m_grid->m_burningCells.Num(), 1);
 }
@@ -214,7 +208,7 @@ TEST_F(QFireManagerTest, ABurningCellWhoseLifetimeReachesExactlyZeroLeaves)
 
 TEST_F(QFireManagerTest, CutCellsNeverBurnAndNeverRegrow)
 {
-    SetConsoleVariable("Fire_RecreationTime", "1");
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1");
     StartWorld();
     m_fire->DoCuttingDamageAtPosition(Centre(0, 0), 150.0f, 0.0f);
     EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, -50.0f);

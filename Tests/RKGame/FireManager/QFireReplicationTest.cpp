@@ -126,7 +126,7 @@ TEST_F(QFireReplicationTest, ClientsGetTheSameCellsBatchedPerSendInterval)
 
 TEST_F(QFireReplicationTest, RegrowthReachesClients)
 {
-    IConsoleManager::Get().FindConsoleVariable("Fire_RecreationTime")->Set("2");
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "2");
     Start(1);
     ServerFire()->m_spreadingRadiusLimit = 0.0f;
     Light(1, 1);

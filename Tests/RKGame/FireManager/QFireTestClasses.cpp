@@ -1,6 +1,7 @@
 #include "RKGame/FireManager/QFireTestClasses.h"
 
 #include "Core/Config/ConfigCacheIni.h"
+#include "Core/Console/IConsoleManager.h"
 #include "Core/Misc/Paths.h"
 #include "Engine/Level.h"
 
@@ -70,6 +71,14 @@ void SetUpManager(UQFireManager& manager)
     {
         BuildQFireLevelGrid(*grid, grid->m_gridLevel->BurnableGroundInstances, manager.m_hitPoints);
     }
+}
+
+void SetFireConsoleVariable(const char* name, const char* value)
+{
+    UQFireManager::StaticClass()->GetDefaultObject();
+    IConsoleVariable* variable = IConsoleManager::Get().FindConsoleVariable(name);
+    ASSERT_NE(variable, nullptr) << name;
+    variable->Set(value);
 }
 
 void LoadFireConfiguration()

@@ -82,6 +82,8 @@ TArray<FVector> GroundOfCells(int32 x0, int32 x1, int32 y0, int32 y1, float z = 
 // Known numbers: 100 hit points, 100 per second to neighbours, 10 s burning, reach 500, sends every
 // 0.5 s, pawns get 20 per second; the grids rebuilt with them.
 void SetUpManager(UQFireManager& manager);
+// Sets Fire_EnableSystem or Fire_RecreationTime (registered by the first fire manager made, so one is made).
+void SetFireConsoleVariable(const char* name, const char* value);
 // Reads the checkout's game configuration into the fire manager's defaults (and the test game
 // state's template of it), so managers made from now on start with the configured numbers.
 void LoadFireConfiguration();
