@@ -461,7 +461,8 @@ int32 UQFireManager::FindBurningCellOf(const FQFireLevelGrid& grid, const AActor
 void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records)
 {
     if (grid.m_burningCells.IsEmpty()) return;
-    TArray<AActor*> actors;
+    TArray<AActor*>& actors = m_actorScratch;
+    actors.Reset(actors.Max());
     world->GetAllActors(actors);
     for (AActor* actor : actors)
     {

@@ -157,4 +157,5 @@ protected:
     // scratch, kept between ticks so a tick allocates nothing once warmed up
     TArray<FQFireCellDamage> m_cellDamageScratch;
     TArray<FQFireActorDamageParams> m_actorDamageScratch;
+    TArray<AActor*> m_actorScratch;
 };
