@@ -27,6 +27,7 @@ class AQTeamInfo;
 class AController;
 class UQAchievementsSystem;
 class UQActorPoolManager;
+class UQBloodDecalManager;
 class UQAIMovementReplicationHandler;
 class UQChallengesSystem;
 class UQDecoDamageManagerComponent;
@@ -143,6 +144,9 @@ public:
     UQAIMovementReplicationHandler* m_movementReplicationHandler = nullptr;
     // Ground fire; content creates it (a game state class of the map's content), so it may be missing.
     UQFireManager* m_fireManager = nullptr;
+    // Blood decals: made from the class the game state's blueprint names, once the components are up.
+    TSubclassOf<UQBloodDecalManager> m_bloodDecalManagerBlueprint;
+    UQBloodDecalManager* m_bloodDecalManager = nullptr;
 
     // ---- shared state ----------------------------------------------------------------------
     TArray<AQTeamInfo*> m_teams;  // team actors by team index
