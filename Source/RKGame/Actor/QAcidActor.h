@@ -6,7 +6,7 @@
 
 #include "Actor/QInterface_PooledActor.h"
 #include "Engine/Actor.h"
-#include "GameFramework/DamageType.h"
+#include "CoreGame/QDamageType.h"
 
 class AQAcidActor : public AActor, public IQInterface_PooledActor
 {
@@ -35,7 +35,7 @@ public:
     float m_surfaceAcidLifeTime = 0.0f;
     float m_overlapDamagePerSec = 0.0f;
     float m_damageRadius = 256.0f;
-    TSubclassOf<UDamageType> m_acidDamageType;
+    TSubclassOf<UQDamageType> m_acidDamageType;
     UObject* m_acidParticleSystem = nullptr;  // presentation
     TSubclassOf<AActor> m_acidDecalBlueprint;
     AActor* m_acidDecal = nullptr;

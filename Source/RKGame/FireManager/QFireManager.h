@@ -17,7 +17,7 @@
 #include "Engine/ActorComponent.h"
 #include "FireManager/QFireCellRepData.h"
 #include "FireManager/QFireLevelGrid.h"
-#include "GameFramework/DamageType.h"
+#include "CoreGame/QDamageType.h"
 #include "Net/RemoteCall.h"
 
 class AQGameReplicationInfo;
@@ -111,7 +111,7 @@ public:
     float m_damageTransferThreshold = 0.0f;    // not read by the simulation
     float m_windStrengthReference = 0.0f;      // not read by the simulation
     float m_soundDensityRadius = 0.0f;         // presentation
-    TSubclassOf<UDamageType> m_damageType;     // fire damage to actors that are not pawns
+    TSubclassOf<UQDamageType> m_damageType;    // fire damage to actors that are not pawns
     UCurveFloat* m_burningCurve = nullptr;     // presentation
     UCurveFloat* m_burnedCurve = nullptr;      // presentation
     UObject* m_decalMaterial = nullptr;        // presentation

@@ -58,9 +58,9 @@ public:
     TArray<FQTakenDamage> m_damage;
 };
 
-class UQFireTestDamageType : public UDamageType
+class UQFireTestDamageType : public UQDamageType
 {
-    DECLARE_CLASS(UQFireTestDamageType, UDamageType)
+    DECLARE_CLASS(UQFireTestDamageType, UQDamageType)
 public:
     using Super::Super;
 };

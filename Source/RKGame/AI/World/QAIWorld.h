@@ -33,6 +33,8 @@ public:
     // Registers the mesh under its agent index (0 here: one agent so far); a second one replaces the first.
     void RegisterNavMesh(AQRecastNavMesh* navMesh);
     AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
+    // Whether a spawning priority group is full; none is until the priority groups come with spawning.
+    virtual bool IsAnySpawnPriorityGroupAtCapacity() const { return false; }
     // Acid damage areas (kept here until the suicider-acid manager comes with the AI issue): an entry
     // per registration, removed one at a time (the last entry takes its place).
     void AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType);
