@@ -4,6 +4,7 @@
 #include "Actor/QFireActor.h"
 #include "Components/BoxComponent.h"
 #include "Components/SphereComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/Actor/QActorPoolTestFixture.h"
 #include "RKGame/FireManager/QFireTestClasses.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
@@ -28,6 +29,7 @@ public:
     {
         m_body = CreateDefaultSubobject<USphereComponent>("Body");
         m_body->SetSphereRadius(100.0f);
+        m_body->SetCollisionProfileName(FName("OverlapAllDynamic"));
         RootComponent = m_body;
     }
     void OnBurnActor(AActor* actor, float fireDamage, const FVector& direction) override { m_hits.Add({actor, fireDamage, direction}); }
@@ -203,4 +205,28 @@ TEST_F(QFireActorTest, BurnsWhatIsInRangeOnceASecondByTheWind)
     const int32 hits = fire->m_hits.Num();
     TickFrames(120);
     EXPECT_EQ(fire->m_hits.Num(), hits);
+}
+
+TEST_F(QFireActorTest, PawnsInsideTakeTheOverlapDamageOnceASecond)
+{
+    StartWorld();
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQFireTestFireActor* fire = m_world->SpawnActor<AQFireTestFireActor>(AQFireTestFireActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    fire->m_fireDamagetype = UQFireTestDamageType::StaticClass();
+    AQFireTestPawn* inside = m_world->SpawnActor<AQFireTestPawn>(AQFireTestPawn::StaticClass(), FVector(50, 0, 0), FRotator::ZeroRotator, params);
+    AQFireTestPawn* outside = m_world->SpawnActor<AQFireTestPawn>(AQFireTestPawn::StaticClass(), FVector(900, 0, 0), FRotator::ZeroRotator, params);
+    ASSERT_NE(inside, nullptr);
+    for (AQFireTestPawn* pawn : {inside, outside}) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+    fire->m_body->UpdateOverlaps();
+    fire->ProcessFire(nullptr);
+    TickFrames(61);
+    ASSERT_EQ(inside->m_damageTaken.Num(), 1);
+    EXPECT_FLOAT_EQ(inside->m_damageTaken[0].m_amount, 5.0f);
+    EXPECT_TRUE(inside->m_damageTaken[0].m_isPointDamage);
+    EXPECT_EQ(inside->m_damageTaken[0].m_damageType, UQFireTestDamageType::StaticClass());
+    EXPECT_EQ(inside->m_damageTaken[0].m_causer, fire);
+    EXPECT_TRUE(outside->m_damageTaken.IsEmpty());
+    TickFrames(60);
+    EXPECT_EQ(inside->m_damageTaken.Num(), 2);
 }

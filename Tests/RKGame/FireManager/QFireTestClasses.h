@@ -19,6 +19,17 @@ public:
     explicit AQFireTestGameState(const FObjectInitializer& init);
 };
 
+struct FQTakenDamage
+{
+    float m_amount = 0.0f;
+    bool m_isPointDamage = false;
+    UClass* m_damageType = nullptr;
+    FVector m_hitLocation = FVector::ZeroVector;
+    float m_hitTime = 0.0f;
+    AController* m_instigator = nullptr;
+    AActor* m_causer = nullptr;
+};
+
 struct FQBurningEvent
 {
     float m_damagePerSecond = 0.0f;
@@ -35,19 +46,16 @@ public:
     {
         m_burns.Add({damagePerSecond, duration, EventInstigator});
     }
+    float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
+    {
+        m_damageTaken.Add({damageAmount, damageEvent.IsOfType(FPointDamageEvent::ClassID), damageEvent.DamageTypeClass.Get(),
+                           FVector::ZeroVector, 0.0f, eventInstigator, damageCauser});
+        return damageAmount;
+    }
     TArray<FQBurningEvent> m_burns;
+    TArray<FQTakenDamage> m_damageTaken;
 };
 
-struct FQTakenDamage
-{
-    float m_amount = 0.0f;
-    bool m_isPointDamage = false;
-    UClass* m_damageType = nullptr;
-    FVector m_hitLocation = FVector::ZeroVector;
-    float m_hitTime = 0.0f;
-    AController* m_instigator = nullptr;
-    AActor* m_causer = nullptr;
-};
 
 class AQFireTestActor : public AActor
 {
