@@ -127,9 +127,7 @@ void AQFireActor::DamageOverlappingPawns()
 
 UQDecalManager* AQFireActor::FindDecalManager() const
 {
-    const UWorld* world = GetWorld();
-    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-    return gameState && gameState->m_fireManager ? gameState->m_fireManager->GetDecalManager() : nullptr;
+    return UQDecalManager::FindFireDecalManager(this);
 }
 
 void AQFireActor::SpawnDecalsOnObstacles(UClass* wallDecal)

@@ -1,7 +1,9 @@
 #include "FireManager/QDecalManager.h"
 
 #include "Actor/QDecalActor.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
+#include "FireManager/QFireManager.h"
 #include "FireManager/QInterface_FireDecal.h"
 
 DEFINE_LOG_CATEGORY(LogQDecal);
@@ -16,6 +18,13 @@ void UQDecalManager::DeclareReflection(FClassBuilder& c)
     c.Function("SpawnDecal", &UQDecalManager::SpawnDecal, FUNC_BlueprintCallable);
     c.Function("AddDecal", &UQDecalManager::AddDecal, FUNC_BlueprintCallable);
     c.Function("GetLifetime", &UQDecalManager::GetLifetime, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+}
+
+UQDecalManager* UQDecalManager::FindFireDecalManager(const UObject* worldContextObject)
+{
+    const UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    return gameState && gameState->m_fireManager ? gameState->m_fireManager->GetDecalManager() : nullptr;
 }
 
 bool UQDecalManager::SpawnDecal(UClass* bp, float decalScale, float decalSurfaceBurntime, const FVector& location, const FRotator& rotation,

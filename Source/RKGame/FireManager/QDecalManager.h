@@ -16,6 +16,8 @@ class UQDecalManager : public UObject
 public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
+    // The decal manager of the fire manager of the object's world's game state, or none.
+    static UQDecalManager* FindFireDecalManager(const UObject* worldContextObject);
 
     // Spawns a decal of class bp at location and rotation, scaled by scale; an AQDecalActor gets the
     // decal scale, the surface burn time and this manager's lifetime. False, spawning nothing, without
