@@ -169,6 +169,13 @@ void UQFireManager::AddReferencedObjects(FReferenceCollector& collector)
 
 void UQFireManager::OnLevelsChanged()
 {
+    // a level leaving while the grids tick (a burnt actor's script unloading it) must not pull a grid
+    // out from under the tick: the grids follow once the tick is done
+    if (m_isTicking)
+    {
+        m_levelsChangedDuringTick = true;
+        return;
+    }
     UpdateLevels();
 }
 
@@ -324,7 +331,14 @@ void UQFireManager::TickComponent(float deltaTime, ELevelTick tickType, FActorCo
     if (!IsSystemEnabled()) return;
     UWorld* world = GetWorld();
     if (!world) return;
+    m_isTicking = true;
     for (FQFireLevelGrid* grid : m_levelGrids) TickLevelGrid(world, *grid, deltaTime);
+    m_isTicking = false;
+    if (m_levelsChangedDuringTick)
+    {
+        m_levelsChangedDuringTick = false;
+        UpdateLevels();
+    }
     if (world->GetTimeSeconds() > m_nextRecreationCheckTime) m_nextRecreationCheckTime = world->GetTimeSeconds() + RecreationCheckInterval;
     SendFireCellReplication(deltaTime);
     if (!world->IsServer()) RequestPendingInitialState();

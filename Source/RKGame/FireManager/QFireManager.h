@@ -154,6 +154,8 @@ protected:
     FDelegateHandle m_levelsChangedHandle;
     TWeakObjectPtr<UWorld> m_boundWorld;
     TArray<ULevel*> m_levelsAwaitingInitialState;  // client
+    bool m_isTicking = false;
+    bool m_levelsChangedDuringTick = false;
     // scratch, kept between ticks so a tick allocates nothing once warmed up
     TArray<FQFireCellDamage> m_cellDamageScratch;
     TArray<FQFireActorDamageParams> m_actorDamageScratch;

@@ -17,6 +17,25 @@ constexpr float SideNeighbourDistance = 286.2167f;  // sqrt(256^2 + 128^2)
 
 }
 
+namespace
+{
+// Unloads a level the first time fire hurts it.
+class AQFireTestLevelUnloader : public AQFireTestActor
+{
+    DECLARE_CLASS(AQFireTestLevelUnloader, AQFireTestActor)
+public:
+    using Super::Super;
+    float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
+    {
+        if (m_levelToUnload) GetWorld()->RemoveFromWorld(m_levelToUnload);
+        m_levelToUnload = nullptr;
+        return Super::TakeDamage(damageAmount, damageEvent, eventInstigator, damageCauser);
+    }
+    ULevel* m_levelToUnload = nullptr;
+};
+}
+IMPLEMENT_CLASS(AQFireTestLevelUnloader, "/Script/RKGameTests", CLASS_None)
+
 // A server world whose persistent level has burnable ground on the key rectangle [-6, 6] x [-6, 6],
 // with the fire test game state.
 class QFireManagerTest : public ::testing::Test
@@ -406,4 +425,29 @@ TEST(QFireManagerConfigTest, TheGameConfigurationGivesTheFireNumbers)
     EXPECT_FLOAT_EQ(defaults->m_burningLifetime, 10.0f);
     EXPECT_FLOAT_EQ(defaults->m_spreadingRadiusLimit, 500.0f);
     EXPECT_FLOAT_EQ(defaults->m_instigationNetSendInterval, 0.5f);
+}
+
+TEST_F(QFireManagerTest, ALevelUnloadedByABurntActorLeavesOnceTheTickIsDone)
+{
+    StartWorld();
+    ULevel* sub = NewObject<ULevel>(CreatePackage(nullptr, "/Game/Tests/FireMap_Far"), FName("PersistentLevel"));
+    sub->BurnableGroundInstances = QFireTest::GroundOfCells(40, 44, 0, 4);
+    m_world->AddToWorld(sub);
+    QFireTest::SetUpManager(*m_fire);
+    FQFireLevelGrid* far = m_fire->FindGrid(sub);
+    ASSERT_NE(far, nullptr);
+    m_fire->IgniteCell(*far, QFireTest::CellAt(*far, 42, 2), 1000.0f, nullptr, 0.0f);  // the far grid ticks after the actor burns
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQFireTestLevelUnloader* unloader =
+        m_world->SpawnActor<AQFireTestLevelUnloader>(AQFireTestLevelUnloader::StaticClass(), Centre(0, 0), FRotator::ZeroRotator, params);
+    unloader->m_levelToUnload = sub;
+    Light(0, 0);
+    TickFrames(1);
+    EXPECT_EQ(unloader->m_damage.Num(), 1);
+    EXPECT_EQ(m_fire->FindGrid(sub), nullptr);
+    ASSERT_EQ(m_fire->GetLevelGrids().Num(), 1);
+    TickFrames(2);
+    EXPECT_EQ(unloader->m_damage.Num(), 3);
 }
