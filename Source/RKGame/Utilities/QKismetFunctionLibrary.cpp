@@ -1,5 +1,8 @@
 #include "Utilities/QKismetFunctionLibrary.h"
 
+#include "Components/SkeletalMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "CoreGame/QDamageType.h"
 #include "GameFramework/PlayerController.h"
 #include "Pawn/QPawn.h"
 
@@ -43,4 +46,45 @@ QE_TeamIndex UQKismetFunctionLibrary::GetTeamIndex(const AActor* actor)
 QE_RuleOfEngagement UQKismetFunctionLibrary::GetRulesOfEngagement(uint8 ownTeam, uint8 otherTeam)
 {
     return static_cast<QE_RuleOfEngagement>(RuleTable[RuleGroup(ownTeam)][RuleGroup(otherTeam)]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// meshes, damage types, attractors
+
+void UQKismetFunctionLibrary::GetAllSkeletalMeshComponents(AActor* actor, TArray<USkeletalMeshComponent*>& components)
+{
+    if (!actor)
+    {
+        UE_LOG(LogTemp, Error, "UQKismetFunctionLibrary::GetAllSkeletalMeshComponents: null actor requested");
+        return;
+    }
+    components.Reset();
+    actor->GetComponents(components);
+}
+
+void UQKismetFunctionLibrary::GetAllStaticMeshComponents(AActor* actor, TArray<UStaticMeshComponent*>& components)
+{
+    if (!actor)
+    {
+        UE_LOG(LogTemp, Error, "UQKismetFunctionLibrary::GetAllStaticMeshComponents: null actor requested");
+        return;
+    }
+    components.Reset();
+    actor->GetComponents(components);
+}
+
+const UQDamageType* UQKismetFunctionLibrary::GetDefaultDamageType(TSubclassOf<UDamageType> damageTypeClass)
+{
+    UClass* cls = damageTypeClass.Get();
+    if (!cls || !cls->IsChildOf(UQDamageType::StaticClass())) return nullptr;
+    return Cast<UQDamageType>(cls->GetDefaultObject());
+}
+
+FQSwarmAttractor UQKismetFunctionLibrary::CreateSwarmAttractor(AActor* InActor, float InAttractionAmount, QE_ATTRACTION_FALLOFF InFalloff)
+{
+    FQSwarmAttractor attractor;
+    attractor.Actor = InActor;
+    attractor.AttractionAmount = InAttractionAmount;
+    attractor.Falloff = InFalloff;
+    return attractor;
 }
