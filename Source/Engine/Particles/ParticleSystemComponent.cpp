@@ -49,3 +49,28 @@ void UParticleSystemComponent::SetTemplate(UParticleSystem* newTemplate)
     Template = newTemplate;
     if (wasActive) Activate(true);
 }
+
+void UParticleSystemComponent::SetActorParameter(FName parameterName, AActor* actor)
+{
+    for (FParticleSysParam& param : InstanceParameters)
+    {
+        if (param.Name != parameterName) continue;
+        param.ParamType = PSPT_Actor;
+        param.Actor = actor;
+        return;
+    }
+    FParticleSysParam param;
+    param.Name = parameterName;
+    param.ParamType = PSPT_Actor;
+    param.Actor = actor;
+    InstanceParameters.Add(param);
+}
+
+const FParticleSysParam* UParticleSystemComponent::FindInstanceParameter(FName parameterName) const
+{
+    for (const FParticleSysParam& param : InstanceParameters)
+    {
+        if (param.Name == parameterName) return &param;
+    }
+    return nullptr;
+}

@@ -58,6 +58,10 @@ public:
 
     // A new effect restarts the component when it was active.
     virtual void SetTemplate(UParticleSystem* newTemplate);
+    // Sets the actor of the instance parameter of that name, adding the parameter when there is none.
+    void SetActorParameter(FName parameterName, AActor* actor);
+    // The instance parameter of that name, null when there is none.
+    const FParticleSysParam* FindInstanceParameter(FName parameterName) const;
 
     UParticleSystem* Template = nullptr;
     TArray<FParticleSysParam> InstanceParameters;

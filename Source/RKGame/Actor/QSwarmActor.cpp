@@ -105,7 +105,8 @@ void AQSwarmActor::ResetSwarm()
 
 void AQSwarmActor::ChildActorHit(AActor* HitActor)
 {
-    UE_LOG(LogTemp, Log, "Hit:       0x%p", static_cast<const void*>(this));
+    // the address as the game's own runtime prints %p: 16 upper-case digits after the written 0x
+    UE_LOG(LogTemp, Log, "Hit:       0x%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
     const int32* index = m_entityIndexByActor.Find(HitActor);
     // the map's keys are not references: a destroyed member's address may come back as another actor
     if (index && m_swarmEntities[*index].Actor.Get() == HitActor) m_swarmEntities[*index].HitState = HitStateHit;

@@ -329,7 +329,7 @@ TEST_F(QSwarmActorTest, AHitMemberDivesAndPullsTheOthers)
     // the pull falls off with the square of the distance: strong enough to be seen 500 units away
     swarm->HitAttractionWeight = 10000.0f;
     swarm->ChildActorHit(m_members[0]);
-    EXPECT_TRUE(m_log.Contains("Hit:       0x"));
+    EXPECT_TRUE(m_log.Contains(FString::Printf("Hit:       0x%016llX", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(swarm)))));
     swarm->ChildActorHit(Spawn<AQSwarmTestMember>());  // not a member: nothing
     swarm->ChildActorHit(nullptr);
     EXPECT_EQ(swarm->GetSwarmEntities()[0].HitState, 1);
