@@ -1,5 +1,7 @@
 #include "QPlayerController.h"
 
+#include "Components/QResetGameplayComponent.h"
+
 #include "AI/Components/QTrackAIComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
@@ -46,11 +48,18 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+    c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
 {
     if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
+}
+
+void AQPlayerController::ToggleDebugResetGameplay()
+{
+    UQResetGameplayComponent::s_debugResetGameplay = !UQResetGameplayComponent::s_debugResetGameplay;
+    UE_LOG(LogQResetGameplay, Display, "Debug Reset Gameplay %s", UQResetGameplayComponent::s_debugResetGameplay ? "enabled" : "disabled");
 }
 
 QE_TeamIndex AQPlayerController::GetTeamIndex() const

@@ -94,6 +94,8 @@ public:
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
     void DumpActorPoolStatus();
+    // Flips the process-wide debug text of the reset gameplay components.
+    void ToggleDebugResetGameplay();
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
