@@ -1,5 +1,6 @@
 #include "QPlayerController.h"
 
+#include "Analytics/QAnalyticsComponent.h"
 #include "Components/QResetGameplayComponent.h"
 
 #include "AI/Components/QTrackAIComponent.h"
@@ -32,6 +33,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
+    m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -44,6 +46,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
     c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);

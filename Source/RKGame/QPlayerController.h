@@ -20,6 +20,7 @@ class UQPlayerCharacterPersistenceComponent;
 class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
+class UQAnalyticsComponent;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
@@ -103,6 +104,7 @@ public:
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     UQTutorialManagerComponent* m_tutorialComponent = nullptr;
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
+    UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
     // The connection's byte rates as the engine last reported them (bytes per second).

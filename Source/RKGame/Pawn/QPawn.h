@@ -48,7 +48,9 @@ public:
     // Current health. The pawn core keeps it in the health component; until then a plain value that
     // tests and scripts may set.
     virtual float GetHealth() const { return m_health; }
+    virtual float GetMaxHealth() const { return m_maxHealth; }
     float m_health = 100.0f;
+    float m_maxHealth = 100.0f;
     // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
     // animation graph's down weight come with the pawn core.
     bool IsDown() const { return !IsDead() && m_isFlaggedDown; }

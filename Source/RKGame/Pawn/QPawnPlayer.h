@@ -6,6 +6,7 @@
 #include "Pawn/QPawn.h"
 
 class AQVehicle;
+class UQInventoryItem;
 class UQActorLevelComponentStatic;
 
 class AQPawnPlayer : public AQPawn
@@ -18,6 +19,18 @@ public:
     AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }
     void PossessedBy(AController* newController) override;
     void OnRep_PlayerState() override;
+
+    // ---- what telemetry reads of the player ------------------------------------------------
+    // Until the skills and inventory areas answer them, a player has no skills, items, active item
+    // actors, ASP or carried actor.
+    // The names of the learned skills, in the skills component's order.
+    virtual void GetLearnedSkillNames(TArray<FString>& r_names) const {}
+    // The inventory's items in its order; empty without an inventory.
+    virtual void GetInventoryItems(TArray<UQInventoryItem*>& r_items) const {}
+    // The item actor active in an inventory slot (0 main hand, 3 off hand), or null.
+    virtual AActor* GetActiveItemActor(uint8 slotType) const { return nullptr; }
+    virtual int32 GetAspAmount() const { return 0; }
+    virtual AActor* GetCarriedActor() const { return nullptr; }
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
     TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
