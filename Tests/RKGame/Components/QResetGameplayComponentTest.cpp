@@ -335,13 +335,17 @@ TEST_F(QResetGameplayComponentTest, TheDebugSwitchFlipsFromThePlayerController)
     StartServer(1);
     PlacePlayer(0, FVector(FarAway, 0.0f, 0.0f));
     EXPECT_FALSE(UQResetGameplayComponent::s_debugResetGameplay);
-    ServerPlayer(0)->ToggleDebugResetGameplay();
+    // typed on the player's own machine: the switch is the process's
+    AQPlayerController* command = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(command, nullptr);
+    command->ToggleDebugResetGameplay();
     EXPECT_TRUE(UQResetGameplayComponent::s_debugResetGameplay);
     EXPECT_TRUE(m_log.Contains("Debug Reset Gameplay enabled"));
     AQResetTestActor* actor = SpawnResettable("actor");
     actor->m_reset->OnNeedsResetting();
     AdvanceSeconds(1.5f);  // the texts are drawn; nothing else changes
     EXPECT_TRUE(actor->m_reset->IsEmptyTimerActive());
-    ServerPlayer(0)->ToggleDebugResetGameplay();
+    command->ToggleDebugResetGameplay();
+    EXPECT_FALSE(UQResetGameplayComponent::s_debugResetGameplay);
     EXPECT_TRUE(m_log.Contains("Debug Reset Gameplay disabled"));
 }
