@@ -1,6 +1,7 @@
 #include "QPlayerController.h"
 
 #include "Analytics/QAnalyticsComponent.h"
+#include "Components/QActionQueueComponent.h"
 #include "Components/QResetGameplayComponent.h"
 
 #include "AI/Components/QTrackAIComponent.h"
@@ -36,6 +37,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
+    m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -50,6 +52,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
     c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
+    c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);

@@ -22,6 +22,7 @@ class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
 class UQAnalyticsComponent;
+class UQActionQueueComponent;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
@@ -113,6 +114,7 @@ public:
     UQTutorialManagerComponent* m_tutorialComponent = nullptr;
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
     UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
+    UQActionQueueComponent* m_actionQueueComponent = nullptr;  // "ActionQueueComponent"
     UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only

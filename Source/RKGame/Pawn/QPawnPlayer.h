@@ -3,6 +3,7 @@
 // on a client.
 #pragma once
 
+#include "Components/QQueuedAction.h"
 #include "Pawn/QPawn.h"
 
 class AQVehicle;
@@ -19,6 +20,9 @@ public:
     AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }
     void PossessedBy(AController* newController) override;
     void OnRep_PlayerState() override;
+
+    // The pawn's answer to a queued action: it never objects.
+    virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
 
     // ---- what telemetry reads of the player ------------------------------------------------
     // Until the skills and inventory areas answer them, a player has no skills, items, active item
