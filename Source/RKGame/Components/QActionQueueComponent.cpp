@@ -37,13 +37,15 @@ void UQActionQueueComponent::OnRegister()
     checkf(m_owningPlayer, "UQActionQueueComponent must be owned by an AQPlayerController");
 }
 
-void UQActionQueueComponent::QueueAction(const FQQueuedAction& action)
+void UQActionQueueComponent::QueueAction(const FQQueuedAction& request)
 {
+    const FQQueuedAction action = request;  // the request may be the pending action itself
     switch (CheckAction(action))
     {
     case QQAR_Execute:
-        ExecuteAction(action);
+        // cleared first: an action the executed one queues while it runs must survive
         m_pendingAction = FQQueuedAction();
+        ExecuteAction(action);
         break;
     case QQAR_Wait:
         m_pendingAction = action;

@@ -258,6 +258,12 @@ void UQResetGameplayComponent::TickReset()
             break;
         }
     }
+    if (!playerInRadius && !m_emptyTimerActive && m_emptyDurationForReset <= 0.0f)
+    {
+        // A timer of no length is no timer: it would never fire and the flag would hold forever.
+        PerformReset();
+        return;
+    }
     if (!playerInRadius && !m_emptyTimerActive)
     {
         world->GetTimerManager().SetTimer(m_emptyTimerHandle, this, &UQResetGameplayComponent::PerformReset, m_emptyDurationForReset, false);

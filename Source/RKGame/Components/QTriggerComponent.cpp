@@ -11,7 +11,8 @@ namespace
 {
 float AtLeastMinimum(float& value)
 {
-    if (value < UQTriggerComponent::MinShapeSize) value = 1.0f;
+    // a size that is not a number would reach the physics engine as one
+    if (!(value >= UQTriggerComponent::MinShapeSize) || !FMath::IsFinite(value)) value = 1.0f;
     return value;
 }
 }  // namespace

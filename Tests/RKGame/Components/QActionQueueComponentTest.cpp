@@ -24,11 +24,19 @@ public:
     int32 ExecuteQueuedAction(const FQQueuedAction& action) override
     {
         m_ran.Add(FString::Printf("%d:%d", static_cast<int32>(action.m_type), action.m_param1));
+        if (m_queueWhileRunning && action.m_type == QQA_Throw)
+        {
+            m_throwing = true;
+            FQQueuedAction reload = action;
+            reload.m_type = QQA_Reload;
+            m_queueWhileRunning->QueueAction(reload);
+        }
         return 1;
     }
 
     bool m_throwing = false;
     bool m_refuseAll = false;
+    UQActionQueueComponent* m_queueWhileRunning = nullptr;  // a throw queues a reload here
     TArray<FString> m_ran;
 };
 IMPLEMENT_CLASS(AQQueueTestWeapon, "/Script/RKGameTests", CLASS_None)
@@ -184,6 +192,21 @@ TEST_F(QActionQueueComponentTest, AnActionWhoseTargetIsGoneOrOfAnotherKindRunsAs
     EXPECT_FALSE(m_queue->HasPendingAction());
     EXPECT_EQ(attacks, 1);
     EXPECT_TRUE(m_weapon->m_ran.IsEmpty());
+}
+
+TEST_F(QActionQueueComponentTest, AnActionQueuedByOneThatRunsAtOnceStaysPending)
+{
+    StartWithWeapon();
+    m_weapon->m_queueWhileRunning = m_queue;
+    m_queue->QueueAction(Action(QQA_Throw, 6));  // runs, starts throwing and asks for a reload
+    EXPECT_EQ(m_weapon->m_ran, TArray<FString>{"3:6"});
+    ASSERT_TRUE(m_queue->HasPendingAction());
+    EXPECT_EQ(m_queue->GetPendingAction().m_type, QQA_Reload);
+    m_weapon->m_queueWhileRunning = nullptr;
+    m_weapon->m_throwing = false;
+    m_queue->QueueAction(m_queue->GetPendingAction());  // the pending one itself, passed in again
+    EXPECT_EQ(m_weapon->m_ran, (TArray<FString>{"3:6", "5:6"}));
+    EXPECT_FALSE(m_queue->HasPendingAction());
 }
 
 TEST_F(QActionQueueComponentTest, WithoutAPawnNothingObjects)

@@ -169,6 +169,15 @@ TEST_F(QResetGameplayComponentTest, WithNoPlayersAtAllTheFirstCheckStartsTheEmpt
     EXPECT_EQ(Resets("alone"), 0);
     AdvanceSeconds(1.5f);
     EXPECT_EQ(Resets("alone"), 1);
+
+    // a duration of no length resets at the first check instead of waiting on a timer that never runs
+    AQResetTestActor* instant = SpawnResettable("instant");
+    instant->m_reset->m_emptyDurationForReset = 0.0f;
+    instant->m_reset->OnNeedsResetting();
+    AdvanceSeconds(1.2f);
+    EXPECT_EQ(Resets("instant"), 1);
+    EXPECT_FALSE(instant->m_reset->NeedsReset());
+    EXPECT_FALSE(instant->m_reset->IsEmptyTimerActive());
 }
 
 TEST_F(QResetGameplayComponentTest, ChildrenPassTheirUseUpAndResetBeforeTheirRoot)

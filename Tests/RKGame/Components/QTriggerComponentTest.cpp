@@ -5,6 +5,8 @@
 #include "Engine/World.h"
 #include "TestUtilities/NetTestFixture.h"
 
+#include <limits>
+
 // An actor whose root is a trigger.
 class AQTriggerTestActor : public AActor
 {
@@ -108,6 +110,8 @@ TEST_F(QTriggerComponentTest, SizesTooSmallForPhysicsBecomeOneAndUnchangedValues
     shape->SetSphereRadius(shape->m_sphereRadius);  // the current radius: the body stays
     EXPECT_EQ(shape->GetBodyHandleForBone(NAME_None), body);
     shape->SetSphereRadius(0.00001f);
+    EXPECT_EQ(shape->m_sphereRadius, 1.0f);
+    shape->SetSphereRadius(std::numeric_limits<float>::quiet_NaN());  // not a number: no size at all
     EXPECT_EQ(shape->m_sphereRadius, 1.0f);
     EXPECT_FALSE(shape->GetBodyHandleForBone(NAME_None) == body);
 
