@@ -18,6 +18,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
+#include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
@@ -300,5 +301,23 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
                GetNetConnection() ? *GetNetConnection()->Describe() : "None");
         return;
     }
+    // nor host the movement of an actor that belongs to another player
+    if (!target->MayBeHostedBy(GetNetConnection()))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: %s may not host the movement of %s, which belongs to another player",
+               GetNetConnection() ? *GetNetConnection()->Describe() : "None", target->GetOwner() ? *target->GetOwner()->GetName() : "None");
+        return;
+    }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
+}
+
+void AQPlayerController::ForceEndSprint()
+{
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
+}
+
+void AQPlayerController::ForceEndCrouch()
+{
+    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
 }

@@ -6,7 +6,10 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "RPG/QSkillsComponent.h"
 #include "Online/OnlineSubsystem.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -22,8 +25,6 @@ namespace
 {
 constexpr float AnalyticsPi = 3.1415927f;
 constexpr float OneOver180 = 0.0055555557f;
-constexpr uint8 MainHandSlot = 0;
-constexpr uint8 OffHandSlot = 3;
 
 uint32 HashText(const FString& text)
 {
@@ -63,6 +64,17 @@ void FillPosition(const AQPawnPlayer& pawn, const UWorld& world, FQAnalyticsPosi
     const USceneComponent* root = pawn.GetRootComponent();
     r_out.m_location = root ? root->GetComponentLocation() : FVector::ZeroVector;
     r_out.m_rotation = QAnalytics::MakeRotationMatrix(root ? root->GetComponentRotation() : FRotator::ZeroRotator);
+}
+
+void GetInventoryItems(const AQPawnPlayer& pawn, TArray<UQInventoryItem*>& r_items)
+{
+    if (const AQInventory* inventory = pawn.GetInventory()) inventory->GetItems(r_items);
+}
+
+AActor* GetActiveItemActor(const AQPawnPlayer& pawn, uint8 slotType)
+{
+    const AQInventory* inventory = pawn.GetInventory();
+    return inventory ? inventory->GetActiveItemActor(slotType) : nullptr;
 }
 
 bool ContainsSkel(const FString& text)
@@ -165,11 +177,10 @@ bool FillPlayerInfo(const AActor* actor, FQAnalyticsPlayerInfo& r_out)
     if (!pawn) return false;
     const AQPlayerReplicationInfo* playerState = pawn->GetQPRI();
     if (!playerState) return false;
-    TArray<FString> skills;
-    pawn->GetLearnedSkillNames(skills);
-    if (!pawn->FindComponentByClass<UQHealthComponent>() || skills.IsEmpty() || playerState->GetSelectedClassName().IsNone()) return false;
+    const UQSkillsComponent* skillsComponent = pawn->m_skillsComponent;
+    if (!pawn->m_pawnHealth || !skillsComponent || skillsComponent->m_skills.IsEmpty() || playerState->GetSelectedClassName().IsNone()) return false;
     TArray<UQInventoryItem*> items;
-    pawn->GetInventoryItems(items);
+    GetInventoryItems(*pawn, items);
     if (items.IsEmpty()) return false;
     const UWorld* world = pawn->GetWorld();
     if (!world) return false;
@@ -180,15 +191,15 @@ bool FillPlayerInfo(const AActor* actor, FQAnalyticsPlayerInfo& r_out)
     r_out.m_health = static_cast<int32>(pawn->GetHealth());
     r_out.m_maxHealth = static_cast<int32>(pawn->GetMaxHealth());
     r_out.m_classCrc = Crc32FromLowerCaseString(playerState->GetSelectedClassName().ToString());
-    for (const FString& skill : skills)
+    for (FName skill : skillsComponent->m_skills)
     {
-        if (!skill.IsEmpty()) r_out.m_learnedSkillCrcs.Add(Crc32FromLowerCaseString(skill));
+        if (!skill.IsNone()) r_out.m_learnedSkillCrcs.Add(Crc32FromLowerCaseString(skill.ToString()));
     }
     r_out.m_level = playerState->GetLevel();
     r_out.m_xp = playerState->GetXP();
     r_out.m_aspAmount = pawn->GetAspAmount();
-    r_out.m_offHandItemCrc = Crc32FromObject(pawn->GetActiveItemActor(OffHandSlot));
-    r_out.m_mainHandItemCrc = Crc32FromObject(pawn->GetActiveItemActor(MainHandSlot));
+    r_out.m_offHandItemCrc = Crc32FromObject(GetActiveItemActor(*pawn, QIST_OffHand));
+    r_out.m_mainHandItemCrc = Crc32FromObject(GetActiveItemActor(*pawn, QIST_MainHand));
     r_out.m_carriedActorCrc = Crc32FromObject(pawn->GetCarriedActor());
     if (vehicle) r_out.m_vehicleCrc = Crc32FromObject(vehicle);
     if (const AQPlayerController* player = Cast<AQPlayerController>(controller))
@@ -207,7 +218,7 @@ bool FillInventoryInfo(const AQPawnPlayer* pawn, FQAnalyticsInventoryInfo& r_out
 {
     if (!pawn || !pawn->GetQPRI()) return false;
     TArray<UQInventoryItem*> items;
-    pawn->GetInventoryItems(items);
+    GetInventoryItems(*pawn, items);
     if (items.IsEmpty()) return false;
     // TODO(inventory): sort each item into the six lists by its class (modded weapon, stackable
     // weapon, ammunition, consumable, crafting material, recipe) once the item classes exist; until

@@ -7,6 +7,7 @@
 #include "Engine/World.h"
 #include "GameFramework/DamageType.h"
 #include "GUI/HUD/QHUD.h"
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -47,7 +48,7 @@ void UQAnalyticsComponent::OnSnapshotTimer()
     AQPawnPlayer* pawn = controller->GetQPawnPlayer();
     if (!world || !world->HasBegunPlay() || !pawn || !UQStatistics::GetInstance()->m_clientQuestStateReplicated) return;
     TArray<UQInventoryItem*> items;
-    pawn->GetInventoryItems(items);
+    if (const AQInventory* inventory = pawn->GetInventory()) inventory->GetItems(items);
     const AQHUD* hud = controller->GetQHUD();
     if (items.IsEmpty() || !hud || !hud->IsLoadingCompleted()) return;
 

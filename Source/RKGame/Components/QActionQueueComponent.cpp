@@ -1,16 +1,17 @@
 #include "Components/QActionQueueComponent.h"
 
 #include "Components/QInterface_QueuedAction.h"
+#include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Trait/QTrait.h"
+#include "Weapons/QWeapon.h"
 #include "QPlayerController.h"
 
 IMPLEMENT_CLASS(UQActionQueueComponent, "/Script/RKGame", CLASS_None)
 
 namespace
 {
-// The inventory's activation slots, in slot order.
-constexpr uint8 NumActivationSlots = 6;
-
 EQQueuedActionResponse AskParty(UObject* party, const FQQueuedAction& action)
 {
     IQInterface_QueuedAction* answerer = Cast<IQInterface_QueuedAction>(party);
@@ -61,10 +62,13 @@ EQQueuedActionResponse UQActionQueueComponent::CheckAction(const FQQueuedAction&
     if (!pawn) return QQAR_Execute;
     const EQQueuedActionResponse pawnAnswer = pawn->CheckQueuedAction(action);
     if (pawnAnswer != QQAR_Execute) return pawnAnswer;
-    // TODO(traits): the pawn's foreground trait answers here, between the pawn and the items.
-    for (uint8 slot = 0; slot < NumActivationSlots; ++slot)
+    const EQQueuedActionResponse traitAnswer = AskParty(pawn->m_foregroundTrait, action);
+    if (traitAnswer != QQAR_Execute) return traitAnswer;
+    const AQInventory* inventory = pawn->GetInventory();
+    if (!inventory) return QQAR_Execute;
+    for (uint8 slot = 0; slot < QIST_Num; ++slot)
     {
-        const EQQueuedActionResponse answer = AskParty(pawn->GetActiveItemActor(slot), action);
+        const EQQueuedActionResponse answer = AskParty(inventory->GetActiveItemActor(slot), action);
         if (answer != QQAR_Execute) return answer;
     }
     return QQAR_Execute;
@@ -74,10 +78,16 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
 {
     switch (action.m_type)
     {
+    case QQA_Reload:
+    {
+        AQWeapon* weapon = Cast<AQWeapon>(action.m_target.Get());
+        if (!weapon) return 0;
+        weapon->StartReload(true);
+        return 1;
+    }
     case QQA_Melee:
     case QQA_Shoot:
     case QQA_Throw:
-    case QQA_Reload:
     {
         // the target must still exist and be of the kind the type names
         IQInterface_QueuedAction* target = Cast<IQInterface_QueuedAction>(action.m_target.Get());

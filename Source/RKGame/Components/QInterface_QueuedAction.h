@@ -1,7 +1,7 @@
 // The contract between the action queue and the objects it deals with: a party (the player pawn,
 // its foreground trait, the item actors active in the inventory) answers whether an action may run
-// now; a target (a melee, shooting or throwing weapon component, a weapon) runs the action meant for
-// its kind. The pawn, trait, weapon and weapon component classes implement it in their own areas.
+// now; a target (a melee, shooting or throwing weapon component) runs the action meant for its kind.
+// Reloads go to the weapon's own StartReload. The pawn, trait, weapon and weapon component classes implement it in their own areas.
 #pragma once
 
 #include "Components/QQueuedAction.h"

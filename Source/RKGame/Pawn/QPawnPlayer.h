@@ -7,7 +7,6 @@
 #include "Pawn/QPawn.h"
 
 class AQVehicle;
-class UQInventoryItem;
 class UQActorLevelComponentStatic;
 
 class AQPawnPlayer : public AQPawn
@@ -25,14 +24,7 @@ public:
     virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
 
     // ---- what telemetry reads of the player ------------------------------------------------
-    // Until the skills and inventory areas answer them, a player has no skills, items, active item
-    // actors, ASP or carried actor.
-    // The names of the learned skills, in the skills component's order.
-    virtual void GetLearnedSkillNames(TArray<FString>& r_names) const {}
-    // The inventory's items in its order; empty without an inventory.
-    virtual void GetInventoryItems(TArray<UQInventoryItem*>& r_items) const {}
-    // The item actor active in an inventory slot (0 main hand, 3 off hand), or null.
-    virtual AActor* GetActiveItemActor(uint8 slotType) const { return nullptr; }
+    // Until the inventory and carrying come with their areas, a player has no ASP and carries nothing.
     virtual int32 GetAspAmount() const { return 0; }
     virtual AActor* GetCarriedActor() const { return nullptr; }
 

@@ -8,14 +8,31 @@
 #include "GameFramework/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "RPG/QSkillsComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "Statistics/QStatistics.h"
 
-// A player pawn that has learned skills and carries items, as the skills and inventory areas will
-// report them.
+// An inventory that holds one item, as the inventory area will report it.
+class AQAnalyticsTestInventory : public AQInventory
+{
+    DECLARE_CLASS(AQAnalyticsTestInventory, AQInventory)
+
+public:
+    explicit AQAnalyticsTestInventory(const FObjectInitializer& init) : Super(init) { m_item = CreateDefaultSubobject<UQInventoryItem>("TestItem"); }
+    void GetItems(TArray<UQInventoryItem*>& r_items) const override
+    {
+        if (m_hasItems) r_items.Add(m_item);
+    }
+    bool m_hasItems = true;
+    UQInventoryItem* m_item = nullptr;
+};
+IMPLEMENT_CLASS(AQAnalyticsTestInventory, "/Script/RKGameTests", CLASS_None)
+
+// A player pawn with that inventory, some ASP and two learned skills.
 class AQAnalyticsTestPawn : public AQPawnPlayer
 {
     DECLARE_CLASS(AQAnalyticsTestPawn, AQPawnPlayer)
@@ -23,19 +40,11 @@ class AQAnalyticsTestPawn : public AQPawnPlayer
 public:
     explicit AQAnalyticsTestPawn(const FObjectInitializer& init) : Super(init)
     {
-        CreateDefaultSubobject<UQHealthComponent>("HealthComp");
-        m_item = CreateDefaultSubobject<UQInventoryItem>("TestItem");
-    }
-    void GetLearnedSkillNames(TArray<FString>& r_names) const override { r_names = m_skills; }
-    void GetInventoryItems(TArray<UQInventoryItem*>& r_items) const override
-    {
-        if (m_hasItems) r_items.Add(m_item);
+        m_inventoryBlueprint = AQAnalyticsTestInventory::StaticClass();
+        if (m_skillsComponent) m_skillsComponent->m_skills = {FName("Skill_Heal"), NAME_None, FName("Skill_Dash")};
     }
     int32 GetAspAmount() const override { return 4; }
-
-    TArray<FString> m_skills{"Skill_Heal", "", "Skill_Dash"};
-    bool m_hasItems = true;
-    UQInventoryItem* m_item = nullptr;
+    AQAnalyticsTestInventory* TestInventory() const { return Cast<AQAnalyticsTestInventory>(GetInventory()); }
 };
 IMPLEMENT_CLASS(AQAnalyticsTestPawn, "/Script/RKGameTests", CLASS_None)
 
@@ -80,7 +89,13 @@ protected:
         FAnalyticsGDS::ResetForTests();
         UQStatistics::GetInstance()->m_clientQuestStateReplicated = false;
     }
-    AQAnalyticsTestPawn* ServerPawn(int32 client) const { return Cast<AQAnalyticsTestPawn>(ServerPlayer(client)->GetQPawnPlayer()); }
+    // The player's pawn, with its test inventory.
+    AQAnalyticsTestPawn* ServerPawn(int32 client) const
+    {
+        AQAnalyticsTestPawn* pawn = Cast<AQAnalyticsTestPawn>(ServerPlayer(client)->GetQPawnPlayer());
+        if (pawn && !pawn->TestInventory()) pawn->SpawnInventory();
+        return pawn;
+    }
     AQAnalyticsTestPlayerState* ServerTestState(int32 client) const { return Cast<AQAnalyticsTestPlayerState>(ServerState(client)); }
     const TArray<FQAnalyticsRecordedEvent>& Events() const { return FAnalyticsGDS::Get().GetRecordedEvents(); }
 
@@ -157,7 +172,7 @@ TEST_F(QAnalyticsTest, TheServerReportsASkillUnlockedWithTheRecordsCrcs)
     ServerTestState(0)->SetSelectedClass(FName("Assault"));
     ServerState(0)->SetLevel(5);
     pawn->SetActorLocation(FVector(10.0f, 20.0f, 30.0f));
-    pawn->m_health = 42.9f;
+    pawn->m_pawnHealth->SetHealth(42.9f);
 
     ServerPlayer(0)->m_analyticsComponent->SendSkillUnlockedEvent("ABC");
     ASSERT_EQ(Events().Num(), 1);
@@ -194,9 +209,9 @@ TEST_F(QAnalyticsTest, APlayerRecordIsRefusedWhileAnyOfItsPartsIsMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        pawn->m_skills = c.skills ? TArray<FString>{"Skill_Heal"} : TArray<FString>{};
+        pawn->m_skillsComponent->m_skills = c.skills ? TArray<FName>{FName("Skill_Heal")} : TArray<FName>{};
         ServerTestState(0)->SetSelectedClass(c.className ? FName("Assault") : NAME_None);
-        pawn->m_hasItems = c.items;
+        pawn->TestInventory()->m_hasItems = c.items;
         FQAnalyticsPlayerInfo info;
         info.m_level = 99;
         EXPECT_FALSE(QAnalytics::FillPlayerInfo(pawn, info));
@@ -221,9 +236,12 @@ TEST_F(QAnalyticsTest, TheSnapshotRunsOnTheLocalPlayersMachineOnceEverythingIsTh
     EXPECT_FALSE(ServerWorld()->GetTimerManager().TimerExists(serverAnalytics->GetSnapshotTimerHandle()));
     EXPECT_TRUE(Events().IsEmpty());
 
+    ASSERT_NE(ServerPawn(0), nullptr);
+    TickFrames(5);
     AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
     ASSERT_NE(client, nullptr);
     ASSERT_NE(client->GetQPawnPlayer(), nullptr);
+    ASSERT_NE(client->GetQPawnPlayer()->GetInventory(), nullptr);
     // the loopback client plays without a local player object: give it one, as a real client has
     ULocalPlayer* localPlayer = NewObject<ULocalPlayer>(GetTransientPackage());
     client->Player = localPlayer;

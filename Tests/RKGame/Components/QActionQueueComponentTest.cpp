@@ -2,14 +2,16 @@
 // action retried every frame, or is dropped, by what the pawn and the active item actors answer.
 #include "Components/QActionQueueComponent.h"
 #include "Components/QInterface_QueuedAction.h"
+#include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Weapons/QWeapon.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 
 // A weapon that throws: while throwing it asks a reload to wait; it refuses actions whose first
 // parameter is RefusedParam; it runs throws and reloads and writes down what it ran.
-class AQQueueTestWeapon : public AActor, public IQInterface_QueuedAction
+class AQQueueTestWeapon : public AQWeapon, public IQInterface_QueuedAction
 {
-    DECLARE_CLASS(AQQueueTestWeapon, AActor)
+    DECLARE_CLASS(AQQueueTestWeapon, AQWeapon)
 
 public:
     using Super::Super;
@@ -20,7 +22,12 @@ public:
         if (m_refuseAll || action.m_param1 == RefusedParam) return QQAR_Discard;
         return m_throwing && action.m_type == QQA_Reload ? QQAR_Wait : QQAR_Execute;
     }
-    bool CanExecuteQueuedAction(EQQueuedActionType type) const override { return type == QQA_Reload || type == QQA_Throw; }
+    bool CanExecuteQueuedAction(EQQueuedActionType type) const override { return type == QQA_Throw; }
+    void StartReload(bool fromInput) override
+    {
+        AQWeapon::StartReload(fromInput);
+        m_ran.Add(FString::Printf("reload:%d", fromInput ? 1 : 0));
+    }
     int32 ExecuteQueuedAction(const FQQueuedAction& action) override
     {
         m_ran.Add(FString::Printf("%d:%d", static_cast<int32>(action.m_type), action.m_param1));
@@ -58,44 +65,19 @@ public:
 };
 IMPLEMENT_CLASS(UQQueueTestMeleeComponent, "/Script/RKGameTests", CLASS_None)
 
-// A player pawn whose main hand holds the test weapon.
-class AQQueueTestPawn : public AQPawnPlayer
-{
-    DECLARE_CLASS(AQQueueTestPawn, AQPawnPlayer)
-
-public:
-    using Super::Super;
-    AActor* GetActiveItemActor(uint8 slotType) const override { return slotType == 0 ? m_weapon.Get() : nullptr; }
-    TWeakObjectPtr<AQQueueTestWeapon> m_weapon;
-};
-IMPLEMENT_CLASS(AQQueueTestPawn, "/Script/RKGameTests", CLASS_None)
-
-class AQQueueTestGameInfo : public AQTestGameInfoCoop
-{
-    DECLARE_CLASS(AQQueueTestGameInfo, AQTestGameInfoCoop)
-
-public:
-    explicit AQQueueTestGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQQueueTestPawn::StaticClass(); }
-};
-IMPLEMENT_CLASS(AQQueueTestGameInfo, "/Script/RKGameTests", CLASS_None)
-
 class QActionQueueComponentTest : public FProgressionNetTest
 {
 protected:
-    void SetUp() override
-    {
-        FProgressionNetTest::SetUp();
-        m_gameModeClass = AQQueueTestGameInfo::StaticClass();
-    }
     void StartWithWeapon()
     {
         StartServer(1);
         FActorSpawnParameters params;
         params.bNoFail = true;
         m_weapon = ServerWorld()->SpawnActor<AQQueueTestWeapon>(AQQueueTestWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        AQQueueTestPawn* pawn = Cast<AQQueueTestPawn>(ServerPlayer(0)->GetQPawnPlayer());
+        AQPawnPlayer* pawn = ServerPlayer(0)->GetQPawnPlayer();
         ASSERT_NE(pawn, nullptr);
-        pawn->m_weapon = m_weapon;
+        if (!pawn->GetInventory()) pawn->SpawnInventory();
+        ASSERT_TRUE(pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_weapon));
         m_queue = ServerPlayer(0)->m_actionQueueComponent;
         ASSERT_NE(m_queue, nullptr);
         EXPECT_EQ(m_queue->m_owningPlayer, ServerPlayer(0));
@@ -124,7 +106,7 @@ TEST_F(QActionQueueComponentTest, AReloadQueuedDuringAThrowRunsInTheFirstFreeTic
 
     m_weapon->m_throwing = false;
     Tick();
-    EXPECT_EQ(m_weapon->m_ran, TArray<FString>{"5:1"});
+    EXPECT_EQ(m_weapon->m_ran, TArray<FString>{"reload:1"});
     EXPECT_FALSE(m_queue->HasPendingAction());
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_ran.Num(), 1);
@@ -205,7 +187,7 @@ TEST_F(QActionQueueComponentTest, AnActionQueuedByOneThatRunsAtOnceStaysPending)
     m_weapon->m_queueWhileRunning = nullptr;
     m_weapon->m_throwing = false;
     m_queue->QueueAction(m_queue->GetPendingAction());  // the pending one itself, passed in again
-    EXPECT_EQ(m_weapon->m_ran, (TArray<FString>{"3:6", "5:6"}));
+    EXPECT_EQ(m_weapon->m_ran, (TArray<FString>{"3:6", "reload:1"}));
     EXPECT_FALSE(m_queue->HasPendingAction());
 }
 
@@ -215,6 +197,6 @@ TEST_F(QActionQueueComponentTest, WithoutAPawnNothingObjects)
     ServerPlayer(0)->UnPossess();
     m_weapon->m_throwing = true;
     m_queue->QueueAction(Action(QQA_Reload, 8));
-    EXPECT_EQ(m_weapon->m_ran, TArray<FString>{"5:8"});
+    EXPECT_EQ(m_weapon->m_ran, TArray<FString>{"reload:1"});
     EXPECT_FALSE(m_queue->HasPendingAction());
 }

@@ -148,7 +148,7 @@ TEST_F(QResetGameplayComponentTest, OnlyALivingPlayerWithinTheRadiusKeepsTheActo
         SCOPED_TRACE(c.name);
         AQResetTestActor* actor = SpawnResettable(c.name, FVector(0.0f, 0.0f, 5000.0f));
         PlacePlayer(0, FVector(c.distance, 0.0f, 5000.0f));
-        PlayerPawn(0)->m_health = c.health;
+        PlayerPawn(0)->m_pawnHealth->SetHealth(c.health);
         actor->m_reset->OnNeedsResetting();
         AdvanceSeconds(1.5f);
         EXPECT_EQ(actor->m_reset->IsEmptyTimerActive(), !c.keeps);
