@@ -285,3 +285,32 @@ TEST_F(QAnalyticsTest, TheServersStateCountsPlayersWithPawnsAndAIPawns)
     EXPECT_EQ(status.m_aiLocations.Num(), 3);
     EXPECT_EQ(status.m_worldTime, ServerWorld()->GetTimeSeconds());
 }
+
+TEST_F(QAnalyticsTest, ADeathOnThePlayersMachineReportsTheKillerItKnows)
+{
+    StartServer(1);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(client, nullptr);
+    UQAnalyticsComponent* analytics = client->m_analyticsComponent;
+    analytics->m_analyticsPlayerSpawnTime = ClientWorld(0)->GetTimeSeconds();
+    AdvanceSeconds(2.0f);
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* ai = ClientWorld(0)->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector(5.0f, 6.0f, 7.0f), FRotator::ZeroRotator, params);
+    analytics->SendPlayerDiedEvent(33.0f, ai, nullptr);
+    analytics->SendPlayerDiedEvent(12.0f, nullptr, nullptr);
+    ASSERT_EQ(Events().Num(), 2);
+    const FQAnalyticsRecordedEvent& byAI = Events()[0];
+    EXPECT_EQ(byAI.m_kind, FQAnalyticsRecordedEvent::EKind::PlayerDied);
+    EXPECT_EQ(byAI.m_damage.m_damage, 33.0f);
+    EXPECT_EQ(byAI.m_damage.m_damageTypeCrc, 0u);
+    EXPECT_EQ(byAI.m_damage.m_reserved, 0u);
+    EXPECT_EQ(byAI.m_killerId, 0u);
+    EXPECT_EQ(byAI.m_killerLocation, ai->GetActorLocation());
+    EXPECT_NEAR(byAI.m_timeAlive, 2.0f, 0.05f);
+    const FQAnalyticsRecordedEvent& byNobody = Events()[1];
+    EXPECT_EQ(byNobody.m_killerLocation, FVector::ZeroVector);
+    EXPECT_EQ(byNobody.m_killerCrc, 0u);
+    EXPECT_EQ(byNobody.m_killerId, 0u);
+}
