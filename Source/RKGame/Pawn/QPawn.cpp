@@ -5,14 +5,47 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
+#include "RPG/QFeatsComponent.h"
 
 IMPLEMENT_CLASS(AQPawn, "/Script/RKGame", CLASS_None)
+
+AQPawn::AQPawn(const FObjectInitializer& init) : Super(init)
+{
+    m_pawnHealth = CreateDefaultSubobject<UQHealthComponent>(FName("HealthComp"));
+    m_pawnHealth->SetIsReplicated(true);
+    CreateDefaultSubobject<UQFeatsComponent>(FName("FeatsComponent"));
+}
 
 void AQPawn::DeclareReflection(FClassBuilder& c)
 {
     c.Function("IsDead", &AQPawn::IsDead);
     c.ScriptEvent("OnKilledBy");
     c.ScriptEvent("OnNotifyTeamChanged");
+    DeclareDamageReflection(c);
+}
+
+void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    GetDamageReplicatedProps(outLifetimeProps);
+}
+
+void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
+{
+    Super::PreReplication(changedPropertyTracker);
+    PreReplicateDamage(changedPropertyTracker);
+}
+
+void AQPawn::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (m_pawnHealth && m_pawnHealth->m_health != GetMaxHealth()) m_pawnHealth->SetHealth(GetMaxHealth());
+}
+
+void AQPawn::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    InitializeBodyPartsData();
 }
 
 AQPlayerReplicationInfo* AQPawn::GetQPRI() const

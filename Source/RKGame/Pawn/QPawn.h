@@ -49,8 +49,12 @@ class AQPawn : public AQAkAudioEnginePawn, public IQInterface_PawnHealth
     DECLARE_CLASS(AQPawn, AQAkAudioEnginePawn)
 
 public:
-    using Super::Super;
+    explicit AQPawn(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
+    void PostInitProperties() override;
+    void PostInitializeComponents() override;
 
     // ---- owners and team -------------------------------------------------------------------
     AQPawn* GetQPawn() const override { return const_cast<AQPawn*>(this); }
@@ -203,6 +207,12 @@ public:
     virtual void OnPlayDying(float Damage, float stability, APawn* InstigatedBy, FVector HitLocation, FVector Momentum, UDamageType* DamageType,
                              const FHitResult& HitInfo, AActor* DamageCauser) {}
     FQPawnDiedSignature OnDied;
+
+    // ---- reflection and replication of damage, body parts and death -----------------------
+    // What the class's own DeclareReflection, GetLifetimeReplicatedProps and PreReplication add.
+    static void DeclareDamageReflection(FClassBuilder& c);
+    void GetDamageReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+    void PreReplicateDamage(IRepChangedPropertyTracker& changedPropertyTracker);
 
     // ---- pawn fields used by damage, body parts and death ----------------------------------
     UQHealthComponent* m_pawnHealth = nullptr;  // default subobject "HealthComp"

@@ -14,6 +14,7 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "RPG/QFeatsComponent.h"
 #include "CoreGame/QAwardExperienceToPlayers.h"
+#include "Net/UnrealNetwork.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicle.h"
@@ -442,4 +443,76 @@ void AQPawn::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveCom
     if (!mesh || !mesh->BodyInstance.bNotifyRigidBodyCollision) return;
     mesh->BodyInstance.bNotifyRigidBodyCollision = false;
     OnRBCollision(other, normalImpulse);
+}
+
+// ---------------------------------------------------------------------------------------------
+// reflection and replication
+
+void AQPawn::DeclareDamageReflection(FClassBuilder& c)
+{
+    using T = AQPawn;
+    // fields
+    c.Property("m_bodyPartsLocalData", &T::m_bodyPartsLocalData, CPF_Edit);
+    c.Property("m_bodyPartsReplicatedData", &T::m_bodyPartsReplicatedData, CPF_Transient);
+    c.Property("m_bodyPartsInitialized", &T::m_bodyPartsInitialized, CPF_Transient);
+    c.Property("m_mayBeSetOnFire", &T::m_mayBeSetOnFire, CPF_Edit);
+    c.Property("m_maxHealth", &T::m_maxHealth, CPF_Edit);
+    c.Property("m_fireResistancePoints", &T::m_fireResistancePoints, CPF_Edit);
+    c.Property("m_hasPlayedDeath", &T::m_hasPlayedDeath, CPF_Transient);
+    c.Property("m_wasKilledByHeadChop", &T::m_wasKilledByHeadChop, CPF_Transient);
+    c.Property("m_isZombie", &T::m_isZombie, CPF_Edit);
+    c.Property("m_deathData", &T::m_deathData);
+    c.Property("m_pawnHealth", &T::m_pawnHealth, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_pawnDiedTimeStamp", &T::m_pawnDiedTimeStamp, CPF_Transient);
+    c.Property("m_xpForDismemberment", &T::m_xpForDismemberment, CPF_Config);
+    c.Property("m_reflectionDamageType", &T::m_reflectionDamageType, CPF_Edit);
+    c.Property("m_lastHitResult", &T::m_lastHitResult, CPF_Transient);
+    c.Property("m_isInWeakState", &T::m_isInWeakState);
+    c.Property("m_traitDeathName", &T::m_traitDeathName, CPF_Edit);
+    c.Property("m_bodyPartsLateJoinData", &T::m_bodyPartsLateJoinData, CPF_Net | CPF_Transient).RepNotify("OnRep_BodyPartsLateJoinData");
+    c.Function("OnRep_BodyPartsLateJoinData", &T::OnRep_BodyPartsLateJoinData);
+    // damage
+    c.Function("ModifyHealth", &T::ModifyHealth, FUNC_BlueprintCallable);
+    c.Function("ResetHealth", &T::ResetHealth, FUNC_BlueprintCallable);
+    c.Function("GetHealth", &T::GetHealth, FUNC_BlueprintCallable);
+    c.Function("GetMaxHealth", &T::GetMaxHealth, FUNC_BlueprintCallable);
+    c.Function("GetHealthForDisplay", &T::GetHealthForDisplay, FUNC_BlueprintCallable);
+    c.Function("GetMaxHealthForDisplay", &T::GetMaxHealthForDisplay, FUNC_BlueprintCallable);
+    c.Function("HandleDecoWeaponHit", &T::HandleDecoWeaponHit);
+    c.ScriptEvent("OnRBCollision");
+    c.ScriptEvent("OnKillPawn");
+    // body parts
+    c.Function("GetBodyPartDetails", &T::GetBodyPartDetails, FUNC_BlueprintCallable);
+    c.Function("GetBodyPartDetailsByData", &T::GetBodyPartDetailsByData, FUNC_BlueprintCallable);
+    c.Function("DismemberBodyPart", &T::DismemberBodyPart, FUNC_BlueprintCallable);
+    c.Function("IsAnyBodyPartBroken", &T::IsAnyBodyPartBroken, FUNC_BlueprintCallable);
+    c.Function("CanAttackWithLeftArm", &T::CanAttackWithLeftArm, FUNC_BlueprintCallable);
+    c.Function("CanAttackWithRightArm", &T::CanAttackWithRightArm, FUNC_BlueprintCallable);
+    c.Function("IsOnBack", &T::IsOnBack, FUNC_BlueprintCallable);
+    c.Function("IsProne", &T::IsProne, FUNC_BlueprintCallable);
+    c.Function("GetBoneRotation", &T::GetBoneRotation, FUNC_BlueprintCallable);
+    c.Function("GetBoneTransform", &T::GetBoneTransform, FUNC_BlueprintCallable);
+    c.ScriptEvent("OnBodyPartDamaged");
+    c.ScriptEvent("OnBodyPartBroken");
+    c.ScriptEvent("OnBodyPartDismembered");
+    // death
+    c.Function("IsDown", &T::IsDown, FUNC_BlueprintCallable);
+    c.Function("IsInDeathStruggle", &T::IsInDeathStruggle, FUNC_BlueprintCallable);
+    c.Function("StartWeakState", &T::StartWeakState, FUNC_BlueprintCallable);
+    c.Function("FinishWeakState", &T::FinishWeakState, FUNC_BlueprintCallable);
+    c.Function("ReadyToBurn", &T::ReadyToBurn, FUNC_BlueprintCallable);
+    c.ScriptEvent("OnPlayDying");
+}
+
+void AQPawn::GetDamageReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    DOREPLIFETIME(AQPawn, m_maxHealth);
+    DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
+    // a client that opens the pawn later sees the parts' earlier damage
+    DOREPLIFETIME_CONDITION(AQPawn, m_bodyPartsLateJoinData, COND_InitialOnly);
+}
+
+void AQPawn::PreReplicateDamage(IRepChangedPropertyTracker& changedPropertyTracker)
+{
+    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_deathData, bTearOff);
 }
