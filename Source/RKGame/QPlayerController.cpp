@@ -12,6 +12,7 @@
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
+#include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
@@ -269,4 +270,15 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
         return;
     }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
+}
+
+void AQPlayerController::ForceEndSprint()
+{
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
+}
+
+void AQPlayerController::ForceEndCrouch()
+{
+    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
 }

@@ -12,7 +12,6 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
-DEFINE_LOG_CATEGORY(LogQBodyParts);
 
 DECLARE_STATS_GROUP(TEXT("QPawn"), STATGROUP_QPawn, STATCAT_Advanced);
 DECLARE_CYCLE_STAT(TEXT("QPawn UpdateBodyParts Time"), QSTAT_QPawn_UpdateBodyParts, STATGROUP_QPawn);

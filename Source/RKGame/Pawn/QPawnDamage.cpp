@@ -18,6 +18,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicle.h"
+#include "Weapons/QWeapon.h"
 
 namespace
 {
@@ -429,7 +430,7 @@ float AQPawn::CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, 
     return value;
 }
 
-void AQPawn::HandleDecoWeaponHit(AActor* fromWeapon, UDamageType* damageType, const FHitResult& hitResult)
+void AQPawn::HandleDecoWeaponHit(AQWeapon* fromWeapon, const UDamageType* damageType, const FHitResult& hitResult)
 {
     // the blood decal request: a dedicated server places no decal, so nothing more to do here
     if (!fromWeapon) return;
@@ -451,24 +452,10 @@ void AQPawn::NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveCom
 void AQPawn::DeclareDamageReflection(FClassBuilder& c)
 {
     using T = AQPawn;
-    // fields
     c.Property("m_bodyPartsLocalData", &T::m_bodyPartsLocalData, CPF_Edit);
     c.Property("m_bodyPartsReplicatedData", &T::m_bodyPartsReplicatedData, CPF_Transient);
     c.Property("m_bodyPartsInitialized", &T::m_bodyPartsInitialized, CPF_Transient);
-    c.Property("m_mayBeSetOnFire", &T::m_mayBeSetOnFire, CPF_Edit);
-    c.Property("m_maxHealth", &T::m_maxHealth, CPF_Edit);
-    c.Property("m_fireResistancePoints", &T::m_fireResistancePoints, CPF_Edit);
-    c.Property("m_hasPlayedDeath", &T::m_hasPlayedDeath, CPF_Transient);
-    c.Property("m_wasKilledByHeadChop", &T::m_wasKilledByHeadChop, CPF_Transient);
-    c.Property("m_isZombie", &T::m_isZombie, CPF_Edit);
-    c.Property("m_deathData", &T::m_deathData);
-    c.Property("m_pawnHealth", &T::m_pawnHealth, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
-    c.Property("m_pawnDiedTimeStamp", &T::m_pawnDiedTimeStamp, CPF_Transient);
-    c.Property("m_xpForDismemberment", &T::m_xpForDismemberment, CPF_Config);
     c.Property("m_reflectionDamageType", &T::m_reflectionDamageType, CPF_Edit);
-    c.Property("m_lastHitResult", &T::m_lastHitResult, CPF_Transient);
-    c.Property("m_isInWeakState", &T::m_isInWeakState);
-    c.Property("m_traitDeathName", &T::m_traitDeathName, CPF_Edit);
     c.Property("m_bodyPartsLateJoinData", &T::m_bodyPartsLateJoinData, CPF_Net | CPF_Transient).RepNotify("OnRep_BodyPartsLateJoinData");
     c.Function("OnRep_BodyPartsLateJoinData", &T::OnRep_BodyPartsLateJoinData);
     // damage
@@ -478,8 +465,6 @@ void AQPawn::DeclareDamageReflection(FClassBuilder& c)
     c.Function("GetMaxHealth", &T::GetMaxHealth, FUNC_BlueprintCallable);
     c.Function("GetHealthForDisplay", &T::GetHealthForDisplay, FUNC_BlueprintCallable);
     c.Function("GetMaxHealthForDisplay", &T::GetMaxHealthForDisplay, FUNC_BlueprintCallable);
-    c.Function("HandleDecoWeaponHit", &T::HandleDecoWeaponHit);
-    c.ScriptEvent("OnRBCollision");
     c.ScriptEvent("OnKillPawn");
     // body parts
     c.Function("GetBodyPartDetails", &T::GetBodyPartDetails, FUNC_BlueprintCallable);
@@ -499,20 +484,12 @@ void AQPawn::DeclareDamageReflection(FClassBuilder& c)
     c.Function("IsDown", &T::IsDown, FUNC_BlueprintCallable);
     c.Function("IsInDeathStruggle", &T::IsInDeathStruggle, FUNC_BlueprintCallable);
     c.Function("StartWeakState", &T::StartWeakState, FUNC_BlueprintCallable);
-    c.Function("FinishWeakState", &T::FinishWeakState, FUNC_BlueprintCallable);
     c.Function("ReadyToBurn", &T::ReadyToBurn, FUNC_BlueprintCallable);
     c.ScriptEvent("OnPlayDying");
 }
 
 void AQPawn::GetDamageReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
-    DOREPLIFETIME(AQPawn, m_maxHealth);
-    DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
     // a client that opens the pawn later sees the parts' earlier damage
     DOREPLIFETIME_CONDITION(AQPawn, m_bodyPartsLateJoinData, COND_InitialOnly);
-}
-
-void AQPawn::PreReplicateDamage(IRepChangedPropertyTracker& changedPropertyTracker)
-{
-    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_deathData, bTearOff);
 }

@@ -15,7 +15,6 @@
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QPointDamageEvent.h"
 
-DEFINE_LOG_CATEGORY(LogQPawnDyingMP);
 
 namespace
 {
@@ -147,12 +146,6 @@ void AQPawn::PlayDeathFromDeathData()
     damageEvent.Damage = 0.0f;
     if (m_pawnHealth) m_pawnHealth->m_isDying = true;
     PlayDying(0.0f, damageEvent, nullptr, nullptr);
-}
-
-void AQPawn::TornOff()
-{
-    UE_LOG(LogQPawnDyingMP, Log, "Cleaning AQPawn::TornOff");
-    PlayDeathFromDeathData();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,11 +1,12 @@
-// FQS_DeathData: the killing blow of a pawn, written by the server's PlayDying. It replicates only
-// once the dead pawn is torn off, so a client that did not see the death multicast (it joined late,
-// or the pawn was not relevant then) replays the same death from it.
+// FQS_DeathData: the killing blow of a pawn, replicated once the dead pawn is torn off so that each
+// client replays the death locally.
 #pragma once
 
+#include "CoreUObject/StructMacros.h"
+#include "CoreUObject/SubclassOf.h"
 #include "Core/Math/Vector_NetQuantize.h"
-#include "CoreUObject/CoreUObject.h"
-#include "GameFramework/DamageType.h"
+
+class UDamageType;
 
 struct FQS_DeathData
 {
@@ -13,9 +14,9 @@ struct FQS_DeathData
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    float m_damage = 0.0f;                          // the killing damage
-    FVector_NetQuantize m_takeHitLocation;          // where the blow struck
+    float m_damage = 0.0f;                  // the killing damage
+    FVector_NetQuantize m_takeHitLocation;  // where the blow hit
     TSubclassOf<UDamageType> m_hitDamageTypeClass;
-    FVector m_tearOffMomentum = FVector::ZeroVector;  // shot direction x stability of the blow
+    FVector m_tearOffMomentum = FVector::ZeroVector;
     FName m_hitBoneName;
 };

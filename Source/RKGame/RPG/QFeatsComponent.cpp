@@ -1,23 +1,39 @@
 #include "RPG/QFeatsComponent.h"
 
 #include "Engine/Actor.h"
+#include "GameplayContext/QGameplayContextInformation.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
 
-void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
+namespace
 {
+constexpr int32 MaxRecordedTriggers = 64;  // a diagnostic window, not a history
 }
 
-void UQFeatsComponent::HandleFeatTrigger(FName triggerName, const QGameplayContextInformation* context, AActor* otherActor)
+void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
 {
-    // the feats and their effects come with the progression; nothing is registered yet to react
+    c.Property("m_feats", &UQFeatsComponent::m_feats, CPF_Edit);
+    c.Property("m_disabledFeats", &UQFeatsComponent::m_disabledFeats, CPF_Transient);
+}
+
+void UQFeatsComponent::HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor)
+{
+    if (m_handledTriggers.Num() >= MaxRecordedTriggers) m_handledTriggers.RemoveAt(0);
+    m_handledTriggers.Add(TPair<FName, TWeakObjectPtr<AActor>>(trigger, TWeakObjectPtr<AActor>(otherActor)));
 }
 
 void UQFeatsComponent::RemoveAllFeats()
 {
+    AActor* owner = GetOwner();
+    if (owner && !owner->HasAuthority()) return;
+    m_feats.Empty();
+    m_disabledFeats.Empty();
 }
 
-void UQFeatsComponent::TriggerOn(AActor* actor, FName triggerName, const QGameplayContextInformation* context, AActor* otherActor)
+void UQFeatsComponent::TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor)
 {
-    if (UQFeatsComponent* feats = actor ? actor->FindComponentByClass<UQFeatsComponent>() : nullptr) feats->HandleFeatTrigger(triggerName, context, otherActor);
+    UQFeatsComponent* feats = actor ? actor->FindComponentByClass<UQFeatsComponent>() : nullptr;
+    if (!feats) return;
+    const QGameplayContextInformation empty;
+    feats->HandleFeatTrigger(trigger, context ? *context : empty, otherActor);
 }

@@ -1,10 +1,11 @@
-// UQFeatsComponent: a pawn's feats, the passive abilities that react to what happens to the pawn
-// ("Hit", "BeHit", "Kill", ...). Gameplay code names the trigger with the event's gameplay context;
-// the feats whose trigger it is evaluate it.
+// UQFeatsComponent: the feats of a pawn and the triggers that evaluate them. So far the feat names,
+// their enabled state and a record of the triggers fired, which the pawn's attack contexts produce;
+// evaluating feats comes with the RPG progression.
 #pragma once
 
 #include "Engine/ActorComponent.h"
 
+class AActor;
 class QGameplayContextInformation;
 
 class UQFeatsComponent : public UActorComponent
@@ -15,11 +16,17 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
 
-    // Evaluates the feats of the trigger. context and otherActor [opt].
-    virtual void HandleFeatTrigger(FName triggerName, const QGameplayContextInformation* context, AActor* otherActor);
+    // Evaluates the feats with this trigger in the context; otherActor [opt] is the other party.
+    virtual void HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor);
     // Authority: removes every feat of the component.
     virtual void RemoveAllFeats();
+    // Passes a trigger to the feats component of an actor [opt], if it has one. context [opt].
+    static void TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor);
+    bool HasFeat(FName featName) const { return m_feats.Contains(featName); }
+    bool IsFeatEnabled(FName featName) const { return HasFeat(featName) && !m_disabledFeats.Contains(featName); }
 
-    // Passes a trigger to the feats component of an actor [opt], if it has one.
-    static void TriggerOn(AActor* actor, FName triggerName, const QGameplayContextInformation* context, AActor* otherActor);
+    TArray<FName> m_feats;
+    TArray<FName> m_disabledFeats;
+    // The triggers handled, in order, with the other party (what tests and diagnostics read).
+    TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
 };

@@ -49,12 +49,12 @@ UQTestFireDamageType::UQTestFireDamageType(const FObjectInitializer& init) : Sup
 
 // ---------------------------------------------------------------------------------------------
 
-void UQTestFeatsComponent::HandleFeatTrigger(FName triggerName, const QGameplayContextInformation* context, AActor* otherActor)
+void UQTestFeatsComponent::HandleFeatTrigger(FName triggerName, const QGameplayContextInformation& context, AActor* otherActor)
 {
     FQTestFeatTrigger trigger;
     trigger.m_trigger = triggerName;
     trigger.m_other = otherActor;
-    const QGameplayContextValue* damageType = context ? context->FindValue(QGameplayNames::DamageType) : nullptr;
+    const QGameplayContextValue* damageType = context.FindValue(QGameplayNames::DamageType);
     if (damageType) trigger.m_damageType = damageType->GetNameValue();
     m_triggers.Add(trigger);
 }

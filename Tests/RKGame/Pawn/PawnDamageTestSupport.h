@@ -64,7 +64,7 @@ class UQTestFeatsComponent : public UQFeatsComponent
     DECLARE_CLASS(UQTestFeatsComponent, UQFeatsComponent)
 public:
     using Super::Super;
-    void HandleFeatTrigger(FName triggerName, const QGameplayContextInformation* context, AActor* otherActor) override;
+    void HandleFeatTrigger(FName triggerName, const QGameplayContextInformation& context, AActor* otherActor) override;
     void RemoveAllFeats() override { ++m_removeAllCount; }
     int32 Count(const char* trigger) const;
     TArray<FQTestFeatTrigger> m_triggers;

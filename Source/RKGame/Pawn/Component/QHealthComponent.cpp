@@ -20,7 +20,7 @@ UQHealthComponent::UQHealthComponent(const FObjectInitializer& init) : Super(ini
 
 void UQHealthComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_health", &UQHealthComponent::m_health, CPF_Edit);
+    c.Property("m_health", &UQHealthComponent::m_health, CPF_Net);
     c.Property("m_oldHealth", &UQHealthComponent::m_oldHealth, CPF_Transient);
     c.Property("m_isDying", &UQHealthComponent::m_isDying, CPF_Transient);
     c.Property("m_dyingTimerLength", &UQHealthComponent::m_dyingTimerLength, CPF_Edit);
@@ -34,10 +34,11 @@ void UQHealthComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& ou
 
 void UQHealthComponent::SetHealth(float value)
 {
-    if (value == m_health) return;
+    if (value == m_health && value == m_oldHealth) return;
+    const bool changed = value != m_health;
     m_health = value;
     m_oldHealth = value;
-    OnHealthChangedDelegate.Broadcast(value);
+    if (changed) OnHealthChangedDelegate.Broadcast(value);
 }
 
 // ---------------------------------------------------------------------------------------------

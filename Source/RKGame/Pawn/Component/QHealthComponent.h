@@ -47,15 +47,15 @@ public:
     // After the death presentation: marks the component dying and, except for pooled pawns, stops
     // the owner's movement replication, tears it off, gives it a life span and lets its controller go.
     virtual void PostDeath(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser);
-    // The owner fell out of the world.
-    virtual void FellOutOfWorld(const UDamageType& damageType) {}
+    // The owner fell out of the world: damage and death of that kind come with the pawn components.
+    virtual void OnOwnerFellOutOfWorld(const UDamageType& damageType) {}
 
     // ---- state -----------------------------------------------------------------------------
     float m_health = 100.0f;     // replicated
-    float m_oldHealth = 100.0f;  // the health before the latest change
+    float m_oldHealth = 100.0f;  // health before the latest change
     bool m_isDying = false;      // set while the owner dies: no more damage
     float m_dyingTimerLength = 10.0f;  // how long a dead pawn stays off a dedicated server, before the extra 20 s
-    FQOnHealthChanged OnHealthChangedDelegate;
+    FQOnHealthChanged OnHealthChangedDelegate;  // (new health)
     FQOnHealthLost OnHealthLost;
 
     // Life span of a torn-off dead pawn on a dedicated server.
