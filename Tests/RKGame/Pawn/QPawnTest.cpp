@@ -1,0 +1,371 @@
+// The base pawn's construction and lifecycle: defaults and components, idle variations, team,
+// full health at start, what reaches clients (initial-only fields, the death record, the inventory),
+// possession notices and destruction.
+#include "Components/CapsuleComponent.h"
+#include "Core/Logging/LogCapture.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "GameplayContext/QGameplayNames.h"
+#include "Pawn/Component/QHealthComponent.h"
+#include "Pawn/Component/QMovementComp_Character.h"
+#include "RKGame/Pawn/QPawnTestSupport.h"
+#include "RKGameModule.h"
+#include "RPG/QFeatsComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A trait that counts the possession notices it gets.
+class UQPossessionTrait : public UQTrait
+{
+    DECLARE_CLASS(UQPossessionTrait, UQTrait)
+public:
+    using Super::Super;
+    void OnPawnPossessed() override { ++m_possessed; }
+    void OnPawnUnPossessed() override { ++m_unpossessed; }
+    int32 m_possessed = 0;
+    int32 m_unpossessed = 0;
+};
+}
+IMPLEMENT_CLASS(UQPossessionTrait, "/Script/RKGameTests", CLASS_None)
+
+class QPawnTest : public FQPawnTest
+{
+};
+
+TEST_F(QPawnTest, ConstructionGivesTheDefaultsComponentsAndCollision)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_FLOAT_EQ(pawn->GetMaxHealth(), 100.0f);
+    EXPECT_EQ(pawn->m_weaponSocketName, FName("Weapon_R"));
+    EXPECT_EQ(pawn->m_traitBurningName, FName("QTrait_Burning"));
+    EXPECT_EQ(pawn->m_leftFootBoneName, FName("Ankle_L"));
+    EXPECT_EQ(pawn->m_zombieficationCondition, QZC_KilledByZombie);
+    EXPECT_EQ(pawn->m_noiseRangeFootstepSprint, QAINR_NoNoise);
+    EXPECT_FLOAT_EQ(pawn->m_pawnDiedTimeStamp, -100000.0f);
+    EXPECT_FALSE(pawn->m_useEpicRootMotionPreReplication);
+
+    ASSERT_NE(pawn->m_pawnHealth, nullptr);
+    EXPECT_EQ(pawn->m_pawnHealth->GetFName(), FName("HealthComp"));
+    EXPECT_NE(pawn->m_decoDamageEvent, nullptr);
+    EXPECT_NE(pawn->m_skillsComponent, nullptr);
+    EXPECT_NE(pawn->m_featsComponent, nullptr);
+    EXPECT_NE(pawn->m_interactionComponent, nullptr);
+    UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+    ASSERT_NE(movement, nullptr);
+    EXPECT_EQ(pawn->m_characterMovement, movement);
+    EXPECT_FLOAT_EQ(movement->MaxWalkSpeed, 440.0f);
+    EXPECT_TRUE(movement->CanEverCrouch());
+    EXPECT_TRUE(movement->CanEverJump());
+
+    UCapsuleComponent* capsule = pawn->GetCapsuleComponent();
+    EXPECT_FLOAT_EQ(capsule->GetUnscaledCapsuleRadius(), 40.0f);
+    EXPECT_FLOAT_EQ(capsule->GetUnscaledCapsuleHalfHeight(), 90.0f);
+    EXPECT_EQ(capsule->GetCollisionObjectType(), ECC_GameTraceChannel1);
+    EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_Camera), ECR_Ignore);
+    EXPECT_EQ(capsule->GetCollisionResponseToChannel(ECC_GameTraceChannel2), ECR_Block);
+
+    // Every attribute the pawn registers is there, with its base value.
+    UQGameplayAttributeComponent* attributes = pawn->GetGameplayAttributeComponent();
+    ASSERT_NE(attributes, nullptr);
+    float speed = 10.0f;
+    EXPECT_TRUE(attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSpeedModifier, nullptr, speed));
+    float repair = 10.0f;
+    EXPECT_TRUE(attributes->AdjustValueByAttributeQuery(QGameplayNames::DurableWeaponRepairTime, nullptr, repair));
+}
+
+TEST_F(QPawnTest, TenServerPawnsGetIdleVariationsInTurn)
+{
+    StartServer(0);
+    const int32 expected[] = {1, 2, 3, 0, 1, 2, 3, 0, 1, 2};
+    for (int32 i = 0; i < 10; ++i)
+    {
+        AQTestPawn* pawn = SpawnPawn(FVector(100.0f * i, 0.0f, 0.0f));
+        ASSERT_NE(pawn, nullptr);
+        EXPECT_EQ(pawn->m_idleVariation, expected[i]) << "pawn " << i;
+    }
+}
+
+TEST_F(QPawnTest, APawnWithoutPlayerStateReportsNoTeamAndAPlayerStateGivesItsTeam)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_EQ(pawn->GetTeamIndex(), QTI_NoTeam);
+    EXPECT_EQ(static_cast<int32>(pawn->GetTeamIndex()), 19);
+    pawn->SetTeamIndex(QTI_Team2);  // no player state: nothing to set
+    EXPECT_EQ(pawn->GetTeamIndex(), QTI_NoTeam);
+
+    AQPlayerReplicationInfo* playerState =
+        ServerWorld()->SpawnActor<AQPlayerReplicationInfo>(AQPlayerReplicationInfo::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    pawn->PlayerState = playerState;
+    pawn->SetTeamIndex(QTI_Team3);
+    EXPECT_EQ(pawn->GetTeamIndex(), QTI_Team3);
+    EXPECT_EQ(playerState->GetTeamIndex(), QTI_Team3);
+}
+
+TEST_F(QPawnTest, APawnStartsAtFullHealthWhateverItsComponentSays)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    ASSERT_NE(pawn->m_pawnHealth, nullptr);
+    EXPECT_FLOAT_EQ(pawn->m_pawnHealth->m_health, 100.0f);
+    pawn->m_maxHealth = 100.0f;
+    pawn->m_pawnHealth->m_health = 50.0f;
+    pawn->m_pawnHealth->m_oldHealth = 50.0f;
+    TArray<float> broadcasts;
+    pawn->m_pawnHealth->OnHealthChangedDelegate.AddLambda([&broadcasts](float health) { broadcasts.Add(health); });
+    pawn->PostInitProperties();
+    EXPECT_FLOAT_EQ(pawn->m_pawnHealth->m_health, 100.0f);
+    EXPECT_FLOAT_EQ(pawn->m_pawnHealth->m_oldHealth, 100.0f);
+    ASSERT_EQ(broadcasts.Num(), 1);
+    EXPECT_FLOAT_EQ(broadcasts[0], 100.0f);
+    pawn->PostInitProperties();  // already full: no second broadcast
+    EXPECT_EQ(broadcasts.Num(), 1);
+}
+
+TEST_F(QPawnTest, ALateClientSeesTheInitialOnlyFieldsOnceAsTheyWereWhenItJoined)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    UQTestFireTrait* trait = AddRunningTrait(pawn, "QTrait_Early", true);
+    trait->m_shouldReplicate = true;
+    trait->m_initialReplication = true;
+    TickFrames(3);
+    AQTestPawn* early = FindClientCopy(0, pawn);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->m_idleVariation, 1);
+    ASSERT_EQ(early->m_initialTraitReplicationData.Num(), 1);
+    EXPECT_EQ(early->m_initialTraitReplicationData[0].m_traitName, FName("QTrait_Early"));
+
+    // Changes after the first bunch do not reach a client that has the pawn already.
+    pawn->m_idleVariation = 7;
+    UQTestFireTrait* later = AddRunningTrait(pawn, "QTrait_Later", false);
+    later->m_shouldReplicate = true;
+    later->m_initialReplication = true;
+    TickFrames(3);
+    EXPECT_EQ(early->m_idleVariation, 1);
+    EXPECT_EQ(early->m_initialTraitReplicationData.Num(), 1);
+
+    // A client that joins now gets the current values in its first bunch, and only those.
+    const int32 lateClient = AddClient();
+    TickFrames(3);
+    AQTestPawn* late = FindClientCopy(lateClient, pawn);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->m_idleVariation, 7);
+    ASSERT_EQ(late->m_initialTraitReplicationData.Num(), 2);
+    EXPECT_EQ(late->m_initialTraitReplicationData[1].m_traitName, FName("QTrait_Later"));
+    pawn->m_idleVariation = 8;
+    TickFrames(3);
+    EXPECT_EQ(late->m_idleVariation, 7);
+}
+
+TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    struct FCase
+    {
+        const char* m_name;
+        bool m_running, m_replicate, m_initial;
+    } cases[] = {
+        {"Shown", true, true, true},
+        {"NotRunning", false, true, true},
+        {"NotReplicated", true, false, true},
+        {"NotInitial", true, true, false},
+    };
+    for (const FCase& c : cases)
+    {
+        UQTestFireTrait* trait = AddRunningTrait(pawn, c.m_name, false);
+        trait->m_state = c.m_running ? QTS_Background : QTS_Stopped;
+        trait->m_shouldReplicate = c.m_replicate;
+        trait->m_initialReplication = c.m_initial;
+    }
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->m_initialTraitReplicationData.Num(), 1);
+    EXPECT_EQ(copy->m_initialTraitReplicationData[0].m_traitName, FName("Shown"));
+}
+
+TEST_F(QPawnTest, TheDeathRecordReachesClientsOnlyOnceThePawnIsTornOff)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+
+    pawn->m_deathData.m_damage = 42.0f;
+    pawn->m_deathData.m_hitBoneName = FName("Head");
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(copy->m_deathData.m_damage, 0.0f);
+
+    FLogCapture log;
+    LogQPawnDyingMP.SetVerbosity(ELogVerbosity::Log);
+    pawn->TearOff();
+    TickFrames(3);
+    LogQPawnDyingMP.SetVerbosity(ELogVerbosity::Display);
+    EXPECT_FLOAT_EQ(copy->m_deathData.m_damage, 42.0f);
+    EXPECT_EQ(copy->m_deathData.m_hitBoneName, FName("Head"));
+    EXPECT_TRUE(log.Contains("Cleaning AQPawn::TornOff"));
+}
+
+TEST_F(QPawnTest, TheInventoryIsSpawnedOnTheServerOnlyAndSetOnTheClient)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    UQInventorySetListener* serverListener = NewObject<UQInventorySetListener>(pawn);
+    pawn->OnInventorySet.AddDynamic(serverListener, &UQInventorySetListener::OnInventorySet);
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+
+    // A client may not make its own inventory.
+    copy->SpawnInventory();
+    EXPECT_EQ(copy->GetInventory(), nullptr);
+
+    pawn->SpawnInventory();
+    AQInventory* first = pawn->GetInventory();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetOwner(), pawn);
+    EXPECT_EQ(serverListener->m_count, 1);
+    pawn->SpawnInventory();  // replaces the old one
+    EXPECT_NE(pawn->GetInventory(), first);
+    EXPECT_TRUE(first->IsPendingKillPending());
+    EXPECT_EQ(serverListener->m_count, 2);
+
+    UQInventorySetListener* clientListener = NewObject<UQInventorySetListener>(copy);
+    copy->OnInventorySet.AddDynamic(clientListener, &UQInventorySetListener::OnInventorySet);
+    TickFrames(5);
+    AQInventory* clientInventory = copy->GetInventory();
+    ASSERT_NE(clientInventory, nullptr);
+    EXPECT_EQ(clientInventory, FindClientCopy(0, pawn->GetInventory()));
+    EXPECT_EQ(clientInventory->GetOwner(), copy);
+    EXPECT_EQ(clientInventory->GetInstigator(), copy);
+    EXPECT_GE(clientListener->m_count, 1);
+}
+
+TEST_F(QPawnTest, AimingReachesEveryClient)
+{
+    StartServer(2);
+    AQTestPawn* pawn = SpawnPawn();
+    pawn->StartAiming();
+    TickFrames(3);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        AQTestPawn* copy = FindClientCopy(client, pawn);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsAiming());
+    }
+    pawn->StopAiming();
+    TickFrames(3);
+    EXPECT_FALSE(FindClientCopy(0, pawn)->IsAiming());
+}
+
+TEST_F(QPawnTest, PossessionReachesEveryTraitAndTheGainedControllerEvent)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    UQPossessionTrait* trait = NewObject<UQPossessionTrait>(pawn, UQPossessionTrait::StaticClass(), FName("Possession"));
+    pawn->m_traits.Add(trait);
+    int32 gained = 0;
+    pawn->OnPawnGainedController.AddLambda([&gained]() { ++gained; });
+    AAIController* controller = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    controller->Possess(pawn);
+    EXPECT_EQ(trait->m_possessed, 1);
+    EXPECT_EQ(gained, 1);
+    controller->UnPossess();
+    EXPECT_EQ(trait->m_unpossessed, 1);
+}
+
+TEST_F(QPawnTest, DestructionCancelsRunningTraitsAndTakesTheInventoryAlong)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    UQTestFireTrait* foreground = AddRunningTrait(pawn, "Front", true);
+    UQTestFireTrait* background = AddRunningTrait(pawn, "Back", false);
+    AQTestWeapon* weapon = GiveWeapon(pawn, QIST_MainHand);
+    AQInventory* inventory = pawn->GetInventory();
+    pawn->Destroy();
+    EXPECT_FALSE(foreground->IsTraitRunning());
+    EXPECT_FALSE(background->IsTraitRunning());
+    EXPECT_TRUE(inventory->IsPendingKillPending());
+    EXPECT_EQ(inventory->GetActiveItemActor(QIST_MainHand), nullptr);
+    EXPECT_EQ(pawn->GetInventory(), nullptr);
+    EXPECT_FALSE(weapon->IsPendingKillPending());
+}
+
+TEST_F(QPawnTest, ThePawnIsNoBaseAndSpawnsNoControllerOfItsOwn)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_FALSE(pawn->CanBeBaseForCharacter(nullptr));
+    pawn->AIControllerClass = AAIController::StaticClass();
+    pawn->SpawnDefaultController();
+    EXPECT_EQ(pawn->GetController(), nullptr);
+}
+
+TEST_F(QPawnTest, TheAssistListForgetsGoneAndOldAttackersAndEmptiesAtFullHealth)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    AQTestPawn* stays = SpawnPawn(FVector(200.0f, 0.0f, 0.0f));
+    AQTestPawn* goes = SpawnPawn(FVector(400.0f, 0.0f, 0.0f));
+    pawn->m_pawnHealth->SetHealth(50.0f);
+    pawn->AddAssist(stays);
+    pawn->AddAssist(goes);
+    goes->Destroy();
+    pawn->Tick(30.0f);
+    ASSERT_EQ(pawn->GetAssistList().Num(), 1);
+    EXPECT_EQ(pawn->GetAssistList()[0].m_object.Get(), stays);
+    pawn->Tick(29.9f);
+    EXPECT_EQ(pawn->GetAssistList().Num(), 1);
+    pawn->Tick(0.2f);  // 60 seconds old: gone
+    EXPECT_TRUE(pawn->GetAssistList().IsEmpty());
+
+    pawn->AddAssist(stays);
+    pawn->m_pawnHealth->SetHealth(100.0f);
+    pawn->Tick(0.1f);
+    EXPECT_TRUE(pawn->GetAssistList().IsEmpty());
+}
+
+TEST_F(QPawnTest, TheCapsuleBoxUsesTheSmallestAbsoluteScale)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn(FVector(10.0f, 20.0f, 30.0f));
+    pawn->GetCapsuleComponent()->SetWorldScale3D(FVector(2.0f, -0.5f, 3.0f));
+    const FBox box = pawn->GetCapsuleBoundingBox();
+    EXPECT_TRUE(box.Min.Equals(FVector(-10.0f, 0.0f, -15.0f), 0.01f)) << *box.Min.ToString();
+    EXPECT_TRUE(box.Max.Equals(FVector(30.0f, 40.0f, 75.0f), 0.01f)) << *box.Max.ToString();
+}
+
+TEST_F(QPawnTest, KickTimeIsTheLargestFloatUntilAKickHits)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_EQ(pawn->GetTimeSinceLastKick(), std::numeric_limits<float>::max());
+    AdvanceSeconds(1.0f);
+    pawn->SetKickAttackHitPawn();
+    AdvanceSeconds(0.5f);
+    EXPECT_NEAR(pawn->GetTimeSinceLastKick(), 0.5f, 0.05f);
+    pawn->ResetTimeSinceLastKick();
+    EXPECT_EQ(pawn->GetTimeSinceLastKick(), std::numeric_limits<float>::max());
+}
+
+TEST_F(QPawnTest, AIIgnoringPlayersAndTraitsDecideWhetherAPawnIsAnAITarget)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_TRUE(pawn->CanBeAITarget());
+    AQPawn::s_aiIgnorePlayers = true;
+    EXPECT_FALSE(pawn->CanBeAITarget());
+    pawn->m_isAIControlledForTest = true;
+    EXPECT_TRUE(pawn->CanBeAITarget());
+    AQPawn::s_aiIgnorePlayers = false;
+    UQTestFireTrait* trait = AddRunningTrait(pawn, "Hidden", true);
+    trait->m_disableAITargetting = true;
+    EXPECT_FALSE(pawn->CanBeAITarget());
+}
