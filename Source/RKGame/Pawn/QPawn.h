@@ -285,7 +285,7 @@ public:
     bool CanBeDamagedBy(AController* eventInstigator) const;
     // The speed scale of a melee attack (1 by default): the attribute MeleeWeaponAttackSpeedScale, or
     // MeleeWeaponFatalAttackSpeedScale for an aligned attack, of the weapon [opt] or else the attacker.
-    static float CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, AQPawn* victim, AActor* weapon);
+    static float CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, AQPawn* victim, AQWeapon* weapon);
     // A weapon hit on the pawn's decoration: the blood decal request (no decal on a dedicated server).
     virtual void HandleDecoWeaponHit(AQWeapon* fromWeapon, const UDamageType* damageType, const FHitResult& hitResult);
     void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,

@@ -200,7 +200,7 @@ bool AQPawn::TakeDamageBodyParts(float damage, const FDamageEvent& damageEvent, 
     bool bKills = false;
     if ((type->bCanCutOffHead || type->bCanCutOffLimbs || type->bCanSmashHead) && record.m_health <= 0.0f)
     {
-        bKills = m_isZombie ? part.m_killPawnOnDismemberZombie : part.m_killPawnOnDismember;
+        bKills = IsZombie() ? part.m_killPawnOnDismemberZombie : part.m_killPawnOnDismember;
         m_bodyPartDestroyedByLastHit = true;
     }
     if (part.m_startBone == NAME_Neck) record.m_lastHitBone = NAME_Neck;

@@ -17,6 +17,7 @@
 #include "Net/UnrealNetwork.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Trait/QTrait_TurnToZombie.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 
@@ -226,6 +227,9 @@ int32 AQPawn::BuildDamageGameplayContext(QGameplayContextInformation& context, c
         const float cosine = FMath::Clamp(FVector::DotProduct(view.GetSafeNormal(), flatToAttacker.GetSafeNormal()), -1.0f, 1.0f);
         context.SetNumberValue(FMath::RadiansToDegrees(FMath::Acos(cosine)), QGameplayNames::DamageSourceAngle);
     }
+    const AQWeapon* weapon = Cast<AQWeapon>(damageCauser);
+    if (!weapon && damageCauser) weapon = Cast<AQWeapon>(damageCauser->GetOwner());
+    if (weapon) weapon->AddGameplayConextInfo(context, NAME_None, QGameplayNames::MainHand, false);
     bool bExtended = false;
     const int32 part = hitBone.IsNone() ? INDEX_NONE : GetBodyPartData(hitBone, bExtended);
     if (m_bodyPartsLocalData.IsValidIndex(part))
@@ -276,6 +280,15 @@ void AQPawn::AppendDamageDebugText(const FString& text, bool finished)
 float AQPawn::TakeStabilityDamage(float stabilityDamage, AController* eventInstigator, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
                                   FName hitBone, TSubclassOf<UDamageType> damageTypeClass, bool doHitReaction)
 {
+    // a pawn turning into a zombie only remembers the value
+    if (const UQTrait_TurnToZombie* turning = Cast<UQTrait_TurnToZombie>(FindTrait(m_traitTurnToZombieName)))
+    {
+        if (turning->IsTurning())
+        {
+            m_lastStabilityDamage = stabilityDamage;
+            return stabilityDamage;
+        }
+    }
     UClass* typeClass = damageTypeClass.Get();
     const UQDamageType* damageType = (typeClass && typeClass->IsChildOf(UQDamageType::StaticClass())) ? typeClass->GetDefaultObject<UQDamageType>()
                                                                                                       : UQDamageType::StaticClass()->GetDefaultObject<UQDamageType>();
@@ -409,7 +422,7 @@ bool AQPawn::CanBeDamagedBy(AController* eventInstigator) const
     return gameState ? gameState->CanDealDamage(const_cast<AQPawn*>(this), eventInstigator) : false;
 }
 
-float AQPawn::CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, AQPawn* victim, AActor* weapon)
+float AQPawn::CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, AQPawn* victim, AQWeapon* weapon)
 {
     float value = 1.0f;
     if (!attacker) return value;
@@ -417,11 +430,10 @@ float AQPawn::CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, 
     attacker->AddGameplayConextInfo(context, QGameplayNames::Attacker, attacker, victim);
     if (victim) victim->AddGameplayConextInfo(context, QGameplayNames::Target, victim, attacker);
     const FName attribute = isAlignedAttack ? QGameplayNames::MeleeWeaponFatalAttackSpeedScale : QGameplayNames::MeleeWeaponAttackSpeedScale;
-    UQGameplayAttributeComponent* weaponAttributes = weapon ? weapon->FindComponentByClass<UQGameplayAttributeComponent>() : nullptr;
     if (weapon)
     {
-        TArray<UQGameplayAttributeComponent*> components{attacker->GetGameplayAttributeComponent(), weaponAttributes};
-        FQGameplayAttributeComponentList::QueryAttributeForValue(components, attribute, &context, value);
+        weapon->AddGameplayConextInfo(context, NAME_None, QGameplayNames::MainHand, false);
+        weapon->GetGameplayAttributeValue(attribute, &context, value);
     }
     else if (UQGameplayAttributeComponent* attributes = attacker->GetGameplayAttributeComponent())
     {

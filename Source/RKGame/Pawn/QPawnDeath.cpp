@@ -12,7 +12,10 @@
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
+#include "Inventory/QInventory.h"
+#include "Trait/QTrait_Death.h"
 #include "Vehicle/QVehicle.h"
+#include "Weapons/QWeapon.h"
 #include "Weapons/QPointDamageEvent.h"
 
 
@@ -53,6 +56,10 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
         if (AQVehicle* vehicle = Cast<AQVehicle>(damageCauser)) killer = vehicle->GetController();
     }
     if (UWorld* world = GetWorld()) m_pawnDiedTimeStamp = world->GetTimeSeconds();
+    if (AQWeapon* weapon = GetActiveWeapon(0))
+    {
+        if (weapon->IsShooting()) weapon->StopFire(0);
+    }
     ServerStopCurrentVoiceLineOnDie();
     // remembered before the die step lets the controller go
     AQPlayerController* victimController = GetQPlayerController();
@@ -90,10 +97,17 @@ void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APa
     }
     m_hasPlayedDeath = true;
 
-    if (UQFeatsComponent* feats = FindComponentByClass<UQFeatsComponent>())
+    if (UQTrait_Death* deathTrait = Cast<UQTrait_Death>(FindTrait(m_traitDeathName))) deathTrait->StartDeath();
+    for (UQTrait* trait : m_backgroundTraits)
     {
-        if (HasAuthority()) feats->RemoveAllFeats();
+        if (trait && trait->IsTraitRunning()) trait->OnPawnDiedWhileInBackground();
     }
+    for (UQTrait* trait : m_traits)
+    {
+        if (trait) trait->OnPawnUnPossessed();
+    }
+    if (m_featsComponent && HasAuthority()) m_featsComponent->RemoveAllFeats();
+    if (AQInventory* inventory = GetInventory()) inventory->OnOwnerDied();
 
     FHitResult hit;
     FVector impulseDir;
@@ -143,9 +157,10 @@ void AQPawn::PlayDeathFromDeathData()
     damageEvent.HitInfo.BoneName = m_deathData.m_hitBoneName;
     damageEvent.ShotDirection = DirectionOf(m_deathData.m_tearOffMomentum);
     damageEvent.m_stabilityDamage = m_deathData.m_tearOffMomentum.Size();
-    damageEvent.Damage = 0.0f;
+    // the replay keeps the killing damage of the record it replays (a 0 would overwrite it)
+    damageEvent.Damage = m_deathData.m_damage;
     if (m_pawnHealth) m_pawnHealth->m_isDying = true;
-    PlayDying(0.0f, damageEvent, nullptr, nullptr);
+    PlayDying(m_deathData.m_damage, damageEvent, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

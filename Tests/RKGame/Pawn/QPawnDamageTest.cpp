@@ -6,16 +6,16 @@
 #include "Components/QActorLevelComponentStatic.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "Weapons/QWeapon.h"
 
 namespace
 {
-// A thing a player's pawn holds and hits with.
-class AQTestHeldWeapon : public AActor
+// A weapon a player's pawn holds and hits with.
+class AQTestHeldWeapon : public AQWeapon
 {
-    DECLARE_CLASS(AQTestHeldWeapon, AActor)
+    DECLARE_CLASS(AQTestHeldWeapon, AQWeapon)
 public:
     using Super::Super;
-    AQPawn* GetQPawn() const override { return Cast<AQPawn>(GetOwner()); }
 };
 }
 

@@ -13,6 +13,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQHealthComponent, "/Script/RKGame", CLASS_None)
 
@@ -67,8 +68,8 @@ float UQHealthComponent::ModifyIncomingDamage(float damage, const FDamageEvent& 
     AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
     AQPawn* attacker = damageCauser ? damageCauser->GetQPawn() : nullptr;
     if (!attacker && eventInstigator) attacker = eventInstigator->GetQPawn();
-    // weapon damage only: a causer that belongs to a pawn other than the causer itself
-    const bool bFromWeapon = damageCauser && attacker && damageCauser != attacker;
+    // weapon damage only: the weapon, or the weapon that fired a projectile
+    const bool bFromWeapon = attacker && damageCauser && (Cast<AQWeapon>(damageCauser) || Cast<AQWeapon>(damageCauser->GetOwner()));
     if (damage > 0.0f && gameState && bFromWeapon)
     {
         AQPlayerController* viewer = Cast<AQPlayerController>(eventInstigator);
