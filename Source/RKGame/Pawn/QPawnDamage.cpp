@@ -37,8 +37,6 @@ const UDamageType* EventDamageType(const FDamageEvent& damageEvent)
     return cls ? cls->GetDefaultObject<UDamageType>() : nullptr;
 }
 
-// A finite damage bound for what a client may claim: no weapon of the game deals more in one hit.
-constexpr float MaxClientClaimedDamage = 100000.0f;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -406,11 +404,33 @@ float AQPawn::GetMaxHealthForDisplay(AActor* viewer) const
 
 bool AQPawn::ServerTakeDamage_Validate(float Damage, FDamageEvent DamageEvent, AController* EventInstigator, AActor* DamageCauser)
 {
-    return FMath::IsFinite(Damage);
+    // a number no hit can have drops the sender
+    return FMath::IsFinite(Damage) && Damage >= 0.0f;
 }
 
 void AQPawn::ServerTakeDamage_Implementation(float Damage, FDamageEvent DamageEvent, AController* EventInstigator, AActor* DamageCauser)
 {
+    // The call reaches only the sender's own pawn; what it claims about the hit is checked here.
+    AController* caller = GetController();
+    const FString who = caller ? caller->GetName() : FString("None");
+    if (EventInstigator && EventInstigator != caller)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named instigator %s, not its own controller; ignored", *who, *EventInstigator->GetName());
+        return;
+    }
+    if (DamageCauser && DamageCauser != this && DamageCauser->GetQPawn() != this)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named causer %s, which is neither its pawn nor held by it; ignored", *who,
+               *DamageCauser->GetName());
+        return;
+    }
+    // no single hit takes more than all of a pawn's health
+    if (Damage > GetMaxHealth())
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s claimed %f damage, more than the %f a hit can deal; ignored", *who, Damage, GetMaxHealth());
+        return;
+    }
+    if (IsPendingKillPending() || !bCanBeDamaged) return;
     TakeDamage(Damage, DamageEvent, EventInstigator, DamageCauser);
 }
 
