@@ -157,6 +157,25 @@ void AQTestDamagePawn::PlayDying(float killingDamage, const FDamageEvent& damage
     m_lastDyingMomentum = m_deathData.m_tearOffMomentum;
 }
 
+void AQTestDamagePawn::MulticastOnPlayDying_Implementation(float Damage, float stability, APawn* InstigatedBy, FVector HitLocation, FVector Momentum,
+                                                           UDamageType* DamageType, FHitResult HitInfo, AActor* DamageCauser)
+{
+    if (m_missDeathMulticast)
+    {
+        m_missDeathMulticast = false;
+        return;
+    }
+    Super::MulticastOnPlayDying_Implementation(Damage, stability, InstigatedBy, HitLocation, Momentum, DamageType, HitInfo, DamageCauser);
+}
+
+void AQTestDamagePawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQPlayerController* victimController, UDamageType* DamageType,
+                                                 AActor* DamageCauser, float KillingDamage)
+{
+    ++m_onDiedRepCount;
+    m_lastKillerController = killerController;
+    Super::OnDied_Rep_Implementation(killerController, victimController, DamageType, DamageCauser, KillingDamage);
+}
+
 int32 AQTestDamagePawn::CountEvents(const char* prefix) const
 {
     int32 count = 0;

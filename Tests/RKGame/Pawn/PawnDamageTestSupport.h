@@ -100,9 +100,17 @@ public:
                      const FHitResult& HitInfo, AActor* DamageCauser) override;
     void OnKillPawn(AQPawn* victim, const UDamageType* damageType) override { m_kills.Add(victim); }
     void PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser) override;
+    // With m_missDeathMulticast, the copy misses the next death multicast (it was not there for it).
+    void MulticastOnPlayDying_Implementation(float Damage, float stability, APawn* InstigatedBy, FVector HitLocation, FVector Momentum,
+                                             UDamageType* DamageType, FHitResult HitInfo, AActor* DamageCauser) override;
+    void OnDied_Rep_Implementation(AQPlayerController* killerController, AQPlayerController* victimController, UDamageType* DamageType,
+                                   AActor* DamageCauser, float KillingDamage) override;
 
     UQTestFeatsComponent* Feats() const { return Cast<UQTestFeatsComponent>(FindComponentByClass<UQFeatsComponent>()); }
     int32 CountEvents(const char* prefix) const;
+    bool m_missDeathMulticast = false;
+    int32 m_onDiedRepCount = 0;
+    AQPlayerController* m_lastKillerController = nullptr;
 
     // "Damaged Head 30", "Broken UpperArm_L", "Dismembered Thigh_L", in order
     TArray<FString> m_events;
