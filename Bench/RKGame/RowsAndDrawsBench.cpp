@@ -1,7 +1,9 @@
 // The costs the row types and the croupyer promise: a croupyer draw is one hash, one lookup and one
-// read (a shuffle once per pass); parsing an item-pool row happens once per row at load time.
+// read (a shuffle once per pass); parsing an item-pool row happens once per row at load time; the
+// theme draw of each AI spawn is one pass over the few volumes at the spawn place.
 #include "DataTables/QItemPoolTableRow.h"
 #include "Utilities/QCroupyer.h"
+#include "Utilities/QSelectWeightedRandomByte.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,3 +41,18 @@ static void BM_ItemPoolParseRow(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(row.ParseRow(true));
 }
 BENCHMARK(BM_ItemPoolParseRow);
+
+// The theme choices of a spawn place inside overlapping volumes of mixed priorities.
+static void BM_ThemeDraw(benchmark::State& state)
+{
+    TArray<FQS_ThemeVolumeChoice> choices;
+    for (int32 i = 0; i < state.range(0); ++i)
+    {
+        FQS_ThemeVolumeChoice& choice = choices.Emplace_GetRef();
+        choice.m_weight = static_cast<float>(1 + i % 5);
+        choice.m_priority = i % 3;
+        choice.m_themeTag = static_cast<uint8>(i % 8);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(QSelectWeightedRandomByte(choices, 0));
+}
+BENCHMARK(BM_ThemeDraw)->Arg(2)->Arg(8);

@@ -1,11 +1,13 @@
 #include "QPlayerController.h"
 
 #include "AI/Components/QTrackAIComponent.h"
+#include "Audio/QCommentatorComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "CoreGame/QDamageFeedback.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Components/QBeaconMovementReplComponent.h"
 #include "DataTable/QDataTable.h"
@@ -31,6 +33,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
+    m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -43,15 +46,29 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
     c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+    c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
 {
     if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
+}
+
+void AQPlayerController::TogglePawnKDTreeDebug()
+{
+    AQGameReplicationInfo::s_isKDTreeDebugEnabled = !AQGameReplicationInfo::s_isKDTreeDebugEnabled;
+    ClientMessage(FString::Printf("Pawn KD tree debug vis %s", AQGameReplicationInfo::s_isKDTreeDebugEnabled ? "enabled" : "disabled"));
+}
+
+void AQPlayerController::ClientReportUploadedServerProfile_Implementation(FString report)
+{
+    UE_LOG(LogQPlayerController, Display, "Server profile: %s", *report);
+    ClientMessage(report);
 }
 
 QE_TeamIndex AQPlayerController::GetTeamIndex() const

@@ -15,6 +15,7 @@
 class AQBeaconManager;
 class AQHUD;
 class AQPlayerReplicationInfo;
+class UQCommentatorComponent;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerReplicatedComponentManager;
@@ -100,9 +101,16 @@ public:
     // Client: a floating number for the HUD, shown only while the display is on.
     DECLARE_CLIENT_RPC(ClientAddDamageText, Unreliable, FVector, displayPosition, int32, damage, EQDamageFeedbackType, damageFeedbackType)
 
+    // ---- server captures --------------------------------------------------------------------
+    // Client: the outcome of the server capture this player asked for (the report text), in the log
+    // and the player's console.
+    DECLARE_CLIENT_RPC(ClientReportUploadedServerProfile, Reliable, FString, report)
+
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
     void DumpActorPoolStatus();
+    // Flips the process-wide KD-tree and collision debug display of the game state.
+    void TogglePawnKDTreeDebug();
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
@@ -110,6 +118,7 @@ public:
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     UQTutorialManagerComponent* m_tutorialComponent = nullptr;
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
+    UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
     // The connection's byte rates as the engine last reported them (bytes per second).

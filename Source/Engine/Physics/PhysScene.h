@@ -56,6 +56,8 @@ public:
     float GetSubstepDeltaTime() const { return m_substepDeltaTime; }
     void SetMaxSubsteps(int32 maxSubsteps) { m_maxSubsteps = maxSubsteps > 0 ? maxSubsteps : 1; }
     uint32 GetFrameNumber() const { return m_frameNumber; }
+    // How many substeps the last Tick ran (0 before the first, or when too little time had passed).
+    int32 GetNumSubstepsOfLastTick() const { return m_numSubstepsOfLastTick; }
     void SetOwnerResolver(const FPhysicsOwnerResolver& resolver) { m_ownerResolver = resolver; }
 
     // ---- bodies ----
@@ -269,6 +271,7 @@ private:
     float m_accumulatedTime = 0.f;
     int32 m_maxSubsteps = 8;
     uint32 m_frameNumber = 1;
+    int32 m_numSubstepsOfLastTick = 0;
     int32 m_numBodies = 0;
 
     TArray<FPhysicsHitEvent> m_hitEvents;

@@ -166,6 +166,7 @@ void FPhysScene::Tick(float deltaSeconds)
             m_brokenEvents.Add(event);
         }
     }
+    m_numSubstepsOfLastTick = steps;
     if (steps == m_maxSubsteps && m_accumulatedTime >= m_substepDeltaTime)
     {
         // A long frame is not caught up over the next ones: that would only make them long too.

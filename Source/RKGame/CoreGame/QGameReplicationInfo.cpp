@@ -1,6 +1,10 @@
 #include "CoreGame/QGameReplicationInfo.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/PawnComponent/QAIBlockingComponent.h"
+#include "AI/Volumes/QThemeVolume.h"
+#include "AI/World/QAIWorld.h"
+#include "Audio/QCommentatorComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -11,12 +15,14 @@
 #include "Core/Platform/PlatformMisc.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "Core/Platform/PlatformTime.h"
+#include "Core/Stats/Stats.h"
 #include "CoreGame/QGameEngine.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/SkeletalMesh.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Physics/PhysScene.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Profile/QEZProfileHelper.h"
 #include "QPlayerController.h"
@@ -34,7 +40,11 @@
 #include "CoreGame/QTeamInfo.h"
 #include "DialogueSystem/QDialogueManager.h"
 #include "Engine/Engine.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
+#include "GameFramework/LocalPlayer.h"
+#include "CoreGame/QWorldSettings.h"
+#include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "Loot/QLootManager.h"
 #include "Net/NetTestHooks.h"
 #include "Net/UnrealNetwork.h"
@@ -127,6 +137,10 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_achievementData", &AQGameReplicationInfo::m_achievementData, CPF_Net).RepNotify("OnRep_AchievementData");
     c.Property("m_challengeData", &AQGameReplicationInfo::m_challengeData, CPF_Net).RepNotify("OnRep_ChallengeData");
     c.Property("m_rewardsSystemData", &AQGameReplicationInfo::m_rewardsSystemData, CPF_Net);
+    c.Property("m_commentatorVOComponents", &AQGameReplicationInfo::m_commentatorVOComponents, CPF_Transient);
+    c.Property("m_debugActiveColPoints", &AQGameReplicationInfo::m_debugActiveColPoints, CPF_Net | CPF_Transient);
+    c.Property("m_debugInActiveColPoints", &AQGameReplicationInfo::m_debugInActiveColPoints, CPF_Net | CPF_Transient);
+    c.Property("m_debugBlockingcomponents", &AQGameReplicationInfo::m_debugBlockingcomponents, CPF_Net | CPF_Transient);
     c.Function("OnRep_Teams", &AQGameReplicationInfo::OnRep_Teams);
     c.Function("OnRep_SessionId", &AQGameReplicationInfo::OnRep_SessionId);
     c.Function("OnRep_AchievementData", &AQGameReplicationInfo::OnRep_AchievementData);
@@ -153,6 +167,9 @@ void AQGameReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>
     DOREPLIFETIME(AQGameReplicationInfo, m_automationType);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_sessionId, COND_InitialOnly);
     DOREPLIFETIME(AQGameReplicationInfo, m_commandLineFlags);
+    DOREPLIFETIME(AQGameReplicationInfo, m_debugActiveColPoints);
+    DOREPLIFETIME(AQGameReplicationInfo, m_debugInActiveColPoints);
+    DOREPLIFETIME(AQGameReplicationInfo, m_debugBlockingcomponents);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -194,6 +211,7 @@ void AQGameReplicationInfo::PostInitializeComponents()
     Super::PostInitializeComponents();
     if (HasAuthority())
     {
+        RegisterExistingAIBlockingComponents();
         m_sessionId = FApp::GetSessionId();
         UE_LOG(LogQTeamGame, Display, "Server session id: %s", *m_sessionId.ToString());
     }
@@ -208,7 +226,32 @@ void AQGameReplicationInfo::PostInitializeComponents()
         m_profileStartedHandle = profile->OnEZProfileStartedDelegate.AddUObject(this, &AQGameReplicationInfo::OnEZProfileStarted);
         m_profileFinishedHandle = profile->OnEZProfileFinishedDelegate.AddUObject(this, &AQGameReplicationInfo::OnEZProfileFinished);
     }
+    RegisterExistingThemeVolumes();
     OnGameReplicationInfoCreated.Broadcast(this);
+}
+
+void AQGameReplicationInfo::RegisterExistingAIBlockingComponents()
+{
+    UWorld* world = GetWorld();
+    if (!world) return;
+    TArray<AActor*> actors;
+    world->GetAllActors(actors);
+    for (AActor* actor : actors)
+    {
+        for (UActorComponent* component : actor->GetComponents())
+        {
+            if (UQAIBlockingComponent* blocking = Cast<UQAIBlockingComponent>(component)) RegisterAIBlockingComponent(blocking);
+        }
+    }
+}
+
+void AQGameReplicationInfo::RegisterExistingThemeVolumes()
+{
+    UWorld* world = GetWorld();
+    if (!world) return;
+    TArray<AQThemeVolume*> volumes;
+    world->GetActorsOfClass(volumes);
+    for (AQThemeVolume* volume : volumes) RegisterThemeVolume(volume);
 }
 
 void AQGameReplicationInfo::RegisterExistingPooledActors()
@@ -236,6 +279,11 @@ void AQGameReplicationInfo::Tick(float deltaSeconds)
     {
         RebuildPawnKDTree();
         RebuildVehicleKDTree();
+        if (s_isKDTreeDebugEnabled)
+        {
+            RefreshCollisionDebug();
+            DrawCollisionDebug();
+        }
         return;
     }
     if (!s_wrongGameStateReported)
@@ -328,17 +376,17 @@ void AQGameReplicationInfo::InitializeChallengeSystem(const FQChallengeData& dat
 void AQGameReplicationInfo::UpdateServerStatistics()
 {
     if (GEngine) m_serverFrameTime = GEngine->GetAverageFrameTime() * 1000.0f;
-    // the physics scene keeps no count of its last substeps yet; m_numPhysSubsteps stays as it is
     UWorld* world = GetWorld();
     if (!world) return;
+    if (const FPhysScene* scene = world->GetPhysicsScene()) m_numPhysSubsteps = scene->GetNumSubstepsOfLastTick();
     int32 numAIs = 0;
     for (AController* controller : world->GetControllers())
     {
         if (Cast<AQAIController>(controller) && Cast<AQPawnAI>(controller->GetPawn())) ++numAIs;
     }
     m_serverNumAIs = numAIs;
-    // the AI world's spawn priority groups come with the AI world and spawning
-    m_serverIsAnySpawnPriorityGroupAtCapacity = false;
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    m_serverIsAnySpawnPriorityGroupAtCapacity = aiWorld && aiWorld->IsAnySpawnPriorityGroupAtCapacity();
     m_serverUsedMemMB = static_cast<float>(FPlatformMemory::GetStats().UsedPhysical) / (1024.0f * 1024.0f);
     m_serverAsyncLoads = GetNumAsyncPackages();
     UQContentStreamer* streamer = UQEngineGameSingleton::Get() ? UQEngineGameSingleton::GetContentStreamer() : nullptr;
@@ -489,6 +537,210 @@ void AQGameReplicationInfo::GetVehiclesInBox(TArray<AQVehicle*>& outVehicles, co
     m_vehicleKDTree.Query(outVehicles, box);
 }
 
+// ---------------------------------------------------------------------------------------------
+// AI blocking components
+
+void AQGameReplicationInfo::RegisterAIBlockingComponent(UQAIBlockingComponent* comp)
+{
+    checkf(comp, "comp");
+    // A component can be reached twice (its own registration and the start-up walk); a second entry
+    // would outlive its unregistration and keep an unregistered component in the queries.
+    for (const FQS_BlockingComponentKDTreeEntry& entry : m_blockingComponents)
+    {
+        if (entry.m_component.Get() == comp) return;
+    }
+    m_blockingComponents.Emplace_GetRef().m_component = comp;
+    m_isBlockingComponentKDTreeDirty = true;
+}
+
+void AQGameReplicationInfo::UnregisterAIBlockingComponent(UQAIBlockingComponent* comp)
+{
+    checkf(comp, "comp");
+    for (int32 index = 0; index < m_blockingComponents.Num(); ++index)
+    {
+        if (m_blockingComponents[index].m_component.Get() != comp) continue;
+        m_blockingComponents.RemoveAtSwap(index);
+        m_isBlockingComponentKDTreeDirty = true;
+        return;
+    }
+}
+
+FBox AQGameReplicationInfo::GetBlockingComponentBox(const UQAIBlockingComponent& comp)
+{
+    const FVector location = comp.GetComponentLocation();
+    // a mirrored (negatively scaled) box keeps its size: an inverted box would overlap nothing
+    const FVector extent = comp.GetScaledBoxExtent();
+    const float horizontal = FMath::Max(extent.X, extent.Y);
+    const FVector halfSize(horizontal, horizontal, extent.Z);
+    return FBox(location - halfSize, location + halfSize);
+}
+
+void AQGameReplicationInfo::RebuildBlockingComponentKDTree()
+{
+    m_isBlockingComponentKDTreeDirty = false;
+    m_blockingComponentKDTree.Empty();
+    for (int32 index = 0; index < m_blockingComponents.Num();)
+    {
+        const UQAIBlockingComponent* comp = m_blockingComponents[index].m_component.Get();
+        if (!comp)
+        {
+            m_blockingComponents.RemoveAtSwap(index);  // visit the moved entry next
+            continue;
+        }
+        m_blockingComponentKDTree.Add(GetBlockingComponentBox(*comp), &m_blockingComponents[index]);
+        ++index;
+    }
+    m_blockingComponentKDTree.Build(3);
+}
+
+void AQGameReplicationInfo::QueryAIBlockingComponents(TArray<FQS_BlockingComponentKDTreeEntry*>& outEntries, const FBox& box)
+{
+    if (m_isBlockingComponentKDTreeDirty) RebuildBlockingComponentKDTree();
+    m_blockingComponentKDTree.Query(outEntries, box);
+    for (int32 index = 0; index < outEntries.Num();)
+    {
+        if (outEntries[index]->m_component.IsValid())
+        {
+            ++index;
+            continue;
+        }
+        outEntries.RemoveAtSwap(index);
+        m_isBlockingComponentKDTreeDirty = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// theme volumes
+
+DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);
+DECLARE_CYCLE_STAT("GetEncompassingThemeVolumes", STAT_GetEncompassingThemeVolumes, STATGROUP_QGameplay);
+
+void AQGameReplicationInfo::RegisterThemeVolume(AQThemeVolume* volume)
+{
+    if (!volume) return;
+    for (const TWeakObjectPtr<AQThemeVolume>& entry : m_themeVolumes)
+    {
+        if (entry.Get() == volume) return;
+    }
+    for (TWeakObjectPtr<AQThemeVolume>& entry : m_themeVolumes)
+    {
+        if (!entry.IsValid())
+        {
+            entry = volume;
+            return;
+        }
+    }
+    m_themeVolumes.Add(volume);
+}
+
+void AQGameReplicationInfo::GetEncompassingThemeVolumes(TArray<AQThemeVolume*>& outVolumes, const FVector& location) const
+{
+    SCOPE_CYCLE_COUNTER(STAT_GetEncompassingThemeVolumes);
+    outVolumes.Reset();
+    for (const TWeakObjectPtr<AQThemeVolume>& entry : m_themeVolumes)
+    {
+        AQThemeVolume* volume = entry.Get();
+        if (volume && volume->EncompassesPoint(location, 0.0f)) outVolumes.Add(volume);
+    }
+}
+
+void AQGameReplicationInfo::GetThemeTagsAtLocation(TArray<FQS_ThemeVolumeChoice>& outChoices, const FVector& location) const
+{
+    outChoices.Reset();
+    TArray<AQThemeVolume*> volumes;
+    GetEncompassingThemeVolumes(volumes, location);
+    for (const AQThemeVolume* volume : volumes)
+    {
+        FQS_ThemeVolumeChoice& choice = outChoices.Emplace_GetRef();
+        choice.m_weight = volume->m_weight;
+        choice.m_priority = volume->m_priority;
+        choice.m_themeTag = static_cast<uint8>(volume->m_themeTag);
+    }
+}
+
+uint8 AQGameReplicationInfo::GetThemeTagDefault() const
+{
+    const UWorld* world = GetWorld();
+    const AQWorldSettings* settings = world ? Cast<AQWorldSettings>(world->GetWorldSettings(false, false)) : nullptr;
+    return settings ? static_cast<uint8>(settings->m_themeTagDefault) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// commentators
+
+void AQGameReplicationInfo::RegisterCommentator(UQPlayVoiceLinesComponent* voiceComponent)
+{
+    if (!voiceComponent) return;
+    m_commentatorVOComponents.AddUnique(voiceComponent);
+    UWorld* world = GetWorld();
+    UGameInstance* gameInstance = world ? world->GetGameInstance() : nullptr;
+    if (!gameInstance) return;
+    for (ULocalPlayer* player : gameInstance->GetLocalPlayers())
+    {
+        AQPlayerController* controller = player ? Cast<AQPlayerController>(player->PlayerController) : nullptr;
+        if (controller && controller->m_commentatorComponent) controller->m_commentatorComponent->RegisterRadioman(voiceComponent);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// collision-debug display
+
+namespace
+{
+constexpr float CollisionDebugInterval = 1.0f;  // seconds between refreshes
+constexpr float CollisionDebugReach = 500.0f;  // units around each player's pawn
+constexpr int32 CollisionDebugSphereSegments = 20;
+const FColor ActiveColPointColor = FColor::Red;
+const FColor InactiveColPointColor = FColor::Yellow;
+const FColor BlockingBoxColor = FColor::Orange;
+}
+
+void AQGameReplicationInfo::RefreshCollisionDebug()
+{
+    UWorld* world = GetWorld();
+    if (!HasAuthority() || !world) return;
+    const float now = world->GetTimeSeconds();
+    if (now - m_lastCollisionDebugUpdateTime <= CollisionDebugInterval) return;
+    m_debugActiveColPoints.Reset();
+    m_debugInActiveColPoints.Reset();
+    m_debugBlockingcomponents.Reset();
+    m_lastCollisionDebugUpdateTime = now;
+    const FVector reach(CollisionDebugReach, CollisionDebugReach, CollisionDebugReach);
+    TArray<FQS_BlockingComponentKDTreeEntry*> found;
+    for (APlayerController* controller : world->GetPlayerControllers())
+    {
+        const APawn* pawn = controller ? controller->GetPawn() : nullptr;
+        if (!pawn) continue;
+        const FVector centre = pawn->GetActorLocation();
+        found.Reset();
+        QueryAIBlockingComponents(found, FBox(centre - reach, centre + reach));
+        for (const FQS_BlockingComponentKDTreeEntry* entry : found)
+        {
+            const UQAIBlockingComponent* comp = entry->m_component.Get();
+            if (!comp) continue;
+            m_debugBlockingcomponents.Add(GetBlockingComponentBox(*comp));
+            comp->AppendCollisionPoints(comp->IsBlockingActive() ? m_debugActiveColPoints : m_debugInActiveColPoints);
+        }
+    }
+}
+
+void AQGameReplicationInfo::DrawCollisionDebug() const
+{
+    const UWorld* world = GetWorld();
+    for (const FBox& box : m_debugBlockingcomponents) DrawDebugBox(world, box.GetCenter(), box.GetExtent(), BlockingBoxColor, false, 0.0f);
+    for (const FQS_CollisionPoint& point : m_debugActiveColPoints)
+    {
+        DrawDebugSphere(world, point.m_location, point.m_radius, CollisionDebugSphereSegments, ActiveColPointColor, false, 0.0f);
+    }
+    for (const FQS_CollisionPoint& point : m_debugInActiveColPoints)
+    {
+        DrawDebugSphere(world, point.m_location, point.m_radius, CollisionDebugSphereSegments, InactiveColPointColor, false, 0.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// spawn replication ids
+
 uint8 AQGameReplicationInfo::AcquireSpawnReplicationId()
 {
     return m_spawnReplicationIds.Acquire();
@@ -567,9 +819,9 @@ void AQGameReplicationInfo::OnEZProfileFinished(const FString& report)
     if (!m_isServerProfiling) UE_LOG(LogQTeamGame, Warning, "OnEZProfileFinished: Profile was not in progress.");
     ForceNetUpdate();
     m_isServerProfiling = false;
-    if (m_playerRequestingServerProfile.IsValid())
+    if (AQPlayerController* requester = m_playerRequestingServerProfile.Get())
     {
-        // the client call that hands the report to the player comes with the player controller
+        requester->ClientReportUploadedServerProfile(report);
         m_playerRequestingServerProfile.Reset();
     }
 }

@@ -5,12 +5,15 @@
 // statistics and the statistics tables in use. The game mode configures it in InitGameState.
 #pragma once
 
+#include "AI/PawnComponent/QS_CollisionPoint.h"
+#include "AI/Volumes/QS_ThemeVolumeChoice.h"
 #include "Components/QAutomationComponent.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
 #include "CoreGame/QFastNameArray.h"
 #include "CoreGame/QKDTree.h"
+#include "CoreGame/QS_BlockingComponentKDTreeEntry.h"
 #include "CoreGame/QSpawnReplicationIdStack.h"
 #include "GameFramework/QAkGameState.h"
 #include "Net/RemoteCall.h"
@@ -24,14 +27,17 @@ class AQPawn;
 class AQPlayerController;
 class AQVehicle;
 class AQTeamInfo;
+class AQThemeVolume;
 class AController;
 class UQAchievementsSystem;
 class UQActorPoolManager;
+class UQAIBlockingComponent;
 class UQAIMovementReplicationHandler;
 class UQChallengesSystem;
 class UQDecoDamageManagerComponent;
 class UQDialogueManager;
 class UQLootManager;
+class UQPlayVoiceLinesComponent;
 class UQReplicatedComponentManager;
 class UQSlomoManager;
 
@@ -107,6 +113,49 @@ public:
     // The process-wide KD-tree debug display (the player controller's TogglePawnKDTreeDebug).
     static bool s_isKDTreeDebugEnabled;
 
+    // AI blocking components (the character movement's obstacles)
+    // Adds an entry and marks the tree for a rebuild; a component already listed is not added again.
+    void RegisterAIBlockingComponent(UQAIBlockingComponent* comp);
+    // Removes the component's entry (the last entry takes its place) and marks the tree; nothing
+    // when it is not listed.
+    void UnregisterAIBlockingComponent(UQAIBlockingComponent* comp);
+    // Appends the entries of the live components whose boxes overlap the box, rebuilding the tree
+    // first when it is marked. The pointers are good until the next registration change.
+    void QueryAIBlockingComponents(TArray<FQS_BlockingComponentKDTreeEntry*>& outEntries, const FBox& box);
+    void GetAIBlockingComponentsInBox(TArray<FQS_BlockingComponentKDTreeEntry*>& outEntries, const FBox& box) { QueryAIBlockingComponents(outEntries, box); }
+    const TArray<FQS_BlockingComponentKDTreeEntry>& GetBlockingComponents() const { return m_blockingComponents; }
+    bool IsBlockingComponentKDTreeDirty() const { return m_isBlockingComponentKDTreeDirty; }
+    const QKDTree<FQS_BlockingComponentKDTreeEntry>& GetBlockingComponentKDTree() const { return m_blockingComponentKDTree; }
+    // The tree box of a component: centred on it, the larger scaled horizontal extent each way
+    // horizontally and the scaled vertical extent vertically.
+    static FBox GetBlockingComponentBox(const UQAIBlockingComponent& comp);
+
+    // theme volumes
+    // A volume already listed changes nothing; else it takes the first dead entry, else a new one.
+    void RegisterThemeVolume(AQThemeVolume* volume);
+    // Empties the list, then the live volumes that contain the location, in registration order.
+    void GetEncompassingThemeVolumes(TArray<AQThemeVolume*>& outVolumes, const FVector& location) const;
+    // Empties the list, then the theme choice of each volume containing the location, in that order.
+    void GetThemeTagsAtLocation(TArray<FQS_ThemeVolumeChoice>& outChoices, const FVector& location) const;
+    // The level's default theme tag: the world settings' when they are ours, else None (0).
+    uint8 GetThemeTagDefault() const;
+    const TArray<TWeakObjectPtr<AQThemeVolume>>& GetThemeVolumes() const { return m_themeVolumes; }
+
+    // commentators
+    // Lists the voice component once and makes it the radioman of every local player's commentator.
+    void RegisterCommentator(UQPlayVoiceLinesComponent* voiceComponent);
+    const TArray<UQPlayVoiceLinesComponent*>& GetCommentatorVOComponents() const { return m_commentatorVOComponents; }
+
+    // collision-debug display (while the KD-tree debug display is on)
+    // Server, at most once a second: the blocking components within 500 units of each player's pawn.
+    void RefreshCollisionDebug();
+    // Every machine: draws the replicated lists for one frame.
+    void DrawCollisionDebug() const;
+    // boxes and collision points of the blocking components near players (replicated)
+    TArray<FQS_CollisionPoint> m_debugActiveColPoints;
+    TArray<FQS_CollisionPoint> m_debugInActiveColPoints;
+    TArray<FBox> m_debugBlockingcomponents;
+
     // ---- server profiling ------------------------------------------------------------------
     // The capture report's header lines, in their fixed order.
     void FillServerReportHeader(TMap<FString, FString>& header);
@@ -178,6 +227,12 @@ public:
     static void ResetForTests();
 
 protected:
+    // Drops dead entries and builds the blocking-component tree from the live ones.
+    void RebuildBlockingComponentKDTree();
+    // The blocking components and theme volumes already in the world when the game state starts.
+    void RegisterExistingAIBlockingComponents();
+    void RegisterExistingThemeVolumes();
+
     // Client: hands every pooled actor already in the world that carries a pool replication index to
     // the actor pool manager.
     void RegisterExistingPooledActors();
@@ -195,6 +250,12 @@ protected:
     FQSpawnReplicationIdStack m_spawnReplicationIds;
     QKDTree<AQPawn> m_pawnKDTree;  // rebuilt every frame
     QKDTree<AQVehicle> m_vehicleKDTree;  // rebuilt every frame
+    TArray<FQS_BlockingComponentKDTreeEntry> m_blockingComponents;
+    QKDTree<FQS_BlockingComponentKDTreeEntry> m_blockingComponentKDTree;  // points into m_blockingComponents
+    bool m_isBlockingComponentKDTreeDirty = false;  // rebuild before the next query
+    TArray<TWeakObjectPtr<AQThemeVolume>> m_themeVolumes;  // dead entries stay until reused
+    TArray<UQPlayVoiceLinesComponent*> m_commentatorVOComponents;  // no duplicates
+    float m_lastCollisionDebugUpdateTime = 0.0f;  // world seconds
     TWeakObjectPtr<AQPlayerController> m_playerRequestingServerProfile;
     FDelegateHandle m_reportHeaderHandle;
     FDelegateHandle m_profileStartedHandle;

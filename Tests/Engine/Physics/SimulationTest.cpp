@@ -290,3 +290,21 @@ TEST_F(SimulationTest, BadInputIsRefused)
     EXPECT_TRUE(Scene.GetBodyTransform(FPhysicsBodyHandle()).Equals(FTransform::Identity));
 }
 }
+
+TEST_F(SimulationTest, TheLastTickTellsHowManySubstepsItRan)
+{
+    Scene.SetSubstepDeltaTime(0.01f);
+    Scene.SetMaxSubsteps(4);
+    EXPECT_EQ(Scene.GetNumSubstepsOfLastTick(), 0);
+    struct FCase
+    {
+        float delta;
+        int32 expected;
+    };
+    // leftover time carries over: 0.025 -> 2 (0.005 left), 0.006 -> 1 (0.001 left), 0.005 -> 0
+    for (const FCase& c : {FCase{0.025f, 2}, FCase{0.006f, 1}, FCase{0.005f, 0}, FCase{1.0f, 4}, FCase{0.0f, 0}})
+    {
+        Scene.Tick(c.delta);
+        EXPECT_EQ(Scene.GetNumSubstepsOfLastTick(), c.expected) << c.delta;
+    }
+}

@@ -23,6 +23,8 @@ public:
     // Registers the mesh under its agent index (0 here: one agent so far); a second one replaces the first.
     void RegisterNavMesh(AQRecastNavMesh* navMesh);
     AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
+    // Whether a spawning priority group is full; none is until the priority groups come with spawning.
+    virtual bool IsAnySpawnPriorityGroupAtCapacity() const { return false; }
 
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;

@@ -1,0 +1,3 @@
+#include "Engine/QAssetGroupBase.h"
+
+IMPLEMENT_CLASS(UQAssetGroupBase, "/Script/Engine", CLASS_None)

@@ -1,0 +1,20 @@
+#include "AI/Volumes/QThemeVolume.h"
+
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
+
+IMPLEMENT_CLASS(AQThemeVolume, "/Script/RKGame", CLASS_None)
+
+void AQThemeVolume::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_priority", &AQThemeVolume::m_priority, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_weight", &AQThemeVolume::m_weight, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_themeTag", &AQThemeVolume::m_themeTag, CPF_Edit | CPF_BlueprintVisible);
+}
+
+void AQThemeVolume::BeginPlay()
+{
+    Super::BeginPlay();
+    UWorld* world = GetWorld();
+    if (AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr) gameState->RegisterThemeVolume(this);
+}

@@ -1,0 +1,3 @@
+#include "Components/QDummyLightComponent.h"
+
+IMPLEMENT_CLASS(UQDummyLightComponent, "/Script/RKGame", CLASS_None)

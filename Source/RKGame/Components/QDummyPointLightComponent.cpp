@@ -1,0 +1,3 @@
+#include "Components/QDummyPointLightComponent.h"
+
+IMPLEMENT_CLASS(UQDummyPointLightComponent, "/Script/RKGame", CLASS_None)

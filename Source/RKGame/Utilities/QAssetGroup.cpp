@@ -1,0 +1,3 @@
+#include "Utilities/QAssetGroup.h"
+
+IMPLEMENT_CLASS(UQAssetGroup, "/Script/RKGame", CLASS_None)
