@@ -2,6 +2,9 @@
 #include "Pawn/QPawn.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimMontageInstance.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/QActorLevelComponent.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
@@ -218,6 +221,8 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Function("IsFeatEnabledOnPawn", &AQPawn::IsFeatEnabledOnPawn);
     c.Function("SetPawnClass", &AQPawn::SetPawnClass);
     c.Function("SetGodMode", &AQPawn::SetGodMode);
+    c.Function("SetTimeDilation", &AQPawn::SetTimeDilation);
+    c.Function("ResetTimeDilation", &AQPawn::ResetTimeDilation);
     c.Function("GetTimeSinceLastKick", &AQPawn::GetTimeSinceLastKick);
     c.Function("ResetTimeSinceLastKick", &AQPawn::ResetTimeSinceLastKick);
     c.Function("SetKickAttackHitPawn", &AQPawn::SetKickAttackHitPawn);
@@ -704,6 +709,11 @@ void AQPawn::SetGodMode(bool on)
     bCanBeDamaged = !on;
 }
 
+bool AQPawn::AddPawnSkill(FName skillName)
+{
+    return m_skillsComponent && m_skillsComponent->AddSkill(skillName);
+}
+
 bool AQPawn::HasPawnFeat(FName featName) const
 {
     return m_featsComponent && m_featsComponent->HasFeat(featName);
@@ -755,6 +765,42 @@ void AQPawn::TriggerFeats(FName trigger, AActor* instigator, AActor* target)
     if (!m_featsComponent) return;
     QGameplayContextInformation context;
     m_featsComponent->HandleFeatTrigger(trigger, context, target ? target : instigator);
+}
+
+void AQPawn::ScaleTimeDilatedMontages(AActor* actor, float factor)
+{
+    const ACharacter* character = Cast<ACharacter>(actor);
+    const USkeletalMeshComponent* mesh = character ? character->GetMesh() : nullptr;
+    UAnimInstance* animInstance = mesh ? mesh->GetAnimInstance() : nullptr;
+    if (!animInstance) return;
+    for (FAnimMontageInstance* instance : animInstance->MontageInstances)
+        if (instance && instance->Montage && instance->Montage->bEnableTimeDilation) instance->SetPlayRate(instance->GetPlayRate() * factor);
+}
+
+void AQPawn::SetTimeDilation(float dilationAmount, float duration)
+{
+    UWorld* world = GetWorld();
+    if (!ensureMsgf(world != nullptr, "GetWorld() != nullptr")) return;
+    // An infinite amount is refused with the negative ones: its reset would scale montages by 0.
+    if (!(dilationAmount >= 0.0f) || !FMath::IsFinite(dilationAmount))
+    {
+        UE_LOG(LogQPawn, Error, "Negative time dilation values are not supported: %f. Is this intended?", dilationAmount);
+        return;
+    }
+    CustomTimeDilation = dilationAmount;
+    ScaleTimeDilatedMontages(this, dilationAmount);
+    if (duration > 0.0f)
+    {
+        FTimerHandle handle;
+        world->GetTimerManager().SetTimer(handle, this, &AQPawn::ResetTimeDilation, duration, false);
+    }
+}
+
+void AQPawn::ResetTimeDilation()
+{
+    constexpr float ReciprocalOfNoDilation = 999.99994f;
+    ScaleTimeDilatedMontages(this, CustomTimeDilation > 0.0f ? 1.0f / CustomTimeDilation : ReciprocalOfNoDilation);
+    CustomTimeDilation = 1.0f;
 }
 
 void AQPawn::ActivateEquipSlotItems(int32 slot)

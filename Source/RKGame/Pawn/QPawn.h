@@ -179,6 +179,8 @@ public:
     virtual void DestroyWhenUnseen();
 
     // ---- small operations ------------------------------------------------------------------
+    // Gives the pawn a skill through its skills component; false without one or for None.
+    virtual bool AddPawnSkill(FName skillName);
     bool HasPawnFeat(FName featName) const;
     bool IsFeatEnabledOnPawn(FName featName) const;
     void SetPawnClass(FName className);
@@ -199,6 +201,14 @@ public:
     void ActivateNextShootingComponent();
     // The active weapon of the slot type (0 main hand, 3 off hand); null without inventory.
     virtual AQWeapon* GetActiveWeapon(uint8 slotType) const;
+    // Slows or speeds the pawn and its time-dilated montages by dilationAmount; with duration > 0 a
+    // timer resets it after that many seconds. A negative or non-finite amount is refused (logged).
+    void SetTimeDilation(float dilationAmount, float duration);
+    // Undoes the montage scaling of the dilation in force and sets the custom time dilation to 1.
+    void ResetTimeDilation();
+    // Multiplies the play rate of every montage instance of the character's [opt] animation instance
+    // whose montage has bEnableTimeDilation.
+    static void ScaleTimeDilatedMontages(AActor* actor, float factor);
     // The process-wide switch that makes AI ignore players (a cheat; off at start).
     static bool s_aiIgnorePlayers;
 

@@ -1,16 +1,26 @@
 // The base pawn's construction and lifecycle: defaults and components, idle variations, team,
 // full health at start, what reaches clients (initial-only fields, the death record, the inventory),
 // possession notices and destruction.
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "Animation/AnimInstance.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimMontageInstance.h"
+#include "Animation/Skeleton.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "GameFramework/PlayerController.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
+#include "RPG/QSkillsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -368,4 +378,182 @@ TEST_F(QPawnTest, AIIgnoringPlayersAndTraitsDecideWhetherAPawnIsAnAITarget)
     UQTestFireTrait* trait = AddRunningTrait(pawn, "Hidden", true);
     trait->m_disableAITargetting = true;
     EXPECT_FALSE(pawn->CanBeAITarget());
+}
+
+namespace
+{
+UAnimMontage* MakeMontage(const char* name, bool bTimeDilated)
+{
+    UAnimMontage* montage =
+        NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
+    montage->SequenceLength = 10.0f;
+    montage->BlendOut.SetBlendTime(5.0f);
+    montage->AddAnimCompositeSection("Default", 0.0f);
+    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
+    montage->bEnableTimeDilation = bTimeDilated;
+    return montage;
+}
+}
+
+TEST_F(QPawnTest, TimeDilationScalesOnlyTimeDilatedMontagesAndResetUndoesIt)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    pawn->GetMesh()->SetAnimInstanceClass(UAnimInstance::StaticClass());
+    UAnimInstance* anim = pawn->GetMesh()->GetAnimInstance();
+    ASSERT_NE(anim, nullptr);
+    UAnimMontage* dilated = MakeMontage("Dilated", true);
+    UAnimMontage* plain = MakeMontage("Plain", false);
+    auto rateOf = [anim](const UAnimMontage* montage) {
+        for (const FAnimMontageInstance* instance : anim->MontageInstances)
+            if (instance && instance->Montage == montage) return instance->GetPlayRate();
+        return -1.0f;
+    };
+    anim->Montage_Play(dilated, 1.0f);
+    pawn->SetTimeDilation(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.5f);
+    EXPECT_FLOAT_EQ(rateOf(dilated), 0.5f);
+    pawn->ResetTimeDilation();
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+    EXPECT_FLOAT_EQ(rateOf(dilated), 1.0f);
+
+    anim->Montage_Play(plain, 1.0f);
+    pawn->SetTimeDilation(0.5f, 0.0f);
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+    pawn->ResetTimeDilation();
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+
+    // Refused amounts change nothing and leave no timer behind.
+    FLogCapture log;
+    for (float amount : {-0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        pawn->SetTimeDilation(amount, 1.0f);
+    EXPECT_EQ(log.Count("Negative time dilation values are not supported"), 3);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+    EXPECT_FLOAT_EQ(rateOf(plain), 1.0f);
+
+    // With a duration the reset comes by timer.
+    pawn->SetTimeDilation(0.25f, 0.5f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 0.25f);
+    AdvanceSeconds(0.6f);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+}
+
+TEST_F(QPawnTest, OnlyTheOwningClientSetsThePawnsAimingOnTheServer)
+{
+    StartServer(2);
+    AQTestPawn* pawn = SpawnPawn();
+    APlayerController* owner = ServerControllerOf(0);
+    ASSERT_NE(owner, nullptr);
+    owner->Possess(pawn);
+    TickFrames(5);
+    AQTestPawn* ownerCopy = FindClientCopy(0, pawn);
+    AQTestPawn* otherCopy = FindClientCopy(1, pawn);
+    ASSERT_NE(ownerCopy, nullptr);
+    ASSERT_NE(otherCopy, nullptr);
+
+    // Another player's machine may change its own copy, but its call never reaches the server.
+    otherCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+
+    ownerCopy->StartAiming();
+    TickFrames(5);
+    EXPECT_TRUE(pawn->IsAiming());
+    ownerCopy->StopAiming();
+    TickFrames(5);
+    EXPECT_FALSE(pawn->IsAiming());
+    EXPECT_FALSE(otherCopy->IsAiming());  // the server's value came back to the other client
+}
+
+TEST_F(QPawnTest, OnlyAnAIPawnUnderTheGamesAIControllerIsAIControlled)
+{
+    StartServer(0);
+    AQPawnAI* ai = SpawnPawn<AQPawnAI>();
+    EXPECT_FALSE(ai->IsAIControlled());
+    AAIController* engineController = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    engineController->Possess(ai);
+    EXPECT_FALSE(ai->IsAIControlled());
+    engineController->UnPossess();
+    AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    controller->Possess(ai);
+    EXPECT_TRUE(ai->IsAIControlled());
+    ai->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));
+    EXPECT_TRUE(ai->GetLookRotation().Equals(FRotator(0.0f, 90.0f, 0.0f), 0.01f));
+
+    AQTestPawn* pawn = SpawnPawn(FVector(300.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(pawn->AQPawn::IsAIControlled());
+}
+
+TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));
+    EXPECT_TRUE(pawn->AddPawnSkill(FName("Sprinter")));  // already held
+    EXPECT_FALSE(pawn->AddPawnSkill(NAME_None));
+    EXPECT_EQ(pawn->m_skillsComponent->m_skills.Num(), 1);
+
+    pawn->m_featsComponent->m_feats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_TRUE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    pawn->m_featsComponent->m_disabledFeats.Add(FName("Tough"));
+    EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
+    EXPECT_FALSE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
+    EXPECT_FALSE(pawn->HasPawnFeat(FName("Other")));
+
+    pawn->SetPawnClass(FName("Berserker"));  // no class component: nothing to switch
+    EXPECT_EQ(pawn->GetCharacterClassComponent(), nullptr);
+
+    pawn->SetGodMode(true);
+    EXPECT_FALSE(pawn->bCanBeDamaged);
+    pawn->SetGodMode(false);
+    EXPECT_TRUE(pawn->bCanBeDamaged);
+}
+
+TEST_F(QPawnTest, ATeamChangeReachesThePlayerControllerAndTheScriptOncePerChange)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(controller->PlayerState);
+    ASSERT_NE(playerState, nullptr);
+    playerState->SetTeamIndex(QTI_Team3);
+    TArray<TPair<QE_TeamIndex, QE_TeamIndex>> changes;
+    controller->OnPawnTeamChanged.AddLambda(
+        [&changes](AQPlayerController*, QE_TeamIndex oldTeam, QE_TeamIndex newTeam) { changes.Add(TPair<QE_TeamIndex, QE_TeamIndex>(oldTeam, newTeam)); });
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    ASSERT_EQ(pawn->GetTeamIndex(), QTI_Team3);
+    ASSERT_EQ(changes.Num(), 1);
+    EXPECT_EQ(changes[0].Key, QTI_NoTeam);
+    EXPECT_EQ(changes[0].Value, QTI_Team3);
+
+    pawn->RefreshTeam();  // nothing changed
+    EXPECT_EQ(changes.Num(), 1);
+    playerState->SetTeamIndex(QTI_Team5);
+    pawn->RefreshTeam();
+    ASSERT_EQ(changes.Num(), 2);
+    EXPECT_EQ(changes[1].Key, QTI_Team3);
+    EXPECT_EQ(changes[1].Value, QTI_Team5);
+}
+
+TEST_F(QPawnTest, ABusyWeaponEndsAPlayersSprintAndFallingEndsHisCrouch)
+{
+    StartServer(1);
+    AQPlayerController* controller = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(controller, nullptr);
+    AQTestPawn* pawn = SpawnPawn(FVector(0.0f, 0.0f, 500.0f));
+    controller->Possess(pawn);
+    UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+    AQTestWeapon* offHand = GiveWeapon(pawn, QIST_OffHand);
+    movement->m_isSprinting = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_TRUE(movement->IsSprinting());  // nothing busy
+    offHand->m_isReloading = true;
+    pawn->Tick(FrameSeconds);
+    EXPECT_FALSE(movement->IsSprinting());
+
+    movement->bWantsToCrouch = true;
+    pawn->Falling();
+    EXPECT_FALSE(movement->bWantsToCrouch);
 }
