@@ -137,6 +137,7 @@ float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AControl
         {
             RecordDamager(attacker, qDamageType ? qDamageType->m_rpgDamageType : NAME_None);
             RecordDamagingActor(attacker);
+            AddAssist(attacker);
         }
         if (attacker) m_lastDamagingActor = attacker;
         else m_lastDamagingActor = damageCauser;
