@@ -6,6 +6,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 
@@ -341,4 +342,25 @@ TEST_F(QPawnDeathTest, TheHealthServerCallActsOnTheCallersOwnPawnOnly)
     TickFrames(3);
     EXPECT_FLOAT_EQ(own->GetHealth(), 80.0f);
     EXPECT_EQ(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPawnDeathTest, KillingOneselfUnlocksWoopsOnThePlayersOwnMachineOnly)
+{
+    StartServer(2);
+    AQTestDamagePlayerPawn* victim = ServerPawn(0);
+    AQPlayerController* victimController = ServerPlayer(0);
+    TickFrames(3);
+    victim->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), victimController, victim);
+    ASSERT_TRUE(victim->IsDead());
+    TickFrames(3);
+    const FName woops("Woops");
+    AQPlayerController* ownClient = Cast<AQPlayerController>(ClientController(0));
+    AQPlayerController* otherClient = Cast<AQPlayerController>(ClientController(1));
+    ASSERT_NE(ownClient, nullptr);
+    UQAchievementsSystem* ownAchievements = ClientGameState(0)->GetAchievementSystem();
+    ASSERT_NE(ownAchievements, nullptr);
+    EXPECT_TRUE(ownAchievements->IsAchievementUnlocked(ownClient, woops));
+    EXPECT_FALSE(ClientGameState(1)->GetAchievementSystem()->IsAchievementUnlocked(otherClient, woops));
+    // the server has no local player: nothing there
+    EXPECT_FALSE(ServerGameState()->GetAchievementSystem()->IsAchievementUnlocked(victimController, woops));
 }
