@@ -300,3 +300,33 @@ TEST_F(QPawnDamageTest, ReflectedDamageHitsTheCausersOwnerAlongAUnitDirection)
     EXPECT_NEAR(ServerPawn(0)->m_stabilityShotDirections.Last().Size(), 1.0f, 1e-3f);
     EXPECT_EQ(ServerPawn(0)->GetLastDamagingActor(), victim);
 }
+
+// ---------------------------------------------------------------------------------------------
+// small operations
+
+TEST_F(QPawnDamageTest, TheMeleeSpeedScaleComesFromTheAttackersOrTheWeaponsAttribute)
+{
+    StartServer(1);
+    AQTestDamagePawn* attacker = SpawnVictim();
+    AQTestDamagePawn* victim = SpawnVictim(FVector(700.0f, 0.0f, 100.0f));
+    EXPECT_EQ(AQPawn::CalcMeleeAttackMultiplier(nullptr, false, victim, nullptr), 1.0f);
+    EXPECT_EQ(AQPawn::CalcMeleeAttackMultiplier(attacker, false, victim, nullptr), 1.0f);
+    AddModifiers(attacker, QGameplayNames::MeleeWeaponAttackSpeedScale, {"AM(MeleeWeaponAttackSpeedScale +50%)"});
+    AddModifiers(attacker, QGameplayNames::MeleeWeaponFatalAttackSpeedScale, {"AM(MeleeWeaponFatalAttackSpeedScale -25%)"});
+    EXPECT_FLOAT_EQ(AQPawn::CalcMeleeAttackMultiplier(attacker, false, victim, nullptr), 1.5f);
+    EXPECT_FLOAT_EQ(AQPawn::CalcMeleeAttackMultiplier(attacker, true, nullptr, nullptr), 0.75f);
+    // a weapon asks over its holder's attributes
+    AQTestHeldWeapon* weapon = GiveWeapon(attacker);
+    EXPECT_FLOAT_EQ(AQPawn::CalcMeleeAttackMultiplier(attacker, false, victim, weapon), 1.5f);
+}
+
+TEST_F(QPawnDamageTest, DisplayedHealthIsScaledByTheLevelTheViewerSees)
+{
+    StartServer(1);
+    ServerGameState()->m_levelScalingFactorAI = 2.0f;
+    AQTestDamagePawn* victim = SpawnVictim();
+    victim->UpdateActorLevel(1, 0, 0);  // level 2 for the player
+    victim->m_pawnHealth->SetHealth(30.0f);
+    EXPECT_FLOAT_EQ(victim->GetHealthForDisplay(ServerPlayer(0)), 30.0f * 4.0f);
+    EXPECT_FLOAT_EQ(victim->GetMaxHealthForDisplay(ServerPlayer(0)), 100.0f * 4.0f);
+}
