@@ -7,6 +7,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Trait/QTrait_Death.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 
@@ -134,9 +135,14 @@ TEST_F(QPawnDeathTest, ADeathWithoutAnimationStillRecordsAndAnnouncesIt)
     StartServer(1);
     AQTestDamagePawn* victim = SpawnVictim();
     ASSERT_EQ(victim->GetMesh()->GetAnimInstance(), nullptr);
+    UQTrait_Death* deathTrait = NewObject<UQTrait_Death>(victim, UQTrait_Death::StaticClass(), FName("DeathTrait"));
+    deathTrait->m_name = FName("Death");
+    victim->m_traits.Add(deathTrait);
+    victim->m_traitDeathName = FName("Death");
     TickFrames(3);
     victim->TakeDamage(120.0f, Blow(120.0f, 10.0f), ServerPlayer(0), ServerPawn(0));
     EXPECT_TRUE(victim->m_hasPlayedDeath);
+    EXPECT_TRUE(deathTrait->IsTraitRunning());
     EXPECT_TRUE(victim->m_deathData.m_tearOffMomentum.Equals(FVector(10.0f, 0.0f, 0.0f)));
     EXPECT_EQ(victim->m_onPlayDyingCount, 1);
     EXPECT_TRUE(victim->bTearOff);
