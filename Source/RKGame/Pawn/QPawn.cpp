@@ -375,8 +375,14 @@ void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
     Super::PreReplication(changedPropertyTracker);
     m_initialTraitReplicationData.Reset();
     auto addRunning = [this](const UQTrait* trait) {
-        if (trait && trait->IsTraitRunning() && trait->m_shouldReplicate && trait->m_initialReplication && !trait->m_name.IsNone())
-            m_initialTraitReplicationData.Add(trait->CreateInitialReplicationTraitData());
+        if (!trait || !trait->IsTraitRunning() || !trait->m_shouldReplicate || !trait->m_initialReplication) return;
+        if (trait->m_name.IsNone())
+        {
+            // A late joiner could not find a nameless trait: report the content error, keep serving.
+            UE_LOG(LogQTrait, Error, "UQTrait::CreateInitialReplicationTraitData: trait with no m_name: %s", *trait->GetName());
+            return;
+        }
+        m_initialTraitReplicationData.Add(trait->CreateInitialReplicationTraitData());
     };
     addRunning(m_foregroundTrait);
     for (const UQTrait* trait : m_backgroundTraits) addRunning(trait);

@@ -272,3 +272,19 @@ TEST_F(QPawnAimingTest, AnAIControlledPawnAimsFromItsMuzzleOthersFromTheirEyes)
     m_pawn->GetAimOrigin(location, rotation);
     EXPECT_EQ(location, m_pawn->GetPawnViewLocation());
 }
+
+TEST_F(QPawnAimingTest, OnlyALocallyControlledPawnTellsItsWeaponAboutAiming)
+{
+    AQTestWeapon* weapon = GiveWeapon(m_pawn, QIST_MainHand);
+    m_pawn->StartAiming();  // nobody controls it
+    EXPECT_TRUE(m_pawn->IsAiming());
+    EXPECT_EQ(weapon->m_lastAimingEvent, -1);
+    AAIController* controller = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    controller->Possess(m_pawn);
+    ASSERT_TRUE(m_pawn->IsLocallyControlled());
+    m_pawn->StopAiming();
+    EXPECT_FALSE(m_pawn->IsAiming());
+    EXPECT_EQ(weapon->m_lastAimingEvent, 0);
+    m_pawn->StartAiming();
+    EXPECT_EQ(weapon->m_lastAimingEvent, 1);
+}

@@ -89,14 +89,38 @@ TEST_F(QPawnTest, ConstructionGivesTheDefaultsComponentsAndCollision)
 
 TEST_F(QPawnTest, TenServerPawnsGetIdleVariationsInTurn)
 {
-    StartServer(0);
+    // A client in the same process makes copies of the pawns in between: only the server counts.
+    StartServer(1);
     const int32 expected[] = {1, 2, 3, 0, 1, 2, 3, 0, 1, 2};
     for (int32 i = 0; i < 10; ++i)
     {
         AQTestPawn* pawn = SpawnPawn(FVector(100.0f * i, 0.0f, 0.0f));
         ASSERT_NE(pawn, nullptr);
         EXPECT_EQ(pawn->m_idleVariation, expected[i]) << "pawn " << i;
+        TickFrames(2);
+        const AQTestPawn* copy = FindClientCopy(0, pawn);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_idleVariation, expected[i]) << "pawn " << i;
     }
+}
+
+TEST_F(QPawnTest, WithoutIdleVariationsEveryPawnPlaysTheFirst)
+{
+    StartServer(0);
+    AQTestPawn* first = SpawnPawn();
+    EXPECT_EQ(first->m_idleVariation, 1);
+    // The base class has no variations.
+    for (int32 i = 0; i < 3; ++i) EXPECT_EQ(SpawnPawn<AQPawn>(FVector(100.0f * (i + 1), 0.0f, 0.0f))->m_idleVariation, 0);
+    EXPECT_EQ(SpawnPawn(FVector(900.0f, 0.0f, 0.0f))->m_idleVariation, 1);  // the counter wrapped to 0
+}
+
+TEST_F(QPawnTest, AnUnseenPawnIsDestroyedOnTheServer)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    AdvanceSeconds(1.5f);
+    pawn->DestroyWhenUnseen();  // a dedicated server renders nothing: unseen for over a second
+    EXPECT_TRUE(pawn->IsPendingKillPending());
 }
 
 TEST_F(QPawnTest, APawnWithoutPlayerStateReportsNoTeamAndAPlayerStateGivesItsTeam)
@@ -185,6 +209,7 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         {"NotRunning", false, true, true},
         {"NotReplicated", true, false, true},
         {"NotInitial", true, true, false},
+        {"", true, true, true},  // a nameless trait can not be started by name: left out, not fatal
     };
     for (const FCase& c : cases)
     {
@@ -193,9 +218,11 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         trait->m_shouldReplicate = c.m_replicate;
         trait->m_initialReplication = c.m_initial;
     }
+    FLogCapture log;
     TickFrames(3);
     AQTestPawn* copy = FindClientCopy(0, pawn);
     ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(log.Contains("UQTrait::CreateInitialReplicationTraitData: trait with no m_name", "LogQTrait", ELogVerbosity::Error));
     ASSERT_EQ(copy->m_initialTraitReplicationData.Num(), 1);
     EXPECT_EQ(copy->m_initialTraitReplicationData[0].m_traitName, FName("Shown"));
 }
@@ -556,4 +583,19 @@ TEST_F(QPawnTest, ABusyWeaponEndsAPlayersSprintAndFallingEndsHisCrouch)
     movement->bWantsToCrouch = true;
     pawn->Falling();
     EXPECT_FALSE(movement->bWantsToCrouch);
+}
+
+TEST_F(QPawnTest, AClientsCopyTellsItsTraitsWhenItsControllerArrives)
+{
+    StartServer(1);
+    AQTestPawn* pawn = SpawnPawn();
+    TickFrames(3);
+    AQTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    UQPossessionTrait* trait = NewObject<UQPossessionTrait>(copy, UQPossessionTrait::StaticClass(), FName("Possession"));
+    copy->m_traits.Add(trait);
+    ServerControllerOf(0)->Possess(pawn);
+    TickFrames(5);
+    ASSERT_NE(copy->GetController(), nullptr);
+    EXPECT_EQ(trait->m_possessed, 1);
 }
