@@ -401,3 +401,32 @@ TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
     // the server's copy of the controller is not local
     EXPECT_EQ(ServerGameState()->GetAchievementSystem()->GetProgress(ServerPlayer(0), achievement), 0);
 }
+
+TEST_F(QPawnDeathTest, ARefusedDieStepIsNoDeath)
+{
+    StartServer(1);
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AQTestDamagePawn&)> Prepare;
+    };
+    const FCase cases[] = {
+        {"the game mode prevents it", [this](AQTestDamagePawn&) { DamageGameMode()->m_preventDeath = true; }},
+        {"already dying", [](AQTestDamagePawn& pawn) { pawn.m_pawnHealth->m_isDying = true; }},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        DamageGameMode()->m_preventDeath = false;
+        AQTestDamagePawn* victim = SpawnVictim();
+        c.Prepare(*victim);
+        FPointDamageEvent blow = PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass());
+        EXPECT_FALSE(victim->Die(500.0f, blow, ServerPlayer(0), ServerPawn(0)));
+        EXPECT_FALSE(victim->m_hasPlayedDeath);
+        EXPECT_EQ(victim->m_onPlayDyingCount, 0);
+        EXPECT_EQ(victim->m_onDiedRepCount, 0);
+        EXPECT_FALSE(victim->bTearOff);
+    }
+    EXPECT_TRUE(DamageGameMode()->m_kills.IsEmpty());
+    DamageGameMode()->m_preventDeath = false;
+}
