@@ -286,6 +286,13 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
                GetNetConnection() ? *GetNetConnection()->Describe() : "None");
         return;
     }
+    // nor host the movement of an actor that belongs to another player
+    if (!target->MayBeHostedBy(GetNetConnection()))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: %s may not host the movement of %s, which belongs to another player",
+               GetNetConnection() ? *GetNetConnection()->Describe() : "None", target->GetOwner() ? *target->GetOwner()->GetName() : "None");
+        return;
+    }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
 }
 

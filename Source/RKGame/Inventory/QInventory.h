@@ -38,6 +38,7 @@ public:
     AQWeapon* GetActiveWeaponForType(uint8 slotType) const;
     AQWeapon* GetActiveWeapon() const { return GetActiveWeaponForType(QIST_MainHand); }
     AQWeapon* GetKickWeapon() const { return m_kickWeapon.Get(); }
+    void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
     // Makes the actor [opt] the active item actor of the slot type; false for a slot out of range.
     bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
     // Activates the items of an equip slot (the inventory area's equip slots).

@@ -599,3 +599,18 @@ TEST_F(QPawnTest, AClientsCopyTellsItsTraitsWhenItsControllerArrives)
     ASSERT_NE(copy->GetController(), nullptr);
     EXPECT_EQ(trait->m_possessed, 1);
 }
+
+TEST_F(QPawnTest, AKickIsUnderWayWhileTheKickWeaponMeleeAttacks)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no inventory
+    AQTestWeapon* kick = GiveWeapon(pawn, QIST_OffHand);
+    pawn->GetInventory()->SetActiveItemActor(QIST_OffHand, nullptr);
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no kick weapon
+    pawn->GetInventory()->SetKickWeapon(kick);
+    EXPECT_FALSE(pawn->IsKickAttacking());
+    kick->m_isMeleeAttacking = true;
+    EXPECT_TRUE(pawn->IsKickAttacking());
+    EXPECT_FALSE(pawn->GetInventory()->SetActiveItemActor(QIST_Num, kick));  // no such slot
+}
