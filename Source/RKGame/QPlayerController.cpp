@@ -24,6 +24,7 @@
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
@@ -39,6 +40,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
+    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -47,6 +49,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
     c.Property("m_playerRepManagerComp", &AQPlayerController::m_playerRepManagerComp);
+    c.Property("m_movementReplicationComponent", &AQPlayerController::m_movementReplicationComponent);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);

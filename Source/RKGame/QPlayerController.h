@@ -18,6 +18,7 @@ class AQPlayerReplicationInfo;
 class UQCommentatorComponent;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
+class UQPlayerMovementReplicationComponent;
 class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
@@ -135,6 +136,8 @@ public:
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
     UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
+    // the player's end of pawn movement replication ("Client Movement Component")
+    UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 
