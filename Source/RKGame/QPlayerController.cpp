@@ -16,11 +16,13 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "FireManager/QFireManager.h"
 #include "GUI/HUD/QHUD.h"
+#include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
@@ -34,6 +36,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
+    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -42,6 +45,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
     c.Property("m_playerRepManagerComp", &AQPlayerController::m_playerRepManagerComp);
+    c.Property("m_movementReplicationComponent", &AQPlayerController::m_movementReplicationComponent);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
@@ -287,6 +291,13 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
                GetNetConnection() ? *GetNetConnection()->Describe() : "None");
         return;
     }
+    // nor host the movement of an actor that belongs to another player
+    if (!target->MayBeHostedBy(GetNetConnection()))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: %s may not host the movement of %s, which belongs to another player",
+               GetNetConnection() ? *GetNetConnection()->Describe() : "None", target->GetOwner() ? *target->GetOwner()->GetName() : "None");
+        return;
+    }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
 }
 
@@ -322,4 +333,15 @@ void AQPlayerController::RequestInitialFireState_Implementation(TArray<ULevel*> 
 void AQPlayerController::ResponceInitialFireState_Implementation(FQS_FireCellInitialRepDataContainer initFireData)
 {
     if (UQFireManager* fireManager = GetWorldFireManager(GetWorld())) fireManager->ApplyInitialFireState(initFireData);
+}
+
+void AQPlayerController::ForceEndSprint()
+{
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
+}
+
+void AQPlayerController::ForceEndCrouch()
+{
+    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
 }

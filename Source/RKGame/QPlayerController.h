@@ -19,6 +19,7 @@ class AQPlayerReplicationInfo;
 class UQCommentatorComponent;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
+class UQPlayerMovementReplicationComponent;
 class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
@@ -28,6 +29,8 @@ struct FQPlayerCharacterSaveData;
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
 // Raised with a controller as the last step before the engine destroys it.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
+// Raised with the controller, the old and the new team when its pawn's team changed.
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
 
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
@@ -56,6 +59,13 @@ public:
     void Destroyed() override;
     // The HUD when it is the game's, else null.
     AQHUD* GetQHUD() const;
+
+    // ---- the possessed pawn ----------------------------------------------------------------
+    // Stops the possessed pawn's sprint.
+    void ForceEndSprint();
+    // Stops the possessed pawn's crouch.
+    void ForceEndCrouch();
+    FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)
 
     // ---- remote calls ----------------------------------------------------------------------
     // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
@@ -125,6 +135,8 @@ public:
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
     UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
+    // the player's end of pawn movement replication ("Client Movement Component")
+    UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 

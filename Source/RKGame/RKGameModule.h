@@ -15,6 +15,8 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQReplicationManager, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPawn, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQPawnDyingMP, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQTrait, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQClass, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQInventory, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQLootPool, Warning, All);

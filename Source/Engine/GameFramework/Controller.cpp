@@ -104,8 +104,13 @@ void AController::OnRep_PlayerState()
 
 void AController::OnRep_Pawn()
 {
-    // the pawn replicated: keep the link both ways on this machine
-    if (Pawn && Pawn->Controller != this) Pawn->Controller = this;
+    // the pawn replicated: keep the link both ways on this machine. The pawn's own Controller update
+    // will then hold no change, so its notice runs here or it would never run.
+    if (Pawn && Pawn->Controller != this)
+    {
+        Pawn->Controller = this;
+        Pawn->OnRep_Controller();
+    }
 }
 
 FString AController::GetHumanReadableName() const

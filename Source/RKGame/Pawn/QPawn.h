@@ -1,15 +1,45 @@
-// AQPawn: the base pawn of players and AI. So far what the game framework needs of it: its level as
-// a player sees it, the record of who damaged it (for kill assists), the kill script event, the team
-// refresh and the per-player data a player's reset clears. Damage, body parts and death come with the
-// pawn core.
+// AQPawn: the one character class from which the player pawn and the AI pawn derive. It owns the
+// pawn's gameplay components (health, deco damage events, interaction, skills, feats), the state every
+// client needs to show a pawn (weapon socket, aiming, maximum health, idle variation, running traits
+// for late joiners, death record, inventory), the per-frame update (assist list, accuracy, ...) and the
+// hooks through which possession, replication, tear-off and destruction reach its traits, inventory
+// and the game state.
+//
+// Topics live in their own sources: QPawn.cpp (construction and lifecycle), QPawnAiming.cpp (aiming,
+// accuracy, the fire entry and the inventory), QPawnContext.cpp (gameplay context, perception and pawn
+// states); movement replication and level of detail in QPawnMovement.cpp and QPawnLOD.cpp; damage,
+// body parts and death in their own files.
 #pragma once
 
+#include "AI/Replication/QReplicatedMovementData.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QTeamIndex.h"
 #include "GameFramework/QAkAudioEnginePawn.h"
+#include "Pawn/QS_PawnLODInfo.h"
+#include "Net/RemoteCall.h"
+#include "Pawn/QPawnTypes.h"
+#include "Pawn/QS_DeathData.h"
+#include "Physics/HitResult.h"
+#include "Trait/QTraitReplicationData.h"
 
+class AQEquippableActor;
+class AQInventory;
 class AQPlayerController;
 class AQPlayerReplicationInfo;
+class AQWeapon;
+class QGameplayContextInformation;
+class QGameplayContextBitFieldNames;
+class UParticleSystem;
+class UPhysicalMaterial;
+class UQCharacterClassComponent;
+class UQDecoDamageEventComponent;
+class UQFeatsComponent;
+class UQHealthComponent;
+class UQInteractionComponent;
+class UQMovementComp_Character;
+class UQSkillsComponent;
+class UQTrait;
+struct FCollisionQueryParams;
 
 // One actor that damaged the pawn, with the world time of its last damage.
 struct FQDamagingActorEntry
@@ -18,49 +48,434 @@ struct FQDamagingActorEntry
     float m_lastDamageTime = 0.0f;
 };
 
+// A recent attacker and how long ago (seconds) it was added; credited with an assist on death.
+struct FQAssistEntry
+{
+    TWeakObjectPtr<UObject> m_object;
+    float m_age = 0.0f;
+};
+
+DECLARE_MULTICAST_DELEGATE(FQOnPawnGainedController);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnInventorySet);
+
 class AQPawn : public AQAkAudioEnginePawn
 {
     DECLARE_CLASS(AQPawn, AQAkAudioEnginePawn)
 
 public:
-    using Super::Super;
+    explicit AQPawn(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+
+    // Names of the default subobjects.
+    static const FName HealthComponentName;
+    static const FName DecoDamageEventComponentName;
+    static const FName SkillsComponentName;
+    static const FName FeatsComponentName;
+    static const FName InteractionComponentName;
+
+    // ---- engine hooks (QPawn.cpp) ----------------------------------------------------------
+    void PostInitProperties() override;
+    void PreInitializeComponents() override;
+    void PostInitializeComponents() override;
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
+    void Tick(float deltaSeconds) override;
+    void PossessedBy(AController* newController) override;
+    void UnPossessed() override;
+    void OnRep_Controller() override;
+    void TornOff() override;
+    void Destroyed() override;
+    // Leaves the client's movement tables.
+    void BeginDestroy() override;
+    void FellOutOfWorld(const UDamageType& damageType) override;
+    void Falling() override;
+    void Landed(const FHitResult& hit) override { Super::Landed(hit); }
+    // No character may stand on a pawn.
+    bool CanBeBaseForCharacter(APawn* pawn) const override { return false; }
+    // A pawn never spawns a controller by itself: whoever spawns it gives it one.
+    void SpawnDefaultController() override {}
+    FVector GetPawnViewLocation() const override;
+    FRotator GetViewRotation() const override;
+    FRotator GetBaseAimRotation() const override;
 
     // ---- owners and team -------------------------------------------------------------------
     AQPawn* GetQPawn() const override { return const_cast<AQPawn*>(this); }
+    // The player state if it is the game's, else null.
     AQPlayerReplicationInfo* GetQPRI() const;
-    // The player state's team; QTI_NoTeam without one.
+    // The player state's team; QTI_NoTeam (19) without one.
     virtual QE_TeamIndex GetTeamIndex() const;
-    // When the player state's team differs from the one last known (and the pawn lives), remembers
-    // it and fires OnNotifyTeamChanged.
+    // Sets the player state's team when there is a player state.
+    virtual void SetTeamIndex(QE_TeamIndex teamIndex);
+    // When the team differs from the one last known (and the pawn lives): NotifyTeamChanged.
     virtual void RefreshTeam();
+    // Tells the player controller (pawn-team-changed) and the script about the current team; nothing
+    // for a dead pawn.
+    virtual void NotifyTeamChanged();
     // Script event after a team change.
     virtual void OnNotifyTeamChanged() {}
+    // False here; the AI pawn answers whether the game's AI controller controls it.
+    virtual bool IsAIControlled() const { return false; }
+    // True when the pawn is locally controlled, or on the server for a pawn no human controls.
+    bool HasGameplayAuthority() const;
 
-    // ---- level -----------------------------------------------------------------------------
+    // ---- components ------------------------------------------------------------------------
+    UQMovementComp_Character* GetQMovementComponent() const;
+    UQCharacterClassComponent* GetCharacterClassComponent() const { return m_characterClassComponent; }
+    // The interaction sensor of the controller: the player's or the AI's; null otherwise.
+    UActorComponent* GetInteractionSensorComponent() const;
+    // The pawn's trait named name, or null (None finds nothing).
+    UQTrait* FindTrait(FName name) const;
+
+    // ---- level and health ------------------------------------------------------------------
     // The level this pawn has for the controller [opt]; 0 without an actor level component.
     int32 GetLevel(AQPlayerController* controller) const;
     // Forgets what was computed for the player (his level entry).
     virtual void ResetPerPlayerData(AQPlayerController* controller);
+    float GetMaxHealth() const { return m_maxHealth; }
 
-    // ---- damage and death ------------------------------------------------------------------
-    virtual bool IsDead() const { return false; }
+    // ---- damage and death (their own sources) ----------------------------------------------
+    virtual bool IsDead() const override { return false; }
     // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
-    // animation graph's down weight come with the pawn core.
+    // animation graph's down weight come with death and ragdoll.
     bool IsDown() const { return !IsDead() && m_isFlaggedDown; }
-    // The axis-aligned box of the capsule around the actor's location (a point box without a capsule).
+    // The axis-aligned box centred on the actor with the capsule's half extents (radius, radius,
+    // half-height), scaled by the capsule's smallest absolute scale component.
     FBox GetCapsuleBoundingBox() const;
     // Records the actor (one entry per actor, the time of its last damage).
     void RecordDamagingActor(AActor* actor);
     const TArray<FQDamagingActorEntry>& GetDamagingActors() const { return m_damagingActors; }
+    // Adds a recent attacker [opt] to the assist list (or renews its entry).
+    void AddAssist(UObject* attacker);
+    const TArray<FQAssistEntry>& GetAssistList() const { return m_assistList; }
     // Script event on the killer's pawn after a kill.
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
     // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it [opt]).
     virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) {}
 
+    // The actor can be damaged exactly while god mode is off.
+    void SetGodMode(bool on);
     bool m_isFlaggedDown = false;
 
+    // ---- view ------------------------------------------------------------------------------
+    // The view rotation; the AI pawn answers the actor's rotation.
+    virtual FRotator GetLookRotation() const { return GetViewRotation(); }
+    FVector GetViewDirection() const;
+    // With a controller its control rotation (an AI controller also loses its gameplay focus);
+    // without, the actor's rotation.
+    void SetViewRotation(const FRotator& rotation);
+    // Adds this pawn to the ignore list of a collision query; the player pawn adds more.
+    virtual void AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) const;
+    // Sets the capsule's object type back to game trace channel 1.
+    virtual void RestoreCapsuleObjectType();
+    // Destroys the pawn once no player can see it (checked again every 2 seconds).
+    virtual void DestroyWhenUnseen();
+
+    // ---- small operations ------------------------------------------------------------------
+    // Gives the pawn a skill through its skills component; false without one or for None.
+    virtual bool AddPawnSkill(FName skillName);
+    bool HasPawnFeat(FName featName) const;
+    bool IsFeatEnabledOnPawn(FName featName) const;
+    void SetPawnClass(FName className);
+    // Writes the movement mode directly, without the movement's mode-change handling.
+    void SetPawnMovementMode(EMovementMode mode);
+    void FinishWeakState() { m_isInWeakState = false; }
+    // Seconds since the last kick hit; the largest float when none was recorded.
+    float GetTimeSinceLastKick() const;
+    void ResetTimeSinceLastKick() { m_lastKickTime = 0.0f; }
+    void SetKickAttackHitPawn();
+    bool IsKickAttacking() const;
+    FName GetEquipSocketName(UObject* item, bool leftHand) const { return leftHand ? m_leftHandWeaponSocketName : m_weaponSocketName; }
+    // False while AI ignores players (for a pawn no AI controls) or while the foreground trait
+    // disables AI targeting.
+    bool CanBeAITarget() const;
+    void TriggerFeats(FName trigger, AActor* instigator, AActor* target);
+    void ActivateEquipSlotItems(int32 slot);
+    void ActivateNextShootingComponent();
+    // The active weapon of the slot type (0 main hand, 3 off hand); null without inventory.
+    virtual AQWeapon* GetActiveWeapon(uint8 slotType) const;
+    // Slows or speeds the pawn and its time-dilated montages by dilationAmount; with duration > 0 a
+    // timer resets it after that many seconds. A negative or non-finite amount is refused (logged).
+    void SetTimeDilation(float dilationAmount, float duration);
+    // Undoes the montage scaling of the dilation in force and sets the custom time dilation to 1.
+    void ResetTimeDilation();
+    // Multiplies the play rate of every montage instance of the character's [opt] animation instance
+    // whose montage has bEnableTimeDilation.
+    static void ScaleTimeDilatedMontages(AActor* actor, float factor);
+    // The process-wide switch that makes AI ignore players (a cheat; off at start).
+    static bool s_aiIgnorePlayers;
+
+    // ---- aiming, accuracy and the fire entry (QPawnAiming.cpp) ------------------------------
+    // Offers the input to the traits (primary only), else to the inventory's active actor for it.
+    // Returns whether a trait or an item took it.
+    bool StartFire(uint8 fireInput);
+    void StopFire(uint8 fireInput);
+    // Starts a melee attack through the melee trait; false without one.
+    bool StartMeleeAttack(uint8 meleeRequest);
+    virtual void StartAiming();
+    void StopAiming();
+    bool IsAiming() const { return m_isAiming; }
+    DECLARE_SERVER_RPC(ServerSetAiming, Reliable, WithValidation, bool, aiming)
+    bool CanAimWithActiveWeapon() const;
+    // The base aim rotation, each axis in (-1, 1] (degrees normalised to (-180, 180] over 180), as
+    // (yaw, pitch, roll).
+    virtual FVector GetAim() const;
+    // An AI-controlled pawn's muzzle (nothing without a weapon); others' eyes view point.
+    virtual void GetAimOrigin(FVector& r_location, FRotator& r_rotation) const;
+    void TickAccuracy(float deltaSeconds);
+    // Changes the action accuracy by delta, kept in [0, 1]; weapons call it when they fire.
+    void ModifyAccuracy(float delta);
+    float CalcAccuracyRegenRate() const;
+    // Blueprint event: a script may answer a different accuracy; here the new one.
+    virtual float KismetModifyAccuracy(float oldAccuracy, float newAccuracy) { return newAccuracy; }
+    float GetAccuracy() const { return m_accuracy; }
+    float GetMovementAccuracy() const { return m_movementAccuracy; }
+    float GetActionAccuracy() const { return m_actionAccuracy; }
+    virtual void ReloadActiveWeapons();
+    virtual void ReloadWeapon(AQWeapon* weapon);
+    bool IsWeaponBusy(uint8 slotType) const;
+    // Server: replaces the inventory actor with a new one of m_inventoryBlueprint.
+    virtual void SpawnInventory();
+    void OnRep_Inventory();
+    AQInventory* GetInventory() const { return m_inventory; }
+
+    // ---- gameplay context, perception, pawn states (QPawnContext.cpp) ----------------------
+    void AddGameplayConextInfo(QGameplayContextInformation& context, FName roleName, UObject* roleObject, AActor* otherActor) override;
+    // Or-s the pawn's condition bits into r_field; otherActor [opt] decides the ally and enemy bits.
+    virtual void GetPawnConditions(uint32& r_field, const AActor* otherActor) const;
+    void AddTargetGameplayContextInfo(QGameplayContextInformation& context, AActor* target) const;
+    void TriggerAttackGameplayContext(AActor* primaryTarget, const TArray<AActor*>& targets, uint32 attackType);
+    // Adds the body part's hit-zone bit; nothing for a name that matches no body part.
+    void AddBodyPartHitZoneToContext(FName bodyPartName, QGameplayContextInformation& context) const;
+    // The name table for "HitEffect", "PawnConditions", "HitZones", "WeaponConditions",
+    // "HitConditions" (the hit-effect table), "AttackType" or "CommunicationType"; null otherwise.
+    static const QGameplayContextBitFieldNames* GetBitFieldNames(FName tableName);
+    void InvolveVisibilityModifier(float& inOutVisibility);
+    void InvolveVisionRangeModifier(float& inOutVisionRange);
+    bool IsZombie() const;
+    bool IsTurningIntoZombie() const;
+    bool WasTurnedIntoZombie() const { return m_wasTurnedIntoZombie; }
+    void SetMayTurnIntoZombie(bool mayTurn);
+    void SetZombieficationCondition(EQZombieficationCondition condition) { m_zombieficationCondition = condition; }
+    bool GetIsZombieGrabAvailable() const;
+    float GetZombieGrabVictimChance();
+    void SetZombieGrabVictimChance(float chance) { m_zombieGrabChanceOverride = chance; }
+    void ToggleZombieGrab(bool enable) { m_zombieGrabEnabled = enable; }
+    void SetZombieGrabEnabledOverride(bool enable) { m_zombieGrabEnabledOverride = enable; }
+    bool IsBeingExecuted() const;
+    virtual void SetPawnCollision(bool collideWithAI, bool collideWithPlayers);
+    // Counts requests to switch world collision off; the last true restores blocking.
+    void SetWorldCollision(bool collideWithWorld);
+    int32 GetWorldCollisionOffCount() const { return m_worldCollisionOffCount; }
+    void DisableRagdollPawnCollision();
+    void SetRagdollCollisionChannels();
+    virtual void SpawnFootStepFX(uint8 footstepStyle, bool leftFoot, FName contactType);
+    void ToggleCrouch();
+
+    // ---- tests and diagnostics -------------------------------------------------------------
+    // The idle-variation counter shared by all pawns of the process starts again at 0.
+    static void ResetIdleVariationCounter();
+
+    // ---- reflected fields, in declaration order ---------------------------------------------
+    TSubclassOf<AQInventory> m_inventoryBlueprint;  // class of the inventory actor SpawnInventory spawns
+    AQInventory* m_inventory = nullptr;             // replicated while it exists and has a remote role
+    bool m_mayBeSetOnFire = true;
+    bool m_useClientRotationInterpolation = false;
+    QE_AINoiseRange m_noiseRangeFootstepSprint = QAINR_NoNoise;
+    float m_maxHealth = 100.0f;
+    FName m_leftFootBoneName;
+    FName m_rightFootBoneName;
+    FVector2D m_footPlacementTraceOffset{-50.0f, 25.0f};
+    FName m_footStepPhysContactTypeName;
+    UPhysicalMaterial* m_defaultFootstepPhysicalMaterial = nullptr;
+    FVector m_footStepDecalSize{15.0f, 20.0f, 20.0f};
+    float m_fireResistancePoints = 5.0f;
+    bool m_hasPlayedDeath = false;
+    bool m_wasKilledByHeadChop = false;
+    bool m_wasTurnedIntoZombie = false;
+    bool m_useCamSocketAsViewPoint = false;
+    FVector2D m_camInvisibilityExtents{90.0f, 50.0f};
+    FQS_DeathData m_deathData;                    // replicated only while torn off
+    UQHealthComponent* m_pawnHealth = nullptr;    // default subobject
+    UQMovementComp_Character* m_characterMovement = nullptr;  // the character's movement component
+    UQDecoDamageEventComponent* m_decoDamageEvent = nullptr;  // default subobject
+    UQInteractionComponent* m_interactionComponent = nullptr; // default subobject
+    UQSkillsComponent* m_skillsComponent = nullptr;           // default subobject
+    UQFeatsComponent* m_featsComponent = nullptr;             // default subobject
+    UQCharacterClassComponent* m_characterClassComponent = nullptr;  // found after initialisation
+    UParticleSystem* m_fourthWallBloodFeedbackPSTemplate = nullptr;
+    int32 m_fourthWallBloodFeedbackDistance = 384;
+    float m_pawnDiedTimeStamp = -100000.0f;
+    int32 m_maxIdleVariations = 0;
+    int32 m_idleVariation = 0;  // chosen on the server; initial only
+    TArray<FQS_TraitInitialReplicationData> m_initialTraitReplicationData;  // initial only, rebuilt each pass
+    TArray<TSubclassOf<UQTrait>> m_traitBlueprints;
+    FName m_traitMeleeName;
+    FName m_traitAlignedAttackAttackerName;
+    FName m_traitAlignedAttackVictimName;
+    FName m_traitHitReactionName;
+    FName m_traitZombieGrabAttackerName;
+    FName m_traitZombieGrabVictimName;
+    FName m_traitDeathName;
+    FName m_traitTurnToZombieName;
+    FName m_traitBurningName;
+    FName m_traitFrozenName;
+    FName m_traitShockedName;
+    FName m_traitStunnedName;
+    FName m_traitPoisonedName;
+    FName m_traitPukingName;
+    FName m_traitPheromonesName;
+    FName m_traitPheromonesIntroName;
+    FName m_traitInWaterName;
+    FName m_traitClimbLedgeName;
+    TArray<UQTrait*> m_traits;  // the pawn's trait instances, owned by the pawn
+    FName m_weaponSocketName;   // replicated
+    FName m_leftHandWeaponSocketName;
+    QE_RagdollAuthorization m_ragdollAuthorization = QRA_None;
+    EQZombieficationCondition m_zombieficationCondition = QZC_KilledByZombie;
+    float m_ragdollCollisionDisableTime = 1.5f;
+    float m_forceSleepRagdollDuration = 0.0f;  // config
+    int32 m_xpForDismemberment = 10;           // config
+    USceneComponent* PreRagdollRootComponent = nullptr;
+    UQTrait* m_foregroundTrait = nullptr;      // the running foreground trait
+    TArray<UQTrait*> m_backgroundTraits;       // running background traits
+    bool m_isZombie = false;
+    bool m_isAiming = false;                   // replicated
+    float m_traitReplicationLastTimeStamp = 0.0f;
+    float m_accuracyRegenRate = 0.75f;         // per second
+    FHitResult m_lastHitResult;
+    FQOnPawnGainedController OnPawnGainedController;
+    bool m_zombieGrabEnabled = true;
+    bool m_zombieGrabEnabledOverride = true;
+    bool m_isInWeakState = false;
+    float m_zombieGrabVictimChance = 0.0f;
+
+    // Broadcast each time m_inventory is assigned (SpawnInventory, OnRep_Inventory).
+    FQOnInventorySet OnInventorySet;
+
+    // ---- movement replication --------------------------------------------------------------
+    // Pawn movement reaches clients as compact records by one-byte slot id, through the game
+    // state's movement replication handler, not through the engine's per-actor path.
+    static void DeclareMovementReflection(FClassBuilder& c);
+    // Server: the pawn's slot id. 255 is refused (an ensure): a pawn without a slot has no
+    // replicated movement; use ReleaseReplicationID to give a slot back.
+    void SetReplicationID(uint8 replicationID);
+    uint8 GetReplicationID() const { return m_replicationID; }
+    // Server: gives the slot id back (the handler resets it for every player, the game state takes
+    // it back) and leaves the pawn without one. Nothing without an id.
+    void ReleaseReplicationID();
+    // The last gathered (server) or applied (client) record.
+    const FQReplicatedMovementData& GetReplicatedMovementData() const { return m_replicatedMovementData; }
+    // Server, before replication: compares the actor with the last record and hands the changed
+    // parts to the handler. Only with the game's game state.
+    void GatherCurrentMovement() override;
+    // Compares the actor's movement with source; destination (equal to source on entry) takes the
+    // parts that changed and inOutChangeMask their bits. False, with a warning, when destination
+    // was not equal to source.
+    bool CheckForNewReplicatedMovementData(const FQReplicatedMovementData& source, FQReplicatedMovementData& destination, uint8& inOutChangeMask) const;
+    // The engine sends no transform of the pawn: its movement travels by slot id.
+    bool ReplicatesTransformThroughChannel() const override { return false; }
+    // Whether a simulated proxy still waits for its first record.
+    bool IsReplicatedMovementUnset() const override;
+    // Client: takes the record (the handler's record of the pawn's id) and applies it.
+    void ApplyReplicatedMovement(const FQReplicatedMovementData& record);
+    // Client appliers (simulated proxies).
+    virtual void OnRep_ReplicationID();
+    virtual void OnRep_ReplicatedLocation();
+    virtual void OnRep_ReplicatedRotation();
+    virtual void OnRep_ReplicatedVelocity();
+    virtual void OnRep_CompressedRootMotion();
+    void OnRep_ReplicatedMovement() override;
+    // The id the pawn is registered under on this client; 255 when none.
+    uint8 GetRegisteredReplicationID() const { return m_registeredReplicationID; }
+    // The id goes to clients in the pawn's replicated properties.
+    void GetMovementLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+    // Leaves the client tables (BeginDestroy).
+    void UnregisterFromMovementTables();
+    // Server: a destroyed pawn gives its slot id back. Client: the pawn leaves the tables.
+    void EndPlay(EEndPlayReason::Type reason) override;
+
+    // Scripted moves: toward the target at constant speed (units or degrees per second) until
+    // within tolerance; a new request replaces the running one.
+    void InterpolateToLocation(const FVector& target, float speed);
+    void InterpolateToRotation(const FRotator& target, float speed);
+    bool IsInterpolatingLocation() const { return m_isInterpolatingLocation; }
+    bool IsInterpolatingRotation() const { return m_isInterpolatingRotation; }
+    // Per-frame steps of Tick.
+    void TickRootMotion();
+    void TickInterpolation(float deltaSeconds);
+    // While the mesh's animation instance plays a root-motion montage.
+    bool IsPlayingRootMotion() const override;
+    // Starts the pending custom montage once no interpolation runs (the custom montages fill it in).
+    virtual void StartPendingCustomMontage() {}
+
+    static constexpr float InterpolationLocationTolerance = 25.0f;  // units, per axis
+    static constexpr float InterpolationRotationTolerance = 5.0f;   // degrees, per axis
+
+    // ---- level of detail -------------------------------------------------------------------
+    // Twice a second, a pawn with LOD enabled picks one of six levels by the distance to the
+    // nearest player's pawn and applies it to its mesh and AI controller.
+    static void DeclareLODReflection(FClassBuilder& c);
+    void EnablePawnLOD();
+    // Switches LOD off and applies level 0.
+    void DisablePawnLOD();
+    // Forces a level (-1 releases); applied at once when LOD is enabled.
+    void ForcePawnLOD(int32 level);
+    // Stores a level's settings (0..5; others are ignored); they reach the mesh the next time the
+    // level is applied. The level's AI setting is kept.
+    void SetPawnLODInfo(int32 level, bool useBoneRefreshFrequency, float boneRefreshFreqency, ECollisionEnabled::Type smcCollision,
+                        QE_PawnLODInfoMovementType movementType);
+    // Applies a level to the mesh and the AI controller; nothing when it is the current one. A level
+    // the tables do not have is refused with a warning.
+    void SetPawnLODLevel(int32 level);
+    // The per-frame step of Tick.
+    void UpdatePawnLOD(float deltaSeconds);
+    // The level the distance chooses with the current ranges (-1 when none qualifies).
+    int32 ChoosePawnLODLevel(float distance) const;
+    // Distance to the nearest pawn of a player controller; NoPlayerPawnDistance without one.
+    float GetDistanceToNearestPlayerPawn() const;
+    int32 GetCurrentPawnLOD() const { return m_currentPawnLOD; }
+
+    static constexpr int32 NumPawnLODLevels = 6;
+    static constexpr float PawnLODUpdateInterval = 0.5f;      // seconds
+    static constexpr float NoPlayerPawnDistance = 100000.0f;  // units
+
+    bool m_isPawnLODEnabled = false;
+    bool m_showPawnLODDebugInfo = false;
+    int32 m_currentPawnLOD = -1;
+    int32 m_forcedPawnLOD = -1;  // -1: not forced
+    float m_timeSinceLastPawnLODUpdate = 0.0f;
+    TArray<int32> m_pawnLODRanges{0, 0, 1000, 3000, 5000, 10000};  // units, per level
+    TArray<FQS_PawnLODInfo> m_pawnLODLevels{FQS_PawnLODInfo(), FQS_PawnLODInfo(), FQS_PawnLODInfo(),
+                                            FQS_PawnLODInfo(), FQS_PawnLODInfo(), FQS_PawnLODInfo()};
+
 protected:
+    // ---- movement replication state --------------------------------------------------------
+    FQReplicatedMovementData m_replicatedMovementData;                         // last gathered or applied
+    uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;            // replicated; 255: no slot
+    uint8 m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // client: id in the tables
+    bool m_isInterpolatingLocation = false;
+    FVector m_interpolationTargetLocation = FVector::ZeroVector;
+    float m_interpolationLocationSpeed = 0.0f;
+    bool m_isInterpolatingRotation = false;
+    FRotator m_interpolationTargetRotation = FRotator::ZeroRotator;  // each axis in [0, 360)
+    float m_interpolationRotationSpeed = 0.0f;
+
+protected:
+    void InitGameplayAttributes();
+    void TickAssistList(float deltaSeconds);
+    void CheckSprintInterruption();
+    // The health component's health; 0 without one.
+    float GetComponentHealth() const;
+
     TArray<FQDamagingActorEntry> m_damagingActors;  // in order of first damage
-    QE_TeamIndex m_lastKnownTeam = QTI_NoTeam;
+    TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first
+    QE_TeamIndex m_lastKnownTeam = QTI_NoTeam;      // the cached team index
+    float m_lastKickTime = 0.0f;                    // world time of the last kick hit; 0 = none
+    float m_zombieGrabChanceOverride = -1.0f;       // -1 = none
+    int32 m_worldCollisionOffCount = 0;             // outstanding SetWorldCollision(false) requests
+    bool m_canAttackWithLeftArm = true;             // cleared when a body part needed for it is lost
+    bool m_canAttackWithRightArm = true;
+    float m_movementAccuracy = 1.0f;                // lowered by speed and falling
+    float m_actionAccuracy = 1.0f;                  // lowered by shots
+    float m_accuracy = 1.0f;                        // clamp(movement + action - 1, 0, 1)
 };

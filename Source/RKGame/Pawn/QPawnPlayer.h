@@ -5,6 +5,8 @@
 
 #include "Pawn/QPawn.h"
 
+DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
+
 class AQVehicle;
 class UQActorLevelComponentStatic;
 
@@ -16,11 +18,21 @@ public:
     explicit AQPawnPlayer(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }
+    // Server: takes a movement slot id after the pawn's own possession.
     void PossessedBy(AController* newController) override;
+    // Server: gives the slot id back first.
+    void UnPossessed() override;
     void OnRep_PlayerState() override;
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
     TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
+
+    // ---- movement slot ---------------------------------------------------------------------
+    // Listen or dedicated server: a free slot id from the game state, kept while possessed. When
+    // every slot is taken the pawn goes without replicated movement (an error in the log).
+    void GenerateReplicationID();
+    // Listen or dedicated server: the slot id goes back to the game state; the pawn keeps none.
+    void RetireGeneratedReplicationID();
 
 private:
     void LinkToPlayerState();

@@ -1,5 +1,6 @@
 #include "AI/Pawns/QPawnAI.h"
 
+#include "AI/Controllers/QAIController.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
@@ -23,4 +24,9 @@ void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 m
     m_actorLevelComponent->m_minimumLevel = minimumLevel;
     m_actorLevelComponent->m_maximumLevel = maximumLevel;
     m_actorLevelComponent->GenerateLevelsForAllPlayers(true);
+}
+
+bool AQPawnAI::IsAIControlled() const
+{
+    return Cast<AQAIController>(GetController()) != nullptr;
 }

@@ -22,6 +22,10 @@ public:
 
     // An AI pawn's team is its own, not a player state's.
     QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
+    // Whether the game's AI controller controls it.
+    bool IsAIControlled() const override;
+    // An AI looks where its body faces.
+    FRotator GetLookRotation() const override { return GetActorRotation(); }
 
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
     QE_EnemyType m_enemyType = QET_Invalid;

@@ -1,0 +1,9 @@
+#include "RPG/QCharacterClassComponent.h"
+
+IMPLEMENT_CLASS(UQCharacterClassComponent, "/Script/RKGame", CLASS_None)
+
+void UQCharacterClassComponent::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_currentClass", &UQCharacterClassComponent::m_currentClass, CPF_Transient);
+    c.Function("SetCurrentClass", &UQCharacterClassComponent::SetCurrentClass);
+}

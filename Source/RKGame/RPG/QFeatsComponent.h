@@ -1,0 +1,28 @@
+// UQFeatsComponent: the feats of a pawn and the triggers that evaluate them. So far the feat names,
+// their enabled state and a record of the triggers fired, which the pawn's attack contexts produce;
+// evaluating feats comes with the RPG progression.
+#pragma once
+
+#include "Engine/ActorComponent.h"
+
+class AActor;
+class QGameplayContextInformation;
+
+class UQFeatsComponent : public UActorComponent
+{
+    DECLARE_CLASS(UQFeatsComponent, UActorComponent)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Evaluates the feats with this trigger in the context; otherActor [opt] is the other party.
+    virtual void HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor);
+    bool HasFeat(FName featName) const { return m_feats.Contains(featName); }
+    bool IsFeatEnabled(FName featName) const { return HasFeat(featName) && !m_disabledFeats.Contains(featName); }
+
+    TArray<FName> m_feats;
+    TArray<FName> m_disabledFeats;
+    // The triggers handled, in order, with the other party (what tests and diagnostics read).
+    TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
+};

@@ -1,0 +1,25 @@
+#include "Trait/QTraitReplicationData.h"
+
+IMPLEMENT_ENUM(QE_TraitStartResult, "/Script/RKGame", QTSR_Invalid, QTSR_StartForeground, QTSR_StartForegroundInterruptCurrent,
+               QTSR_StartForegroundRestartSelf, QTSR_StartBackground, QTSR_StartFailure)
+IMPLEMENT_STRUCT(FQS_TraitExecutionData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_TraitRuntimeData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_TraitInitialReplicationData, "/Script/RKGame")
+
+void FQS_TraitExecutionData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_createdOnClient", &FQS_TraitExecutionData::m_createdOnClient);
+    c.Property("m_startResult", &FQS_TraitExecutionData::m_startResult);
+}
+
+void FQS_TraitRuntimeData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_createdOnClient", &FQS_TraitRuntimeData::m_createdOnClient);
+}
+
+void FQS_TraitInitialReplicationData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_executionData", &FQS_TraitInitialReplicationData::m_executionData);
+    c.Property("m_runtimeData", &FQS_TraitInitialReplicationData::m_runtimeData);
+    c.Property("m_traitName", &FQS_TraitInitialReplicationData::m_traitName);
+}

@@ -1,0 +1,49 @@
+// The records through which a trait travels: the activation record, the runtime record of a running
+// trait, and the initial record that tells a late joiner which traits already run on a pawn. The
+// trait system adds its own fields; the pawn reads only the ones here.
+#pragma once
+
+#include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/StructMacros.h"
+
+// One-byte start mode of an activation record.
+enum QE_TraitStartResult : uint8
+{
+    QTSR_Invalid = 0,
+    QTSR_StartForeground = 1,
+    QTSR_StartForegroundInterruptCurrent = 2,
+    QTSR_StartForegroundRestartSelf = 3,
+    QTSR_StartBackground = 4,
+    QTSR_StartFailure = 5,
+};
+DECLARE_ENUM(QE_TraitStartResult)
+
+struct FQS_TraitExecutionData
+{
+    DECLARE_STRUCT(FQS_TraitExecutionData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    bool m_createdOnClient = false;  // made by the pawn's autonomous proxy
+    uint8 m_startResult = QTSR_Invalid;  // QE_TraitStartResult
+};
+
+struct FQS_TraitRuntimeData
+{
+    DECLARE_STRUCT(FQS_TraitRuntimeData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    bool m_createdOnClient = false;  // made by the pawn's autonomous proxy
+};
+
+struct FQS_TraitInitialReplicationData
+{
+    DECLARE_STRUCT(FQS_TraitInitialReplicationData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FQS_TraitExecutionData m_executionData;
+    FQS_TraitRuntimeData m_runtimeData;
+    FName m_traitName;  // None for none
+};

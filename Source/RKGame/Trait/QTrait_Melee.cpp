@@ -1,0 +1,3 @@
+#include "Trait/QTrait_Melee.h"
+
+IMPLEMENT_CLASS(UQTrait_Melee, "/Script/RKGame", CLASS_None)
