@@ -72,6 +72,8 @@ AQPawn::AQPawn(const FObjectInitializer& init)
     : Super(init.SetDefaultSubobjectClass<UQMovementComp_Character>(ACharacter::CharacterMovementComponentName))
 {
     m_useEpicRootMotionPreReplication = false;
+    // pawns replicate their movement, by slot id (GatherCurrentMovement)
+    bReplicateMovement = true;
 
     m_leftFootBoneName = FName("Ankle_L");
     m_rightFootBoneName = FName("Ankle_R");
@@ -135,9 +137,17 @@ AQPawn::AQPawn(const FObjectInitializer& init)
     BaseEyeHeight = PawnBaseEyeHeight;
 }
 
+void AQPawn::BeginDestroy()
+{
+    UnregisterFromMovementTables();
+    m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;
+    Super::BeginDestroy();
+}
+
 void AQPawn::DeclareReflection(FClassBuilder& c)
 {
     c.Config("Pawn");
+    DeclareMovementReflection(c);
     c.Property("m_inventoryBlueprint", &AQPawn::m_inventoryBlueprint, CPF_Edit);
     c.Property("m_inventory", &AQPawn::m_inventory, CPF_Net | CPF_BlueprintReadOnly).RepNotify("OnRep_Inventory");
     c.Property("m_mayBeSetOnFire", &AQPawn::m_mayBeSetOnFire, CPF_Edit);
@@ -211,6 +221,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Property("m_zombieGrabVictimChance", &AQPawn::m_zombieGrabVictimChance, CPF_Edit);
 
     c.Function("OnRep_Inventory", &AQPawn::OnRep_Inventory);
+    DeclareLODReflection(c);
     c.Function("IsDead", &AQPawn::IsDead);
     c.Function("GetQPRI", &AQPawn::GetQPRI);
     c.Function("GetViewRotation", &AQPawn::GetViewRotation);
@@ -245,6 +256,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnNotifyTeamChanged");
     c.ScriptEvent("KismetModifyAccuracy");
     c.ScriptEvent("OnRBCollision");
+    DeclareDamageReflection(c);
 }
 
 // ---- construction and initialisation --------------------------------------------------------
@@ -342,8 +354,14 @@ void AQPawn::InitGameplayAttributes()
 void AQPawn::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    // Body parts (their own source) are set up here once they arrive.
-    // The deco-damage component's weapon-hit event is bound to HandleDecoWeaponHit with the damage intake.
+    InitializeBodyPartsData();
+    if (m_decoDamageEvent)
+    {
+        TWeakObjectPtr<AQPawn> weakThis(this);
+        m_decoDamageEvent->OnDecoWeaponHit.AddLambda([weakThis](const FHitResult& hit, const UDamageType* damageType, AQWeapon* weapon) {
+            if (AQPawn* pawn = weakThis.Get()) pawn->HandleDecoWeaponHit(weapon, damageType, hit);
+        });
+    }
     m_characterClassComponent = FindComponentByClass<UQCharacterClassComponent>();
 }
 
@@ -357,9 +375,10 @@ void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimePr
     DOREPLIFETIME(AQPawn, m_maxHealth);
     DOREPLIFETIME_CONDITION(AQPawn, m_idleVariation, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQPawn, m_initialTraitReplicationData, COND_InitialOnly);
-    // m_replicationID (movement replication) goes here.
+    GetMovementLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
     DOREPLIFETIME_CONDITION(AQPawn, m_inventory, COND_Custom);
+    GetDamageReplicatedProps(outLifetimeProps);
 }
 
 void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
@@ -387,10 +406,12 @@ void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
 void AQPawn::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
-    // Root motion and interpolation (movement replication) run first.
+    TickRootMotion();
+    TickInterpolation(deltaSeconds);
     TickAssistList(deltaSeconds);
     TickAccuracy(deltaSeconds);
-    // Ragdoll blending and level of detail follow.
+    // Ragdoll blending comes here.
+    UpdatePawnLOD(deltaSeconds);
     CheckSprintInterruption();
 }
 
@@ -514,7 +535,7 @@ void AQPawn::TornOff()
 {
     // The character's own tear-off handling is not run: the dead pawn replays its death instead.
     UE_LOG(LogQPawnDyingMP, Log, "Cleaning AQPawn::TornOff");
-    // The death replay from m_deathData comes with death handling.
+    PlayDeathFromDeathData();
 }
 
 void AQPawn::Destroyed()
