@@ -5,6 +5,7 @@
 #include "Assets/QAudioEvent.h"
 #include "Core/Math/RotationMatrix.h"
 #include "CoreGame/QWorldSettings.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
@@ -70,6 +71,18 @@ void AQDestructionActor::PostInitializeComponents()
         UE_LOG(LogQExplosions, Error,
                "AQDestructionActor::PostInitProperties: No datatable set, Explosions will not work! Please assign proper datatable in world "
                "settings.");
+    }
+}
+
+void AQDestructionActor::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (FPendingGroundEffect& effect : m_pendingGroundEffects)
+    {
+        collector.AddReferencedObject(effect.m_groundDecal, this);
+        collector.AddReferencedObject(effect.m_wallDecal, this);
+        collector.AddReferencedObject(effect.m_fireEffect, this);
+        collector.AddReferencedObject(effect.m_groundFireParticles, this);
     }
 }
 

@@ -61,6 +61,8 @@ public:
     explicit AQDestructionActor(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     void PostInitializeComponents() override;
+    // The queued effects' classes and particles stay alive while they wait.
+    void AddReferencedObjects(FReferenceCollector& collector) override;
 
     // ---- script entries ----------------------------------------------------------------------
     // Queues the effects of every trail entry, then of the blast itself. The audio events and

@@ -216,6 +216,23 @@ TEST_F(QDestructionActorTest, EffectsDueTogetherRunNewestFirstAfterEarlierOnes)
     EXPECT_FLOAT_EQ(s_fireSpawns[3].X, 4.0f);
 }
 
+TEST_F(QDestructionActorTest, AQueuedEffectKeepsItsParticlesAlive)
+{
+    AQDestructionActor* blast = Spawn<AQDestructionActor>(FVector(0, 0, 300));
+    AQDestructionActor::FPendingGroundEffect effect;
+    effect.m_fireEffect = AQTestBlastFire::StaticClass();
+    effect.m_normal = FVector(0, 0, 1);
+    effect.m_groundFireParticles = NewObject<UParticleSystem>(GetTransientPackage());
+    const TWeakObjectPtr<UParticleSystem> particles(effect.m_groundFireParticles);
+    blast->AddDelayedGroundEffect(effect, 0.5f);
+    CollectGarbage();
+    EXPECT_TRUE(particles.IsValid());
+    Advance(0.6f);
+    TArray<AQTestBlastFire*> fires = Actors<AQTestBlastFire>();
+    ASSERT_EQ(fires.Num(), 1);
+    EXPECT_EQ(fires[0]->m_fireParticleSystem, particles.Get());
+}
+
 TEST_F(QDestructionActorTest, AnEffectDueAtOnceStillRuns)
 {
     AQDestructionActor* blast = Spawn<AQDestructionActor>(FVector(0, 0, 300));
