@@ -5,6 +5,7 @@
 #include "Content/AssetPaths.h"
 #include "Core/Misc/FileHelper.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/LevelScriptActor.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogMapLoader, Log, All);
 
@@ -194,6 +195,30 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
     }
 }
 
+// The level's script actor, of the class the map names ("levelScript"); none without one.
+void ReadLevelScript(ULevel* level, const json& map, const FString& context)
+{
+    if (!map.contains("levelScript")) return;
+    if (!map["levelScript"].is_string())
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: \"levelScript\" wants a class path", *context);
+        return;
+    }
+    const std::string classPath = map["levelScript"].get<std::string>();
+    UClass* cls = StaticLoadClass(ALevelScriptActor::StaticClass(), nullptr, classPath.c_str());
+    if (!cls || cls->HasAnyClassFlags(CLASS_Abstract))
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: level script class %s is not a level script actor class", *context, classPath.c_str());
+        return;
+    }
+    ALevelScriptActor* script = NewObject<ALevelScriptActor>(level, cls, NAME_None, RF_Transactional);
+    if (!script) return;
+    script->SetLevel(level);
+    script->bNetStartup = true;
+    level->Actors.Add(script);
+    level->LevelScriptActor = script;
+}
+
 bool ReadMapFile(const FString& mapPackage, json& out, FString& error)
 {
     FString filename;
@@ -256,6 +281,7 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     ULevel* level = world->PersistentLevel;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
+    ReadLevelScript(level, map, mapPackage);
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
         for (const json& entry : map["streamingLevels"])
@@ -295,6 +321,7 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     level->OwningWorld = world;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
+    ReadLevelScript(level, map, package);
     return level;
 }
 

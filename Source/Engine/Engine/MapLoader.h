@@ -5,6 +5,7 @@
 //   {
 //     "type": "World",
 //     "worldSettings": { "class": "/Script/Engine.WorldSettings", "properties": { "KillZ": "-5000" } },
+//     "levelScript": "/Game/Maps/BP_Sample_LevelScript",   (the level's script actor class; optional)
 //     "actors": [ { "class": "/Script/Engine.PlayerStart", "name": "PlayerStart_0",
 //                   "location": [0, 0, 100], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //                   "properties": { "PlayerStartTag": "Red" }, "components": { "Root": { ... } } } ],
