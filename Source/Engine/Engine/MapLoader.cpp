@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "Engine/MapLoader.h"
 
 #include "Content/AssetPaths.h"
@@ -126,6 +128,73 @@ void ReadGeometry(ULevel* level, const json& list, const FString& context)
             continue;
         }
         level->StaticGeometry.Add(std::move(shape));
+    }
+}
+
+bool ReadBurnableArea(const json& entry, TArray<FVector>& out, const FString& context, int32 index)
+{
+    FVector min, max;
+    if (!entry.contains("min") || !entry.contains("max") || !ReadVector(entry["min"], min) || !ReadVector(entry["max"], max)) return false;
+    float spacing = 128.0f;
+    if (entry.contains("spacing"))
+    {
+        if (!entry["spacing"].is_number()) return false;
+        spacing = entry["spacing"].get<float>();
+    }
+    // a tiny or non-finite spacing would fill memory with instances
+    if (!(spacing >= 16.0f) || !FMath::IsFinite(spacing) || min.ContainsNaN() || max.ContainsNaN()) return false;
+    if (!(min.X <= max.X) || !(min.Y <= max.Y)) return false;
+    const double countX = std::floor((double(max.X) - min.X) / spacing) + 1.0;
+    const double countY = std::floor((double(max.Y) - min.Y) / spacing) + 1.0;
+    if (countX * countY + out.Num() > FMapLoader::MaxBurnableGroundInstances)
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d holds more than %d instances; left out", *context, index,
+               FMapLoader::MaxBurnableGroundInstances);
+        return true;
+    }
+    for (int32 ix = 0; ix < static_cast<int32>(countX); ++ix)
+    {
+        for (int32 iy = 0; iy < static_cast<int32>(countY); ++iy) out.Add(FVector(min.X + ix * spacing, min.Y + iy * spacing, min.Z));
+    }
+    return true;
+}
+
+void ReadBurnableGround(ULevel* level, const json& list, const FString& context)
+{
+    if (!list.is_array())
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: burnableGround is not a list; left out", *context);
+        return;
+    }
+    int32 index = 0;
+    for (const json& entry : list)
+    {
+        ++index;
+        bool ok = entry.is_object();
+        if (ok && entry.contains("points"))
+        {
+            const json& points = entry["points"];
+            ok = points.is_array();
+            TArray<FVector> read;
+            for (const json& p : ok ? points : json::array())
+            {
+                FVector v;
+                if (!ReadVector(p, v) || v.ContainsNaN()) { ok = false; break; }
+                read.Add(v);
+            }
+            if (ok && read.Num() + level->BurnableGroundInstances.Num() > FMapLoader::MaxBurnableGroundInstances)
+            {
+                UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d holds more than %d instances; left out", *context, index,
+                       FMapLoader::MaxBurnableGroundInstances);
+                continue;
+            }
+            if (ok) level->BurnableGroundInstances.Append(read);
+        }
+        else if (ok)
+        {
+            ok = ReadBurnableArea(entry, level->BurnableGroundInstances, context, index);
+        }
+        if (!ok) UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d is malformed; left out", *context, index);
     }
 }
 
@@ -281,7 +350,11 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     ULevel* level = world->PersistentLevel;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
+<<<<<<< HEAD
     ReadLevelScript(level, map, mapPackage);
+=======
+    if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], mapPackage);
+>>>>>>> fire
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
         for (const json& entry : map["streamingLevels"])
@@ -321,7 +394,11 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     level->OwningWorld = world;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
+<<<<<<< HEAD
     ReadLevelScript(level, map, package);
+=======
+    if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], package);
+>>>>>>> fire
     return level;
 }
 

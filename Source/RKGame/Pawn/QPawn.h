@@ -166,6 +166,9 @@ public:
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
     // The actor can be damaged exactly while god mode is off.
     void SetGodMode(bool on);
+    // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it [opt]).
+    virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) {}
+
     bool m_isFlaggedDown = false;
 
     // ---- view ------------------------------------------------------------------------------

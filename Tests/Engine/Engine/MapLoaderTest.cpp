@@ -260,3 +260,32 @@ TEST_F(MapLoaderTest, APlacedActorThatReplicatesIsSimulatedOnTheOtherSide)
     EXPECT_EQ(shared->GetRemoteRole(), ROLE_SimulatedProxy);
     EXPECT_EQ(quiet->GetRemoteRole(), ROLE_None);
 }
+
+TEST_F(MapLoaderTest, BurnableGroundAreasAndPointsBecomeInstancesInFileOrder)
+{
+    Write("Burn.json", R"json({
+      "type": "World",
+      "burnableGround": [ { "min": [0, 0, 5], "max": [256, 128, 5], "spacing": 128 },
+                          { "points": [[1000, 2000, 3]] },
+                          { "min": [0, 0, 0], "max": [100, 100, 0], "spacing": 0.001 },
+                          { "min": [0, 0, 0], "max": [1e9, 1e9, 0], "spacing": 16 },
+                          { "points": [[1, 2]] },
+                          "nonsense" ],
+      "streamingLevels": [ { "package": "/Game/Maps/Burn_Sub", "loaded": true, "visible": true } ]
+    })json");
+    Write("Burn_Sub.json", R"({ "type": "Level", "burnableGround": [ { "points": [[7, 8, 9]] } ] })");
+    FLogCapture capture;
+    UWorld* world = Load("Burn");
+    ASSERT_NE(world, nullptr) << *m_error;
+    const TArray<FVector> expected = {FVector(0, 0, 5),   FVector(0, 128, 5),   FVector(128, 0, 5), FVector(128, 128, 5),
+                                      FVector(256, 0, 5), FVector(256, 128, 5), FVector(1000, 2000, 3)};
+    EXPECT_EQ(world->PersistentLevel->BurnableGroundInstances, expected);
+    // the tiny spacing, the short point and the string are malformed; the huge area is too big
+    EXPECT_EQ(capture.Count("is malformed; left out"), 3);
+    EXPECT_TRUE(capture.Contains("holds more than"));
+
+    world->BeginPlay();
+    world->UpdateLevelStreaming();
+    ASSERT_TRUE(world->StreamingLevels[0]->IsLevelLoaded());
+    EXPECT_EQ(world->StreamingLevels[0]->LoadedLevel->BurnableGroundInstances, TArray<FVector>({FVector(7, 8, 9)}));
+}
