@@ -350,11 +350,8 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     ULevel* level = world->PersistentLevel;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
-<<<<<<< HEAD
     ReadLevelScript(level, map, mapPackage);
-=======
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], mapPackage);
->>>>>>> fire
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
         for (const json& entry : map["streamingLevels"])
@@ -394,11 +391,8 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     level->OwningWorld = world;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
-<<<<<<< HEAD
     ReadLevelScript(level, map, package);
-=======
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], package);
->>>>>>> fire
     return level;
 }
 
