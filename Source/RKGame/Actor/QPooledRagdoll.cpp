@@ -253,6 +253,12 @@ void AQPooledRagdoll::PrepareAndReleaseActorToPool()
     m_state = EQPooledRagdollState::Pooled;
 }
 
+void AQPooledRagdoll::Destroyed()
+{
+    ReturnCopiedComponents();
+    Super::Destroyed();
+}
+
 void AQPooledRagdoll::ReturnCopiedComponents()
 {
     for (int32 i = 0; i < m_copiedComponentsFromSource.Num(); ++i)

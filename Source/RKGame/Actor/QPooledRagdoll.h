@@ -56,6 +56,9 @@ public:
     virtual void OnActorReleasedToPool() {}
     // Stops the mesh, clears every timer and gives the borrowed components back to their pawn.
     void PrepareAndReleaseActorToPool() override;
+    // Without pooling (-QPoolMode=NoPooling) a release destroys the ragdoll without preparing it: the
+    // borrowed components still go back to their pawn.
+    void Destroyed() override;
 
     // ---- state ---------------------------------------------------------------------------------
     EQPooledRagdollState GetState() const { return m_state; }

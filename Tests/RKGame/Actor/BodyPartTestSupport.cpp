@@ -4,6 +4,7 @@
 #include "Engine/PhysicsAsset.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMesh.h"
+#include "Materials/Material.h"
 
 IMPLEMENT_CLASS(AQTestLimbPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestLegPart, "/Script/RKGameTests", CLASS_None)
@@ -22,6 +23,8 @@ USkeletalMesh* LegMesh(bool withPhysics)
         bones.AddBone(FName("Thigh_L"), 1, FTransform(FVector(0.0f, 10.0f, -10.0f)));
         bones.AddBone(FName("Foot_L"), 2, FTransform(FVector(0.0f, 0.0f, -80.0f)));
         bones.AddBone(FName("Spine"), 1, FTransform(FVector(0.0f, 0.0f, 20.0f)));
+        made->Materials.Add(FMeshMaterialSlot{FName("Skin"), nullptr});
+        made->Materials.Add(FMeshMaterialSlot{FName("Cloth"), nullptr});
         if (physics)
         {
             UPhysicsAsset* asset = NewObject<UPhysicsAsset>(made);
@@ -73,4 +76,16 @@ AQTestLegPart::AQTestLegPart(const FObjectInitializer& init) : Super(init)
 {
     m_skeletalMeshRegular = BodyPartTest::LegMesh();
     m_bodyPartsToTransfer = {FName("Thigh_L"), FName("Spine")};
+    m_clothMaterialIndex = 1;
+    m_clothMaterial = ClothBase();
+}
+
+UMaterial* AQTestLegPart::ClothBase()
+{
+    static UMaterial* material = [] {
+        UMaterial* made = NewObject<UMaterial>(GetTransientPackage(), UMaterial::StaticClass(), FName("M_TestLegCloth"));
+        made->AddToRoot();
+        return made;
+    }();
+    return material;
 }

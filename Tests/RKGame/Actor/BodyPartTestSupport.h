@@ -7,6 +7,7 @@
 #include "Actor/QPooledRagdoll.h"
 #include "RKGame/Actor/QActorPoolTestFixture.h"
 
+class UMaterial;
 class UPhysicsAsset;
 class USkeletalMesh;
 class UStaticMesh;
@@ -30,6 +31,8 @@ class AQTestLegPart : public AQLimbBodyPartActor
     DECLARE_CLASS(AQTestLegPart, AQLimbBodyPartActor)
 public:
     explicit AQTestLegPart(const FObjectInitializer& init);
+    // The base of its cloth slot (slot 1).
+    static UMaterial* ClothBase();
     void PrepareAndReleaseActorToPool() override
     {
         Super::PrepareAndReleaseActorToPool();
@@ -51,9 +54,9 @@ class FQBodyPartTestBase : public FQActorPoolTestBase
 {
 protected:
     // A pooled world; the component pool serves only a world that is not a dedicated server.
-    void StartPartWorld(ENetMode netMode)
+    void StartPartWorld(ENetMode netMode, const char* commandLine = "")
     {
-        StartWorld();
+        StartWorld(commandLine);
         m_world->SetNetMode(netMode);
     }
     AQTestLimbPawn* SpawnPawn(const FVector& at = FVector(0.0f, 0.0f, 200.0f))

@@ -1,8 +1,11 @@
 #include "Actor/QHorizontalSplitBodyPartActor.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Engine/PhysicsAsset.h"
 #include "Engine/QComponentPoolManager.h"
 #include "Engine/SkeletalMesh.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "RKGame/Actor/BodyPartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +206,88 @@ TEST_F(QBodyPartActorTest, SlowMotionDampsAfterItsDelayAndEndsAfterItsDuration)
     EXPECT_FALSE(timers.TimerExists(m_part->GetSlomoStartTimer()));
     RunUntil(start + m_part->m_slomoDuration + 0.05f);
     EXPECT_FALSE(timers.TimerExists(m_part->GetSlomoEndTimer()));
+}
+
+namespace
+{
+class AQTestHalfBody : public AQHorizontalSplitBodyPartActor
+{
+    DECLARE_CLASS(AQTestHalfBody, AQHorizontalSplitBodyPartActor)
+public:
+    explicit AQTestHalfBody(const FObjectInitializer& init) : Super(init)
+    {
+        m_physicsAssetForMeshCopy = NewObject<UPhysicsAsset>(this, UPhysicsAsset::StaticClass(), FName("PA_TestHalfBody"));
+        m_bodyStumpAttachSocket = FName("Spine");
+        m_addBodyAttachments = true;
+    }
+};
+}
+IMPLEMENT_CLASS(AQTestHalfBody, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QBodyPartActorTest, AHalfBodyShowsThePawnsMeshMaterialsExtraMeshesAndItsStump)
+{
+    StartWithCutLeg(NM_DedicatedServer);
+    UMaterial* skin = NewObject<UMaterial>();
+    UMaterial* cloth = NewObject<UMaterial>();
+    m_pawn->GetMesh()->SetMaterial(0, skin);
+    m_pawn->GetMesh()->SetMaterial(1, cloth);
+    USkeletalMeshComponent* hat = NewObject<USkeletalMeshComponent>(m_pawn, USkeletalMeshComponent::StaticClass(), FName("Hat"));
+    hat->SetSkeletalMesh(BodyPartTest::LegMesh());
+    hat->SetMaterial(0, cloth);
+    hat->RegisterComponent();
+    m_pawn->AddOwnedComponent(hat);
+    UStaticMesh* stumpMesh = BodyPartTest::NamedStaticMesh("SM_TestWaistStump");
+
+    AQTestHalfBody* half = Take<AQTestHalfBody>();
+    ASSERT_NE(half, nullptr);
+    half->m_bodyStumpMeshRegular = stumpMesh;
+    half->InitializeBodyPart(m_pawn, FVector::ZeroVector, false);
+
+    USkeletalMeshComponent* mesh = half->GetPartMesh();
+    EXPECT_EQ(mesh->GetSkeletalMesh(), m_pawn->GetMesh()->GetSkeletalMesh());
+    EXPECT_EQ(mesh->GetPhysicsAsset(), half->m_physicsAssetForMeshCopy);
+    EXPECT_EQ(mesh->GetMaterial(0), skin);
+    EXPECT_EQ(mesh->GetMaterial(1), cloth);
+    ASSERT_NE(half->m_bodyStump, nullptr);
+    EXPECT_EQ(half->m_bodyStump->GetStaticMesh(), stumpMesh);
+    EXPECT_EQ(half->m_bodyStump->GetAttachSocketName(), FName("Spine"));
+    // the hat is copied (the stump and broken bone come from a pool this server does not have)
+    ASSERT_EQ(half->GetAttachedPrimitives().Num(), 1);
+    USkeletalMeshComponent* hatCopy = Cast<USkeletalMeshComponent>(half->GetAttachedPrimitives()[0]);
+    ASSERT_NE(hatCopy, nullptr);
+    EXPECT_NE(hatCopy, hat);
+    EXPECT_EQ(hatCopy->GetMasterPoseComponent(), mesh);
+    EXPECT_EQ(hatCopy->GetMaterial(0), cloth);
+
+    ASSERT_TRUE(m_manager->ReleaseActor(half));
+    EXPECT_TRUE(hatCopy->IsPendingKill());  // made for this use, not pooled
+    EXPECT_FALSE(hat->IsPendingKill());
+    EXPECT_TRUE(half->GetAttachedPrimitives().IsEmpty());
+    EXPECT_EQ(mesh->OverrideMaterials.Num(), 0);
+    EXPECT_TRUE(half->m_copyOriginalPawnMesh);  // configuration survives the release
+}
+
+TEST_F(QBodyPartActorTest, ALimbTakesThePawnsSkinAndAClothInstanceWithTheNamedParameters)
+{
+    StartWithCutLeg(NM_DedicatedServer);
+    UMaterial* skin = NewObject<UMaterial>();
+    UMaterial* clothBase = NewObject<UMaterial>();
+    UMaterialInstanceDynamic* pawnCloth = UMaterialInstanceDynamic::Create(clothBase, m_pawn);
+    pawnCloth->SetScalarParameterValue(FName("Dirt"), 0.75f);
+    pawnCloth->SetScalarParameterValue(FName("NotCopied"), 3.0f);
+    m_pawn->GetMesh()->SetMaterial(0, skin);
+    m_pawn->GetMesh()->SetMaterial(1, pawnCloth);
+
+    AQTestLegPart* part = m_part;
+    ASSERT_NE(part->m_clothMID, nullptr) << "the test part's class has a cloth slot";
+    part->m_clothParametersScalar = {FName("Dirt")};
+    part->InitializeBodyPart(m_pawn, FVector::ZeroVector, false);
+    EXPECT_EQ(part->GetPartMesh()->GetMaterial(0), skin);
+    EXPECT_EQ(part->GetPartMesh()->GetMaterial(1), part->m_clothMID);
+    float dirt = 0.0f;
+    EXPECT_TRUE(part->m_clothMID->GetScalarParameterValue(FName("Dirt"), dirt));
+    EXPECT_FLOAT_EQ(dirt, 0.75f);
+    float other = 0.0f;
+    part->m_clothMID->GetScalarParameterValue(FName("NotCopied"), other);
+    EXPECT_NE(other, 3.0f);
 }

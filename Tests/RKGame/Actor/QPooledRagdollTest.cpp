@@ -10,9 +10,9 @@ class QPooledRagdollTest : public FQBodyPartTestBase
 {
 protected:
     // A dead AI with an extra skeletal mesh (a hat) and a lent scene component on its hip.
-    void StartWithDeadPawn(bool withPhysics = false)
+    void StartWithDeadPawn(bool withPhysics = false, const char* commandLine = "")
     {
-        StartPartWorld(NM_DedicatedServer);
+        StartPartWorld(NM_DedicatedServer, commandLine);
         m_pawn = SpawnPawn();
         ASSERT_NE(m_pawn, nullptr);
         m_pawn->GetMesh()->SetSkeletalMesh(BodyPartTest::LegMesh(withPhysics));
@@ -111,6 +111,18 @@ TEST_F(QPooledRagdollTest, ReleasingGivesTheBorrowedComponentsBackToTheirPawn)
     EXPECT_EQ(second->GetCopiedComponents().Num(), 2);
 }
 
+TEST_F(QPooledRagdollTest, WithoutPoolingTheDestroyedRagdollStillGivesTheComponentsBack)
+{
+    StartWithDeadPawn(false, "-QPoolMode=NoPooling");
+    ASSERT_TRUE(m_ragdoll->InitilizeAndActivatePooledRagdoll(Record()));
+    ASSERT_TRUE(m_manager->ReleaseActor(m_ragdoll));
+    EXPECT_TRUE(m_ragdoll->IsPendingKill());
+    EXPECT_FALSE(m_hat->IsPendingKill());
+    EXPECT_FALSE(m_lent->IsPendingKill());
+    EXPECT_EQ(m_hat->GetOwner(), m_pawn);
+    EXPECT_EQ(m_lent->GetOwner(), m_pawn);
+}
+
 TEST_F(QPooledRagdollTest, ComponentsOfAPawnThatIsGoneAreDestroyedOnRelease)
 {
     StartWithDeadPawn();
@@ -142,12 +154,15 @@ TEST_F(QPooledRagdollTest, AMontageRunsFirstOnlyForAnAnimationStartOfAPawnThatIs
         bool m_withMontage;
         bool m_prone;
         EQPooledRagdollState m_expected;
+        bool m_fullLength = false;
     };
     const FCase cases[] = {
         {"animation with a montage", QE_ActivatePooledRagdoll::Animation, true, false, EQPooledRagdollState::PlayingMontage},
         {"animation without a montage", QE_ActivatePooledRagdoll::Animation, false, false, EQPooledRagdollState::Simulating},
         {"instant ragdoll with a montage", QE_ActivatePooledRagdoll::InstantRagdoll, true, false, EQPooledRagdollState::Simulating},
         {"animation of a prone pawn", QE_ActivatePooledRagdoll::Animation, true, true, EQPooledRagdollState::Simulating},
+        // the whole montage is shorter than its blend-out: no timer could fire, so it falls at once
+        {"full length of a montage without length", QE_ActivatePooledRagdoll::Animation, true, false, EQPooledRagdollState::Simulating, true},
     };
     for (const FCase& c : cases)
     {
@@ -157,6 +172,7 @@ TEST_F(QPooledRagdollTest, AMontageRunsFirstOnlyForAnAnimationStartOfAPawnThatIs
         ASSERT_NE(ragdoll, nullptr);
         FQS_PooledRagdollInitilizationData data = Record(c.m_activation);
         data.m_montageToBlendInto = c.m_withMontage ? montage : nullptr;
+        data.m_useFullLengthAnimationUntilPhysics = c.m_fullLength;
         const float start = Now();
         ASSERT_TRUE(ragdoll->InitilizeAndActivatePooledRagdoll(data));
         EXPECT_EQ(ragdoll->GetState(), c.m_expected);
