@@ -124,7 +124,8 @@ void AQPooledRagdoll::CopyComponentsToMove(AQPawnAI* source)
     const TArray<USceneComponent*> toMove = source->m_componentsToMoveToRagdoll;
     for (USceneComponent* component : toMove)
     {
-        if (!component || m_copiedComponentsFromSource.Contains(component)) continue;
+        // one still lying on an earlier corpse of the same (reused) pawn stays there
+        if (!component || component->GetOwner() != source || m_copiedComponentsFromSource.Contains(component)) continue;
         FQBorrowedComponent& borrowed = m_borrowed.Emplace_GetRef();
         borrowed.m_pawn = source;
         borrowed.m_parent = component->GetAttachParent();
@@ -264,7 +265,8 @@ void AQPooledRagdoll::ReturnCopiedComponents()
     for (int32 i = 0; i < m_copiedComponentsFromSource.Num(); ++i)
     {
         USceneComponent* component = m_copiedComponentsFromSource[i];
-        if (!component || component->IsPendingKill()) continue;
+        // gone, or no longer ours to give back
+        if (!component || component->IsPendingKill() || component->GetOwner() != this) continue;
         const FQBorrowedComponent* borrowed = m_borrowed.IsValidIndex(i) ? &m_borrowed[i] : nullptr;
         AQPawnAI* pawn = borrowed ? borrowed->m_pawn.Get() : nullptr;
         USceneComponent* parent = borrowed ? borrowed->m_parent.Get() : nullptr;

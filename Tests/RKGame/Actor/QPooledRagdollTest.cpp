@@ -123,6 +123,23 @@ TEST_F(QPooledRagdollTest, WithoutPoolingTheDestroyedRagdollStillGivesTheCompone
     EXPECT_EQ(m_lent->GetOwner(), m_pawn);
 }
 
+TEST_F(QPooledRagdollTest, AReusedPawnThatDiesAgainKeepsItsFirstCorpsesComponentsThere)
+{
+    StartWithDeadPawn();
+    ASSERT_TRUE(m_ragdoll->InitilizeAndActivatePooledRagdoll(Record()));
+    AQTestRagdoll* second = Cast<AQTestRagdoll>(m_manager->GetActor(AQTestRagdoll::StaticClass(), FTransform(), true));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, m_ragdoll);
+    ASSERT_TRUE(second->InitilizeAndActivatePooledRagdoll(Record()));
+    EXPECT_FALSE(second->GetCopiedComponents().Contains(m_lent));
+    EXPECT_EQ(m_lent->GetOwner(), m_ragdoll);
+    ASSERT_TRUE(m_manager->ReleaseActor(second));
+    EXPECT_EQ(m_lent->GetOwner(), m_ragdoll);  // the second corpse gave back only what it had
+    ASSERT_TRUE(m_manager->ReleaseActor(m_ragdoll));
+    EXPECT_EQ(m_lent->GetOwner(), m_pawn);
+    EXPECT_EQ(m_hat->GetOwner(), m_pawn);
+}
+
 TEST_F(QPooledRagdollTest, ComponentsOfAPawnThatIsGoneAreDestroyedOnRelease)
 {
     StartWithDeadPawn();
