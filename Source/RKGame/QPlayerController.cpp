@@ -316,17 +316,6 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
 }
 
-void AQPlayerController::ForceEndSprint()
-{
-    AQPawn* pawn = Cast<AQPawn>(GetPawn());
-    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
-}
-
-void AQPlayerController::ForceEndCrouch()
-{
-    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
-}
-
 // ---------------------------------------------------------------------------------------------
 // ground fire for late joiners
 
@@ -359,4 +348,15 @@ void AQPlayerController::RequestInitialFireState_Implementation(TArray<ULevel*> 
 void AQPlayerController::ResponceInitialFireState_Implementation(FQS_FireCellInitialRepDataContainer initFireData)
 {
     if (UQFireManager* fireManager = GetWorldFireManager(GetWorld())) fireManager->ApplyInitialFireState(initFireData);
+}
+
+void AQPlayerController::ForceEndSprint()
+{
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
+}
+
+void AQPlayerController::ForceEndCrouch()
+{
+    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
 }

@@ -290,7 +290,7 @@ void AActor::RegisterActorTickFunctions(bool bRegister)
         UWorld* world = GetWorld();
         if (world && !PrimaryActorTick.bAllowTickOnDedicatedServer && world->IsNetMode(NM_DedicatedServer)) return;
         PrimaryActorTick.Target = this;
-        PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.bStartWithTickEnabled || PrimaryActorTick.IsTickFunctionEnabled());
+        PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.ShouldStartEnabled());
         PrimaryActorTick.RegisterTickFunction(m_level);
     }
     else

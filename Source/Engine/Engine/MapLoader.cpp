@@ -350,8 +350,8 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     ULevel* level = world->PersistentLevel;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
-    ReadLevelScript(level, map, mapPackage);
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], mapPackage);
+    ReadLevelScript(level, map, mapPackage);
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
         for (const json& entry : map["streamingLevels"])
@@ -391,8 +391,8 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     level->OwningWorld = world;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
-    ReadLevelScript(level, map, package);
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], package);
+    ReadLevelScript(level, map, package);
     return level;
 }
 

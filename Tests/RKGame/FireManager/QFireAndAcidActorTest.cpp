@@ -30,6 +30,7 @@ public:
         m_body = CreateDefaultSubobject<USphereComponent>("Body");
         m_body->SetSphereRadius(100.0f);
         m_body->SetCollisionProfileName(FName("OverlapAllDynamic"));
+        m_body->SetCollisionResponseToAllChannels(ECR_Overlap);  // the game's pawn capsules have a channel of their own
         RootComponent = m_body;
     }
     void OnBurnActor(AActor* actor, float fireDamage, const FVector& direction) override { m_hits.Add({actor, fireDamage, direction}); }

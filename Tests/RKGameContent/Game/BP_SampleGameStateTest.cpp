@@ -8,14 +8,31 @@
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Launch/EngineLoop.h"
-#include "RKGame/FireManager/QFireTestClasses.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "FireManager/QFireManager.h"
+#include "Game/BP_SampleGameState.h"
+#include "Pawn/QPawn.h"
 #include "TestUtilities/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(QFireSampleMapTest, AFireLitOnTheMeadowSpreadsBurnsAPawnAndGoesOut)
+namespace
+{
+// Counts its burning events.
+class AQSampleFireTestPawn : public AQPawn
+{
+    DECLARE_CLASS(AQSampleFireTestPawn, AQPawn)
+public:
+    using Super::Super;
+    void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) override { ++m_burns; }
+    int32 m_burns = 0;
+};
+}
+IMPLEMENT_CLASS(AQSampleFireTestPawn, "/Script/RKGameContentTests", CLASS_None)
+
+TEST(BP_SampleGameStateTest, AFireLitOnTheSampleMeadowSpreadsBurnsAPawnAndGoesOut)
 {
     const FString savedCommandLine = FCommandLine::Get();
     const std::string commandLine = "/Game/Maps/Sample -port=" + std::to_string(FindFreeUdpPort()) + " -NoLogFile";
@@ -28,8 +45,8 @@ TEST(QFireSampleMapTest, AFireLitOnTheMeadowSpreadsBurnsAPawnAndGoesOut)
         ASSERT_NE(engine, nullptr);
         UWorld* world = engine->GetGameWorld();
         ASSERT_NE(world, nullptr);
-        AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-        ASSERT_NE(gameState, nullptr);
+        ABP_SampleGameState* gameState = Cast<ABP_SampleGameState>(world->GetGameState());
+        ASSERT_NE(gameState, nullptr) << "the sample game mode makes the sample game state";
         UQFireManager* fire = gameState->m_fireManager;
         ASSERT_NE(fire, nullptr) << "the sample game state carries the fire manager";
         FQFireLevelGrid* meadow = fire->FindGrid(world->PersistentLevel);
@@ -43,7 +60,7 @@ TEST(QFireSampleMapTest, AFireLitOnTheMeadowSpreadsBurnsAPawnAndGoesOut)
         const FVector pawnSpot = GetQFireCellCentre({litKey.x, static_cast<int16>(litKey.y + 1)}) + FVector(0, 0, 90);
         FActorSpawnParameters params;
         params.bNoFail = true;
-        AQFireTestPawn* pawn = world->SpawnActor<AQFireTestPawn>(AQFireTestPawn::StaticClass(), pawnSpot, FRotator::ZeroRotator, params);
+        AQSampleFireTestPawn* pawn = world->SpawnActor<AQSampleFireTestPawn>(AQSampleFireTestPawn::StaticClass(), pawnSpot, FRotator::ZeroRotator, params);
         ASSERT_NE(pawn, nullptr);
         if (pawn->GetCharacterMovement()) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
 
@@ -56,7 +73,7 @@ TEST(QFireSampleMapTest, AFireLitOnTheMeadowSpreadsBurnsAPawnAndGoesOut)
             mostBurning = FMath::Max(mostBurning, meadow->m_burningCells.Num());
         }
         EXPECT_GE(mostBurning, 7) << "the fire spreads";
-        EXPECT_FALSE(pawn->m_burns.IsEmpty()) << "the pawn in the fire burns";
+        EXPECT_GT(pawn->m_burns, 0) << "the pawn in the fire burns";
         EXPECT_TRUE(meadow->m_burningCells.IsEmpty()) << "and it goes out";
         EXPECT_GE(meadow->m_burnedCells.Num(), 7);
 
