@@ -1,5 +1,9 @@
 #include "QPlayerController.h"
 
+#include "Analytics/QAnalyticsComponent.h"
+#include "Components/QActionQueueComponent.h"
+#include "Components/QResetGameplayComponent.h"
+
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Actor/QActorPoolManager.h"
@@ -20,6 +24,7 @@
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
@@ -33,6 +38,9 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
+    m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
+    m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
+    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -41,22 +49,32 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
     c.Property("m_playerRepManagerComp", &AQPlayerController::m_playerRepManagerComp);
+    c.Property("m_movementReplicationComponent", &AQPlayerController::m_movementReplicationComponent);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
     c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
+    c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+    c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
 {
     if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
+}
+
+void AQPlayerController::ToggleDebugResetGameplay()
+{
+    UQResetGameplayComponent::s_debugResetGameplay = !UQResetGameplayComponent::s_debugResetGameplay;
+    ClientMessage(FString::Printf("Debug Reset Gameplay %s", UQResetGameplayComponent::s_debugResetGameplay ? "enabled" : "disabled"));
 }
 
 void AQPlayerController::TogglePawnKDTreeDebug()
@@ -284,6 +302,13 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
     {
         UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: refused address %s from %s", *newBeaconHostAddress,
                GetNetConnection() ? *GetNetConnection()->Describe() : "None");
+        return;
+    }
+    // nor host the movement of an actor that belongs to another player
+    if (!target->MayBeHostedBy(GetNetConnection()))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: %s may not host the movement of %s, which belongs to another player",
+               GetNetConnection() ? *GetNetConnection()->Describe() : "None", target->GetOwner() ? *target->GetOwner()->GetName() : "None");
         return;
     }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);

@@ -1,7 +1,8 @@
 // FChildProcess: a program a test starts and talks to through its output: the real executable run as
 // server or client. Standard output and error go to one pipe the test reads while it waits for a
 // line; every wait has a deadline, so a child that hangs fails the test instead of stalling it, and a
-// child still running when the object goes is killed and reaped, whatever the test's outcome.
+// child still running when the object goes is killed and reaped, whatever the test's outcome, and one
+// whose test process dies without unwinding is killed by the system.
 // FindFreeUdpPort gives a loopback UDP port nobody is bound to, for a server the test starts.
 #pragma once
 
@@ -15,9 +16,11 @@
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -29,8 +32,10 @@ public:
     FChildProcess& operator=(const FChildProcess&) = delete;
     ~FChildProcess() { Kill(); }
 
-    // Starts binary with args (argv[1..]); false when the pipe or the fork failed.
-    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args)
+    // Starts binary with args (argv[1..]) and, on top of this process's environment, the variables
+    // of environment (name, value); false when the pipe or the fork failed.
+    bool Start(const std::filesystem::path& binary, const std::vector<std::string>& args,
+               const std::vector<std::pair<std::string, std::string>>& environment = {})
     {
         int fds[2];
         if (pipe(fds) != 0) return false;
@@ -49,10 +54,13 @@ public:
         }
         if (m_pid == 0)
         {
+            // a test that dies without its destructors still takes its children with it
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
+            for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -71,6 +79,26 @@ public:
             if (!ReadSome(deadline)) return m_output.find(text) != std::string::npos;
         }
         return true;
+    }
+
+    // Reads until the output holds text at least times times, or the deadline passes (or the output ends).
+    bool WaitForOutputCount(const std::string& text, size_t times, std::chrono::milliseconds timeout)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (CountInOutput(text) < times)
+        {
+            if (!ReadSome(deadline)) return CountInOutput(text) >= times;
+        }
+        return true;
+    }
+
+    // How often text occurs in what was read so far.
+    size_t CountInOutput(const std::string& text) const
+    {
+        if (text.empty()) return 0;
+        size_t count = 0;
+        for (size_t at = m_output.find(text); at != std::string::npos; at = m_output.find(text, at + text.size())) ++count;
+        return count;
     }
 
     // The exit status once the child ended within timeout (reading its output meanwhile); -1 for a

@@ -37,6 +37,7 @@ void AActor::DeclareReflection(FClassBuilder& c)
     c.Property("NetCullDistanceSquared", &AActor::NetCullDistanceSquared, CPF_Edit);
     c.Property("NetUpdateFrequency", &AActor::NetUpdateFrequency, CPF_Edit);
     c.Property("NetPriority", &AActor::NetPriority, CPF_Edit);
+    c.Property("m_replicationLOD", &AActor::m_replicationLOD, CPF_Edit);
     c.Property("bUseComplexCollisionForFireDecalPlacement", &AActor::bUseComplexCollisionForFireDecalPlacement, CPF_Edit);
     c.Property("m_destroyWhenOutOfWorld", &AActor::m_destroyWhenOutOfWorld, CPF_Edit);
     c.Property("Owner", &AActor::Owner);
@@ -119,7 +120,14 @@ void AActor::PostActorConstruction()
 
 void AActor::PostInitializeComponents()
 {
+    BuildReplicationLODSquared();
     m_actorInitialized = true;
+}
+
+void AActor::BuildReplicationLODSquared()
+{
+    m_replicationLODSquared = m_replicationLOD;
+    for (FQActorReplicationLODData& entry : m_replicationLODSquared) entry.m_distance *= entry.m_distance;
 }
 
 void AActor::InitializeComponents()

@@ -8,6 +8,7 @@
 
 #include "Engine/ActorComponent.h"
 #include "Engine/EngineTypes.h"
+#include "Engine/QActorReplicationLODData.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/TimerManager.h"
 
@@ -234,6 +235,9 @@ public:
     void SetReplicates(bool bInReplicates);
     bool GetIsReplicated() const { return bReplicates; }
     void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    // Whether the net layer sends the actor's transform itself while it replicates movement. A class
+    // whose movement travels another way (the game's pawns, by slot id) answers false.
+    virtual bool ReplicatesTransformThroughChannel() const { return bReplicateMovement; }
     void ForceNetUpdate() { m_forceNetUpdate = true; }
     bool ConsumeForceNetUpdate() { const bool b = m_forceNetUpdate; m_forceNetUpdate = false; return b; }
     void TearOff() { bTearOff = true; ForceNetUpdate(); }
@@ -290,6 +294,11 @@ public:
     float NetUpdateFrequency = 100.0f;
     float MinNetUpdateFrequency = 2.0f;
     float NetPriority = 1.0f;
+    // The game's replication level of detail of the class (ascending distances) and the same with
+    // the distances squared, built when the actor initialises (or by BuildReplicationLODSquared).
+    TArray<FQActorReplicationLODData> m_replicationLOD;
+    TArray<FQActorReplicationLODData> m_replicationLODSquared;
+    void BuildReplicationLODSquared();
     ENetRole Role = ROLE_Authority;
     ENetRole RemoteRole = ROLE_None;
     AActor* Owner = nullptr;

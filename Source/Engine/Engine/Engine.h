@@ -56,8 +56,13 @@ public:
     // One frame: every world, then the completions posted to the game thread, then the tickable objects
     // (FTickableGameObject), then (when due) the collector.
     virtual void Tick(float deltaSeconds, bool bIdleMode);
-    // Console commands of the engine ("obj gc", "exit", "log ...", console variables); false when unknown.
+    // Console commands of the engine ("obj gc", "exit", "log ...", "ke <object|*> <function> [args]",
+    // console variables); false when unknown.
     virtual bool Exec(UWorld* world, const char* cmd, FOutputDevice& out);
+    // "-ExecCmds=" of the command line: console commands separated by commas, run once, as soon as
+    // the first world has begun play (on a client: once its own player controller has arrived).
+    // Tick calls it; true once they ran (or there were none).
+    bool RunExecCmdsWhenReady();
 
     FWorldContext& CreateNewWorldContext(uint8 worldType);
     void DestroyWorldContext(UWorld* world);
@@ -141,6 +146,7 @@ protected:
     float m_averageFrameTime = 0.0f;
     int32 m_frameSamples = 0;
     int32 m_requestedExitStatus = 0;
+    bool m_execCmdsDone = false;
 };
 
 class UGameEngine : public UEngine

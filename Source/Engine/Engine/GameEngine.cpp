@@ -4,7 +4,9 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogSuppression.h"
+#include "Core/Logging/OutputDevice.h"
 #include "Core/Misc/App.h"
+#include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Guid.h"
 #include "Core/Misc/Parse.h"
 #include "Core/Misc/Paths.h"
@@ -152,6 +154,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
         TickWorldTravel(*context, deltaSeconds);
         if (UWorld* world = context->World()) world->Tick(LEVELTICK_All, deltaSeconds);
     }
+    RunExecCmdsWhenReady();
     FGameThreadTasks::Pump();
     // after the pump, so what completed this frame is handed on this frame
     FTickableGameObject::TickObjects(deltaSeconds);
@@ -436,9 +439,80 @@ bool UEngine::LoadMap(FWorldContext& context, FURL url, FString& error)
     return true;
 }
 
+namespace
+{
+// "ke <object name|*> <function> [arguments]": calls a reflected function by name on the world's
+// actors and their components of that name (every one for "*"), as a script would.
+bool ExecCallFunction(UWorld* world, const char* stream, FOutputDevice& out)
+{
+    FString objectName;
+    if (!world || !FParse::Token(stream, objectName, false) || objectName.IsEmpty())
+    {
+        out.Log("ke: usage: ke <object name|*> <function> [arguments]");
+        return true;
+    }
+    while (*stream == ' ' || *stream == '\t') ++stream;
+    const FString call(stream);
+    FString functionName = call;
+    if (const int32 space = call.Find(" "); space != INDEX_NONE) functionName = call.Left(space);
+    const FName function(*functionName, FNAME_Find);
+    int32 called = 0;
+    TArray<AActor*> actors;
+    world->GetAllActors(actors);
+    for (AActor* actor : actors)
+    {
+        if (!actor) continue;
+        TArray<UObject*> candidates = {actor};
+        for (UActorComponent* component : actor->GetComponents()) candidates.Add(component);
+        for (UObject* object : candidates)
+        {
+            if (!object || (objectName != "*" && !object->GetName().Equals(objectName, ESearchCase::IgnoreCase))) continue;
+            if (function.IsNone() || !object->FindFunction(function)) continue;
+            if (object->CallFunctionByNameWithArguments(*call, out, nullptr, true)) ++called;
+        }
+    }
+    UE_LOG(LogEngine, Log, "ke %s %s: called on %d objects", *objectName, *call, called);
+    return true;
+}
+}
+
+bool UEngine::RunExecCmdsWhenReady()
+{
+    if (m_execCmdsDone) return true;
+    FString commands;
+    if (!FParse::Value(FCommandLine::Get(), "ExecCmds=", commands, false) || commands.TrimStartAndEnd().IsEmpty())
+    {
+        m_execCmdsDone = true;
+        return true;
+    }
+    UWorld* world = m_worldContexts.IsEmpty() ? nullptr : m_worldContexts[0]->World();
+    if (!world || !world->HasBegunPlay()) return false;
+    if (world->IsNetMode(NM_Client))
+    {
+        bool bOwnController = false;
+        for (APlayerController* controller : world->GetPlayerControllers())
+        {
+            if (controller && controller->IsLocalController()) bOwnController = true;
+        }
+        if (!bOwnController) return false;
+    }
+    m_execCmdsDone = true;
+    TArray<FString> lines;
+    commands.ParseIntoArray(lines, ",", true);
+    for (const FString& line : lines)
+    {
+        const FString command = line.TrimStartAndEnd();
+        if (command.IsEmpty()) continue;
+        UE_LOG(LogEngine, Log, "ExecCmds: %s", *command);
+        Exec(world, *command, *GLog);
+    }
+    return true;
+}
+
 bool UEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)
 {
     const char* stream = cmd;
+    if (FParse::Command(&stream, "KE")) return ExecCallFunction(world, stream, out);
     if (FParse::Command(&stream, "EXIT") || FParse::Command(&stream, "QUIT"))
     {
         UE_LOG(LogEngine, Log, "Exit requested by console command");

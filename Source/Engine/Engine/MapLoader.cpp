@@ -163,6 +163,8 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
         level->Actors.Add(actor);
         const FString actorContext = context + ":" + actor->GetName();
         if (entry.contains("properties")) ApplyProperties(actor, entry["properties"], actorContext);
+        // as a spawned actor: one that replicates is simulated on the other side, so the server sends it
+        actor->SetRemoteRole(actor->GetIsReplicated() ? ROLE_SimulatedProxy : ROLE_None);
         if (entry.contains("components") && entry["components"].is_object())
         {
             const json& components = entry["components"];

@@ -330,6 +330,12 @@ void ACharacter::SetBase(UPrimitiveComponent* newBase, FName boneName)
 // ---------------------------------------------------------------------------------------------
 // replication records
 
+void ACharacter::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
+{
+    Super::PreReplication(changedPropertyTracker);
+    if (bReplicateMovement || (RootComponent && RootComponent->GetAttachParent())) GatherCurrentMovement();
+}
+
 void ACharacter::GatherCurrentMovement()
 {
     ReplicatedMovement.Location = GetActorLocation();

@@ -122,6 +122,9 @@ public:
     // ---- replication (records kept for the replication layer) -------------------------------
     // The server's copy of the movement, refreshed before each replication pass.
     virtual void GatherCurrentMovement();
+    // Server, before each replication pass: gathers the movement when the character replicates
+    // movement or is attached to another actor.
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
     // A simulated proxy received the movement record: the movement takes it on.
     virtual void OnRep_ReplicatedMovement();
     virtual void OnRep_ReplicatedBasedMovement() {}

@@ -135,8 +135,9 @@ void UActorChannel::ReplicateActor()
 
     bool bChanged = false;
     FMovementBytes movement{};
-    if (actor->bReplicateMovement) movement = CaptureMovement(actor);
-    const bool bMoved = actor->bReplicateMovement && movement != m_lastMovement;
+    const bool bSendsTransform = actor->ReplicatesTransformThroughChannel();
+    if (bSendsTransform) movement = CaptureMovement(actor);
+    const bool bMoved = bSendsTransform && movement != m_lastMovement;
     WriteBit(bunch, bMoved);
     if (bMoved)
     {

@@ -3,6 +3,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/OutputDevice.h"
 #include "Core/Misc/Url.h"
+#include "Engine/EngineTypes.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/UnrealNetwork.h"
@@ -10,9 +11,11 @@
 #include "Online/QBeaconManager.h"
 #include "Online/QBeaconMovementReplClient.h"
 #include "Online/QBeaconMovementReplHost.h"
+#include "Online/QBeaconMovementReplHostObject.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Sockets/SocketSubsystem.h"
+#include "Vehicle/QVehicleRCDrone.h"
 
 IMPLEMENT_CLASS(UQBeaconMovementReplComponent, "/Script/RKGame", CLASS_None)
 
@@ -50,8 +53,10 @@ void UQBeaconMovementReplComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_beaconClient", &UQBeaconMovementReplComponent::m_beaconClient, CPF_Transient);
     c.Property("m_beaconHost", &UQBeaconMovementReplComponent::m_beaconHost, CPF_Transient);
+    c.Property("m_beaconHostObject", &UQBeaconMovementReplComponent::m_beaconHostObject, CPF_Transient);
     c.Property("m_beaconHostAddress", &UQBeaconMovementReplComponent::m_beaconHostAddress, CPF_Transient).RepNotify("OnRep_BeaconAddress");
     c.Property("m_wasSimulatingPhysics", &UQBeaconMovementReplComponent::m_wasSimulatingPhysics, CPF_Transient);
+    c.Property("m_followsRecords", &UQBeaconMovementReplComponent::m_followsRecords, CPF_Transient);
     c.Function("PromoteToHost", &UQBeaconMovementReplComponent::PromoteToHost);
     c.Function("DemoteToClient", &UQBeaconMovementReplComponent::DemoteToClient);
     c.Function("IsHostBeacon", &UQBeaconMovementReplComponent::IsHostBeacon);
@@ -133,19 +138,19 @@ bool UQBeaconMovementReplComponent::CreateHostBeacon()
         UE_LOG(LogQBeaconReplication, Error, "Initializing host beacon failed.");
         return false;
     }
+    // the movement clients of the other machines join this host through its host object
+    m_beaconHostObject = world->SpawnActor<AQBeaconMovementReplHostObject>();
+    if (m_beaconHostObject)
+    {
+        m_beaconHostObject->m_component = this;
+        m_beaconHost->RegisterHost(m_beaconHostObject);
+    }
     if (AQPlayerController* controller = AQPlayerController::GetFirstLocalPlayerController(world))
     {
         controller->ServerSetBeaconHostAddress(this, m_beaconHostAddress);
     }
-    if (m_wasSimulatingPhysics)
-    {
-        AActor* owner = GetOwner();
-        if (USkeletalMeshComponent* mesh = owner ? Cast<USkeletalMeshComponent>(owner->GetRootComponent()) : nullptr)
-        {
-            mesh->SetAllBodiesSimulatePhysics(true);
-            mesh->SetSimulatePhysics(true);
-        }
-    }
+    // this machine drives the owner now
+    ReleasePhysics();
     Activate(false);
     return true;
 }
@@ -154,10 +159,73 @@ void UQBeaconMovementReplComponent::TickComponent(float deltaTime, ELevelTick ti
 {
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (!IsHostBeacon() || !GetOwner()) return;
-    // The host's movement step: records would be built and sent here once a sender exists; until
-    // then nothing is built, so nothing is paid per frame.
+    SendMovementRecords();
+}
+
+void UQBeaconMovementReplComponent::SendMovementRecords()
+{
     checkf(IsHostBeacon(), "Internal Error. Replication request on non-host beacon.");
     checkf(GetOwner(), "Internal Error. Missing replication actor.");
+    const AQVehicleRCDrone* drone = Cast<AQVehicleRCDrone>(GetOwner());
+    if (!drone || !m_beaconHostObject) return;
+    const FQBeaconMovementReplDataDrone data = FQBeaconMovementReplDataDrone::FromDrone(drone);
+    for (AQBeaconClient* peer : m_beaconHostObject->m_clientActors)
+    {
+        // The record names no target: object ids of the game's driver mean nothing on a beacon link,
+        // and each link serves the one component that opened it.
+        if (AQBeaconMovementReplClient* movementClient = Cast<AQBeaconMovementReplClient>(peer)) movementClient->ClientUpdateStates(nullptr, data);
+    }
+}
+
+void UQBeaconMovementReplComponent::ApplyMovementRecord(const FQBeaconMovementReplDataDrone& data)
+{
+    if (IsHostBeacon()) return;
+    AQVehicleRCDrone* drone = Cast<AQVehicleRCDrone>(GetOwner());
+    if (!drone) return;
+    // a peer's numbers: nothing that would break the drone's transform or send it out of the world
+    if (!data.IsFinite() || IsOutsideWorldBounds(data.m_location))
+    {
+        UE_LOG(LogQBeaconReplication, Warning, "ApplyMovementRecord: %s dropped a record with numbers that are not finite or a place outside the world",
+               *drone->GetName());
+        return;
+    }
+    TakeOverPhysics();
+    drone->UpdateFromReplicatedMovement(data.m_location, data.m_rotation, data.m_rotorSpeed, data.m_isExploded);
+}
+
+void UQBeaconMovementReplComponent::OnMovementClientFailed()
+{
+    ReleasePhysics();
+}
+
+USkeletalMeshComponent* UQBeaconMovementReplComponent::GetOwnerMesh() const
+{
+    const AActor* owner = GetOwner();
+    return owner ? Cast<USkeletalMeshComponent>(owner->GetRootComponent()) : nullptr;
+}
+
+void UQBeaconMovementReplComponent::TakeOverPhysics()
+{
+    if (m_followsRecords) return;
+    m_followsRecords = true;
+    USkeletalMeshComponent* mesh = GetOwnerMesh();
+    if (!mesh) return;
+    // what it was meant to do counts too: a mesh whose bodies are not made yet still means to simulate
+    m_wasSimulatingPhysics = mesh->BodyInstance.bSimulatePhysics || mesh->IsAnySimulatingPhysics();
+    mesh->SetAllBodiesSimulatePhysics(false);
+    mesh->SetSimulatePhysics(false);
+}
+
+void UQBeaconMovementReplComponent::ReleasePhysics()
+{
+    m_followsRecords = false;
+    if (!m_wasSimulatingPhysics) return;
+    m_wasSimulatingPhysics = false;
+    if (USkeletalMeshComponent* mesh = GetOwnerMesh())
+    {
+        mesh->SetAllBodiesSimulatePhysics(true);
+        mesh->SetSimulatePhysics(true);
+    }
 }
 
 void UQBeaconMovementReplComponent::OnUnregister()
@@ -213,11 +281,19 @@ void UQBeaconMovementReplComponent::CreateClientBeacon()
     FURL url(nullptr, *m_beaconHostAddress, TRAVEL_Absolute);
     UE_LOG(LogQBeaconReplication, Log, "Init Client Beacon %s, FURL: %s, %d", *m_beaconHostAddress, *url.Host, url.Port);
     m_beaconClient->NetDriverName = FName(AQBeaconMovementReplHost::MovementNetDriverName);
+    m_beaconClient->m_component = this;
     if (!m_beaconClient->InitClient(url))
     {
         UE_LOG(LogQBeaconReplication, Error, "Initializing client beacon failed.");
         return;
     }
-    // The actor's physics stays as it is: no movement records arrive yet to take its place, and a
-    // drone without physics or records would hang frozen in the air on every movement client.
+    // The owner's physics stays on until the first record arrives (ApplyMovementRecord): a drone
+    // switched off here would hang frozen in the air on every machine the host never reaches.
+}
+
+bool UQBeaconMovementReplComponent::MayBeHostedBy(const UNetConnection* connection) const
+{
+    const AActor* owner = GetOwner();
+    const UNetConnection* ownerConnection = owner ? owner->GetNetConnection() : nullptr;
+    return !ownerConnection || ownerConnection == connection;
 }

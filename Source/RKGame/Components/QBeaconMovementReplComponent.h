@@ -3,17 +3,20 @@
 // reports its address through its controller; the server keeps the address here, from where it
 // replicates, and every other machine, the dedicated server included, opens a movement client to it.
 //
-// Inert for now: no one sends movement records yet (the host builds none and registers no host
-// object), so a movement client leaves its actor's physics as it was instead of handing it to records
-// that never come.
+// The host registers an AQBeaconMovementReplHostObject that takes the movement clients, and every
+// tick sends each of them a record of its drone owner. A movement client hands its drone's physics over
+// to the records only once a record has arrived, and takes it back when its link fails: a machine that
+// never hears from the host keeps simulating the drone itself rather than freezing it in the air.
 #pragma once
 
 #include "Engine/ActorComponent.h"
 
 class AQBeaconMovementReplClient;
 class AQBeaconMovementReplHost;
+class AQBeaconMovementReplHostObject;
 class AQPlayerController;
 class UNetConnection;
+struct FQBeaconMovementReplDataDrone;
 
 class UQBeaconMovementReplComponent : public UActorComponent
 {
@@ -38,17 +41,39 @@ public:
     // Whether address is one CreateHostBeacon produces for the machine behind connection:
     // "<its host>:<port>" or "steam.<its host>:<port>".
     static bool IsOwnHostAddress(const FString& address, const UNetConnection* connection);
+    // Whether the player behind connection may name this component's movement host: its actor belongs
+    // to no player's connection, or to this one.
+    bool MayBeHostedBy(const UNetConnection* connection) const;
 
     // ---- set-up ----------------------------------------------------------------------------
     bool CreateHostBeacon();
     void CreateClientBeacon();
     void OnRep_BeaconAddress();
 
+    // ---- movement records ------------------------------------------------------------------
+    // Host: sends the owner's record to every connected movement client (drone owners only).
+    void SendMovementRecords();
+    // Movement client: applies a record of the host's drone to the owner, taking its physics over on
+    // the first one. Ignored on the host, for owners that are no drone and for records with numbers
+    // that are not finite or a place outside the world.
+    void ApplyMovementRecord(const FQBeaconMovementReplDataDrone& data);
+    // Movement client: the link to the host failed; the owner simulates itself again.
+    void OnMovementClientFailed();
+
     void OnUnregister() override;
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
 
     AQBeaconMovementReplClient* m_beaconClient = nullptr;  // this machine's movement client
     AQBeaconMovementReplHost* m_beaconHost = nullptr;      // this machine's movement host
+    AQBeaconMovementReplHostObject* m_beaconHostObject = nullptr;  // registered with m_beaconHost
     FString m_beaconHostAddress;                           // "steam.%s:%i" or "%s:%i"; replicated
     bool m_wasSimulatingPhysics = false;
+    bool m_followsRecords = false;  // the owner's physics was handed over to received records
+
+private:
+    // The owner's skeletal mesh root, or null.
+    class USkeletalMeshComponent* GetOwnerMesh() const;
+    void TakeOverPhysics();
+    // Gives the owner's physics back when it simulated before the records took over.
+    void ReleasePhysics();
 };

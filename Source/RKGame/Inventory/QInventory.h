@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Engine/Actor.h"
+#include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
-class AQEquippableActor;
-class AQWeapon;
+class UQInventoryItem;
 
 // Slot types of active item actors.
 enum EQInventorySlotType : uint8
@@ -38,10 +38,13 @@ public:
     AQWeapon* GetActiveWeaponForType(uint8 slotType) const;
     AQWeapon* GetActiveWeapon() const { return GetActiveWeaponForType(QIST_MainHand); }
     AQWeapon* GetKickWeapon() const { return m_kickWeapon.Get(); }
+    void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
     // Makes the actor [opt] the active item actor of the slot type; false for a slot out of range.
     bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
     // Activates the items of an equip slot (the inventory area's equip slots).
     virtual void ActivateEquipSlotItems(int32 slot) {}
+    // The inventory's items in its order. None yet: the items come with the inventory area.
+    virtual void GetItems(TArray<UQInventoryItem*>& r_items) const {}
 
     // ---- owner -----------------------------------------------------------------------------
     // Gives active item actors without an owner the inventory's owner.

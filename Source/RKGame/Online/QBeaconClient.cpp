@@ -11,7 +11,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_CLASS(AQBeaconClient, "/Script/RKGame", CLASS_Transient)
+IMPLEMENT_CLASS(AQBeaconClient, "/Script/RKGame", CLASS_Transient | CLASS_Config)
 
 FString QMakeBeaconTypeName(uint16 port)
 {
@@ -34,6 +34,8 @@ AQBeaconClient::AQBeaconClient(const FObjectInitializer& init) : Super(init)
 
 void AQBeaconClient::DeclareReflection(FClassBuilder& c)
 {
+    c.Config("Game");
+    c.Property("m_pingPeriod", &AQBeaconClient::m_pingPeriod, CPF_Config);
     c.Property("m_beaconType", &AQBeaconClient::m_beaconType, CPF_Transient);
     c.Property("m_vehicleMovement", &AQBeaconClient::m_vehicleMovement, CPF_Transient);
 }
@@ -47,7 +49,11 @@ void AQBeaconClient::PostInitializeComponents()
 void AQBeaconClient::Destroyed()
 {
     FWorldDelegates::OnWorldCleanup.Remove(m_worldCleanupHandle);
-    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_pingTimer);
+    if (UWorld* world = GetWorld())
+    {
+        world->GetTimerManager().ClearTimer(m_pingTimer);
+        world->GetTimerManager().ClearTimer(m_netIdCheckTimer);
+    }
     Super::Destroyed();
 }
 
@@ -92,7 +98,16 @@ void AQBeaconClient::ServerPong_Implementation()
     UWorld* world = GetWorld();
     if (!world) return;
     // the next ping waits for this pong: a silent peer gets no second ping
-    world->GetTimerManager().SetTimer(m_pingTimer, this, &AQBeaconClient::SendPing, PingPeriodSeconds, false);
+    world->GetTimerManager().SetTimer(m_pingTimer, this, &AQBeaconClient::SendPing, GetPingPeriod(), false);
+}
+
+float AQBeaconClient::GetPingPeriod() const
+{
+    if (m_pingPeriod > 0.0f) return m_pingPeriod;
+    // a period of 0 or less would never ping again and let the link fall silent
+    UE_LOG(LogBeacon, Warning, "AQBeaconClient: m_pingPeriod %s is not above 0; pinging every %s seconds", *FString::SanitizeFloat(m_pingPeriod),
+           *FString::SanitizeFloat(DefaultPingPeriodSeconds));
+    return DefaultPingPeriodSeconds;
 }
 
 void AQBeaconClient::SendPing()
@@ -122,40 +137,76 @@ void AQBeaconClient::SetClientNetId_Implementation(FUniqueNetIdRepl clientUnique
 {
     IOnlineSubsystem* online = IOnlineSubsystem::Get();
     if (!online || !online->GetIdentityInterface().IsValid()) return;
+    ClearPendingNetId();
     // a peer may only name itself as one of this game's other players, and only once per id
-    if (!IsKnownPeerNetId(clientUniqueNetIdRepl))
+    switch (ClassifyNetId(clientUniqueNetIdRepl))
     {
-        UE_LOG(LogBeacon, Warning, "SetClientNetId: %s claims net id %s, which is no other player of this game; ignored", *DescribeConnection(),
-               *clientUniqueNetIdRepl.ToString());
+    case ENetIdClaim::Accepted:
+        m_clientNetId = clientUniqueNetIdRepl.GetUniqueNetId();
+        return;
+    case ENetIdClaim::Refused:
+        RefuseNetId(clientUniqueNetIdRepl);
+        return;
+    case ENetIdClaim::NotKnownYet:
+        break;
+    }
+    // a peer that joined the game just now may reach us before its player does: look again a few times
+    UWorld* world = GetWorld();
+    if (!world)
+    {
+        RefuseNetId(clientUniqueNetIdRepl);
         return;
     }
-    m_clientNetId = clientUniqueNetIdRepl.GetUniqueNetId();
+    UE_LOG(LogBeacon, Log, "SetClientNetId: %s claims net id %s, which is no player of this game yet; looking again", *DescribeConnection(),
+           *clientUniqueNetIdRepl.ToString());
+    m_pendingNetId = clientUniqueNetIdRepl;
+    m_pendingNetIdChecks = 0;
+    world->GetTimerManager().SetTimer(m_netIdCheckTimer, this, &AQBeaconClient::CheckPendingNetId, NetIdCheckPeriodSeconds, true);
 }
 
-bool AQBeaconClient::IsKnownPeerNetId(const FUniqueNetIdRepl& id) const
+void AQBeaconClient::CheckPendingNetId()
 {
-    if (!id.IsValid()) return false;
+    const FUniqueNetIdRepl claimed = m_pendingNetId;
+    const ENetIdClaim claim = ClassifyNetId(claimed);
+    if (claim == ENetIdClaim::NotKnownYet && ++m_pendingNetIdChecks < MaxNetIdChecks) return;
+    ClearPendingNetId();
+    if (claim == ENetIdClaim::Accepted) m_clientNetId = claimed.GetUniqueNetId();
+    else RefuseNetId(claimed);
+}
+
+void AQBeaconClient::ClearPendingNetId()
+{
+    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_netIdCheckTimer);
+    m_pendingNetId = FUniqueNetIdRepl();
+    m_pendingNetIdChecks = 0;
+}
+
+void AQBeaconClient::RefuseNetId(const FUniqueNetIdRepl& id) const
+{
+    UE_LOG(LogBeacon, Warning, "SetClientNetId: %s claims net id %s, which is no other player of this game; ignored", *DescribeConnection(), *id.ToString());
+}
+
+AQBeaconClient::ENetIdClaim AQBeaconClient::ClassifyNetId(const FUniqueNetIdRepl& id) const
+{
+    if (!id.IsValid()) return ENetIdClaim::Refused;
     const UWorld* world = GetWorld();
-    const AGameState* gameState = world ? world->GetGameState() : nullptr;
-    if (gameState)
-    {
-        const AQPlayerController* own = AQPlayerController::GetFirstLocalPlayerController(world);
-        const APlayerState* ownState = own ? own->PlayerState : nullptr;
-        bool bKnown = false;
-        for (const APlayerState* playerState : gameState->PlayerArray)
-        {
-            if (playerState && playerState != ownState && playerState->UniqueId == id) bKnown = true;
-        }
-        if (!bKnown) return false;
-    }
     if (const AQBeaconHostObject* hostObject = Cast<AQBeaconHostObject>(GetBeaconOwner()))
     {
         for (const AQBeaconClient* other : hostObject->m_clientActors)
         {
-            if (other && other != this && other->m_clientNetId.IsValid() && FUniqueNetIdRepl(other->m_clientNetId) == id) return false;
+            if (other && other != this && other->m_clientNetId.IsValid() && FUniqueNetIdRepl(other->m_clientNetId) == id) return ENetIdClaim::Refused;
         }
     }
-    return true;
+    const AGameState* gameState = world ? world->GetGameState() : nullptr;
+    if (!gameState) return ENetIdClaim::Accepted;
+    const AQPlayerController* own = AQPlayerController::GetFirstLocalPlayerController(world);
+    const APlayerState* ownState = own ? own->PlayerState : nullptr;
+    if (ownState && ownState->UniqueId == id) return ENetIdClaim::Refused;
+    for (const APlayerState* playerState : gameState->PlayerArray)
+    {
+        if (playerState && playerState != ownState && playerState->UniqueId == id) return ENetIdClaim::Accepted;
+    }
+    return ENetIdClaim::NotKnownYet;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,24 +38,44 @@ public:
                        uint16, gear, FVector_NetQuantize10, location, FRotator, rotation, FVector_NetQuantize10, velocity)
     DECLARE_CLIENT_RPC(ClientUnmannedUpdateState, Reliable, FVector_NetQuantize10, location, FRotator, rotation, FVector_NetQuantize10, velocity)
 
-    // Seconds between a received pong and the next ping.
-    static constexpr float PingPeriodSeconds = 30.0f;
+    // Seconds between a received pong and the next ping, unless configured otherwise.
+    static constexpr float DefaultPingPeriodSeconds = 30.0f;
+    static constexpr float NetIdCheckPeriodSeconds = 1.0f;
+    static constexpr int32 MaxNetIdChecks = 10;
+    // The period the host waits after a pong before it pings again: m_pingPeriod, or the default
+    // when the configured value is not above 0.
+    float GetPingPeriod() const;
 
     TSharedPtr<const FUniqueNetId> m_clientNetId;  // host: the peer's id, once it named a known one
     FString m_beaconType;
     // The vehicle movement served over this link (a vehicle movement component once vehicles exist).
     TWeakObjectPtr<UActorComponent> m_vehicleMovement;
     FTimerHandle m_pingTimer;  // host: the next ClientPing
+    // "m_pingPeriod" of [/Script/RKGame.QBeaconClient] in the game configuration.
+    float m_pingPeriod = DefaultPingPeriodSeconds;
 
 private:
     void SendPing();
     void OnWorldCleanup(UWorld* world, bool bSessionEnded, bool bCleanupResources);
-    // Whether id belongs to a player of this game other than this machine's own, and no other peer
-    // link claimed it already.
-    bool IsKnownPeerNetId(const FUniqueNetIdRepl& id) const;
+    // A claimed id is taken when it belongs to a player of this game other than this machine's own
+    // that no other peer link claimed; refused when it is ours, another link's or invalid; and looked
+    // at again every NetIdCheckPeriodSeconds, up to MaxNetIdChecks times, while no player has it yet.
+    enum class ENetIdClaim : uint8
+    {
+        Accepted,
+        Refused,
+        NotKnownYet,
+    };
+    ENetIdClaim ClassifyNetId(const FUniqueNetIdRepl& id) const;
+    void CheckPendingNetId();
+    void ClearPendingNetId();
+    void RefuseNetId(const FUniqueNetIdRepl& id) const;
     FString DescribeConnection() const;
 
     FDelegateHandle m_worldCleanupHandle;
+    FUniqueNetIdRepl m_pendingNetId;  // host: a claim waiting for its player to arrive
+    int32 m_pendingNetIdChecks = 0;
+    FTimerHandle m_netIdCheckTimer;
 };
 
 // The beacon type and net driver name of client for a host on port: "QBeacon_<port>".

@@ -15,6 +15,8 @@
 #include "Online/QBeaconClient.h"
 #include "Online/QBeaconHost.h"
 #include "Online/QBeaconHostObject.h"
+#include "Online/QOnlineSessionClient.h"
+#include "QLocalPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Sockets/SocketSubsystem.h"
@@ -449,12 +451,19 @@ FNamedOnlineSession* AQBeaconManager::FindCurrentSession() const
         UE_LOG(LogQBeacon, Error, "Unable to get current session, no local player");
         return nullptr;
     }
-    if (!Cast<ULocalPlayer>(controller->Player))
+    const UQLocalPlayer* localPlayer = Cast<UQLocalPlayer>(controller->Player);
+    if (!localPlayer)
     {
         UE_LOG(LogQBeacon, Error, "Unable to get current session, no player");
         return nullptr;
     }
-    // the local player's online session client comes with matchmaking; until then there is none
-    UE_LOG(LogQBeacon, Error, "Unable to get current session, no online session client");
-    return nullptr;
+    const UQOnlineSessionClient* sessionClient = localPlayer->GetOnlineSessionClient();
+    if (!sessionClient)
+    {
+        UE_LOG(LogQBeacon, Error, "Unable to get current session, no online session client");
+        return nullptr;
+    }
+    FNamedOnlineSession* session = sessionClient->GetCurrentSession();
+    if (!session) UE_LOG(LogQBeacon, Error, "Unable to get current session, no online session");
+    return session;
 }

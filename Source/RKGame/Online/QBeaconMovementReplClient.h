@@ -1,11 +1,13 @@
 // AQBeaconMovementReplClient: a movement client of one actor, opened on every machine but the
-// movement host (the dedicated server included). It receives drone records through ClientUpdateStates.
+// movement host (the dedicated server included), and the host's copy of each. It receives drone records
+// through ClientUpdateStates and hands them to the component that opened it.
 #pragma once
 
+#include "Components/QBeaconMovementReplComponent.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Online/QBeaconClient.h"
 #include "Online/QBeaconMovementReplData.h"
 
-class UQBeaconMovementReplComponent;
 
 class AQBeaconMovementReplClient : public AQBeaconClient
 {
@@ -17,4 +19,7 @@ public:
     void OnFailure() override;
 
     DECLARE_CLIENT_RPC(ClientUpdateStates, Unreliable, UQBeaconMovementReplComponent*, target, FQBeaconMovementReplDataDrone, data)
+
+    // Connecting machine: the component that opened this client.
+    TWeakObjectPtr<UQBeaconMovementReplComponent> m_component;
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/SceneComponent.h"
+#include "Vehicle/QVehicleRCDrone.h"
 
 IMPLEMENT_STRUCT(FQBeaconMovementReplDataBase, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQBeaconMovementReplDataDrone, "/Script/RKGame")
@@ -26,4 +27,19 @@ void FQBeaconMovementReplDataDrone::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_rotorSpeed", &FQBeaconMovementReplDataDrone::m_rotorSpeed);
     c.Property("m_isExploded", &FQBeaconMovementReplDataDrone::m_isExploded);
+}
+
+FQBeaconMovementReplDataDrone FQBeaconMovementReplDataDrone::FromDrone(const AQVehicleRCDrone* drone)
+{
+    FQBeaconMovementReplDataDrone data;
+    static_cast<FQBeaconMovementReplDataBase&>(data) = FromActor(drone);
+    if (!drone) return data;
+    data.m_rotorSpeed = drone->m_rotorSpeed;
+    data.m_isExploded = drone->IsExploded();
+    return data;
+}
+
+bool FQBeaconMovementReplDataDrone::IsFinite() const
+{
+    return !m_location.ContainsNaN() && !m_rotation.ContainsNaN() && FMath::IsFinite(m_rotorSpeed);
 }

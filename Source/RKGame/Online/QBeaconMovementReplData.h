@@ -7,6 +7,7 @@
 #include "CoreUObject/StructMacros.h"
 
 class AActor;
+class AQVehicleRCDrone;
 
 struct FQBeaconMovementReplDataBase
 {
@@ -25,6 +26,10 @@ struct FQBeaconMovementReplDataDrone : public FQBeaconMovementReplDataBase
     DECLARE_STRUCT_DERIVED(FQBeaconMovementReplDataDrone, FQBeaconMovementReplDataBase)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    // The base fields of the drone plus its rotor speed and exploded state; zero and false without one.
+    static FQBeaconMovementReplDataDrone FromDrone(const AQVehicleRCDrone* drone);
+    // Whether every number is finite: a record from a peer is applied only then.
+    bool IsFinite() const;
 
     float m_rotorSpeed = 0.0f;
     bool m_isExploded = false;

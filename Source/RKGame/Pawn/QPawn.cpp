@@ -72,6 +72,8 @@ AQPawn::AQPawn(const FObjectInitializer& init)
     : Super(init.SetDefaultSubobjectClass<UQMovementComp_Character>(ACharacter::CharacterMovementComponentName))
 {
     m_useEpicRootMotionPreReplication = false;
+    // pawns replicate their movement, by slot id (GatherCurrentMovement)
+    bReplicateMovement = true;
 
     m_leftFootBoneName = FName("Ankle_L");
     m_rightFootBoneName = FName("Ankle_R");
@@ -135,9 +137,17 @@ AQPawn::AQPawn(const FObjectInitializer& init)
     BaseEyeHeight = PawnBaseEyeHeight;
 }
 
+void AQPawn::BeginDestroy()
+{
+    UnregisterFromMovementTables();
+    m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;
+    Super::BeginDestroy();
+}
+
 void AQPawn::DeclareReflection(FClassBuilder& c)
 {
     c.Config("Pawn");
+    DeclareMovementReflection(c);
     c.Property("m_inventoryBlueprint", &AQPawn::m_inventoryBlueprint, CPF_Edit);
     c.Property("m_inventory", &AQPawn::m_inventory, CPF_Net | CPF_BlueprintReadOnly).RepNotify("OnRep_Inventory");
     c.Property("m_mayBeSetOnFire", &AQPawn::m_mayBeSetOnFire, CPF_Edit);
@@ -211,6 +221,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Property("m_zombieGrabVictimChance", &AQPawn::m_zombieGrabVictimChance, CPF_Edit);
 
     c.Function("OnRep_Inventory", &AQPawn::OnRep_Inventory);
+    DeclareLODReflection(c);
     c.Function("IsDead", &AQPawn::IsDead);
     c.Function("GetQPRI", &AQPawn::GetQPRI);
     c.Function("GetViewRotation", &AQPawn::GetViewRotation);
@@ -367,7 +378,7 @@ void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimePr
     DOREPLIFETIME(AQPawn, m_maxHealth);
     DOREPLIFETIME_CONDITION(AQPawn, m_idleVariation, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQPawn, m_initialTraitReplicationData, COND_InitialOnly);
-    // m_replicationID (movement replication) goes here.
+    GetMovementLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
     DOREPLIFETIME_CONDITION(AQPawn, m_inventory, COND_Custom);
     GetDamageReplicatedProps(outLifetimeProps);
@@ -388,11 +399,12 @@ void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
 void AQPawn::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
-    // Root motion and interpolation (movement replication) run first.
+    TickRootMotion();
+    TickInterpolation(deltaSeconds);
     TickAssistList(deltaSeconds);
     TickAccuracy(deltaSeconds);
     TickBlendPhysicsWeight(deltaSeconds);
-    // Level of detail follows.
+    UpdatePawnLOD(deltaSeconds);
     CheckSprintInterruption();
 }
 

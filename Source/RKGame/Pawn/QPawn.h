@@ -11,9 +11,11 @@
 // body parts and death in their own files.
 #pragma once
 
+#include "AI/Replication/QReplicatedMovementData.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QTeamIndex.h"
 #include "GameFramework/QAkAudioEnginePawn.h"
+#include "Pawn/QS_PawnLODInfo.h"
 #include "Net/RemoteCall.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageEvents.h"
@@ -129,6 +131,8 @@ public:
     void OnRep_Controller() override;
     void TornOff() override;
     void Destroyed() override;
+    // Leaves the client's movement tables.
+    void BeginDestroy() override;
     void FellOutOfWorld(const UDamageType& damageType) override;
     void Falling() override;
     void Landed(const FHitResult& hit) override { Super::Landed(hit); }
@@ -663,6 +667,114 @@ public:
 
     // Broadcast each time m_inventory is assigned (SpawnInventory, OnRep_Inventory).
     FQOnInventorySet OnInventorySet;
+
+    // ---- movement replication --------------------------------------------------------------
+    // Pawn movement reaches clients as compact records by one-byte slot id, through the game
+    // state's movement replication handler, not through the engine's per-actor path.
+    static void DeclareMovementReflection(FClassBuilder& c);
+    // Server: the pawn's slot id. 255 is refused (an ensure): a pawn without a slot has no
+    // replicated movement; use ReleaseReplicationID to give a slot back.
+    void SetReplicationID(uint8 replicationID);
+    uint8 GetReplicationID() const { return m_replicationID; }
+    // Server: gives the slot id back (the handler resets it for every player, the game state takes
+    // it back) and leaves the pawn without one. Nothing without an id.
+    void ReleaseReplicationID();
+    // The last gathered (server) or applied (client) record.
+    const FQReplicatedMovementData& GetReplicatedMovementData() const { return m_replicatedMovementData; }
+    // Server, before replication: compares the actor with the last record and hands the changed
+    // parts to the handler. Only with the game's game state.
+    void GatherCurrentMovement() override;
+    // Compares the actor's movement with source; destination (equal to source on entry) takes the
+    // parts that changed and inOutChangeMask their bits. False, with a warning, when destination
+    // was not equal to source.
+    bool CheckForNewReplicatedMovementData(const FQReplicatedMovementData& source, FQReplicatedMovementData& destination, uint8& inOutChangeMask) const;
+    // The engine sends no transform of the pawn: its movement travels by slot id.
+    bool ReplicatesTransformThroughChannel() const override { return false; }
+    // Whether a simulated proxy still waits for its first record.
+    bool IsReplicatedMovementUnset() const override;
+    // Client: takes the record (the handler's record of the pawn's id) and applies it.
+    void ApplyReplicatedMovement(const FQReplicatedMovementData& record);
+    // Client appliers (simulated proxies).
+    virtual void OnRep_ReplicationID();
+    virtual void OnRep_ReplicatedLocation();
+    virtual void OnRep_ReplicatedRotation();
+    virtual void OnRep_ReplicatedVelocity();
+    virtual void OnRep_CompressedRootMotion();
+    void OnRep_ReplicatedMovement() override;
+    // The id the pawn is registered under on this client; 255 when none.
+    uint8 GetRegisteredReplicationID() const { return m_registeredReplicationID; }
+    // The id goes to clients in the pawn's replicated properties.
+    void GetMovementLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+    // Leaves the client tables (BeginDestroy).
+    void UnregisterFromMovementTables();
+    // Server: a destroyed pawn gives its slot id back. Client: the pawn leaves the tables.
+    void EndPlay(EEndPlayReason::Type reason) override;
+
+    // Scripted moves: toward the target at constant speed (units or degrees per second) until
+    // within tolerance; a new request replaces the running one.
+    void InterpolateToLocation(const FVector& target, float speed);
+    void InterpolateToRotation(const FRotator& target, float speed);
+    bool IsInterpolatingLocation() const { return m_isInterpolatingLocation; }
+    bool IsInterpolatingRotation() const { return m_isInterpolatingRotation; }
+    // Per-frame steps of Tick.
+    void TickRootMotion();
+    void TickInterpolation(float deltaSeconds);
+    // While the mesh's animation instance plays a root-motion montage.
+    bool IsPlayingRootMotion() const override;
+    // Starts the pending custom montage once no interpolation runs (the custom montages fill it in).
+    virtual void StartPendingCustomMontage() {}
+
+    static constexpr float InterpolationLocationTolerance = 25.0f;  // units, per axis
+    static constexpr float InterpolationRotationTolerance = 5.0f;   // degrees, per axis
+
+    // ---- level of detail -------------------------------------------------------------------
+    // Twice a second, a pawn with LOD enabled picks one of six levels by the distance to the
+    // nearest player's pawn and applies it to its mesh and AI controller.
+    static void DeclareLODReflection(FClassBuilder& c);
+    void EnablePawnLOD();
+    // Switches LOD off and applies level 0.
+    void DisablePawnLOD();
+    // Forces a level (-1 releases); applied at once when LOD is enabled.
+    void ForcePawnLOD(int32 level);
+    // Stores a level's settings (0..5; others are ignored); they reach the mesh the next time the
+    // level is applied. The level's AI setting is kept.
+    void SetPawnLODInfo(int32 level, bool useBoneRefreshFrequency, float boneRefreshFreqency, ECollisionEnabled::Type smcCollision,
+                        QE_PawnLODInfoMovementType movementType);
+    // Applies a level to the mesh and the AI controller; nothing when it is the current one. A level
+    // the tables do not have is refused with a warning.
+    void SetPawnLODLevel(int32 level);
+    // The per-frame step of Tick.
+    void UpdatePawnLOD(float deltaSeconds);
+    // The level the distance chooses with the current ranges (-1 when none qualifies).
+    int32 ChoosePawnLODLevel(float distance) const;
+    // Distance to the nearest pawn of a player controller; NoPlayerPawnDistance without one.
+    float GetDistanceToNearestPlayerPawn() const;
+    int32 GetCurrentPawnLOD() const { return m_currentPawnLOD; }
+
+    static constexpr int32 NumPawnLODLevels = 6;
+    static constexpr float PawnLODUpdateInterval = 0.5f;      // seconds
+    static constexpr float NoPlayerPawnDistance = 100000.0f;  // units
+
+    bool m_isPawnLODEnabled = false;
+    bool m_showPawnLODDebugInfo = false;
+    int32 m_currentPawnLOD = -1;
+    int32 m_forcedPawnLOD = -1;  // -1: not forced
+    float m_timeSinceLastPawnLODUpdate = 0.0f;
+    TArray<int32> m_pawnLODRanges{0, 0, 1000, 3000, 5000, 10000};  // units, per level
+    TArray<FQS_PawnLODInfo> m_pawnLODLevels{FQS_PawnLODInfo(), FQS_PawnLODInfo(), FQS_PawnLODInfo(),
+                                            FQS_PawnLODInfo(), FQS_PawnLODInfo(), FQS_PawnLODInfo()};
+
+protected:
+    // ---- movement replication state --------------------------------------------------------
+    FQReplicatedMovementData m_replicatedMovementData;                         // last gathered or applied
+    uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;            // replicated; 255: no slot
+    uint8 m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // client: id in the tables
+    bool m_isInterpolatingLocation = false;
+    FVector m_interpolationTargetLocation = FVector::ZeroVector;
+    float m_interpolationLocationSpeed = 0.0f;
+    bool m_isInterpolatingRotation = false;
+    FRotator m_interpolationTargetRotation = FRotator::ZeroRotator;  // each axis in [0, 360)
+    float m_interpolationRotationSpeed = 0.0f;
 
 protected:
     void InitGameplayAttributes();

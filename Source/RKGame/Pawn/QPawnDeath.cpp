@@ -23,6 +23,7 @@ namespace
 {
 const FName NAME_SuicideDamageType("Default__DT_Suicide_BP_C");
 const FName NAME_Woops("Woops");
+const FName NAME_WelcomeToParadise("WelcomeToParadise");
 
 // The damage type object of an event: its class's default when that is a damage type, else the
 // game damage type's.
@@ -135,15 +136,17 @@ void AQPawn::MulticastOnPlayDying_Implementation(float Damage, float stability, 
 void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQPlayerController* victimController, UDamageType* DamageType,
                                        AActor* DamageCauser, float KillingDamage)
 {
-    if (!victimController) return;
-    const bool bSuicide = (DamageType && DamageType->GetFName() == NAME_SuicideDamageType) || killerController == victimController;
-    if (!bSuicide || !victimController->IsLocalController()) return;
     UWorld* world = GetWorld();
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-    if (UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr)
+    UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr;
+    // an AI died: zombies count for its killer
+    if (killerController && !victimController && achievements && (m_isZombie || WasTurnedIntoZombie() || IsTurningIntoZombie()))
     {
-        achievements->UnlockAchievement(victimController, NAME_Woops);
+        achievements->IncrementProgress(killerController, 0, NAME_WelcomeToParadise, 1, 3);
     }
+    if (!victimController) return;
+    const bool bSuicide = (DamageType && DamageType->GetFName() == NAME_SuicideDamageType) || killerController == victimController;
+    if (bSuicide && victimController->IsLocalController() && achievements) achievements->UnlockAchievement(victimController, NAME_Woops);
 }
 
 void AQPawn::PlayDeathFromDeathData()

@@ -199,10 +199,15 @@ void AQPawn::MulticastSendTraitFinishEvent_Implementation(int32 traitIndex)
 void AQPawn::GetInitialTraitStateReplicationData(TArray<FQS_TraitInitialReplicationData>& out) const
 {
     auto add = [&out](const UQTrait* trait) {
-        // A nameless trait cannot be addressed on the client, and one that does not replicate is not
-        // started there: both are left out.
-        if (trait && trait->IsTraitRunning() && trait->m_shouldReplicate && trait->m_initialReplication && !trait->m_name.IsNone())
-            out.Add(trait->CreateInitialReplicationTraitData());
+        // A trait that does not replicate is not started on clients: it is left out.
+        if (!trait || !trait->IsTraitRunning() || !trait->m_shouldReplicate || !trait->m_initialReplication) return;
+        if (trait->m_name.IsNone())
+        {
+            // A late joiner could not find a nameless trait: report the content error, keep serving.
+            UE_LOG(LogQTrait, Error, "UQTrait::CreateInitialReplicationTraitData: trait with no m_name: %s", *trait->GetName());
+            return;
+        }
+        out.Add(trait->CreateInitialReplicationTraitData());
     };
     add(m_foregroundTrait);
     for (const UQTrait* trait : m_backgroundTraits) add(trait);

@@ -174,3 +174,24 @@ TEST_F(MapLoaderTest, BadNamesAndFilesAreRefused)
     EXPECT_TRUE(FMapLoader::GetMapFilename("Sample", filename));
     EXPECT_TRUE(filename.EndsWith("Maps/Sample.json"));
 }
+
+TEST_F(MapLoaderTest, APlacedActorThatReplicatesIsSimulatedOnTheOtherSide)
+{
+    Write("Roles.json", R"json({
+      "type": "World",
+      "actors": [
+        { "class": "/Script/EngineTests.MapTestActor", "name": "Quiet" },
+        { "class": "/Script/EngineTests.MapTestActor", "name": "Shared", "properties": { "bReplicates": "True" } }
+      ]
+    })json");
+    UWorld* world = Load("/Game/Maps/Roles");
+    ASSERT_NE(world, nullptr) << *m_error;
+    AMapTestActor* quiet = FindObject<AMapTestActor>(world->PersistentLevel, "Quiet");
+    AMapTestActor* shared = FindObject<AMapTestActor>(world->PersistentLevel, "Shared");
+    ASSERT_NE(quiet, nullptr);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->bNetStartup);
+    EXPECT_EQ(shared->Role, ROLE_Authority);
+    EXPECT_EQ(shared->GetRemoteRole(), ROLE_SimulatedProxy);
+    EXPECT_EQ(quiet->GetRemoteRole(), ROLE_None);
+}

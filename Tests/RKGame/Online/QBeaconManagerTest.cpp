@@ -1,13 +1,20 @@
 #include "Online/QBeaconManager.h"
 
 #include "GameFramework/GameState.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerState.h"
+#include "Online/OnlineSessionSettings.h"
+#include "Online/OnlineSubsystem.h"
+#include "Online/OnlineSubsystemTypes.h"
 #include "Online/QBeaconClient.h"
 #include "Online/QBeaconHost.h"
 #include "Online/QBeaconHostObject.h"
+#include "QLocalPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/Online/BeaconNetTest.h"
+
+#include <functional>
 
 namespace
 {
@@ -174,14 +181,60 @@ TEST_F(QBeaconManagerTest, APeerMayNameItselfOnlyAsAnotherPlayerOfTheGame)
     const auto Id = [](const char* text) { return FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
     peer->m_clientNetId.Reset();
     m_log.Clear();
-    peer->SetClientNetId_Implementation(Id("stranger"));
-    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    // our own id is refused at once
     peer->SetClientNetId_Implementation(Id("own-player"));
     EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
+    // an id no player has is looked at again for a while, then refused
+    peer->SetClientNetId_Implementation(Id("stranger"));
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
+    EXPECT_TRUE(m_log.Contains("which is no player of this game yet; looking again", "LogBeacon"));
+    AdvanceSeconds(AQBeaconClient::NetIdCheckPeriodSeconds * (AQBeaconClient::MaxNetIdChecks - 1));
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
+    AdvanceSeconds(AQBeaconClient::NetIdCheckPeriodSeconds * 2);
+    EXPECT_FALSE(peer->m_clientNetId.IsValid());
     EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 2);
+    // another player's id is taken
     peer->SetClientNetId_Implementation(Id("other-player"));
     ASSERT_TRUE(peer->m_clientNetId.IsValid());
     EXPECT_EQ(peer->m_clientNetId->ToString(), "other-player");
+}
+
+TEST_F(QBeaconManagerTest, APeerWhosePlayerArrivesLateIsKnownOnceItDoesAndNoOtherLinkMayTakeItsId)
+{
+    StartServer(3);
+    AdvanceSeconds(2.0f);
+    TArray<AQBeaconHostObject*> hostObjects = ActorsOf<AQBeaconHostObject>(ClientWorld(0));
+    ASSERT_EQ(hostObjects.Num(), 1);
+    ASSERT_EQ(hostObjects[0]->m_clientActors.Num(), 2);
+    AQBeaconClient* first = hostObjects[0]->m_clientActors[0];
+    AQBeaconClient* second = hostObjects[0]->m_clientActors[1];
+    AGameState* gameState = ClientWorld(0)->GetGameState();
+    ASSERT_NE(gameState, nullptr);
+    const auto Id = [](const char* text) { return FUniqueNetIdRepl(TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(text))); };
+    first->m_clientNetId.Reset();
+    second->m_clientNetId.Reset();
+    m_log.Clear();
+    first->SetClientNetId_Implementation(Id("late-player"));
+    AdvanceSeconds(2.5f);
+    EXPECT_FALSE(first->m_clientNetId.IsValid());
+    // the peer's player shows up in this machine's game state a little later
+    const APlayerState* own = ClientController(0)->PlayerState;
+    APlayerState* late = nullptr;
+    for (APlayerState* playerState : gameState->PlayerArray)
+    {
+        if (playerState != own) late = playerState;
+    }
+    ASSERT_NE(late, nullptr);
+    late->UniqueId = Id("late-player");
+    AdvanceSeconds(1.5f);
+    ASSERT_TRUE(first->m_clientNetId.IsValid());
+    EXPECT_EQ(first->m_clientNetId->ToString(), "late-player");
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 0);
+    // the second link may not claim it too
+    second->SetClientNetId_Implementation(Id("late-player"));
+    EXPECT_FALSE(second->m_clientNetId.IsValid());
+    EXPECT_EQ(m_log.Count("which is no other player of this game", "LogBeacon", ELogVerbosity::Warning), 1);
 }
 
 TEST_F(QBeaconManagerTest, ALeavingPlayersPortIsFreeForTheNextOne)
@@ -196,4 +249,118 @@ TEST_F(QBeaconManagerTest, ALeavingPlayersPortIsFreeForTheNextOne)
     AdvanceSeconds(1.0f);
     ASSERT_NE(ServerManagerOf(late), nullptr);
     EXPECT_EQ(ServerManagerOf(late)->m_beaconPort, 15001);
+}
+
+TEST_F(QBeaconManagerTest, TheCurrentSessionIsTheLocalPlayersGameSession)
+{
+    StartServer(1);
+    AdvanceSeconds(1.0f);
+    TArray<AQBeaconManager*> managers = ActorsOf<AQBeaconManager>(ClientWorld(0));
+    ASSERT_EQ(managers.Num(), 1);
+    AQBeaconManager* manager = managers[0];
+    APlayerController* controller = ClientController(0);
+    ASSERT_NE(controller, nullptr);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+
+    UQLocalPlayer* localPlayer = NewObject<UQLocalPlayer>();
+    struct FCase
+    {
+        const char* what;
+        std::function<void()> arrange;
+        const char* error;  // null: the game session is found
+    };
+    const FCase cases[] = {
+        {"no player at the controller", [&] { controller->Player = nullptr; }, "Unable to get current session, no local player"},
+        {"an engine local player", [&] { controller->Player = NewObject<ULocalPlayer>(); }, "Unable to get current session, no player"},
+        {"the game's local player before its viewport took it", [&] { controller->Player = localPlayer; },
+         "Unable to get current session, no online session client"},
+        {"no game session", [&] { localPlayer->PlayerAdded(nullptr, 0); }, "Unable to get current session, no online session"},
+        {"the game session", [&] { sessions->CreateSession(0, NAME_GameSession, FOnlineSessionSettings()); }, nullptr},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        m_log.Clear();
+        FNamedOnlineSession* session = manager->FindCurrentSession();
+        if (c.error)
+        {
+            EXPECT_EQ(session, nullptr);
+            EXPECT_EQ(m_log.Count(c.error, "LogQBeacon", ELogVerbosity::Error), 1);
+        }
+        else
+        {
+            ASSERT_NE(session, nullptr);
+            EXPECT_EQ(session->SessionName, NAME_GameSession);
+            EXPECT_EQ(m_log.Count("Unable to get current session", "LogQBeacon"), 0);
+        }
+    }
+    // the server has no local player to ask
+    m_log.Clear();
+    EXPECT_EQ(ServerManagerOf(0)->FindCurrentSession(), nullptr);
+    EXPECT_TRUE(m_log.Contains("Unable to get current session, no local player", "LogQBeacon", ELogVerbosity::Error));
+    controller->Player = nullptr;
+    sessions->DestroySession(NAME_GameSession);
+    IOnlineSubsystem::ShutdownAll();
+}
+
+TEST_F(QBeaconManagerTest, TheHostPingsAgainAfterItsConfiguredPeriodOrThirtySecondsForANonsenseOne)
+{
+    StartServer(3);
+    AdvanceSeconds(2.0f);
+    // the six host-side peers of the mesh, each pinged on its own timer
+    TArray<AQBeaconClient*> peers;
+    for (int32 i = 0; i < 3; ++i)
+    {
+        for (AQBeaconHostObject* hostObject : ActorsOf<AQBeaconHostObject>(ClientWorld(i))) peers.Append(hostObject->m_clientActors);
+    }
+    struct FCase
+    {
+        float configured;
+        float expectedPeriod;
+        bool bWarned;
+    };
+    const FCase cases[] = {{5.0f, 5.0f, false}, {30.0f, 30.0f, false}, {0.0f, 30.0f, true}, {-2.0f, 30.0f, true}};
+    ASSERT_GE(peers.Num(), static_cast<int32>(std::size(cases)));
+    for (int32 i = 0; i < static_cast<int32>(std::size(cases)); ++i)
+    {
+        const FCase& c = cases[i];
+        SCOPED_TRACE(c.configured);
+        AQBeaconClient* peer = peers[i];
+        EXPECT_EQ(peer->m_pingPeriod, AQBeaconClient::DefaultPingPeriodSeconds);
+        peer->m_pingPeriod = c.configured;
+        m_log.Clear();
+        // the pong to this ping arms the next one with the period
+        peer->ClientPing();
+        AdvanceSeconds(0.5f);
+        ASSERT_EQ(m_log.Count("Pong on host:", "LogBeacon"), 1);
+        FTimerManager& timers = peer->GetWorld()->GetTimerManager();
+        EXPECT_FLOAT_EQ(timers.GetTimerRate(peer->m_pingTimer), c.expectedPeriod);
+        EXPECT_EQ(m_log.Contains("is not above 0", "LogBeacon", ELogVerbosity::Warning), c.bWarned);
+    }
+}
+
+TEST_F(QBeaconManagerTest, AManagerWithAClientBeaconIgnoresALaterAddressAndTheOwnersCopyNeverConnects)
+{
+    StartServer(2);
+    AdvanceSeconds(2.0f);
+    AQBeaconManager* remote = nullptr;
+    AQBeaconManager* own = nullptr;
+    for (AQBeaconManager* manager : ActorsOf<AQBeaconManager>(ClientWorld(0)))
+    {
+        (manager->m_beaconClient.IsValid() ? remote : own) = manager;
+    }
+    ASSERT_NE(remote, nullptr);
+    ASSERT_NE(own, nullptr);
+    AQBeaconClient* client = remote->m_beaconClient.Get();
+    m_log.Clear();
+    remote->m_beaconHostUrl = FURL(nullptr, "10.9.8.7:15011", TRAVEL_Absolute);
+    remote->OnRep_BeaconHostUrl();
+    EXPECT_EQ(remote->m_beaconClient.Get(), client);
+    // the owner's own copy holds the host: it never opens a client towards itself
+    own->m_beaconHostUrl = FURL(nullptr, "10.9.8.7:15012", TRAVEL_Absolute);
+    own->OnRep_BeaconHostUrl();
+    EXPECT_FALSE(own->m_beaconClient.IsValid());
+    EXPECT_FALSE(m_log.Contains("InitClientBeacon connecting to", "LogQBeacon"));
 }

@@ -147,6 +147,8 @@ class AQTestDamageGameInfo : public AQTestGameInfoCoop
 public:
     explicit AQTestDamageGameInfo(const FObjectInitializer& init);
     void Killed(AController* killer, AController* killedPlayer, APawn* killedPawn, const UDamageType* damageType) override;
+    bool PreventDeath(APawn* killedPawn, AController* killer, const UDamageType* damageType, AActor* damageCauser) override { return m_preventDeath; }
+    bool m_preventDeath = false;
     struct FKill
     {
         AController* m_killer;

@@ -370,3 +370,63 @@ TEST_F(QPawnDeathTest, KillingOneselfUnlocksWoopsOnThePlayersOwnMachineOnly)
     // the server has no local player: nothing there
     EXPECT_FALSE(ServerGameState()->GetAchievementSystem()->IsAchievementUnlocked(victimController, woops));
 }
+
+TEST_F(QPawnDeathTest, ThreeZombieKillsUnlockWelcomeToParadiseForTheKiller)
+{
+    StartServer(1);
+    AQPlayerController* ownClient = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(ownClient, nullptr);
+    const FName achievement("WelcomeToParadise");
+    for (int32 kill = 1; kill <= 3; ++kill)
+    {
+        SCOPED_TRACE(kill);
+        AQTestDamagePawn* zombie = SpawnVictim();
+        TickFrames(3);
+        // the flag is the class's on every machine; here it is set on both copies
+        zombie->m_isZombie = kill != 2;  // the second is no zombie: it does not count
+        FindClientCopy(0, zombie)->m_isZombie = zombie->m_isZombie;
+        zombie->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), ServerPlayer(0), ServerPawn(0));
+        TickFrames(3);
+    }
+    UQAchievementsSystem* achievements = ClientGameState(0)->GetAchievementSystem();
+    EXPECT_EQ(achievements->GetProgress(ownClient, achievement), 2);
+    EXPECT_FALSE(achievements->IsAchievementUnlocked(ownClient, achievement));
+    AQTestDamagePawn* zombie = SpawnVictim();
+    TickFrames(3);
+    zombie->m_isZombie = true;
+    FindClientCopy(0, zombie)->m_isZombie = true;
+    zombie->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), ServerPlayer(0), ServerPawn(0));
+    TickFrames(3);
+    EXPECT_TRUE(achievements->IsAchievementUnlocked(ownClient, achievement));
+    // the server's copy of the controller is not local
+    EXPECT_EQ(ServerGameState()->GetAchievementSystem()->GetProgress(ServerPlayer(0), achievement), 0);
+}
+
+TEST_F(QPawnDeathTest, ARefusedDieStepIsNoDeath)
+{
+    StartServer(1);
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AQTestDamagePawn&)> Prepare;
+    };
+    const FCase cases[] = {
+        {"the game mode prevents it", [this](AQTestDamagePawn&) { DamageGameMode()->m_preventDeath = true; }},
+        {"already dying", [](AQTestDamagePawn& pawn) { pawn.m_pawnHealth->m_isDying = true; }},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        DamageGameMode()->m_preventDeath = false;
+        AQTestDamagePawn* victim = SpawnVictim();
+        c.Prepare(*victim);
+        FPointDamageEvent blow = PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass());
+        EXPECT_FALSE(victim->Die(500.0f, blow, ServerPlayer(0), ServerPawn(0)));
+        EXPECT_FALSE(victim->m_hasPlayedDeath);
+        EXPECT_EQ(victim->m_onPlayDyingCount, 0);
+        EXPECT_EQ(victim->m_onDiedRepCount, 0);
+        EXPECT_FALSE(victim->bTearOff);
+    }
+    EXPECT_TRUE(DamageGameMode()->m_kills.IsEmpty());
+    DamageGameMode()->m_preventDeath = false;
+}

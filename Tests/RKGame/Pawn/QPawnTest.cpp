@@ -209,6 +209,7 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         {"NotRunning", false, true, true},
         {"NotReplicated", true, false, true},
         {"NotInitial", true, true, false},
+        {"", true, true, true},  // a nameless trait can not be started by name: left out, not fatal
     };
     for (const FCase& c : cases)
     {
@@ -217,9 +218,11 @@ TEST_F(QPawnTest, OnlyRunningReplicatedTraitsWithANameMakeTheInitialState)
         trait->m_shouldReplicate = c.m_replicate;
         trait->m_initialReplication = c.m_initial;
     }
+    FLogCapture log;
     TickFrames(3);
     AQTestPawn* copy = FindClientCopy(0, pawn);
     ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(log.Contains("UQTrait::CreateInitialReplicationTraitData: trait with no m_name", "LogQTrait", ELogVerbosity::Error));
     ASSERT_EQ(copy->m_initialTraitReplicationData.Num(), 1);
     EXPECT_EQ(copy->m_initialTraitReplicationData[0].m_traitName, FName("Shown"));
 }
@@ -595,4 +598,19 @@ TEST_F(QPawnTest, AClientsCopyTellsItsTraitsWhenItsControllerArrives)
     TickFrames(5);
     ASSERT_NE(copy->GetController(), nullptr);
     EXPECT_EQ(trait->m_possessed, 1);
+}
+
+TEST_F(QPawnTest, AKickIsUnderWayWhileTheKickWeaponMeleeAttacks)
+{
+    StartServer(0);
+    AQTestPawn* pawn = SpawnPawn();
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no inventory
+    AQTestWeapon* kick = GiveWeapon(pawn, QIST_OffHand);
+    pawn->GetInventory()->SetActiveItemActor(QIST_OffHand, nullptr);
+    EXPECT_FALSE(pawn->IsKickAttacking());  // no kick weapon
+    pawn->GetInventory()->SetKickWeapon(kick);
+    EXPECT_FALSE(pawn->IsKickAttacking());
+    kick->m_isMeleeAttacking = true;
+    EXPECT_TRUE(pawn->IsKickAttacking());
+    EXPECT_FALSE(pawn->GetInventory()->SetActiveItemActor(QIST_Num, kick));  // no such slot
 }

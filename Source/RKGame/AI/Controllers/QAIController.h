@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameFramework/AIController.h"
+#include "AI/Controllers/QAILODLevel.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 
 class AQAIController : public AAIController
@@ -20,7 +21,14 @@ public:
         m_hasCharacterData = true;
     }
 
+    // ---- level of detail -------------------------------------------------------------------
+    // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour.
+    void SetLODLevel(QE_AILODLevel level) { m_AILODLevel = level; }
+    QE_AILODLevel GetLODLevel() const { return m_AILODLevel; }
+    bool IsAIActive() const { return m_AILODLevel == QAILOD_Active; }
+
 private:
+    QE_AILODLevel m_AILODLevel = QAILOD_Active;
     FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;
 };

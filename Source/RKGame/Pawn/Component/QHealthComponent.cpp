@@ -130,15 +130,17 @@ bool UQHealthComponent::Die(float killingDamage, const FDamageEvent& damageEvent
     APawn* owner = Cast<APawn>(GetOwner());
     UWorld* world = GetWorld();
     if (m_isDying || !owner || owner->IsPendingKillPending() || !world) return false;
-    AQGameInfo* gameMode = world->GetAuthGameMode<AQGameInfo>();
-    if (!gameMode) return false;
+    AGameMode* authorityGameMode = world->GetAuthGameMode();
+    if (!authorityGameMode) return false;
+    // the game's own rules of death; any other game mode only needs to be there
+    AQGameInfo* gameMode = Cast<AQGameInfo>(authorityGameMode);
     const UDamageType* damageType = damageEvent.GetDamageTypeDefault();
-    if (gameMode->PreventDeath(owner, killer, damageType, damageCauser)) return false;
+    if (gameMode && gameMode->PreventDeath(owner, killer, damageType, damageCauser)) return false;
 
     SetHealth(FMath::Min(m_health, 0.0f));
     // the world killed him: credit whoever hurt him last
     if (damageType && damageType->bCausedByWorld && (!killer || killer == owner->GetController()) && owner->LastHitBy) killer = owner->LastHitBy;
-    gameMode->Killed(killer, owner->GetController(), owner, damageType);
+    if (gameMode) gameMode->Killed(killer, owner->GetController(), owner, damageType);
     if (IQInterface_PawnHealth* pawnHealth = Cast<IQInterface_PawnHealth>(owner))
     {
         pawnHealth->PlayDying(killingDamage, damageEvent, killer ? killer->GetPawn() : nullptr, damageCauser);

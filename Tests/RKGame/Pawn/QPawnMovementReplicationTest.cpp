@@ -1,0 +1,392 @@
+// Pawn movement reaching clients by slot id over the loopback network: what counts as a change, the
+// yaw byte, the slot ids of player pawns as they are possessed and un-possessed, slots running out,
+// released ids, late joiners, the distance-based update rate and records a client can not place.
+#include "AI/Pawns/QPawnAI.h"
+#include "AI/Replication/QAIMovementReplicationHandler.h"
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
+#include "Core/Misc/AssertionMacros.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+
+namespace
+{
+// A pawn that stands where it is put: its movement component does not tick.
+class AQMoveTestPawn : public AQPawnAI
+{
+    DECLARE_CLASS(AQMoveTestPawn, AQPawnAI)
+
+public:
+    using Super::Super;
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
+    }
+};
+
+// ... whose updates reach a player 4 times a second at any distance.
+class AQMoveTestSlowPawn : public AQMoveTestPawn
+{
+    DECLARE_CLASS(AQMoveTestSlowPawn, AQMoveTestPawn)
+
+public:
+    explicit AQMoveTestSlowPawn(const FObjectInitializer& init) : Super(init)
+    {
+        FQActorReplicationLODData entry;
+        entry.m_distance = 0.0f;
+        entry.m_updateFrequency = 4;
+        m_replicationLOD.Add(entry);
+    }
+};
+
+// A player pawn that stands still too.
+class AQMoveTestPlayerPawn : public AQPawnPlayer
+{
+    DECLARE_CLASS(AQMoveTestPlayerPawn, AQPawnPlayer)
+
+public:
+    using Super::Super;
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
+    }
+};
+
+class AQMoveTestGameInfo : public AQTestGameInfo
+{
+    DECLARE_CLASS(AQMoveTestGameInfo, AQTestGameInfo)
+
+public:
+    explicit AQMoveTestGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQMoveTestPlayerPawn::StaticClass(); }
+};
+}
+
+IMPLEMENT_CLASS(AQMoveTestPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQMoveTestSlowPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQMoveTestPlayerPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQMoveTestGameInfo, "/Script/RKGameTests", CLASS_None)
+
+class QPawnMovementReplicationTest : public FGameFrameworkNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameFrameworkNetTest::SetUp();
+        m_gameModeClass = AQMoveTestGameInfo::StaticClass();
+    }
+
+    template <typename T = AQMoveTestPawn>
+    T* SpawnSlotPawn(uint8 id, const FVector& location)
+    {
+        T* pawn = SpawnReplicated<T>(location);
+        EXPECT_NE(pawn, nullptr);
+        if (pawn) pawn->SetReplicationID(id);
+        TickFrames(3);
+        return pawn;
+    }
+    int32 Received(int32 client, uint8 id) const { return UQAIMovementReplicationHandler::GetReceivedCount(ClientWorld(client), id); }
+    FQReplicatedMovementData Stored(int32 client, uint8 id) const { return UQAIMovementReplicationHandler::GetStoredMovement(ClientWorld(client), id); }
+    TArray<AQPawn*> Registered(int32 client, uint8 id) const
+    {
+        TArray<AQPawn*> pawns;
+        UQAIMovementReplicationHandler::GetRegisteredPawns(ClientWorld(client), id, pawns);
+        return pawns;
+    }
+    AQPawnPlayer* ServerPlayerPawn(int32 client) const { return Cast<AQPawnPlayer>(ServerControllerOf(client)->GetPawn()); }
+    AQGameReplicationInfo* GameState() const { return ServerGameState(); }
+};
+
+TEST_F(QPawnMovementReplicationTest, AMoveOfAThousandthReachesTheClientByItsSlotAndOneOfFiveHundredThousandthsDoesNot)
+{
+    StartServer(1);
+    const FVector start(500.0f, 0.0f, 100.0f);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(10, start);
+    AQMoveTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRegisteredReplicationID(), 10);
+    EXPECT_EQ(Registered(0, 10), TArray<AQPawn*>{copy});
+    EXPECT_EQ(FVector(Stored(0, 10).m_location), start);
+
+    const int32 before = Received(0, 10);
+    pawn->SetActorLocation(start + FVector(0.001f, 0.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(Received(0, 10), before + 1);
+
+    pawn->SetActorLocation(pawn->GetActorLocation() + FVector(0.0f, 0.00005f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(Received(0, 10), before + 1);
+
+    // a real move places the client's copy, whose engine channel sends no transform of its own
+    pawn->SetActorLocation(start + FVector(250.0f, -30.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(Received(0, 10), before + 2);
+    EXPECT_EQ(copy->GetActorLocation(), FVector(750.0f, -30.0f, 100.0f));
+}
+
+TEST_F(QPawnMovementReplicationTest, Yaw359ArrivesAsByte255)
+{
+    StartServer(1);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(20, FVector(300.0f, 300.0f, 100.0f));
+    pawn->SetActorRotation(FRotator(0.0f, 359.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(Stored(0, 20).m_yaw, 255);
+    AQMoveTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(FRotator::ClampAxis(copy->GetActorRotation().Yaw), 358.59375f, 0.001f);
+}
+
+TEST_F(QPawnMovementReplicationTest, EachPlayerPawnTakesASlotAtPossessionAndGivesItBackAtUnPossession)
+{
+    StartServer(2);
+    AQPawnPlayer* first = ServerPlayerPawn(0);
+    AQPawnPlayer* second = ServerPlayerPawn(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_NE(second->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_NE(first->GetReplicationID(), second->GetReplicationID());
+
+    // client 1 sees the first player's pawn under its slot
+    const uint8 firstId = first->GetReplicationID();
+    AQPawnPlayer* firstOnClient1 = FindClientCopy(1, first);
+    ASSERT_NE(firstOnClient1, nullptr);
+    EXPECT_EQ(firstOnClient1->GetRegisteredReplicationID(), firstId);
+
+    AController* controller = ServerControllerOf(0);
+    controller->UnPossess();
+    EXPECT_EQ(first->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_TRUE(GameState()->GetSpawnReplicationIds().IsFree(firstId));
+    TickFrames(3);
+    EXPECT_EQ(firstOnClient1->GetRegisteredReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_TRUE(Registered(1, firstId).IsEmpty());
+    // every player hears that the slot is free: its record is the unset one
+    EXPECT_TRUE(Stored(1, firstId).IsUnset());
+}
+
+TEST_F(QPawnMovementReplicationTest, AClientThatSeesOneSlotChangeToAnotherIsRegisteredUnderTheNewOneOnly)
+{
+    StartServer(1);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(30, FVector(400.0f, 0.0f, 100.0f));
+    AQMoveTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    pawn->SetReplicationID(31);
+    TickFrames(3);
+    EXPECT_EQ(copy->GetRegisteredReplicationID(), 31);
+    EXPECT_EQ(Registered(0, 31), TArray<AQPawn*>{copy});
+    EXPECT_TRUE(Registered(0, 30).IsEmpty());
+
+    // a record that later comes for the old slot does not move the pawn
+    AQMoveTestPawn* other = SpawnSlotPawn(30, FVector(-900.0f, 0.0f, 100.0f));
+    ASSERT_NE(other, nullptr);
+    TickFrames(3);
+    EXPECT_EQ(copy->GetActorLocation(), FVector(400.0f, 0.0f, 100.0f));
+}
+
+TEST_F(QPawnMovementReplicationTest, ARePossessedPlayerPawnMovesFromItsOldSlotToItsNewOne)
+{
+    StartServer(2);
+    AQPawnPlayer* pawn = ServerPlayerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    const uint8 oldId = pawn->GetReplicationID();
+    AQPawnPlayer* onClient1 = FindClientCopy(1, pawn);
+    ASSERT_NE(onClient1, nullptr);
+    AController* controller = ServerControllerOf(0);
+    controller->UnPossess();
+    // someone else takes the slot before the player comes back
+    const uint8 taken = GameState()->AcquireSpawnReplicationId();
+    EXPECT_EQ(taken, oldId);
+    controller->Possess(pawn);
+    const uint8 newId = pawn->GetReplicationID();
+    EXPECT_NE(newId, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_NE(newId, oldId);
+    TickFrames(3);
+    EXPECT_EQ(onClient1->GetRegisteredReplicationID(), newId);
+    EXPECT_EQ(Registered(1, newId), TArray<AQPawn*>{onClient1});
+    EXPECT_TRUE(Registered(1, oldId).IsEmpty());
+    // the new slot carries the pawn's record although the pawn has not moved since
+    EXPECT_FALSE(Stored(1, newId).IsUnset());
+    const FVector at = pawn->GetActorLocation();
+    const FVector wholeUnits(static_cast<float>(FMath::RoundToInt(at.X)), static_cast<float>(FMath::RoundToInt(at.Y)), static_cast<float>(FMath::RoundToInt(at.Z)));
+    EXPECT_EQ(FVector(Stored(1, newId).m_location), wholeUnits);
+}
+
+TEST_F(QPawnMovementReplicationTest, WhenEverySlotIsTakenAPossessedPawnGoesWithoutReplicatedMovement)
+{
+    StartServer(1);
+    AQPawnPlayer* pawn = ServerPlayerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    AController* controller = ServerControllerOf(0);
+    controller->UnPossess();
+    while (GameState()->GetSpawnReplicationIds().NumFree() > 0) GameState()->AcquireSpawnReplicationId();
+
+    const int32 ensuresBefore = FDebug::GetEnsureFailureCount();
+    controller->Possess(pawn);
+    EXPECT_EQ(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_TRUE(m_log.Contains("every movement replication slot is taken", "LogQRage", ELogVerbosity::Error));
+    // the pawn plays on: it moves and replicates without tripping anything
+    pawn->SetActorLocation(pawn->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore);
+    EXPECT_EQ(ServerControllerOf(0)->GetPawn(), pawn);
+}
+
+TEST_F(QPawnMovementReplicationTest, ADestroyedPawnGivesItsSlotBackAndEveryPlayerHearsOfIt)
+{
+    StartServer(2);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(40, FVector(200.0f, 100.0f, 100.0f));
+    EXPECT_FALSE(Stored(0, 40).IsUnset());
+    EXPECT_FALSE(Stored(1, 40).IsUnset());
+    pawn->Destroy();
+    TickFrames(3);
+    EXPECT_TRUE(GameState()->GetSpawnReplicationIds().IsFree(40));
+    EXPECT_TRUE(Stored(0, 40).IsUnset());
+    EXPECT_TRUE(Stored(1, 40).IsUnset());
+}
+
+TEST_F(QPawnMovementReplicationTest, ALateJoinerReceivesTheRecordOfEverySlotInUse)
+{
+    StartServer(1);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(50, FVector(-600.0f, 250.0f, 100.0f));
+    pawn->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));
+    TickFrames(3);
+    const int32 late = AddClient();
+    TickFrames(3);
+    const FQReplicatedMovementData record = Stored(late, 50);
+    EXPECT_EQ(FVector(record.m_location), FVector(-600.0f, 250.0f, 100.0f));
+    EXPECT_EQ(record.m_yaw, 64);
+    // ids never used arrive as unset records
+    EXPECT_TRUE(Stored(late, 60).IsUnset());
+    EXPECT_GE(Received(late, 60), 1);
+    AQMoveTestPawn* copy = FindClientCopy(late, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetActorLocation(), FVector(-600.0f, 250.0f, 100.0f));
+}
+
+TEST_F(QPawnMovementReplicationTest, ThePawnClassesReplicationLODSetsHowOftenAPlayerHearsOfItsChanges)
+{
+    StartServer(1);
+    AQMoveTestPawn* fast = SpawnSlotPawn(70, FVector(300.0f, 0.0f, 100.0f));
+    AQMoveTestSlowPawn* slow = SpawnSlotPawn<AQMoveTestSlowPawn>(71, FVector(-300.0f, 0.0f, 100.0f));
+    const int32 fastBefore = Received(0, 70);
+    const int32 slowBefore = Received(0, 71);
+    for (int32 frame = 0; frame < 30; ++frame)  // one second
+    {
+        fast->AddActorWorldOffset(FVector(2.0f, 0.0f, 0.0f));
+        slow->AddActorWorldOffset(FVector(2.0f, 0.0f, 0.0f));
+        Tick();
+    }
+    EXPECT_GE(Received(0, 70) - fastBefore, 28);
+    const int32 slowUpdates = Received(0, 71) - slowBefore;
+    EXPECT_GE(slowUpdates, 3);
+    EXPECT_LE(slowUpdates, 5);
+    // each update carries the latest location
+    TickFrames(10);
+    EXPECT_EQ(FVector(Stored(0, 71).m_location), slow->GetActorLocation());
+}
+
+TEST_F(QPawnMovementReplicationTest, APlayerWhoseControllerWentAwayIsDroppedWithAWarning)
+{
+    StartServer(2);
+    UQAIMovementReplicationHandler* handler = GameState()->m_movementReplicationHandler;
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->GetPlayerData().Num(), 2);
+    DisconnectClient(1);
+    TickFrames(3);
+    AQMoveTestPawn* pawn = SpawnSlotPawn(80, FVector(300.0f, 0.0f, 100.0f));
+    pawn->AddActorWorldOffset(FVector(10.0f, 0.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(handler->GetPlayerData().Num(), 1);
+    EXPECT_GE(Received(0, 80), 1);
+}
+
+TEST_F(QPawnMovementReplicationTest, AClientKeepsRecordsForSlotsWithoutAPawnAndIgnoresItemsBeyondTheLastSlot)
+{
+    StartServer(1);
+    UWorld* world = ClientWorld(0);
+    ASSERT_NE(world, nullptr);
+    FQReplicatedMovementData record;
+    record.m_location = FVector(1200.0f, 40.0f, 100.0f);
+    record.m_yaw = 64;
+    UQAIMovementReplicationHandler::StoreReplicatedMovement(world, record, 90);
+    EXPECT_EQ(Stored(0, 90), record);
+
+    // the pawn takes the record when its id comes
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQMoveTestPawn* pawn = world->SpawnActor<AQMoveTestPawn>(AQMoveTestPawn::StaticClass(), FVector(0.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);
+    ASSERT_NE(pawn, nullptr);
+    pawn->SetRole(ROLE_SimulatedProxy);
+    UQAIMovementReplicationHandler::RegisterAIPawn(pawn, 90);
+    EXPECT_EQ(pawn->GetActorLocation(), FVector(1200.0f, 40.0f, 100.0f));
+    EXPECT_NEAR(pawn->GetActorRotation().Yaw, 90.0f, 0.001f);
+
+    // a slot that has no record yet does not send the pawn to the unset location
+    AQMoveTestPawn* waiting = world->SpawnActor<AQMoveTestPawn>(AQMoveTestPawn::StaticClass(), FVector(50.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);
+    ASSERT_NE(waiting, nullptr);
+    waiting->SetRole(ROLE_SimulatedProxy);
+    UQAIMovementReplicationHandler::RegisterAIPawn(waiting, 91);
+    EXPECT_EQ(waiting->GetActorLocation(), FVector(50.0f, 0.0f, 100.0f));
+
+    // a peer that sends more items than there are slots
+    FQRepMovementArray array;
+    array.m_world = world;
+    for (int32 i = 0; i <= Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT; ++i) array.m_items.Add(FQAIReplicationData(record, 0, 0));
+    const int32 before = Received(0, 90);
+    array.m_items.Last().UpdateData(array);
+    EXPECT_TRUE(m_log.Contains("is beyond the last slot id; ignored", "LogQAIMovementReplicationHandler", ELogVerbosity::Warning));
+    array.m_items[90].UpdateData(array);
+    EXPECT_EQ(Received(0, 90), before + 1);
+
+    // an id of 255 or no world: ignored
+    UQAIMovementReplicationHandler::StoreReplicatedMovement(world, record, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    UQAIMovementReplicationHandler::StoreReplicatedMovement(nullptr, record, 3);
+    UQAIMovementReplicationHandler::RegisterAIPawn(pawn, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+}
+
+TEST_F(QPawnMovementReplicationTest, ChangesWithinOneIntervalReachThePlayerTogetherInOneUpdate)
+{
+    StartServer(1);
+    AQMoveTestSlowPawn* pawn = SpawnSlotPawn<AQMoveTestSlowPawn>(72, FVector(-300.0f, 0.0f, 100.0f));
+    AdvanceSeconds(0.5f);  // whatever was due has gone
+    const int32 before = Received(0, 72);
+    pawn->SetActorLocation(FVector(-300.0f, 400.0f, 100.0f));
+    Tick();
+    pawn->SetActorRotation(FRotator(0.0f, 180.0f, 0.0f));
+    Tick();
+    // both parts, whichever update carried them, within the 0.25 s interval
+    TickFrames(8);
+    EXPECT_LE(Received(0, 72) - before, 2);
+    EXPECT_GE(Received(0, 72) - before, 1);
+    EXPECT_EQ(FVector(Stored(0, 72).m_location), FVector(-300.0f, 400.0f, 100.0f));
+    EXPECT_EQ(Stored(0, 72).m_yaw, 128);
+}
+
+TEST_F(QPawnMovementReplicationTest, AnUpdateBeyondThePawnsCullDistanceWaitsForThePlayerToComeCloser)
+{
+    StartServer(2);
+    AQPawnPlayer* near = ServerPlayerPawn(0);
+    AQPawnPlayer* far = ServerPlayerPawn(1);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    near->SetActorLocation(FVector(300.0f, 0.0f, 100.0f));
+    far->SetActorLocation(FVector(20000.0f, 0.0f, 100.0f));
+    AQMoveTestPawn* pawn = SpawnReplicated<AQMoveTestPawn>(FVector(0.0f, 0.0f, 100.0f));
+    ASSERT_NE(pawn, nullptr);
+    pawn->NetCullDistanceSquared = 2000.0f * 2000.0f;
+    pawn->SetReplicationID(73);
+    TickFrames(3);
+    const int32 nearBefore = Received(0, 73);
+    const int32 farBefore = Received(1, 73);
+    pawn->SetActorLocation(FVector(0.0f, 100.0f, 100.0f));
+    TickFrames(3);
+    EXPECT_GT(Received(0, 73), nearBefore);
+    EXPECT_EQ(Received(1, 73), farBefore);
+    // the far player comes within the distance: the update that waited arrives
+    far->SetActorLocation(FVector(600.0f, 0.0f, 100.0f));
+    TickFrames(3);
+    EXPECT_GT(Received(1, 73), farBefore);
+    EXPECT_EQ(FVector(Stored(1, 73).m_location), FVector(0.0f, 100.0f, 100.0f));
+}
