@@ -515,7 +515,6 @@ public:
     void OnMontageBlendingOut(UAnimMontage* montage, bool interrupted);
     bool IsPlayingCustomMontage() const { return m_pendingMontage != nullptr; }
     bool IsPlayingCustomMontageNotBlendingOut() const;
-    bool IsPlayingRootMotion() const;
     void StopMontageRootMotion();
     void ChangeRotationOfCurrentAnimationMontage(FRotator rotationAdd);
     UQAnimGraphInstance* GetQAnimGraphInstance() const;

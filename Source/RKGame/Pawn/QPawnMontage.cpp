@@ -171,14 +171,6 @@ bool AQPawn::IsPlayingCustomMontageNotBlendingOut() const
     return any;
 }
 
-bool AQPawn::IsPlayingRootMotion() const
-{
-    const USkeletalMeshComponent* mesh = GetMesh();
-    const UAnimInstance* animInstance = mesh ? mesh->GetAnimInstance() : nullptr;
-    const FAnimMontageInstance* instance = animInstance ? animInstance->GetRootMotionMontageInstance() : nullptr;
-    return instance && instance->IsActive();
-}
-
 void AQPawn::StopMontageRootMotion()
 {
     m_hasRootMotionTranslation = false;

@@ -311,13 +311,14 @@ void AQPawn::DisableMeshPhysics()
 {
     USkeletalMeshComponent* mesh = GetMesh();
     if (!mesh) return;
+    // The mesh as a whole stops; the platform's switch stops every body, so kept ones start again.
     mesh->SetSimulatePhysics(false);
     mesh->ResetAllBodiesSimulatePhysics();
     const FPhysicsAssetInstance& bodies = mesh->GetPhysicsAssetInstance();
     for (int32 body = 0; body < bodies.GetNumBodies(); ++body)
     {
         const FName bone = bodies.GetBoneName(body);
-        if (!m_keptDynamicBodies.Contains(bone)) mesh->SetBodySimulatePhysics(bone, false);
+        mesh->SetBodySimulatePhysics(bone, m_keptDynamicBodies.Contains(bone));
     }
     mesh->bBlendPhysics = false;
 }
@@ -427,7 +428,7 @@ void AQPawn::OnRagdollPartialBlendoutEnd()
         for (int32 body = 0; body < bodies.GetNumBodies(); ++body)
         {
             const FName bone = bodies.GetBoneName(body);
-            if (!m_keptDynamicBodies.Contains(bone)) mesh->SetBodySimulatePhysics(bone, false);
+            mesh->SetBodySimulatePhysics(bone, m_keptDynamicBodies.Contains(bone));
         }
         mesh->bBlendPhysics = false;
     }
@@ -441,7 +442,8 @@ void AQPawn::TerminateRagdollInternal()
     // The forced level of detail is released here once level of detail exists (QPawnLOD.cpp).
     if (USkeletalMeshComponent* mesh = GetMesh())
     {
-        mesh->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        // Query only, but the bodies keep physics collision: kept bodies go on simulating.
+        mesh->SetCollisionEnabled(m_keptDynamicBodies.IsEmpty() ? ECollisionEnabled::QueryOnly : ECollisionEnabled::QueryAndPhysics);
         mesh->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
         mesh->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
         mesh->bBlendPhysics = false;
@@ -476,6 +478,8 @@ void AQPawn::SetNamedBodiesDynamic(const TArray<FName>& bodyNames, float physics
     if (!mesh || m_ragdollAuthorization >= QRA_Gameplay) return;
     bool any = false;
     const FPhysicsAssetInstance& bodies = mesh->GetPhysicsAssetInstance();
+    // Bodies simulate only with physics collision; the termination sets the mesh back to query only.
+    if (mesh->GetCollisionEnabled() != ECollisionEnabled::QueryAndPhysics) mesh->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
     for (const FName& bone : bodyNames)
     {
         if (bodies.FindBodyIndex(bone) == INDEX_NONE) continue;
