@@ -65,7 +65,8 @@ bool AQPawn::SendToRagdoll(QE_RagdollAuthorization authorization)
     if (m_ragdollAuthorization >= authorization) return false;
     // A dead pawn goes to ragdoll only while it burns.
     if (IsDead() && !IsTraitRunningOnPawn(m_traitBurningName)) return false;
-    // The pawn's level of detail is forced to 0 here once level of detail exists (QPawnLOD.cpp).
+    // Forced to level 0 (applied at once when level of detail is on) while the ragdoll lasts.
+    ForcePawnLOD(0);
     if (m_foregroundTrait && m_foregroundTrait->IsTraitRunning() && !m_foregroundTrait->m_supportsRagdoll) m_foregroundTrait->CancelTrait();
     InitRagdoll();
 
@@ -439,7 +440,7 @@ void AQPawn::OnRagdollPartialBlendoutEnd()
 void AQPawn::TerminateRagdollInternal()
 {
     UE_LOG(LogQRagdoll, Log, "AQPawn::TerminateRagdollInternal");
-    // The forced level of detail is released here once level of detail exists (QPawnLOD.cpp).
+    ForcePawnLOD(-1);
     if (USkeletalMeshComponent* mesh = GetMesh())
     {
         // Query only, but the bodies keep physics collision: kept bodies go on simulating.

@@ -113,7 +113,10 @@ TEST_F(QPawnRagdollTest, TheBlendWeightFadesLinearlyOverTheBlendTime)
 TEST_F(QPawnRagdollTest, ARecoveryOnFlatGroundComesUpright)
 {
     AQTestPawn* pawn = SpawnRagdollPawn();
+    pawn->EnablePawnLOD();
     ASSERT_TRUE(pawn->SendToRagdoll(QRA_Gameplay));
+    EXPECT_EQ(pawn->m_forcedPawnLOD, 0);  // the full level while the ragdoll lasts
+    EXPECT_EQ(pawn->GetCurrentPawnLOD(), 0);
     AdvanceSeconds(1.0f);  // the body comes to rest on the ground
 
     FRotator rotation;
@@ -132,6 +135,7 @@ TEST_F(QPawnRagdollTest, ARecoveryOnFlatGroundComesUpright)
     EXPECT_EQ(pawn->GetCapsuleComponent()->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
     EXPECT_EQ(pawn->GetMesh()->GetAttachParent(), pawn->GetCapsuleComponent());
     EXPECT_EQ(pawn->PreRagdollRootComponent, nullptr);
+    EXPECT_EQ(pawn->m_forcedPawnLOD, -1);
     EXPECT_TRUE(pawn->SendToRagdoll(QRA_PhysicalHitReaction));
 }
 
