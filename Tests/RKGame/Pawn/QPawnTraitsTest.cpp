@@ -185,6 +185,14 @@ TEST_F(QPawnTraitsTest, AServerStartReachesEveryClientAndARunningTraitIsNotResta
     TickFrames(5);
     EXPECT_EQ(Relay(FindClientCopy(1, pawn))->m_starts, 2);
     EXPECT_EQ(Relay(pawn)->m_starts, 1);  // the server runs it already
+
+    // An index that names no trait on a client is logged there and changes nothing.
+    pawn->MulticastSendTraitFinishEvent(7);
+    pawn->MulticastSendTraitExecutionData(-1, data);
+    TickFrames(5);
+    EXPECT_EQ(m_log.Count("AQPawn::MulticastSendTraitFinishEvent: no trait at index 7"), 2);
+    EXPECT_EQ(m_log.Count("AQPawn::MulticastSendTraitExecutionData: no trait at index -1"), 2);
+    EXPECT_TRUE(Relay(FindClientCopy(0, pawn))->IsTraitRunning());
 }
 
 TEST_F(QPawnTraitsTest, ALateJoinerStartsRunningTraitsFromTheInitialState)
