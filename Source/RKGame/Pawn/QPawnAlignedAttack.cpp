@@ -9,8 +9,10 @@
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/CollisionShape.h"
 #include "RKGameModule.h"
-#include "Trait/QTrait_AlignedMeleeAttack.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 #include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QWeaponComponentMelee.h"
 #include "Weapons/QWeapon.h"
 
 namespace

@@ -1,22 +1,8 @@
-// Melee attack definitions: UQMeleeAttackBase names an attack; UQAlignedMeleeAttack is a paired move
-// (finisher, execution, stomp) with the rules on which victims it may be used; UQWeaponComponentMelee
-// holds a melee weapon's attacks by name. What the pawn reads of them; the attacks' animation and
-// damage data come with the weapons area.
+// UQAlignedMeleeAttack: a paired melee move (finisher, execution, stomp) with the rules on which
+// victims it may be used and where the attacker stands for it. What the pawn reads of it.
 #pragma once
 
-#include "Engine/ActorComponent.h"
-#include "CoreUObject/CoreUObject.h"
-
-class UQMeleeAttackBase : public UObject
-{
-    DECLARE_CLASS(UQMeleeAttackBase, UObject)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c);
-
-    FName m_arcName;  // the attack's name, as victims list it
-};
+#include "Weapons/QMeleeAttackBase.h"
 
 class UQAlignedMeleeAttack : public UQMeleeAttackBase
 {
@@ -30,18 +16,4 @@ public:
     bool m_areProneTargetsValid = false;
     // Where the attacker stands, in the victim's frame.
     FVector m_attackerOffset = FVector(100.0f, 0.0f, 0.0f);
-};
-
-class UQWeaponComponentMelee : public UActorComponent
-{
-    DECLARE_CLASS(UQWeaponComponentMelee, UActorComponent)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c);
-
-    // The attack defined under that name, or null.
-    UQMeleeAttackBase* GetMeleeAttackByName(FName attackName) const;
-
-    TArray<UQMeleeAttackBase*> m_meleeAttacks;
 };

@@ -1,6 +1,6 @@
 #include "Weapons/QWeapon.h"
 
-#include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QWeaponComponentMelee.h"
 
 #include "Engine/ActorComponent.h"
 #include "GameFramework/QEnginePawn.h"

@@ -3,8 +3,10 @@
 #include "Components/CapsuleComponent.h"
 #include "Engine/Level.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
-#include "Trait/QTrait_AlignedMeleeAttack.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 #include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QWeaponComponentMelee.h"
 
 class UQTestAlignedAttacker : public UQTrait_AlignedMeleeAttack_Attacker
 {

@@ -1,7 +1,7 @@
-// The two sides of an aligned attack (a paired melee move): the attacker walks to a spot fixed
-// relative to the victim and both play matching animations. The pawn checks that its traits under
-// the aligned-attack names are of these classes and starts the attacker side on the server; the
-// moves themselves come with the trait system.
+// UQTrait_AlignedMeleeAttack_Attacker: the attacker side of an aligned attack (a paired melee move):
+// the attacker walks to a spot fixed relative to the victim and both play matching animations. The
+// pawn checks that its trait under the attacker name is of this class and starts it on the server;
+// the move itself comes with the trait system.
 #pragma once
 
 #include "Trait/QTrait.h"
@@ -32,15 +32,4 @@ public:
     FVector m_lastVictimLocation = FVector::ZeroVector;
     FRotator m_lastVictimRotation = FRotator::ZeroRotator;
     int32 m_startRequests = 0;
-};
-
-class UQTrait_AlignedMeleeAttack_Victim : public UQTrait
-{
-    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Victim, UQTrait)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c);
-
-    TArray<FName> m_supportedAttacks;  // attack names this victim accepts
 };

@@ -1,15 +1,9 @@
-#include "Trait/QTrait_AlignedMeleeAttack.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 
 #include "Pawn/QPawn.h"
 #include "Weapons/QAlignedMeleeAttack.h"
 
 IMPLEMENT_CLASS(UQTrait_AlignedMeleeAttack_Attacker, "/Script/RKGame", CLASS_None)
-IMPLEMENT_CLASS(UQTrait_AlignedMeleeAttack_Victim, "/Script/RKGame", CLASS_None)
-
-void UQTrait_AlignedMeleeAttack_Victim::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_supportedAttacks", &UQTrait_AlignedMeleeAttack_Victim::m_supportedAttacks, CPF_Edit);
-}
 
 void UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(const UQAlignedMeleeAttack* attack, const AQPawn* attacker,
                                                                      const AQPawn* victim, FVector& outLocation, FRotator& outRotation)
