@@ -187,7 +187,8 @@ void AQEmitter::InitFromPPRAData(const FQPPRAInitData& initData, int32 dataVersi
     if (ReadInto(ar, lodMethod)) component->LODMethod = static_cast<EParticleSystemLODMethod>(lodMethod);
     ReadInto(ar, component->CustomTimeDilation);
     int32 count = 0;
-    ReadInto(ar, count);
+    // the record holds every parameter: a reused emitter replaces those of its last use
+    if (ReadInto(ar, count)) component->InstanceParameters.Reset();
     // a corrupt count must not make millions of parameters: no more than the stream could hold
     const int64 room = (ar.TotalSize() - ar.Tell()) / MinParameterBytes + 1;
     const int32 parameters = static_cast<int32>(FMath::Clamp<int64>(count, 0, room));

@@ -152,7 +152,7 @@ TEST_F(QEmitterTest, TheByteStreamHasTheLayoutLevelsStore)
     EXPECT_EQ(b[29], 4);
 }
 
-TEST_F(QEmitterTest, VersionZeroLeavesTheDrawDistanceAndParametersAddUp)
+TEST_F(QEmitterTest, VersionZeroLeavesTheDrawDistanceAndAReuseReplacesTheParameters)
 {
     FQPPRAInitData data;
     MakeRecordedEmitter()->BuildPPRAData(data, false);
@@ -162,9 +162,9 @@ TEST_F(QEmitterTest, VersionZeroLeavesTheDrawDistanceAndParametersAddUp)
     pooled->InitFromPPRAData(data, 0);
     EXPECT_FLOAT_EQ(c->LDMaxDrawDistance, 1234.0f);
     EXPECT_EQ(c->InstanceParameters.Num(), 8);
-    // a second use of the same pooled emitter adds the parameters again
+    // a second use of the same pooled emitter replaces the parameters of the first
     pooled->InitFromPPRAData(data, 0);
-    EXPECT_EQ(c->InstanceParameters.Num(), 16);
+    EXPECT_EQ(c->InstanceParameters.Num(), 8);
 }
 
 TEST_F(QEmitterTest, TheTemplateComesFromTheAssetsThenTheObjectsElseTheEmitterStaysOff)
