@@ -16,6 +16,7 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQReplicationManager, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPawn, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPawnDyingMP, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQBodyParts, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQTrait, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQClass, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQInventory, Display, All);

@@ -10,6 +10,19 @@ const UDamageType* FDamageEvent::GetDamageTypeDefault() const
     return cls->GetDefaultObject<UDamageType>();
 }
 
+bool FDamageEvent::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess)
+{
+    UObject* object = DamageTypeClass.Get();
+    ar << object;
+    if (ar.IsLoading())
+    {
+        UClass* cls = Cast<UClass>(object);
+        DamageTypeClass = (cls && cls->IsChildOf(UDamageType::StaticClass())) ? cls : nullptr;
+    }
+    bOutSuccess = !ar.IsError();
+    return bOutSuccess;
+}
+
 float FRadialDamageParams::GetDamageScale(float distanceFromEpicenter) const
 {
     const float inner = FMath::Max(0.0f, InnerRadius);

@@ -11,6 +11,7 @@
 #include "Physics/HitResult.h"
 
 class AActor;
+class UPackageMap;
 
 struct FDamageEvent
 {
@@ -27,6 +28,9 @@ struct FDamageEvent
     // The hit to react to and the direction to push: without hit information, the victim's centre
     // (blocking, facing the instigator) and the direction from the instigator to it.
     virtual void GetBestHitInfo(const AActor* hitActor, const AActor* hitInstigator, FHitResult& outHitInfo, FVector& outImpulseDir) const;
+    // As a remote-call parameter the base event travels alone (a derived event is sliced to it): its
+    // damage type class, read back as none when it is not a damage type.
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     TSubclassOf<UDamageType> DamageTypeClass;
 };

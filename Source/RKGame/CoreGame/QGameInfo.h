@@ -69,6 +69,8 @@ public:
     // Script event after a player's pawn (re)started.
     virtual void OnRestartPlayer(AController* ctrl, APawn* pawn) {}
     virtual void Killed(AController* killer, AController* killedPlayer, APawn* killedPawn, const UDamageType* damageType) {}
+    // Whether the pawn is kept from dying now (a health component's die step asks); never here.
+    virtual bool PreventDeath(APawn* killedPawn, AController* killer, const UDamageType* damageType, AActor* damageCauser) { return false; }
     // The damage to apply: 0 when the game state's faction rule refuses it.
     virtual float FilterDamageByFaction(float damage, AActor* damagedActor, const FDamageEvent& damageEvent, AController* eventInstigator,
                                         AActor* damageCauser);

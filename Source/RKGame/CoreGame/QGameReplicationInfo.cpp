@@ -458,6 +458,14 @@ float AQGameReplicationInfo::ScaleByLevel(float value, uint32 level, bool fromAI
     return value * std::pow(factor, static_cast<float>(level));
 }
 
+float AQGameReplicationInfo::ScaleDamageByLevel(float damage, int32 attackerLevel, bool attackerIsAI, int32 victimLevel, bool victimIsAI) const
+{
+    if (damage == 0.0f || attackerLevel <= 0 || victimLevel <= 0) return damage;
+    const float attackerFactor = (attackerIsAI && victimIsAI) ? m_levelScalingFactorAI : m_levelScalingFactor;
+    const float victimFactor = victimIsAI ? m_levelScalingFactorAI : m_levelScalingFactor;
+    return damage * std::pow(attackerFactor, static_cast<float>(attackerLevel)) / std::pow(victimFactor, static_cast<float>(victimLevel));
+}
+
 // ---------------------------------------------------------------------------------------------
 // registries and spatial queries
 

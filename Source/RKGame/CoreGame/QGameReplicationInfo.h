@@ -85,6 +85,9 @@ public:
     virtual bool AreOnSameTeam(const AActor* first, const AActor* second) const;
     // value x factor^level, with the AI's factor when fromAI.
     float ScaleByLevel(float value, uint32 level, bool fromAI) const;
+    // Damage between levels: damage x Ba^attackerLevel / Bv^victimLevel, Bv the AI factor for an AI
+    // victim, Ba the AI factor only when both sides are AI; unchanged when either level is 0.
+    float ScaleDamageByLevel(float damage, int32 attackerLevel, bool attackerIsAI, int32 victimLevel, bool victimIsAI) const;
 
     // ---- registries and spatial queries ----------------------------------------------------
     void RegisterPawn(AQPawn* pawn);

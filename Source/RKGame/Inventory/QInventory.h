@@ -49,6 +49,8 @@ public:
     virtual void OnOwnerChanged();
     // Every active item actor is forgotten (the pawn goes away).
     virtual void DeactivateAllItemActors();
+    // The owner died: every item (and its item actor) hears of it. Items come with the inventory area.
+    virtual void OnOwnerDied() {}
 
 private:
     TWeakObjectPtr<AQEquippableActor> m_activeItemActors[QIST_Num];  // by slot type

@@ -256,6 +256,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnNotifyTeamChanged");
     c.ScriptEvent("KismetModifyAccuracy");
     c.ScriptEvent("OnRBCollision");
+    DeclareDamageReflection(c);
 }
 
 // ---- construction and initialisation --------------------------------------------------------
@@ -353,8 +354,14 @@ void AQPawn::InitGameplayAttributes()
 void AQPawn::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    // Body parts (their own source) are set up here once they arrive.
-    // The deco-damage component's weapon-hit event is bound to HandleDecoWeaponHit with the damage intake.
+    InitializeBodyPartsData();
+    if (m_decoDamageEvent)
+    {
+        TWeakObjectPtr<AQPawn> weakThis(this);
+        m_decoDamageEvent->OnDecoWeaponHit.AddLambda([weakThis](const FHitResult& hit, const UDamageType* damageType, AQWeapon* weapon) {
+            if (AQPawn* pawn = weakThis.Get()) pawn->HandleDecoWeaponHit(weapon, damageType, hit);
+        });
+    }
     m_characterClassComponent = FindComponentByClass<UQCharacterClassComponent>();
 }
 
@@ -371,6 +378,7 @@ void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimePr
     GetMovementLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME_CONDITION(AQPawn, m_deathData, COND_Custom);
     DOREPLIFETIME_CONDITION(AQPawn, m_inventory, COND_Custom);
+    GetDamageReplicatedProps(outLifetimeProps);
 }
 
 void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
@@ -527,7 +535,7 @@ void AQPawn::TornOff()
 {
     // The character's own tear-off handling is not run: the dead pawn replays its death instead.
     UE_LOG(LogQPawnDyingMP, Log, "Cleaning AQPawn::TornOff");
-    // The death replay from m_deathData comes with death handling.
+    PlayDeathFromDeathData();
 }
 
 void AQPawn::Destroyed()

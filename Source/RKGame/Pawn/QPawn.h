@@ -17,8 +17,15 @@
 #include "GameFramework/QAkAudioEnginePawn.h"
 #include "Pawn/QS_PawnLODInfo.h"
 #include "Net/RemoteCall.h"
+#include "GameFramework/Controller.h"
+#include "GameFramework/DamageEvents.h"
+#include "Pawn/Component/QHealthComponent.h"
+#include "Pawn/QInterface_PawnHealth.h"
 #include "Pawn/QPawnTypes.h"
+#include "Pawn/QS_BodyPartLocalData.h"
+#include "Pawn/QS_BodyPartReplicatedData.h"
 #include "Pawn/QS_DeathData.h"
+#include "QPlayerController.h"
 #include "Physics/HitResult.h"
 #include "Trait/QTraitReplicationData.h"
 
@@ -32,6 +39,8 @@ class QGameplayContextBitFieldNames;
 class UParticleSystem;
 class UPhysicalMaterial;
 class UQCharacterClassComponent;
+class UQDamageType;
+class UStaticMesh;
 class UQDecoDamageEventComponent;
 class UQFeatsComponent;
 class UQHealthComponent;
@@ -55,10 +64,20 @@ struct FQAssistEntry
     float m_age = 0.0f;
 };
 
+// One attacking pawn that hurt this pawn and left it alive, for the assist feats of its killer.
+struct FQDamagerRecord
+{
+    TWeakObjectPtr<AQPawn> m_attacker;
+    FName m_rpgDamageType;  // of its latest hit; none without a damage type
+    int32 m_value = 0;      // 0 whenever the record is written
+};
+
 DECLARE_MULTICAST_DELEGATE(FQOnPawnGainedController);
+// The pawn died: the killing damage, the killer's pawn (when it is one of ours) and the damage type.
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FQPawnDiedSignature, float, AQPawn*, const UDamageType*);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnInventorySet);
 
-class AQPawn : public AQAkAudioEnginePawn
+class AQPawn : public AQAkAudioEnginePawn, public IQInterface_PawnHealth
 {
     DECLARE_CLASS(AQPawn, AQAkAudioEnginePawn)
 
@@ -134,10 +153,6 @@ public:
     float GetMaxHealth() const { return m_maxHealth; }
 
     // ---- damage and death (their own sources) ----------------------------------------------
-    virtual bool IsDead() const override { return false; }
-    // Whether the pawn is down (stumbled) and not dead. So far the down flag; the ragdoll and the
-    // animation graph's down weight come with death and ragdoll.
-    bool IsDown() const { return !IsDead() && m_isFlaggedDown; }
     // The axis-aligned box centred on the actor with the capsule's half extents (radius, radius,
     // half-height), scaled by the capsule's smallest absolute scale component.
     FBox GetCapsuleBoundingBox() const;
@@ -267,6 +282,145 @@ public:
     void SetRagdollCollisionChannels();
     virtual void SpawnFootStepFX(uint8 footstepStyle, bool leftFoot, FName contactType);
     void ToggleCrouch();
+
+    // ---- damage ----------------------------------------------------------------------------
+    // Every hit on the pawn ends here (server only; 0 elsewhere): resistance, the health
+    // component's rules, body parts, the health loss, stability, reflection, feats and the debug
+    // trace. Returns the damage taken.
+    float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
+    // Authority, health above 0, damageable, not dying, damage above 0; in a death struggle only
+    // damage that may hurt there.
+    bool ShouldTakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) const override;
+    // A client's damage claim. Only the damage type class of the event arrives. The server checks
+    // the claim (see ServerTakeDamage_Validate) before it applies it through TakeDamage.
+    DECLARE_SERVER_RPC(ServerTakeDamage, Reliable, WithValidation, float, Damage, FDamageEvent, DamageEvent, AController*, EventInstigator,
+                       AActor*, DamageCauser)
+    // The game state's faction rule; false without a game state of ours.
+    bool CanBeDamagedBy(AController* eventInstigator) const;
+    // The speed scale of a melee attack (1 by default): the attribute MeleeWeaponAttackSpeedScale, or
+    // MeleeWeaponFatalAttackSpeedScale for an aligned attack, of the weapon [opt] or else the attacker.
+    static float CalcMeleeAttackMultiplier(AQPawn* attacker, bool isAlignedAttack, AQPawn* victim, AQWeapon* weapon);
+    // A weapon hit on the pawn's decoration: the blood decal request (no decal on a dedicated server).
+    virtual void HandleDecoWeaponHit(AQWeapon* fromWeapon, const UDamageType* damageType, const FHitResult& hitResult);
+    void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,
+                   FVector hitNormal, FVector normalImpulse, const FHitResult& hit) override;
+    // Script event after a rigid-body collision the mesh asked to hear of once.
+    virtual void OnRBCollision(AActor* hitActor, FVector normalForce) {}
+    // Server: changes health by healthAmount within 0 and GetMaxHealth (healing is scaled by
+    // PawnHealingModifier unless autoRegen); a gain pays experience to the players, and a change
+    // that empties the health kills the pawn. A client asks the server for its own pawn.
+    void ModifyHealth(float healthAmount, bool autoRegen);
+    DECLARE_SERVER_RPC(ServerModifyHealth, Reliable, WithValidation, float, healthAmount, bool, autoRegen)
+    // Back to full health.
+    void ResetHealth();
+    float GetHealth() const override;
+    // The health and maximum health a viewer [opt] sees, scaled by the pawn's level for him.
+    float GetHealthForDisplay(AActor* viewer) const;
+    float GetMaxHealthForDisplay(AActor* viewer) const;
+    // Stability damage (hit reactions, stumbles); returns it. hitBone and the damage type class [opt].
+    float TakeStabilityDamage(float stabilityDamage, AController* eventInstigator, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
+                              FName hitBone, TSubclassOf<UDamageType> damageTypeClass, bool doHitReaction);
+    // Appends to the damage trace; the append after a finished one starts a new trace.
+    void AppendDamageDebugText(const FString& text, bool finished);
+    const FString& GetDamageDebugText() const { return m_damageDebugText; }
+    bool IsDamageDebugTextFinished() const { return m_damageDebugTextFinished; }
+    // A hit the pawn survives pushes it along the hit, by the damage type's impulse.
+    void ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override;
+    // Whether the pawn takes stability damage at all; the stability step (false: none took effect).
+    virtual bool CanTakeStabilityDamage() const { return true; }
+    virtual bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
+                                      const UQDamageType* damageType) { return false; }
+    // Script event on the attacker's pawn after it killed a pawn.
+    virtual void OnKillPawn(AQPawn* victim, const UDamageType* damageType) {}
+    const TArray<FQDamagerRecord>& GetDamagers() const { return m_damagers; }
+    AActor* GetLastDamagingActor() const { return m_lastDamagingActor.Get(); }
+    float GetLastStabilityDamage() const { return m_lastStabilityDamage; }
+
+    // ---- body parts ------------------------------------------------------------------------
+    // One full-health replicated record per configured part.
+    void InitializeBodyPartsData();
+    // The part a bone belongs to (array order decides), -1 for none; outInExtendedZone tells
+    // whether it was found among the part's extended-zone bones.
+    int32 GetBodyPartData(FName boneName, bool& outInExtendedZone) const;
+    // The first part whose start bone is boneName.
+    void GetBodyPartDetails(FName boneName, bool& isBroken, bool& isDismembered, float& remainingHealth, FName& hitZone, bool& hasBeenfound) const;
+    void GetBodyPartDetailsByData(const FQS_BodyPartLocalData& bodyPart, bool& isBroken, bool& isDismembered, float& remainingHealth,
+                                  FName& hitZone) const;
+    // Server, from TakeDamage: damages the struck part; true when the hit kills the pawn.
+    bool TakeDamageBodyParts(float damage, const FDamageEvent& damageEvent, AController* eventInstigator);
+    // The server's decision about one part, on every machine.
+    DECLARE_MULTICAST_RPC(MulticastUpdateBodyPartsData, Reliable, int32, bodyPartIndex, FQS_BodyPartReplicatedData, bodyPartData)
+    // Reacts to every part whose health dropped below what this machine has acknowledged.
+    void UpdateBodyParts();
+    // One part's visible change; false when its start bone is missing from the mesh.
+    bool TickBodyParts(FQS_BodyPartLocalData& local, const FQS_BodyPartReplicatedData& replicated, const UQDamageType* damageType, bool doBreak,
+                       bool doDismember);
+    // Dismembers the part that starts at startBoneName with a type that can (server: multicast).
+    bool DismemberBodyPart(FName startBoneName, UDamageType* dmgType);
+    bool IsHeadRemoved() const;
+    bool IsAnyBodyPartBroken() const;
+    bool CanAttackWithLeftArm() const { return m_canAttackWithLeftArm; }
+    bool CanAttackWithRightArm() const { return m_canAttackWithRightArm; }
+    bool IsOnBack() const;
+    void SetIsDown(bool isDown) { m_isFlaggedDown = isDown; }
+    bool IsProne() const { return m_isFlaggedDown; }
+    // Bone queries on the mesh; the zero value (false) for a missing bone.
+    FVector GetBoneLocation(FName boneName) const;
+    FVector GetBoneLocationRelativeToActor(FName boneName) const;
+    FRotator GetBoneRotation(FName boneName) const;
+    FTransform GetBoneTransform(FName boneName) const;
+    bool GetBoneTransformByName(FName boneName, FTransform& outTransform) const;
+    // Script events, cosmetic.
+    virtual void OnBodyPartDamaged(FName startBone, float newHealth, float damageAmount, FVector hitLocation, FVector hitMomentum,
+                                   const UQDamageType* damageType) {}
+    virtual void OnBodyPartBroken(FName startBone, UStaticMesh* brokenBoneMesh, FName brokenBoneAttachSocket, FVector boneWorldPosition,
+                                  FRotator boneWorldRotation, FVector lastHitLocation, FVector lastHitMomentum, FVector additionalMomentum,
+                                  FName lastHitBone, const UQDamageType* lastHitDamageType, AActor* damageInstigator) {}
+    virtual void OnBodyPartDismembered(FName startBone, FName attachSocket, FVector boneWorldPosition, FRotator boneWorldRotation,
+                                       FVector lastHitLocation, FVector lastHitMomentum, FVector additionalMomentum,
+                                       const UQDamageType* lastHitDamageType, TSubclassOf<AActor> spawnableBodyPartBP, UStaticMesh* stumpMesh,
+                                       AActor* damageInstigator) {}
+    // Client: a late joiner's copy of the parts' state.
+    void OnRep_BodyPartsLateJoinData();
+
+    // ---- death -----------------------------------------------------------------------------
+    // Health reached 0 (the health component calls it): the death struggle, or the death itself.
+    bool Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser) override;
+    // The death presentation: the death record, the death trait, the multicast, OnDied.
+    void PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser) override;
+    DECLARE_MULTICAST_RPC(MulticastOnPlayDying, Reliable, float, Damage, float, stability, APawn*, InstigatedBy, FVector, HitLocation, FVector,
+                          Momentum, UDamageType*, DamageType, FHitResult, HitInfo, AActor*, DamageCauser)
+    // What a death reports on every machine (statistics, achievements, kill notifications).
+    DECLARE_MULTICAST_RPC(OnDied_Rep, Reliable, AQPlayerController*, killerController, AQPlayerController*, victimController, UDamageType*,
+                          DamageType, AActor*, DamageCauser, float, KillingDamage)
+    // Client, after the tear-off: replays the death from m_deathData unless it was played already.
+    virtual void PlayDeathFromDeathData();
+    bool IsDead() const override;
+    // False for a dead pawn; the down flag, physics on the mesh.
+    bool IsDown() const;
+    // Whether the pawn is in a death struggle; false until the QTE traits exist.
+    virtual bool IsInDeathStruggle() const { return false; }
+    void StartWeakState(float cooldownTime);
+    virtual bool ReadyToBurn() const;
+    // Script event of the death multicast.
+    virtual void OnPlayDying(float Damage, float stability, APawn* InstigatedBy, FVector HitLocation, FVector Momentum, UDamageType* DamageType,
+                             const FHitResult& HitInfo, AActor* DamageCauser) {}
+    FQPawnDiedSignature OnDied;
+
+    // ---- reflection and replication of damage, body parts and death -----------------------
+    // What DeclareReflection and GetLifetimeReplicatedProps add for them (QPawnDamage.cpp).
+    static void DeclareDamageReflection(FClassBuilder& c);
+    void GetDamageReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const;
+
+    // ---- fields of damage, body parts and death ----------------------------------------------
+    TArray<FQS_BodyPartLocalData> m_bodyPartsLocalData;            // configured on the class
+    TArray<FQS_BodyPartReplicatedData> m_bodyPartsReplicatedData;  // one per local entry, same index
+    bool m_bodyPartsInitialized = false;
+    TSubclassOf<UQDamageType> m_reflectionDamageType;  // damage type of reflected damage
+    // Set when the latest body-part hit destroyed a part (weapons read it).
+    bool m_bodyPartDestroyedByLastHit = false;
+    // Server: the parts' state for clients that open the pawn later (initial only).
+    TArray<FQS_BodyPartReplicatedData> m_bodyPartsLateJoinData;
 
     // ---- tests and diagnostics -------------------------------------------------------------
     // The idle-variation counter shared by all pawns of the process starts again at 0.
@@ -463,6 +617,23 @@ protected:
     void CheckSprintInterruption();
     // The health component's health; 0 without one.
     float GetComponentHealth() const;
+
+    // ---- damage ----------------------------------------------------------------------------
+    // The context of a hit: this pawn as target, the damage type, the attacker with distance and
+    // angle, the hit zone. Returns how many values this pawn added (the assists copy those).
+    int32 BuildDamageGameplayContext(QGameplayContextInformation& context, const UDamageType* damageType, AController* eventInstigator,
+                                     AActor* damageCauser, FName hitBone);
+    void RecordDamager(AQPawn* attacker, FName rpgDamageType);
+    void TriggerAssistFeats(AQPawn* killer, const QGameplayContextInformation& context, int32 contextCount);
+    void ReflectDamage(float resistedDamage, const FDamageEvent& damageEvent, AActor* damageCauser, const QGameplayContextInformation& context);
+    // The pawn an actor belongs to: the controller's pawn, else the causer's.
+    static AQPawn* FindAttackerPawn(AController* eventInstigator, AActor* damageCauser);
+
+    TArray<FQDamagerRecord> m_damagers;
+    TWeakObjectPtr<AActor> m_lastDamagingActor;  // attacker pawn (else causer) of the latest hit that did damage
+    float m_lastStabilityDamage = 0.0f;
+    FString m_damageDebugText;
+    bool m_damageDebugTextFinished = false;
 
     TArray<FQDamagingActorEntry> m_damagingActors;  // in order of first damage
     TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first

@@ -1,6 +1,7 @@
 #include "RPG/QFeatsComponent.h"
 
 #include "Engine/Actor.h"
+#include "GameplayContext/QGameplayContextInformation.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
 
@@ -19,4 +20,20 @@ void UQFeatsComponent::HandleFeatTrigger(FName trigger, const QGameplayContextIn
 {
     if (m_handledTriggers.Num() >= MaxRecordedTriggers) m_handledTriggers.RemoveAt(0);
     m_handledTriggers.Add(TPair<FName, TWeakObjectPtr<AActor>>(trigger, TWeakObjectPtr<AActor>(otherActor)));
+}
+
+void UQFeatsComponent::RemoveAllFeats()
+{
+    AActor* owner = GetOwner();
+    if (owner && !owner->HasAuthority()) return;
+    m_feats.Empty();
+    m_disabledFeats.Empty();
+}
+
+void UQFeatsComponent::TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor)
+{
+    UQFeatsComponent* feats = actor ? actor->FindComponentByClass<UQFeatsComponent>() : nullptr;
+    if (!feats) return;
+    const QGameplayContextInformation empty;
+    feats->HandleFeatTrigger(trigger, context ? *context : empty, otherActor);
 }

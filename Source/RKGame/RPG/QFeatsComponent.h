@@ -18,6 +18,10 @@ public:
 
     // Evaluates the feats with this trigger in the context; otherActor [opt] is the other party.
     virtual void HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor);
+    // Authority: removes every feat of the component.
+    virtual void RemoveAllFeats();
+    // Passes a trigger to the feats component of an actor [opt], if it has one. context [opt].
+    static void TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor);
     bool HasFeat(FName featName) const { return m_feats.Contains(featName); }
     bool IsFeatEnabled(FName featName) const { return HasFeat(featName) && !m_disabledFeats.Contains(featName); }
 

@@ -35,6 +35,8 @@ public:
     // ---- notices from the pawn -------------------------------------------------------------
     virtual void OnPawnPossessed() {}
     virtual void OnPawnUnPossessed() {}
+    // The pawn died while this trait ran in the background.
+    virtual void OnPawnDiedWhileInBackground() {}
     // Ends a running trait without its finish relay (the pawn goes away).
     virtual void CancelTrait() { m_state = QTS_Stopped; }
     // Offered the primary fire input while running. Returns whether the trait handled it; sets

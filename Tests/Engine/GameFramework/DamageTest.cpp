@@ -1,5 +1,6 @@
 #include "GameFrameworkTestClasses.h"
 
+#include "Content/ObjectPathArchive.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/GameplayStatics.h"
 
@@ -106,6 +107,47 @@ TEST(DamageEventTest, DamageTypeDefaultFallsBackToTheBaseType)
     EXPECT_EQ(none.GetDamageTypeDefault(), UDamageType::StaticClass()->GetDefaultObject<UDamageType>());
     const FDamageEvent fire(UTestFireDamage::StaticClass());
     EXPECT_TRUE(fire.GetDamageTypeDefault()->m_canSetThingsonFire);
+}
+
+// As a remote-call parameter the event carries its damage type class; what is no damage type reads as none.
+TEST(DamageEventTest, NetSerializeCarriesTheDamageTypeClassAndRefusesOtherClasses)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* Written;
+        UClass* Expected;
+    };
+    const FCase cases[] = {
+        {"a damage type", UTestFireDamage::StaticClass(), UTestFireDamage::StaticClass()},
+        {"none", nullptr, nullptr},
+        {"a class that is no damage type", ADamageTarget::StaticClass(), nullptr},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        TArray<uint8> bytes;
+        FObjectPathWriter writer(bytes);
+        // written as a raw class, the way a peer could send any class
+        UObject* raw = c.Written;
+        writer << raw;
+        FDamageEvent read(UDamageType::StaticClass());
+        FObjectPathReader reader(bytes);
+        bool bSuccess = false;
+        EXPECT_TRUE(read.NetSerialize(reader, nullptr, bSuccess));
+        EXPECT_TRUE(bSuccess);
+        EXPECT_EQ(read.DamageTypeClass.Get(), c.Expected);
+    }
+    // and a written event reads back the same
+    TArray<uint8> bytes;
+    FObjectPathWriter writer(bytes);
+    FDamageEvent written(UTestFireDamage::StaticClass());
+    bool bSuccess = false;
+    written.NetSerialize(writer, nullptr, bSuccess);
+    FObjectPathReader reader(bytes);
+    FDamageEvent read;
+    read.NetSerialize(reader, nullptr, bSuccess);
+    EXPECT_EQ(read.DamageTypeClass.Get(), UTestFireDamage::StaticClass());
 }
 
 TEST(RadialDamageParamsTest, ScaleFallsOffBetweenTheRadii)

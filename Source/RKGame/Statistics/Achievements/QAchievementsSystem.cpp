@@ -31,3 +31,30 @@ bool UQAchievementsSystem::IsAchievementUnlocked(const AQPlayerController* contr
     }
     return false;
 }
+
+void UQAchievementsSystem::IncrementProgress(AQPlayerController* controller, int32 sourceType, FName achievementName, int32 amount, int32 threshold)
+{
+    if (!controller || achievementName.IsNone() || !controller->IsLocalController() || amount <= 0) return;
+    FProgress* progress = nullptr;
+    for (FProgress& entry : m_progress)
+    {
+        if (entry.m_controller.Get() == controller && entry.m_name == achievementName) progress = &entry;
+    }
+    if (!progress)
+    {
+        m_progress.Add({TWeakObjectPtr<AQPlayerController>(controller), achievementName, 0});
+        progress = &m_progress.Last();
+    }
+    // saturating: progress past the threshold changes nothing
+    progress->m_amount = static_cast<int32>(FMath::Min<int64>(static_cast<int64>(progress->m_amount) + amount, INT32_MAX));
+    if (progress->m_amount >= threshold) UnlockAchievement(controller, achievementName);
+}
+
+int32 UQAchievementsSystem::GetProgress(const AQPlayerController* controller, FName achievementName) const
+{
+    for (const FProgress& entry : m_progress)
+    {
+        if (entry.m_controller.Get() == controller && entry.m_name == achievementName) return entry.m_amount;
+    }
+    return 0;
+}

@@ -22,6 +22,10 @@ public:
     // Unlocks the achievement for the player unless he has it already; true when it is new.
     bool UnlockAchievement(AQPlayerController* controller, FName achievementName);
     bool IsAchievementUnlocked(const AQPlayerController* controller, FName achievementName) const;
+    // For a local player only: adds amount to his progress of the achievement and unlocks it once the
+    // progress reaches threshold. sourceType says what made the progress.
+    void IncrementProgress(AQPlayerController* controller, int32 sourceType, FName achievementName, int32 amount, int32 threshold);
+    int32 GetProgress(const AQPlayerController* controller, FName achievementName) const;
 
 private:
     FQAchievementData m_setting;
@@ -33,4 +37,11 @@ private:
         FName m_name;
     };
     TArray<FUnlocked> m_unlocked;
+    struct FProgress
+    {
+        TWeakObjectPtr<AQPlayerController> m_controller;
+        FName m_name;
+        int32 m_amount = 0;
+    };
+    TArray<FProgress> m_progress;
 };

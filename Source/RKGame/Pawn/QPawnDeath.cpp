@@ -1,0 +1,200 @@
+// AQPawn: death and dying. The health component's die step calls Die at zero health; PlayDying
+// writes the death record that torn-off clients replay, and two reliable multicasts carry the
+// death to every machine.
+#include "Pawn/QPawn.h"
+
+#include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QDamageType.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
+#include "Physics/EngineTypes.h"
+#include "QPlayerController.h"
+#include "Statistics/Achievements/QAchievementsSystem.h"
+#include "RKGameModule.h"
+#include "RPG/QFeatsComponent.h"
+#include "Inventory/QInventory.h"
+#include "Trait/QTrait_Death.h"
+#include "Vehicle/QVehicle.h"
+#include "Weapons/QWeapon.h"
+#include "Weapons/QPointDamageEvent.h"
+
+
+namespace
+{
+const FName NAME_SuicideDamageType("Default__DT_Suicide_BP_C");
+const FName NAME_Woops("Woops");
+const FName NAME_WelcomeToParadise("WelcomeToParadise");
+
+// The damage type object of an event: its class's default when that is a damage type, else the
+// game damage type's.
+UDamageType* DeathDamageType(const FDamageEvent& damageEvent)
+{
+    UClass* cls = damageEvent.DamageTypeClass.Get();
+    if (!cls) cls = UQDamageType::StaticClass();
+    return cls->GetDefaultObject<UDamageType>();
+}
+
+// A tear-off momentum back into a shot direction: a unit vector stays, one shorter than 1e-4 is none.
+FVector DirectionOf(const FVector& momentum)
+{
+    const float squared = momentum.SizeSquared();
+    if (squared == 1.0f) return momentum;
+    if (squared < 1e-8f) return FVector::ZeroVector;
+    return momentum / FMath::Sqrt(squared);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// the server's death
+
+bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
+{
+    if (!m_pawnHealth) return false;
+    UDamageType* damageType = DeathDamageType(damageEvent);
+    // a vehicle that ran the pawn over on its own credits its driver
+    if (!killer)
+    {
+        if (AQVehicle* vehicle = Cast<AQVehicle>(damageCauser)) killer = vehicle->GetController();
+    }
+    if (UWorld* world = GetWorld()) m_pawnDiedTimeStamp = world->GetTimeSeconds();
+    if (AQWeapon* weapon = GetActiveWeapon(0))
+    {
+        if (weapon->IsShooting()) weapon->StopFire(0);
+    }
+    ServerStopCurrentVoiceLineOnDie();
+    // remembered before the die step lets the controller go
+    AQPlayerController* victimController = GetQPlayerController();
+
+    if (!m_pawnHealth->Die(killingDamage, damageEvent, killer, damageCauser)) return false;
+
+    OnDied_Rep(Cast<AQPlayerController>(killer), victimController, damageType, damageCauser, killingDamage);
+    return true;
+}
+
+void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser)
+{
+    UE_LOG(LogQPawnDyingMP, Log, "Cleaning AQPawn::PlayDying");
+    UE_LOG(LogQBodyParts, Log, "AQPawn::PlayDying %s", *GetName());
+
+    // the record late clients replay
+    m_deathData.m_damage = killingDamage;
+    m_deathData.m_hitDamageTypeClass = damageEvent.DamageTypeClass;
+    float stability = 0.0f;
+    if (damageEvent.IsOfType(FPointDamageEvent::ClassID))
+    {
+        const FPointDamageEvent& pointEvent = static_cast<const FPointDamageEvent&>(damageEvent);
+        // -1 and below only ask for a derived value: no amount of their own
+        stability = pointEvent.m_stabilityDamage > -1.0f ? pointEvent.m_stabilityDamage : 0.0f;
+        if (stability == 0.0f && m_lastStabilityDamage != 0.0f) stability = m_lastStabilityDamage;
+        m_deathData.m_takeHitLocation = pointEvent.HitInfo.Location;
+        m_deathData.m_tearOffMomentum = FVector(pointEvent.ShotDirection) * stability;
+        m_deathData.m_hitBoneName = pointEvent.HitInfo.BoneName;
+    }
+
+    // the presentation needs a mesh and an animation instance; the death itself does not
+    if (USkeletalMeshComponent* mesh = GetMesh())
+    {
+        mesh->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Ignore);
+    }
+    m_hasPlayedDeath = true;
+
+    if (UQTrait_Death* deathTrait = Cast<UQTrait_Death>(FindTrait(m_traitDeathName))) deathTrait->StartDeath();
+    for (UQTrait* trait : m_backgroundTraits)
+    {
+        if (trait && trait->IsTraitRunning()) trait->OnPawnDiedWhileInBackground();
+    }
+    for (UQTrait* trait : m_traits)
+    {
+        if (trait) trait->OnPawnUnPossessed();
+    }
+    if (m_featsComponent && HasAuthority()) m_featsComponent->RemoveAllFeats();
+    if (AQInventory* inventory = GetInventory()) inventory->OnOwnerDied();
+
+    FHitResult hit;
+    FVector impulseDir;
+    damageEvent.GetBestHitInfo(this, damageCauser ? damageCauser : static_cast<AActor*>(instigatingPawn), hit, impulseDir);
+    if (damageEvent.IsOfType(FQPointDamageEvent::ClassID)) impulseDir = static_cast<const FQPointDamageEvent&>(damageEvent).m_arcNormalOnDeath;
+
+    UDamageType* damageType = DeathDamageType(damageEvent);
+    MulticastOnPlayDying(killingDamage, stability, instigatingPawn, hit.ImpactPoint, impulseDir, damageType, hit, damageCauser);
+    OnDied.Broadcast(killingDamage, Cast<AQPawn>(instigatingPawn), damageType);
+
+    if (m_pawnHealth) m_pawnHealth->PostDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
+}
+
+// ---------------------------------------------------------------------------------------------
+// every machine
+
+void AQPawn::MulticastOnPlayDying_Implementation(float Damage, float stability, APawn* InstigatedBy, FVector HitLocation, FVector Momentum,
+                                                 UDamageType* DamageType, FHitResult HitInfo, AActor* DamageCauser)
+{
+    // a machine that saw the death played it; the torn-off copy need not replay it
+    m_hasPlayedDeath = true;
+    OnPlayDying(Damage, stability, InstigatedBy, HitLocation, Momentum, DamageType, HitInfo, DamageCauser);
+}
+
+void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQPlayerController* victimController, UDamageType* DamageType,
+                                       AActor* DamageCauser, float KillingDamage)
+{
+    UWorld* world = GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr;
+    // an AI died: zombies count for its killer
+    if (killerController && !victimController && achievements && (m_isZombie || WasTurnedIntoZombie() || IsTurningIntoZombie()))
+    {
+        achievements->IncrementProgress(killerController, 0, NAME_WelcomeToParadise, 1, 3);
+    }
+    if (!victimController) return;
+    const bool bSuicide = (DamageType && DamageType->GetFName() == NAME_SuicideDamageType) || killerController == victimController;
+    if (bSuicide && victimController->IsLocalController() && achievements) achievements->UnlockAchievement(victimController, NAME_Woops);
+}
+
+void AQPawn::PlayDeathFromDeathData()
+{
+    if (m_hasPlayedDeath) return;
+    UClass* typeClass = m_deathData.m_hitDamageTypeClass.Get();
+    FPointDamageEvent damageEvent;
+    damageEvent.DamageTypeClass = typeClass ? typeClass : UQDamageType::StaticClass();
+    damageEvent.HitInfo.Location = m_deathData.m_takeHitLocation;
+    damageEvent.HitInfo.ImpactPoint = m_deathData.m_takeHitLocation;
+    damageEvent.HitInfo.BoneName = m_deathData.m_hitBoneName;
+    damageEvent.ShotDirection = DirectionOf(m_deathData.m_tearOffMomentum);
+    damageEvent.m_stabilityDamage = m_deathData.m_tearOffMomentum.Size();
+    // the replay keeps the killing damage of the record it replays (a 0 would overwrite it)
+    damageEvent.Damage = m_deathData.m_damage;
+    if (m_pawnHealth) m_pawnHealth->m_isDying = true;
+    PlayDying(m_deathData.m_damage, damageEvent, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// state queries
+
+bool AQPawn::IsDead() const
+{
+    return (m_pawnHealth && m_pawnHealth->m_health <= 0.0f) || m_hasPlayedDeath;
+}
+
+bool AQPawn::IsDown() const
+{
+    if (IsDead()) return false;
+    const USkeletalMeshComponent* mesh = GetMesh();
+    return m_isFlaggedDown || (mesh && mesh->IsAnySimulatingPhysics());
+}
+
+void AQPawn::StartWeakState(float cooldownTime)
+{
+    const float target = 0.25f * GetMaxHealth();
+    if (m_pawnHealth && GetHealth() < target) ModifyHealth(target - GetHealth(), false);
+    if (cooldownTime <= 0.0f) return;
+    m_isInWeakState = true;
+    if (UWorld* world = GetWorld())
+    {
+        FTimerHandle handle;
+        world->GetTimerManager().SetTimer(handle, this, &AQPawn::FinishWeakState, cooldownTime, false);
+    }
+}
+
+bool AQPawn::ReadyToBurn() const
+{
+    return m_mayBeSetOnFire && m_fireResistancePoints == 0.0f;
+}
