@@ -1,5 +1,9 @@
 #include "QPlayerController.h"
 
+#include "Analytics/QAnalyticsComponent.h"
+#include "Components/QActionQueueComponent.h"
+#include "Components/QResetGameplayComponent.h"
+
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Actor/QActorPoolManager.h"
@@ -35,6 +39,8 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
+    m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
+    m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -49,17 +55,26 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_beaconManager", &AQPlayerController::m_beaconManager, CPF_Transient);
     c.Property("m_tutorialComponent", &AQPlayerController::m_tutorialComponent);
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
+    c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
+    c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
+    c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
 {
     if (UQActorPoolManager* manager = UQActorPoolManager::GetInstance(this)) manager->DumpActorPoolStatus();
+}
+
+void AQPlayerController::ToggleDebugResetGameplay()
+{
+    UQResetGameplayComponent::s_debugResetGameplay = !UQResetGameplayComponent::s_debugResetGameplay;
+    ClientMessage(FString::Printf("Debug Reset Gameplay %s", UQResetGameplayComponent::s_debugResetGameplay ? "enabled" : "disabled"));
 }
 
 void AQPlayerController::TogglePawnKDTreeDebug()

@@ -22,6 +22,8 @@ class UQPlayerMovementReplicationComponent;
 class UQPlayerReplicatedComponentManager;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
+class UQAnalyticsComponent;
+class UQActionQueueComponent;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
@@ -110,6 +112,8 @@ public:
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
     void DumpActorPoolStatus();
+    // Flips the process-wide debug text of the reset gameplay components.
+    void ToggleDebugResetGameplay();
     // Flips the process-wide KD-tree and collision debug display of the game state.
     void TogglePawnKDTreeDebug();
 
@@ -119,6 +123,8 @@ public:
     AActor* m_pawnPlayerStart = nullptr;  // the start the pawn was spawned at
     UQTutorialManagerComponent* m_tutorialComponent = nullptr;
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
+    UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
+    UQActionQueueComponent* m_actionQueueComponent = nullptr;  // "ActionQueueComponent"
     UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Engine/Actor.h"
+#include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
-class AQEquippableActor;
-class AQWeapon;
+class UQInventoryItem;
 
 // Slot types of active item actors.
 enum EQInventorySlotType : uint8
@@ -43,6 +43,8 @@ public:
     bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
     // Activates the items of an equip slot (the inventory area's equip slots).
     virtual void ActivateEquipSlotItems(int32 slot) {}
+    // The inventory's items in its order. None yet: the items come with the inventory area.
+    virtual void GetItems(TArray<UQInventoryItem*>& r_items) const {}
 
     // ---- owner -----------------------------------------------------------------------------
     // Gives active item actors without an owner the inventory's owner.

@@ -3,6 +3,7 @@
 // on a client.
 #pragma once
 
+#include "Components/QQueuedAction.h"
 #include "Pawn/QPawn.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
@@ -23,6 +24,14 @@ public:
     // Server: gives the slot id back first.
     void UnPossessed() override;
     void OnRep_PlayerState() override;
+
+    // The pawn's answer to a queued action: it never objects.
+    virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
+
+    // ---- what telemetry reads of the player ------------------------------------------------
+    // Until the inventory and carrying come with their areas, a player has no ASP and carries nothing.
+    virtual int32 GetAspAmount() const { return 0; }
+    virtual AActor* GetCarriedActor() const { return nullptr; }
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
     TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile

@@ -1,5 +1,8 @@
 #include "Statistics/QStatistics.h"
 
+#include "Engine/World.h"
+#include "GameFramework/Controller.h"
+
 IMPLEMENT_CLASS(UQStatistics, "/Script/RKGame", CLASS_None)
 
 UQStatistics* UQStatistics::GetInstance()
@@ -12,4 +15,10 @@ UQStatistics* UQStatistics::GetInstance()
         instance = created;
     }
     return instance.Get();
+}
+
+float UQStatistics::GetTotalPlayTime(const AController* controller) const
+{
+    const UWorld* world = controller ? controller->GetWorld() : nullptr;
+    return world ? world->GetTimeSeconds() : 0.0f;
 }

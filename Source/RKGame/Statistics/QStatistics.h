@@ -4,6 +4,8 @@
 
 #include "CoreUObject/CoreUObject.h"
 
+class AController;
+
 class UQStatistics : public UObject
 {
     DECLARE_CLASS(UQStatistics, UObject)
@@ -12,6 +14,10 @@ public:
     using Super::Super;
 
     static UQStatistics* GetInstance();
+
+    // The controller's play time: the time stored for it (none yet: profiles come with the
+    // statistics area) plus the time of its current world. 0 without a controller.
+    float GetTotalPlayTime(const AController* controller) const;
 
     bool m_clientQuestStateReplicated = false;
 };

@@ -50,6 +50,10 @@ public:
     using Super::Super;
 
     // A floating number at the position.
+    // Whether the HUD finished loading its screens (telemetry waits for it).
+    virtual bool IsLoadingCompleted() const { return m_loadingCompleted; }
+    bool m_loadingCompleted = false;
+
     virtual void AddDamageText(const FVector& displayPosition, int32 damage, EQDamageFeedbackType type);
     // The team lists change when a player's old or new team is the local player's.
     virtual void OnPlayerTeamChanged(AQPlayerReplicationInfo* playerState, QE_TeamIndex previousTeam, QE_TeamIndex newTeam) {}
