@@ -48,6 +48,7 @@ void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
     c.Property("m_contextualSlomoFailedTriggerChance", &AQPawnPlayer::m_contextualSlomoFailedTriggerChance, CPF_Net);
     c.Property("m_lastTimeContextualSlomoFailed", &AQPawnPlayer::m_lastTimeContextualSlomoFailed, CPF_Net);
     c.Property("m_lastContextualSlomoTime", &AQPawnPlayer::m_lastContextualSlomoTime, CPF_Net);
+    c.Function("ClientsToggleFlashLight", &AQPawnPlayer::ClientsToggleFlashLight);
 }
 
 void AQPawnPlayer::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
