@@ -114,6 +114,19 @@ protected:
             }
         };
     }
+    // A client's map names the same item classes.
+    void PopulateWorld(UWorld* world, bool bServer) override
+    {
+        FQPawnTest::PopulateWorld(world, bServer);
+        if (bServer || !m_withItemClasses) return;
+        FActorSpawnParameters params;
+        params.Name = FName("QClientWorldSettings");
+        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        ASSERT_NE(settings, nullptr);
+        settings->m_moneyInventoryBlueprintPtr = UQTestMoneyItem::StaticClass();
+        settings->m_healthInventoryBlueprintPtr = UQTestHealthItem::StaticClass();
+        world->PersistentLevel->WorldSettings = settings;
+    }
     AQPlayerTestPawn* ServerPawn(int32 client) const { return Cast<AQPlayerTestPawn>(ServerControllerOf(client)->GetPawn()); }
     AQPlayerTestPawn* ClientPawn(int32 client) const { return FindClientCopy(client, ServerPawn(client)); }
     // The pawn's inventory with money on the server.
@@ -208,8 +221,6 @@ TEST_F(QPawnPlayerTest, AClientPaysWithItsMoneyButCanNotMintAnyWithoutCheats)
     TickFrames(3);
     AQPlayerTestPawn* copy = ClientPawn(0);
     ASSERT_NE(copy, nullptr);
-    // the client's map names the same money class
-    Cast<AQWorldSettings>(ClientWorld(0)->GetWorldSettings())->m_moneyInventoryBlueprintPtr = UQTestMoneyItem::StaticClass();
 
     // a charge arrives and is taken from the server's inventory, not from the client's copy
     copy->GiveAsp(-30);
