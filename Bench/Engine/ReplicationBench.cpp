@@ -3,6 +3,7 @@
 // move; the benchmark times the server's flush (comparison and sending) and reports the bytes each
 // connection gets per frame. A second one measures fast-array delta bytes per changed item in a
 // 100-item array.
+#include "BenchUtilities/LoopbackBenchSession.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/World.h"
@@ -81,57 +82,20 @@ public:
     TArray<FBenchItem> m_items;
 };
 
-constexpr float FrameSeconds = 1.0f / 30.0f;
-
-// A server world with its clients joined, all in this process.
-class FBenchSession
+// The loopback session with the benchmark's replicated actors.
+class FBenchSession : public FLoopbackBenchSession
 {
 public:
-    FBenchSession(int32 numActors, int32 numClients)
+    FBenchSession(int32 numActors, int32 numClients) : FLoopbackBenchSession("/Game/Maps/Bench", numClients, 3)
     {
-        UE::Net::ResetForTests();
-        m_network = std::make_unique<FLoopbackNetwork>(3);
-        FNetTransportFactory::SetLoopbackNetwork(m_network.get());
-        m_server = UWorld::CreateWorld(EWorldType::Game, "/Game/Maps/Bench");
-        m_server->SetNetMode(NM_DedicatedServer);
-        m_server->InitializeActorsForPlay(FURL());
-        m_server->BeginPlay();
-        FURL listen;
-        listen.Host = "bench";
-        listen.Port = 7777;
-        FString error;
-        m_driver = FServerNetworkNotify::Listen(m_server, listen, error);
-        for (int32 i = 0; i < numClients; ++i)
-        {
-            UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
-            client->SetWorldLoader([this](const FString& map, FString&) {
-                UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
-                m_worlds.Add(world);
-                return world;
-            });
-            FURL url(nullptr, *FString::Printf("bench:7777/Game/Maps/Bench?Name=Bench%d", i), TRAVEL_Absolute);
-            client->InitNetDriver(url, error);
-            m_clients.Add(client);
-        }
-        for (int32 frame = 0; frame < 30; ++frame) Tick();
         for (int32 i = 0; i < numActors; ++i)
         {
             const FVector location(static_cast<float>(i % 50) * 100.0f, static_cast<float>(i / 50) * 100.0f, 0.0f);
-            ABenchRepActor* actor = m_server->SpawnActor<ABenchRepActor>(ABenchRepActor::StaticClass(), location, FRotator::ZeroRotator);
+            ABenchRepActor* actor = Server()->SpawnActor<ABenchRepActor>(ABenchRepActor::StaticClass(), location, FRotator::ZeroRotator);
             m_actors.Add(actor);
         }
         Tick();
         Tick();
-    }
-    ~FBenchSession()
-    {
-        for (UPendingNetGame* client : m_clients) client->Shutdown(false);
-        if (m_driver) m_driver->Shutdown();
-        for (UWorld* world : m_worlds) world->DestroyWorld();
-        m_server->DestroyWorld();
-        CollectGarbage();
-        FNetTransportFactory::SetLoopbackNetwork(nullptr);
-        UE::Net::ResetForTests();
     }
     void ChangeActors(int32 frame)
     {
@@ -142,41 +106,8 @@ public:
             if ((i + frame) % 10 == 0) actor->AddActorWorldOffset(FVector(1.0f, 0.0f, 0.0f));
         }
     }
-    void Tick()
-    {
-        TickServer();
-        TickClients();
-    }
-    // The server's frame: receive, tick, compare and send.
-    void TickServer()
-    {
-        m_network->AdvanceTime(FrameSeconds);
-        m_server->Tick(LEVELTICK_All, FrameSeconds);
-    }
-    void TickClients()
-    {
-        m_network->Pump();
-        for (UPendingNetGame* client : m_clients)
-        {
-            if (UWorld* world = client->GetWorld()) world->Tick(LEVELTICK_All, FrameSeconds);
-            else client->Tick(FrameSeconds);
-        }
-        m_network->Pump();
-    }
-    uint64 BytesToClients() const
-    {
-        uint64 bytes = 0;
-        for (UNetConnection* connection : m_driver->ClientConnections) bytes += connection->OutBytes;
-        return bytes;
-    }
-    int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
 
 private:
-    std::unique_ptr<FLoopbackNetwork> m_network;
-    UWorld* m_server = nullptr;
-    UNetDriver* m_driver = nullptr;
-    TArray<UPendingNetGame*> m_clients;
-    TArray<UWorld*> m_worlds;
     TArray<ABenchRepActor*> m_actors;
 };
 }

@@ -3,6 +3,7 @@
 // pawns' tick, their movement gathering, the movement replication handler and the net driver's
 // send) and reports the bytes each connection gets per frame; the clients apply outside the timing.
 #include "AI/Pawns/QPawnAI.h"
+#include "BenchUtilities/LoopbackBenchSession.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -24,7 +25,6 @@
 
 namespace
 {
-constexpr float FrameSeconds = 1.0f / 30.0f;
 constexpr const char* MapName = "/Game/Maps/PawnMovementBench";
 
 // A pawn moved by the benchmark: its movement component does not tick.
@@ -49,71 +49,35 @@ public:
     explicit AQBenchMovementGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQGameReplicationInfo::StaticClass(); }
 };
 
-class FPawnMovementSession
+class FPawnMovementSession : public FLoopbackBenchSession
 {
 public:
     FPawnMovementSession(int32 numPawns, int32 numClients)
+        : FLoopbackBenchSession(MapName, numClients, 5, AQBenchMovementGameInfo::StaticClass())
     {
-        UE::Net::ResetForTests();
-        m_network = std::make_unique<FLoopbackNetwork>(5);
-        FNetTransportFactory::SetLoopbackNetwork(m_network.get());
-        m_server = UWorld::CreateWorld(EWorldType::Game, MapName);
-        m_server->SetNetMode(NM_DedicatedServer);
-        m_server->AuthorityGameMode = m_server->SpawnActorDeferred<AGameMode>(AQBenchMovementGameInfo::StaticClass(), FTransform());
-        FURL url;
-        url.Map = MapName;
-        m_server->InitializeActorsForPlay(url);
-        m_server->BeginPlay();
-        FURL listen;
-        listen.Host = "bench";
-        listen.Port = 7777;
-        FString error;
-        m_driver = FServerNetworkNotify::Listen(m_server, listen, error);
-        for (int32 i = 0; i < numClients; ++i)
-        {
-            UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
-            client->SetWorldLoader([this](const FString& map, FString&) {
-                UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
-                m_worlds.Add(world);
-                return world;
-            });
-            FURL clientURL(nullptr, *FString::Printf("bench:7777%s?Name=Bench%d", MapName, i), TRAVEL_Absolute);
-            client->InitNetDriver(clientURL, error);
-            m_clients.Add(client);
-        }
-        for (int32 frame = 0; frame < 30; ++frame) Tick();
+        UWorld* server = Server();
         // each player views the pawns from a pawn of its own, in the middle of the crowd
-        for (AController* controller : m_server->GetControllers())
+        for (AController* controller : server->GetControllers())
         {
             APlayerController* player = Cast<APlayerController>(controller);
             if (!player) continue;
             FActorSpawnParameters params;
             params.bNoFail = true;
-            APawn* view = m_server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), FVector(1600.0f, 1600.0f, 100.0f), FRotator::ZeroRotator, params);
+            APawn* view = server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), FVector(1600.0f, 1600.0f, 100.0f), FRotator::ZeroRotator, params);
             player->Possess(view);
         }
-        AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(m_server->GetGameState());
+        AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(server->GetGameState());
         for (int32 i = 0; i < numPawns && gameState && gameState->GetSpawnReplicationIds().NumFree() > 0; ++i)
         {
             const FVector location(static_cast<float>(i % 16) * 200.0f + 100.0f, static_cast<float>(i / 16) * 200.0f + 100.0f, 100.0f);
             FActorSpawnParameters params;
             params.bNoFail = true;
-            AQBenchMovingPawn* pawn = m_server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), location, FRotator::ZeroRotator, params);
+            AQBenchMovingPawn* pawn = server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), location, FRotator::ZeroRotator, params);
             pawn->SetReplicates(true);
             pawn->SetReplicationID(gameState->AcquireSpawnReplicationId());
             m_pawns.Add(pawn);
         }
         for (int32 frame = 0; frame < 5; ++frame) Tick();
-    }
-    ~FPawnMovementSession()
-    {
-        for (UPendingNetGame* client : m_clients) client->Shutdown(false);
-        if (m_driver) m_driver->Shutdown();
-        for (UWorld* world : m_worlds) world->DestroyWorld();
-        m_server->DestroyWorld();
-        CollectGarbage();
-        FNetTransportFactory::SetLoopbackNetwork(nullptr);
-        UE::Net::ResetForTests();
     }
     // Every pawn walks a little and turns a little.
     void MovePawns(int32 frame)
@@ -124,50 +88,18 @@ public:
                                               FRotator(0.0f, static_cast<float>(frame % 360), 0.0f));
         }
     }
-    void TickServer()
-    {
-        m_network->AdvanceTime(FrameSeconds);
-        m_server->Tick(LEVELTICK_All, FrameSeconds);
-    }
-    void TickClients()
-    {
-        m_network->Pump();
-        for (UPendingNetGame* client : m_clients)
-        {
-            if (UWorld* world = client->GetWorld()) world->Tick(LEVELTICK_All, FrameSeconds);
-            else client->Tick(FrameSeconds);
-        }
-        m_network->Pump();
-    }
-    void Tick()
-    {
-        TickServer();
-        TickClients();
-    }
-    uint64 BytesToClients() const
-    {
-        uint64 bytes = 0;
-        for (UNetConnection* connection : m_driver->ClientConnections) bytes += connection->OutBytes;
-        return bytes;
-    }
-    int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
     int32 NumPawns() const { return m_pawns.Num(); }
     // How many movement records the first client has received in all.
     int32 ReceivedOnFirstClient() const
     {
-        if (m_worlds.IsEmpty()) return 0;
+        if (ClientWorlds().IsEmpty()) return 0;
         int32 received = 0;
         for (int32 id = 0; id < Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT; ++id)
-            received += UQAIMovementReplicationHandler::GetReceivedCount(m_worlds[0], static_cast<uint8>(id));
+            received += UQAIMovementReplicationHandler::GetReceivedCount(ClientWorlds()[0], static_cast<uint8>(id));
         return received;
     }
 
 private:
-    std::unique_ptr<FLoopbackNetwork> m_network;
-    UWorld* m_server = nullptr;
-    UNetDriver* m_driver = nullptr;
-    TArray<UPendingNetGame*> m_clients;
-    TArray<UWorld*> m_worlds;
     TArray<AQBenchMovingPawn*> m_pawns;
 };
 }

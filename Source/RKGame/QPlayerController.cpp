@@ -17,6 +17,8 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "FireManager/QFireManager.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
@@ -38,9 +40,9 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
-    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
+    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
 
@@ -312,6 +314,40 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
         return;
     }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ground fire for late joiners
+
+namespace
+{
+// A client has a handful of levels loaded; more in one request is not an honest client.
+constexpr int32 MaxInitialFireStateLevels = 256;
+
+UQFireManager* GetWorldFireManager(const UWorld* world)
+{
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    return gameState ? gameState->m_fireManager : nullptr;
+}
+}
+
+bool AQPlayerController::RequestInitialFireState_Validate(TArray<ULevel*> levels)
+{
+    return levels.Num() <= MaxInitialFireStateLevels;
+}
+
+void AQPlayerController::RequestInitialFireState_Implementation(TArray<ULevel*> levels)
+{
+    const UQFireManager* fireManager = GetWorldFireManager(GetWorld());
+    if (!fireManager) return;
+    FQS_FireCellInitialRepDataContainer state;
+    fireManager->BuildInitialFireState(levels, state);
+    if (!state.m_dataForLevels.IsEmpty()) ResponceInitialFireState(state);
+}
+
+void AQPlayerController::ResponceInitialFireState_Implementation(FQS_FireCellInitialRepDataContainer initFireData)
+{
+    if (UQFireManager* fireManager = GetWorldFireManager(GetWorld())) fireManager->ApplyInitialFireState(initFireData);
 }
 
 void AQPlayerController::ForceEndSprint()

@@ -10,6 +10,7 @@
 #include "Components/QBeaconMovementReplComponent.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/QAkAudioEnginePlayerController.h"
+#include "FireManager/QFireCellRepData.h"
 #include "Net/RemoteCall.h"
 
 class AQBeaconManager;
@@ -74,6 +75,10 @@ public:
     DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Reliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
     // Runs a console command on the server; refused unless cheats are enabled for this controller.
     DECLARE_SERVER_RPC(ServerExecCommand, Reliable, WithValidation, FString, command)
+    // ground fire for a late joiner: the client asks for the state of its levels' fire grids, the
+    // server answers with their burnt and burning cells
+    DECLARE_SERVER_RPC(RequestInitialFireState, Reliable, WithValidation, TArray<ULevel*>, levels)
+    DECLARE_CLIENT_RPC(ResponceInitialFireState, Reliable, FQS_FireCellInitialRepDataContainer, initFireData)
     // Switches the vehicle movement beacons of this player on or off (the beacon manager reads it).
     DECLARE_SERVER_RPC(ServerToggleVehicleBeacons, Reliable, NoValidation, bool, enable)
     // Scripts: asks the server to switch the vehicle beacons on.

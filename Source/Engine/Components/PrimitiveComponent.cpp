@@ -47,6 +47,8 @@ void UPrimitiveComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("bGenerateOverlapEvents", &UPrimitiveComponent::bGenerateOverlapEvents, CPF_Edit);
     c.Property("m_bShouldUpdateOverlaps", &UPrimitiveComponent::m_bShouldUpdateOverlaps, CPF_Edit);
+    c.Property("LDMaxDrawDistance", &UPrimitiveComponent::LDMaxDrawDistance, CPF_Edit);
+    c.Property("CachedMaxDrawDistance", &UPrimitiveComponent::CachedMaxDrawDistance, CPF_Transient);
     c.Property("bMultiBodyOverlap", &UPrimitiveComponent::bMultiBodyOverlap, CPF_Edit);
     c.Property("bCheckAsyncSceneOnMove", &UPrimitiveComponent::bCheckAsyncSceneOnMove, CPF_Edit);
     c.Property("bTraceComplexOnMove", &UPrimitiveComponent::bTraceComplexOnMove, CPF_Edit);

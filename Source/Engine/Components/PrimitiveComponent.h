@@ -230,6 +230,10 @@ public:
     bool bIgnoreRadialForce = false;
     bool bApplyImpulseOnDamage = true;
     bool bReceivesDecals = true;
+    // Beyond this distance (0: no limit) clients stop drawing the component; the cached value is
+    // what the culling uses.
+    float LDMaxDrawDistance = 0.0f;
+    float CachedMaxDrawDistance = 0.0f;
     bool bOwnerNoSee = false;
     bool bOnlyOwnerSee = false;
     bool CastShadow = false;

@@ -127,12 +127,20 @@ UObject* FObjectInitializer::CreateDefaultSubobject(UObject* outer, FName name, 
     if (outer == m_obj) outerArchetype = m_archetype;
     UObject* archetype = outerArchetype ? StaticFindObjectFast(nullptr, outerArchetype, name) : nullptr;
     if (archetype && !archetype->IsA(cls)) archetype = nullptr;
+    // Without one (the outer is a class default object, or its archetype lacks the subobject) the
+    // subobject's class defaults are its archetype, as for any new object: it takes their config values.
+    bool bConfigOnly = false;
+    if (!archetype && cls->HasAnyClassFlags(CLASS_Config) && cls != m_class)
+    {
+        archetype = cls->GetDefaultObject();
+        bConfigOnly = true;
+    }
 
     EObjectFlags flags = (m_flags & RF_PropagateToSubObjects) | RF_DefaultSubObject;
     if (m_obj && m_obj->HasAnyFlags(RF_ClassDefaultObject | RF_ArchetypeObject)) flags |= RF_ArchetypeObject;
     if (bTransient) flags |= RF_Transient;
 
-    FObjectInitializer init(nullptr, cls, name, outer, flags, archetype, m_copyAllFromArchetype);
+    FObjectInitializer init(nullptr, cls, name, outer, flags, archetype, m_copyAllFromArchetype && !bConfigOnly);
     UObject* subobject = cls->GetConstructor()(init);
     if (!subobject) return nullptr;
     // Initialised once the outermost constructor is done, so that its changes to the subobject stand

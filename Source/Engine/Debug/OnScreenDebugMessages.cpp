@@ -91,6 +91,8 @@ void FOnScreenDebugMessages::Tick(float deltaSeconds)
     }
 }
 
+bool GAreScreenMessagesEnabled = true;
+
 void AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage)
 {
     FOnScreenDebugMessages::Get().AddOnScreenDebugMessage(key, timeToDisplay, displayColor, debugMessage);

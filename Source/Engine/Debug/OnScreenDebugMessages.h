@@ -45,6 +45,9 @@ private:
     TArray<uint64> m_keys;
 };
 
+// Whether on-screen messages are shown at all (on unless switched off).
+extern bool GAreScreenMessagesEnabled;
+
 // The same as the engine's method, for code that has no engine object at hand.
 void AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage);
 void ClearOnScreenDebugMessages();

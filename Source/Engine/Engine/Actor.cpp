@@ -98,13 +98,22 @@ void AActor::FinishSpawning(const FTransform& transform, bool bIsDefaultTransfor
         RootComponent->SetWorldTransform(transform);
     }
     m_deferredSpawn = false;
+    m_hasRunConstruction = true;
     OnConstruction(GetActorTransform());
     PostActorConstruction();
+}
+
+void AActor::RerunConstructionScripts()
+{
+    m_hasRunConstruction = true;
+    OnConstruction(GetActorTransform());
 }
 
 void AActor::PostActorConstruction()
 {
     UWorld* world = GetWorld();
+    // a placed actor was never spawned: its construction runs now
+    if (!m_hasRunConstruction) RerunConstructionScripts();
     PreInitializeComponents();
     if (IsActorBeingDestroyed()) return;
     InitializeComponents();
@@ -281,7 +290,7 @@ void AActor::RegisterActorTickFunctions(bool bRegister)
         UWorld* world = GetWorld();
         if (world && !PrimaryActorTick.bAllowTickOnDedicatedServer && world->IsNetMode(NM_DedicatedServer)) return;
         PrimaryActorTick.Target = this;
-        PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.bStartWithTickEnabled || PrimaryActorTick.IsTickFunctionEnabled());
+        PrimaryActorTick.SetTickFunctionEnable(PrimaryActorTick.ShouldStartEnabled());
         PrimaryActorTick.RegisterTickFunction(m_level);
     }
     else

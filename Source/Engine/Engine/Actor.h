@@ -52,6 +52,9 @@ public:
     // ---- lifecycle -------------------------------------------------------------------------
     virtual void PostActorCreated() {}
     virtual void OnConstruction(const FTransform& transform) {}
+    // Runs the construction step again (OnConstruction); placed actors get it once when their level
+    // comes alive, as spawned ones get it at spawn.
+    virtual void RerunConstructionScripts();
     virtual void PreInitializeComponents() {}
     virtual void PostInitializeComponents();
     virtual void BeginPlay();
@@ -339,5 +342,6 @@ private:
     bool m_beingDestroyed = false;
     bool m_forceNetUpdate = false;
     bool m_dormancyFlushed = false;
+    bool m_hasRunConstruction = false;
     bool m_deferredSpawn = false;
 };

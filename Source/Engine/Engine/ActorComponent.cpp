@@ -98,7 +98,7 @@ void UActorComponent::RegisterComponentTickFunctions(bool bRegister)
         if (!world || !world->PersistentLevel) return;
         if (!PrimaryComponentTick.bAllowTickOnDedicatedServer && world->IsNetMode(NM_DedicatedServer)) return;
         PrimaryComponentTick.Target = this;
-        PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.bStartWithTickEnabled || PrimaryComponentTick.IsTickFunctionEnabled());
+        PrimaryComponentTick.SetTickFunctionEnable(PrimaryComponentTick.ShouldStartEnabled());
         AActor* owner = GetOwner();
         PrimaryComponentTick.RegisterTickFunction(owner && owner->GetLevel() ? owner->GetLevel() : world->PersistentLevel);
         // a component ticks after its actor

@@ -114,6 +114,10 @@ public:
 
     // Frame-time statistics: the averages the metrics read (seconds; about a second of frames).
     float GetAverageFrameTime() const { return m_averageFrameTime; }
+    // Frames per second of that average; 0 before the first frame.
+    float GetAverageFrameRate() const { return m_averageFrameTime > 0.0f ? 1.0f / m_averageFrameTime : 0.0f; }
+    // Below this rate gameplay may shed work (the level scripts hear of it). From the engine settings.
+    float MinDesiredFrameRate = 35.0f;
 
     // Raised each time an FPS chart is dumped, with its average frame time and average GPU frame time
     // (milliseconds), its total hitches and the game-thread, render-thread and GPU hitches.

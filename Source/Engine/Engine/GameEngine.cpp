@@ -48,6 +48,7 @@ void UEngine::DeclareReflection(FClassBuilder& c)
     c.Property("GameInstanceClass", &UEngine::GameInstanceClass, CPF_Config);
     c.Property("GameSingletonClassName", &UEngine::GameSingletonClassName, CPF_Config);
     c.Property("m_currentLoadedMap", &UEngine::m_currentLoadedMap, CPF_Transient);
+    c.Property("MinDesiredFrameRate", &UEngine::MinDesiredFrameRate, CPF_Config);
 }
 
 void UEngine::Init()

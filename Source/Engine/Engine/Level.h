@@ -80,6 +80,9 @@ public:
     bool bIsPersistent = false;
     TArray<FQPlacedPooledRelevantActorType> m_placedPooledRelevantActors;
     TArray<FWorldGeometryShape> StaticGeometry;
+    // The level's burnable ground growth (foliage): one position per instance, in the map file's order.
+    // The instance index is the position in this list; server and clients read the same list.
+    TArray<FVector> BurnableGroundInstances;
     int32 m_PPRADataVersion = 0;
 
     AWorldSettings* GetWorldSettings() const { return WorldSettings; }

@@ -1,10 +1,13 @@
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "Engine/MapLoader.h"
 
 #include "Content/AssetPaths.h"
 #include "Core/Misc/FileHelper.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/LevelScriptActor.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogMapLoader, Log, All);
 
@@ -128,6 +131,73 @@ void ReadGeometry(ULevel* level, const json& list, const FString& context)
     }
 }
 
+bool ReadBurnableArea(const json& entry, TArray<FVector>& out, const FString& context, int32 index)
+{
+    FVector min, max;
+    if (!entry.contains("min") || !entry.contains("max") || !ReadVector(entry["min"], min) || !ReadVector(entry["max"], max)) return false;
+    float spacing = 128.0f;
+    if (entry.contains("spacing"))
+    {
+        if (!entry["spacing"].is_number()) return false;
+        spacing = entry["spacing"].get<float>();
+    }
+    // a tiny or non-finite spacing would fill memory with instances
+    if (!(spacing >= 16.0f) || !FMath::IsFinite(spacing) || min.ContainsNaN() || max.ContainsNaN()) return false;
+    if (!(min.X <= max.X) || !(min.Y <= max.Y)) return false;
+    const double countX = std::floor((double(max.X) - min.X) / spacing) + 1.0;
+    const double countY = std::floor((double(max.Y) - min.Y) / spacing) + 1.0;
+    if (countX * countY + out.Num() > FMapLoader::MaxBurnableGroundInstances)
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d holds more than %d instances; left out", *context, index,
+               FMapLoader::MaxBurnableGroundInstances);
+        return true;
+    }
+    for (int32 ix = 0; ix < static_cast<int32>(countX); ++ix)
+    {
+        for (int32 iy = 0; iy < static_cast<int32>(countY); ++iy) out.Add(FVector(min.X + ix * spacing, min.Y + iy * spacing, min.Z));
+    }
+    return true;
+}
+
+void ReadBurnableGround(ULevel* level, const json& list, const FString& context)
+{
+    if (!list.is_array())
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: burnableGround is not a list; left out", *context);
+        return;
+    }
+    int32 index = 0;
+    for (const json& entry : list)
+    {
+        ++index;
+        bool ok = entry.is_object();
+        if (ok && entry.contains("points"))
+        {
+            const json& points = entry["points"];
+            ok = points.is_array();
+            TArray<FVector> read;
+            for (const json& p : ok ? points : json::array())
+            {
+                FVector v;
+                if (!ReadVector(p, v) || v.ContainsNaN()) { ok = false; break; }
+                read.Add(v);
+            }
+            if (ok && read.Num() + level->BurnableGroundInstances.Num() > FMapLoader::MaxBurnableGroundInstances)
+            {
+                UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d holds more than %d instances; left out", *context, index,
+                       FMapLoader::MaxBurnableGroundInstances);
+                continue;
+            }
+            if (ok) level->BurnableGroundInstances.Append(read);
+        }
+        else if (ok)
+        {
+            ok = ReadBurnableArea(entry, level->BurnableGroundInstances, context, index);
+        }
+        if (!ok) UE_LOG(LogMapLoader, Warning, "%s: burnable ground %d is malformed; left out", *context, index);
+    }
+}
+
 // Placed actors: made in the level with their names, placed and given their property values. They come
 // alive (components registered, initialised) when the level is added to the world.
 void ReadActors(ULevel* level, const json& list, const FString& context)
@@ -194,6 +264,30 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
     }
 }
 
+// The level's script actor, of the class the map names ("levelScript"); none without one.
+void ReadLevelScript(ULevel* level, const json& map, const FString& context)
+{
+    if (!map.contains("levelScript")) return;
+    if (!map["levelScript"].is_string())
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: \"levelScript\" wants a class path", *context);
+        return;
+    }
+    const std::string classPath = map["levelScript"].get<std::string>();
+    UClass* cls = StaticLoadClass(ALevelScriptActor::StaticClass(), nullptr, classPath.c_str());
+    if (!cls || cls->HasAnyClassFlags(CLASS_Abstract))
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: level script class %s is not a level script actor class", *context, classPath.c_str());
+        return;
+    }
+    ALevelScriptActor* script = NewObject<ALevelScriptActor>(level, cls, NAME_None, RF_Transactional);
+    if (!script) return;
+    script->SetLevel(level);
+    script->bNetStartup = true;
+    level->Actors.Add(script);
+    level->LevelScriptActor = script;
+}
+
 bool ReadMapFile(const FString& mapPackage, json& out, FString& error)
 {
     FString filename;
@@ -256,6 +350,8 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     ULevel* level = world->PersistentLevel;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
+    if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], mapPackage);
+    ReadLevelScript(level, map, mapPackage);
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
         for (const json& entry : map["streamingLevels"])
@@ -295,6 +391,8 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     level->OwningWorld = world;
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
+    if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], package);
+    ReadLevelScript(level, map, package);
     return level;
 }
 

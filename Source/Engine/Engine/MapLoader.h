@@ -5,14 +5,21 @@
 //   {
 //     "type": "World",
 //     "worldSettings": { "class": "/Script/Engine.WorldSettings", "properties": { "KillZ": "-5000" } },
+//     "levelScript": "/Game/Maps/BP_Sample_LevelScript",   (the level's script actor class; optional)
 //     "actors": [ { "class": "/Script/Engine.PlayerStart", "name": "PlayerStart_0",
 //                   "location": [0, 0, 100], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //                   "properties": { "PlayerStartTag": "Red" }, "components": { "Root": { ... } } } ],
 //     "geometry": [ { "type": "box", "center": [0, 0, -50], "extent": [5000, 5000, 50], "rotation": [0, 0, 0] },
 //                   { "type": "convex", "points": [[...], ...] },
 //                   { "type": "mesh", "vertices": [[...], ...], "indices": [0, 1, 2, ...] } ],
-//     "streamingLevels": [ { "package": "/Game/Maps/Sample_Yard", "loaded": true, "visible": true } ]
+//     "streamingLevels": [ { "package": "/Game/Maps/Sample_Yard", "loaded": true, "visible": true } ],
+//     "burnableGround": [ { "min": [0, 0, 0], "max": [1024, 512, 0], "spacing": 128 },
+//                         { "points": [[100, 200, 0], [300, 200, 0]] } ]
 //   }
+// "burnableGround" lists the level's ground growth (foliage) that fire can burn, as instance positions
+// (ULevel::BurnableGroundInstances): an area is a rectangle filled row by row (x outer, y inner) with
+// one instance every "spacing" units (at least 16; z from "min"), points are taken as they stand.
+// At most MaxBurnableGroundInstances instances per level; the rest is left out with a warning.
 // A streamed level's file has the same form without worldSettings and streamingLevels.
 // Property values are the engine's text form ("(X=1,Y=2,Z=3)", "True", "/Script/Engine.Pawn").
 #pragma once
@@ -22,6 +29,8 @@
 class FMapLoader
 {
 public:
+    static constexpr int32 MaxBurnableGroundInstances = 1 << 20;
+
     // A new world for the map; null with an error text when the file is missing or malformed.
     static UWorld* LoadWorld(const FString& mapPackage, EWorldType::Type worldType, FString& outError);
     // A level of a streamed package, owned by the world but not shown yet; null when it can not be read.

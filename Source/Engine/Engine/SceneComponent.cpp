@@ -1,5 +1,7 @@
 #include "Engine/SceneComponent.h"
 
+#include "GameFramework/PhysicsVolume.h"
+
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 
@@ -351,6 +353,12 @@ void USceneComponent::DestroyComponent(bool bPromoteChildren)
 
 APhysicsVolume* USceneComponent::GetPhysicsVolume() const
 {
+    if (APhysicsVolume* volume = m_physicsVolume.Get()) return volume;
     const UWorld* world = GetWorld();
     return world ? world->GetDefaultPhysicsVolume() : nullptr;
+}
+
+void USceneComponent::SetPhysicsVolume(APhysicsVolume* volume)
+{
+    m_physicsVolume = volume;
 }

@@ -82,8 +82,11 @@ public:
     EComponentMobility::Type GetMobility() const { return Mobility; }
 
     FVector GetComponentVelocity() const { return ComponentVelocity; }
-    // The physics volume the component is in: the world's default one (volumes are not tracked yet).
+    // The physics volume the component is in: the one a volume set (volumes that change physics set
+    // themselves on the components entering them), else the world's default one.
     APhysicsVolume* GetPhysicsVolume() const;
+    // Null goes back to the world's default.
+    void SetPhysicsVolume(APhysicsVolume* volume);
 
     FVector RelativeLocation = FVector::ZeroVector;
     FRotator RelativeRotation = FRotator::ZeroRotator;
@@ -95,6 +98,7 @@ public:
     bool bVisible = true;
     bool bHiddenInGame = false;
     bool bShouldUpdatePhysicsVolume = false;
+    TWeakObjectPtr<APhysicsVolume> m_physicsVolume;  // set by a volume; empty: the world's default
     EComponentMobility::Type Mobility = EComponentMobility::Movable;
 
 protected:

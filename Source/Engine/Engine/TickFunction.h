@@ -32,8 +32,11 @@ public:
     void RegisterTickFunction(ULevel* level);
     void UnRegisterTickFunction();
     bool IsTickFunctionRegistered() const { return m_manager != nullptr; }
-    void SetTickFunctionEnable(bool bEnabled) { m_enabled = bEnabled; }
+    void SetTickFunctionEnable(bool bEnabled) { m_enabled = bEnabled; m_enableSet = true; }
     bool IsTickFunctionEnabled() const { return m_enabled; }
+    // What an actor's or component's registration switches on: bStartWithTickEnabled, or a tick
+    // switched on before it.
+    bool ShouldStartEnabled() const { return bStartWithTickEnabled || (m_enableSet && m_enabled); }
 
     // This function runs after the target's in the same frame; a target in a later group pulls this one there.
     void AddPrerequisite(UObject* targetObject, FTickFunction& targetFunction);
@@ -53,6 +56,7 @@ private:
     TArray<FPrerequisite> m_prerequisites;
     FTickTaskManager* m_manager = nullptr;
     bool m_enabled = true;
+    bool m_enableSet = false;  // SetTickFunctionEnable was called
     float m_timeSinceTick = 0.0f;  // for TickInterval
     uint64 m_lastFrame = 0;
     bool m_visiting = false;

@@ -2,6 +2,7 @@
 
 IMPLEMENT_CLASS(ALevelScriptActor, "/Script/Engine", CLASS_None)
 
+DEFINE_LOG_CATEGORY(LogScript);
 DEFINE_LOG_CATEGORY_STATIC(LogLevelScript, Log, All);
 
 ALevelScriptActor::ALevelScriptActor(const FObjectInitializer& init) : Super(init)

@@ -4,6 +4,9 @@
 
 #include "Engine/Actor.h"
 
+// Errors of script-callable functions.
+DECLARE_LOG_CATEGORY_EXTERN(LogScript, Warning, All);
+
 class ALevelScriptActor : public AActor
 {
     DECLARE_CLASS(ALevelScriptActor, AActor)

@@ -41,10 +41,8 @@ UQResetGameplayComponent* FirstResetComponentOf(const AActor* actor)
 UQResetGameplayComponent::UQResetGameplayComponent(const FObjectInitializer& init) : Super(init)
 {
     PrimaryComponentTick.bCanEverTick = true;
+    // ticks only once activated
     PrimaryComponentTick.bStartWithTickEnabled = false;
-    // Registration keeps a tick function that was switched on before it; switched off here, the
-    // component ticks only once activated.
-    PrimaryComponentTick.SetTickFunctionEnable(false);
     bAutoActivate = false;
 }
 

@@ -6,6 +6,7 @@
 #include "AI/World/QAIWorldZone.h"
 #include "Actor/QLevelScriptActor.h"
 #include "Actor/QParkingLotManager.h"
+#include "Actor/QPlayerRespawnLocation.h"
 #include "Camera/QPlayerCamera.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Core/Misc/CommandLine.h"
@@ -361,9 +362,8 @@ bool AQGameInfo::ShouldSpawnAtStartSpot(AController* player)
 void AQGameInfo::InitStartSpot(AActor* startSpot, AController* newPlayer)
 {
     Super::InitStartSpot(startSpot, newPlayer);
-    // the respawn locations come with the world actors; until then only the game's player starts count
     if (AQPlayerController* controller = Cast<AQPlayerController>(newPlayer))
-        controller->m_pawnPlayerStart = Cast<AQPlayerStart>(startSpot) ? startSpot : nullptr;
+        controller->m_pawnPlayerStart = Cast<AQPlayerStart>(startSpot) || Cast<AQPlayerRespawnLocation>(startSpot) ? startSpot : nullptr;
 }
 
 void AQGameInfo::RestartPlayer(AController* newPlayer)

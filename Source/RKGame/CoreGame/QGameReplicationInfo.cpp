@@ -1,5 +1,8 @@
 #include "CoreGame/QGameReplicationInfo.h"
 
+#include "Components/QBloodDecalManager.h"
+#include "FireManager/QFireManager.h"
+
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Volumes/QThemeVolume.h"
@@ -108,6 +111,9 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorPoolManager", &AQGameReplicationInfo::m_actorPoolManager, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_automationComponent", &AQGameReplicationInfo::m_automationComponent, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_movementReplicationHandler", &AQGameReplicationInfo::m_movementReplicationHandler);
+    c.Property("m_fireManager", &AQGameReplicationInfo::m_fireManager, CPF_InstancedReference | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_bloodDecalManagerBlueprint", &AQGameReplicationInfo::m_bloodDecalManagerBlueprint, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_bloodDecalManager", &AQGameReplicationInfo::m_bloodDecalManager, CPF_Transient | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     // reflected so that the collector clears the entries of destroyed pawns and vehicles
     c.Property("m_pawns", &AQGameReplicationInfo::m_pawns, CPF_Transient);
     c.Property("m_vehicles", &AQGameReplicationInfo::m_vehicles, CPF_Transient);
@@ -209,6 +215,12 @@ void AQGameReplicationInfo::PostInitializeComponents()
 {
     UE_LOG(LogQTeamGame, Log, "AQGameReplicationInfo::PostInitializeComponents()");
     Super::PostInitializeComponents();
+    if (UClass* bloodDecalClass = m_bloodDecalManagerBlueprint.Get(); bloodDecalClass && !m_bloodDecalManager)
+    {
+        m_bloodDecalManager = NewObject<UQBloodDecalManager>(this, bloodDecalClass);
+        checkf(m_bloodDecalManager, "m_bloodDecalManager");
+        m_bloodDecalManager->RegisterComponent();
+    }
     if (HasAuthority())
     {
         RegisterExistingAIBlockingComponents();

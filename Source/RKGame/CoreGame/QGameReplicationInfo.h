@@ -32,10 +32,12 @@ class AController;
 class UQAchievementsSystem;
 class UQActorPoolManager;
 class UQAIBlockingComponent;
+class UQBloodDecalManager;
 class UQAIMovementReplicationHandler;
 class UQChallengesSystem;
 class UQDecoDamageManagerComponent;
 class UQDialogueManager;
+class UQFireManager;
 class UQLootManager;
 class UQPlayVoiceLinesComponent;
 class UQReplicatedComponentManager;
@@ -192,6 +194,11 @@ public:
     UQActorPoolManager* m_actorPoolManager = nullptr;
     UQAutomationComponent* m_automationComponent = nullptr;
     UQAIMovementReplicationHandler* m_movementReplicationHandler = nullptr;
+    // Ground fire; content creates it (a game state class of the map's content), so it may be missing.
+    UQFireManager* m_fireManager = nullptr;
+    // Blood decals: made from the class the game state's blueprint names, once the components are up.
+    TSubclassOf<UQBloodDecalManager> m_bloodDecalManagerBlueprint;
+    UQBloodDecalManager* m_bloodDecalManager = nullptr;
 
     // ---- shared state ----------------------------------------------------------------------
     TArray<AQTeamInfo*> m_teams;  // team actors by team index

@@ -253,6 +253,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Function("SetPawnCollision", &AQPawn::SetPawnCollision);
     c.Function("SetWorldCollision", &AQPawn::SetWorldCollision);
     c.ScriptEvent("OnKilledBy");
+    c.ScriptEvent("StartBurning");
     c.ScriptEvent("OnNotifyTeamChanged");
     c.ScriptEvent("KismetModifyAccuracy");
     c.ScriptEvent("OnRBCollision");

@@ -164,6 +164,9 @@ public:
     const TArray<FQAssistEntry>& GetAssistList() const { return m_assistList; }
     // Script event on the killer's pawn after a kill.
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
+    // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it [opt]).
+    virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) {}
+
     // The actor can be damaged exactly while god mode is off.
     void SetGodMode(bool on);
     bool m_isFlaggedDown = false;

@@ -62,3 +62,35 @@ TEST_F(ObjectConfigTest, SaveWritesTheSavedLayerAndReadsBack)
     EXPECT_EQ(fresh->m_configValue, 77);
     EXPECT_TRUE(std::filesystem::exists(m_root / "Saved" / "Game.ini"));
 }
+
+namespace
+{
+// Holds a default subobject of a config class; its constructor changes the subobject.
+class UConfigSubobjectHolder : public UObject
+{
+    DECLARE_CLASS(UConfigSubobjectHolder, UObject)
+public:
+    explicit UConfigSubobjectHolder(const FObjectInitializer& init) : Super(init)
+    {
+        m_settings = CreateDefaultSubobject<UTestObject>("Settings");
+        m_settings->m_value = 9;
+    }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_settings", &UConfigSubobjectHolder::m_settings, CPF_InstancedReference); }
+    UTestObject* m_settings = nullptr;
+};
+}
+
+IMPLEMENT_CLASS(UConfigSubobjectHolder, "/Script/Tests", CLASS_None)
+
+TEST_F(ObjectConfigTest, DefaultSubobjectsOfAConfigClassTakeItsConfigValues)
+{
+    UTestObject::StaticClass()->GetDefaultObject<UTestObject>()->LoadConfig();
+    // the holder's defaults are made now, after the config: their subobject starts from the class defaults
+    UConfigSubobjectHolder* holder = NewObject<UConfigSubobjectHolder>();
+    ASSERT_NE(holder->m_settings, nullptr);
+    EXPECT_EQ(holder->m_settings->m_configValue, 42);
+    EXPECT_EQ(holder->m_settings->m_value, 9);  // the holder's constructor still has the last word
+    EXPECT_EQ(holder->m_settings->GetOuter(), holder);
+    const UConfigSubobjectHolder* defaults = UConfigSubobjectHolder::StaticClass()->GetDefaultObject<UConfigSubobjectHolder>();
+    EXPECT_EQ(defaults->m_settings->m_configValue, 42);
+}

@@ -51,7 +51,18 @@ public:
 };
 }
 
+namespace
+{
+class UQuietComponent : public URecordingComponent
+{
+    DECLARE_CLASS(UQuietComponent, URecordingComponent)
+public:
+    explicit UQuietComponent(const FObjectInitializer& init) : Super(init) { PrimaryComponentTick.bStartWithTickEnabled = false; }
+};
+}
+
 IMPLEMENT_CLASS(URecordingComponent, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UQuietComponent, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(ARecordingActor, "/Script/EngineTests", CLASS_None)
 
 class WorldTest : public ::testing::Test
@@ -155,4 +166,26 @@ TEST_F(WorldTest, LifeSpanDestroysAfterItsTime)
     EXPECT_FALSE(actor->IsPendingKill());
     m_world->Tick(LEVELTICK_All, 0.15f);
     EXPECT_TRUE(actor->IsPendingKill());
+}
+
+TEST_F(WorldTest, AComponentThatDoesNotStartWithItsTickEnabledTicksOnlyOnceSwitchedOn)
+{
+    m_world->BeginPlay();
+    AActor* actor = m_world->SpawnActor<AActor>();
+    ASSERT_NE(actor, nullptr);
+    UQuietComponent* quiet = NewObject<UQuietComponent>(actor, FName("Quiet"));
+    quiet->RegisterComponent();
+    UQuietComponent* early = NewObject<UQuietComponent>(actor, FName("Early"));
+    early->SetComponentTickEnabled(true);  // switched on before its registration: kept on
+    early->RegisterComponent();
+    const auto ticks = [] { return Events().FilterByPredicate([](const FString& e) { return e == "Component.Tick"; }).Num(); };
+    Events().Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(ticks(), 1) << "only the component switched on before registration ticks";
+    EXPECT_FALSE(quiet->IsComponentTickEnabled());
+
+    quiet->SetComponentTickEnabled(true);
+    Events().Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(ticks(), 2);
 }

@@ -1,6 +1,7 @@
 #include "Content/AssetPaths.h"
 #include "Engine/MapLoader.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/LevelScriptActor.h"
 
 #include "Core/Logging/LogCapture.h"
 #include "TestUtilities/TempDirectory.h"
@@ -39,15 +40,30 @@ public:
         Super::BeginPlay();
         m_begun = true;
     }
+    void OnConstruction(const FTransform& transform) override
+    {
+        ++m_constructions;
+        m_constructedAt = transform.GetLocation();
+    }
+    int32 m_constructions = 0;
+    FVector m_constructedAt = FVector::ZeroVector;
     FString m_label;
     AActor* m_target = nullptr;
     FVector m_offset = FVector::ZeroVector;
     bool m_begun = false;
 };
+
+class AMapTestLevelScript : public ALevelScriptActor
+{
+    DECLARE_CLASS(AMapTestLevelScript, ALevelScriptActor)
+public:
+    using ALevelScriptActor::ALevelScriptActor;
+};
 }
 
 IMPLEMENT_CLASS(UMapTestComponent, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(AMapTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(AMapTestLevelScript, "/Script/EngineTests", CLASS_None)
 
 class MapLoaderTest : public ::testing::Test
 {
@@ -151,6 +167,55 @@ TEST_F(MapLoaderTest, StreamedLevelLoadsAndShows)
     EXPECT_TRUE(actors.IsEmpty());
 }
 
+TEST_F(MapLoaderTest, PlacedActorsRunTheirConstructionOnceWhereTheMapPutsThem)
+{
+    Write("Built.json", R"({ "type": "World", "actors": [ { "class": "/Script/EngineTests.MapTestActor", "name": "Placed", "location": [10, 20, 30] } ] })");
+    UWorld* world = Load("Built");
+    ASSERT_NE(world, nullptr) << *m_error;
+    FURL url(nullptr, "/Game/Maps/Built", TRAVEL_Absolute);
+    world->InitializeActorsForPlay(url);
+    TArray<AMapTestActor*> actors;
+    world->GetActorsOfClass(actors);
+    ASSERT_EQ(actors.Num(), 1);
+    EXPECT_EQ(actors[0]->m_constructions, 1);
+    EXPECT_EQ(actors[0]->m_constructedAt, FVector(10, 20, 30));
+
+    // a spawned one has it at spawn, once
+    AMapTestActor* spawned = world->SpawnActor<AMapTestActor>();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->m_constructions, 1);
+    spawned->RerunConstructionScripts();
+    EXPECT_EQ(spawned->m_constructions, 2);
+}
+
+TEST_F(MapLoaderTest, EachLevelGetsTheScriptActorItsFileNames)
+{
+    Write("Scripted.json", R"({ "type": "World", "levelScript": "/Script/EngineTests.MapTestLevelScript",
+                               "streamingLevels": [ { "package": "/Game/Maps/Scripted_Sub", "loaded": true, "visible": true } ] })");
+    Write("Scripted_Sub.json", R"({ "type": "Level", "levelScript": "/Script/Engine.LevelScriptActor" })");
+    Write("Plain.json", R"({ "type": "World", "levelScript": "/Script/Engine.PlayerStart" })");
+    UWorld* world = Load("Scripted");
+    ASSERT_NE(world, nullptr) << *m_error;
+    AMapTestLevelScript* script = Cast<AMapTestLevelScript>(world->PersistentLevel->GetLevelScriptActor());
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetLevel(), world->PersistentLevel);
+    EXPECT_TRUE(world->PersistentLevel->Actors.Contains(script));
+    world->BeginPlay();
+    world->UpdateLevelStreaming();
+    ASSERT_EQ(world->GetLevels().Num(), 2);
+    ALevelScriptActor* subScript = world->GetLevels()[1]->GetLevelScriptActor();
+    ASSERT_NE(subScript, nullptr);
+    EXPECT_EQ(subScript->GetClass(), ALevelScriptActor::StaticClass());
+    EXPECT_TRUE(subScript->IsActorInitialized());
+
+    // a class that is no level script is refused, and the level has none
+    FLogCapture log;
+    UWorld* plain = Load("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->PersistentLevel->GetLevelScriptActor(), nullptr);
+    EXPECT_TRUE(log.Contains("level script class /Script/Engine.PlayerStart is not a level script actor class"));
+}
+
 TEST_F(MapLoaderTest, BadNamesAndFilesAreRefused)
 {
     Write("Broken.json", "{ not json");
@@ -173,6 +238,35 @@ TEST_F(MapLoaderTest, BadNamesAndFilesAreRefused)
     FString filename;
     EXPECT_TRUE(FMapLoader::GetMapFilename("Sample", filename));
     EXPECT_TRUE(filename.EndsWith("Maps/Sample.json"));
+}
+
+TEST_F(MapLoaderTest, BurnableGroundAreasAndPointsBecomeInstancesInFileOrder)
+{
+    Write("Burn.json", R"json({
+      "type": "World",
+      "burnableGround": [ { "min": [0, 0, 5], "max": [256, 128, 5], "spacing": 128 },
+                          { "points": [[1000, 2000, 3]] },
+                          { "min": [0, 0, 0], "max": [100, 100, 0], "spacing": 0.001 },
+                          { "min": [0, 0, 0], "max": [1e9, 1e9, 0], "spacing": 16 },
+                          { "points": [[1, 2]] },
+                          "nonsense" ],
+      "streamingLevels": [ { "package": "/Game/Maps/Burn_Sub", "loaded": true, "visible": true } ]
+    })json");
+    Write("Burn_Sub.json", R"({ "type": "Level", "burnableGround": [ { "points": [[7, 8, 9]] } ] })");
+    FLogCapture capture;
+    UWorld* world = Load("Burn");
+    ASSERT_NE(world, nullptr) << *m_error;
+    const TArray<FVector> expected = {FVector(0, 0, 5),   FVector(0, 128, 5),   FVector(128, 0, 5), FVector(128, 128, 5),
+                                      FVector(256, 0, 5), FVector(256, 128, 5), FVector(1000, 2000, 3)};
+    EXPECT_EQ(world->PersistentLevel->BurnableGroundInstances, expected);
+    // the tiny spacing, the short point and the string are malformed; the huge area is too big
+    EXPECT_EQ(capture.Count("is malformed; left out"), 3);
+    EXPECT_TRUE(capture.Contains("holds more than"));
+
+    world->BeginPlay();
+    world->UpdateLevelStreaming();
+    ASSERT_TRUE(world->StreamingLevels[0]->IsLevelLoaded());
+    EXPECT_EQ(world->StreamingLevels[0]->LoadedLevel->BurnableGroundInstances, TArray<FVector>({FVector(7, 8, 9)}));
 }
 
 TEST_F(MapLoaderTest, APlacedActorThatReplicatesIsSimulatedOnTheOtherSide)

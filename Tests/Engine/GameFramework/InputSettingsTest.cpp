@@ -1,3 +1,4 @@
+#include "Core/Misc/Paths.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Logging/LogCapture.h"
 #include "GameFramework/InputSettings.h"
@@ -88,7 +89,7 @@ TEST(InputSettingsTest, LoadsASectionSkippingBadLinesWithAWarning)
 TEST(InputSettingsTest, ProjectConfigurationMapsTheControllersActions)
 {
     FConfigFile file;
-    ASSERT_TRUE(file.Read("Config/DefaultInput.ini"));
+    ASSERT_TRUE(file.Read(FPaths::ProjectConfigDir() + "DefaultInput.ini"));
     const FConfigSection* section = file.FindSection(UInputSettings::SectionName);
     ASSERT_NE(section, nullptr);
     UInputSettings* settings = NewObject<UInputSettings>();

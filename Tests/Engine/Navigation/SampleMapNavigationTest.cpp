@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         // the checkout's own config and content; the caches go to a directory of this suite
-        FConfigCacheIni::InitializeConfigSystem(FString("Config"), *s_saved / "Config");
+        FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), *s_saved / "Config");
         FAssetPaths::SetContentRootForTests("");
         FPaths::SetSavedDirOverride(FString(s_saved->Path().string()));
         FMapLoader::Install();

@@ -1,3 +1,4 @@
+#include "Core/Misc/Paths.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Logging/LogCapture.h"
@@ -89,7 +90,7 @@ const char* const GTestIni = R"ini(
 +Profiles=(Name="QAICapsule",CollisionEnabled=ECollisionEnabled::QueryAndPhysics,ObjectTypeName="AIPawn",CustomResponses=((Channel="Weapon",Response=ECR_Ignore)))
 +Profiles=(Name="Broken",CollisionEnabled=Sometimes,ObjectTypeName="Pawn")
 +Profiles=(Name="Unclosed",CustomResponses=((Channel="Weapon",Response=ECR_Ignore)
-+Profiles=(Name="OddChannel",ObjectTypeName="Pawn",CustomResponses=((Channel="Nowhere",Response=ECR_Ignore),(Channel="Weapon",Response=ECR_Overlap)))
++Profiles=(Name="OddChannel",ObjectTypeName="Pawn",CustomResponses=((Channel="NoSuchCollisionChannel",Response=ECR_Ignore),(Channel="Weapon",Response=ECR_Overlap)))
 +EditProfiles=(Name="Pawn",CustomResponses=((Channel="Weapon",Response=ECR_Ignore)))
 +ProfileRedirects=(OldName="OldAIMesh",NewName="QAIMeshCollision")
 )ini";
@@ -116,7 +117,7 @@ TEST_F(CollisionProfileTest, ConfigDefinesChannelsProfilesEditsAndRedirects)
     EXPECT_EQ(profiles->ReturnContainerIndexFromChannelName(FName("ECC_GameTraceChannel3")), static_cast<int32>(ECC_GameTraceChannel3));
     EXPECT_EQ(profiles->ReturnChannelNameFromContainerIndex(ECC_GameTraceChannel1), FName("Weapon"));
     EXPECT_EQ(profiles->ReturnChannelNameFromContainerIndex(ECC_Visibility), FName("Visibility"));
-    EXPECT_EQ(profiles->ReturnContainerIndexFromChannelName(FName("Nowhere")), INDEX_NONE);
+    EXPECT_EQ(profiles->ReturnContainerIndexFromChannelName(FName("NoSuchCollisionChannel")), INDEX_NONE);
     EXPECT_TRUE(profiles->IsTraceType(ECC_GameTraceChannel1));
     EXPECT_FALSE(profiles->IsTraceType(ECC_GameTraceChannel2));
 
@@ -153,7 +154,7 @@ TEST_F(CollisionProfileTest, ConfigDefinesChannelsProfilesEditsAndRedirects)
     EXPECT_EQ(profiles->FindProfile(FName("Broken")), nullptr);
     EXPECT_EQ(profiles->FindProfile(FName("Unclosed")), nullptr);
     EXPECT_TRUE(capture.Contains("Sometimes", "LogCollision", ELogVerbosity::Warning));
-    EXPECT_TRUE(capture.Contains("Nowhere", "LogCollision", ELogVerbosity::Warning));
+    EXPECT_TRUE(capture.Contains("NoSuchCollisionChannel", "LogCollision", ELogVerbosity::Warning));
     const FCollisionResponseTemplate* odd = profiles->FindProfile(FName("OddChannel"));
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(odd->ResponseToChannels.GetResponse(ECC_GameTraceChannel1), ECR_Overlap);
@@ -162,7 +163,7 @@ TEST_F(CollisionProfileTest, ConfigDefinesChannelsProfilesEditsAndRedirects)
 TEST_F(CollisionProfileTest, ProjectConfigHasEveryProfileTheGameNames)
 {
     FConfigFile file;
-    ASSERT_TRUE(file.Read(FString("Config/DefaultEngine.ini")));
+    ASSERT_TRUE(file.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"));
     FLogCapture capture;
     ASSERT_TRUE(UCollisionProfile::Get()->LoadConfig(file));
     EXPECT_TRUE(capture.Lines("LogCollision", ELogVerbosity::Warning).IsEmpty()) << *FString::Join(capture.Texts("LogCollision"), "\n");
@@ -184,7 +185,7 @@ TEST_F(CollisionProfileTest, ProjectConfigHasEveryProfileTheGameNames)
 TEST_F(CollisionProfileTest, RegistryReadsTheEngineConfigOnceItIsLoaded)
 {
     FTempDirectory saved("dav-physics-saved");
-    FConfigCacheIni::InitializeConfigSystem(FString("Config"), FString(saved.Path().string()));
+    FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FString(saved.Path().string()));
     UCollisionProfile::Reset(true);
     const FCollisionResponseTemplate* mesh = UCollisionProfile::Get()->FindProfile(FName("QAIMeshCollision"));
     ASSERT_NE(mesh, nullptr);

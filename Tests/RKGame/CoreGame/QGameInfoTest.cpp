@@ -24,7 +24,7 @@ class AQTestParkingLot : public AQParkingLotManager
 
 public:
     using Super::Super;
-    void GetPlayerStarts(APlayerController* player, TArray<AActor*>& playerStarts) override { playerStarts = m_starts; }
+    void GetPlayerStarts(AQPlayerController* player, TArray<AActor*>& playerStarts) override { playerStarts = m_starts; }
     TArray<AActor*> m_starts;
 };
 IMPLEMENT_CLASS(AQTestParkingLot, "/Script/RKGameTests", CLASS_None)

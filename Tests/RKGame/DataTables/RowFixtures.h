@@ -1,8 +1,9 @@
 // Fixture tables of the row tests: .tablesrc files under Tests/RKGame/DataTables/Fixtures/, read into a
 // fresh UQDataTable the way the data-table system reads every table (the row struct's PostSerialize
-// included). The tests run from the checkout, so the path is relative to it.
+// included). The path is taken from the checkout, so the tests run from any directory.
 #pragma once
 
+#include "Core/Misc/Paths.h"
 #include "DataTable/QDataTable.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 inline UQDataTable* LoadRowFixture(const char* fileName)
 {
     UQDataTable* table = NewObject<UQDataTable>();
-    table->SetSourceFilename(FString("Tests/RKGame/DataTables/Fixtures/") + fileName);
+    table->SetSourceFilename(FPaths::RootDir() + "Tests/RKGame/DataTables/Fixtures/" + fileName);
     EXPECT_TRUE(table->ReadFromSource()) << fileName;
     return table;
 }

@@ -6,6 +6,7 @@
 #include "Components/QActorLevelComponentStatic.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Weapons/QWeapon.h"
 
 namespace
@@ -17,9 +18,33 @@ class AQTestHeldWeapon : public AQWeapon
 public:
     using Super::Super;
 };
+
+// Push types: a strong one that changes velocity directly, and one too weak to push.
+class UQTestPushDamageType : public UQDamageType
+{
+    DECLARE_CLASS(UQTestPushDamageType, UQDamageType)
+public:
+    explicit UQTestPushDamageType(const FObjectInitializer& init) : Super(init)
+    {
+        DamageImpulse = 100.0f;
+        bScaleMomentumByMass = false;
+    }
+};
+class UQTestWeakPushDamageType : public UQDamageType
+{
+    DECLARE_CLASS(UQTestWeakPushDamageType, UQDamageType)
+public:
+    explicit UQTestWeakPushDamageType(const FObjectInitializer& init) : Super(init)
+    {
+        DamageImpulse = 3.0f;
+        bScaleMomentumByMass = false;
+    }
+};
 }
 
 IMPLEMENT_CLASS(AQTestHeldWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestPushDamageType, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestWeakPushDamageType, "/Script/RKGameTests", CLASS_None)
 
 class QPawnDamageTest : public FPawnDamageNetTest
 {
@@ -329,4 +354,29 @@ TEST_F(QPawnDamageTest, DisplayedHealthIsScaledByTheLevelTheViewerSees)
     victim->m_pawnHealth->SetHealth(30.0f);
     EXPECT_FLOAT_EQ(victim->GetHealthForDisplay(ServerPlayer(0)), 30.0f * 4.0f);
     EXPECT_FLOAT_EQ(victim->GetMaxHealthForDisplay(ServerPlayer(0)), 100.0f * 4.0f);
+}
+
+TEST_F(QPawnDamageTest, AHitThePawnSurvivesPushesItAlongTheShotByTheTypesImpulse)
+{
+    StartServer(1);
+    struct FCase
+    {
+        const char* Name;
+        UClass* Type;
+        FVector Expected;
+    };
+    const FCase cases[] = {
+        {"a push of 100", UQTestPushDamageType::StaticClass(), FVector(100.0f, 0.0f, 0.0f)},
+        {"an impulse of 3 or less pushes nothing", UQTestWeakPushDamageType::StaticClass(), FVector::ZeroVector},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQTestDamagePawn* victim = SpawnVictim();
+        UCharacterMovementComponent* movement = victim->GetCharacterMovement();
+        ASSERT_NE(movement, nullptr);
+        movement->PendingImpulseToApply = FVector::ZeroVector;
+        victim->TakeDamage(10.0f, PointHit(10.0f, FName("Spine"), c.Type), ServerPlayer(0), ServerPawn(0));
+        EXPECT_TRUE(movement->PendingImpulseToApply.Equals(c.Expected, 1e-3f));
+    }
 }

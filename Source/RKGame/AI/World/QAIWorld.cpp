@@ -36,3 +36,21 @@ AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 agentIndex) const
 {
     return m_navMeshes.IsValidIndex(agentIndex) ? m_navMeshes[agentIndex] : nullptr;
 }
+
+void AQAIWorld::AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType)
+{
+    if (!acidActor) return;
+    m_acidAreas.Add({TWeakObjectPtr<AActor>(acidActor), radius, damagePerSecond, damageType});
+}
+
+void AQAIWorld::RemoveAcidArea(AActor* acidActor)
+{
+    for (int32 i = 0; i < m_acidAreas.Num(); ++i)
+    {
+        if (m_acidAreas[i].m_acidActor.Get() == acidActor)
+        {
+            m_acidAreas.RemoveAtSwap(i);
+            return;
+        }
+    }
+}

@@ -63,6 +63,9 @@ public:
     virtual void ShowToasterMessage(float timeSeconds, const FText& caption, const FText& message, const FText& subMessage, uint8 type, uint8 image,
                                     FName questId);
 
+    // The demo's closing movie is a client matter; the server only hides the HUD.
+    virtual void ShowFinalDemoMovie() { bShowHUD = false; }
+
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
     const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
     const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }

@@ -1,0 +1,106 @@
+// A dedicated server world with its clients joined over the loopback transport, all in this process,
+// for benchmarks of what the server sends. The clients apply what they get in TickClients, which a
+// benchmark runs outside its timing.
+#pragma once
+
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
+#include "GameFramework/GameMode.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/NetTestHooks.h"
+#include "Net/NetTransportFactory.h"
+#include "Net/PendingNetGame.h"
+#include "Net/ServerNetworkNotify.h"
+#include "Net/Transport/LoopbackNetwork.h"
+
+#include <memory>
+
+class FLoopbackBenchSession
+{
+public:
+    static constexpr float FrameSeconds = 1.0f / 30.0f;
+
+    // gameModeClass [opt]: the server's game mode (none: a world without one).
+    FLoopbackBenchSession(const char* mapName, int32 numClients, uint32 seed, UClass* gameModeClass = nullptr)
+    {
+        UE::Net::ResetForTests();
+        m_network = std::make_unique<FLoopbackNetwork>(seed);
+        FNetTransportFactory::SetLoopbackNetwork(m_network.get());
+        m_server = UWorld::CreateWorld(EWorldType::Game, mapName);
+        m_server->SetNetMode(NM_DedicatedServer);
+        if (gameModeClass) m_server->AuthorityGameMode = m_server->SpawnActorDeferred<AGameMode>(gameModeClass, FTransform());
+        FURL url;
+        url.Map = mapName;
+        m_server->InitializeActorsForPlay(url);
+        m_server->BeginPlay();
+        FURL listen;
+        listen.Host = "bench";
+        listen.Port = 7777;
+        FString error;
+        m_driver = FServerNetworkNotify::Listen(m_server, listen, error);
+        for (int32 i = 0; i < numClients; ++i)
+        {
+            UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
+            client->SetWorldLoader([this](const FString& map, FString&) {
+                UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
+                m_clientWorlds.Add(world);
+                return world;
+            });
+            FURL clientURL(nullptr, *FString::Printf("bench:7777%s?Name=Bench%d", mapName, i), TRAVEL_Absolute);
+            client->InitNetDriver(clientURL, error);
+            m_clients.Add(client);
+        }
+        for (int32 frame = 0; frame < 30; ++frame) Tick();
+    }
+    ~FLoopbackBenchSession()
+    {
+        for (UPendingNetGame* client : m_clients) client->Shutdown(false);
+        if (m_driver) m_driver->Shutdown();
+        for (UWorld* world : m_clientWorlds) world->DestroyWorld();
+        m_server->DestroyWorld();
+        CollectGarbage();
+        FNetTransportFactory::SetLoopbackNetwork(nullptr);
+        UE::Net::ResetForTests();
+    }
+    FLoopbackBenchSession(const FLoopbackBenchSession&) = delete;
+    FLoopbackBenchSession& operator=(const FLoopbackBenchSession&) = delete;
+
+    void Tick()
+    {
+        TickServer();
+        TickClients();
+    }
+    // The server's frame: receive, tick, compare and send.
+    void TickServer()
+    {
+        m_network->AdvanceTime(FrameSeconds);
+        m_server->Tick(LEVELTICK_All, FrameSeconds);
+    }
+    void TickClients()
+    {
+        m_network->Pump();
+        for (UPendingNetGame* client : m_clients)
+        {
+            if (UWorld* world = client->GetWorld()) world->Tick(LEVELTICK_All, FrameSeconds);
+            else client->Tick(FrameSeconds);
+        }
+        m_network->Pump();
+    }
+    uint64 BytesToClients() const
+    {
+        uint64 bytes = 0;
+        for (UNetConnection* connection : m_driver->ClientConnections) bytes += connection->OutBytes;
+        return bytes;
+    }
+    int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
+    UWorld* Server() const { return m_server; }
+    const TArray<UWorld*>& ClientWorlds() const { return m_clientWorlds; }
+
+private:
+    std::unique_ptr<FLoopbackNetwork> m_network;
+    UWorld* m_server = nullptr;
+    UNetDriver* m_driver = nullptr;
+    TArray<UPendingNetGame*> m_clients;
+    TArray<UWorld*> m_clientWorlds;
+};

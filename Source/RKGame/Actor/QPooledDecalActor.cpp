@@ -1,0 +1,3 @@
+#include "Actor/QPooledDecalActor.h"
+
+IMPLEMENT_CLASS(AQPooledDecalActor, "/Script/RKGame", CLASS_None)

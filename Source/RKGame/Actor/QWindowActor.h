@@ -1,0 +1,12 @@
+// AQWindowActor: a window the AI climbs through; created dormant.
+#pragma once
+
+#include "AI/Navigation/QNavRelevantActor.h"
+
+class AQWindowActor : public AQNavRelevantActor
+{
+    DECLARE_CLASS(AQWindowActor, AQNavRelevantActor)
+
+public:
+    explicit AQWindowActor(const FObjectInitializer& init);
+};

@@ -1,0 +1,128 @@
+#include "FireManager/QFireLevelGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+// ---------------------------------------------------------------------------------------------
+// keys and centres
+
+bool GetQFireCellKey(const FVector& position, FQFireCellKey& outKey)
+{
+    const double fx = std::floor(double(position.X) / QFireGrid::CellSize);
+    const bool odd = (static_cast<int64>(fx) & 1) != 0;
+    const double fy = odd ? std::floor((double(position.Y) + QFireGrid::HalfCellSize) / QFireGrid::CellSize)
+                          : std::floor(double(position.Y) / QFireGrid::CellSize);
+    const bool inside = std::isfinite(fx) && std::isfinite(fy) && fx >= QFireGrid::MinKey && fx <= QFireGrid::MaxKey &&
+                        fy >= QFireGrid::MinKey && fy <= QFireGrid::MaxKey;
+    const double cx = std::isfinite(fx) ? std::clamp(fx, double(QFireGrid::MinKey), double(QFireGrid::MaxKey)) : 0.0;
+    const double cy = std::isfinite(fy) ? std::clamp(fy, double(QFireGrid::MinKey), double(QFireGrid::MaxKey)) : 0.0;
+    outKey = {static_cast<int16>(cx), static_cast<int16>(cy)};
+    return inside;
+}
+
+FVector GetQFireCellCentre(FQFireCellKey key)
+{
+    const float x = QFireGrid::CellSize * key.x + QFireGrid::HalfCellSize;
+    const bool odd = (key.x & 1) != 0;
+    const float y = QFireGrid::CellSize * key.y + (odd ? 0.0f : QFireGrid::HalfCellSize);
+    return FVector(x, y, 0.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// FQFireLevelGrid
+
+int32 FQFireLevelGrid::LowerBound(FQFireCellKey key) const
+{
+    int32 low = 0, high = m_cells.Num();
+    while (low < high)
+    {
+        const int32 mid = low + (high - low) / 2;
+        if (m_cells[mid].GetKey() < key) low = mid + 1;
+        else high = mid;
+    }
+    return low;
+}
+
+int32 FQFireLevelGrid::FindCell(FQFireCellKey key) const
+{
+    const int32 index = LowerBound(key);
+    return index < m_cells.Num() && m_cells[index].GetKey() == key ? index : -1;
+}
+
+bool FQFireLevelGrid::IsBorderKey(FQFireCellKey key) const
+{
+    return key.x == m_minKeyX || key.x == m_maxKeyX || key.y <= m_minKeyY + 1 || key.y >= m_maxKeyY - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// building
+
+int32 BuildQFireLevelGrid(FQFireLevelGrid& grid, const TArray<FVector>& instances, float hitPoints)
+{
+    grid.m_cells.Empty();
+    grid.m_borderCells.Empty();
+    grid.m_burningSlotOfCell.Empty();
+    grid.m_burnedSlotOfCell.Empty();
+    grid.m_groundMinZ.Empty();
+    grid.m_groundMaxZ.Empty();
+    grid.m_bounds = FBox(ForceInit);
+
+    // the key-sorted cells with their instances, in instance order within a cell
+    std::map<FQFireCellKey, TArray<uint32>> byKey;
+    int32 leftOut = 0;
+    for (int32 i = 0; i < instances.Num(); ++i)
+    {
+        FQFireCellKey key;
+        if (instances[i].ContainsNaN() || !GetQFireCellKey(instances[i], key))
+        {
+            ++leftOut;
+            continue;
+        }
+        byKey[key].Add(static_cast<uint32>(i));
+    }
+    for (auto& [key, indices] : byKey)
+    {
+        if (grid.m_cells.Num() >= QFireGrid::MaxCells)
+        {
+            leftOut += indices.Num();
+            continue;
+        }
+        FQFireGridCell& cell = grid.m_cells.Emplace_GetRef();
+        cell.m_key = key.ToWord();
+        cell.m_hitPoints = hitPoints;
+        float minZ = instances[indices[0]].Z, maxZ = minZ;
+        for (uint32 index : indices)
+        {
+            minZ = FMath::Min(minZ, instances[index].Z);
+            maxZ = FMath::Max(maxZ, instances[index].Z);
+        }
+        cell.m_instanceIndices = std::move(indices);
+        grid.m_groundMinZ.Add(minZ);
+        grid.m_groundMaxZ.Add(maxZ);
+    }
+    if (grid.m_cells.IsEmpty()) return leftOut;
+
+    const FQFireCellKey first = grid.m_cells[0].GetKey();
+    grid.m_minKeyX = grid.m_maxKeyX = first.x;
+    grid.m_minKeyY = grid.m_maxKeyY = first.y;
+    for (int32 i = 0; i < grid.m_cells.Num(); ++i)
+    {
+        const FQFireCellKey key = grid.m_cells[i].GetKey();
+        grid.m_minKeyX = FMath::Min(grid.m_minKeyX, key.x);
+        grid.m_maxKeyX = FMath::Max(grid.m_maxKeyX, key.x);
+        grid.m_minKeyY = FMath::Min(grid.m_minKeyY, key.y);
+        grid.m_maxKeyY = FMath::Max(grid.m_maxKeyY, key.y);
+        const FVector centre = GetQFireCellCentre(key);
+        const FVector extent(QFireGrid::HalfCellSize, QFireGrid::HalfCellSize, 0.0f);
+        grid.m_bounds += FVector(centre.X, centre.Y, grid.m_groundMinZ[i]) - extent;
+        grid.m_bounds += FVector(centre.X, centre.Y, grid.m_groundMaxZ[i]) + extent;
+    }
+    for (int32 i = 0; i < grid.m_cells.Num(); ++i)
+    {
+        if (grid.IsBorderKey(grid.m_cells[i].GetKey())) grid.m_borderCells.Add(static_cast<uint16>(i));
+    }
+    grid.m_burningSlotOfCell.Init(-1, grid.m_cells.Num());
+    grid.m_burnedSlotOfCell.Init(-1, grid.m_cells.Num());
+    return leftOut;
+}

@@ -1,0 +1,3 @@
+#include "FireManager/QInterface_FireDecal.h"
+
+IMPLEMENT_INTERFACE(UQInterface_FireDecal, IQInterface_FireDecal, "/Script/RKGame")

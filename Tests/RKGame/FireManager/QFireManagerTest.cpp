@@ -1,0 +1,453 @@
+#include "Core/Console/IConsoleManager.h"
+#include "Core/Logging/LogCapture.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/Level.h"
+#include "Engine/World.h"
+#include "FireManager/QDecalManager.h"
+#include "GameFramework/AIController.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "RKGame/FireManager/QFireTestClasses.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr float Frame = 1.0f / 30.0f;
+constexpr float SideNeighbourDistance = 286.2167f;  // sqrt(256^2 + 128^2)
+
+}
+
+namespace
+{
+// Unloads a level the first time fire hurts it.
+class AQFireTestLevelUnloader : public AQFireTestActor
+{
+    DECLARE_CLASS(AQFireTestLevelUnloader, AQFireTestActor)
+public:
+    using Super::Super;
+    float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
+    {
+        if (m_levelToUnload) GetWorld()->RemoveFromWorld(m_levelToUnload);
+        m_levelToUnload = nullptr;
+        return Super::TakeDamage(damageAmount, damageEvent, eventInstigator, damageCauser);
+    }
+    ULevel* m_levelToUnload = nullptr;
+};
+}
+IMPLEMENT_CLASS(AQFireTestLevelUnloader, "/Script/RKGameTests", CLASS_None)
+
+// A server world whose persistent level has burnable ground on the key rectangle [-6, 6] x [-6, 6],
+// with the fire test game state.
+class QFireManagerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_world) m_world->DestroyWorld();
+        m_world = nullptr;
+        CollectGarbage();
+        UQFireManager::ResetConsoleVariablesForTests();
+    }
+
+    void StartWorld(ENetMode netMode = NM_DedicatedServer, const TArray<FVector>& ground = QFireTest::GroundOfCells(-6, 6, -6, 6))
+    {
+        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/FireMap");
+        m_world->SetNetMode(netMode);
+        m_world->PersistentLevel->BurnableGroundInstances = ground;
+        m_world->InitializeActorsForPlay(FURL(nullptr, "/Game/Tests/FireMap", TRAVEL_Absolute));
+        m_world->BeginPlay();
+        m_gameState = m_world->SpawnActor<AQFireTestGameState>();
+        ASSERT_NE(m_gameState, nullptr);
+        m_fire = m_gameState->m_fireManager;
+        ASSERT_NE(m_fire, nullptr);
+        QFireTest::SetUpManager(*m_fire);
+        ASSERT_EQ(m_fire->GetLevelGrids().Num(), 1);
+        m_grid = m_fire->GetLevelGrids()[0];
+    }
+
+    void TickFrames(int32 frames)
+    {
+        for (int32 i = 0; i < frames; ++i) m_world->Tick(LEVELTICK_All, Frame);
+    }
+    void AdvanceSeconds(float seconds) { TickFrames(static_cast<int32>(FMath::CeilToInt(seconds / Frame))); }
+
+    // A pawn that stays where it is put (the test world has no floor).
+    AQFireTestPawn* SpawnPawn(const FVector& location)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQFireTestPawn* pawn = m_world->SpawnActor<AQFireTestPawn>(AQFireTestPawn::StaticClass(), location, FRotator::ZeroRotator, params);
+        if (pawn && pawn->GetCharacterMovement()) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+        return pawn;
+    }
+    int32 Cell(int32 x, int32 y) const { return QFireTest::CellAt(*m_grid, x, y); }
+    FVector Centre(int32 x, int32 y) const { return GetQFireCellCentre({static_cast<int16>(x), static_cast<int16>(y)}); }
+    // Lights exactly the cell (x, y): a radius of 0 at its centre takes only that cell.
+    void Light(int32 x, int32 y, APawn* instigator = nullptr) { m_fire->DoFireDamageAtPosition(Centre(x, y), 1000.0f, 0.0f, instigator); }
+
+    FLogCapture m_log;
+    UWorld* m_world = nullptr;
+    AQFireTestGameState* m_gameState = nullptr;
+    UQFireManager* m_fire = nullptr;
+    FQFireLevelGrid* m_grid = nullptr;
+};
+
+TEST_F(QFireManagerTest, TheGridComesFromTheLevelsBurnableGround)
+{
+    StartWorld();
+    EXPECT_EQ(m_grid->m_gridLevel, m_world->PersistentLevel);
+    EXPECT_EQ(m_grid->m_level, m_world->PersistentLevel);
+    EXPECT_EQ(m_grid->m_cells.Num(), 13 * 13);
+    EXPECT_GE(Cell(0, 0), 0);
+    EXPECT_EQ(m_fire->GetDecalManager() != nullptr, true);
+    EXPECT_EQ(m_fire->m_owningGRI, m_gameState);
+}
+
+TEST_F(QFireManagerTest, IgnitionWithReach500SpreadsOneRingAndStops)
+{
+    StartWorld();
+    Light(0, 0);
+    ASSERT_EQ(m_grid->m_burningCells.Num(), 1);
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[0].m_reach, 500.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, -1.0f);
+
+    // 100 hit points at 100 per second: the ring ignites after about a second
+    AdvanceSeconds(1.5f);
+    ASSERT_EQ(m_grid->m_burningCells.Num(), 7);
+    // x = 0 is even: its side neighbours are (±1, 0) and (±1, 1)
+    struct FCase
+    {
+        int32 x, y;
+        float reach;
+    };
+    const FCase ring[] = {{0, 1, 244.0f}, {0, -1, 244.0f}, {1, 0, 500.0f - SideNeighbourDistance}, {-1, 0, 500.0f - SideNeighbourDistance},
+                          {-1, 1, 500.0f - SideNeighbourDistance}, {1, 1, 500.0f - SideNeighbourDistance}};
+    for (const FCase& c : ring)
+    {
+        const FQFireBurningCell* burning = QFireTest::BurningRecord(*m_grid, Cell(c.x, c.y));
+        ASSERT_NE(burning, nullptr) << c.x << "," << c.y;
+        EXPECT_NEAR(burning->m_reach, c.reach, 0.01f) << c.x << "," << c.y;
+    }
+    EXPECT_NEAR(500.0f - SideNeighbourDistance, 213.78f, 0.01f);
+
+    // the ring's reach is below 256: nothing further catches fire, and the fire goes out
+    AdvanceSeconds(12.0f);
+    EXPECT_TRUE(m_grid->m_burningCells.IsEmpty());
+    int32 burnt = 0;
+    for (int32 i = 0; i < m_grid->m_cells.Num(); ++i)
+    {
+        if (m_grid->m_cells[i].m_hitPoints < 0.0f) ++burnt;
+        else EXPECT_FLOAT_EQ(m_grid->m_cells[i].m_hitPoints, 100.0f) << i;
+    }
+    EXPECT_EQ(burnt, 7);
+    EXPECT_EQ(m_grid->m_burnedCells.Num(), 7);
+}
+
+TEST_F(QFireManagerTest, ACellNextToThreeFiresLosesHitPointsAsFastAsNextToOne)
+{
+    StartWorld();
+    // (0, 0) has (0, 1), (0, -1) and (1, 0) as neighbours
+    const int32 target = Cell(0, 0);
+    for (const auto& [x, y] : {std::pair{0, 1}, std::pair{0, -1}, std::pair{1, 0}}) m_fire->IgniteCell(*m_grid, Cell(x, y), 1000.0f, nullptr, 0.0f);
+    TickFrames(3);
+    EXPECT_NEAR(m_grid->m_cells[target].m_hitPoints, 100.0f - 3 * Frame * 100.0f, 1e-3f);
+}
+
+TEST_F(QFireManagerTest, ACellAtExactlyZeroIsNoNeighbourButStillTakesAreaDamage)
+{
+    StartWorld();
+    const int32 zero = Cell(0, 1);
+    m_grid->m_cells[zero].m_hitPoints = 0.0f;
+    Light(0, 0);
+    const FQFireBurningCell* burning = QFireTest::BurningRecord(*m_grid, Cell(0, 0));
+    ASSERT_NE(burning, nullptr);
+    for (uint16 neighbour : burning->m_neighbours) EXPECT_NE(neighbour, zero);
+    EXPECT_NE(burning->m_neighbours[4], QFireGrid::NoCell);  // five neighbours
+    EXPECT_EQ(burning->m_neighbours[5], QFireGrid::NoCell);
+    m_fire->DoCuttingDamageAtPosition(Centre(0, 1), 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[zero].m_hitPoints, -1.0f);
+}
+
+TEST_F(QFireManagerTest, BurntCellsRegrowAfterTheRecreationTime)
+{
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "5");
+    StartWorld();
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1000");  // read at construction only
+    EXPECT_FLOAT_EQ(m_fire->GetRecreationTime(), 5.0f);
+    m_fire->m_spreadingRadiusLimit = 0.0f;  // one cell, no spread
+    Light(0, 0);
+    AdvanceSeconds(10.1f);
+    ASSERT_EQ(m_grid->m_burnedCells.Num(), 1);
+    const float burnTime = m_grid->m_burnedCells[0].m_burnTime;
+    EXPECT_NEAR(burnTime, 10.0f, 2 * Frame);
+    m_grid->m_pendingRegenerationCells.Reset();
+
+    AdvanceSeconds(3.0f);
+    EXPECT_EQ(m_grid->m_burnedCells.Num(), 1);  // not yet
+    AdvanceSeconds(3.5f);                       // regrowth is looked at about once a second
+    EXPECT_TRUE(m_grid->m_burnedCells.IsEmpty());
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, 100.0f);
+    // burnable again
+    Light(0, 0);
+    EXPECT_EQ(m_grid->m_burningCells.Num(), 1);
+}
+
+TEST_F(QFireManagerTest, SwitchingTheSystemOffStopsBurningAgeingAndSending)
+{
+    StartWorld();
+    Light(0, 0);
+    QFireTest::SetFireConsoleVariable("Fire_EnableSystem", "0");
+    const float lifetime = m_grid->m_burningCells[0].m_burningLifetime;
+    AdvanceSeconds(2.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_burningCells[0].m_burningLifetime, lifetime);
+    EXPECT_EQ(m_grid->m_burningCells.Num(), 1);
+    EXPECT_EQ(m_grid->m_pendingBurningCells.Num(), 1);  // nothing sent
+    Light(3, 3);
+    m_fire->DoCuttingDamageAtPosition(Centre(-3, -3), 10.0f, 0.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(3, 3)].m_hitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(-3, -3)].m_hitPoints, 100.0f);
+
+    QFireTest::SetFireConsoleVariable("Fire_EnableSystem", "1");
+    AdvanceSeconds(1.5f);
+    EXPECT_GT(m_grid->m_burningCells.Num(), 1);
+}
+
+TEST_F(QFireManagerTest, ABurningCellWhoseLifetimeReachesExactlyZeroLeaves)
+{
+    StartWorld();
+    m_fire->m_burningLifetime = 4 * Frame;
+    m_fire->m_spreadingRadiusLimit = 0.0f;
+    Light(0, 0);
+    m_grid->m_burningCells[0].m_burningLifetime = 0.25f;
+    m_world->Tick(LEVELTICK_All, 0.25f);
+    EXPECT_TRUE(m_grid->m_burningCells.IsEmpty());
+    EXPECT_FALSE(m_grid->IsBurning(Cell(0, 0)));
+    EXPECT_EQ(m_grid->FindBurnedRecord(Cell(0, 0)), 0);
+}
+
+TEST_F(QFireManagerTest, CutCellsNeverBurnAndNeverRegrow)
+{
+    QFireTest::SetFireConsoleVariable("Fire_RecreationTime", "1");
+    StartWorld();
+    m_fire->DoCuttingDamageAtPosition(Centre(0, 0), 150.0f, 0.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, -50.0f);
+    Light(0, 0);
+    EXPECT_TRUE(m_grid->m_burningCells.IsEmpty());
+    AdvanceSeconds(3.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, -50.0f);
+}
+
+TEST_F(QFireManagerTest, GatheringFindsCellsByRadiusOrByTheCellUnderThePoint)
+{
+    StartWorld();
+    struct FCase
+    {
+        FVector position;
+        float radius;
+        int32 expected;
+    };
+    const FCase cases[] = {
+        {Centre(0, 0), 0.0f, 1},                      // only the cell under the point
+        {Centre(0, 0) + FVector(0, 0, 200), 0.0f, 0}, // centres lie at height 0
+        {Centre(0, 0), 256.0f, 3},                    // itself and the two in its column
+        {Centre(0, 0), 290.0f, 7},                    // and the four beside
+        {Centre(0, 0), -5.0f, 1},                     // a negative radius takes only the cell under the point
+        {FVector(1e6f, 0, 0), 300.0f, 0},             // outside the bounds
+    };
+    TArray<uint16> cells;
+    for (const FCase& c : cases)
+    {
+        m_fire->GatherCellsInRadius(*m_grid, c.position, c.radius, cells);
+        EXPECT_EQ(cells.Num(), c.expected) << c.position.ToString().GetStd() << " r=" << c.radius;
+    }
+    // key order
+    m_fire->GatherCellsInRadius(*m_grid, Centre(0, 0), 600.0f, cells);
+    for (int32 i = 1; i < cells.Num(); ++i) EXPECT_LT(cells[i - 1], cells[i]);
+}
+
+TEST_F(QFireManagerTest, AreaFireDamageOnAClientChangesNothingButCuttingDoes)
+{
+    StartWorld(NM_Client);
+    Light(0, 0);
+    EXPECT_TRUE(m_grid->m_burningCells.IsEmpty());
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, 100.0f);
+    m_fire->DoCuttingDamageAtPosition(Centre(0, 0), 10.0f, 0.0f);
+    EXPECT_FLOAT_EQ(m_grid->m_cells[Cell(0, 0)].m_hitPoints, 90.0f);
+}
+
+TEST_F(QFireManagerTest, PawnsInFireBurnAndActorsTakeDamage)
+{
+    StartWorld();
+    m_fire->m_spreadingRadiusLimit = 0.0f;
+    m_fire->m_damageType = UQFireTestDamageType::StaticClass();
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQFireTestPawn* lighter = SpawnPawn(Centre(5, 5) + FVector(0, 0, 90));
+    AAIController* lighterController = m_world->SpawnActor<AAIController>(params);
+    ASSERT_NE(lighter, nullptr);
+    ASSERT_NE(lighterController, nullptr);
+    lighterController->Possess(lighter);
+    AQFireTestPawn* inFire = SpawnPawn(Centre(0, 0) + FVector(20, 0, 90));
+    AQFireTestPawn* flying = SpawnPawn(Centre(0, 0) + FVector(0, 0, 800));
+    AQFireTestActor* crate = m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(0, 0) + FVector(-30, 10, 0), FRotator::ZeroRotator, params);
+    AQFireTestActor* farCrate = m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(2, 2), FRotator::ZeroRotator, params);
+    AQFireTestActor* sturdy = m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(0, 0), FRotator::ZeroRotator, params);
+    sturdy->bCanBeDamaged = false;
+
+    Light(0, 0, lighter);
+    TickFrames(3);
+    ASSERT_EQ(inFire->m_burns.Num(), 3);  // once per tick
+    EXPECT_FLOAT_EQ(inFire->m_burns[0].m_damagePerSecond, 20.0f);
+    EXPECT_FLOAT_EQ(inFire->m_burns[0].m_duration, 8.0f);
+    EXPECT_EQ(inFire->m_burns[0].m_instigator, lighterController);
+    EXPECT_TRUE(flying->m_burns.IsEmpty());
+    EXPECT_TRUE(lighter->m_burns.IsEmpty());
+
+    ASSERT_EQ(crate->m_damage.Num(), 3);
+    EXPECT_NEAR(crate->m_damage[0].m_amount, Frame * 20.0f, 1e-5f);
+    EXPECT_TRUE(crate->m_damage[0].m_isPointDamage);
+    EXPECT_EQ(crate->m_damage[0].m_damageType, UQFireTestDamageType::StaticClass());
+    EXPECT_EQ(crate->m_damage[0].m_hitLocation, Centre(0, 0));
+    EXPECT_FLOAT_EQ(crate->m_damage[0].m_hitTime, 1.0f);
+    EXPECT_EQ(crate->m_damage[0].m_instigator, nullptr);
+    EXPECT_EQ(crate->m_damage[0].m_causer, lighter);
+    EXPECT_TRUE(farCrate->m_damage.IsEmpty());
+    EXPECT_TRUE(sturdy->m_damage.IsEmpty());
+
+    // out of the fire, no more burning
+    AdvanceSeconds(11.0f);
+    const int32 burns = inFire->m_burns.Num();
+    TickFrames(3);
+    EXPECT_EQ(inFire->m_burns.Num(), burns);
+}
+
+TEST_F(QFireManagerTest, FireCrossesIntoTheNeighbouringLevelOnlyThroughBorderCells)
+{
+    // the persistent level holds columns -4 .. -1, the sub-level columns 0 .. 3
+    StartWorld(NM_DedicatedServer, QFireTest::GroundOfCells(-4, -1, -3, 3));
+    ULevel* sub = NewObject<ULevel>(CreatePackage(nullptr, "/Game/Tests/FireMap_East"), FName("PersistentLevel"));
+    sub->BurnableGroundInstances = QFireTest::GroundOfCells(0, 3, -3, 3);
+    m_world->AddToWorld(sub);
+    ASSERT_EQ(m_fire->GetLevelGrids().Num(), 2);
+    FQFireLevelGrid* east = m_fire->FindGrid(sub);
+    ASSERT_NE(east, nullptr);
+    m_grid = m_fire->FindGrid(m_world->PersistentLevel);
+    QFireTest::SetUpManager(*m_fire);
+
+    // a wide reach from the west border column: it reaches east's border column, not beyond
+    m_fire->IgniteCell(*m_grid, Cell(-1, 0), 1000.0f, nullptr, 0.0f);
+    ASSERT_TRUE(m_grid->m_burningCells[0].IsBorderCell());
+    TickFrames(3);
+    const int32 eastBorder = QFireTest::CellAt(*east, 0, 0);
+    const int32 eastInner = QFireTest::CellAt(*east, 1, 0);
+    EXPECT_LT(east->m_cells[eastBorder].m_hitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(east->m_cells[eastInner].m_hitPoints, 100.0f);
+    AdvanceSeconds(1.5f);
+    EXPECT_TRUE(east->IsBurning(eastBorder));
+    EXPECT_FALSE(east->m_pendingBurningCells.IsEmpty() && east->m_burningCells.IsEmpty());
+
+    // unloading the burning level drops its state; nothing is sent for it
+    m_world->RemoveFromWorld(sub);
+    ASSERT_EQ(m_fire->GetLevelGrids().Num(), 1);
+    EXPECT_EQ(m_fire->FindGrid(sub), nullptr);
+    m_world->AddToWorld(sub);
+    FQFireLevelGrid* fresh = m_fire->FindGrid(sub);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->m_burningCells.IsEmpty());
+}
+
+TEST_F(QFireManagerTest, TheSixtyFirstDecalRetiresTheOldest)
+{
+    StartWorld();
+    UQDecalManager* decals = m_fire->GetDecalManager();
+    ASSERT_NE(decals, nullptr);
+    EXPECT_FLOAT_EQ(decals->GetLifetime(), 60.0f);
+    for (int32 i = 0; i < 60; ++i)
+    {
+        ASSERT_TRUE(decals->SpawnDecal(AQFireTestDecal::StaticClass(), 2.0f, 10.0f, FVector(i, 0, 0), FRotator::ZeroRotator, FVector(1, 2, 3)));
+    }
+    ASSERT_EQ(decals->GetDecals().Num(), 60);
+    AQFireTestDecal* oldest = Cast<AQFireTestDecal>(decals->GetDecals()[0]);
+    AQFireTestDecal* second = Cast<AQFireTestDecal>(decals->GetDecals()[1]);
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_FLOAT_EQ(oldest->m_decalScale, 2.0f);
+    EXPECT_FLOAT_EQ(oldest->m_decalSurfaceBurntime, 10.0f);
+    EXPECT_FLOAT_EQ(oldest->m_decalLifetime, 60.0f);
+    EXPECT_EQ(oldest->GetActorScale3D(), FVector(1, 2, 3));
+
+    ASSERT_TRUE(decals->SpawnDecal(AQFireTestDecal::StaticClass(), 1.0f, 0.0f, FVector(99, 0, 0), FRotator::ZeroRotator, FVector(1, 1, 1)));
+    EXPECT_EQ(decals->GetDecals().Num(), 60);
+    EXPECT_EQ(oldest->m_fadeOuts, 1);
+    EXPECT_EQ(decals->GetDecals()[0], second);
+    EXPECT_EQ(second->m_fadeOuts, 0);
+    // adding one already kept retires the oldest but keeps one entry of it
+    AActor* kept = decals->GetDecals()[5];
+    decals->AddDecal(kept);
+    EXPECT_EQ(decals->GetDecals().Num(), 59);
+    EXPECT_EQ(second->m_fadeOuts, 1);
+    EXPECT_EQ(decals->GetDecals().IndexOfByKey(kept), 4);
+}
+
+TEST_F(QFireManagerTest, ADecalWithoutClassOrWithABadTransformIsRefused)
+{
+    StartWorld();
+    UQDecalManager* decals = m_fire->GetDecalManager();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_FALSE(decals->SpawnDecal(nullptr, 1.0f, 0.0f, FVector::ZeroVector, FRotator::ZeroRotator, FVector(1, 1, 1)));
+    EXPECT_TRUE(m_log.Contains("UQFireDecalManager::SpawnDecal: Blueprint not specified."));
+    struct FCase
+    {
+        FVector location;
+        FRotator rotation;
+        FVector scale;
+    };
+    const FCase cases[] = {{FVector(nan, 0, 0), FRotator::ZeroRotator, FVector(1, 1, 1)},
+                           {FVector::ZeroVector, FRotator(0, inf, 0), FVector(1, 1, 1)},
+                           {FVector::ZeroVector, FRotator::ZeroRotator, FVector(1, nan, 1)}};
+    for (const FCase& c : cases)
+    {
+        EXPECT_FALSE(decals->SpawnDecal(AQFireTestDecal::StaticClass(), 1.0f, 0.0f, c.location, c.rotation, c.scale));
+    }
+    EXPECT_EQ(m_log.Count("Spawning decal failed. Target transform is invalid."), 3);
+    EXPECT_TRUE(decals->GetDecals().IsEmpty());
+    TArray<AQFireTestDecal*> spawned;
+    m_world->GetActorsOfClass(spawned);
+    EXPECT_TRUE(spawned.IsEmpty());
+}
+
+TEST(QFireManagerConfigTest, TheGameConfigurationGivesTheFireNumbers)
+{
+    QFireTest::LoadFireConfiguration();
+    const UQFireManager* defaults = NewObject<UQFireManager>();
+    EXPECT_FLOAT_EQ(defaults->m_hitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(defaults->m_damagePerSecond, 100.0f);
+    EXPECT_FLOAT_EQ(defaults->m_burningLifetime, 10.0f);
+    EXPECT_FLOAT_EQ(defaults->m_spreadingRadiusLimit, 500.0f);
+    EXPECT_FLOAT_EQ(defaults->m_instigationNetSendInterval, 0.5f);
+}
+
+TEST_F(QFireManagerTest, ALevelUnloadedByABurntActorLeavesOnceTheTickIsDone)
+{
+    StartWorld();
+    ULevel* sub = NewObject<ULevel>(CreatePackage(nullptr, "/Game/Tests/FireMap_Far"), FName("PersistentLevel"));
+    sub->BurnableGroundInstances = QFireTest::GroundOfCells(40, 44, 0, 4);
+    m_world->AddToWorld(sub);
+    QFireTest::SetUpManager(*m_fire);
+    FQFireLevelGrid* far = m_fire->FindGrid(sub);
+    ASSERT_NE(far, nullptr);
+    m_fire->IgniteCell(*far, QFireTest::CellAt(*far, 42, 2), 1000.0f, nullptr, 0.0f);  // the far grid ticks after the actor burns
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQFireTestLevelUnloader* unloader =
+        m_world->SpawnActor<AQFireTestLevelUnloader>(AQFireTestLevelUnloader::StaticClass(), Centre(0, 0), FRotator::ZeroRotator, params);
+    unloader->m_levelToUnload = sub;
+    Light(0, 0);
+    TickFrames(1);
+    EXPECT_EQ(unloader->m_damage.Num(), 1);
+    EXPECT_EQ(m_fire->FindGrid(sub), nullptr);
+    ASSERT_EQ(m_fire->GetLevelGrids().Num(), 1);
+    TickFrames(2);
+    EXPECT_EQ(unloader->m_damage.Num(), 3);
+}
