@@ -360,3 +360,131 @@ void AQPlayerController::ForceEndCrouch()
 {
     if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
 }
+
+// ---- relays for pawns ---------------------------------------------------------------------------
+
+AQPawn* AQPlayerController::GetOwnPawnForRelay(APawn* pawn, const TCHAR* call) const
+{
+    if (!pawn) return nullptr;
+    if (pawn == GetPawn()) return Cast<AQPawn>(pawn);
+    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: %s asked about pawn %s, which is not its own; ignored", call, *GetName(),
+           *pawn->GetName());
+    return nullptr;
+}
+
+bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
+{
+    return true;
+}
+
+void AQPlayerController::ServerOnActivatedTrait_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
+{
+    AQPawn* pawn = GetOwnPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
+    if (!pawn) return;
+    // Through the pawn's own call, so that its validation runs here too.
+    if (!pawn->ServerOnActivatedTrait_Validate(traitIndex, data))
+    {
+        RefuseRelay(TEXT("ServerOnActivatedTrait"));
+        return;
+    }
+    pawn->ServerOnActivatedTrait_Implementation(traitIndex, data);
+}
+
+bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
+{
+    return true;
+}
+
+void AQPlayerController::ServerReplicateTraitRuntimeData_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
+{
+    AQPawn* pawn = GetOwnPawnForRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
+    if (!pawn) return;
+    if (!pawn->ServerReplicateTraitRuntimeData_Validate(traitIndex, data))
+    {
+        RefuseRelay(TEXT("ServerReplicateTraitRuntimeData"));
+        return;
+    }
+    pawn->ServerReplicateTraitRuntimeData_Implementation(traitIndex, data);
+}
+
+bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName traitName)
+{
+    return true;
+}
+
+void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
+{
+    AQPawn* pawn = GetOwnPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
+    if (!pawn) return;
+    if (!pawn->ServerFinishTrait_Validate(traitName))
+    {
+        RefuseRelay(TEXT("ServerFinishTrait"));
+        return;
+    }
+    pawn->ServerFinishTrait_Implementation(traitName);
+}
+
+bool AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Validate(APawn* requestingPawn)
+{
+    return true;
+}
+
+void AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Implementation(APawn* requestingPawn)
+{
+    AQPawn* pawn = Cast<AQPawn>(requestingPawn);
+    if (!pawn) return;
+    FQS_ReturnUpdatedInitialTraitReplicationDataHelper reply;
+    reply.m_requestingPawn = pawn;
+    pawn->GetInitialTraitStateReplicationData(reply.m_updatedData);
+    for (const FQS_TraitInitialReplicationData& entry : reply.m_updatedData)
+        if (entry.m_traitName.IsNone()) UE_LOG(LogQTrait, Error, "AQPlayerController::ServerGetUpdatedTraitInitialReplicationData: Trait with no name!");
+    ClientSendUpdatedTraitInitialReplicationData(reply);
+}
+
+void AQPlayerController::ClientSendUpdatedTraitInitialReplicationData_Implementation(FQS_ReturnUpdatedInitialTraitReplicationDataHelper returnData)
+{
+    if (returnData.m_requestingPawn) returnData.m_requestingPawn->OnReceivedUpdatedTraitInitialReplicationData(returnData.m_updatedData);
+}
+
+bool AQPlayerController::ServerTakeStabilityDamage_Validate(APawn* pawn, float stabilityDamage, AActor* damageCauser, FVector hitLocation,
+                                                            FVector shotDirection, FName hitBone, TSubclassOf<UDamageType> damageTypeClass,
+                                                            bool doHitReaction)
+{
+    return true;
+}
+
+void AQPlayerController::ServerTakeStabilityDamage_Implementation(APawn* pawn, float stabilityDamage, AActor* damageCauser, FVector hitLocation,
+                                                                  FVector shotDirection, FName hitBone, TSubclassOf<UDamageType> damageTypeClass,
+                                                                  bool doHitReaction)
+{
+    AQPawn* ownPawn = GetOwnPawnForRelay(pawn, TEXT("ServerTakeStabilityDamage"));
+    if (!ownPawn) return;
+    if (!FMath::IsFinite(stabilityDamage) || stabilityDamage < 0.0f)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::ServerTakeStabilityDamage: %s sent stability damage %f; ignored", *GetName(),
+               stabilityDamage);
+        return;
+    }
+    ownPawn->TakeStabilityDamage(stabilityDamage, this, damageCauser, hitLocation, shotDirection, hitBone, damageTypeClass, doHitReaction);
+}
+
+bool AQPlayerController::ServerSendToRagdollForDuration_Validate(APawn* pawn, QE_RagdollAuthorization authorization, float forDuration,
+                                                                 float blendOutTime)
+{
+    return true;
+}
+
+void AQPlayerController::ServerSendToRagdollForDuration_Implementation(APawn* pawn, QE_RagdollAuthorization authorization, float forDuration,
+                                                                       float blendOutTime)
+{
+    AQPawn* ownPawn = GetOwnPawnForRelay(pawn, TEXT("ServerSendToRagdollForDuration"));
+    if (!ownPawn) return;
+    ownPawn->ServerSendToRagdollForDuration_Implementation(authorization, forDuration, blendOutTime);
+}
+
+void AQPlayerController::RefuseRelay(const TCHAR* call)
+{
+    // The same answer as for a failed validation of the pawn's own call: the sender is disconnected.
+    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: validation failed for %s; closing its connection", call, *GetName());
+    if (UNetConnection* connection = GetNetConnection()) connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
+}

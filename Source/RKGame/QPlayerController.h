@@ -12,8 +12,14 @@
 #include "GameFramework/QAkAudioEnginePlayerController.h"
 #include "FireManager/QFireCellRepData.h"
 #include "Net/RemoteCall.h"
+#include "GameFramework/DamageType.h"
+#include "GameFramework/Pawn.h"
+#include "Pawn/QPawnTypes.h"
+#include "Trait/QTraitReplicationData.h"
 
 class AQBeaconManager;
+class AQPawn;
+class UDamageType;
 class AQHUD;
 class AQPlayerReplicationInfo;
 class UQCommentatorComponent;
@@ -113,6 +119,26 @@ public:
     // Client: the outcome of the server capture this player asked for (the report text), in the log
     // and the player's console.
     DECLARE_CLIENT_RPC(ClientReportUploadedServerProfile, Reliable, FString, report)
+
+    // ---- relays for pawns (trait events, stability damage, timed ragdoll) ----
+    // Each acts only on the calling player's own pawn; a call about another pawn is refused and logged.
+    DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitExecutionData, data)
+    DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitRuntimeData,
+                       data)
+    DECLARE_SERVER_RPC(ServerFinishTrait, Reliable, WithValidation, APawn*, pawnToFinish, FName, traitName)
+    // A late joiner asks for a fresh copy of a pawn's running traits; any pawn may be asked about.
+    DECLARE_SERVER_RPC(ServerGetUpdatedTraitInitialReplicationData, Reliable, WithValidation, APawn*, requestingPawn)
+    DECLARE_CLIENT_RPC(ClientSendUpdatedTraitInitialReplicationData, Reliable, FQS_ReturnUpdatedInitialTraitReplicationDataHelper, returnData)
+    // The instigator of the stability damage is this controller.
+    DECLARE_SERVER_RPC(ServerTakeStabilityDamage, Reliable, WithValidation, APawn*, pawn, float, stabilityDamage, AActor*, damageCauser, FVector,
+                       hitLocation, FVector, shotDirection, FName, hitBone, TSubclassOf<UDamageType>, damageTypeClass, bool, doHitReaction)
+    DECLARE_SERVER_RPC(ServerSendToRagdollForDuration, Reliable, WithValidation, APawn*, pawn, QE_RagdollAuthorization, authorization, float,
+                       forDuration, float, blendOutTime)
+    // The pawn as one of ours when it is the pawn this controller controls; null (with a log line
+    // refusing call) otherwise. Pawns travel as APawn here: the pawn class includes this header.
+    AQPawn* GetOwnPawnForRelay(APawn* pawn, const TCHAR* call) const;
+    // A relayed call the pawn's validation refused: closes this player's connection.
+    void RefuseRelay(const TCHAR* call);
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

@@ -565,6 +565,20 @@ float USkeletalMeshComponent::GetPhysicsBlendWeight(FName boneName) const
     return m_ragdoll.GetPhysicsBlendWeight(boneName);
 }
 
+void USkeletalMeshComponent::SetBodySimulatePhysics(FName boneName, bool bSimulate)
+{
+    if (!m_ragdoll.IsInitialized()) return;
+    m_ragdoll.SetBodySimulatePhysics(boneName, bSimulate);
+    UpdateSimulatingRegistration();
+}
+
+void USkeletalMeshComponent::SetBodyPhysicsBlendWeight(FName boneName, float weight)
+{
+    FPhysScene* scene = GetPhysicsScene();
+    const FPhysicsBodyHandle handle = GetBodyHandleForBone(boneName);
+    if (scene && handle.IsValid()) scene->SetPhysicsBlendWeight(handle, weight);
+}
+
 void USkeletalMeshComponent::SetAllPhysicsLinearVelocity(FVector newVel, bool bAddToCurrent)
 {
     m_ragdoll.SetAllPhysicsLinearVelocity(newVel, bAddToCurrent);

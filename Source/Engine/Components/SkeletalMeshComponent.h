@@ -130,6 +130,9 @@ public:
     void SetAllBodiesPhysicsBlendWeight(float weight, bool bSkipCustomPhysicsType = false) override;
     void SetAllBodiesBelowPhysicsBlendWeight(FName boneName, float weight, bool bSkipCustomPhysicsType = false, bool bIncludeSelf = true);
     float GetPhysicsBlendWeight(FName boneName) const;
+    // One bone's body alone (the bodies below it are left as they are).
+    void SetBodySimulatePhysics(FName boneName, bool bSimulate);
+    void SetBodyPhysicsBlendWeight(FName boneName, float weight);
     void SetAllPhysicsLinearVelocity(FVector newVel, bool bAddToCurrent = false) override;
     void WakeAllRigidBodies() override;
     void PutAllRigidBodiesToSleep() override;

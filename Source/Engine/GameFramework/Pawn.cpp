@@ -106,6 +106,9 @@ void APawn::PossessedBy(AController* newController)
     ForceNetUpdate();
     if (Controller && Controller->PlayerState) PlayerState = Controller->PlayerState;
     SetOwner(Controller);
+    // A player's pawn is that player's autonomous proxy (the other connections see a simulated one).
+    if (GetNetMode() != NM_Standalone && GetRemoteRole() != ROLE_None)
+        SetRemoteRole(Cast<APlayerController>(Controller) ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
     if (oldController != newController) ReceivePossessed(Controller);
 }
 
@@ -116,6 +119,7 @@ void APawn::UnPossessed()
     PlayerState = nullptr;
     SetOwner(nullptr);
     Controller = nullptr;
+    if (GetRemoteRole() == ROLE_AutonomousProxy) SetRemoteRole(ROLE_SimulatedProxy);
     DestroyPlayerInputComponent();
     if (oldController) ReceiveUnpossessed(oldController);
     ConsumeMovementInputVector();

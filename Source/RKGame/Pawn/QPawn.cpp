@@ -258,6 +258,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("KismetModifyAccuracy");
     c.ScriptEvent("OnRBCollision");
     DeclareDamageReflection(c);
+    DeclareTraitAndAnimationReflection(c);
 }
 
 // ---- construction and initialisation --------------------------------------------------------
@@ -364,6 +365,8 @@ void AQPawn::PostInitializeComponents()
         });
     }
     m_characterClassComponent = FindComponentByClass<UQCharacterClassComponent>();
+    CreateTraits();
+    SavePoseSnapshot();
 }
 
 // ---- replication -----------------------------------------------------------------------------
@@ -385,19 +388,9 @@ void AQPawn::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimePr
 void AQPawn::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
 {
     Super::PreReplication(changedPropertyTracker);
-    m_initialTraitReplicationData.Reset();
-    auto addRunning = [this](const UQTrait* trait) {
-        if (!trait || !trait->IsTraitRunning() || !trait->m_shouldReplicate || !trait->m_initialReplication) return;
-        if (trait->m_name.IsNone())
-        {
-            // A late joiner could not find a nameless trait: report the content error, keep serving.
-            UE_LOG(LogQTrait, Error, "UQTrait::CreateInitialReplicationTraitData: trait with no m_name: %s", *trait->GetName());
-            return;
-        }
-        m_initialTraitReplicationData.Add(trait->CreateInitialReplicationTraitData());
-    };
-    addRunning(m_foregroundTrait);
-    for (const UQTrait* trait : m_backgroundTraits) addRunning(trait);
+    TArray<FQS_TraitInitialReplicationData> initialTraits;
+    GetInitialTraitStateReplicationData(initialTraits);
+    m_initialTraitReplicationData = std::move(initialTraits);
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_deathData, bTearOff);
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawn, m_inventory, m_inventory && m_inventory->GetRemoteRole() != ROLE_None);
 }
@@ -411,7 +404,7 @@ void AQPawn::Tick(float deltaSeconds)
     TickInterpolation(deltaSeconds);
     TickAssistList(deltaSeconds);
     TickAccuracy(deltaSeconds);
-    // Ragdoll blending comes here.
+    TickBlendPhysicsWeight(deltaSeconds);
     UpdatePawnLOD(deltaSeconds);
     CheckSprintInterruption();
 }
@@ -808,7 +801,11 @@ void AQPawn::SetTimeDilation(float dilationAmount, float duration)
         return;
     }
     CustomTimeDilation = dilationAmount;
-    ScaleTimeDilatedMontages(this, dilationAmount);
+    // Montages are scaled from the dilation in force to the new one, so dilations do not compound;
+    // a floor keeps a dilation of 0 reversible (a rate of 0 would stay 0 through any reset).
+    const float applied = FMath::Max(dilationAmount, MinMontageTimeDilation);
+    ScaleTimeDilatedMontages(this, applied / m_montageTimeDilationApplied);
+    m_montageTimeDilationApplied = applied;
     if (duration > 0.0f)
     {
         FTimerHandle handle;
@@ -818,8 +815,8 @@ void AQPawn::SetTimeDilation(float dilationAmount, float duration)
 
 void AQPawn::ResetTimeDilation()
 {
-    constexpr float ReciprocalOfNoDilation = 999.99994f;
-    ScaleTimeDilatedMontages(this, CustomTimeDilation > 0.0f ? 1.0f / CustomTimeDilation : ReciprocalOfNoDilation);
+    ScaleTimeDilatedMontages(this, 1.0f / m_montageTimeDilationApplied);
+    m_montageTimeDilationApplied = 1.0f;
     CustomTimeDilation = 1.0f;
 }
 

@@ -28,6 +28,8 @@
 #include "QPlayerController.h"
 #include "Physics/HitResult.h"
 #include "Trait/QTraitReplicationData.h"
+#include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QWeapon.h"
 
 class AQEquippableActor;
 class AQInventory;
@@ -47,8 +49,33 @@ class UQHealthComponent;
 class UQInteractionComponent;
 class UQMovementComp_Character;
 class UQSkillsComponent;
+class AQPawn;
 class UQTrait;
+class UQTrait_ClimbLedge;
+class UQAlignedMeleeAttack;
+class UQAnimGraphInstance;
+class UAnimMontage;
+class USkeletalMeshComponent;
 struct FCollisionQueryParams;
+
+// A callback a caller registers for the end or the blend-out of one custom montage.
+DECLARE_DYNAMIC_DELEGATE(FQPlayCustomMontageCallback);
+struct FQCustomMontageCallbackEntry
+{
+    UAnimMontage* m_montage = nullptr;
+    FQPlayCustomMontageCallback m_callback;
+};
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQOnCustomMontageStarted, UAnimMontage*, animMontage, AQPawn*, pawn);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQOnCustomMontageEnded, UAnimMontage*, animMontage, AQPawn*, pawn);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQOnCustomMontageBlendingOut, UAnimMontage*, animMontage);
+
+// The mesh pose recorded for physics initialisation.
+struct FQPoseSnapshot
+{
+    TArray<FTransform> m_componentSpaceTransforms;
+    FTransform m_componentTransform;
+    float m_snapshotTime = 0.0333f;
+};
 
 // One actor that damaged the pawn, with the world time of its last damage.
 struct FQDamagingActorEntry
@@ -424,6 +451,143 @@ public:
     bool m_bodyPartDestroyedByLastHit = false;
     // Server: the parts' state for clients that open the pawn later (initial only).
     TArray<FQS_BodyPartReplicatedData> m_bodyPartsLateJoinData;
+
+    // ---- traits ----
+    // What DeclareReflection adds for traits, aligned attacks, montages and ragdoll (QPawnTraits.cpp).
+    static void DeclareTraitAndAnimationReflection(FClassBuilder& c);
+    // Creates one trait per trait class of m_traitBlueprints, in order (the index is the network
+    // address), tells them about a controller the pawn already has and registers them.
+    void CreateTraits();
+    // The first trait of that name in m_traits order, or null.
+    UQTrait* GetTraitByName(FName traitName) const;
+    bool HasTrait(FName traitName) const { return GetTraitByName(traitName) != nullptr; }
+    bool IsTraitRunningOnPawn(FName traitName) const;
+    // The trait's position in m_traits (identity), -1 when it is not there.
+    int32 GetTraitIndex(const UQTrait* trait) const;
+    UQTrait* GetTraitAtIndex(int32 index) const;
+    UQTrait_ClimbLedge* GetClimbLedgeTrait() const;
+    bool IsMeleeAttacking() const;
+    // Finishes the running melee trait; false when there is none.
+    bool EndMeleeTrait();
+    // Relays, called by traits on their own pawn: a local start, a runtime record, a client finish.
+    void ReplicateOnActivatedTrait(UQTrait* trait, const FQS_TraitExecutionData& executionData);
+    void ReplicateTraitRuntimeData(UQTrait* trait, const FQS_TraitRuntimeData& runtimeData);
+    void ReplicateFinishTrait(FName traitName);
+    DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, int32, traitIndex, FQS_TraitExecutionData, data)
+    DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, int32, traitIndex, FQS_TraitRuntimeData, data)
+    DECLARE_SERVER_RPC(ServerFinishTrait, Reliable, WithValidation, FName, traitName)
+    DECLARE_MULTICAST_RPC(MulticastSendTraitExecutionData, Reliable, int32, traitIndex, FQS_TraitExecutionData, traitData)
+    DECLARE_MULTICAST_RPC(MulticastSendTraitReplicationRuntimeData, Reliable, int32, traitIndex, FQS_TraitRuntimeData, traitData)
+    DECLARE_MULTICAST_RPC(MulticastSendTraitFinishEvent, Reliable, int32, traitIndex)
+    // Server: appends the initial records of the running traits flagged for it (foreground first).
+    void GetInitialTraitStateReplicationData(TArray<FQS_TraitInitialReplicationData>& out) const;
+    void OnRep_InitialTraitStateArray();
+    // Client: starts the queued traits that can start; asks again for the rest after 1 s.
+    void TryStartInitiallyReplicatedTraits();
+    void RequestUpdatedTraitInitialReplicationData();
+    void OnReceivedUpdatedTraitInitialReplicationData(const TArray<FQS_TraitInitialReplicationData>& data);
+    // Animation notifies for the running trait of that name.
+    void OnNotifyTrait(FName traitName, FName notifierName);
+    void RemovePawnSkill(FName skillName);
+    FTimerHandle m_requestTraitInitialDataTimer;
+    FTimerHandle m_tryStartInitialTraitsTimer;
+
+    // ---- aligned attacks ----
+    bool DoAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim);
+    bool DoAlignedAttackForWeapon(FName attackName, AQPawn* victimPawn, AQWeapon* forWeapon);
+    bool IsValidAlignedAttackTarget(AQPawn* victimPawn, AQWeapon* forWeapon, FName attackName, bool checkMovementIsClear);
+    static bool CheckAlignedAttackTarget(AQPawn* attacker, AQPawn* victim, const UQAlignedMeleeAttack* attack, bool checkMovementIsClear);
+    bool IsWayToLocationClear(const FVector& location, AQPawn* forTarget) const;
+    DECLARE_SERVER_RPC(ServerDoAlignedAttackByBP, Reliable, WithValidation, TSubclassOf<UQAlignedMeleeAttack>, attackBP, AQPawn*, targetVictim,
+                       FVector, victimLocation, FRotator, victimRotation)
+    DECLARE_SERVER_RPC(ServerDoAlignedAttackForWeapon, Reliable, WithValidation, FName, attackName, AQPawn*, victimPawn, AQWeapon*, forWeapon,
+                       FVector, victimLocation, FRotator, victimRotation)
+    // How far (cm) the victim may have moved on the server from where the client saw it.
+    static constexpr float AlignedAttackVictimTolerance = 150.0f;
+
+    // ---- montages ----
+    virtual float PlayCustomMontage(UAnimMontage* montage, float rootMotionScale, FVector worldLoc, FRotator worldRot, float interpSpeed,
+                                    FRotator rotationRate, bool disableHitReactions, bool disableCollision, float inPlayRate,
+                                    bool disableAvoidance);
+    virtual float PlayCustomMontageInternal(UAnimMontage* montage);
+    void StopCustomMontage(UAnimMontage* montage, bool ignoreDelegates, bool blendOut);
+    virtual void ResetCustomMontageState();
+    virtual void RegisterMontageEndedCallback(UAnimMontage* montage, FQPlayCustomMontageCallback callback);
+    virtual void RegisterMontageBlendingOutCallback(UAnimMontage* montage, FQPlayCustomMontageCallback callback);
+    void OnMontageEnded(UAnimMontage* montage, bool interrupted);
+    void OnMontageBlendingOut(UAnimMontage* montage, bool interrupted);
+    bool IsPlayingCustomMontage() const { return m_pendingMontage != nullptr; }
+    bool IsPlayingCustomMontageNotBlendingOut() const;
+    void StopMontageRootMotion();
+    void ChangeRotationOfCurrentAnimationMontage(FRotator rotationAdd);
+    UQAnimGraphInstance* GetQAnimGraphInstance() const;
+    UAnimMontage* m_pendingMontage = nullptr;
+    float m_customMontagePlayRate = 1.0f;
+    float m_customMontageRootMotionScale = 1.0f;
+    bool m_customMontageDisablesHitReactions = false;
+    bool m_customMontageDisablesCollision = false;
+    bool m_customMontageDisabledWorldCollision = false;
+    TArray<FQCustomMontageCallbackEntry> m_queuedMontageEndedCallbacks;
+    TArray<FQCustomMontageCallbackEntry> m_queuedMontageBlendingOutCallbacks;
+    FQOnCustomMontageStarted OnCustomMontageStarted;
+    FQOnCustomMontageEnded OnCustomMontageEnded;
+    FQOnCustomMontageBlendingOut OnCustomMontageBlendingOut;
+    // The time dilation last applied to time-dilated montages (never below the montage floor).
+    float m_montageTimeDilationApplied = 1.0f;
+    static constexpr float MinMontageTimeDilation = 0.001f;
+
+    // ---- ragdoll ----
+    virtual bool SendToRagdoll(QE_RagdollAuthorization authorization);
+    virtual bool InitRagdoll();
+    virtual void SendToRagdollForDuration(QE_RagdollAuthorization authorization, float duration, float blendOutTime);
+    void SendToRagdollForDurationReplicated(QE_RagdollAuthorization authorization, float duration, float blendOutTime);
+    DECLARE_SERVER_RPC(ServerSendToRagdollForDuration, Reliable, WithValidation, QE_RagdollAuthorization, authorization, float, forDuration,
+                       float, blendOutTime)
+    DECLARE_MULTICAST_RPC(MulticastSendToRagdollForDuration, Reliable, QE_RagdollAuthorization, authorization, float, forDuration, float,
+                          blendOutTime)
+    virtual void RecoverFromRagdollAfterDuration();
+    void BlendoutRagdoll(float time, QE_RagdollAuthorization authorization);
+    void BlendOutPhysics(float time);
+    bool FindRecoverySpot(FRotator& outRotation, FVector& outForwardDirection) const;
+    void DisableMeshPhysics();
+    void TickBlendPhysicsWeight(float deltaSeconds);
+    void SetNamedBodiesDynamic(const TArray<FName>& bodyNames, float physicsWeight, bool permanent);
+    bool IsInRagdoll() const;
+    bool IsAnyBodyPartDynamic() const { return m_namedBodiesDynamic || !m_keptDynamicBodies.IsEmpty(); }
+    void TerminateRagdollInternal();
+    void RestoreRootComponentCollisionAfterRagdoll();
+    void SavePoseSnapshot();
+    float GetAnimPriority() const;
+    float GetPhysicsBlendWeight() const { return m_physicsBlendWeight; }
+    bool IsRagdollBlendingOut() const { return m_ragdollBlendingOut; }
+    // Timer targets and the mesh's physics-end callback.
+    void ForceSleepRagdoll();
+    void OnRagdollFullBlendoutEnd();
+    void OnRagdollPartialBlendoutEnd();
+    void OnRagdollStandUpEnd();
+    void OnMeshPhysicsBlendoutEnd(USkeletalMeshComponent* mesh);
+    float m_physicsBlendWeight = 0.0f;
+    float m_physicsBlendStartWeight = 0.0f;
+    float m_physicsBlendDuration = 0.0f;
+    float m_physicsBlendTimeRemaining = -1.0f;
+    bool m_namedBodiesDynamic = false;
+    TArray<FName> m_keptDynamicBodies;
+    bool m_ragdollBlendingOut = false;
+    // A recovery whose spot search failed terminates without a stand-up animation.
+    bool m_ragdollRecoveryWithoutStandUp = false;
+    float m_storedRagdollBlendTime = 0.0f;
+    QE_RagdollAuthorization m_storedRagdollAuthorization = QRA_None;
+    FVector m_ragdollRecoveryLocation = FVector::ZeroVector;
+    FQuat m_ragdollRecoveryRotation = FQuat::Identity;
+    FVector m_ragdollRecoveryForward = FVector::ZeroVector;
+    FQPoseSnapshot m_poseSnapshots[2];
+    int32 m_poseSnapshotCounter = 0;
+    FTimerHandle m_ragdollCollisionDisableTimer;
+    FTimerHandle m_ragdollForceSleepTimer;
+    FTimerHandle m_ragdollRecoveryTimer;
+    FTimerHandle m_ragdollFullBlendoutTimer;
+    FTimerHandle m_ragdollPartialBlendoutTimer;
+    FTimerHandle m_ragdollStandUpTimer;
 
     // ---- tests and diagnostics -------------------------------------------------------------
     // The idle-variation counter shared by all pawns of the process starts again at 0.

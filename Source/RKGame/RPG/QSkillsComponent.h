@@ -15,6 +15,7 @@ public:
     // True when the skill is held afterwards (also when it already was); false for None.
     bool AddSkill(FName skillName);
     bool HasSkill(FName skillName) const { return m_skills.Contains(skillName); }
+    void RemoveSkill(FName skillName) { m_skills.Remove(skillName); }
 
     TArray<FName> m_skills;
 };

@@ -1,10 +1,13 @@
 #include "Trait/QTraitReplicationData.h"
 
+#include "Pawn/QPawn.h"
+
 IMPLEMENT_ENUM(QE_TraitStartResult, "/Script/RKGame", QTSR_Invalid, QTSR_StartForeground, QTSR_StartForegroundInterruptCurrent,
                QTSR_StartForegroundRestartSelf, QTSR_StartBackground, QTSR_StartFailure)
 IMPLEMENT_STRUCT(FQS_TraitExecutionData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_TraitRuntimeData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_TraitInitialReplicationData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_ReturnUpdatedInitialTraitReplicationDataHelper, "/Script/RKGame")
 
 void FQS_TraitExecutionData::DeclareReflection(FClassBuilder& c)
 {
@@ -22,4 +25,10 @@ void FQS_TraitInitialReplicationData::DeclareReflection(FClassBuilder& c)
     c.Property("m_executionData", &FQS_TraitInitialReplicationData::m_executionData);
     c.Property("m_runtimeData", &FQS_TraitInitialReplicationData::m_runtimeData);
     c.Property("m_traitName", &FQS_TraitInitialReplicationData::m_traitName);
+}
+
+void FQS_ReturnUpdatedInitialTraitReplicationDataHelper::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_requestingPawn", &FQS_ReturnUpdatedInitialTraitReplicationDataHelper::m_requestingPawn);
+    c.Property("m_updatedData", &FQS_ReturnUpdatedInitialTraitReplicationDataHelper::m_updatedData);
 }

@@ -47,3 +47,16 @@ public:
     FQS_TraitRuntimeData m_runtimeData;
     FName m_traitName;  // None for none
 };
+
+class AQPawn;
+
+// The server's answer to a late joiner's request: the pawn asked about and its running traits.
+struct FQS_ReturnUpdatedInitialTraitReplicationDataHelper
+{
+    DECLARE_STRUCT(FQS_ReturnUpdatedInitialTraitReplicationDataHelper)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    AQPawn* m_requestingPawn = nullptr;
+    TArray<FQS_TraitInitialReplicationData> m_updatedData;
+};

@@ -1,5 +1,7 @@
 #include "Weapons/QWeapon.h"
 
+#include "Weapons/QWeaponComponentMelee.h"
+
 #include "Engine/ActorComponent.h"
 #include "GameFramework/QEnginePawn.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -9,6 +11,7 @@ IMPLEMENT_CLASS(AQWeapon, "/Script/RKGame", CLASS_None)
 void AQWeapon::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_activeShootingComponent", &AQWeapon::m_activeShootingComponent, CPF_Transient);
+    c.Property("m_activeMeleeComponent", &AQWeapon::m_activeMeleeComponent, CPF_Transient);
     c.Function("CanAim", &AQWeapon::CanAim);
     c.Function("IsReloading", &AQWeapon::IsReloading);
     c.Function("IsShooting", &AQWeapon::IsShooting);

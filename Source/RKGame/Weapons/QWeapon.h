@@ -8,6 +8,7 @@
 
 class QGameplayContextInformation;
 class UActorComponent;
+class UQWeaponComponentMelee;
 
 class AQWeapon : public AQEquippableActor
 {
@@ -26,6 +27,8 @@ public:
     virtual bool IsShooting() const { return m_isShooting; }
     // The active shooting component, or null for a weapon that does not shoot.
     virtual UActorComponent* GetActiveShootingComponent() const { return m_activeShootingComponent; }
+    // The active melee component, or null for a weapon without melee attacks.
+    virtual UQWeaponComponentMelee* GetActiveMeleeComponent() const { return m_activeMeleeComponent; }
 
     // ---- requests from the pawn ------------------------------------------------------------
     // Asks the ammunition to reload.
@@ -51,6 +54,7 @@ public:
     bool m_isShooting = false;
     bool m_canBeRepaired = false;
     UActorComponent* m_activeShootingComponent = nullptr;  // owned by this weapon
+    UQWeaponComponentMelee* m_activeMeleeComponent = nullptr;  // owned by this weapon
     int32 m_reloadRequests = 0;   // reloads asked for since spawn
     int32 m_lastAimingEvent = -1; // -1 none, else the last aiming-changed value
 };

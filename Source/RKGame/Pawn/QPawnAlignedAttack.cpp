@@ -1,0 +1,176 @@
+// Aligned attacks of AQPawn: whether a victim is a valid target of a paired melee move, and the
+// start of the attack on the server. The client checks first (with a collision test of the path) and
+// sends the request; the server checks again on its own positions before it starts the attacker
+// trait, which then replicates through the pawn.
+#include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/World.h"
+#include "Pawn/QPawn.h"
+#include "Physics/CollisionQueryParams.h"
+#include "Physics/CollisionShape.h"
+#include "RKGameModule.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QWeaponComponentMelee.h"
+#include "Weapons/QWeapon.h"
+
+namespace
+{
+// Farthest (cm) an attacker may stand from its victim when the server starts an aligned attack.
+constexpr float AlignedAttackMaxRange = 500.0f;
+
+const UQAlignedMeleeAttack* AttackObjectOf(TSubclassOf<UQAlignedMeleeAttack> attackBP)
+{
+    UClass* cls = attackBP.Get();
+    if (!cls || !cls->IsChildOf(UQAlignedMeleeAttack::StaticClass())) return nullptr;
+    return Cast<UQAlignedMeleeAttack>(cls->GetDefaultObject());
+}
+
+float SmallestAbsScale(const FVector& scale)
+{
+    return FMath::Min(FMath::Abs(scale.X), FMath::Min(FMath::Abs(scale.Y), FMath::Abs(scale.Z)));
+}
+
+// The server's own checks of a client's request: the victim is where the client saw it (within a
+// tolerance) and within reach of the attacker.
+bool IsVictimInServerRange(const AQPawn* attacker, const AQPawn* victim, const FVector& reportedLocation)
+{
+    if (!attacker || !victim) return false;
+    const FVector victimLocation = victim->GetActorLocation();
+    if (!reportedLocation.ContainsNaN() && FVector::Dist(victimLocation, reportedLocation) > AQPawn::AlignedAttackVictimTolerance) return false;
+    return FVector::Dist(attacker->GetActorLocation(), victimLocation) <= AlignedAttackMaxRange;
+}
+}
+
+bool AQPawn::DoAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim)
+{
+    const UQAlignedMeleeAttack* attack = AttackObjectOf(attackBP);
+    if (!CheckAlignedAttackTarget(this, targetVictim, attack, true)) return false;
+    ServerDoAlignedAttackByBP(attackBP, targetVictim, targetVictim->GetActorLocation(), targetVictim->GetActorQuat().Rotator());
+    return true;
+}
+
+bool AQPawn::DoAlignedAttackForWeapon(FName attackName, AQPawn* victimPawn, AQWeapon* forWeapon)
+{
+    if (!IsValidAlignedAttackTarget(victimPawn, forWeapon, attackName, true)) return false;
+    ServerDoAlignedAttackForWeapon(attackName, victimPawn, forWeapon, victimPawn->GetActorLocation(), victimPawn->GetActorQuat().Rotator());
+    return true;
+}
+
+bool AQPawn::IsValidAlignedAttackTarget(AQPawn* victimPawn, AQWeapon* forWeapon, FName attackName, bool checkMovementIsClear)
+{
+    const UQWeaponComponentMelee* melee = forWeapon ? forWeapon->GetActiveMeleeComponent() : nullptr;
+    if (!melee)
+    {
+        UE_LOG(LogQWeapon, Error, "AQPawn::IsValidAlignedAttackTarget: no melee weapon!");
+        return false;
+    }
+    if (const UQAlignedMeleeAttack* attack = Cast<UQAlignedMeleeAttack>(melee->GetMeleeAttackByName(attackName)))
+        return CheckAlignedAttackTarget(this, victimPawn, attack, checkMovementIsClear);
+    UE_LOG(LogQWeapon, Error, "AQPawn::IsValidAlignedAttackTarget: no aligned attack with name %s on %s!", *attackName.ToString(), *forWeapon->GetName());
+    return false;
+}
+
+bool AQPawn::CheckAlignedAttackTarget(AQPawn* attacker, AQPawn* victim, const UQAlignedMeleeAttack* attack, bool checkMovementIsClear)
+{
+    // The player's execution restriction (QCR_Execution) is asked here once control restrictions exist.
+    if (!attacker || attacker->m_traitAlignedAttackAttackerName.IsNone()) return false;
+    if (!victim) return false;
+    if (victim->m_traitAlignedAttackVictimName.IsNone() || !victim->HasTrait(victim->m_traitAlignedAttackVictimName)) return false;
+    if (AController* controller = attacker->GetController(); controller && !victim->CanBeDamagedBy(controller)) return false;
+    const UQTrait_AlignedMeleeAttack_Attacker* attackerTrait =
+        Cast<UQTrait_AlignedMeleeAttack_Attacker>(attacker->GetTraitByName(attacker->m_traitAlignedAttackAttackerName));
+    const UQTrait_AlignedMeleeAttack_Victim* victimTrait =
+        Cast<UQTrait_AlignedMeleeAttack_Victim>(victim->GetTraitByName(victim->m_traitAlignedAttackVictimName));
+    if (!attackerTrait || !victimTrait) return false;
+    if (attack)
+    {
+        if (!victimTrait->m_supportedAttacks.Contains(attack->m_arcName)) return false;
+        if (!attack->m_areDownedTargetsValid && victim->IsDown()) return false;
+        // Prone: the down flag (a feasting AI counts too once AI special actions exist).
+        if (!attack->m_areProneTargetsValid && victim->IsProne()) return false;
+        FVector location;
+        FRotator rotation;
+        UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(attack, attacker, victim, location, rotation);
+        if (checkMovementIsClear && !attacker->IsWayToLocationClear(location, victim)) return false;
+    }
+    return !attackerTrait->IsTraitRunning() && !victimTrait->IsTraitRunning();
+}
+
+bool AQPawn::IsWayToLocationClear(const FVector& location, AQPawn* forTarget) const
+{
+    if (!ensureMsgf(forTarget != nullptr, "forTarget")) return false;
+    if (!ensureMsgf(forTarget->GetMesh() != nullptr, "forTarget->GetMesh()")) return false;
+    if (!ensureMsgf(GetMesh() != nullptr, "GetMesh()")) return false;
+    const UWorld* world = GetWorld();
+    const UCapsuleComponent* capsule = GetCapsuleComponent();
+    if (!world || !capsule) return false;
+
+    const FVector eye = GetPawnViewLocation();
+    const float heightOffset = GetActorLocation().Z - forTarget->GetActorLocation().Z;
+    FCollisionQueryParams params(FName("UQTrait_FuryExecution::IsWayToLocationClear"), false);
+    AddCollisionIgnoreActors(params);
+    params.AddIgnoredActor(forTarget);
+
+    const float scale = SmallestAbsScale(capsule->GetComponentScale());
+    const float radius = 0.95f * capsule->GetUnscaledCapsuleRadius() * scale;
+    const float halfHeight = 0.95f * capsule->GetUnscaledCapsuleHalfHeight() * scale;
+    const ECollisionChannel channel = capsule->GetCollisionObjectType();
+    if (world->OverlapBlockingTestByChannel(location, FQuat::Identity, channel, FCollisionShape::MakeCapsule(radius, halfHeight), params)) return false;
+
+    FHitResult hit;
+    if (world->LineTraceSingleByChannel(hit, eye, FVector(location.X, location.Y, eye.Z - heightOffset), channel, params)) return false;
+    const FVector lowStart(eye.X, eye.Y, eye.Z - 1.5f * halfHeight);
+    if (world->LineTraceSingleByChannel(hit, lowStart, FVector(location.X, location.Y, lowStart.Z - heightOffset), channel, params)) return false;
+    return true;
+}
+
+bool AQPawn::ServerDoAlignedAttackByBP_Validate(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim, FVector victimLocation,
+                                                FRotator victimRotation)
+{
+    return true;
+}
+
+void AQPawn::ServerDoAlignedAttackByBP_Implementation(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim, FVector victimLocation,
+                                                      FRotator victimRotation)
+{
+    const UQAlignedMeleeAttack* attack = AttackObjectOf(attackBP);
+    // The request is checked on the server's positions, path included, and the attack starts from
+    // where the server has the victim: the client's transform only has to agree with it.
+    const bool valid = attack && IsVictimInServerRange(this, targetVictim, victimLocation) && CheckAlignedAttackTarget(this, targetVictim, attack, true);
+    if (!valid)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawn::ServerDoAlignedAttackByBP_Implementation: Requested attack %s from pawn %s to pawn %s, but wasn't valid so ignored",
+               attackBP.Get() ? *attackBP->GetName() : TEXT("None"), *GetName(), targetVictim ? *targetVictim->GetName() : TEXT("None"));
+        return;
+    }
+    UQTrait_AlignedMeleeAttack_Attacker* traitAttacker = Cast<UQTrait_AlignedMeleeAttack_Attacker>(GetTraitByName(m_traitAlignedAttackAttackerName));
+    if (!ensureMsgf(traitAttacker != nullptr, "traitAttacker")) return;
+    traitAttacker->StartAlignedAttack(attackBP, targetVictim, targetVictim->GetActorLocation(), targetVictim->GetActorQuat().Rotator());
+}
+
+bool AQPawn::ServerDoAlignedAttackForWeapon_Validate(FName attackName, AQPawn* victimPawn, AQWeapon* forWeapon, FVector victimLocation,
+                                                     FRotator victimRotation)
+{
+    return true;
+}
+
+void AQPawn::ServerDoAlignedAttackForWeapon_Implementation(FName attackName, AQPawn* victimPawn, AQWeapon* forWeapon, FVector victimLocation,
+                                                           FRotator victimRotation)
+{
+    // Only a weapon this pawn holds may carry its attack.
+    const bool ownWeapon = forWeapon && forWeapon->GetOwner() == this;
+    const bool valid = ownWeapon && IsVictimInServerRange(this, victimPawn, victimLocation) &&
+                       IsValidAlignedAttackTarget(victimPawn, forWeapon, attackName, true);
+    if (!valid)
+    {
+        UE_LOG(LogQPawn, Warning,
+               "AQPawn::ServerDoAlignedAttackForWeapon_Implementation: Requested attack %s from pawn %s to pawn %s, but wasn't valid so ignored",
+               *attackName.ToString(), *GetName(), victimPawn ? *victimPawn->GetName() : TEXT("None"));
+        return;
+    }
+    UQTrait_AlignedMeleeAttack_Attacker* traitAttacker = Cast<UQTrait_AlignedMeleeAttack_Attacker>(GetTraitByName(m_traitAlignedAttackAttackerName));
+    if (!ensureMsgf(traitAttacker != nullptr, "traitAttacker")) return;
+    traitAttacker->StartAlignedAttack(attackName, victimPawn, forWeapon, victimPawn->GetActorLocation(), victimPawn->GetActorQuat().Rotator());
+}

@@ -1,0 +1,35 @@
+// UQTrait_AlignedMeleeAttack_Attacker: the attacker side of an aligned attack (a paired melee move):
+// the attacker walks to a spot fixed relative to the victim and both play matching animations. The
+// pawn checks that its trait under the attacker name is of this class and starts it on the server;
+// the move itself comes with the trait system.
+#pragma once
+
+#include "Trait/QTrait.h"
+
+class AQPawn;
+class AQWeapon;
+class UQAlignedMeleeAttack;
+
+class UQTrait_AlignedMeleeAttack_Attacker : public UQTrait
+{
+    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Attacker, UQTrait)
+
+public:
+    using Super::Super;
+
+    // Where the attacker must stand and face for the attack on the victim: the attack's offset in the
+    // victim's frame, facing the victim.
+    static void GetMovementTargetForAttack(const UQAlignedMeleeAttack* attack, const AQPawn* attacker, const AQPawn* victim,
+                                           FVector& outLocation, FRotator& outRotation);
+    // Builds the execution record (victim, its transform, the attack) and activates the trait.
+    virtual bool StartAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* victim, FVector victimLocation, FRotator victimRotation);
+    virtual bool StartAlignedAttack(FName attackName, AQPawn* victim, AQWeapon* weapon, FVector victimLocation, FRotator victimRotation);
+
+    // What the last start asked for (the record's fields come with the trait system).
+    TSubclassOf<UQAlignedMeleeAttack> m_lastAttackClass;
+    FName m_lastAttackName;
+    AQPawn* m_lastVictim = nullptr;
+    FVector m_lastVictimLocation = FVector::ZeroVector;
+    FRotator m_lastVictimRotation = FRotator::ZeroRotator;
+    int32 m_startRequests = 0;
+};
