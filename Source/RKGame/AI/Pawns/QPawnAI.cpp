@@ -15,6 +15,8 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorLevelComponent", &AQPawnAI::m_actorLevelComponent, CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
+    c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
+    c.Property("m_componentsToMoveToRagdoll", &AQPawnAI::m_componentsToMoveToRagdoll, CPF_Edit);
 }
 
 void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel)

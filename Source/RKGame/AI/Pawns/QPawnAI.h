@@ -3,6 +3,7 @@
 // Perception, movement and the rest come with the AI agents.
 #pragma once
 
+#include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "Pawn/QPawn.h"
 
@@ -29,5 +30,9 @@ public:
 
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
     QE_EnemyType m_enemyType = QET_Invalid;
+    QE_CharacterAttribute m_characterAttribute = QCA_None;  // QCA_Fat marks a fat AI
+    // Components a pooled ragdoll takes over with the body (each keeps the socket it hangs on); it
+    // gives them back when it is released, so a reused pawn still has them.
+    TArray<USceneComponent*> m_componentsToMoveToRagdoll;
     QE_TeamIndex m_teamIndex = QTI_TeamZombies;
 };
