@@ -15,6 +15,7 @@
 class AController;
 class APawn;
 class APlayerController;
+class UActorChannel;
 class AQPawn;
 class AQPawnPlayer;
 class AQPlayerController;
@@ -255,6 +256,11 @@ public:
     virtual void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) {}
     // Server: whether the actor goes to the player realViewer, who looks through viewTarget from srcLocation.
     virtual bool IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget, const FVector& srcLocation) const;
+    // How urgently the actor goes to a viewer: NetPriority times the seconds since it was last sent
+    // there (time), four times that for the viewer's own pawn or what it instigated, a fifth of it
+    // behind the viewer's view direction. channel [opt]: the actor's channel on that connection.
+    virtual float GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
+                                 bool bLowBandwidth) const;
     // Client: a replication update was applied (before its RepNotifies run).
     virtual void PostNetReceive() {}
     // Client: the first update was applied and the actor has begun play.

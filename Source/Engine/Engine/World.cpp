@@ -4,6 +4,7 @@
 #include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Engine/WorldSettings.h"
+#include "Physics/PhysicsCollisionHandler.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageType.h"
 #include "GameFramework/GameMode.h"
@@ -72,6 +73,18 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
     for (AController*& controller : m_controllers) collector.AddReferencedObject(controller, this);
     for (APawn*& pawn : m_pawns) collector.AddReferencedObject(pawn, this);
     collector.AddReferencedObject(NavigationSystem, this);
+    collector.AddReferencedObject(m_physicsCollisionHandler, this);
+}
+
+UPhysicsCollisionHandler* UWorld::GetPhysicsCollisionHandler()
+{
+    if (m_physicsCollisionHandler) return m_physicsCollisionHandler;
+    const AWorldSettings* settings = GetWorldSettings(false, false);
+    if (!settings) return nullptr;
+    UClass* handlerClass = settings->PhysicsCollisionHandlerClass.Get();
+    if (!handlerClass) handlerClass = UPhysicsCollisionHandler::StaticClass();
+    m_physicsCollisionHandler = NewObject<UPhysicsCollisionHandler>(this, handlerClass);
+    return m_physicsCollisionHandler;
 }
 
 UWorld* UWorld::CreateWorld(EWorldType::Type type, const FString& packageName, UClass* worldSettingsClass)

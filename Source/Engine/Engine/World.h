@@ -25,6 +25,7 @@ class ULevelStreaming;
 class UNetDriver;
 class FPhysScene;
 class UNavigationSystem;
+class UPhysicsCollisionHandler;
 class UPlayer;
 class FUniqueNetId;
 
@@ -216,6 +217,9 @@ public:
     // ---- physics and navigation -------------------------------------------------------------
     // The world's physics scene: made with the world, stepped at start-physics, gone with the world.
     FPhysScene* GetPhysicsScene() const { return m_physScene; }
+    // The handler of the contacts each physics tick began, made on first use from the world
+    // settings' class (the engine's own without one); null while the world has no world settings.
+    UPhysicsCollisionHandler* GetPhysicsCollisionHandler();
     void SetPhysicsScene(FPhysScene* scene) { m_physScene = scene; }
 
     // ---- collision queries (WorldCollision.cpp) ---------------------------------------------
@@ -319,6 +323,7 @@ private:
     FTimerManager m_timerManager;
     FTickTaskManager m_tickTaskManager;
     FPhysScene* m_physScene = nullptr;
+    UPhysicsCollisionHandler* m_physicsCollisionHandler = nullptr;  // owned by the world (outer)
     ENetMode m_netMode = NM_Standalone;
     bool m_begunPlay = false;
     bool m_paused = false;

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
 #include "Physics/CollisionProfile.h"
+#include "Physics/PhysicsCollisionHandler.h"
 #include "Physics/PhysScene.h"
 
 #include <memory>
@@ -92,12 +93,52 @@ void DispatchPhysicsHit(const FPhysicsHitEvent& event)
     }
 }
 
+// The contacts that began in the last physics tick, for the world's collision handler.
+void NotifyCollisionHandler(UWorld* world, const FPhysScene& scene)
+{
+    const TArray<FPhysicsHitEvent>& hits = scene.GetHitEvents();
+    if (hits.IsEmpty()) return;
+    UPhysicsCollisionHandler* handler = world->GetPhysicsCollisionHandler();
+    if (!handler) return;
+    TArray<FCollisionNotifyInfo> notifies;
+    for (const FPhysicsHitEvent& event : hits)
+    {
+        FCollisionNotifyInfo& notify = notifies.Emplace_GetRef();
+        auto fill = [](FRigidBodyCollisionInfo& info, uint64 componentId, uint64 actorId, FPhysicsBodyHandle body, FName bone,
+                       const FVector& linear, const FVector& angular) {
+            info.bHasImpactVelocity = true;
+            info.ImpactLinearVelocity = linear;
+            info.ImpactAngularVelocity = angular;
+            UPrimitiveComponent* component = Cast<UPrimitiveComponent>(WorldCollision::ResolveBodyOwner(componentId));
+            info.Component = component;
+            info.Actor = component ? component->GetOwner() : Cast<AActor>(WorldCollision::ResolveBodyOwner(actorId));
+            info.Body = body;
+            info.BoneName = bone;
+        };
+        fill(notify.Info0, event.OwnerComponentIdA, event.OwnerActorIdA, event.BodyA, event.Hit.MyBoneName, event.ImpactLinearVelocityA,
+             event.ImpactAngularVelocityA);
+        fill(notify.Info1, event.OwnerComponentIdB, event.OwnerActorIdB, event.BodyB, event.Hit.BoneName, event.ImpactLinearVelocityB,
+             event.ImpactAngularVelocityB);
+        notify.bCallEvent0 = event.bNotifyA;
+        notify.bCallEvent1 = event.bNotifyB;
+        FRigidBodyContactInfo& contact = notify.RigidCollisionData.ContactInfos.Emplace_GetRef();
+        contact.ContactPosition = event.Hit.ImpactPoint;
+        contact.ContactNormal = event.Hit.ImpactNormal;
+        contact.ContactPenetration = event.Hit.PenetrationDepth;
+        contact.PhysMaterial[0] = event.PhysMaterialA;
+        contact.PhysMaterial[1] = event.Hit.PhysMaterial.Get();
+        notify.RigidCollisionData.TotalNormalImpulse = event.NormalImpulse;
+    }
+    handler->HandlePhysicsCollisions(notifies);
+}
+
 void OnStartPhysics(UWorld* world, float deltaSeconds)
 {
     FWorldPhysicsState* state = FindState(world);
     if (!state || !state->Scene) return;
     WorldCollision::SyncLevelGeometry(world);
     state->Scene->Tick(deltaSeconds);
+    NotifyCollisionHandler(world, *state->Scene);
     // components follow their bodies; a write-back may start or stop simulations, so walk a copy
     const TArray<TWeakObjectPtr<UPrimitiveComponent>> simulating = state->Simulating;
     for (const TWeakObjectPtr<UPrimitiveComponent>& weak : simulating)

@@ -19,5 +19,6 @@ void AWorldSettings::DeclareReflection(FClassBuilder& c)
     c.Property("WorldGravityZ", &AWorldSettings::WorldGravityZ, CPF_Edit | CPF_Net);
     c.Property("bEnableWorldBoundsChecks", &AWorldSettings::bEnableWorldBoundsChecks, CPF_Edit);
     c.Property("DefaultGameMode", &AWorldSettings::DefaultGameMode, CPF_Edit);
+    c.Property("PhysicsCollisionHandlerClass", &AWorldSettings::PhysicsCollisionHandlerClass, CPF_Edit);
     c.Property("m_isCampaignMap", &AWorldSettings::m_isCampaignMap, CPF_Edit);
 }

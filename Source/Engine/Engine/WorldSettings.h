@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Engine/Info.h"
+#include "Physics/PhysicsCollisionHandler.h"
 
 class AGameMode;
+
 
 class AWorldSettings : public AInfo
 {
@@ -29,6 +31,8 @@ public:
     bool bEnableWorldComposition = false;
     float WorldToMeters = 100.0f;
     TSubclassOf<AGameMode> DefaultGameMode;
+    // The class of the world's physics collision handler; none: the engine's own.
+    TSubclassOf<UPhysicsCollisionHandler> PhysicsCollisionHandlerClass;
     // A campaign map rather than a test or menu map.
     bool m_isCampaignMap = false;
 };

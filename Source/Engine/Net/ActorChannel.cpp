@@ -322,6 +322,10 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     layout.CallRepNotifies(actor, result);
     CallComponentNotifies(componentNotifies);
     driver->NotifyActorChannelOpened(connection, channel);
+    // the server treats the actor as unknown here until this arrives (see AActor::GetNetPriority)
+    FNetBitWriter ack(connection->PackageMap, 0, true);
+    ack << guid;
+    connection->SendControlMessage(ENetControlMessage::ActorOpenAck, ack);
     return true;
 }
 

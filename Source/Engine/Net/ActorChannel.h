@@ -55,6 +55,8 @@ public:
     UNetConnection* Connection = nullptr;
     // server: sent once while the actor is dormant; not sent again until flushed
     bool bDormant = false;
+    // server: the client reported that it has made (or found) the actor of the open bunch
+    bool bSpawnAcked = false;
     // server: the last time the actor was relevant to this connection
     double LastRelevantTime = 0.0;
 

@@ -32,6 +32,23 @@ bool AActor::IsNetRelevantFor(const AActor* realViewer, const AActor* viewTarget
     return FVector::DistSquared(GetActorLocation(), srcLocation) < NetCullDistanceSquared;
 }
 
+float AActor::GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* /*channel*/, float time,
+                             bool /*bLowBandwidth*/) const
+{
+    float weight = time;
+    if (viewer && (viewer == this || (GetInstigator() && static_cast<const AActor*>(GetInstigator()) == viewer)))
+    {
+        weight *= 4.0f;
+    }
+    else if (RootComponent && !viewDir.IsNearlyZero())
+    {
+        const FVector toActor = GetActorLocation() - viewPos;
+        // what the viewer turns its back on can wait
+        if (!toActor.IsNearlyZero() && FVector::DotProduct(toActor.GetSafeNormal(), viewDir.GetSafeNormal()) < 0.0f) weight *= 0.2f;
+    }
+    return NetPriority * weight;
+}
+
 UNetConnection* AActor::GetNetConnection() const
 {
     UNetDriver* driver = GetNetDriver();

@@ -152,6 +152,11 @@ void UNetConnection::ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacke
             CloseMalformed("control message");
             return;
         }
+        if (static_cast<ENetControlMessage>(message) == ENetControlMessage::ActorOpenAck)
+        {
+            if (!ReceivedActorOpenAck(bunch)) CloseMalformed("actor open ack");
+            return;
+        }
         FNetworkNotify* notify = Driver ? Driver->Notify : nullptr;
         const bool bOk = notify && notify->NotifyControlMessage(this, static_cast<ENetControlMessage>(message), bunch) && !bunch.IsError();
         if (!bOk && !IsClosed()) CloseMalformed("control message");
@@ -173,6 +178,17 @@ void UNetConnection::ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacke
         CloseMalformed("bunch type");
         return;
     }
+}
+
+bool UNetConnection::ReceivedActorOpenAck(FBitReader& bunch)
+{
+    if (!Driver || !Driver->IsServer()) return false;
+    FNetworkGUID guid;
+    bunch << guid;
+    if (bunch.IsError()) return false;
+    // a channel closed meanwhile is simply gone
+    if (UActorChannel* channel = FindActorChannel(guid)) channel->bSpawnAcked = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

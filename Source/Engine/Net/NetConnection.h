@@ -86,6 +86,8 @@ public:
 
 private:
     void ReceivedBunch(ENetBunchType type, FBitReader& bunch, EPacketChannel channel);
+    // server: the client has the actor of an open bunch; false when the message is malformed
+    bool ReceivedActorOpenAck(FBitReader& bunch);
     void FlushChannel(int32 channelIndex);
 
     FNetBitWriter m_sendBuffers[2];

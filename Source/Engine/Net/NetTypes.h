@@ -41,6 +41,7 @@ enum class ENetControlMessage : uint8
     BeaconJoin = 24,        // beacon client: beacon type, unique net id
     BeaconAssignGUID = 26,  // beacon host: the NetGUID of the client's beacon actor
     BeaconNetGUIDAck = 27,  // beacon client: paired; the link is open
+    ActorOpenAck = 28,      // client: the actor of the open bunch with this guid exists here now
 };
 
 enum class EChannelCloseReason : uint8

@@ -73,6 +73,10 @@ struct FBodyRecord
     float MassKg = 0.f;           // when simulating
     FVector PendingForce = FVector::ZeroVector;   // kg cm / s^2, applied every substep of the next Tick
     FVector PendingTorque = FVector::ZeroVector;  // kg cm^2 / s^2
+    // before the current substep: what a contact that begins in it hit with (the solver has taken
+    // the impact out of the velocity by the time the contact is reported)
+    FVector PreStepLinearVelocity = FVector::ZeroVector;   // cm/s
+    FVector PreStepAngularVelocity = FVector::ZeroVector;  // rad/s
 
     bool IsDynamic() const { return bInUse && Instance.bSimulatePhysics; }
 };

@@ -95,6 +95,8 @@ void FPhysScene::Tick(float deltaSeconds)
             if (!record.IsDynamic()) continue;
             if (!record.PendingForce.IsZero()) record.Rigid->applyCentralForce(ToBt(record.PendingForce));
             if (!record.PendingTorque.IsZero()) record.Rigid->applyTorque(ToBtDir(record.PendingTorque) * (CmToM * CmToM));
+            record.PreStepLinearVelocity = FromBt(record.Rigid->getLinearVelocity());
+            record.PreStepAngularVelocity = FromBtDir(record.Rigid->getAngularVelocity());
         }
         m_impl->World->stepSimulation(m_substepDeltaTime, 0, m_substepDeltaTime);
         m_accumulatedTime -= m_substepDeltaTime;
@@ -132,6 +134,17 @@ void FPhysScene::Tick(float deltaSeconds)
             event.bNotifyA = a.Instance.bNotifyRigidBodyCollision;
             event.bNotifyB = b.Instance.bNotifyRigidBodyCollision;
             event.NormalImpulse = FromBt(impulse);
+            event.PhysMaterialA = a.Instance.PhysMaterialOverride;
+            if (a.IsDynamic())
+            {
+                event.ImpactLinearVelocityA = a.PreStepLinearVelocity;
+                event.ImpactAngularVelocityA = a.PreStepAngularVelocity;
+            }
+            if (b.IsDynamic())
+            {
+                event.ImpactLinearVelocityB = b.PreStepLinearVelocity;
+                event.ImpactAngularVelocityB = b.PreStepAngularVelocity;
+            }
             FHitResult& hit = event.Hit;
             hit.bBlockingHit = true;
             hit.Time = 0.f;

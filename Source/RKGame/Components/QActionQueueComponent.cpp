@@ -93,8 +93,15 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         IQInterface_QueuedAction* target = Cast<IQInterface_QueuedAction>(action.m_target.Get());
         return target && target->CanExecuteQueuedAction(action.m_type) ? target->ExecuteQueuedAction(action) : 0;
     }
+    case QQA_Repair:
+    {
+        AQPawnPlayer* pawn = m_owningPlayer ? m_owningPlayer->GetQPawnPlayer() : nullptr;
+        if (!pawn) return 0;
+        pawn->BeginRepairProcess();
+        return 1;
+    }
     default:
-        // TODO(inventory, movement, interaction): inventory actions, evade jumps, repairs, the
+        // TODO(inventory, movement, interaction): inventory actions, evade jumps, the
         // focused interaction and context attacks run once their areas give the calls; until then
         // they do nothing.
         return 0;

@@ -1,6 +1,8 @@
 #include "Inventory/QInventory.h"
 
 #include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventoryItem.h"
+#include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(AQInventory, "/Script/RKGame", CLASS_None)
@@ -14,6 +16,111 @@ AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
 
 void AQInventory::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
+}
+
+int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
+{
+    const UQInventoryItem* item = GetInventoryItemByClass(itemClass);
+    return item ? item->m_itemCount : 0;
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByClass(UClass* itemClass, uint8 equipType) const
+{
+    if (!itemClass) return nullptr;
+    for (UQInventoryItem* item : m_inventoryItems)
+    {
+        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
+        if (equipType == AnyEquipType || item->GetEquipType() == equipType) return item;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AQInventory::AddInventoryItemFromClass
+// ---------------------------------------------------------------------------------------------
+UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool /*equipRightAway*/,
+                                                        bool activateRightAway, uint8 /*withRarity*/, bool /*displayEventTracker*/)
+{
+    UClass* itemClass = inventoryItemBlueprint.Get();
+    if (!itemClass)
+    {
+        UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromClass: No class specified!");
+        return nullptr;
+    }
+    if (itemCount <= 0) return nullptr;
+    const UQInventoryItem* defaults = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
+    const bool stackable = defaults && defaults->m_isStackable;
+    UQInventoryItem* item = nullptr;
+    if (stackable)
+    {
+        for (UQInventoryItem* existing : m_inventoryItems)
+        {
+            if (existing && existing->GetClass() == itemClass)
+            {
+                item = existing;
+                break;
+            }
+        }
+    }
+    if (item)
+    {
+        // a stack never wraps past the largest count
+        item->m_itemCount = itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount;
+    }
+    else
+    {
+        const int32 newItems = stackable ? 1 : itemCount;
+        for (int32 i = 0; i < newItems; ++i)
+        {
+            item = NewObject<UQInventoryItem>(this, itemClass);
+            item->m_itemCount = stackable ? itemCount : 1;
+            m_inventoryItems.Add(item);
+        }
+    }
+    if (activateRightAway) SetActiveItem(item, -1, true, false);
+    return item;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AQInventory::RemoveInventoryItemFromClass
+// ---------------------------------------------------------------------------------------------
+int32 AQInventory::RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> itemClass, int32 quantityToRemove, bool activateNextEquipSlot)
+{
+    if (!HasAuthority())
+    {
+        UE_LOG(LogQInventory, Warning, "AQInventory::RemoveInventoryItemFromClass: Not called on server!");
+        return 0;
+    }
+    UQInventoryItem* item = GetInventoryItemByClass(itemClass.Get());
+    if (!item || quantityToRemove <= 0) return 0;
+    const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
+    item->m_itemCount -= removed;
+    if (item->m_itemCount > 0) return removed;
+    bool wasHeld = false;
+    for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
+    {
+        if (active.Get() != item) continue;
+        active.Reset();
+        wasHeld = true;
+    }
+    m_inventoryItems.Remove(item);
+    if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
+    return removed;
+}
+
+bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool /*instant*/, bool /*replicateToServer*/)
+{
+    if (!inventoryItem || !m_inventoryItems.Contains(inventoryItem)) return false;
+    const int32 slot = inSlotWithIndex >= 0 ? inSlotWithIndex : inventoryItem->GetActivationSlotType();
+    if (slot >= QIST_Num) return false;
+    m_activeItems[slot] = inventoryItem;
+    return true;
+}
+
+UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
+{
+    return slotType < QIST_Num ? m_activeItems[slotType].Get() : nullptr;
 }
 
 AQPawn* AQInventory::GetQPawn() const

@@ -4,6 +4,7 @@
 // and their replication come with the inventory area.
 #pragma once
 
+#include "CoreUObject/SubclassOf.h"
 #include "Engine/Actor.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
@@ -43,8 +44,35 @@ public:
     bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
     // Activates the items of an equip slot (the inventory area's equip slots).
     virtual void ActivateEquipSlotItems(int32 slot) {}
-    // The inventory's items in its order. None yet: the items come with the inventory area.
-    virtual void GetItems(TArray<UQInventoryItem*>& r_items) const {}
+    // The inventory's items in their order.
+    virtual void GetItems(TArray<UQInventoryItem*>& r_items) const { r_items = m_inventoryItems; }
+
+    // ---- items -----------------------------------------------------------------------------
+    // So far a plain list held on the inventory's machine; its delta replication, equip slots and
+    // item actors come with the inventory area.
+    // Equip type that matches every item in GetInventoryItemByClass.
+    static constexpr uint8 AnyEquipType = 5;
+    // Stack count of the first item of the class (or a subclass); 0 without one.
+    int32 GetInventoryItemCountByClass(UClass* itemClass) const;
+    // The first item of the class or a subclass whose equip type matches (AnyEquipType: any); null.
+    UQInventoryItem* GetInventoryItemByClass(UClass* itemClass, uint8 equipType = AnyEquipType) const;
+    // Adds itemCount items of the class (a stackable class to its first stack). Null class: an error;
+    // a count of 0 or less adds nothing. Returns the item that took them, or null.
+    virtual UQInventoryItem* AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
+                                                       bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // Server: removes up to quantityToRemove of the first item of the class; an emptied item leaves
+    // the inventory and, with activateNextEquipSlot, the next equip slot is asked to activate when it
+    // was the held one. Returns how many were removed.
+    virtual int32 RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
+    // Makes an item of this inventory the held item of its activation slot (inSlotWithIndex -1: the
+    // item's own slot type). False for an item that is not here.
+    virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
+    // The held item of a slot type, or null.
+    UQInventoryItem* GetActiveItem(uint8 slotType) const;
+    const TArray<UQInventoryItem*>& GetInventoryItems() const { return m_inventoryItems; }
+    // Asks the equip slots for the next one to activate (the inventory area's equip slots); counted.
+    virtual void ActivateNextEquipSlot() { ++m_nextEquipSlotRequests; }
+    int32 GetNextEquipSlotRequests() const { return m_nextEquipSlotRequests; }
 
     // ---- owner -----------------------------------------------------------------------------
     // Gives active item actors without an owner the inventory's owner.
@@ -54,7 +82,11 @@ public:
     // The owner died: every item (and its item actor) hears of it. Items come with the inventory area.
     virtual void OnOwnerDied() {}
 
+    TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
+
 private:
+    TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type
+    int32 m_nextEquipSlotRequests = 0;
     TWeakObjectPtr<AQEquippableActor> m_activeItemActors[QIST_Num];  // by slot type
     TWeakObjectPtr<AQWeapon> m_kickWeapon;
 };

@@ -6,4 +6,5 @@ void UQInventoryItem::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_itemCount", &UQInventoryItem::m_itemCount, CPF_Edit);
     c.Property("m_isStackable", &UQInventoryItem::m_isStackable, CPF_Edit);
+    c.Property("m_equipType", &UQInventoryItem::m_equipType, CPF_Edit);
 }

@@ -12,6 +12,11 @@ public:
     using UObject::UObject;
     static void DeclareReflection(FClassBuilder& c);
 
+    // The slot type whose held item it becomes (EQInventorySlotType), and its equip type.
+    virtual uint8 GetActivationSlotType() const { return 0; }
+    uint8 GetEquipType() const { return m_equipType; }
+
     int32 m_itemCount = 1;
     bool m_isStackable = false;
+    uint8 m_equipType = 0;
 };

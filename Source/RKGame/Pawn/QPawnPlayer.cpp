@@ -1,10 +1,23 @@
 #include "Pawn/QPawnPlayer.h"
 
+#include "AkAudio/QAkAudioDevice.h"
+#include "Assets/QAudioParameter.h"
+#include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
 #include "Engine/World.h"
+#include "GUI/HUD/QHUDHitFeedbackComponent.h"
+#include "GameFramework/GameMode.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Consumable.h"
+#include "Net/ActorChannel.h"
+#include "Net/UnrealNetwork.h"
+#include "Physics/CollisionQueryParams.h"
+#include "RKGameModule.h"
 #include "Vehicle/QVehicle.h"
+#include "Weapons/QWeapon.h"
 
 DEFINE_LOG_CATEGORY(LogQRage);
 
@@ -19,6 +32,80 @@ void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
     c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);
+    c.Property("m_flashLightActive", &AQPawnPlayer::m_flashLightActive, CPF_Net).RepNotify("ClientsToggleFlashLight");
+    c.Property("m_carriedActor", &AQPawnPlayer::m_carriedActor, CPF_Transient);
+    c.Property("m_hudHitFeedbackBlueprint", &AQPawnPlayer::m_hudHitFeedbackBlueprint, CPF_Edit);
+    c.Property("m_hudHitFeedback", &AQPawnPlayer::m_hudHitFeedback, CPF_Transient);
+    c.Property("m_traitRangedAimAssistName", &AQPawnPlayer::m_traitRangedAimAssistName, CPF_Edit);
+    c.Property("m_damageParameter", &AQPawnPlayer::m_damageParameter, CPF_Edit);
+    c.Property("m_healthDamageParameter", &AQPawnPlayer::m_healthDamageParameter, CPF_Edit);
+    c.Property("m_healthDamageMultiplier", &AQPawnPlayer::m_healthDamageMultiplier, CPF_Edit);
+    c.Property("m_contextualSlowmoAudioParameter", &AQPawnPlayer::m_contextualSlowmoAudioParameter, CPF_Edit);
+    c.Property("m_contextualSlomoBaseChance", &AQPawnPlayer::m_contextualSlomoBaseChance, CPF_Edit);
+    c.Property("m_contextualSlomoTimeout", &AQPawnPlayer::m_contextualSlomoTimeout, CPF_Edit);
+    c.Property("m_contextualSlomoFailedTriggerChanceModifier", &AQPawnPlayer::m_contextualSlomoFailedTriggerChanceModifier, CPF_Edit);
+    c.Property("m_contextualSlomoChanceIncreaseTimeout", &AQPawnPlayer::m_contextualSlomoChanceIncreaseTimeout, CPF_Edit);
+    c.Property("m_contextualSlomoFailedTriggerChance", &AQPawnPlayer::m_contextualSlomoFailedTriggerChance, CPF_Net);
+    c.Property("m_lastTimeContextualSlomoFailed", &AQPawnPlayer::m_lastTimeContextualSlomoFailed, CPF_Net);
+    c.Property("m_lastContextualSlomoTime", &AQPawnPlayer::m_lastContextualSlomoTime, CPF_Net);
+    c.Function("ClientsToggleFlashLight", &AQPawnPlayer::ClientsToggleFlashLight);
+}
+
+void AQPawnPlayer::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME_CONDITION(AQPawnPlayer, m_flashLightActive, COND_SkipOwner);
+    DOREPLIFETIME_CONDITION(AQPawnPlayer, m_lastContextualSlomoTime, COND_OwnerOnly);
+    DOREPLIFETIME_CONDITION(AQPawnPlayer, m_lastTimeContextualSlomoFailed, COND_OwnerOnly);
+    DOREPLIFETIME_CONDITION(AQPawnPlayer, m_contextualSlomoFailedTriggerChance, COND_OwnerOnly);
+}
+
+void AQPawnPlayer::PostActorCreated()
+{
+    Super::PostActorCreated();
+    UWorld* world = GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState)
+    {
+        UE_LOG(LogQPawn, Verbose, "AQPawnPlayer::PostActorCreated GameReplicationInfo actor was not spawned yet");
+        return;
+    }
+    UE_LOG(LogQPawn, Verbose, "GameReplicationInfo: Adding pawn(%s) to GRI(%s)", *GetName(), *gameState->GetName());
+    gameState->RegisterPawn(this);
+}
+
+void AQPawnPlayer::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    m_hudHitFeedback = nullptr;
+    if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get()) m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
+    if (m_pawnHealth) m_pawnHealth->OnHealthLost.AddUObject(this, &AQPawnPlayer::OnHealthLost);
+}
+
+float AQPawnPlayer::GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
+                                   bool bLowBandwidth) const
+{
+    if (!channel || !channel->bSpawnAcked) return UnacknowledgedNetPriority;
+    return Super::GetNetPriority(viewPos, viewDir, viewer, channel, time, bLowBandwidth);
+}
+
+void AQPawnPlayer::OnRep_ReplicatedMovement()
+{
+    if (m_vehicleDriving.IsValid()) return;
+    Super::OnRep_ReplicatedMovement();
+}
+
+void AQPawnPlayer::Destroyed()
+{
+    if (!m_hasPlayedDeath) OnDied.Broadcast(0.0f, nullptr, nullptr);
+    Super::Destroyed();
+}
+
+AQPlayerController* AQPawnPlayer::GetControllingPlayerController() const
+{
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetController())) return controller;
+    const AQVehicle* vehicle = m_vehicleDriving.Get();
+    return vehicle ? vehicle->GetControllingPlayerController() : nullptr;
 }
 
 void AQPawnPlayer::PossessedBy(AController* newController)
@@ -97,4 +184,253 @@ void AQPawnPlayer::OnRep_PlayerState()
 void AQPawnPlayer::LinkToPlayerState()
 {
     if (AQPlayerReplicationInfo* playerState = GetQPRI()) playerState->SetLinkedPawn(this);
+}
+
+// ---- money and health packs ---------------------------------------------------------------------
+
+TSubclassOf<UQInventoryItem> AQPawnPlayer::GetWorldItemClass(bool money) const
+{
+    UWorld* world = GetWorld();
+    const AQWorldSettings* settings = world ? Cast<AQWorldSettings>(world->GetWorldSettings(false, false)) : nullptr;
+    if (!settings) return nullptr;
+    UClass* cls = money ? settings->m_moneyInventoryBlueprintPtr.Get() : settings->m_healthInventoryBlueprintPtr.Get();
+    return TSubclassOf<UQInventoryItem>(cls);
+}
+
+TSubclassOf<UQInventoryItem> AQPawnPlayer::GetMoneyInventoryBlueprint() const
+{
+    return GetWorldItemClass(true);
+}
+
+TSubclassOf<UQInventoryItem> AQPawnPlayer::GetHealthInventoryBlueprint() const
+{
+    return GetWorldItemClass(false);
+}
+
+int32 AQPawnPlayer::CountWorldItems(bool money, const char* warning) const
+{
+    UClass* itemClass = (money ? GetMoneyInventoryBlueprint() : GetHealthInventoryBlueprint()).Get();
+    if (itemClass) return m_inventory ? m_inventory->GetInventoryItemCountByClass(itemClass) : 0;
+    UWorld* world = GetWorld();
+    if (world && Cast<AQWorldSettings>(world->GetWorldSettings(false, false))) UE_LOG(LogQInventory, Warning, "%s", warning);
+    return 0;
+}
+
+int32 AQPawnPlayer::GetAspAmount() const
+{
+    return CountWorldItems(true, "AQPawnPlayer::GetAspAmount: No ASP blueprint specified for AQWorldSettings");
+}
+
+int32 AQPawnPlayer::GetHealthPackCount() const
+{
+    return CountWorldItems(false, "AQPawnPlayer::GetHealthPackCount: No health pack blueprint specified for AQWorldSettings");
+}
+
+// ---------------------------------------------------------------------------------------------
+// AQPawnPlayer::GiveAsp
+// ---------------------------------------------------------------------------------------------
+void AQPawnPlayer::GiveAsp(int32 amount)
+{
+    if (amount == 0) return;
+    TSubclassOf<UQInventoryItem> moneyClass = GetMoneyInventoryBlueprint();
+    if (!moneyClass.Get())
+    {
+        UE_LOG(LogQInventory, Warning, "No ASP blueprint specified for AQPawn. %s", *GetName());
+        return;
+    }
+    if (!HasAuthority())
+    {
+        ServerGiveAsp(amount);
+        return;
+    }
+    if (!m_inventory) return;
+    if (amount < 0)
+    {
+        // the most negative amount has no positive counterpart
+        const int32 toRemove = amount == MIN_int32 ? MAX_int32 : -amount;
+        m_inventory->RemoveInventoryItemFromClass(moneyClass, toRemove, true);
+        return;
+    }
+    m_inventory->AddInventoryItemFromClass(moneyClass, amount, false, false, 0, true);
+}
+
+bool AQPawnPlayer::ServerGiveAsp_Validate(int32 /*amount*/)
+{
+    return true;
+}
+
+void AQPawnPlayer::ServerGiveAsp_Implementation(int32 amount)
+{
+    // A client pays with its own money (a purchase) but mints none: grants from a client are the
+    // cheat manager's, and only where the game mode allows cheats for that player. Whatever grants a
+    // player money on the server calls GiveAsp there.
+    if (amount > 0)
+    {
+        UWorld* world = GetWorld();
+        AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+        APlayerController* caller = Cast<APlayerController>(GetController());
+        if (!gameMode || !caller || !gameMode->AllowCheats(caller))
+        {
+            UE_LOG(LogQInventory, Warning, "AQPawnPlayer::ServerGiveAsp: %s asked for %d ASP; a client can not grant itself money", *GetName(), amount);
+            return;
+        }
+    }
+    GiveAsp(amount);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AQPawnPlayer::ActivateHealth
+// ---------------------------------------------------------------------------------------------
+void AQPawnPlayer::ActivateHealth()
+{
+    UClass* healthClass = GetHealthInventoryBlueprint().Get();
+    if (!healthClass)
+    {
+        UE_LOG(LogQPawn, Warning, "No health inventory item specified!");
+        return;
+    }
+    if (!m_inventory) return;
+    UQInventoryItem_Consumable* item = Cast<UQInventoryItem_Consumable>(m_inventory->GetInventoryItemByClass(healthClass, AQInventory::AnyEquipType));
+    if (!item || item->m_itemCount <= 0) return;
+    if (item->IsItemNotConsumable(this)) return;
+    if (Cast<UQInventoryItem_Consumable>(m_inventory->GetActiveItem(QIST_MainHand))) return;
+    m_inventory->SetActiveItem(item, -1, false, true);
+}
+
+// ---- carried actor ------------------------------------------------------------------------------
+
+void AQPawnPlayer::SetCarriedActor(AActor* actor)
+{
+    if (actor == m_carriedActor.Get()) return;
+    if (AActor* previous = m_carriedActor.Get()) previous->SetReplicateMovement(true);
+    m_carriedActor = actor;
+    if (actor) actor->SetReplicateMovement(false);
+    // The anim instance's item-activated event comes with the animation area.
+}
+
+void AQPawnPlayer::AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) const
+{
+    Super::AddCollisionIgnoreActors(queryParams);
+    if (const AActor* carried = m_carriedActor.Get()) queryParams.AddIgnoredActor(carried);
+}
+
+// ---- flashlight ---------------------------------------------------------------------------------
+
+bool AQPawnPlayer::ServerToggleFlashLight_Validate(bool /*enable*/)
+{
+    return true;
+}
+
+void AQPawnPlayer::ServerToggleFlashLight_Implementation(bool enable)
+{
+    m_flashLightActive = enable;
+    ReceivedToggleFlashLight(enable);
+}
+
+void AQPawnPlayer::ClientsToggleFlashLight()
+{
+    ReceivedToggleFlashLight(m_flashLightActive);
+}
+
+// ---- vehicles -----------------------------------------------------------------------------------
+
+bool AQPawnPlayer::ServerLeaveVehicle_Validate(AQVehicle* vehicle, AQPawn* pawn)
+{
+    return vehicle && pawn;
+}
+
+void AQPawnPlayer::ServerLeaveVehicle_Implementation(AQVehicle* vehicle, AQPawn* pawn)
+{
+    // The call arrives on the sender's own pawn; it may take out only that pawn, and only of the
+    // vehicle it is in.
+    if (pawn != this)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawnPlayer::ServerLeaveVehicle: %s asked to take %s out of %s; only its own pawn may leave", *GetName(),
+               *pawn->GetName(), *vehicle->GetName());
+        return;
+    }
+    if (m_vehicleDriving.Get() != vehicle && GetAttachParentActor() != vehicle)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawnPlayer::ServerLeaveVehicle: %s is not in %s", *GetName(), *vehicle->GetName());
+        return;
+    }
+    vehicle->ServerLeaveVehicle(pawn);
+}
+
+FVector AQPawnPlayer::GetBaseTranslationOffset() const
+{
+    return m_useBaseTranslationOffset ? BaseTranslationOffset : FVector::ZeroVector;
+}
+
+// ---- reload and repair --------------------------------------------------------------------------
+
+void AQPawnPlayer::ReloadWeapon(AQWeapon* weapon)
+{
+    AQPlayerController* controller = GetControllingPlayerController();
+    if (controller && controller->IsLocalController() && controller->m_actionQueueComponent)
+    {
+        FQQueuedAction action;
+        action.m_type = QQA_Reload;
+        action.m_target = weapon;
+        action.m_param1 = -1;
+        controller->m_actionQueueComponent->QueueAction(action);
+        return;
+    }
+    Super::ReloadWeapon(weapon);
+}
+
+void AQPawnPlayer::ReloadActiveWeapons()
+{
+    Super::ReloadActiveWeapons();
+    if (!m_inventory) return;
+    const AQWeapon* mainHand = m_inventory->GetActiveWeaponForType(QIST_MainHand);
+    const AQWeapon* offHand = m_inventory->GetActiveWeaponForType(QIST_OffHand);
+    if (!(mainHand && mainHand->CanBeRepaired(true)) && !(offHand && offHand->CanBeRepaired(true))) return;
+    AQPlayerController* controller = GetControllingPlayerController();
+    if (!controller || !controller->m_actionQueueComponent)
+    {
+        BeginRepairProcess();
+        return;
+    }
+    FQQueuedAction action;
+    action.m_type = QQA_Repair;
+    action.m_param1 = -1;
+    controller->m_actionQueueComponent->QueueAction(action);
+}
+
+// ---- hit feedback and damage audio --------------------------------------------------------------
+
+void AQPawnPlayer::OnHealthLost(float amount)
+{
+    if (FMath::IsFinite(amount)) m_damageThisFrame += amount;
+}
+
+void AQPawnPlayer::TriggerHUDFeedbackEvent(float DamageAmount, FVector HitLocation, FVector ImpulseDir)
+{
+    if (m_hudHitFeedback) m_hudHitFeedback->ReceivePlayerTakeDamage(DamageAmount, HitLocation, ImpulseDir);
+}
+
+void AQPawnPlayer::Tick(float deltaSeconds)
+{
+    Super::Tick(deltaSeconds);
+    if (m_hudHitFeedback) m_hudHitFeedback->StepFeedback(deltaSeconds);
+    TickDamageAudio();
+}
+
+void AQPawnPlayer::TickDamageAudio()
+{
+    // Only where a player hears it: a dedicated server has neither a local player nor a device, and
+    // the damage keeps adding up there.
+    if (!IsLocallyControlled()) return;
+    QAkAudioDevice* device = QAkAudioDevice::GetForWorld(this);
+    if (!device || !m_damageParameter || !m_healthDamageParameter) return;
+    device->SetGlobalParameter(m_damageParameter, m_damageThisFrame);
+    device->SetGlobalParameter(m_healthDamageParameter, FMath::Max(0.0f, GetHealth() - m_damageThisFrame * m_healthDamageMultiplier));
+    ++m_damageAudioUpdates;
+    m_damageThisFrame = 0.0f;
+}
+
+void AQPawnPlayer::PlayFourthWallEffect_Implementation(UParticleSystem* /*particleSystem*/)
+{
+    // The component pool that would play it at the "Cam" socket exists on clients only.
 }

@@ -1,15 +1,22 @@
-// AQPawnPlayer: the player's pawn. So far it carries its own copy of the player's level (a fixed
-// level component) and links itself to its player state when possessed and when the state arrives
-// on a client.
+// AQPawnPlayer: the player's pawn. It carries its own copy of the player's level (a fixed level
+// component), links itself to its player state, takes a movement slot while possessed, and does what
+// a player does with items and actions: money ("ASP") and health packs of the level's classes, the
+// carried actor, the flashlight, leaving a vehicle, reloads and repairs through the controller's action
+// queue, and the hit feedback and damage audio of the local player (idle on a dedicated server).
 #pragma once
 
 #include "Components/QQueuedAction.h"
+#include "Particles/ParticleSystem.h"
 #include "Pawn/QPawn.h"
+#include "Vehicle/QVehicle.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
 
-class AQVehicle;
+class UActorChannel;
 class UQActorLevelComponentStatic;
+class UQAudioParameter;
+class UQHUDHitFeedbackComponent;
+class UQInventoryItem;
 
 class AQPawnPlayer : public AQPawn
 {
@@ -28,10 +35,106 @@ public:
     // The pawn's answer to a queued action: it never objects.
     virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
 
-    // ---- what telemetry reads of the player ------------------------------------------------
-    // Until the inventory and carrying come with their areas, a player has no ASP and carries nothing.
-    virtual int32 GetAspAmount() const { return 0; }
-    virtual AActor* GetCarriedActor() const { return nullptr; }
+    // ---- lifecycle and replication ---------------------------------------------------------
+    // Registers the pawn with the game's game state.
+    void PostActorCreated() override;
+    // Binds the health loss to the damage audio and makes the hit feedback object.
+    void PostInitializeComponents() override;
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    // 9999 until the client has acknowledged the pawn's channel, so it goes before anything else;
+    // the engine's priority afterwards.
+    float GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
+                         bool bLowBandwidth) const override;
+    static constexpr float UnacknowledgedNetPriority = 9999.0f;
+    // Ignored while the pawn drives a vehicle.
+    void OnRep_ReplicatedMovement() override;
+    // The hit feedback and, where the pawn is locally controlled, the damage audio.
+    void Tick(float deltaSeconds) override;
+    // A pawn that goes without playing its death still tells its listeners it died.
+    void Destroyed() override;
+
+    // ---- player state and controller -------------------------------------------------------
+    // The player controller that controls the pawn, else, while driving, the vehicle's; null.
+    AQPlayerController* GetControllingPlayerController() const;
+
+    // ---- money ("ASP") -----------------------------------------------------------------------
+    // The level's money item class (AQWorldSettings), or null.
+    TSubclassOf<UQInventoryItem> GetMoneyInventoryBlueprint() const;
+    // The money the inventory holds; 0 without a class (a warning) or an inventory.
+    virtual int32 GetAspAmount() const;
+    // Pays (amount > 0) or charges (amount < 0) the player. A client sends ServerGiveAsp; the server
+    // changes the inventory. 0 does nothing.
+    void GiveAsp(int32 amount);
+    // A client may only charge itself (merchant purchases); a grant from a client needs cheats.
+    DECLARE_SERVER_RPC(ServerGiveAsp, Reliable, WithValidation, int32, amount)
+
+    // ---- health packs ------------------------------------------------------------------------
+    // The level's health item class (AQWorldSettings), or null.
+    virtual TSubclassOf<UQInventoryItem> GetHealthInventoryBlueprint() const;
+    int32 GetHealthPackCount() const;
+    // Takes the first health item in hand unless a consumable is held already (the controller's
+    // ActivateHealth calls it).
+    void ActivateHealth();
+
+    // ---- carried actor -----------------------------------------------------------------------
+    // The actor the pawn carries [opt]: its own movement replication is off meanwhile.
+    void SetCarriedActor(AActor* actor);
+    virtual AActor* GetCarriedActor() const { return m_carriedActor.Get(); }
+    // Also ignores the carried actor.
+    void AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) const override;
+
+    // ---- flashlight --------------------------------------------------------------------------
+    DECLARE_SERVER_RPC(ServerToggleFlashLight, Unreliable, WithValidation, bool, enable)
+    // Replication notify of m_flashLightActive (the owner keeps its own).
+    void ClientsToggleFlashLight();
+    // Script event: the light itself belongs to the pawn's blueprint.
+    virtual void ReceivedToggleFlashLight(bool enabled) { ++m_flashLightEvents; }
+    bool IsFlashLightActive() const { return m_flashLightActive; }
+
+    // ---- vehicles ----------------------------------------------------------------------------
+    // Only for the caller's own pawn and the vehicle it drives or sits on.
+    DECLARE_SERVER_RPC(ServerLeaveVehicle, Reliable, WithValidation, AQVehicle*, vehicle, AQPawn*, pawn)
+    // The mesh's offset from the capsule for client-side smoothing; zero while seated in a vehicle.
+    FVector GetBaseTranslationOffset() const;
+    bool m_useBaseTranslationOffset = true;  // the vehicle clears it at a seat and sets it when leaving
+
+    // ---- reload and repair -------------------------------------------------------------------
+    // A local player queues the reload on its action queue; others reload at once.
+    void ReloadWeapon(AQWeapon* weapon) override;
+    // Then, when a held weapon can be repaired, the repair (queued for a player controller).
+    void ReloadActiveWeapons() override;
+    // Script event: the repair flow belongs to the pawn's blueprint.
+    virtual void BeginRepairProcess() { ++m_repairProcessEvents; }
+
+    // ---- hit feedback and damage audio -------------------------------------------------------
+    // The hit feedback object's ReceivePlayerTakeDamage; nothing without one.
+    void TriggerHUDFeedbackEvent(float DamageAmount, FVector HitLocation, FVector ImpulseDir);
+    UQHUDHitFeedbackComponent* GetHUDHitFeedback() const { return m_hudHitFeedback; }
+    float GetDamageThisFrame() const { return m_damageThisFrame; }
+    // Owning client: the blood effect at the camera socket (a pooled particle component on a client;
+    // there is no particle pool on a dedicated server).
+    DECLARE_CLIENT_RPC(PlayFourthWallEffect, Unreliable, UParticleSystem*, particleSystem)
+
+    // ---- fields of items and actions ---------------------------------------------------------
+    bool m_flashLightActive = false;          // replicated to all but the owner
+    TWeakObjectPtr<AActor> m_carriedActor;    // transient
+    TSubclassOf<UQHUDHitFeedbackComponent> m_hudHitFeedbackBlueprint;
+    UQHUDHitFeedbackComponent* m_hudHitFeedback = nullptr;  // made from the class above, outer: the pawn
+    FName m_traitRangedAimAssistName;
+    UQAudioParameter* m_damageParameter = nullptr;
+    UQAudioParameter* m_healthDamageParameter = nullptr;
+    float m_healthDamageMultiplier = 0.0f;
+    UQAudioParameter* m_contextualSlowmoAudioParameter = nullptr;
+    float m_contextualSlomoBaseChance = 0.0f;
+    float m_contextualSlomoTimeout = 30.0f;
+    float m_contextualSlomoFailedTriggerChanceModifier = 0.0f;
+    float m_contextualSlomoChanceIncreaseTimeout = 0.2f;
+    float m_contextualSlomoFailedTriggerChance = 0.0f;  // owner only
+    float m_lastTimeContextualSlomoFailed = 0.0f;       // owner only
+    float m_lastContextualSlomoTime = 0.0f;             // owner only
+    int32 m_flashLightEvents = 0;     // ReceivedToggleFlashLight calls (the blueprint's hook)
+    int32 m_repairProcessEvents = 0;  // BeginRepairProcess calls (the blueprint's hook)
+    int32 m_damageAudioUpdates = 0;   // ticks that set the damage audio parameters
 
     UQActorLevelComponentStatic* m_actorLevelComponent = nullptr;  // default subobject
     TWeakObjectPtr<AQVehicle> m_vehicleDriving;  // the vehicle the player drives; out of the pawn tree meanwhile
@@ -45,4 +148,11 @@ public:
 
 private:
     void LinkToPlayerState();
+    void OnHealthLost(float amount);
+    // The item class a world-settings field names when it is an inventory item class; null.
+    TSubclassOf<UQInventoryItem> GetWorldItemClass(bool money) const;
+    int32 CountWorldItems(bool money, const char* warning) const;
+    void TickDamageAudio();
+
+    float m_damageThisFrame = 0.0f;  // health lost since the damage audio last took it
 };

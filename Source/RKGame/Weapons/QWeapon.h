@@ -35,6 +35,9 @@ public:
     virtual void StartReload(bool fromInput);
     // Script event: the holder started or stopped aiming (owning machine only).
     virtual void OnAimingChanged(bool aiming) { m_lastAimingEvent = aiming ? 1 : 0; }
+    // Whether the weapon is damaged and may be repaired now (ignoreResources: without asking for the
+    // repair resource). Durability comes with the weapons area.
+    virtual bool CanBeRepaired(bool ignoreResources) const { return m_canBeRepaired; }
     // Script event: switch to the weapon's next shooting component.
     virtual void ActivateNextShootingComponent() {}
 
@@ -49,6 +52,7 @@ public:
     bool m_isMeleeAttacking = false;
     bool m_isReloading = false;
     bool m_isShooting = false;
+    bool m_canBeRepaired = false;
     UActorComponent* m_activeShootingComponent = nullptr;  // owned by this weapon
     UQWeaponComponentMelee* m_activeMeleeComponent = nullptr;  // owned by this weapon
     int32 m_reloadRequests = 0;   // reloads asked for since spawn

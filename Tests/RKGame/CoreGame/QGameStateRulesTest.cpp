@@ -141,8 +141,8 @@ TEST_F(QGameStateRulesTest, RegistriesKeepDuplicatesLeaveOutDriversAndDestroyedP
     AQPawn* twice = Spawn<AQPawnAI>(FVector(0, 0, 0));
     state->RegisterPawn(twice);
     state->RegisterPawn(twice);
+    // a player pawn registers itself when it is made
     AQPawnPlayer* driver = Spawn<AQPawnPlayer>(FVector(10, 0, 0));
-    state->RegisterPawn(driver);
     AQVehicle* car = Spawn<AQVehicle>(FVector(10, 0, 0));
     state->RegisterVehicle(car);
     driver->m_vehicleDriving = car;
