@@ -1,5 +1,7 @@
 #include "Actor/QFireActor.h"
 
+#include "Actor/QSurfaceProbe.h"
+
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "FireManager/QDecalManager.h"
@@ -18,11 +20,6 @@ namespace
 {
 constexpr float BurnInterval = 1.0f;
 constexpr float FloorNormalZ = 0.3f;  // impact normals at least this steep up are floors and gentle slopes
-
-FVector UnitOrSelf(const FVector& v)
-{
-    return v.SizeSquared() > 1e-8f ? v.GetSafeNormal() : v;
-}
 
 FCollisionQueryParams FireTraceParams(const AActor* ignore)
 {
@@ -103,7 +100,7 @@ void AQFireActor::BurnActorsInRange()
             OnBurnActor(actor, m_spreadingFireDamageMultiplier, FVector::ZeroVector);
             continue;
         }
-        const FVector direction = UnitOrSelf(actor->GetActorLocation() - GetActorLocation());
+        const FVector direction = QUnitOrSelf(actor->GetActorLocation() - GetActorLocation());
         OnBurnActor(actor, ((direction | m_windDirection) + 1.0f) * m_spreadingFireDamageMultiplier, direction);
     }
 }
@@ -117,7 +114,7 @@ void AQFireActor::DamageOverlappingPawns()
     for (AActor* pawn : pawns)
     {
         if (!pawn || pawn->IsPendingKillPending()) continue;
-        const FVector direction = UnitOrSelf(pawn->GetActorLocation() - GetActorLocation());
+        const FVector direction = QUnitOrSelf(pawn->GetActorLocation() - GetActorLocation());
         FHitResult hit;
         hit.Location = hit.ImpactPoint = pawn->GetActorLocation();
         hit.Actor = pawn;
@@ -167,39 +164,24 @@ bool AQFireActor::ProbeObstacleSurface(const FVector& p, const FVector& n, FVect
     const FCollisionQueryParams params = FireTraceParams(this);
     const FRotationMatrix frame(n.Rotation());
     const FVector axisY = frame.GetScaledAxis(EAxis::Y), axisZ = frame.GetScaledAxis(EAxis::Z);
-    FVector pointSum = FVector::ZeroVector, normalSum = FVector::ZeroVector;
-    int32 ringHits = 0;
-    bool anyDistance = false;
-    float nearest = 0.0f, farthest = 0.0f;
-    auto record = [&](float distance) {
-        nearest = anyDistance ? FMath::Min(nearest, distance) : distance;
-        farthest = anyDistance ? FMath::Max(farthest, distance) : distance;
-        anyDistance = true;
-    };
+    FQSurfaceProbeSum probe;
     for (int32 j = 0; j < 20; ++j)
     {
         const float angle = 17.0f * j;
         const FVector offset = (axisY * FMath::Cos(angle) + axisZ * FMath::Sin(angle)) * 60.0f;
         const FVector from = p + n * 30.0f + offset;
         FHitResult hit;
-        if (!world->LineTraceSingleByChannel(hit, from, from - n * 60.0f, ECC_WorldDynamic, params)) continue;
-        pointSum += hit.ImpactPoint;
-        normalSum += hit.ImpactNormal;
-        ++ringHits;
-        record((hit.ImpactPoint - from).Size() - 30.0f);
+        if (world->LineTraceSingleByChannel(hit, from, from - n * 60.0f, ECC_WorldDynamic, params)) probe.AddRingHit(hit, from);
     }
-    if (ringHits == 0) return false;
+    if (!probe.HasRingHits()) return false;
     for (int32 k = 1; k <= 6; ++k)
     {
         const FVector from = p + n * 60.0f + FVector(0, 0, 33.0f * k);
         FHitResult hit;
-        if (!world->LineTraceSingleByChannel(hit, from, from - n * 90.0f, ECC_WorldDynamic, params)) continue;
-        record((hit.ImpactPoint - from).Size() - 60.0f);
+        if (world->LineTraceSingleByChannel(hit, from, from - n * 90.0f, ECC_WorldDynamic, params)) probe.AddColumnHit(hit, from);
     }
-    if (farthest < 0.0f) farthest = 0.0f;
-    outNormal = UnitOrSelf(normalSum);
-    outSize = FMath::Max(2.0f, (FMath::Abs(nearest) + farthest) * 0.8f);
-    const float shift = (nearest - farthest) * 0.05f + farthest;
-    outPosition = (p + pointSum) / static_cast<float>(ringHits + 1) - n + FVector(shift, shift, shift);
+    outNormal = probe.AverageNormal();
+    outSize = probe.Size();
+    outPosition = probe.Position(p, n);
     return true;
 }

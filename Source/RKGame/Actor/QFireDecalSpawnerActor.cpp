@@ -1,6 +1,7 @@
 #include "Actor/QFireDecalSpawnerActor.h"
 
 #include "Actor/QFireActor.h"
+#include "Actor/QSurfaceProbe.h"
 #include "Core/Math/RotationMatrix.h"
 #include "Engine/World.h"
 #include "FireManager/QDecalManager.h"
@@ -15,16 +16,11 @@ constexpr float SteepNormalZ = 0.3f;         // surfaces with a normal below thi
 constexpr float DecalSurfaceBurnTime = 10.0f;
 constexpr float WallFireSurfaceBurnTime = 10.0f;
 
-FVector UnitOrSelf(const FVector& v)
-{
-    return v.SizeSquared() > 1e-8f ? v.GetSafeNormal() : v;
-}
-
 // The rotation whose X axis lies along x and whose Z axis lies along the unit part of z across x.
 FRotator RotationXAlongZAcross(const FVector& x, const FVector& z)
 {
     const FVector across = z - x * (z | x);
-    return FRotationMatrix::MakeFromXZ(x, UnitOrSelf(across)).Rotator();
+    return FRotationMatrix::MakeFromXZ(x, QUnitOrSelf(across)).Rotator();
 }
 }
 
@@ -57,41 +53,27 @@ bool AQFireDecalSpawnerActor::ProbeSurface(FSurfaceProbe& outProbe) const
     const FVector start = l + n * 10.0f;
     const FRotationMatrix frame(n.Rotation());
     const FVector axisY = frame.GetScaledAxis(EAxis::Y), axisZ = frame.GetScaledAxis(EAxis::Z);
-    FVector pointSum = FVector::ZeroVector, normalSum = FVector::ZeroVector;
+    FQSurfaceProbeSum probe;
     float deviation = 0.0f;
-    int32 ringHits = 0;
-    bool anyDistance = false;
-    float nearest = 0.0f, farthest = 0.0f;
-    auto record = [&](float distance) {
-        nearest = anyDistance ? FMath::Min(nearest, distance) : distance;
-        farthest = anyDistance ? FMath::Max(farthest, distance) : distance;
-        anyDistance = true;
-    };
     for (int32 j = 0; j < 20; ++j)
     {
         const float angle = 17.0f * j;
         const FVector from = l + n * 30.0f + (axisY * FMath::Cos(angle) + axisZ * FMath::Sin(angle)) * 40.0f;
         FHitResult hit;
         if (!Trace(hit, from, from - n * 60.0f, ECC_WorldDynamic)) continue;
-        pointSum += hit.ImpactPoint;
-        normalSum += hit.ImpactNormal;
+        probe.AddRingHit(hit, from);
         deviation += FMath::Abs(n.X - hit.ImpactNormal.X) + FMath::Abs(n.Y - hit.ImpactNormal.Y);
-        ++ringHits;
-        record((hit.ImpactPoint - from).Size() - 30.0f);
     }
-    if (ringHits == 0) return false;
+    if (!probe.HasRingHits()) return false;
     for (int32 k = 1; k <= 6; ++k)
     {
         const FVector from = start + axisZ * (25.0f * k) + n * 50.0f;
         FHitResult hit;
-        if (!Trace(hit, from, from - n * 90.0f, ECC_WorldDynamic)) continue;
-        record((hit.ImpactPoint - from).Size() - 60.0f);
+        if (Trace(hit, from, from - n * 90.0f, ECC_WorldDynamic)) probe.AddColumnHit(hit, from);
     }
-    if (farthest < 0.0f) farthest = 0.0f;
-    outProbe.m_normal = deviation >= 2.0f ? n : UnitOrSelf(normalSum);
-    outProbe.m_size = FMath::Max(2.0f, 0.8f * (FMath::Abs(nearest) + farthest));
-    const float shift = (nearest - farthest) * 0.05f + farthest;
-    outProbe.m_position = (l + pointSum) / static_cast<float>(ringHits + 1) - n + FVector(shift, shift, shift);
+    outProbe.m_normal = deviation >= 2.0f ? n : probe.AverageNormal();
+    outProbe.m_size = probe.Size();
+    outProbe.m_position = probe.Position(l, n);
     return true;
 }
 
@@ -173,7 +155,7 @@ void AQFireDecalSpawnerActor::ProcessSpawning(UClass* wallFireEffect, UClass* wa
     PlaceDecal(decals, groundDecal, probe.m_size, probe.m_position, probe.m_normal.Rotation(), FVector(1, 1, 1));
     // a wall the fire runs into: fan out along the momentum
     const FRotator across = FRotator(0, -90, 0).RotateVector(n).Rotation();
-    const FVector m = UnitOrSelf(m_momentum);
+    const FVector m = QUnitOrSelf(m_momentum);
     const FVector v = FVector(m.X, m.Y, 0.0f) * 80.0f;
     FVector pointSum = FVector::ZeroVector, normalSum = FVector::ZeroVector;
     int32 hits = 0;
