@@ -3,6 +3,7 @@
 // before or after it exists.
 #pragma once
 
+#include "Core/Misc/Paths.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -27,7 +28,7 @@ protected:
     {
         // the game's collision profiles, which the world actors name
         FConfigFile config;
-        if (config.Read(FString("Config/DefaultEngine.ini"))) UCollisionProfile::Get()->LoadConfig(config);
+        if (config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini")) UCollisionProfile::Get()->LoadConfig(config);
         m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/WorldActorMap", AQWorldSettings::StaticClass());
         m_world->SetNetMode(netMode);
         FURL url(nullptr, "/Game/Tests/WorldActorMap", TRAVEL_Absolute);

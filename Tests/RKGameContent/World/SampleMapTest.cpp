@@ -1,5 +1,6 @@
 // The sample map as the server loads it: its world actors are placed and set up from their content,
 // and its parking lot gives returning players their start.
+#include "Core/Misc/Paths.h"
 #include "Actor/QCollectibleActor.h"
 #include "Actor/QDoorActor.h"
 #include "Actor/QLevelScriptActor.h"
@@ -40,7 +41,7 @@ protected:
         FMapLoader::Install();
         // the game's collision profiles, which the world actors name
         FConfigFile config;
-        ASSERT_TRUE(config.Read(FString("Config/DefaultEngine.ini")));
+        ASSERT_TRUE(config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"));
         UCollisionProfile::Get()->LoadConfig(config);
 
         FString error;
