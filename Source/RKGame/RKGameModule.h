@@ -1,9 +1,10 @@
 // The game module. Its classes register themselves when the module is linked; this file holds what
-// belongs to the module as a whole: its log categories, shared by its areas. Each area logs under its
+// belongs to the module as a whole: its log categories and the stat groups several areas share. Each area logs under its
 // own category so that a server operator can raise or lower one area's verbosity from the command line.
 #pragma once
 
 #include "Core/CoreMinimal.h"
+#include "Core/Stats/Stats.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRKGame, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
@@ -32,3 +33,6 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQWeapon, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQBeacon, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQBeaconReplication, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQOnline, Display, All);
+
+DECLARE_STATS_GROUP("QPawn", STATGROUP_QPawn, STATCAT_Advanced);
+DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);

@@ -6,12 +6,12 @@
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "Core/Stats/Stats.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQResetGameplayComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(EQResetStrategy, "/Script/RKGame", QRST_PlayerDistanceAndTimeout, QRST_Scripted, QRST_MAX)
 DEFINE_LOG_CATEGORY(LogQResetGameplay);
 
-DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);
 DECLARE_CYCLE_STAT("ResetGameplay Tick", QSTAT_ResetGameplayTick, STATGROUP_QGameplay);
 
 bool UQResetGameplayComponent::s_debugResetGameplay = false;

@@ -624,7 +624,6 @@ void AQGameReplicationInfo::QueryAIBlockingComponents(TArray<FQS_BlockingCompone
 // ---------------------------------------------------------------------------------------------
 // theme volumes
 
-DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);
 DECLARE_CYCLE_STAT("GetEncompassingThemeVolumes", STAT_GetEncompassingThemeVolumes, STATGROUP_QGameplay);
 
 void AQGameReplicationInfo::RegisterThemeVolume(AQThemeVolume* volume)

@@ -13,7 +13,6 @@
 #include "RKGameModule.h"
 
 
-DECLARE_STATS_GROUP(TEXT("QPawn"), STATGROUP_QPawn, STATCAT_Advanced);
 DECLARE_CYCLE_STAT(TEXT("QPawn UpdateBodyParts Time"), QSTAT_QPawn_UpdateBodyParts, STATGROUP_QPawn);
 
 namespace

@@ -8,7 +8,6 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 
-DECLARE_STATS_GROUP("QPawn", STATGROUP_QPawn, STATCAT_Advanced);
 
 void AQPawn::DeclareLODReflection(FClassBuilder& c)
 {

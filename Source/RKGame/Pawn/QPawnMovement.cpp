@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-DECLARE_STATS_GROUP("QPawn", STATGROUP_QPawn, STATCAT_Advanced);
 
 namespace
 {
