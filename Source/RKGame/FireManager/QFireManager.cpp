@@ -9,6 +9,10 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageEvents.h"
 #include "Engine/Info.h"
+#include "Physics/CollisionObjectQueryParams.h"
+#include "Physics/CollisionQueryParams.h"
+#include "Physics/CollisionShape.h"
+#include "Physics/OverlapResult.h"
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 
@@ -472,15 +476,40 @@ int32 UQFireManager::FindBurningCellOf(const FQFireLevelGrid& grid, const AActor
     return cellIndex;
 }
 
+FBox UQFireManager::GetBurningStandingBox(const FQFireLevelGrid& grid) const
+{
+    FBox box(ForceInit);
+    for (const FQFireBurningCell& burning : grid.m_burningCells)
+    {
+        const int32 cellIndex = burning.GetCellIndex();
+        if (!grid.IsValidCellIndex(cellIndex)) continue;
+        // the cell's own rectangle (odd columns are shifted by half a cell) and its ground heights
+        const FVector& centre = burning.m_location;
+        box += FVector(centre.X - QFireGrid::HalfCellSize, centre.Y - QFireGrid::HalfCellSize, grid.m_groundMinZ[cellIndex] - StandingDepthBelow);
+        box += FVector(centre.X + QFireGrid::HalfCellSize, centre.Y + QFireGrid::HalfCellSize, grid.m_groundMaxZ[cellIndex] + StandingHeightAbove);
+    }
+    return box;
+}
+
 void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records)
 {
     if (grid.m_burningCells.IsEmpty()) return;
-    TArray<AActor*>& actors = m_actorScratch;
-    actors.Reset(actors.Max());
-    world->GetAllActors(actors);
-    for (AActor* actor : actors)
+    const FBox box = GetBurningStandingBox(grid);
+    if (!box.IsValid) return;
+    // Whatever takes up room around the burning cells: pawn capsules and meshes, props, vehicles.
+    // An actor with several bodies comes once per body; the damage step burns it once.
+    FCollisionObjectQueryParams objectTypes(FCollisionObjectQueryParams::AllObjects);
+    objectTypes.AddObjectTypesToQuery(ECC_GameTraceChannel1);  // the pawns' capsules
+    m_overlapScratch.Reset();
+    world->OverlapMultiByObjectType(m_overlapScratch, box.GetCenter(), FQuat::Identity, objectTypes, FCollisionShape::MakeBox(box.GetExtent()),
+                                    FCollisionQueryParams(FName("FireActorDamage"), false));
+    AActor* previous = nullptr;
+    for (const FOverlapResult& overlap : m_overlapScratch)
     {
-        if (!actor || actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) continue;
+        AActor* actor = overlap.GetActor();
+        if (!actor || actor == previous) continue;
+        previous = actor;
+        if (actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) continue;
         if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) continue;
         const int32 cellIndex = FindBurningCellOf(grid, actor);
         if (cellIndex < 0) continue;
