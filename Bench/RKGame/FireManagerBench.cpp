@@ -45,17 +45,19 @@ public:
     }
     float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
     {
+        ++s_burnt;
         return damageAmount;
     }
+    static int64 s_burnt;  // crates and pawns burnt, for the counters
 };
+int64 AQFireBenchCrate::s_burnt = 0;
 // A pawn whose burning costs nothing here: the bench measures the search, not the burning.
 class AQFireBenchPawn : public AQPawn
 {
     DECLARE_CLASS(AQFireBenchPawn, AQPawn)
 public:
     using Super::Super;
-    void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) override { ++m_burns; }
-    int32 m_burns = 0;
+    void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) override { ++AQFireBenchCrate::s_burnt; }
 };
 }
 IMPLEMENT_CLASS(AQFireBenchGameState, "/Script/RKGameBench", CLASS_None)
@@ -177,9 +179,11 @@ static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
             bench.world->SpawnActor<AQFireBenchCrate>(AQFireBenchCrate::StaticClass(), at + FVector(0, 0, 30), FRotator::ZeroRotator, params);
         }
     }
+    AQFireBenchCrate::s_burnt = 0;
     for (auto _ : state) bench.Tick();
     state.counters["burning"] = static_cast<double>(grid.m_burningCells.Num());
     state.counters["actors"] = static_cast<double>(Actors);
+    state.counters["inFire"] = static_cast<double>(AQFireBenchCrate::s_burnt) / static_cast<double>(FMath::Max<int64>(1, state.iterations()));
 }
 BENCHMARK(BM_FireTick_BurningCellsAmong2000Actors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

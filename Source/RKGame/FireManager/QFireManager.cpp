@@ -478,17 +478,23 @@ int32 UQFireManager::FindBurningCellOf(const FQFireLevelGrid& grid, const AActor
 
 FBox UQFireManager::GetBurningStandingBox(const FQFireLevelGrid& grid) const
 {
-    FBox box(ForceInit);
+    if (grid.m_burningCells.IsEmpty()) return FBox(ForceInit);
+    constexpr float Huge = 3.4e38f;
+    float minX = Huge, minY = Huge, minZ = Huge, maxX = -Huge, maxY = -Huge, maxZ = -Huge;
     for (const FQFireBurningCell& burning : grid.m_burningCells)
     {
         const int32 cellIndex = burning.GetCellIndex();
-        if (!grid.IsValidCellIndex(cellIndex)) continue;
-        // the cell's own rectangle (odd columns are shifted by half a cell) and its ground heights
         const FVector& centre = burning.m_location;
-        box += FVector(centre.X - QFireGrid::HalfCellSize, centre.Y - QFireGrid::HalfCellSize, grid.m_groundMinZ[cellIndex] - StandingDepthBelow);
-        box += FVector(centre.X + QFireGrid::HalfCellSize, centre.Y + QFireGrid::HalfCellSize, grid.m_groundMaxZ[cellIndex] + StandingHeightAbove);
+        minX = FMath::Min(minX, centre.X);
+        maxX = FMath::Max(maxX, centre.X);
+        minY = FMath::Min(minY, centre.Y);
+        maxY = FMath::Max(maxY, centre.Y);
+        minZ = FMath::Min(minZ, grid.m_groundMinZ[cellIndex]);
+        maxZ = FMath::Max(maxZ, grid.m_groundMaxZ[cellIndex]);
     }
-    return box;
+    // each cell reaches half a cell around its centre (odd columns are shifted, not wider)
+    return FBox(FVector(minX - QFireGrid::HalfCellSize, minY - QFireGrid::HalfCellSize, minZ - StandingDepthBelow),
+                FVector(maxX + QFireGrid::HalfCellSize, maxY + QFireGrid::HalfCellSize, maxZ + StandingHeightAbove));
 }
 
 void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records)
