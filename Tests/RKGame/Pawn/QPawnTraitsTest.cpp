@@ -75,6 +75,7 @@ protected:
     {
         FQPawnTest::SetUp();
         s_blockInitialStart = false;
+        QRefusedCallLog::Reset();  // every test sees its own refusals logged
     }
     void TearDown() override
     {
@@ -374,11 +375,16 @@ TEST_F(QPawnTraitsTest, TheControllersRelaysRefuseAnotherPlayersPawn)
     TickFrames(5);
     EXPECT_FALSE(Relay(pawn)->IsTraitRunning());
     EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_Gameplay);
+
+    // A death's ragdoll is the server's to decide, through the pawn's own call too.
+    FindClientCopy(0, pawn)->ServerSendToRagdollForDuration(QRA_Death, 5.0f, 1.0f);
+    TickFrames(5);
+    EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_Gameplay);
+    EXPECT_GE(m_log.Count("which a client may not ask for", "LogQRagdoll", ELogVerbosity::Warning), 1);
 }
 
 TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerAllowsIt)
 {
-    QRefusedCallLog::Reset();
     StartServer(2);
     AQTraitTestPawn* own = SpawnOwnedPawn();
     // an AI pawn beside client 0's pawn
