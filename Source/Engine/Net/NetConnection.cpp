@@ -30,6 +30,7 @@ void UNetConnection::InitConnection(UNetDriver* driver, FTransportConnectionId t
     State = USOCK_Pending;
     PackageMap = NewObject<UPackageMapClient>(this);
     PackageMap->Initialize(this, driver ? driver->GuidCache.Get() : nullptr);
+    if (driver) CurrentNetSpeed = driver->MaxClientRate;
 }
 
 FString UNetConnection::Describe() const
@@ -62,11 +63,21 @@ void UNetConnection::SendBunch(ENetBunchType type, const FBitWriter& payload, bo
         return;
     }
     if (out.GetNumBits() + bunchBits > maxBits) FlushChannel(channelIndex);
+    const int64 before = out.GetNumBits();
     uint32 typeValue = static_cast<uint32>(type);
     out.SerializeInt(typeValue, NumBunchTypes);
     uint32 length = static_cast<uint32>(payload.GetNumBits());
     out.SerializeIntPacked(length);
     if (length > 0) out.SerializeBits(const_cast<uint8*>(payload.GetData()), length);
+    QueuedBits += out.GetNumBits() - before;
+}
+
+void UNetConnection::PaySendBudget(float deltaSeconds)
+{
+    if (CurrentNetSpeed <= 0) return;
+    const int64 paid = static_cast<int64>(static_cast<double>(CurrentNetSpeed) * 8.0 * (deltaSeconds > 0.0f ? deltaSeconds : 0.0f));
+    QueuedBits -= paid;
+    if (QueuedBits < -paid) QueuedBits = -paid;
 }
 
 void UNetConnection::SendControlMessage(ENetControlMessage message, const FBitWriter& payload)

@@ -42,6 +42,13 @@ public:
     // Sends what is queued.
     void FlushNet();
 
+    // ---- send budget (server) --------------------------------------------------------------
+    // Each flush pays deltaSeconds of CurrentNetSpeed off QueuedBits; no more than one flush's worth
+    // is kept for later.
+    void PaySendBudget(float deltaSeconds);
+    // Whether this flush's budget has room left for another actor (always without a net speed).
+    bool IsNetReady() const { return CurrentNetSpeed <= 0 || QueuedBits <= 0; }
+
     // ---- receiving -------------------------------------------------------------------------
     void ReceivedPacket(const TArray<uint8>& data, EPacketChannel channel);
 
@@ -79,6 +86,10 @@ public:
     FString PlayerName;
     // server: the levels (package names) the client has visible, besides the persistent one
     TSet<FName> ClientVisibleLevelNames;
+    // the bits queued beyond what the net speed has paid for (at most 0: room left)
+    int64 QueuedBits = 0;
+    // server: since when each relevant actor without a channel here has waited for the budget
+    TMap<FWeakObjectPtr, double> PendingOpenSince;
     // what went over this connection (payload bytes of our packets)
     uint64 OutBytes = 0;
     uint64 InBytes = 0;

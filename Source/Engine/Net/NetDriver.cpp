@@ -14,6 +14,10 @@
 #include "Net/PackageMapClient.h"
 #include "Net/RemoteFunction.h"
 
+#include "Core/Config/ConfigCacheIni.h"
+
+#include <algorithm>
+
 IMPLEMENT_CLASS(UNetDriver, "/Script/Engine", CLASS_Transient)
 
 namespace
@@ -24,6 +28,7 @@ constexpr int32 MaxOwnerDepth = 32;
 constexpr int32 PacketHeadroomBytes = 64;
 // How often (in flushes) the per-object states of objects that are gone are dropped.
 constexpr uint64 SharedStatePurgeInterval = 64;
+constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
 
 const APlayerController* GetOwningPlayerController(const AActor* actor)
 {
@@ -46,6 +51,7 @@ const APlayerController* GetOwningPlayerController(const AActor* actor)
 UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
+    if (GConfig) GConfig->GetInt(NetDriverSection, "MaxClientRate", MaxClientRate, GEngineIni);
 }
 
 UNetDriver::~UNetDriver()
@@ -145,7 +151,8 @@ void UNetDriver::Shutdown()
     ClientConnections.Reset();
     ServerConnection = nullptr;
     m_sharedStates.Reset();
-    m_nextUpdateTime.Reset();
+    m_actorInfo.Reset();
+    m_numConsidered = 0;
     if (GuidCache.IsValid()) GuidCache->Reset();
     if (IsRooted()) RemoveFromRoot();
 }
@@ -184,7 +191,7 @@ void UNetDriver::TickDispatch(float deltaSeconds)
 void UNetDriver::TickFlush(float deltaSeconds)
 {
     if (!m_transport) return;
-    if (m_isServer) ServerReplicateActors();
+    if (m_isServer) ServerReplicateActors(deltaSeconds);
     for (UNetConnection* connection : ClientConnections)
     {
         if (connection) connection->FlushNet();
@@ -301,9 +308,32 @@ void UNetDriver::CloseDeadChannels()
     for (FNetworkGUID guid : destroyed) GuidCache->RemoveNetGUID(guid);
 }
 
-void UNetDriver::ServerReplicateActors()
+void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
+{
+    outFrame.Actor = actor;
+    outFrame.Layout = &FRepLayout::Get(actor->GetClass());
+    outFrame.Shared = &GetSharedState(actor, *outFrame.Layout, bRefresh);
+    outFrame.OwningConnection = GetOwningConnection(actor);
+    outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
+    if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
+    outFrame.Components.Reset();
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (!component || !component->GetIsReplicated() || component->IsBeingDestroyed() || component->IsPendingKill()) continue;
+        const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(component);
+        if (!guid.IsValid()) continue;
+        FActorReplicationFrame::FComponent& entry = outFrame.Components.Emplace_GetRef();
+        entry.Component = component;
+        entry.GUID = guid;
+        entry.Layout = &FRepLayout::Get(component->GetClass());
+        entry.Shared = &GetSharedState(component, *entry.Layout, bRefresh);
+    }
+}
+
+void UNetDriver::ServerReplicateActors(float deltaSeconds)
 {
     ++m_frame;
+    m_numConsidered = 0;
     if (!World) return;
     CloseDeadChannels();
 
@@ -313,9 +343,25 @@ void UNetDriver::ServerReplicateActors()
         if (connection && connection->IsOpen() && connection->PlayerController) m_readyScratch.Add(connection);
     }
     if (m_readyScratch.IsEmpty()) return;
+    for (UNetConnection* connection : m_readyScratch) connection->PaySendBudget(deltaSeconds);
 
-    World->GetAllActors(m_actorScratch);
     const double now = ElapsedTime;
+    BuildConsiderList(now);
+    // every connection's due actors are prepared (their PreReplication run) before any is sent
+    if (m_candidates.Num() < m_readyScratch.Num()) m_candidates.SetNum(m_readyScratch.Num());
+    for (int32 i = 0; i < m_readyScratch.Num(); ++i) GatherCandidates(m_readyScratch[i], m_candidates[i], now);
+    for (int32 i = 0; i < m_readyScratch.Num(); ++i) SendCandidates(m_readyScratch[i], m_candidates[i], now);
+    for (int32 i = 0; i < m_numConsidered; ++i)
+    {
+        if (m_considered[i].bDeferred) m_actorInfo.FindOrAdd(FWeakObjectPtr(m_considered[i].Actor)).bPendingNetUpdate = true;
+    }
+
+    if (m_frame % SharedStatePurgeInterval == 0) PurgeStaleState();
+}
+
+void UNetDriver::BuildConsiderList(double now)
+{
+    World->GetAllActors(m_actorScratch);
     for (AActor* actor : m_actorScratch)
     {
         if (!actor || !actor->GetIsReplicated() || actor->GetRemoteRole() == ROLE_None || actor->IsPendingKillPending() || actor->bTearOff) continue;
@@ -323,48 +369,177 @@ void UNetDriver::ServerReplicateActors()
         if (actor->GetNetDriver() != this) continue;
         const bool bFlushDormancy = actor->ConsumeDormancyFlush();
         const bool bForce = actor->ConsumeForceNetUpdate() || bFlushDormancy;
-        double& nextUpdate = m_nextUpdateTime.FindOrAdd(FWeakObjectPtr(actor));
-        if (!bForce && now < nextUpdate) continue;
-        nextUpdate = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
-        const bool bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+        FActorNetInfo& info = m_actorInfo.FindOrAdd(FWeakObjectPtr(actor));
+        const bool bDue = bForce || now >= info.NextUpdateTime;
+        if (!bDue && !info.bPendingNetUpdate) continue;
+        if (bDue) info.NextUpdateTime = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
+        info.bPendingNetUpdate = false;
+        // a flushed placed actor is an ordinary dormant one from now on, also for clients joining later
+        if (bFlushDormancy && actor->NetDormancy == DORM_Initial) actor->SetNetDormancy(DORM_DormantAll);
 
-        for (UNetConnection* connection : m_readyScratch)
+        if (m_numConsidered == m_considered.Num()) m_considered.AddDefaulted();
+        FConsideredActor& entry = m_considered[m_numConsidered++];
+        entry.Actor = actor;
+        entry.GUID = GuidCache->GetNetGUID(actor);
+        entry.bPrepared = false;
+        entry.bDeferred = false;
+        entry.bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+        // a forced update wakes a dormant channel until it has been sent, whenever the budget allows
+        if (bForce && entry.GUID.IsValid())
         {
-            if (connection->IsClosed()) continue;
-            UActorChannel* channel = connection->FindActorChannel(actor);
-            const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
-            if (!bLevelVisible || !IsRelevantToConnection(actor, connection))
+            for (UNetConnection* connection : m_readyScratch)
             {
-                if (channel && (!bLevelVisible || now - channel->LastRelevantTime >= RelevantTimeout)) channel->Close(EChannelCloseReason::NotRelevant);
-                continue;
+                if (UActorChannel* channel = connection->FindActorChannel(entry.GUID)) channel->bDormant = false;
             }
-            if (!channel)
-            {
-                // the client's map already has a placed actor that starts dormant
-                if (actor->NetDormancy == DORM_Initial && actor->bNetStartup && !bFlushDormancy) continue;
-                channel = FindOrOpenChannel(connection, actor);
-                if (channel) channel->bDormant = bDormantActor;
-                continue;
-            }
-            channel->LastRelevantTime = now;
-            if (channel->bDormant && !bForce) continue;
-            channel->ReplicateActor();
-            channel->bDormant = bDormantActor;
         }
     }
+}
 
-    if (m_frame % SharedStatePurgeInterval == 0)
+void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)
+{
+    outCandidates.Reset();
+    if (connection->IsClosed()) return;
+    APlayerController* controller = connection->PlayerController;
+    AActor* viewTarget = controller->GetPawn() ? static_cast<AActor*>(controller->GetPawn()) : controller;
+    const FVector viewLocation = viewTarget->GetActorLocation();
+    FVector eye;
+    FRotator viewRotation;
+    controller->GetPlayerViewPoint(eye, viewRotation);
+    const FVector viewDirection = viewRotation.Vector();
+
+    for (int32 i = 0; i < m_numConsidered && !connection->IsClosed(); ++i)
     {
-        TArray<FWeakObjectPtr> stale;
-        for (const auto& pair : m_sharedStates)
+        FConsideredActor& entry = m_considered[i];
+        AActor* actor = entry.Actor;
+        UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
+        const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
+        const bool bRelevant = bLevelVisible && (actor == controller || actor->IsNetRelevantFor(controller, viewTarget, viewLocation));
+        bool bClose = false;
+        if (!bRelevant)
+        {
+            // a wait for an open ends when the actor stops being relevant
+            if (!channel && !connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(actor));
+            if (!channel || (bLevelVisible && now - channel->LastRelevantTime < RelevantTimeout)) continue;
+            // closed in its turn among the updates, not ahead of them all
+            bClose = true;
+        }
+        if (!bClose && !channel)
+        {
+            // the client's map already has a placed actor that starts dormant
+            if (actor->NetDormancy == DORM_Initial && actor->bNetStartup) continue;
+        }
+        else if (!bClose)
+        {
+            channel->LastRelevantTime = now;
+            // an actor woken up (no longer dormant) is sent again without a flush
+            if (channel->bDormant && entry.bDormantActor) continue;
+        }
+        double time = 0.0;
+        if (channel)
+        {
+            time = now - channel->LastUpdateTime;
+        }
+        else
+        {
+            // an actor that keeps not fitting grows more urgent as well
+            const double* since = connection->PendingOpenSince.IsEmpty() ? nullptr : connection->PendingOpenSince.Find(FWeakObjectPtr(actor));
+            time = SpawnPrioritySeconds + (since ? now - *since : 0.0);
+        }
+        if (!entry.bPrepared && !bClose)
+        {
+            PrepareReplicationFrame(actor, entry.Frame, false);
+            entry.bPrepared = true;
+        }
+        FRepCandidate& candidate = outCandidates.Emplace_GetRef();
+        candidate.Priority = actor->GetNetPriority(viewLocation, viewDirection, viewTarget, channel, static_cast<float>(time), false);
+        candidate.Considered = i;
+        candidate.Channel = channel;
+        candidate.bClose = bClose;
+    }
+}
+
+void UNetDriver::SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now)
+{
+    // most urgent first; equal ones in the world's order, so that a frame's order is reproducible
+    std::sort(candidates.begin(), candidates.end(), [](const FRepCandidate& a, const FRepCandidate& b) {
+        return a.Priority != b.Priority ? a.Priority > b.Priority : a.Considered < b.Considered;
+    });
+    for (const FRepCandidate& candidate : candidates)
+    {
+        FConsideredActor& entry = m_considered[candidate.Considered];
+        if (connection->IsClosed()) return;
+        // a close is small and the client should not keep what it may no longer see
+        if (candidate.bClose)
+        {
+            candidate.Channel->Close(EChannelCloseReason::NotRelevant);
+            continue;
+        }
+        if (!connection->IsNetReady())
+        {
+            entry.bDeferred = true;
+            if (!candidate.Channel && !connection->PendingOpenSince.Contains(FWeakObjectPtr(entry.Actor)))
+            {
+                connection->PendingOpenSince.Add(FWeakObjectPtr(entry.Actor), now);
+            }
+            continue;
+        }
+        UActorChannel* channel = candidate.Channel;
+        if (!channel)
+        {
+            channel = OpenChannel(connection, entry);
+            if (!connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(entry.Actor));
+        }
+        else
+        {
+            channel->ReplicateActor(entry.Frame);
+        }
+        if (!channel) continue;
+        channel->LastUpdateTime = now;
+        channel->bDormant = entry.bDormantActor;
+    }
+}
+
+UActorChannel* UNetDriver::OpenChannel(UNetConnection* connection, FConsideredActor& entry)
+{
+    AActor* actor = entry.Actor;
+    if (UActorChannel* existing = connection->FindActorChannel(actor))
+    {
+        existing->ReplicateActor(entry.Frame);
+        return existing;
+    }
+    const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
+    if (!guid.IsValid()) return nullptr;
+    entry.GUID = guid;
+    UActorChannel* channel = NewObject<UActorChannel>(connection);
+    channel->Init(connection, actor, guid);
+    channel->LastRelevantTime = ElapsedTime;
+    connection->AddActorChannel(channel);
+    channel->ReplicateActor(entry.Frame);
+    return channel;
+}
+
+void UNetDriver::PurgeStaleState()
+{
+    TArray<FWeakObjectPtr> stale;
+    for (const auto& pair : m_sharedStates)
+    {
+        if (!pair.Key.IsValid()) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_sharedStates.Remove(key);
+    stale.Reset();
+    for (const auto& pair : m_actorInfo)
+    {
+        if (!pair.Key.IsValid()) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_actorInfo.Remove(key);
+    for (UNetConnection* connection : m_readyScratch)
+    {
+        stale.Reset();
+        for (const auto& pair : connection->PendingOpenSince)
         {
             if (!pair.Key.IsValid()) stale.Add(pair.Key);
         }
-        for (const FWeakObjectPtr& key : stale)
-        {
-            m_sharedStates.Remove(key);
-            m_nextUpdateTime.Remove(key);
-        }
+        for (const FWeakObjectPtr& key : stale) connection->PendingOpenSince.Remove(key);
     }
 }
 
@@ -378,10 +553,12 @@ UActorChannel* UNetDriver::FindOrOpenChannel(UNetConnection* connection, AActor*
     UActorChannel* channel = NewObject<UActorChannel>(connection);
     channel->Init(connection, actor, guid);
     channel->LastRelevantTime = ElapsedTime;
+    channel->LastUpdateTime = ElapsedTime;
     connection->AddActorChannel(channel);
     // outside the flush the shared values may be from the last frame
-    GetSharedState(actor, FRepLayout::Get(actor->GetClass()), true);
-    channel->ReplicateActor();
+    FActorReplicationFrame frame;
+    PrepareReplicationFrame(actor, frame, true);
+    channel->ReplicateActor(frame);
     return channel;
 }
 

@@ -75,7 +75,7 @@ enum ENetDormancy : uint8
 namespace UE::Net
 {
 // The wire protocol's version, checked in Hello.
-constexpr uint32 NetProtocolVersion = 2;
+constexpr uint32 NetProtocolVersion = 3;
 // Longest texts, blobs and names a packet may carry.
 constexpr int32 MaxNetStringBytes = 16 * 1024;
 constexpr int32 MaxProfileBlobBytes = 1024 * 1024;
