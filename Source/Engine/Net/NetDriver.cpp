@@ -46,11 +46,32 @@ const APlayerController* GetOwningPlayerController(const AActor* actor)
 UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
+    // objects only die in a collection; a driver collected in it has removed this by then
+    if (!IsTemplate()) m_postGarbageCollectHandle = FCoreUObjectDelegates::AddPostGarbageCollect([this] { PurgeStaleReplicationState(); });
 }
 
 UNetDriver::~UNetDriver()
 {
+    if (m_postGarbageCollectHandle != 0) FCoreUObjectDelegates::Remove(m_postGarbageCollectHandle);
     Shutdown();
+}
+
+void UNetDriver::PurgeStaleReplicationState()
+{
+    // keyed by actors of players who left, among others: not only while someone is connected
+    TArray<FWeakObjectPtr> stale;
+    for (const auto& pair : m_sharedStates)
+    {
+        if (!pair.Key.IsValid(true)) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_sharedStates.Remove(key);
+    stale.Reset();
+    for (const auto& pair : m_nextUpdateTime)
+    {
+        if (!pair.Key.IsValid(true)) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_nextUpdateTime.Remove(key);
+    if (m_isServer && GuidCache.IsValid()) GuidCache->PurgeStaleDynamicGUIDs();
 }
 
 // ---------------------------------------------------------------------------------------------
