@@ -115,7 +115,8 @@ TEST(EngineLoopTest, ThePeriodicCollectionKeepsWhatTheEngineHolds)
         engine->TimeBetweenPurgingPendingKillObjects = 0.5f;
         int32 collections = 0;
         const int32 handle = FCoreUObjectDelegates::AddPostGarbageCollect([&] { ++collections; });
-        for (int32 i = 0; i < 30; ++i) loop.Tick(1.0f / 30.0f);
+        // 1.33 s of frames: two periods, whichever way the frame times add up
+        for (int32 i = 0; i < 40; ++i) loop.Tick(1.0f / 30.0f);
         FCoreUObjectDelegates::Remove(handle);
         EXPECT_EQ(collections, 2);
         for (const TWeakObjectPtr<UObject>& object : held) EXPECT_TRUE(object.IsValid()) << "collected while held";
