@@ -52,11 +52,21 @@ UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverN
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
     if (GConfig) GConfig->GetInt(NetDriverSection, "MaxClientRate", MaxClientRate, GEngineIni);
+    // objects only die in a collection; a driver collected in it has removed this by then
+    if (!IsTemplate()) m_postGarbageCollectHandle = FCoreUObjectDelegates::AddPostGarbageCollect([this] { PurgeStaleReplicationState(); });
 }
 
 UNetDriver::~UNetDriver()
 {
+    if (m_postGarbageCollectHandle != 0) FCoreUObjectDelegates::Remove(m_postGarbageCollectHandle);
     Shutdown();
+}
+
+void UNetDriver::PurgeStaleReplicationState()
+{
+    // keyed by actors of players who left, among others: not only while someone is connected
+    PurgeStaleState();
+    if (m_isServer && GuidCache.IsValid()) GuidCache->PurgeStaleDynamicGUIDs();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -532,8 +542,10 @@ void UNetDriver::PurgeStaleState()
         if (!pair.Key.IsValid()) stale.Add(pair.Key);
     }
     for (const FWeakObjectPtr& key : stale) m_actorInfo.Remove(key);
-    for (UNetConnection* connection : m_readyScratch)
+    // the live list, not last frame's scratch: a collection may have freed a closed connection since
+    for (UNetConnection* connection : ClientConnections)
     {
+        if (!connection) continue;
         stale.Reset();
         for (const auto& pair : connection->PendingOpenSince)
         {

@@ -164,6 +164,8 @@ private:
     void SendLevelVisibility(ULevel* level, bool bVisible);
     UNetConnection* FindConnection(FTransportConnectionId id) const;
     void UnhookWorld();
+    // After a collection: what was kept for actors and components that are gone now.
+    void PurgeStaleReplicationState();
 
     std::unique_ptr<IPacketTransport> m_transport;
     std::unique_ptr<FNetworkNotify> m_ownedNotify;
@@ -184,4 +186,5 @@ private:
     FDelegateHandle m_levelAddedHandle;
     FDelegateHandle m_levelRemovedHandle;
     uint64 m_totalBytesSent = 0;
+    int32 m_postGarbageCollectHandle = 0;
 };

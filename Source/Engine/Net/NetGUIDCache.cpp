@@ -19,6 +19,20 @@ bool IsInTransientPackage(const UObject* object)
 }
 }
 
+void FNetGUIDCache::PurgeStaleDynamicGUIDs()
+{
+    TArray<FNetworkGUID> stale;
+    for (const auto& pair : m_objects)
+    {
+        if (pair.Key.IsDynamic() && pair.Value.Object.IsStale()) stale.Add(pair.Key);
+    }
+    for (const FNetworkGUID& guid : stale)
+    {
+        if (const FCacheEntry* entry = m_objects.Find(guid)) m_ids.Remove(entry->Object.GetWeak());
+        m_objects.Remove(guid);
+    }
+}
+
 UWorld* FNetGUIDCache::GetWorld() const
 {
     return m_driver ? m_driver->GetWorld() : nullptr;
