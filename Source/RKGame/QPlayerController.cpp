@@ -367,8 +367,8 @@ AQPawn* AQPlayerController::GetOwnPawnForRelay(APawn* pawn, const TCHAR* call) c
 {
     if (!pawn) return nullptr;
     if (pawn == GetPawn()) return Cast<AQPawn>(pawn);
-    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: %s asked about pawn %s, which is not its own; ignored", call, *GetName(),
-           *pawn->GetName());
+    // counted against the caller's connection, and a few lines per interval in the log
+    UE::Net::RefuseRemoteCall(this, call, FString::Printf("%s asked about pawn %s, which is not its own; ignored", *GetName(), *pawn->GetName()));
     return nullptr;
 }
 

@@ -11,12 +11,18 @@
 // RelevantTimeout seconds, at once when its level is not visible. NetUpdateFrequency limits how often
 // an actor is considered, ForceNetUpdate sends it at the next flush; a dormant actor (DORM_DormantAll)
 // is sent once and then not again until FlushNetDormancy, a placed DORM_Initial one not at all until then.
+//
+// A server holds its clients to a few bounds, so one of them can not hold the server or its log:
+// a connection that has not joined (USOCK_Open) within the transport's InitialConnectTimeout is
+// closed; more than its MaxConnectionsPerAddress from one address are refused; a connection that
+// keeps sending calls the server refuses is closed (MaxRefusedCalls within RefusedCallWindow).
 #pragma once
 
 #include "Core/Misc/Url.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Core/Templates/SharedPointer.h"
 #include "Net/NetGUIDCache.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTypes.h"
 #include "Net/RepLayout.h"
 #include "Net/Transport/PacketTransport.h"
@@ -104,9 +110,19 @@ public:
     float RelevantTimeout = 5.0f;
     // Seconds of dispatch time since the driver started.
     double ElapsedTime = 0.0;
+    // Server: refused calls a connection may make within RefusedCallWindow seconds; one more closes
+    // it. From [/Script/Engine.NetDriver] when the driver listens.
+    static constexpr int32 DefaultMaxRefusedCalls = 100;
+    static constexpr float DefaultRefusedCallWindow = 10.0f;
+    int32 MaxRefusedCalls = DefaultMaxRefusedCalls;
+    float RefusedCallWindow = DefaultRefusedCallWindow;
 
 private:
     void ProcessTransportEvents();
+    // Server: a new transport connection, or a refusal (logged) when its address has no room left.
+    void AcceptConnection(FTransportConnectionId id);
+    // Server: closes the connections whose login has run past the initial connect time-out.
+    void CloseStalledLogins();
     void ReleaseClosedConnections();
     void ServerReplicateActors();
     void CloseDeadChannels();
@@ -132,4 +148,6 @@ private:
     FDelegateHandle m_levelAddedHandle;
     FDelegateHandle m_levelRemovedHandle;
     uint64 m_totalBytesSent = 0;
+    // refusals and stalled logins, which a flood of connections would otherwise log one by one
+    FNetLogLimiter m_connectionLog;
 };
