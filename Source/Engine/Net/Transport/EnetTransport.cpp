@@ -415,7 +415,12 @@ void FEnetTransport::HandleConnect(_ENetEvent& event)
     const FString remoteAddress = AddressToString(peer->address);
     if (m_connections.Num() >= m_settings.MaxConnections)
     {
-        LogRefusal(FString::Printf("ENet: refused %s, %d connections already", *remoteAddress, m_connections.Num()));
+        int32 heldBack = 0;
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused %s, %d connections already%s", *remoteAddress, m_connections.Num(),
+                   *FNetLogLimiter::HeldBackText(heldBack));
+        }
         enet_peer_disconnect(peer, ETransportCloseReason::ServerFull);
         m_closingPeers.AddUnique(peer);
         return;
@@ -534,32 +539,37 @@ bool FEnetTransport::ShouldRefuseConnectRequest()
             oldest = peer;
         }
     }
-    const FString fromText = AddressToString(from);
+    int32 heldBack = 0;
     if (fromAddress >= m_settings.MaxConnectionsPerAddress)
     {
-        LogRefusal(FString::Printf("ENet: refused a connection request from %s: %d connections from that address already (limit %d)", *fromText,
-                                   fromAddress, m_settings.MaxConnectionsPerAddress));
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused a connection request from %s: %d connections from that address already (limit %d)%s",
+                   *AddressToString(from), fromAddress, m_settings.MaxConnectionsPerAddress, *FNetLogLimiter::HeldBackText(heldBack));
+        }
         return true;
     }
     if (handshakes < m_settings.MaxHandshakes && freePeers > 0) return false;
     if (!oldest)
     {
-        LogRefusal(FString::Printf("ENet: refused a connection request from %s: %d handshakes in progress, none of them unanswered", *fromText,
-                                   handshakes));
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused a connection request from %s: %d handshakes in progress, none of them unanswered%s",
+                   *AddressToString(from), handshakes, *FNetLogLimiter::HeldBackText(heldBack));
+        }
         return true;
     }
-    LogRefusal(FString::Printf("ENet: %d handshakes in progress (limit %d): the oldest unanswered one, from %s, makes room for %s", handshakes,
-                               m_settings.MaxHandshakes, *AddressToString(oldest->address), *fromText));
+    if (AllowRefusalLine(heldBack))
+    {
+        UE_LOG(LogNetTransport, Log, "ENet: %d handshakes in progress (limit %d): the oldest unanswered one, from %s, makes room for %s%s", handshakes,
+               m_settings.MaxHandshakes, *AddressToString(oldest->address), *AddressToString(from), *FNetLogLimiter::HeldBackText(heldBack));
+    }
     m_peerArrival[static_cast<int32>(oldest - m_host->peers)] = 0;
     enet_peer_reset(oldest);
     return false;
 }
 
-void FEnetTransport::LogRefusal(const FString& text)
+bool FEnetTransport::AllowRefusalLine(int32& outHeldBack)
 {
-    int32 heldBack = 0;
-    if (m_refusalLog.Allow(FPlatformTime::Seconds(), heldBack))
-    {
-        UE_LOG(LogNetTransport, Log, "%s%s", *text, *FNetLogLimiter::HeldBackText(heldBack));
-    }
+    return m_refusalLog.Allow(FPlatformTime::Seconds(), outHeldBack);
 }

@@ -81,7 +81,8 @@ private:
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
     // A connection request that must not get a peer (logged); may free the oldest unanswered one.
     bool ShouldRefuseConnectRequest();
-    void LogRefusal(const FString& text);
+    // Refusals are logged a few lines per interval of the platform clock.
+    bool AllowRefusalLine(int32& outHeldBack);
     // Services the host until every closing peer has finished or the time is up.
     void Linger(double seconds);
 
