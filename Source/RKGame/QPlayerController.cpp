@@ -372,8 +372,10 @@ namespace
 // counted against the caller's connection, and a few lines per interval in the log
 void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const APawn* pawn, const FString& reason)
 {
-    UE::Net::RefuseRemoteCall(caller, call, FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
-                                                            pawn ? *pawn->GetName() : "None", *reason));
+    UE::Net::RefuseRemoteCall(caller, call,
+                              FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
+                                              pawn ? *pawn->GetName() : "None", *reason),
+                              &LogQPlayerController);
 }
 }
 

@@ -241,7 +241,7 @@ void UNetConnection::CloseMalformed(const char* what)
 // ---------------------------------------------------------------------------------------------
 // refused calls
 
-bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason)
+bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category)
 {
     if (IsClosed() || !Driver) return IsClosed();
     const double now = Driver->ElapsedTime;
@@ -254,7 +254,10 @@ bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason)
     int32 heldBack = 0;
     if (m_refusedCallLog.Allow(now, heldBack))
     {
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s from %s: %s%s", *call, *Describe(), *reason, *FNetLogLimiter::HeldBackText(heldBack));
+        const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
+        if (!to.IsSuppressed(ELogVerbosity::Warning))
+            FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s from %s: %s%s", *call, *Describe(), *reason,
+                       *FNetLogLimiter::HeldBackText(heldBack));
     }
     if (m_refusedCalls <= Driver->MaxRefusedCalls) return false;
     UE_LOG(LogNet, Warning, "%s sent %d refused calls within %.0f seconds; closing the connection", *Describe(), m_refusedCalls,

@@ -74,8 +74,9 @@ public:
     // ---- refused calls (server) ---------------------------------------------------------------
     // A call from this client the server refused: logged with the player and the reason (a few lines
     // per interval) and counted; past the driver's MaxRefusedCalls within its RefusedCallWindow the
-    // connection is closed. call: what was called ("ServerFire on Rifle_3"). True when it closed.
-    bool NoteRefusedCall(const FString& call, const FString& reason);
+    // connection is closed. call: what was called ("ServerFire on Rifle_3"); category: where the line
+    // goes (the caller's own category for the game's refusals, LogNetRPC when null). True when it closed.
+    bool NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category = nullptr);
     // Warnings about what this client sends go through this, so it can not fill the log.
     bool AllowTrafficWarning(int32& outHeldBack);
 

@@ -98,8 +98,9 @@ void ResetRemoteFunctionTables();
 void LogLocalValidationFailure(UObject* callee, const FRemoteFunction& function);
 // A server call the game itself refused (it was about another player's things, say): counted and
 // logged against the calling connection (UNetConnection::NoteRefusedCall), or just logged when no
-// remote connection owns callee. call: the call's name.
-void RefuseRemoteCall(const UObject* callee, const char* call, const FString& reason);
+// remote connection owns callee. call: the call's name; category: the caller's log category
+// (LogNetRPC when null).
+void RefuseRemoteCall(const UObject* callee, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
 }
 
 template <typename C, typename TSignature>
