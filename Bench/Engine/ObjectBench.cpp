@@ -1,6 +1,7 @@
-// Object model costs: making and collecting objects, and spawning actors. The growth series run the
+// Object model costs: making and collecting objects, spawning and destroying actors. The growth series run the
 // same work at several sizes, so the growth (the complexity fit) is read off one run.
 #include "CoreUObject/CoreUObject.h"
+#include "Engine/ActorComponent.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/World.h"
 
@@ -23,9 +24,32 @@ class ABenchSpawnActor : public AActor
 public:
     explicit ABenchSpawnActor(const FObjectInitializer& init) : Super(init) { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
 };
+
+// A component that ticks: it waits for its actor's tick (a prerequisite), as components do.
+class UBenchTickingComponent : public UActorComponent
+{
+    DECLARE_CLASS(UBenchTickingComponent, UActorComponent)
+public:
+    explicit UBenchTickingComponent(const FObjectInitializer& init) : Super(init) { PrimaryComponentTick.bCanEverTick = true; }
+};
+
+// A gameplay actor: it ticks, has a root and a ticking component, and may live on a life span timer.
+class ABenchTickingActor : public AActor
+{
+    DECLARE_CLASS(ABenchTickingActor, AActor)
+public:
+    explicit ABenchTickingActor(const FObjectInitializer& init) : Super(init)
+    {
+        PrimaryActorTick.bCanEverTick = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+        CreateDefaultSubobject<UBenchTickingComponent>("Ticking");
+    }
+};
 }
 IMPLEMENT_CLASS(UBenchObject, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(ABenchSpawnActor, "/Script/Bench", CLASS_None)
+IMPLEMENT_CLASS(UBenchTickingComponent, "/Script/Bench", CLASS_None)
+IMPLEMENT_CLASS(ABenchTickingActor, "/Script/Bench", CLASS_None)
 
 // Making 100,000 objects, half of them chained to a root, then one full collection.
 static void BM_CreateAndCollect100k(benchmark::State& state)
@@ -101,3 +125,78 @@ static void BM_SpawnNActors(benchmark::State& state)
     state.SetComplexityN(count);
 }
 BENCHMARK(BM_SpawnNActors)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+namespace
+{
+enum class EDestroyOrder
+{
+    OldestFirst,
+    NewestFirst,
+};
+
+void SpawnTickingActors(UWorld* world, int32 count, bool bLifeSpan, TArray<AActor*>& outActors)
+{
+    outActors.Reset();
+    for (int32 i = 0; i < count; ++i)
+    {
+        AActor* actor = world->SpawnActor<ABenchTickingActor>();
+        if (bLifeSpan) actor->SetLifeSpan(60.0f);
+        outActors.Add(actor);
+    }
+}
+
+void DestroyActors(UWorld* world, const TArray<AActor*>& actors, EDestroyOrder order)
+{
+    for (int32 i = 0; i < actors.Num(); ++i)
+    {
+        AActor* actor = actors[order == EDestroyOrder::OldestFirst ? i : actors.Num() - 1 - i];
+        benchmark::DoNotOptimize(world->DestroyActor(actor));
+    }
+}
+}
+
+// Spawning N ticking actors into one world, then destroying them all, oldest first; the world's
+// making and collection are outside the timing.
+static void BM_SpawnThenDestroyNActors(benchmark::State& state, bool bLifeSpan)
+{
+    const int32 count = static_cast<int32>(state.range(0));
+    TArray<AActor*> actors;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/DestroyMap");
+        state.ResumeTiming();
+        SpawnTickingActors(world, count, bLifeSpan, actors);
+        DestroyActors(world, actors, EDestroyOrder::OldestFirst);
+        state.PauseTiming();
+        world->DestroyWorld();
+        CollectGarbage();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK_CAPTURE(BM_SpawnThenDestroyNActors, Ticking, false)
+    ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK_CAPTURE(BM_SpawnThenDestroyNActors, TickingWithLifeSpan, true)
+    ->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Only the destruction of N ticking actors, newest first (the other end of the level's list).
+static void BM_DestroyNActorsNewestFirst(benchmark::State& state)
+{
+    const int32 count = static_cast<int32>(state.range(0));
+    TArray<AActor*> actors;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/DestroyMap");
+        SpawnTickingActors(world, count, false, actors);
+        state.ResumeTiming();
+        DestroyActors(world, actors, EDestroyOrder::NewestFirst);
+        state.PauseTiming();
+        world->DestroyWorld();
+        CollectGarbage();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_DestroyNActorsNewestFirst)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();

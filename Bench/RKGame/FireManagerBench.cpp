@@ -1,6 +1,9 @@
 // The ground fire's tick (the time column: milliseconds per frame) with 1,000 and 10,000 burning cells in a level,
 // the same among 2,000 actors (pawns and crates) spread over and around the level, and with fire
-// burning along the border between two levels (each border cell looks into the other grid).
+// burning along the border between two levels (each border cell looks into the other grid). The
+// search for actors standing in fire is also timed alone, among the same 2,000 actors, in the
+// manager's way (the bounds of the bodies around the burning cells) and in two earlier ways kept
+// here for comparison: every actor of the world, and a shape overlap of the box around the cells.
 // The burning cells neither spread nor go out here (no damage to neighbours, an endless lifetime), so
 // every iteration sees the same work: ageing, neighbour and border damage records, the search for
 // actors standing in fire, the sort and the application of the damage.
@@ -10,6 +13,11 @@
 #include "Engine/World.h"
 #include "FireManager/QFireManager.h"
 #include "Components/BoxComponent.h"
+#include "Engine/Info.h"
+#include "GameFramework/Controller.h"
+#include "Physics/CollisionObjectQueryParams.h"
+#include "Physics/CollisionQueryParams.h"
+#include "Physics/CollisionShape.h"
 #include "Core/Math/RandomStream.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawn.h"
@@ -21,13 +29,75 @@
 
 namespace
 {
+enum class EFireActorSearch
+{
+    AllActors,     // every actor of the world against the burning cells
+    ShapeOverlap,  // a full overlap of the box around the burning cells
+    Bounds,        // the manager's own: the bounds of the bodies around the burning cells
+};
+
+// The fire manager with the earlier actor searches beside its own, on the same filters.
+class UQFireBenchManager : public UQFireManager
+{
+    DECLARE_CLASS(UQFireBenchManager, UQFireManager)
+public:
+    using Super::Super;
+
+    void SearchActors(EFireActorSearch search, UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records)
+    {
+        records.Reset();
+        switch (search)
+        {
+        case EFireActorSearch::AllActors:
+            world->GetAllActors(m_actors);
+            for (AActor* actor : m_actors) Consider(grid, actor, nullptr, records);
+            break;
+        case EFireActorSearch::ShapeOverlap:
+        {
+            const FBox box = GetBurningStandingBox(grid);
+            if (!box.IsValid) return;
+            FCollisionObjectQueryParams objectTypes(FCollisionObjectQueryParams::AllObjects);
+            objectTypes.AddObjectTypesToQuery(ECC_GameTraceChannel1);
+            world->OverlapMultiByObjectType(m_overlaps, box.GetCenter(), FQuat::Identity, objectTypes, FCollisionShape::MakeBox(box.GetExtent()),
+                                            FCollisionQueryParams(FName("FireActorDamage"), false));
+            AActor* previous = nullptr;
+            for (const FOverlapResult& overlap : m_overlaps) Consider(grid, overlap.GetActor(), &previous, records);
+            break;
+        }
+        case EFireActorSearch::Bounds:
+            CollectActorDamage(world, grid, records);
+            break;
+        }
+    }
+
+private:
+    void Consider(FQFireLevelGrid& grid, AActor* actor, AActor** previous, TArray<FQFireActorDamageParams>& records)
+    {
+        if (!actor) return;
+        if (previous)
+        {
+            if (actor == *previous) return;
+            *previous = actor;
+        }
+        if (actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) return;
+        if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) return;
+        const int32 cellIndex = FindBurningCellOf(grid, actor);
+        if (cellIndex < 0) return;
+        const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
+        records.Add({actor, burning.m_instigator.Get(), cellIndex, m_pawnDamagePerSecond});
+    }
+
+    TArray<AActor*> m_actors;
+    TArray<FOverlapResult> m_overlaps;
+};
+
 class AQFireBenchGameState : public AQGameReplicationInfo
 {
     DECLARE_CLASS(AQFireBenchGameState, AQGameReplicationInfo)
 public:
     explicit AQFireBenchGameState(const FObjectInitializer& init) : Super(init)
     {
-        m_fireManager = CreateDefaultSubobject<UQFireManager>("FireManager");
+        m_fireManager = CreateDefaultSubobject<UQFireBenchManager>("FireManager");
     }
 };
 
@@ -60,6 +130,7 @@ public:
     void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) override { ++AQFireBenchCrate::s_burnt; }
 };
 }
+IMPLEMENT_CLASS(UQFireBenchManager, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQFireBenchGameState, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQFireBenchCrate, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQFireBenchPawn, "/Script/RKGameBench", CLASS_None)
@@ -147,26 +218,27 @@ static void BM_FireTick_BurningCells(benchmark::State& state)
 }
 BENCHMARK(BM_FireTick_BurningCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// arg: burning cells (a block in the middle of a 120 x 120 cell level), among 2,000 actors (one in
-// ten a pawn) spread evenly over a square twice the level's width, centred on it
-static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
+namespace
 {
-    constexpr int32 Side = 120;
-    constexpr int32 Actors = 2000;
-    const int32 count = static_cast<int32>(state.range(0));
+constexpr int32 CrowdSide = 120;
+constexpr int32 CrowdActors = 2000;
+
+// A block of count burning cells in the middle of a 120 x 120 cell level, among 2,000 actors (one in
+// ten a pawn) spread evenly over a square twice the level's width, centred on it.
+void LightAmongTheCrowd(FFireBenchWorld& bench, int32 count)
+{
     int32 width = static_cast<int32>(FMath::Sqrt(static_cast<float>(count)));
     while (count % width != 0) --width;
     const int32 height = count / width;
-    FFireBenchWorld bench(Side, Side);
     FQFireLevelGrid& grid = *bench.fire->GetLevelGrids()[0];
-    const int32 x0 = (Side - width) / 2;
-    const int32 y0 = (Side - height) / 2;
+    const int32 x0 = (CrowdSide - width) / 2;
+    const int32 y0 = (CrowdSide - height) / 2;
     bench.Light(grid, x0, x0 + width - 1, y0, y0 + height - 1);
-    const float levelWidth = Side * QFireGrid::CellSize;
+    const float levelWidth = CrowdSide * QFireGrid::CellSize;
     FRandomStream random(1234);
     FActorSpawnParameters params;
     params.bNoFail = true;
-    for (int32 i = 0; i < Actors; ++i)
+    for (int32 i = 0; i < CrowdActors; ++i)
     {
         const FVector at(random.FRandRange(-0.5f, 1.5f) * levelWidth, random.FRandRange(-0.5f, 1.5f) * levelWidth, 0.0f);
         if (i % 10 == 0)
@@ -179,6 +251,16 @@ static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
             bench.world->SpawnActor<AQFireBenchCrate>(AQFireBenchCrate::StaticClass(), at + FVector(0, 0, 30), FRotator::ZeroRotator, params);
         }
     }
+}
+}
+
+// arg: burning cells among 2,000 actors (LightAmongTheCrowd)
+static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
+{
+    const int32 Actors = CrowdActors;
+    FFireBenchWorld bench(CrowdSide, CrowdSide);
+    FQFireLevelGrid& grid = *bench.fire->GetLevelGrids()[0];
+    LightAmongTheCrowd(bench, static_cast<int32>(state.range(0)));
     AQFireBenchCrate::s_burnt = 0;
     for (auto _ : state) bench.Tick();
     state.counters["burning"] = static_cast<double>(grid.m_burningCells.Num());
@@ -186,6 +268,30 @@ static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
     state.counters["inFire"] = static_cast<double>(AQFireBenchCrate::s_burnt) / static_cast<double>(FMath::Max<int64>(1, state.iterations()));
 }
 BENCHMARK(BM_FireTick_BurningCellsAmong2000Actors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// arg: burning cells among 2,000 actors (LightAmongTheCrowd); only the search for the actors standing
+// in fire, in the way named; "inFire" is what it found (the same for every way)
+static void BM_FireActorSearchAmong2000Actors(benchmark::State& state, EFireActorSearch search)
+{
+    FFireBenchWorld bench(CrowdSide, CrowdSide);
+    FQFireLevelGrid& grid = *bench.fire->GetLevelGrids()[0];
+    LightAmongTheCrowd(bench, static_cast<int32>(state.range(0)));
+    UQFireBenchManager* fire = static_cast<UQFireBenchManager*>(bench.fire);
+    TArray<FQFireActorDamageParams> records;
+    for (auto _ : state)
+    {
+        fire->SearchActors(search, bench.world, grid, records);
+        benchmark::DoNotOptimize(records.GetData());
+    }
+    state.counters["burning"] = static_cast<double>(grid.m_burningCells.Num());
+    state.counters["inFire"] = static_cast<double>(records.Num());
+}
+BENCHMARK_CAPTURE(BM_FireActorSearchAmong2000Actors, AllActors, EFireActorSearch::AllActors)
+    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FireActorSearchAmong2000Actors, ShapeOverlap, EFireActorSearch::ShapeOverlap)
+    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FireActorSearchAmong2000Actors, Bounds, EFireActorSearch::Bounds)
+    ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // arg: rows of the border between two levels of 8 columns each; the two columns on each side of the
 // border burn, and the border cells among them reach into the other level's grid

@@ -330,11 +330,13 @@ public:
 
 private:
     friend class UWorld;
+    friend class ULevel;
     void PostSpawnInitialize(const FTransform& transform, AActor* owner, APawn* instigator, bool bDeferConstruction);
     void PostActorConstruction();
     void RegisterActorTickFunctions(bool bRegister);
 
     ULevel* m_level = nullptr;
+    int32 m_levelSlot = INDEX_NONE;  // where it was put in the level's Actors: a hint, checked before use
     TArray<UActorComponent*> m_ownedComponents;
     FTimerHandle m_lifeSpanTimer;
     bool m_actorHasBegunPlay = false;

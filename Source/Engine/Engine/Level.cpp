@@ -56,7 +56,22 @@ FName ULevel::GetPackageName() const
     return package ? package->GetFName() : NAME_None;
 }
 
+void ULevel::AddActor(AActor* actor)
+{
+    actor->m_levelSlot = Actors.Add(actor);
+}
+
+void ULevel::RemoveActor(AActor* actor)
+{
+    // the hint may be stale when the list was changed by hand
+    int32 slot = actor->m_levelSlot;
+    if (!Actors.IsValidIndex(slot) || Actors[slot] != actor) slot = Actors.Find(actor);
+    if (slot != INDEX_NONE) Actors[slot] = nullptr;
+    actor->m_levelSlot = INDEX_NONE;
+}
+
 void ULevel::CompactActors()
 {
     Actors.RemoveAll([](AActor* actor) { return actor == nullptr; });
+    for (int32 i = 0; i < Actors.Num(); ++i) Actors[i]->m_levelSlot = i;
 }

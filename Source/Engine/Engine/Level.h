@@ -91,6 +91,10 @@ public:
     FQPlacedPooledRelevantActorType* FindPlacedPooledRelevantActorType(UClass* actorClass);
     // The package name clients report visibility with ("/Game/Maps/Sample_Streamed").
     FName GetPackageName() const;
+    // Appends to Actors; RemoveActor then finds the slot without a search.
+    void AddActor(AActor* actor);
+    // Clears the actor's slot (left null until compacted).
+    void RemoveActor(AActor* actor);
     void CompactActors();
     bool IsPersistentLevel() const { return bIsPersistent; }
 };

@@ -230,7 +230,7 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
         if (!actor) continue;
         actor->SetLevel(level);
         actor->bNetStartup = true;
-        level->Actors.Add(actor);
+        level->AddActor(actor);
         const FString actorContext = context + ":" + actor->GetName();
         if (entry.contains("properties")) ApplyProperties(actor, entry["properties"], actorContext);
         // as a spawned actor: one that replicates is simulated on the other side, so the server sends it
@@ -284,7 +284,7 @@ void ReadLevelScript(ULevel* level, const json& map, const FString& context)
     if (!script) return;
     script->SetLevel(level);
     script->bNetStartup = true;
-    level->Actors.Add(script);
+    level->AddActor(script);
     level->LevelScriptActor = script;
 }
 

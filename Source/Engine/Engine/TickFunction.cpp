@@ -8,6 +8,15 @@
 FTickFunction::~FTickFunction()
 {
     UnRegisterTickFunction();
+    // no function keeps a pointer to this one past its life
+    for (const FPrerequisite& p : m_prerequisites)
+    {
+        if (p.function) p.function->m_dependents.erase(this);
+    }
+    for (FTickFunction* dependent : m_dependents)
+    {
+        dependent->m_prerequisites.RemoveAll([this](const FPrerequisite& p) { return p.function == this; });
+    }
 }
 
 void FTickFunction::RegisterTickFunction(ULevel* level)
@@ -31,11 +40,15 @@ void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& target
         if (existing.function == &targetFunction) return;
     }
     m_prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
+    targetFunction.m_dependents.insert(this);
 }
 
 void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction)
 {
-    m_prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; });
+    if (m_prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; }) > 0)
+    {
+        targetFunction.m_dependents.erase(this);
+    }
 }
 
 void FActorTickFunction::ExecuteTick(float deltaTime, ELevelTick tickType)
@@ -65,18 +78,24 @@ FString FActorComponentTickFunction::DiagnosticMessage() const
 
 FTickTaskManager::~FTickTaskManager()
 {
-    for (FTickFunction* function : m_functions) function->m_manager = nullptr;
+    for (FTickFunction* function : m_functions)
+    {
+        if (!function) continue;
+        function->m_manager = nullptr;
+        function->m_slot = INDEX_NONE;
+        function->m_newSlot = INDEX_NONE;
+    }
 }
 
 void FTickTaskManager::Add(FTickFunction* function)
 {
     function->m_manager = this;
     function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
-    m_functions.Add(function);
+    function->m_slot = m_functions.Add(function);
     m_live.insert(function);
     if (m_inFrame)
     {
-        m_newlyAdded.Add(function);
+        function->m_newSlot = m_newlyAdded.Add(function);
         m_newThisFrame.insert(function);
     }
 }
@@ -84,15 +103,53 @@ void FTickTaskManager::Add(FTickFunction* function)
 void FTickTaskManager::Remove(FTickFunction* function)
 {
     function->m_manager = nullptr;
-    m_functions.RemoveSingle(function);
-    m_newlyAdded.RemoveSingle(function);
+    if (m_functions.IsValidIndex(function->m_slot) && m_functions[function->m_slot] == function)
+    {
+        m_functions[function->m_slot] = nullptr;
+        ++m_holes;
+    }
+    function->m_slot = INDEX_NONE;
+    if (m_newlyAdded.IsValidIndex(function->m_newSlot) && m_newlyAdded[function->m_newSlot] == function)
+    {
+        m_newlyAdded[function->m_newSlot] = nullptr;
+    }
+    function->m_newSlot = INDEX_NONE;
     m_live.erase(function);
     m_newThisFrame.erase(function);
-    // others may wait on it
-    for (FTickFunction* other : m_functions)
+    // registered functions that wait on it stop waiting; the others keep the link
+    TArray<FTickFunction*> released;
+    for (FTickFunction* dependent : function->m_dependents)
     {
-        other->m_prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
+        if (dependent->m_manager != this) continue;
+        dependent->m_prerequisites.RemoveAll([function](const FTickFunction::FPrerequisite& p) { return p.function == function; });
+        released.Add(dependent);
     }
+    for (FTickFunction* dependent : released) function->m_dependents.erase(dependent);
+    // the holes are swept once they are half the list, so removals stay constant time on average
+    if (m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
+}
+
+void FTickTaskManager::CompactFunctions()
+{
+    int32 kept = 0;
+    for (int32 i = 0; i < m_functions.Num(); ++i)
+    {
+        FTickFunction* function = m_functions[i];
+        if (!function) continue;
+        function->m_slot = kept;
+        m_functions[kept++] = function;
+    }
+    m_functions.SetNum(kept);
+    m_holes = 0;
+}
+
+void FTickTaskManager::ClearNewlyAdded()
+{
+    for (FTickFunction* function : m_newlyAdded)
+    {
+        if (function) function->m_newSlot = INDEX_NONE;
+    }
+    m_newlyAdded.Reset();
 }
 
 void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool bPaused)
@@ -102,7 +159,7 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     m_tickType = tickType;
     m_paused = bPaused;
     m_inFrame = true;
-    m_newlyAdded.Reset();
+    ClearNewlyAdded();
     m_newThisFrame.clear();
 }
 
@@ -167,10 +224,10 @@ void FTickTaskManager::RunNewlySpawned()
     for (int32 pass = 0; pass < 8 && !m_newlyAdded.IsEmpty(); ++pass)
     {
         const TArray<FTickFunction*> fresh = m_newlyAdded;
-        m_newlyAdded.Reset();
+        ClearNewlyAdded();
         for (FTickFunction* function : fresh)
         {
-            if (!m_live.count(function)) continue;
+            if (!function || !m_live.count(function)) continue;
             function->m_lastFrame = m_frame - 1;
             RunOne(function, function->TickGroup);
         }
@@ -180,6 +237,6 @@ void FTickTaskManager::RunNewlySpawned()
 void FTickTaskManager::EndFrame()
 {
     m_inFrame = false;
-    m_newlyAdded.Reset();
+    ClearNewlyAdded();
     m_newThisFrame.clear();
 }

@@ -54,7 +54,11 @@ private:
         FTickFunction* function;
     };
     TArray<FPrerequisite> m_prerequisites;
+    // the functions that wait on this one, so a removal touches only them
+    std::unordered_set<FTickFunction*> m_dependents;
     FTickTaskManager* m_manager = nullptr;
+    int32 m_slot = INDEX_NONE;       // in the manager's list
+    int32 m_newSlot = INDEX_NONE;    // in the manager's list of this frame's new functions
     bool m_enabled = true;
     bool m_enableSet = false;  // SetTickFunctionEnable was called
     float m_timeSinceTick = 0.0f;  // for TickInterval
@@ -90,14 +94,19 @@ public:
     // newly-spawned pass does.
     void RunNewlySpawned();
     void EndFrame();
-    int32 Num() const { return m_functions.Num(); }
+    int32 Num() const { return static_cast<int32>(m_live.size()); }
 
 private:
     void RunOne(FTickFunction* function, ETickingGroup group);
     ETickingGroup EffectiveGroup(FTickFunction* function);
 
+    void CompactFunctions();
+    void ClearNewlyAdded();
+
+    // registration order; a removed function leaves a null slot until the list is compacted
     TArray<FTickFunction*> m_functions;
-    TArray<FTickFunction*> m_newlyAdded;
+    int32 m_holes = 0;
+    TArray<FTickFunction*> m_newlyAdded;  // null slots for removed ones
     // membership tests of the frame's walk, which must not be linear in the number of functions
     std::unordered_set<FTickFunction*> m_live;
     std::unordered_set<FTickFunction*> m_newThisFrame;

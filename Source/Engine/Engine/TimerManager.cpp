@@ -5,11 +5,8 @@
 FTimerManager::FTimer* FTimerManager::Find(FTimerHandle handle)
 {
     if (!handle.IsValid()) return nullptr;
-    for (FTimer& timer : m_timers)
-    {
-        if (timer.handle == handle.m_handle) return &timer;
-    }
-    return nullptr;
+    const auto found = m_slotOfHandle.find(handle.m_handle);
+    return found != m_slotOfHandle.end() ? &m_timers[found->second] : nullptr;
 }
 
 const FTimerManager::FTimer* FTimerManager::Find(FTimerHandle handle) const
@@ -17,10 +14,40 @@ const FTimerManager::FTimer* FTimerManager::Find(FTimerHandle handle) const
     return const_cast<FTimerManager*>(this)->Find(handle);
 }
 
+void FTimerManager::Add(FTimer&& timer)
+{
+    m_slotOfHandle[timer.handle] = m_timers.Num();
+    if (const void* object = timer.delegate.GetBoundObject()) m_handlesOfObject[object].Add(timer.handle);
+    m_timers.Add(std::move(timer));
+}
+
 void FTimerManager::Remove(uint64 handle)
 {
     if (handle == m_executingHandle) m_executingCleared = true;
-    m_timers.RemoveAll([handle](const FTimer& timer) { return timer.handle == handle; });
+    const auto found = m_slotOfHandle.find(handle);
+    if (found != m_slotOfHandle.end()) RemoveAt(found->second);
+}
+
+void FTimerManager::RemoveAt(int32 slot)
+{
+    const uint64 handle = m_timers[slot].handle;
+    if (const void* object = m_timers[slot].delegate.GetBoundObject())
+    {
+        const auto handles = m_handlesOfObject.find(object);
+        if (handles != m_handlesOfObject.end())
+        {
+            handles->second.RemoveSingleSwap(handle);
+            if (handles->second.IsEmpty()) m_handlesOfObject.erase(handles);
+        }
+    }
+    m_slotOfHandle.erase(handle);
+    const int32 last = m_timers.Num() - 1;
+    if (slot != last)
+    {
+        m_timers[slot] = std::move(m_timers[last]);
+        m_slotOfHandle[m_timers[slot].handle] = slot;
+    }
+    m_timers.RemoveAt(last);
 }
 
 void FTimerManager::SetTimer(FTimerHandle& handle, FTimerDelegate delegate, float rate, bool bLoop, float firstDelay)
@@ -36,7 +63,7 @@ void FTimerManager::SetTimer(FTimerHandle& handle, FTimerDelegate delegate, floa
     timer.status = EStatus::Active;
     timer.order = m_nextOrder++;
     handle.m_handle = timer.handle;
-    m_timers.Add(std::move(timer));
+    Add(std::move(timer));
 }
 
 FTimerHandle FTimerManager::SetTimerForNextTick(FTimerDelegate delegate)
@@ -50,7 +77,7 @@ FTimerHandle FTimerManager::SetTimerForNextTick(FTimerDelegate delegate)
     timer.order = m_nextOrder++;
     FTimerHandle handle;
     handle.m_handle = timer.handle;
-    m_timers.Add(std::move(timer));
+    Add(std::move(timer));
     return handle;
 }
 
@@ -63,11 +90,9 @@ void FTimerManager::ClearTimer(FTimerHandle& handle)
 void FTimerManager::ClearAllTimersForObject(const void* object)
 {
     if (!object) return;
-    TArray<uint64> doomed;
-    for (const FTimer& timer : m_timers)
-    {
-        if (timer.delegate.GetBoundObject() == object) doomed.Add(timer.handle);
-    }
+    const auto found = m_handlesOfObject.find(object);
+    if (found == m_handlesOfObject.end()) return;
+    const TArray<uint64> doomed = found->second;
     for (uint64 handle : doomed) Remove(handle);
 }
 
@@ -168,7 +193,7 @@ void FTimerManager::Tick(float deltaTime)
         }
         else
         {
-            m_timers.RemoveAt(next);
+            RemoveAt(next);
         }
         m_executingHandle = handle;
         m_executingCleared = false;

@@ -6,6 +6,8 @@
 #include "Core/CoreMinimal.h"
 #include "CoreUObject/CoreUObject.h"
 
+#include <unordered_map>
+
 DECLARE_DELEGATE(FTimerDelegate);
 
 class FTimerHandle
@@ -72,9 +74,15 @@ private:
 
     FTimer* Find(FTimerHandle handle);
     const FTimer* Find(FTimerHandle handle) const;
+    void Add(FTimer&& timer);
     void Remove(uint64 handle);
+    void RemoveAt(int32 slot);
 
+    // unordered: the due order comes from expireTime and order alone
     TArray<FTimer> m_timers;
+    // lookups that must not be linear in the number of timers (an object's are cleared when it goes)
+    std::unordered_map<uint64, int32> m_slotOfHandle;
+    std::unordered_map<const void*, TArray<uint64>> m_handlesOfObject;
     double m_time = 0.0;
     uint64 m_nextHandle = 1;
     uint64 m_nextOrder = 1;

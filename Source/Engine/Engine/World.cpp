@@ -342,7 +342,7 @@ AActor* UWorld::SpawnActor(UClass* cls, const FTransform* userTransform, const F
 void UWorld::AddActorToLevel(AActor* actor, ULevel* level)
 {
     actor->SetLevel(level);
-    level->Actors.Add(actor);
+    level->AddActor(actor);
 }
 
 bool UWorld::DestroyActor(AActor* actor, bool bNetForce, bool bShouldModifyLevel)
@@ -375,11 +375,7 @@ bool UWorld::DestroyActor(AActor* actor, bool bNetForce, bool bShouldModifyLevel
     }
     GetTimerManager().ClearAllTimersForObject(actor);
     actor->UnregisterAllComponents();
-    if (ULevel* level = actor->GetLevel())
-    {
-        const int32 index = level->Actors.Find(actor);
-        if (index != INDEX_NONE) level->Actors[index] = nullptr;
-    }
+    if (ULevel* level = actor->GetLevel()) level->RemoveActor(actor);
     for (UActorComponent* component : actor->GetComponents())
     {
         if (component) component->MarkPendingKill();

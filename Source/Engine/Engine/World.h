@@ -274,6 +274,12 @@ public:
     bool OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot, const FCollisionObjectQueryParams& objectQueryParams,
                                     const FCollisionShape& collisionShape,
                                     const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    // Bodies whose bounds meet the box, without a shape test (FPhysScene::OverlapBoundsMultiByChannel).
+    bool OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FBox& box, ECollisionChannel traceChannel,
+                                     const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                     const FCollisionResponseParams& responseParam = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FBox& box, const FCollisionObjectQueryParams& objectQueryParams,
+                                        const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
     // A component's own shape: moved from start to end, or placed at pos (the component excluded).
     bool ComponentSweepMulti(TArray<FHitResult>& outHits, UPrimitiveComponent* primComp, const FVector& start, const FVector& end,
                              const FQuat& rot, const FComponentQueryParams& params = FComponentQueryParams::DefaultQueryParam) const;

@@ -537,6 +537,22 @@ bool UWorld::OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot, co
     return scene && scene->OverlapAnyTestByObjectType(pos, rot, objectQueryParams, collisionShape, params);
 }
 
+bool UWorld::OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FBox& box, ECollisionChannel traceChannel,
+                                         const FCollisionQueryParams& params, const FCollisionResponseParams& responseParam) const
+{
+    outOverlaps.Reset();
+    FPhysScene* scene = QueryScene(this);
+    return scene && scene->OverlapBoundsMultiByChannel(outOverlaps, box, traceChannel, params, responseParam);
+}
+
+bool UWorld::OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FBox& box,
+                                            const FCollisionObjectQueryParams& objectQueryParams, const FCollisionQueryParams& params) const
+{
+    outOverlaps.Reset();
+    FPhysScene* scene = QueryScene(this);
+    return scene && scene->OverlapBoundsMultiByObjectType(outOverlaps, box, objectQueryParams, params);
+}
+
 bool UWorld::ComponentSweepMulti(TArray<FHitResult>& outHits, UPrimitiveComponent* primComp, const FVector& start, const FVector& end,
                                  const FQuat& rot, const FComponentQueryParams& params) const
 {

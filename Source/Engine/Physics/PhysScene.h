@@ -218,6 +218,16 @@ public:
     // and responses (its own component excluded). True when any result blocks.
     bool ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhysicsBodyHandle body, const FVector& pos, const FQuat& rot,
                                const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
+    // Every body whose bounds meet the box (touching counts), filtered and ignored as the overlaps
+    // are, without testing the shapes: much cheaper than an overlap, for callers that test what
+    // they find themselves. The bounds are GetBodyBounds' (the complex geometry's with
+    // bTraceComplex), so a body whose shape misses the box's corner may be found. An invalid or
+    // non-finite box finds nothing (and logs).
+    bool OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FBox& box, ECollisionChannel channel,
+                                     const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
+                                     const FCollisionResponseParams& responseParams = FCollisionResponseParams::DefaultResponseParam) const;
+    bool OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FBox& box, const FCollisionObjectQueryParams& objectParams,
+                                        const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam) const;
 
     // ---- geometry helpers ----
     // Distance from point to the body's simple collision, with the nearest point on it: 0 (and the

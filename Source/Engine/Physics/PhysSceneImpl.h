@@ -157,6 +157,8 @@ struct FPhysScene::FImpl
                     const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const;
     // Bodies the shape penetrates (deepest contact each), normals pushing the shape out.
     void ShapeContacts(const btCollisionShape& shape, const btTransform& at, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
+    // Bodies whose bounds meet the box (metres); only BodyIndex and Response are filled.
+    void BoundsInBox(const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
 
     std::unique_ptr<btDefaultCollisionConfiguration> Configuration;
     std::unique_ptr<FBodyDispatcher> Dispatcher;

@@ -286,6 +286,40 @@ struct FAabbCollector : public btBroadphaseAabbCallback
     std::vector<const btCollisionObject*> Objects;
 };
 
+// The broadphase's candidates for a box, kept when the query answers to them and their own bounds
+// meet the box (the broadphase's are padded, and moving bodies' tree nodes more so).
+struct FBoundsCallback : public btBroadphaseAabbCallback
+{
+    FBoundsCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& boxMin, const btVector3& boxMax,
+                    TArray<FRawHit>& outHits)
+        : m_impl(impl), m_filter(filter), m_min(boxMin), m_max(boxMax), m_hits(outHits)
+    {
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (!TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, m_min, m_max)) return true;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
+        if (response == ECR_Ignore) return true;
+        btVector3 aabbMin, aabbMax;
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
+        if (!TestAabbAgainstAabb2(aabbMin, aabbMax, m_min, m_max)) return true;
+        FRawHit& hit = m_hits.Emplace_GetRef();
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = response;
+        hit.Fraction = 0.f;
+        return true;
+    }
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    btVector3 m_min;
+    btVector3 m_max;
+    TArray<FRawHit>& m_hits;
+};
+
 // Distance from a point to a convex shape (negative inside), with the nearest surface point. Boxes
 // and spheres in closed form; other shapes through GJK (and EPA inside).
 bool PointToConvex(const btConvexShape& shape, const btTransform& shapeWorld, const btVector3& point, float& outDistance, btVector3& outClosest)
@@ -531,6 +565,12 @@ void FPhysScene::FImpl::ShapeContacts(const btCollisionShape& shape, const btTra
     FContactCallback callback(*this, filter, query);
     World->contactTest(&query, callback);
     for (const FRawHit& hit : callback.Hits) outHits.Add(hit);
+}
+
+void FPhysScene::FImpl::BoundsInBox(const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
+{
+    FBoundsCallback callback(*this, filter, boxMin, boxMax, outHits);
+    World->getBroadphase()->aabbTest(boxMin, boxMax, callback);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -914,6 +954,45 @@ bool FPhysScene::ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhy
     m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, raw);
     ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
     return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
+}
+
+// The box in metres; false (logged) when it cannot be queried.
+static bool BoundsQueryBox(const FBox& box, btVector3& outMin, btVector3& outMax)
+{
+    if (!box.IsValid || box.Min.ContainsNaN() || box.Max.ContainsNaN() || box.Min.X > box.Max.X || box.Min.Y > box.Max.Y || box.Min.Z > box.Max.Z)
+    {
+        UE_LOG(LogCollision, Warning, "Bounds overlap with an invalid box (%s - %s); nothing found", *box.Min.ToString(), *box.Max.ToString());
+        return false;
+    }
+    outMin = ToBt(box.Min);
+    outMax = ToBt(box.Max);
+    return true;
+}
+
+bool FPhysScene::OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FBox& box, ECollisionChannel channel,
+                                             const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    outOverlaps.Reset();
+    btVector3 boxMin, boxMax;
+    if (!BoundsQueryBox(box, boxMin, boxMax)) return false;
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    TArray<FRawHit> raw;
+    m_impl->BoundsInBox(boxMin, boxMax, filter, raw);
+    ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
+    return raw.ContainsByPredicate([](const FRawHit& hit) { return hit.Response == ECR_Block; });
+}
+
+bool FPhysScene::OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FBox& box,
+                                                const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
+{
+    outOverlaps.Reset();
+    btVector3 boxMin, boxMax;
+    if (!BoundsQueryBox(box, boxMin, boxMax)) return false;
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    TArray<FRawHit> raw;
+    m_impl->BoundsInBox(boxMin, boxMax, filter, raw);
+    ResolveOverlaps(*m_impl, m_ownerResolver, raw, outOverlaps);
+    return !outOverlaps.IsEmpty();
 }
 
 // ---------------------------------------------------------------------------------------------

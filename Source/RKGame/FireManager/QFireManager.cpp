@@ -11,7 +11,6 @@
 #include "Engine/Info.h"
 #include "Physics/CollisionObjectQueryParams.h"
 #include "Physics/CollisionQueryParams.h"
-#include "Physics/CollisionShape.h"
 #include "Physics/OverlapResult.h"
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
@@ -503,12 +502,12 @@ void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TAr
     const FBox box = GetBurningStandingBox(grid);
     if (!box.IsValid) return;
     // Whatever takes up room around the burning cells: pawn capsules and meshes, props, vehicles.
-    // An actor with several bodies comes once per body; the damage step burns it once.
+    // Bounds are enough: where the actor stands is tested per cell below. An actor with several
+    // bodies comes once per body; the damage step burns it once.
     FCollisionObjectQueryParams objectTypes(FCollisionObjectQueryParams::AllObjects);
     objectTypes.AddObjectTypesToQuery(ECC_GameTraceChannel1);  // the pawns' capsules
     m_overlapScratch.Reset();
-    world->OverlapMultiByObjectType(m_overlapScratch, box.GetCenter(), FQuat::Identity, objectTypes, FCollisionShape::MakeBox(box.GetExtent()),
-                                    FCollisionQueryParams(FName("FireActorDamage"), false));
+    world->OverlapBoundsMultiByObjectType(m_overlapScratch, box, objectTypes, FCollisionQueryParams(FName("FireActorDamage"), false));
     AActor* previous = nullptr;
     for (const FOverlapResult& overlap : m_overlapScratch)
     {

@@ -130,8 +130,8 @@ protected:
     void CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
                              TArray<FQFireCellDamage>& records);
     // Fills the list with the damageable actors standing in the grid's burning cells, found by one
-    // physics overlap around the burning cells, so the cost follows the fire, not the number of
-    // actors in the world.
+    // physics query for the bodies whose bounds meet the box around the burning cells, so the cost
+    // follows the fire, not the number of actors in the world.
     void CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records);
     // The box around the grid's burning cells in which an actor may stand in their fire; invalid when
     // nothing burns.

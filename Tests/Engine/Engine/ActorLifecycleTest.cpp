@@ -189,3 +189,35 @@ TEST_F(WorldTest, AComponentThatDoesNotStartWithItsTickEnabledTicksOnlyOnceSwitc
     m_world->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(ticks(), 2);
 }
+
+// A destroyed actor empties its own slot of the level, also after the list was compacted or
+// reordered by hand; the others keep theirs and still tick.
+TEST_F(WorldTest, DestroyingEmptiesTheActorsOwnSlotOfTheLevel)
+{
+    ULevel* level = m_world->PersistentLevel;
+    const int32 before = level->Actors.Num();
+    ASSERT_FALSE(level->Actors.Contains(nullptr));
+    TArray<ARecordingActor*> actors;
+    for (int32 i = 0; i < 8; ++i) actors.Add(m_world->SpawnActor<ARecordingActor>());
+    auto slotOf = [&](AActor* actor) { return level->Actors.Find(actor); };
+
+    EXPECT_TRUE(actors[2]->Destroy());
+    EXPECT_EQ(level->Actors[before + 2], nullptr);
+    EXPECT_EQ(level->Actors.Num(), before + 8);
+    level->CompactActors();
+    EXPECT_EQ(slotOf(actors[3]), before + 2);
+    EXPECT_TRUE(actors[5]->Destroy());
+    EXPECT_EQ(slotOf(actors[5]), INDEX_NONE);
+    EXPECT_EQ(slotOf(actors[6]), before + 5);
+    level->Actors.Swap(before + 5, before + 6);  // moved without the level knowing
+    EXPECT_TRUE(actors[7]->Destroy());
+    EXPECT_EQ(slotOf(actors[7]), INDEX_NONE);
+    EXPECT_EQ(slotOf(actors[6]), before + 6);
+    EXPECT_EQ(level->Actors.FilterByPredicate([](AActor* actor) { return actor == nullptr; }).Num(), 2);
+
+    m_world->BeginPlay();
+    Events().Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(Events().FilterByPredicate([](const FString& e) { return e == "Tick"; }).Num(), 5);
+    EXPECT_EQ(Events().FilterByPredicate([](const FString& e) { return e == "Component.Tick"; }).Num(), 5);
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 struct FRecordingTick : public FTickFunction
@@ -95,4 +98,101 @@ TEST_F(TickTest, UnregisteredInTheMiddleOfAFrameDoesNotTick)
     killer.RegisterTickFunction(m_world->PersistentLevel);
     m_world->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(m_log, (TArray<FString>{"first"}));
+}
+
+// Many removals (enough to sweep the list's holes) keep the others in registration order, and a
+// function waiting on a removed one stops waiting on it.
+TEST_F(TickTest, RemovalsKeepTheOrderAndReleaseWhoWaitsOnThem)
+{
+    UObject* owner = NewObject<UObject>();
+    std::vector<std::unique_ptr<FRecordingTick>> ticks;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        ticks.push_back(std::make_unique<FRecordingTick>(m_log, *FString::Printf("t%d", i)));
+        ticks.back()->RegisterTickFunction(m_world->PersistentLevel);
+    }
+    FRecordingTick waiter(m_log, "waiter");
+    waiter.AddPrerequisite(owner, *ticks[5]);
+    waiter.RegisterTickFunction(m_world->PersistentLevel);
+    for (int32 i = 0; i < 300; ++i)
+    {
+        if (i % 3 != 0) ticks[i]->UnRegisterTickFunction();
+    }
+    EXPECT_EQ(waiter.GetNumPrerequisites(), 0);
+    TArray<FString> expected;
+    for (int32 i = 0; i < 300; i += 3) expected.Add(FString::Printf("t%d", i));
+    expected.Add("waiter");
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, expected);
+
+    // registered again, they come after the ones that stayed
+    m_log.Reset();
+    ticks[1]->RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    expected.Add("t1");
+    EXPECT_EQ(m_log, expected);
+}
+
+// Unregistering a prerequisite leaves an unregistered dependent's link in place (it waits again once
+// registered), and a function that goes away leaves no link behind on either side.
+TEST_F(TickTest, PrerequisiteLinksOutliveRegistrationButNotTheFunctions)
+{
+    UObject* owner = NewObject<UObject>();
+    FRecordingTick target(m_log, "target");
+    target.TickGroup = TG_PostPhysics;
+    FRecordingTick dependent(m_log, "dependent");
+    dependent.AddPrerequisite(owner, target);
+    target.RegisterTickFunction(m_world->PersistentLevel);
+    target.UnRegisterTickFunction();
+    EXPECT_EQ(dependent.GetNumPrerequisites(), 1);
+    target.RegisterTickFunction(m_world->PersistentLevel);
+    dependent.RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"target", "dependent"}));
+
+    {
+        FRecordingTick shortLived(m_log, "shortLived");
+        dependent.AddPrerequisite(owner, shortLived);
+        shortLived.AddPrerequisite(owner, target);
+        EXPECT_EQ(dependent.GetNumPrerequisites(), 2);
+    }
+    EXPECT_EQ(dependent.GetNumPrerequisites(), 1);
+    {
+        FRecordingTick shortWaiter(m_log, "shortWaiter");
+        shortWaiter.AddPrerequisite(owner, target);
+        shortWaiter.RegisterTickFunction(m_world->PersistentLevel);
+    }
+    // the target's removal must not reach the gone waiter (the sanitizer build checks)
+    target.UnRegisterTickFunction();
+    EXPECT_EQ(dependent.GetNumPrerequisites(), 0);
+    m_log.Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"dependent"}));
+}
+
+// A function unregistered and registered again in the same frame ticks once in the newly-spawned pass.
+TEST_F(TickTest, ReRegisteredDuringAFrameTicksOnceThatFrame)
+{
+    FRecordingTick victim(m_log, "victim");
+    struct FJuggler : FTickFunction
+    {
+        FTickFunction* victim = nullptr;
+        ULevel* level = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            victim->RegisterTickFunction(level);
+            victim->UnRegisterTickFunction();
+            victim->RegisterTickFunction(level);
+        }
+    } juggler;
+    juggler.bCanEverTick = true;
+    juggler.victim = &victim;
+    juggler.level = m_world->PersistentLevel;
+    juggler.RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"victim"}));
+    juggler.UnRegisterTickFunction();
+    m_log.Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"victim"}));
 }

@@ -98,3 +98,50 @@ TEST(TimerManagerTest, ObjectBoundTimerLapsesWhenObjectDies)
     EXPECT_EQ(counter.calls, 2);
     EXPECT_EQ(timers.GetNumTimers(), 0);
 }
+
+// Clearing one object's timers among many leaves every other timer as it was: found by its handle,
+// due when it was, and timers due together still run in the order they were set.
+TEST(TimerManagerTest, ClearingOneObjectsTimersLeavesTheOthers)
+{
+    FTimerManager timers;
+    struct FCounter
+    {
+        TArray<int32>* order = nullptr;
+        int32 id = 0;
+        void Hit() { order->Add(id); }
+    };
+    TArray<int32> order;
+    FCounter counters[20];
+    TArray<FTimerHandle> handles;
+    for (int32 round = 0; round < 3; ++round)
+    {
+        for (int32 i = 0; i < 20; ++i)
+        {
+            counters[i].order = &order;
+            counters[i].id = i;
+            FTimerHandle& handle = handles.Emplace_GetRef();
+            timers.SetTimer(handle, &counters[i], &FCounter::Hit, 1.0f + round, false);
+        }
+    }
+    FTimerHandle lambda;
+    timers.SetTimer(lambda, FTimerDelegate::CreateLambda([&] { order.Add(-1); }), 1.0f, false);
+    for (int32 i = 0; i < 20; i += 2) timers.ClearAllTimersForObject(&counters[i]);
+    timers.ClearAllTimersForObject(&counters[0]);  // nothing left to clear
+    EXPECT_EQ(timers.GetNumTimers(), 31);
+    for (int32 n = 0; n < handles.Num(); ++n)
+    {
+        const int32 i = n % 20;
+        EXPECT_EQ(timers.TimerExists(handles[n]), i % 2 == 1) << n;
+        if (i % 2 == 1) EXPECT_NEAR(timers.GetTimerRemaining(handles[n]), 1.0f + n / 20, 1e-4f) << n;
+    }
+    timers.Tick(1.0f);
+    TArray<int32> expected;
+    for (int32 i = 1; i < 20; i += 2) expected.Add(i);
+    expected.Add(-1);
+    EXPECT_EQ(order, expected);
+    timers.Tick(2.0f);  // the rounds due at 2 and 3, the earlier first
+    for (int32 i = 1; i < 20; i += 2) expected.Add(i);
+    for (int32 i = 1; i < 20; i += 2) expected.Add(i);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(timers.GetNumTimers(), 0);
+}

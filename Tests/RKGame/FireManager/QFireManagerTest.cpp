@@ -1,3 +1,4 @@
+#include "Components/BoxComponent.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -561,4 +562,44 @@ TEST_F(QFireManagerTest, ANewlyLitCellTakesTheBestReachOfTheCellsThatReachedIt)
     lit = QFireTest::BurningRecord(*m_grid, again);
     ASSERT_NE(lit, nullptr);
     EXPECT_FLOAT_EQ(lit->m_reach, 800.0f - 256.0f);
+}
+
+// The fire finds actors by their collision: without query collision an actor in the fire is not
+// found, and an actor whose body reaches into the fire from a cell that does not burn stays unhurt.
+TEST_F(QFireManagerTest, OnlyActorsWithQueryCollisionStandingInABurningCellAreFound)
+{
+    StartWorld();
+    m_fire->m_spreadingRadiusLimit = 0.0f;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    struct FCase
+    {
+        const char* Name;
+        ECollisionEnabled::Type Collision;
+        bool bBurns;
+    };
+    const FCase cases[] = {
+        {"query and physics", ECollisionEnabled::QueryAndPhysics, true},
+        {"query only", ECollisionEnabled::QueryOnly, true},
+        {"physics only", ECollisionEnabled::PhysicsOnly, false},
+        {"no collision", ECollisionEnabled::NoCollision, false},
+    };
+    TArray<AQFireTestActor*> crates;
+    for (const FCase& c : cases)
+    {
+        AQFireTestActor* crate = m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(0, 0), FRotator::ZeroRotator, params);
+        ASSERT_NE(crate, nullptr);
+        Cast<UPrimitiveComponent>(crate->GetRootComponent())->SetCollisionEnabled(c.Collision);
+        crates.Add(crate);
+    }
+    AQFireTestActor* reaching = m_world->SpawnActor<AQFireTestActor>(AQFireTestActor::StaticClass(), Centre(2, 0), FRotator::ZeroRotator, params);
+    ASSERT_NE(reaching, nullptr);
+    Cast<UBoxComponent>(reaching->GetRootComponent())->SetBoxExtent(FVector(600.0f, 600.0f, 50.0f), false);
+
+    Light(0, 0);
+    ASSERT_TRUE(m_grid->IsBurning(Cell(0, 0)));
+    ASSERT_FALSE(m_grid->IsBurning(Cell(2, 0)));
+    TickFrames(2);
+    for (int32 i = 0; i < crates.Num(); ++i) EXPECT_EQ(crates[i]->m_damage.Num(), cases[i].bBurns ? 2 : 0) << cases[i].Name;
+    EXPECT_TRUE(reaching->m_damage.IsEmpty());
 }
