@@ -32,3 +32,9 @@ bool AQPawnAI::IsAIControlled() const
 {
     return Cast<AQAIController>(GetController()) != nullptr;
 }
+
+const FQS_CharacterDataTableRow* AQPawnAI::GetCharacterData() const
+{
+    const AQAIController* controller = Cast<AQAIController>(GetController());
+    return controller ? controller->GetCharacterData() : nullptr;
+}

@@ -8,6 +8,7 @@
 #include "Pawn/QPawn.h"
 
 class UQActorLevelComponentPerPlayer;
+struct FQS_CharacterDataTableRow;
 
 class AQPawnAI : public AQPawn
 {
@@ -25,6 +26,8 @@ public:
     QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
     // Whether the game's AI controller controls it.
     bool IsAIControlled() const override;
+    // The character row its AI controller holds; null without one.
+    const FQS_CharacterDataTableRow* GetCharacterData() const;
     // An AI looks where its body faces.
     FRotator GetLookRotation() const override { return GetActorRotation(); }
 
