@@ -251,15 +251,15 @@ bool AQEquippableActor::ServerStartFire_Validate(EQFireInputType fireType, int32
 
 void AQEquippableActor::ServerStartFire_Implementation(EQFireInputType fireType, int32 numShots, int32 randomSeed)
 {
-    if (!CheckClientCallOwner("ServerStartFire")) return;
+    if (!CheckClientCallOwner("AQEquippableActor::ServerStartFire")) return;
     if (!QIsValidFireInputType(fireType))
     {
-        RefuseClientCall("ServerStartFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
+        RefuseClientCall("AQEquippableActor::ServerStartFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
         return;
     }
     if (numShots < 0)
     {
-        RefuseClientCall("ServerStartFire", FString::Printf("negative shot count %d", numShots));
+        RefuseClientCall("AQEquippableActor::ServerStartFire", FString::Printf("negative shot count %d", numShots));
         return;
     }
     StartFireInternal(fireType, numShots, randomSeed);
@@ -272,10 +272,10 @@ bool AQEquippableActor::ServerStopFire_Validate(EQFireInputType fireType)
 
 void AQEquippableActor::ServerStopFire_Implementation(EQFireInputType fireType)
 {
-    if (!CheckClientCallOwner("ServerStopFire")) return;
+    if (!CheckClientCallOwner("AQEquippableActor::ServerStopFire")) return;
     if (!QIsValidFireInputType(fireType))
     {
-        RefuseClientCall("ServerStopFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
+        RefuseClientCall("AQEquippableActor::ServerStopFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
         return;
     }
     StopFireInternal(fireType);
@@ -316,6 +316,5 @@ bool AQEquippableActor::CheckClientCallOwner(const char* call)
 
 void AQEquippableActor::RefuseClientCall(const char* call, const FString& reason)
 {
-    const FString qualified = FString::Printf("%s::%s", *GetClass()->GetName(), call);
-    m_refusedCalls.Refuse(LogQWeapon, this, *qualified, GetQPawn() ? static_cast<const AActor*>(GetQPawn()) : GetOwner(), reason);
+    m_refusedCalls.Refuse(LogQWeapon, this, call, GetQPawn() ? static_cast<const AActor*>(GetQPawn()) : GetOwner(), reason);
 }

@@ -106,7 +106,8 @@ public:
 
 protected:
     // Whether a server call from the owning client may act: the actor has a pawn that a player
-    // controls through the connection that owns this actor. Logs the refusal otherwise.
+    // controls through the connection that owns this actor. Logs the refusal otherwise. call is the
+    // class-qualified name the log line starts with.
     bool CheckClientCallOwner(const char* call);
     // Logs a refused server call (rate-limited).
     void RefuseClientCall(const char* call, const FString& reason);

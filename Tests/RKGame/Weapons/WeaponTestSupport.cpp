@@ -4,6 +4,7 @@
 #include "CoreGame/QDamageType.h"
 
 IMPLEMENT_CLASS(AQTestDamageWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestFirearm, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestScriptedWeapon, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestEventComponent, "/Script/RKGameTests", CLASS_None)
 
@@ -17,6 +18,14 @@ AQTestDamageWeapon::AQTestDamageWeapon(const FObjectInitializer& init) : Super(i
     m_damageSettings->m_criticalHitChance = 0.0f;
     m_weaponType = QWT_AssaultRifle;
     m_rpgWeaponId = FName("TestRifle");
+}
+
+AQTestFirearm::AQTestFirearm(const FObjectInitializer& init) : Super(init)
+{
+    m_ammo = CreateDefaultSubobject<UQWeaponComponentAmmo>("Ammo");
+    m_ammo->m_maxAmmoPerMagazine = 10;
+    m_shooting = CreateDefaultSubobject<UQWeaponComponentShooting>("Shooting");
+    m_weaponType = QWT_Pistol;
 }
 
 void UQTestEventComponent::OnWeaponActivated()

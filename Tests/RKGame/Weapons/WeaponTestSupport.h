@@ -25,6 +25,17 @@ public:
     UQWeaponComponentDamage* m_damageSettings = nullptr;
 };
 
+// A firearm whose ammunition and shooting every copy has (default subobjects).
+class AQTestFirearm : public AQWeapon
+{
+    DECLARE_CLASS(AQTestFirearm, AQWeapon)
+
+public:
+    explicit AQTestFirearm(const FObjectInitializer& init);
+    UQWeaponComponentAmmo* m_ammo = nullptr;
+    UQWeaponComponentShooting* m_shooting = nullptr;
+};
+
 // A weapon that records the script events the weapon raises and may take the fire input itself.
 class AQTestScriptedWeapon : public AQWeapon
 {
