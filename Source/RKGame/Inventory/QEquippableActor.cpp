@@ -9,6 +9,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Pawn/QPawn.h"
+#include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQEquippableActor, "/Script/RKGame", CLASS_None)
@@ -251,15 +252,20 @@ bool AQEquippableActor::ServerStartFire_Validate(EQFireInputType fireType, int32
 
 void AQEquippableActor::ServerStartFire_Implementation(EQFireInputType fireType, int32 numShots, int32 randomSeed)
 {
-    if (!CheckClientCallOwner("AQEquippableActor::ServerStartFire")) return;
+    if (!CheckClientCallOwner("ServerStartFire")) return;
     if (!QIsValidFireInputType(fireType))
     {
-        RefuseClientCall("AQEquippableActor::ServerStartFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
+        RefuseClientCall("ServerStartFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
         return;
     }
     if (numShots < 0)
     {
-        RefuseClientCall("AQEquippableActor::ServerStartFire", FString::Printf("negative shot count %d", numShots));
+        RefuseClientCall("ServerStartFire", FString::Printf("negative shot count %d", numShots));
+        return;
+    }
+    if (numShots > MaxShotsPerClientStart)
+    {
+        RefuseClientCall("ServerStartFire", FString::Printf("shot count %d above %d", numShots, MaxShotsPerClientStart));
         return;
     }
     StartFireInternal(fireType, numShots, randomSeed);
@@ -272,10 +278,10 @@ bool AQEquippableActor::ServerStopFire_Validate(EQFireInputType fireType)
 
 void AQEquippableActor::ServerStopFire_Implementation(EQFireInputType fireType)
 {
-    if (!CheckClientCallOwner("AQEquippableActor::ServerStopFire")) return;
+    if (!CheckClientCallOwner("ServerStopFire")) return;
     if (!QIsValidFireInputType(fireType))
     {
-        RefuseClientCall("AQEquippableActor::ServerStopFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
+        RefuseClientCall("ServerStopFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));
         return;
     }
     StopFireInternal(fireType);
@@ -316,5 +322,5 @@ bool AQEquippableActor::CheckClientCallOwner(const char* call)
 
 void AQEquippableActor::RefuseClientCall(const char* call, const FString& reason)
 {
-    m_refusedCalls.Refuse(LogQWeapon, this, call, GetQPawn() ? static_cast<const AActor*>(GetQPawn()) : GetOwner(), reason);
+    UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
 }

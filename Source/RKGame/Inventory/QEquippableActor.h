@@ -11,7 +11,6 @@
 #include "GameFramework/QAkEquippableActor.h"
 #include "Inventory/QItemEquipState.h"
 #include "Net/RemoteCall.h"
-#include "Utilities/QRefusedCallLog.h"
 #include "Weapons/QFireInputType.h"
 
 class AQInventory;
@@ -84,7 +83,10 @@ public:
     // Script events (weapons implement them natively).
     virtual void StartFireInternal(EQFireInputType fireType, int32 numShots, int32 randomSeed) {}
     virtual void StopFireInternal(EQFireInputType fireType) {}
-    // From the owning client: only for the caller's own pawn's item, with a fire input in range.
+    // The most shots one start of fire from a client may ask for (a long burst); more is refused.
+    static constexpr int32 MaxShotsPerClientStart = 100;
+    // From the owning client: only for the caller's own pawn's item, with a fire input and a shot
+    // count in range.
     DECLARE_SERVER_RPC(ServerStartFire, Reliable, WithValidation, EQFireInputType, fireType, int32, numShots, int32, randomSeed)
     DECLARE_SERVER_RPC(ServerStopFire, Reliable, WithValidation, EQFireInputType, fireType)
     // Every copy hides the actor before the server destroys it.
@@ -106,10 +108,10 @@ public:
 
 protected:
     // Whether a server call from the owning client may act: the actor has a pawn that a player
-    // controls through the connection that owns this actor. Logs the refusal otherwise. call is the
-    // class-qualified name the log line starts with.
+    // controls through the connection that owns this actor. Refuses the call otherwise. call: the
+    // call's name for the refusal line.
     bool CheckClientCallOwner(const char* call);
-    // Logs a refused server call (rate-limited).
+    // Refuses a server call through the engine: counted against the caller's connection, logged rate-limited.
     void RefuseClientCall(const char* call, const FString& reason);
     // Scales an equip or holster time by PawnEquippableActivationTimeModifier of the pawn.
     float ScaleEquipTime(float duration) const;
@@ -119,5 +121,4 @@ protected:
     uint8 m_activationSlot = 0;  // EQInventorySlotType
     TWeakObjectPtr<UQInventoryItem> m_inventoryItem;
     FTimerHandle m_equipTimer;
-    FQRefusedCallLog m_refusedCalls;
 };

@@ -309,7 +309,7 @@ bool AQWeapon::ActivateNextShootingComponent_Validate()
 
 void AQWeapon::ActivateNextShootingComponent_Implementation()
 {
-    if (!CheckClientCallOwner("AQWeapon::ActivateNextShootingComponent")) return;
+    if (!CheckClientCallOwner("ActivateNextShootingComponent")) return;
     const int32 current = m_weaponComponents.IndexOfByKey(static_cast<UQWeaponComponent*>(m_activeShootingComponent));
     UQWeaponComponentShooting* before = nullptr;
     UQWeaponComponentShooting* after = nullptr;
@@ -551,7 +551,7 @@ bool AQWeapon::ServerReload_Validate()
 
 void AQWeapon::ServerReload_Implementation()
 {
-    if (!CheckClientCallOwner("AQWeapon::ServerReload")) return;
+    if (!CheckClientCallOwner("ServerReload")) return;
     if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->StartReload(false);
 }
 
@@ -562,7 +562,7 @@ bool AQWeapon::ServerCancelReload_Validate()
 
 void AQWeapon::ServerCancelReload_Implementation()
 {
-    if (!CheckClientCallOwner("AQWeapon::ServerCancelReload")) return;
+    if (!CheckClientCallOwner("ServerCancelReload")) return;
     if (m_activeShootingComponent) m_activeShootingComponent->CancelReload();
 }
 

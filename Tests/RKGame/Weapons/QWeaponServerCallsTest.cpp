@@ -1,7 +1,10 @@
 // The weapon's server calls from its owning client: they act only for the caller's own pawn, with a
-// fire input and a shot count in range; a refused call is logged with the player and the reason, at
-// most once a second, and changes nothing.
+// fire input and a shot count in range; a refused call changes nothing and goes through the engine's
+// refusal: logged with the connection and the reason (rate-limited) and counted against it.
 #include "RKGame/Weapons/WeaponTestSupport.h"
+
+#include "Net/NetDriver.h"
+#include "Net/NetLogLimiter.h"
 
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
@@ -30,7 +33,15 @@ protected:
         ASSERT_NE(m_own, nullptr);
         ASSERT_NE(m_other, nullptr);
     }
-    int32 RefusalLines(const char* text) const { return m_log.Count(text); }
+    // Refusal lines of the call under the weapon's category that carry the reason.
+    int32 RefusalLines(const char* call, const char* reason) const
+    {
+        const FString head = FString::Printf("Rejected RPC %s from ", call);
+        int32 count = 0;
+        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
+            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
+        return count;
+    }
 
     AQTestFirearm* m_weapon = nullptr;
     AQTestFirearm* m_own = nullptr;    // the holder's client
@@ -80,15 +91,17 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
     {
         const char* Name;
         std::function<void(AQTestFirearm&)> Call;
-        const char* Line;
+        const char* Call_;
+        const char* Reason;
     };
     const FCase cases[] = {
-        {"a fire input out of range", [](AQTestFirearm& w) { w.ServerStartFire(static_cast<EQFireInputType>(9), 1, 7); },
-         "AQEquippableActor::ServerStartFire: refused for Player0: fire input 9 out of range"},
-        {"a negative shot count", [](AQTestFirearm& w) { w.ServerStartFire(QFT_Primary, -3, 7); },
-         "AQEquippableActor::ServerStartFire: refused for Player0: negative shot count -3"},
-        {"a stop with an input out of range", [](AQTestFirearm& w) { w.ServerStopFire(static_cast<EQFireInputType>(200)); },
-         "AQEquippableActor::ServerStopFire: refused for Player0: fire input 200 out of range"},
+        {"a fire input out of range", [](AQTestFirearm& w) { w.ServerStartFire(static_cast<EQFireInputType>(9), 1, 7); }, "ServerStartFire",
+         "fire input 9 out of range"},
+        {"a negative shot count", [](AQTestFirearm& w) { w.ServerStartFire(QFT_Primary, -3, 7); }, "ServerStartFire", "negative shot count -3"},
+        {"a shot count past any burst", [](AQTestFirearm& w) { w.ServerStartFire(QFT_Primary, 1000000, 7); }, "ServerStartFire",
+         "shot count 1000000 above 100"},
+        {"a stop with an input out of range", [](AQTestFirearm& w) { w.ServerStopFire(static_cast<EQFireInputType>(200)); }, "ServerStopFire",
+         "fire input 200 out of range"},
     };
     for (const FCase& c : cases)
     {
@@ -96,26 +109,32 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
         c.Call(*m_own);
         TickFrames(3);
         EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
-        EXPECT_EQ(RefusalLines(c.Line), 1);
-        AdvanceSeconds(FQRefusedCallLog::MinSecondsBetweenLines);  // the next line may go out
+        EXPECT_EQ(RefusalLines(c.Call_, c.Reason), 1);
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
     }
     // the client stays connected: a good call still works
     m_own->ServerStartFire(QFT_Primary, 1, 7);
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
-TEST_F(QWeaponServerCallsTest, AFloodOfRefusedCallsWritesOneLineASecond)
+TEST_F(QWeaponServerCallsTest, AFloodOfRefusedCallsIsHeldBackInTheLogAndClosesTheConnection)
 {
+    ServerDriver()->MaxRefusedCalls = 6;
     for (int32 i = 0; i < 5; ++i) m_own->ServerStartFire(static_cast<EQFireInputType>(7), 1, 0);
     TickFrames(3);
-    EXPECT_EQ(RefusalLines("ServerStartFire: refused for Player0"), 1);
-    AdvanceSeconds(FQRefusedCallLog::MinSecondsBetweenLines);
-    m_own->ServerStartFire(static_cast<EQFireInputType>(7), 1, 0);
-    TickFrames(3);
-    EXPECT_EQ(RefusalLines("ServerStartFire: refused for Player0"), 2);
-    EXPECT_EQ(RefusalLines("(4 more refused calls not logged)"), 1);
+    EXPECT_EQ(RefusalLines("ServerStartFire", "fire input 7 out of range"), FNetLogLimiter::DefaultLinesPerInterval);
     EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "within the limit the player stays";
+
+    // the weapon's refusals count against the caller's connection like any other refused call
+    m_own->ServerReload();  // fine: not refused
+    m_own->ServerStopFire(static_cast<EQFireInputType>(50));
+    m_own->ServerStopFire(static_cast<EQFireInputType>(50));
+    TickFrames(5);
+    EXPECT_EQ(ServerConnectionOf(0), nullptr) << "a seventh refused call closes the connection";
+    EXPECT_NE(ServerConnectionOf(1), nullptr);
 }
 
 TEST_F(QWeaponServerCallsTest, ACallForAWeaponNoPlayerHoldsIsRefused)
@@ -126,9 +145,12 @@ TEST_F(QWeaponServerCallsTest, ACallForAWeaponNoPlayerHoldsIsRefused)
     aiWeapon->ActivateNextShootingComponent();
     EXPECT_EQ(aiWeapon->m_ammo->GetReloadStarts(), 0);
     EXPECT_EQ(aiWeapon->GetActiveShootingComponent(), nullptr);
-    EXPECT_EQ(m_log.Count("AQWeapon::ServerReload: refused for"), 1);
-    EXPECT_EQ(m_log.Count("no player controls the item's pawn"), 1);  // the second within the second is held back
+    // no connection to count them against: logged under the weapon's category alone
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerReload on ", "LogQWeapon", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("Rejected RPC ActivateNextShootingComponent on ", "LogQWeapon", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("no player controls the item's pawn"), 2);
     AQTestFirearm* loose = SpawnWeapon<AQTestFirearm>(nullptr);
     loose->ServerCancelReload();
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerCancelReload on "), 1);
     EXPECT_EQ(m_log.Count("the item has no pawn"), 1);
 }
