@@ -253,6 +253,12 @@ bool AQEquippableActor::ServerStartFire_Validate(EQFireInputType fireType, int32
 void AQEquippableActor::ServerStartFire_Implementation(EQFireInputType fireType, int32 numShots, int32 randomSeed)
 {
     if (!CheckClientCallOwner("ServerStartFire")) return;
+    // the server's copy draws along with the client's; one it has holstered fires nothing
+    if (m_currentEquipState == IES_Deactivated)
+    {
+        RefuseClientCall("ServerStartFire", FString::Printf("item %s is not drawn", *GetName()));
+        return;
+    }
     if (!QIsValidFireInputType(fireType))
     {
         RefuseClientCall("ServerStartFire", FString::Printf("fire input %d out of range", static_cast<int32>(fireType)));

@@ -27,6 +27,7 @@ protected:
         inventory->m_inventoryItems.Add(item);
         inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), 30, false, false, 0, false);
         m_weapon->SetInventoryItem(item);
+        ASSERT_TRUE(m_weapon->ActivateItem(holder, QIST_MainHand, true));  // drawn on the server
         TickFrames(5);
         m_own = FindClientCopy(0, m_weapon);
         m_other = FindClientCopy(1, m_weapon);
@@ -112,6 +113,15 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
         EXPECT_EQ(RefusalLines(c.Call_, c.Reason), 1);
         AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
     }
+    // a start of fire for an item the server has holstered
+    m_weapon->DeactivateItem();
+    ASSERT_EQ(m_weapon->GetCurrentItemEquipState(), IES_Deactivated);
+    m_own->ServerStartFire(QFT_Primary, 1, 7);
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+    EXPECT_EQ(RefusalLines("ServerStartFire", "is not drawn"), 1);
+    ASSERT_TRUE(m_weapon->ActivateItem(ServerPawn(0), QIST_MainHand, true));
+
     // the client stays connected: a good call still works
     m_own->ServerStartFire(QFT_Primary, 1, 7);
     TickFrames(3);
