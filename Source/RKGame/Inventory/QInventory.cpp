@@ -17,6 +17,7 @@ AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
 void AQInventory::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
+    c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const

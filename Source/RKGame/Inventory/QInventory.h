@@ -83,6 +83,8 @@ public:
     virtual void OnOwnerDied() {}
 
     TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
+    // The item a weapon repair consumes when the weapon names none.
+    TSubclassOf<UQInventoryItem> m_defaultRepairResource;
 
 private:
     TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type

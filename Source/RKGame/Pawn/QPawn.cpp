@@ -557,7 +557,7 @@ void AQPawn::Destroyed()
 
 void AQPawn::FellOutOfWorld(const UDamageType& damageType)
 {
-    if (m_pawnHealth) m_pawnHealth->OnOwnerFellOutOfWorld(damageType);
+    if (m_pawnHealth) m_pawnHealth->FellOutOfWorld(damageType);
     Super::FellOutOfWorld(damageType);
 }
 

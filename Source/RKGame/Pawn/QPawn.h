@@ -366,7 +366,11 @@ public:
     const FString& GetDamageDebugText() const { return m_damageDebugText; }
     bool IsDamageDebugTextFinished() const { return m_damageDebugTextFinished; }
     // A hit the pawn survives pushes it along the hit, by the damage type's impulse.
-    void ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override;
+    void ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser);
+    void OnDamaged(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override
+    {
+        ApplyDamageMomentum(damageTaken, damageEvent, instigatedBy, damageCauser);
+    }
     // Whether the pawn takes stability damage at all; the stability step (false: none took effect).
     virtual bool CanTakeStabilityDamage() const { return true; }
     // The stability level now and after the damage; both 0 here (the base pawn has no stability).

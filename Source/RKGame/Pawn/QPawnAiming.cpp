@@ -43,14 +43,15 @@ bool AQPawn::StartFire(uint8 fireInput)
     }
     if (handled || !m_inventory) return handled;
     AQEquippableActor* actor = m_inventory->GetActiveActorForFireInput(fireInput);
-    if (!actor) return false;
-    actor->StartFire(fireInput, true);
+    if (!actor || !QIsValidFireInputType(fireInput)) return false;
+    actor->StartFire(static_cast<EQFireInputType>(fireInput));
     return true;
 }
 
 void AQPawn::StopFire(uint8 fireInput)
 {
-    if (AQEquippableActor* actor = m_inventory ? m_inventory->GetActiveActorForFireInput(fireInput) : nullptr) actor->StopFire(fireInput);
+    AQEquippableActor* actor = m_inventory ? m_inventory->GetActiveActorForFireInput(fireInput) : nullptr;
+    if (actor && QIsValidFireInputType(fireInput)) actor->StopFire(static_cast<EQFireInputType>(fireInput));
 }
 
 bool AQPawn::StartMeleeAttack(uint8 meleeRequest)

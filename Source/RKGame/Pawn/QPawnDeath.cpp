@@ -59,7 +59,7 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
     if (UWorld* world = GetWorld()) m_pawnDiedTimeStamp = world->GetTimeSeconds();
     if (AQWeapon* weapon = GetActiveWeapon(0))
     {
-        if (weapon->IsShooting()) weapon->StopFire(0);
+        if (weapon->IsShooting()) weapon->StopFire(QFT_Primary);
     }
     ServerStopCurrentVoiceLineOnDie();
     // remembered before the die step lets the controller go
@@ -119,7 +119,7 @@ void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APa
     MulticastOnPlayDying(killingDamage, stability, instigatingPawn, hit.ImpactPoint, impulseDir, damageType, hit, damageCauser);
     OnDied.Broadcast(killingDamage, Cast<AQPawn>(instigatingPawn), damageType);
 
-    if (m_pawnHealth) m_pawnHealth->PostDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
+    if (m_pawnHealth) m_pawnHealth->OnDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
 }
 
 // ---------------------------------------------------------------------------------------------

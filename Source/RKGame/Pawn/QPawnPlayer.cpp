@@ -79,7 +79,7 @@ void AQPawnPlayer::PostInitializeComponents()
     Super::PostInitializeComponents();
     m_hudHitFeedback = nullptr;
     if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get()) m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
-    if (m_pawnHealth) m_pawnHealth->OnHealthLost.AddUObject(this, &AQPawnPlayer::OnHealthLost);
+    if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
 }
 
 float AQPawnPlayer::GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,

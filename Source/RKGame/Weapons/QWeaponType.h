@@ -17,5 +17,6 @@ enum QE_WeaponType : uint8
     QWT_Kick,
     QWT_Shotgun,
     QWT_SpecialWeapon,
+    QWT_MAX,
 };
 DECLARE_ENUM(QE_WeaponType)

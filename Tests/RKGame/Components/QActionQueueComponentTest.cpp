@@ -4,12 +4,16 @@
 #include "Components/QInterface_QueuedAction.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Weapons/Components/QWeaponComponent.h"
 #include "Weapons/QWeapon.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 
-// A weapon that throws: while throwing it asks a reload to wait; it refuses actions whose first
-// parameter is RefusedParam; it runs throws and reloads and writes down what it ran.
-class AQQueueTestWeapon : public AQWeapon, public IQInterface_QueuedAction
+// A weapon whose throwing component answers the queue: while it throws it asks a reload to wait;
+// it refuses actions whose first parameter is RefusedParam; it runs throws, and the weapon writes
+// down what it ran. The weapon itself is the game's: it asks its registered components.
+class UQQueueTestThrowComponent;
+
+class AQQueueTestWeapon : public AQWeapon
 {
     DECLARE_CLASS(AQQueueTestWeapon, AQWeapon)
 
@@ -17,36 +21,50 @@ public:
     using Super::Super;
     static constexpr int32 RefusedParam = 99;
 
-    EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) override
+    void StartReload(bool queued) override
     {
-        if (m_refuseAll || action.m_param1 == RefusedParam) return QQAR_Discard;
-        return m_throwing && action.m_type == QQA_Reload ? QQAR_Wait : QQAR_Execute;
-    }
-    bool CanExecuteQueuedAction(EQQueuedActionType type) const override { return type == QQA_Throw; }
-    void StartReload(bool fromInput) override
-    {
-        AQWeapon::StartReload(fromInput);
-        m_ran.Add(FString::Printf("reload:%d", fromInput ? 1 : 0));
-    }
-    int32 ExecuteQueuedAction(const FQQueuedAction& action) override
-    {
-        m_ran.Add(FString::Printf("%d:%d", static_cast<int32>(action.m_type), action.m_param1));
-        if (m_queueWhileRunning && action.m_type == QQA_Throw)
-        {
-            m_throwing = true;
-            FQQueuedAction reload = action;
-            reload.m_type = QQA_Reload;
-            m_queueWhileRunning->QueueAction(reload);
-        }
-        return 1;
+        AQWeapon::StartReload(queued);
+        m_ran.Add(FString::Printf("reload:%d", queued ? 1 : 0));
     }
 
     bool m_throwing = false;
     bool m_refuseAll = false;
     UQActionQueueComponent* m_queueWhileRunning = nullptr;  // a throw queues a reload here
+    UQQueueTestThrowComponent* m_thrower = nullptr;
     TArray<FString> m_ran;
 };
 IMPLEMENT_CLASS(AQQueueTestWeapon, "/Script/RKGameTests", CLASS_None)
+
+class UQQueueTestThrowComponent : public UQWeaponComponent
+{
+    DECLARE_CLASS(UQQueueTestThrowComponent, UQWeaponComponent)
+
+public:
+    using Super::Super;
+    AQQueueTestWeapon* Weapon() const { return Cast<AQQueueTestWeapon>(GetOwningWeapon()); }
+    int32 EvaluateQueuedAction(const FQQueuedAction& action) override
+    {
+        const AQQueueTestWeapon* weapon = Weapon();
+        if (weapon->m_refuseAll || action.m_param1 == AQQueueTestWeapon::RefusedParam) return QQAR_Discard;
+        return weapon->m_throwing && action.m_type == QQA_Reload ? QQAR_Wait : QQAR_Execute;
+    }
+    bool CanExecuteQueuedAction(EQQueuedActionType type) const override { return type == QQA_Throw; }
+    int32 ExecuteQueuedAction(const FQQueuedAction& action) override
+    {
+        AQQueueTestWeapon* weapon = Weapon();
+        weapon->m_ran.Add(FString::Printf("%d:%d", static_cast<int32>(action.m_type), action.m_param1));
+        if (weapon->m_queueWhileRunning && action.m_type == QQA_Throw)
+        {
+            weapon->m_throwing = true;
+            FQQueuedAction reload = action;
+            reload.m_type = QQA_Reload;
+            reload.m_target = weapon;
+            weapon->m_queueWhileRunning->QueueAction(reload);
+        }
+        return 1;
+    }
+};
+IMPLEMENT_CLASS(UQQueueTestThrowComponent, "/Script/RKGameTests", CLASS_None)
 
 // A melee weapon component that writes down its attacks.
 class UQQueueTestMeleeComponent : public UActorComponent, public IQInterface_QueuedAction
@@ -74,6 +92,9 @@ protected:
         FActorSpawnParameters params;
         params.bNoFail = true;
         m_weapon = ServerWorld()->SpawnActor<AQQueueTestWeapon>(AQQueueTestWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        m_weapon->m_thrower = NewObject<UQQueueTestThrowComponent>(m_weapon, UQQueueTestThrowComponent::StaticClass(), FName("Thrower"));
+        m_weapon->m_thrower->RegisterComponent();
+        ASSERT_EQ(m_weapon->GetWeaponComponents().Num(), 1);
         AQPawnPlayer* pawn = ServerPlayer(0)->GetQPawnPlayer();
         ASSERT_NE(pawn, nullptr);
         if (!pawn->GetInventory()) pawn->SpawnInventory();
@@ -87,7 +108,8 @@ protected:
         FQQueuedAction action;
         action.m_type = type;
         action.m_param1 = param1;
-        action.m_target = target ? target : m_weapon;
+        UObject* defaultTarget = type == QQA_Throw ? static_cast<UObject*>(m_weapon->m_thrower) : m_weapon;
+        action.m_target = target ? target : defaultTarget;
         return action;
     }
 

@@ -238,7 +238,7 @@ TEST_F(QPawnAimingTest, ReloadsAndBusyWeaponsFollowTheActiveWeapons)
 {
     AQTestWeapon* mainHand = GiveWeapon(m_pawn, QIST_MainHand);
     AQTestWeapon* offHand = GiveWeapon(m_pawn, QIST_OffHand);
-    mainHand->m_activeShootingComponent = NewObject<UQInteractionComponent>(mainHand, UQInteractionComponent::StaticClass(), FName("Shooting"));
+    mainHand->AddShootingComponent();
     ASSERT_EQ(m_pawn->GetActiveWeapon(QIST_MainHand), mainHand);
     ASSERT_NE(mainHand->GetActiveShootingComponent(), nullptr);
     m_pawn->ReloadActiveWeapons();

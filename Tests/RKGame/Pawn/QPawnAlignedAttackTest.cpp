@@ -6,7 +6,7 @@
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 #include "Weapons/QAlignedMeleeAttack.h"
-#include "Weapons/QWeaponComponentMelee.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
 
 class UQTestAlignedAttacker : public UQTrait_AlignedMeleeAttack_Attacker
 {

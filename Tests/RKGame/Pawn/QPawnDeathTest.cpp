@@ -193,7 +193,7 @@ TEST_F(QPawnDeathTest, HealthEmptiedByModifyHealthIsADeath)
     EXPECT_TRUE(victim->IsDead());
     EXPECT_TRUE(victim->m_pawnHealth->m_isDying);
     EXPECT_TRUE(victim->m_hasPlayedDeath);
-    EXPECT_EQ(DamageGameMode()->m_kills.Num(), 1);
+    EXPECT_EQ(DamageGameMode()->m_kills.Num(), 0);  // nobody killed it: the game mode hears only of kills
     EXPECT_EQ(victim->m_deathData.m_hitDamageTypeClass.Get(), UQDamageType::StaticClass());
 }
 

@@ -378,7 +378,7 @@ TEST_F(QPawnPlayerTest, ServerSideReloadsRunAtOnceAndARepairableWeaponAsksForThe
     StartServer(1);
     AQPlayerTestPawn* pawn = ServerPawn(0);
     AQTestWeapon* weapon = GiveWeapon(pawn, QIST_MainHand);
-    weapon->m_activeShootingComponent = NewObject<UQInteractionComponent>(weapon, UQInteractionComponent::StaticClass(), FName("Shooting"));
+    weapon->AddShootingComponent();
     // the server's controller of a remote player is not local: no action queue
     pawn->ReloadActiveWeapons();
     EXPECT_EQ(weapon->m_reloadRequests, 1);
@@ -431,8 +431,8 @@ TEST_F(QPawnPlayerTest, OnTheDedicatedServerTheDamageAudioStaysIdleAndTheDamageA
     AQPlayerTestPawn* pawn = ServerPawn(0);
     pawn->m_damageParameter = NewObject<UQAudioParameter>(pawn);
     pawn->m_healthDamageParameter = NewObject<UQAudioParameter>(pawn);
-    pawn->m_pawnHealth->OnHealthLost.Broadcast(10.0f);
-    pawn->m_pawnHealth->OnHealthLost.Broadcast(5.0f);
+    pawn->m_pawnHealth->OnHealthLostDelegate.Broadcast(10.0f);
+    pawn->m_pawnHealth->OnHealthLostDelegate.Broadcast(5.0f);
     TickFrames(3);
     EXPECT_EQ(pawn->m_damageAudioUpdates, 0);
     EXPECT_FLOAT_EQ(pawn->GetDamageThisFrame(), 15.0f);

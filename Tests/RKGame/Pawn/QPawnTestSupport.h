@@ -39,21 +39,44 @@ public:
     int32 m_offers = 0;
 };
 
-// A weapon that records its fire calls.
+// A weapon that records its fire calls and whose busy states, aiming and repair the test sets; its
+// muzzle is its actor location.
 class AQTestWeapon : public AQWeapon
 {
     DECLARE_CLASS(AQTestWeapon, AQWeapon)
 
 public:
     using Super::Super;
-    bool StartFire(uint8 fireInput, bool fromInput) override
+    bool StartFire(EQFireInputType fireInput, int32 numShots) override
     {
         m_started.Add(fireInput);
         return true;
     }
-    void StopFire(uint8 fireInput) override { m_stopped.Add(fireInput); }
+    void StopFire(EQFireInputType fireInput) override { m_stopped.Add(fireInput); }
+    bool CanAim() const override { return m_canAim; }
+    bool IsMeleeAttacking() const override { return m_isMeleeAttacking; }
+    bool IsReloading() const override { return m_isReloading; }
+    bool IsShooting() const override { return m_isShooting; }
+    bool CanBeRepaired(bool ignoreResources) const override { return m_canBeRepaired; }
+    void StartReload(bool queued) override { ++m_reloadRequests; }
+    void OnAimingChanged(bool aiming) override { m_lastAimingEvent = aiming ? 1 : 0; }
+    void GetMuzzleOrigin(FVector& r_location, FRotator& r_rotation) const override
+    {
+        r_location = GetActorLocation();
+        r_rotation = GetActorRotation();
+    }
+    // Gives the weapon a registered shooting component and makes it the active one.
+    void AddShootingComponent();
+
     TArray<uint8> m_started;
     TArray<uint8> m_stopped;
+    bool m_canAim = true;
+    bool m_isMeleeAttacking = false;
+    bool m_isReloading = false;
+    bool m_isShooting = false;
+    bool m_canBeRepaired = false;
+    int32 m_reloadRequests = 0;   // reloads asked for since spawn
+    int32 m_lastAimingEvent = -1; // -1 none, else the last aiming-changed value
 };
 
 // Counts the inventory-set events it is bound to.

@@ -44,6 +44,12 @@ bool AQPawnAI::IsAIControlled() const
     return Cast<AQAIController>(GetController()) != nullptr;
 }
 
+const FQS_CharacterDataTableRow* AQPawnAI::GetCharacterData() const
+{
+    const AQAIController* controller = Cast<AQAIController>(GetController());
+    return controller ? controller->GetCharacterData() : nullptr;
+}
+
 bool AQPawnAI::ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
                                     const UQDamageType* damageType)
 {

@@ -8,6 +8,7 @@
 #include "Pawn/QPawn.h"
 
 class UQActorLevelComponentPerPlayer;
+struct FQS_CharacterDataTableRow;
 class UQStabilityComponent;
 
 class AQPawnAI : public AQPawn
@@ -26,6 +27,8 @@ public:
     QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
     // Whether the game's AI controller controls it.
     bool IsAIControlled() const override;
+    // The character row its AI controller holds; null without one.
+    const FQS_CharacterDataTableRow* GetCharacterData() const;
     // On a server: takes a movement replication slot from the game state when it has none yet.
     void PossessedBy(AController* newController) override;
     // An AI looks where its body faces.

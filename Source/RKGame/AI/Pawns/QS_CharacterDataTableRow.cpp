@@ -31,6 +31,9 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_specialActionFeastingVisionRange", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionRange, CPF_Edit);
     c.Property("m_specialActionFeastingVisionAngle", &FQS_CharacterDataTableRow::m_specialActionFeastingVisionAngle, CPF_Edit);
     c.Property("m_xpValue", &FQS_CharacterDataTableRow::m_xpValue, CPF_Edit);
+    c.Property("m_damageAIvsAI", &FQS_CharacterDataTableRow::m_damageAIvsAI, CPF_Edit);
+    c.Property("m_damageAIvsPlayer", &FQS_CharacterDataTableRow::m_damageAIvsPlayer, CPF_Edit);
+    c.Property("m_damageAIvsEnv", &FQS_CharacterDataTableRow::m_damageAIvsEnv, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

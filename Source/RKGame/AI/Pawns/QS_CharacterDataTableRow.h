@@ -1,6 +1,7 @@
 // FQS_CharacterDataTableRow: a row of the AI character table, which the game singleton holds. So far
 // the perception values per situation (normal, corpse, corpse from a car, feasting) and the lookups
-// into the table, and the experience a kill is worth; the AI settings of the row come with the AI.
+// into the table, the experience a kill is worth and the base damage of its hits; the AI settings
+// of the row come with the AI.
 #pragma once
 
 #include "AI/Pawns/QAISpecialAction.h"
@@ -47,4 +48,8 @@ public:
     float m_specialActionFeastingVisionRange = 0.0f;
     float m_specialActionFeastingVisionAngle = 0.0f;
     float m_xpValue = 0.0f;  // experience of a kill, before level scaling
+    // base damage of the character's weapon hits on AI, on players and on the environment
+    float m_damageAIvsAI = 0.0f;
+    float m_damageAIvsPlayer = 0.0f;
+    float m_damageAIvsEnv = 0.0f;
 };

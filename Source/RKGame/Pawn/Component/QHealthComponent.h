@@ -1,8 +1,10 @@
-// UQHealthComponent: a pawn's health. Damage that the pawn has resisted arrives here for the game's
-// rules (faction filter, level difference, challenge boost), then lowers the health; at zero the
-// component hands the death back to its owner through the pawn-health interface, and its die and
-// post-death steps do what every death does (the game mode's kill report, the tear-off). The
-// health replicates; the dying flag keeps further damage out while the owner dies.
+// UQHealthComponent: the health of a pawn or vehicle, the last step of the damage pipeline. The
+// owner's damage intake first asks it to scale the incoming damage (faction filter, level scaling,
+// challenge boost), then hands it the final amount. The component keeps the replicated health,
+// broadcasts its changes, sends the floating damage numbers and decides between damaged and killed;
+// the kill itself (killer credit, the game mode's report, the death presentation) runs through the
+// owner's health interface (IQInterface_PawnHealth) and ends in this component's Die. Damage is
+// applied where the owner has authority; clients see the health through replication (OnRep_Health).
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
@@ -14,8 +16,8 @@ class APawn;
 class UDamageType;
 struct FDamageEvent;
 
-DECLARE_MULTICAST_DELEGATE_OneParam(FQOnHealthChanged, float);
-DECLARE_MULTICAST_DELEGATE_OneParam(FQOnHealthLost, float);
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnHealthChangedDelegate, float /*newHealth*/);
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnHealthLostDelegate, float /*amountLost*/);
 
 class UQHealthComponent : public UActorComponent
 {
@@ -31,35 +33,52 @@ public:
     // Sets health and previous health; broadcasts OnHealthChangedDelegate when the value changes.
     void SetHealth(float value);
 
-    // ---- damage (server) -------------------------------------------------------------------
-    // The damage after the game's rules: the game mode's faction filter, then for weapon damage the
-    // level difference of attacker and victim as the instigating player sees them, then the
-    // player's challenge boost. eventInstigator and damageCauser [opt].
+    // ---- damage (authority) ----------------------------------------------------------------
+    // The damage after the game's rules: the game mode's faction filter, the level scaling of weapon
+    // damage (attacker and weapon against victim, as the viewing player sees them) and the player's
+    // challenge boost. eventInstigator and damageCauser [opt].
     virtual float ModifyIncomingDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
-    // Lowers the health (to 0.1 at least for a type that cannot kill) and tells the owner: its Die
-    // at 0, else its ApplyDamageMomentum. Damage of 0 or less, and types that are not the game's,
-    // are ignored with a warning.
+    // The damage intake with applyDamage true.
     virtual void TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
-    // The death every pawn goes through: false when already dying, being destroyed, without an
-    // authority game mode or when the game mode prevents it. Otherwise health drops to 0 (a
-    // negative value stays), the game mode's Killed hears of it and the owner plays its death.
+    // Shows the damage number; with applyDamage lowers the health (to 0.1 for a type that may not
+    // kill) with its broadcasts; then the owner's Die at 0 or below, else its OnDamaged. Damage of 0
+    // or less and types that are not the game's are ignored with a warning.
+    virtual void TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser, bool applyDamage);
+    // A player pawn that fell out of the world dies (authority, not while dying).
+    virtual void FellOutOfWorld(const UDamageType& damageType);
+    // A kill credited to the pawn's [opt] controller.
+    virtual void KilledBy(APawn* instigator);
+    // The death every owner goes through: false when already dying, being destroyed, without an
+    // authority game mode whose match has started, or when the game mode prevents it. Otherwise
+    // the health drops to 0 (a negative value stays), the game mode's Killed hears of it and the
+    // owner plays its death (the default death handling without the health interface).
     virtual bool Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser);
-    // After the death presentation: marks the component dying and, except for pooled pawns, stops
-    // the owner's movement replication, tears it off, gives it a life span and lets its controller go.
-    virtual void PostDeath(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser);
-    // The owner fell out of the world: damage and death of that kind come with the pawn components.
-    virtual void OnOwnerFellOutOfWorld(const UDamageType& damageType) {}
+    // The default death handling: marks the component dying and, unless the owner is pooled, tears
+    // the owner off, gives it a life span (2 s on a dedicated server, else m_dyingTimerLength + 20 s)
+    // and lets its controller go.
+    virtual void OnDeath(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser);
+    // The owner's LastHitBy replaces the killer for world-caused damage, a missing killer or the
+    // owner's own controller.
+    AController* GetDamageInstigator(AController* killer, const UDamageType* damageType) const;
+    // The floating damage number of a hit: to the instigating player alone, else to every player
+    // with the display on except the owner's.
+    void ReportDamageText(float damage, const FDamageEvent& damageEvent, AController* eventInstigator) const;
+
+    // ---- replication -----------------------------------------------------------------------
+    virtual void OnRep_Health();
 
     // ---- state -----------------------------------------------------------------------------
-    float m_health = 100.0f;     // replicated
+    float m_health = 100.0f;     // replicated; the owner sets it
     float m_oldHealth = 100.0f;  // health before the latest change
-    bool m_isDying = false;      // set while the owner dies: no more damage
-    float m_dyingTimerLength = 10.0f;  // how long a dead pawn stays off a dedicated server, before the extra 20 s
-    FQOnHealthChanged OnHealthChangedDelegate;  // (new health)
-    FQOnHealthLost OnHealthLost;
+    bool m_isDying = false;      // set while the owner dies: no further death is processed
+    float m_dyingTimerLength = 20.0f;  // seconds a dead owner stays off a dedicated server, before the extra 20 s
+    FQOnHealthChangedDelegate OnHealthChangedDelegate;
+    FQOnHealthLostDelegate OnHealthLostDelegate;
 
-    // Life span of a torn-off dead pawn on a dedicated server.
+    // Life span of a torn-off dead owner on a dedicated server.
     static constexpr float DedicatedServerDeadLifeSpan = 2.0f;
-    // What a type that cannot kill leaves.
+    // What a type that may not kill leaves.
     static constexpr float MinHealthWithoutKill = 0.1f;
+    // The damage of deaths that come without a hit (falling out of the world, a scripted kill).
+    static constexpr float ScriptedDeathDamage = 100.0f;
 };

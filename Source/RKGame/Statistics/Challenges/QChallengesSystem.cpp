@@ -1,6 +1,8 @@
 #include "Statistics/Challenges/QChallengesSystem.h"
 
+#include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
+#include "Engine/World.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQChallengesSystem, "/Script/RKGame", CLASS_None)
@@ -13,4 +15,16 @@ void UQChallengesSystem::Initialize(const FQChallengeData& setting, bool bServer
     ++m_initializeCount;
     UE_LOG(LogQStatistics, Display, "UQChallengesSystem::Initialize: %d challenges from %s (%s)", setting.m_challengesDataTable ? setting.m_challengesDataTable->GetNumRows() : 0,
            setting.m_challengesDataTable ? *setting.m_challengesDataTable->GetPathName() : "None", bServer ? "server" : "client");
+}
+
+UQChallengesSystem* UQChallengesSystem::GetInstance(const UObject* worldContextObject)
+{
+    const UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
+    if (!world)
+    {
+        UE_LOG(LogQChallenges, Warning, "Missing world for context item");
+        return nullptr;
+    }
+    const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
+    return gameState ? gameState->GetChallengeSystem() : nullptr;
 }

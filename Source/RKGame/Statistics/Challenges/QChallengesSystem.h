@@ -5,12 +5,23 @@
 #include "Engine/ActorComponent.h"
 #include "Statistics/Challenges/QChallengeData.h"
 
+class AActor;
+class AQPlayerController;
+class AQPawn;
+class UDamageType;
+
 class UQChallengesSystem : public UActorComponent
 {
     DECLARE_CLASS(UQChallengesSystem, UActorComponent)
 
 public:
     using Super::Super;
+
+    // The game state's challenges system, or null (with a warning when the object has no world).
+    static UQChallengesSystem* GetInstance(const UObject* worldContextObject);
+    // The damage factor the player's challenge levels give against the victim with that damage type
+    // and causer [opt]; 1 without a boost (challenge levels come with the challenge rows).
+    virtual float GetDamageBoost(AQPlayerController* instigator, AQPawn* victim, const UDamageType* damageType, AActor* damageCauser) const { return 1.0f; }
 
     // Builds the challenge entries from the setting's table; the system keeps the server flag.
     void Initialize(const FQChallengeData& setting, bool bServer);

@@ -1,0 +1,51 @@
+// UQInventoryItem_Weapon: a weapon in the inventory. It stores what outlives the weapon actor: the
+// magazine count, the durability fraction, the item's level and appearance, and names the ammunition
+// it loads. So far what the weapon actor and its components read; its replicated record, rarity,
+// mods and feat configurations come with the inventory area.
+#pragma once
+
+#include "CoreUObject/SubclassOf.h"
+#include "Inventory/QInventoryItem_Equippable.h"
+
+class UMaterialInterface;
+class UQInventoryItem_Ammo;
+
+class UQInventoryItem_Weapon : public UQInventoryItem_Equippable
+{
+    DECLARE_CLASS(UQInventoryItem_Weapon, UQInventoryItem_Equippable)
+
+public:
+    using UQInventoryItem_Equippable::UQInventoryItem_Equippable;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // ---- ammunition ------------------------------------------------------------------------
+    // The item of class m_ammoItem in this item's inventory, or null.
+    UQInventoryItem* GetAmmoInventoryItem() const;
+    // That item's stack count; 0 without it.
+    int32 GetAmmoItemCount() const;
+    int32 GetAmmoInClip() const { return m_ammoInMagazine; }
+    void SetAmmoInMagazine(int32 count) { m_ammoInMagazine = count; }
+
+    // ---- durability ------------------------------------------------------------------------
+    float GetCurrentDurability() const { return m_currentWeaponDurabilityPercentage; }
+    // Stores the fraction in 0..1 (not a number counts as 0) and tells the weapon's durability
+    // component when it changed.
+    void SetCurrentDurabilityPercentage(float fraction, bool displayWarning);
+
+    // ---- level and appearance --------------------------------------------------------------
+    // Whether the item has a level of its own (m_hasLevelsAndRarity), and which.
+    bool GetItemLevel(int32& outLevel) const;
+    int32 GetAppearanceLevel() const { return m_appearanceLevel; }
+    FName GetMaterialVariation() const { return m_materialVariation; }
+    // The mesh materials of an appearance, one per slot; none until the item tables come.
+    virtual void GetMaterialsForAppearance(int32 level, FName variation, TArray<UMaterialInterface*>& r_materials) const { r_materials.Reset(); }
+
+    TSubclassOf<UQInventoryItem_Ammo> m_ammoItem;  // none for weapons without ammunition
+    FName m_weaponUIDamageType;                    // the damage type a card shows
+    int32 m_ammoInMagazine = -1;                   // negative while never set
+    float m_currentWeaponDurabilityPercentage = 1.0f;
+    bool m_hasLevelsAndRarity = false;
+    int32 m_itemLevel = 0;
+    int32 m_appearanceLevel = 0;  // 0..4
+    FName m_materialVariation;
+};

@@ -1,0 +1,3 @@
+#include "Weapons/Components/QWeaponComponentCrosshair.h"
+
+IMPLEMENT_CLASS(UQWeaponComponentCrosshair, "/Script/RKGame", CLASS_None)

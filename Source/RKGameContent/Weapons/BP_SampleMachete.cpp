@@ -1,0 +1,49 @@
+#include "Weapons/BP_SampleMachete.h"
+
+#include "Content/NativeScriptClassRegistry.h"
+#include "CoreGame/QDamageType.h"
+#include "Weapons/Components/QWeaponComponentDamage.h"
+#include "Weapons/Components/QWeaponComponentDurability.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/Components/QWeaponComponentThrowing.h"
+#include "Weapons/QMeleeAttack.h"
+#include "Weapons/QProjectile.h"
+
+IMPLEMENT_CLASS(ABP_SampleMachete, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleMachete, "/Game/Blueprints/Weapons/BP_SampleMachete")
+
+ABP_SampleMachete::ABP_SampleMachete(const FObjectInitializer& init) : Super(init)
+{
+    m_weaponType = QWT_Melee_1Handed;
+    m_rpgWeaponId = FName("SampleMachete");
+    m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
+    m_slash = CreateDefaultSubobject<UQMeleeAttack>("Slash");
+    m_slash->m_arcName = FName("Slash");
+    m_melee->m_meleeAttacks.Add(m_slash);
+    m_damageSettings = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
+    m_damageSettings->m_damageType = UQDamageType::StaticClass();
+    m_damageSettings->m_damage = 30.0f;
+    m_damageSettings->m_damagePlayerVsAI = 35.0f;
+    m_damageSettings->m_damagePlayerVsPlayer = 15.0f;
+    m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
+    m_durability->m_baseMaxDurability = 100.0f;
+    m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowing>("Throwing");
+    m_throwing->m_thrownProjectile = AQProjectile::StaticClass();
+}
+
+void ABP_SampleMachete::DeclareReflection(FClassBuilder& c)
+{
+    using T = ABP_SampleMachete;
+    c.Property("m_melee", &T::m_melee, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_damageSettings", &T::m_damageSettings, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_durability", &T::m_durability, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_throwing", &T::m_throwing, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_slash", &T::m_slash, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
+    c.ImplementsScriptEvent("OnWeaponActivated");
+}
+
+void ABP_SampleMachete::OnWeaponActivated()
+{
+    if (GetActiveMeleeComponent() != m_melee) ActivateComponentMelee(m_melee);
+    if (GetActiveThrowingComponent() != m_throwing) ActivateComponentThrowing(m_throwing);
+}

@@ -1,0 +1,166 @@
+// The weapon's server calls from its owning client: they act only for the caller's own pawn, with a
+// fire input and a shot count in range; a refused call changes nothing and goes through the engine's
+// refusal: logged with the connection and the reason (rate-limited) and counted against it.
+#include "RKGame/Weapons/WeaponTestSupport.h"
+
+#include "Net/NetDriver.h"
+#include "Net/NetLogLimiter.h"
+
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Ammo.h"
+#include "Inventory/QInventoryItem_Weapon.h"
+
+class QWeaponServerCallsTest : public FWeaponNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FWeaponNetTest::SetUp();
+        StartServer(2);
+        AQPawn* holder = ServerPawn(0);
+        if (!holder->GetInventory()) holder->SpawnInventory();
+        m_weapon = SpawnWeapon<AQTestFirearm>(holder);
+        // the server's item with a reserve to reload from
+        AQInventory* inventory = holder->GetInventory();
+        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
+        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+        inventory->m_inventoryItems.Add(item);
+        inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), 30, false, false, 0, false);
+        m_weapon->SetInventoryItem(item);
+        ASSERT_TRUE(m_weapon->ActivateItem(holder, QIST_MainHand, true));  // drawn on the server
+        TickFrames(5);
+        m_own = FindClientCopy(0, m_weapon);
+        m_other = FindClientCopy(1, m_weapon);
+        ASSERT_NE(m_own, nullptr);
+        ASSERT_NE(m_other, nullptr);
+    }
+    // Refusal lines of the call under the weapon's category that carry the reason.
+    int32 RefusalLines(const char* call, const char* reason) const
+    {
+        const FString head = FString::Printf("Rejected RPC %s from ", call);
+        int32 count = 0;
+        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
+            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
+        return count;
+    }
+
+    AQTestFirearm* m_weapon = nullptr;
+    AQTestFirearm* m_own = nullptr;    // the holder's client
+    AQTestFirearm* m_other = nullptr;  // another player's client
+};
+
+TEST_F(QWeaponServerCallsTest, TheOwningClientsCallsActOnTheServer)
+{
+    m_own->ServerReload();
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_ammo->GetReloadStarts(), 1);
+    EXPECT_TRUE(m_weapon->m_ammo->IsReloading());
+
+    m_own->ActivateNextShootingComponent();
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->GetActiveShootingComponent(), m_weapon->m_shooting);
+
+    m_own->ServerCancelReload();
+    TickFrames(3);
+    EXPECT_FALSE(m_weapon->m_ammo->IsReloading());
+
+    m_weapon->m_ammo->SetAmmoInMagazine(5);
+    m_own->ServerStartFire(QFT_Primary, 1, 7);
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 1);
+    m_own->ServerStopFire(QFT_Primary);
+    TickFrames(3);
+    EXPECT_FALSE(m_weapon->m_shooting->IsShooting());
+}
+
+TEST_F(QWeaponServerCallsTest, AnotherPlayersCallsNeverReachTheServer)
+{
+    m_other->ServerReload();
+    m_other->ActivateNextShootingComponent();
+    m_other->ServerStartFire(QFT_Primary, 1, 7);
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_ammo->GetReloadStarts(), 0);
+    EXPECT_EQ(m_weapon->GetActiveShootingComponent(), nullptr);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+}
+
+TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
+{
+    m_weapon->ActivateComponentShooting(m_weapon->m_shooting);
+    m_weapon->m_ammo->SetAmmoInMagazine(5);
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(AQTestFirearm&)> Call;
+        const char* Call_;
+        const char* Reason;
+    };
+    const FCase cases[] = {
+        {"a fire input out of range", [](AQTestFirearm& w) { w.ServerStartFire(static_cast<EQFireInputType>(9), 1, 7); }, "ServerStartFire",
+         "fire input 9 out of range"},
+        {"a negative shot count", [](AQTestFirearm& w) { w.ServerStartFire(QFT_Primary, -3, 7); }, "ServerStartFire", "negative shot count -3"},
+        {"a shot count past any burst", [](AQTestFirearm& w) { w.ServerStartFire(QFT_Primary, 1000000, 7); }, "ServerStartFire",
+         "shot count 1000000 above 100"},
+        {"a stop with an input out of range", [](AQTestFirearm& w) { w.ServerStopFire(static_cast<EQFireInputType>(200)); }, "ServerStopFire",
+         "fire input 200 out of range"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        c.Call(*m_own);
+        TickFrames(3);
+        EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+        EXPECT_EQ(RefusalLines(c.Call_, c.Reason), 1);
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
+    }
+    // a start of fire for an item the server has holstered
+    m_weapon->DeactivateItem();
+    ASSERT_EQ(m_weapon->GetCurrentItemEquipState(), IES_Deactivated);
+    m_own->ServerStartFire(QFT_Primary, 1, 7);
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+    EXPECT_EQ(RefusalLines("ServerStartFire", "is not drawn"), 1);
+    ASSERT_TRUE(m_weapon->ActivateItem(ServerPawn(0), QIST_MainHand, true));
+
+    // the client stays connected: a good call still works
+    m_own->ServerStartFire(QFT_Primary, 1, 7);
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QWeaponServerCallsTest, AFloodOfRefusedCallsIsHeldBackInTheLogAndClosesTheConnection)
+{
+    ServerDriver()->MaxRefusedCalls = 6;
+    for (int32 i = 0; i < 5; ++i) m_own->ServerStartFire(static_cast<EQFireInputType>(7), 1, 0);
+    TickFrames(3);
+    EXPECT_EQ(RefusalLines("ServerStartFire", "fire input 7 out of range"), FNetLogLimiter::DefaultLinesPerInterval);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "within the limit the player stays";
+
+    // the weapon's refusals count against the caller's connection like any other refused call
+    m_own->ServerReload();  // fine: not refused
+    m_own->ServerStopFire(static_cast<EQFireInputType>(50));
+    m_own->ServerStopFire(static_cast<EQFireInputType>(50));
+    TickFrames(5);
+    EXPECT_EQ(ServerConnectionOf(0), nullptr) << "a seventh refused call closes the connection";
+    EXPECT_NE(ServerConnectionOf(1), nullptr);
+}
+
+TEST_F(QWeaponServerCallsTest, ACallForAWeaponNoPlayerHoldsIsRefused)
+{
+    AQPawnAI* ai = SpawnAIWithRow(nullptr);
+    AQTestFirearm* aiWeapon = SpawnWeapon<AQTestFirearm>(ai);
+    aiWeapon->ServerReload();  // made on the server, as a listen server's own call would be
+    aiWeapon->ActivateNextShootingComponent();
+    EXPECT_EQ(aiWeapon->m_ammo->GetReloadStarts(), 0);
+    EXPECT_EQ(aiWeapon->GetActiveShootingComponent(), nullptr);
+    // no connection to count them against: logged under the weapon's category alone
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerReload on ", "LogQWeapon", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("Rejected RPC ActivateNextShootingComponent on ", "LogQWeapon", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("no player controls the item's pawn"), 2);
+    AQTestFirearm* loose = SpawnWeapon<AQTestFirearm>(nullptr);
+    loose->ServerCancelReload();
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerCancelReload on "), 1);
+    EXPECT_EQ(m_log.Count("the item has no pawn"), 1);
+}

@@ -1,0 +1,69 @@
+#include "RKGame/Weapons/WeaponTestSupport.h"
+
+#include "Engine/StaticMeshActor.h"
+#include "CoreGame/QDamageType.h"
+
+IMPLEMENT_CLASS(AQTestDamageWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestFirearm, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestScriptedWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestEventComponent, "/Script/RKGameTests", CLASS_None)
+
+AQTestDamageWeapon::AQTestDamageWeapon(const FObjectInitializer& init) : Super(init)
+{
+    m_damageSettings = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
+    m_damageSettings->m_damageType = UQTestBluntDamageType::StaticClass();
+    m_damageSettings->m_damage = 20.0f;
+    m_damageSettings->m_damagePlayerVsAI = 25.0f;
+    m_damageSettings->m_damagePlayerVsPlayer = 10.0f;
+    m_damageSettings->m_criticalHitChance = 0.0f;
+    m_weaponType = QWT_AssaultRifle;
+    m_rpgWeaponId = FName("TestRifle");
+}
+
+AQTestFirearm::AQTestFirearm(const FObjectInitializer& init) : Super(init)
+{
+    m_ammo = CreateDefaultSubobject<UQWeaponComponentAmmo>("Ammo");
+    m_ammo->m_maxAmmoPerMagazine = 10;
+    m_shooting = CreateDefaultSubobject<UQWeaponComponentShooting>("Shooting");
+    m_weaponType = QWT_Pistol;
+}
+
+void UQTestEventComponent::OnWeaponActivated()
+{
+    if (AQTestScriptedWeapon* weapon = Cast<AQTestScriptedWeapon>(GetOwningWeapon())) weapon->m_events.Add(GetName() + " activated");
+}
+
+void UQTestEventComponent::OnWeaponDeactivated()
+{
+    if (AQTestScriptedWeapon* weapon = Cast<AQTestScriptedWeapon>(GetOwningWeapon())) weapon->m_events.Add(GetName() + " deactivated");
+}
+
+void FWeaponNetTest::SetUp()
+{
+    FPawnDamageNetTest::SetUp();
+    FMath::RandInit(1);
+}
+
+void FWeaponNetTest::TearDown()
+{
+    FPawnDamageNetTest::TearDown();
+    FMath::RandInit(1);
+}
+
+AQPawnAI* FWeaponNetTest::SpawnAIWithRow(const FQS_CharacterDataTableRow* row, const FVector& location)
+{
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* pawn = ServerWorld()->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), location, FRotator::ZeroRotator, params);
+    AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    if (row) controller->SetCharacterData(*row);
+    controller->Possess(pawn);
+    return pawn;
+}
+
+AActor* FWeaponNetTest::SpawnProp(const FVector& location)
+{
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    return ServerWorld()->SpawnActor<AStaticMeshActor>(AStaticMeshActor::StaticClass(), location, FRotator::ZeroRotator, params);
+}

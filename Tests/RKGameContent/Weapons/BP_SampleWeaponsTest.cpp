@@ -1,0 +1,258 @@
+// The sample world's weapons on a dedicated server with two headless clients: the rifle and the
+// machete are found by their asset paths, register their components and pick their active ones when
+// drawn; on the holder's client the fire input becomes a shot, a reload (an empty magazine, asked of
+// the server too), a swing with the off hand's input, a repair request (a broken machete) or a throw
+// (an aimed machete), and a throw queued during a throw waits in the game's action queue.
+//
+// The inventory does not replicate its items and active actors yet, so each machine here is given
+// its own copy of the weapon's item and of the active-actor slot, as the inventory area will do.
+#include "Components/QActionQueueComponent.h"
+#include "CoreGame/QGameInfo_Coop.h"
+#include "CoreGame/QWorldSettings.h"
+#include "Engine/Level.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Ammo.h"
+#include "Inventory/QInventoryItem_Weapon.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
+#include "TestUtilities/NetTestFixture.h"
+#include "Weapons/BP_SampleMachete.h"
+#include "Weapons/BP_SampleRifle.h"
+#include "Weapons/Components/QWeaponComponentAmmo.h"
+#include "Weapons/Components/QWeaponComponentCrosshair.h"
+#include "Weapons/Components/QWeaponComponentDamage.h"
+#include "Weapons/Components/QWeaponComponentDurability.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/Components/QWeaponComponentShooting.h"
+#include "Weapons/Components/QWeaponComponentThrowing.h"
+#include "Weapons/QMeleeAttack.h"
+
+namespace
+{
+constexpr const char* RiflePath = "/Game/Blueprints/Weapons/BP_SampleRifle.BP_SampleRifle_C";
+constexpr const char* MachetePath = "/Game/Blueprints/Weapons/BP_SampleMachete.BP_SampleMachete_C";
+
+class AQSampleWeaponsGameInfo : public AQGameInfo_Coop
+{
+    DECLARE_CLASS(AQSampleWeaponsGameInfo, AQGameInfo_Coop)
+public:
+    explicit AQSampleWeaponsGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQPawnPlayer::StaticClass(); }
+};
+
+class UQSampleRepairKit : public UQInventoryItem
+{
+    DECLARE_CLASS(UQSampleRepairKit, UQInventoryItem)
+public:
+    explicit UQSampleRepairKit(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+};
+}
+IMPLEMENT_CLASS(AQSampleWeaponsGameInfo, "/Script/RKGameContentTests", CLASS_None)
+IMPLEMENT_CLASS(UQSampleRepairKit, "/Script/RKGameContentTests", CLASS_None)
+
+class BP_SampleWeaponsTest : public FNetTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        FNetTestFixture::SetUp();
+        m_useGameMode = true;
+    }
+    void PopulateWorld(UWorld* world, bool bServer) override
+    {
+        if (!bServer) return;
+        FActorSpawnParameters params;
+        params.Name = FName("QWorldSettings");
+        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        ASSERT_NE(settings, nullptr);
+        world->PersistentLevel->WorldSettings = settings;
+        settings->DefaultGameMode = AQSampleWeaponsGameInfo::StaticClass();
+    }
+
+    AQPawnPlayer* ServerPawn(int32 client) const { return Cast<AQPawnPlayer>(ServerControllerOf(client)->GetPawn()); }
+    AQPawnPlayer* ClientPawn(int32 client) const { return FindClientCopy(client, ServerPawn(client)); }
+
+    // A sample weapon held by player 0 in the slot, drawn on the server and on the player's client;
+    // each machine has its item (with ammunition stacks) and its active-actor slot.
+    template <typename T>
+    T* HoldSampleWeapon(const char* path, uint8 slot, int32 reserve)
+    {
+        UClass* cls = LoadClass<AQWeapon>(nullptr, path);
+        EXPECT_NE(cls, nullptr) << path;
+        if (!cls) return nullptr;
+        AQPawnPlayer* holder = ServerPawn(0);
+        if (!holder->GetInventory()) holder->SpawnInventory();  // its copy reaches the client below
+        FActorSpawnParameters params;
+        params.Owner = holder;
+        params.Instigator = holder;
+        params.bNoFail = true;
+        T* weapon = Cast<T>(ServerWorld()->SpawnActor(cls, nullptr, nullptr, params));
+        EXPECT_NE(weapon, nullptr);
+        if (!weapon) return nullptr;
+        GiveItem(holder, weapon, slot, reserve);
+        EXPECT_TRUE(weapon->ActivateItem(holder, slot, true));
+        TickFrames(5);
+        T* copy = FindClientCopy(0, weapon);
+        EXPECT_NE(copy, nullptr);
+        AQPawnPlayer* clientHolder = ClientPawn(0);
+        EXPECT_NE(clientHolder, nullptr);
+        if (!copy || !clientHolder || !clientHolder->GetInventory()) return nullptr;
+        GiveItem(clientHolder, copy, slot, reserve);
+        EXPECT_TRUE(copy->ActivateItem(clientHolder, slot, true));
+        return weapon;
+    }
+    void GiveItem(AQPawnPlayer* holder, AQWeapon* weapon, uint8 slot, int32 reserve)
+    {
+        AQInventory* inventory = holder->GetInventory();
+        ASSERT_NE(inventory, nullptr);
+        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
+        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+        inventory->m_inventoryItems.Add(item);
+        if (reserve > 0)
+        {
+            UQInventoryItem_Ammo* ammo = NewObject<UQInventoryItem_Ammo>(inventory);
+            ammo->m_itemCount = reserve;
+            inventory->m_inventoryItems.Add(ammo);
+        }
+        weapon->SetInventoryItem(item);
+        item->SetItemActor(weapon);
+        inventory->SetActiveItemActor(slot, weapon);
+    }
+    UQActionQueueComponent* ClientQueue() const { return Cast<AQPlayerController>(ClientController(0))->m_actionQueueComponent; }
+};
+
+TEST_F(BP_SampleWeaponsTest, TheSampleWeaponsRegisterTheirComponentsAndPickTheActiveOnesWhenDrawn)
+{
+    StartServer(0);
+    UClass* rifleClass = LoadClass<AQWeapon>(nullptr, RiflePath);
+    UClass* macheteClass = LoadClass<AQWeapon>(nullptr, MachetePath);
+    ASSERT_NE(rifleClass, nullptr);
+    ASSERT_NE(macheteClass, nullptr);
+    EXPECT_TRUE(rifleClass->IsChildOf(ABP_SampleRifle::StaticClass()));
+    ABP_SampleRifle* rifle = Cast<ABP_SampleRifle>(ServerWorld()->SpawnActor(rifleClass, nullptr, nullptr, FActorSpawnParameters()));
+    ABP_SampleMachete* machete = Cast<ABP_SampleMachete>(ServerWorld()->SpawnActor(macheteClass, nullptr, nullptr, FActorSpawnParameters()));
+    ASSERT_TRUE(rifle && machete);
+    EXPECT_EQ(rifle->GetBlueprintName(), FString("BP_SampleRifle"));
+    EXPECT_EQ(rifle->GetWeaponComponents(),
+              (TArray<UQWeaponComponent*>{rifle->m_ammo, rifle->m_damageSettings, rifle->m_shooting, rifle->m_crosshair}));
+    EXPECT_EQ(rifle->m_cachedRPGDamageType, FName("SomeDamage"));
+    EXPECT_EQ(rifle->GetWeaponConditions(), 1u);
+    EXPECT_EQ(machete->GetWeaponConditions(), 130u);
+    ASSERT_EQ(machete->m_melee->m_meleeAttacks.Num(), 1);
+    EXPECT_EQ(machete->m_melee->GetMeleeAttackByName(FName("Slash")), static_cast<UQMeleeAttackBase*>(machete->m_slash));
+    EXPECT_EQ(machete->m_slash->GetOuter(), machete);  // each machete has its own attack
+
+    EXPECT_EQ(rifle->GetActiveShootingComponent(), nullptr);
+    rifle->OnWeaponActivated();
+    machete->OnWeaponActivated();
+    EXPECT_EQ(rifle->GetActiveShootingComponent(), rifle->m_shooting);
+    EXPECT_EQ(machete->GetActiveMeleeComponent(), machete->m_melee);
+    EXPECT_EQ(machete->GetActiveThrowingComponent(), machete->m_throwing);
+    EXPECT_TRUE(machete->ThrowsProjectile());
+    EXPECT_EQ(rifle->GetMaxAmmoInMagazine(), 30);
+}
+
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientShootsAndReloadsAnEmptyMagazineOnBothSides)
+{
+    StartServer(2);
+    ABP_SampleRifle* rifle = HoldSampleWeapon<ABP_SampleRifle>(RiflePath, QIST_MainHand, 60);
+    ASSERT_NE(rifle, nullptr);
+    ABP_SampleRifle* own = FindClientCopy(0, rifle);
+    ABP_SampleRifle* other = FindClientCopy(1, rifle);
+    ASSERT_TRUE(own && other);
+    EXPECT_EQ(own->GetActiveShootingComponent(), own->m_shooting);
+
+    // a loaded magazine: the holder's client decides the shot (through its action queue)
+    own->m_ammo->SetAmmoInMagazine(10);
+    EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
+    EXPECT_EQ(own->m_shooting->GetShotRequests(), 1);
+    EXPECT_EQ(own->m_shooting->GetLastFireInput(), QFT_Primary);
+    EXPECT_EQ(rifle->m_shooting->GetShotRequests(), 0);
+    ClientPawn(0)->StopFire(QFT_Primary);
+    TickFrames(3);
+
+    // an empty magazine with a reserve: a reload here and on the server, nothing fired
+    own->m_ammo->SetAmmoInMagazine(0);
+    EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
+    EXPECT_EQ(own->m_shooting->GetShotRequests(), 1);
+    EXPECT_TRUE(own->IsReloading());
+    TickFrames(3);
+    EXPECT_EQ(rifle->m_ammo->GetReloadStarts(), 1);
+    EXPECT_TRUE(rifle->IsReloading());
+    EXPECT_EQ(other->m_ammo->GetReloadStarts(), 0);
+}
+
+TEST_F(BP_SampleWeaponsTest, TheOffHandsSecondaryInputSwingsAsItsPrimaryAttack)
+{
+    StartServer(2);
+    ABP_SampleMachete* machete = HoldSampleWeapon<ABP_SampleMachete>(MachetePath, QIST_OffHand, 0);
+    ASSERT_NE(machete, nullptr);
+    ABP_SampleMachete* own = FindClientCopy(0, machete);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Secondary));
+    EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
+    EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Primary);
+    EXPECT_EQ(own->m_melee->GetCurrentAttack(), static_cast<UQMeleeAttackBase*>(own->m_slash));
+
+    own->m_melee->CancelMelee();
+    own->m_weaponType = QWT_Melee_Fists;  // fists keep both inputs
+    ClientPawn(0)->StartFire(QFT_Secondary);
+    EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Secondary);
+}
+
+TEST_F(BP_SampleWeaponsTest, ABrokenMacheteAsksForTheRepairWhileTheKitIsThere)
+{
+    StartServer(2);
+    ABP_SampleMachete* machete = HoldSampleWeapon<ABP_SampleMachete>(MachetePath, QIST_MainHand, 0);
+    ASSERT_NE(machete, nullptr);
+    ABP_SampleMachete* own = FindClientCopy(0, machete);
+    AQPawnPlayer* pawn = ClientPawn(0);
+    ASSERT_TRUE(own && pawn);
+    AQInventory* inventory = pawn->GetInventory();
+    inventory->m_defaultRepairResource = UQSampleRepairKit::StaticClass();
+    UQSampleRepairKit* kit = NewObject<UQSampleRepairKit>(inventory, UQSampleRepairKit::StaticClass());
+    inventory->m_inventoryItems.Add(kit);
+    Cast<UQInventoryItem_Weapon>(own->GetInventoryItem())->SetCurrentDurabilityPercentage(0.004f, false);  // 0.4 of 100 points
+    ASSERT_LT(own->m_durability->CalcCurrentDurability(), UQWeaponComponentDurability::BrokenDurability);
+
+    const int32 before = pawn->m_repairProcessEvents;
+    pawn->StartFire(QFT_Primary);
+    EXPECT_EQ(pawn->m_repairProcessEvents, before + 1);
+    EXPECT_EQ(own->m_melee->GetMeleeBegins(), 0);
+
+    inventory->m_inventoryItems.Remove(kit);  // without the kit it swings
+    pawn->StartFire(QFT_Primary);
+    EXPECT_EQ(pawn->m_repairProcessEvents, before + 1);
+    EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
+}
+
+TEST_F(BP_SampleWeaponsTest, AnAimedMacheteIsThrownAndAThrowQueuedDuringTheThrowWaitsForIt)
+{
+    StartServer(2);
+    ABP_SampleMachete* machete = HoldSampleWeapon<ABP_SampleMachete>(MachetePath, QIST_MainHand, 0);
+    ASSERT_NE(machete, nullptr);
+    ABP_SampleMachete* own = FindClientCopy(0, machete);
+    AQPawnPlayer* pawn = ClientPawn(0);
+    ASSERT_TRUE(own && pawn);
+    UQActionQueueComponent* queue = ClientQueue();
+    ASSERT_NE(queue, nullptr);
+    pawn->m_isAiming = true;
+
+    pawn->StartFire(QFT_Primary);
+    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
+    EXPECT_EQ(own->m_melee->GetMeleeBegins(), 0);
+    pawn->StartFire(QFT_Primary);  // while the first one flies
+    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
+    ASSERT_TRUE(queue->HasPendingAction());
+    FQQueuedAction reload;
+    reload.m_type = QQA_Reload;
+    reload.m_target = own;
+    queue->QueueAction(reload);  // a reload is refused while throwing; the throw stays pending
+    EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
+    TickFrames(3);
+    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
+
+    own->m_throwing->EndThrow();
+    Tick();
+    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 2);
+    EXPECT_FALSE(queue->HasPendingAction());
+}
