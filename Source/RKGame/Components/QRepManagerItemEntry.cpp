@@ -54,8 +54,9 @@ void FQRepManagerItemEntry::PostReplicatedChange(FQRepManagerDataArray& array)
 void FQRepManagerItemEntry::PreReplicatedRemove(FQRepManagerDataArray& array)
 {
     DEC_DWORD_STAT(STAT_QRepManager_ClientElements);
+    // noted even when the owner is not here (it left this client): the later records still move down
     AActor* owner = m_owner.Get();
-    if (!owner) return;
-    UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
-    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), owner->FindComponentByClass<UQReplicatedActorComponent>(), m_propertyDefIndex);
+    if (owner) UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
+    UQReplicatedActorComponent* component = owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr;
+    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), component, m_propertyDefIndex);
 }

@@ -60,14 +60,17 @@ public:
     bool SetData(int32 index, const FQReplicatedActorData& value);
     // Server: drops the element, renumbers the later ones; false for an index out of range.
     bool RemoveData(int32 index);
-    // Server: drops every element of the component (it unregisters).
+    // Server: drops every element of the component (it unregisters). The elements leave gaps that
+    // later elements close in one pass once the gaps outnumber the elements (or the store is read), so
+    // that actors going one after another (a world's teardown) cost in proportion to their elements.
     void ClearAllData(UQReplicatedActorComponent* component);
     // The current value of the property (server: the element; client: the local player's record), or null.
     const FQReplicatedActorData* GetData(const UQReplicatedActorComponent* component, const FQReplicatedPropertyDefinition* definition) const;
     // Links the component's properties to the records that already hold their values: the server's
     // elements, or on a client the local player's records (also those of an earlier copy of the owner).
     void RelinkComponent(UQReplicatedActorComponent* component);
-    const FQRepManagerDataArray& GetDataArray() const { return m_dataArray; }
+    // The elements (gaps closed first).
+    const FQRepManagerDataArray& GetDataArray();
 
     // ---- events (server) -------------------------------------------------------------------
     void SendReliableEvent(AActor* actor, FName eventName);
@@ -100,6 +103,10 @@ private:
     }
     // Points the owner's property at dataIndex, if the owner still has its component.
     static void LinkProperty(AActor* owner, int32 propertyIndex, int32 dataIndex);
+    // The element leaves a gap: its definition is unlinked and its players drop it; nothing moves.
+    void VacateElement(int32 index);
+    // Moves the elements down over the gaps, keeping their order, and relinks the moved ones.
+    void CloseGaps();
     enum class EQEventKind : uint8
     {
         Reliable,

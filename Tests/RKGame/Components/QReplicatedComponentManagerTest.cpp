@@ -515,3 +515,92 @@ TEST_F(QReplicatedComponentManagerTest, AnActorThatLeavesTheClientAndComesBackFi
     EXPECT_EQ(copy->GetPropertyDefinition(0)->m_dataIndex, INDEX_NONE);
     EXPECT_EQ(Stat("Client Data Elements"), 0);
 }
+
+TEST_F(QReplicatedComponentManagerTest, ARemovalOfAnActorAbsentOnTheClientRenumbersTheLaterRecords)
+{
+    StartServer(1);
+    ServerDriver()->RelevantTimeout = 1.0f;
+    ARepTestActor* a = SpawnRepActor(false, FVector(100, 0, 0));
+    ARepTestActor* b = SpawnRepActor(false, FVector(200, 0, 0));
+    ARepTestActor* c = SpawnRepActor(false, FVector(300, 0, 0));
+    Tick();
+    a->m_repComponent->SetProperty(Health, IntBag(6));
+    b->m_repComponent->SetProperty(Health, IntBag(7));
+    c->m_repComponent->SetProperty(Health, IntBag(8));
+    Tick();
+    ASSERT_EQ(ReadInt(ClientComponent(0, c)->GetProperty(Health)), 8);
+
+    a->SetActorLocation(FVector(50000, 0, 0));
+    AdvanceSeconds(1.5f);
+    ASSERT_EQ(ClientComponent(0, a), nullptr);
+
+    // the removed record's owner is not on the client: the later records still move down
+    a->m_repComponent->SetProperty(Health, FQReplicatedActorData());
+    Tick();
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
+    EXPECT_EQ(ReadInt(ClientComponent(0, b)->GetProperty(Health)), 7);
+    EXPECT_EQ(ReadInt(ClientComponent(0, c)->GetProperty(Health)), 8);
+    EXPECT_EQ(ClientComponent(0, b)->GetPropertyDefinition(0)->m_dataIndex, 0);
+    EXPECT_EQ(ClientComponent(0, c)->GetPropertyDefinition(0)->m_dataIndex, 1);
+    EXPECT_EQ(Stat("Client Data Elements"), 2);
+
+    // and A comes back with its default
+    a->SetActorLocation(FVector(100, 0, 0));
+    Tick();
+    ASSERT_NE(ClientComponent(0, a), nullptr);
+    EXPECT_TRUE(ClientComponent(0, a)->GetProperty(Health).IsEmpty());
+}
+
+TEST_F(QReplicatedComponentManagerTest, ActorsGoingOneAfterAnotherLeaveTheOthersValuesIntact)
+{
+    StartServer(1);
+    SetClientLevelVisible(0, true);
+    TArray<ARepTestActor*> actors;
+    for (int32 i = 0; i < 12; ++i)
+    {
+        actors.Add(SpawnRepActor());
+        actors[i]->m_repComponent->SetProperty(Health, IntBag(i));
+        actors[i]->m_repComponent->SetProperty(Label, IntBag(100 + i));
+    }
+    Tick();
+    TArray<uint8> gone;
+    gone.Init(0, actors.Num());
+    for (int32 leaving : {0, 3, 4, 7, 8, 11})
+    {
+        actors[leaving]->Destroy();
+        gone[leaving] = 1;
+        for (int32 i = 0; i < actors.Num(); ++i)
+        {
+            if (gone[i]) continue;
+            EXPECT_EQ(ReadInt(actors[i]->m_repComponent->GetProperty(Health)), i) << "actor " << i << " after " << leaving;
+            EXPECT_EQ(ReadInt(actors[i]->m_repComponent->GetProperty(Label)), 100 + i) << "actor " << i << " after " << leaving;
+        }
+    }
+    // a value written in between lands on its own element
+    actors[5]->m_repComponent->SetProperty(Health, IntBag(55));
+    actors[6]->m_repComponent->SetProperty(Label, FQReplicatedActorData());
+    Tick();
+    EXPECT_EQ(Stat("Server Data Elements"), 11);
+    EXPECT_EQ(ServerManager()->GetDataArray().Items.Num(), 11);
+    for (int32 i = 0; i < ServerManager()->GetDataArray().Items.Num(); ++i)
+    {
+        const FQRepManagerItemEntry& element = ServerManager()->GetDataArray().Items[i];
+        const UQReplicatedActorComponent* component = element.m_owner.Get()->FindComponentByClass<UQReplicatedActorComponent>();
+        EXPECT_EQ(component->GetPropertyDefinition(element.m_propertyDefIndex)->m_dataIndex, i) << "element " << i;
+    }
+    EXPECT_EQ(ServerPlayerManager(0)->GetManagedData().Items.Num(), 11);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 11);
+    for (int32 i : {1, 2, 5, 6, 9, 10})
+    {
+        UQReplicatedActorComponent* copy = ClientComponent(0, actors[i]);
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(ReadInt(copy->GetProperty(Health)), i == 5 ? 55 : i) << "actor " << i;
+        EXPECT_EQ(ReadInt(copy->GetProperty(Label)), i == 6 ? -1 : 100 + i) << "actor " << i;
+    }
+    EXPECT_EQ(Stat("Client Data Elements"), 11);
+
+    // a level shown again sends only what is left
+    SetClientLevelVisible(0, false);
+    SetClientLevelVisible(0, true);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 11);
+}
