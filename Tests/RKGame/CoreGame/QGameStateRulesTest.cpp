@@ -419,7 +419,9 @@ TEST_F(QGameStateRulesTest, ASlowBusyEventDemoServerStartsItsOwnCapture)
             EXPECT_GT(engine->m_cpuCheckTime, 0.0f);
         }
         profile->StopEZProfile();
+        // the context lets go of the world, which stays the fixture's, then goes with the engine
         engine->GameInstance->GetWorldContext()->SetCurrentWorld(nullptr);
+        engine->PreExit();
         GEngine = previous;
         engine->RemoveFromRoot();
     }
