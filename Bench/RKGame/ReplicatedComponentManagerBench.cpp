@@ -92,9 +92,15 @@ struct FRepBenchWorld
             actors.Add(actor);
         }
     }
+    void DestroyWorld()
+    {
+        if (!world) return;
+        world->DestroyWorld();
+        world = nullptr;
+    }
     ~FRepBenchWorld()
     {
-        world->DestroyWorld();
+        DestroyWorld();
         CollectGarbage();
     }
 
@@ -169,6 +175,49 @@ void BM_RemoveAllActors(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * numElements);
 }
 BENCHMARK(BM_RemoveAllActors)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Every value is set back to its default, from the first element on: each element leaves the store
+// and every player's records while the others stay.
+void BM_ResetAllToDefaults(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            for (AQRepBenchActor* actor : bench.actors)
+            {
+                for (int32 p = 0; p < PropertiesPerActor; ++p) actor->m_repComponent->SetProperty(FName("Prop", p + 1), FQReplicatedActorData());
+            }
+            state.PauseTiming();
+            if (!bench.manager->GetDataArray().Items.IsEmpty()) state.SkipWithError("elements left behind");
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_ResetAllToDefaults)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The whole world goes at once (the server travels or stops), its actors with it.
+void BM_WorldTeardown(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            bench.DestroyWorld();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_WorldTeardown)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 // One actor's elements go from the middle of a full store (its component unregisters).
 void BM_ClearOneActor(benchmark::State& state)

@@ -253,7 +253,7 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
 bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)
 {
     check(HasAuthority());
-    if (!m_dataArray.Items.IsValidIndex(index))
+    if (!m_dataArray.Items.IsValidIndex(index) || m_dataArray.Items[index].m_removed)
     {
         UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Failed to set data, invalid index");
         return false;
@@ -279,23 +279,9 @@ void UQReplicatedComponentManager::LinkProperty(AActor* owner, int32 propertyInd
 bool UQReplicatedComponentManager::RemoveData(int32 index)
 {
     check(HasAuthority());
-    TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
-    if (!items.IsValidIndex(index) || items[index].m_removed) return false;
-    AActor* owner = items[index].m_owner.Get();
-    const int32 propertyIndex = items[index].m_propertyDefIndex;
-    LinkProperty(owner, propertyIndex, INDEX_NONE);
-    items.RemoveAt(index);
-    m_dataArray.MarkArrayDirty();
-    // the later elements moved down by one: their definitions follow without a search
-    for (int32 i = index; i < items.Num(); ++i)
-    {
-        if (!items[i].m_removed) LinkProperty(items[i].m_owner.Get(), items[i].m_propertyDefIndex, i);
-    }
-    DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
-
-    check(owner);
-    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
-    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.RemoveData(owner, propertyIndex); });
+    if (!m_dataArray.Items.IsValidIndex(index) || m_dataArray.Items[index].m_removed) return false;
+    VacateElement(index);
+    CloseGapsWhenTheyOutnumberTheElements();
     return true;
 }
 
@@ -310,9 +296,13 @@ void UQReplicatedComponentManager::ClearAllData(UQReplicatedActorComponent* comp
         const FQReplicatedPropertyDefinition* definition = component->GetPropertyDefinition(i);
         if (definition && m_dataArray.Items.IsValidIndex(definition->m_dataIndex)) VacateElement(definition->m_dataIndex);
     }
+    CloseGapsWhenTheyOutnumberTheElements();
+}
+
+void UQReplicatedComponentManager::CloseGapsWhenTheyOutnumberTheElements()
+{
     // a gap costs nothing until the gaps outnumber the elements; closing them then is paid for by them
     if (m_dataArray.GetNumMarkedRemoved() > m_dataArray.GetNumLive()) CloseGaps();
-    m_dataArray.MarkArrayDirty();
 }
 
 void UQReplicatedComponentManager::VacateElement(int32 index)
@@ -350,7 +340,8 @@ const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQRepli
     if (HasAuthority())
     {
         const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
-        return items.IsValidIndex(definition->m_dataIndex) ? &items[definition->m_dataIndex].m_data : nullptr;
+        const int32 index = definition->m_dataIndex;
+        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].m_data : nullptr;
     }
     UWorld* world = GetWorld();
     for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())

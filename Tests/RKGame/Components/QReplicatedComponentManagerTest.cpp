@@ -190,7 +190,7 @@ TEST_F(QReplicatedComponentManagerTest, SeveralRemovalsInOneUpdateKeepTheClientI
     EXPECT_EQ(Stat("Server Data Elements"), 5);
 }
 
-TEST_F(QReplicatedComponentManagerTest, ServerRemovalRenumbersTheLaterElements)
+TEST_F(QReplicatedComponentManagerTest, ServerRemovalLeavesAGapThatClosingRenumbersTheLaterElements)
 {
     StartServer(1);
     ARepTestActor* a = SpawnRepActor();
@@ -202,13 +202,28 @@ TEST_F(QReplicatedComponentManagerTest, ServerRemovalRenumbersTheLaterElements)
     c->m_repComponent->SetProperty(Health, IntBag(4));
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 3);
 
+    // the element leaves a gap: nothing moves, every value still reads from its own element
     b->m_repComponent->SetProperty(Health, FQReplicatedActorData());
     EXPECT_EQ(a->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 0);
     EXPECT_EQ(b->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, INDEX_NONE);
+    EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(1)->m_dataIndex, 2);
+    EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 3);
+    EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Health)), 4);
+    EXPECT_EQ(ReadInt(b->m_repComponent->GetProperty(Health)), -1);
+    EXPECT_FALSE(ServerManager()->RemoveData(1)) << "a gap is no element";
+    EXPECT_FALSE(ServerManager()->SetData(1, IntBag(5))) << "a gap is no element";
+    EXPECT_EQ(Stat("Server Data Elements"), 3);
+
+    // a value written while the gap is there lands on its own element
+    c->m_repComponent->SetProperty(Label, IntBag(33));
+    // reading the store closes the gaps: the later elements move down and follow
+    EXPECT_EQ(ServerManager()->GetDataArray().Items.Num(), 3);
+    EXPECT_EQ(a->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 0);
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(1)->m_dataIndex, 1);
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 2);
     EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Health)), 4);
-    EXPECT_EQ(Stat("Server Data Elements"), 3);
+    EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Label)), 33);
+    EXPECT_EQ(ReadInt(a->m_repComponent->GetProperty(Health)), 1);
 
     // an unregistering component takes all its elements with it
     c->Destroy();
