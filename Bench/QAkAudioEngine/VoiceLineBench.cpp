@@ -1,6 +1,9 @@
-// What a voice costs per event: choosing the lines for a context among many conditioned lines, and
-// the voice-event filter's check against what was played recently.
+// What a voice costs per event: choosing the lines for a context among many conditioned lines, the
+// voice-event filter's check against what was played recently, and finding the world's audio manager.
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Manager/QAudioManager.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "VoiceLines/QVoiceLineEvent.h"
 #include "VoiceLines/QVoiceLineEventFilterManager.h"
@@ -54,4 +57,20 @@ void BM_FilterCheck(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(filter->PassesFilter(event, nullptr, 1.0f));
 }
 BENCHMARK(BM_FilterCheck)->Arg(16)->Arg(256);
+}
+
+// Finding a world's audio manager (footsteps, music and voice ask for it) in worlds of a growing
+// number of other actors.
+namespace
+{
+void BM_FindAudioManager(benchmark::State& state)
+{
+    UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/AudioMap");
+    for (int64 i = 0; i < state.range(0); ++i) world->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    world->SpawnActor<AQAudioManager>(AQAudioManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    for (auto _ : state) benchmark::DoNotOptimize(AQAudioManager::GetInstance(world));
+    world->DestroyWorld();
+    CollectGarbage();
+}
+BENCHMARK(BM_FindAudioManager)->ArgName("actors")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
 }

@@ -1,5 +1,6 @@
 // The game's own replication scheme on the server: property writes against the number of stored
-// elements and of players, and a player's client hiding and showing a level of 10,000 elements.
+// elements and of players, a player's client hiding and showing a level, and the removal of every
+// element when the actors go (a world's teardown), each over a growing number of elements.
 #include "Components/QPlayerReplicatedComponentManager.h"
 #include "Components/QReplicatedActorComponent.h"
 #include "Components/QReplicatedComponentManager.h"
@@ -48,10 +49,11 @@ FQReplicatedActorData Bag(int32 value)
 }
 
 // A dedicated server world with the game's game state, a streamed level holding numElements
-// non-default properties, and numPlayers players (no connections: every level counts as shown).
+// non-default properties, then numPersistentElements more in the persistent level, and numPlayers
+// players (no connections: every level counts as shown).
 struct FRepBenchWorld
 {
-    FRepBenchWorld(int32 numElements, int32 numPlayers)
+    FRepBenchWorld(int32 numElements, int32 numPlayers, int32 numPersistentElements = 0)
     {
         FCommandLine::Set("");
         world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/RepMap", AQWorldSettings::StaticClass());
@@ -76,18 +78,29 @@ struct FRepBenchWorld
             manager->AddPlayer(player);
             players.Add(player);
         }
+        SpawnElements(numElements, level);
+        SpawnElements(numPersistentElements, nullptr);
+    }
+    void SpawnElements(int32 count, ULevel* into)
+    {
         FActorSpawnParameters params;
-        params.OverrideLevel = level;
-        for (int32 i = 0; i < numElements; i += PropertiesPerActor)
+        params.OverrideLevel = into;
+        for (int32 i = 0; i < count; i += PropertiesPerActor)
         {
             AQRepBenchActor* actor = world->SpawnActor<AQRepBenchActor>(AQRepBenchActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-            for (int32 p = 0; p < PropertiesPerActor && i + p < numElements; ++p) actor->m_repComponent->SetProperty(FName("Prop", p + 1), Bag(p));
+            for (int32 p = 0; p < PropertiesPerActor && i + p < count; ++p) actor->m_repComponent->SetProperty(FName("Prop", p + 1), Bag(p));
             actors.Add(actor);
         }
     }
+    void DestroyWorld()
+    {
+        if (!world) return;
+        world->DestroyWorld();
+        world = nullptr;
+    }
     ~FRepBenchWorld()
     {
-        world->DestroyWorld();
+        DestroyWorld();
         CollectGarbage();
     }
 
@@ -127,10 +140,10 @@ void BM_PropertyWriteUnchanged(benchmark::State& state)
 BENCHMARK(BM_PropertyWriteUnchanged)->ArgName("elements")->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // One player's client hides the level, then shows it again: its records of the level go, then
-// come back whole.
+// come back whole. As many records of the persistent level stay behind them.
 void BM_LevelVisibilityToggle(benchmark::State& state)
 {
-    FRepBenchWorld bench(static_cast<int32>(state.range(0)), 4);
+    FRepBenchWorld bench(static_cast<int32>(state.range(0)), 4, static_cast<int32>(state.range(0)));
     AQPlayerController* player = bench.players[0];
     const FName package(LevelPackage);
     for (auto _ : state)
@@ -140,5 +153,93 @@ void BM_LevelVisibilityToggle(benchmark::State& state)
     }
     state.counters["records"] = static_cast<double>(player->m_playerRepManagerComp->GetManagedData().Items.Num());
 }
-BENCHMARK(BM_LevelVisibilityToggle)->ArgName("elements")->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelVisibilityToggle)->ArgName("elements")->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Every actor goes, as in a world's teardown: each component's unregistration clears its elements
+// from the store and from every player's records.
+void BM_RemoveAllActors(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            for (AQRepBenchActor* actor : bench.actors) actor->Destroy();
+            state.PauseTiming();
+            if (!bench.manager->GetDataArray().Items.IsEmpty()) state.SkipWithError("elements left behind");
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_RemoveAllActors)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// Every value is set back to its default, from the first element on: each element leaves the store
+// and every player's records while the others stay.
+void BM_ResetAllToDefaults(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            for (AQRepBenchActor* actor : bench.actors)
+            {
+                for (int32 p = 0; p < PropertiesPerActor; ++p) actor->m_repComponent->SetProperty(FName("Prop", p + 1), FQReplicatedActorData());
+            }
+            state.PauseTiming();
+            if (!bench.manager->GetDataArray().Items.IsEmpty()) state.SkipWithError("elements left behind");
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_ResetAllToDefaults)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// The whole world goes at once (the server travels or stops), its actors with it.
+void BM_WorldTeardown(benchmark::State& state)
+{
+    const int32 numElements = static_cast<int32>(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FRepBenchWorld bench(numElements, 4);
+            state.ResumeTiming();
+            bench.DestroyWorld();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * numElements);
+}
+BENCHMARK(BM_WorldTeardown)->ArgName("elements")->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// One actor's elements go from the middle of a full store (its component unregisters).
+void BM_ClearOneActor(benchmark::State& state)
+{
+    FRepBenchWorld bench(static_cast<int32>(state.range(0)), 4);
+    FActorSpawnParameters params;
+    params.OverrideLevel = bench.level;
+    int32 value = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // the actor of the middle goes; a fresh one takes its elements at the end
+        const int32 middle = bench.actors.Num() / 2;
+        AQRepBenchActor* leaving = bench.actors[middle];
+        bench.actors.RemoveAt(middle);
+        AQRepBenchActor* fresh = bench.world->SpawnActor<AQRepBenchActor>(AQRepBenchActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        for (int32 p = 0; p < PropertiesPerActor; ++p) fresh->m_repComponent->SetProperty(FName("Prop", p + 1), Bag(++value));
+        bench.actors.Add(fresh);
+        state.ResumeTiming();
+        leaving->Destroy();
+    }
+    state.counters["elements"] = static_cast<double>(bench.manager->GetDataArray().Items.Num());
+}
+BENCHMARK(BM_ClearOneActor)->ArgName("elements")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 }

@@ -25,6 +25,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
 #include "RKGameModule.h"
 #include "Net/RemoteFunction.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
@@ -39,6 +40,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
 {
     m_characterPersistenceComp = CreateDefaultSubobject<UQPlayerCharacterPersistenceComponent>("CharacterPersistence");
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
+    m_questStateComponent = CreateDefaultSubobject<UQQuestStateComponent>("QuestStateComponent");
     m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
@@ -52,6 +54,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterPersistenceComp", &AQPlayerController::m_characterPersistenceComp);
     c.Property("m_pawnPlayerStart", &AQPlayerController::m_pawnPlayerStart, CPF_Transient);
     c.Property("m_playerRepManagerComp", &AQPlayerController::m_playerRepManagerComp);
+    c.Property("m_questStateComponent", &AQPlayerController::m_questStateComponent);
     c.Property("m_movementReplicationComponent", &AQPlayerController::m_movementReplicationComponent);
     c.Property("m_playerLevelXPThresholdsDataTableToLookUp", &AQPlayerController::m_playerLevelXPThresholdsDataTableToLookUp, CPF_Edit);
     c.Property("m_isRespawnTimerRunning", &AQPlayerController::m_isRespawnTimerRunning, CPF_Transient);

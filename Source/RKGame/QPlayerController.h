@@ -27,6 +27,7 @@ class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerMovementReplicationComponent;
 class UQPlayerReplicatedComponentManager;
+class UQQuestStateComponent;
 class UQTrackAIComponent;
 class UQTutorialManagerComponent;
 class UQAnalyticsComponent;
@@ -176,6 +177,7 @@ public:
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
     UQPlayerReplicatedComponentManager* m_playerRepManagerComp = nullptr;
+    UQQuestStateComponent* m_questStateComponent = nullptr;  // the player's quests
     // the player's end of pawn movement replication ("Client Movement Component")
     UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 

@@ -28,6 +28,7 @@ struct FWorldPhysicsState
     std::unordered_map<const ULevel*, FLevelBodies> LevelBodies;
     TArray<TWeakObjectPtr<UPrimitiveComponent>> Simulating;
     FDelegateHandle StartPhysicsHandle;
+    FDelegateHandle TickDispatchHandle;
     FDelegateHandle PhysicsHitHandle;
 };
 
@@ -207,6 +208,10 @@ void InitWorldPhysics(UWorld* world)
     state->Scene->SetOwnerResolver(FPhysicsOwnerResolver::CreateStatic(&ResolveOwner));
     state->PhysicsHitHandle = state->Scene->OnPhysicsHit.AddStatic(&DispatchPhysicsHit);
     state->StartPhysicsHandle = world->StartPhysicsEvent.AddLambda([world](float deltaSeconds) { OnStartPhysics(world, deltaSeconds); });
+    // traces asked for during a frame, before physics as after it, arrive at the start of the next
+    state->Scene->SetAsyncTracesDeliveredByOwner(true);
+    FPhysScene* scene = state->Scene.get();
+    state->TickDispatchHandle = world->TickDispatchEvent.AddLambda([scene](float) { scene->DeliverAsyncTraces(); });
     world->SetPhysicsScene(state->Scene.get());
     States()[world] = std::move(state);
     UWorld::SetEncroachTest(&SpawnEncroachTest);
@@ -218,6 +223,7 @@ void TermWorldPhysics(UWorld* world)
     if (it == States().end()) return;
     FWorldPhysicsState& state = *it->second;
     world->StartPhysicsEvent.Remove(state.StartPhysicsHandle);
+    world->TickDispatchEvent.Remove(state.TickDispatchHandle);
     for (auto& [level, bodies] : state.LevelBodies)
     {
         for (FPhysicsBodyHandle body : bodies.Bodies) state.Scene->DestroyBody(body);

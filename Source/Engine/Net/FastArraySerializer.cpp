@@ -16,7 +16,8 @@ void FFastArraySerializer::MarkItemDirty(FFastArraySerializerItem& item)
 
 void FFastArraySerializer::MarkArrayDirty()
 {
-    ItemMap.Reset();
+    // clearing costs as much as the map has buckets, even when it is empty: once is enough
+    if (!ItemMap.IsEmpty()) ItemMap.Reset();
     ArrayReplicationKey++;
     if (ArrayReplicationKey == INDEX_NONE) ArrayReplicationKey++;
 }

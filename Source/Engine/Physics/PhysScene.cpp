@@ -249,6 +249,8 @@ bool FPhysScene::FImpl::BuildShapes(FBodyRecord& record)
         }
         hull->recalcLocalAabb();
         hull->setMargin(ShapeMargin);
+        // its faces, so that a sweep can tell which one it met
+        hull->initializePolyhedralFeatures();
         children.push_back({own(hull), btTransform::getIdentity()});
         record.VolumeCm3 += ConvexHullVolume(scaled);
     }

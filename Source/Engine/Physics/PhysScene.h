@@ -247,8 +247,10 @@ public:
                           const FCollisionResponseParams& responseParams = FCollisionResponseParams::DefaultResponseParam) const;
 
     // ---- asynchronous queries ----
-    // Run during the next Tick; the delegate (when bound) gets the result then, and QueryTraceData
-    // reads it until the Tick after.
+    // Run at the next delivery; the delegate (when bound) gets the result then, and QueryTraceData
+    // reads it until the delivery after. A scene of its own delivers in its Tick; a world's scene is
+    // delivered by the world at the start of each frame (SetAsyncTracesDeliveredByOwner), so that a
+    // trace asked for during a frame, from any tick group, arrives in the next one.
     FTraceHandle AsyncLineTraceByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, ECollisionChannel channel,
                                          const FCollisionQueryParams& params = FCollisionQueryParams::DefaultQueryParam,
                                          const FCollisionResponseParams& responseParams = FCollisionResponseParams::DefaultResponseParam,
@@ -265,12 +267,16 @@ public:
     // False when the handle names no finished query (not run yet, or too old).
     bool QueryTraceData(const FTraceHandle& handle, FTraceDatum& outData) const;
     bool IsTraceHandleValid(const FTraceHandle& handle) const;
+    // Tick leaves the traces alone; the owner calls DeliverAsyncTraces once a frame.
+    void SetAsyncTracesDeliveredByOwner(bool bByOwner) { m_tracesDeliveredByOwner = bByOwner; }
+    // Runs every trace asked for since the last delivery and calls their delegates; traces asked for
+    // from a delegate wait for the next delivery.
+    void DeliverAsyncTraces();
 
     struct FImpl;  // the Bullet side, kept out of this header
 
 private:
     FTraceHandle QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate);
-    void RunAsyncTraces();
     void RunTrace(FTraceDatum& datum) const;
     void ReportEvents();
 
@@ -293,7 +299,9 @@ private:
         FTraceDatum Datum;
         FTraceDelegate Delegate;
     };
-    TArray<FPendingTrace> m_pendingTraces;  // asked for this frame
-    TArray<FTraceDatum> m_finishedTraces;   // run in the last Tick, frame m_finishedFrame
+    TArray<FPendingTrace> m_pendingTraces;  // asked for since the last delivery, trace frame m_traceFrame
+    TArray<FTraceDatum> m_finishedTraces;   // run in the last delivery, trace frame m_finishedFrame
+    uint32 m_traceFrame = 1;
     uint32 m_finishedFrame = 0;
+    bool m_tracesDeliveredByOwner = false;
 };

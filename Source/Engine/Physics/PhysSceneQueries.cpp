@@ -1,5 +1,6 @@
 // FPhysScene: traces, sweeps, overlaps, geometry helpers and asynchronous queries.
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace PhysUnits;
 
@@ -496,6 +498,122 @@ void SelectHits(TArray<FRawHit>& hits, bool bMulti)
 }
 }
 
+namespace
+{
+// How far off a face's plane a contact may lie and still be on that face: the shape's margin
+// rounds edges and corners, plus what the sweep's convergence leaves (m).
+constexpr btScalar FaceContactSlack = 2e-3f;
+
+// The point of a triangle closest to p: a corner, a point of an edge or of the inside, by the region p lies in.
+btVector3 ClosestPointOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c)
+{
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0.f && d2 <= 0.f) return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0.f && d4 <= d3) return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.f && d1 >= 0.f && d3 <= 0.f) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0.f && d5 <= d6) return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.f && d2 >= 0.f && d6 <= 0.f) return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0.f && (d4 - d3) >= 0.f && (d5 - d6) >= 0.f) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = 1.f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The normals of the triangles a point lies on, each turned to the given side.
+struct FTrianglesAtPoint : public btTriangleCallback
+{
+    FTrianglesAtPoint(const btVector3& point, btScalar slack, const btVector3& side) : Point(point), Slack(slack), Side(side) {}
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        if ((ClosestPointOnTriangle(Point, triangle[0], triangle[1], triangle[2]) - Point).length2() > Slack * Slack) return;
+        btVector3 normal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+        if (normal.length2() < 1e-12f) return;
+        Normals.push_back(normal.dot(Side) < 0.f ? -normal : normal);
+    }
+    btVector3 Point;
+    btScalar Slack;
+    btVector3 Side;
+    std::vector<btVector3> Normals;
+};
+
+// The normal of the face of the hit body that a sweep ran into. Bullet reports the direction
+// between the closest points, which at an edge or a corner points from the edge to the swept shape;
+// of the faces that meet at the contact the one turned most against the sweep is the one it met.
+// Round bodies have no faces: their contact normal stands.
+btVector3 FaceNormalAtContact(const FPhysScene::FImpl& impl, const FRawHit& hit, const btVector3& direction)
+{
+    const FBodyRecord& record = *impl.Bodies[hit.BodyIndex];
+    btVector3 best = hit.Normal;
+    btScalar bestDot = BT_LARGE_FLOAT;
+    auto consider = [&](btVector3 normal) {
+        if (normal.length2() < 1e-12f) return;
+        normal.normalize();
+        const btScalar along = normal.dot(direction);
+        if (along < bestDot)
+        {
+            bestDot = along;
+            best = normal;
+        }
+    };
+    if (hit.TriangleIndex >= 0)
+    {
+        // the hit triangle and every other one at the contact (an edge is two triangles' border), each
+        // turned to the side the contact faces
+        const btCollisionObject* object = record.ComplexObject ? record.ComplexObject.get() : record.Rigid.get();
+        if (!object || !object->getCollisionShape()->isConcave()) return hit.Normal;
+        const btTransform& world = object->getWorldTransform();
+        const btVector3 local = world.invXform(hit.Point);
+        const btVector3 towardsQuery = world.getBasis().transpose() * hit.Normal;
+        FTrianglesAtPoint triangles(local, FaceContactSlack, towardsQuery);
+        const btVector3 slack(FaceContactSlack, FaceContactSlack, FaceContactSlack);
+        static_cast<const btConcaveShape*>(object->getCollisionShape())->processAllTriangles(&triangles, local - slack, local + slack);
+        for (const btVector3& normal : triangles.Normals) consider(world.getBasis() * normal);
+        return bestDot < BT_LARGE_FLOAT ? best : hit.Normal;
+    }
+    if (!record.Rigid) return hit.Normal;
+    ForEachConvex(*record.Rigid->getCollisionShape(), record.Rigid->getWorldTransform(), [&](const btConvexShape& shape, const btTransform& world) {
+        const btVector3 local = world.invXform(hit.Point);
+        const btScalar slack = shape.getMargin() + FaceContactSlack;
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const int b = (axis + 1) % 3;
+                const int c = (axis + 2) % 3;
+                if (btFabs(local[b]) > half[b] + slack || btFabs(local[c]) > half[c] + slack) continue;
+                for (const btScalar sign : {btScalar(-1), btScalar(1)})
+                {
+                    if (btFabs(sign * local[axis] - half[axis]) > slack) continue;
+                    btVector3 normal(0, 0, 0);
+                    normal[axis] = sign;
+                    consider(world.getBasis() * normal);
+                }
+            }
+        }
+        else if (shape.isPolyhedral())
+        {
+            const btConvexPolyhedron* polyhedron = static_cast<const btPolyhedralConvexShape&>(shape).getConvexPolyhedron();
+            if (!polyhedron) return;
+            for (int f = 0; f < polyhedron->m_faces.size(); ++f)
+            {
+                const btFace& face = polyhedron->m_faces[f];
+                const btVector3 normal(face.m_plane[0], face.m_plane[1], face.m_plane[2]);
+                if (btFabs(normal.dot(local) + face.m_plane[3]) <= slack) consider(world.getBasis() * normal);
+            }
+        }
+    });
+    return bestDot < BT_LARGE_FLOAT ? best : hit.Normal;
+}
+}
+
 // ---------------------------------------------------------------------------------------------
 // FImpl query building blocks
 // ---------------------------------------------------------------------------------------------
@@ -660,6 +778,7 @@ static bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
             // The sweep's normal is the query shape's at the contact: for round shapes it points from
             // the contact to the shape's centre (or to its axis), which differs from the surface's at edges.
             FVector normal = hit.ImpactNormal;
+            if (!rawHit.bStartPenetrating && !bZeroLength) hit.ImpactNormal = FromBtDir(FaceNormalAtContact(impl, rawHit, delta.normalized())).GetSafeNormal();
             if (!rawHit.bStartPenetrating && (shape.IsSphere() || shape.IsCapsule()))
             {
                 FVector center = hit.Location;
@@ -875,6 +994,10 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
         hit.Location = start + (end - start) * rawHit.Fraction;
         hit.ImpactPoint = FromBt(rawHit.Point);
         hit.Normal = hit.ImpactNormal = FromBtDir(rawHit.Normal).GetSafeNormal();
+        if (!rawHit.bStartPenetrating && length > KINDA_SMALL_NUMBER)
+        {
+            hit.ImpactNormal = FromBtDir(FaceNormalAtContact(*m_impl, rawHit, ToBtDir((end - start) / length))).GetSafeNormal();
+        }
         hit.PenetrationDepth = rawHit.PenetrationDepth * MToCm;
         hit.Item = other.InstanceBodyIndex;
         hit.BoneName = other.BoneName;
@@ -1113,11 +1236,11 @@ static FTraceDatum MakeTraceDatum(EAsyncTraceType type, const FVector& start, co
 
 FTraceHandle FPhysScene::QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate)
 {
-    datum.FrameNumber = m_frameNumber;
+    datum.FrameNumber = m_traceFrame;
     FPendingTrace& pending = m_pendingTraces.Emplace_GetRef();
     pending.Datum = std::move(datum);
     if (delegate) pending.Delegate = *delegate;
-    return FTraceHandle(m_frameNumber, static_cast<uint32>(m_pendingTraces.Num() - 1));
+    return FTraceHandle(m_traceFrame, static_cast<uint32>(m_pendingTraces.Num() - 1));
 }
 
 FTraceHandle FPhysScene::AsyncLineTraceByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, ECollisionChannel channel,
@@ -1163,13 +1286,13 @@ void FPhysScene::RunTrace(FTraceDatum& datum) const
     datum.bDone = true;
 }
 
-void FPhysScene::RunAsyncTraces()
+void FPhysScene::DeliverAsyncTraces()
 {
-    // Traces asked for from a delegate go to the next frame's list.
+    // Traces asked for from a delegate go to the next delivery's list.
     TArray<FPendingTrace> pending = std::move(m_pendingTraces);
     m_pendingTraces.Reset();
     m_finishedTraces.Reset();
-    m_finishedFrame = m_frameNumber;
+    m_finishedFrame = m_traceFrame++;
     for (FPendingTrace& trace : pending)
     {
         RunTrace(trace.Datum);
@@ -1191,6 +1314,6 @@ bool FPhysScene::QueryTraceData(const FTraceHandle& handle, FTraceDatum& outData
 bool FPhysScene::IsTraceHandleValid(const FTraceHandle& handle) const
 {
     if (!handle.IsValid()) return false;
-    if (handle.FrameNumber == m_frameNumber) return static_cast<int32>(handle.Index) <= m_pendingTraces.Num();
+    if (handle.FrameNumber == m_traceFrame) return static_cast<int32>(handle.Index) <= m_pendingTraces.Num();
     return handle.FrameNumber == m_finishedFrame && static_cast<int32>(handle.Index) <= m_finishedTraces.Num();
 }

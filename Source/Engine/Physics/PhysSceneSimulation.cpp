@@ -238,7 +238,7 @@ void FPhysScene::Tick(float deltaSeconds)
     m_impl->OverlapPairs = std::move(current);
     for (auto& record : m_impl->Bodies) record->bMovedSinceTick = false;
 
-    RunAsyncTraces();
+    if (!m_tracesDeliveredByOwner) DeliverAsyncTraces();
     ReportEvents();
     ++m_frameNumber;
 }

@@ -2,6 +2,7 @@
 
 #include "AkAudio/QAkAudioDevice.h"
 #include "Engine/World.h"
+#include "Engine/WorldActorRegistry.h"
 #include "Music/QMusicCue.h"
 #include "Music/QMusicCue_Background.h"
 #include "Music/QMusicCue_Radio.h"
@@ -27,15 +28,19 @@ void AQAudioManager::DeclareReflection(FClassBuilder& c)
 
 AQAudioManager* AQAudioManager::GetInstance(const UObject* worldContext)
 {
-    const UWorld* world = worldContext ? worldContext->GetWorld() : nullptr;
-    if (!world) return nullptr;
-    TArray<AQAudioManager*> managers;
-    world->GetActorsOfClass(managers);
-    for (AQAudioManager* manager : managers)
-    {
-        if (manager && !manager->IsPendingKill()) return manager;
-    }
-    return nullptr;
+    return TWorldActorRegistry<AQAudioManager>::Find(worldContext ? worldContext->GetWorld() : nullptr);
+}
+
+void AQAudioManager::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    TWorldActorRegistry<AQAudioManager>::Add(this);
+}
+
+void AQAudioManager::Destroyed()
+{
+    TWorldActorRegistry<AQAudioManager>::Remove(this);
+    Super::Destroyed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -85,6 +90,7 @@ void AQAudioManager::EndPlay(EEndPlayReason::Type reason)
         if (cue) cue->StopMusic(device);
     }
     m_musicCues.Reset();
+    TWorldActorRegistry<AQAudioManager>::Remove(this);
     Super::EndPlay(reason);
 }
 

@@ -20,7 +20,7 @@ public:
     explicit AQAudioManager(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // The audio manager of the object's world, null when there is none.
+    // The audio manager of the object's world (the first one placed), null when there is none.
     static AQAudioManager* GetInstance(const UObject* worldContext);
 
     // ---- music cues ------------------------------------------------------------------------
@@ -43,8 +43,11 @@ public:
     // What MulticastQueueMusicVoiceLine does on one machine.
     static void QueueMusicVoiceLineLocally(const UObject* worldContext, UClass* musicCueClass, UQVoiceLine* voiceLine, bool playNow);
 
+    // The manager is its world's from its initialisation until it ends play or is destroyed.
+    void PostInitializeComponents() override;
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type reason) override;
+    void Destroyed() override;
 
     float m_playFootstepSoundDistance = 3000.0f;  // units from the local player's pawn within which AI footsteps play
     TArray<UClass*> m_musicCueClasses;            // created with play where sound is heard

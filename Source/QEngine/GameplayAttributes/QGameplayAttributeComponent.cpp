@@ -116,6 +116,13 @@ const FQGameplayAttribute* UQGameplayAttributeComponent::FindAttribute(FName att
 bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attributeName, const QGameplayContextInformation* context,
                                                                    float& outAbsolute, float& outPrimaryPercent, float& outSecondaryPercent) const
 {
+    bool anyApplied = false;
+    return SumModifierValues(attributeName, context, outAbsolute, outPrimaryPercent, outSecondaryPercent, anyApplied);
+}
+
+bool UQGameplayAttributeComponent::SumModifierValues(FName attributeName, const QGameplayContextInformation* context, float& outAbsolute,
+                                                     float& outPrimaryPercent, float& outSecondaryPercent, bool& outAnyApplied) const
+{
     const FQGameplayAttribute* attribute = FindAttribute(attributeName);
     if (!attribute)
     {
@@ -125,12 +132,14 @@ bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attribu
     float primary = 0.0f;
     float secondary = 100.0f;
     bool anyAbsolute = false;
+    bool anyApplied = false;
     for (const QGameplayAttributeModifier& modifier : m_modifiers)
     {
         if (modifier.m_attributeName != attributeName || modifier.m_stackCount <= 0 || !modifier.AppliesInContext(context))
         {
             continue;
         }
+        anyApplied = true;
         switch (modifier.m_type)
         {
         case EQGameplayAttributeModifierType::Absolute:
@@ -157,34 +166,46 @@ bool UQGameplayAttributeComponent::QueryAttributeForModifierValues(FName attribu
         UE_LOG(LogQGameplayAttribute, Error, "UQGameplayAttributeComponent::QueryAttributeForModifierValues: %s on %s overflows; modifiers ignored",
                *attributeName.ToString(), *GetOwnerNameSafe(this));
         anyAbsolute = false;
+        anyApplied = false;
         primary = 0.0f;
         secondary = 0.0f;
     }
     outAbsolute = anyAbsolute ? absolute : attribute->m_neutralValue;
     outPrimaryPercent = primary;
     outSecondaryPercent = secondary;
+    outAnyApplied = anyApplied;
     return true;
 }
 
+namespace
+{
+float ApplyModifierFormula(float value, float absolute, float primary, float secondary)
+{
+    return (value + absolute) * (1.0f + primary / 100.0f) * (1.0f + secondary / 100.0f);
+}
+}
+
 bool UQGameplayAttributeComponent::AdjustValueByAttributeQuery(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const
+{
+    float absolute = 0.0f, primary = 0.0f, secondary = 0.0f;
+    bool anyApplied = false;
+    // with nothing applying the neutral value must not creep into a value the caller already holds
+    if (!SumModifierValues(attributeName, context, absolute, primary, secondary, anyApplied) || !anyApplied)
+    {
+        return false;
+    }
+    inOutValue = ApplyModifierFormula(inOutValue, absolute, primary, secondary);
+    return true;
+}
+
+bool UQGameplayAttributeComponent::QueryAttributeForValue(FName attributeName, const QGameplayContextInformation* context, float& outValue) const
 {
     float absolute = 0.0f, primary = 0.0f, secondary = 0.0f;
     if (!QueryAttributeForModifierValues(attributeName, context, absolute, primary, secondary))
     {
         return false;
     }
-    inOutValue = (inOutValue + absolute) * (1.0f + primary / 100.0f) * (1.0f + secondary / 100.0f);
-    return true;
-}
-
-bool UQGameplayAttributeComponent::QueryAttributeForValue(FName attributeName, const QGameplayContextInformation* context, float& outValue) const
-{
-    float value = 0.0f;
-    if (!AdjustValueByAttributeQuery(attributeName, context, value))
-    {
-        return false;
-    }
-    outValue = value;
+    outValue = ApplyModifierFormula(0.0f, absolute, primary, secondary);
     return true;
 }
 

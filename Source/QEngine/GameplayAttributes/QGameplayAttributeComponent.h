@@ -83,7 +83,8 @@ public:
     // The attribute's value in the context: the formula applied to 0. False, output untouched, when
     // the attribute is not registered.
     bool QueryAttributeForValue(FName attributeName, const QGameplayContextInformation* context, float& outValue) const;
-    // Applies the formula to inOutValue. False, value unchanged, when the attribute is not registered.
+    // Applies the formula to inOutValue when at least one modifier applies in the context. False,
+    // value unchanged, when none applies or the attribute is not registered.
     bool AdjustValueByAttributeQuery(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const;
 
     // ---- modifiers (server only: elsewhere they log and do nothing) ---------------------------
@@ -118,6 +119,9 @@ public:
 
 private:
     bool CheckServer(const char* function, const FString& detail) const;
+    // QueryAttributeForModifierValues, also telling whether any modifier applied.
+    bool SumModifierValues(FName attributeName, const QGameplayContextInformation* context, float& outAbsolute, float& outPrimaryPercent,
+                           float& outSecondaryPercent, bool& outAnyApplied) const;
     int32 AddParsedModifier(QGameplayAttributeModifier&& modifier);
     QGameplayAttributeModifier* FindMutableModifier(int32 uniqueID);
     FQS_GameplayAttributeModifierRepItem* FindRepItem(int32 uniqueID);

@@ -22,6 +22,7 @@ const QGameplayContextBitFieldNames* QGameplayContextBitFieldNames::Get(FName ta
         // 0x400 has no name
         {"IsPlayer", 0x800}, {"IsAI", 0x1000}, {"IsAlly", 0x2000}, {"IsEnemy", 0x4000}, {"IsFuryModeActive", 0x8000},
         {"IsMeleeing", 0x10000}, {"IsCrouching", 0x20000}, {"IsMovingNormally", 0x40000}, {"IsAiming", 0x80000},
+        {"IsNotAiming", 0x100000}, {"IsFuryAttackOccurring", 0x200000},
     });
     static const QGameplayContextBitFieldNames hitZones(FName("HitZones"), {
         {"AnyLimb", 1}, {"AnyArm", 2}, {"AnyLeg", 4}, {"Head", 8}, {"Torso", 16}, {"LeftArm", 32},

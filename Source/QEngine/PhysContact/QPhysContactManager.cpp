@@ -1,6 +1,7 @@
 #include "PhysContact/QPhysContactManager.h"
 
 #include "Engine/World.h"
+#include "Engine/WorldActorRegistry.h"
 #include "GameFramework/QEngineDamageType.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"
@@ -28,14 +29,25 @@ void AQPhysContactManager::DeclareReflection(FClassBuilder& c)
 
 AQPhysContactManager* AQPhysContactManager::GetPhysContactManager(const UWorld* world)
 {
-    if (!world) return nullptr;
-    TArray<AActor*> actors;
-    world->GetAllActors(actors);
-    for (AActor* actor : actors)
-    {
-        if (AQPhysContactManager* manager = Cast<AQPhysContactManager>(actor); manager && !manager->IsPendingKill()) return manager;
-    }
-    return nullptr;
+    return TWorldActorRegistry<AQPhysContactManager>::Find(world);
+}
+
+void AQPhysContactManager::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    TWorldActorRegistry<AQPhysContactManager>::Add(this);
+}
+
+void AQPhysContactManager::EndPlay(EEndPlayReason::Type reason)
+{
+    TWorldActorRegistry<AQPhysContactManager>::Remove(this);
+    Super::EndPlay(reason);
+}
+
+void AQPhysContactManager::Destroyed()
+{
+    TWorldActorRegistry<AQPhysContactManager>::Remove(this);
+    Super::Destroyed();
 }
 
 UParticleSystem* AQPhysContactManager::GetPhysContactFX_Particles(const UObject* source, FName contactTypeName, const UPhysicalMaterial* physMaterial,

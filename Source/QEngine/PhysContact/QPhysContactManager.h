@@ -22,8 +22,13 @@ public:
     explicit AQPhysContactManager(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // The world's manager (the first placed), or null.
+    // The world's manager (the first placed), or null. Asked on every hard impact: found without a
+    // walk over the world's actors.
     static AQPhysContactManager* GetPhysContactManager(const UWorld* world);
+    // The manager is its world's from its initialisation until it ends play or is destroyed.
+    void PostInitializeComponents() override;
+    void EndPlay(EEndPlayReason::Type reason) override;
+    void Destroyed() override;
 
     // @name lookups
     // source: what caused the contact [opt]; a UQEngineDamageType gives the contact type when the

@@ -6,6 +6,8 @@
 #include "Engine/Level.h"
 #include "Net/UnrealNetwork.h"
 
+#include <functional>
+
 IMPLEMENT_CLASS(UQPlayerReplicatedComponentManager, "/Script/RKGame", CLASS_None)
 
 namespace
@@ -45,11 +47,18 @@ int32 UQPlayerReplicatedComponentManager::AddItem(const FQRepManagerItemEntry& i
 {
     // a copy has no identity yet: the client sees a new record
     const int32 index = m_managedData.Items.Add(item);
+    m_managedData.Items[index].m_removed = false;
     m_managedData.MarkItemDirty(m_managedData.Items[index]);
     if (!m_indexByKey.IsEmpty())
     {
+        // a pair that left and comes back takes its entry over
         const uint64 key = MakeKey(item.m_owner.Get(), item.m_propertyDefIndex);
-        if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, index);
+        const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
+        const int32* found = m_indexByKey.Find(key);
+        if (!found || !items.IsValidIndex(*found) || items[*found].m_removed || !items[*found].IsFor(item.m_owner.Get(), item.m_propertyDefIndex))
+        {
+            m_indexByKey.Add(key, index);
+        }
     }
     return index;
 }
@@ -77,28 +86,39 @@ void UQPlayerReplicatedComponentManager::RemoveData(AActor* actor, int32 propert
                propertyIndex);
         return;
     }
-    m_managedData.Items.RemoveAt(index);
-    m_managedData.MarkArrayDirty();
-    m_indexByKey.Reset();
+    // flagged now, taken out with the others before the array is sent: nothing moves meanwhile, and
+    // the lookup's entry may stay (a lookup passes over flagged records)
+    m_managedData.MarkRemoved(index);
+    if (m_managedData.GetNumMarkedRemoved() > m_managedData.GetNumLive()) FlushRemovals();
 }
 
 void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
 {
-    int32 removed = 0;
     TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
-    for (int32 i = items.Num() - 1; i >= 0; --i)
+    int32 removed = 0;
+    for (int32 i = 0; i < items.Num(); ++i)
     {
         const AActor* owner = items[i].m_owner.Get();
-        if (!owner || owner->GetLevel() != level) continue;
-        items.RemoveAt(i);
+        if (items[i].m_removed || !owner || owner->GetLevel() != level) continue;
+        m_managedData.MarkRemoved(i);
         ++removed;
     }
-    if (removed > 0)
-    {
-        m_managedData.MarkArrayDirty();
-        m_indexByKey.Reset();
-    }
+    // one pass, keeping the order: the level's records may lie between any others'
+    FlushRemovals();
     UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *NameOf(GetOwner()), *NameOf(level));
+}
+
+void UQPlayerReplicatedComponentManager::FlushRemovals()
+{
+    if (m_managedData.GetNumMarkedRemoved() == 0) return;
+    m_managedData.RemoveMarked([](const FQRepManagerItemEntry&, int32) {});
+    m_indexByKey.Reset();
+}
+
+const FQRepManagerDataArray& UQPlayerReplicatedComponentManager::GetManagedData()
+{
+    FlushRemovals();
+    return m_managedData;
 }
 
 const FQRepManagerItemEntry* UQPlayerReplicatedComponentManager::FindItem(const AActor* actor, int32 propertyIndex) const
@@ -114,7 +134,7 @@ int32 UQPlayerReplicatedComponentManager::FindItemIndex(const AActor* actor, int
     const uint64 key = MakeKey(actor, propertyIndex);
     auto lookUp = [&]() -> int32 {
         const int32* found = m_indexByKey.Find(key);
-        return found && items.IsValidIndex(*found) && items[*found].IsFor(actor, propertyIndex) ? *found : INDEX_NONE;
+        return found && items.IsValidIndex(*found) && !items[*found].m_removed && items[*found].IsFor(actor, propertyIndex) ? *found : INDEX_NONE;
     };
     if (m_indexByKey.IsEmpty() && !items.IsEmpty()) RebuildIndex();
     const int32 index = lookUp();
@@ -137,6 +157,7 @@ void UQPlayerReplicatedComponentManager::RebuildIndex() const
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
     for (int32 i = 0; i < items.Num(); ++i)
     {
+        if (items[i].m_removed) continue;
         // the first record of a pair is the one that counts
         const uint64 key = MakeKey(items[i].m_owner.Get(), items[i].m_propertyDefIndex);
         if (!m_indexByKey.Contains(key)) m_indexByKey.Add(key, i);
@@ -150,8 +171,15 @@ const FQReplicatedActorData* UQPlayerReplicatedComponentManager::GetData(const U
                                                                          const FQReplicatedPropertyDefinition* definition) const
 {
     if (!component || !definition) return nullptr;
+    const TArray<FQReplicatedPropertyDefinition>& definitions = component->m_propertyDefinitions;
+    const FQReplicatedPropertyDefinition* first = definitions.GetData();
+    if (definitions.IsEmpty() || std::less<>()(definition, first) || !std::less<>()(definition, first + definitions.Num())) return nullptr;
+    const int32 propertyIndex = static_cast<int32>(definition - first);
+    // a stale index must not answer with another actor's or property's record
     const TArray<FQRepManagerItemEntry>& items = m_managedData.Items;
-    return items.IsValidIndex(definition->m_dataIndex) ? &items[definition->m_dataIndex].m_data : nullptr;
+    const int32 dataIndex = definition->m_dataIndex;
+    if (!items.IsValidIndex(dataIndex) || !items[dataIndex].IsFor(component->GetOwner(), propertyIndex)) return nullptr;
+    return &items[dataIndex].m_data;
 }
 
 void UQPlayerReplicatedComponentManager::OnRep_ManagedData()

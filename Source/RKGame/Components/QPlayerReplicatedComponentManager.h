@@ -31,7 +31,9 @@ public:
     int32 AddItem(const FQRepManagerItemEntry& item);
     // The record of the actor's property gets the value; a Warning when there is none.
     void SetData(AActor* actor, int32 propertyIndex, const FQReplicatedActorData& value);
-    // Drops the record of the actor's property, keeping the others' order; a Warning when there is none.
+    // Drops the record of the actor's property, keeping the others' order; a Warning when there is
+    // none. Removals are taken out of the array together (before it is sent, when they outnumber the
+    // records, or when the records are read), so that many in a row stay cheap.
     void RemoveData(AActor* actor, int32 propertyIndex);
     // Drops every record whose live owner lies in the level (the client has hidden it).
     void RemoveDataForLevel(ULevel* level);
@@ -39,9 +41,11 @@ public:
     const FQRepManagerItemEntry* FindItem(const AActor* actor, int32 propertyIndex) const;
 
     // ---- reads (client) --------------------------------------------------------------------
-    // The bag of the record at the definition's data index, or null.
+    // The bag of the record at the definition's data index, or null (also when that record is not
+    // this component's property: an index not yet renumbered never reads another actor's value).
     const FQReplicatedActorData* GetData(const UQReplicatedActorComponent* component, const FQReplicatedPropertyDefinition* definition) const;
-    const FQRepManagerDataArray& GetManagedData() const { return m_managedData; }
+    // The records (removals taken out first).
+    const FQRepManagerDataArray& GetManagedData();
 
     // ---- events to the owning client --------------------------------------------------------
     DECLARE_CLIENT_RPC(ClientUnReliableWithDataEvent, Unreliable, AActor*, actor, FName, eventName, FQReplicatedActorData, data)
@@ -56,6 +60,7 @@ public:
     // Writable records (the server's lookup is built again after).
     FQRepManagerDataArray& GetMutableManagedData()
     {
+        FlushRemovals();
         m_indexByKey.Reset();
         return m_managedData;
     }
@@ -65,6 +70,8 @@ protected:
 
 private:
     int32 FindItemIndex(const AActor* actor, int32 propertyIndex) const;
+    // Takes the flagged records out; the lookup is built again on the next search.
+    void FlushRemovals();
     static uint64 MakeKey(const AActor* actor, int32 propertyIndex);
     void RebuildIndex() const;
     // Raises the event on the actor's replicated actor component, if it has one.
@@ -72,6 +79,7 @@ private:
 
     FQRepManagerDataArray m_managedData;  // replicated to the owner, without condition
     // server: record position by (owner, property index), so that a write does not walk the records;
-    // emptied by removals (which move records) and built again on the next lookup
+    // kept through removals (which only flag), emptied when flagged records are taken out and built
+    // again on the next lookup
     mutable TMap<uint64, int32> m_indexByKey;
 };

@@ -10,6 +10,16 @@ void FQRepManagerDataArray::DeclareReflection(FClassBuilder& c)
     c.Property("Items", &FQRepManagerDataArray::Items);
 }
 
+void FQRepManagerDataArray::MarkRemoved(int32 index)
+{
+    FQRepManagerItemEntry& item = Items[index];
+    if (item.m_removed) return;
+    item.m_removed = true;
+    item.m_data = FQReplicatedActorData();  // its value is of no use any more
+    ++m_numMarkedRemoved;
+    MarkArrayDirty();
+}
+
 void FQRepManagerDataArray::NoteRemoved(int32 position, UQReplicatedActorComponent* component, int32 propertyDefIndex)
 {
     m_removedNotes.Add({TWeakObjectPtr<UQReplicatedActorComponent>(component), propertyDefIndex, position});

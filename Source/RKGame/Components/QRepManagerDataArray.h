@@ -2,6 +2,10 @@
 // delta-replicated to that player's client, so a change of one property sends one record; as the
 // game-wide manager's element store it is a plain server-side array and is never sent.
 //
+// On the server a record that leaves is only flagged (MarkRemoved) and the flagged records are taken
+// out together in one pass (RemoveMarked), at the latest before the array is sent, so that many
+// removals in a row cost in proportion to the records and not to records times removals.
+//
 // On a client one update may add, change and remove several records at once, and the engine removes
 // records only after all callbacks ran. So the callbacks only note what happened here; the player's
 // manager applies the notes once the update is in (ApplyReceivedChanges), when every record is at its
@@ -19,7 +23,35 @@ public:
     static void DeclareReflection(FClassBuilder& c);
     bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override
     {
+        // what the client gets never holds a record that has left
+        if (parms.IsWriting() && m_numMarkedRemoved > 0) RemoveMarked([](const FQRepManagerItemEntry&, int32) {});
         return FastArrayDeltaSerialize<FQRepManagerItemEntry>(Items, parms, *this);
+    }
+
+    // ---- server side of removals ------------------------------------------------------------
+    // The record at index leaves: it stays where it is, flagged, until RemoveMarked; nothing moves.
+    void MarkRemoved(int32 index);
+    int32 GetNumMarkedRemoved() const { return m_numMarkedRemoved; }
+    int32 GetNumLive() const { return Items.Num() - m_numMarkedRemoved; }
+    // Takes every flagged record out, keeping the others' order; onMoved(record, newPosition) for each
+    // record that moved down.
+    template <typename TOnMoved>
+    void RemoveMarked(TOnMoved&& onMoved)
+    {
+        int32 kept = 0;
+        for (int32 i = 0; i < Items.Num(); ++i)
+        {
+            if (Items[i].m_removed) continue;
+            if (i != kept)
+            {
+                Items[kept] = std::move(Items[i]);
+                onMoved(Items[kept], kept);
+            }
+            ++kept;
+        }
+        Items.SetNum(kept);
+        m_numMarkedRemoved = 0;
+        MarkArrayDirty();
     }
 
     // ---- client side of an update ----------------------------------------------------------
@@ -46,4 +78,5 @@ private:
     // not replicated: what the update being read did
     TArray<FRemovedNote> m_removedNotes;
     TArray<int32> m_receivedPositions;
+    int32 m_numMarkedRemoved = 0;  // server: flagged records still in Items
 };

@@ -56,8 +56,8 @@ void FQRepManagerItemEntry::PreReplicatedRemove(FQRepManagerDataArray& array)
     DEC_DWORD_STAT(STAT_QRepManager_ClientElements);
     AActor* owner = m_owner.Get();
     if (owner) UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
-    // The owner's copy may be gone already (its channel closed before this update came): the
-    // records behind this one move down all the same.
-    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr,
-                      m_propertyDefIndex);
+    // The owner's copy may be gone already (it left this client, or its channel closed before this
+    // update came): the records behind this one move down all the same.
+    UQReplicatedActorComponent* component = owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr;
+    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), component, m_propertyDefIndex);
 }

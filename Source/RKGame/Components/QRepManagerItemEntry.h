@@ -38,4 +38,7 @@ public:
     // client, not replicated: the owner's id once it was known here, so that a new copy of an owner
     // that left the client (and was destroyed there) finds its records again
     FNetworkGUID m_ownerGUID;
+    // server, not replicated: the record has left and waits to be taken out of its array
+    // (FQRepManagerDataArray::MarkRemoved)
+    bool m_removed = false;
 };

@@ -186,8 +186,8 @@ FQReplicatedActorData UQReplicatedActorComponent::GetProperty(FName propertyName
         const AQPlayerController* qPlayer = Cast<AQPlayerController>(player);
         if (!qPlayer) break;
         check(qPlayer->m_playerRepManagerComp);
-        const TArray<FQRepManagerItemEntry>& items = qPlayer->m_playerRepManagerComp->GetManagedData().Items;
-        if (items.IsValidIndex(definition->m_dataIndex)) return items[definition->m_dataIndex].m_data;
+        // the player's manager checks that the record is this component's
+        if (const FQReplicatedActorData* data = qPlayer->m_playerRepManagerComp->GetData(this, definition)) return *data;
         break;
     }
     return definition->m_defaultValue;

@@ -137,7 +137,7 @@ void UQReplicatedComponentManager::AddLevelEntriesForPlayer(APlayerController* p
     for (const FQRepManagerItemEntry& element : m_dataArray.Items)
     {
         const AActor* owner = element.m_owner.Get();
-        if (!owner || owner->GetLevel() != level) continue;
+        if (element.m_removed || !owner || owner->GetLevel() != level) continue;
         // a player already joined to the level has the level's records
         if (bKnown && playerManager->FindItem(owner, element.m_propertyDefIndex)) continue;
         playerManager->AddItem(element);
@@ -253,7 +253,7 @@ void UQReplicatedComponentManager::AddData(const FQRepManagerItemEntry& element,
 bool UQReplicatedComponentManager::SetData(int32 index, const FQReplicatedActorData& value)
 {
     check(HasAuthority());
-    if (!m_dataArray.Items.IsValidIndex(index))
+    if (!m_dataArray.Items.IsValidIndex(index) || m_dataArray.Items[index].m_removed)
     {
         UE_LOG(LogQReplicationManager, Warning, "UQReplicatedComponentManager: Failed to set data, invalid index");
         return false;
@@ -279,20 +279,9 @@ void UQReplicatedComponentManager::LinkProperty(AActor* owner, int32 propertyInd
 bool UQReplicatedComponentManager::RemoveData(int32 index)
 {
     check(HasAuthority());
-    TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
-    if (!items.IsValidIndex(index)) return false;
-    AActor* owner = items[index].m_owner.Get();
-    const int32 propertyIndex = items[index].m_propertyDefIndex;
-    LinkProperty(owner, propertyIndex, INDEX_NONE);
-    items.RemoveAt(index);
-    m_dataArray.MarkArrayDirty();
-    // the later elements moved down by one: their definitions follow without a search
-    for (int32 i = index; i < items.Num(); ++i) LinkProperty(items[i].m_owner.Get(), items[i].m_propertyDefIndex, i);
-    DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
-
-    check(owner);
-    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
-    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.RemoveData(owner, propertyIndex); });
+    if (!m_dataArray.Items.IsValidIndex(index) || m_dataArray.Items[index].m_removed) return false;
+    VacateElement(index);
+    CloseGapsWhenTheyOutnumberTheElements();
     return true;
 }
 
@@ -304,11 +293,44 @@ void UQReplicatedComponentManager::ClearAllData(UQReplicatedActorComponent* comp
     const int32 num = component->GetNumPropertyDefinitions();
     for (int32 i = 0; i < num; ++i)
     {
-        // read afresh: each removal renumbers the later elements
         const FQReplicatedPropertyDefinition* definition = component->GetPropertyDefinition(i);
-        if (definition && definition->m_dataIndex != INDEX_NONE) RemoveData(definition->m_dataIndex);
+        if (definition && m_dataArray.Items.IsValidIndex(definition->m_dataIndex)) VacateElement(definition->m_dataIndex);
     }
-    m_dataArray.MarkArrayDirty();
+    CloseGapsWhenTheyOutnumberTheElements();
+}
+
+void UQReplicatedComponentManager::CloseGapsWhenTheyOutnumberTheElements()
+{
+    // a gap costs nothing until the gaps outnumber the elements; closing them then is paid for by them
+    if (m_dataArray.GetNumMarkedRemoved() > m_dataArray.GetNumLive()) CloseGaps();
+}
+
+void UQReplicatedComponentManager::VacateElement(int32 index)
+{
+    FQRepManagerItemEntry& element = m_dataArray.Items[index];
+    if (element.m_removed) return;
+    AActor* owner = element.m_owner.Get();
+    const int32 propertyIndex = element.m_propertyDefIndex;
+    LinkProperty(owner, propertyIndex, INDEX_NONE);
+    m_dataArray.MarkRemoved(index);
+    DEC_DWORD_STAT(STAT_QRepManager_ServerElements);
+
+    check(owner);
+    UE_LOG(LogQReplicationManager, Log, "Removing data for actor %s to %d players", *owner->GetName(), CountPlayers(owner->GetLevel()));
+    ForEachLevelPlayer(owner->GetLevel(), [&](UQPlayerReplicatedComponentManager& playerManager) { playerManager.RemoveData(owner, propertyIndex); });
+}
+
+void UQReplicatedComponentManager::CloseGaps()
+{
+    m_dataArray.RemoveMarked([](const FQRepManagerItemEntry& element, int32 position) {
+        LinkProperty(element.m_owner.Get(), element.m_propertyDefIndex, position);
+    });
+}
+
+const FQRepManagerDataArray& UQReplicatedComponentManager::GetDataArray()
+{
+    if (m_dataArray.GetNumMarkedRemoved() > 0) CloseGaps();
+    return m_dataArray;
 }
 
 const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQReplicatedActorComponent* component,
@@ -318,7 +340,8 @@ const FQReplicatedActorData* UQReplicatedComponentManager::GetData(const UQRepli
     if (HasAuthority())
     {
         const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
-        return items.IsValidIndex(definition->m_dataIndex) ? &items[definition->m_dataIndex].m_data : nullptr;
+        const int32 index = definition->m_dataIndex;
+        return items.IsValidIndex(index) && !items[index].m_removed ? &items[index].m_data : nullptr;
     }
     UWorld* world = GetWorld();
     for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
@@ -342,7 +365,7 @@ void UQReplicatedComponentManager::RelinkComponent(UQReplicatedActorComponent* c
     const TArray<FQRepManagerItemEntry>& items = m_dataArray.Items;
     for (int32 i = 0; i < items.Num(); ++i)
     {
-        if (items[i].m_owner.Get() != owner) continue;
+        if (items[i].m_removed || items[i].m_owner.Get() != owner) continue;
         component->SetDataIndex(items[i].m_propertyDefIndex, i);
         component->NotifyPropertyChanged(items[i].m_propertyDefIndex);
     }

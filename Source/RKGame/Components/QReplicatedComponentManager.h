@@ -58,16 +58,20 @@ public:
     void AddData(const FQRepManagerItemEntry& element, FQReplicatedPropertyDefinition& definition);
     // Server: true when the stored value changed (and went to the level's players).
     bool SetData(int32 index, const FQReplicatedActorData& value);
-    // Server: drops the element, renumbers the later ones; false for an index out of range.
+    // Server: drops the element; false for an index out of range or already dropped. The element
+    // leaves a gap: the later elements keep their indices until the gaps are closed in one pass, once
+    // they outnumber the elements (or the store is read), so that removals one after another (values
+    // set back to their defaults, a world's teardown) cost in proportion to the elements.
     bool RemoveData(int32 index);
-    // Server: drops every element of the component (it unregisters).
+    // Server: drops every element of the component (it unregisters), leaving gaps as RemoveData does.
     void ClearAllData(UQReplicatedActorComponent* component);
     // The current value of the property (server: the element; client: the local player's record), or null.
     const FQReplicatedActorData* GetData(const UQReplicatedActorComponent* component, const FQReplicatedPropertyDefinition* definition) const;
     // Links the component's properties to the records that already hold their values: the server's
     // elements, or on a client the local player's records (also those of an earlier copy of the owner).
     void RelinkComponent(UQReplicatedActorComponent* component);
-    const FQRepManagerDataArray& GetDataArray() const { return m_dataArray; }
+    // The elements (gaps closed first).
+    const FQRepManagerDataArray& GetDataArray();
 
     // ---- events (server) -------------------------------------------------------------------
     void SendReliableEvent(AActor* actor, FName eventName);
@@ -100,6 +104,11 @@ private:
     }
     // Points the owner's property at dataIndex, if the owner still has its component.
     static void LinkProperty(AActor* owner, int32 propertyIndex, int32 dataIndex);
+    // The element leaves a gap: its definition is unlinked and its players drop it; nothing moves.
+    void VacateElement(int32 index);
+    // Moves the elements down over the gaps, keeping their order, and relinks the moved ones.
+    void CloseGaps();
+    void CloseGapsWhenTheyOutnumberTheElements();
     enum class EQEventKind : uint8
     {
         Reliable,

@@ -26,9 +26,12 @@
 #include "Engine/SkeletalMesh.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Physics/PhysScene.h"
+#include "GUI/Marker/QHUDMarkerComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Profile/QEZProfileHelper.h"
 #include "QPlayerController.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
+#include "QuestSystem/QQuestCollection.h"
 #include "Vehicle/QVehicle.h"
 
 #include <cmath>
@@ -59,12 +62,15 @@
 IMPLEMENT_CLASS(AQGameReplicationInfo, "/Script/RKGame", CLASS_Config)
 
 FOnGameReplicationInfoCreated AQGameReplicationInfo::OnGameReplicationInfoCreated;
+FOnQuestDebugDataChanged AQGameReplicationInfo::OnQuestDebugDataChanged;
 bool AQGameReplicationInfo::s_isKDTreeDebugEnabled = false;
 
 namespace
 {
 // Process-wide: a second game state in a world is reported once per process.
 bool s_wrongGameStateReported = false;
+// Process-wide: the local players' quests are rebuilt from the first collection that arrives only.
+bool s_localQuestsReloaded = false;
 
 struct FRegisterGameStateReset
 {
@@ -75,8 +81,10 @@ struct FRegisterGameStateReset
 void AQGameReplicationInfo::ResetForTests()
 {
     s_wrongGameStateReported = false;
+    s_localQuestsReloaded = false;
     s_isKDTreeDebugEnabled = false;
     OnGameReplicationInfoCreated.Clear();
+    OnQuestDebugDataChanged.Clear();
 }
 
 AQGameReplicationInfo::AQGameReplicationInfo(const FObjectInitializer& init) : Super(init)
@@ -113,6 +121,8 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_movementReplicationHandler", &AQGameReplicationInfo::m_movementReplicationHandler);
     c.Property("m_fireManager", &AQGameReplicationInfo::m_fireManager, CPF_InstancedReference | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_bloodDecalManagerBlueprint", &AQGameReplicationInfo::m_bloodDecalManagerBlueprint, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_dynamicLoot", &AQGameReplicationInfo::m_dynamicLoot);
+    c.Property("m_lootPropertyOverrides", &AQGameReplicationInfo::m_lootPropertyOverrides);
     c.Property("m_bloodDecalManager", &AQGameReplicationInfo::m_bloodDecalManager, CPF_Transient | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     // reflected so that the collector clears the entries of destroyed pawns and vehicles
     c.Property("m_pawns", &AQGameReplicationInfo::m_pawns, CPF_Transient);
@@ -135,20 +145,29 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_speedStatMinStat", &AQGameReplicationInfo::m_speedStatMinStat, CPF_Config);
     c.Property("m_speedStatMaxStat", &AQGameReplicationInfo::m_speedStatMaxStat, CPF_Config);
     c.Property("m_dotUpdateFrequency", &AQGameReplicationInfo::m_dotUpdateFrequency, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_realModSlotNames", &AQGameReplicationInfo::m_realModSlotNames, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_achievementSystem", &AQGameReplicationInfo::m_achievementSystem, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_challengeSystem", &AQGameReplicationInfo::m_challengeSystem, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_automationType", &AQGameReplicationInfo::m_automationType, CPF_Net | CPF_Transient).RepNotify("OnAutomationSettingChanged");
     c.Property("m_sessionId", &AQGameReplicationInfo::m_sessionId, CPF_Net).RepNotify("OnRep_SessionId");
     c.Property("m_isServerProfiling", &AQGameReplicationInfo::m_isServerProfiling, CPF_Net | CPF_Transient);
+    c.Property("m_questCollection", &AQGameReplicationInfo::m_questCollection, CPF_Net).RepNotify("OnRep_QuestCollection");
+    c.Property("m_questStateShared", &AQGameReplicationInfo::m_questStateShared, CPF_Net).RepNotify("OnRep_QuestState");
     c.Property("m_achievementData", &AQGameReplicationInfo::m_achievementData, CPF_Net).RepNotify("OnRep_AchievementData");
     c.Property("m_challengeData", &AQGameReplicationInfo::m_challengeData, CPF_Net).RepNotify("OnRep_ChallengeData");
     c.Property("m_rewardsSystemData", &AQGameReplicationInfo::m_rewardsSystemData, CPF_Net);
+    c.Property("m_questDebugData", &AQGameReplicationInfo::m_questDebugData, CPF_Net | CPF_Transient).RepNotify("OnRep_QuestDebugData");
+    c.Property("m_hudMarkerGlobal", &AQGameReplicationInfo::m_hudMarkerGlobal, CPF_Net | CPF_Transient).RepNotify("OnRep_HudMarkerGlobal");
     c.Property("m_commentatorVOComponents", &AQGameReplicationInfo::m_commentatorVOComponents, CPF_Transient);
     c.Property("m_debugActiveColPoints", &AQGameReplicationInfo::m_debugActiveColPoints, CPF_Net | CPF_Transient);
     c.Property("m_debugInActiveColPoints", &AQGameReplicationInfo::m_debugInActiveColPoints, CPF_Net | CPF_Transient);
     c.Property("m_debugBlockingcomponents", &AQGameReplicationInfo::m_debugBlockingcomponents, CPF_Net | CPF_Transient);
     c.Function("OnRep_Teams", &AQGameReplicationInfo::OnRep_Teams);
     c.Function("OnRep_SessionId", &AQGameReplicationInfo::OnRep_SessionId);
+    c.Function("OnRep_QuestCollection", &AQGameReplicationInfo::OnRep_QuestCollection);
+    c.Function("OnRep_QuestState", &AQGameReplicationInfo::OnRep_QuestState);
+    c.Function("OnRep_HudMarkerGlobal", &AQGameReplicationInfo::OnRep_HudMarkerGlobal);
+    c.Function("OnRep_QuestDebugData", &AQGameReplicationInfo::OnRep_QuestDebugData);
     c.Function("OnRep_AchievementData", &AQGameReplicationInfo::OnRep_AchievementData);
     c.Function("OnRep_ChallengeData", &AQGameReplicationInfo::OnRep_ChallengeData);
     c.Function("OnAutomationSettingChanged", &AQGameReplicationInfo::OnAutomationSettingChanged);
@@ -157,6 +176,7 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
 void AQGameReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(AQGameReplicationInfo, m_questStateShared);
     DOREPLIFETIME(AQGameReplicationInfo, m_serverFrameTime);
     DOREPLIFETIME(AQGameReplicationInfo, m_numPhysSubsteps);
     DOREPLIFETIME(AQGameReplicationInfo, m_serverNumAIs);
@@ -165,12 +185,15 @@ void AQGameReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>
     DOREPLIFETIME(AQGameReplicationInfo, m_serverUsedMemMB);
     DOREPLIFETIME(AQGameReplicationInfo, m_serverAsyncLoads);
     DOREPLIFETIME(AQGameReplicationInfo, m_pendingAsyncRequests);
+    DOREPLIFETIME(AQGameReplicationInfo, m_hudMarkerGlobal);
     DOREPLIFETIME(AQGameReplicationInfo, m_teams);
+    DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_questCollection, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_achievementData, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_challengeData, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_rewardsSystemData, COND_InitialOnly);
     DOREPLIFETIME(AQGameReplicationInfo, m_demoType);
     DOREPLIFETIME(AQGameReplicationInfo, m_automationType);
+    DOREPLIFETIME(AQGameReplicationInfo, m_questDebugData);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_sessionId, COND_InitialOnly);
     DOREPLIFETIME(AQGameReplicationInfo, m_commandLineFlags);
     DOREPLIFETIME(AQGameReplicationInfo, m_debugActiveColPoints);
@@ -223,6 +246,7 @@ void AQGameReplicationInfo::PostInitializeComponents()
     }
     if (HasAuthority())
     {
+        m_questCollection = UQQuestCollection::GetQuestCollection(this);
         RegisterExistingAIBlockingComponents();
         m_sessionId = FApp::GetSessionId();
         UE_LOG(LogQTeamGame, Display, "Server session id: %s", *m_sessionId.ToString());
@@ -873,7 +897,49 @@ void AQGameReplicationInfo::MulticastSetDialogueManagerDefaultText_Implementatio
 // replication handlers
 
 // The quest collection and shared quest state that need the teams come with the quest system.
-void AQGameReplicationInfo::OnRep_Teams() {}
+void AQGameReplicationInfo::OnRep_Teams()
+{
+    OnRep_QuestCollection();
+    OnRep_QuestState();
+}
+
+TArray<UQQuestStateComponent*> AQGameReplicationInfo::GetLocalQuestStateComponents() const
+{
+    TArray<UQQuestStateComponent*> components;
+    UWorld* world = GetWorld();
+    for (APlayerController* player : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        const AQPlayerController* controller = Cast<AQPlayerController>(player);
+        if (controller && controller->IsLocalController() && controller->m_questStateComponent) components.Add(controller->m_questStateComponent);
+    }
+    return components;
+}
+
+void AQGameReplicationInfo::OnRep_QuestCollection()
+{
+    if (m_teams.IsEmpty() || !m_questCollection || s_localQuestsReloaded) return;
+    for (UQQuestStateComponent* component : GetLocalQuestStateComponents()) component->ReloadQuests(m_questCollection);
+    s_localQuestsReloaded = true;
+}
+
+void AQGameReplicationInfo::OnRep_QuestState()
+{
+    if (m_teams.IsEmpty() || m_questStateShared.m_items.IsEmpty()) return;
+    for (UQQuestStateComponent* component : GetLocalQuestStateComponents()) component->ApplyQuestStates(m_questStateShared.m_items);
+}
+
+void AQGameReplicationInfo::OnRep_HudMarkerGlobal()
+{
+    for (const FQHUDMarkerRepData& item : m_hudMarkerGlobal.m_items)
+    {
+        if (item.m_owner) item.m_owner->SetShown(item.m_visible);
+    }
+}
+
+void AQGameReplicationInfo::OnRep_QuestDebugData()
+{
+    OnQuestDebugDataChanged.Broadcast(this);
+}
 
 void AQGameReplicationInfo::OnRep_SessionId()
 {

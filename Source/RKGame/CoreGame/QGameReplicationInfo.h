@@ -2,7 +2,9 @@
 // It owns the game-wide managers as components (dialogue, loot, deco damage, slow motion, achievements,
 // challenges, the game's own replication, actor pools, automation, AI movement) and carries what all
 // players share: the demo and automation settings, the server's -QFlag= flags, its session id, its
-// statistics and the statistics tables in use. The game mode configures it in InitGameState.
+// statistics and the statistics tables in use, the world's quest collection and shared quest states,
+// the HUD markers shown to all and the loot manager's dynamic loot. The game mode configures it in
+// InitGameState.
 #pragma once
 
 #include "AI/PawnComponent/QS_CollisionPoint.h"
@@ -15,8 +17,13 @@
 #include "CoreGame/QKDTree.h"
 #include "CoreGame/QS_BlockingComponentKDTreeEntry.h"
 #include "CoreGame/QSpawnReplicationIdStack.h"
+#include "GUI/Marker/QHUDMarkerRepDataArray.h"
 #include "GameFramework/QAkGameState.h"
+#include "Loot/DynamicLootRepArray.h"
+#include "Loot/LootPropertyOverrideRepArray.h"
 #include "Net/RemoteCall.h"
+#include "QuestSystem/QQuestDebugDataGroupArray.h"
+#include "QuestSystem/QQuestStateArray.h"
 #include "Statistics/Achievements/QAchievementData.h"
 #include "Statistics/Challenges/QChallengeData.h"
 #include "Statistics/Rewards/QRewardsSystemData.h"
@@ -40,11 +47,15 @@ class UQDialogueManager;
 class UQFireManager;
 class UQLootManager;
 class UQPlayVoiceLinesComponent;
+class UQQuestCollection;
+class UQQuestStateComponent;
 class UQReplicatedComponentManager;
 class UQSlomoManager;
 
 // Raised at the end of every game state's PostInitializeComponents, on every machine.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnGameReplicationInfoCreated, AQGameReplicationInfo*);
+// Raised when a game state's quest-group debug data changed (on clients when it arrives).
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQuestDebugDataChanged, AQGameReplicationInfo*);
 
 class AQGameReplicationInfo : public AQAkGameState
 {
@@ -58,7 +69,7 @@ public:
     // ---- life cycle ------------------------------------------------------------------------
     // Demo type (server), -QAutomationType= (server), -QMemoryTest, -QFlag=.
     void PreInitializeComponents() override;
-    // Session id (server), then announces the game state.
+    // The quest collection and the session id (server), then announces the game state.
     void PostInitializeComponents() override;
     void Tick(float deltaSeconds) override;
 
@@ -177,13 +188,22 @@ public:
     DECLARE_MULTICAST_RPC(MulticastSetDialogueManagerDefaultText, Reliable, FString, text)
 
     // ---- replication handlers --------------------------------------------------------------
+    // The quests wait for the teams: the collection and the shared states are applied again.
     virtual void OnRep_Teams();
     virtual void OnRep_SessionId();
+    // Once per process, with teams and a collection: every local player's quests are rebuilt.
+    virtual void OnRep_QuestCollection();
+    // With teams: every local player's quests take the shared records.
+    virtual void OnRep_QuestState();
     void OnRep_AchievementData();
     void OnRep_ChallengeData();
+    // Each marker component takes its global visibility from its record.
+    void OnRep_HudMarkerGlobal();
+    void OnRep_QuestDebugData();
     void OnAutomationSettingChanged();
 
     static FOnGameReplicationInfoCreated OnGameReplicationInfoCreated;
+    static FOnQuestDebugDataChanged OnQuestDebugDataChanged;
 
     // ---- managers --------------------------------------------------------------------------
     UQDialogueManager* m_dialogueManager = nullptr;
@@ -203,6 +223,14 @@ public:
     // ---- shared state ----------------------------------------------------------------------
     TArray<AQTeamInfo*> m_teams;  // team actors by team index
     TWeakObjectPtr<AQParkingLotManager> m_parkingLotManager;  // set by the map's parking lot
+    // kept here for the loot manager, which alone writes them; not replicated
+    FDynamicLootRepArray m_dynamicLoot;
+    FLootPropertyOverrideRepArray m_lootPropertyOverrides;
+    TArray<FName> m_realModSlotNames;  // weapon-modification slot names, edited
+    UQQuestCollection* m_questCollection = nullptr;  // the world's (server: from the world settings); initial only
+    FQQuestStateArray m_questStateShared;            // records of the quests all players share
+    FQQuestDebugDataGroupArray m_questDebugData;     // quest groups for the debug screen
+    FQHUDMarkerRepDataArray m_hudMarkerGlobal;       // markers shown to all players
     bool m_isPlayersFriendlyFireAllowed = false;  // from the game mode; not replicated
     // server statistics
     float m_serverFrameTime = 0.0f;
@@ -243,6 +271,8 @@ protected:
     // Client: hands every pooled actor already in the world that carries a pool replication index to
     // the actor pool manager.
     void RegisterExistingPooledActors();
+    // The quest state components of this world's local players.
+    TArray<UQQuestStateComponent*> GetLocalQuestStateComponents() const;
 
     UQAchievementsSystem* m_achievementSystem = nullptr;
     UQChallengesSystem* m_challengeSystem = nullptr;

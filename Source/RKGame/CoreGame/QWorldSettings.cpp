@@ -12,8 +12,6 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "RKGameModule.h"
 
-#include <cmath>
-
 IMPLEMENT_CLASS(AQWorldSettings, "/Script/RKGame", CLASS_Config)
 
 namespace
@@ -184,8 +182,9 @@ bool AQWorldSettings::GetSalvagedItems(FName itemName, TArray<FQCraftingIngredie
                    *resource.Reference.ToString(), *itemName.ToString());
             continue;
         }
-        const double quantity = std::ceil(double(resource.Amount) * double(multiplier));
-        const int32 clamped = quantity >= double(MAX_int32) ? MAX_int32 : (quantity <= 0.0 ? 0 : static_cast<int32>(quantity));
+        // in float, as amount and multiplier are stored: 3 x (4/3) is 4, not a bit above it
+        const float quantity = FMath::CeilToFloat(static_cast<float>(resource.Amount) * multiplier);
+        const int32 clamped = !(quantity > 0.0f) ? 0 : (quantity >= 2147483648.0f ? MAX_int32 : static_cast<int32>(quantity));
         outIngredients.Add(FQCraftingIngredient(itemClass, clamped));
         bResult = true;
     }

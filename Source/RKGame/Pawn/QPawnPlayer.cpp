@@ -16,7 +16,9 @@
 #include "Net/UnrealNetwork.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "Vehicle/QVehicle.h"
+#include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "Weapons/QWeapon.h"
 
 DEFINE_LOG_CATEGORY(LogQRage);
@@ -106,6 +108,12 @@ AQPlayerController* AQPawnPlayer::GetControllingPlayerController() const
     if (AQPlayerController* controller = Cast<AQPlayerController>(GetController())) return controller;
     const AQVehicle* vehicle = m_vehicleDriving.Get();
     return vehicle ? vehicle->GetControllingPlayerController() : nullptr;
+}
+
+int32 AQPawnPlayer::GetPlayerClass() const
+{
+    const UQPlayerCharacterClassComponent* classComponent = Cast<UQPlayerCharacterClassComponent>(GetCharacterClassComponent());
+    return classComponent ? classComponent->GetPlayerClassIndex() : UQVoiceLinePlayerClass::UnknownPlayerClass;
 }
 
 void AQPawnPlayer::PossessedBy(AController* newController)

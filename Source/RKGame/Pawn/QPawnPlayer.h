@@ -2,13 +2,15 @@
 // component), links itself to its player state, takes a movement slot while possessed, and does what
 // a player does with items and actions: money ("ASP") and health packs of the level's classes, the
 // carried actor, the flashlight, leaving a vehicle, reloads and repairs through the controller's action
-// queue, and the hit feedback and damage audio of the local player (idle on a dedicated server).
+// queue, and the hit feedback and damage audio of the local player (idle on a dedicated server). Its
+// character class chooses the lines of per-class voice lines.
 #pragma once
 
 #include "Components/QQueuedAction.h"
 #include "Particles/ParticleSystem.h"
 #include "Pawn/QPawn.h"
 #include "Vehicle/QVehicle.h"
+#include "VoiceLines/QVoiceLinePlayerPawn.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
 
@@ -18,7 +20,7 @@ class UQAudioParameter;
 class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
 
-class AQPawnPlayer : public AQPawn
+class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn
 {
     DECLARE_CLASS(AQPawnPlayer, AQPawn)
 
@@ -56,6 +58,12 @@ public:
     // ---- player state and controller -------------------------------------------------------
     // The player controller that controls the pawn, else, while driving, the vehicle's; null.
     AQPlayerController* GetControllingPlayerController() const;
+
+    // ---- character class -------------------------------------------------------------------
+    // The class index of the pawn's player character class component: 0 Berserker, 1 Speeder,
+    // 2 VuroRiz, 3 Support; 4 for another class or without such a component.
+    int32 GetPlayerClass() const;
+    int32 GetVoiceLinePlayerClass() const override { return GetPlayerClass(); }
 
     // ---- money ("ASP") -----------------------------------------------------------------------
     // The level's money item class (AQWorldSettings), or null.

@@ -4,6 +4,6 @@ IMPLEMENT_CLASS(UQCharacterClassComponent, "/Script/RKGame", CLASS_None)
 
 void UQCharacterClassComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_currentClass", &UQCharacterClassComponent::m_currentClass, CPF_Transient);
+    c.Property("m_appliedClass", &UQCharacterClassComponent::m_appliedClass, CPF_Transient);
     c.Function("SetCurrentClass", &UQCharacterClassComponent::SetCurrentClass);
 }

@@ -12,8 +12,8 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
 
-    virtual void SetCurrentClass(FName className) { m_currentClass = className; }
-    FName GetCurrentClass() const { return m_currentClass; }
+    virtual void SetCurrentClass(FName className) { m_appliedClass = className; }
+    FName GetAppliedClass() const { return m_appliedClass; }
 
-    FName m_currentClass;
+    FName m_appliedClass;  // the class applied on this machine; none when none is
 };

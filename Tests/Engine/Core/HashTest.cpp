@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(CrcTest, MemCrc32MatchesStandardCrc32)
 {
@@ -46,6 +47,42 @@ TEST(CrcTest, StrCrc32WidensEachCharacterToFourBytes)
     const std::string longText(1000, 'q');
     std::string widened;
     for (char c : longText) widened += std::string{c, '\0', '\0', '\0'};
+    EXPECT_EQ(FCrc::StrCrc32(longText.c_str()), FCrc::MemCrc32(widened.data(), static_cast<int64>(widened.size())));
+}
+
+TEST(CrcTest, StrCrc32HashesCharactersNotUtf8Bytes)
+{
+    struct FCase
+    {
+        const char* label;
+        const char* text;
+        std::vector<uint8> units;  // the 16-bit units, low byte first, each followed by two zeros
+    };
+    const FCase cases[] = {
+        {"two-byte character", "caf\xC3\xA9", {'c', 0, 'a', 0, 'f', 0, 0xE9, 0}},
+        {"three-byte character", "\xE2\x82\xAC", {0xAC, 0x20}},
+        {"beyond 16 bits: a surrogate pair", "\xF0\x9F\x98\x80", {0x3D, 0xD8, 0x00, 0xDE}},
+        {"a stray byte stands for itself", "a\xFF" "b", {'a', 0, 0xFF, 0, 'b', 0}},
+        {"a cut sequence: its bytes one by one", "\xE2\x82", {0xE2, 0, 0x82, 0}},
+        {"an overlong form is no character", "\xC0\xAF", {0xC0, 0, 0xAF, 0}},
+    };
+    for (const FCase& c : cases)
+    {
+        std::vector<uint8> wide;
+        for (size_t i = 0; i + 1 < c.units.size(); i += 2) wide.insert(wide.end(), {c.units[i], c.units[i + 1], 0, 0});
+        EXPECT_EQ(FCrc::StrCrc32(c.text), FCrc::MemCrc32(wide.data(), static_cast<int64>(wide.size()))) << c.label;
+    }
+    // many wide characters cross the internal batches
+    std::string longText;
+    std::vector<uint8> widened;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        longText += (i % 3 == 0) ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
+        if (i % 3 == 0)
+            widened.insert(widened.end(), {0x3D, 0xD8, 0, 0, 0x00, 0xDE, 0, 0});
+        else
+            widened.insert(widened.end(), {0xE9, 0, 0, 0});
+    }
     EXPECT_EQ(FCrc::StrCrc32(longText.c_str()), FCrc::MemCrc32(widened.data(), static_cast<int64>(widened.size())));
 }
 

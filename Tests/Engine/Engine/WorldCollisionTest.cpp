@@ -9,6 +9,37 @@
 
 namespace
 {
+// Asks for an asynchronous line trace from its first tick and notes the frames of asking and of
+// the answer.
+class AAsyncTracingTestActor : public AActor
+{
+    DECLARE_CLASS(AAsyncTracingTestActor, AActor)
+
+public:
+    explicit AAsyncTracingTestActor(const FObjectInitializer& init) : Super(init) { PrimaryActorTick.bCanEverTick = true; }
+    void Tick(float deltaSeconds) override
+    {
+        Super::Tick(deltaSeconds);
+        m_lastTickFrame = GetWorld()->FrameCounter;
+        if (m_askedFrame != 0) return;
+        m_askedFrame = GetWorld()->FrameCounter;
+        FTraceDelegate delegate = FTraceDelegate::CreateLambda([this](const FTraceHandle&, FTraceDatum& datum) {
+            m_answeredFrame = GetWorld()->FrameCounter;
+            m_answeredBeforeItsTick = m_lastTickFrame < m_answeredFrame;
+            m_hits = datum.OutHits.Num();
+        });
+        m_handle = GetWorld()->AsyncLineTraceByChannel(EAsyncTraceType::Single, FVector(0, 0, 0), FVector(1000, 0, 0), ECC_Visibility,
+                                                       FCollisionQueryParams::DefaultQueryParam, FCollisionResponseParams::DefaultResponseParam, &delegate);
+    }
+    uint64 m_askedFrame = 0;
+    uint64 m_answeredFrame = 0;
+    uint64 m_lastTickFrame = 0;
+    bool m_answeredBeforeItsTick = false;
+    int32 m_hits = -1;
+    FTraceHandle m_handle;
+};
+IMPLEMENT_CLASS(AAsyncTracingTestActor, "/Script/EngineTests", CLASS_None)
+
 ABoxTestActor* SpawnWall(FCollisionTestWorld& world, const FVector& center, const FVector& extent)
 {
     ABoxTestActor* wall = world.Spawn<ABoxTestActor>(center);
@@ -208,6 +239,33 @@ TEST(WorldCollisionTest, AsyncTraceResultArrivesAfterTheNextTick)
     ASSERT_TRUE(world->QueryTraceData(handle, datum));
     ASSERT_EQ(datum.OutHits.Num(), 1);
     EXPECT_EQ(datum.OutHits[0].GetActor(), wall);
+}
+
+TEST(WorldCollisionTest, AnAsyncTraceAskedForDuringATickArrivesInTheNextFrame)
+{
+    const ETickingGroup groups[] = {TG_PrePhysics, TG_DuringPhysics, TG_PostPhysics};
+    for (ETickingGroup group : groups)
+    {
+        SCOPED_TRACE(static_cast<int32>(group));
+        FCollisionTestWorld world("AsyncTraceInTick");
+        SpawnWall(world, FVector(500, 0, 0), FVector(10, 100, 100));
+        AAsyncTracingTestActor* tracer = world.Spawn<AAsyncTracingTestActor>(FVector::ZeroVector);
+        tracer->PrimaryActorTick.TickGroup = group;
+        world->Tick(LEVELTICK_All, 1.f / 30.f);
+        ASSERT_NE(tracer->m_askedFrame, 0u);
+        EXPECT_EQ(tracer->m_answeredFrame, 0u) << "not in the frame that asked";
+        FTraceDatum datum;
+        EXPECT_FALSE(world->QueryTraceData(tracer->m_handle, datum));
+
+        world->Tick(LEVELTICK_All, 1.f / 30.f);
+        EXPECT_EQ(tracer->m_answeredFrame, tracer->m_askedFrame + 1);
+        EXPECT_TRUE(tracer->m_answeredBeforeItsTick) << "between the ticks of the two frames";
+        EXPECT_EQ(tracer->m_hits, 1);
+        // readable for the rest of that frame, gone after it
+        EXPECT_TRUE(world->QueryTraceData(tracer->m_handle, datum));
+        world->Tick(LEVELTICK_All, 1.f / 30.f);
+        EXPECT_FALSE(world->QueryTraceData(tracer->m_handle, datum));
+    }
 }
 
 TEST(WorldCollisionTest, LineOfSightIsBlockedByWallsAndFindsTheTargetsTopOverLowCover)

@@ -34,7 +34,8 @@ TEST_F(SweepOverlapTest, CapsuleSweepStopsAtAStep)
     EXPECT_TRUE(hit.ImpactPoint.Equals(FVector(200, hit.ImpactPoint.Y, 30), 0.5f)) << *hit.ImpactPoint.ToString();
     const FVector edgeToCentre = FVector(-reach, 0, 12).GetSafeNormal();
     EXPECT_TRUE(hit.Normal.Equals(edgeToCentre, 0.02f)) << *hit.Normal.ToString();
-    EXPECT_TRUE(hit.ImpactNormal.Equals(edgeToCentre, 0.05f)) << *hit.ImpactNormal.ToString();
+    // what it met is the step's face
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(-1, 0, 0), 0.02f)) << *hit.ImpactNormal.ToString();
 
     // Lower, the capsule's straight part meets the face of a taller step flat on.
     const FPhysicsBodyHandle wall = AddStaticBox(Scene, FVector(300, 500, 100), FVector(100, 200, 100), 3);
@@ -45,6 +46,92 @@ TEST_F(SweepOverlapTest, CapsuleSweepStopsAtAStep)
 
     // Above the step the capsule passes.
     EXPECT_FALSE(Scene.SweepTestByChannel(FVector(0, 0, 125), FVector(400, 0, 125), FQuat::Identity, ECC_Pawn, capsule));
+}
+
+// A box 100 wide with its face at x = 100 and its top at z = 50, as a box, as a convex hull and as
+// a triangle mesh.
+FPhysicsBodyHandle AddEdgeBody(FPhysScene& scene, const char* kind)
+{
+    const FVector center(150, 0, 0);
+    const FVector half(50, 200, 50);
+    const FString name(kind);
+    if (name == "box") return AddStaticBox(scene, center, half, 7);
+    if (name == "hull")
+    {
+        FKAggregateGeom geom;
+        FKConvexElem& hull = geom.ConvexElems.Emplace_GetRef();
+        for (int32 i = 0; i < 8; ++i) hull.VertexData.Add(FVector(i & 1 ? half.X : -half.X, i & 2 ? half.Y : -half.Y, i & 4 ? half.Z : -half.Z));
+        return scene.CreateBody(MakeBody(FName("BlockAll"), 7), geom, FTransform(center));
+    }
+    // the front face and the top as four triangles, winding either way
+    FTriMeshCollisionData mesh;
+    mesh.Vertices = {FVector(100, -200, -50), FVector(100, 200, -50), FVector(100, 200, 50), FVector(100, -200, 50), FVector(200, -200, 50),
+                     FVector(200, 200, 50)};
+    mesh.Indices = {FTriIndices{0, 1, 2}, FTriIndices{0, 2, 3}, FTriIndices{3, 2, 5}, FTriIndices{3, 5, 4}};
+    return scene.CreateBody(MakeBody(FName("BlockAll"), 7), FKAggregateGeom(), FTransform::Identity, &mesh);
+}
+
+TEST_F(SweepOverlapTest, ASweepThatMeetsAnEdgeReportsTheFaceItRanInto)
+{
+    struct FCase
+    {
+        const char* label;
+        const char* body;
+        FVector start, end;
+        FVector impactNormal;
+    };
+    const FCase cases[] = {
+        // the sphere's centre 10 above the top: it meets the front edge, not the face
+        {"box, along x into the top edge", "box", FVector(0, 0, 60), FVector(300, 0, 60), FVector(-1, 0, 0)},
+        {"box, down onto the top edge", "box", FVector(95, 0, 200), FVector(95, 0, -200), FVector(0, 0, 1)},
+        {"hull, along x into the top edge", "hull", FVector(0, 0, 60), FVector(300, 0, 60), FVector(-1, 0, 0)},
+        {"hull, down onto the top edge", "hull", FVector(95, 0, 200), FVector(95, 0, -200), FVector(0, 0, 1)},
+        {"mesh, along x into the top edge", "mesh", FVector(0, 0, 60), FVector(300, 0, 60), FVector(-1, 0, 0)},
+        {"mesh, down onto the top edge", "mesh", FVector(95, 0, 200), FVector(95, 0, -200), FVector(0, 0, 1)},
+        {"box, flat on the face", "box", FVector(0, 0, 0), FVector(300, 0, 0), FVector(-1, 0, 0)},
+    };
+    const FCollisionShape sphere = FCollisionShape::MakeSphere(20.f);
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        FPhysScene scene;
+        const FPhysicsBodyHandle body = AddEdgeBody(scene, c.body);
+        ASSERT_TRUE(scene.IsValidBody(body));
+        FHitResult hit;
+        ASSERT_TRUE(scene.SweepSingleByChannel(hit, c.start, c.end, FQuat::Identity, ECC_WorldStatic, sphere));
+        EXPECT_EQ(hit.Body, body);
+        EXPECT_FALSE(hit.bStartPenetrating);
+        EXPECT_TRUE(hit.ImpactNormal.Equals(c.impactNormal, 0.02f)) << *hit.ImpactNormal.ToString();
+        // the contact normal stays the shape's: from the contact to the sphere's centre
+        EXPECT_TRUE(hit.Normal.Equals((hit.Location - hit.ImpactPoint).GetSafeNormal(), 0.02f)) << *hit.Normal.ToString();
+    }
+}
+
+TEST_F(SweepOverlapTest, AtACornerTheFaceTurnedMostAgainstTheSweepIsMet)
+{
+    // a cube turned 30 degrees about z: its corner nearest -x is at (-68.3, 18.3)
+    FBodyInstance setup = MakeBody(FName("BlockAll"), 8);
+    const FPhysicsBodyHandle cube = Scene.CreateBody(setup, BoxGeom(FVector(50, 50, 50)), FTransform(FRotator(0, 30, 0), FVector::ZeroVector));
+    const float c30 = FMath::Cos(PI / 6.f), s30 = FMath::Sin(PI / 6.f);
+    const FVector corner(-50.f * c30 - 50.f * s30, -50.f * s30 + 50.f * c30, 0.f);
+    FHitResult hit;
+    ASSERT_TRUE(Scene.SweepSingleByChannel(hit, FVector(-300, corner.Y, 0), FVector(300, corner.Y, 0), FQuat::Identity, ECC_WorldStatic,
+                                           FCollisionShape::MakeSphere(20.f)));
+    EXPECT_EQ(hit.Body, cube);
+    EXPECT_TRUE(hit.ImpactPoint.Equals(corner, 0.6f)) << *hit.ImpactPoint.ToString();
+    EXPECT_TRUE(hit.Normal.Equals(FVector(-1, 0, 0), 0.02f)) << *hit.Normal.ToString();
+    // of the two faces at the corner, the one whose normal is (-cos 30, -sin 30)
+    EXPECT_TRUE(hit.ImpactNormal.Equals(FVector(-c30, -s30, 0), 0.02f)) << *hit.ImpactNormal.ToString();
+
+    // a moving body's own sweep reports the same face
+    FBodyInstance ball = MakeBody(FName("BlockAll"), 9);
+    const FPhysicsBodyHandle mover = Scene.CreateBody(ball, SphereGeom(20.f), FTransform(FVector(-300, corner.Y, 0)));
+    TArray<FHitResult> hits;
+    ASSERT_TRUE(Scene.ComponentSweepMulti(hits, mover, FVector(-300, corner.Y, 0), FVector(300, corner.Y, 0), FQuat::Identity, FCollisionQueryParams()));
+    const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Body, cube);
+    EXPECT_TRUE(FVector(block->ImpactNormal).Equals(FVector(-c30, -s30, 0), 0.02f)) << *FVector(block->ImpactNormal).ToString();
 }
 
 struct FShapeCase

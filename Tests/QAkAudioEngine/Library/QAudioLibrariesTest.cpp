@@ -204,6 +204,29 @@ TEST_F(QAudioLibrariesTest, RadioLinesAreQueuedOnceOnTheCueClassAndPlayOneAfterT
     EXPECT_TRUE(m_log.Contains("is no radio cue"));
 }
 
+TEST_F(QAudioLibrariesTest, EachWorldFindsItsOwnManagerUntilItGoes)
+{
+    StartServer(1);
+    EXPECT_EQ(AQAudioManager::GetInstance(ServerWorld()), nullptr);
+    EXPECT_EQ(AQAudioManager::GetInstance(nullptr), nullptr);
+    AQAudioManager* first = SpawnReplicated<AQAudioManager>();
+    AQAudioManager* second = SpawnReplicated<AQAudioManager>();
+    Tick();
+    EXPECT_EQ(AQAudioManager::GetInstance(ServerWorld()), first) << "the first one placed";
+    EXPECT_EQ(AQAudioManager::GetInstance(first), first) << "any object of the world will do";
+    AQAudioManager* clientFirst = FindClientCopy(0, first);
+    ASSERT_NE(clientFirst, nullptr);
+    EXPECT_NE(AQAudioManager::GetInstance(ClientWorld(0)), nullptr);
+    EXPECT_NE(AQAudioManager::GetInstance(ClientWorld(0)), first) << "a client has its own";
+
+    first->Destroy();
+    EXPECT_EQ(AQAudioManager::GetInstance(ServerWorld()), second);
+    second->Destroy();
+    EXPECT_EQ(AQAudioManager::GetInstance(ServerWorld()), nullptr);
+    Tick();
+    EXPECT_EQ(AQAudioManager::GetInstance(ClientWorld(0)), nullptr) << "the copies went with them";
+}
+
 TEST_F(QAudioLibrariesTest, TheFootstepDistanceIsAnEditableSettingOfTheManager)
 {
     StartServer(0);

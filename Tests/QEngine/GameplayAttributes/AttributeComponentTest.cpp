@@ -46,25 +46,28 @@ TEST(QGameplayAttributeComponentTest, QueriesFoldTheModifiersThatApplyInTheConte
         TArray<const char*> modifiers;
         float absolute, primary, secondary;  // expected parts
         float adjustedFrom100;               // AdjustValueByAttributeQuery from 100
+        bool adjusted;                       // its answer: some modifier applied
     };
     const FCase cases[] = {
-        {"no modifier: the neutral value stands for the absolute part", 1.0f, {}, 1.0f, 0.0f, 0.0f, 101.0f},
-        {"absolute modifiers replace the neutral value", 1.0f, {"AM(Damage +10)", "AM(Damage -4)"}, 6.0f, 0.0f, 0.0f, 106.0f},
-        {"primary percentages add", 0.0f, {"AM(Damage +10%)", "AM(Damage +15%)"}, 0.0f, 25.0f, 0.0f, 125.0f},
-        {"secondary percentages multiply", 0.0f, {"AM(Damage +10%%)", "AM(Damage +20%%)", "AM(Damage -50%%)"}, 0.0f, 0.0f, -34.0f, 66.0f},
-        {"all pools together", 0.0f, {"AM(Damage +20)", "AM(Damage +50%)", "AM(Damage +10%%)", "AM(Damage +10%%)"}, 20.0f, 50.0f, 21.0f, 217.8f},
-        {"a scale multiplies the secondary pool", 0.0f, {"AM(Damage *2)", "AM(Damage +50%%)"}, 0.0f, 0.0f, 200.0f, 300.0f},
+        {"no modifier: the neutral value stands for the absolute part, an adjusted value stays", 1.0f, {}, 1.0f, 0.0f, 0.0f, 100.0f, false},
+        {"a modifier of zero applies", 1.0f, {"AM(Damage +0)"}, 0.0f, 0.0f, 0.0f, 100.0f, true},
+        {"absolute modifiers replace the neutral value", 1.0f, {"AM(Damage +10)", "AM(Damage -4)"}, 6.0f, 0.0f, 0.0f, 106.0f, true},
+        {"primary percentages add", 0.0f, {"AM(Damage +10%)", "AM(Damage +15%)"}, 0.0f, 25.0f, 0.0f, 125.0f, true},
+        {"secondary percentages multiply", 0.0f, {"AM(Damage +10%%)", "AM(Damage +20%%)", "AM(Damage -50%%)"}, 0.0f, 0.0f, -34.0f, 66.0f, true},
+        {"all pools together", 0.0f, {"AM(Damage +20)", "AM(Damage +50%)", "AM(Damage +10%%)", "AM(Damage +10%%)"}, 20.0f, 50.0f, 21.0f, 217.8f, true},
+        {"a scale multiplies the secondary pool", 0.0f, {"AM(Damage *2)", "AM(Damage +50%%)"}, 0.0f, 0.0f, 200.0f, 300.0f, true},
         {"conditions that hold", 0.0f,
          {"AM(Damage +10 | CC(EnemyType==Zombie))", "AM(Damage +50% | CC(PawnConditions&Attacker&IsZombie) CC(HealthPercentage&Attacker<=50))",
           "AM(Damage +100%% | CC(Distance>=300))"},
-         10.0f, 50.0f, 100.0f, 330.0f},
+         10.0f, 50.0f, 100.0f, 330.0f, true},
         {"conditions that don't", 3.0f,
          {"AM(Damage +10 | CC(EnemyType==Human))", "AM(Damage +50% | CC(PawnConditions&Attacker&IsHuman))",
           "AM(Damage +50% | CC(PawnConditions&Target&IsZombie))", "AM(Damage +100%% | CC(Distance>300))",
           "AM(Damage +100%% | CC(HealthPercentage<=50))"},
-         3.0f, 0.0f, 0.0f, 103.0f},
-        {"one condition of two failing", 0.0f, {"AM(Damage +50% | CC(EnemyType==Zombie) CC(Distance<100))", "AM(Damage +5)"}, 5.0f, 0.0f, 0.0f, 105.0f},
-        {"modifiers of other attributes", 0.0f, {"AM(Other +10)", "AM(Other +10%)", "AM(Damage +1)"}, 1.0f, 0.0f, 0.0f, 101.0f},
+         3.0f, 0.0f, 0.0f, 100.0f, false},
+        {"one condition of two failing", 0.0f, {"AM(Damage +50% | CC(EnemyType==Zombie) CC(Distance<100))", "AM(Damage +5)"}, 5.0f, 0.0f, 0.0f, 105.0f, true},
+        {"modifiers of other attributes", 0.0f, {"AM(Other +10)", "AM(Other +10%)", "AM(Damage +1)"}, 1.0f, 0.0f, 0.0f, 101.0f, true},
+        {"only other attributes' modifiers", 2.0f, {"AM(Other +10)", "AM(Other +10%)"}, 2.0f, 0.0f, 0.0f, 100.0f, false},
     };
     const QGameplayContextInformation context = ZombieAttackContext();
     for (const FCase& c : cases)
@@ -82,7 +85,7 @@ TEST(QGameplayAttributeComponentTest, QueriesFoldTheModifiersThatApplyInTheConte
         EXPECT_NEAR(secondary, c.secondary, 1e-3f);
 
         float value = 100.0f;
-        EXPECT_TRUE(component->AdjustValueByAttributeQuery(Damage, &context, value));
+        EXPECT_EQ(component->AdjustValueByAttributeQuery(Damage, &context, value), c.adjusted);
         EXPECT_NEAR(value, c.adjustedFrom100, 1e-2f);
         float queried = -1.0f;
         EXPECT_TRUE(component->QueryAttributeForValue(Damage, &context, queried));

@@ -148,3 +148,26 @@ TEST(QGameplayNamesTest, NamesHaveFixedNumbersWithinTheirRange)
     }
 }
 }
+
+TEST(QGameplayContextBitFieldNamesTest, EveryEntryIsOneBitAndRoundTrips)
+{
+    const char* tables[] = {"HitEffect", "PawnConditions", "HitZones", "WeaponFlags", "AttackTypes", "CommunicationType"};
+    for (const char* tableName : tables)
+    {
+        SCOPED_TRACE(tableName);
+        const QGameplayContextBitFieldNames* table = QGameplayContextBitFieldNames::Get(FName(tableName));
+        ASSERT_NE(table, nullptr);
+        uint32 seen = 0;
+        for (const TPair<FName, uint32>& entry : table->GetEntries())
+        {
+            SCOPED_TRACE(*entry.Key.ToString());
+            EXPECT_NE(entry.Value, 0u);
+            EXPECT_EQ(entry.Value & (entry.Value - 1), 0u) << "one bit per name";
+            EXPECT_EQ(seen & entry.Value, 0u) << "one name per bit";
+            seen |= entry.Value;
+            EXPECT_EQ(table->GetBit(entry.Key), entry.Value);
+            EXPECT_EQ(table->GetName(entry.Value), entry.Key);
+            EXPECT_EQ(table->BitsToString(entry.Value), entry.Key.ToString());
+        }
+    }
+}

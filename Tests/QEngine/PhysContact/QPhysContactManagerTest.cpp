@@ -1,6 +1,8 @@
 #include "PhysContact/QPhysContactManager.h"
 
 #include "Core/Logging/LogCapture.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
 #include "GameFramework/QEngineDamageType.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"
@@ -157,4 +159,32 @@ TEST_F(QPhysContactManagerTest, AMaterialChainThatLoopsEndsWithAWarning)
     m_concrete->m_parentMaterial = first;
     EXPECT_EQ(m_manager->GetPhysContactFX_Particles(nullptr, FName("Impact"), first), m_dust);
     m_concrete->m_parentMaterial = nullptr;
+}
+
+TEST(QPhysContactManagerWorldTest, EachWorldAnswersWithItsOwnManagerUntilItGoes)
+{
+    UWorld* first = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ContactWorldA");
+    UWorld* second = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ContactWorldB");
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(first), nullptr);
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(nullptr), nullptr);
+
+    AQPhysContactManager* a = first->SpawnActor<AQPhysContactManager>(AQPhysContactManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AQPhysContactManager* b = second->SpawnActor<AQPhysContactManager>(AQPhysContactManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AQPhysContactManager* spare = first->SpawnActor<AQPhysContactManager>(AQPhysContactManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(first), a) << "the first one placed";
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(second), b);
+
+    a->Destroy();
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(first), spare);
+    spare->Destroy();
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(first), nullptr);
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(second), b);
+
+    second->DestroyWorld();
+    first->DestroyWorld();
+    CollectGarbage();
+    // a new world is not answered for by a manager of a world that went
+    UWorld* third = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ContactWorldC");
+    EXPECT_EQ(AQPhysContactManager::GetPhysContactManager(third), nullptr);
+    third->DestroyWorld();
 }

@@ -107,6 +107,9 @@ TEST_F(QAnalyticsTest, NamesHashLowerCasedWithFourBytesPerCharacter)
     EXPECT_EQ(QAnalytics::Crc32FromLowerCaseString("abc"), 0x737F1923u);
     EXPECT_EQ(QAnalytics::Crc32FromLowerCaseString("ABC"), 1937709347u);
     EXPECT_EQ(QAnalytics::Crc32FromLowerCaseString(""), 0u);
+    // a character beyond ASCII is one character of four bytes, not one per UTF-8 byte
+    const uint8 cafe[] = {'c', 0, 0, 0, 'a', 0, 0, 0, 'f', 0, 0, 0, 0xE9, 0, 0, 0};
+    EXPECT_EQ(QAnalytics::Crc32FromLowerCaseString("Caf\xC3\xA9"), FCrc::MemCrc32(cafe, sizeof(cafe)));
     EXPECT_EQ(QAnalytics::Crc32FromName(FName("Quest_Main_7")), QAnalytics::Crc32FromLowerCaseString("quest_main"));
     EXPECT_EQ(QAnalytics::Crc32FromName(NAME_None), QAnalytics::Crc32FromLowerCaseString("None"));
 }

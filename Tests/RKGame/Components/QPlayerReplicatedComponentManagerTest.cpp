@@ -9,7 +9,7 @@ namespace
 class QPlayerReplicatedComponentManagerTest : public FRepNetTest
 {
 protected:
-    static TArray<int32> Values(const UQPlayerReplicatedComponentManager* manager)
+    static TArray<int32> Values(UQPlayerReplicatedComponentManager* manager)
     {
         TArray<int32> values;
         for (const FQRepManagerItemEntry& item : manager->GetManagedData().Items) values.Add(ReadInt(item.m_data));
@@ -48,17 +48,18 @@ TEST_F(QPlayerReplicatedComponentManagerTest, RecordsByActorAndProperty)
     EXPECT_EQ(Values(manager), TArray<int32>({1, 30}));
 
     // reads go by the definition's data index
-    FQReplicatedPropertyDefinition definition;
-    for (int32 index : {-1, 2, 7}) 
+    FQReplicatedPropertyDefinition* definition = a->m_repComponent->GetPropertyDefinition(1);
+    for (int32 index : {-1, 2, 7})
     {
-        definition.m_dataIndex = index;
-        EXPECT_EQ(manager->GetData(a->m_repComponent, &definition), nullptr) << index;
+        definition->m_dataIndex = index;
+        EXPECT_EQ(manager->GetData(a->m_repComponent, definition), nullptr) << index;
     }
-    definition.m_dataIndex = 1;
-    ASSERT_NE(manager->GetData(a->m_repComponent, &definition), nullptr);
-    EXPECT_EQ(ReadInt(*manager->GetData(a->m_repComponent, &definition)), 30);
-    EXPECT_EQ(manager->GetData(nullptr, &definition), nullptr);
+    definition->m_dataIndex = 1;
+    ASSERT_NE(manager->GetData(a->m_repComponent, definition), nullptr);
+    EXPECT_EQ(ReadInt(*manager->GetData(a->m_repComponent, definition)), 30);
+    EXPECT_EQ(manager->GetData(nullptr, definition), nullptr);
     EXPECT_EQ(manager->GetData(a->m_repComponent, nullptr), nullptr);
+    definition->m_dataIndex = INDEX_NONE;
 }
 
 TEST_F(QPlayerReplicatedComponentManagerTest, RemovingALevelTakesExactlyItsLiveRecords)
@@ -164,4 +165,41 @@ TEST_F(QPlayerReplicatedComponentManagerTest, LookupsFollowRemovalsAndOwnersThat
         EXPECT_EQ(ReadInt(manager->FindItem(fresh, 0)->m_data), 200 + i) << i;
     }
     EXPECT_FALSE(m_log.Contains("No entry found"));
+}
+
+TEST_F(QPlayerReplicatedComponentManagerTest, AReadAnswersOnlyWithTheComponentsOwnRecord)
+{
+    StartServer(1);
+    UQPlayerReplicatedComponentManager* manager = ServerPlayerManager(0);
+    manager->GetMutableManagedData().Items.Reset();
+    ARepTestActor* a = SpawnRepActor();
+    ARepTestActor* b = SpawnRepActor();
+    manager->AddItem(FQRepManagerItemEntry(a, 0, IntBag(1)));
+    manager->AddItem(FQRepManagerItemEntry(b, 0, IntBag(2)));
+    UQReplicatedActorComponent* component = a->m_repComponent;
+
+    struct FCase
+    {
+        const char* name;
+        int32 propertyIndex;
+        int32 dataIndex;
+        int32 expected;  // -1: no record
+    } cases[] = {
+        {"own record", 0, 0, 1},
+        {"another actor's record", 0, 1, -1},
+        {"another property's record", 1, 0, -1},
+        {"out of range", 0, 2, -1},
+        {"unlinked", 0, INDEX_NONE, -1},
+    };
+    for (const FCase& c : cases)
+    {
+        component->SetDataIndex(c.propertyIndex, c.dataIndex);
+        const FQReplicatedActorData* data = manager->GetData(component, component->GetPropertyDefinition(c.propertyIndex));
+        EXPECT_EQ(data ? ReadInt(*data) : -1, c.expected) << c.name;
+        component->SetDataIndex(c.propertyIndex, INDEX_NONE);
+    }
+    // a definition that is not the component's
+    FQReplicatedPropertyDefinition stray;
+    stray.m_dataIndex = 0;
+    EXPECT_EQ(manager->GetData(component, &stray), nullptr);
 }

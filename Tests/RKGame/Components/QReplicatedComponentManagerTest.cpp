@@ -190,7 +190,7 @@ TEST_F(QReplicatedComponentManagerTest, SeveralRemovalsInOneUpdateKeepTheClientI
     EXPECT_EQ(Stat("Server Data Elements"), 5);
 }
 
-TEST_F(QReplicatedComponentManagerTest, ServerRemovalRenumbersTheLaterElements)
+TEST_F(QReplicatedComponentManagerTest, ServerRemovalLeavesAGapThatClosingRenumbersTheLaterElements)
 {
     StartServer(1);
     ARepTestActor* a = SpawnRepActor();
@@ -202,13 +202,28 @@ TEST_F(QReplicatedComponentManagerTest, ServerRemovalRenumbersTheLaterElements)
     c->m_repComponent->SetProperty(Health, IntBag(4));
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 3);
 
+    // the element leaves a gap: nothing moves, every value still reads from its own element
     b->m_repComponent->SetProperty(Health, FQReplicatedActorData());
     EXPECT_EQ(a->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 0);
     EXPECT_EQ(b->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, INDEX_NONE);
+    EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(1)->m_dataIndex, 2);
+    EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 3);
+    EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Health)), 4);
+    EXPECT_EQ(ReadInt(b->m_repComponent->GetProperty(Health)), -1);
+    EXPECT_FALSE(ServerManager()->RemoveData(1)) << "a gap is no element";
+    EXPECT_FALSE(ServerManager()->SetData(1, IntBag(5))) << "a gap is no element";
+    EXPECT_EQ(Stat("Server Data Elements"), 3);
+
+    // a value written while the gap is there lands on its own element
+    c->m_repComponent->SetProperty(Label, IntBag(33));
+    // reading the store closes the gaps: the later elements move down and follow
+    EXPECT_EQ(ServerManager()->GetDataArray().Items.Num(), 3);
+    EXPECT_EQ(a->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 0);
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(1)->m_dataIndex, 1);
     EXPECT_EQ(c->m_repComponent->GetPropertyDefinition(0)->m_dataIndex, 2);
     EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Health)), 4);
-    EXPECT_EQ(Stat("Server Data Elements"), 3);
+    EXPECT_EQ(ReadInt(c->m_repComponent->GetProperty(Label)), 33);
+    EXPECT_EQ(ReadInt(a->m_repComponent->GetProperty(Health)), 1);
 
     // an unregistering component takes all its elements with it
     c->Destroy();
@@ -542,4 +557,93 @@ TEST_F(QReplicatedComponentManagerTest, AnActorThatLeavesTheClientAndComesBackFi
     EXPECT_TRUE(copy->GetProperty(Health).IsEmpty());
     EXPECT_EQ(copy->GetPropertyDefinition(0)->m_dataIndex, INDEX_NONE);
     EXPECT_EQ(Stat("Client Data Elements"), 0);
+}
+
+TEST_F(QReplicatedComponentManagerTest, ARemovalOfAnActorAbsentOnTheClientRenumbersTheLaterRecords)
+{
+    StartServer(1);
+    ServerDriver()->RelevantTimeout = 1.0f;
+    ARepTestActor* a = SpawnRepActor(false, FVector(100, 0, 0));
+    ARepTestActor* b = SpawnRepActor(false, FVector(200, 0, 0));
+    ARepTestActor* c = SpawnRepActor(false, FVector(300, 0, 0));
+    Tick();
+    a->m_repComponent->SetProperty(Health, IntBag(6));
+    b->m_repComponent->SetProperty(Health, IntBag(7));
+    c->m_repComponent->SetProperty(Health, IntBag(8));
+    Tick();
+    ASSERT_EQ(ReadInt(ClientComponent(0, c)->GetProperty(Health)), 8);
+
+    a->SetActorLocation(FVector(50000, 0, 0));
+    AdvanceSeconds(1.5f);
+    ASSERT_EQ(ClientComponent(0, a), nullptr);
+
+    // the removed record's owner is not on the client: the later records still move down
+    a->m_repComponent->SetProperty(Health, FQReplicatedActorData());
+    Tick();
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
+    EXPECT_EQ(ReadInt(ClientComponent(0, b)->GetProperty(Health)), 7);
+    EXPECT_EQ(ReadInt(ClientComponent(0, c)->GetProperty(Health)), 8);
+    EXPECT_EQ(ClientComponent(0, b)->GetPropertyDefinition(0)->m_dataIndex, 0);
+    EXPECT_EQ(ClientComponent(0, c)->GetPropertyDefinition(0)->m_dataIndex, 1);
+    EXPECT_EQ(Stat("Client Data Elements"), 2);
+
+    // and A comes back with its default
+    a->SetActorLocation(FVector(100, 0, 0));
+    Tick();
+    ASSERT_NE(ClientComponent(0, a), nullptr);
+    EXPECT_TRUE(ClientComponent(0, a)->GetProperty(Health).IsEmpty());
+}
+
+TEST_F(QReplicatedComponentManagerTest, ActorsGoingOneAfterAnotherLeaveTheOthersValuesIntact)
+{
+    StartServer(1);
+    SetClientLevelVisible(0, true);
+    TArray<ARepTestActor*> actors;
+    for (int32 i = 0; i < 12; ++i)
+    {
+        actors.Add(SpawnRepActor());
+        actors[i]->m_repComponent->SetProperty(Health, IntBag(i));
+        actors[i]->m_repComponent->SetProperty(Label, IntBag(100 + i));
+    }
+    Tick();
+    TArray<uint8> gone;
+    gone.Init(0, actors.Num());
+    for (int32 leaving : {0, 3, 4, 7, 8, 11})
+    {
+        actors[leaving]->Destroy();
+        gone[leaving] = 1;
+        for (int32 i = 0; i < actors.Num(); ++i)
+        {
+            if (gone[i]) continue;
+            EXPECT_EQ(ReadInt(actors[i]->m_repComponent->GetProperty(Health)), i) << "actor " << i << " after " << leaving;
+            EXPECT_EQ(ReadInt(actors[i]->m_repComponent->GetProperty(Label)), 100 + i) << "actor " << i << " after " << leaving;
+        }
+    }
+    // a value written in between lands on its own element
+    actors[5]->m_repComponent->SetProperty(Health, IntBag(55));
+    actors[6]->m_repComponent->SetProperty(Label, FQReplicatedActorData());
+    Tick();
+    EXPECT_EQ(Stat("Server Data Elements"), 11);
+    EXPECT_EQ(ServerManager()->GetDataArray().Items.Num(), 11);
+    for (int32 i = 0; i < ServerManager()->GetDataArray().Items.Num(); ++i)
+    {
+        const FQRepManagerItemEntry& element = ServerManager()->GetDataArray().Items[i];
+        const UQReplicatedActorComponent* component = element.m_owner.Get()->FindComponentByClass<UQReplicatedActorComponent>();
+        EXPECT_EQ(component->GetPropertyDefinition(element.m_propertyDefIndex)->m_dataIndex, i) << "element " << i;
+    }
+    EXPECT_EQ(ServerPlayerManager(0)->GetManagedData().Items.Num(), 11);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 11);
+    for (int32 i : {1, 2, 5, 6, 9, 10})
+    {
+        UQReplicatedActorComponent* copy = ClientComponent(0, actors[i]);
+        ASSERT_NE(copy, nullptr) << i;
+        EXPECT_EQ(ReadInt(copy->GetProperty(Health)), i == 5 ? 55 : i) << "actor " << i;
+        EXPECT_EQ(ReadInt(copy->GetProperty(Label)), i == 6 ? -1 : 100 + i) << "actor " << i;
+    }
+    EXPECT_EQ(Stat("Client Data Elements"), 11);
+
+    // a level shown again sends only what is left
+    SetClientLevelVisible(0, false);
+    SetClientLevelVisible(0, true);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 11);
 }

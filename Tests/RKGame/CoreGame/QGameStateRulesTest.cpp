@@ -5,8 +5,10 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/CapsuleComponent.h"
 #include "Core/Logging/LogCapture.h"
+#include "Engine/GameInstance.h"
 #include "CoreGame/QGameEngine.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "CoreGame/QRKGameSingleton.h"
 #include "CoreGame/QTeamInfo.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -359,4 +361,70 @@ TEST_F(QGameStateRulesTest, TheGameStateListensToTheEnginesCaptures)
     EXPECT_EQ(engine->m_ezProfile->CollectReportHeader().Num(), 0);
     GEngine = previous;
     engine->RemoveFromRoot();
+}
+
+TEST_F(QGameStateRulesTest, ASlowBusyEventDemoServerStartsItsOwnCapture)
+{
+    StartServer(0);
+    AQGameReplicationInfo* state = State();
+    APlayerState* player = ServerWorld()->SpawnActor<AQPlayerReplicationInfo>(AQPlayerReplicationInfo::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    struct FCase
+    {
+        const char* label;
+        float frameSeconds;  // one engine frame of that length sets the smoothed frame time
+        const char* demoType;
+        bool bProfiling;
+        bool bPlayers;
+        bool bIntervalReached;
+        bool bStarts;
+    };
+    const FCase cases[] = {
+        {"slow busy event demo", 0.2f, "eventdemo", false, true, true, true},
+        {"exactly at the threshold", 0.1f, "eventdemo", false, true, true, true},
+        {"fast enough", 0.05f, "eventdemo", false, true, true, false},
+        {"no event demo", 0.2f, "nodemo", false, true, true, false},
+        {"another demo", 0.2f, "TechnicalAlpha", false, true, true, false},
+        {"a capture runs already", 0.2f, "eventdemo", true, true, true, false},
+        {"no players", 0.2f, "eventdemo", false, false, true, false},
+        {"before the check interval", 0.2f, "eventdemo", false, true, false, false},
+    };
+    UEngine* previous = GEngine;
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        UQGameEngine* engine = NewObject<UQGameEngine>(GetTransientPackage(), UQGameEngine::StaticClass(), FName("CaptureTestEngine"));
+        engine->AddToRoot();
+        engine->GameSingleton = NewObject<UQRKGameSingleton>(engine, UQRKGameSingleton::StaticClass(), FName("GameSingleton"));
+        engine->GameInstance = NewObject<UGameInstance>(engine);
+        engine->GameInstance->InitializeStandalone();
+        engine->GameInstance->GetWorldContext()->SetCurrentWorld(ServerWorld());
+        GEngine = engine;
+        state->SetDemoType(c.demoType);
+        state->m_isServerProfiling = c.bProfiling;
+        state->PlayerArray.Reset();
+        if (c.bPlayers) state->PlayerArray.Add(player);
+        engine->m_cpuCheckInterval = c.bIntervalReached ? c.frameSeconds : 60.0f;
+
+        engine->Tick(c.frameSeconds, false);
+        UQEZProfileHelper* profile = engine->m_ezProfile;
+        EXPECT_EQ(profile->IsProfileInProgress(), c.bStarts);
+        if (c.bStarts)
+        {
+            EXPECT_EQ(profile->GetTriggerReason(), FString::Printf("ServerCPU %.01f > %.01f", c.frameSeconds * 1000.0f, 100.0f));
+            EXPECT_FLOAT_EQ(profile->GetProfileDuration(), engine->m_defaultEZProfileTime);
+            EXPECT_EQ(engine->m_cpuCheckTime, 0.0f) << "the interval counts again";
+        }
+        else
+        {
+            EXPECT_GT(engine->m_cpuCheckTime, 0.0f);
+        }
+        profile->StopEZProfile();
+        // the context lets go of the world, which stays the fixture's, then goes with the engine
+        engine->GameInstance->GetWorldContext()->SetCurrentWorld(nullptr);
+        engine->PreExit();
+        GEngine = previous;
+        engine->RemoveFromRoot();
+    }
+    state->m_isServerProfiling = false;
+    state->PlayerArray.Reset();
 }

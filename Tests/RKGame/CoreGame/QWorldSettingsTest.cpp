@@ -54,19 +54,24 @@ TEST_F(FQWorldSettingsTest, SalvagedResourcesScaleByTheMultiplierRoundedUp)
 {
     struct FCase
     {
+        const char* item;  // Pipe: 3 metal, Crate: 10 metal
         float multiplier;
         int32 quantity;
     };
-    const FCase cases[] = {{1.0f, 3}, {1.1f, 4}, {0.5f, 2}, {2.0f, 6}, {0.01f, 1}};
+    const FCase cases[] = {
+        {"Pipe", 1.0f, 3}, {"Pipe", 1.1f, 4}, {"Pipe", 0.5f, 2}, {"Pipe", 2.0f, 6}, {"Pipe", 0.01f, 1},
+        // products that are whole numbers stay whole: no extra item from the multiplier's last bit
+        {"Pipe", 4.0f / 3.0f, 4}, {"Crate", 1.1f, 11}, {"Crate", 0.3f, 3}, {"Crate", 0.7f, 7}, {"Crate", 1.0f, 10}, {"Crate", 1.25f, 13},
+    };
     for (const FCase& c : cases)
     {
         m_settings->m_salvageMultiplier = c.multiplier;
         bool bResult = false;
-        const auto ingredients = Salvage("Pipe", bResult);
+        const auto ingredients = Salvage(c.item, bResult);
         EXPECT_TRUE(bResult);
-        ASSERT_EQ(ingredients.Num(), 1) << c.multiplier;
+        ASSERT_EQ(ingredients.Num(), 1) << c.item << " " << c.multiplier;
         EXPECT_EQ(ingredients[0].m_itemBlueprint.Get(), UQInventoryItem::StaticClass());
-        EXPECT_EQ(ingredients[0].m_itemQuantity, c.quantity) << c.multiplier;
+        EXPECT_EQ(ingredients[0].m_itemQuantity, c.quantity) << c.item << " " << c.multiplier;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GameFramework/PlayerController.h"
+#include "GameplayAttributes/QGameplayAttributeModifier.h"
 #include "GameplayContext/QGameplayContextBitFieldNames.h"
+#include "GameplayContext/QGameplayContextCondition.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayContextValue.h"
 #include "GameplayContext/QGameplayNames.h"
@@ -231,6 +233,43 @@ TEST_F(QPawnContextTest, BitFieldTablesAreTheNamedOnes)
     EXPECT_NE(AQPawn::GetBitFieldNames(FName("CommunicationType")), nullptr);
     EXPECT_EQ(AQPawn::GetBitFieldNames(FName("WeaponFlags")), nullptr);
     EXPECT_EQ(AQPawn::GetBitFieldNames(FName("NoSuchTable")), nullptr);
+}
+
+TEST(QPawnConditionsTest, EveryConditionBitThePawnSetsHasItsName)
+{
+    struct FCase
+    {
+        const char* name;
+        uint32 bit;
+    };
+    const FCase cases[] = {
+        {"IsZombie", IsZombie},       {"IsHuman", IsHuman},
+        {"IsStumbling", IsStumbling}, {"IsKnockedDown", IsKnockedDown},
+        {"IsBleeding", IsBleeding},   {"IsSprinting", IsSprinting},
+        {"IsDodging", IsDodging},     {"IsJumping", IsJumping},
+        {"IsFalling", IsFalling},     {"IsOnFire", IsOnFire},
+        {"IsPlayer", IsPlayer},       {"IsAI", IsAI},
+        {"IsAlly", IsAlly},           {"IsEnemy", IsEnemy},
+        {"IsFuryModeActive", IsFuryModeActive}, {"IsMeleeing", IsMeleeing},
+        {"IsCrouching", IsCrouching}, {"IsMovingNormally", IsMovingNormally},
+        {"IsAiming", IsAiming},       {"IsNotAiming", IsNotAiming},
+        {"IsFuryAttackOccurring", IsFuryAttackOccurring},
+    };
+    const QGameplayContextBitFieldNames* table = AQPawn::GetBitFieldNames(FName("PawnConditions"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetEntries().Num(), static_cast<int32>(std::size(cases))) << "a named bit the pawn never sets";
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(table->GetBit(FName(c.name)), c.bit);
+        EXPECT_EQ(table->GetName(c.bit), FName(c.name));
+        // content naming the bit is accepted whole
+        QGameplayContextCondition condition;
+        EXPECT_TRUE(QGameplayContextCondition::GenerateFromConstructionString(condition, FString::Printf("CC(PawnConditions&Attacker&%s)", c.name)));
+        QGameplayAttributeModifier modifier;
+        EXPECT_TRUE(QGameplayAttributeModifier::GenerateFromConstructionString(
+            modifier, FString::Printf("AM(Damage +10%% | CC(PawnConditions&%s))", c.name)));
+    }
 }
 
 TEST_F(QPawnContextTest, ZombieStateFollowsFlagsAndTheTurningTrait)

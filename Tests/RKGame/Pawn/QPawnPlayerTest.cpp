@@ -16,8 +16,12 @@
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Physics/CollisionQueryParams.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Vehicle/QVehicle.h"
+#include "VoiceLines/QPlayVoiceLinesComponent.h"
+#include "VoiceLines/QVoiceLinePlayerClass.h"
+#include "VoiceLines/QVoiceLineUnique.h"
 
 namespace
 {
@@ -436,4 +440,56 @@ TEST_F(QPawnPlayerTest, OnTheDedicatedServerTheDamageAudioStaysIdleAndTheDamageA
     TickFrames(3);
     EXPECT_EQ(pawn->m_damageAudioUpdates, 0);
     EXPECT_FLOAT_EQ(pawn->GetDamageThisFrame(), 15.0f);
+}
+
+TEST_F(QPawnPlayerTest, ThePlayersCharacterClassChoosesTheLineOfAPerClassVoiceLine)
+{
+    StartServer(1);
+    AQPlayerTestPawn* pawn = ServerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    UQVoiceLinePlayerClass* perClass = NewObject<UQVoiceLinePlayerClass>(GetTransientPackage());
+    TArray<UQVoiceLine*> lines;
+    for (int32 i = 0; i < 4; ++i) lines.Add(NewObject<UQVoiceLineUnique>(GetTransientPackage(), UQVoiceLineUnique::StaticClass(), FName(*FString::Printf("VO_PerClass%d", i))));
+    perClass->m_voiceLineBerserker = lines[0];
+    perClass->m_voiceLineSpeeder = lines[1];
+    perClass->m_voiceLineVuroRiz = lines[2];
+    perClass->m_voiceLineSupport = lines[3];
+    auto select = [&](UQPlayVoiceLinesComponent* component) {
+        TArray<UQVoiceLine*> considered;
+        return perClass->SelectLineToPlay(component, considered);
+    };
+    AQPlayerController* controller = Cast<AQPlayerController>(pawn->GetController());
+    ASSERT_NE(controller, nullptr);
+
+    // without a player class component the pawn has no class
+    EXPECT_EQ(pawn->GetPlayerClass(), 4);
+    EXPECT_EQ(select(pawn->GetPlayVoiceLineComponent()), nullptr);
+
+    // content gives player pawns their class component; the class comes through the pawn
+    UQPlayerCharacterClassComponent* classComponent =
+        NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
+    classComponent->RegisterComponent();
+    pawn->m_characterClassComponent = classComponent;
+    const struct
+    {
+        const char* className;
+        int32 index;
+    } cases[] = {{"Berserker", 0}, {"Speeder", 1}, {"VuroRiz", 2}, {"Support", 3}, {"Medic", 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        pawn->SetPawnClass(FName(c.className));
+        EXPECT_EQ(pawn->GetPlayerClass(), c.index);
+        UQVoiceLine* expected = c.index < 4 ? lines[c.index] : nullptr;
+        EXPECT_EQ(select(pawn->GetPlayVoiceLineComponent()), expected);
+        // the player's radio on the controller speaks with the pawn's class too
+        EXPECT_EQ(select(controller->m_playRadioVoiceLinesComponent), expected);
+    }
+
+    // a class component that is not a player one gives no class
+    UQCharacterClassComponent* plain = NewObject<UQCharacterClassComponent>(pawn, UQCharacterClassComponent::StaticClass(), FName("PlainClass"));
+    plain->SetCurrentClass(FName("Speeder"));
+    pawn->m_characterClassComponent = plain;
+    EXPECT_EQ(pawn->GetPlayerClass(), 4);
+    pawn->m_characterClassComponent = classComponent;
 }

@@ -82,9 +82,13 @@ TEST_F(QPawnTest, ConstructionGivesTheDefaultsComponentsAndCollision)
     UQGameplayAttributeComponent* attributes = pawn->GetGameplayAttributeComponent();
     ASSERT_NE(attributes, nullptr);
     float speed = 10.0f;
-    EXPECT_TRUE(attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSpeedModifier, nullptr, speed));
+    EXPECT_TRUE(attributes->QueryAttributeForValue(QGameplayNames::PawnMovementSpeedModifier, nullptr, speed));
     float repair = 10.0f;
-    EXPECT_TRUE(attributes->AdjustValueByAttributeQuery(QGameplayNames::DurableWeaponRepairTime, nullptr, repair));
+    EXPECT_TRUE(attributes->QueryAttributeForValue(QGameplayNames::DurableWeaponRepairTime, nullptr, repair));
+    // with no modifier a value adjusted by an attribute stays as it is (the neutral 1 is not added)
+    float adjusted = 5.0f;
+    EXPECT_FALSE(attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSpeedModifier, nullptr, adjusted));
+    EXPECT_EQ(adjusted, 5.0f);
 }
 
 TEST_F(QPawnTest, TenServerPawnsGetIdleVariationsInTurn)

@@ -13,8 +13,9 @@ struct FCrc
     // continue from, so MemCrc32(b, n, MemCrc32(a, m)) equals the CRC of a followed by b.
     static uint32 MemCrc32(const void* data, int64 length, uint32 crc = 0);
 
-    // CRC-32 of text where each character counts as four bytes (the byte, then three zeros),
-    // the layout of a 32-bit wide character; that is how the game's name hashes were defined.
+    // CRC-32 of UTF-8 text where each character counts as four bytes: its 16-bit unit low byte
+    // first, then two zeros (a character beyond 16 bits is two such units); that is how the game's
+    // name hashes were defined over wide strings.
     static uint32 StrCrc32(const char* text, uint32 crc = 0);
     static uint32 StrCrc32(const FString& text, uint32 crc = 0);
 

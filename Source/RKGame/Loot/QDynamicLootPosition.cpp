@@ -1,0 +1,3 @@
+#include "Loot/QDynamicLootPosition.h"
+
+IMPLEMENT_STRUCT(FQDynamicLootPosition, "/Script/RKGame")

@@ -1,0 +1,34 @@
+// UQQuestStateComponent: one player's run-time quests; every player controller carries one. It builds
+// the player's quests from the world's quest collection and applies the shared quest states that
+// replicate to the clients. So far the reload and the application as the game state drives them;
+// the quest items themselves come with the quest system, until then a collection yields none and
+// every record finds no item.
+#pragma once
+
+#include "Core/Delegates/DelegateCombinations.h"
+#include "Engine/ActorComponent.h"
+
+class AQPlayerController;
+class UQQuestCollection;
+struct FQS_QuestState;
+
+// The player controller whose quests were just rebuilt.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQOnQuestsReloaded, AQPlayerController*, player);
+
+class UQQuestStateComponent : public UActorComponent
+{
+    DECLARE_CLASS(UQQuestStateComponent, UActorComponent)
+
+public:
+    using Super::Super;
+
+    // Rebuilds the player's quests from the collection, then tells OnQuestsReloaded (when the owner is
+    // a player controller). False, nothing changed, for no collection.
+    bool ReloadQuests(UQQuestCollection* collection);
+    // Applies each shared record to the player's quest of its hash; records without a quest are
+    // skipped.
+    void ApplyQuestStates(const TArray<FQS_QuestState>& records);
+
+    // Process-wide: raised by every component's reload.
+    static FQOnQuestsReloaded OnQuestsReloaded;
+};

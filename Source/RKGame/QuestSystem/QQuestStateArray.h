@@ -1,0 +1,33 @@
+// FQQuestStateArray: the shared state of quests as the players' clients receive it, one record
+// (FQS_QuestState) per quest, delta-replicated. The game state holds the records of the quests all
+// players share; a client applies what arrives to its players' quests.
+#pragma once
+
+#include "Net/FastArraySerializer.h"
+#include "QuestSystem/QQuestContributionState.h"
+#include "Statistics/Rewards/QRewardTier.h"
+
+struct FQS_QuestState : public FFastArraySerializerItem
+{
+    DECLARE_STRUCT_DERIVED(FQS_QuestState, FFastArraySerializerItem)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    uint32 m_questIdHash = 0;  // the quest id's hash
+    uint16 m_amountCompleted = 0;
+    bool m_active = false;
+    bool m_completed = false;
+    bool m_isInstigatedByLoad = false;  // the change came from a restored profile
+    EQRewardTier m_tier = EQRewardTier::None;
+    FQQuestContributionState m_contributionState;
+};
+
+struct FQQuestStateArray : public FFastArraySerializer
+{
+    DECLARE_STRUCT_DERIVED(FQQuestStateArray, FFastArraySerializer)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override { return FastArrayDeltaSerialize<FQS_QuestState>(m_items, parms, *this); }
+
+    TArray<FQS_QuestState> m_items;
+};
