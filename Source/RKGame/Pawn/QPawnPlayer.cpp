@@ -14,6 +14,9 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
 #include "Net/UnrealNetwork.h"
+#include "Pawn/Component/QStaminaComponent.h"
+#include "RPG/QCharacterClassComponent.h"
+#include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicle.h"
@@ -80,6 +83,28 @@ void AQPawnPlayer::PostInitializeComponents()
     m_hudHitFeedback = nullptr;
     if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get()) m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
     if (m_pawnHealth) m_pawnHealth->OnHealthLost.AddUObject(this, &AQPawnPlayer::OnHealthLost);
+    if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
+    ActivateStaminaIfLocallyControlled();
+}
+
+void AQPawnPlayer::ActivateStaminaIfLocallyControlled()
+{
+    UQStaminaComponent* stamina = m_staminaComponent ? m_staminaComponent : FindComponentByClass<UQStaminaComponent>();
+    const AController* controller = GetController();
+    if (stamina && controller && controller->IsLocalController() && !stamina->IsActive()) stamina->Activate(true);
+}
+
+void AQPawnPlayer::OnRep_Controller()
+{
+    Super::OnRep_Controller();
+    ActivateStaminaIfLocallyControlled();
+}
+
+EQPlayerClass AQPawnPlayer::GetPlayerClass() const
+{
+    const UQCharacterClassComponent* classComponent = GetCharacterClassComponent();
+    if (!classComponent) return QPC_None;
+    return static_cast<EQPlayerClass>(UQVoiceLinePlayerClass::PlayerClassIndexFromName(classComponent->GetCurrentClass()));
 }
 
 float AQPawnPlayer::GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
@@ -113,6 +138,7 @@ void AQPawnPlayer::PossessedBy(AController* newController)
     Super::PossessedBy(newController);
     GenerateReplicationID();
     LinkToPlayerState();
+    ActivateStaminaIfLocallyControlled();
 }
 
 void AQPawnPlayer::UnPossessed()
