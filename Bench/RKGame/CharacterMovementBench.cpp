@@ -12,10 +12,10 @@
 #include "Engine/Engine.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
-#include "Navigation/NavigationSystem.h"
 #include "Net/NetTestHooks.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Physics/CollisionProfile.h"
+#include "RKGame/SampleMapWalkSpots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,18 +47,13 @@ public:
         m_world->SetGameMode(url);
         m_world->InitializeActorsForPlay(url);
         m_world->BeginPlay();
-        UNavigationSystem* navigation = m_world->GetNavigationSystem();
-        if (navigation) navigation->Build();
-
+        const TArray<FVector> spots = FindSampleMapWalkSpots(m_world, FVector(2000.0f, 2000.0f, 0.0f), 3000.0f, NumPawns);
         FRandomStream stream(255);
-        for (int32 i = 0; i < NumPawns; ++i)
+        for (const FVector& spot : spots)
         {
-            FNavLocation spot;
-            const FVector origin(2000.0f, 2000.0f, 0.0f);
-            if (!navigation || !navigation->GetRandomReachablePointInRadius(origin, 3000.0f, spot)) spot.Location = origin + FVector(i * 40.0f, 0, 0);
             FActorSpawnParameters params;
             params.bNoFail = true;
-            AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), spot.Location + FVector(0, 0, 100), FRotator::ZeroRotator, params);
+            AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), spot + FVector(0, 0, 100), FRotator::ZeroRotator, params);
             UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr;
             if (!movement) continue;
             movement->bRunPhysicsWithNoController = true;

@@ -908,6 +908,16 @@ bool UQAnimGraphInstance::IsPlayerFemale() const
     return playerClass == QPC_Speeder || playerClass == QPC_VuroRiz;
 }
 
+AQPawn* UQAnimGraphInstance::GetOwnerPawn() const
+{
+    return m_ownerPawn.Get();
+}
+
+AQPawnAI* UQAnimGraphInstance::GetOwnerAIPawn() const
+{
+    return m_ownerAIPawn.Get();
+}
+
 void UQAnimGraphInstance::SetMovementData(const FQS_CharacterDataTableRow* row)
 {
     if (!row)

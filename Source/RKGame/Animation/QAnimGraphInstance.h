@@ -141,8 +141,8 @@ public:
     // Copies the row's four movement speeds; a missing row is logged and changes nothing.
     void SetMovementData(const FQS_CharacterDataTableRow* row);
     void SetUseIK(bool useIK) { m_useIk = useIK; }
-    AQPawn* GetOwnerPawn() const { return m_ownerPawn.Get(); }
-    AQPawnAI* GetOwnerAIPawn() const { return m_ownerAIPawn.Get(); }
+    AQPawn* GetOwnerPawn() const;
+    AQPawnAI* GetOwnerAIPawn() const;
 
     // ---- blueprint events --------------------------------------------------------------------
     virtual void OnPlayShoot(uint8 inSlot) {}

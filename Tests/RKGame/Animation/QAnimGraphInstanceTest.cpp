@@ -6,6 +6,7 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/QAnimGraphInstance.h"
+#include "Animation/Skeleton.h"
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
@@ -266,7 +267,7 @@ TEST_F(QAnimGraphInstanceTest, AMontagesCurvesDriveThePawnsPriorityDownStateAndA
     UQTestAnimGraph* anim = SpawnWithAnimGraph(ai);
     ASSERT_NE(anim, nullptr);
     ai->m_stabilityComponent->m_levels = {25.0f, 50.0f, 100.0f};
-    ai->m_stabilityComponent->Activate(true);
+    ai->m_stabilityComponent->SetStabilityAlpha(1.0f);
     ASSERT_FLOAT_EQ(ai->m_stabilityComponent->GetStability(), 100.0f);
 
     UAnimMontage* execution = MakeMontage("Execution", 0.5f);
