@@ -174,6 +174,10 @@ public:
     virtual void TickSpeedModifiers(float deltaTime);
     // Accumulates the overrides into m_velocityOverride and drops the finished ones.
     virtual void TickVelocityOverrides(float deltaTime);
+    // One step of the landing friction blend.
+    void TickFallingFrictionBlend(float deltaTime);
+    // While sprinting: ends a sprint that turned away from the view, else makes the noise when due.
+    void TickSprint();
 
     // ---- engine steps ----------------------------------------------------------------------------
     void Activate(bool bReset = false) override;
@@ -236,8 +240,6 @@ protected:
     virtual FVector GetRootMotionVelocity(float deltaTime);
     virtual void BindOwningPawn();
     virtual void UnbindOwningPawn();
-    void TickFallingFrictionBlend(float deltaTime);
-    void TickSprint();
     void UpdateDirectionalSpeedScale();
     void DecideJump();
     void DoNormalJump(const FVector& localInputDirection);

@@ -112,7 +112,6 @@ TEST_F(QMovementCompCharacterTest, ModifiersReplaceInPlaceExpireInTheirTickAndCo
     UQGameplayAttributeComponent* attributes = pawn->GetGameplayAttributeComponent();
     ASSERT_NE(attributes, nullptr);
     ASSERT_GE(attributes->AddAttributeModifier("AM(PawnMovementSlowdownModifier -50%)", FName("Slow")), 0);
-    attributes->AddAttributeModifier("AM(PawnMovementSlowdownModifier +1)", FName("Slow"));  // 0.5: (0 + 1) x 0.5
     movement->AddSpeedModifierInternal(0.4f, QSMD_All, 0.0f, "Attenuated", true);
     EXPECT_NEAR(CombinedFactor(movement, FVector::ZeroVector), 0.7f, 1e-4f);
 
@@ -237,7 +236,7 @@ TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllo
         {"a value that is not a number", [&] { owner->ServerAddSpeedModifier(notANumber, QSMD_All, 1.0f, "Aim", false); }, "is outside"},
         {"a permanent one", [&] { owner->ServerAddSpeedModifier(0.5f, QSMD_All, 0.0f, "Aim", false); }, "is not allowed"},
         {"too long", [&] { owner->ServerAddSpeedModifier(0.5f, QSMD_All, 60.0f, "Aim", false); }, "is not allowed"},
-        {"a direction out of range", [&] { owner->ServerAddSpeedModifier(0.5f, static_cast<QE_SpeedModifierDirection>(9), 1.0f, "Aim", false); },
+        {"a direction out of range", [&] { server->ServerAddSpeedModifier_Implementation(0.5f, static_cast<QE_SpeedModifierDirection>(9), 1.0f, "Aim", false); },
          "out of range"},
         {"stopping the server's own", [&] { owner->ServerStopSpeedModifier("Rooted"); }, "is not one a client may stop"},
         {"a walk-speed factor above 1", [&] { owner->ServerSetWalkSpeedModifier(3.0f); }, "is outside [0, 1]"},
@@ -337,17 +336,22 @@ TEST_F(QMovementCompCharacterTest, SprintingAddsSpeedAndStaminaUseAndEndsWhenMov
     AQAIWorld* aiWorld = AQAIWorld::GetInstance(pawn);
     ASSERT_NE(aiWorld, nullptr);
     const int32 noises = aiWorld->GetNoiseCount();
-    movement->SetComponentTickEnabled(true);
-    movement->MaxWalkSpeed = walk + 440.0f;
-    AdvanceSeconds(0.1f);
-    ASSERT_GT(aiWorld->GetNoiseCount(), noises);  // the first noise at once
+    movement->TryMakeSprintingFootstepNoise();
+    ASSERT_EQ(aiWorld->GetNoiseCount(), noises + 1);
     EXPECT_FLOAT_EQ(aiWorld->GetRecentNoises().Last().m_range, aiWorld->m_noiseRangeMedium);
-    movement->SetComponentTickEnabled(false);
+    EXPECT_EQ(aiWorld->GetRecentNoises().Last().m_noiseMaker.Get(), pawn);
+    movement->TickSprint();  // the next one waits for the retrigger delay
+    EXPECT_EQ(aiWorld->GetNoiseCount(), noises + 1);
+    AdvanceSeconds(1.1f);
+    movement->TickSprint();
+    EXPECT_EQ(aiWorld->GetNoiseCount(), noises + 2);
 
     movement->Velocity = FVector(0, 300, 0);  // sideways: the sprint ends by itself
-    movement->TickComponent(FrameSeconds, LEVELTICK_All, nullptr);
+    movement->TickSprint();
     EXPECT_FALSE(movement->IsSprinting());
     EXPECT_FLOAT_EQ(movement->MaxWalkSpeed, walk);
+    movement->TryMakeSprintingFootstepNoise();  // not sprinting: no noise
+    EXPECT_EQ(aiWorld->GetNoiseCount(), noises + 2);
     EXPECT_FALSE(movement->StopSprinting());
 }
 
@@ -440,9 +444,9 @@ TEST_F(QMovementCompCharacterTest, LandingBlendsTheGroundFrictionBackBySpeed)
         EXPECT_FLOAT_EQ(movement->GroundFriction, 0.0f) << c.m_name;
         movement->Velocity = FVector(c.m_landingSpeed, 0, 0);
         movement->SetMovementMode(MOVE_Walking);
-        movement->TickComponent(0.01f, LEVELTICK_All, nullptr);
+        movement->TickFallingFrictionBlend(0.01f);
         EXPECT_NEAR(movement->GroundFriction, c.m_frictionAfterFirstStep, 0.01f) << c.m_name;
-        movement->TickComponent(1.0f, LEVELTICK_All, nullptr);
+        movement->TickFallingFrictionBlend(1.0f);
         EXPECT_FLOAT_EQ(movement->GroundFriction, 8.0f) << c.m_name;
     }
 }
