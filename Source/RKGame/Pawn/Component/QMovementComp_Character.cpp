@@ -14,6 +14,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/QInterface_Movement.h"
@@ -21,7 +22,6 @@
 #include "Physics/CollisionQueryParams.h"
 #include "QPlayerController.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QRefusedCallLog.h"
 #include "Vehicle/QVehicle.h"
 
 #include <cmath>
@@ -457,16 +457,14 @@ void UQMovementComp_Character::TickVelocityOverrides(float deltaTime)
 
 bool UQMovementComp_Character::RefuseClientCall(const char* call, const FString& reason) const
 {
-    int32 count = 0;
-    if (QRefusedCallLog::ShouldLog(FName(call), count))
-    {
-        const APawn* pawn = Cast<APawn>(GetOwner());
-        const APlayerState* state = pawn ? pawn->PlayerState : nullptr;
-        const AController* controller = pawn ? pawn->GetController() : nullptr;
-        const FString player = state ? state->GetHumanReadableName() : controller ? controller->GetName() : GetOwnerNameForLog();
-        UE_LOG(LogQMovement, Warning, "UQMovementComp_Character::%s: refused for %s (pawn %s): %s; ignored (%d so far)", call, *player,
-               *GetOwnerNameForLog(), *reason, count);
-    }
+    const APawn* pawn = Cast<APawn>(GetOwner());
+    const APlayerState* state = pawn ? pawn->PlayerState : nullptr;
+    const AController* controller = pawn ? pawn->GetController() : nullptr;
+    const FString player = state ? state->GetHumanReadableName() : controller ? controller->GetName() : GetOwnerNameForLog();
+    UE::Net::RefuseRemoteCall(this, call,
+                              FString::Printf("UQMovementComp_Character::%s: refused for %s (pawn %s): %s; ignored", call, *player,
+                                              *GetOwnerNameForLog(), *reason),
+                              &LogQMovement);
     return false;
 }
 

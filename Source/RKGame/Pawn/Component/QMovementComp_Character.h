@@ -251,7 +251,7 @@ protected:
     FString GetOwnerNameForLog() const;
 
     // ---- what a client may ask ----------------------------------------------------------------
-    // Logs the refusal (player, call, reason; rate-limited). Always false.
+    // Refuses through the engine (counted against the caller's connection, logged rate-limited). Always false.
     bool RefuseClientCall(const char* call, const FString& reason) const;
     // The caller's pawn is a player's, bound here; else logged.
     bool CheckClientCaller(const char* call) const;

@@ -9,11 +9,11 @@
 #include "Core/Logging/LogCapture.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "Net/NetLogLimiter.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
-#include "Utilities/QRefusedCallLog.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,6 @@ protected:
     void SetUp() override
     {
         FQPawnTest::SetUp();
-        QRefusedCallLog::Reset();
         UQAutomationComponent::ResetForTests();
     }
     void TearDown() override
@@ -250,6 +249,7 @@ TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllo
     };
     for (const FCase& c : cases)
     {
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // the connection's refusal log has room for the line
         FLogCapture log;
         c.m_call();
         TickFrames(3);
@@ -274,6 +274,14 @@ TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllo
     TickFrames(3);
     ASSERT_EQ(server->GetActiveSpeedModifiers().Num(), 1);
     EXPECT_EQ(server->GetActiveSpeedModifiers()[0].m_name, FName("Rooted"));
+
+    // refusals count against the caller's connection: one that keeps asking is closed
+    ServerDriver()->MaxRefusedCalls = 2;
+    AdvanceSeconds(ServerDriver()->RefusedCallWindow);
+    for (int32 i = 0; i < 3; ++i) owner->ServerAddSpeedModifier(2.0f, QSMD_All, 1.0f, "Haste", false);
+    TickFrames(3);
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+    EXPECT_EQ(server->GetActiveSpeedModifiers().Num(), 1);
 }
 
 TEST_F(QMovementCompCharacterTest, AnotherClientCannotTouchAPlayersMovement)

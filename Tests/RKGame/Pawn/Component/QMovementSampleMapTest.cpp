@@ -20,8 +20,9 @@
 
 namespace
 {
-// An open spot of the sample map's ground (no building, start or prop near it).
-const FVector OpenGround(2000.0f, 2000.0f, 0.0f);
+// A spot of the sample map's ground with open floor for the walks below: about 1800 units east and
+// 500 north of it are clear (the platform and the ramp east of (2000, 2000) would stop a pawn there).
+const FVector OpenGround(-4000.0f, 1500.0f, 0.0f);
 constexpr float Frame = 1.0f / 30.0f;
 
 class QMovementSampleMapTest : public ::testing::Test
