@@ -63,7 +63,10 @@ public:
             const float yaw = stream.FRandRange(0.0f, 360.0f);
             m_directions.Add(FRotator(0.0f, yaw, 0.0f).Vector());
         }
-        for (int32 i = 0; i < 60; ++i) Step();  // everyone lands on the floor
+        // everyone lands on the floor; whole world frames, since the map's geometry enters the
+        // physics scene at a frame's physics start
+        for (int32 i = 0; i < 60; ++i) m_world->Tick(LEVELTICK_All, Frame);
+        m_walkingAtStart = NumWalking();
     }
     ~FSampleMapWalkers()
     {
@@ -93,6 +96,7 @@ public:
         return walking;
     }
     int32 NumPawnsPlaced() const { return m_movements.Num(); }
+    int32 NumWalkingAtStart() const { return m_walkingAtStart; }
 
 private:
     UEngine* m_savedEngine = nullptr;
@@ -101,6 +105,7 @@ private:
     TArray<UQMovementComp_Character*> m_movements;
     TArray<FVector> m_directions;
     int32 m_frame = 0;
+    int32 m_walkingAtStart = 0;
 };
 }
 
@@ -110,6 +115,11 @@ static void BM_CharacterMovementTick255PawnsOnSampleMap(benchmark::State& state)
     if (walkers.NumPawnsPlaced() != NumPawns)
     {
         state.SkipWithError("the sample map or its pawns could not be set up");
+        return;
+    }
+    if (walkers.NumWalkingAtStart() != NumPawns)
+    {
+        state.SkipWithError("not every pawn stands on the sample map's floor");
         return;
     }
     for (auto _ : state) walkers.Step();

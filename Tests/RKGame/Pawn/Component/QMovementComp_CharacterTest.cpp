@@ -7,6 +7,7 @@
 #include "Components/QAutomationComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Net/NetLogLimiter.h"
@@ -202,6 +203,54 @@ TEST_F(QMovementCompCharacterTest, PairedCallsKeepTheServerAndTheOwningClientAli
     log.Clear();
     server->AddSpeedModifier(0.5f, QSMD_All, 0.0f, NAME_None, false, true);
     EXPECT_EQ(log.Count("UQMovementComp_Character::AddSpeedModifier: Called with an empty name for"), 1);
+}
+
+TEST_F(QMovementCompCharacterTest, VelocityOverridesArePairedAndOtherClientsSeeTheirVelocity)
+{
+    StartServer(2);
+    AQTestPawn* pawn = SpawnStillPawn();
+    pawn->SetReplicates(true);
+    ServerControllerOf(0)->Possess(pawn);
+    UQMovementComp_Character* server = pawn->GetQMovementComponent();
+    server->m_clientVelocityOverrideRules.Add({FName("Lunge"), 600.0f, 1.0f, false});
+    // a curve both sides reach by its path, as content would be
+    UPackage* package = CreatePackage(nullptr, "/Game/Tests/C_MovementLunge");
+    UCurveFloat* curve = NewObject<UCurveFloat>(package, UCurveFloat::StaticClass(), FName("C_MovementLunge"));
+    curve->FloatCurve.AddKey(0.0f, 400.0f);
+    curve->FloatCurve.AddKey(0.5f, 400.0f);
+    TickFrames(5);
+    UQMovementComp_Character* owner = FindClientCopy(0, server);
+    UQMovementComp_Character* other = FindClientCopy(1, server);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    server->AddVelocityOverride(FVector(0, 1, 0), curve, false, UQMovementComp_Character::PlayerStumbleOverrideName, true);
+    TickFrames(3);
+    ASSERT_EQ(owner->GetActiveVelocityOverrides().Num(), 1);
+    EXPECT_EQ(owner->GetActiveVelocityOverrides()[0].m_name, UQMovementComp_Character::PlayerStumbleOverrideName);
+    EXPECT_EQ(owner->GetActiveVelocityOverrides()[0].m_magnitude, curve);
+
+    owner->AddVelocityOverride(FVector(1, 0, 0), curve, false, "Lunge", true);
+    TickFrames(3);
+    ASSERT_EQ(server->GetActiveVelocityOverrides().Num(), 2);
+    EXPECT_EQ(server->GetActiveVelocityOverrides()[1].m_name, FName("Lunge"));
+    EXPECT_EQ(server->GetActiveVelocityOverrides()[1].m_magnitude, curve);
+    EXPECT_EQ(owner->GetActiveVelocityOverrides().Num(), 2);  // applied once on each side, not echoed back
+
+    // the other client only sees the velocity the server's overrides give
+    server->TickVelocityOverrides(0.1f);
+    owner->TickVelocityOverrides(0.1f);
+    EXPECT_TRUE(other->GetActiveVelocityOverrides().IsEmpty());
+    TickFrames(3);
+    EXPECT_TRUE(other->IsVelocityOverridden());
+    EXPECT_NEAR(FVector::Dist(other->GetVelocityOverride(), server->GetVelocityOverride()), 0.0f, 0.5f);
+    EXPECT_NEAR(server->GetVelocityOverride().Size2D(), 400.0f * FMath::Sqrt(2.0f), 1.0f);
+    EXPECT_NEAR(FVector::Dist(owner->GetVelocityOverride(), server->GetVelocityOverride()), 0.0f, 0.5f);
+
+    // the client can not ask for the server's own override under its name
+    owner->AddVelocityOverride(FVector(-1, 0, 0), curve, false, UQMovementComp_Character::PlayerStumbleOverrideName, true);
+    TickFrames(3);
+    EXPECT_EQ(server->GetActiveVelocityOverrides()[0].m_direction, FVector(0, 1, 0));
 }
 
 TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllowsAClient)
