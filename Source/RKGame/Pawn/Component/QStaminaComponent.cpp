@@ -15,6 +15,17 @@
 
 DEFINE_LOG_CATEGORY(LogQStamina);
 
+namespace
+{
+// A parameterless function still runs on a frame of its own.
+void CallFeedbackFunction(UObject* target, UFunction* function)
+{
+    void* frame = function->CreateFrame();
+    target->ProcessEvent(function, frame);
+    function->DestroyFrame(frame);
+}
+}
+
 IMPLEMENT_STRUCT(FQS_AudioFeedback, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_CameraFeedback, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_FunctionFeedback, "/Script/RKGame")
@@ -198,6 +209,13 @@ void UQStaminaComponent::ResolveFunctionFeedback()
         UObject* target = feedback.m_target ? feedback.m_target : static_cast<UObject*>(m_owningQPawn);
         UFunction* function = target ? target->FindFunction(FName(*name)) : nullptr;
         if (!function) return;
+        if (function->NumParms() != 0)
+        {
+            // the feedback passes nothing: a function that wants arguments can not be called
+            UE_LOG(LogQStamina, Warning, "UQStaminaComponent::Activate: feedback function '%s' of %s takes parameters; not called", *name,
+                   *target->GetName());
+            return;
+        }
         outTarget = target;
         outFunction = function;
     };
@@ -359,8 +377,8 @@ void UQStaminaComponent::EnterNewState(int32 index)
         }
         if (m_playFunctionFeedbackIntern)
         {
-            if (old && old->m_leaveTarget && old->m_leaveFunction) old->m_leaveTarget->ProcessEvent(old->m_leaveFunction, nullptr);
-            if (state.m_enterTarget && state.m_enterFunction) state.m_enterTarget->ProcessEvent(state.m_enterFunction, nullptr);
+            if (old && old->m_leaveTarget && old->m_leaveFunction) CallFeedbackFunction(old->m_leaveTarget, old->m_leaveFunction);
+            if (state.m_enterTarget && state.m_enterFunction) CallFeedbackFunction(state.m_enterTarget, state.m_enterFunction);
         }
     }
     m_feedbackState = static_cast<int8>(index);

@@ -2,6 +2,7 @@
 // waits for its delay, costs follow the attribute modifier, AddStamina truncates, and the feedback
 // states follow the stamina with their hysteresis, camera shakes and script functions.
 #include "Camera/QPlayerCamera.h"
+#include "Core/Logging/LogCapture.h"
 #include "GameFramework/CameraShake.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -29,10 +30,12 @@ public:
         c.Property("m_stamina", &AQTestStaminaPawn::m_stamina, CPF_InstancedReference);
         c.Function("OnTired", &AQTestStaminaPawn::OnTired);
         c.Function("OnRested", &AQTestStaminaPawn::OnRested);
+        c.Function("OnTiredBy", &AQTestStaminaPawn::OnTiredBy);
     }
     void ReceiveOutOfStamina() override { ++m_outOfStamina; }
     void OnTired() { m_calls.Add(FString("Tired")); }
     void OnRested() { m_calls.Add(FString("Rested")); }
+    void OnTiredBy(int32 amount) { m_calls.Add(FString::Printf("TiredBy %d", amount)); }
     UQStaminaComponent* m_stamina = nullptr;
     int32 m_outOfStamina = 0;
     TArray<FString> m_calls;
@@ -205,8 +208,11 @@ TEST_F(QStaminaComponentTest, FunctionFeedbackCallsLeaveThenEnterOnTheOwningPawn
     m_stamina->m_feedbackStates[1].m_functionFeedback.m_functionNameOnEnter = "OnTired";
     m_stamina->m_feedbackStates[1].m_functionFeedback.m_functionNameOnLeave = "OnRested";
     m_stamina->m_feedbackStates[0].m_functionFeedback.m_functionNameOnEnter = "NoSuchFunction";
+    m_stamina->m_feedbackStates[0].m_functionFeedback.m_functionNameOnLeave = "OnTiredBy";  // wants an argument
     m_stamina->m_playFunctionFeedback = true;
+    FLogCapture log;
     Activate();
+    EXPECT_EQ(log.Count("feedback function 'OnTiredBy'", "LogQStamina"), 1);
     m_stamina->TakeAllStamina();
     TickFrames(1);
     m_stamina->ResetStamina();
