@@ -66,6 +66,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
+    c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);
     c.Property("m_maxRelayedStabilityDamage", &AQPlayerController::m_maxRelayedStabilityDamage, CPF_Config);
     c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
@@ -360,7 +361,35 @@ void AQPlayerController::ResponceInitialFireState_Implementation(FQS_FireCellIni
 void AQPlayerController::ForceEndSprint()
 {
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
-    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->m_isSprinting = false;
+    UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr;
+    if (!movement || !movement->IsSprinting()) return;
+    if (!HasAuthority()) ServerForceEndSprint();
+    movement->StopSprinting();
+}
+
+bool AQPlayerController::ServerForceEndSprint_Validate() { return true; }
+
+void AQPlayerController::ServerForceEndSprint_Implementation()
+{
+    // ending a sprint never helps a cheat: it only ever slows the caller's own pawn
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->StopSprinting();
+}
+
+float AQPlayerController::GetPlayerMovementAlongView() const
+{
+    const APawn* pawn = GetPawn();
+    if (!pawn) return 1.0f;
+    FVector movement = pawn->GetLastMovementInputVector();
+    if (movement.SizeSquared2D() < 1e-8f)
+    {
+        const UPawnMovementComponent* pawnMovement = pawn->GetMovementComponent();
+        movement = pawnMovement ? pawnMovement->Velocity : pawn->GetVelocity();
+    }
+    movement.Z = 0.0f;
+    if (movement.SizeSquared() < 1e-8f) return 1.0f;
+    const FVector view = FRotator(0.0f, GetControlRotation().Yaw, 0.0f).Vector();
+    return movement.GetSafeNormal() | view;
 }
 
 void AQPlayerController::ForceEndCrouch()

@@ -70,8 +70,14 @@ public:
     AQHUD* GetQHUD() const;
 
     // ---- the possessed pawn ----------------------------------------------------------------
-    // Stops the possessed pawn's sprint.
+    // Stops the possessed pawn's sprint (on a client through ServerForceEndSprint).
     void ForceEndSprint();
+    DECLARE_SERVER_RPC(ServerForceEndSprint, Reliable, WithValidation)
+    // How well the pawn's movement follows the view: the dot product of the movement input (the
+    // velocity without input) with the view direction, both flat; 1 while the pawn does not move.
+    float GetPlayerMovementAlongView() const;
+    // The largest forward alignment of a jump's input that still makes it an evade jump.
+    float m_evadeJumpAngle = 0.5f;  // config
     // Stops the possessed pawn's crouch.
     void ForceEndCrouch();
     FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)

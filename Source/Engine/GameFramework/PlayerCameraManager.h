@@ -9,6 +9,7 @@
 
 #include "Engine/Actor.h"
 #include "GameFramework/CameraModifier.h"
+#include "GameFramework/CameraShake.h"
 
 class APlayerController;
 
@@ -111,6 +112,15 @@ public:
     UCameraModifier* FindCameraModifierByClass(TSubclassOf<UCameraModifier> modifierClass) const;
     const TArray<UCameraModifier*>& GetModifierList() const { return ModifierList; }
 
+    // ---- camera shakes ----------------------------------------------------------------------
+    // Starts a shake of the class at the scale; nothing for no class or a scale that is not positive.
+    virtual void PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale = 1.0f,
+                                 ECameraAnimPlaySpace::Type playSpace = ECameraAnimPlaySpace::CameraLocal,
+                                 FRotator userPlaySpaceRot = FRotator::ZeroRotator);
+    // Stops every running shake of the class.
+    virtual void StopAllInstancesOfCameraShake(TSubclassOf<UCameraShake> shake);
+    const TArray<FActiveCameraShake>& GetActiveCameraShakes() const { return ActiveCameraShakes; }
+
     // ---- members (the engine's names) ------------------------------------------------------
     APlayerController* PCOwner = nullptr;
     USceneComponent* TransformComponent = nullptr;
@@ -138,6 +148,7 @@ public:
     float BlendTimeToGo = 0.0f;
     FCameraCacheEntry CameraCache;
     FCameraCacheEntry LastFrameCameraCache;
+    TArray<FActiveCameraShake> ActiveCameraShakes;
 
 protected:
     virtual void DoUpdateCamera(float deltaTime);

@@ -1,4 +1,5 @@
-// AQPlayerCamera: the player's camera manager.
+// AQPlayerCamera: the player's camera manager. Beside the engine's camera it stops and rescales the
+// running shakes of a class, which the stamina feedback drives as the player tires.
 #pragma once
 
 #include "GameFramework/PlayerCameraManager.h"
@@ -9,4 +10,8 @@ class AQPlayerCamera : public APlayerCameraManager
 
 public:
     using Super::Super;
+
+    void StopCameraShakeOfClass(TSubclassOf<UCameraShake> shake) { StopAllInstancesOfCameraShake(shake); }
+    // The new scale for every running shake of the class.
+    void SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float scale);
 };

@@ -1,6 +1,7 @@
 #include "Components/QActionQueueComponent.h"
 
 #include "Components/QInterface_QueuedAction.h"
+#include "Pawn/Component/QMovementComp_Character.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
@@ -100,8 +101,16 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         pawn->BeginRepairProcess();
         return 1;
     }
+    case QQA_EvadeJump:
+    {
+        // the target is the pawn's movement, the location the jump's local input direction
+        AQPawn* pawn = m_owningPlayer ? Cast<AQPawn>(m_owningPlayer->GetPawn()) : nullptr;
+        UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr;
+        if (!movement || action.m_target.Get() != movement) return 0;
+        return movement->DoEvadeJump(action.m_location) ? 1 : 0;
+    }
     default:
-        // TODO(inventory, movement, interaction): inventory actions, evade jumps, the
+        // TODO(inventory, interaction): inventory actions, the
         // focused interaction and context attacks run once their areas give the calls; until then
         // they do nothing.
         return 0;

@@ -34,10 +34,14 @@ FQ_AutomationType UQAutomationComponent::FindAutomationType(const FString& text)
     return FQ_AutomationType::NoAutomation;
 }
 
-// The movement and spawning switches the types set come with the movement and spawn-director areas.
+// The spawning switches the types set come with the spawn-director area.
 void UQAutomationComponent::OnAutomationSettingChanged(const FQ_AutomationType& type)
 {
     m_appliedType = type;
+    if (type == FQ_AutomationType::NormalNoMovementAutomation || type == FQ_AutomationType::NormalNoMovementForceSpawningAutomation)
+    {
+        s_movementEnabled = false;
+    }
 }
 
 void UQAutomationComponent::StartAutomation()

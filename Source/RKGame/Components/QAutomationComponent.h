@@ -30,9 +30,14 @@ public:
     void StartAutomation();
 
     FQ_AutomationType GetAppliedType() const { return m_appliedType; }
+    // The process-wide movement switch: on at start, off for good once a run without movement
+    // starts (no character movement ticks then, the engine's included).
+    static bool IsMovementEnabled() { return s_movementEnabled; }
+    static void ResetForTests() { s_movementEnabled = true; }
     float GetAutomationStartTime() const { return m_automationStartTime; }
 
 private:
+    static inline bool s_movementEnabled = true;
     FQ_AutomationType m_appliedType = FQ_AutomationType::NoAutomation;
     float m_automationStartTime = 0.0f;  // world seconds
 };

@@ -13,6 +13,7 @@ void UQStabilityComponent::DeclareReflection(FClassBuilder& c)
     c.Function("GetStabilityLevel", &UQStabilityComponent::GetStabilityLevel, FUNC_BlueprintCallable);
     c.Function("GetMaxStability", &UQStabilityComponent::GetMaxStability, FUNC_BlueprintCallable);
     c.Function("GetMaxStabilityLevel", &UQStabilityComponent::GetMaxStabilityLevel, FUNC_BlueprintCallable);
+    c.Function("SetStabilityAlpha", &UQStabilityComponent::SetStabilityAlpha, FUNC_BlueprintCallable);
 }
 
 float UQStabilityComponent::GetMaxStability() const
@@ -49,6 +50,13 @@ bool UQStabilityComponent::TakeStabilityDamage(float stabilityDamage, const UDam
            GetOwner() ? *GetOwner()->GetName() : "None", stabilityDamage, damageType ? *damageType->GetName() : "None", oldStability, oldLevel,
            m_stability, m_stabilityLevel);
     return m_stabilityLevel < oldLevel;
+}
+
+void UQStabilityComponent::SetStabilityAlpha(float alpha)
+{
+    m_stability = GetMaxStability() * alpha;
+    m_stabilityLevel = GetLevelOf(m_stability);
+    if (const UWorld* world = GetWorld()) m_lastLossTime = world->GetTimeSeconds();
 }
 
 void UQStabilityComponent::ResetToMaximum()

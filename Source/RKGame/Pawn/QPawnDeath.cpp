@@ -3,6 +3,7 @@
 // death to every machine.
 #include "Pawn/QPawn.h"
 
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -97,6 +98,7 @@ void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APa
         mesh->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Ignore);
     }
     m_hasPlayedDeath = true;
+    if (UQAnimGraphInstance* animGraph = GetQAnimGraphInstance()) animGraph->m_isDying = true;
 
     if (UQTrait_Death* deathTrait = Cast<UQTrait_Death>(FindTrait(m_traitDeathName))) deathTrait->StartDeath();
     for (UQTrait* trait : m_backgroundTraits)
@@ -178,7 +180,10 @@ bool AQPawn::IsDown() const
 {
     if (IsDead()) return false;
     const USkeletalMeshComponent* mesh = GetMesh();
-    return m_isFlaggedDown || (mesh && mesh->IsAnySimulatingPhysics());
+    if (m_isFlaggedDown || (mesh && mesh->IsAnySimulatingPhysics())) return true;
+    // an execution montage marks the pawn as down while it plays
+    const UQAnimGraphInstance* animGraph = GetQAnimGraphInstance();
+    return animGraph && animGraph->m_isExecutableCurveValue > 0.5f;
 }
 
 void AQPawn::StartWeakState(float cooldownTime)

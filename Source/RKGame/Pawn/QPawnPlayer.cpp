@@ -14,6 +14,9 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
 #include "Net/UnrealNetwork.h"
+#include "Pawn/Component/QStaminaComponent.h"
+#include "RPG/QCharacterClassComponent.h"
+#include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
@@ -82,6 +85,21 @@ void AQPawnPlayer::PostInitializeComponents()
     m_hudHitFeedback = nullptr;
     if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get()) m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
     if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
+    if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
+    ActivateStaminaIfLocallyControlled();
+}
+
+void AQPawnPlayer::ActivateStaminaIfLocallyControlled()
+{
+    UQStaminaComponent* stamina = m_staminaComponent ? m_staminaComponent : FindComponentByClass<UQStaminaComponent>();
+    const AController* controller = GetController();
+    if (stamina && controller && controller->IsLocalController() && !stamina->IsActive()) stamina->Activate(true);
+}
+
+void AQPawnPlayer::OnRep_Controller()
+{
+    Super::OnRep_Controller();
+    ActivateStaminaIfLocallyControlled();
 }
 
 float AQPawnPlayer::GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
@@ -121,6 +139,7 @@ void AQPawnPlayer::PossessedBy(AController* newController)
     Super::PossessedBy(newController);
     GenerateReplicationID();
     LinkToPlayerState();
+    ActivateStaminaIfLocallyControlled();
 }
 
 void AQPawnPlayer::UnPossessed()

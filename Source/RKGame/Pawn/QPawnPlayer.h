@@ -9,6 +9,7 @@
 #include "Components/QQueuedAction.h"
 #include "Particles/ParticleSystem.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPlayerClass.h"
 #include "Vehicle/QVehicle.h"
 #include "VoiceLines/QVoiceLinePlayerPawn.h"
 
@@ -19,6 +20,7 @@ class UQActorLevelComponentStatic;
 class UQAudioParameter;
 class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
+class UQStaminaComponent;
 
 class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn
 {
@@ -33,6 +35,8 @@ public:
     // Server: gives the slot id back first.
     void UnPossessed() override;
     void OnRep_PlayerState() override;
+    // A newly local controller activates the stamina component.
+    void OnRep_Controller() override;
 
     // The pawn's answer to a queued action: it never objects.
     virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
@@ -54,6 +58,14 @@ public:
     void Tick(float deltaSeconds) override;
     // A pawn that goes without playing its death still tells its listeners it died.
     void Destroyed() override;
+
+    // ---- stamina ----------------------------------------------------------------------------
+    // The one registered stamina component (it registers itself on activation, found among the
+    // components after their initialisation); null without one.
+    UQStaminaComponent* GetStaminaComponent() const { return m_staminaComponent; }
+    void SetStaminaComponent(UQStaminaComponent* stamina) { m_staminaComponent = stamina; }
+    // Activates the stamina component where the controller is local; stamina runs only there.
+    void ActivateStaminaIfLocallyControlled();
 
     // ---- player state and controller -------------------------------------------------------
     // The player controller that controls the pawn, else, while driving, the vehicle's; null.
@@ -163,4 +175,5 @@ private:
     void TickDamageAudio();
 
     float m_damageThisFrame = 0.0f;  // health lost since the damage audio last took it
+    UQStaminaComponent* m_staminaComponent = nullptr;  // transient
 };

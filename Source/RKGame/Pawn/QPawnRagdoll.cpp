@@ -545,7 +545,7 @@ void AQPawn::SavePoseSnapshot()
 
 float AQPawn::GetAnimPriority() const
 {
-    if (const UQAnimGraphInstance* animGraph = GetQAnimGraphInstance()) return animGraph->m_animPriority;
+    if (const UQAnimGraphInstance* animGraph = GetQAnimGraphInstance()) return animGraph->m_priorityCurveValue;
     UE_LOG(LogQPawn, Error, "Invalid animinstance when trying to get animpriority %s", *GetName());
     return 0.0f;
 }

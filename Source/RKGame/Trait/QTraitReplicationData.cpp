@@ -30,6 +30,13 @@ void FQS_TraitExecutionData::DeclareReflection(FClassBuilder& c)
 
 void FQS_TraitRuntimeData::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_rotParam1", &FQS_TraitRuntimeData::m_rotParam1);
+    c.Property("m_byteParam1", &FQS_TraitRuntimeData::m_byteParam1);
+    c.Property("m_byteParam2", &FQS_TraitRuntimeData::m_byteParam2);
+    c.Property("m_actorParam1", &FQS_TraitRuntimeData::m_actorParam1);
+    c.Property("m_boolParam1", &FQS_TraitRuntimeData::m_boolParam1);
+    c.Property("m_boolParam2", &FQS_TraitRuntimeData::m_boolParam2);
+    c.Property("m_startResult", &FQS_TraitRuntimeData::m_startResult);
     c.Property("m_createdOnClient", &FQS_TraitRuntimeData::m_createdOnClient);
 }
 

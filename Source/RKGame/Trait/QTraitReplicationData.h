@@ -49,6 +49,14 @@ struct FQS_TraitRuntimeData
 public:
     static void DeclareReflection(FClassBuilder& c);
 
+    // generic fields: each trait class says what it puts where
+    FRotator m_rotParam1 = FRotator::ZeroRotator;
+    uint8 m_byteParam1 = 0;
+    uint8 m_byteParam2 = 0;
+    AActor* m_actorParam1 = nullptr;
+    bool m_boolParam1 = false;
+    bool m_boolParam2 = false;
+    uint8 m_startResult = QTSR_Invalid;  // QE_TraitStartResult
     bool m_createdOnClient = false;  // made by the pawn's autonomous proxy
 };
 

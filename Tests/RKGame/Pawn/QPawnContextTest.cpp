@@ -411,11 +411,14 @@ TEST_F(QPawnContextTest, ToggleCrouchWishesTheOppositeOfTheCurrentState)
 TEST_F(QPawnContextTest, FootstepsMakeASprintNoiseOnlyWhileSprinting)
 {
     UQMovementComp_Character* movement = m_pawn->GetQMovementComponent();
+    movement->SetComponentTickEnabled(false);  // the pawn stands on nothing: only the clock moves
+    AdvanceSeconds(0.5f);
     m_pawn->SpawnFootStepFX(0, true, NAME_None);
-    EXPECT_EQ(movement->m_sprintFootstepRequests, 0);
+    EXPECT_FLOAT_EQ(movement->GetLastSprintNoiseTime(), 0.0f);
     movement->m_isSprinting = true;
     m_pawn->SpawnFootStepFX(0, false, NAME_None);
-    EXPECT_EQ(movement->m_sprintFootstepRequests, 1);
+    EXPECT_FLOAT_EQ(movement->GetLastSprintNoiseTime(), ServerWorld()->GetTimeSeconds());
+    EXPECT_GT(movement->GetLastSprintNoiseTime(), 0.0f);
 }
 
 TEST_F(QPawnContextTest, ABeingExecutedPawnRunsTheVictimTraitInTheForeground)

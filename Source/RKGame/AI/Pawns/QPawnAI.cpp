@@ -1,6 +1,9 @@
 #include "AI/Pawns/QPawnAI.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Net/UnrealNetwork.h"
+#include "RKGameModule.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/QStabilityComponent.h"
 #include "CoreGame/QDamageType.h"
@@ -21,6 +24,43 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
     c.Property("m_componentsToMoveToRagdoll", &AQPawnAI::m_componentsToMoveToRagdoll, CPF_Edit);
+    c.Property("m_stance", &AQPawnAI::m_stance, CPF_Transient);
+    c.Property("m_specialAction", &AQPawnAI::m_specialAction, CPF_Transient);
+    c.Property("m_corpseSpawnVariation", &AQPawnAI::m_corpseSpawnVariation, CPF_Edit);
+    c.Property("m_combatIdleStance", &AQPawnAI::m_combatIdleStance, CPF_Transient);
+    c.Property("m_currentAttackTarget", &AQPawnAI::m_currentAttackTarget, CPF_Transient);
+    c.Property("m_isFemale", &AQPawnAI::m_isFemale, CPF_Edit);
+    c.Property("m_desiredLookAtDir", &AQPawnAI::m_desiredLookAtDir, CPF_Transient | CPF_Net);
+    c.Property("m_currentGroundSpeedModifier", &AQPawnAI::m_currentGroundSpeedModifier, CPF_Transient);
+    c.Property("m_currentDistanceToTargetSpeedModifier", &AQPawnAI::m_currentDistanceToTargetSpeedModifier, CPF_Transient);
+}
+
+void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
+}
+
+void AQPawnAI::Tick(float deltaSeconds)
+{
+    Super::Tick(deltaSeconds);
+    if (HasAuthority()) TickStabilityCurve();
+}
+
+void AQPawnAI::SetIsCharging(bool isCharging)
+{
+    if (m_isCharging == isCharging) return;
+    m_isCharging = isCharging;
+    if (UQAnimGraphInstance* animGraph = GetQAnimGraphInstance()) animGraph->m_isCharging = isCharging;
+}
+
+void AQPawnAI::TickStabilityCurve()
+{
+    const UQAnimGraphInstance* animGraph = GetQAnimGraphInstance();
+    if (!animGraph || !m_stabilityComponent || !(animGraph->m_stabilityCurveValue > -1.0f)) return;
+    const float alpha = FMath::Clamp(animGraph->m_stabilityCurveValue, 0.0f, 1.0f);
+    UE_LOG(LogQStability, Verbose, "Stability curve updated to : %f", alpha);
+    m_stabilityComponent->SetStabilityAlpha(alpha);
 }
 
 void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel)

@@ -1,9 +1,13 @@
 // AQPawnAI: the AI pawn. So far it carries its per-player level component, so each player meets it
-// scaled to his own level, the level rule it pushes into that component, and its enemy type.
-// Perception, movement and the rest come with the AI agents.
+// scaled to his own level, the level rule it pushes into that component, its enemy type, and what
+// its animation instance reads and writes (stance, special action, variations, charging, the
+// head's look-at direction). Perception, movement and the rest come with the AI agents.
 #pragma once
 
+#include "AI/Pawns/QAISpecialAction.h"
+#include "AI/Pawns/QAIStance.h"
 #include "AI/Pawns/QCharacterAttribute.h"
+#include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "Pawn/QPawn.h"
 
@@ -42,6 +46,45 @@ public:
     bool CanTakeStabilityDamage() const override;
     // Asks the stability component; both 0 without one.
     void GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel, int32& outNewLevel) const override;
+
+    // ---- animation: what the animation instance reads and writes ----
+    void Tick(float deltaSeconds) override;
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    QE_AIStance GetStance() const { return m_stance; }
+    bool IsCharging() const { return m_isCharging; }
+    // Pushes the charging bit into the animation instance as well.
+    void SetIsCharging(bool isCharging);
+    // The smaller of the two speed factors the AI sets.
+    float GetCurrentMaxSpeed() const { return FMath::Min(m_currentGroundSpeedModifier, m_currentDistanceToTargetSpeedModifier); }
+    bool GetIsFemale() const { return m_isFemale; }
+    // The stability curve of the animation's montages, when one plays (above -1), sets the stability
+    // pool's fraction.
+    void TickStabilityCurve();
+
+    // Indices into m_animVariations, in the order the animation instance draws them.
+    enum EAnimVariation : int32
+    {
+        IdleVariation,
+        AlertVariation,
+        SpecialEffectVariation,
+        CombatVariation,
+        CalmVariation,
+        CorpseVariation,
+        MovementVariation,
+        NumAnimVariations
+    };
+
+    QE_AIStance m_stance = QAIS_NoneSet;
+    QE_AISpecialAction m_specialAction = QAISA_NoAction;
+    EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_Default;
+    uint8 m_combatIdleStance = 0;
+    TWeakObjectPtr<AActor> m_currentAttackTarget;  // the actor the AI attacks; none when none
+    bool m_isCharging = false;
+    bool m_isFemale = false;                       // the visual definition's female flag
+    uint8 m_animVariations[NumAnimVariations] = {};  // chosen by the animation instance on the authority
+    FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
+    float m_currentGroundSpeedModifier = 1.0f;
+    float m_currentDistanceToTargetSpeedModifier = 1.0f;
 
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
     UQStabilityComponent* m_stabilityComponent = nullptr;              // default subobject "QStabilityComponent"

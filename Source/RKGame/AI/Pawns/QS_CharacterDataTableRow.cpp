@@ -19,6 +19,10 @@ UQDataTable* CharacterTable(bool& outHasSingleton)
 void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_hearingRangeMultiplier", &FQS_CharacterDataTableRow::m_hearingRangeMultiplier, CPF_Edit);
+    c.Property("m_roamingMovementSpeed", &FQS_CharacterDataTableRow::m_roamingMovementSpeed, CPF_Edit);
+    c.Property("m_searchingMovementSpeed", &FQS_CharacterDataTableRow::m_searchingMovementSpeed, CPF_Edit);
+    c.Property("m_combatMovementSpeed", &FQS_CharacterDataTableRow::m_combatMovementSpeed, CPF_Edit);
+    c.Property("m_proneMovementSpeed", &FQS_CharacterDataTableRow::m_proneMovementSpeed, CPF_Edit);
     c.Property("m_visionRange", &FQS_CharacterDataTableRow::m_visionRange, CPF_Edit);
     c.Property("m_visionAngle", &FQS_CharacterDataTableRow::m_visionAngle, CPF_Edit);
     c.Property("m_specialActionCorpseRangeMultiplier", &FQS_CharacterDataTableRow::m_specialActionCorpseRangeMultiplier, CPF_Edit);

@@ -36,6 +36,11 @@ public:
     FPerception GetValuesByType(QE_AISpecialAction specialAction, EQCorpseSpawnVariation corpseVariation) const;
 
     float m_hearingRangeMultiplier = 1.0f;
+    // the animation's movement speeds per situation
+    float m_roamingMovementSpeed = 0.1f;
+    float m_searchingMovementSpeed = 0.1f;
+    float m_combatMovementSpeed = 0.1f;
+    float m_proneMovementSpeed = 0.1f;
     float m_visionRange = 0.0f;
     float m_visionAngle = 0.0f;
     float m_specialActionCorpseRangeMultiplier = 1.0f;

@@ -3,6 +3,8 @@
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "CoreGame/QGameInfo.h"
 #include "Engine/World.h"
+#include "Pawn/QPawn.h"
+#include "Pawn/QPawnTypes.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)
@@ -10,6 +12,36 @@ IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
+    c.Property("m_noiseRangeLow", &AQAIWorld::m_noiseRangeLow, CPF_Edit | CPF_Config);
+    c.Property("m_noiseRangeMedium", &AQAIWorld::m_noiseRangeMedium, CPF_Edit | CPF_Config);
+    c.Property("m_noiseRangeHigh", &AQAIWorld::m_noiseRangeHigh, CPF_Edit | CPF_Config);
+}
+
+float AQAIWorld::GetNoiseRange(QE_AINoiseRange noiseRange) const
+{
+    switch (noiseRange)
+    {
+    case QAINR_Low: return m_noiseRangeLow;
+    case QAINR_Medium: return m_noiseRangeMedium;
+    case QAINR_High: return m_noiseRangeHigh;
+    default: return -1.0f;
+    }
+}
+
+void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex)
+{
+    if (!noiseMaker || !(range > 0.0f)) return;
+    const AQPawn* pawn = Cast<AQPawn>(noiseMaker);
+    const QE_TeamIndex makerTeam = pawn ? pawn->GetTeamIndex() : QTI_NoTeam;
+    FQAINoiseEvent noise;
+    noise.m_noiseMaker = noiseMaker;
+    noise.m_location = noiseMaker->GetActorLocation();
+    noise.m_range = range;
+    noise.m_team = makerTeam == QTI_NoTeam ? teamIndex : static_cast<uint8>(makerTeam);
+    noise.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
+    m_recentNoises.Add(noise);
+    ++m_noiseCount;
 }
 
 AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)

@@ -8,6 +8,17 @@
 #include "GameFramework/DamageType.h"
 
 class AQRecastNavMesh;
+enum QE_AINoiseRange : uint8;
+
+// A noise handed to the AI's hearing: who made it, how far it carries, its team.
+struct FQAINoiseEvent
+{
+    TWeakObjectPtr<AActor> m_noiseMaker;
+    FVector m_location = FVector::ZeroVector;
+    float m_range = 0.0f;
+    uint8 m_team = 0;
+    float m_time = 0.0f;
+};
 
 // A pool of acid the AI keeps away from: where it is, how far it reaches and what it does.
 struct FQAcidArea
@@ -41,8 +52,25 @@ public:
     void RemoveAcidArea(AActor* acidActor);
     const TArray<FQAcidArea>& GetAcidAreas() const { return m_acidAreas; }
 
+    // ---- noise ----
+    // The configured range of a noise level; -1 for QAINR_NoNoise (and anything else).
+    float GetNoiseRange(QE_AINoiseRange noiseRange) const;
+    // A noise of the maker for the hearing sensors within range; nothing for a range of 0 or less.
+    // A maker without a team (19) counts as of teamIndex. The hearing sensors come with the AI's
+    // perception; until then the latest noises are kept for them.
+    void MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex);
+    const TArray<FQAINoiseEvent>& GetRecentNoises() const { return m_recentNoises; }
+    int32 GetNoiseCount() const { return m_noiseCount; }
+
+    float m_noiseRangeLow = 500.0f;      // config
+    float m_noiseRangeMedium = 1000.0f;  // config
+    float m_noiseRangeHigh = 2000.0f;    // config
+    static constexpr int32 MaxRecentNoises = 32;
+
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
     TArray<AQRecastNavMesh*> m_navMeshes;  // by agent index
     TArray<FQAcidArea> m_acidAreas;
+    TArray<FQAINoiseEvent> m_recentNoises;  // oldest first, at most MaxRecentNoises
+    int32 m_noiseCount = 0;
 };

@@ -1,0 +1,3 @@
+#include "GameFramework/CameraShake.h"
+
+IMPLEMENT_CLASS(UCameraShake, "/Script/Engine", CLASS_None)

@@ -1,0 +1,3 @@
+#include "Pawn/QInterface_Movement.h"
+
+IMPLEMENT_INTERFACE(UQInterface_Movement, IQInterface_Movement, "/Script/RKGame")
