@@ -16,6 +16,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Physics/CollisionProfile.h"
 #include "RKGame/SampleMapWalkSpots.h"
+#include "TestUtilities/SampleMapWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,23 +31,8 @@ class FSampleMapWalkers
 public:
     FSampleMapWalkers()
     {
-        m_savedEngine = GEngine;
-        m_engine = NewObject<UGameEngine>(GetTransientPackage());
-        m_engine->AddToRoot();
-        m_engine->GameSingleton = NewObject<UQRKGameSingleton>(m_engine, UQRKGameSingleton::StaticClass(), FName("GameSingleton"));
-        m_engine->m_currentLoadedMap = "Sample";
-        GEngine = m_engine;
-        FMapLoader::Install();
-        FConfigFile config;
-        if (config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini")) UCollisionProfile::Get()->LoadConfig(config);
-        FString error;
-        m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, error);
+        m_world = m_map.GetWorld();
         if (!m_world) return;
-        m_world->SetNetMode(NM_DedicatedServer);
-        const FURL url(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute);
-        m_world->SetGameMode(url);
-        m_world->InitializeActorsForPlay(url);
-        m_world->BeginPlay();
         const TArray<FVector> spots = FindSampleMapWalkSpots(m_world, FVector(2000.0f, 2000.0f, 0.0f), 3000.0f, NumPawns);
         FRandomStream stream(255);
         for (const FVector& spot : spots)
@@ -67,14 +53,6 @@ public:
         // physics scene at a frame's physics start
         for (int32 i = 0; i < 60; ++i) m_world->Tick(LEVELTICK_All, Frame);
         m_walkingAtStart = NumWalking();
-    }
-    ~FSampleMapWalkers()
-    {
-        if (m_world) m_world->DestroyWorld();
-        GEngine = m_savedEngine;
-        m_engine->RemoveFromRoot();
-        CollectGarbage();
-        UE::Net::ResetForTests();
     }
 
     // One frame of every pawn's movement.
@@ -99,8 +77,7 @@ public:
     int32 NumWalkingAtStart() const { return m_walkingAtStart; }
 
 private:
-    UEngine* m_savedEngine = nullptr;
-    UGameEngine* m_engine = nullptr;
+    FSampleMapWorld m_map;
     UWorld* m_world = nullptr;
     TArray<UQMovementComp_Character*> m_movements;
     TArray<FVector> m_directions;

@@ -22,8 +22,11 @@
 #include "Physics/CollisionProfile.h"
 #include "QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "TestUtilities/SampleMapWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -32,38 +35,15 @@ class SampleMapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedEngine = GEngine;
-        m_engine = NewObject<UGameEngine>(GetTransientPackage());
-        m_engine->AddToRoot();
-        m_engine->GameSingleton = NewObject<UQRKGameSingleton>(m_engine, UQRKGameSingleton::StaticClass(), FName("GameSingleton"));
-        m_engine->m_currentLoadedMap = "Sample";
-        GEngine = m_engine;
-        FMapLoader::Install();
-        // the game's collision profiles, which the world actors name
-        FConfigFile config;
-        ASSERT_TRUE(config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"));
-        UCollisionProfile::Get()->LoadConfig(config);
-
-        FString error;
-        m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, error);
-        ASSERT_NE(m_world, nullptr) << *error;
-        m_world->SetNetMode(NM_DedicatedServer);
-        const FURL url(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute);
-        m_world->SetGameMode(url);
-        m_world->InitializeActorsForPlay(url);
-        m_world->UpdateLevelStreaming();
-        m_world->BeginPlay();
-        UQContentStreamer::FlushAllAsyncLoading();
+        m_map = std::make_unique<FSampleMapWorld>(true);
+        m_world = m_map->GetWorld();
+        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
     }
 
     void TearDown() override
     {
-        if (m_world) m_world->DestroyWorld();
         m_world = nullptr;
-        GEngine = m_savedEngine;
-        m_engine->RemoveFromRoot();
-        CollectGarbage();
-        UE::Net::ResetForTests();
+        m_map.reset();
     }
 
     template <typename T>
@@ -78,8 +58,7 @@ protected:
         return nullptr;
     }
 
-    UEngine* m_savedEngine = nullptr;
-    UGameEngine* m_engine = nullptr;
+    std::unique_ptr<FSampleMapWorld> m_map;
     UWorld* m_world = nullptr;
 };
 }

@@ -15,8 +15,11 @@
 #include "Net/NetTestHooks.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Physics/CollisionProfile.h"
+#include "TestUtilities/SampleMapWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -30,33 +33,14 @@ class QMovementSampleMapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedEngine = GEngine;
-        m_engine = NewObject<UGameEngine>(GetTransientPackage());
-        m_engine->AddToRoot();
-        m_engine->GameSingleton = NewObject<UQRKGameSingleton>(m_engine, UQRKGameSingleton::StaticClass(), FName("GameSingleton"));
-        m_engine->m_currentLoadedMap = "Sample";
-        GEngine = m_engine;
-        FMapLoader::Install();
-        FConfigFile config;
-        ASSERT_TRUE(config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"));
-        UCollisionProfile::Get()->LoadConfig(config);
-        FString error;
-        m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, error);
-        ASSERT_NE(m_world, nullptr) << *error;
-        m_world->SetNetMode(NM_DedicatedServer);
-        const FURL url(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute);
-        m_world->SetGameMode(url);
-        m_world->InitializeActorsForPlay(url);
-        m_world->BeginPlay();
+        m_map = std::make_unique<FSampleMapWorld>();
+        m_world = m_map->GetWorld();
+        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
     }
     void TearDown() override
     {
-        if (m_world) m_world->DestroyWorld();
         m_world = nullptr;
-        GEngine = m_savedEngine;
-        m_engine->RemoveFromRoot();
-        CollectGarbage();
-        UE::Net::ResetForTests();
+        m_map.reset();
     }
     // A pawn standing on the floor at the spot (it falls there first).
     AQPawnAI* SpawnOnFloor(const FVector& spot)
@@ -86,8 +70,7 @@ protected:
         return FVector::Dist2D(pawn->GetActorLocation(), lastSecondStart);
     }
 
-    UEngine* m_savedEngine = nullptr;
-    UGameEngine* m_engine = nullptr;
+    std::unique_ptr<FSampleMapWorld> m_map;
     UWorld* m_world = nullptr;
 };
 }

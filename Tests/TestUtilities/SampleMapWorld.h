@@ -1,0 +1,67 @@
+// The game's sample map loaded as a dedicated server loads it, on a game engine of its own: for tests
+// and benchmarks that need the real map. Everything it sets up is undone when it goes.
+#pragma once
+
+#include "ContentStreaming/QContentStreamer.h"
+#include "Core/Config/ConfigFile.h"
+#include "Core/Misc/Paths.h"
+#include "CoreGame/QRKGameSingleton.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/Engine.h"
+#include "Engine/MapLoader.h"
+#include "Engine/World.h"
+#include "Net/NetTestHooks.h"
+#include "Physics/CollisionProfile.h"
+
+class FSampleMapWorld
+{
+public:
+    // streamLevels: also brings in the map's streamed levels and waits for their content.
+    explicit FSampleMapWorld(bool streamLevels = false)
+    {
+        m_savedEngine = GEngine;
+        m_engine = NewObject<UGameEngine>(GetTransientPackage());
+        m_engine->AddToRoot();
+        m_engine->GameSingleton = NewObject<UQRKGameSingleton>(m_engine, UQRKGameSingleton::StaticClass(), FName("GameSingleton"));
+        m_engine->m_currentLoadedMap = "Sample";
+        GEngine = m_engine;
+        FMapLoader::Install();
+        // the game's collision profiles, which the world actors name
+        FConfigFile config;
+        if (!config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"))
+        {
+            m_error = "no DefaultEngine.ini in " + FPaths::ProjectConfigDir();
+            return;
+        }
+        UCollisionProfile::Get()->LoadConfig(config);
+        m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, m_error);
+        if (!m_world) return;
+        m_world->SetNetMode(NM_DedicatedServer);
+        const FURL url(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute);
+        m_world->SetGameMode(url);
+        m_world->InitializeActorsForPlay(url);
+        if (streamLevels) m_world->UpdateLevelStreaming();
+        m_world->BeginPlay();
+        if (streamLevels) UQContentStreamer::FlushAllAsyncLoading();
+    }
+    ~FSampleMapWorld()
+    {
+        if (m_world) m_world->DestroyWorld();
+        GEngine = m_savedEngine;
+        m_engine->RemoveFromRoot();
+        CollectGarbage();
+        UE::Net::ResetForTests();
+    }
+    FSampleMapWorld(const FSampleMapWorld&) = delete;
+    FSampleMapWorld& operator=(const FSampleMapWorld&) = delete;
+
+    // Null when the map did not load; GetError says why.
+    UWorld* GetWorld() const { return m_world; }
+    const FString& GetError() const { return m_error; }
+
+private:
+    UEngine* m_savedEngine = nullptr;
+    UGameEngine* m_engine = nullptr;
+    UWorld* m_world = nullptr;
+    FString m_error;
+};
