@@ -51,6 +51,14 @@ protected:
         pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
         return pawn;
     }
+    // A replicated still pawn that client 0's player controls.
+    AQTestPawn* SpawnPlayersPawn()
+    {
+        AQTestPawn* pawn = SpawnStillPawn();
+        pawn->SetReplicates(true);
+        ServerControllerOf(0)->Possess(pawn);
+        return pawn;
+    }
     float CombinedFactor(UQMovementComp_Character* movement, const FVector& velocity)
     {
         movement->Velocity = velocity;
@@ -163,9 +171,7 @@ TEST_F(QMovementCompCharacterTest, VelocityOverridesFollowTheirCurvesAndReplaceT
 TEST_F(QMovementCompCharacterTest, PairedCallsKeepTheServerAndTheOwningClientAlike)
 {
     StartServer(2);
-    AQTestPawn* pawn = SpawnStillPawn();
-    pawn->SetReplicates(true);
-    ServerControllerOf(0)->Possess(pawn);
+    AQTestPawn* pawn = SpawnPlayersPawn();
     UQMovementComp_Character* server = pawn->GetQMovementComponent();
     server->m_clientSpeedModifierRules.Add({FName("Aim"), 0.3f, 1.0f, 5.0f, false});
     TickFrames(5);
@@ -208,9 +214,7 @@ TEST_F(QMovementCompCharacterTest, PairedCallsKeepTheServerAndTheOwningClientAli
 TEST_F(QMovementCompCharacterTest, VelocityOverridesArePairedAndOtherClientsSeeTheirVelocity)
 {
     StartServer(2);
-    AQTestPawn* pawn = SpawnStillPawn();
-    pawn->SetReplicates(true);
-    ServerControllerOf(0)->Possess(pawn);
+    AQTestPawn* pawn = SpawnPlayersPawn();
     UQMovementComp_Character* server = pawn->GetQMovementComponent();
     server->m_clientVelocityOverrideRules.Add({FName("Lunge"), 600.0f, 1.0f, false});
     // a curve both sides reach by its path, as content would be
@@ -256,9 +260,7 @@ TEST_F(QMovementCompCharacterTest, VelocityOverridesArePairedAndOtherClientsSeeT
 TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllowsAClient)
 {
     StartServer(1);
-    AQTestPawn* pawn = SpawnStillPawn();
-    pawn->SetReplicates(true);
-    ServerControllerOf(0)->Possess(pawn);
+    AQTestPawn* pawn = SpawnPlayersPawn();
     UQMovementComp_Character* server = pawn->GetQMovementComponent();
     server->m_clientSpeedModifierRules.Add({FName("Aim"), 0.3f, 1.0f, 5.0f, false});
     server->m_clientVelocityOverrideRules.Add({FName("Lunge"), 600.0f, 1.0f, false});
@@ -336,9 +338,7 @@ TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllo
 TEST_F(QMovementCompCharacterTest, AnotherClientCannotTouchAPlayersMovement)
 {
     StartServer(2);
-    AQTestPawn* pawn = SpawnStillPawn();
-    pawn->SetReplicates(true);
-    ServerControllerOf(0)->Possess(pawn);
+    AQTestPawn* pawn = SpawnPlayersPawn();
     UQMovementComp_Character* server = pawn->GetQMovementComponent();
     server->m_clientSpeedModifierRules.Add({FName("Aim"), 0.3f, 1.0f, 5.0f, false});
     TickFrames(5);
@@ -354,9 +354,7 @@ TEST_F(QMovementCompCharacterTest, AnotherClientCannotTouchAPlayersMovement)
 TEST_F(QMovementCompCharacterTest, AClientSendsItsWalkSpeedFactorOnlyWhenItMovedEnough)
 {
     StartServer(1);
-    AQTestPawn* pawn = SpawnStillPawn();
-    pawn->SetReplicates(true);
-    ServerControllerOf(0)->Possess(pawn);
+    AQTestPawn* pawn = SpawnPlayersPawn();
     TickFrames(5);
     UQMovementComp_Character* server = pawn->GetQMovementComponent();
     UQMovementComp_Character* owner = FindClientCopy(0, server);
