@@ -48,6 +48,23 @@ UQCharacterProfileSaveGame* NamedProfile(const char* name)
     profile->m_saveData.m_characterName = name;
     return profile;
 }
+
+// A profile with something in every kind of field, to see a refused read leave all of it.
+UQCharacterProfileSaveGame* FullProfile(const char* name)
+{
+    UQCharacterProfileSaveGame* profile = NamedProfile(name);
+    FQPlayerCharacterSaveData& data = profile->m_saveData;
+    data.m_xp = 4200;
+    data.m_level = 12;
+    data.m_health = 77.5f;
+    data.m_selectedClassName = FName("QClass_Medic");
+    data.m_classSkillsAdded = {FName("QSkill_Heal"), FName("QSkill_Revive_2")};
+    data.m_lastLevelName = "/Game/Maps/Sample";
+    FQPlayerCharacterLevelSaveData& level = data.m_levelData.Emplace_GetRef();
+    level.m_levelName = "/Game/Maps/Sample";
+    level.m_lastLocation = FVector(1.0f, 2.0f, 3.0f);
+    return profile;
+}
 }
 
 TEST(QSaveGameTest, ABlobRestoresTheProfilePlainOrCompressed)
@@ -89,14 +106,17 @@ TEST(QSaveGameTest, RefusedPayloadsFailAndLeaveTheProfileAsItWas)
         const FQGenericBlob* blob;
     } cases[] = {{"no header", &noHeader}, {"empty", &empty}, {"other method", &otherMethod}, {"wrong size", &wrongSize},
                  {"truncated", &truncated}, {"cut properties", &cutProperties}, {"too new", &tooNew}};
+    const UQCharacterProfileSaveGame* before = FullProfile("Before");
+    UScriptStruct* saveData = FQPlayerCharacterSaveData::StaticStruct();
     for (const auto& c : cases)
     {
         FLogCapture log;
-        UQCharacterProfileSaveGame* profile = NamedProfile("Before");
+        UQCharacterProfileSaveGame* profile = FullProfile("Before");
         const FReadResult result = ReadInto(profile, *c.blob);
         EXPECT_EQ(result.calls, 1) << c.name;
         EXPECT_FALSE(result.bSuccess) << c.name;
         EXPECT_EQ(profile->m_saveData.m_characterName, "Before") << c.name;
+        EXPECT_TRUE(saveData->AreIdentical(&profile->m_saveData, &before->m_saveData)) << c.name;
         EXPECT_FALSE(profile->WasSuccessful()) << c.name;
     }
 }
