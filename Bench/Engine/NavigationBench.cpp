@@ -1,11 +1,23 @@
+// Path queries are measured beside raw Detour (BM_Detour*): the same mesh, the same pairs, found the
+// way a caller of Detour alone would do it (nearest polygons, findPath, the closest point on the last
+// polygon when the goal is out of reach, findStraightPath), so the ratio is read off one run.
+#include "DetourCommon.h"
+#include "DetourNavMesh.h"
+#include "DetourNavMeshQuery.h"
+
 #include "Core/Math/RandomStream.h"
 #include "Engine/MapLoader.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Navigation/NavigationSystem.h"
+#include "Navigation/RecastHelpers.h"
 #include "Navigation/RecastNavMesh.h"
 #include "Navigation/RecastNavMeshQueries.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <vector>
 
 namespace
 {
@@ -46,24 +58,218 @@ const TArray<FNavLocation>& GetBenchPairs()
 }
 }
 
-// Path queries over 100 random pairs (string pulled, partial where the island is involved);
-// items per second is path queries per second.
-static void BM_FindPath100RandomPairs(benchmark::State& state)
+namespace
+{
+// What a caller of Detour alone does for one path between two world points.
+class FDetourPathReference
+{
+public:
+    static constexpr int MaxNodes = FNavigationQueryFilter::DefaultMaxSearchNodes;
+
+    explicit FDetourPathReference(const FRecastNavMeshQueries& queries)
+        : m_query(dtAllocNavMeshQuery()), m_corridor(MaxNodes), m_points(MaxNodes * 3), m_flags(MaxNodes), m_refs(MaxNodes)
+    {
+        m_query->init(queries.GetNavData()->GetDetourMesh(), MaxNodes);
+        Unreal2RecastExtent(queries.GetDefaultQueryExtent(), m_extent);
+    }
+    ~FDetourPathReference() { dtFreeNavMeshQuery(m_query); }
+    FDetourPathReference(const FDetourPathReference&) = delete;
+    FDetourPathReference& operator=(const FDetourPathReference&) = delete;
+
+    // The number of points of the string-pulled path; 0 when an end is off the mesh.
+    int FindPath(const FVector& start, const FVector& end, bool& outPartial)
+    {
+        float startRaw[3], endRaw[3], startPos[3], endPos[3];
+        Unreal2RecastPoint(start, startRaw);
+        Unreal2RecastPoint(end, endRaw);
+        dtPolyRef startRef = 0, endRef = 0;
+        m_query->findNearestPoly(startRaw, m_extent, &m_filter, &startRef, startPos);
+        m_query->findNearestPoly(endRaw, m_extent, &m_filter, &endRef, endPos);
+        outPartial = false;
+        if (!startRef || !endRef) return 0;
+        int corridorSize = 0;
+        m_query->findPath(startRef, endRef, startPos, endPos, &m_filter, m_corridor.data(), &corridorSize, MaxNodes);
+        if (corridorSize == 0) return 0;
+        outPartial = m_corridor[corridorSize - 1] != endRef;
+        if (outPartial) m_query->closestPointOnPoly(m_corridor[corridorSize - 1], endPos, endPos, nullptr);
+        int count = 0;
+        m_query->findStraightPath(startPos, endPos, m_corridor.data(), corridorSize, m_points.data(), m_flags.data(), m_refs.data(), &count,
+                                  MaxNodes);
+        return count;
+    }
+
+private:
+    dtNavMeshQuery* m_query;
+    dtQueryFilter m_filter;
+    float m_extent[3];
+    std::vector<dtPolyRef> m_corridor;
+    std::vector<float> m_points;
+    std::vector<unsigned char> m_flags;
+    std::vector<dtPolyRef> m_refs;
+};
+
+FDetourPathReference& GetBenchReference()
+{
+    static FDetourPathReference reference(GetBenchQueries());
+    return reference;
+}
+
+using FPairs = TArray<TPair<FVector, FVector>>;
+
+// The random pairs split by whether the goal can be reached (as Detour sees it).
+const FPairs& GetBenchPairsByReach(bool bPartial)
+{
+    static const std::array<FPairs, 2> split = [] {
+        FPairs reachable, partial;
+        const TArray<FNavLocation>& points = GetBenchPairs();
+        for (int32 i = 0; i + 1 < points.Num(); i += 2)
+        {
+            bool bIsPartial = false;
+            if (GetBenchReference().FindPath(points[i].Location, points[i + 1].Location, bIsPartial) == 0) continue;
+            (bIsPartial ? partial : reachable).Add(TPair<FVector, FVector>(points[i].Location, points[i + 1].Location));
+        }
+        return std::array<FPairs, 2>{reachable, partial};
+    }();
+    return split[bPartial ? 1 : 0];
+}
+
+// 100 pairs from anywhere to a goal out of reach (the island, the building's roof): the search
+// explores everything it can reach before it settles for the closest point.
+const FPairs& GetBenchPartialPairs()
+{
+    static const FPairs pairs = [] {
+        FPairs result;
+        FRandomStream stream(99);
+        TArray<FVector> starts, goals;
+        while (goals.Num() < 100 || starts.Num() < 100)
+        {
+            FNavLocation a, b;
+            GetBenchQueries().GetRandomPoint(a, stream);
+            GetBenchQueries().GetRandomPoint(b, stream);
+            bool bPartial = false;
+            if (GetBenchReference().FindPath(a.Location, b.Location, bPartial) == 0) continue;
+            if (bPartial && goals.Num() < 100) goals.Add(b.Location);
+            if (!bPartial && starts.Num() < 100) starts.Add(a.Location);
+        }
+        for (int32 i = 0; i < 100; ++i) result.Add(TPair<FVector, FVector>(starts[i], goals[i]));
+        return result;
+    }();
+    return pairs;
+}
+
+void RunOurs(benchmark::State& state, const FPairs& pairs)
 {
     const FRecastNavMeshQueries& queries = GetBenchQueries();
-    const TArray<FNavLocation>& points = GetBenchPairs();
     FNavMeshPath path;
     for (auto _ : state)
     {
-        for (int32 i = 0; i + 1 < points.Num(); i += 2)
+        for (const auto& pair : pairs)
         {
-            queries.FindPath(points[i].Location, points[i + 1].Location, path);
+            queries.FindPath(pair.Key, pair.Value, path);
             benchmark::DoNotOptimize(path.PathPoints.Num());
         }
     }
-    state.SetItemsProcessed(state.iterations() * (points.Num() / 2));
+    state.SetItemsProcessed(state.iterations() * pairs.Num());
+    state.counters["pairs"] = pairs.Num();
 }
+
+void RunDetour(benchmark::State& state, const FPairs& pairs)
+{
+    FDetourPathReference& reference = GetBenchReference();
+    for (auto _ : state)
+    {
+        for (const auto& pair : pairs)
+        {
+            bool bPartial = false;
+            benchmark::DoNotOptimize(reference.FindPath(pair.Key, pair.Value, bPartial));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * pairs.Num());
+    state.counters["pairs"] = pairs.Num();
+}
+
+// Ours and Detour's taking turns on the same pairs, each timed on its own: a busy machine slows
+// both alike, so the ratio (ours over Detour's) holds steadier than two separate runs give it.
+void RunSideBySide(benchmark::State& state, const FPairs& pairs)
+{
+    using FClock = std::chrono::steady_clock;
+    const FRecastNavMeshQueries& queries = GetBenchQueries();
+    FDetourPathReference& reference = GetBenchReference();
+    FNavMeshPath path;
+    auto runOurs = [&] {
+        for (const auto& pair : pairs)
+        {
+            queries.FindPath(pair.Key, pair.Value, path);
+            benchmark::DoNotOptimize(path.PathPoints.Num());
+        }
+    };
+    auto runDetour = [&] {
+        for (const auto& pair : pairs)
+        {
+            bool bPartial = false;
+            benchmark::DoNotOptimize(reference.FindPath(pair.Key, pair.Value, bPartial));
+        }
+    };
+    FClock::duration ours{}, detour{};
+    bool bOursFirst = true;
+    for (auto _ : state)
+    {
+        const FClock::time_point a = FClock::now();
+        if (bOursFirst) runOurs();
+        else runDetour();
+        const FClock::time_point b = FClock::now();
+        if (bOursFirst) runDetour();
+        else runOurs();
+        const FClock::time_point c = FClock::now();
+        ours += bOursFirst ? b - a : c - b;
+        detour += bOursFirst ? c - b : b - a;
+        bOursFirst = !bOursFirst;
+    }
+    const double queriesRun = static_cast<double>(state.iterations()) * pairs.Num();
+    state.counters["ours_ns"] = std::chrono::duration<double, std::nano>(ours).count() / queriesRun;
+    state.counters["detour_ns"] = std::chrono::duration<double, std::nano>(detour).count() / queriesRun;
+    state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(detour).count();
+}
+
+FPairs AllBenchPairs()
+{
+    FPairs pairs;
+    const TArray<FNavLocation>& points = GetBenchPairs();
+    for (int32 i = 0; i + 1 < points.Num(); i += 2) pairs.Add(TPair<FVector, FVector>(points[i].Location, points[i + 1].Location));
+    return pairs;
+}
+}
+
+// Path queries over 100 random pairs (string pulled, partial where the island or the roof is
+// involved); items per second is path queries per second.
+static void BM_FindPath100RandomPairs(benchmark::State& state) { RunOurs(state, AllBenchPairs()); }
 BENCHMARK(BM_FindPath100RandomPairs);
+static void BM_DetourFindPath100RandomPairs(benchmark::State& state) { RunDetour(state, AllBenchPairs()); }
+BENCHMARK(BM_DetourFindPath100RandomPairs);
+
+// The same pairs, only those whose goal is reached.
+static void BM_FindPathReachable(benchmark::State& state) { RunOurs(state, GetBenchPairsByReach(false)); }
+BENCHMARK(BM_FindPathReachable);
+static void BM_DetourFindPathReachable(benchmark::State& state) { RunDetour(state, GetBenchPairsByReach(false)); }
+BENCHMARK(BM_DetourFindPathReachable);
+
+// 100 pairs whose goal is out of reach.
+static void BM_FindPathPartial(benchmark::State& state) { RunOurs(state, GetBenchPartialPairs()); }
+BENCHMARK(BM_FindPathPartial);
+static void BM_DetourFindPathPartial(benchmark::State& state) { RunDetour(state, GetBenchPartialPairs()); }
+BENCHMARK(BM_DetourFindPathPartial);
+
+// The three sets again, ours and Detour's in turns within each iteration (see RunSideBySide).
+static void BM_PathsBesideDetour(benchmark::State& state)
+{
+    switch (state.range(0))
+    {
+    case 0: RunSideBySide(state, AllBenchPairs()); break;
+    case 1: RunSideBySide(state, GetBenchPairsByReach(false)); break;
+    default: RunSideBySide(state, GetBenchPartialPairs()); break;
+    }
+}
+BENCHMARK(BM_PathsBesideDetour)->ArgName("random0_reachable1_partial2")->Arg(0)->Arg(1)->Arg(2);
 
 static void BM_RaycastAndProject100(benchmark::State& state)
 {

@@ -1,7 +1,18 @@
+// Traces and sweeps against a field of boxes, each beside raw Bullet (BM_Bullet*): a plain
+// btCollisionWorld holding the same boxes, asked the same rays and sweeps in the same program, so
+// the ratio is read off one run. Both count their hits (hit_ratio). The sweeps' agree; the traces'
+// differ a little: a trace that starts inside a box hits it at once (Bullet's ray misses a convex
+// it starts in), and Bullet's iterative ray cast strays near box edges and on the 2 km floor, where
+// the scene solves boxes in closed form.
+#include <btBulletCollisionCommon.h>
+
 #include "Core/Math/RandomStream.h"
 #include "Physics/PhysScene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -16,15 +27,20 @@ struct FTraceField
         FKAggregateGeom floor;
         floor.BoxElems.Add(FKBoxElem::FromHalfExtent(FVector(100000, 100000, 50)));
         Scene.CreateBody(body, floor, FTransform(FVector(0, 0, -50)));
+        Reference.AddBox(FVector(100000, 100000, 50), FTransform(FVector(0, 0, -50)));
         for (int32 i = 0; i < numBoxes; ++i)
         {
             FKAggregateGeom box;
-            box.BoxElems.Add(FKBoxElem::FromHalfExtent(FVector(random.FRandRange(20, 200), random.FRandRange(20, 200), random.FRandRange(50, 300))));
+            const FVector half(random.FRandRange(20, 200), random.FRandRange(20, 200), random.FRandRange(50, 300));
+            box.BoxElems.Add(FKBoxElem::FromHalfExtent(half));
             body.OwnerActorId = static_cast<uint64>(i + 1);
-            Scene.CreateBody(body, box, FTransform(FRotator(0, random.FRandRange(0, 360), 0), FVector(random.FRandRange(-100000, 100000) * 0.05f,
-                                                                                                         random.FRandRange(-100000, 100000) * 0.05f, 100)));
+            const FTransform at(FRotator(0, random.FRandRange(0, 360), 0),
+                                FVector(random.FRandRange(-100000, 100000) * 0.05f, random.FRandRange(-100000, 100000) * 0.05f, 100));
+            Scene.CreateBody(body, box, at);
+            Reference.AddBox(half, at);
         }
         Scene.Tick(1.f / 30.f);
+        Reference.World.performDiscreteCollisionDetection();
         for (int32 i = 0; i < 1024; ++i)
         {
             const FVector start(random.FRandRange(-5000, 5000), random.FRandRange(-5000, 5000), 90);
@@ -34,9 +50,63 @@ struct FTraceField
         }
     }
 
+    // Bullet alone, in metres as the scene keeps it, with the scene's box margins.
+    struct FBulletWorld
+    {
+        FBulletWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
+
+        void AddBox(const FVector& halfCm, const FTransform& at)
+        {
+            const btVector3 half(halfCm.X * 0.01f, halfCm.Y * 0.01f, halfCm.Z * 0.01f);
+            auto shape = std::make_unique<btBoxShape>(half);
+            shape->setMargin(btMin(0.004f, 0.2f * half.minAxis()));
+            auto object = std::make_unique<btCollisionObject>();
+            const FQuat q = at.GetRotation().GetNormalized();
+            const FVector t = at.GetTranslation() * 0.01f;
+            object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), btVector3(t.X, t.Y, t.Z)));
+            object->setCollisionShape(shape.get());
+            object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            World.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            Shapes.push_back(std::move(shape));
+            Objects.push_back(std::move(object));
+        }
+
+        btDefaultCollisionConfiguration Configuration;
+        btCollisionDispatcher Dispatcher;
+        btDbvtBroadphase Broadphase;
+        btCollisionWorld World;
+        std::vector<std::unique_ptr<btBoxShape>> Shapes;
+        std::vector<std::unique_ptr<btCollisionObject>> Objects;
+
+        ~FBulletWorld()
+        {
+            for (auto& object : Objects) World.removeCollisionObject(object.get());
+        }
+    };
+
     FPhysScene Scene;
+    FBulletWorld Reference;
     TArray<FVector> Starts;
     TArray<FVector> Ends;
+};
+
+btVector3 ToMetres(const FVector& v) { return btVector3(v.X * 0.01f, v.Y * 0.01f, v.Z * 0.01f); }
+
+// The sweeps' capsule and path, shared by both sides.
+constexpr float CapsuleRadius = 34.f;
+constexpr float CapsuleHalfHeight = 88.f;
+FVector SweepStart(const FTraceField& field, int32 index) { return field.Starts[index] + FVector(0, 0, 2); }
+FVector SweepEnd(const FTraceField& field, int32 index) { return SweepStart(field, index) + (field.Ends[index] - field.Starts[index]) * 0.1f; }
+
+// Reports whatever the capsule starts in, as the scene's sweeps do before they move.
+struct FAnyContact : btCollisionWorld::ContactResultCallback
+{
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int, int) override
+    {
+        if (point.getDistance() < 0.f) bTouching = true;
+        return 0.f;
+    }
+    bool bTouching = false;
 };
 }
 
@@ -57,6 +127,26 @@ static void BM_LineTraceSingleByChannel(benchmark::State& state)
 }
 BENCHMARK(BM_LineTraceSingleByChannel)->Arg(300)->Arg(1000);
 
+static void BM_BulletRayTestClosest(benchmark::State& state)
+{
+    FTraceField field(static_cast<int32>(state.range(0)));
+    int32 index = 0;
+    int32 hits = 0;
+    for (auto _ : state)
+    {
+        const btVector3 from = ToMetres(field.Starts[index]);
+        const btVector3 to = ToMetres(field.Ends[index]);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        field.Reference.World.rayTest(from, to, callback);
+        hits += callback.hasHit() ? 1 : 0;
+        index = (index + 1) & 1023;
+        benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BulletRayTestClosest)->Arg(300)->Arg(1000);
+
 static void BM_LineTraceMultiByChannel(benchmark::State& state)
 {
     FTraceField field(static_cast<int32>(state.range(0)));
@@ -72,20 +162,71 @@ static void BM_LineTraceMultiByChannel(benchmark::State& state)
 }
 BENCHMARK(BM_LineTraceMultiByChannel)->Arg(300);
 
-static void BM_CapsuleSweepSingleByChannel(benchmark::State& state)
+static void BM_BulletRayTestAllHits(benchmark::State& state)
 {
     FTraceField field(static_cast<int32>(state.range(0)));
-    const FCollisionShape capsule = FCollisionShape::MakeCapsule(34.f, 88.f);
     int32 index = 0;
     for (auto _ : state)
     {
+        const btVector3 from = ToMetres(field.Starts[index]);
+        const btVector3 to = ToMetres(field.Ends[index]);
+        btCollisionWorld::AllHitsRayResultCallback callback(from, to);
+        field.Reference.World.rayTest(from, to, callback);
+        index = (index + 1) & 1023;
+        benchmark::DoNotOptimize(callback.m_hitFractions.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BulletRayTestAllHits)->Arg(300);
+
+static void BM_CapsuleSweepSingleByChannel(benchmark::State& state)
+{
+    FTraceField field(static_cast<int32>(state.range(0)));
+    const FCollisionShape capsule = FCollisionShape::MakeCapsule(CapsuleRadius, CapsuleHalfHeight);
+    int32 index = 0;
+    int32 hits = 0;
+    for (auto _ : state)
+    {
         FHitResult hit;
-        const FVector start = field.Starts[index] + FVector(0, 0, 2);
-        const FVector end = start + (field.Ends[index] - field.Starts[index]) * 0.1f;
-        field.Scene.SweepSingleByChannel(hit, start, end, FQuat::Identity, ECC_Pawn, capsule);
+        hits += field.Scene.SweepSingleByChannel(hit, SweepStart(field, index), SweepEnd(field, index), FQuat::Identity, ECC_Pawn, capsule) ? 1 : 0;
         index = (index + 1) & 1023;
         benchmark::DoNotOptimize(hit);
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CapsuleSweepSingleByChannel)->Arg(300);
+BENCHMARK(BM_CapsuleSweepSingleByChannel)->Arg(300)->Arg(1000);
+
+// Bullet's closest-hit sweep of the same capsule; with range(1) set, a contact test at the start
+// first, which is what the scene's sweeps also do to report a start inside a body.
+static void BM_BulletCapsuleSweepClosest(benchmark::State& state)
+{
+    FTraceField field(static_cast<int32>(state.range(0)));
+    const bool bContactFirst = state.range(1) != 0;
+    btCapsuleShapeZ capsule(CapsuleRadius * 0.01f, 2.f * (CapsuleHalfHeight - CapsuleRadius) * 0.01f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&capsule);
+    int32 index = 0;
+    int32 hits = 0;
+    for (auto _ : state)
+    {
+        const btTransform from(btQuaternion::getIdentity(), ToMetres(SweepStart(field, index)));
+        const btTransform to(btQuaternion::getIdentity(), ToMetres(SweepEnd(field, index)));
+        bool bHit = false;
+        if (bContactFirst)
+        {
+            probe.setWorldTransform(from);
+            FAnyContact contact;
+            field.Reference.World.contactTest(&probe, contact);
+            bHit = contact.bTouching;
+        }
+        btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+        field.Reference.World.convexSweepTest(&capsule, from, to, callback, 0.f);
+        hits += (bHit || callback.hasHit()) ? 1 : 0;
+        index = (index + 1) & 1023;
+        benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BulletCapsuleSweepClosest)->Args({300, 0})->Args({300, 1})->Args({1000, 0})->Args({1000, 1});

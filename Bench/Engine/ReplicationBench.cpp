@@ -94,8 +94,19 @@ public:
             ABenchRepActor* actor = Server()->SpawnActor<ABenchRepActor>(ABenchRepActor::StaticClass(), location, FRotator::ZeroRotator);
             m_actors.Add(actor);
         }
+        // until every client has every actor (the first channels wait for the send budget)
+        for (int32 frame = 0; frame < MaxWarmUpFrames && !EveryClientHasEveryActor(); ++frame) Tick();
         Tick();
-        Tick();
+    }
+    bool EveryClientHasEveryActor() const
+    {
+        for (UWorld* world : ClientWorlds())
+        {
+            TArray<ABenchRepActor*> actors;
+            world->GetActorsOfClass(actors);
+            if (actors.Num() < m_actors.Num()) return false;
+        }
+        return true;
     }
     void ChangeActors(int32 frame)
     {
@@ -108,6 +119,7 @@ public:
     }
 
 private:
+    static constexpr int32 MaxWarmUpFrames = 600;
     TArray<ABenchRepActor*> m_actors;
 };
 }

@@ -1,5 +1,5 @@
-// The actor pool's hot paths: taking and releasing across many pools, and a garbage collection while
-// many released actors are pending return.
+// The actor pool's hot paths: taking and releasing across many pools, a garbage collection while
+// many released actors are pending return, and filling a pool (a growth series).
 #include "Actor/QActorPoolManager.h"
 #include "Actor/QInterface_PooledActor.h"
 #include "Core/Misc/CommandLine.h"
@@ -51,10 +51,11 @@ struct FBenchWorld
         world->DestroyWorld();
         CollectGarbage();
     }
-    void Fill(UClass* cls, int32 size)
+    // frameSeconds: the frames the pool fills over (its fill rate is per second of game time)
+    void Fill(UClass* cls, int32 size, float frameSeconds = 1.0f)
     {
         manager->SetDynamicPoolSize(cls, size);
-        while (manager->GetActorPool(cls)->m_actorPool.Num() < size) world->Tick(LEVELTICK_All, 1.0f);
+        while (manager->GetActorPool(cls)->m_actorPool.Num() < size) world->Tick(LEVELTICK_All, frameSeconds);
     }
 
     UWorld* world = nullptr;
@@ -106,4 +107,25 @@ void BM_CollectGarbageWithPendingActors(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CollectGarbageWithPendingActors)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Filling one pool with N actors through the manager's tick (each actor with its "Root" subobject),
+// in one frame long enough for all of them, so that the time is the fill's and not the frames'.
+void BM_FillPoolOfN(benchmark::State& state)
+{
+    const int32 size = static_cast<int32>(state.range(0));
+    const float frameSeconds = static_cast<float>(size) / UQActorPoolManager::PoolFillRatePerSecond + 1.0f;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            FBenchWorld bench;
+            state.ResumeTiming();
+            bench.Fill(AQPoolBenchActor::StaticClass(), size, frameSeconds);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(size);
+}
+BENCHMARK(BM_FillPoolOfN)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
 }

@@ -1,5 +1,6 @@
-// The ground fire's tick (the time column: milliseconds per frame) with 1,000 and 10,000 burning cells in a level, and
-// with fire burning along the border between two levels (each border cell looks into the other grid).
+// The ground fire's tick (the time column: milliseconds per frame) with 1,000 and 10,000 burning cells in a level,
+// the same among 2,000 actors (pawns and crates) spread over and around the level, and with fire
+// burning along the border between two levels (each border cell looks into the other grid).
 // The burning cells neither spread nor go out here (no damage to neighbours, an endless lifetime), so
 // every iteration sees the same work: ageing, neighbour and border damage records, the search for
 // actors standing in fire, the sort and the application of the damage.
@@ -8,6 +9,11 @@
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "FireManager/QFireManager.h"
+#include "Components/BoxComponent.h"
+#include "Core/Math/RandomStream.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Pawn/QPawn.h"
+#include "Physics/CollisionProfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +30,39 @@ public:
         m_fireManager = CreateDefaultSubobject<UQFireManager>("FireManager");
     }
 };
+
+// A crate: something that takes up room and can be damaged.
+class AQFireBenchCrate : public AActor
+{
+    DECLARE_CLASS(AQFireBenchCrate, AActor)
+public:
+    explicit AQFireBenchCrate(const FObjectInitializer& init) : Super(init)
+    {
+        UBoxComponent* box = CreateDefaultSubobject<UBoxComponent>("Box");
+        box->SetBoxExtent(FVector(30.0f, 30.0f, 30.0f), false);
+        box->SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName);
+        RootComponent = box;
+    }
+    float TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
+    {
+        ++s_burnt;
+        return damageAmount;
+    }
+    static int64 s_burnt;  // crates and pawns burnt, for the counters
+};
+int64 AQFireBenchCrate::s_burnt = 0;
+// A pawn whose burning costs nothing here: the bench measures the search, not the burning.
+class AQFireBenchPawn : public AQPawn
+{
+    DECLARE_CLASS(AQFireBenchPawn, AQPawn)
+public:
+    using Super::Super;
+    void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) override { ++AQFireBenchCrate::s_burnt; }
+};
 }
 IMPLEMENT_CLASS(AQFireBenchGameState, "/Script/RKGameBench", CLASS_None)
+IMPLEMENT_CLASS(AQFireBenchCrate, "/Script/RKGameBench", CLASS_None)
+IMPLEMENT_CLASS(AQFireBenchPawn, "/Script/RKGameBench", CLASS_None)
 
 namespace
 {
@@ -109,6 +146,46 @@ static void BM_FireTick_BurningCells(benchmark::State& state)
     state.counters["burning"] = static_cast<double>(grid.m_burningCells.Num());
 }
 BENCHMARK(BM_FireTick_BurningCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// arg: burning cells (a block in the middle of a 120 x 120 cell level), among 2,000 actors (one in
+// ten a pawn) spread evenly over a square twice the level's width, centred on it
+static void BM_FireTick_BurningCellsAmong2000Actors(benchmark::State& state)
+{
+    constexpr int32 Side = 120;
+    constexpr int32 Actors = 2000;
+    const int32 count = static_cast<int32>(state.range(0));
+    int32 width = static_cast<int32>(FMath::Sqrt(static_cast<float>(count)));
+    while (count % width != 0) --width;
+    const int32 height = count / width;
+    FFireBenchWorld bench(Side, Side);
+    FQFireLevelGrid& grid = *bench.fire->GetLevelGrids()[0];
+    const int32 x0 = (Side - width) / 2;
+    const int32 y0 = (Side - height) / 2;
+    bench.Light(grid, x0, x0 + width - 1, y0, y0 + height - 1);
+    const float levelWidth = Side * QFireGrid::CellSize;
+    FRandomStream random(1234);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    for (int32 i = 0; i < Actors; ++i)
+    {
+        const FVector at(random.FRandRange(-0.5f, 1.5f) * levelWidth, random.FRandRange(-0.5f, 1.5f) * levelWidth, 0.0f);
+        if (i % 10 == 0)
+        {
+            AQFireBenchPawn* pawn = bench.world->SpawnActor<AQFireBenchPawn>(AQFireBenchPawn::StaticClass(), at + FVector(0, 0, 90), FRotator::ZeroRotator, params);
+            if (pawn && pawn->GetCharacterMovement()) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+        }
+        else
+        {
+            bench.world->SpawnActor<AQFireBenchCrate>(AQFireBenchCrate::StaticClass(), at + FVector(0, 0, 30), FRotator::ZeroRotator, params);
+        }
+    }
+    AQFireBenchCrate::s_burnt = 0;
+    for (auto _ : state) bench.Tick();
+    state.counters["burning"] = static_cast<double>(grid.m_burningCells.Num());
+    state.counters["actors"] = static_cast<double>(Actors);
+    state.counters["inFire"] = static_cast<double>(AQFireBenchCrate::s_burnt) / static_cast<double>(FMath::Max<int64>(1, state.iterations()));
+}
+BENCHMARK(BM_FireTick_BurningCellsAmong2000Actors)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // arg: rows of the border between two levels of 8 columns each; the two columns on each side of the
 // border burn, and the border cells among them reach into the other level's grid

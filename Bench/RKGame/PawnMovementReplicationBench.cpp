@@ -2,9 +2,13 @@
 // and 4 clients joined over the loopback transport. The benchmark times the server's frame (the
 // pawns' tick, their movement gathering, the movement replication handler and the net driver's
 // send) and reports the bytes each connection gets per frame; the clients apply outside the timing.
+// It also reports what a movement record costs: every bit the clients are sent per record they
+// receive, against the bits of the record's own fields (its change mask and the parts it names).
 #include "AI/Pawns/QPawnAI.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
+#include "Core/Serialization/NetBitWriter.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -18,6 +22,7 @@
 #include "Net/ServerNetworkNotify.h"
 #include "Net/Transport/LoopbackNetwork.h"
 #include "GameFramework/PlayerController.h"
+#include "QPlayerController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +44,47 @@ public:
         Super::BeginPlay();
         if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
     }
+};
+
+// Ticks last in the server's frame, after the movement handler filled the players' arrays and before
+// the net driver sends them: sums the field bits of the records the players are about to get.
+class AQBenchRecordProbe : public AActor
+{
+    DECLARE_CLASS(AQBenchRecordProbe, AActor)
+
+public:
+    explicit AQBenchRecordProbe(const FObjectInitializer& init) : Super(init)
+    {
+        PrimaryActorTick.bCanEverTick = true;
+        PrimaryActorTick.TickGroup = TG_LastDemotable;
+    }
+    void Tick(float deltaSeconds) override
+    {
+        Super::Tick(deltaSeconds);
+        for (const UQPlayerMovementReplicationComponent* component : m_components)
+        {
+            if (component) AddFieldBits(*component);
+        }
+    }
+    TArray<UQPlayerMovementReplicationComponent*> m_components;
+    int64 m_fieldBits = 0;
+
+private:
+    void AddFieldBits(const UQPlayerMovementReplicationComponent& component)
+    {
+        for (const FQAIReplicationData& item : component.m_movementData.m_items)
+        {
+            uint8 bits = item.m_flagSerialized & QReplicatedMovementAllBits;
+            if (bits == 0) continue;
+            m_writer.Reset();
+            m_writer.SerializeBits(&bits, QReplicatedMovementMaskBits);
+            FQReplicatedMovementData record = item.m_movementData;
+            bool bOk = true;
+            record.NetSerialize(m_writer, nullptr, bOk, bits);
+            m_fieldBits += m_writer.GetNumBits();
+        }
+    }
+    FNetBitWriter m_writer{nullptr, 0, true};
 };
 
 class AQBenchMovementGameInfo : public AQGameInfo
@@ -77,8 +123,27 @@ public:
             pawn->SetReplicationID(gameState->AcquireSpawnReplicationId());
             m_pawns.Add(pawn);
         }
+        // until every client has every pawn (the first channels wait for the send budget)
+        for (int32 frame = 0; frame < MaxWarmUpFrames && !EveryClientHasEveryPawn(); ++frame) Tick();
         for (int32 frame = 0; frame < 5; ++frame) Tick();
+        m_probe = server->SpawnActor<AQBenchRecordProbe>();
+        for (AController* controller : server->GetControllers())
+        {
+            AQPlayerController* player = Cast<AQPlayerController>(controller);
+            if (m_probe && player && player->m_movementReplicationComponent) m_probe->m_components.Add(player->m_movementReplicationComponent);
+        }
     }
+    bool EveryClientHasEveryPawn() const
+    {
+        for (UWorld* world : ClientWorlds())
+        {
+            TArray<AQBenchMovingPawn*> pawns;
+            world->GetActorsOfClass(pawns);
+            if (pawns.Num() < m_pawns.Num() + NumConnections()) return false;
+        }
+        return true;
+    }
+    int64 FieldBitsToClients() const { return m_probe ? m_probe->m_fieldBits : 0; }
     // Every pawn walks a little and turns a little.
     void MovePawns(int32 frame)
     {
@@ -89,22 +154,30 @@ public:
         }
     }
     int32 NumPawns() const { return m_pawns.Num(); }
-    // How many movement records the first client has received in all.
-    int32 ReceivedOnFirstClient() const
+    // How many movement records the first client (or every client) has received in all.
+    int32 ReceivedOnFirstClient() const { return ClientWorlds().IsEmpty() ? 0 : ReceivedOn(ClientWorlds()[0]); }
+    int64 ReceivedOnClients() const
     {
-        if (ClientWorlds().IsEmpty()) return 0;
+        int64 received = 0;
+        for (UWorld* world : ClientWorlds()) received += ReceivedOn(world);
+        return received;
+    }
+    static int32 ReceivedOn(const UWorld* world)
+    {
         int32 received = 0;
-        for (int32 id = 0; id < Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT; ++id)
-            received += UQAIMovementReplicationHandler::GetReceivedCount(ClientWorlds()[0], static_cast<uint8>(id));
+        for (int32 id = 0; id < Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT; ++id) received += UQAIMovementReplicationHandler::GetReceivedCount(world, static_cast<uint8>(id));
         return received;
     }
 
 private:
+    static constexpr int32 MaxWarmUpFrames = 600;
     TArray<AQBenchMovingPawn*> m_pawns;
+    AQBenchRecordProbe* m_probe = nullptr;
 };
 }
 
 IMPLEMENT_CLASS(AQBenchMovingPawn, "/Script/RKGameBench", CLASS_None)
+IMPLEMENT_CLASS(AQBenchRecordProbe, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQBenchMovementGameInfo, "/Script/RKGameBench", CLASS_None)
 
 // The server's frame with 255 moving pawns and 4 connections.
@@ -112,7 +185,9 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
 {
     FPawnMovementSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
     const uint64 bytesBefore = session.BytesToClients();
+    const int64 fieldBitsBefore = session.FieldBitsToClients();
     const int32 receivedBefore = session.ReceivedOnFirstClient();
+    const int64 allReceivedBefore = session.ReceivedOnClients();
     int32 frame = 0;
     int64 frames = 0;
     for (auto _ : state)
@@ -131,5 +206,8 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
     state.counters["bytes_per_connection_frame"] = frames > 0 && connections > 0 ? bytes / (static_cast<double>(frames) * connections) : 0.0;
     state.counters["records_per_frame_first_client"] =
         frames > 0 ? static_cast<double>(session.ReceivedOnFirstClient() - receivedBefore) / static_cast<double>(frames) : 0.0;
+    const double records = static_cast<double>(session.ReceivedOnClients() - allReceivedBefore);
+    state.counters["wire_bits_per_record"] = records > 0 ? bytes * 8.0 / records : 0.0;
+    state.counters["field_bits_per_record"] = records > 0 ? static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore) / records : 0.0;
 }
 BENCHMARK(BM_PawnTickAndMovementGathering)->Args({255, 4})->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,11 @@
 // The game state's KD trees as a frame uses them: the pawn tree rebuilt from scratch, then queried by
 // the AI's collision candidates, triggers and threat checks. Pawns stand in a 40 m square, about as
 // tall as a capsule; query boxes are a few metres across.
+//
+// Bullet's btDbvt answers the same queries on the same boxes in the same program (BM_Dbvt*), so the
+// ratio is read off one run: both trees count the same hits per query.
+#include <btBulletCollisionCommon.h>
+
 #include "CoreGame/QKDTree.h"
 
 #include "Core/Math/RandomStream.h"
@@ -50,6 +55,25 @@ void BuildTree(QKDTree<FPawnStandIn>& tree, std::vector<FPawnStandIn>& pawns)
     tree.Build(3);
 }
 
+btDbvtVolume ToVolume(const FBox& box)
+{
+    return btDbvtVolume::FromMM(btVector3(box.Min.X, box.Min.Y, box.Min.Z), btVector3(box.Max.X, box.Max.Y, box.Max.Z));
+}
+
+// Bullet's tree over the same boxes, top-down optimised: the best tree it makes from a list.
+void BuildDbvt(btDbvt& tree, std::vector<FPawnStandIn>& pawns)
+{
+    tree.clear();
+    for (FPawnStandIn& pawn : pawns) tree.insert(ToVolume(pawn.Box), &pawn);
+    tree.optimizeTopDown();
+}
+
+struct FDbvtCollector : btDbvt::ICollide
+{
+    void Process(const btDbvtNode* leaf) override { Found->push_back(static_cast<FPawnStandIn*>(leaf->data)); }
+    std::vector<FPawnStandIn*>* Found = nullptr;
+};
+
 void BM_KDTreeRebuild(benchmark::State& state)
 {
     std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
@@ -58,6 +82,18 @@ void BM_KDTreeRebuild(benchmark::State& state)
     {
         BuildTree(tree, pawns);
         benchmark::DoNotOptimize(tree.GetNodes().Num());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_DbvtRebuild(benchmark::State& state)
+{
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
+    btDbvt tree;
+    for (auto _ : state)
+    {
+        BuildDbvt(tree, pawns);
+        benchmark::DoNotOptimize(tree.m_root);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -82,7 +118,38 @@ void BM_KDTreeThousandQueries(benchmark::State& state)
     }
     state.counters["hitsPerQuery"] = benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(state.iterations()) * QueriesPerFrame));
 }
+
+void BM_DbvtThousandQueries(benchmark::State& state)
+{
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
+    std::vector<btDbvtVolume> queries;
+    for (const FBox& query : MakeQueries()) queries.push_back(ToVolume(query));
+    btDbvt tree;
+    BuildDbvt(tree, pawns);
+    std::vector<FPawnStandIn*> found;
+    FDbvtCollector collector;
+    collector.Found = &found;
+    int64 hits = 0;
+    for (auto _ : state)
+    {
+        for (const btDbvtVolume& query : queries)
+        {
+            found.clear();
+            tree.collideTV(tree.m_root, query, collector);
+            hits += static_cast<int64>(found.size());
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["hitsPerQuery"] = benchmark::Counter(static_cast<double>(hits) / (static_cast<double>(state.iterations()) * QueriesPerFrame));
 }
 
-BENCHMARK(BM_KDTreeRebuild)->Arg(64)->Arg(256)->Arg(1000);
-BENCHMARK(BM_KDTreeThousandQueries)->Arg(64)->Arg(256)->Arg(1000);
+void TreeSizes(benchmark::internal::Benchmark* bench)
+{
+    for (const int64 size : {64, 250, 500, 1000, 2500, 5000, 10000}) bench->Arg(size);
+}
+}
+
+BENCHMARK(BM_KDTreeRebuild)->Apply(TreeSizes);
+BENCHMARK(BM_DbvtRebuild)->Apply(TreeSizes);
+BENCHMARK(BM_KDTreeThousandQueries)->Apply(TreeSizes);
+BENCHMARK(BM_DbvtThousandQueries)->Apply(TreeSizes);

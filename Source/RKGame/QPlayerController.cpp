@@ -26,6 +26,7 @@
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
+#include "Net/RemoteFunction.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
@@ -61,6 +62,9 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
+    c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
+    c.Property("m_maxRelayedStabilityDamage", &AQPlayerController::m_maxRelayedStabilityDamage, CPF_Config);
+    c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
@@ -363,13 +367,47 @@ void AQPlayerController::ForceEndCrouch()
 
 // ---- relays for pawns ---------------------------------------------------------------------------
 
-AQPawn* AQPlayerController::GetOwnPawnForRelay(APawn* pawn, const TCHAR* call) const
+namespace
+{
+// counted against the caller's connection, and a few lines per interval in the log
+void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const APawn* pawn, const FString& reason)
+{
+    UE::Net::RefuseRemoteCall(caller, call,
+                              FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
+                                              pawn ? *pawn->GetName() : "None", *reason),
+                              &LogQPlayerController);
+}
+}
+
+AQPawn* AQPlayerController::GetPawnForRelay(APawn* pawn, const TCHAR* call) const
 {
     if (!pawn) return nullptr;
-    if (pawn == GetPawn()) return Cast<AQPawn>(pawn);
-    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: %s asked about pawn %s, which is not its own; ignored", call, *GetName(),
-           *pawn->GetName());
-    return nullptr;
+    AQPawn* target = Cast<AQPawn>(pawn);
+    if (!target || target->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, call, pawn, "which is no pawn of the game");
+        return nullptr;
+    }
+    if (target == GetPawn()) return target;
+    const AQPawn* own = Cast<AQPawn>(GetPawn());
+    if (!own || own->IsDead())
+    {
+        LogRefusedRelay(this, call, pawn, "but has no living pawn of its own");
+        return nullptr;
+    }
+    const AController* controller = target->GetController();
+    if (target->IsPlayerControlled() || (controller && controller->IsA<APlayerController>()))
+    {
+        LogRefusedRelay(this, call, pawn, "which belongs to another player");
+        return nullptr;
+    }
+    const float distance = FVector::Dist(own->GetActorLocation(), target->GetActorLocation());
+    if (!(distance <= m_relayRange))
+    {
+        LogRefusedRelay(this, call, pawn, FString::Printf("which is %.0f away, farther than %.0f from its pawn", distance, m_relayRange));
+        return nullptr;
+    }
+    return target;
 }
 
 bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
@@ -379,7 +417,7 @@ bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, 
 
 void AQPlayerController::ServerOnActivatedTrait_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
-    AQPawn* pawn = GetOwnPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
+    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
     if (!pawn) return;
     // Through the pawn's own call, so that its validation runs here too.
     if (!pawn->ServerOnActivatedTrait_Validate(traitIndex, data))
@@ -397,7 +435,7 @@ bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToA
 
 void AQPlayerController::ServerReplicateTraitRuntimeData_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
 {
-    AQPawn* pawn = GetOwnPawnForRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
+    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
     if (!pawn) return;
     if (!pawn->ServerReplicateTraitRuntimeData_Validate(traitIndex, data))
     {
@@ -414,7 +452,7 @@ bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName t
 
 void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
 {
-    AQPawn* pawn = GetOwnPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
+    AQPawn* pawn = GetPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
     if (!pawn) return;
     if (!pawn->ServerFinishTrait_Validate(traitName))
     {
@@ -457,15 +495,33 @@ void AQPlayerController::ServerTakeStabilityDamage_Implementation(APawn* pawn, f
                                                                   FVector shotDirection, FName hitBone, TSubclassOf<UDamageType> damageTypeClass,
                                                                   bool doHitReaction)
 {
-    AQPawn* ownPawn = GetOwnPawnForRelay(pawn, TEXT("ServerTakeStabilityDamage"));
-    if (!ownPawn) return;
-    if (!FMath::IsFinite(stabilityDamage) || stabilityDamage < 0.0f)
+    static const TCHAR* const Call = TEXT("ServerTakeStabilityDamage");
+    AQPawn* target = GetPawnForRelay(pawn, Call);
+    if (!target) return;
+    if (!FMath::IsFinite(stabilityDamage) || stabilityDamage < 0.0f || stabilityDamage > m_maxRelayedStabilityDamage)
     {
-        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::ServerTakeStabilityDamage: %s sent stability damage %f; ignored", *GetName(),
-               stabilityDamage);
+        LogRefusedRelay(this, Call, pawn, FString::Printf("with stability damage %f outside 0..%.0f", stabilityDamage, m_maxRelayedStabilityDamage));
         return;
     }
-    ownPawn->TakeStabilityDamage(stabilityDamage, this, damageCauser, hitLocation, shotDirection, hitBone, damageTypeClass, doHitReaction);
+    if (hitLocation.ContainsNaN() || shotDirection.ContainsNaN())
+    {
+        LogRefusedRelay(this, Call, pawn, "with a hit that is no number");
+        return;
+    }
+    // the hit is the caller's own: its pawn or what the pawn holds
+    APawn* own = GetPawn();
+    if (damageCauser && damageCauser != own && damageCauser->GetQPawn() != own)
+    {
+        LogRefusedRelay(this, Call, pawn, FString::Printf("naming causer %s, which is neither its pawn nor held by it", *damageCauser->GetName()));
+        return;
+    }
+    if (target != own && !target->CanBeDamagedBy(this))
+    {
+        LogRefusedRelay(this, Call, pawn, "which it may not damage");
+        return;
+    }
+    target->TakeStabilityDamage(stabilityDamage, this, damageCauser ? damageCauser : own, hitLocation, shotDirection, hitBone, damageTypeClass,
+                                doHitReaction);
 }
 
 bool AQPlayerController::ServerSendToRagdollForDuration_Validate(APawn* pawn, QE_RagdollAuthorization authorization, float forDuration,
@@ -477,9 +533,16 @@ bool AQPlayerController::ServerSendToRagdollForDuration_Validate(APawn* pawn, QE
 void AQPlayerController::ServerSendToRagdollForDuration_Implementation(APawn* pawn, QE_RagdollAuthorization authorization, float forDuration,
                                                                        float blendOutTime)
 {
-    AQPawn* ownPawn = GetOwnPawnForRelay(pawn, TEXT("ServerSendToRagdollForDuration"));
-    if (!ownPawn) return;
-    ownPawn->ServerSendToRagdollForDuration_Implementation(authorization, forDuration, blendOutTime);
+    static const TCHAR* const Call = TEXT("ServerSendToRagdollForDuration");
+    AQPawn* target = GetPawnForRelay(pawn, Call);
+    if (!target) return;
+    FString reason;
+    if (!AQPawn::IsClientRagdollRequestValid(authorization, forDuration, blendOutTime, m_maxRelayedRagdollSeconds, reason))
+    {
+        LogRefusedRelay(this, Call, pawn, reason);
+        return;
+    }
+    target->MulticastSendToRagdollForDuration(authorization, forDuration, blendOutTime);
 }
 
 void AQPlayerController::RefuseRelay(const TCHAR* call)

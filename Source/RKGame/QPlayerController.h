@@ -121,7 +121,9 @@ public:
     DECLARE_CLIENT_RPC(ClientReportUploadedServerProfile, Reliable, FString, report)
 
     // ---- relays for pawns (trait events, stability damage, timed ragdoll) ----
-    // Each acts only on the calling player's own pawn; a call about another pawn is refused and logged.
+    // A client uses them for pawns it does not own (an AI pawn it fights). Each acts on the caller's
+    // own pawn, or on a pawn no other player controls that lies within m_relayRange of the caller's
+    // living pawn; any other call is refused, logged, and changes nothing.
     DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitExecutionData, data)
     DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitRuntimeData,
                        data)
@@ -129,16 +131,23 @@ public:
     // A late joiner asks for a fresh copy of a pawn's running traits; any pawn may be asked about.
     DECLARE_SERVER_RPC(ServerGetUpdatedTraitInitialReplicationData, Reliable, WithValidation, APawn*, requestingPawn)
     DECLARE_CLIENT_RPC(ClientSendUpdatedTraitInitialReplicationData, Reliable, FQS_ReturnUpdatedInitialTraitReplicationDataHelper, returnData)
-    // The instigator of the stability damage is this controller.
+    // The instigator of the stability damage is this controller, the causer its pawn or what the pawn
+    // holds; the target must be one this player may damage. At most m_maxRelayedStabilityDamage.
     DECLARE_SERVER_RPC(ServerTakeStabilityDamage, Reliable, WithValidation, APawn*, pawn, float, stabilityDamage, AActor*, damageCauser, FVector,
                        hitLocation, FVector, shotDirection, FName, hitBone, TSubclassOf<UDamageType>, damageTypeClass, bool, doHitReaction)
+    // A hit reaction or gameplay ragdoll (never a death's), for at most m_maxRelayedRagdollSeconds.
     DECLARE_SERVER_RPC(ServerSendToRagdollForDuration, Reliable, WithValidation, APawn*, pawn, QE_RagdollAuthorization, authorization, float,
                        forDuration, float, blendOutTime)
-    // The pawn as one of ours when it is the pawn this controller controls; null (with a log line
-    // refusing call) otherwise. Pawns travel as APawn here: the pawn class includes this header.
-    AQPawn* GetOwnPawnForRelay(APawn* pawn, const TCHAR* call) const;
+    // The pawn a relayed call may act on (see above), as one of ours; null, with a (rate-limited) log
+    // line naming the player and the reason, otherwise. Pawns travel as APawn here: the pawn class
+    // includes this header.
+    AQPawn* GetPawnForRelay(APawn* pawn, const TCHAR* call) const;
     // A relayed call the pawn's validation refused: closes this player's connection.
     void RefuseRelay(const TCHAR* call);
+
+    float m_relayRange = 1500.0f;                  // config: units from the caller's pawn to a pawn it may relay for
+    float m_maxRelayedStabilityDamage = 500.0f;    // config
+    float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

@@ -325,9 +325,10 @@ void FNetTestFixture::ClearClientEvents(const ANetTestActor* actor)
     }
 }
 
-void FNetTestFixture::DisconnectClient(int32 client)
+void FNetTestFixture::DisconnectClient(int32 client, bool bDestroyWorld)
 {
     if (!m_clients.IsValidIndex(client) || !m_clients[client]) return;
-    m_clients[client]->Shutdown(false);
+    if (bDestroyWorld) m_worlds.RemoveSingle(m_clients[client]->GetWorld());
+    m_clients[client]->Shutdown(bDestroyWorld);
     m_clients[client] = nullptr;
 }

@@ -190,8 +190,9 @@ protected:
     }
     // Forgets what the RepNotifies and calls of every client copy of actor recorded so far.
     void ClearClientEvents(const ANetTestActor* actor);
-    // Disconnects a client and forgets it.
-    void DisconnectClient(int32 client);
+    // Disconnects a client and forgets it; bDestroyWorld also lets its world go, as a client process
+    // that ends takes its world with it.
+    void DisconnectClient(int32 client, bool bDestroyWorld = false);
 
     FLogCapture m_log;
     // The server world gets the game mode of its URL (the engine's default AGameMode) before play,

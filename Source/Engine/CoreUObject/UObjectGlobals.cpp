@@ -278,11 +278,11 @@ UPackage* GetTransientPackage()
 
 UObject* StaticFindObjectFast(UClass* cls, UObject* outer, FName name, bool bExactClass)
 {
+    if (outer != ANY_PACKAGE) return UE::Private::FindObjectWithOuterAndName(outer, name, cls, bExactClass);
     TArray<UObject*> candidates;
     UE::Private::FindObjectsByName(name, candidates);
     for (UObject* candidate : candidates)
     {
-        if (outer != ANY_PACKAGE && candidate->GetOuter() != outer) continue;
         if (candidate->HasAnyFlags(RF_Unreachable)) continue;
         if (cls && (bExactClass ? candidate->GetClass() != cls : !candidate->IsA(cls))) continue;
         return candidate;

@@ -336,9 +336,10 @@ void AActor::SetOwner(AActor* newOwner)
             return;
         }
     }
-    if (Owner) Owner->Children.RemoveSingle(this);
+    // an actor is among its owner's children exactly while it has that owner: no search on adding
+    if (Owner) Owner->Children.RemoveSingleSwap(this);
     Owner = newOwner;
-    if (Owner) Owner->Children.AddUnique(this);
+    if (Owner) Owner->Children.Add(this);
 }
 
 bool AActor::IsOwnedBy(const AActor* testOwner) const

@@ -84,7 +84,16 @@ FAudioDevice* UEngine::GetMainAudioDevice() const
 void UEngine::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
-    collector.AddReferencedObject(GameSingleton);
+    collector.AddReferencedObject(GameSingleton, this);
+    // the contexts are plain structs: what they point at lives only through the engine
+    for (FWorldContext* context : m_worldContexts)
+    {
+        UWorld* world = context->World();
+        collector.AddReferencedObject(world, this);
+        if (world != context->World()) context->SetCurrentWorld(world);
+        collector.AddReferencedObject(context->OwningGameInstance, this);
+        collector.AddReferencedObject(context->PendingNetGame, this);
+    }
 }
 
 void UEngine::PreExit()
@@ -166,6 +175,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     {
         m_timeSinceLastPurge = 0.0f;
         CollectGarbage();
+        UE_LOG(LogEngine, Log, "Collected garbage: %d objects destroyed", GetLastGarbageCollectionDestroyedCount());
     }
     ++GFrameCounter;
     RecordFrameTime(deltaSeconds);
@@ -534,6 +544,7 @@ UGameEngine::UGameEngine(const FObjectInitializer& init) : Super(init) {}
 void UGameEngine::DeclareReflection(FClassBuilder& c)
 {
     c.Property("NetServerMaxTickRate", &UGameEngine::NetServerMaxTickRate, CPF_Config);
+    c.Property("GameInstance", &UGameEngine::GameInstance, CPF_Transient);
 }
 
 void UGameEngine::Init()

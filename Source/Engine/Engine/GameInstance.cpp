@@ -6,6 +6,7 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "GameFramework/LocalPlayer.h"
 
 IMPLEMENT_CLASS(UGameInstance, "/Script/Engine", CLASS_None)
 
@@ -13,7 +14,10 @@ DEFINE_LOG_CATEGORY_STATIC(LogGameInstance, Log, All);
 
 UGameInstance::UGameInstance(const FObjectInitializer& init) : Super(init) {}
 
-void UGameInstance::DeclareReflection(FClassBuilder& c) {}
+void UGameInstance::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("LocalPlayers", &UGameInstance::LocalPlayers, CPF_Transient);
+}
 
 UGameEngine* UGameInstance::GetEngine() const
 {

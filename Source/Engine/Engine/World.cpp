@@ -3,6 +3,7 @@
 #include "Audio/AudioDevice.h"
 #include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
+#include "Engine/GameInstance.h"
 #include "Engine/WorldSettings.h"
 #include "Physics/PhysicsCollisionHandler.h"
 #include "GameFramework/Controller.h"
@@ -15,6 +16,7 @@
 #include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
 #include "Navigation/NavigationSystem.h"
+#include "Net/NetDriver.h"
 
 IMPLEMENT_CLASS(UWorld, "/Script/Engine", CLASS_None)
 IMPLEMENT_CLASS(ULevelStreaming, "/Script/Engine", CLASS_None)
@@ -74,6 +76,8 @@ void UWorld::AddReferencedObjects(FReferenceCollector& collector)
     for (APawn*& pawn : m_pawns) collector.AddReferencedObject(pawn, this);
     collector.AddReferencedObject(NavigationSystem, this);
     collector.AddReferencedObject(m_physicsCollisionHandler, this);
+    collector.AddReferencedObject(OwningGameInstance, this);
+    collector.AddReferencedObject(NetDriver, this);
 }
 
 UPhysicsCollisionHandler* UWorld::GetPhysicsCollisionHandler()

@@ -2,6 +2,7 @@
 
 #include "Core/Logging/OutputDevice.h"
 #include "Core/Misc/Parse.h"
+#include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GameFramework/Canvas.h"
 #include "GameFramework/HUD.h"
@@ -15,6 +16,7 @@ UGameViewportClient::UGameViewportClient(const FObjectInitializer& init) : Super
 void UGameViewportClient::DeclareReflection(FClassBuilder& c)
 {
     c.Property("World", &UGameViewportClient::World, CPF_Transient);
+    c.Property("GameInstance", &UGameViewportClient::GameInstance, CPF_Transient);
     c.Property("LocalPlayers", &UGameViewportClient::LocalPlayers, CPF_Transient);
     c.Property("m_canvas", &UGameViewportClient::m_canvas, CPF_Transient);
     c.Property("bDisableSplitScreenOverride", &UGameViewportClient::bDisableSplitScreenOverride);

@@ -2,8 +2,9 @@
 
 void FNavMeshPath::ResetForRepath()
 {
-    PathPoints.Empty();
-    PathCorridor.Empty();
+    // keeps the memory: a follower asks again and again into the same path
+    PathPoints.Reset();
+    PathCorridor.Reset();
     m_cost = 0.f;
     m_bIsReady = false;
     m_bUpToDate = false;

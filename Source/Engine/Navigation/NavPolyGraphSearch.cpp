@@ -15,10 +15,10 @@ namespace
 // Detour's heuristic scale: just under the true distance, so the estimate never overshoots.
 constexpr float HeuristicScale = 0.999f;
 
-struct FHeapGreater
-{
-    bool operator()(const std::pair<float, int32>& a, const std::pair<float, int32>& b) const { return a.first > b.first; }
-};
+constexpr size_t InitialSlots = 256;
+
+// Fibonacci hashing: a tile's polygon references are consecutive, which this spreads evenly.
+size_t SlotOf(dtPolyRef ref, size_t mask) { return (static_cast<uint32>(ref) * 2654435769u >> 7) & mask; }
 
 void EdgeMidpointFromLink(const dtMeshTile* tile, const dtPoly* poly, const dtLink& link, float* outLeft, float* outRight)
 {
@@ -69,19 +69,110 @@ bool FNavPolyGraphSearch::GetPortalPoints(const dtNavMesh& nav, FPolyRef from, F
     return false;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The node index
+// ---------------------------------------------------------------------------------------------
+void FNavPolyGraphSearch::BeginIndex()
+{
+    if (m_slots.empty()) m_slots.resize(InitialSlots);
+    if (++m_stamp == 0)
+    {
+        // after four billion runs the stamps wrap: forget them all once
+        for (FSlot& slot : m_slots) slot.Stamp = 0;
+        m_stamp = 1;
+    }
+}
+
+int32 FNavPolyGraphSearch::FindNode(FPolyRef ref) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = SlotOf(ref, mask);; i = (i + 1) & mask)
+    {
+        const FSlot& slot = m_slots[i];
+        if (slot.Stamp != m_stamp) return -1;
+        if (slot.Ref == ref) return slot.Node;
+    }
+}
+
 int32 FNavPolyGraphSearch::AddNode(FPolyRef ref)
 {
+    if ((m_nodes.size() + 1) * 2 > m_slots.size()) GrowIndex();
     const int32 index = static_cast<int32>(m_nodes.size());
     m_nodes.emplace_back();
     m_nodes.back().Ref = ref;
-    m_nodeIndex.emplace(ref, index);
+    m_heapAt.push_back(-1);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = SlotOf(ref, mask);
+    while (m_slots[i].Stamp == m_stamp) i = (i + 1) & mask;
+    m_slots[i] = FSlot{ref, index, m_stamp};
     return index;
+}
+
+void FNavPolyGraphSearch::GrowIndex()
+{
+    m_slots.assign(m_slots.size() * 2, FSlot());
+    const size_t mask = m_slots.size() - 1;
+    for (size_t node = 0; node < m_nodes.size(); ++node)
+    {
+        size_t i = SlotOf(m_nodes[node].Ref, mask);
+        while (m_slots[i].Stamp == m_stamp) i = (i + 1) & mask;
+        m_slots[i] = FSlot{m_nodes[node].Ref, static_cast<int32>(node), m_stamp};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open list: Detour's heap discipline (a popped hole sinks to a leaf, then the last node bubbles
+// up from there; an improved node bubbles up from where it is), so equal totals leave in the order
+// they would leave Detour's.
+// ---------------------------------------------------------------------------------------------
+void FNavPolyGraphSearch::BubbleUp(int32 at, int32 node)
+{
+    const float total = m_nodes[node].Total;
+    while (at > 0)
+    {
+        const int32 parent = (at - 1) / 2;
+        if (!(m_open[parent].Total > total)) break;
+        m_open[at] = m_open[parent];
+        m_heapAt[m_open[at].Node] = at;
+        at = parent;
+    }
+    m_open[at] = FOpenEntry{total, node};
+    m_heapAt[node] = at;
+}
+
+void FNavPolyGraphSearch::TrickleDown(int32 at, int32 node)
+{
+    const int32 size = static_cast<int32>(m_open.size());
+    for (int32 child = at * 2 + 1; child < size; child = at * 2 + 1)
+    {
+        if (child + 1 < size && m_open[child].Total > m_open[child + 1].Total) ++child;
+        m_open[at] = m_open[child];
+        m_heapAt[m_open[at].Node] = at;
+        at = child;
+    }
+    BubbleUp(at, node);
+}
+
+void FNavPolyGraphSearch::PushOpen(int32 node)
+{
+    m_open.push_back(FOpenEntry{m_nodes[node].Total, node});
+    BubbleUp(static_cast<int32>(m_open.size()) - 1, node);
+}
+
+int32 FNavPolyGraphSearch::PopOpen()
+{
+    const int32 top = m_open[0].Node;
+    const int32 last = m_open.back().Node;
+    m_open.pop_back();
+    m_heapAt[top] = -1;
+    if (!m_open.empty()) TrickleDown(0, last);
+    return top;
 }
 
 bool FNavPolyGraphSearch::Run(const FParams& params)
 {
     m_nodes.clear();
-    m_nodeIndex.clear();
+    m_heapAt.clear();
     m_open.clear();
     m_goalNode = -1;
     m_bestNode = -1;
@@ -96,19 +187,17 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
     const float radiusSqr = params.CircleRadius >= 0.f ? params.CircleRadius * params.CircleRadius : -1.f;
     auto areaCost = [&](const dtPoly* poly) { return params.bUseAreaCosts ? filter.GetAreaCost(poly->getArea()) : 1.f; };
 
+    BeginIndex();
     const int32 start = AddNode(params.StartRef);
     dtVcopy(m_nodes[start].Pos, params.StartPos);
     float bestDistance = hasGoal ? dtVdist(params.StartPos, params.EndPos) : 0.f;
     m_nodes[start].Total = bestDistance * heuristicScale;
     m_bestNode = start;
-    m_open.emplace_back(m_nodes[start].Total, start);
+    PushOpen(start);
 
     while (!m_open.empty())
     {
-        std::pop_heap(m_open.begin(), m_open.end(), FHeapGreater());
-        const auto [total, current] = m_open.back();
-        m_open.pop_back();
-        if (m_nodes[current].bClosed || total != m_nodes[current].Total) continue;
+        const int32 current = PopOpen();
         m_nodes[current].bClosed = true;
         if (hasGoal && m_nodes[current].Ref == params.EndRef)
         {
@@ -132,8 +221,7 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
             nav.getTileAndPolyByRefUnsafe(neighbourRef, &neighbourTile, &neighbourPoly);
             if (!filter.PassesFilter(neighbourPoly->flags, neighbourPoly->getArea())) continue;
 
-            auto found = m_nodeIndex.find(neighbourRef);
-            int32 neighbour = found != m_nodeIndex.end() ? found->second : -1;
+            int32 neighbour = FindNode(neighbourRef);
             float pos[3];
             if (neighbour < 0)
             {
@@ -163,9 +251,10 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
             {
                 cost += filter.GetFixedAreaEnteringCost(neighbourPoly->getArea());
             }
+            const float toGoal = hasGoal ? dtVdist(pos, params.EndPos) : 0.f;
             float heuristic = 0.f;
-            if (hasGoal && neighbourRef == params.EndRef) cost += dtVdist(pos, params.EndPos) * areaCost(neighbourPoly);
-            else if (hasGoal) heuristic = dtVdist(pos, params.EndPos) * heuristicScale;
+            if (hasGoal && neighbourRef == params.EndRef) cost += toGoal * areaCost(neighbourPoly);
+            else if (hasGoal) heuristic = toGoal * heuristicScale;
             if (cost > params.MaxCost) continue;
             const float newTotal = cost + heuristic;
 
@@ -188,17 +277,13 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
             node.Cost = cost;
             node.Total = newTotal;
             node.bClosed = false;
-            m_open.emplace_back(newTotal, neighbour);
-            std::push_heap(m_open.begin(), m_open.end(), FHeapGreater());
+            if (m_heapAt[neighbour] >= 0) BubbleUp(m_heapAt[neighbour], neighbour);
+            else PushOpen(neighbour);
 
-            if (hasGoal)
+            if (hasGoal && toGoal < bestDistance)
             {
-                const float distance = dtVdist(pos, params.EndPos);
-                if (distance < bestDistance)
-                {
-                    bestDistance = distance;
-                    m_bestNode = neighbour;
-                }
+                bestDistance = toGoal;
+                m_bestNode = neighbour;
             }
         }
     }
@@ -208,6 +293,9 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
 void FNavPolyGraphSearch::GetCorridor(int32 nodeIndex, std::vector<FPolyRef>& out) const
 {
     out.clear();
-    for (int32 i = nodeIndex; i >= 0 && i < static_cast<int32>(m_nodes.size()); i = m_nodes[i].Parent) out.push_back(m_nodes[i].Ref);
-    std::reverse(out.begin(), out.end());
+    if (nodeIndex < 0 || nodeIndex >= static_cast<int32>(m_nodes.size())) return;
+    size_t length = 0;
+    for (int32 i = nodeIndex; i >= 0; i = m_nodes[i].Parent) ++length;
+    out.resize(length);
+    for (int32 i = nodeIndex; i >= 0; i = m_nodes[i].Parent) out[--length] = m_nodes[i].Ref;
 }

@@ -5,13 +5,14 @@
 // without one it is Dijkstra and visits everything within MaxCost (and, optionally, a circle).
 //
 // Nodes sit on the middle of the edge through which their polygon was entered, as in Detour, so costs
-// are measured between edge midpoints. One search object is reused query after query (its buffers
-// keep their capacity); it is not shared between threads.
+// are measured between edge midpoints. The open list is a binary heap ordered and updated the way
+// Detour's is, so with Detour's costs both searches expand the same nodes in the same order and find
+// the same corridors, ties included. One search object is reused query after query (its buffers keep
+// their capacity and nothing is allocated per node); it is not shared between threads.
 #pragma once
 
 #include "Core/CoreMinimal.h"
 
-#include <unordered_map>
 #include <vector>
 
 class dtNavMesh;
@@ -65,11 +66,35 @@ public:
     static bool GetPortalPoints(const dtNavMesh& nav, FPolyRef from, FPolyRef to, float* outLeft, float* outRight);
 
 private:
+    // One slot of the polygon-to-node index (open addressing). A slot belongs to the run whose stamp
+    // it carries, so a new run starts with an empty index without clearing it.
+    struct FSlot
+    {
+        FPolyRef Ref = 0;
+        int32 Node = -1;
+        uint32 Stamp = 0;
+    };
+
+    void BeginIndex();
+    int32 FindNode(FPolyRef ref) const;
     int32 AddNode(FPolyRef ref);
+    void GrowIndex();
+
+    void PushOpen(int32 node);
+    int32 PopOpen();
+    void BubbleUp(int32 at, int32 node);
+    void TrickleDown(int32 at, int32 node);
 
     std::vector<FNode> m_nodes;
-    std::unordered_map<FPolyRef, int32> m_nodeIndex;
-    std::vector<std::pair<float, int32>> m_open;  // min-heap on Total; stale entries are skipped
+    struct FOpenEntry
+    {
+        float Total;  // the node's, kept beside it so the heap never looks into the nodes
+        int32 Node;
+    };
+    std::vector<int32> m_heapAt;      // each node's place in m_open, -1 when not there
+    std::vector<FOpenEntry> m_open;   // min-heap on Total
+    std::vector<FSlot> m_slots;   // power-of-two size, at most half full
+    uint32 m_stamp = 0;
     int32 m_goalNode = -1;
     int32 m_bestNode = -1;
     bool m_outOfNodes = false;

@@ -16,22 +16,14 @@ void FNavigationQueryFilter::SetAreaCost(uint8 areaId, float cost)
     if (areaId >= NavAreaIds::MaxAreas) return;
     // a cost below zero (or NaN) would let the search loop; hold it at zero
     m_areaCost[areaId] = (cost > 0.f) ? cost : 0.f;
-}
-
-float FNavigationQueryFilter::GetAreaCost(uint8 areaId) const
-{
-    return areaId < NavAreaIds::MaxAreas ? m_areaCost[areaId] : NAV_UNWALKABLE_AREA_COST;
+    m_minWalkableAreaCost = NAV_UNWALKABLE_AREA_COST;
+    for (int32 i = 0; i < NavAreaIds::MaxAreas; ++i) m_minWalkableAreaCost = FMath::Min(m_minWalkableAreaCost, m_areaCost[i]);
 }
 
 void FNavigationQueryFilter::SetFixedAreaEnteringCost(uint8 areaId, float cost)
 {
     if (areaId >= NavAreaIds::MaxAreas) return;
     m_areaFixedCost[areaId] = (cost > 0.f && std::isfinite(cost)) ? cost : 0.f;
-}
-
-float FNavigationQueryFilter::GetFixedAreaEnteringCost(uint8 areaId) const
-{
-    return areaId < NavAreaIds::MaxAreas ? m_areaFixedCost[areaId] : 0.f;
 }
 
 void FNavigationQueryFilter::SetAllAreaCosts(const float* costs, int32 count)
@@ -48,12 +40,4 @@ void FNavigationQueryFilter::GetAllAreaCosts(float* outCosts, float* outFixedCos
     }
 }
 
-float FNavigationQueryFilter::GetMinWalkableAreaCost() const
-{
-    float best = NAV_UNWALKABLE_AREA_COST;
-    for (int32 i = 0; i < NavAreaIds::MaxAreas; ++i)
-    {
-        if (m_areaCost[i] < best) best = m_areaCost[i];
-    }
-    return best;
-}
+float FNavigationQueryFilter::GetMinWalkableAreaCost() const { return m_minWalkableAreaCost; }

@@ -17,9 +17,10 @@ public:
 
     // ---- areas --------------------------------------------------------------------------------
     void SetAreaCost(uint8 areaId, float cost);
-    float GetAreaCost(uint8 areaId) const;
+    // inline: the path search asks once a node
+    float GetAreaCost(uint8 areaId) const { return areaId < NavAreaIds::MaxAreas ? m_areaCost[areaId] : NAV_UNWALKABLE_AREA_COST; }
     void SetFixedAreaEnteringCost(uint8 areaId, float cost);
-    float GetFixedAreaEnteringCost(uint8 areaId) const;
+    float GetFixedAreaEnteringCost(uint8 areaId) const { return areaId < NavAreaIds::MaxAreas ? m_areaFixedCost[areaId] : 0.f; }
     // Makes the area unwalkable for this filter.
     void SetExcludedArea(uint8 areaId) { SetAreaCost(areaId, NAV_UNWALKABLE_AREA_COST); }
     bool IsAreaWalkable(uint8 areaId) const { return GetAreaCost(areaId) < NAV_UNWALKABLE_AREA_COST; }
@@ -50,6 +51,7 @@ public:
 private:
     float m_areaCost[NavAreaIds::MaxAreas];
     float m_areaFixedCost[NavAreaIds::MaxAreas];
+    float m_minWalkableAreaCost = 1.f;  // kept up by SetAreaCost: every path search asks for it
     uint16 m_includeFlags = NavPolyFlags::All;
     uint16 m_excludeFlags = 0;
     uint32 m_maxSearchNodes = DefaultMaxSearchNodes;

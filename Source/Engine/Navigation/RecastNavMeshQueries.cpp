@@ -8,6 +8,7 @@
 #include "Navigation/RecastHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <shared_mutex>
 
@@ -108,6 +109,20 @@ int GetPolyVertsRecast(const dtNavMesh& nav, dtPolyRef ref, float* outVerts)
     return poly->vertCount;
 }
 
+// At most the squared distance from pos to any point of a polygon with these bounds (x, z and y
+// minima, then maxima; each already pushed out for its own rounding: the polygon's surface, detail
+// mesh included, lies inside them), less slack for the rounding at pos.
+float PolyDistanceSqrLowerBound(const float* bounds, const float* pos, float slack)
+{
+    const float dx = std::max(std::max(bounds[0] - pos[0], pos[0] - bounds[3]) - slack, 0.f);
+    const float dz = std::max(std::max(bounds[1] - pos[2], pos[2] - bounds[4]) - slack, 0.f);
+    const float dy = std::max(std::max(bounds[2] - pos[1], pos[1] - bounds[5]) - slack, 0.f);
+    return dx * dx + dz * dz + dy * dy;
+}
+
+// What rounding may move a point near v by (Detour's closest points come out of lerps).
+float RoundingSlack(float v) { return 1e-5f * dtAbs(v) + 5e-4f; }
+
 float DistanceSqrToPoly2D(const float* point, const float* verts, int count)
 {
     if (dtPointInPolygon(point, verts, count)) return 0.f;
@@ -124,6 +139,7 @@ float DistanceSqrToPoly2D(const float* point, const float* verts, int count)
 struct FRecastNavMeshQueries::FQueryContext
 {
     dtNavMeshQuery* Query = nullptr;
+    dtQueryFilter DetourFilter;  // flags set per query; made once, its constructor is not free
     FNavPolyGraphSearch Search;
     std::vector<dtPolyRef> Corridor;
     std::vector<float> StraightPoints;
@@ -132,7 +148,54 @@ struct FRecastNavMeshQueries::FQueryContext
     std::vector<dtPolyRef> Polys;
     std::vector<float> Weights;
 
+    // Every polygon's bounds (its detail mesh's included), made on the first path that needs them:
+    // the mesh's geometry never changes after it is built (flag and area changes leave it alone).
+    std::vector<std::array<float, 6>> PolyBounds;
+    std::vector<uint32> TileFirstPoly;
+    std::vector<std::pair<float, int32>> Candidates;
+
     ~FQueryContext() { dtFreeNavMeshQuery(Query); }
+
+    const float* GetPolyBounds(const dtNavMesh& nav, dtPolyRef ref)
+    {
+        if (TileFirstPoly.empty()) MakePolyBounds(nav);
+        unsigned int salt = 0, tileIndex = 0, polyIndex = 0;
+        nav.decodePolyId(ref, salt, tileIndex, polyIndex);
+        return PolyBounds[TileFirstPoly[tileIndex] + polyIndex].data();
+    }
+
+private:
+    void MakePolyBounds(const dtNavMesh& nav)
+    {
+        TileFirstPoly.assign(static_cast<size_t>(nav.getMaxTiles()), 0);
+        for (int t = 0; t < nav.getMaxTiles(); ++t)
+        {
+            TileFirstPoly[t] = static_cast<uint32>(PolyBounds.size());
+            const dtMeshTile* tile = nav.getTile(t);
+            if (!tile || !tile->header) continue;
+            for (int p = 0; p < tile->header->polyCount; ++p)
+            {
+                const dtPoly& poly = tile->polys[p];
+                std::array<float, 6> bounds = {FLT_MAX, FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, -FLT_MAX};
+                auto add = [&](const float* v) {
+                    bounds[0] = std::min(bounds[0], v[0]);
+                    bounds[1] = std::min(bounds[1], v[2]);
+                    bounds[2] = std::min(bounds[2], v[1]);
+                    bounds[3] = std::max(bounds[3], v[0]);
+                    bounds[4] = std::max(bounds[4], v[2]);
+                    bounds[5] = std::max(bounds[5], v[1]);
+                };
+                for (int i = 0; i < poly.vertCount; ++i) add(&tile->verts[poly.verts[i] * 3]);
+                if (poly.getType() == DT_POLYTYPE_GROUND && p < tile->header->detailMeshCount)
+                {
+                    const dtPolyDetail& detail = tile->detailMeshes[p];
+                    for (int i = 0; i < detail.vertCount; ++i) add(&tile->detailVerts[(detail.vertBase + i) * 3]);
+                }
+                for (int i = 0; i < 6; ++i) bounds[i] += (i < 3 ? -1.f : 1.f) * RoundingSlack(bounds[i]);
+                PolyBounds.push_back(bounds);
+            }
+        }
+    }
 };
 
 // A borrowed context and the mesh's read lock, for the length of one query.
@@ -169,6 +232,7 @@ FRecastNavMeshQueries::~FRecastNavMeshQueries() = default;
 
 FRecastNavMeshQueries::FQueryContext* FRecastNavMeshQueries::AcquireContext() const
 {
+    if (FQueryContext* spare = m_spareContext.exchange(nullptr, std::memory_order_acquire)) return spare;
     std::lock_guard<std::mutex> lock(m_poolMutex);
     if (!m_freeContexts.empty())
     {
@@ -189,6 +253,8 @@ FRecastNavMeshQueries::FQueryContext* FRecastNavMeshQueries::AcquireContext() co
 
 void FRecastNavMeshQueries::ReleaseContext(FQueryContext* context) const
 {
+    FQueryContext* none = nullptr;
+    if (m_spareContext.compare_exchange_strong(none, context, std::memory_order_release, std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lock(m_poolMutex);
     m_freeContexts.push_back(context);
 }
@@ -207,17 +273,23 @@ FVector FRecastNavMeshQueries::ResolveExtent(const FVector& extent) const
 
 namespace
 {
-dtPolyRef FindNearestRecast(const dtNavMeshQuery& query, const FNavigationQueryFilter& filter, const float* center, const FVector& extent,
-                            float* outPoint)
+dtPolyRef FindNearestRecast(const dtNavMeshQuery& query, const FNavigationQueryFilter& filter, const dtQueryFilter& detourFilter,
+                            const float* center, const FVector& extent, float* outPoint)
 {
-    dtQueryFilter detourFilter;
-    MakeDetourFilter(filter, detourFilter);
     float halfExtents[3];
     Unreal2RecastExtent(extent, halfExtents);
     FNearestPolyQuery nearest(query, filter, center);
     query.queryPolygons(center, halfExtents, &detourFilter, &nearest);
     if (nearest.m_bestRef && outPoint) dtVcopy(outPoint, nearest.m_bestPoint);
     return nearest.m_bestRef;
+}
+
+dtPolyRef FindNearestRecast(const dtNavMeshQuery& query, const FNavigationQueryFilter& filter, const float* center, const FVector& extent,
+                            float* outPoint)
+{
+    dtQueryFilter detourFilter;
+    MakeDetourFilter(filter, detourFilter);
+    return FindNearestRecast(query, filter, detourFilter, center, extent, outPoint);
 }
 
 // The ground polygons our filter walks that touch a Recast box, into outPolys (cleared first).
@@ -287,8 +359,10 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
     float startRaw[3], endRaw[3];
     Unreal2RecastPoint(start, startRaw);
     Unreal2RecastPoint(end, endRaw);
-    params.StartRef = FindNearestRecast(query, filter, startRaw, m_defaultQueryExtent, params.StartPos);
-    params.EndRef = FindNearestRecast(query, filter, endRaw, m_defaultQueryExtent, params.EndPos);
+    dtQueryFilter& detourFilter = context->DetourFilter;
+    MakeDetourFilter(filter, detourFilter);
+    params.StartRef = FindNearestRecast(query, filter, detourFilter, startRaw, m_defaultQueryExtent, params.StartPos);
+    params.EndRef = FindNearestRecast(query, filter, detourFilter, endRaw, m_defaultQueryExtent, params.EndPos);
     if (!params.StartRef || !params.EndRef)
     {
         UE_LOG(LogNavigation, Verbose, "FRecastNavMeshQueries::FindPath: %s lies off the mesh", params.StartRef ? "the end" : "the start");
@@ -305,49 +379,76 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
     dtVcopy(endPos, params.EndPos);
     if (!reached)
     {
+        // The first explored node whose polygon comes closest. Each polygon's bounds give a floor
+        // under its distance: the one with the lowest floor goes first, and the distance it sets
+        // spares most others the exact test.
         float bestDistance = FLT_MAX;
-        bool overPoly = false;
-        for (int32 i = 0; i < static_cast<int32>(nodes.size()); ++i)
-        {
+        int32 best = -1;
+        auto consider = [&](int32 i) {
             float closest[3];
-            if (dtStatusFailed(query.closestPointOnPoly(nodes[i].Ref, params.EndPos, closest, &overPoly))) continue;
+            bool overPoly = false;
+            if (dtStatusFailed(query.closestPointOnPoly(nodes[i].Ref, params.EndPos, closest, &overPoly))) return;
             const float distance = dtVdistSqr(closest, params.EndPos);
-            if (distance < bestDistance)
+            if (distance < bestDistance || (distance == bestDistance && i < best))
             {
                 bestDistance = distance;
-                lastNode = i;
+                best = i;
                 dtVcopy(endPos, closest);
             }
+        };
+        const float slack = RoundingSlack(dtAbs(params.EndPos[0]) + dtAbs(params.EndPos[1]) + dtAbs(params.EndPos[2]));
+        std::vector<std::pair<float, int32>>& candidates = context->Candidates;
+        candidates.resize(nodes.size());
+        int32 first = 0;
+        for (int32 i = 0; i < static_cast<int32>(nodes.size()); ++i)
+        {
+            candidates[i] = {PolyDistanceSqrLowerBound(context->GetPolyBounds(nav, nodes[i].Ref), params.EndPos, slack) * 0.99999f, i};
+            if (candidates[i].first < candidates[first].first) first = i;
         }
+        consider(first);
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](const std::pair<float, int32>& c) { return c.second == first || c.first > bestDistance; }),
+                         candidates.end());
+        std::sort(candidates.begin(), candidates.end());
+        for (const auto& [bound, i] : candidates)
+        {
+            if (bound > bestDistance) break;
+            consider(i);
+        }
+        if (best >= 0) lastNode = best;
     }
     search.GetCorridor(lastNode, context->Corridor);
     const std::vector<dtPolyRef>& corridor = context->Corridor;
     const FNavPolyGraphSearch::FNode& last = nodes[lastNode];
     float cost = last.Cost;
-    if (!reached)
+    if (!reached || last.Parent < 0)
     {
+        // the walk on the last polygon; the search measures it only when it enters the goal's
+        // polygon, not when it starts there
         cost += dtVdist(last.Pos, endPos) * filter.GetAreaCost(GetPolyUnsafe(nav, last.Ref)->getArea());
     }
 
+    // every ref here is the search's or Detour's, from the mesh read under the lock
     auto addPoint = [&](const float* pos, dtPolyRef ref, bool isLink) {
-        FNavPathPoint point(Recast2UnrealPoint(pos), ref);
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (dtStatusSucceed(nav.getTileAndPolyByRef(ref, &tile, &poly)))
+        FNavPathPoint& point = outPath.PathPoints.Emplace_GetRef(Recast2UnrealPoint(pos), ref);
+        if (const dtPoly* poly = ref ? GetPolyUnsafe(nav, ref) : nullptr)
         {
             point.PolyFlags = poly->flags;
             point.AreaId = poly->getArea();
         }
         point.bIsNavLink = isLink;
-        outPath.PathPoints.Add(point);
     };
 
     if (outPath.WantsStringPulling())
     {
         const int maxPoints = static_cast<int>(corridor.size()) * 2 + 4;
-        context->StraightPoints.resize(maxPoints * 3);
-        context->StraightFlags.resize(maxPoints);
-        context->StraightRefs.resize(maxPoints);
+        // grown only: a resize down and up again would fill them anew every query
+        if (context->StraightRefs.size() < static_cast<size_t>(maxPoints))
+        {
+            context->StraightPoints.resize(maxPoints * 3);
+            context->StraightFlags.resize(maxPoints);
+            context->StraightRefs.resize(maxPoints);
+        }
         int count = 0;
         query.findStraightPath(params.StartPos, endPos, corridor.data(), static_cast<int>(corridor.size()), context->StraightPoints.data(),
                                context->StraightFlags.data(), context->StraightRefs.data(), &count, maxPoints);
@@ -371,7 +472,8 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
         }
         addPoint(endPos, last.Ref, false);
     }
-    for (dtPolyRef ref : corridor) outPath.PathCorridor.Add(ref);
+    outPath.PathCorridor.SetNumUninitialized(static_cast<int32>(corridor.size()));
+    std::copy(corridor.begin(), corridor.end(), outPath.PathCorridor.GetData());
     outPath.SetCost(cost);
     outPath.SetIsPartial(!reached);
     outPath.MarkReady();

@@ -16,6 +16,7 @@
 #include "Navigation/NavigationTypes.h"
 #include "Navigation/RecastNavMeshData.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -114,6 +115,8 @@ private:
     FSharedNavQueryFilter m_defaultFilter;
     FVector m_defaultQueryExtent = FVector(50.f, 50.f, 250.f);
 
+    // One free context kept outside the lock: a lone thread asking query after query never takes it.
+    mutable std::atomic<FQueryContext*> m_spareContext{nullptr};
     mutable std::mutex m_poolMutex;
     mutable std::vector<std::unique_ptr<FQueryContext>> m_contexts;
     mutable std::vector<FQueryContext*> m_freeContexts;

@@ -58,16 +58,7 @@ bool UActorChannel::HasUnmapped() const
 // ---------------------------------------------------------------------------------------------
 // server
 
-void UActorChannel::GetReplicatedComponents(AActor* actor, TArray<UActorComponent*>& out) const
-{
-    out.Reset();
-    for (UActorComponent* component : actor->GetComponents())
-    {
-        if (component && component->GetIsReplicated() && !component->IsBeingDestroyed() && !component->IsPendingKill()) out.Add(component);
-    }
-}
-
-UActorChannel::FMovementBytes UActorChannel::CaptureMovement(const AActor* actor)
+FActorReplicationFrame::FMovementBytes FActorReplicationFrame::CaptureMovement(const AActor* actor)
 {
     const FVector location = actor->GetActorLocation();
     const FRotator rotation = actor->GetActorRotation();
@@ -81,22 +72,43 @@ void UActorChannel::ReplicateActor()
 {
     AActor* actor = Actor.Get();
     if (!actor || !Connection || Connection->IsClosed()) return;
+    FActorReplicationFrame frame;
+    Connection->Driver->PrepareReplicationFrame(actor, frame, false);
+    ReplicateActor(frame);
+}
+
+bool UActorChannel::IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const
+{
+    if (frame.bSendsTransform && frame.Movement != m_lastMovement) return false;
+    if (context.ClientRole != m_lastRole) return false;
+    if (!FRepLayout::IsUpToDate(*frame.Shared, m_sent, context)) return false;
+    for (const FActorReplicationFrame::FComponent& component : frame.Components)
+    {
+        const FSubobjectState* state = m_subobjects.Find(component.GUID);
+        if (!state || !state->bAnnounced || !FRepLayout::IsUpToDate(*component.Shared, state->Sent, context)) return false;
+    }
+    return true;
+}
+
+void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
+{
+    AActor* actor = Actor.Get();
+    if (!actor || actor != frame.Actor || !frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return;
     UNetDriver* driver = Connection->Driver;
-    const FRepLayout& layout = FRepLayout::Get(actor->GetClass());
-    FRepSharedState& shared = driver->GetSharedState(actor, layout);
+    const FRepLayout& layout = *frame.Layout;
+    FRepSharedState& shared = *frame.Shared;
 
     FRepConditionContext context;
     context.bInitial = !m_opened;
-    context.bIsOwner = driver->GetOwningConnection(actor) == Connection;
-    context.ClientRole = driver->GetClientRole(actor, Connection);
+    context.bIsOwner = frame.OwningConnection == Connection;
+    const ENetRole remote = actor->GetRemoteRole();
+    context.ClientRole = (remote == ROLE_AutonomousProxy && !context.bIsOwner) ? ROLE_SimulatedProxy : remote;
+    if (m_opened && IsUpToDate(frame, context)) return;
 
     FNetBitWriter& bunch = driver->GetScratchWriter();
     bunch.Reset();
     bunch.SetPackageMap(Connection->PackageMap);
     bunch << ActorGUID;
-
-    TArray<UActorComponent*> components;
-    GetReplicatedComponents(actor, components);
 
     if (!m_opened)
     {
@@ -120,7 +132,7 @@ void UActorChannel::ReplicateActor()
         uint32 role = static_cast<uint32>(context.ClientRole);
         bunch.SerializeInt(role, NumRoles);
         layout.WriteProperties(bunch, actor, shared, m_sent, context);
-        for (UActorComponent* component : components)
+        for (const FActorReplicationFrame::FComponent& component : frame.Components)
         {
             WriteBit(bunch, true);
             WriteComponentRecord(bunch, component, context);
@@ -129,22 +141,19 @@ void UActorChannel::ReplicateActor()
         Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
         m_opened = true;
         m_lastRole = context.ClientRole;
-        m_lastMovement = CaptureMovement(actor);
+        m_lastMovement = FActorReplicationFrame::CaptureMovement(actor);
         return;
     }
 
     bool bChanged = false;
-    FMovementBytes movement{};
-    const bool bSendsTransform = actor->ReplicatesTransformThroughChannel();
-    if (bSendsTransform) movement = CaptureMovement(actor);
-    const bool bMoved = bSendsTransform && movement != m_lastMovement;
+    const bool bMoved = frame.bSendsTransform && frame.Movement != m_lastMovement;
     WriteBit(bunch, bMoved);
     if (bMoved)
     {
         FVector location = actor->GetActorLocation();
         FRotator rotation = actor->GetActorRotation();
         bunch << location << rotation;
-        m_lastMovement = movement;
+        m_lastMovement = frame.Movement;
         bChanged = true;
     }
     const bool bRoleChanged = context.ClientRole != m_lastRole;
@@ -159,20 +168,22 @@ void UActorChannel::ReplicateActor()
     if (layout.WriteProperties(bunch, actor, shared, m_sent, context) > 0) bChanged = true;
     if (bChanged) Connection->SendBunch(ENetBunchType::ActorUpdate, bunch, true);
 
-    for (UActorComponent* component : components)
+    for (const FActorReplicationFrame::FComponent& component : frame.Components)
     {
+        const FSubobjectState* state = m_subobjects.Find(component.GUID);
+        if (state && state->bAnnounced && FRepLayout::IsUpToDate(*component.Shared, state->Sent, context)) continue;
         bunch.Reset();
         bunch << ActorGUID;
         if (WriteComponentRecord(bunch, component, context)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
     }
 }
 
-bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, const FRepConditionContext& actorContext)
+bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& entry, const FRepConditionContext& actorContext)
 {
     const bool bInitial = actorContext.bInitial;
-    UNetDriver* driver = Connection->Driver;
-    FNetworkGUID guid = driver->GuidCache->GetOrAssignNetGUID(component);
-    if (!guid.IsValid()) return false;
+    UActorComponent* component = entry.Component;
+    FNetworkGUID guid = entry.GUID;
+    if (!component || !guid.IsValid() || !entry.Layout || !entry.Shared) return false;
     FSubobjectState& state = m_subobjects.FindOrAdd(guid);
     state.Component = component;
     const FBitWriterMark mark(bunch);
@@ -185,11 +196,9 @@ bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* 
         UObject* cls = component->GetClass();
         bunch << name << cls;
     }
-    const FRepLayout& layout = FRepLayout::Get(component->GetClass());
-    FRepSharedState& shared = driver->GetSharedState(component, layout);
     FRepConditionContext context = actorContext;
     context.bInitial = bInitial || bNew;
-    const int32 count = layout.WriteProperties(bunch, component, shared, state.Sent, context);
+    const int32 count = entry.Layout->WriteProperties(bunch, component, *entry.Shared, state.Sent, context);
     state.bAnnounced = true;
     if (!bInitial && !bNew && count == 0)
     {

@@ -14,11 +14,10 @@
 //   component record: component guid, new bit [name, class], properties
 #pragma once
 
+#include "Net/ActorReplicationFrame.h"
 #include "Net/NetTypes.h"
 #include "Net/NetworkGuid.h"
 #include "Net/RepLayout.h"
-
-#include <array>
 
 class AActor;
 class FBitReader;
@@ -38,8 +37,10 @@ public:
     bool IsOpened() const { return m_opened; }
 
     // ---- server ----------------------------------------------------------------------------
-    // Sends the actor: everything the first time, then what changed since the last call.
+    // Sends the actor: everything the first time, then what changed since the last call. The first
+    // form works out the frame's shared part itself (at most once per frame of the driver).
     void ReplicateActor();
+    void ReplicateActor(const FActorReplicationFrame& frame);
     // Sends the close and leaves the connection.
     void Close(EChannelCloseReason reason);
 
@@ -59,6 +60,9 @@ public:
     bool bSpawnAcked = false;
     // server: the last time the actor was relevant to this connection
     double LastRelevantTime = 0.0;
+    // server: the last time the actor was sent (or found to have nothing new) here; its priority on
+    // this connection grows with the time since
+    double LastUpdateTime = 0.0;
 
 private:
     struct FSubobjectState
@@ -70,13 +74,13 @@ private:
     };
 
     // server
-    void GetReplicatedComponents(AActor* actor, TArray<UActorComponent*>& out) const;
     // Writes a component record; returns false (and writes nothing) when it has nothing to say.
     // actorContext is the actor's own (owner and role hold for its components too).
-    bool WriteComponentRecord(FNetBitWriter& bunch, UActorComponent* component, const FRepConditionContext& actorContext);
-    // Location and rotation as bytes, compared bit for bit to see whether the actor moved.
-    using FMovementBytes = std::array<uint8, sizeof(FVector) + sizeof(FRotator)>;
-    static FMovementBytes CaptureMovement(const AActor* actor);
+    bool WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& component, const FRepConditionContext& actorContext);
+    // Whether an open channel has nothing to send this frame (nothing moved, no role, value or
+    // switch changed since each part's last comparison), so that no bunch need be built.
+    bool IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;
+    using FMovementBytes = FActorReplicationFrame::FMovementBytes;
 
     // client
     static bool ReceivedOpen(UNetConnection* connection, FBitReader& bunch);

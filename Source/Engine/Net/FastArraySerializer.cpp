@@ -23,6 +23,62 @@ void FFastArraySerializer::MarkArrayDirty()
 
 namespace UE::Net::FastArray
 {
+namespace
+{
+// Longest run of zero bits an Elias gamma code of a 32-bit value starts with.
+constexpr int32 MaxGammaPrefixBits = 31;
+
+bool ReadBit(FArchive& ar)
+{
+    uint8 bit = 0;
+    ar.SerializeBits(&bit, 1);
+    return (bit & 1) != 0;
+}
+
+void WriteBit(FArchive& ar, bool bValue)
+{
+    uint8 bit = bValue ? 1 : 0;
+    ar.SerializeBits(&bit, 1);
+}
+
+// value >= 1 as n zero bits, a one, then its low n bits (n = floor(log2(value))): small gaps are short.
+void WriteGamma(FArchive& ar, uint32 value)
+{
+    int32 n = 0;
+    while (n < MaxGammaPrefixBits && (value >> (n + 1)) != 0) ++n;
+    for (int32 i = 0; i < n; ++i) WriteBit(ar, false);
+    WriteBit(ar, true);
+    if (n > 0)
+    {
+        uint32 low = value & ((1u << n) - 1u);
+        ar.SerializeBits(&low, n);
+    }
+}
+
+bool ReadGamma(FArchive& ar, uint32& outValue)
+{
+    int32 n = 0;
+    while (!ar.IsError() && !ReadBit(ar))
+    {
+        if (++n > MaxGammaPrefixBits)
+        {
+            ar.SetError();
+            return false;
+        }
+    }
+    uint32 low = 0;
+    if (n > 0) ar.SerializeBits(&low, n);
+    if (ar.IsError()) return false;
+    outValue = (1u << n) | (n > 0 ? low & ((1u << n) - 1u) : 0u);
+    return true;
+}
+
+int32 NextOf(int32 value)
+{
+    return static_cast<int32>(static_cast<uint32>(value) + 1u);
+}
+}
+
 bool SerializeId(FArchive& ar, int32& id)
 {
     uint32 packed = static_cast<uint32>(id);
@@ -31,11 +87,66 @@ bool SerializeId(FArchive& ar, int32& id)
     return !ar.IsError() && (ar.IsSaving() || id != INDEX_NONE);
 }
 
-bool SerializeKey(FArchive& ar, int32& key)
+// [1] the next id | [01][gamma(gap - 1)] a larger one | [00][id]
+void WriteItemId(FArchive& ar, int32 previousId, int32 id)
 {
+    const int64 gap = static_cast<int64>(id) - static_cast<int64>(previousId);
+    WriteBit(ar, gap == 1);
+    if (gap == 1) return;
+    const bool bForward = gap > 1 && gap <= static_cast<int64>(MAX_uint32);
+    WriteBit(ar, bForward);
+    if (bForward)
+    {
+        WriteGamma(ar, static_cast<uint32>(gap - 1));
+        return;
+    }
+    SerializeId(ar, id);
+}
+
+bool ReadItemId(FArchive& ar, int32 previousId, int32& outId)
+{
+    if (ReadBit(ar))
+    {
+        outId = NextOf(previousId);
+    }
+    else if (ReadBit(ar))
+    {
+        uint32 gapLess1 = 0;
+        if (!ReadGamma(ar, gapLess1)) return false;
+        outId = static_cast<int32>(static_cast<uint32>(previousId) + gapLess1 + 1u);
+    }
+    else if (!SerializeId(ar, outId))
+    {
+        return false;
+    }
+    if (ar.IsError() || outId == INDEX_NONE)
+    {
+        ar.SetError();
+        return false;
+    }
+    return true;
+}
+
+// [1] one past the key sent last | [0][key]
+void WriteItemKey(FArchive& ar, const int32* sentKey, int32 key)
+{
+    const bool bNext = sentKey && key == NextOf(*sentKey);
+    WriteBit(ar, bNext);
+    if (bNext) return;
     uint32 packed = static_cast<uint32>(key);
     ar.SerializeIntPacked(packed);
-    if (ar.IsLoading()) key = static_cast<int32>(packed);
+}
+
+bool ReadItemKey(FArchive& ar, const int32* heldKey, int32& outKey)
+{
+    if (ReadBit(ar))
+    {
+        outKey = heldKey ? NextOf(*heldKey) : INDEX_NONE;
+        return !ar.IsError();
+    }
+    uint32 packed = 0;
+    ar.SerializeIntPacked(packed);
+    outKey = static_cast<int32>(packed);
     return !ar.IsError();
 }
 }

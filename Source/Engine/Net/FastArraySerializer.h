@@ -29,6 +29,11 @@
 //
 // Copying an item gives the copy a new identity (no id, no key), as the engine does, so an appended
 // copy is a new item; moving keeps it, so the array can grow and shift.
+//
+// Wire form of a delta: [full bit] [removed count] [removed id]* [item count] ([id] [key] [value])*.
+// An item's id is one bit when it is the id after the previous item's (arrays that grow by appending
+// list their items that way), else a short gap or the whole id; its key is one bit when it is one past
+// the key the connection was sent last, else the whole key (new items, whole lists).
 #pragma once
 
 #include "Net/NetSerialization.h"
@@ -54,7 +59,9 @@ public:
 
 struct FNetDeltaSerializeInfo
 {
-    // Exactly one of the two is set.
+    // At most one of the two is set. Neither: items without an identity (or with one another item
+    // has) get theirs, as a write would give them, and nothing is written; the replication layer does
+    // this once per frame before it compares the array's key for every connection.
     FArchive* Writer = nullptr;
     FArchive* Reader = nullptr;
     // writing: the state this connection was sent last; null sends the whole array (a new channel, a
@@ -126,6 +133,8 @@ public:
 
 private:
     template <typename TItem, typename TSerializer>
+    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TSet<int32>& outIds);
+    template <typename TItem, typename TSerializer>
     static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
     static bool ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
@@ -133,9 +142,15 @@ private:
 
 namespace UE::Net::FastArray
 {
-// Writes the list of removed ids or of changed item headers; reads them with bounds.
+// A removed id, whole.
 bool SerializeId(FArchive& ar, int32& id);
-bool SerializeKey(FArchive& ar, int32& key);
+// A listed item's id, after the previous listed item's (0 before the first).
+void WriteItemId(FArchive& ar, int32 previousId, int32 id);
+bool ReadItemId(FArchive& ar, int32 previousId, int32& outId);
+// A listed item's key. sentKey [opt]: the key the connection was sent last for the item;
+// heldKey [opt]: the key the receiver holds for it (a key relative to one it lacks reads as INDEX_NONE).
+void WriteItemKey(FArchive& ar, const int32* sentKey, int32 key);
+bool ReadItemKey(FArchive& ar, const int32* heldKey, int32& outKey);
 }
 
 template <typename TItem, typename TSerializer>
@@ -145,7 +160,28 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDel
     static_assert(std::is_base_of_v<FFastArraySerializer, TSerializer>, "fast arrays derive from FFastArraySerializer");
     // a copying reallocation would reset every item's identity
     static_assert(std::is_nothrow_move_constructible_v<TItem>, "fast array items must be nothrow-movable");
+    if (!parms.Writer && !parms.Reader)
+    {
+        TSet<int32> ids;
+        AssignIdentities(items, arraySerializer, ids);
+        return false;
+    }
     return parms.IsWriting() ? WriteDelta(items, parms, arraySerializer) : ReadDelta(items, parms, arraySerializer);
+}
+
+template <typename TItem, typename TSerializer>
+void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TSet<int32>& outIds)
+{
+    // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
+    for (TItem& item : items)
+    {
+        if (item.ReplicationID == INDEX_NONE || outIds.Contains(item.ReplicationID))
+        {
+            item.ReplicationID = INDEX_NONE;
+            arraySerializer.MarkItemDirty(item);
+        }
+        outIds.Add(item.ReplicationID);
+    }
 }
 
 template <typename TItem, typename TSerializer>
@@ -153,17 +189,8 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
 {
     using namespace UE::Net::FastArray;
     FArchive& ar = *parms.Writer;
-    // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
     TSet<int32> seen;
-    for (TItem& item : items)
-    {
-        if (item.ReplicationID == INDEX_NONE || seen.Contains(item.ReplicationID))
-        {
-            item.ReplicationID = INDEX_NONE;
-            arraySerializer.MarkItemDirty(item);
-        }
-        seen.Add(item.ReplicationID);
-    }
+    AssignIdentities(items, arraySerializer, seen);
 
     const FFastArrayDeltaState* old = parms.OldState;
     const bool bFull = old == nullptr;
@@ -173,11 +200,12 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
         return false;
     }
 
-    TArray<int32> changed;
+    // the items to list, with the key the connection was sent last (null: it has none)
+    TArray<TPair<int32, const int32*>> changed;
     for (int32 i = 0; i < items.Num(); ++i)
     {
         const int32* sentKey = bFull ? nullptr : old->IdToKey.Find(items[i].ReplicationID);
-        if (bFull || !sentKey || *sentKey != items[i].ReplicationKey) changed.Add(i);
+        if (bFull || !sentKey || *sentKey != items[i].ReplicationKey) changed.Add(TPair<int32, const int32*>(i, sentKey));
     }
     TArray<int32> removed;
     if (!bFull)
@@ -202,11 +230,13 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
     for (int32 id : removed) SerializeId(ar, id);
     int32 numChanged = changed.Num();
     UE::Net::SerializeNetCount(ar, numChanged);
-    for (int32 index : changed)
+    int32 previousId = 0;
+    for (const TPair<int32, const int32*>& entry : changed)
     {
-        TItem& item = items[index];
-        SerializeId(ar, item.ReplicationID);
-        SerializeKey(ar, item.ReplicationKey);
+        TItem& item = items[entry.Key];
+        WriteItemId(ar, previousId, item.ReplicationID);
+        WriteItemKey(ar, entry.Value, item.ReplicationKey);
+        previousId = item.ReplicationID;
         UE::Net::SerializeNetValue(ar, item);
     }
     return true;
@@ -248,13 +278,17 @@ bool FFastArraySerializer::ReadDelta(TArray<TItem>& items, FNetDeltaSerializeInf
     TSet<int32> received;
     int32 numChanged = 0;
     if (!UE::Net::SerializeNetCount(ar, numChanged)) return false;
+    int32 previousId = 0;
     for (int32 i = 0; i < numChanged; ++i)
     {
         int32 id = INDEX_NONE;
         int32 key = INDEX_NONE;
-        if (!SerializeId(ar, id) || !SerializeKey(ar, key)) return false;
+        if (!ReadItemId(ar, previousId, id)) return false;
+        previousId = id;
+        const int32* found = indexById.Find(id);
+        if (!ReadItemKey(ar, found ? &items[*found].ReplicationKey : nullptr, key)) return false;
         received.Add(id);
-        if (const int32* found = indexById.Find(id))
+        if (found)
         {
             TItem& item = items[*found];
             const bool bKeyChanged = item.ReplicationKey != key;

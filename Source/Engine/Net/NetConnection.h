@@ -8,6 +8,9 @@
 // It is the remote player's UPlayer: its PlayerController is the controller the login made (on the
 // server) or the one that arrived as our autonomous proxy (on a client). On the server it also keeps
 // the login's URL and unique id, and the levels its client has made visible.
+//
+// On the server a connection is also held to account: calls the server refuses are logged a few at a
+// time and counted, and one that keeps sending them past the driver's bound is closed.
 #pragma once
 
 #include "Core/Misc/Url.h"
@@ -16,6 +19,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTypes.h"
 #include "Net/NetworkGuid.h"
 #include "Net/Transport/PacketTransport.h"
@@ -42,6 +46,13 @@ public:
     // Sends what is queued.
     void FlushNet();
 
+    // ---- send budget (server) --------------------------------------------------------------
+    // Each flush pays deltaSeconds of CurrentNetSpeed off QueuedBits; no more than one flush's worth
+    // is kept for later.
+    void PaySendBudget(float deltaSeconds);
+    // Whether this flush's budget has room left for another actor (always without a net speed).
+    bool IsNetReady() const { return CurrentNetSpeed <= 0 || QueuedBits <= 0; }
+
     // ---- receiving -------------------------------------------------------------------------
     void ReceivedPacket(const TArray<uint8>& data, EPacketChannel channel);
 
@@ -60,7 +71,18 @@ public:
     void RemoveActorChannel(FNetworkGUID guid);
     const TMap<FNetworkGUID, UActorChannel*>& GetActorChannels() const { return m_actorChannels; }
 
+    // ---- refused calls (server) ---------------------------------------------------------------
+    // A call from this client the server refused: logged with the player and the reason (a few lines
+    // per interval) and counted; past the driver's MaxRefusedCalls within its RefusedCallWindow the
+    // connection is closed. call: what was called ("ServerFire on Rifle_3"); category: where the line
+    // goes (the caller's own category for the game's refusals, LogNetRPC when null). True when it closed.
+    bool NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category = nullptr);
+    // Warnings about what this client sends go through this, so it can not fill the log.
+    bool AllowTrafficWarning(int32& outHeldBack);
+
     FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
+    // The host part of RemoteAddress ("10.0.0.5" of "10.0.0.5:7777").
+    FString GetRemoteHost() const;
     FString Describe() const;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
@@ -74,11 +96,17 @@ public:
     // server: the login request (after Hello); bLoginAccepted once PreLogin let it in
     bool bReceivedHello = false;
     bool bLoginAccepted = false;
+    // server: driver time the connection came; it must have joined within the initial connect time-out
+    double AcceptedTime = 0.0;
     FURL RequestURL;
     FUniqueNetIdRepl PlayerId;
     FString PlayerName;
     // server: the levels (package names) the client has visible, besides the persistent one
     TSet<FName> ClientVisibleLevelNames;
+    // the bits queued beyond what the net speed has paid for (at most 0: room left)
+    int64 QueuedBits = 0;
+    // server: since when each relevant actor without a channel here has waited for the budget
+    TMap<FWeakObjectPtr, double> PendingOpenSince;
     // what went over this connection (payload bytes of our packets)
     uint64 OutBytes = 0;
     uint64 InBytes = 0;
@@ -93,4 +121,9 @@ private:
     FNetBitWriter m_sendBuffers[2];
     TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
     FString m_closeText;
+    // refused calls in the current window, which started at m_refusedWindowStart (driver time)
+    int32 m_refusedCalls = 0;
+    double m_refusedWindowStart = -1.0;
+    FNetLogLimiter m_refusedCallLog;
+    FNetLogLimiter m_trafficLog;
 };

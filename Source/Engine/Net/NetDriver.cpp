@@ -14,6 +14,10 @@
 #include "Net/PackageMapClient.h"
 #include "Net/RemoteFunction.h"
 
+#include "Core/Config/ConfigCacheIni.h"
+
+#include <algorithm>
+
 IMPLEMENT_CLASS(UNetDriver, "/Script/Engine", CLASS_Transient)
 
 namespace
@@ -24,6 +28,7 @@ constexpr int32 MaxOwnerDepth = 32;
 constexpr int32 PacketHeadroomBytes = 64;
 // How often (in flushes) the per-object states of objects that are gone are dropped.
 constexpr uint64 SharedStatePurgeInterval = 64;
+constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
 
 const APlayerController* GetOwningPlayerController(const AActor* actor)
 {
@@ -46,11 +51,22 @@ const APlayerController* GetOwningPlayerController(const AActor* actor)
 UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
+    if (GConfig) GConfig->GetInt(NetDriverSection, "MaxClientRate", MaxClientRate, GEngineIni);
+    // objects only die in a collection; a driver collected in it has removed this by then
+    if (!IsTemplate()) m_postGarbageCollectHandle = FCoreUObjectDelegates::AddPostGarbageCollect([this] { PurgeStaleReplicationState(); });
 }
 
 UNetDriver::~UNetDriver()
 {
+    if (m_postGarbageCollectHandle != 0) FCoreUObjectDelegates::Remove(m_postGarbageCollectHandle);
     Shutdown();
+}
+
+void UNetDriver::PurgeStaleReplicationState()
+{
+    // keyed by actors of players who left, among others: not only while someone is connected
+    PurgeStaleState();
+    if (m_isServer && GuidCache.IsValid()) GuidCache->PurgeStaleDynamicGUIDs();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -71,6 +87,8 @@ bool UNetDriver::InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuse
         return false;
     }
     listenURL.Port = m_transport->GetLocalPort();
+    MaxRefusedCalls = FNetTransportFactory::ReadPositiveInt("MaxRefusedCalls", DefaultMaxRefusedCalls);
+    RefusedCallWindow = FNetTransportFactory::ReadPositiveFloat("RefusedCallWindow", DefaultRefusedCallWindow);
     AddToRoot();
     UE_LOG(LogNet, Log, "%s listening on port %d", *NetDriverName.ToString(), listenURL.Port);
     return true;
@@ -145,7 +163,8 @@ void UNetDriver::Shutdown()
     ClientConnections.Reset();
     ServerConnection = nullptr;
     m_sharedStates.Reset();
-    m_nextUpdateTime.Reset();
+    m_actorInfo.Reset();
+    m_numConsidered = 0;
     if (GuidCache.IsValid()) GuidCache->Reset();
     if (IsRooted()) RemoveFromRoot();
 }
@@ -178,13 +197,14 @@ void UNetDriver::TickDispatch(float deltaSeconds)
     ElapsedTime += deltaSeconds > 0.0f ? deltaSeconds : 0.0f;
     if (!m_transport) return;
     ProcessTransportEvents();
+    if (m_isServer) CloseStalledLogins();
     ReleaseClosedConnections();
 }
 
 void UNetDriver::TickFlush(float deltaSeconds)
 {
     if (!m_transport) return;
-    if (m_isServer) ServerReplicateActors();
+    if (m_isServer) ServerReplicateActors(deltaSeconds);
     for (UNetConnection* connection : ClientConnections)
     {
         if (connection) connection->FlushNet();
@@ -224,11 +244,7 @@ void UNetDriver::ProcessTransportEvents()
                 m_transport->CloseConnection(event.ConnectionId, ETransportCloseReason::Refused, "connection refused");
                 break;
             }
-            UNetConnection* connection = NewObject<UNetConnection>(this);
-            connection->InitConnection(this, event.ConnectionId, m_transport->GetRemoteAddress(event.ConnectionId));
-            ClientConnections.Add(connection);
-            UE_LOG(LogNet, Log, "%s: connection from %s", *NetDriverName.ToString(), *connection->RemoteAddress);
-            if (Notify) Notify->NotifyAcceptedConnection(connection);
+            AcceptConnection(event.ConnectionId);
             break;
         }
         case ETransportEventType::Packet:
@@ -245,6 +261,57 @@ void UNetDriver::ProcessTransportEvents()
             break;
         }
         }
+    }
+}
+
+void UNetDriver::AcceptConnection(FTransportConnectionId id)
+{
+    const FString address = m_transport->GetRemoteAddress(id);
+    int32 colon = INDEX_NONE;
+    const FString host = address.FindLastChar(':', colon) ? address.Left(colon) : address;
+    int32 fromHost = 0;
+    for (UNetConnection* existing : ClientConnections)
+    {
+        if (existing && !existing->IsClosed() && existing->GetRemoteHost() == host) ++fromHost;
+    }
+    const int32 limit = m_transport->GetSettings().MaxConnectionsPerAddress;
+    if (fromHost >= limit)
+    {
+        int32 heldBack = 0;
+        if (m_connectionLog.Allow(ElapsedTime, heldBack))
+        {
+            UE_LOG(LogNet, Log, "%s: refused a connection from %s: %d connections from that address already (limit %d)%s",
+                   *NetDriverName.ToString(), *address, fromHost, limit, *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        m_transport->CloseConnection(id, ETransportCloseReason::Refused, "too many connections from your address");
+        return;
+    }
+    UNetConnection* connection = NewObject<UNetConnection>(this);
+    connection->InitConnection(this, id, address);
+    connection->AcceptedTime = ElapsedTime;
+    ClientConnections.Add(connection);
+    UE_LOG(LogNet, Log, "%s: connection from %s", *NetDriverName.ToString(), *connection->RemoteAddress);
+    if (Notify) Notify->NotifyAcceptedConnection(connection);
+}
+
+void UNetDriver::CloseStalledLogins()
+{
+    const float limit = m_transport->GetSettings().InitialConnectTimeout;
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (!connection || connection->State != USOCK_Pending || ElapsedTime - connection->AcceptedTime < limit) continue;
+        int32 heldBack = 0;
+        if (m_connectionLog.Allow(ElapsedTime, heldBack))
+        {
+            UE_LOG(LogNet, Log, "%s: %s has not joined within %.1f seconds; closing the connection%s", *NetDriverName.ToString(),
+                   *connection->Describe(), static_cast<double>(limit), *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        // a slow client learns why instead of seeing the link drop
+        FNetBitWriter payload(connection->PackageMap, 0, true);
+        FString text("Login timed out");
+        payload << text;
+        connection->SendControlMessage(ENetControlMessage::Failure, payload);
+        connection->Close(UE::Net::CloseReasonLoginTimedOut, text);
     }
 }
 
@@ -301,9 +368,32 @@ void UNetDriver::CloseDeadChannels()
     for (FNetworkGUID guid : destroyed) GuidCache->RemoveNetGUID(guid);
 }
 
-void UNetDriver::ServerReplicateActors()
+void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
+{
+    outFrame.Actor = actor;
+    outFrame.Layout = &FRepLayout::Get(actor->GetClass());
+    outFrame.Shared = &GetSharedState(actor, *outFrame.Layout, bRefresh);
+    outFrame.OwningConnection = GetOwningConnection(actor);
+    outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
+    if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
+    outFrame.Components.Reset();
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (!component || !component->GetIsReplicated() || component->IsBeingDestroyed() || component->IsPendingKill()) continue;
+        const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(component);
+        if (!guid.IsValid()) continue;
+        FActorReplicationFrame::FComponent& entry = outFrame.Components.Emplace_GetRef();
+        entry.Component = component;
+        entry.GUID = guid;
+        entry.Layout = &FRepLayout::Get(component->GetClass());
+        entry.Shared = &GetSharedState(component, *entry.Layout, bRefresh);
+    }
+}
+
+void UNetDriver::ServerReplicateActors(float deltaSeconds)
 {
     ++m_frame;
+    m_numConsidered = 0;
     if (!World) return;
     CloseDeadChannels();
 
@@ -313,9 +403,25 @@ void UNetDriver::ServerReplicateActors()
         if (connection && connection->IsOpen() && connection->PlayerController) m_readyScratch.Add(connection);
     }
     if (m_readyScratch.IsEmpty()) return;
+    for (UNetConnection* connection : m_readyScratch) connection->PaySendBudget(deltaSeconds);
 
-    World->GetAllActors(m_actorScratch);
     const double now = ElapsedTime;
+    BuildConsiderList(now);
+    // every connection's due actors are prepared (their PreReplication run) before any is sent
+    if (m_candidates.Num() < m_readyScratch.Num()) m_candidates.SetNum(m_readyScratch.Num());
+    for (int32 i = 0; i < m_readyScratch.Num(); ++i) GatherCandidates(m_readyScratch[i], m_candidates[i], now);
+    for (int32 i = 0; i < m_readyScratch.Num(); ++i) SendCandidates(m_readyScratch[i], m_candidates[i], now);
+    for (int32 i = 0; i < m_numConsidered; ++i)
+    {
+        if (m_considered[i].bDeferred) m_actorInfo.FindOrAdd(FWeakObjectPtr(m_considered[i].Actor)).bPendingNetUpdate = true;
+    }
+
+    if (m_frame % SharedStatePurgeInterval == 0) PurgeStaleState();
+}
+
+void UNetDriver::BuildConsiderList(double now)
+{
+    World->GetAllActors(m_actorScratch);
     for (AActor* actor : m_actorScratch)
     {
         if (!actor || !actor->GetIsReplicated() || actor->GetRemoteRole() == ROLE_None || actor->IsPendingKillPending() || actor->bTearOff) continue;
@@ -323,48 +429,179 @@ void UNetDriver::ServerReplicateActors()
         if (actor->GetNetDriver() != this) continue;
         const bool bFlushDormancy = actor->ConsumeDormancyFlush();
         const bool bForce = actor->ConsumeForceNetUpdate() || bFlushDormancy;
-        double& nextUpdate = m_nextUpdateTime.FindOrAdd(FWeakObjectPtr(actor));
-        if (!bForce && now < nextUpdate) continue;
-        nextUpdate = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
-        const bool bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+        FActorNetInfo& info = m_actorInfo.FindOrAdd(FWeakObjectPtr(actor));
+        const bool bDue = bForce || now >= info.NextUpdateTime;
+        if (!bDue && !info.bPendingNetUpdate) continue;
+        if (bDue) info.NextUpdateTime = now + 1.0 / (actor->NetUpdateFrequency > 0.001f ? actor->NetUpdateFrequency : 0.001f);
+        info.bPendingNetUpdate = false;
+        // a flushed placed actor is an ordinary dormant one from now on, also for clients joining later
+        if (bFlushDormancy && actor->NetDormancy == DORM_Initial) actor->SetNetDormancy(DORM_DormantAll);
 
-        for (UNetConnection* connection : m_readyScratch)
+        if (m_numConsidered == m_considered.Num()) m_considered.AddDefaulted();
+        FConsideredActor& entry = m_considered[m_numConsidered++];
+        entry.Actor = actor;
+        entry.GUID = GuidCache->GetNetGUID(actor);
+        entry.bPrepared = false;
+        entry.bDeferred = false;
+        entry.bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+        // a forced update wakes a dormant channel until it has been sent, whenever the budget allows
+        if (bForce && entry.GUID.IsValid())
         {
-            if (connection->IsClosed()) continue;
-            UActorChannel* channel = connection->FindActorChannel(actor);
-            const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
-            if (!bLevelVisible || !IsRelevantToConnection(actor, connection))
+            for (UNetConnection* connection : m_readyScratch)
             {
-                if (channel && (!bLevelVisible || now - channel->LastRelevantTime >= RelevantTimeout)) channel->Close(EChannelCloseReason::NotRelevant);
-                continue;
+                if (UActorChannel* channel = connection->FindActorChannel(entry.GUID)) channel->bDormant = false;
             }
-            if (!channel)
-            {
-                // the client's map already has a placed actor that starts dormant
-                if (actor->NetDormancy == DORM_Initial && actor->bNetStartup && !bFlushDormancy) continue;
-                channel = FindOrOpenChannel(connection, actor);
-                if (channel) channel->bDormant = bDormantActor;
-                continue;
-            }
-            channel->LastRelevantTime = now;
-            if (channel->bDormant && !bForce) continue;
-            channel->ReplicateActor();
-            channel->bDormant = bDormantActor;
         }
     }
+}
 
-    if (m_frame % SharedStatePurgeInterval == 0)
+void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)
+{
+    outCandidates.Reset();
+    if (connection->IsClosed()) return;
+    APlayerController* controller = connection->PlayerController;
+    AActor* viewTarget = controller->GetPawn() ? static_cast<AActor*>(controller->GetPawn()) : controller;
+    const FVector viewLocation = viewTarget->GetActorLocation();
+    FVector eye;
+    FRotator viewRotation;
+    controller->GetPlayerViewPoint(eye, viewRotation);
+    const FVector viewDirection = viewRotation.Vector();
+
+    for (int32 i = 0; i < m_numConsidered && !connection->IsClosed(); ++i)
     {
-        TArray<FWeakObjectPtr> stale;
-        for (const auto& pair : m_sharedStates)
+        FConsideredActor& entry = m_considered[i];
+        AActor* actor = entry.Actor;
+        UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
+        const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
+        const bool bRelevant = bLevelVisible && (actor == controller || actor->IsNetRelevantFor(controller, viewTarget, viewLocation));
+        bool bClose = false;
+        if (!bRelevant)
+        {
+            // a wait for an open ends when the actor stops being relevant
+            if (!channel && !connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(actor));
+            if (!channel || (bLevelVisible && now - channel->LastRelevantTime < RelevantTimeout)) continue;
+            // closed in its turn among the updates, not ahead of them all
+            bClose = true;
+        }
+        if (!bClose && !channel)
+        {
+            // the client's map already has a placed actor that starts dormant
+            if (actor->NetDormancy == DORM_Initial && actor->bNetStartup) continue;
+        }
+        else if (!bClose)
+        {
+            channel->LastRelevantTime = now;
+            // an actor woken up (no longer dormant) is sent again without a flush
+            if (channel->bDormant && entry.bDormantActor) continue;
+        }
+        double time = 0.0;
+        if (channel)
+        {
+            time = now - channel->LastUpdateTime;
+        }
+        else
+        {
+            // an actor that keeps not fitting grows more urgent as well
+            const double* since = connection->PendingOpenSince.IsEmpty() ? nullptr : connection->PendingOpenSince.Find(FWeakObjectPtr(actor));
+            time = SpawnPrioritySeconds + (since ? now - *since : 0.0);
+        }
+        if (!entry.bPrepared && !bClose)
+        {
+            PrepareReplicationFrame(actor, entry.Frame, false);
+            entry.bPrepared = true;
+        }
+        FRepCandidate& candidate = outCandidates.Emplace_GetRef();
+        candidate.Priority = actor->GetNetPriority(viewLocation, viewDirection, viewTarget, channel, static_cast<float>(time), false);
+        candidate.Considered = i;
+        candidate.Channel = channel;
+        candidate.bClose = bClose;
+    }
+}
+
+void UNetDriver::SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now)
+{
+    // most urgent first; equal ones in the world's order, so that a frame's order is reproducible
+    std::sort(candidates.begin(), candidates.end(), [](const FRepCandidate& a, const FRepCandidate& b) {
+        return a.Priority != b.Priority ? a.Priority > b.Priority : a.Considered < b.Considered;
+    });
+    for (const FRepCandidate& candidate : candidates)
+    {
+        FConsideredActor& entry = m_considered[candidate.Considered];
+        if (connection->IsClosed()) return;
+        // a close is small and the client should not keep what it may no longer see
+        if (candidate.bClose)
+        {
+            candidate.Channel->Close(EChannelCloseReason::NotRelevant);
+            continue;
+        }
+        if (!connection->IsNetReady())
+        {
+            entry.bDeferred = true;
+            if (!candidate.Channel && !connection->PendingOpenSince.Contains(FWeakObjectPtr(entry.Actor)))
+            {
+                connection->PendingOpenSince.Add(FWeakObjectPtr(entry.Actor), now);
+            }
+            continue;
+        }
+        UActorChannel* channel = candidate.Channel;
+        if (!channel)
+        {
+            channel = OpenChannel(connection, entry);
+            if (!connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(entry.Actor));
+        }
+        else
+        {
+            channel->ReplicateActor(entry.Frame);
+        }
+        if (!channel) continue;
+        channel->LastUpdateTime = now;
+        channel->bDormant = entry.bDormantActor;
+    }
+}
+
+UActorChannel* UNetDriver::OpenChannel(UNetConnection* connection, FConsideredActor& entry)
+{
+    AActor* actor = entry.Actor;
+    if (UActorChannel* existing = connection->FindActorChannel(actor))
+    {
+        existing->ReplicateActor(entry.Frame);
+        return existing;
+    }
+    const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
+    if (!guid.IsValid()) return nullptr;
+    entry.GUID = guid;
+    UActorChannel* channel = NewObject<UActorChannel>(connection);
+    channel->Init(connection, actor, guid);
+    channel->LastRelevantTime = ElapsedTime;
+    connection->AddActorChannel(channel);
+    channel->ReplicateActor(entry.Frame);
+    return channel;
+}
+
+void UNetDriver::PurgeStaleState()
+{
+    TArray<FWeakObjectPtr> stale;
+    for (const auto& pair : m_sharedStates)
+    {
+        if (!pair.Key.IsValid()) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_sharedStates.Remove(key);
+    stale.Reset();
+    for (const auto& pair : m_actorInfo)
+    {
+        if (!pair.Key.IsValid()) stale.Add(pair.Key);
+    }
+    for (const FWeakObjectPtr& key : stale) m_actorInfo.Remove(key);
+    // the live list, not last frame's scratch: a collection may have freed a closed connection since
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (!connection) continue;
+        stale.Reset();
+        for (const auto& pair : connection->PendingOpenSince)
         {
             if (!pair.Key.IsValid()) stale.Add(pair.Key);
         }
-        for (const FWeakObjectPtr& key : stale)
-        {
-            m_sharedStates.Remove(key);
-            m_nextUpdateTime.Remove(key);
-        }
+        for (const FWeakObjectPtr& key : stale) connection->PendingOpenSince.Remove(key);
     }
 }
 
@@ -378,10 +615,12 @@ UActorChannel* UNetDriver::FindOrOpenChannel(UNetConnection* connection, AActor*
     UActorChannel* channel = NewObject<UActorChannel>(connection);
     channel->Init(connection, actor, guid);
     channel->LastRelevantTime = ElapsedTime;
+    channel->LastUpdateTime = ElapsedTime;
     connection->AddActorChannel(channel);
     // outside the flush the shared values may be from the last frame
-    GetSharedState(actor, FRepLayout::Get(actor->GetClass()), true);
-    channel->ReplicateActor();
+    FActorReplicationFrame frame;
+    PrepareReplicationFrame(actor, frame, true);
+    channel->ReplicateActor(frame);
     return channel;
 }
 
@@ -502,7 +741,9 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     UObject* target = GuidCache->GetObjectFromNetGUID(guid);
     if (!target)
     {
-        UE_LOG(LogNetTraffic, Log, "Remote call for %s, which is not here; skipped", *guid.ToString());
+        // a client's call may race the object's end; past the bound it is not a race
+        if (m_isServer) connection->NoteRefusedCall(FString::Printf("on %s", *guid.ToString()), "the object is not here");
+        else UE_LOG(LogNetTraffic, Log, "Remote call for %s, which is not here; skipped", *guid.ToString());
         return true;
     }
     const TArray<const FRemoteFunction*>& table = UE::Net::GetRemoteFunctionTable(target->GetClass());
@@ -527,8 +768,8 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     }
     if (!connection->IsOpen() || !actor || GetOwningConnection(actor) != connection)
     {
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s from %s: the connection does not own it", *function.GetName().ToString(),
-               actor ? *actor->GetName() : *target->GetName(), *connection->Describe());
+        connection->NoteRefusedCall(FString::Printf("%s on %s", *function.GetName().ToString(), actor ? *actor->GetName() : *target->GetName()),
+                                    "the connection does not own it");
         return true;
     }
     switch (function.ReceiveAndInvoke(target, bunch, true))

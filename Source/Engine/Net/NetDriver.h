@@ -10,13 +10,27 @@
 // collision, net cull distance). An actor that stops being relevant closes its channel after
 // RelevantTimeout seconds, at once when its level is not visible. NetUpdateFrequency limits how often
 // an actor is considered, ForceNetUpdate sends it at the next flush; a dormant actor (DORM_DormantAll)
-// is sent once and then not again until FlushNetDormancy, a placed DORM_Initial one not at all until then.
+// is sent once and then not again until FlushNetDormancy, a placed DORM_Initial one not at all until
+// then (flushed, it becomes DORM_DormantAll).
+//
+// Each flush first works out, once per actor due and relevant somewhere, what every connection
+// shares (its PreReplication, its values compared with the last frame's, its components), then sends
+// each connection its due actors by AActor::GetNetPriority (which grows with the time since the actor
+// was last sent there) while the connection's send budget lasts (UNetConnection::IsNetReady, from
+// its CurrentNetSpeed, MaxClientRate at the start). What does not fit waits for the next flush.
+//
+// A server holds its clients to a few bounds, so one of them can not hold the server or its log:
+// a connection that has not joined (USOCK_Open) within the transport's InitialConnectTimeout is
+// closed; more than its MaxConnectionsPerAddress from one address are refused; a connection that
+// keeps sending calls the server refuses is closed (MaxRefusedCalls within RefusedCallWindow).
 #pragma once
 
 #include "Core/Misc/Url.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Core/Templates/SharedPointer.h"
+#include "Net/ActorReplicationFrame.h"
 #include "Net/NetGUIDCache.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTypes.h"
 #include "Net/RepLayout.h"
 #include "Net/Transport/PacketTransport.h"
@@ -79,6 +93,8 @@ public:
     IPacketTransport* GetTransport() const { return m_transport.get(); }
     int32 GetMaxPacketBytes() const;
     FRepSharedState& GetSharedState(UObject* object, const FRepLayout& layout, bool bRefresh = false);
+    // The shared part of sending actor this frame; bRefresh takes the values again (outside the flush).
+    void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh);
     FNetBitWriter& GetScratchWriter() { return m_scratch; }
     void NoteBytesSent(int32 bytes) { m_totalBytesSent += static_cast<uint64>(bytes); }
     // The connection closed or was closed: it is released (and the notify told) at the end of the tick.
@@ -102,13 +118,61 @@ public:
     UWorld* World = nullptr;
     FNetworkNotify* Notify = nullptr;
     float RelevantTimeout = 5.0f;
+    // Bytes per second each client connection may be sent (its CurrentNetSpeed when it is made);
+    // [/Script/Engine.NetDriver] MaxClientRate; 0 or less: no limit.
+    int32 MaxClientRate = DefaultMaxClientRate;
+    static constexpr int32 DefaultMaxClientRate = 100000;
+    // The priority time of an actor the connection has no channel for yet (plus the time it waited).
+    float SpawnPrioritySeconds = 1.0f;
     // Seconds of dispatch time since the driver started.
     double ElapsedTime = 0.0;
+    // Server: refused calls a connection may make within RefusedCallWindow seconds; one more closes
+    // it. From [/Script/Engine.NetDriver] when the driver listens.
+    static constexpr int32 DefaultMaxRefusedCalls = 100;
+    static constexpr float DefaultRefusedCallWindow = 10.0f;
+    int32 MaxRefusedCalls = DefaultMaxRefusedCalls;
+    float RefusedCallWindow = DefaultRefusedCallWindow;
 
 private:
+    // An actor due this flush, with what its connections share.
+    struct FConsideredActor
+    {
+        AActor* Actor = nullptr;
+        FNetworkGUID GUID;  // invalid until its first channel opens
+        FActorReplicationFrame Frame;
+        bool bPrepared = false;
+        bool bDormantActor = false;
+        // some connection's budget did not reach it: considered again next flush
+        bool bDeferred = false;
+    };
+    // One due actor for one connection.
+    struct FRepCandidate
+    {
+        float Priority = 0.0f;
+        int32 Considered = INDEX_NONE;
+        UActorChannel* Channel = nullptr;
+        bool bClose = false;  // no longer relevant: its channel closes
+    };
+    struct FActorNetInfo
+    {
+        double NextUpdateTime = 0.0;
+        bool bPendingNetUpdate = false;
+    };
+
     void ProcessTransportEvents();
+    // Server: a new transport connection, or a refusal (logged) when its address has no room left.
+    void AcceptConnection(FTransportConnectionId id);
+    // Server: closes the connections whose login has run past the initial connect time-out.
+    void CloseStalledLogins();
     void ReleaseClosedConnections();
-    void ServerReplicateActors();
+    void ServerReplicateActors(float deltaSeconds);
+    void BuildConsiderList(double now);
+    // The due, relevant actors of a connection, and the channels to close of those no longer relevant.
+    void GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now);
+    // Sends the candidates by priority while the connection's budget lasts (closes whatever the budget).
+    void SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now);
+    UActorChannel* OpenChannel(UNetConnection* connection, FConsideredActor& entry);
+    void PurgeStaleState();
     void CloseDeadChannels();
     void ResolveUnmappedReferences(UNetConnection* connection);
     void OnLevelAddedToWorld(ULevel* level, UWorld* world);
@@ -116,20 +180,29 @@ private:
     void SendLevelVisibility(ULevel* level, bool bVisible);
     UNetConnection* FindConnection(FTransportConnectionId id) const;
     void UnhookWorld();
+    // After a collection: what was kept for actors and components that are gone now.
+    void PurgeStaleReplicationState();
 
     std::unique_ptr<IPacketTransport> m_transport;
     std::unique_ptr<FNetworkNotify> m_ownedNotify;
     bool m_isServer = false;
     uint64 m_frame = 0;
     TMap<FWeakObjectPtr, TSharedPtr<FRepSharedState>> m_sharedStates;
-    TMap<FWeakObjectPtr, double> m_nextUpdateTime;
+    TMap<FWeakObjectPtr, FActorNetInfo> m_actorInfo;
     FNetBitWriter m_scratch;
     TArray<UNetConnection*> m_closedConnections;
     TArray<AActor*> m_actorScratch;
     TArray<UNetConnection*> m_readyScratch;
+    // this flush's due actors (the first m_numConsidered; kept for their allocations)
+    TArray<FConsideredActor> m_considered;
+    int32 m_numConsidered = 0;
+    TArray<TArray<FRepCandidate>> m_candidates;  // per ready connection
     FDelegateHandle m_dispatchHandle;
     FDelegateHandle m_flushHandle;
     FDelegateHandle m_levelAddedHandle;
     FDelegateHandle m_levelRemovedHandle;
     uint64 m_totalBytesSent = 0;
+    int32 m_postGarbageCollectHandle = 0;
+    // refusals and stalled logins, which a flood of connections would otherwise log one by one
+    FNetLogLimiter m_connectionLog;
 };

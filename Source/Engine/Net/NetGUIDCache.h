@@ -63,6 +63,9 @@ public:
     // (classes, assets, levels, placed actors and what is inside them), dynamic for replicated actors
     // spawned during play and their subobjects. Invalid for null and for objects that can not travel.
     FNetworkGUID GetOrAssignNetGUID(UObject* object);
+    // Forgets the dynamic ids whose objects are gone, so that the actors and components of players
+    // who left do not stay in the table (a server's driver runs it after every collection).
+    void PurgeStaleDynamicGUIDs();
 
     // ---- client ----------------------------------------------------------------------------
     // Records what an exported id stands for (the object itself may come later).

@@ -9,6 +9,9 @@
 //   - everything else as its reflected type serializes it.
 // Both ends run the same binary, so nothing travels but the values. Every count read is bounded: a
 // stream that lies sets the archive's error flag, which the connection treats as malformed.
+// Object references go through operator<<(UObject*&); everything else must write the same bits on
+// any net archive, with or without a package map: the server serializes a replicated value once and
+// sends those bits to every connection.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"

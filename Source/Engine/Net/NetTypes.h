@@ -75,7 +75,7 @@ enum ENetDormancy : uint8
 namespace UE::Net
 {
 // The wire protocol's version, checked in Hello.
-constexpr uint32 NetProtocolVersion = 2;
+constexpr uint32 NetProtocolVersion = 3;
 // Longest texts, blobs and names a packet may carry.
 constexpr int32 MaxNetStringBytes = 16 * 1024;
 constexpr int32 MaxProfileBlobBytes = 1024 * 1024;
@@ -84,6 +84,8 @@ constexpr uint32 CloseReasonLoginRefused = 1001;
 constexpr uint32 CloseReasonMalformed = 1002;
 constexpr uint32 CloseReasonValidationFailed = 1003;
 constexpr uint32 CloseReasonClosed = 1004;
+constexpr uint32 CloseReasonLoginTimedOut = 1005;
+constexpr uint32 CloseReasonTooManyRefusedCalls = 1006;
 
 const char* LexToString(ENetBunchType type);
 const char* LexToString(EChannelCloseReason reason);

@@ -33,15 +33,55 @@ void CallPreReplication(UObject* object, IRepChangedPropertyTracker& tracker)
     else if (UActorComponent* component = Cast<UActorComponent>(object)) component->PreReplication(tracker);
 }
 
-// The comparison bytes of a value: its serialized bits (references as object identities), then the
-// bit count, so values of different lengths never compare equal.
-void TakeComparisonBytes(FNetBitWriter& scratch, TArray<uint8>& out)
+// The comparison archive: a net archive without a package map, so references travel as object
+// identities; it notes whether any did.
+class FRepComparisonWriter final : public FNetBitWriter
+{
+public:
+    FRepComparisonWriter() : FNetBitWriter(nullptr, 0, true) {}
+    FArchive& operator<<(UObject*& object) override
+    {
+        ++m_numReferences;
+        return FNetBitWriter::operator<<(object);
+    }
+    using FNetBitWriter::operator<<;
+    void ResetValue()
+    {
+        Reset();
+        m_numReferences = 0;
+    }
+    bool HasReferences() const { return m_numReferences > 0; }
+
+private:
+    int32 m_numReferences = 0;
+};
+
+// Takes the writer's bits as a value's comparison bytes (see FRepSharedState::FValue); false when
+// they were those already.
+bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& value)
 {
     const int64 numBytes = scratch.GetNumBytes();
     const uint32 numBits = static_cast<uint32>(scratch.GetNumBits());
-    out.SetNum(static_cast<int32>(numBytes) + 4);
+    TArray<uint8>& out = value.Bytes;
+    const int32 total = static_cast<int32>(numBytes) + 4;
+    if (out.Num() == total && value.NumBits == static_cast<int64>(numBits) &&
+        (numBytes == 0 || std::memcmp(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes)) == 0))
+    {
+        return false;
+    }
+    out.SetNum(total);
     if (numBytes > 0) std::memcpy(out.GetData(), scratch.GetData(), static_cast<SIZE_T>(numBytes));
     std::memcpy(out.GetData() + numBytes, &numBits, 4);
+    value.NumBits = numBits;
+    return true;
+}
+
+// Serials are never reused, not even by another object's state, so a connection can not mistake one
+// state for another.
+uint64 NextChangeSerial()
+{
+    static uint64 serial = 0;
+    return ++serial;
 }
 
 void CopyBits(const uint8* data, int64 startBit, int64 numBits, TArray<uint8>& out)
@@ -111,21 +151,36 @@ private:
 void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame)
 {
     if (bValid && Frame == frame && m_layout == &layout) return;
+    const bool bFirst = !bValid || m_layout != &layout;
     m_layout = &layout;
     const int32 num = layout.Num();
     if (CustomActive.Num() != num) CustomActive.Init(1, num);
-    CurrentBytes.SetNum(num);
+    if (Values.Num() != num) Values.SetNum(num);
+    m_customChanged = false;
     CallPreReplication(object, *this);
+    bool bChanged = bFirst || m_customChanged;
 
-    static FNetBitWriter scratch(nullptr, 0, true);
+    static FRepComparisonWriter scratch;
     for (int32 i = 0; i < num; ++i)
     {
         const FRepParentCmd& cmd = layout.GetParents()[i];
-        if (cmd.bIsFastArray) continue;
-        scratch.Reset();
-        layout.SerializeValue(cmd, scratch, cmd.Property->ContainerPtrToValuePtr(object));
-        TakeComparisonBytes(scratch, CurrentBytes[i]);
+        FValue& value = Values[i];
+        void* data = cmd.Property->ContainerPtrToValuePtr(object);
+        if (cmd.bIsFastArray)
+        {
+            FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
+            FNetDeltaSerializeInfo identities;
+            array->NetDeltaSerialize(identities);
+            if (value.ArrayReplicationKey != array->ArrayReplicationKey) bChanged = true;
+            value.ArrayReplicationKey = array->ArrayReplicationKey;
+            continue;
+        }
+        scratch.ResetValue();
+        layout.SerializeValue(cmd, scratch, data);
+        if (TakeComparisonBytes(scratch, value)) bChanged = true;
+        value.bHasReferences = scratch.HasReferences();
     }
+    if (bChanged) ChangeSerial = NextChangeSerial();
     Frame = frame;
     bValid = true;
 }
@@ -140,7 +195,10 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
                *propertyName.ToString());
         return;
     }
-    if (CustomActive.IsValidIndex(index)) CustomActive[index] = bIsActive ? 1 : 0;
+    if (!CustomActive.IsValidIndex(index)) return;
+    const uint8 active = bIsActive ? 1 : 0;
+    if (CustomActive[index] != active) m_customChanged = true;
+    CustomActive[index] = active;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,6 +322,17 @@ bool FRepLayout::IsConditionMet(ELifetimeCondition condition, const FRepConditio
     }
 }
 
+uint8 FRepLayout::ConditionKey(const FRepConditionContext& context)
+{
+    return static_cast<uint8>((context.bIsOwner ? 1u : 0u) | (static_cast<uint32>(context.ClientRole) << 1));
+}
+
+bool FRepLayout::IsUpToDate(const FRepSharedState& shared, const FRepConnectionState& sent, const FRepConditionContext& context)
+{
+    return !context.bInitial && sent.ComparedSerial != 0 && sent.ComparedSerial == shared.ChangeSerial &&
+           sent.ComparedConditions == ConditionKey(context);
+}
+
 void FRepLayout::SerializeValue(const FRepParentCmd& cmd, FArchive& ar, void* value) const
 {
     if (cmd.Serializer && cmd.Serializer->Serialize) cmd.Serializer->Serialize(ar, value);
@@ -274,12 +343,18 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
                                   const FRepConditionContext& context) const
 {
     const int32 num = Num();
+    FBitWriter& writer = static_cast<FBitWriter&>(ar);
+    int32 count = 0;
+    if (IsUpToDate(shared, sent, context) || shared.Values.Num() != num)
+    {
+        uint8 end = 0;
+        writer.SerializeBits(&end, 1);
+        return 0;
+    }
     sent.LastSent.SetNum(num);
     sent.bSent.SetNum(num);
     sent.DeltaStates.SetNum(num);
     sent.bDeltaSent.SetNum(num);
-    FBitWriter& writer = static_cast<FBitWriter&>(ar);
-    int32 count = 0;
     for (int32 i = 0; i < num; ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
@@ -288,6 +363,9 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
         void* value = cmd.Property->ContainerPtrToValuePtr(object);
         if (cmd.bIsFastArray)
         {
+            const bool bDelta = !context.bInitial && sent.bDeltaSent[i];
+            FFastArraySerializer* array = static_cast<FFastArraySerializer*>(value);
+            if (bDelta && sent.DeltaStates[i].ArrayReplicationKey == array->ArrayReplicationKey) continue;
             const FBitWriterMark mark(writer);
             uint8 more = 1;
             uint32 index = static_cast<uint32>(i);
@@ -296,9 +374,9 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
             FFastArrayDeltaState newState;
             FNetDeltaSerializeInfo parms;
             parms.Writer = &writer;
-            parms.OldState = (context.bInitial || !sent.bDeltaSent[i]) ? nullptr : &sent.DeltaStates[i];
+            parms.OldState = bDelta ? &sent.DeltaStates[i] : nullptr;
             parms.NewState = &newState;
-            if (static_cast<FFastArraySerializer*>(value)->NetDeltaSerialize(parms))
+            if (array->NetDeltaSerialize(parms))
             {
                 sent.DeltaStates[i] = std::move(newState);
                 sent.bDeltaSent[i] = 1;
@@ -307,22 +385,27 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
             else
             {
                 mark.Pop(writer);
+                // nothing changed for this connection: its state still says so under the new key
+                if (bDelta) sent.DeltaStates[i] = std::move(newState);
             }
             continue;
         }
-        const TArray<uint8>& current = shared.CurrentBytes[i];
-        if (!context.bInitial && sent.bSent[i] && sent.LastSent[i] == current) continue;
+        const FRepSharedState::FValue& current = shared.Values[i];
+        if (!context.bInitial && sent.bSent[i] && sent.LastSent[i] == current.Bytes) continue;
         uint8 more = 1;
         uint32 index = static_cast<uint32>(i);
         writer.SerializeBits(&more, 1);
         writer.SerializeInt(index, static_cast<uint32>(num));
-        SerializeValue(cmd, writer, value);
-        sent.LastSent[i] = current;
+        if (current.bHasReferences) SerializeValue(cmd, writer, value);
+        else writer.SerializeBits(const_cast<uint8*>(current.Bytes.GetData()), current.NumBits);
+        sent.LastSent[i] = current.Bytes;
         sent.bSent[i] = 1;
         ++count;
     }
     uint8 end = 0;
     writer.SerializeBits(&end, 1);
+    sent.ComparedSerial = shared.ChangeSerial;
+    sent.ComparedConditions = ConditionKey(context);
     return count;
 }
 

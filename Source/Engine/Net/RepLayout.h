@@ -3,9 +3,12 @@
 // function (the one the property names, else "OnRep_<property>", else for "m_fooBar" "OnRep_FooBar")
 // and how it travels. The actor channel uses it both ways:
 //   server  per object a shared state (its values this frame as bytes, computed once for every
-//           connection, and the COND_Custom switches its PreReplication set), per connection and
-//           object the bytes last sent; a property goes when its condition allows it and its bytes
-//           differ from those (a new channel sends every allowed one, initial-only ones included);
+//           connection, the COND_Custom switches its PreReplication set, and a serial that changes
+//           with them), per connection and object the bytes last sent; a property goes when its
+//           condition allows it and its bytes differ from those (a new channel sends every allowed
+//           one, initial-only ones included). A connection that compared at the current serial under
+//           the same conditions is skipped without comparing; a value without object references
+//           goes out as the shared bits, one with references through the connection's package map;
 //   client  applies a whole update, then runs the RepNotifies of the properties whose value changed
 //           (or every received one declared REPNOTIFY_Always), in declaration order, with the old
 //           value when the OnRep function takes one. A value naming objects the client does not have
@@ -47,17 +50,34 @@ struct FRepConditionContext
 class FRepSharedState final : public IRepChangedPropertyTracker
 {
 public:
-    // Runs the object's PreReplication and takes its values as bytes, once per frame.
+    // Once per frame: runs the object's PreReplication, then takes its values (a fast array: gives
+    // its new items their identity and takes its key). A frame in which a value or a custom switch
+    // differs from the last one gives the state a new ChangeSerial.
     void Update(const class FRepLayout& layout, UObject* object, uint64 frame);
     void SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive) override;
 
-    TArray<TArray<uint8>> CurrentBytes;
+    struct FValue
+    {
+        // The serialized bits (references as object identities), then the bit count as 4 bytes, so
+        // that values of different lengths never compare equal.
+        TArray<uint8> Bytes;
+        int64 NumBits = 0;
+        // A value naming objects goes through each connection's package map; any other is these bits
+        // on every connection.
+        bool bHasReferences = false;
+        // fast arrays: the array's replication key
+        int32 ArrayReplicationKey = INDEX_NONE;
+    };
+    TArray<FValue> Values;
     TArray<uint8> CustomActive;  // 1: active
+    // Unique among every object's states: two equal serials mean the same values and switches.
+    uint64 ChangeSerial = 0;
     uint64 Frame = 0;
     bool bValid = false;
 
 private:
     const class FRepLayout* m_layout = nullptr;
+    bool m_customChanged = false;
 };
 
 // Server, per connection and object: what was sent.
@@ -67,6 +87,10 @@ struct FRepConnectionState
     TArray<uint8> bSent;
     TArray<FFastArrayDeltaState> DeltaStates;
     TArray<uint8> bDeltaSent;
+    // The shared state's serial and this connection's conditions (FRepLayout::ConditionKey) at the
+    // last comparison: while both still hold, nothing is due.
+    uint64 ComparedSerial = 0;
+    uint8 ComparedConditions = 0;
 };
 
 // A property value's copy, made before an update so its RepNotify can get the old value.
@@ -115,6 +139,11 @@ public:
     int32 FindParent(FName propertyName) const;
 
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bCustomActive);
+    // What of a connection's context the conditions read after the first replication (owner, role).
+    static uint8 ConditionKey(const FRepConditionContext& context);
+    // server: nothing can be due for this connection (no value or switch changed since its last
+    // comparison, under the same conditions); false for the initial replication.
+    static bool IsUpToDate(const FRepSharedState& shared, const FRepConnectionState& sent, const FRepConditionContext& context);
 
     // server: writes the properties this connection should get now, and the terminator. Returns the count.
     int32 WriteProperties(FArchive& ar, UObject* object, FRepSharedState& shared, FRepConnectionState& sent,

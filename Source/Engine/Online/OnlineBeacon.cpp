@@ -52,7 +52,9 @@ bool AOnlineBeacon::InitBase()
         return false;
     }
     CleanupNetDriver();
-    const FName driverName(*FString::Printf("BeaconDriver%d", GNextBeaconDriverIndex++));
+    // the count is the name's number part: a text of its own per driver would stay in the name table
+    // for good, one more with every player's beacon
+    const FName driverName(FName("BeaconDriver"), NAME_EXTERNAL_TO_INTERNAL(GNextBeaconDriverIndex++));
     NetDriver = NewObject<UNetDriver>(this, UNetDriver::StaticClass(), driverName);
     NetDriver->NetDriverName = driverName;
     NetDriver->NetDriverDefinition = NetDriverDefinitionName;

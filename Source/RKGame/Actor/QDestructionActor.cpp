@@ -163,6 +163,12 @@ void AQDestructionActor::SpawnExplosionGroundEffects(float fireBurnTime, const F
                                                      float traceRadius, UClass* groundDecal, UClass* wallDecal, UClass* fireEffect,
                                                      UParticleSystem* groundFireParticles)
 {
+    if (!IsActorClass(groundDecal) && !IsActorClass(fireEffect))
+    {
+        UE_LOG(LogQExplosions, Error, "AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter. (%s); effect skipped",
+               *GetName());
+        return;
+    }
     FPendingGroundEffect effect;
     if (!TraceGroundEffectLocation(normal, traceOffset, traceDirection, traceRadius, effect.m_location, effect.m_normal)) return;
     effect.m_groundDecal = groundDecal;
@@ -177,8 +183,13 @@ void AQDestructionActor::SpawnTrailGroundEffects(const FVector& normal, const FQ
                                                  UClass* groundDecal, UClass* wallDecal, UClass* fireEffect, UParticleSystem* groundFireParticles)
 {
     UClass* trailEffect = trail.m_trailTffect.Get();
-    checkf(IsActorClass(trailEffect) || IsActorClass(groundDecal),
-           "trailEffect || groundDecal: AQDestructableActor::ProcessTrailGroundEffects: Missing trail and ground effect parameter.");
+    // the classes come from script content: a trail without any is skipped, not fatal
+    if (!IsActorClass(trailEffect) && !IsActorClass(groundDecal))
+    {
+        UE_LOG(LogQExplosions, Error, "AQDestructableActor::ProcessTrailGroundEffects: Missing trail and ground effect parameter. (%s); trail skipped",
+               *GetName());
+        return;
+    }
     FPendingGroundEffect effect;
     if (!TraceGroundEffectLocation(normal, trail.m_locationOffset, trail.m_direction, traceRadius, effect.m_location, effect.m_normal)) return;
     UWorld* world = GetWorld();
@@ -250,8 +261,12 @@ void AQDestructionActor::CheckDelayedEffects()
 void AQDestructionActor::SpawnGroundFireAndDecals(const FVector& location, const FVector& normal, UClass* groundDecal, UClass* wallDecal,
                                                   UClass* fireEffect, UParticleSystem* groundFireParticles, float fireBurnTime)
 {
-    checkf(IsActorClass(groundDecal) || IsActorClass(fireEffect),
-           "groundDecal || fireEffect: AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter.");
+    if (!IsActorClass(groundDecal) && !IsActorClass(fireEffect))
+    {
+        UE_LOG(LogQExplosions, Error, "AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter. (%s); effect skipped",
+               *GetName());
+        return;
+    }
     UWorld* world = GetWorld();
     if (!IsActorClass(fireEffect) || !world) return;
 

@@ -55,7 +55,9 @@ void FQRepManagerItemEntry::PreReplicatedRemove(FQRepManagerDataArray& array)
 {
     DEC_DWORD_STAT(STAT_QRepManager_ClientElements);
     AActor* owner = m_owner.Get();
-    if (!owner) return;
-    UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
-    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), owner->FindComponentByClass<UQReplicatedActorComponent>(), m_propertyDefIndex);
+    if (owner) UE_LOG(LogQReplicationManager, Log, "Received removed data for %s", *owner->GetName());
+    // The owner's copy may be gone already (its channel closed before this update came): the
+    // records behind this one move down all the same.
+    array.NoteRemoved(static_cast<int32>(this - array.Items.GetData()), owner ? owner->FindComponentByClass<UQReplicatedActorComponent>() : nullptr,
+                      m_propertyDefIndex);
 }

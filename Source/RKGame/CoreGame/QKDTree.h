@@ -78,15 +78,37 @@ protected:
     TArray<FEntry> LeafsBuffer;  // scratch of the selection step
 
 private:
+    // Four boxes, one coordinate to a row, tested against a query box at once.
+    struct FBoxQuad
+    {
+        float MinX[4], MinY[4], MinZ[4], MaxX[4], MaxY[4], MaxZ[4];
+    };
+    // What a query reads of a leaf: its entries sorted into sixteen quads of up to four, close
+    // together in space, each quad under its bounds, so a query box tests the leaf's quad bounds and
+    // then only the quads they let through. Slot maps a quad lane back to the entry's place in the leaf.
+    struct FLeafQuads
+    {
+        FBoxQuad Bounds[4];     // quad q's bounds in lane q % 4 of Bounds[q / 4]
+        FBoxQuad Entries[16];   // quad q's entry boxes
+        uint8 Slot[64];
+        uint16 QuadLanes = 0;   // a set bit per quad in use
+        uint8 EntryLanes[16] = {};  // per quad, a set bit per lane in use
+    };
+    struct FQueryBox;
+
     int32 MakeNode(int32 parent, int32 axis, int32 first, int32 count);
     // Reorders Leafs[first, first+count) so that its first k entries have centres, along the axis,
     // not above those of the others.
     void Select(int32 axis, int32 first, int32 count, int32 k);
     // The smallest centre, along the axis, of Leafs[first, first+count).
     float MedianCentre(int32 axis, int32 first, int32 count) const;
-    void QueryNode(int32 nodeIndex, const FBox& box, FVisitPayload visit, void* context) const;
+    void BuildLeafQuads();
+    void QueryNode(int32 nodeIndex, const FQueryBox& box, FVisitPayload visit, void* context) const;
+    void QueryLeaf(const FQKDTreeNode& leaf, const FLeafQuads& quads, const FQueryBox& box, FVisitPayload visit, void* context) const;
 
     int32 m_numAxes = DefaultAxes;
+    TArray<FLeafQuads> m_leafQuads;
+    TArray<int32> m_leafOfNode;  // per node: its index in m_leafQuads, INDEX_NONE for an inner node
 };
 
 // The tree for one payload type; it holds T pointers and never owns them.

@@ -9,6 +9,10 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageEvents.h"
 #include "Engine/Info.h"
+#include "Physics/CollisionObjectQueryParams.h"
+#include "Physics/CollisionQueryParams.h"
+#include "Physics/CollisionShape.h"
+#include "Physics/OverlapResult.h"
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 
@@ -472,15 +476,46 @@ int32 UQFireManager::FindBurningCellOf(const FQFireLevelGrid& grid, const AActor
     return cellIndex;
 }
 
+FBox UQFireManager::GetBurningStandingBox(const FQFireLevelGrid& grid) const
+{
+    if (grid.m_burningCells.IsEmpty()) return FBox(ForceInit);
+    constexpr float Huge = 3.4e38f;
+    float minX = Huge, minY = Huge, minZ = Huge, maxX = -Huge, maxY = -Huge, maxZ = -Huge;
+    for (const FQFireBurningCell& burning : grid.m_burningCells)
+    {
+        const int32 cellIndex = burning.GetCellIndex();
+        const FVector& centre = burning.m_location;
+        minX = FMath::Min(minX, centre.X);
+        maxX = FMath::Max(maxX, centre.X);
+        minY = FMath::Min(minY, centre.Y);
+        maxY = FMath::Max(maxY, centre.Y);
+        minZ = FMath::Min(minZ, grid.m_groundMinZ[cellIndex]);
+        maxZ = FMath::Max(maxZ, grid.m_groundMaxZ[cellIndex]);
+    }
+    // each cell reaches half a cell around its centre (odd columns are shifted, not wider)
+    return FBox(FVector(minX - QFireGrid::HalfCellSize, minY - QFireGrid::HalfCellSize, minZ - StandingDepthBelow),
+                FVector(maxX + QFireGrid::HalfCellSize, maxY + QFireGrid::HalfCellSize, maxZ + StandingHeightAbove));
+}
+
 void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records)
 {
     if (grid.m_burningCells.IsEmpty()) return;
-    TArray<AActor*>& actors = m_actorScratch;
-    actors.Reset(actors.Max());
-    world->GetAllActors(actors);
-    for (AActor* actor : actors)
+    const FBox box = GetBurningStandingBox(grid);
+    if (!box.IsValid) return;
+    // Whatever takes up room around the burning cells: pawn capsules and meshes, props, vehicles.
+    // An actor with several bodies comes once per body; the damage step burns it once.
+    FCollisionObjectQueryParams objectTypes(FCollisionObjectQueryParams::AllObjects);
+    objectTypes.AddObjectTypesToQuery(ECC_GameTraceChannel1);  // the pawns' capsules
+    m_overlapScratch.Reset();
+    world->OverlapMultiByObjectType(m_overlapScratch, box.GetCenter(), FQuat::Identity, objectTypes, FCollisionShape::MakeBox(box.GetExtent()),
+                                    FCollisionQueryParams(FName("FireActorDamage"), false));
+    AActor* previous = nullptr;
+    for (const FOverlapResult& overlap : m_overlapScratch)
     {
-        if (!actor || actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) continue;
+        AActor* actor = overlap.GetActor();
+        if (!actor || actor == previous) continue;
+        previous = actor;
+        if (actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) continue;
         if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) continue;
         const int32 cellIndex = FindBurningCellOf(grid, actor);
         if (cellIndex < 0) continue;

@@ -19,6 +19,7 @@
 #include "FireManager/QFireLevelGrid.h"
 #include "CoreGame/QDamageType.h"
 #include "Net/RemoteCall.h"
+#include "Physics/OverlapResult.h"
 
 class AQGameReplicationInfo;
 class AQPawn;
@@ -128,9 +129,13 @@ protected:
     void CollectNeighbourDamage(FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage, TArray<FQFireCellDamage>& records);
     void CollectBorderDamage(UWorld* world, FQFireLevelGrid& grid, const FQFireBurningCell& burning, float damage,
                              TArray<FQFireCellDamage>& records);
-    // Fills the list with the actors standing in the grid's burning cells: pawns of the game state's
-    // registry and damageable actors of the world.
+    // Fills the list with the damageable actors standing in the grid's burning cells, found by one
+    // physics overlap around the burning cells, so the cost follows the fire, not the number of
+    // actors in the world.
     void CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records);
+    // The box around the grid's burning cells in which an actor may stand in their fire; invalid when
+    // nothing burns.
+    FBox GetBurningStandingBox(const FQFireLevelGrid& grid) const;
     void ApplyActorDamage(FQFireLevelGrid& grid, float deltaSeconds, TArray<FQFireActorDamageParams>& records);
     void ApplyCellDamage(FQFireLevelGrid& grid, TArray<FQFireCellDamage>& records);
     void FindNeighbours(FQFireLevelGrid& grid, FQFireBurningCell& burning);
@@ -159,5 +164,5 @@ protected:
     // scratch, kept between ticks so a tick allocates nothing once warmed up
     TArray<FQFireCellDamage> m_cellDamageScratch;
     TArray<FQFireActorDamageParams> m_actorDamageScratch;
-    TArray<AActor*> m_actorScratch;
+    TArray<FOverlapResult> m_overlapScratch;
 };

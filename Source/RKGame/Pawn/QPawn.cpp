@@ -404,6 +404,7 @@ void AQPawn::Tick(float deltaSeconds)
     TickInterpolation(deltaSeconds);
     TickAssistList(deltaSeconds);
     TickAccuracy(deltaSeconds);
+    TickBurning(deltaSeconds);
     TickBlendPhysicsWeight(deltaSeconds);
     UpdatePawnLOD(deltaSeconds);
     CheckSprintInterruption();

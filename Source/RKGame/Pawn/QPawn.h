@@ -191,8 +191,17 @@ public:
     const TArray<FQAssistEntry>& GetAssistList() const { return m_assistList; }
     // Script event on the killer's pawn after a kill.
     virtual void OnKilledBy(AQPawn* Victim, AQPawn* Killer) {}
-    // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it [opt]).
-    virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator) {}
+    // Script event: the pawn stands in ground fire (damage per second, seconds to burn, who lit it
+    // [opt]); the fire manager raises it every tick the pawn stands in a burning cell. Without a
+    // script of its own, on the server, the pawn burns for the duration at the damage per second (the
+    // strongest and longest fire that reached it), damaged once per damage-over-time period through
+    // TakeDamage with the fire's damage type, and once its fire resistance is used up (ReadyToBurn)
+    // its burning trait starts. A pawn that may not be set on fire, or a dead one, is left alone.
+    virtual void StartBurning(float damagePerSecond, float duration, AController* EventInstigator);
+    bool IsBurning() const { return m_burningTimeLeft > 0.0f; }
+    float GetBurningTimeLeft() const { return m_burningTimeLeft; }
+    // The per-frame step of the burning (server).
+    void TickBurning(float deltaSeconds);
 
     // The actor can be damaged exactly while god mode is off.
     void SetGodMode(bool on);
@@ -338,7 +347,8 @@ public:
     virtual void OnRBCollision(AActor* hitActor, FVector normalForce) {}
     // Server: changes health by healthAmount within 0 and GetMaxHealth (healing is scaled by
     // PawnHealingModifier unless autoRegen); a gain pays experience to the players, and a change
-    // that empties the health kills the pawn. A client asks the server for its own pawn.
+    // that empties the health kills the pawn. A client asks the server for its own pawn: the server
+    // takes only losses from it (healing is the server's own business) and pays nothing for them.
     void ModifyHealth(float healthAmount, bool autoRegen);
     DECLARE_SERVER_RPC(ServerModifyHealth, Reliable, WithValidation, float, healthAmount, bool, autoRegen)
     // Back to full health.
@@ -348,6 +358,7 @@ public:
     float GetHealthForDisplay(AActor* viewer) const;
     float GetMaxHealthForDisplay(AActor* viewer) const;
     // Stability damage (hit reactions, stumbles); returns it. hitBone and the damage type class [opt].
+    // Applied on the server only: a client hands it to the server through its player controller.
     float TakeStabilityDamage(float stabilityDamage, AController* eventInstigator, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
                               FName hitBone, TSubclassOf<UDamageType> damageTypeClass, bool doHitReaction);
     // Appends to the damage trace; the append after a finished one starts a new trace.
@@ -358,6 +369,15 @@ public:
     void ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser) override;
     // Whether the pawn takes stability damage at all; the stability step (false: none took effect).
     virtual bool CanTakeStabilityDamage() const { return true; }
+    // The stability level now and after the damage; both 0 here (the base pawn has no stability).
+    virtual void GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel, int32& outNewLevel) const
+    {
+        outOldLevel = 0;
+        outNewLevel = 0;
+    }
+    // A stability hit that changes the pawn's level starts its hit-reaction trait (while it lives and
+    // no custom montage holds hit reactions off). damageCauser [opt].
+    virtual void HandleStabilityHitReaction(AActor* damageCauser, float stabilityDamage, const FQStabilityHitData& hitData);
     virtual bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
                                       const UQDamageType* damageType) { return false; }
     // Script event on the attacker's pawn after it killed a pawn.
@@ -540,7 +560,13 @@ public:
     virtual bool SendToRagdoll(QE_RagdollAuthorization authorization);
     virtual bool InitRagdoll();
     virtual void SendToRagdollForDuration(QE_RagdollAuthorization authorization, float duration, float blendOutTime);
+    // On the server a multicast; a client asks the server (its own pawn's call, else the player
+    // controller's relay) and ragdolls only when the server's multicast comes back.
     void SendToRagdollForDurationReplicated(QE_RagdollAuthorization authorization, float duration, float blendOutTime);
+    // What a client may ask for: a hit-reaction or gameplay ragdoll, times finite within 0..maxSeconds.
+    // outReason [out] says why not.
+    static bool IsClientRagdollRequestValid(QE_RagdollAuthorization authorization, float duration, float blendOutTime, float maxSeconds,
+                                            FString& outReason);
     DECLARE_SERVER_RPC(ServerSendToRagdollForDuration, Reliable, WithValidation, QE_RagdollAuthorization, authorization, float, forDuration,
                        float, blendOutTime)
     DECLARE_MULTICAST_RPC(MulticastSendToRagdollForDuration, Reliable, QE_RagdollAuthorization, authorization, float, forDuration, float,
@@ -681,6 +707,9 @@ public:
     // Server: gives the slot id back (the handler resets it for every player, the game state takes
     // it back) and leaves the pawn without one. Nothing without an id.
     void ReleaseReplicationID();
+    // Server (listen or dedicated): takes a free slot id from the game state when the pawn has none.
+    // False, with an error, when the game state is not the game's or every slot is taken.
+    bool AcquireReplicationID();
     // The last gathered (server) or applied (client) record.
     const FQReplicatedMovementData& GetReplicatedMovementData() const { return m_replicatedMovementData; }
     // Server, before replication: compares the actor with the last record and hands the changed
@@ -690,8 +719,9 @@ public:
     // parts that changed and inOutChangeMask their bits. False, with a warning, when destination
     // was not equal to source.
     bool CheckForNewReplicatedMovementData(const FQReplicatedMovementData& source, FQReplicatedMovementData& destination, uint8& inOutChangeMask) const;
-    // The engine sends no transform of the pawn: its movement travels by slot id.
-    bool ReplicatesTransformThroughChannel() const override { return false; }
+    // The engine sends no transform of a pawn with a slot id: its movement travels by that id. A
+    // pawn without one falls back to the engine's movement replication.
+    bool ReplicatesTransformThroughChannel() const override;
     // Whether a simulated proxy still waits for its first record.
     bool IsReplicatedMovementUnset() const override;
     // Client: takes the record (the handler's record of the pawn's id) and applies it.
@@ -771,6 +801,7 @@ protected:
     FQReplicatedMovementData m_replicatedMovementData;                         // last gathered or applied
     uint8 m_replicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;            // replicated; 255: no slot
     uint8 m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;  // client: id in the tables
+    bool m_warnedNoReplicationID = false;  // server: the fallback to the engine's replication was logged
     bool m_isInterpolatingLocation = false;
     FVector m_interpolationTargetLocation = FVector::ZeroVector;
     float m_interpolationLocationSpeed = 0.0f;
@@ -791,6 +822,8 @@ protected:
     int32 BuildDamageGameplayContext(QGameplayContextInformation& context, const UDamageType* damageType, AController* eventInstigator,
                                      AActor* damageCauser, FName hitBone);
     void RecordDamager(AQPawn* attacker, FName rpgDamageType);
+    // ModifyHealth's change on the server; payExperience is false for what a client asked for.
+    void ChangeHealth(float healthAmount, bool autoRegen, bool payExperience);
     void TriggerAssistFeats(AQPawn* killer, const QGameplayContextInformation& context, int32 contextCount);
     void ReflectDamage(float resistedDamage, const FDamageEvent& damageEvent, AActor* damageCauser, const QGameplayContextInformation& context);
     // The pawn an actor belongs to: the controller's pawn, else the causer's.
@@ -801,6 +834,12 @@ protected:
     float m_lastStabilityDamage = 0.0f;
     FString m_damageDebugText;
     bool m_damageDebugTextFinished = false;
+
+    // burning in ground fire (server)
+    float m_burningDamagePerSecond = 0.0f;
+    float m_burningTimeLeft = 0.0f;                  // seconds; 0 when not burning
+    float m_burningDotTime = 0.0f;                   // seconds since the last fire damage
+    TWeakObjectPtr<AController> m_burningInstigator;  // who lit the fire, when known
 
     TArray<FQDamagingActorEntry> m_damagingActors;  // in order of first damage
     TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first

@@ -14,9 +14,14 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "RPG/QFeatsComponent.h"
 #include "CoreGame/QAwardExperienceToPlayers.h"
+#include "FireManager/QFireDamageType.h"
+#include "FireManager/QFireManager.h"
+#include "Trait/QTrait.h"
+#include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Trait/QTrait_HitReaction.h"
 #include "Trait/QTrait_TurnToZombie.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
@@ -288,29 +293,55 @@ float AQPawn::TakeStabilityDamage(float stabilityDamage, AController* eventInsti
             return stabilityDamage;
         }
     }
+    if (!HasAuthority())
+    {
+        // The server decides: nothing is applied here that it might refuse; its hit reaction comes
+        // back with the trait's multicast.
+        if (AQPlayerController* controller = AQPlayerController::GetFirstLocalPlayerController(GetWorld()))
+            controller->ServerTakeStabilityDamage(this, stabilityDamage, damageCauser, hitLocation, shotDirection, hitBone, damageTypeClass, doHitReaction);
+        m_lastStabilityDamage = stabilityDamage;
+        return stabilityDamage;
+    }
     UClass* typeClass = damageTypeClass.Get();
     const UQDamageType* damageType = (typeClass && typeClass->IsChildOf(UQDamageType::StaticClass())) ? typeClass->GetDefaultObject<UQDamageType>()
                                                                                                       : UQDamageType::StaticClass()->GetDefaultObject<UQDamageType>();
     if (CanTakeStabilityDamage() && stabilityDamage > 0.0f)
     {
+        if (doHitReaction)
+        {
+            FQStabilityHitData hit;
+            hit.m_hitLocation = hitLocation;
+            hit.m_hitMomentum = shotDirection * damageType->DamageImpulse;
+            hit.m_damageType = damageType;
+            hit.m_hitBone = hitBone;
+            AActor* causer = damageCauser ? damageCauser : (eventInstigator ? eventInstigator->GetPawn() : nullptr);
+            HandleStabilityHitReaction(causer, stabilityDamage, hit);
+        }
         UE_LOG(LogQPawn, Verbose, "Taking %f points of stability damage from: %s", stabilityDamage, damageCauser ? *damageCauser->GetName() : "None");
     }
-    const bool bTookEffect = ApplyStabilityDamage(stabilityDamage, damageCauser, hitLocation, shotDirection, damageType);
-    if (HasAuthority())
+    if (ApplyStabilityDamage(stabilityDamage, damageCauser, hitLocation, shotDirection, damageType))
     {
-        if (bTookEffect)
-        {
-            QGameplayContextInformation context;
-            BuildDamageGameplayContext(context, damageType, eventInstigator, damageCauser, hitBone);
-            AQPawn* attacker = FindAttackerPawn(eventInstigator, damageCauser);
-            UQFeatsComponent::TriggerOn(this, NAME_StabilityBeHit, &context, attacker);
-            if (attacker) UQFeatsComponent::TriggerOn(attacker, NAME_StabilityHit, &context, this);
-        }
-        m_lastStabilityDamage = stabilityDamage;
-        return stabilityDamage;
+        QGameplayContextInformation context;
+        BuildDamageGameplayContext(context, damageType, eventInstigator, damageCauser, hitBone);
+        AQPawn* attacker = FindAttackerPawn(eventInstigator, damageCauser);
+        UQFeatsComponent::TriggerOn(this, NAME_StabilityBeHit, &context, attacker);
+        if (attacker) UQFeatsComponent::TriggerOn(attacker, NAME_StabilityHit, &context, this);
     }
     m_lastStabilityDamage = stabilityDamage;
     return stabilityDamage;
+}
+
+void AQPawn::HandleStabilityHitReaction(AActor* damageCauser, float stabilityDamage, const FQStabilityHitData& hitData)
+{
+    int32 oldLevel = 0;
+    int32 newLevel = 0;
+    GetStabilityLevelChange(stabilityDamage, oldLevel, newLevel);
+    if (oldLevel == newLevel || IsDead()) return;
+    if (IsPlayingCustomMontage() && m_customMontageDisablesHitReactions) return;
+    UQTrait_HitReaction* reaction = Cast<UQTrait_HitReaction>(GetTraitByName(m_traitHitReactionName));
+    if (!reaction) return;
+    reaction->StartHitReaction(hitData.m_hitMomentum, hitData.m_hitLocation, const_cast<UQDamageType*>(hitData.m_damageType), damageCauser,
+                               static_cast<uint8>(FMath::Clamp(newLevel, 0, 255)));
 }
 
 void AQPawn::ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEvent, APawn* instigatedBy, AActor* damageCauser)
@@ -326,6 +357,74 @@ void AQPawn::ApplyDamageMomentum(float damageTaken, const FDamageEvent& damageEv
     const UQDamageType* qDamageType = Cast<UQDamageType>(damageType);
     if (movement->IsMovingOnGround() && qDamageType && qDamageType->m_extraMomentumZ) impulse.Z = FMath::Max(impulse.Z, 0.4f * impulseScale);
     movement->AddImpulse(impulse, !damageType->bScaleMomentumByMass);
+}
+
+// ---------------------------------------------------------------------------------------------
+// burning in ground fire
+
+namespace
+{
+constexpr float DefaultFireDamagePeriod = 0.333f;
+
+const UQFireManager* WorldFireManager(const UWorld* world)
+{
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    return gameState ? gameState->m_fireManager : nullptr;
+}
+}
+
+void AQPawn::StartBurning(float damagePerSecond, float duration, AController* EventInstigator)
+{
+    if (!HasAuthority() || !m_mayBeSetOnFire || IsDead()) return;
+    if (!FMath::IsFinite(damagePerSecond) || !FMath::IsFinite(duration) || damagePerSecond <= 0.0f || duration <= 0.0f) return;
+    const bool wasBurning = IsBurning();
+    m_burningDamagePerSecond = wasBurning ? FMath::Max(m_burningDamagePerSecond, damagePerSecond) : damagePerSecond;
+    m_burningTimeLeft = FMath::Max(m_burningTimeLeft, duration);
+    if (EventInstigator || !wasBurning) m_burningInstigator = EventInstigator;
+    if (wasBurning) return;
+    // the first bite comes at once
+    const UQFireManager* fire = WorldFireManager(GetWorld());
+    m_burningDotTime = fire ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    TickBurning(0.0f);
+}
+
+void AQPawn::TickBurning(float deltaSeconds)
+{
+    if (!IsBurning()) return;
+    if (!HasAuthority() || IsDead())
+    {
+        m_burningTimeLeft = 0.0f;
+        return;
+    }
+    const UQFireManager* fire = WorldFireManager(GetWorld());
+    const float period = fire && fire->GetDotUpdatePeriod() > 0.0f ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    UClass* damageTypeClass = fire && fire->m_damageType.Get() ? fire->m_damageType.Get() : UQFireDamageType::StaticClass();
+    m_burningDotTime += FMath::Min(deltaSeconds, m_burningTimeLeft);
+    m_burningTimeLeft = FMath::Max(0.0f, m_burningTimeLeft - deltaSeconds);
+    while (m_burningDotTime >= period && !IsDead())
+    {
+        m_burningDotTime -= period;
+        const float damage = m_burningDamagePerSecond * period;
+        FHitResult hit;
+        hit.Time = 1.0f;
+        hit.Location = hit.ImpactPoint = GetActorLocation();
+        FPointDamageEvent event(damage, hit, FVector::ZeroVector, damageTypeClass);
+        event.m_stabilityDamage = 0.0f;  // fire makes no one stumble
+        AController* instigator = m_burningInstigator.Get();
+        TakeDamage(damage, event, instigator, instigator ? instigator->GetPawn() : nullptr);
+        if (ReadyToBurn() && !IsDead())
+        {
+            UQTrait* burningTrait = GetTraitByName(m_traitBurningName);
+            if (burningTrait && !burningTrait->IsTraitRunning())
+            {
+                FQS_TraitExecutionData data;
+                data.m_actorParam1 = instigator ? instigator->GetPawn() : nullptr;
+                burningTrait->ActivateTrait(data);
+            }
+        }
+    }
+    if (IsDead()) m_burningTimeLeft = 0.0f;
+    if (!IsBurning()) m_burningInstigator.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,6 +449,11 @@ void AQPawn::ModifyHealth(float healthAmount, bool autoRegen)
         ServerModifyHealth(healthAmount, autoRegen);
         return;
     }
+    ChangeHealth(healthAmount, autoRegen, true);
+}
+
+void AQPawn::ChangeHealth(float healthAmount, bool autoRegen, bool payExperience)
+{
     if (!m_pawnHealth || !FMath::IsFinite(healthAmount)) return;
     UQGameplayAttributeComponent* attributes = GetGameplayAttributeComponent();
     if (!autoRegen && healthAmount > 0.0f && attributes)
@@ -364,7 +468,7 @@ void AQPawn::ModifyHealth(float healthAmount, bool autoRegen)
     m_pawnHealth->SetHealth(after);
     if (after > before)
     {
-        QAwardExperienceToPlayers(GetWorld(), GetPawnViewLocation(), after - before, 3, this);
+        if (payExperience) QAwardExperienceToPlayers(GetWorld(), GetPawnViewLocation(), after - before, 3, this);
     }
     else if (after <= 0.0f && before > 0.0f)
     {
@@ -381,7 +485,18 @@ bool AQPawn::ServerModifyHealth_Validate(float healthAmount, bool autoRegen)
 
 void AQPawn::ServerModifyHealth_Implementation(float healthAmount, bool autoRegen)
 {
-    ModifyHealth(healthAmount, autoRegen);
+    // Healing comes from the server's own item use and regeneration; a client may only lose health,
+    // and what it changes itself earns nobody experience.
+    if (healthAmount > 0.0f)
+    {
+        const AController* caller = GetController();
+        UE::Net::RefuseRemoteCall(this, "ServerModifyHealth",
+                                  FString::Printf("AQPawn::ServerModifyHealth: %s asked to heal %s by %f; a client can not heal itself, refused",
+                                                  caller ? *caller->GetName() : "None", *GetName(), healthAmount),
+                                  &LogQPawn);
+        return;
+    }
+    ChangeHealth(healthAmount, autoRegen, false);
 }
 
 float AQPawn::GetHealthForDisplay(AActor* viewer) const

@@ -98,12 +98,49 @@ void AQPawn::EndPlay(EEndPlayReason::Type reason)
 // ---------------------------------------------------------------------------------------------
 // AQPawn::GatherCurrentMovement
 // ---------------------------------------------------------------------------------------------
+bool AQPawn::AcquireReplicationID()
+{
+    if (m_replicationID != Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) return true;
+    if (!IsServerWorld(GetWorld())) return false;
+    AQGameReplicationInfo* gameState = GetGameReplicationInfo(this);
+    if (!gameState)
+    {
+        UE_LOG(LogQPawn, Error, "AQPawn::AcquireReplicationID: no game state of the game; %s gets no movement replication slot", *GetName());
+        return false;
+    }
+    if (gameState->GetSpawnReplicationIds().NumFree() == 0)
+    {
+        UE_LOG(LogQPawn, Error, "AQPawn::AcquireReplicationID: every movement replication slot is taken; %s gets none", *GetName());
+        return false;
+    }
+    const uint8 id = gameState->AcquireSpawnReplicationId();
+    if (id == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) return false;
+    SetReplicationID(id);
+    return true;
+}
+
+bool AQPawn::ReplicatesTransformThroughChannel() const
+{
+    return m_replicationID == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT && bReplicateMovement;
+}
+
 void AQPawn::GatherCurrentMovement()
 {
+    if (m_replicationID == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT)
+    {
+        // Without a slot the compact records can not name the pawn: the engine's own movement
+        // replication carries it instead, so clients still see it move.
+        if (!m_warnedNoReplicationID && bReplicateMovement)
+        {
+            m_warnedNoReplicationID = true;
+            UE_LOG(LogQPawn, Warning, "AQPawn::GatherCurrentMovement: %s has no movement replication slot; its movement goes through the engine's replication",
+                   *GetName());
+        }
+        Super::GatherCurrentMovement();
+        return;
+    }
     AQGameReplicationInfo* gameState = GetGameReplicationInfo(this);
     if (!gameState) return;
-    // without a slot the pawn has no replicated movement
-    if (m_replicationID == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) return;
     FQReplicatedMovementData destination = m_replicatedMovementData;
     uint8 changeMask = 0;
     if (!CheckForNewReplicatedMovementData(m_replicatedMovementData, destination, changeMask)) return;
@@ -195,11 +232,23 @@ void AQPawn::UnregisterFromMovementTables()
     m_registeredReplicationID = Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT;
 }
 
+namespace
+{
+// A simulated proxy takes the compact record's velocity, yaw and location.
+void ApplyCompactRecordToProxy(AQPawn& pawn, const FQReplicatedMovementData& record)
+{
+    if (pawn.Role != ROLE_SimulatedProxy) return;
+    if (UCharacterMovementComponent* movement = pawn.GetCharacterMovement()) movement->PostNetReceiveVelocity(record.m_velocity);
+    pawn.OnRep_ReplicatedRotation();
+    pawn.OnRep_ReplicatedLocation();
+}
+}
+
 void AQPawn::ApplyReplicatedMovement(const FQReplicatedMovementData& record)
 {
     m_replicatedMovementData = record;
     OnRep_CompressedRootMotion();
-    if (!record.m_rootMotionAnimMontage) OnRep_ReplicatedMovement();
+    if (!record.m_rootMotionAnimMontage) ApplyCompactRecordToProxy(*this, m_replicatedMovementData);
 }
 
 void AQPawn::OnRep_CompressedRootMotion()
@@ -215,9 +264,13 @@ void AQPawn::OnRep_CompressedRootMotion()
 void AQPawn::OnRep_ReplicatedMovement()
 {
     if (Role != ROLE_SimulatedProxy) return;
-    if (CharacterMovement) CharacterMovement->PostNetReceiveVelocity(m_replicatedMovementData.m_velocity);
-    OnRep_ReplicatedRotation();
-    OnRep_ReplicatedLocation();
+    // a pawn without a slot moves by the engine's record (the server's fallback)
+    if (m_replicationID == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT)
+    {
+        Super::OnRep_ReplicatedMovement();
+        return;
+    }
+    ApplyCompactRecordToProxy(*this, m_replicatedMovementData);
 }
 
 void AQPawn::OnRep_ReplicatedLocation()

@@ -8,6 +8,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
+#include "Net/RemoteFunction.h"
 #include "Physics/PhysicsLog.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
@@ -171,11 +172,29 @@ void AQPawn::SendToRagdollForDurationReplicated(QE_RagdollAuthorization authoriz
         MulticastSendToRagdollForDuration(authorization, duration, blendOutTime);
         return;
     }
+    // A client only asks: the server may refuse, and when it agrees its multicast ragdolls the pawn
+    // here as everywhere else.
     if (GetNetConnection())
         ServerSendToRagdollForDuration(authorization, duration, blendOutTime);
     else if (AQPlayerController* controller = AQPlayerController::GetFirstLocalPlayerController(GetWorld()))
         controller->ServerSendToRagdollForDuration(this, authorization, duration, blendOutTime);
-    SendToRagdollForDuration(authorization, duration, blendOutTime);
+}
+
+bool AQPawn::IsClientRagdollRequestValid(QE_RagdollAuthorization authorization, float duration, float blendOutTime, float maxSeconds,
+                                         FString& outReason)
+{
+    if (authorization != QRA_PhysicalHitReaction && authorization != QRA_Gameplay)
+    {
+        outReason = FString::Printf("with ragdoll authorization %d, which a client may not ask for", static_cast<int32>(authorization));
+        return false;
+    }
+    if (!FMath::IsFinite(duration) || duration < 0.0f || duration > maxSeconds || !FMath::IsFinite(blendOutTime) || blendOutTime < 0.0f ||
+        blendOutTime > maxSeconds)
+    {
+        outReason = FString::Printf("with ragdoll duration %f and blend-out %f outside 0..%.0f seconds", duration, blendOutTime, maxSeconds);
+        return false;
+    }
+    return true;
 }
 
 bool AQPawn::ServerSendToRagdollForDuration_Validate(QE_RagdollAuthorization authorization, float forDuration, float blendOutTime)
@@ -185,6 +204,17 @@ bool AQPawn::ServerSendToRagdollForDuration_Validate(QE_RagdollAuthorization aut
 
 void AQPawn::ServerSendToRagdollForDuration_Implementation(QE_RagdollAuthorization authorization, float forDuration, float blendOutTime)
 {
+    const AQPlayerController* controller = Cast<AQPlayerController>(GetController());
+    const float maxSeconds = controller ? controller->m_maxRelayedRagdollSeconds : AQPlayerController::StaticClass()->GetDefaultObject<AQPlayerController>()->m_maxRelayedRagdollSeconds;
+    FString reason;
+    if (!IsClientRagdollRequestValid(authorization, forDuration, blendOutTime, maxSeconds, reason))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSendToRagdollForDuration",
+                                  FString::Printf("AQPawn::ServerSendToRagdollForDuration: %s asked for %s %s; ignored",
+                                                  controller ? *controller->GetName() : "None", *GetName(), *reason),
+                                  &LogQRagdoll);
+        return;
+    }
     MulticastSendToRagdollForDuration(authorization, forDuration, blendOutTime);
 }
 

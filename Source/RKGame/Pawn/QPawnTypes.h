@@ -69,3 +69,14 @@ constexpr uint32 IsNotAiming = 0x100000;
 constexpr uint32 IsFuryAttackOccurring = 0x200000;
 constexpr uint32 AllyEnemyMask = IsAlly | IsEnemy;
 }
+
+class UQDamageType;
+
+// What a stability hit hands to the pawn's hit reaction.
+struct FQStabilityHitData
+{
+    FVector m_hitLocation = FVector::ZeroVector;
+    FVector m_hitMomentum = FVector::ZeroVector;  // shot direction x the damage type's impulse
+    const UQDamageType* m_damageType = nullptr;
+    FName m_hitBone;
+};

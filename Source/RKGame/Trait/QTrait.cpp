@@ -42,6 +42,15 @@ bool UQTrait::IsOwnedByLocalAutonomousProxy() const
 
 bool UQTrait::ActivateTrait(FQS_TraitExecutionData& data)
 {
+    AQPawn* owner = GetOwningPawn();
+    if (m_shouldReplicate && owner && !owner->HasAuthority() && owner->Role != ROLE_AutonomousProxy)
+    {
+        // A client does not start a trait of a pawn it does not control before the server agreed;
+        // the server's multicast starts it here as on every other machine.
+        data.m_createdOnClient = false;
+        owner->ReplicateOnActivatedTrait(this, data);
+        return false;
+    }
     if (!ActivateTraitInternal(data)) return false;
     if (m_shouldReplicate)
     {

@@ -51,7 +51,8 @@ public:
     virtual FQS_TraitInitialReplicationData CreateInitialReplicationTraitData() const;
 
     // ---- activation ------------------------------------------------------------------------
-    // Starts the trait here and, with m_shouldReplicate, hands it to the pawn's relay.
+    // Starts the trait here and, with m_shouldReplicate, hands it to the pawn's relay. A client only
+    // asks the server for a replicated trait of a pawn it does not control (false: not started yet).
     bool ActivateTrait(FQS_TraitExecutionData& data);
     // Starts the trait on this machine only, following the record's start mode.
     bool ActivateTraitLocally(FQS_TraitExecutionData& data);

@@ -11,6 +11,19 @@ IMPLEMENT_STRUCT(FQS_ReturnUpdatedInitialTraitReplicationDataHelper, "/Script/RK
 
 void FQS_TraitExecutionData::DeclareReflection(FClassBuilder& c)
 {
+    using T = FQS_TraitExecutionData;
+    c.Property("m_vecParam1", &T::m_vecParam1);
+    c.Property("m_vecParam2", &T::m_vecParam2);
+    c.Property("m_rotParam1", &T::m_rotParam1);
+    c.Property("m_floatParam1", &T::m_floatParam1);
+    c.Property("m_intParam1", &T::m_intParam1);
+    c.Property("m_byteParam1", &T::m_byteParam1);
+    c.Property("m_byteParam2", &T::m_byteParam2);
+    c.Property("m_actorParam1", &T::m_actorParam1);
+    c.Property("m_objectParam1", &T::m_objectParam1);
+    c.Property("m_nameParam1", &T::m_nameParam1);
+    c.Property("m_boolParam1", &T::m_boolParam1);
+    c.Property("m_boolParam2", &T::m_boolParam2);
     c.Property("m_createdOnClient", &FQS_TraitExecutionData::m_createdOnClient);
     c.Property("m_startResult", &FQS_TraitExecutionData::m_startResult);
 }

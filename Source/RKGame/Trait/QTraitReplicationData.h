@@ -18,12 +18,27 @@ enum QE_TraitStartResult : uint8
 };
 DECLARE_ENUM(QE_TraitStartResult)
 
+class AActor;
+
 struct FQS_TraitExecutionData
 {
     DECLARE_STRUCT(FQS_TraitExecutionData)
 public:
     static void DeclareReflection(FClassBuilder& c);
 
+    // generic fields: each trait class says what it puts where
+    FVector m_vecParam1 = FVector::ZeroVector;
+    FVector m_vecParam2 = FVector::ZeroVector;
+    FRotator m_rotParam1 = FRotator::ZeroRotator;
+    float m_floatParam1 = 0.0f;
+    int32 m_intParam1 = 0;
+    uint8 m_byteParam1 = 0;
+    uint8 m_byteParam2 = 0;
+    AActor* m_actorParam1 = nullptr;
+    UObject* m_objectParam1 = nullptr;
+    FName m_nameParam1;
+    bool m_boolParam1 = false;
+    bool m_boolParam2 = false;
     bool m_createdOnClient = false;  // made by the pawn's autonomous proxy
     uint8 m_startResult = QTSR_Invalid;  // QE_TraitStartResult
 };

@@ -1,9 +1,13 @@
 #include "Engine/Engine.h"
 #include "Content/AssetPaths.h"
+#include "Engine/GameInstance.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/GameViewportClient.h"
+#include "GameFramework/LocalPlayer.h"
 #include "Launch/EngineLoop.h"
+#include "Net/NetDriver.h"
 
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
@@ -76,4 +80,54 @@ TEST(EngineLoopTest, CommandLineDecidesBetweenClientAndDedicatedServer)
     {
         EXPECT_EQ(FEngineLoop::IsClientCommandLine(test.CommandLine), test.bClient) << test.CommandLine;
     }
+}
+
+// The engine's own collection, in the engine's frame, while a world plays: everything the engine and
+// its game instance reach only through plain members (world contexts, the game instance, its local
+// players and their viewport client, the world's net driver) stays, and the shut-down after it is
+// clean.
+TEST(EngineLoopTest, ThePeriodicCollectionKeepsWhatTheEngineHolds)
+{
+    FTempDirectory dir("dav-engine-gc");
+    std::filesystem::create_directories(dir.Path() / "Maps");
+    std::ofstream(dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
+    FAssetPaths::SetContentRootForTests(FString(dir.Path().c_str()));
+    const FString savedCommandLine = FCommandLine::Get();
+    FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
+    {
+        FEngineLoop loop;
+        ASSERT_EQ(loop.Init(), 0);
+        UGameEngine* engine = Cast<UGameEngine>(GEngine);
+        ASSERT_NE(engine, nullptr);
+        UGameInstance* gameInstance = engine->GameInstance;
+        ASSERT_NE(gameInstance, nullptr);
+        UWorld* world = engine->GetGameWorld();
+        ASSERT_NE(world, nullptr);
+        ULocalPlayer* player = NewObject<ULocalPlayer>(gameInstance);
+        gameInstance->AddLocalPlayer(player);
+        UGameViewportClient* viewport = NewObject<UGameViewportClient>(engine);
+        viewport->Init(gameInstance, world);
+        viewport->NotifyPlayerAdded(0, player);
+        UNetDriver* driver = NewObject<UNetDriver>(world);
+        world->SetNetDriver(driver);
+
+        const TWeakObjectPtr<UObject> held[] = {gameInstance, world, player, viewport, driver, world->GetAuthGameMode()};
+        engine->TimeBetweenPurgingPendingKillObjects = 0.5f;
+        int32 collections = 0;
+        const int32 handle = FCoreUObjectDelegates::AddPostGarbageCollect([&] { ++collections; });
+        // 1.33 s of frames: two periods, whichever way the frame times add up
+        for (int32 i = 0; i < 40; ++i) loop.Tick(1.0f / 30.0f);
+        FCoreUObjectDelegates::Remove(handle);
+        EXPECT_EQ(collections, 2);
+        for (const TWeakObjectPtr<UObject>& object : held) EXPECT_TRUE(object.IsValid()) << "collected while held";
+        EXPECT_EQ(engine->GameInstance, gameInstance);
+        EXPECT_EQ(gameInstance->GetWorld(), world);
+        EXPECT_EQ(player->ViewportClient, viewport);
+
+        loop.Exit();
+        EXPECT_EQ(GEngine, nullptr);
+    }
+    FCommandLine::Set(*savedCommandLine);
+    FAssetPaths::SetContentRootForTests("");
+    CollectGarbage();
 }

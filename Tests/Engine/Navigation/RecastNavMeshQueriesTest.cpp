@@ -100,6 +100,37 @@ TEST(RecastNavMeshQueries, PathWithoutStringPullingCrossesEdgeMiddles)
     for (int32 i = 1; i + 1 < corridor.PathPoints.Num(); ++i) EXPECT_EQ(corridor.PathPoints[i].NodeRef, corridor.PathCorridor[i]);
 }
 
+TEST(RecastNavMeshQueries, APathWithinOnePolygonCostsItsWalk)
+{
+    // Start and goal on one polygon: the search never crosses an edge, yet the walk still costs.
+    TSharedPtr<FRecastNavMeshQueries> queries = GetStripQueries();
+    const NavNodeRef poly = queries->FindNearestPoly(FVector(-1200, 0, 0), INVALID_NAVEXTENT);
+    TArray<FVector> verts;
+    FVector centre;
+    ASSERT_TRUE(queries->GetPolyVerts(poly, verts));
+    ASSERT_TRUE(queries->GetPolyCenter(poly, centre));
+    // two points well inside the (convex) polygon, towards two vertices far apart
+    int32 far = 1;
+    for (int32 i = 1; i < verts.Num(); ++i)
+    {
+        if ((verts[i] - verts[0]).Size() > (verts[far] - verts[0]).Size()) far = i;
+    }
+    const FVector start = centre + (verts[0] - centre) * 0.7f;
+    const FVector end = centre + (verts[far] - centre) * 0.7f;
+    ASSERT_EQ(queries->FindNearestPoly(start, INVALID_NAVEXTENT), queries->FindNearestPoly(end, INVALID_NAVEXTENT));
+    FNavMeshPath plain;
+    ASSERT_EQ(queries->FindPath(start, end, plain), ENavigationQueryResult::Success);
+    ASSERT_EQ(plain.PathCorridor.Num(), 1);
+    EXPECT_NEAR(plain.GetCost(), plain.GetLength(), 1.f);
+    EXPECT_GT(plain.GetCost(), 100.f);
+    // on the strip painted at ten times the cost, ten times as much
+    TSharedPtr<FNavigationQueryFilter> filter = MakeShared<FNavigationQueryFilter>();
+    filter->SetAreaCost(StripAreaId, 10.f);
+    FNavMeshPath costly;
+    ASSERT_EQ(queries->FindPath(start, end, costly, filter), ENavigationQueryResult::Success);
+    EXPECT_NEAR(costly.GetCost(), 10.f * plain.GetCost(), 10.f);
+}
+
 TEST(RecastNavMeshQueries, PathUpTheRampReachesThePlatform)
 {
     TSharedPtr<FRecastNavMeshQueries> queries = GetQueries();

@@ -5,6 +5,8 @@
 #include "Core/Serialization/NetBitReader.h"
 #include "Net/FastArraySerializer.h"
 
+#include <functional>
+
 namespace
 {
 struct FTestArray;
@@ -328,6 +330,84 @@ TEST(FastArrayDeltaTest, DeltaAgainstAStateSendsOnlyWhatChanged)
     ASSERT_TRUE(RoundTrip(server, client, &state, &next));
     EXPECT_EQ(client.m_callbacks, TArray<FString>({"Change I4 40"}));
     EXPECT_EQ(client.m_items[4].m_value, 40);
+}
+
+TEST(FastArrayDeltaTest, ItemHeadersAreShortAndEveryIdAndKeyArrivesAsSent)
+{
+    struct FCase
+    {
+        const char* what;
+        std::function<void(FTestArray&)> change;
+        int32 headerBitsPerItem;  // 0: not checked
+    };
+    auto touch = [](FTestArray& array, int32 index) {
+        array.m_items[index].m_value += 1;
+        array.MarkItemDirty(array.m_items[index]);
+    };
+    const FCase cases[] = {
+        {"every item once", [&](FTestArray& a) { for (int32 i = 0; i < a.m_items.Num(); ++i) touch(a, i); }, 2},
+        {"every other item", [&](FTestArray& a) { for (int32 i = 1; i < a.m_items.Num(); i += 2) touch(a, i); }, 4},
+        {"one item three times", [&](FTestArray& a) { for (int32 n = 0; n < 3; ++n) touch(a, 7); }, 0},
+        {"a new item in front", [&](FTestArray& a) {
+             a.m_items.Insert(FTestItem(), 0);
+             a.m_items[0].m_name = "front";
+             a.MarkItemDirty(a.m_items[0]);
+             touch(a, 5);
+         }, 0},
+        {"removals and swaps", [&](FTestArray& a) {
+             a.m_items.RemoveAtSwap(3);
+             a.MarkArrayDirty();
+             touch(a, 3);
+             touch(a, 1);
+         }, 0},
+    };
+    FTestArray server;
+    FTestArray client;
+    for (int32 i = 0; i < 40; ++i) server.Add(*FString::Printf("I%d", i), i);
+    FFastArrayDeltaState state;
+    ASSERT_TRUE(RoundTrip(server, client, nullptr, &state));
+    for (const FCase& c : cases)
+    {
+        c.change(server);
+        // what the items' values alone cost
+        TArray<int32> listed;
+        for (int32 i = 0; i < server.m_items.Num(); ++i)
+        {
+            const int32* sent = state.IdToKey.Find(server.m_items[i].ReplicationID);
+            if (!sent || *sent != server.m_items[i].ReplicationKey) listed.Add(i);
+        }
+        FNetBitWriter values(nullptr, 0, true);
+        for (int32 index : listed) UE::Net::SerializeNetValue(values, server.m_items[index]);
+
+        FNetBitWriter writer(nullptr, 0, true);
+        FFastArrayDeltaState next;
+        FNetDeltaSerializeInfo write;
+        write.Writer = &writer;
+        write.OldState = &state;
+        write.NewState = &next;
+        ASSERT_TRUE(server.NetDeltaSerialize(write)) << c.what;
+        FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+        FNetDeltaSerializeInfo read;
+        read.Reader = &reader;
+        ASSERT_TRUE(client.NetDeltaSerialize(read)) << c.what;
+        state = std::move(next);
+
+        ASSERT_EQ(client.m_items.Num(), server.m_items.Num()) << c.what;
+        for (int32 i = 0; i < server.m_items.Num(); ++i)
+        {
+            const FTestItem* mirror = client.m_items.FindByPredicate([&](const FTestItem& item) { return item.ReplicationID == server.m_items[i].ReplicationID; });
+            ASSERT_NE(mirror, nullptr) << c.what << " " << i;
+            EXPECT_EQ(mirror->ReplicationKey, server.m_items[i].ReplicationKey) << c.what << " " << i;
+            EXPECT_EQ(mirror->m_value, server.m_items[i].m_value) << c.what << " " << i;
+            EXPECT_EQ(mirror->m_name, server.m_items[i].m_name) << c.what << " " << i;
+        }
+        if (c.headerBitsPerItem > 0)
+        {
+            // the full bit, an empty removal list and the item count (8 bits each below 128)
+            const int64 fixed = 1 + 8 + 8;
+            EXPECT_EQ(writer.GetNumBits() - values.GetNumBits() - fixed, static_cast<int64>(c.headerBitsPerItem) * listed.Num()) << c.what;
+        }
+    }
 }
 
 TEST(FastArrayDeltaTest, ATruncatedOrLyingStreamIsRefused)

@@ -193,6 +193,9 @@ TEST_F(NetDriverTest, AServerThatNeverWelcomesIsGivenUpOnAfterTheInitialTimeout)
     const FCase cases[] = {{"-QShippingTimeouts", 15.0f}, {"", 0.0f}};
     StartServer(0);
     m_notify->m_bSilent = true;
+    // a server that neither welcomes nor gives up on the login itself (ours closes it at its own
+    // initial time-out, which would race the client's)
+    ServerDriver()->GetTransport()->SetInitialConnectTimeout(1000.0f);
     for (const FCase& c : cases)
     {
         FCommandLine::Set(c.commandLine);

@@ -335,3 +335,21 @@ TEST_F(QDestructionActorTest, ACampaignMapWithoutExplosionsTableSaysSo)
     EXPECT_FALSE(m_log.Contains("No datatable set"));
 }
 }
+
+TEST_F(QDestructionActorTest, EffectClassesAScriptLeftOutAreLoggedAndSkipped)
+{
+    Spawn<AQTestBlastGround>(FVector(0, 0, -10));
+    AQDestructionActor* blast = Spawn<AQDestructionActor>(FVector(0, 0, 300));
+    // a trail with neither its own actor nor a ground decal, and no fire or decal for the blast itself
+    const TArray<FQS_TrailDetails> trails = {AQDestructionActor::CreateTrailDetail(FVector::ZeroVector, FVector(0, 1, 0), 100.0f, nullptr)};
+    Explode(blast, FVector::ZeroVector, 400.0f, trails, nullptr, nullptr);
+    EXPECT_TRUE(blast->GetPendingGroundEffects().IsEmpty());
+    EXPECT_EQ(m_log.Count("Missing trail and ground effect parameter", "LogQExplosions", ELogVerbosity::Error), 1);
+    EXPECT_EQ(m_log.Count("Missing ground and fire effect parameter", "LogQExplosions", ELogVerbosity::Error), 1);
+    // the step the queue runs refuses the same way
+    blast->SpawnGroundFireAndDecals(FVector::ZeroVector, FVector(0, 0, 1), nullptr, nullptr, nullptr, m_particles, 5.0f);
+    EXPECT_EQ(m_log.Count("Missing ground and fire effect parameter", "LogQExplosions", ELogVerbosity::Error), 2);
+    EXPECT_TRUE(s_fireSpawns.IsEmpty());
+    Advance(1.0f);
+    EXPECT_TRUE(Actors<AQTestFireTrail>().IsEmpty());
+}

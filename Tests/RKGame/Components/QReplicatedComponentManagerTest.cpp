@@ -335,6 +335,32 @@ TEST_F(QReplicatedComponentManagerTest, HidingALevelDropsItsRecordsAndShowingItS
     EXPECT_EQ(Stat("Client Data Elements"), 2);
 }
 
+TEST_F(QReplicatedComponentManagerTest, ARecordRemovedAfterItsActorLeftTheClientStillMovesTheOthersDown)
+{
+    StartServer(1);
+    SetClientLevelVisible(0, true);
+    ARepTestActor* inLevel = SpawnRepActor();
+    ARepTestActor* persistent = SpawnRepActor(false);
+    Tick();
+    inLevel->m_repComponent->SetProperty(Health, IntBag(1));
+    persistent->m_repComponent->SetProperty(Health, IntBag(2));
+    Tick();
+    ASSERT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
+
+    // the channel of the hidden level's actor closes at once; the record's removal waits for the send budget
+    UNetConnection* connection = ServerConnectionOf(0);
+    connection->CurrentNetSpeed = 1;
+    connection->QueuedBits = int64(1) << 40;
+    SetClientLevelVisible(0, false);
+    EXPECT_EQ(ClientComponent(0, inLevel), nullptr);
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
+
+    connection->CurrentNetSpeed = 0;
+    Tick();
+    EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 1);
+    EXPECT_EQ(ReadInt(ClientComponent(0, persistent)->GetProperty(Health)), 2);
+}
+
 TEST_F(QReplicatedComponentManagerTest, RefusalsAndUnknownNames)
 {
     StartServer(1);
@@ -429,6 +455,8 @@ TEST_F(QReplicatedComponentManagerTest, OneChangeCostsOneRecordOnTheWire)
     for (int32 i = 0; i < 30; ++i) actors.Add(SpawnRepActor(true, FVector(i * 10.0f, 0, 0)));
     TickFrames(3);
     UNetConnection* connection = ServerConnectionOf(0);
+    // without a send budget, what a frame sends is what changed in it
+    connection->CurrentNetSpeed = 0;
 
     // the cost of a frame without changes
     uint64 before = connection->OutBytes;

@@ -98,6 +98,19 @@ protected:
         ExpectSoundNode(node.Right, index, depth + 1);
     }
 
+    // The tree's promise in full: exactly the entries a scan of GetEntries() finds, in that order.
+    void ExpectScanAnswer(const FBox& query) const
+    {
+        TArray<FItem*> found;
+        m_tree.Query(found, query);
+        std::vector<const FItem*> expected;
+        for (int32 i = 0; i < m_tree.NumEntries(); ++i)
+        {
+            if (m_tree.GetEntries()[i].Box.Intersect(query)) expected.push_back(m_tree.GetPayload(i));
+        }
+        ASSERT_EQ(std::vector<const FItem*>(found.begin(), found.end()), expected);
+    }
+
     QKDTree<FItem> m_tree;
 };
 }
@@ -248,4 +261,60 @@ TEST_F(QKDTreeTest, AnAxisCountABoxDoesNotHaveIsTakenAsThree)
     float leftMax = -1e30f;
     for (int32 i = 0; i < nodes[root.Left].Count; ++i) leftMax = std::max(leftMax, Centre(m_tree.GetEntries()[i].Box, 0));
     for (int32 i = nodes[root.Right].First; i < root.Count; ++i) EXPECT_LE(leftMax, Centre(m_tree.GetEntries()[i].Box, 0));
+}
+
+TEST_F(QKDTreeTest, CrowdsAnswerAsAScanInTreeOrderAtEverySize)
+{
+    // Pawn-sized boxes on one floor, as the game's trees hold them, with some odd sizes among them;
+    // query boxes from a point to most of the map.
+    FRandomStream random(2718);
+    for (const int32 count : {2, 63, 250, 1000, 2500, 10000})
+    {
+        SCOPED_TRACE(count);
+        std::vector<FItem> items(static_cast<size_t>(count));
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            const FVector at(random.FRandRange(-2000.f, 2000.f), random.FRandRange(-2000.f, 2000.f), 90.f);
+            items[i].Box = i % 7 == 0 ? RandomBox(random, 2000.f, 400.f) : FBox::BuildAABB(at, FVector(35.f, 35.f, 90.f));
+        }
+        BuildOver(items);
+        for (int32 q = 0; q < 200; ++q)
+        {
+            const float half = q % 10 == 0 ? 0.f : random.FRandRange(10.f, q % 3 == 0 ? 2000.f : 300.f);
+            const FVector at(random.FRandRange(-2200.f, 2200.f), random.FRandRange(-2200.f, 2200.f), random.FRandRange(-100.f, 300.f));
+            ExpectScanAnswer(FBox::BuildAABB(at, FVector(half, half, half * 0.5f)));
+        }
+    }
+}
+
+TEST_F(QKDTreeTest, DegenerateBoxesAnswerAsAScan)
+{
+    // Points, inside-out boxes, boxes without end on an axis, and a crowd on one spot: each test must
+    // answer as the plain box test would.
+    const float inf = std::numeric_limits<float>::infinity();
+    FRandomStream random(31);
+    std::vector<FItem> items(700);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const FVector at(random.FRandRange(-1000.f, 1000.f), random.FRandRange(-1000.f, 1000.f), random.FRandRange(-50.f, 50.f));
+        switch (i % 5)
+        {
+        case 0: items[i].Box = FBox(at, at); break;
+        case 1: items[i].Box = FBox(at + FVector(20.f, 20.f, 20.f), at - FVector(20.f, 20.f, 20.f)); break;
+        case 2: items[i].Box = FBox(FVector(-inf, at.Y - 5.f, at.Z - 5.f), FVector(at.X, at.Y + 5.f, at.Z + 5.f)); break;
+        case 3: items[i].Box = FBox::BuildAABB(FVector(100.f, 100.f, 0.f), FVector(10.f, 10.f, 10.f)); break;
+        default: items[i].Box = RandomBox(random, 1000.f, 60.f); break;
+        }
+    }
+    BuildOver(items);
+    ExpectSoundNode(0, INDEX_NONE, 0);
+    ExpectScanAnswer(FBox(FVector(100.f, 100.f, 0.f), FVector(100.f, 100.f, 0.f)));
+    ExpectScanAnswer(FBox(FVector(-inf, -inf, -inf), FVector(inf, inf, inf)));
+    ExpectScanAnswer(FBox(FVector(0.f, -inf, -inf), FVector(0.f, inf, inf)));
+    for (int32 q = 0; q < 300; ++q)
+    {
+        const FBox box = RandomBox(random, 1100.f, 150.f);
+        ExpectScanAnswer(box);
+        ExpectScanAnswer(FBox(box.Max, box.Min));  // inside out
+    }
 }

@@ -7,6 +7,7 @@
 #include "GameFramework/AIController.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/FireManager/QFireTestClasses.h"
+#include "Trait/QTrait.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,40 @@ public:
 };
 }
 IMPLEMENT_CLASS(AQFireTestLevelUnloader, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+// A burning trait that runs in the background and counts its starts.
+class UQFireTestBurningTrait : public UQTrait
+{
+    DECLARE_CLASS(UQFireTestBurningTrait, UQTrait)
+public:
+    explicit UQFireTestBurningTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("QTrait_Burning");
+        m_runInBackground = true;
+    }
+    void OnActivateTrait(FQS_TraitExecutionData& data) override
+    {
+        ++m_starts;
+        m_causer = data.m_actorParam1;
+        ActivatedTrait();
+    }
+    int32 m_starts = 0;
+    AActor* m_causer = nullptr;
+};
+
+// A pawn with no script of its own for burning.
+class AQFireTestBurnablePawn : public AQPawn
+{
+    DECLARE_CLASS(AQFireTestBurnablePawn, AQPawn)
+public:
+    explicit AQFireTestBurnablePawn(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQFireTestBurningTrait::StaticClass()}; }
+    UQFireTestBurningTrait* Burning() const { return Cast<UQFireTestBurningTrait>(GetTraitByName(FName("QTrait_Burning"))); }
+};
+}
+IMPLEMENT_CLASS(UQFireTestBurningTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQFireTestBurnablePawn, "/Script/RKGameTests", CLASS_None)
 
 // A server world whose persistent level has burnable ground on the key rectangle [-6, 6] x [-6, 6],
 // with the fire test game state.
@@ -450,4 +485,80 @@ TEST_F(QFireManagerTest, ALevelUnloadedByABurntActorLeavesOnceTheTickIsDone)
     ASSERT_EQ(m_fire->GetLevelGrids().Num(), 1);
     TickFrames(2);
     EXPECT_EQ(unloader->m_damage.Num(), 3);
+}
+
+TEST_F(QFireManagerTest, APawnWithoutABurningScriptLosesHealthInFireAndCatchesFireOnceItsResistanceIsGone)
+{
+    StartWorld();
+    m_fire->m_spreadingRadiusLimit = 0.0f;
+    m_fire->m_pawnDamagePerSecond = 5.0f;
+    const float period = m_fire->GetDotUpdatePeriod();
+    ASSERT_GT(period, 0.0f);
+    const float bite = 5.0f * period;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    auto spawn = [&](const FVector& at) {
+        AQFireTestBurnablePawn* pawn = m_world->SpawnActor<AQFireTestBurnablePawn>(AQFireTestBurnablePawn::StaticClass(), at, FRotator::ZeroRotator, params);
+        if (pawn && pawn->GetCharacterMovement()) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+        return pawn;
+    };
+    AQFireTestBurnablePawn* pawn = spawn(Centre(0, 0) + FVector(20, 0, 90));
+    AQFireTestBurnablePawn* fireproof = spawn(Centre(0, 0) + FVector(-20, 0, 90));
+    ASSERT_NE(pawn, nullptr);
+    ASSERT_NE(fireproof, nullptr);
+    ASSERT_NE(pawn->Burning(), nullptr);
+    pawn->m_fireResistancePoints = 2.5f * bite;  // used up by the third bite
+    fireproof->m_mayBeSetOnFire = false;
+
+    Light(0, 0);
+    TickFrames(1);
+    // the first bite comes at once, then one per damage-over-time period
+    EXPECT_TRUE(pawn->IsBurning());
+    EXPECT_FLOAT_EQ(pawn->GetHealth(), 100.0f - bite);
+    EXPECT_EQ(pawn->Burning()->m_starts, 0) << "fire resistance is left";
+    AdvanceSeconds(period * 1.05f);
+    EXPECT_FLOAT_EQ(pawn->GetHealth(), 100.0f - 2.0f * bite);
+    EXPECT_EQ(pawn->Burning()->m_starts, 0);
+    AdvanceSeconds(period * 1.05f);
+    EXPECT_FLOAT_EQ(pawn->GetHealth(), 100.0f - 3.0f * bite);
+    EXPECT_FLOAT_EQ(pawn->m_fireResistancePoints, 0.0f);
+    EXPECT_EQ(pawn->Burning()->m_starts, 1) << "the resistance is gone: the pawn catches fire";
+    EXPECT_TRUE(pawn->Burning()->IsTraitRunning());
+    EXPECT_FLOAT_EQ(fireproof->GetHealth(), 100.0f);
+    EXPECT_FALSE(fireproof->IsBurning());
+
+    // out of the fire it burns on for the fire's duration, then stops
+    pawn->SetActorLocation(Centre(5, 5) + FVector(0, 0, 90));
+    AdvanceSeconds(m_fire->m_burningVfxTime + 2.0f * period);
+    EXPECT_FALSE(pawn->IsBurning());
+    const float after = pawn->GetHealth();
+    EXPECT_LT(after, 100.0f - 3.0f * bite);
+    AdvanceSeconds(3.0f * period);
+    EXPECT_FLOAT_EQ(pawn->GetHealth(), after);
+    EXPECT_EQ(pawn->Burning()->m_starts, 1);
+}
+
+TEST_F(QFireManagerTest, ANewlyLitCellTakesTheBestReachOfTheCellsThatReachedIt)
+{
+    StartWorld();
+    // two burning cells two rows apart share the cell between them (256 from each); it is nearly spent
+    const int32 target = Cell(0, 1);
+    m_grid->m_cells[target].m_hitPoints = 0.5f;
+    m_fire->IgniteCell(*m_grid, Cell(0, 0), 300.0f, nullptr, 0.0f);
+    m_fire->IgniteCell(*m_grid, Cell(0, 2), 800.0f, nullptr, 0.0f);
+    TickFrames(1);
+    const FQFireBurningCell* lit = QFireTest::BurningRecord(*m_grid, target);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_FLOAT_EQ(lit->m_reach, 800.0f - 256.0f);
+    // and the other way round: the order the two were lit in does not matter
+    TearDown();
+    StartWorld();
+    const int32 again = Cell(0, 1);
+    m_grid->m_cells[again].m_hitPoints = 0.5f;
+    m_fire->IgniteCell(*m_grid, Cell(0, 2), 800.0f, nullptr, 0.0f);
+    m_fire->IgniteCell(*m_grid, Cell(0, 0), 300.0f, nullptr, 0.0f);
+    TickFrames(1);
+    lit = QFireTest::BurningRecord(*m_grid, again);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_FLOAT_EQ(lit->m_reach, 800.0f - 256.0f);
 }

@@ -3,7 +3,9 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Misc/Paths.h"
+#include "Components/BoxComponent.h"
 #include "Engine/Level.h"
+#include "Physics/CollisionProfile.h"
 
 IMPLEMENT_CLASS(AQFireTestGameState, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQFireTestPawn, "/Script/RKGameTests", CLASS_None)
@@ -23,7 +25,11 @@ AQFireTestGameState::AQFireTestGameState(const FObjectInitializer& init) : Super
 
 AQFireTestActor::AQFireTestActor(const FObjectInitializer& init) : Super(init)
 {
-    RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+    // a crate takes up room: the fire finds what stands in it by overlap
+    UBoxComponent* box = CreateDefaultSubobject<UBoxComponent>("Box");
+    box->SetBoxExtent(FVector(20.0f, 20.0f, 20.0f), false);
+    box->SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName);
+    RootComponent = box;
 }
 
 float AQFireTestActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)

@@ -350,6 +350,35 @@ TEST_F(QPawnDeathTest, TheHealthServerCallActsOnTheCallersOwnPawnOnly)
     EXPECT_EQ(ServerConnectionOf(0), nullptr);
 }
 
+TEST_F(QPawnDeathTest, AClientCanNotHealItsOwnPawnNorEarnTheOthersExperience)
+{
+    StartServer(2);
+    UseThresholds(MakeThresholds({0, 100000}));
+    AQTestDamagePlayerPawn* own = ServerPawn(0);
+    AQPawn* ownCopy = Cast<AQPawn>(ClientController(0)->GetPawn());
+    ASSERT_NE(ownCopy, nullptr);
+    const int32 otherXP = ServerState(1)->GetXP();
+    // a loss and a heal of the same size, again and again: the server takes the losses only
+    for (int32 round = 0; round < 5; ++round)
+    {
+        ownCopy->ModifyHealth(-9.0f, false);
+        ownCopy->ModifyHealth(9.0f, false);
+        TickFrames(3);
+    }
+    EXPECT_FLOAT_EQ(own->GetHealth(), 55.0f);
+    EXPECT_EQ(ServerState(1)->GetXP(), otherXP);
+    ownCopy->ModifyHealth(1000.0f, true);
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(own->GetHealth(), 55.0f);
+    EXPECT_EQ(ServerState(1)->GetXP(), otherXP);
+    EXPECT_GE(m_log.Count("a client can not heal itself, refused", "LogQPawn", ELogVerbosity::Warning), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refused heal is no broken message: the player stays";
+    // the server's own healing still pays the other player
+    own->ModifyHealth(20.0f, false);
+    EXPECT_FLOAT_EQ(own->GetHealth(), 75.0f);
+    EXPECT_EQ(ServerState(1)->GetXP(), otherXP + 20);
+}
+
 TEST_F(QPawnDeathTest, KillingOneselfUnlocksWoopsOnThePlayersOwnMachineOnly)
 {
     StartServer(2);

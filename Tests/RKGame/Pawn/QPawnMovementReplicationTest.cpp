@@ -5,6 +5,7 @@
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "Core/Misc/AssertionMacros.h"
+#include "GameFramework/AIController.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -231,6 +232,58 @@ TEST_F(QPawnMovementReplicationTest, WhenEverySlotIsTakenAPossessedPawnGoesWitho
     TickFrames(3);
     EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore);
     EXPECT_EQ(ServerControllerOf(0)->GetPawn(), pawn);
+}
+
+TEST_F(QPawnMovementReplicationTest, AnAIPawnTakesASlotAtPossessionAndItsMovesReachTheClient)
+{
+    StartServer(1);
+    const FVector start(400.0f, 200.0f, 100.0f);
+    AQMoveTestPawn* pawn = SpawnReplicated<AQMoveTestPawn>(start);
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_EQ(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AAIController* brain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    brain->Possess(pawn);
+    const uint8 id = pawn->GetReplicationID();
+    ASSERT_NE(id, Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_FALSE(GameState()->GetSpawnReplicationIds().IsFree(id));
+    TickFrames(3);
+    AQMoveTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRegisteredReplicationID(), id);
+    pawn->SetActorLocation(start + FVector(300.0f, 0.0f, 0.0f));
+    TickFrames(3);
+    EXPECT_EQ(copy->GetActorLocation(), start + FVector(300.0f, 0.0f, 0.0f));
+    // possessed again it keeps its slot
+    brain->UnPossess();
+    brain->Possess(pawn);
+    EXPECT_EQ(pawn->GetReplicationID(), id);
+}
+
+TEST_F(QPawnMovementReplicationTest, APawnWithoutASlotMovesOnClientsThroughTheEnginesReplicationWithOneWarning)
+{
+    StartServer(1);
+    while (GameState()->GetSpawnReplicationIds().NumFree() > 0) GameState()->AcquireSpawnReplicationId();
+    const FVector start(400.0f, -200.0f, 100.0f);
+    AQMoveTestPawn* pawn = SpawnReplicated<AQMoveTestPawn>(start);
+    ASSERT_NE(pawn, nullptr);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AAIController* brain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    brain->Possess(pawn);
+    EXPECT_EQ(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    EXPECT_TRUE(m_log.Contains("every movement replication slot is taken", "LogQPawn", ELogVerbosity::Error));
+    TickFrames(3);
+    AQMoveTestPawn* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    for (int32 step = 1; step <= 3; ++step)
+    {
+        pawn->SetActorLocation(start + FVector(100.0f * step, 0.0f, 0.0f));
+        TickFrames(3);
+        EXPECT_EQ(copy->GetActorLocation(), start + FVector(100.0f * step, 0.0f, 0.0f)) << step;
+    }
+    EXPECT_EQ(m_log.Count("has no movement replication slot; its movement goes through the engine's replication", "LogQPawn", ELogVerbosity::Warning), 1);
 }
 
 TEST_F(QPawnMovementReplicationTest, ADestroyedPawnGivesItsSlotBackAndEveryPlayerHearsOfIt)

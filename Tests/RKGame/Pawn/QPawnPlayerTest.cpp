@@ -167,6 +167,25 @@ TEST_F(QPawnPlayerTest, AJoiningPlayersPawnTakesASlotAndGoesFirstUntilTheClientH
     EXPECT_FLOAT_EQ(late->GetNetPriority(FVector::ZeroVector, FVector::ZeroVector, nullptr, lateChannel, 1.0f, false), 3.0f);
 }
 
+TEST_F(QPawnPlayerTest, AnUnacknowledgedPlayerPawnGoesBeforeEverythingElseWhenTheBudgetIsShort)
+{
+    StartServer(1);
+    UNetConnection* connection = ServerConnectionOf(0);
+    TArray<ANetTestActor*> crowd;
+    for (int32 i = 0; i < 5; ++i) crowd.Add(SpawnReplicated<ANetTestActor>(FVector(100.0f + 10.0f * i, 0.0f, 0.0f)));
+    AQPlayerTestPawn* arriving = SpawnReplicated<AQPlayerTestPawn>(FVector(300.0f, 0.0f, 100.0f));
+    // room for one actor this frame: the first one sent uses the frame's budget up
+    connection->CurrentNetSpeed = 1;
+    connection->QueuedBits = 0;
+    Tick();
+    EXPECT_NE(FindClientCopy(0, arriving), nullptr);
+    for (ANetTestActor* actor : crowd) EXPECT_EQ(FindClientCopy(0, actor), nullptr);
+    // the rest follow as the budget allows
+    connection->CurrentNetSpeed = 0;
+    Tick();
+    for (ANetTestActor* actor : crowd) EXPECT_NE(FindClientCopy(0, actor), nullptr);
+}
+
 TEST_F(QPawnPlayerTest, GiveAspOnTheServerAddsAndRemovesMoneyItems)
 {
     StartServer(1);

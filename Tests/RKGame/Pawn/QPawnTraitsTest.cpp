@@ -5,6 +5,7 @@
 #include "QPlayerController.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
+#include "GameFramework/AIController.h"
 
 namespace
 {
@@ -117,6 +118,26 @@ TEST_F(QPawnTraitsTest, TheTraitArrayFollowsTheClassListOnEveryMachine)
     EXPECT_FALSE(pawn->HasTrait(FName("Missing")));
     pawn->m_traits[1]->m_state = QTS_Background;
     EXPECT_FALSE(pawn->IsTraitRunningOnPawn(FName("RelayTrait")));
+}
+
+TEST_F(QPawnTraitsTest, AnOwnersStartComingBackIsNotRunAgainEvenByATraitThatMayRestart)
+{
+    // The owner's start returns with the server's multicast; a trait that may restart would run a
+    // second time there if the multicast did not know who started it.
+    StartServer(2);
+    AQTraitTestPawn* pawn = SpawnOwnedPawn();
+    AQTraitTestPawn* owner = FindClientCopy(0, pawn);
+    AQTraitTestPawn* other = FindClientCopy(1, pawn);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (AQPawn* each : {static_cast<AQPawn*>(pawn), static_cast<AQPawn*>(owner), static_cast<AQPawn*>(other)})
+        Relay(each)->m_supportsEarlyRestart = true;
+    FQS_TraitExecutionData data;
+    ASSERT_TRUE(Relay(owner)->ActivateTrait(data));
+    TickFrames(5);
+    EXPECT_EQ(Relay(owner)->m_starts, 1);
+    EXPECT_EQ(Relay(pawn)->m_starts, 1);
+    EXPECT_EQ(Relay(other)->m_starts, 1);
 }
 
 TEST_F(QPawnTraitsTest, ATraitStartedOnTheOwningClientRunsEverywhereAndOnceOnThatClient)
@@ -314,7 +335,7 @@ TEST_F(QPawnTraitsTest, AnOutOfRangeTraitIndexClosesTheSendersConnection)
     }
 }
 
-TEST_F(QPawnTraitsTest, TheControllersRelaysActOnlyOnTheCallersOwnPawn)
+TEST_F(QPawnTraitsTest, TheControllersRelaysRefuseAnotherPlayersPawn)
 {
     StartServer(2);
     AQTraitTestPawn* pawn = SpawnOwnedPawn();
@@ -322,6 +343,10 @@ TEST_F(QPawnTraitsTest, TheControllersRelaysActOnlyOnTheCallersOwnPawn)
     AQPlayerController* intruder = Cast<AQPlayerController>(ClientController(1));
     ASSERT_NE(foreign, nullptr);
     ASSERT_NE(intruder, nullptr);
+    // the intruder has a pawn of its own right beside the other player's
+    AQTraitTestPawn* intruderPawn = SpawnPawn<AQTraitTestPawn>(pawn->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
+    ServerControllerOf(1)->Possess(intruderPawn);
+    TickFrames(5);
 
     // A start through another player's controller: refused and logged, the trait stays idle.
     intruder->ServerOnActivatedTrait(foreign, 0, FQS_TraitExecutionData());
@@ -331,7 +356,7 @@ TEST_F(QPawnTraitsTest, TheControllersRelaysActOnlyOnTheCallersOwnPawn)
     EXPECT_FALSE(Relay(pawn)->IsTraitRunning());
     EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_None);
     EXPECT_FLOAT_EQ(pawn->GetLastStabilityDamage(), 0.0f);
-    EXPECT_EQ(m_log.Count("which is not its own; ignored"), 3);
+    EXPECT_EQ(m_log.Count("which belongs to another player; ignored"), 3);
 
     // A running trait can not be ended by the intruder either.
     FQS_TraitExecutionData data;
@@ -348,6 +373,88 @@ TEST_F(QPawnTraitsTest, TheControllersRelaysActOnlyOnTheCallersOwnPawn)
     TickFrames(5);
     EXPECT_FALSE(Relay(pawn)->IsTraitRunning());
     EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_Gameplay);
+
+    // A death's ragdoll is the server's to decide, through the pawn's own call too.
+    FindClientCopy(0, pawn)->ServerSendToRagdollForDuration(QRA_Death, 5.0f, 1.0f);
+    TickFrames(5);
+    EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_Gameplay);
+    EXPECT_GE(m_log.Count("which a client may not ask for", "LogQRagdoll", ELogVerbosity::Warning), 1);
+}
+
+TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerAllowsIt)
+{
+    StartServer(2);
+    AQTraitTestPawn* own = SpawnOwnedPawn();
+    // an AI pawn beside client 0's pawn
+    AQTraitTestPawn* ai = SpawnPawn<AQTraitTestPawn>(own->GetActorLocation() + FVector(300.0f, 0.0f, 0.0f));
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AAIController* brain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    brain->Possess(ai);
+    TickFrames(5);
+    AQTraitTestPawn* seen = FindClientCopy(0, ai);
+    AQTraitTestPawn* bystander = FindClientCopy(1, ai);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    ASSERT_EQ(seen->Role, ROLE_SimulatedProxy);
+
+    // a start on client 0: asked for through its controller, run once the server agreed
+    FQS_TraitExecutionData data;
+    EXPECT_FALSE(Relay(seen)->ActivateTrait(data)) << "not started before the server agreed";
+    EXPECT_FALSE(Relay(seen)->IsTraitRunning());
+    TickFrames(5);
+    for (AQPawn* each : {static_cast<AQPawn*>(ai), static_cast<AQPawn*>(seen), static_cast<AQPawn*>(bystander)})
+    {
+        EXPECT_TRUE(Relay(each)->IsTraitRunning()) << *each->GetName();
+        EXPECT_EQ(Relay(each)->m_starts, 1) << *each->GetName();
+    }
+    // the finish by name through the relay
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    controller->ServerFinishTrait(seen, FName("RelayTrait"));
+    TickFrames(5);
+    EXPECT_FALSE(Relay(ai)->IsTraitRunning());
+    EXPECT_FALSE(Relay(seen)->IsTraitRunning());
+
+    // a timed ragdoll: the client waits for the server
+    seen->SendToRagdollForDurationReplicated(QRA_Gameplay, 5.0f, 1.0f);
+    EXPECT_EQ(seen->m_ragdollAuthorization, QRA_None);
+    TickFrames(5);
+    EXPECT_EQ(ai->m_ragdollAuthorization, QRA_Gameplay);
+    EXPECT_EQ(seen->m_ragdollAuthorization, QRA_Gameplay);
+
+    // What the server refuses happens nowhere: a death's ragdoll, a pawn out of reach.
+    struct FCase
+    {
+        const char* m_what;
+        FVector m_offset;
+        QE_RagdollAuthorization m_authorization;
+        const char* m_log;
+    } cases[] = {
+        {"a death's ragdoll", FVector(300.0f, 0.0f, 0.0f), QRA_Death, "which a client may not ask for"},
+        {"out of reach", FVector(controller->m_relayRange + 500.0f, 0.0f, 0.0f), QRA_Gameplay, "farther than"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        AQTraitTestPawn* other = SpawnPawn<AQTraitTestPawn>(own->GetActorLocation() + c.m_offset);
+        AAIController* otherBrain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        otherBrain->Possess(other);
+        TickFrames(5);
+        AQTraitTestPawn* copy = FindClientCopy(0, other);
+        ASSERT_NE(copy, nullptr);
+        m_log.Clear();
+        copy->SendToRagdollForDurationReplicated(c.m_authorization, 5.0f, 1.0f);
+        FQS_TraitExecutionData start;
+        Relay(copy)->ActivateTrait(start);
+        TickFrames(5);
+        EXPECT_EQ(other->m_ragdollAuthorization, QRA_None);
+        EXPECT_EQ(copy->m_ragdollAuthorization, QRA_None);
+        EXPECT_GE(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
+        const bool reachable = c.m_authorization == QRA_Death;  // only the ragdoll was wrong there
+        EXPECT_EQ(Relay(other)->IsTraitRunning(), reachable);
+        EXPECT_EQ(Relay(copy)->IsTraitRunning(), reachable);
+        EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+    }
 }
 
 TEST_F(QPawnTraitsTest, AFinishForAnUnknownNameFailsValidation)

@@ -2,11 +2,14 @@
 // game mode spawns the AI world and the spawn director, the game state logs its session id and sets
 // up the statistics systems only without a demo, clients learn the session and the join rules hold.
 #include "TestUtilities/ChildProcess.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,23 @@ bool StartClient(FChildProcess& client, int port, const std::string& name, const
 bool Has(const FChildProcess& process, const std::string& text)
 {
     return process.Output().find(text) != std::string::npos;
+}
+
+// A saved directory of its own for one process, whose configuration layer collects garbage every
+// second of play (the shipped period is a minute).
+std::vector<std::pair<std::string, std::string>> SavedDirCollectingEverySecond(const FTempDirectory& saved)
+{
+    std::filesystem::create_directories(saved.Path() / "Config");
+    std::ofstream(saved.Path() / "Config" / "Engine.ini") << "[/Script/Engine.Engine]\nTimeBetweenPurgingPendingKillObjects=1\n";
+    return {{"DAV_SAVED_DIR", saved.Path().string()}};
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 }
 
@@ -94,4 +114,65 @@ TEST(ServerStartTest, WithoutNoDemoTheStatisticsSystemsStayOffAndForceRejectRefu
     EXPECT_NE(client.WaitForExit(Bound).value_or(0), 0);
     server.Signal(SIGTERM);
     EXPECT_EQ(server.WaitForExit(Bound), 0);
+}
+
+// A run past a collection, then the stop, as operators stop a server: both processes exit 0 and finish
+// their log files, by either signal, with a client playing or with none.
+TEST(ServerStartTest, AStopAfterACollectionExitsZeroAndWritesTheLog)
+{
+    const struct
+    {
+        bool bClient;
+        int clientSignal;
+        int serverSignal;
+    } cases[] = {
+        {false, 0, SIGINT},
+        {false, 0, SIGTERM},
+        {true, SIGINT, SIGTERM},
+        {true, SIGTERM, SIGINT},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.bClient ? "with a client" : "alone") + ", server stopped by " + strsignal(test.serverSignal));
+        FTempDirectory serverSaved("dav-gc-server");
+        FChildProcess server;
+        const int port = FindFreeUdpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port)}, SavedDirCollectingEverySecond(serverSaved)));
+        ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
+        // a collection before any player: the game instance, among others, must stay reachable
+        ASSERT_TRUE(server.WaitForOutputCount("Collected garbage:", 1, Bound)) << server.Output();
+
+        FTempDirectory clientSaved("dav-gc-client");
+        FChildProcess client;
+        if (test.bClient)
+        {
+            ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Collected"},
+                                     SavedDirCollectingEverySecond(clientSaved)));
+            ASSERT_TRUE(server.WaitForOutput("Join succeeded: ", Bound)) << server.Output();
+            ASSERT_TRUE(client.WaitForOutput("Joined server", Bound)) << client.Output();
+            // collections on both sides while the player plays
+            const size_t serverCollections = server.CountInOutput("Collected garbage:");
+            ASSERT_TRUE(server.WaitForOutputCount("Collected garbage:", serverCollections + 2, Bound)) << server.Output();
+            ASSERT_TRUE(client.WaitForOutputCount("Collected garbage:", 2, Bound)) << client.Output();
+            client.Signal(test.clientSignal);
+            EXPECT_EQ(client.WaitForExit(Bound), 0) << client.Output();
+            EXPECT_TRUE(server.WaitForOutput("left", Bound)) << server.Output();
+        }
+        const size_t collections = server.CountInOutput("Collected garbage:");
+        ASSERT_TRUE(server.WaitForOutputCount("Collected garbage:", collections + 1, Bound)) << server.Output();
+        server.Signal(test.serverSignal);
+        EXPECT_EQ(server.WaitForExit(Bound), 0) << server.Output();
+
+        const std::string serverLog = ReadFile(serverSaved.Path() / "Logs" / "DAVadiDevezo.log");
+        EXPECT_NE(serverLog.find("Collected garbage:"), std::string::npos) << serverLog;
+        EXPECT_NE(serverLog.find("DAVadiDevezo dedicated server stopped"), std::string::npos) << serverLog;
+        EXPECT_NE(serverLog.find("Exiting."), std::string::npos) << serverLog;
+        if (test.bClient)
+        {
+            const std::string clientLog = ReadFile(clientSaved.Path() / "Logs" / "DAVadiDevezo.log");
+            EXPECT_NE(clientLog.find("DAVadiDevezo client stopped"), std::string::npos) << clientLog;
+            EXPECT_NE(clientLog.find("Exiting."), std::string::npos) << clientLog;
+        }
+    }
 }

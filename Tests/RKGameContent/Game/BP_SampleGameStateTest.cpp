@@ -12,6 +12,7 @@
 #include "FireManager/QFireManager.h"
 #include "Game/BP_SampleGameState.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "TestUtilities/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ TEST(BP_SampleGameStateTest, AFireLitOnTheSampleMeadowSpreadsBurnsAPawnAndGoesOu
         AQSampleFireTestPawn* pawn = world->SpawnActor<AQSampleFireTestPawn>(AQSampleFireTestPawn::StaticClass(), pawnSpot, FRotator::ZeroRotator, params);
         ASSERT_NE(pawn, nullptr);
         if (pawn->GetCharacterMovement()) pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+        // and a player's pawn, as the game makes them, on the other side of the lit cell
+        const FVector playerSpot = GetQFireCellCentre({litKey.x, static_cast<int16>(litKey.y - 1)}) + FVector(0, 0, 90);
+        AQPawnPlayer* player = world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), playerSpot, FRotator::ZeroRotator, params);
+        ASSERT_NE(player, nullptr);
+        if (player->GetCharacterMovement()) player->GetCharacterMovement()->SetComponentTickEnabled(false);
+        const float playerHealth = player->GetHealth();
+        ASSERT_GT(playerHealth, 0.0f);
 
         fire->DoFireDamageAtPosition(lit, 1000.0f, 0.0f, nullptr);
         ASSERT_EQ(meadow->m_burningCells.Num(), 1);
@@ -74,6 +82,7 @@ TEST(BP_SampleGameStateTest, AFireLitOnTheSampleMeadowSpreadsBurnsAPawnAndGoesOu
         }
         EXPECT_GE(mostBurning, 7) << "the fire spreads";
         EXPECT_GT(pawn->m_burns, 0) << "the pawn in the fire burns";
+        EXPECT_LT(player->GetHealth(), playerHealth) << "the player's pawn in the fire loses health";
         EXPECT_TRUE(meadow->m_burningCells.IsEmpty()) << "and it goes out";
         EXPECT_GE(meadow->m_burnedCells.Num(), 7);
 

@@ -106,7 +106,9 @@ void FBitWriter::WriteAlign()
 
 void FBitWriter::Reset()
 {
-    if (m_buffer.Num() > 0) std::memset(m_buffer.GetData(), 0, static_cast<SIZE_T>(m_buffer.Num()));
+    // past m_numBits every bit is zero already: a large reused writer clears only what it used
+    const int64 usedBytes = std::min<int64>((m_numBits + 7) >> 3, m_buffer.Num());
+    if (usedBytes > 0) std::memset(m_buffer.GetData(), 0, static_cast<SIZE_T>(usedBytes));
     m_numBits = 0;
     ClearError();
 }

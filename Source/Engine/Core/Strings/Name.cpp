@@ -86,9 +86,12 @@ FNameTable& Table()
     return *table;
 }
 
-bool IsAcceptableLength(std::string_view text)
+bool IsAcceptableLength(std::string_view text, EFindName findType)
 {
     if (text.size() < NAME_SIZE) return true;
+    // a lookup of a text the table can never hold simply finds nothing (and an outside sender can
+    // not fill the log with it)
+    if (findType == FNAME_Find) return false;
     UE_LOG(LogNames, Warning, "FName: refusing a name of %d characters (limit %d): '%.64s...'",
            static_cast<int32>(text.size()), NAME_SIZE - 1, std::string(text.substr(0, 64)).c_str());
     return false;
@@ -150,7 +153,7 @@ FName::FName(const char* text, EFindName findType)
 {
     if (!text || !*text) return;
     const std::string_view view(text);
-    if (!IsAcceptableLength(view)) return;
+    if (!IsAcceptableLength(view, findType)) return;
     std::string_view base;
     int32 number = NAME_NO_NUMBER_INTERNAL;
     SplitNumber(view, base, number);
@@ -164,7 +167,7 @@ FName::FName(const char* text, int32 internalNumber, EFindName findType)
 {
     if (!text || !*text) return;
     const std::string_view view(text);
-    if (!IsAcceptableLength(view)) return;
+    if (!IsAcceptableLength(view, findType)) return;
     const int32 index = FindOrAddEntry(view, findType);
     if (index == INDEX_NONE) return;
     m_index = index;
@@ -234,6 +237,6 @@ FArchive& FArchive::operator<<(FName& value)
         UE_LOG(LogNames, Warning, "%s: refusing the name '%.64s' with the negative number %d", *GetArchiveName(), *text, number);
         SetError();
     }
-    if (IsLoading()) value = IsError() ? FName() : FName(*text, number);
+    if (IsLoading()) value = IsError() ? FName() : FName(*text, number, IsFindNamesOnly() ? FNAME_Find : FNAME_Add);
     return *this;
 }

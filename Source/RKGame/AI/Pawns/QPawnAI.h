@@ -8,6 +8,7 @@
 #include "Pawn/QPawn.h"
 
 class UQActorLevelComponentPerPlayer;
+class UQStabilityComponent;
 
 class AQPawnAI : public AQPawn
 {
@@ -25,10 +26,22 @@ public:
     QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
     // Whether the game's AI controller controls it.
     bool IsAIControlled() const override;
+    // On a server: takes a movement replication slot from the game state when it has none yet.
+    void PossessedBy(AController* newController) override;
     // An AI looks where its body faces.
     FRotator GetLookRotation() const override { return GetActorRotation(); }
 
+    // ---- stability: the pool of the stability component ----
+    // False without a stability component, while down or for no damage; else whether the level dropped.
+    bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
+                              const UQDamageType* damageType) override;
+    // Damageable and not down.
+    bool CanTakeStabilityDamage() const override;
+    // Asks the stability component; both 0 without one.
+    void GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel, int32& outNewLevel) const override;
+
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
+    UQStabilityComponent* m_stabilityComponent = nullptr;              // default subobject "QStabilityComponent"
     QE_EnemyType m_enemyType = QET_Invalid;
     QE_CharacterAttribute m_characterAttribute = QCA_None;  // QCA_Fat marks a fat AI
     // Components a pooled ragdoll takes over with the body (each keeps the socket it hangs on); it

@@ -1,0 +1,40 @@
+// FActorReplicationFrame: what the server works out once per frame about an actor it sends. The net
+// driver fills it and every connection's actor channel reads it, so that the actor's PreReplication,
+// its comparison with the last frame, its component list and its owner are done once, not once per
+// connection.
+#pragma once
+
+#include "Core/Containers/Array.h"
+#include "Core/Math/Rotator.h"
+#include "Core/Math/Vector.h"
+#include "Net/NetworkGuid.h"
+
+#include <array>
+
+class AActor;
+class FRepLayout;
+class FRepSharedState;
+class UActorComponent;
+class UNetConnection;
+
+struct FActorReplicationFrame
+{
+    struct FComponent
+    {
+        UActorComponent* Component = nullptr;
+        FNetworkGUID GUID;
+        const FRepLayout* Layout = nullptr;
+        FRepSharedState* Shared = nullptr;
+    };
+    // Location and rotation as bytes, compared bit for bit to see whether the actor moved.
+    using FMovementBytes = std::array<uint8, sizeof(FVector) + sizeof(FRotator)>;
+    static FMovementBytes CaptureMovement(const AActor* actor);
+
+    AActor* Actor = nullptr;
+    const FRepLayout* Layout = nullptr;
+    FRepSharedState* Shared = nullptr;
+    UNetConnection* OwningConnection = nullptr;
+    TArray<FComponent> Components;
+    bool bSendsTransform = false;
+    FMovementBytes Movement{};
+};

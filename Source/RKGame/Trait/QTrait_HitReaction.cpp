@@ -1,0 +1,40 @@
+#include "Trait/QTrait_HitReaction.h"
+
+#include "CoreGame/QDamageType.h"
+#include "Engine/Actor.h"
+
+IMPLEMENT_CLASS(UQTrait_HitReaction, "/Script/RKGame", CLASS_None)
+
+UQTrait_HitReaction::UQTrait_HitReaction(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_HitReaction");
+}
+
+void UQTrait_HitReaction::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_hitMomentum", &UQTrait_HitReaction::m_hitMomentum, CPF_BlueprintReadOnly);
+    c.Property("m_damageType", &UQTrait_HitReaction::m_damageType, CPF_BlueprintReadOnly);
+    c.Property("m_pawnStabilityLevel", &UQTrait_HitReaction::m_pawnStabilityLevel, CPF_BlueprintReadOnly);
+    c.Function("StartHitReaction", &UQTrait_HitReaction::StartHitReaction, FUNC_BlueprintCallable);
+}
+
+void UQTrait_HitReaction::StartHitReaction(FVector hitMomentum, FVector hitLocation, UObject* damageType, AActor* damageCauser,
+                                           uint8 pawnStabilityLevel)
+{
+    FQS_TraitExecutionData data;
+    data.m_vecParam1 = hitLocation;
+    data.m_vecParam2 = hitMomentum;
+    data.m_objectParam1 = damageType;
+    data.m_actorParam1 = damageCauser;
+    data.m_byteParam1 = pawnStabilityLevel;
+    ActivateTrait(data);
+}
+
+void UQTrait_HitReaction::OnActivateTrait(FQS_TraitExecutionData& data)
+{
+    m_pawnStabilityLevel = data.m_byteParam1;
+    m_hitMomentum = data.m_vecParam2;
+    m_damageType = Cast<UQDamageType>(data.m_objectParam1);
+    ActivatedTrait();
+    ++m_activationCount;
+}

@@ -1,0 +1,32 @@
+// UQTrait_HitReaction: the flinch or stagger of a pawn after a hit that changed its stability level.
+// The pawn starts it (HandleStabilityHitReaction); its animation and timing are the trait's script.
+// Natively it turns the hit into an execution record and reads that record back on every machine.
+#pragma once
+
+#include "Trait/QTrait.h"
+
+class AActor;
+class UQDamageType;
+
+class UQTrait_HitReaction : public UQTrait
+{
+    DECLARE_CLASS(UQTrait_HitReaction, UQTrait)
+
+public:
+    explicit UQTrait_HitReaction(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Builds the record (vec1 location, vec2 momentum, object the damage type, actor the causer,
+    // byte1 the stability level) and activates the trait; replicated like every start.
+    void StartHitReaction(FVector hitMomentum, FVector hitLocation, UObject* damageType, AActor* damageCauser, uint8 pawnStabilityLevel);
+
+    void OnActivateTrait(FQS_TraitExecutionData& data) override;
+    int32 GetActivationCount() const { return m_activationCount; }
+
+    FVector m_hitMomentum = FVector::ZeroVector;  // the hit's momentum as the pawn received it
+    UQDamageType* m_damageType = nullptr;         // none when the hit's type is not one of ours
+    uint8 m_pawnStabilityLevel = 0;               // the pawn's level after the hit
+
+private:
+    int32 m_activationCount = 0;
+};

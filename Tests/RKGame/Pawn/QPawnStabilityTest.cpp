@@ -1,0 +1,165 @@
+// Stability hits on a pawn: the AI pawn's pool and levels, the hit reaction a level change starts,
+// and a client's stability hit on an AI pawn, which only the server applies.
+#include "RKGame/Pawn/PawnDamageTestSupport.h"
+
+#include "AI/Controllers/QAIController.h"
+#include "Components/QStabilityComponent.h"
+#include "Trait/QTrait_HitReaction.h"
+
+#include <limits>
+
+namespace
+{
+// A hit reaction that replicates, as the content's does.
+class UQTestHitReactionTrait : public UQTrait_HitReaction
+{
+    DECLARE_CLASS(UQTestHitReactionTrait, UQTrait_HitReaction)
+public:
+    explicit UQTestHitReactionTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_shouldReplicate = true;
+        m_supportsEarlyRestart = true;
+    }
+};
+
+// The damage test pawn with levels 30, 60, 100 and a hit reaction.
+class AQTestStabilityPawn : public AQTestDamagePawn
+{
+    DECLARE_CLASS(AQTestStabilityPawn, AQTestDamagePawn)
+public:
+    explicit AQTestStabilityPawn(const FObjectInitializer& init) : Super(init)
+    {
+        m_traitBlueprints = {UQTestHitReactionTrait::StaticClass()};
+        m_traitHitReactionName = FName("QTrait_HitReaction");
+        if (m_stabilityComponent) m_stabilityComponent->m_levels = {30.0f, 60.0f, 100.0f};
+    }
+    UQTrait_HitReaction* Reaction() const { return Cast<UQTrait_HitReaction>(GetTraitByName(FName("QTrait_HitReaction"))); }
+};
+}
+IMPLEMENT_CLASS(UQTestHitReactionTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestStabilityPawn, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+class QPawnStabilityTest : public FPawnDamageNetTest
+{
+protected:
+    AQTestStabilityPawn* SpawnStabilityVictim(const FVector& location)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQTestStabilityPawn* pawn = ServerWorld()->SpawnActor<AQTestStabilityPawn>(AQTestStabilityPawn::StaticClass(), location, FRotator::ZeroRotator, params);
+        AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        controller->Possess(pawn);
+        return pawn;
+    }
+    static FPointDamageEvent StabilityHit(float stability)
+    {
+        FPointDamageEvent event = PointHit(1.0f, FName("Spine"), UQTestBluntDamageType::StaticClass());
+        event.m_stabilityDamage = stability;
+        return event;
+    }
+};
+}
+
+TEST_F(QPawnStabilityTest, AHitThatDropsTheLevelStartsTheHitReactionWithTheNewLevel)
+{
+    StartServer(1);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(FVector(500.0f, 0.0f, 100.0f));
+    UQStabilityComponent* stability = victim->m_stabilityComponent;
+    ASSERT_NE(stability, nullptr);
+    ASSERT_NE(victim->Reaction(), nullptr);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 100.0f);
+    EXPECT_EQ(stability->GetStabilityLevel(), 2);
+
+    struct FCase
+    {
+        float m_stability;
+        float m_expectedPool;
+        int32 m_expectedLevel;
+        int32 m_expectedReactions;  // so far
+        int32 m_expectedBeHit;      // StabilityBeHit triggers so far
+    } cases[] = {
+        {45.0f, 55.0f, 1, 1, 1},  // 100 -> 55: level 2 -> 1, a reaction
+        {10.0f, 45.0f, 1, 1, 1},  // 55 -> 45: still level 1, none
+        {0.0f, 45.0f, 1, 1, 1},   // nothing at all
+        {20.0f, 25.0f, 0, 2, 2},  // 45 -> 25: level 0, a reaction again
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_stability);
+        victim->TakeDamage(1.0f, StabilityHit(c.m_stability), ServerPlayer(0), ServerPawn(0));
+        EXPECT_FLOAT_EQ(stability->GetStability(), c.m_expectedPool);
+        EXPECT_EQ(stability->GetStabilityLevel(), c.m_expectedLevel);
+        EXPECT_EQ(victim->Reaction()->GetActivationCount(), c.m_expectedReactions);
+        EXPECT_EQ(victim->Feats()->Count("StabilityBeHit"), c.m_expectedBeHit);
+    }
+    EXPECT_TRUE(victim->Reaction()->IsTraitRunning());
+    EXPECT_EQ(victim->Reaction()->m_pawnStabilityLevel, 0);
+    // the momentum is the shot direction times the damage type's impulse
+    const float impulse = UQTestBluntDamageType::StaticClass()->GetDefaultObject<UQDamageType>()->DamageImpulse;
+    EXPECT_TRUE(victim->Reaction()->m_hitMomentum.Equals(FVector(impulse, 0.0f, 0.0f)));
+    EXPECT_EQ(victim->Reaction()->m_damageType, UQTestBluntDamageType::StaticClass()->GetDefaultObject<UQDamageType>());
+}
+
+TEST_F(QPawnStabilityTest, NoReactionWithoutTheFlagOrWithoutTheTrait)
+{
+    StartServer(1);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(FVector(500.0f, 0.0f, 100.0f));
+    victim->TakeStabilityDamage(45.0f, nullptr, nullptr, FVector::ZeroVector, FVector::ForwardVector, NAME_None, nullptr, false);
+    EXPECT_EQ(victim->m_stabilityComponent->GetStabilityLevel(), 1) << "the stability is taken";
+    EXPECT_EQ(victim->Reaction()->GetActivationCount(), 0) << "without the flag no reaction";
+
+    victim->m_traitHitReactionName = FName("NoSuchTrait");
+    victim->TakeStabilityDamage(30.0f, nullptr, nullptr, FVector::ZeroVector, FVector::ForwardVector, NAME_None, nullptr, true);
+    EXPECT_EQ(victim->m_stabilityComponent->GetStabilityLevel(), 0);
+    EXPECT_EQ(victim->Reaction()->GetActivationCount(), 0);
+}
+
+TEST_F(QPawnStabilityTest, AClientsStabilityHitOnAnAIPawnIsAppliedByTheServerAndTheReactionComesBack)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* shooter = ServerPawn(0);
+    ASSERT_NE(shooter, nullptr);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(shooter->GetActorLocation() + FVector(400.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestStabilityPawn* copy = FindClientCopy(0, victim);
+    APawn* shooterCopy = ClientController(0)->GetPawn();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(shooterCopy, nullptr);
+
+    // the client's weapon reports the hit: nothing happens on the client before the server agrees
+    copy->TakeStabilityDamage(45.0f, ClientController(0), shooterCopy, copy->GetActorLocation(), FVector::ForwardVector, FName("Spine"),
+                              UQTestBluntDamageType::StaticClass(), true);
+    EXPECT_EQ(copy->Reaction()->GetActivationCount(), 0);
+    TickFrames(5);
+    EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 55.0f);
+    EXPECT_EQ(victim->Reaction()->GetActivationCount(), 1);
+    EXPECT_EQ(victim->Feats()->Count("StabilityBeHit"), 1);
+    EXPECT_EQ(copy->Reaction()->GetActivationCount(), 1) << "the server's reaction reaches the client";
+    EXPECT_EQ(copy->Reaction()->m_pawnStabilityLevel, 1);
+
+    // what the server can not believe changes nothing
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    struct FCase
+    {
+        const char* m_what;
+        float m_amount;
+        AActor* m_causer;
+        const char* m_log;
+    } cases[] = {
+        {"too much", controller->m_maxRelayedStabilityDamage + 1.0f, shooterCopy, "outside 0.."},
+        {"no number", std::numeric_limits<float>::quiet_NaN(), shooterCopy, "outside 0.."},
+        {"someone else's causer", 10.0f, copy, "neither its pawn nor held by it"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        m_log.Clear();
+        controller->ServerTakeStabilityDamage(copy, c.m_amount, c.m_causer, FVector::ZeroVector, FVector::ForwardVector, NAME_None, nullptr, true);
+        TickFrames(5);
+        EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 55.0f);
+        EXPECT_GE(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
+    }
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
