@@ -31,10 +31,11 @@ for target in $FUZZ_TARGETS; do
     artifacts="$OUT/artifacts/$target"
     mkdir -p "$corpus" "$crashes" "$work" "$artifacts"
     echo "== $target: $FUZZ_SECONDS s, $FUZZ_JOBS jobs"
-    # new finds go to the work folder; crashes are kept and fuzzing goes on
-    (cd "$OUT" && "$fuzzer" -fork="$FUZZ_JOBS" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2048 \
+    # new finds go to the work folder; crashes are kept and fuzzing goes on. Each run covers much of
+    # the server, so the entropic schedule's per-feature bookkeeping would cost more than the run.
+    (cd "$OUT" && "$fuzzer" -fork="$FUZZ_JOBS" -max_total_time="$FUZZ_SECONDS" -timeout=20 -rss_limit_mb=2048 -entropic=0 \
         -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$artifacts/" \
-        "$work" "$corpus" "$seeds" "$crashes") || true
+        "$work" "$corpus" "$seeds") || true
     # the saved corpus: what the seeds do not already reach, minimized
     merged="$OUT/merged/$target"
     rm -rf "$merged" && mkdir -p "$merged"
