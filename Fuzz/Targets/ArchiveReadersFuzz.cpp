@@ -219,6 +219,7 @@ int FuzzArchiveReaders(const uint8_t* data, size_t size)
     default:
     {
         FNetBitReader reader(nullptr, stream, static_cast<int64>(streamBytes) * 8);
+        reader.SetFindNamesOnly(true);  // as a server reads a client's bunches
         RunOperations(reader, &reader, 0, budget);
         break;
     }

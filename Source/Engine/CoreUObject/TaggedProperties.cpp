@@ -476,6 +476,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         const FValueBackup backup(ops, value);
         FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size);
         reader.SetIsSaveGame(ar.IsSaveGame());
+        reader.SetFindNamesOnly(ar.IsFindNamesOnly());
         ops.Serialize(reader, value);
         if (memory) memory->FMemoryReader::Seek(valueStart + size);
         if (reader.IsError())

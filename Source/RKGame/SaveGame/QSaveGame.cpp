@@ -138,6 +138,8 @@ void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromB
     FSaveGameSnapshot snapshot(*this);
     FObjectPathReader reader(*payload);
     reader.SetIsSaveGame(true);
+    // the blob comes from a client: its names must not grow the name table, which never shrinks
+    reader.SetFindNamesOnly(true);
     Serialize(reader);
     const bool bSuccess = m_success && !reader.IsError();
     if (!bSuccess)

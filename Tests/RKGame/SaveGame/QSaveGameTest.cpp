@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace
 {
 struct FReadResult
@@ -119,4 +122,39 @@ TEST(QSaveGameTest, RefusedPayloadsFailAndLeaveTheProfileAsItWas)
         EXPECT_TRUE(saveData->AreIdentical(&profile->m_saveData, &before->m_saveData)) << c.name;
         EXPECT_FALSE(profile->WasSuccessful()) << c.name;
     }
+}
+
+TEST(QSaveGameTest, NamesAClientSendsAreOnlyLookedUp)
+{
+    // a blob written with names the table knows, then its texts changed to ones it has never held
+    UQCharacterProfileSaveGame* source = FullProfile("Sender");
+    source->m_saveData.m_selectedClassName = FName("QClass_ProbeAaaaaaa");
+    source->m_saveData.m_classSkillsAdded = {FName("QSkill_Heal"), FName("QSkill_ProbeAaaaaaa", NAME_EXTERNAL_TO_INTERNAL(3))};
+    FQGenericBlob blob;
+    source->SerializeToBlob(blob, false);
+    const std::string known = "ProbeAaaaaaa";
+    const std::string unknown = "ProbeZqzqzqz";
+    std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
+    int32 replaced = 0;
+    for (SIZE_T at = bytes.find(known); at != std::string::npos; at = bytes.find(known, at + 1), ++replaced) bytes.replace(at, known.size(), unknown);
+    ASSERT_EQ(replaced, 2);
+    std::memcpy(blob.m_blob.GetData(), bytes.data(), bytes.size());
+
+    const int32 namesBefore = FName::GetNameTableSize();
+    for (const FQGenericBlob& sent : {blob, Zipped(blob)})
+    {
+        UQCharacterProfileSaveGame* profile = NamedProfile("");
+        const FReadResult result = ReadInto(profile, sent);
+        EXPECT_TRUE(result.bSuccess);
+        const FQPlayerCharacterSaveData& data = profile->m_saveData;
+        EXPECT_EQ(data.m_characterName, "Sender");
+        EXPECT_TRUE(data.m_selectedClassName.IsNone());
+        ASSERT_EQ(data.m_classSkillsAdded.Num(), 2);
+        EXPECT_EQ(data.m_classSkillsAdded[0], FName("QSkill_Heal"));
+        EXPECT_TRUE(data.m_classSkillsAdded[1].IsNone());
+        EXPECT_EQ(data.m_level, 12);
+    }
+    EXPECT_EQ(FName::GetNameTableSize(), namesBefore);
+    EXPECT_TRUE(FName("QClass_ProbeZqzqzqz", FNAME_Find).IsNone());
+    EXPECT_TRUE(FName("QSkill_ProbeZqzqzqz", FNAME_Find).IsNone());
 }
