@@ -176,7 +176,10 @@ UClass* FindClassByName(const FString& rawName)
 // ---------------------------------------------------------------------------------------------
 // UStruct
 
-UStruct::~UStruct() = default;
+UStruct::~UStruct()
+{
+    ResetTaggedPropertyIndex();
+}
 
 UStruct* UStruct::GetSuperStruct() const
 {
@@ -211,6 +214,7 @@ void UStruct::EnsureLinked() const
 FProperty* UStruct::AddProperty(std::unique_ptr<FProperty> property)
 {
     FProperty* raw = property.get();
+    ResetTaggedPropertyIndex();
     m_ownProperties.Add(raw);
     m_ownedProperties.push_back(std::move(property));
     m_propertiesSize += raw->GetSize();

@@ -6,12 +6,14 @@
 #include "CoreUObject/Object.h"
 #include "CoreUObject/PropertyTraits.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class UFunction;
 class UScriptStruct;
+struct FTaggedPropertyIndex;
 
 class UField : public UObject
 {
@@ -71,6 +73,12 @@ protected:
     int32 m_propertiesSize = 0;
     mutable bool m_linked = false;
     mutable bool m_linking = false;
+
+private:
+    // The tagged reader's view of the properties (their names as text), made by the first read.
+    const FTaggedPropertyIndex& GetTaggedPropertyIndex() const;
+    void ResetTaggedPropertyIndex();
+    mutable std::atomic<FTaggedPropertyIndex*> m_taggedIndex{nullptr};
 };
 
 class UClass : public UStruct

@@ -172,7 +172,16 @@ void ExportNumber(FString& out, T value)
     if constexpr (std::is_floating_point_v<T>)
     {
         const int n = std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-        out.Append(buffer, n);
+        if (n < 0) return;
+        if (n < static_cast<int>(sizeof(buffer)))
+        {
+            out.Append(buffer, n);
+            return;
+        }
+        // %f writes every digit: a huge double (up to 309 of them) does not fit the buffer
+        std::string wide(static_cast<SIZE_T>(n) + 1, '\0');
+        std::snprintf(wide.data(), wide.size(), "%f", static_cast<double>(value));
+        out.Append(wide.data(), n);
     }
     else
     {

@@ -1,11 +1,73 @@
 // Tagged property streams: each value goes with its name, type and size, so a reader skips members it
 // does not know and values whose type changed, and a stream stays readable as classes evolve.
+//
+// Reading is on the join path (every profile a client sends), so it stays cheap: a tag's name is
+// matched as text against the struct's properties (FTaggedPropertyIndex), never looked up in or added
+// to the name table, short texts are read onto the stack, and a value is read where it lies when the
+// stream is a memory reader.
 #include "CoreUObject/Class.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+// A struct's properties as a tagged reader matches them, in the order a writer writes them; a
+// super's property hidden by one of the same name below it is left out, as FindPropertyByName
+// never finds it.
+struct FTaggedPropertyIndex
+{
+    // Values whose stored form a reader can take straight from the stream: their bytes (numbers,
+    // enums, the core structs of floats or ints, written member by member), a byte (bool), a
+    // counted text (FString).
+    enum class EPlainValue : uint8
+    {
+        None,
+        Raw,
+        Bool,
+        String,
+    };
+
+    struct FEntry
+    {
+        FProperty* Property = nullptr;
+        std::string Name;  // the name's text without its number
+        int32 Number = NAME_NO_NUMBER_INTERNAL;
+        std::string Type;
+        EPlainValue Plain = EPlainValue::None;
+        int32 RawBytes = 0;
+    };
+    std::vector<FEntry> Entries;
+
+    // Names compare ignoring case, as names do. Writers write them as declared and in order, so the
+    // entry after the last one found (hint) is tried first, then each exactly, then ignoring case.
+    const FEntry* Find(std::string_view name, int32 number, SIZE_T& hint) const
+    {
+        if (hint < Entries.size() && Entries[hint].Number == number && Entries[hint].Name == name) return &Entries[hint++];
+        for (SIZE_T i = 0; i < Entries.size(); ++i)
+        {
+            if (Entries[i].Number == number && Entries[i].Name == name)
+            {
+                hint = i + 1;
+                return &Entries[i];
+            }
+        }
+        for (const FEntry& entry : Entries)
+        {
+            if (entry.Number != number || entry.Name.size() != name.size()) continue;
+            bool bSame = true;
+            for (SIZE_T i = 0; i < name.size() && bSame; ++i) bSame = FChar::ToLower(entry.Name[i]) == FChar::ToLower(name[i]);
+            if (bSame) return &entry;
+        }
+        return nullptr;
+    }
+};
 
 namespace
 {
@@ -37,6 +99,301 @@ public:
         return *this;
     }
 };
+
+// Names and types are short; longer texts (never written, but a stream may hold them) go to the heap.
+constexpr int32 InlineTextBytes = 128;
+// Values up to this size are kept aside on the stack while they are read.
+constexpr SIZE_T InlineBackupBytes = 256;
+
+// A text as FString writes it (length with terminator, bytes, terminator), without making an FString.
+struct FTagText
+{
+    char Inline[InlineTextBytes];
+    std::string Long;
+    const char* Data = Inline;
+    int32 Len = 0;
+
+    std::string_view View() const { return std::string_view(Data, static_cast<SIZE_T>(Len)); }
+};
+
+bool ReadTagText(FArchive& ar, FTagText& out)
+{
+    out.Data = out.Inline;
+    out.Len = 0;
+    int32 saveNum = 0;
+    ar << saveNum;
+    if (ar.IsError()) return false;
+    if (saveNum == 0) return true;
+    if (!ar.CheckLoadedCount(saveNum, 1)) return false;
+    char* dest = out.Inline;
+    if (saveNum > InlineTextBytes)
+    {
+        out.Long.resize(static_cast<SIZE_T>(saveNum));
+        dest = out.Long.data();
+    }
+    ar.Serialize(dest, saveNum);
+    if (ar.IsError()) return false;
+    out.Data = dest;
+    out.Len = saveNum - 1;
+    return true;
+}
+
+bool IsNoneText(const FTagText& text)
+{
+    if (text.Len != 4) return false;
+    const char none[] = "none";
+    for (int32 i = 0; i < 4; ++i)
+    {
+        if (FChar::ToLower(text.Data[i]) != none[i]) return false;
+    }
+    return true;
+}
+
+enum class ETagName : uint8
+{
+    Property,  // a name to match
+    End,       // None: the stream's end
+    Error,     // the archive is in error
+    BadTag,    // the name read, its type or size did not
+};
+
+// The tag's name, laid out as FArchive writes a name (text, then internal number), taken as a name
+// would take it: a negative number is refused, the text ends at a NUL, and an empty text, "None"
+// without a number or a text too long for a name ends the stream.
+ETagName ReadTagName(FArchive& ar, FTagText& text, int32& number)
+{
+    number = NAME_NO_NUMBER_INTERNAL;
+    if (!ReadTagText(ar, text)) return ETagName::Error;
+    ar << number;
+    if (ar.IsError()) return ETagName::Error;
+    if (number < NAME_NO_NUMBER_INTERNAL)
+    {
+        UE_LOG(LogUObjectGlobals, Warning, "%s: refusing the name '%.64s' with the negative number %d", *ar.GetArchiveName(),
+               std::string(text.View()).c_str(), number);
+        ar.SetError();
+        return ETagName::Error;
+    }
+    text.Len = static_cast<int32>(::strnlen(text.Data, static_cast<SIZE_T>(text.Len)));
+    if (text.Len == 0) return ETagName::End;
+    if (text.Len >= NAME_SIZE)
+    {
+        (void)FName(std::string(text.View()).c_str(), number, FNAME_Find);  // logs the refusal as any name does
+        return ETagName::End;
+    }
+    if (number == NAME_NO_NUMBER_INTERNAL && IsNoneText(text)) return ETagName::End;
+    return ETagName::Property;
+}
+
+// A tag's header: its name (text and internal number), type and value size.
+struct FTagHeader
+{
+    FTagText Name;
+    int32 Number = NAME_NO_NUMBER_INTERNAL;
+    FTagText Type;
+    int32 Size = 0;
+};
+
+// Reads a header through the archive, which logs and sets the error for whatever is wrong with it.
+ETagName ReadTagHeader(FArchive& ar, FTagHeader& header)
+{
+    const ETagName name = ReadTagName(ar, header.Name, header.Number);
+    if (name != ETagName::Property) return name;
+    const bool bTypeRead = ReadTagText(ar, header.Type);
+    ar << header.Size;
+    if (!bTypeRead || ar.IsError() || !ar.CheckLoadedCount(header.Size, 1)) return ETagName::BadTag;
+    return ETagName::Property;
+}
+
+// The same header read where it lies in a memory reader's bytes (the texts stay there too); outEnd:
+// where it ends, for the caller to move the reader to. Only a header that reads plainly is taken;
+// for any other (cut short, a negative number or count, a text too long for a name) the caller
+// reads it through the archive.
+bool ReadTagHeaderInPlace(FMemoryReader& memory, FTagHeader& header, ETagName& outResult, int64& outEnd)
+{
+    if (memory.IsError()) return false;
+    const uint8* bytes = memory.GetBytes().GetData();
+    int64 at = memory.FMemoryReader::Tell();
+    const int64 end = memory.FMemoryReader::TotalSize();
+    const auto readInt = [&](int32& value) {
+        if (end - at < 4) return false;
+        std::memcpy(&value, bytes + at, 4);
+        at += 4;
+        return true;
+    };
+    const auto readText = [&](FTagText& text) {
+        int32 saveNum = 0;
+        if (!readInt(saveNum) || saveNum < 0 || saveNum > end - at) return false;
+        text.Data = saveNum > 0 ? reinterpret_cast<const char*>(bytes + at) : text.Inline;
+        text.Len = saveNum > 0 ? saveNum - 1 : 0;
+        at += saveNum;
+        return true;
+    };
+    if (!readText(header.Name) || !readInt(header.Number) || header.Number < NAME_NO_NUMBER_INTERNAL) return false;
+    header.Name.Len = static_cast<int32>(::strnlen(header.Name.Data, static_cast<SIZE_T>(header.Name.Len)));
+    if (header.Name.Len >= NAME_SIZE) return false;
+    if (header.Name.Len == 0 || (header.Number == NAME_NO_NUMBER_INTERNAL && IsNoneText(header.Name)))
+    {
+        outResult = ETagName::End;
+    }
+    else
+    {
+        if (!readText(header.Type) || !readInt(header.Size) || header.Size < 0 || header.Size > end - at) return false;
+        outResult = ETagName::Property;
+    }
+    outEnd = at;
+    return true;
+}
+
+// "Door_2" for the text Door and internal number 3, as FName shows it.
+std::string ShowTagName(const FTagText& text, int32 number)
+{
+    std::string shown(text.View());
+    if (number != NAME_NO_NUMBER_INTERNAL) shown += "_" + std::to_string(static_cast<int64>(number) - 1);
+    return shown;
+}
+
+// Keeps a value aside while a new one is read over it, so a damaged value leaves the old one.
+class FValueBackup
+{
+public:
+    FValueBackup(const FPropertyTypeOps& ops, const void* value) : m_ops(ops)
+    {
+        const SIZE_T size = static_cast<SIZE_T>(ops.GetSize());
+        m_storage = size <= InlineBackupBytes ? static_cast<void*>(m_inline) : std::aligned_alloc(16, (size + 15) / 16 * 16);
+        m_ops.Construct(m_storage);
+        m_ops.Copy(m_storage, value);
+    }
+    ~FValueBackup()
+    {
+        m_ops.Destruct(m_storage);
+        if (m_storage != m_inline) std::free(m_storage);
+    }
+    FValueBackup(const FValueBackup&) = delete;
+    FValueBackup& operator=(const FValueBackup&) = delete;
+    void Restore(void* value) const { m_ops.Copy(value, m_storage); }
+
+private:
+    const FPropertyTypeOps& m_ops;
+    alignas(16) uint8 m_inline[InlineBackupBytes];
+    void* m_storage = nullptr;
+};
+}
+
+namespace
+{
+void ClassifyPlainValue(FTaggedPropertyIndex::FEntry& entry)
+{
+    using EPlainValue = FTaggedPropertyIndex::EPlainValue;
+    const FPropertyTypeOps& ops = entry.Property->GetOps();
+    switch (ops.GetKind())
+    {
+    case EPropertyKind::Int8:
+    case EPropertyKind::Int16:
+    case EPropertyKind::Int32:
+    case EPropertyKind::Int64:
+    case EPropertyKind::UInt8:
+    case EPropertyKind::UInt16:
+    case EPropertyKind::UInt32:
+    case EPropertyKind::UInt64:
+    case EPropertyKind::Float:
+    case EPropertyKind::Double:
+    case EPropertyKind::Enum:
+        entry.Plain = EPlainValue::Raw;
+        entry.RawBytes = ops.GetSize();
+        return;
+    case EPropertyKind::Bool:
+        entry.Plain = EPlainValue::Bool;
+        return;
+    case EPropertyKind::String:
+        entry.Plain = EPlainValue::String;
+        return;
+    case EPropertyKind::Struct:
+    {
+        // what their operator<< writes: each member in order, nothing else
+        static const struct
+        {
+            const char* Type;
+            int32 Bytes;
+        } rawStructs[] = {{"FVector", 12}, {"FVector2D", 8}, {"FVector4", 16}, {"FRotator", 12},
+                          {"FQuat", 16},   {"FLinearColor", 16}, {"FIntPoint", 8}, {"FIntVector", 12}};
+        for (const auto& raw : rawStructs)
+        {
+            if (entry.Type == raw.Type && ops.GetSize() == raw.Bytes)
+            {
+                entry.Plain = EPlainValue::Raw;
+                entry.RawBytes = raw.Bytes;
+            }
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// Reads a plain value from its size bytes at. False, leaving the value alone, for a value that
+// does not read whole: the archive then reads it and says what is wrong.
+bool ReadPlainValue(const FTaggedPropertyIndex::FEntry& entry, const uint8* at, int32 size, void* value)
+{
+    using EPlainValue = FTaggedPropertyIndex::EPlainValue;
+    switch (entry.Plain)
+    {
+    case EPlainValue::Raw:
+        if (size < entry.RawBytes) return false;
+        std::memcpy(value, at, static_cast<SIZE_T>(entry.RawBytes));
+        return true;
+    case EPlainValue::Bool:
+        if (size < 1) return false;
+        *static_cast<bool*>(value) = at[0] != 0;
+        return true;
+    case EPlainValue::String:
+    {
+        int32 saveNum = 0;
+        if (size < 4) return false;
+        std::memcpy(&saveNum, at, 4);
+        if (saveNum < 0 || saveNum > size - 4) return false;
+        std::string& text = static_cast<FString*>(value)->GetStd();
+        if (saveNum == 0) text.clear();
+        else text.assign(reinterpret_cast<const char*>(at + 4), static_cast<SIZE_T>(saveNum - 1));
+        return true;
+    }
+    case EPlainValue::None:
+    default:
+        return false;
+    }
+}
+}
+
+const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
+{
+    if (const FTaggedPropertyIndex* index = m_taggedIndex.load(std::memory_order_acquire)) return *index;
+    static std::mutex buildMutex;
+    std::lock_guard lock(buildMutex);
+    if (const FTaggedPropertyIndex* index = m_taggedIndex.load(std::memory_order_acquire)) return *index;
+    auto* index = new FTaggedPropertyIndex;
+    // GetProperties' order, the writer's; a super's property that one below it hides is never found
+    for (FProperty* property : GetProperties())
+    {
+        for (FTaggedPropertyIndex::FEntry& entry : index->Entries)
+        {
+            if (entry.Property && entry.Property->GetFName() == property->GetFName()) entry.Property = nullptr;
+        }
+        const FName name = property->GetFName();
+        FTaggedPropertyIndex::FEntry& entry = index->Entries.emplace_back();
+        entry.Property = property;
+        entry.Name = name.GetPlainNameString().GetStd();
+        entry.Number = name.GetNumber();
+        entry.Type = property->GetCPPType().GetStd();
+        ClassifyPlainValue(entry);
+    }
+    std::erase_if(index->Entries, [](const FTaggedPropertyIndex::FEntry& entry) { return entry.Property == nullptr; });
+    m_taggedIndex.store(index, std::memory_order_release);
+    return *index;
+}
+
+void UStruct::ResetTaggedPropertyIndex()
+{
+    delete m_taggedIndex.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
@@ -62,46 +419,71 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         return;
     }
 
+    const FTaggedPropertyIndex& index = GetTaggedPropertyIndex();
+    // a memory stream's headers and values are read where they lie; any other stream's are copied out
+    FMemoryReader* memory = typeid(ar) == typeid(FTaggedValueReader) ? static_cast<FTaggedValueReader*>(&ar) : dynamic_cast<FMemoryReader*>(&ar);
+    TArray<uint8> copied;
+    SIZE_T hint = 0;
     for (;;)
     {
-        FName name;
-        ar << name;
-        if (ar.IsError() || name.IsNone()) return;
-        FString type;
-        int32 size = 0;
-        ar << type << size;
-        if (ar.IsError() || !ar.CheckLoadedCount(size, 1))
+        FTagHeader header;
+        ETagName read = ETagName::Error;
+        int64 valueStart = 0;
+        const bool bInPlace = memory && ReadTagHeaderInPlace(*memory, header, read, valueStart);
+        if (!bInPlace)
         {
-            UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: bad tag for %s in %s", *name.ToString(), *GetName());
-            ar.SetError();
-            return;
+            read = ReadTagHeader(ar, header);
+            valueStart = ar.Tell();
         }
-        TArray<uint8> bytes;
-        bytes.SetNum(size);
-        ar.Serialize(bytes.GetData(), size);
-        if (ar.IsError()) return;
-        FProperty* property = FindPropertyByName(name);
-        if (!property || !property->GetCPPType().Equals(type, ESearchCase::CaseSensitive))
+        else if (read == ETagName::End)
         {
-            UE_LOG(LogUObjectGlobals, Log, "SerializeTaggedProperties: %s skips %s (%s)", *GetName(), *name.ToString(), *type);
+            memory->FMemoryReader::Seek(valueStart);
+        }
+        if (read == ETagName::BadTag)
+        {
+            UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: bad tag for %s in %s", ShowTagName(header.Name, header.Number).c_str(),
+                   *GetName());
+            ar.SetError();
+        }
+        if (read != ETagName::Property) return;
+        const int32 size = header.Size;
+        if (!memory)
+        {
+            copied.SetNumUninitialized(size);
+            ar.Serialize(copied.GetData(), size);
+            if (ar.IsError()) return;
+        }
+        const FTaggedPropertyIndex::FEntry* entry = index.Find(header.Name.View(), header.Number, hint);
+        // a save game reads what a save game writes
+        const bool bWanted = entry && !entry->Property->HasAnyPropertyFlags(CPF_Transient) &&
+                             (!ar.IsSaveGame() || entry->Property->HasAnyPropertyFlags(CPF_SaveGame));
+        if (!bWanted || entry->Type != header.Type.View())
+        {
+            if (memory) memory->FMemoryReader::Seek(valueStart + size);
+            UE_LOG(LogUObjectGlobals, Log, "SerializeTaggedProperties: %s skips %s (%s)", *GetName(), ShowTagName(header.Name, header.Number).c_str(),
+                   std::string(header.Type.View()).c_str());
+            continue;
+        }
+        FProperty* property = entry->Property;
+        void* value = property->ContainerPtrToValuePtr(data);
+        if (memory && ReadPlainValue(*entry, memory->GetBytes().GetData() + valueStart, size, value))
+        {
+            memory->FMemoryReader::Seek(valueStart + size);
             continue;
         }
         // a damaged value must not replace the one we had
         const FPropertyTypeOps& ops = property->GetOps();
-        void* value = property->ContainerPtrToValuePtr(data);
-        const SIZE_T backupSize = (static_cast<SIZE_T>(ops.GetSize()) + 15) / 16 * 16;
-        void* backup = std::aligned_alloc(16, backupSize);
-        ops.Construct(backup);
-        ops.Copy(backup, value);
-        FTaggedValueReader reader(bytes, ar.IsPersistent());
+        const FValueBackup backup(ops, value);
+        FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size);
         reader.SetIsSaveGame(ar.IsSaveGame());
+        reader.SetFindNamesOnly(ar.IsFindNamesOnly());
         ops.Serialize(reader, value);
+        if (memory) memory->FMemoryReader::Seek(valueStart + size);
         if (reader.IsError())
         {
-            ops.Copy(value, backup);
-            UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: %s could not read %s; kept its value", *GetName(), *name.ToString());
+            backup.Restore(value);
+            UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: %s could not read %s; kept its value", *GetName(),
+                   ShowTagName(header.Name, header.Number).c_str());
         }
-        ops.Destruct(backup);
-        std::free(backup);
     }
 }

@@ -8,7 +8,57 @@
 #include "Net/QGenericBlob.h"
 #include "RKGameModule.h"
 
+#include <cstddef>
+#include <new>
+
 IMPLEMENT_CLASS(UQSaveGame, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+// The save-game properties of an object, kept aside while a payload is read over them: only those
+// change when a save game is read, and copying them costs far less than reading the payload twice.
+class FSaveGameSnapshot
+{
+public:
+    explicit FSaveGameSnapshot(UObject& object) : m_object(object)
+    {
+        for (FProperty* property : object.GetClass()->GetProperties())
+        {
+            if (!property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
+            const FPropertyTypeOps& ops = property->GetOps();
+            void* value = ::operator new(static_cast<SIZE_T>(ops.GetSize()), ValueAlignment);
+            ops.Construct(value);
+            ops.Copy(value, property->ContainerPtrToValuePtr(&object));
+            m_saved.Add({property, value});
+        }
+    }
+    ~FSaveGameSnapshot()
+    {
+        for (const FSaved& saved : m_saved)
+        {
+            saved.Property->GetOps().Destruct(saved.Value);
+            ::operator delete(saved.Value, ValueAlignment);
+        }
+    }
+    FSaveGameSnapshot(const FSaveGameSnapshot&) = delete;
+    FSaveGameSnapshot& operator=(const FSaveGameSnapshot&) = delete;
+
+    void Restore()
+    {
+        for (const FSaved& saved : m_saved) saved.Property->GetOps().Copy(saved.Property->ContainerPtrToValuePtr(&m_object), saved.Value);
+    }
+
+private:
+    static constexpr std::align_val_t ValueAlignment{alignof(std::max_align_t)};
+    struct FSaved
+    {
+        FProperty* Property;
+        void* Value;
+    };
+    UObject& m_object;
+    TArray<FSaved> m_saved;
+};
+}
 
 void UQSaveGame::Serialize(FArchive& ar)
 {
@@ -84,19 +134,18 @@ void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromB
                static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
         payload = &uncompressed;
     }
-    // read into a scratch object first, so a refused or truncated payload leaves this one as it was
-    UQSaveGame* scratch = NewObject<UQSaveGame>(GetTransientPackage(), GetClass());
-    scratch->m_slotName = m_slotName;
+    // read once, straight into this profile; a refused or cut payload puts back what it had
+    FSaveGameSnapshot snapshot(*this);
     FObjectPathReader reader(*payload);
     reader.SetIsSaveGame(true);
-    scratch->Serialize(reader);
-    const bool bSuccess = scratch->m_success && !reader.IsError();
-    if (bSuccess)
+    // the blob comes from a client: its names must not grow the name table, which never shrinks
+    reader.SetFindNamesOnly(true);
+    Serialize(reader);
+    const bool bSuccess = m_success && !reader.IsError();
+    if (!bSuccess)
     {
-        FObjectPathReader again(*payload);
-        again.SetIsSaveGame(true);
-        Serialize(again);
+        snapshot.Restore();
+        m_success = false;
     }
-    scratch->MarkPendingKill();
-    finish(bSuccess && m_success);
+    finish(bSuccess);
 }

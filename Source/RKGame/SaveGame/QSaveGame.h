@@ -27,7 +27,8 @@ public:
     bool SerializeToBlob(FQGenericBlob& blob, bool bCompress);
     // Reads the save game from the blob's payload (decompressing it first) and reports through the
     // completion. A payload that does not decompress to its stated size, or whose header is refused,
-    // fails and leaves the properties as they were. Referenced objects are loaded at once.
+    // fails and leaves the properties as they were. Referenced objects are loaded at once. Names are
+    // only looked up: one the server does not know reads as None.
     void SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob completion);
 
     // The last serialization's outcome.

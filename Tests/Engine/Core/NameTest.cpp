@@ -1,4 +1,5 @@
 #include "Core/CoreMinimal.h"
+#include "Core/Logging/LogCapture.h"
 #include "Core/Strings/NameTypes.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -246,4 +247,39 @@ TEST(NameTest, ArchiveRoundTrip)
     reader << count << name;
     EXPECT_TRUE(reader.IsError());
     EXPECT_TRUE(name.IsNone());
+}
+
+TEST(NameTest, ANegativeNumberFromAStreamIsRefused)
+{
+    // text and internal number as a writer lays them out, with numbers no writer makes
+    const auto stream = [](int32 number) {
+        TArray<uint8> bytes;
+        FMemoryWriter writer(bytes);
+        FString text("StreamDoor");
+        writer << text << number;
+        return bytes;
+    };
+    const struct
+    {
+        int32 number;
+        bool bRefused;
+    } cases[] = {{MIN_int32, true}, {-1, true}, {NAME_NO_NUMBER_INTERNAL, false}, {NAME_EXTERNAL_TO_INTERNAL(4), false}, {MAX_int32, false}};
+    for (const auto& c : cases)
+    {
+        FLogCapture log;
+        const TArray<uint8> bytes = stream(c.number);
+        FMemoryReader reader(bytes);
+        FName name("Before");
+        reader << name;
+        EXPECT_EQ(reader.IsError(), c.bRefused) << c.number;
+        EXPECT_EQ(log.Contains("refusing the name 'StreamDoor' with the negative number", "LogNames", ELogVerbosity::Warning), c.bRefused) << c.number;
+        if (c.bRefused)
+        {
+            EXPECT_TRUE(name.IsNone()) << c.number;
+            continue;
+        }
+        EXPECT_EQ(name.GetPlainNameString(), "StreamDoor") << c.number;
+        EXPECT_EQ(name.GetNumber(), c.number);
+        EXPECT_FALSE(name.ToString().IsEmpty());
+    }
 }

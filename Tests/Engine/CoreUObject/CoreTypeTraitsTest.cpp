@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 template <typename T>
@@ -34,6 +36,20 @@ TEST(CoreTypeTraitsTest, TextFormsRoundTrip)
     ExpectRoundTrip(FGuid(1, 2, 3, 4));
     ExpectRoundTrip(FDateTime(621355968000000000LL));
     ExpectRoundTrip(TArray<FVector>{FVector(1.0f, 2.0f, 3.0f), FVector::ZeroVector});
+}
+
+TEST(CoreTypeTraitsTest, NumbersOfEveryMagnitudeExportWhole)
+{
+    // %f writes every digit before the point: 309 of them for the largest double
+    const double largest = std::numeric_limits<double>::max();
+    FString text;
+    GetTypeOps<double>().ExportText(text, &largest, false);
+    EXPECT_EQ(text.Len(), 316);
+    ExpectRoundTrip(largest);
+    ExpectRoundTrip(-largest);
+    ExpectRoundTrip(std::numeric_limits<float>::max());
+    ExpectRoundTrip(std::numeric_limits<float>::lowest());
+    ExpectRoundTrip(1.0e40, "10000000000000000303786028427003666890752.000000");
 }
 
 TEST(CoreTypeTraitsTest, PartialAndBadFields)

@@ -2,10 +2,14 @@
 
 #include "Core/Console/IConsoleManager.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
 {
@@ -65,6 +69,119 @@ TEST(ObjectSerializationTest, TaggedRoundTripSkipsUnknownAndKeepsSaveGameOnly)
         damaged->Serialize(reader);
     }
     EXPECT_EQ(damaged->m_points.Num(), 0);
+}
+
+namespace
+{
+// One tag as a writer lays it out: name text, name number, type, size, then the value's bytes.
+void WriteTag(FArchive& ar, const std::string& name, int32 number, const char* type, TArray<uint8> value)
+{
+    int32 saveNum = static_cast<int32>(name.size()) + 1;
+    ar << saveNum;
+    ar.Serialize(const_cast<char*>(name.c_str()), saveNum);
+    FString typeText(type);
+    int32 size = value.Num();
+    ar << number << typeText << size;
+    ar.Serialize(value.GetData(), size);
+}
+
+void WriteEnd(FArchive& ar)
+{
+    FName end = NAME_None;
+    ar << end;
+}
+
+template <typename T>
+TArray<uint8> ValueBytes(T value)
+{
+    TArray<uint8> bytes;
+    FMemoryWriter writer(bytes);
+    writer << value;
+    return bytes;
+}
+}
+
+TEST(ObjectSerializationTest, TaggedReadsMatchNamesAsNamesDoAndKeepWhatDoesNotRead)
+{
+    const TArray<uint8> seven = ValueBytes(int32(7));
+    const TArray<uint8> text = ValueBytes(FString("after"));
+    TArray<uint8> longCount = ValueBytes(int32(100));  // a text of 100 bytes in a value of 6
+    longCount.Append({'a', 'b'});
+    const std::string withNul = std::string("m_value") + '\0' + "junk";
+    struct FCase
+    {
+        const char* name;
+        std::function<void(FArchive&)> write;
+        bool bSaveGame;
+        int32 value;        // m_value after the read (5 before)
+        const char* label;  // m_label after the read ("before" before)
+        bool bError;
+        const char* logged;  // a line the read logs, or nothing
+    };
+    const FCase cases[] = {
+        {"the name in another case", [&](FArchive& ar) { WriteTag(ar, "M_VALUE", 0, "int32", seven); WriteEnd(ar); }, false, 7, "before", false, nullptr},
+        {"a NUL inside the name text", [&](FArchive& ar) { WriteTag(ar, withNul, 0, "int32", seven); WriteEnd(ar); }, false, 7, "before", false, nullptr},
+        {"a number the property has not", [&](FArchive& ar) { WriteTag(ar, "m_value", 3, "int32", seven); WriteEnd(ar); }, false, 5, "before", false,
+         "skips m_value_2 (int32)"},
+        {"another type", [&](FArchive& ar) { WriteTag(ar, "m_value", 0, "float", seven); WriteEnd(ar); }, false, 5, "before", false, "skips m_value (float)"},
+        {"a number cut short", [&](FArchive& ar) { WriteTag(ar, "m_value", 0, "int32", {7, 0}); WriteEnd(ar); }, false, 5, "before", false,
+         "could not read m_value; kept its value"},
+        {"a text longer than its value", [&](FArchive& ar) { WriteTag(ar, "m_label", 0, "FString", longCount); WriteEnd(ar); }, false, 5, "before", false,
+         "could not read m_label; kept its value"},
+        {"None in any case ends the stream", [&](FArchive& ar) {
+             WriteTag(ar, "NONE", 0, "int32", seven);
+             WriteTag(ar, "m_value", 0, "int32", seven);
+         },
+         false, 5, "before", false, nullptr},
+        {"a property a save game does not write", [&](FArchive& ar) {
+             WriteTag(ar, "m_label", 0, "FString", text);
+             WriteTag(ar, "m_value", 0, "int32", seven);
+             WriteEnd(ar);
+         },
+         true, 7, "before", false, "skips m_label (FString)"},
+        {"a negative name number", [&](FArchive& ar) { WriteTag(ar, "m_value", -5, "int32", seven); WriteEnd(ar); }, false, 5, "before", true,
+         "refusing the name 'm_value' with the negative number -5"},
+        {"a tag cut after its name", [&](FArchive& ar) {
+             FString name("m_label");
+             int32 number = 0;
+             ar << name << number;
+         },
+         false, 5, "before", true, "bad tag for m_label"},
+        {"values read", [&](FArchive& ar) {
+             WriteTag(ar, "m_label", 0, "FString", text);
+             WriteTag(ar, "m_value", 0, "int32", seven);
+             WriteEnd(ar);
+         },
+         false, 7, "after", false, nullptr},
+    };
+    for (const FCase& c : cases)
+    {
+        TArray<uint8> bytes;
+        {
+            FMemoryWriter writer(bytes);
+            c.write(writer);
+        }
+        // a memory stream is read where it lies, any other through the archive: both alike
+        for (const bool bMemory : {true, false})
+        {
+            FLogCapture log;
+            UTestObject* object = NewObject<UTestObject>();
+            object->m_label = "before";
+            FMemoryReader memory(bytes);
+            FBitReader bits(bytes.GetData(), static_cast<int64>(bytes.Num()) * 8);
+            FArchive& reader = bMemory ? static_cast<FArchive&>(memory) : static_cast<FArchive&>(bits);
+            reader.SetIsSaveGame(c.bSaveGame);
+            object->Serialize(reader);
+            const std::string where = std::string(c.name) + (bMemory ? " (memory)" : " (archive)");
+            EXPECT_EQ(object->m_value, c.value) << where;
+            EXPECT_EQ(object->m_label, c.label) << where;
+            EXPECT_EQ(reader.IsError(), c.bError) << where;
+            if (c.logged)
+            {
+                EXPECT_TRUE(log.Contains(c.logged)) << where << ": " << c.logged;
+            }
+        }
+    }
 }
 
 TEST(ObjectSoftReferenceTest, ResolvesLoadedAndLoadsThroughLoader)

@@ -3,6 +3,7 @@
 #include "TestUtilities/NetTestFixture.h"
 
 #include "Engine/Level.h"
+#include "Net/LevelVisibility.h"
 #include "Net/NetDelegates.h"
 
 namespace
@@ -199,4 +200,20 @@ TEST_F(ReplicationRelevancyTest, MovementReplicatesWhenTheActorAsksForIt)
     Tick();
     EXPECT_EQ(FindClientCopy(0, moving)->GetActorLocation(), FVector(30, 40, 50));
     EXPECT_EQ(FindClientCopy(0, fixed)->GetActorLocation(), FVector(20, 0, 0));
+}
+
+TEST_F(ReplicationRelevancyTest, ALevelNameWithANegativeNumberClosesOnlyItsConnection)
+{
+    StartServer(2);
+    // no client makes such a name; shown, its number would overflow
+    const FName hostile(FName(SubLevelName), MIN_int32);
+    UE::Net::ServerUpdateLevelVisibility(ClientController(0), hostile, true);
+    TickFrames(3);
+    EXPECT_TRUE(m_log.Contains("refusing the name '/Game/Maps/NetTest_Sub' with the negative number -2147483648", "LogNames", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("Malformed remote call", "LogNet", ELogVerbosity::Warning));
+    UNetConnection* refused = ServerConnectionOf(0);
+    EXPECT_TRUE(!refused || refused->IsClosed());
+    ASSERT_NE(ServerConnectionOf(1), nullptr);
+    EXPECT_TRUE(ServerConnectionOf(1)->IsOpen());
+    EXPECT_TRUE(ServerConnectionOf(1)->ClientVisibleLevelNames.IsEmpty());
 }

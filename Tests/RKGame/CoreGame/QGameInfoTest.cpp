@@ -15,6 +15,9 @@
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
+#include <cstring>
+#include <string>
+
 namespace
 {
 // Gives the starts the test chose, in order.
@@ -211,6 +214,51 @@ TEST_F(QGameInfoTest, ABlobWhoseTagsTheReaderClearedIsAFailedRead)
     GameMode()->SetPlayerProfile(IdOf(0), damaged);
     EXPECT_TRUE(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0", "LogQCharacterProfile", ELogVerbosity::Error));
     EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(0)), nullptr);
+}
+
+TEST_F(QGameInfoTest, ANameWithANegativeNumberInTheJoinProfileIsRefused)
+{
+    // a profile whose names a client has damaged: shown, a negative number would overflow
+    UQCharacterProfileSaveGame* source = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+    source->m_saveData.m_characterName = "Rook";
+    source->m_saveData.m_selectedClassName = FName("QClass_Negative");
+    FQGenericBlob blob;
+    source->SerializeToBlob(blob, false);
+    const auto numberAfter = [&](const char* text) {
+        const std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
+        const SIZE_T at = bytes.find(std::string(text) + '\0');
+        EXPECT_NE(at, std::string::npos) << text;
+        return static_cast<int32>(at + std::strlen(text) + 1);
+    };
+    const struct
+    {
+        const char* name;
+        const char* text;  // the name whose number is damaged
+        bool bProfileRefused;  // else only the damaged value is
+    } cases[] = {{"a property's tag", "m_saveData", true}, {"a name inside the save data", "QClass_Negative", false}};
+    FQPlayerCharacterSaveData fresh;
+    for (const auto& c : cases)
+    {
+        TArray<uint8> payload = blob.m_blob;
+        const int32 number = MIN_int32;
+        std::memcpy(payload.GetData() + numberAfter(c.text), &number, 4);
+        FLogCapture log;
+        StartServer(0);
+        const int32 client = AddClientWithProfile(payload, "Name=Player0");
+        ASSERT_TRUE(Client(client)->HasJoined()) << c.name;
+        EXPECT_TRUE(log.Contains(FString::Printf("refusing the name '%s' with the negative number -2147483648", c.text), nullptr, ELogVerbosity::Warning))
+            << c.name;
+        EXPECT_EQ(log.Contains("AQGameInfo::SetPlayerProfile: Error receiving profile for player id-0"), c.bProfileRefused) << c.name;
+        AQPlayerController* controller = ControllerOf(client);
+        ASSERT_NE(controller, nullptr) << c.name;
+        ASSERT_TRUE(controller->IsProfileInitialized()) << c.name;
+        // a refused profile gives a fresh character; else the damaged name alone is left as it was
+        const FQPlayerCharacterSaveData& read = controller->m_characterPersistenceComp->GetCurrentProfileData()->m_saveData;
+        EXPECT_EQ(read.m_characterName, c.bProfileRefused ? FString() : FString("Rook")) << c.name;
+        EXPECT_EQ(read.m_selectedClassName, fresh.m_selectedClassName) << c.name;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(QGameInfoTest, DamageToActorsThatAreNoPawnsIsNeverFiltered)

@@ -11,13 +11,27 @@ FMemoryReader::FMemoryReader(const TArray<uint8>& bytes, bool persistent) : m_by
     SetIsPersistent(persistent);
 }
 
+FMemoryReader::FMemoryReader(const TArray<uint8>& bytes, bool persistent, int64 offset, int64 size) : FMemoryReader(bytes, persistent)
+{
+    const int64 total = bytes.Num();
+    m_offset = std::clamp<int64>(offset, 0, total);
+    m_limitSize = std::clamp<int64>(size, 0, total - m_offset) + m_offset;
+}
+
 int64 FMemoryReader::TotalSize()
 {
-    return std::max<int64>(0, std::min<int64>(m_bytes.Num(), m_limitSize));
+    return ReadableSize();
 }
 
 void FMemoryReader::Serialize(void* data, int64 numBytes)
 {
+    // the common case first: small reads of what is there
+    if (numBytes > 0 && !IsError() && numBytes <= ReadableSize() - m_offset)
+    {
+        std::memcpy(data, m_bytes.GetData() + m_offset, static_cast<SIZE_T>(numBytes));
+        m_offset += numBytes;
+        return;
+    }
     if (numBytes <= 0)
     {
         if (numBytes < 0) SetError();
@@ -41,10 +55,10 @@ void FMemoryReader::Serialize(void* data, int64 numBytes)
 
 void FMemoryReader::Seek(int64 position)
 {
-    if (position < 0 || position > TotalSize())
+    if (position < 0 || position > ReadableSize())
     {
         UE_LOG(LogSerialization, Warning, "FMemoryReader::Seek: position %lld is outside the %lld readable bytes",
-               static_cast<long long>(position), static_cast<long long>(TotalSize()));
+               static_cast<long long>(position), static_cast<long long>(ReadableSize()));
         SetError();
         return;
     }

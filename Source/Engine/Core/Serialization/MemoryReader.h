@@ -11,6 +11,9 @@ class FMemoryReader : public FArchive
 public:
     // bytes: [in] the array read from; it must outlive the reader.
     explicit FMemoryReader(const TArray<uint8>& bytes, bool persistent = false);
+    // Reads only bytes [offset, offset + size) of the array (a record inside it); a range outside
+    // the array is cut to what the array holds.
+    FMemoryReader(const TArray<uint8>& bytes, bool persistent, int64 offset, int64 size);
 
     void Serialize(void* data, int64 numBytes) override;
     int64 Tell() override { return m_offset; }
@@ -21,8 +24,16 @@ public:
 
     // Treat only the first limit bytes as readable (a record inside a larger buffer).
     void SetLimitSize(int64 limit) { m_limitSize = limit; }
+    // The whole array read from, for a reader of a record inside it.
+    const TArray<uint8>& GetBytes() const { return m_bytes; }
 
 private:
+    int64 ReadableSize() const
+    {
+        const int64 size = m_bytes.Num() < m_limitSize ? static_cast<int64>(m_bytes.Num()) : m_limitSize;
+        return size > 0 ? size : 0;
+    }
+
     const TArray<uint8>& m_bytes;
     int64 m_offset = 0;
     int64 m_limitSize = MAX_int64;

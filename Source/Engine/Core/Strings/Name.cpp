@@ -3,22 +3,81 @@
 #include "Core/Logging/LogMacros.h"
 #include "Core/Serialization/Archive.h"
 
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
+#include <string_view>
 #include <unordered_map>
 
 DEFINE_LOG_CATEGORY_STATIC(LogNames, Log, All);
 
 namespace
 {
+// Texts are looked up as they come (a view), without first being copied into a key. Names are made
+// all the time (every tagged value, every row), so the hash takes eight bytes at a time.
+uint64 FoldCaseWord(uint64 word)
+{
+    // ASCII A-Z to a-z in each byte: the high bit marks bytes in 'A'..'Z', shifted to 0x20
+    constexpr uint64 Ones = 0x0101010101010101ull;
+    const uint64 low = word & (0x7F * Ones);
+    const uint64 atLeastA = low + (0x80 - 'A') * Ones;
+    const uint64 aboveZ = low + (0x80 - 'Z' - 1) * Ones;
+    const uint64 upper = atLeastA & ~aboveZ & ~word & (0x80 * Ones);
+    return word | (upper >> 2);
+}
+
+struct FNameKeyHash
+{
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const
+    {
+        uint64 hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        SIZE_T at = 0;
+        for (; at + 8 <= text.size(); at += 8)
+        {
+            uint64 word = 0;
+            std::memcpy(&word, text.data() + at, 8);
+            hash = (hash ^ FoldCaseWord(word)) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        if (at < text.size())
+        {
+            uint64 word = 0;
+            std::memcpy(&word, text.data() + at, text.size() - at);
+            hash = (hash ^ FoldCaseWord(word)) * 0xFF51AFD7ED558CCDull;
+            hash ^= hash >> 32;
+        }
+        return static_cast<size_t>(hash);
+    }
+    size_t operator()(const FString& text) const { return (*this)(std::string_view(text.GetStd())); }
+};
+
+struct FNameKeyEqual
+{
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size()) return false;
+        if (a == b) return true;  // the usual case: the casing it was made with
+        for (SIZE_T i = 0; i < a.size(); ++i)
+        {
+            if (FChar::ToLower(a[i]) != FChar::ToLower(b[i])) return false;
+        }
+        return true;
+    }
+    bool operator()(const FString& a, std::string_view b) const { return (*this)(std::string_view(a.GetStd()), b); }
+    bool operator()(std::string_view a, const FString& b) const { return (*this)(a, std::string_view(b.GetStd())); }
+    bool operator()(const FString& a, const FString& b) const { return (*this)(std::string_view(a.GetStd()), std::string_view(b.GetStd())); }
+};
+
 // One entry per distinct text (ignoring case). Readers take the shared lock; only a new text
 // takes the exclusive one, so steady-state lookups from many threads do not contend.
 struct FNameTable
 {
     std::shared_mutex mutex;
-    std::deque<std::string> entries{std::string("None")};                    // display text by index
-    std::unordered_map<FString, int32> lookup{{FString("None"), 0}};        // FString hashes and compares ignoring case
+    std::deque<std::string> entries{std::string("None")};  // display text by index
+    std::unordered_map<FString, int32, FNameKeyHash, FNameKeyEqual> lookup{{FString("None"), 0}};
 };
 
 FNameTable& Table()
@@ -41,19 +100,18 @@ bool IsAcceptableLength(std::string_view text, EFindName findType)
 int32 FindOrAddEntry(std::string_view text, EFindName findType)
 {
     FNameTable& table = Table();
-    const FString key(text);
     {
         std::shared_lock lock(table.mutex);
-        auto it = table.lookup.find(key);
+        auto it = table.lookup.find(text);
         if (it != table.lookup.end()) return it->second;
     }
     if (findType == FNAME_Find) return INDEX_NONE;
     std::unique_lock lock(table.mutex);
-    auto it = table.lookup.find(key);
+    auto it = table.lookup.find(text);
     if (it != table.lookup.end()) return it->second;  // another thread added it meanwhile
     const int32 index = static_cast<int32>(table.entries.size());
     table.entries.emplace_back(text);
-    table.lookup.emplace(key, index);
+    table.lookup.emplace(FString(text), index);
     return index;
 }
 
@@ -173,6 +231,12 @@ FArchive& FArchive::operator<<(FName& value)
     FString text = IsSaving() ? value.GetPlainNameString() : FString();
     int32 number = value.GetNumber();
     *this << text << number;
+    // no writer makes a negative number, and showing one would overflow (number - 1)
+    if (IsLoading() && number < NAME_NO_NUMBER_INTERNAL && !IsError())
+    {
+        UE_LOG(LogNames, Warning, "%s: refusing the name '%.64s' with the negative number %d", *GetArchiveName(), *text, number);
+        SetError();
+    }
     if (IsLoading()) value = IsError() ? FName() : FName(*text, number, IsFindNamesOnly() ? FNAME_Find : FNAME_Add);
     return *this;
 }

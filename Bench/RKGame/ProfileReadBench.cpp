@@ -1,0 +1,196 @@
+// The profile read of the join path (the record's tags and hash, the inflate, the tagged-property
+// read into the player's profile) beside the raw work under it on the same bytes: libxxhash's XXH32
+// of the payload and zlib's inflate of it. The ratio of the two is what the read costs on top.
+#include "Core/Logging/OutputDevice.h"
+#include "Core/Math/RandomStream.h"
+#include "Core/Serialization/MemoryReader.h"
+#include "Core/Serialization/MemoryWriter.h"
+#include "Net/QGenericBlob.h"
+#include "SaveGame/QCharacterProfileSaveGame.h"
+
+#include <benchmark/benchmark.h>
+#include <xxhash.h>
+#include <zlib.h>
+
+namespace
+{
+// About the 13 KB a seasoned character's profile takes uncompressed.
+constexpr int32 ProfileTargetBytes = 13 * 1024;
+
+// A seasoned character: its skills, and a record for each sector it has been to, where it stood
+// last (anywhere on a map: positions are not round numbers).
+void FillProfile(FQPlayerCharacterSaveData& data, int32 levels)
+{
+    static const char* const Maps[] = {"Harbor_District", "Old_Town", "Industrial_Zone", "Forest_Outskirts", "Hospital", "Military_Base"};
+    const FRandomStream random(4711);
+    data.m_xp = 1843211;
+    data.m_serumPoints = 412;
+    data.m_serumSkillPoints = 37;
+    data.m_availableSkillPoints = 3;
+    data.m_skillPointsTotal = 61;
+    data.m_selectedClassName = FName("QClass_Ranger");
+    data.m_level = 48;
+    data.m_health = 812.5f;
+    data.m_characterName = "Rook of the Eastern Reach";
+    data.m_lastLevelName = "/Game/Maps/Harbor_District";
+    data.m_classSkillsAdded.Reset();
+    for (int32 i = 0; i < 40; ++i) data.m_classSkillsAdded.Add(FName(*FString::Printf("QSkill_Ranger_Tier%d_Perk", i / 4), i % 4 + 1));
+    data.m_levelData.Reset();
+    for (int32 i = 0; i < levels; ++i)
+    {
+        FQPlayerCharacterLevelSaveData& level = data.m_levelData.Emplace_GetRef();
+        level.m_levelName = FString::Printf("/Game/Maps/%s_Sector%d", Maps[i % 6], i / 6);
+        level.m_lastLocation = FVector(random.FRandRange(-50000.0f, 50000.0f), random.FRandRange(-50000.0f, 50000.0f), random.FRandRange(-500.0f, 3000.0f));
+    }
+}
+
+// The read logs a line per profile, as the server does; here it goes nowhere.
+class FDiscardLog final : public FOutputDevice
+{
+public:
+    FDiscardLog() { GLog->AddOutputDevice(this); }
+    ~FDiscardLog() override { GLog->RemoveOutputDevice(this); }
+    void Serialize(const char*, ELogVerbosity::Type, const char*) override {}
+};
+
+// Fresh profiles, as a join makes one for each player; they are made, and what the reads left in
+// them is collected, in batches outside the timing.
+class FFreshProfiles
+{
+public:
+    ~FFreshProfiles() { Release(); }
+    UQCharacterProfileSaveGame* Next(benchmark::State& state)
+    {
+        if (m_next == m_profiles.Num())
+        {
+            state.PauseTiming();
+            Release();
+            CollectGarbage();
+            for (int32 i = 0; i < BatchSize; ++i)
+            {
+                UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+                profile->AddToRoot();
+                m_profiles.Add(profile);
+            }
+            m_next = 0;
+            state.ResumeTiming();
+        }
+        return m_profiles[m_next++];
+    }
+
+private:
+    static constexpr int32 BatchSize = 512;
+    void Release()
+    {
+        for (UQCharacterProfileSaveGame* profile : m_profiles) profile->RemoveFromRoot();
+        m_profiles.Reset();
+        m_next = 0;
+    }
+    TArray<UQCharacterProfileSaveGame*> m_profiles;
+    int32 m_next = 0;
+};
+
+// The profile as the client's join request carries it: the blob record, compressed.
+struct FProfileRecord
+{
+    TArray<uint8> Record;
+    FQGenericBlob Blob;
+};
+
+const FProfileRecord& Record()
+{
+    static const FProfileRecord record = [] {
+        FProfileRecord out;
+        UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+        profile->AddToRoot();
+        int32 levels = 1;
+        for (;; ++levels)
+        {
+            FillProfile(profile->m_saveData, levels);
+            profile->SerializeToBlob(out.Blob, false);
+            if (out.Blob.m_blob.Num() >= ProfileTargetBytes) break;
+        }
+        profile->SerializeToBlob(out.Blob, true);
+        FMemoryWriter writer(out.Record);
+        writer << out.Blob;
+        profile->RemoveFromRoot();
+        return out;
+    }();
+    return record;
+}
+
+void SetCounters(benchmark::State& state)
+{
+    const FQGenericBlob& blob = Record().Blob;
+    state.counters["payload_bytes"] = static_cast<double>(blob.UncompressedSize);
+    state.counters["compressed_bytes"] = static_cast<double>(blob.m_blob.Num());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * blob.UncompressedSize);
+}
+}
+
+// The floor: hash the compressed payload, inflate it.
+static void BM_ProfileRawXxh32AndInflate(benchmark::State& state)
+{
+    const FQGenericBlob& blob = Record().Blob;
+    TArray<uint8> out;
+    out.SetNumUninitialized(static_cast<int32>(blob.UncompressedSize));
+    for (auto _ : state)
+    {
+        const uint32 hash = XXH32(blob.m_blob.GetData(), static_cast<size_t>(blob.m_blob.Num()), 0);
+        uLongf outLength = static_cast<uLongf>(out.Num());
+        const int result = uncompress(out.GetData(), &outLength, blob.m_blob.GetData(), static_cast<uLong>(blob.m_blob.Num()));
+        benchmark::DoNotOptimize(hash);
+        benchmark::DoNotOptimize(result);
+        benchmark::DoNotOptimize(out.GetData());
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_ProfileRawXxh32AndInflate);
+
+// The join path: the record read (tags, hash), then a fresh profile read from the blob.
+static void BM_ProfileJoinRead(benchmark::State& state)
+{
+    const TArray<uint8>& record = Record().Record;
+    FFreshProfiles profiles;
+    FDiscardLog quiet;
+    bool bAllRead = true;
+    for (auto _ : state)
+    {
+        UQCharacterProfileSaveGame* profile = profiles.Next(state);
+        FMemoryReader reader(record);
+        FQGenericBlob blob;
+        reader << blob;
+        bool bRead = false;
+        if (blob.IsValid()) profile->SerializeFromBlob(blob, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+        bAllRead &= bRead && !profile->m_saveData.m_levelData.IsEmpty();
+        benchmark::DoNotOptimize(profile->m_saveData.m_levelData.GetData());
+    }
+    if (!bAllRead) state.SkipWithError("the profile did not read");
+    SetCounters(state);
+}
+BENCHMARK(BM_ProfileJoinRead);
+
+// The tagged-property read alone, from the uncompressed payload.
+static void BM_ProfileTaggedPropertiesRead(benchmark::State& state)
+{
+    FQGenericBlob plain = Record().Blob;
+    TArray<uint8> payload;
+    payload.SetNumUninitialized(static_cast<int32>(plain.UncompressedSize));
+    uLongf length = static_cast<uLongf>(payload.Num());
+    uncompress(payload.GetData(), &length, plain.m_blob.GetData(), static_cast<uLong>(plain.m_blob.Num()));
+    plain.m_blob = payload;
+    plain.CompressionFlags = 0;
+    FFreshProfiles profiles;
+    FDiscardLog quiet;
+    bool bAllRead = true;
+    for (auto _ : state)
+    {
+        UQCharacterProfileSaveGame* profile = profiles.Next(state);
+        profile->SerializeFromBlob(plain, nullptr);
+        bAllRead &= profile->WasSuccessful();
+        benchmark::DoNotOptimize(profile->m_saveData.m_levelData.GetData());
+    }
+    if (!bAllRead) state.SkipWithError("the profile did not read");
+    SetCounters(state);
+}
+BENCHMARK(BM_ProfileTaggedPropertiesRead);
