@@ -26,7 +26,7 @@
 #include "Net/NetConnection.h"
 #include "Online/QBeaconManager.h"
 #include "RKGameModule.h"
-#include "Utilities/QRefusedCallLog.h"
+#include "Net/RemoteFunction.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
@@ -369,12 +369,13 @@ void AQPlayerController::ForceEndCrouch()
 
 namespace
 {
+// counted against the caller's connection, and a few lines per interval in the log
 void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const APawn* pawn, const FString& reason)
 {
-    int32 count = 0;
-    if (!QRefusedCallLog::ShouldLog(FName(call), count)) return;
-    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: %s asked about pawn %s, %s; ignored (%d so far)", call, *caller->GetName(),
-           pawn ? *pawn->GetName() : "None", *reason, count);
+    UE::Net::RefuseRemoteCall(caller, call,
+                              FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
+                                              pawn ? *pawn->GetName() : "None", *reason),
+                              &LogQPlayerController);
 }
 }
 

@@ -11,16 +11,23 @@ FNetDelegates::FOnServerLevelVisibilityChanged FNetDelegates::OnServerLevelVisib
 
 namespace
 {
-bool ValidateLevelVisibility(APlayerController* controller, FName packageName, bool bIsVisible)
-{
-    return !packageName.IsNone() && packageName.ToString().Len() <= UE::Net::MaxNetStringBytes;
-}
+// Longest part of a refused level name that goes into the log.
+constexpr int32 ShownNameChars = 128;
 
 void ImplementLevelVisibility(APlayerController* controller, FName packageName, bool bIsVisible)
 {
     UWorld* world = controller ? controller->GetWorld() : nullptr;
     UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
-    if (UNetConnection* connection = driver ? driver->FindConnectionForPlayerController(controller) : nullptr)
+    UNetConnection* connection = driver ? driver->FindConnectionForPlayerController(controller) : nullptr;
+    // only the world's own streamed levels can be shown; anything else would be kept for nothing
+    if (!world || packageName.IsNone() || !world->GetLevelStreamingForPackageName(packageName))
+    {
+        const FString reason = FString::Printf("%s is not a streamed level of this world", *packageName.ToString().Left(ShownNameChars));
+        if (connection) connection->NoteRefusedCall("ServerUpdateLevelVisibility", reason);
+        else UE_LOG(LogNet, Warning, "ServerUpdateLevelVisibility refused: %s", *reason);
+        return;
+    }
+    if (connection)
     {
         if (bIsVisible) connection->ClientVisibleLevelNames.Add(packageName);
         else connection->ClientVisibleLevelNames.Remove(packageName);
@@ -31,8 +38,10 @@ void ImplementLevelVisibility(APlayerController* controller, FName packageName, 
 
 const TRemoteFunction<APlayerController, void(FName, bool)>& LevelVisibilityFunction()
 {
-    static const TRemoteFunction<APlayerController, void(FName, bool)> function("ServerUpdateLevelVisibility", ERemoteFunctionKind::Server, true,
-                                                                                 &ImplementLevelVisibility, &ValidateLevelVisibility);
+    using FFunction = TRemoteFunction<APlayerController, void(FName, bool)>;
+    // nothing on the wire can be invalid: a name the server does not know reads as None and is refused
+    static const FFunction function("ServerUpdateLevelVisibility", ERemoteFunctionKind::Server, true, &ImplementLevelVisibility,
+                                    static_cast<FFunction::FFreeValidate>(nullptr));
     return function;
 }
 

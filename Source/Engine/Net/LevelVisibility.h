@@ -4,6 +4,8 @@
 // client's net driver makes it for every level added to or removed from the client world and, when
 // its player controller arrives, for the levels already shown. The server applies it to the
 // connection's ClientVisibleLevelNames, then raises FNetDelegates::OnServerLevelVisibilityChanged.
+// A name that is not one of the server world's streamed levels is a refused call (the connection's
+// NoteRefusedCall): nothing is kept.
 #pragma once
 
 #include "Core/CoreMinimal.h"

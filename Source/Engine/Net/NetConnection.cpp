@@ -6,6 +6,7 @@
 #include "Net/NetDriver.h"
 #include "Net/NetworkNotify.h"
 #include "Net/PackageMapClient.h"
+#include "Net/RemoteFunction.h"
 
 #include "GameFramework/PlayerController.h"
 
@@ -16,6 +17,8 @@ namespace
 constexpr uint32 NumBunchTypes = static_cast<uint32>(ENetBunchType::Max);
 // A bunch's header: the type and at most five bytes of packed length.
 constexpr int64 MaxBunchHeaderBits = 3 + 40;
+// Longest part of a player's name that goes into log lines about the connection.
+constexpr int32 MaxDescribedNameChars = 64;
 }
 
 UNetConnection::UNetConnection(const FObjectInitializer& init) : Super(init)
@@ -33,9 +36,17 @@ void UNetConnection::InitConnection(UNetDriver* driver, FTransportConnectionId t
     if (driver) CurrentNetSpeed = driver->MaxClientRate;
 }
 
+FString UNetConnection::GetRemoteHost() const
+{
+    int32 colon = INDEX_NONE;
+    return RemoteAddress.FindLastChar(':', colon) ? RemoteAddress.Left(colon) : RemoteAddress;
+}
+
 FString UNetConnection::Describe() const
 {
     if (PlayerName.IsEmpty()) return RemoteAddress;
+    // the name is the client's to choose: a long one must not make every line about it long
+    if (PlayerName.Len() > MaxDescribedNameChars) return FString::Printf("%s (%s...)", *RemoteAddress, *PlayerName.Left(MaxDescribedNameChars));
     return FString::Printf("%s (%s)", *RemoteAddress, *PlayerName);
 }
 
@@ -141,6 +152,8 @@ void UNetConnection::ReceivedPacket(const TArray<uint8>& data, EPacketChannel ch
         }
         FNetBitReader bunch(PackageMap);
         bunch.SetData(reader, length);
+        // what a client sends never adds to the name table
+        bunch.SetFindNamesOnly(Driver && Driver->IsServer());
         ReceivedBunch(static_cast<ENetBunchType>(type), bunch, channel);
     }
 }
@@ -223,6 +236,39 @@ void UNetConnection::CloseMalformed(const char* what)
 {
     UE_LOG(LogNet, Warning, "Malformed %s from %s; closing the connection", what, *Describe());
     Close(UE::Net::CloseReasonMalformed, "malformed packet");
+}
+
+// ---------------------------------------------------------------------------------------------
+// refused calls
+
+bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category)
+{
+    if (IsClosed() || !Driver) return IsClosed();
+    const double now = Driver->ElapsedTime;
+    if (m_refusedWindowStart < 0.0 || now - m_refusedWindowStart >= Driver->RefusedCallWindow || now < m_refusedWindowStart)
+    {
+        m_refusedWindowStart = now;
+        m_refusedCalls = 0;
+    }
+    ++m_refusedCalls;
+    int32 heldBack = 0;
+    if (m_refusedCallLog.Allow(now, heldBack))
+    {
+        const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
+        if (!to.IsSuppressed(ELogVerbosity::Warning))
+            FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s from %s: %s%s", *call, *Describe(), *reason,
+                       *FNetLogLimiter::HeldBackText(heldBack));
+    }
+    if (m_refusedCalls <= Driver->MaxRefusedCalls) return false;
+    UE_LOG(LogNet, Warning, "%s sent %d refused calls within %.0f seconds; closing the connection", *Describe(), m_refusedCalls,
+           static_cast<double>(Driver->RefusedCallWindow));
+    Close(UE::Net::CloseReasonTooManyRefusedCalls, "too many refused calls");
+    return true;
+}
+
+bool UNetConnection::AllowTrafficWarning(int32& outHeldBack)
+{
+    return m_trafficLog.Allow(Driver ? Driver->ElapsedTime : 0.0, outHeldBack);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 // It is the remote player's UPlayer: its PlayerController is the controller the login made (on the
 // server) or the one that arrived as our autonomous proxy (on a client). On the server it also keeps
 // the login's URL and unique id, and the levels its client has made visible.
+//
+// On the server a connection is also held to account: calls the server refuses are logged a few at a
+// time and counted, and one that keeps sending them past the driver's bound is closed.
 #pragma once
 
 #include "Core/Misc/Url.h"
@@ -16,6 +19,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "GameFramework/OnlineReplStructs.h"
 #include "GameFramework/Player.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTypes.h"
 #include "Net/NetworkGuid.h"
 #include "Net/Transport/PacketTransport.h"
@@ -67,7 +71,18 @@ public:
     void RemoveActorChannel(FNetworkGUID guid);
     const TMap<FNetworkGUID, UActorChannel*>& GetActorChannels() const { return m_actorChannels; }
 
+    // ---- refused calls (server) ---------------------------------------------------------------
+    // A call from this client the server refused: logged with the player and the reason (a few lines
+    // per interval) and counted; past the driver's MaxRefusedCalls within its RefusedCallWindow the
+    // connection is closed. call: what was called ("ServerFire on Rifle_3"); category: where the line
+    // goes (the caller's own category for the game's refusals, LogNetRPC when null). True when it closed.
+    bool NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category = nullptr);
+    // Warnings about what this client sends go through this, so it can not fill the log.
+    bool AllowTrafficWarning(int32& outHeldBack);
+
     FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
+    // The host part of RemoteAddress ("10.0.0.5" of "10.0.0.5:7777").
+    FString GetRemoteHost() const;
     FString Describe() const;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
@@ -81,6 +96,8 @@ public:
     // server: the login request (after Hello); bLoginAccepted once PreLogin let it in
     bool bReceivedHello = false;
     bool bLoginAccepted = false;
+    // server: driver time the connection came; it must have joined within the initial connect time-out
+    double AcceptedTime = 0.0;
     FURL RequestURL;
     FUniqueNetIdRepl PlayerId;
     FString PlayerName;
@@ -104,4 +121,9 @@ private:
     FNetBitWriter m_sendBuffers[2];
     TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
     FString m_closeText;
+    // refused calls in the current window, which started at m_refusedWindowStart (driver time)
+    int32 m_refusedCalls = 0;
+    double m_refusedWindowStart = -1.0;
+    FNetLogLimiter m_refusedCallLog;
+    FNetLogLimiter m_trafficLog;
 };

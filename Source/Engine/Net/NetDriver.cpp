@@ -87,6 +87,8 @@ bool UNetDriver::InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuse
         return false;
     }
     listenURL.Port = m_transport->GetLocalPort();
+    MaxRefusedCalls = FNetTransportFactory::ReadPositiveInt("MaxRefusedCalls", DefaultMaxRefusedCalls);
+    RefusedCallWindow = FNetTransportFactory::ReadPositiveFloat("RefusedCallWindow", DefaultRefusedCallWindow);
     AddToRoot();
     UE_LOG(LogNet, Log, "%s listening on port %d", *NetDriverName.ToString(), listenURL.Port);
     return true;
@@ -195,6 +197,7 @@ void UNetDriver::TickDispatch(float deltaSeconds)
     ElapsedTime += deltaSeconds > 0.0f ? deltaSeconds : 0.0f;
     if (!m_transport) return;
     ProcessTransportEvents();
+    if (m_isServer) CloseStalledLogins();
     ReleaseClosedConnections();
 }
 
@@ -241,11 +244,7 @@ void UNetDriver::ProcessTransportEvents()
                 m_transport->CloseConnection(event.ConnectionId, ETransportCloseReason::Refused, "connection refused");
                 break;
             }
-            UNetConnection* connection = NewObject<UNetConnection>(this);
-            connection->InitConnection(this, event.ConnectionId, m_transport->GetRemoteAddress(event.ConnectionId));
-            ClientConnections.Add(connection);
-            UE_LOG(LogNet, Log, "%s: connection from %s", *NetDriverName.ToString(), *connection->RemoteAddress);
-            if (Notify) Notify->NotifyAcceptedConnection(connection);
+            AcceptConnection(event.ConnectionId);
             break;
         }
         case ETransportEventType::Packet:
@@ -262,6 +261,57 @@ void UNetDriver::ProcessTransportEvents()
             break;
         }
         }
+    }
+}
+
+void UNetDriver::AcceptConnection(FTransportConnectionId id)
+{
+    const FString address = m_transport->GetRemoteAddress(id);
+    int32 colon = INDEX_NONE;
+    const FString host = address.FindLastChar(':', colon) ? address.Left(colon) : address;
+    int32 fromHost = 0;
+    for (UNetConnection* existing : ClientConnections)
+    {
+        if (existing && !existing->IsClosed() && existing->GetRemoteHost() == host) ++fromHost;
+    }
+    const int32 limit = m_transport->GetSettings().MaxConnectionsPerAddress;
+    if (fromHost >= limit)
+    {
+        int32 heldBack = 0;
+        if (m_connectionLog.Allow(ElapsedTime, heldBack))
+        {
+            UE_LOG(LogNet, Log, "%s: refused a connection from %s: %d connections from that address already (limit %d)%s",
+                   *NetDriverName.ToString(), *address, fromHost, limit, *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        m_transport->CloseConnection(id, ETransportCloseReason::Refused, "too many connections from your address");
+        return;
+    }
+    UNetConnection* connection = NewObject<UNetConnection>(this);
+    connection->InitConnection(this, id, address);
+    connection->AcceptedTime = ElapsedTime;
+    ClientConnections.Add(connection);
+    UE_LOG(LogNet, Log, "%s: connection from %s", *NetDriverName.ToString(), *connection->RemoteAddress);
+    if (Notify) Notify->NotifyAcceptedConnection(connection);
+}
+
+void UNetDriver::CloseStalledLogins()
+{
+    const float limit = m_transport->GetSettings().InitialConnectTimeout;
+    for (UNetConnection* connection : ClientConnections)
+    {
+        if (!connection || connection->State != USOCK_Pending || ElapsedTime - connection->AcceptedTime < limit) continue;
+        int32 heldBack = 0;
+        if (m_connectionLog.Allow(ElapsedTime, heldBack))
+        {
+            UE_LOG(LogNet, Log, "%s: %s has not joined within %.1f seconds; closing the connection%s", *NetDriverName.ToString(),
+                   *connection->Describe(), static_cast<double>(limit), *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        // a slow client learns why instead of seeing the link drop
+        FNetBitWriter payload(connection->PackageMap, 0, true);
+        FString text("Login timed out");
+        payload << text;
+        connection->SendControlMessage(ENetControlMessage::Failure, payload);
+        connection->Close(UE::Net::CloseReasonLoginTimedOut, text);
     }
 }
 
@@ -691,7 +741,9 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     UObject* target = GuidCache->GetObjectFromNetGUID(guid);
     if (!target)
     {
-        UE_LOG(LogNetTraffic, Log, "Remote call for %s, which is not here; skipped", *guid.ToString());
+        // a client's call may race the object's end; past the bound it is not a race
+        if (m_isServer) connection->NoteRefusedCall(FString::Printf("on %s", *guid.ToString()), "the object is not here");
+        else UE_LOG(LogNetTraffic, Log, "Remote call for %s, which is not here; skipped", *guid.ToString());
         return true;
     }
     const TArray<const FRemoteFunction*>& table = UE::Net::GetRemoteFunctionTable(target->GetClass());
@@ -716,8 +768,8 @@ bool UNetDriver::ReceivedRemoteFunction(UNetConnection* connection, FBitReader& 
     }
     if (!connection->IsOpen() || !actor || GetOwningConnection(actor) != connection)
     {
-        UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s from %s: the connection does not own it", *function.GetName().ToString(),
-               actor ? *actor->GetName() : *target->GetName(), *connection->Describe());
+        connection->NoteRefusedCall(FString::Printf("%s on %s", *function.GetName().ToString(), actor ? *actor->GetName() : *target->GetName()),
+                                    "the connection does not own it");
         return true;
     }
     switch (function.ReceiveAndInvoke(target, bunch, true))

@@ -18,6 +18,11 @@
 // each connection its due actors by AActor::GetNetPriority (which grows with the time since the actor
 // was last sent there) while the connection's send budget lasts (UNetConnection::IsNetReady, from
 // its CurrentNetSpeed, MaxClientRate at the start). What does not fit waits for the next flush.
+//
+// A server holds its clients to a few bounds, so one of them can not hold the server or its log:
+// a connection that has not joined (USOCK_Open) within the transport's InitialConnectTimeout is
+// closed; more than its MaxConnectionsPerAddress from one address are refused; a connection that
+// keeps sending calls the server refuses is closed (MaxRefusedCalls within RefusedCallWindow).
 #pragma once
 
 #include "Core/Misc/Url.h"
@@ -25,6 +30,7 @@
 #include "Core/Templates/SharedPointer.h"
 #include "Net/ActorReplicationFrame.h"
 #include "Net/NetGUIDCache.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTypes.h"
 #include "Net/RepLayout.h"
 #include "Net/Transport/PacketTransport.h"
@@ -120,6 +126,12 @@ public:
     float SpawnPrioritySeconds = 1.0f;
     // Seconds of dispatch time since the driver started.
     double ElapsedTime = 0.0;
+    // Server: refused calls a connection may make within RefusedCallWindow seconds; one more closes
+    // it. From [/Script/Engine.NetDriver] when the driver listens.
+    static constexpr int32 DefaultMaxRefusedCalls = 100;
+    static constexpr float DefaultRefusedCallWindow = 10.0f;
+    int32 MaxRefusedCalls = DefaultMaxRefusedCalls;
+    float RefusedCallWindow = DefaultRefusedCallWindow;
 
 private:
     // An actor due this flush, with what its connections share.
@@ -148,6 +160,10 @@ private:
     };
 
     void ProcessTransportEvents();
+    // Server: a new transport connection, or a refusal (logged) when its address has no room left.
+    void AcceptConnection(FTransportConnectionId id);
+    // Server: closes the connections whose login has run past the initial connect time-out.
+    void CloseStalledLogins();
     void ReleaseClosedConnections();
     void ServerReplicateActors(float deltaSeconds);
     void BuildConsiderList(double now);
@@ -187,4 +203,6 @@ private:
     FDelegateHandle m_levelRemovedHandle;
     uint64 m_totalBytesSent = 0;
     int32 m_postGarbageCollectHandle = 0;
+    // refusals and stalled logins, which a flood of connections would otherwise log one by one
+    FNetLogLimiter m_connectionLog;
 };

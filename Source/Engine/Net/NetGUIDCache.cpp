@@ -17,6 +17,38 @@ bool IsInTransientPackage(const UObject* object)
     const UObject* outermost = object->GetOutermost();
     return outermost && outermost == GetTransientPackage();
 }
+
+// A name that is not in the name table names no object; looking it up must not add it for good.
+bool IsKnownName(const FString& text, bool bWhole)
+{
+    if (text.IsEmpty() || text.Len() >= NAME_SIZE) return false;
+    const FName name = bWhole ? FName(*text, NAME_NO_NUMBER_INTERNAL, FNAME_Find) : FName(*text, FNAME_Find);
+    return !name.IsNone();
+}
+
+// An object path as a client may send it ("/Game/Maps/Sample.Door_2"), looked up among the objects
+// that exist, without adding any name to the table: every part must be a name the table has, and
+// the package a full one (the short form would make up "/Script/<part>").
+UObject* FindLoadedObjectByPath(const FString& path)
+{
+    if (!path.StartsWith("/")) return nullptr;
+    FString part;
+    bool bFirst = true;
+    for (int32 i = 0; i <= path.Len(); ++i)
+    {
+        const char c = i < path.Len() ? path[i] : '\0';
+        if (c != '.' && c != ':' && c != '\0')
+        {
+            part += c;
+            continue;
+        }
+        // the package is looked up by its whole text, the rest with their number parts
+        if (!IsKnownName(part, bFirst)) return nullptr;
+        part.Empty();
+        bFirst = false;
+    }
+    return StaticFindObject(nullptr, nullptr, *path);
+}
 }
 
 void FNetGUIDCache::PurgeStaleDynamicGUIDs()
@@ -161,14 +193,17 @@ UObject* FNetGUIDCache::ResolveExport(const FNetGuidExport& exportData, UObject*
     {
     case ENetGuidExportKind::Path:
     {
+        // a client's path never makes the server load (or learn a name): only what is loaded answers
+        if (m_driver && m_driver->IsServer()) return FindLoadedObjectByPath(exportData.PathName);
         if (UObject* found = StaticFindObject(nullptr, nullptr, *exportData.PathName)) return found;
         return StaticLoadObject(UObject::StaticClass(), nullptr, *exportData.PathName);
     }
     case ENetGuidExportKind::Level:
     {
         UWorld* world = GetWorld();
-        if (!world) return nullptr;
-        const FName packageName(*exportData.PathName);
+        // a level is only found by a name the table has; looking up others would add them
+        const FName packageName(*exportData.PathName, FNAME_Find);
+        if (!world || packageName.IsNone()) return nullptr;
         for (ULevel* level : world->GetLevels())
         {
             if (level && level->GetPackageName() == packageName) return level;
@@ -181,8 +216,9 @@ UObject* FNetGUIDCache::ResolveExport(const FNetGuidExport& exportData, UObject*
     }
     case ENetGuidExportKind::Inner:
     {
-        if (!outer) return nullptr;
-        UObject* found = StaticFindObjectFast(nullptr, outer, FName(*exportData.PathName));
+        const FName name(*exportData.PathName, FNAME_Find);
+        if (!outer || name.IsNone()) return nullptr;
+        UObject* found = StaticFindObjectFast(nullptr, outer, name);
         return (found && !found->IsPendingKill()) ? found : nullptr;
     }
     default:

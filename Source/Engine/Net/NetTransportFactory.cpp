@@ -8,13 +8,6 @@ namespace
 {
 FLoopbackNetwork* GLoopbackNetwork = nullptr;
 constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
-
-float ReadSeconds(const char* key, float fallback)
-{
-    float value = fallback;
-    if (GConfig && GConfig->GetFloat(NetDriverSection, key, value, GEngineIni) && value > 0.0f) return value;
-    return fallback;
-}
 }
 
 std::unique_ptr<IPacketTransport> FNetTransportFactory::Create()
@@ -24,6 +17,8 @@ std::unique_ptr<IPacketTransport> FNetTransportFactory::Create()
     else transport = std::make_unique<FEnetTransport>();
     transport->SetConnectionTimeout(GetConnectionTimeout());
     transport->SetInitialConnectTimeout(GetInitialConnectTimeout());
+    transport->SetMaxConnectionsPerAddress(ReadPositiveInt("MaxConnectionsPerAddress", FPacketTransportSettings::DefaultMaxConnectionsPerAddress));
+    transport->SetMaxHandshakes(ReadPositiveInt("MaxHandshakes", FPacketTransportSettings::DefaultMaxHandshakes));
     return transport;
 }
 
@@ -39,10 +34,24 @@ FLoopbackNetwork* FNetTransportFactory::GetLoopbackNetwork()
 
 float FNetTransportFactory::GetConnectionTimeout()
 {
-    return ReadSeconds("ConnectionTimeout", FPacketTransportSettings::DefaultConnectionTimeout);
+    return ReadPositiveFloat("ConnectionTimeout", FPacketTransportSettings::DefaultConnectionTimeout);
 }
 
 float FNetTransportFactory::GetInitialConnectTimeout()
 {
-    return ReadSeconds("InitialConnectTimeout", FPacketTransportSettings::DefaultInitialConnectTimeout);
+    return ReadPositiveFloat("InitialConnectTimeout", FPacketTransportSettings::DefaultInitialConnectTimeout);
+}
+
+float FNetTransportFactory::ReadPositiveFloat(const char* key, float fallback)
+{
+    float value = fallback;
+    if (GConfig && GConfig->GetFloat(NetDriverSection, key, value, GEngineIni) && value > 0.0f) return value;
+    return fallback;
+}
+
+int32 FNetTransportFactory::ReadPositiveInt(const char* key, int32 fallback)
+{
+    int32 value = fallback;
+    if (GConfig && GConfig->GetInt(NetDriverSection, key, value, GEngineIni) && value > 0) return value;
+    return fallback;
 }

@@ -84,6 +84,8 @@ constexpr uint32 CloseReasonLoginRefused = 1001;
 constexpr uint32 CloseReasonMalformed = 1002;
 constexpr uint32 CloseReasonValidationFailed = 1003;
 constexpr uint32 CloseReasonClosed = 1004;
+constexpr uint32 CloseReasonLoginTimedOut = 1005;
+constexpr uint32 CloseReasonTooManyRefusedCalls = 1006;
 
 const char* LexToString(ENetBunchType type);
 const char* LexToString(EChannelCloseReason reason);

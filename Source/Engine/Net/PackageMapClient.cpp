@@ -55,7 +55,12 @@ bool UPackageMapClient::SerializeObject(FArchive& ar, UClass* cls, UObject*& obj
     const bool bMapped = SerializeObjectInternal(ar, object, 0);
     if (ar.IsLoading() && object && cls && !object->IsA(cls))
     {
-        UE_LOG(LogNet, Warning, "UPackageMapClient: %s is not a %s; read as null", *object->GetName(), *cls->GetName());
+        int32 heldBack = 0;
+        if (!m_connection || m_connection->AllowTrafficWarning(heldBack))
+        {
+            UE_LOG(LogNet, Warning, "UPackageMapClient: %s is not a %s; read as null%s", *object->GetName(), *cls->GetName(),
+                   *FNetLogLimiter::HeldBackText(heldBack));
+        }
         object = nullptr;
         return false;
     }
@@ -111,6 +116,7 @@ bool UPackageMapClient::SerializeObjectInternal(FArchive& ar, UObject*& object, 
         if (guid.IsPathOnly())
         {
             object = m_guidCache->ResolveExport(exportData, outer);
+            if (!object && bServer) NoteUnresolvedPath(exportData);
             return object != nullptr;
         }
         // the server names its own objects: what a client says an id is, it ignores
@@ -124,10 +130,21 @@ bool UPackageMapClient::SerializeObjectInternal(FArchive& ar, UObject*& object, 
     object = m_guidCache->GetObjectFromNetGUID(guid);
     if (!object)
     {
-        m_unmapped.AddUnique(guid);
+        // only a client resolves later what it could not now; the server reads calls, which run once
+        if (!bServer) m_unmapped.AddUnique(guid);
         return false;
     }
     return true;
+}
+
+void UPackageMapClient::NoteUnresolvedPath(const FNetGuidExport& exportData)
+{
+    int32 heldBack = 0;
+    if (m_connection && !m_connection->AllowTrafficWarning(heldBack)) return;
+    constexpr int32 ShownChars = 128;
+    UE_LOG(LogNet, Warning, "UPackageMapClient: %s named %s'%s', which is not loaded here; read as null%s",
+           m_connection ? *m_connection->Describe() : "a client", exportData.PathName.Len() > ShownChars ? "the object starting " : "the object ",
+           *exportData.PathName.Left(ShownChars), *FNetLogLimiter::HeldBackText(heldBack));
 }
 
 void UPackageMapClient::WriteExport(FArchive& ar, const FNetGuidExport& exportData, const UObject* object, int32 depth)

@@ -4,8 +4,9 @@
 // carry exports, since they may overtake the reliable packet that first did. A client names a static
 // object the server never gave an id by path alone.
 //
-// While reading, ids that could not be resolved are collected (TrackUnmapped), so the replication
-// layer can keep the value and apply it again when those objects arrive.
+// While reading on a client, ids that could not be resolved are collected (TrackUnmapped), so the
+// replication layer can keep the value and apply it again when those objects arrive. A server reads
+// only calls, which run once: it keeps no such list, and a path resolves only to what it has loaded.
 #pragma once
 
 #include "Net/NetGUIDCache.h"
@@ -36,6 +37,8 @@ private:
     void WriteExport(FArchive& ar, const FNetGuidExport& exportData, const UObject* object, int32 depth);
     bool ReadExport(FArchive& ar, FNetGuidExport& outExport, UObject*& outOuter, int32 depth);
     bool SerializeObjectInternal(FArchive& ar, UObject*& object, int32 depth, FNetworkGUID* outGuid = nullptr);
+    // Server: a client named a path nothing loaded answers to (logged a few lines at a time).
+    void NoteUnresolvedPath(const FNetGuidExport& exportData);
 
     UNetConnection* m_connection = nullptr;
     FNetGUIDCache* m_guidCache = nullptr;

@@ -100,6 +100,21 @@ void LogLocalValidationFailure(UObject* callee, const FRemoteFunction& function)
     UE_LOG(LogNetRPC, Warning, "Rejected RPC %s on %s: validation failed", *function.GetName().ToString(), callee ? *callee->GetName() : "(null)");
 }
 
+void RefuseRemoteCall(const UObject* callee, const char* call, const FString& reason, const FLogCategoryBase* category)
+{
+    AActor* actor = GetCalleeActor(const_cast<UObject*>(callee));
+    UNetDriver* driver = actor ? actor->GetNetDriver() : nullptr;
+    UNetConnection* connection = driver && driver->IsServer() ? driver->GetOwningConnection(actor) : nullptr;
+    if (connection)
+    {
+        connection->NoteRefusedCall(FString(call), reason, category);
+        return;
+    }
+    const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
+    if (!to.IsSuppressed(ELogVerbosity::Warning))
+        FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s on %s: %s", call, callee ? *callee->GetName() : "(null)", *reason);
+}
+
 void RouteRemoteFunction(UObject* callee, const FRemoteFunction& function, FRemoteCallRoute& outRoute)
 {
     outRoute = FRemoteCallRoute();

@@ -96,6 +96,11 @@ void RegisterRemoteFunction(FClassBuilder& builder, UFunction* wrapper, const FR
 void ResetRemoteFunctionTables();
 // Logs a call refused on validation as the server does for a remote one (used for local calls).
 void LogLocalValidationFailure(UObject* callee, const FRemoteFunction& function);
+// A server call the game itself refused (it was about another player's things, say): counted and
+// logged against the calling connection (UNetConnection::NoteRefusedCall), or just logged when no
+// remote connection owns callee. call: the call's name; category: the caller's log category
+// (LogNetRPC when null).
+void RefuseRemoteCall(const UObject* callee, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
 }
 
 template <typename C, typename TSignature>

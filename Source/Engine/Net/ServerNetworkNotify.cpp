@@ -16,6 +16,10 @@
 
 namespace
 {
+// Longest parts of a client's unique id and login options that go into the log.
+constexpr int32 MaxLoggedIdChars = 128;
+constexpr int32 MaxLoggedOptionChars = 1024;
+
 // "?Name=Bob?Team=2" into the URL's options.
 void ParseOptions(const FString& options, FURL& url)
 {
@@ -31,6 +35,21 @@ FString JoinOptions(const FURL& url)
     for (const FString& option : url.Op) options += "?" + option;
     return options;
 }
+}
+
+UNetConnection* FServerNetworkNotify::FindLiveConnectionWithId(const UNetConnection* connection, const FString& uniqueId)
+{
+    UNetDriver* driver = connection ? connection->Driver : nullptr;
+    if (uniqueId.IsEmpty() || !driver) return nullptr;
+    for (UNetConnection* other : driver->ClientConnections)
+    {
+        if (other && other != connection && !other->IsClosed() && other->PlayerId.IsValid() &&
+            other->PlayerId.ToString().Equals(uniqueId, ESearchCase::CaseSensitive))
+        {
+            return other;
+        }
+    }
+    return nullptr;
 }
 
 UNetDriver* FServerNetworkNotify::Listen(UWorld* world, FURL& listenURL, FString& outError)
@@ -117,6 +136,15 @@ bool FServerNetworkNotify::HandleLogin(UNetConnection* connection, FBitReader& b
                                                                : TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(uniqueId)));
     connection->PlayerName = FString(connection->RequestURL.GetOption("Name=", ""));
 
+    // the id says who the player is (profiles are kept by it): two live connections may not share one
+    if (UNetConnection* holder = FindLiveConnectionWithId(connection, uniqueId))
+    {
+        UE_LOG(LogNet, Warning, "Login from %s refused: its unique id %s is in use by %s", *connection->Describe(), *uniqueId.Left(MaxLoggedIdChars),
+               *holder->Describe());
+        SendFailure(connection, "Your unique id is already in use on this server");
+        return true;
+    }
+
     const FString error = PreLogin(options, connection->RemoteAddress, connection->PlayerId);
     if (!error.IsEmpty())
     {
@@ -152,7 +180,7 @@ bool FServerNetworkNotify::HandleJoin(UNetConnection* connection, FBitReader& bu
     if (connection->IsClosed()) return true;
 
     const FString options = JoinOptions(connection->RequestURL);
-    UE_LOG(LogNet, Log, "Join request: %s", *options);
+    UE_LOG(LogNet, Log, "Join request: %s%s", *options.Left(MaxLoggedOptionChars), options.Len() > MaxLoggedOptionChars ? "..." : "");
     FString loginError;
     APlayerController* controller = Login(connection, options, connection->PlayerId, loginError);
     if (!controller)

@@ -7,7 +7,8 @@
 //                                                  as its player and replicates as its autonomous proxy
 //   PostLogin(controller)
 // logs "Join succeeded: <player name>" and answers JoinAccepted. A Join on a connection that already
-// has its controller, or whose Login was not let in, is ignored. When the connection ends, the
+// has its controller, or whose Login was not let in, is ignored. A Login whose unique id another live
+// connection holds is refused before PreLogin (both are logged): the first one keeps it. When the connection ends, the
 // controller and its pawn are destroyed (destroying the controller logs it out of the game mode).
 //
 // The steps are virtual so a server can put its own rules in; by default they are the world's game
@@ -39,6 +40,8 @@ public:
 
     // Sends Failure(text) and closes the connection.
     static void SendFailure(UNetConnection* connection, const FString& text);
+    // Another connection of connection's driver, not closed, whose unique id is uniqueId; null for "".
+    static UNetConnection* FindLiveConnectionWithId(const UNetConnection* connection, const FString& uniqueId);
 
 protected:
     // Returns the error that refuses the join ("" lets it in).

@@ -152,7 +152,8 @@ bool AOnlineBeaconHost::HandleJoin(UNetConnection* connection, FBitReader& bunch
     FString beaconType;
     FString uniqueId;
     bunch << beaconType << uniqueId;
-    if (bunch.IsError() || beaconType.Len() > MaxBeaconTypeChars) return false;
+    // the id is bounded as the game's login bounds it
+    if (bunch.IsError() || beaconType.Len() > MaxBeaconTypeChars || uniqueId.Len() > UE::Net::MaxNetStringBytes) return false;
     if (!connection->bReceivedHello || FindClientActor(connection))
     {
         UE_LOG(LogBeacon, Warning, "Beacon join from %s out of order", *connection->Describe());

@@ -17,12 +17,12 @@
 #include "FireManager/QFireDamageType.h"
 #include "FireManager/QFireManager.h"
 #include "Trait/QTrait.h"
+#include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_HitReaction.h"
 #include "Trait/QTrait_TurnToZombie.h"
-#include "Utilities/QRefusedCallLog.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 
@@ -489,13 +489,11 @@ void AQPawn::ServerModifyHealth_Implementation(float healthAmount, bool autoRege
     // and what it changes itself earns nobody experience.
     if (healthAmount > 0.0f)
     {
-        int32 count = 0;
-        if (QRefusedCallLog::ShouldLog(FName("ServerModifyHealth"), count))
-        {
-            const AController* caller = GetController();
-            UE_LOG(LogQPawn, Warning, "AQPawn::ServerModifyHealth: %s asked to heal %s by %f; a client can not heal itself, refused (%d so far)",
-                   caller ? *caller->GetName() : "None", *GetName(), healthAmount, count);
-        }
+        const AController* caller = GetController();
+        UE::Net::RefuseRemoteCall(this, "ServerModifyHealth",
+                                  FString::Printf("AQPawn::ServerModifyHealth: %s asked to heal %s by %f; a client can not heal itself, refused",
+                                                  caller ? *caller->GetName() : "None", *GetName(), healthAmount),
+                                  &LogQPawn);
         return;
     }
     ChangeHealth(healthAmount, autoRegen, false);

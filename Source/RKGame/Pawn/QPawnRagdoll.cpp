@@ -8,12 +8,12 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
+#include "Net/RemoteFunction.h"
 #include "Physics/PhysicsLog.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Core/Math/RotationMatrix.h"
 #include "Trait/QTrait.h"
-#include "Utilities/QRefusedCallLog.h"
 
 namespace
 {
@@ -209,10 +209,10 @@ void AQPawn::ServerSendToRagdollForDuration_Implementation(QE_RagdollAuthorizati
     FString reason;
     if (!IsClientRagdollRequestValid(authorization, forDuration, blendOutTime, maxSeconds, reason))
     {
-        int32 count = 0;
-        if (QRefusedCallLog::ShouldLog(FName("ServerSendToRagdollForDuration"), count))
-            UE_LOG(LogQRagdoll, Warning, "AQPawn::ServerSendToRagdollForDuration: %s asked for %s %s; ignored (%d so far)",
-                   controller ? *controller->GetName() : "None", *GetName(), *reason, count);
+        UE::Net::RefuseRemoteCall(this, "ServerSendToRagdollForDuration",
+                                  FString::Printf("AQPawn::ServerSendToRagdollForDuration: %s asked for %s %s; ignored",
+                                                  controller ? *controller->GetName() : "None", *GetName(), *reason),
+                                  &LogQRagdoll);
         return;
     }
     MulticastSendToRagdollForDuration(authorization, forDuration, blendOutTime);

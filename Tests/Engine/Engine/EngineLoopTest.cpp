@@ -17,15 +17,32 @@
 
 #include <fstream>
 
+namespace
+{
+// A content folder with an empty map "Loop" and a command line that plays it; both undone at the end.
+struct FLoopContent
+{
+    explicit FLoopContent(const char* prefix) : m_dir(prefix)
+    {
+        std::filesystem::create_directories(m_dir.Path() / "Maps");
+        std::ofstream(m_dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
+        FAssetPaths::SetContentRootForTests(FString(m_dir.Path().c_str()));
+        FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
+    }
+    ~FLoopContent()
+    {
+        FCommandLine::Set(*m_savedCommandLine);
+        FAssetPaths::SetContentRootForTests("");
+        CollectGarbage();
+    }
+    FTempDirectory m_dir;
+    const FString m_savedCommandLine = FCommandLine::Get();
+};
+}
+
 TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
 {
-    FTempDirectory dir("dav-engine");
-    std::filesystem::create_directories(dir.Path() / "Maps");
-    std::ofstream(dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
-    FAssetPaths::SetContentRootForTests(FString(dir.Path().c_str()));
-    const FString savedCommandLine = FCommandLine::Get();
-    FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
-
+    const FLoopContent content("dav-engine");
     {
         FEngineLoop loop;
         ASSERT_EQ(loop.Init(), 0);
@@ -52,9 +69,6 @@ TEST(EngineLoopTest, LoadsTheCommandLineMapAndTicksWithAManualClock)
         loop.Exit();
         EXPECT_EQ(GEngine, nullptr);
     }
-    FCommandLine::Set(*savedCommandLine);
-    FAssetPaths::SetContentRootForTests("");
-    CollectGarbage();
 }
 
 TEST(EngineLoopTest, CommandLineDecidesBetweenClientAndDedicatedServer)
@@ -88,12 +102,7 @@ TEST(EngineLoopTest, CommandLineDecidesBetweenClientAndDedicatedServer)
 // clean.
 TEST(EngineLoopTest, ThePeriodicCollectionKeepsWhatTheEngineHolds)
 {
-    FTempDirectory dir("dav-engine-gc");
-    std::filesystem::create_directories(dir.Path() / "Maps");
-    std::ofstream(dir.Path() / "Maps" / "Loop.json") << R"({ "type": "World" })";
-    FAssetPaths::SetContentRootForTests(FString(dir.Path().c_str()));
-    const FString savedCommandLine = FCommandLine::Get();
-    FCommandLine::Set("/Game/Maps/Loop?Game=/Script/Engine.GameMode -NoLogFile");
+    const FLoopContent content("dav-engine-gc");
     {
         FEngineLoop loop;
         ASSERT_EQ(loop.Init(), 0);
@@ -127,7 +136,4 @@ TEST(EngineLoopTest, ThePeriodicCollectionKeepsWhatTheEngineHolds)
         loop.Exit();
         EXPECT_EQ(GEngine, nullptr);
     }
-    FCommandLine::Set(*savedCommandLine);
-    FAssetPaths::SetContentRootForTests("");
-    CollectGarbage();
 }

@@ -6,11 +6,15 @@
 #include "Core/Platform/PlatformProcess.h"
 #include "Core/Platform/PlatformTime.h"
 #include "Engine/Net/TransportTestHelpers.h"
+#include "Engine/Net/UnansweredConnectRequests.h"
+#include "Net/NetLogLimiter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
 
 using namespace TransportTest;
 
@@ -42,6 +46,13 @@ protected:
             FPlatformProcess::Sleep(0.001f);
         }
         return false;
+    }
+
+    // Polls both ends for a while, keeping their events.
+    void PollFor(double seconds)
+    {
+        const double end = FPlatformTime::Seconds() + seconds;
+        PollUntil([&] { return FPlatformTime::Seconds() >= end; });
     }
 
     void ConnectClient()
@@ -239,4 +250,53 @@ TEST_F(EnetTransportTest, BadAddressesFailCleanly)
     FEnetTransport other;
     EXPECT_FALSE(other.Listen("127.0.0.1", m_port));
     EXPECT_EQ(capture.Count("cannot connect", "LogNetTransport", ELogVerbosity::Warning), 3);
+}
+
+TEST_F(EnetTransportTest, ABurstOfUnansweredRequestsFromOneAddressLeavesRoomForEveryoneElse)
+{
+    FLogCapture capture;
+    // 200 requests, about 10 KB, far more peers than the listener has
+    FUnansweredConnectRequests burst("127.0.0.2", m_port, 200);
+    ASSERT_TRUE(burst.IsValid());
+    PollFor(0.2);
+    // a player from another address connects at once
+    ConnectClient();
+    EXPECT_EQ(m_server.GetConnectionState(m_serverSide), ETransportConnectionState::Connected);
+    const int32 lines = capture.Count("refused a connection request from 127.0.0.2", "LogNetTransport");
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, FNetLogLimiter::DefaultLinesPerInterval);
+    EXPECT_TRUE(capture.Contains(FString::Printf("(limit %d)", FPacketTransportSettings::DefaultMaxConnectionsPerAddress), "LogNetTransport"));
+}
+
+TEST_F(EnetTransportTest, UnansweredRequestsFromManyAddressesKeepToTheRoomOfHandshakes)
+{
+    ConnectClient();
+    FLogCapture capture;
+    // more half-open peers than the listener has peers at all, each address under its own limit
+    std::vector<std::unique_ptr<FUnansweredConnectRequests>> bursts;
+    for (int32 i = 0; i < 12; ++i)
+    {
+        bursts.push_back(std::make_unique<FUnansweredConnectRequests>("127.0.0." + std::to_string(10 + i), m_port, 8));
+        ASSERT_TRUE(bursts.back()->IsValid());
+    }
+    PollFor(0.2);
+    EXPECT_TRUE(capture.Contains("the oldest unanswered one", "LogNetTransport"));
+
+    // a new player still gets in: the oldest unanswered request makes room for it
+    FEnetTransport late;
+    const FTransportConnectionId lateSide = late.Connect("127.0.0.1", m_port);
+    ASSERT_NE(lateSide, INVALID_TRANSPORT_CONNECTION);
+    std::vector<FTransportEvent> lateEvents;
+    ASSERT_TRUE(PollUntil([&] {
+        late.Poll();
+        for (FTransportEvent& event : Drain(late)) lateEvents.push_back(std::move(event));
+        return !lateEvents.empty();
+    }));
+    EXPECT_EQ(lateEvents[0].Type, ETransportEventType::Connected);
+    // and the one already in is still there
+    m_serverEvents.clear();
+    ASSERT_TRUE(m_client.Send(m_clientSide, EPacketChannel::Reliable, FromText("still here")));
+    ASSERT_TRUE(PollUntil([&] { return !ServerPackets().empty(); }));
+    EXPECT_EQ(ServerPackets()[0].Data, FromText("still here"));
+    EXPECT_EQ(m_server.GetNumConnections(), 2);
 }

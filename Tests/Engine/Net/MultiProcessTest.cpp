@@ -1,7 +1,10 @@
 // The real executable as a dedicated server and as headless clients of it, each its own process,
 // talking UDP over 127.0.0.1: two players join and get their controllers and pawns, one leaves and
-// the server logs it out, a full server refuses a player, and a client with no server gives up.
+// the server logs it out, a full server refuses a player, a client with no server gives up, and a
+// burst of unanswered connection requests does not keep players out.
 #include "TestUtilities/ChildProcess.h"
+
+#include "Engine/Net/UnansweredConnectRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +132,31 @@ TEST(MultiProcessTest, AClientWithoutAServerGivesUpAfterItsConnectTimeout)
     EXPECT_NE(*status, 0) << client.Output();
     EXPECT_NE(client.Output().find("Could not connect to " + Address(port) + ": no answer within 1.0 seconds"), std::string::npos) << client.Output();
     EXPECT_EQ(client.Output().find("Joined server"), std::string::npos) << client.Output();
+}
+
+TEST(MultiProcessTest, ABurstOfUnansweredConnectRequestsDoesNotKeepPlayersOut)
+{
+    ASSERT_EQ(enet_initialize(), 0);
+    FChildProcess server;
+    FChildProcess client;
+    int port = 0;
+    ASSERT_TRUE(StartServer(server, port, "/Game/Maps/Sample")) << server.Output();
+    {
+        // 200 requests that are never answered, from an address of their own
+        FUnansweredConnectRequests burst("127.0.0.2", port, 200);
+        ASSERT_TRUE(burst.IsValid());
+        EXPECT_TRUE(server.WaitForOutput("refused a connection request from 127.0.0.2", Bound)) << server.Output();
+        // a player who would give up long before the half-open peers time out still joins
+        ASSERT_TRUE(StartClient(client, port, "Alpha", {"-ConnectTimeout=10"}));
+        EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
+        EXPECT_TRUE(client.WaitForOutput("Joined server " + Address(port) + " as Alpha", Bound)) << client.Output();
+    }
+    // the refusals are in the log, a few lines of them
+    EXPECT_LE(server.CountInOutput("refused a connection request from 127.0.0.2"), 3u) << server.Output();
+
+    ASSERT_TRUE(client.Signal(SIGINT));
+    EXPECT_EQ(client.WaitForExit(Bound), std::optional<int>(0)) << client.Output();
+    ASSERT_TRUE(server.Signal(SIGINT));
+    EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
+    enet_deinitialize();
 }

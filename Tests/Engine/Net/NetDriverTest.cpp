@@ -1,5 +1,6 @@
 // The driver and the login: join, refusal, leaving, malformed packets, references on the wire, timeouts.
 #include "TestUtilities/NetTestFixture.h"
+#include "Engine/Net/RawPacketHelpers.h"
 
 #include "Core/Misc/CommandLine.h"
 
@@ -68,20 +69,6 @@ protected:
     {
         UNetDriver* driver = ClientDriver(client);
         driver->GetTransport()->Send(driver->ServerConnection->TransportId, channel, bytes);
-    }
-    // A packet of one bunch written by fill.
-    template <typename TFill>
-    TArray<uint8> MakePacket(ENetBunchType type, TFill fill)
-    {
-        FNetBitWriter payload(nullptr, 0, true);
-        fill(payload);
-        FNetBitWriter packet(nullptr, 0, true);
-        uint32 typeValue = static_cast<uint32>(type);
-        packet.SerializeInt(typeValue, static_cast<uint32>(ENetBunchType::Max));
-        uint32 length = static_cast<uint32>(payload.GetNumBits());
-        packet.SerializeIntPacked(length);
-        if (length) packet.SerializeBits(payload.GetData(), length);
-        return TArray<uint8>(packet.GetData(), static_cast<int32>(packet.GetNumBytes()));
     }
     FRecordingServerNotify* m_notify = nullptr;
 };
@@ -193,6 +180,9 @@ TEST_F(NetDriverTest, AServerThatNeverWelcomesIsGivenUpOnAfterTheInitialTimeout)
     const FCase cases[] = {{"-QShippingTimeouts", 15.0f}, {"", 0.0f}};
     StartServer(0);
     m_notify->m_bSilent = true;
+    // a server that neither welcomes nor gives up on the login itself (ours closes it at its own
+    // initial time-out, which would race the client's)
+    ServerDriver()->GetTransport()->SetInitialConnectTimeout(1000.0f);
     for (const FCase& c : cases)
     {
         FCommandLine::Set(c.commandLine);
@@ -249,23 +239,23 @@ TEST_F(NetDriverTest, MalformedPacketsCloseOnlyTheirConnection)
     const FCase cases[] = {
         {"garbage", []() { return TArray<uint8>({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); }, EPacketChannel::Reliable},
         {"length past the end", [this]() {
-             TArray<uint8> packet = MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint32 v = 0; w << v; });
+             TArray<uint8> packet = RawPacket::Bunch(ENetBunchType::Control, [](FNetBitWriter& w) { uint32 v = 0; w << v; });
              packet.SetNum(1);
              packet[0] = static_cast<uint8>(packet[0] | 0xF8);
              return packet;
          }, EPacketChannel::Reliable},
         {"unknown control message", [this]() {
-             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 7; w << message; });
+             return RawPacket::Bunch(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 7; w << message; });
          }, EPacketChannel::Reliable},
         {"actor bunch to the server", [this]() {
-             return MakePacket(ENetBunchType::ActorOpen, [](FNetBitWriter& w) { FNetworkGUID g(2); w << g; });
+             return RawPacket::Bunch(ENetBunchType::ActorOpen, [](FNetBitWriter& w) { FNetworkGUID g(2); w << g; });
          }, EPacketChannel::Reliable},
         {"control on the unreliable channel", [this]() {
-             return MakePacket(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 0; w << message; });
+             return RawPacket::Bunch(ENetBunchType::Control, [](FNetBitWriter& w) { uint8 message = 0; w << message; });
          }, EPacketChannel::Unreliable},
         {"remote call index out of range", [this, actor]() {
              FNetworkGUID guid = ServerDriver()->GuidCache->GetNetGUID(actor);
-             return MakePacket(ENetBunchType::RemoteCall, [guid](FNetBitWriter& w) {
+             return RawPacket::Bunch(ENetBunchType::RemoteCall, [guid](FNetBitWriter& w) {
                  FNetworkGUID g = guid;
                  w << g;
                  uint32 index = 0xFFFF;
@@ -276,7 +266,7 @@ TEST_F(NetDriverTest, MalformedPacketsCloseOnlyTheirConnection)
              FNetworkGUID guid = ServerDriver()->GuidCache->GetNetGUID(actor);
              const int32 index = UE::Net::GetRemoteFunctionIndex(ANetTestActor::StaticClass(), ANetTestActor::DAV_RpcFunction_ServerSetHealth());
              const int32 num = UE::Net::GetRemoteFunctionTable(ANetTestActor::StaticClass()).Num();
-             return MakePacket(ENetBunchType::RemoteCall, [guid, index, num](FNetBitWriter& w) {
+             return RawPacket::Bunch(ENetBunchType::RemoteCall, [guid, index, num](FNetBitWriter& w) {
                  FNetworkGUID g = guid;
                  w << g;
                  uint32 i = static_cast<uint32>(index);
@@ -313,7 +303,7 @@ TEST_F(NetDriverTest, MalformedPacketFromTheServerClosesTheClientsConnection)
     StartServer(1);
     UNetConnection* connection = ServerConnectionOf(0);
     // an open bunch that stops after the actor's id
-    const TArray<uint8> garbage = MakePacket(ENetBunchType::ActorOpen, [](FNetBitWriter& w) {
+    const TArray<uint8> garbage = RawPacket::Bunch(ENetBunchType::ActorOpen, [](FNetBitWriter& w) {
         FNetworkGUID guid(1000);
         w << guid;
     });

@@ -1,6 +1,8 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Misc/CommandLine.h"
+#include "Engine/Net/RawPacketHelpers.h"
+#include "Engine/Net/TransportTestHelpers.h"
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
@@ -8,6 +10,7 @@
 #include "Net/NetTransportFactory.h"
 #include "Net/RemoteCall.h"
 #include "Net/Transport/LoopbackNetwork.h"
+#include "Net/Transport/LoopbackTransport.h"
 #include "Online/OnlineBeaconClient.h"
 #include "Online/OnlineBeaconHost.h"
 #include "Online/OnlineBeaconHostObject.h"
@@ -479,4 +482,58 @@ TEST_F(OnlineBeaconTest, ClientWithoutAnAddressDoesNotStart)
     EXPECT_FALSE(client->InitClient(empty));
     EXPECT_EQ(client->NetDriver, nullptr);
     EXPECT_EQ(client->GetConnectionState(), EBeaconConnectionState::Invalid);
+}
+
+TEST_F(OnlineBeaconTest, AHostClosesALinkThatHasNotJoinedWithinTheInitialTimeout)
+{
+    AOnlineBeaconHost* host = StartHost();
+    ASSERT_NE(host, nullptr);
+    ATestBeaconClient* honest = StartClient();
+    TickUntilOpen(honest);
+    const float timeout = host->BeaconConnectionInitialTimeout;
+    for (const bool bHello : {false, true})
+    {
+        m_log.Clear();
+        FLoopbackTransport raw(*m_network);
+        const FTransportConnectionId id = raw.Connect(HostAddress, HostPort);
+        Tick(2);
+        if (bHello) raw.Send(id, EPacketChannel::Reliable, RawPacket::Hello());
+        Tick(2);
+        ASSERT_EQ(host->NetDriver->ClientConnections.Num(), 2) << bHello;
+        Tick(static_cast<int32>((timeout - 0.5f) / FrameSeconds));
+        EXPECT_EQ(host->NetDriver->ClientConnections.Num(), 2) << bHello;
+        Tick(static_cast<int32>(1.0f / FrameSeconds));
+        EXPECT_EQ(host->NetDriver->ClientConnections.Num(), 1) << bHello;
+        EXPECT_TRUE(m_log.Contains("has not joined within", "LogNet")) << bHello;
+        EXPECT_EQ(TransportTest::CountOfType(TransportTest::Drain(raw), ETransportEventType::Disconnected), 1) << bHello;
+    }
+    // the beacon that paired long ago stays
+    EXPECT_EQ(honest->GetConnectionState(), EBeaconConnectionState::Open);
+    EXPECT_EQ(honest->m_events, TArray<FString>({"Connected"}));
+}
+
+TEST_F(OnlineBeaconTest, AJoinWithAnIdLongerThanALoginTakesIsMalformed)
+{
+    AOnlineBeaconHost* host = StartHost();
+    ASSERT_NE(host, nullptr);
+    struct FCase
+    {
+        int32 idChars;
+        bool bJoins;
+    };
+    const FCase cases[] = {{UE::Net::MaxNetStringBytes, true}, {UE::Net::MaxNetStringBytes + 1, false}};
+    for (const FCase& c : cases)
+    {
+        m_log.Clear();
+        FLoopbackTransport raw(*m_network);
+        const FTransportConnectionId id = raw.Connect(HostAddress, HostPort);
+        Tick(2);
+        raw.Send(id, EPacketChannel::Reliable, RawPacket::Hello());
+        raw.Send(id, EPacketChannel::Reliable, RawPacket::TwoTexts(ENetControlMessage::BeaconJoin, "TestBeacon", FString::ChrN(c.idChars, '7')));
+        Tick(3);
+        EXPECT_EQ(host->GetClientActors().Num(), c.bJoins ? 1 : 0) << c.idChars;
+        EXPECT_EQ(m_log.Contains("Malformed control message", "LogNet", ELogVerbosity::Warning), !c.bJoins) << c.idChars;
+        for (AOnlineBeaconClient* actor : TArray<AOnlineBeaconClient*>(host->GetClientActors())) host->DisconnectClient(actor);
+        Tick(2);
+    }
 }

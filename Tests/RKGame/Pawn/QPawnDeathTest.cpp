@@ -8,7 +8,6 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait_Death.h"
-#include "Utilities/QRefusedCallLog.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 
@@ -353,7 +352,6 @@ TEST_F(QPawnDeathTest, TheHealthServerCallActsOnTheCallersOwnPawnOnly)
 
 TEST_F(QPawnDeathTest, AClientCanNotHealItsOwnPawnNorEarnTheOthersExperience)
 {
-    QRefusedCallLog::Reset();
     StartServer(2);
     UseThresholds(MakeThresholds({0, 100000}));
     AQTestDamagePlayerPawn* own = ServerPawn(0);

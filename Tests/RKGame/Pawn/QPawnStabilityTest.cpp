@@ -5,7 +5,6 @@
 #include "AI/Controllers/QAIController.h"
 #include "Components/QStabilityComponent.h"
 #include "Trait/QTrait_HitReaction.h"
-#include "Utilities/QRefusedCallLog.h"
 
 #include <limits>
 
@@ -119,7 +118,6 @@ TEST_F(QPawnStabilityTest, NoReactionWithoutTheFlagOrWithoutTheTrait)
 
 TEST_F(QPawnStabilityTest, AClientsStabilityHitOnAnAIPawnIsAppliedByTheServerAndTheReactionComesBack)
 {
-    QRefusedCallLog::Reset();
     StartServer(1);
     AQTestDamagePlayerPawn* shooter = ServerPawn(0);
     ASSERT_NE(shooter, nullptr);

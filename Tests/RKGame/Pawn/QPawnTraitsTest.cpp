@@ -5,7 +5,6 @@
 #include "QPlayerController.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
-#include "Utilities/QRefusedCallLog.h"
 #include "GameFramework/AIController.h"
 
 namespace
@@ -75,7 +74,6 @@ protected:
     {
         FQPawnTest::SetUp();
         s_blockInitialStart = false;
-        QRefusedCallLog::Reset();  // every test sees its own refusals logged
     }
     void TearDown() override
     {

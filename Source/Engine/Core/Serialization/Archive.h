@@ -54,6 +54,10 @@ public:
     void SetIsPersistent(bool value) { m_isPersistent = value; }
     void SetIsSaveGame(bool value) { m_isSaveGame = value; }
     void SetIsNetArchive(bool value) { m_isNetArchive = value; }
+    // Loading names only looks them up: an unknown text reads as None instead of growing the name
+    // table, which never shrinks (names from clients).
+    bool IsFindNamesOnly() const { return m_isFindNamesOnly; }
+    void SetFindNamesOnly(bool value) { m_isFindNamesOnly = value; }
 
     // Refuses a length read from the stream that is negative or larger than what is left,
     // so a corrupt or hostile stream can not make us allocate without bound.
@@ -80,6 +84,7 @@ protected:
     bool m_isNetArchive = false;
     bool m_isPersistent = false;
     bool m_isSaveGame = false;
+    bool m_isFindNamesOnly = false;
 };
 
 template <typename E>

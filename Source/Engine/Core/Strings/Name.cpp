@@ -27,9 +27,12 @@ FNameTable& Table()
     return *table;
 }
 
-bool IsAcceptableLength(std::string_view text)
+bool IsAcceptableLength(std::string_view text, EFindName findType)
 {
     if (text.size() < NAME_SIZE) return true;
+    // a lookup of a text the table can never hold simply finds nothing (and an outside sender can
+    // not fill the log with it)
+    if (findType == FNAME_Find) return false;
     UE_LOG(LogNames, Warning, "FName: refusing a name of %d characters (limit %d): '%.64s...'",
            static_cast<int32>(text.size()), NAME_SIZE - 1, std::string(text.substr(0, 64)).c_str());
     return false;
@@ -92,7 +95,7 @@ FName::FName(const char* text, EFindName findType)
 {
     if (!text || !*text) return;
     const std::string_view view(text);
-    if (!IsAcceptableLength(view)) return;
+    if (!IsAcceptableLength(view, findType)) return;
     std::string_view base;
     int32 number = NAME_NO_NUMBER_INTERNAL;
     SplitNumber(view, base, number);
@@ -106,7 +109,7 @@ FName::FName(const char* text, int32 internalNumber, EFindName findType)
 {
     if (!text || !*text) return;
     const std::string_view view(text);
-    if (!IsAcceptableLength(view)) return;
+    if (!IsAcceptableLength(view, findType)) return;
     const int32 index = FindOrAddEntry(view, findType);
     if (index == INDEX_NONE) return;
     m_index = index;
@@ -170,6 +173,6 @@ FArchive& FArchive::operator<<(FName& value)
     FString text = IsSaving() ? value.GetPlainNameString() : FString();
     int32 number = value.GetNumber();
     *this << text << number;
-    if (IsLoading()) value = IsError() ? FName() : FName(*text, number);
+    if (IsLoading()) value = IsError() ? FName() : FName(*text, number, IsFindNamesOnly() ? FNAME_Find : FNAME_Add);
     return *this;
 }

@@ -30,6 +30,36 @@ constexpr int32 MaxEventsPerPoll = 16384;
 // A listener keeps a few peers spare, so a client over the limit hears ServerFull instead of silence.
 constexpr int32 SparePeers = 4;
 
+// The transport whose host is being serviced on this thread, for the intercept hook (ENet gives the
+// hook no user data).
+thread_local FEnetTransport* GServicingTransport = nullptr;
+
+struct FServicingScope
+{
+    explicit FServicingScope(FEnetTransport* transport) : m_previous(GServicingTransport) { GServicingTransport = transport; }
+    ~FServicingScope() { GServicingTransport = m_previous; }
+    FEnetTransport* m_previous;
+};
+
+// A datagram without a peer id can only ask to connect; its connect command, when it reads as one.
+bool ReadConnectRequest(const ENetHost& host, ENetProtocolConnect& outConnect)
+{
+    const size_t length = host.receivedDataLength;
+    const uint8* data = host.receivedData;
+    if (!data || length < 2) return false;
+    const enet_uint16 word = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+    const enet_uint16 peerId = word & ~static_cast<enet_uint16>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED)) return false;
+    size_t offset = (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : sizeof(enet_uint16);
+    if (host.checksum) offset += sizeof(enet_uint32);
+    if (length < offset + sizeof(ENetProtocolConnect)) return false;
+    std::memcpy(&outConnect, data + offset, sizeof(ENetProtocolConnect));
+    // one ENet refuses by itself takes no peer, so it is not ours to count
+    const enet_uint32 channels = ENET_NET_TO_HOST_32(outConnect.channelCount);
+    return (outConnect.header.command & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_CONNECT &&
+           channels >= ENET_PROTOCOL_MINIMUM_CHANNEL_COUNT && channels <= ENET_PROTOCOL_MAXIMUM_CHANNEL_COUNT;
+}
+
 // ENet's global set-up, shared by every transport in the process.
 std::mutex GEnetLibraryMutex;
 int32 GEnetLibraryUsers = 0;
@@ -101,7 +131,8 @@ _ENetHost* FEnetTransport::CreateHost(const FString& address, int32 port, bool b
         UE_LOG(LogNetTransport, Warning, "ENet: cannot resolve the address '%s'", *address);
         return nullptr;
     }
-    const size_t peerCount = static_cast<size_t>(m_settings.MaxConnections + SparePeers);
+    // a listener's handshakes have room of their own, so they never take a connected peer's
+    const size_t peerCount = static_cast<size_t>(m_settings.MaxConnections + SparePeers + (bBind ? m_settings.MaxHandshakes : 0));
     ENetHost* host = enet_host_create(bBind ? &bindAddress : nullptr, peerCount, ChannelCount, 0, 0);
     if (!host)
     {
@@ -110,6 +141,8 @@ _ENetHost* FEnetTransport::CreateHost(const FString& address, int32 port, bool b
     }
     // Fragmented packets above the maximum are refused by ENet itself before they are put together.
     host->maximumPacketSize = HostMaxPacketBytes(m_settings);
+    // ENet's own limit backs ours up
+    host->duplicatePeers = static_cast<size_t>(m_settings.MaxConnectionsPerAddress);
     return host;
 }
 
@@ -127,6 +160,8 @@ bool FEnetTransport::Listen(const FString& address, int32 port)
     }
     m_host = CreateHost(address, port, true);
     if (!m_host) return false;
+    m_host->intercept = &FEnetTransport::InterceptDatagram;
+    m_peerArrival.Init(0, static_cast<int32>(m_host->peerCount));
     m_bListening = true;
     UE_LOG(LogNetTransport, Log, "ENet: listening on %s", *AddressToString(m_host->address));
     return true;
@@ -257,11 +292,13 @@ void FEnetTransport::Shutdown()
     m_host = nullptr;
     m_bListening = false;
     m_closingPeers.Empty();
+    m_peerArrival.Empty();
     ClearEvents();
 }
 
 void FEnetTransport::Linger(double seconds)
 {
+    const FServicingScope servicing(this);
     const double deadline = FPlatformTime::Seconds() + seconds;
     ENetEvent event;
     while (!m_closingPeers.IsEmpty() && FPlatformTime::Seconds() < deadline)
@@ -295,7 +332,11 @@ FString FEnetTransport::GetRemoteAddress(FTransportConnectionId connectionId) co
 
 void FEnetTransport::OnSettingsChanged()
 {
-    if (m_host) m_host->maximumPacketSize = HostMaxPacketBytes(m_settings);
+    if (m_host)
+    {
+        m_host->maximumPacketSize = HostMaxPacketBytes(m_settings);
+        m_host->duplicatePeers = static_cast<size_t>(m_settings.MaxConnectionsPerAddress);
+    }
     for (auto& pair : m_connections)
     {
         const bool bConnected = pair.Value.State == ETransportConnectionState::Connected;
@@ -322,6 +363,7 @@ FTransportConnectionId FEnetTransport::GetPeerConnection(const _ENetPeer* peer) 
 void FEnetTransport::Poll()
 {
     if (!m_host) return;
+    const FServicingScope servicing(this);
     ENetEvent event;
     for (int32 handled = 0; handled < MaxEventsPerPoll; ++handled)
     {
@@ -373,7 +415,12 @@ void FEnetTransport::HandleConnect(_ENetEvent& event)
     const FString remoteAddress = AddressToString(peer->address);
     if (m_connections.Num() >= m_settings.MaxConnections)
     {
-        UE_LOG(LogNetTransport, Log, "ENet: refused %s, %d connections already", *remoteAddress, m_connections.Num());
+        int32 heldBack = 0;
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused %s, %d connections already%s", *remoteAddress, m_connections.Num(),
+                   *FNetLogLimiter::HeldBackText(heldBack));
+        }
         enet_peer_disconnect(peer, ETransportCloseReason::ServerFull);
         m_closingPeers.AddUnique(peer);
         return;
@@ -443,4 +490,86 @@ void FEnetTransport::HandleDisconnect(_ENetEvent& event)
     UE_LOG(LogNetTransport, Log, "ENet: connection %d to %s ended: %s", id, *connection.RemoteAddress,
            !connection.CloseText.IsEmpty() ? *connection.CloseText : GetTransportCloseReasonText(reasonCode));
     PushDisconnected(id, reasonCode, connection.CloseText);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// connection requests
+
+int FEnetTransport::InterceptDatagram(_ENetHost* host, _ENetEvent* event)
+{
+    FEnetTransport* transport = GServicingTransport;
+    if (!transport || transport->m_host != host || !transport->m_bListening) return 0;
+    return transport->ShouldRefuseConnectRequest() ? 1 : 0;
+}
+
+bool FEnetTransport::ShouldRefuseConnectRequest()
+{
+    ENetProtocolConnect request;
+    // anything else is ENet's to read (or to drop)
+    if (!ReadConnectRequest(*m_host, request)) return false;
+    const ENetAddress& from = m_host->receivedAddress;
+    int32 fromAddress = 0;
+    int32 handshakes = 0;
+    int32 freePeers = 0;
+    ENetPeer* oldest = nullptr;
+    for (size_t i = 0; i < m_host->peerCount; ++i)
+    {
+        ENetPeer* peer = &m_host->peers[i];
+        uint64& arrival = m_peerArrival[static_cast<int32>(i)];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+        {
+            arrival = 0;
+            ++freePeers;
+            continue;
+        }
+        if (arrival == 0) arrival = m_nextArrival++;
+        // our own connection going out
+        if (peer->state == ENET_PEER_STATE_CONNECTING) continue;
+        if (peer->address.host == from.host)
+        {
+            // a request repeated while its handshake runs: ENet knows it already
+            if (peer->address.port == from.port && peer->connectID == request.connectID) return false;
+            ++fromAddress;
+        }
+        // a peer with no connection of ours is a handshake (or a refusal still closing)
+        if (peer->data) continue;
+        ++handshakes;
+        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && (!oldest || arrival < m_peerArrival[static_cast<int32>(oldest - m_host->peers)]))
+        {
+            oldest = peer;
+        }
+    }
+    int32 heldBack = 0;
+    if (fromAddress >= m_settings.MaxConnectionsPerAddress)
+    {
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused a connection request from %s: %d connections from that address already (limit %d)%s",
+                   *AddressToString(from), fromAddress, m_settings.MaxConnectionsPerAddress, *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        return true;
+    }
+    if (handshakes < m_settings.MaxHandshakes && freePeers > 0) return false;
+    if (!oldest)
+    {
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused a connection request from %s: %d handshakes in progress, none of them unanswered%s",
+                   *AddressToString(from), handshakes, *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        return true;
+    }
+    if (AllowRefusalLine(heldBack))
+    {
+        UE_LOG(LogNetTransport, Log, "ENet: %d handshakes in progress (limit %d): the oldest unanswered one, from %s, makes room for %s%s", handshakes,
+               m_settings.MaxHandshakes, *AddressToString(oldest->address), *AddressToString(from), *FNetLogLimiter::HeldBackText(heldBack));
+    }
+    m_peerArrival[static_cast<int32>(oldest - m_host->peers)] = 0;
+    enet_peer_reset(oldest);
+    return false;
+}
+
+bool FEnetTransport::AllowRefusalLine(int32& outHeldBack)
+{
+    return m_refusalLog.Allow(FPlatformTime::Seconds(), outHeldBack);
 }

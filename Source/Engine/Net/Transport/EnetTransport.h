@@ -8,8 +8,14 @@
 // listens on every interface. A client transport's connections share one ENet host bound to a free
 // port. The handshake is bounded by the initial connect timeout, a connected peer by the connection
 // timeout (ENet's peer timeout, both ends).
+//
+// A listener looks at every connection request before ENet gives it a peer: past the settings'
+// MaxConnectionsPerAddress from one address it is refused, and handshakes have MaxHandshakes peers of
+// their own beside the MaxConnections of connected ones (a full room lets a new request replace the
+// oldest unanswered one). Refusals are logged, a few lines per interval.
 #pragma once
 
+#include "Net/NetLogLimiter.h"
 #include "Net/Transport/PacketTransport.h"
 
 struct _ENetHost;
@@ -71,6 +77,12 @@ private:
     // A new connection for a peer, in either direction: its id goes into the peer, the timeout onto it.
     FTransportConnectionId AddConnection(_ENetPeer* peer, ETransportConnectionState state, const FString& remoteAddress, float timeoutSeconds);
     void ApplyPeerTimeout(_ENetPeer* peer, float seconds) const;
+    // ENet's intercept hook of a listening host: 1 drops the datagram before ENet reads it.
+    static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
+    // A connection request that must not get a peer (logged); may free the oldest unanswered one.
+    bool ShouldRefuseConnectRequest();
+    // Refusals are logged a few lines per interval of the platform clock.
+    bool AllowRefusalLine(int32& outHeldBack);
     // Services the host until every closing peer has finished or the time is up.
     void Linger(double seconds);
 
@@ -81,4 +93,8 @@ private:
     // Peers whose close was asked for and whose ENet disconnect has not finished yet.
     TArray<_ENetPeer*> m_closingPeers;
     FTransportConnectionId m_nextConnectionId = 1;
+    // Per peer of a listening host, in arrival order: when a request was first seen holding it (0: free).
+    TArray<uint64> m_peerArrival;
+    uint64 m_nextArrival = 1;
+    FNetLogLimiter m_refusalLog;
 };

@@ -40,6 +40,18 @@ void IPacketTransport::SetMaxConnections(int32 count)
     OnSettingsChanged();
 }
 
+void IPacketTransport::SetMaxConnectionsPerAddress(int32 count)
+{
+    m_settings.MaxConnectionsPerAddress = count > 0 ? count : 1;
+    OnSettingsChanged();
+}
+
+void IPacketTransport::SetMaxHandshakes(int32 count)
+{
+    m_settings.MaxHandshakes = count > 0 ? count : 1;
+    OnSettingsChanged();
+}
+
 void IPacketTransport::PushConnected(FTransportConnectionId connection)
 {
     FTransportEvent event;

@@ -81,6 +81,8 @@ struct FPacketTransportSettings
     static constexpr float DefaultConnectionTimeout = 30.0f;
     static constexpr int32 DefaultMaxPacketSize = 64 * 1024;
     static constexpr int32 DefaultMaxConnections = 64;
+    static constexpr int32 DefaultMaxConnectionsPerAddress = 16;
+    static constexpr int32 DefaultMaxHandshakes = 32;
 
     // Seconds a client's handshake may take before the connection ends with ConnectTimedOut.
     float InitialConnectTimeout = DefaultInitialConnectTimeout;
@@ -90,6 +92,13 @@ struct FPacketTransportSettings
     int32 MaxPacketSize = DefaultMaxPacketSize;
     // Connections a listener accepts at once; more are refused with ServerFull.
     int32 MaxConnections = DefaultMaxConnections;
+    // Connections a listener keeps from one address (its host, whatever the port), handshakes in
+    // progress included; requests past it are refused and logged. Players behind one router share it.
+    int32 MaxConnectionsPerAddress = DefaultMaxConnectionsPerAddress;
+    // Handshakes a listener has in progress at once, in room of their own beside its MaxConnections:
+    // unanswered requests can not take the room of connected peers, and when they fill theirs a new
+    // request takes the place of the oldest unanswered one. The room is sized when the listener starts.
+    int32 MaxHandshakes = DefaultMaxHandshakes;
 };
 
 class IPacketTransport
@@ -144,6 +153,8 @@ public:
     void SetConnectionTimeout(float seconds);
     void SetMaxPacketSize(int32 bytes);
     void SetMaxConnections(int32 count);
+    void SetMaxConnectionsPerAddress(int32 count);
+    void SetMaxHandshakes(int32 count);
 
 protected:
     void PushEvent(FTransportEvent&& event) { m_events.push_back(std::move(event)); }
