@@ -3,11 +3,16 @@
 # the files of one top-level folder (Actor/, Net/, ...), in path order, DAV_UNITY_BATCH at a time. Adding
 # a file rebuilds only its folder's batches.
 #
-# The rule for every .cpp: names it keeps to itself (anonymous namespace, `static`, file-level macros)
-# are unique within its folder of the module, e.g. prefixed with the file's subject; a #define made in a
-# .cpp is #undef'd at its end. Two files defining the same such name fail to compile ("redefinition"),
-# and a function that another file's overload silently replaces is left unused, which is an error here
-# (-Werror=unused-function). A file that cannot follow the rule opts out:
+# The rule for every .cpp, since the files of a folder share one translation unit:
+# - names it keeps to itself (anonymous namespace, `static`) are unique within its folder of the
+#   module, e.g. prefixed with the file's subject (`GDataTableRegistered`, not `GRegistered`);
+# - a macro it #defines is #undef'd at its end;
+# - no file-level `using namespace` that another file's code could pick an overload through.
+# Breaking it fails loudly, never silently: configuring stops on a file-local function name or a
+# macro that another file of the folder could see (dav_unity_check below, a scan of column-0 lines);
+# two definitions of one name do not compile ("redefinition"); and a file-local function that another
+# file's overload replaced is left unused, an error here (-Werror=unused-function).
+# A file that cannot follow the rule opts out (it is then compiled alone):
 #   set_source_files_properties(X.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # Files with their own compile definitions or options are compiled alone anyway. -DDAV_UNITY=OFF builds
 # every file alone (it shows a file that leans on an include another file of its batch made).
@@ -19,6 +24,70 @@ function(dav_unity target)
     # deferred to the end of the folder's CMakeLists, so per-file properties set after dav_module count
     cmake_language(EVAL CODE "cmake_language(DEFER CALL dav_unity_generate ${target})")
   endif()
+endfunction()
+
+# dav_unity_check(SRC NAMES_VAR): the file-local function names SRC defines (static functions, functions
+# directly in an anonymous namespace, found on column-0 lines of the Allman style); stops configuring on
+# a macro SRC #defines and never #undefs, which would reach the files after it in its batch.
+function(dav_unity_check src out)
+  file(STRINGS ${src} directives REGEX "^[ \t]*#[ \t]*(define|undef)[ \t]")
+  foreach(d ${directives})
+    if(d MATCHES "^[ \t]*#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      set(macro ${CMAKE_MATCH_1})
+      if(NOT directives MATCHES "#[ \t]*undef[ \t]+${macro}([^A-Za-z0-9_]|$)")
+        message(FATAL_ERROR "${src}: #define ${macro} without #undef ${macro} at the end of the file "
+                            "(unity builds: see cmake/Module.cmake)")
+      endif()
+    endif()
+  endforeach()
+  file(STRINGS ${src} lines REGEX "^[^ \t/#]")
+  set(names)
+  set(depth 0)
+  set(anon -1)
+  set(anon_next OFF)
+  foreach(line ${lines})
+    if(line MATCHES "^namespace[ \t]*({.*)?$")
+      if(line MATCHES "{")
+        math(EXPR depth "${depth} + 1")
+        set(anon ${depth})
+      else()
+        set(anon_next ON)
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "^}")
+      if(depth EQUAL anon)
+        set(anon -1)
+      endif()
+      if(depth GREATER 0)
+        math(EXPR depth "${depth} - 1")
+      endif()
+      continue()
+    endif()
+    if(line MATCHES "{[ \t]*$" AND NOT line MATCHES "}")
+      math(EXPR depth "${depth} + 1")
+      if(anon_next AND line MATCHES "^{")
+        set(anon ${depth})
+      endif()
+      set(anon_next OFF)
+      if(line MATCHES "^{")
+        continue()
+      endif()
+    endif()
+    set(anon_next OFF)
+    if(NOT (line MATCHES "^static[ \t]" OR (anon GREATER -1 AND depth EQUAL anon)))
+      continue()
+    endif()
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_:<>,*& \t]*[ \t*&])?([A-Za-z_][A-Za-z0-9_]*)[ \t]*\\(")
+      set(name ${CMAKE_MATCH_2})
+      if(NOT name MATCHES "^(if|for|while|switch|return|sizeof|decltype|operator|[A-Z0-9_]+)$"
+         AND NOT line MATCHES "::${name}[ \t]*\\(")
+        list(APPEND names ${name})
+      endif()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 function(dav_unity_generate target)
@@ -44,6 +113,14 @@ function(dav_unity_generate target)
     endif()
     list(APPEND groups ${group})
     list(APPEND files_${group} ${src})
+    dav_unity_check(${src} local_names)
+    foreach(name ${local_names})
+      if(DEFINED owner_${group}_${name})
+        message(FATAL_ERROR "${src} and ${owner_${group}_${name}} both define a file-local '${name}': "
+                            "one unity batch may hold both, give one a name of its own (cmake/Module.cmake)")
+      endif()
+      set(owner_${group}_${name} ${src})
+    endforeach()
   endforeach()
   list(REMOVE_DUPLICATES groups)
   set(unity_sources)

@@ -10,7 +10,7 @@ IMPLEMENT_CLASS(UQPlayerReplicatedComponentManager, "/Script/RKGame", CLASS_None
 
 namespace
 {
-FString NameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
+FString PlayerManagerNameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
 }
 
 UQPlayerReplicatedComponentManager::UQPlayerReplicatedComponentManager(const FObjectInitializer& init) : Super(init)
@@ -59,7 +59,7 @@ void UQPlayerReplicatedComponentManager::SetData(AActor* actor, int32 propertyIn
     const int32 index = FindItemIndex(actor, propertyIndex);
     if (index == INDEX_NONE)
     {
-        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::SetData: No entry found for actor %s property %d", *NameOf(actor),
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::SetData: No entry found for actor %s property %d", *PlayerManagerNameOf(actor),
                propertyIndex);
         return;
     }
@@ -73,7 +73,7 @@ void UQPlayerReplicatedComponentManager::RemoveData(AActor* actor, int32 propert
     const int32 index = FindItemIndex(actor, propertyIndex);
     if (index == INDEX_NONE)
     {
-        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor %s property %d", *NameOf(actor),
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor %s property %d", *PlayerManagerNameOf(actor),
                propertyIndex);
         return;
     }
@@ -98,7 +98,7 @@ void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
         m_managedData.MarkArrayDirty();
         m_indexByKey.Reset();
     }
-    UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *NameOf(GetOwner()), *NameOf(level));
+    UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *PlayerManagerNameOf(GetOwner()), *PlayerManagerNameOf(level));
 }
 
 const FQRepManagerItemEntry* UQPlayerReplicatedComponentManager::FindItem(const AActor* actor, int32 propertyIndex) const
@@ -164,25 +164,25 @@ void UQPlayerReplicatedComponentManager::OnRep_ManagedData()
 
 void UQPlayerReplicatedComponentManager::ClientReliableEvent_Implementation(AActor* actor, FName eventName)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved reliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, FQReplicatedActorData());
 }
 
 void UQPlayerReplicatedComponentManager::ClientReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved reliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable data event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, data);
 }
 
 void UQPlayerReplicatedComponentManager::ClientUnReliableEvent_Implementation(AActor* actor, FName eventName)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, FQReplicatedActorData());
 }
 
 void UQPlayerReplicatedComponentManager::ClientUnReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable data event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, data);
 }
 
