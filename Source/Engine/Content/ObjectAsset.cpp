@@ -7,7 +7,7 @@
 
 namespace
 {
-const bool GRegistered = (FAssetLoader::RegisterAssetType("Object", &FObjectAsset::Create), true);
+const bool GObjectAssetRegistered = (FAssetLoader::RegisterAssetType("Object", &FObjectAsset::Create), true);
 }
 
 UObject* FObjectAsset::Create(const FAssetLoadContext& context)

@@ -6,7 +6,7 @@
 
 namespace
 {
-const bool GRegistered = (FAssetLoader::RegisterAssetType("Class", &FScriptClassAsset::Create), true);
+const bool GScriptClassAssetRegistered = (FAssetLoader::RegisterAssetType("Class", &FScriptClassAsset::Create), true);
 
 // "Class'/Game/X.X_C'" -> "/Game/X.X_C"
 FString StripClassQuote(const FString& text)

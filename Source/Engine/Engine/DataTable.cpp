@@ -28,7 +28,7 @@ UObject* CreateDataTableAsset(const FAssetLoadContext& context)
     return table;
 }
 
-const bool GRegistered = (FAssetLoader::RegisterAssetType("DataTable", &CreateDataTableAsset), true);
+const bool GDataTableRegistered = (FAssetLoader::RegisterAssetType("DataTable", &CreateDataTableAsset), true);
 
 
 // One CSV record per call; false at the end of the text.

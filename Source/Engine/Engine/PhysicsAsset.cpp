@@ -17,7 +17,7 @@ UObject* CreatePhysicsAssetAsset(const FAssetLoadContext& context)
     return asset;
 }
 
-const bool GRegistered = (FAssetLoader::RegisterAssetType("PhysicsAsset", &CreatePhysicsAssetAsset), true);
+const bool GPhysicsAssetRegistered = (FAssetLoader::RegisterAssetType("PhysicsAsset", &CreatePhysicsAssetAsset), true);
 
 bool ParseConstraintType(const FString& text, EConstraintType::Type& out)
 {

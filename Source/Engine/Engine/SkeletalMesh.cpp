@@ -19,7 +19,7 @@ UObject* CreateSkeletalMeshAsset(const FAssetLoadContext& context)
     return mesh;
 }
 
-const bool GRegistered = (FAssetLoader::RegisterAssetType("SkeletalMesh", &CreateSkeletalMeshAsset), true);
+const bool GSkeletalMeshRegistered = (FAssetLoader::RegisterAssetType("SkeletalMesh", &CreateSkeletalMeshAsset), true);
 }
 
 void USkeletalMesh::LoadFromJson(const FJsonObject& json, const FString& context)

@@ -17,7 +17,7 @@ UObject* CreateStaticMeshAsset(const FAssetLoadContext& context)
     return mesh;
 }
 
-const bool GRegistered = (FAssetLoader::RegisterAssetType("StaticMesh", &CreateStaticMeshAsset), true);
+const bool GStaticMeshRegistered = (FAssetLoader::RegisterAssetType("StaticMesh", &CreateStaticMeshAsset), true);
 }
 
 void UStaticMesh::LoadFromJson(const FJsonObject& json, const FString& context)

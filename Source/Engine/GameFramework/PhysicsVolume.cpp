@@ -7,7 +7,7 @@ IMPLEMENT_CLASS(APhysicsVolume, "/Script/Engine", CLASS_None)
 
 namespace
 {
-constexpr float DefaultGravityZ = -980.0f;
+constexpr float DefaultVolumeGravityZ = -980.0f;
 }
 
 APhysicsVolume::APhysicsVolume(const FObjectInitializer& init) : Super(init)
@@ -28,7 +28,7 @@ float APhysicsVolume::GetGravityZ() const
 {
     const UWorld* world = GetWorld();
     const AWorldSettings* settings = world ? world->GetWorldSettings(false, false) : nullptr;
-    return settings ? settings->GetGravityZ() : DefaultGravityZ;
+    return settings ? settings->GetGravityZ() : DefaultVolumeGravityZ;
 }
 
 bool APhysicsVolume::IsOverlapInVolume(const USceneComponent& testComponent) const

@@ -18,14 +18,14 @@ namespace
 {
 constexpr uint32 NumRoles = static_cast<uint32>(ROLE_MAX);
 
-bool ReadBit(FBitReader& bunch)
+bool ReadBunchBit(FBitReader& bunch)
 {
     uint8 bit = 0;
     bunch.SerializeBits(&bit, 1);
     return (bit & 1) != 0;
 }
 
-void WriteBit(FBitWriter& bunch, bool bValue)
+void WriteBunchBit(FBitWriter& bunch, bool bValue)
 {
     uint8 bit = bValue ? 1 : 0;
     bunch.SerializeBits(&bit, 1);
@@ -113,7 +113,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
     if (!m_opened)
     {
         const bool bStatic = actor->bNetStartup;
-        WriteBit(bunch, bStatic);
+        WriteBunchBit(bunch, bStatic);
         if (bStatic)
         {
             UObject* self = actor;
@@ -134,10 +134,10 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         layout.WriteProperties(bunch, actor, shared, m_sent, context);
         for (const FActorReplicationFrame::FComponent& component : frame.Components)
         {
-            WriteBit(bunch, true);
+            WriteBunchBit(bunch, true);
             WriteComponentRecord(bunch, component, context);
         }
-        WriteBit(bunch, false);
+        WriteBunchBit(bunch, false);
         Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
         m_opened = true;
         m_lastRole = context.ClientRole;
@@ -147,7 +147,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
 
     bool bChanged = false;
     const bool bMoved = frame.bSendsTransform && frame.Movement != m_lastMovement;
-    WriteBit(bunch, bMoved);
+    WriteBunchBit(bunch, bMoved);
     if (bMoved)
     {
         FVector location = actor->GetActorLocation();
@@ -157,7 +157,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         bChanged = true;
     }
     const bool bRoleChanged = context.ClientRole != m_lastRole;
-    WriteBit(bunch, bRoleChanged);
+    WriteBunchBit(bunch, bRoleChanged);
     if (bRoleChanged)
     {
         uint32 role = static_cast<uint32>(context.ClientRole);
@@ -189,7 +189,7 @@ bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorRepli
     const FBitWriterMark mark(bunch);
     bunch << guid;
     const bool bNew = !state.bAnnounced;
-    WriteBit(bunch, bNew);
+    WriteBunchBit(bunch, bNew);
     if (bNew)
     {
         FString name = component->GetName();
@@ -251,7 +251,7 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     FNetworkGUID guid;
     bunch << guid;
     if (bunch.IsError() || !guid.IsValid()) return false;
-    const bool bStatic = ReadBit(bunch);
+    const bool bStatic = ReadBunchBit(bunch);
     AActor* actor = nullptr;
     UClass* cls = nullptr;
     ULevel* level = nullptr;
@@ -322,7 +322,7 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     FRepReceiveResult result;
     bool bOk = layout.ReceiveProperties(bunch, connection->PackageMap, actor, result, channel->m_unmapped);
     TArray<TPair<UActorComponent*, FRepReceiveResult>> componentNotifies;
-    while (bOk && ReadBit(bunch) && !bunch.IsError()) bOk = channel->ReadComponentRecord(bunch, componentNotifies);
+    while (bOk && ReadBunchBit(bunch) && !bunch.IsError()) bOk = channel->ReadComponentRecord(bunch, componentNotifies);
     bOk = bOk && !bunch.IsError();
     if (bSpawned) actor->FinishSpawning(transform);
     if (!bOk) return false;
@@ -350,7 +350,7 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
         UE_LOG(LogNetTraffic, Log, "Update for %s, which this client does not have; skipped", *guid.ToString());
         return true;
     }
-    if (ReadBit(bunch))
+    if (ReadBunchBit(bunch))
     {
         FVector location;
         FRotator rotation;
@@ -358,7 +358,7 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
         if (bunch.IsError()) return false;
         actor->SetActorLocationAndRotation(location, rotation);
     }
-    if (ReadBit(bunch))
+    if (ReadBunchBit(bunch))
     {
         uint32 role = 0;
         if (!UE::Net::SerializeCheckedInt(bunch, role, NumRoles)) return false;
@@ -398,7 +398,7 @@ bool UActorChannel::ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorCo
     bunch << guid;
     if (bunch.IsError() || !guid.IsValid() || !actor) return false;
     UActorComponent* component = Cast<UActorComponent>(cache.GetObjectFromNetGUID(guid));
-    if (ReadBit(bunch))
+    if (ReadBunchBit(bunch))
     {
         FString name;
         UObject* clsObject = nullptr;

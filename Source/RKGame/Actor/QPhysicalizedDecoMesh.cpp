@@ -25,7 +25,7 @@ constexpr float Tiny = 1e-8f;
 constexpr float KickLift = 0.2f;
 constexpr float LowKickLift = 0.5f;
 
-FVector SafeNormal(const FVector& v)
+FVector DecoSafeNormal(const FVector& v)
 {
     const float lengthSquared = v.SizeSquared();
     return lengthSquared > Tiny ? v / FMath::Sqrt(lengthSquared) : v;
@@ -139,12 +139,12 @@ FVector AQPhysicalizedDecoMesh::AdjustImpulseDirection(const FVector& shotDirect
     const UQDamageType* gameType = Cast<UQDamageType>(damageType);
     for (const TSubclassOf<UDamageType>& kick : m_kickDamageTypes)
     {
-        if (UQKismetFunctionLibrary::GetDefaultDamageType(kick) == gameType) return SafeNormal(FVector(shotDirection.X, shotDirection.Y, KickLift));
+        if (UQKismetFunctionLibrary::GetDefaultDamageType(kick) == gameType) return DecoSafeNormal(FVector(shotDirection.X, shotDirection.Y, KickLift));
     }
     if (UQKismetFunctionLibrary::GetDefaultDamageType(m_lowKickDamageType) == gameType)
-        return SafeNormal(SafeNormal(FVector(shotDirection.X, shotDirection.Y, 0.0f)) + FVector(0.0f, 0.0f, LowKickLift));
+        return DecoSafeNormal(DecoSafeNormal(FVector(shotDirection.X, shotDirection.Y, 0.0f)) + FVector(0.0f, 0.0f, LowKickLift));
     const float z = shotDirection.Z >= 0.0f ? shotDirection.Z : FMath::Min(-shotDirection.Z, KickLift);
-    return SafeNormal(FVector(shotDirection.X, shotDirection.Y, z));
+    return DecoSafeNormal(FVector(shotDirection.X, shotDirection.Y, z));
 }
 
 float AQPhysicalizedDecoMesh::InternalTakePointDamage(float damage, const FPointDamageEvent& pointDamageEvent, AController* eventInstigator,

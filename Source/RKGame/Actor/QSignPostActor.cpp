@@ -14,7 +14,7 @@ namespace
 const FName PoleProfile("BlockAll");
 const FName SignProfile("QWeaponCollision");
 
-void SwitchOffOverlaps(UPrimitiveComponent* component)
+void SwitchOffSignPostOverlaps(UPrimitiveComponent* component)
 {
     component->bGenerateOverlapEvents = false;
     component->m_bShouldUpdateOverlaps = false;
@@ -34,7 +34,7 @@ AQSignPostActor::AQSignPostActor(const FObjectInitializer& init) : Super(init)
     m_poleStaticMeshComponent = CreateDefaultSubobject<UStaticMeshComponent>("m_poleStaticMeshComponent");
     m_poleStaticMeshComponent->SetMobility(EComponentMobility::Static);
     m_poleStaticMeshComponent->SetCollisionProfileName(PoleProfile);
-    SwitchOffOverlaps(m_poleStaticMeshComponent);
+    SwitchOffSignPostOverlaps(m_poleStaticMeshComponent);
     RootComponent = m_poleStaticMeshComponent;
 }
 
@@ -92,7 +92,7 @@ void AQSignPostActor::UpdateSign(int32 index)
     component->SetRelativeLocation(FVector(0.0f, 0.0f, static_cast<float>(sign.m_signOffset)));
     component->SetRelativeRotation(FRotator(0.0f, static_cast<float>(sign.m_angle), 0.0f));
     component->SetCollisionProfileName(SignProfile);
-    SwitchOffOverlaps(component);
+    SwitchOffSignPostOverlaps(component);
 }
 
 UStaticMeshComponent* AQSignPostActor::GetOrCreateSignComponent(int32 index)

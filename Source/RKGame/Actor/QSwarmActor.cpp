@@ -21,7 +21,7 @@ FVector PositionOf(const AActor* actor)
 }
 
 // Unit vector of v; v itself when it is too short to have a direction.
-FVector SafeNormal(const FVector& v)
+FVector SwarmSafeNormal(const FVector& v)
 {
     const float lengthSquared = v.SizeSquared();
     return lengthSquared > Tiny ? v / FMath::Sqrt(lengthSquared) : v;
@@ -274,7 +274,7 @@ void AQSwarmActor::StepEntity(int32 index, const FStepConstants& constants)
     // turning
     if (FMath::Abs(weight) >= Tiny)
     {
-        FVector desired = SafeNormal(steering);
+        FVector desired = SwarmSafeNormal(steering);
         const float angle = FMath::Acos(FMath::Clamp(desired | forward, -1.0f, 1.0f));
         if (angle > MinTurnAngle)
         {

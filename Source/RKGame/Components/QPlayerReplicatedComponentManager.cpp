@@ -12,7 +12,7 @@ IMPLEMENT_CLASS(UQPlayerReplicatedComponentManager, "/Script/RKGame", CLASS_None
 
 namespace
 {
-FString NameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
+FString PlayerManagerNameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
 }
 
 UQPlayerReplicatedComponentManager::UQPlayerReplicatedComponentManager(const FObjectInitializer& init) : Super(init)
@@ -68,7 +68,7 @@ void UQPlayerReplicatedComponentManager::SetData(AActor* actor, int32 propertyIn
     const int32 index = FindItemIndex(actor, propertyIndex);
     if (index == INDEX_NONE)
     {
-        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::SetData: No entry found for actor %s property %d", *NameOf(actor),
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::SetData: No entry found for actor %s property %d", *PlayerManagerNameOf(actor),
                propertyIndex);
         return;
     }
@@ -82,7 +82,7 @@ void UQPlayerReplicatedComponentManager::RemoveData(AActor* actor, int32 propert
     const int32 index = FindItemIndex(actor, propertyIndex);
     if (index == INDEX_NONE)
     {
-        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor %s property %d", *NameOf(actor),
+        UE_LOG(LogQPlayerController, Warning, "UQPlayerReplicatedComponentManager::RemoveData: No entry found for actor %s property %d", *PlayerManagerNameOf(actor),
                propertyIndex);
         return;
     }
@@ -105,7 +105,7 @@ void UQPlayerReplicatedComponentManager::RemoveDataForLevel(ULevel* level)
     }
     // one pass, keeping the order: the level's records may lie between any others'
     FlushRemovals();
-    UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *NameOf(GetOwner()), *NameOf(level));
+    UE_LOG(LogQReplicationManager, Log, "Removed %d entries for player %s for level %s", removed, *PlayerManagerNameOf(GetOwner()), *PlayerManagerNameOf(level));
 }
 
 void UQPlayerReplicatedComponentManager::FlushRemovals()
@@ -192,25 +192,25 @@ void UQPlayerReplicatedComponentManager::OnRep_ManagedData()
 
 void UQPlayerReplicatedComponentManager::ClientReliableEvent_Implementation(AActor* actor, FName eventName)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved reliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, FQReplicatedActorData());
 }
 
 void UQPlayerReplicatedComponentManager::ClientReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved reliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved reliable data event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, data);
 }
 
 void UQPlayerReplicatedComponentManager::ClientUnReliableEvent_Implementation(AActor* actor, FName eventName)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, FQReplicatedActorData());
 }
 
 void UQPlayerReplicatedComponentManager::ClientUnReliableWithDataEvent_Implementation(AActor* actor, FName eventName, FQReplicatedActorData data)
 {
-    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable data event %s:%s", *NameOf(actor), *eventName.ToString());
+    UE_LOG(LogQReplicationManager, Log, "Recieved unreliable data event %s:%s", *PlayerManagerNameOf(actor), *eventName.ToString());
     DeliverEvent(actor, eventName, data);
 }
 

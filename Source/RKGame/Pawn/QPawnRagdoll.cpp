@@ -20,7 +20,7 @@ namespace
 const FName HipBoneName("Hip");
 constexpr float RagdollMontageBlendOut = 0.25f;
 
-float SmallestAbsScale(const FVector& scale)
+float SmallestRagdollAbsScale(const FVector& scale)
 {
     return FMath::Min(FMath::Abs(scale.X), FMath::Min(FMath::Abs(scale.Y), FMath::Abs(scale.Z)));
 }
@@ -33,7 +33,7 @@ bool MeshSimulates(const USkeletalMeshComponent* mesh)
 
 float ScaledHalfHeight(const UCapsuleComponent* capsule)
 {
-    return capsule->GetUnscaledCapsuleHalfHeight() * SmallestAbsScale(capsule->GetComponentScale());
+    return capsule->GetUnscaledCapsuleHalfHeight() * SmallestRagdollAbsScale(capsule->GetComponentScale());
 }
 
 // The body of the lowest bone in the hierarchy that has one; None without bodies.

@@ -12,7 +12,7 @@
 
 namespace
 {
-const FGuid Sample(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u);
+const FGuid SampleGuid(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u);
 
 struct FFormatCase
 {
@@ -34,9 +34,9 @@ TEST(GuidTest, ToStringWritesEveryForm)
 {
     for (const FFormatCase& c : SampleForms)
     {
-        EXPECT_STREQ(*Sample.ToString(c.Format), c.Text);
+        EXPECT_STREQ(*SampleGuid.ToString(c.Format), c.Text);
     }
-    EXPECT_STREQ(*Sample.ToString(), "0123456789ABCDEFFEDCBA9876543210");
+    EXPECT_STREQ(*SampleGuid.ToString(), "0123456789ABCDEFFEDCBA9876543210");
     EXPECT_STREQ(*FGuid().ToString(), "00000000000000000000000000000000");
     // leading zeros of every group are kept
     EXPECT_STREQ(*FGuid(1, 2, 3, 4).ToString(EGuidFormats::DigitsWithHyphens), "00000001-0000-0002-0000-000300000004");
@@ -48,11 +48,11 @@ TEST(GuidTest, ParseReadsEveryFormBackExactlyAndAutomatically)
     {
         FGuid exact;
         EXPECT_TRUE(FGuid::ParseExact(c.Text, c.Format, exact)) << c.Text;
-        EXPECT_EQ(exact, Sample) << c.Text;
+        EXPECT_EQ(exact, SampleGuid) << c.Text;
 
         FGuid detected;
         EXPECT_TRUE(FGuid::Parse(c.Text, detected)) << c.Text;
-        EXPECT_EQ(detected, Sample) << c.Text;
+        EXPECT_EQ(detected, SampleGuid) << c.Text;
 
         // lower-case hex is read as well
         std::string lowered = c.Text;
@@ -62,7 +62,7 @@ TEST(GuidTest, ParseReadsEveryFormBackExactlyAndAutomatically)
         }
         FGuid lower;
         EXPECT_TRUE(FGuid::Parse(FString(lowered), lower)) << lowered;
-        EXPECT_EQ(lower, Sample) << c.Text;
+        EXPECT_EQ(lower, SampleGuid) << c.Text;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(GuidTest, NewGuidsAreValidAndDistinct)
 
 TEST(GuidTest, ValidityComparisonAndHash)
 {
-    FGuid guid = Sample;
+    FGuid guid = SampleGuid;
     EXPECT_TRUE(guid.IsValid());
     EXPECT_TRUE(FGuid(0, 0, 0, 1).IsValid());
     guid.Invalidate();
@@ -124,12 +124,12 @@ TEST(GuidTest, ValidityComparisonAndHash)
     EXPECT_FALSE(FGuid(1, 1, 1, 1) < FGuid(1, 1, 1, 1));
     EXPECT_NE(FGuid(1, 2, 3, 4), FGuid(4, 3, 2, 1));
     EXPECT_NE(GetTypeHash(FGuid(1, 2, 3, 4)), GetTypeHash(FGuid(4, 3, 2, 1)));
-    EXPECT_EQ(Sample[0], Sample.A);
-    EXPECT_EQ(Sample[3], Sample.D);
+    EXPECT_EQ(SampleGuid[0], SampleGuid.A);
+    EXPECT_EQ(SampleGuid[3], SampleGuid.D);
 
     TSet<FGuid> set;
-    set.Add(Sample);
-    set.Add(FGuid(Sample.A, Sample.B, Sample.C, Sample.D));
+    set.Add(SampleGuid);
+    set.Add(FGuid(SampleGuid.A, SampleGuid.B, SampleGuid.C, SampleGuid.D));
     EXPECT_EQ(set.Num(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST(GuidTest, ArchiveRoundTripIsFourLittleEndianWords)
 {
     TArray<uint8> bytes;
     FMemoryWriter writer(bytes);
-    FGuid written = Sample;
+    FGuid written = SampleGuid;
     writer << written;
     ASSERT_EQ(bytes.Num(), 16);
     EXPECT_EQ(bytes[0], 0x67);  // A's low byte first
@@ -147,5 +147,5 @@ TEST(GuidTest, ArchiveRoundTripIsFourLittleEndianWords)
     FGuid read;
     reader << read;
     EXPECT_FALSE(reader.IsError());
-    EXPECT_EQ(read, Sample);
+    EXPECT_EQ(read, SampleGuid);
 }

@@ -59,19 +59,19 @@ const char* FixtureEngineIni = R"ini([/Script/Engine.NavigationSystem]
 +SupportedAgents=(Name="Big",AgentRadius=70,AgentHeight=250,AgentStepHeight=45,DefaultQueryExtent=(X=120,Y=120,Z=300))
 )ini";
 
-struct FDelivery
+struct FNavDelivery
 {
     uint32 Id = 0;
     ENavigationQueryResult::Type Result = ENavigationQueryResult::Invalid;
     FNavPathSharedPtr Path;
 };
 
-bool PumpUntil(const TArray<FDelivery>& deliveries, uint32 id)
+bool PumpUntil(const TArray<FNavDelivery>& deliveries, uint32 id)
 {
     for (int32 i = 0; i < 20000; ++i)
     {
         FGameThreadTasks::Pump();
-        for (const FDelivery& d : deliveries)
+        for (const FNavDelivery& d : deliveries)
         {
             if (d.Id == id) return true;
         }
@@ -328,7 +328,7 @@ TEST_F(NavigationSystemTest, PathQueriesSyncAsyncAndAborted)
     EXPECT_GT(sync.Path->GetLength(), 2000.f + 10.f);  // around the block
     EXPECT_EQ(sync.Path->PathPoints.Num() > 2, true);
 
-    TArray<FDelivery> deliveries;
+    TArray<FNavDelivery> deliveries;
     const FNavPathQueryDelegate record = FNavPathQueryDelegate::CreateLambda(
         [&deliveries](uint32 id, ENavigationQueryResult::Type result, FNavPathSharedPtr path) { deliveries.Add({id, result, path}); });
     const FPathFindingQuery query(nullptr, *big, FVector(-1000, 0, 0), FVector(1000, 0, 0));

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr auto ByAddress = [](const auto* a, const auto* b) { return a < b; };
+constexpr auto RulesByAddress = [](const auto* a, const auto* b) { return a < b; };
 }
 
 // The test game state counts its statistics; this one keeps the real update.
@@ -118,8 +118,8 @@ TEST_F(QGameStateRulesTest, PawnAndVehicleTreesAnswerBoxQueriesAsABruteForceScan
         {
             if (pawn->GetCapsuleBoundingBox().Intersect(box)) expected.Add(pawn);
         }
-        found.Sort(ByAddress);
-        expected.Sort(ByAddress);
+        found.Sort(RulesByAddress);
+        expected.Sort(RulesByAddress);
         ASSERT_EQ(found, expected) << "query " << q;
 
         TArray<AQVehicle*> foundVehicles;
@@ -130,8 +130,8 @@ TEST_F(QGameStateRulesTest, PawnAndVehicleTreesAnswerBoxQueriesAsABruteForceScan
             // without a mesh a vehicle's box is its location
             if (box.IsInsideOrOn(vehicle->GetActorLocation())) expectedVehicles.Add(vehicle);
         }
-        foundVehicles.Sort(ByAddress);
-        expectedVehicles.Sort(ByAddress);
+        foundVehicles.Sort(RulesByAddress);
+        expectedVehicles.Sort(RulesByAddress);
         ASSERT_EQ(foundVehicles, expectedVehicles) << "query " << q;
     }
 }

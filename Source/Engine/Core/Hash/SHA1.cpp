@@ -12,7 +12,7 @@ DEFINE_LOG_CATEGORY_STATIC(LogSHA, Log, All);
 
 namespace
 {
-int32 HexDigitValue(char c)
+int32 Sha1HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -42,8 +42,8 @@ bool FSHAHash::FromString(const FString& text)
     uint8 parsed[20];
     for (int32 i = 0; i < 20; ++i)
     {
-        const int32 high = HexDigitValue(text[i * 2]);
-        const int32 low = HexDigitValue(text[i * 2 + 1]);
+        const int32 high = Sha1HexDigitValue(text[i * 2]);
+        const int32 low = Sha1HexDigitValue(text[i * 2 + 1]);
         if (high < 0 || low < 0)
         {
             return false;

@@ -30,7 +30,7 @@ struct FSuppressionState
     TArray<FLogCommand> commands;
 };
 
-FSuppressionState& State()
+FSuppressionState& SuppressionState()
 {
     static FSuppressionState* state = new FSuppressionState;  // categories register during static init
     return *state;
@@ -121,7 +121,7 @@ TArray<std::string> SplitCommands(const std::string& text)
 // Records the command and applies it to the categories registered now.
 void Record(const FLogCommand& command)
 {
-    FSuppressionState& state = State();
+    FSuppressionState& state = SuppressionState();
     std::lock_guard lock(state.mutex);
     if (IsGlobal(command.category))
     {
@@ -200,7 +200,7 @@ bool FLogSuppression::SetCategoryVerbosity(const FString& categoryName, ELogVerb
 
 void FLogSuppression::ResetAll()
 {
-    FSuppressionState& state = State();
+    FSuppressionState& state = SuppressionState();
     std::lock_guard lock(state.mutex);
     state.commands.Empty();
     for (FLogCategoryBase* category : FLogCategoryBase::GetAll()) category->ResetVerbosity();
@@ -268,7 +268,7 @@ bool FLogSuppression::ExecLogCommand(const char* args, FOutputDevice& out)
 
 void FLogSuppression::OnCategoryRegistered(FLogCategoryBase& category)
 {
-    FSuppressionState& state = State();
+    FSuppressionState& state = SuppressionState();
     std::lock_guard lock(state.mutex);
     for (const FLogCommand& command : state.commands)
     {

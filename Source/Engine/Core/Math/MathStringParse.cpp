@@ -8,16 +8,16 @@
 
 namespace
 {
-bool IsWordChar(char c) { return FChar::IsAlnum(c) || c == '_'; }
+bool IsMathWordChar(char c) { return FChar::IsAlnum(c) || c == '_'; }
 
 // The first position after a whole-word, case-insensitive occurrence of key, or nullptr.
-const char* FindValueStart(const char* text, const char* key)
+const char* FindMathValueStart(const char* text, const char* key)
 {
     if (!text || !key || !*key) return nullptr;
     const SIZE_T keyLength = std::strlen(key);
     for (const char* at = text; *at; ++at)
     {
-        if (at != text && IsWordChar(at[-1]) && IsWordChar(key[0])) continue;
+        if (at != text && IsMathWordChar(at[-1]) && IsMathWordChar(key[0])) continue;
         if (FCString::Strnicmp(at, key, keyLength) == 0) return at + keyLength;
     }
     return nullptr;
@@ -35,7 +35,7 @@ namespace MathStringParse
 {
 bool ParseFloat(const char* text, const char* key, float& outValue)
 {
-    const char* start = FindValueStart(text, key);
+    const char* start = FindMathValueStart(text, key);
     if (!start) return false;
     start = SkipToNumber(start);
     const char* end = start + std::strlen(start);
@@ -48,7 +48,7 @@ bool ParseFloat(const char* text, const char* key, float& outValue)
 
 bool ParseInt(const char* text, const char* key, int32& outValue)
 {
-    const char* start = FindValueStart(text, key);
+    const char* start = FindMathValueStart(text, key);
     if (!start) return false;
     start = SkipToNumber(start);
     const char* end = start + std::strlen(start);

@@ -88,7 +88,7 @@ bool ReadFixed(std::string_view text, SIZE_T& pos, SIZE_T count, int32& out)
 }
 
 // One to nine digits at text[pos].
-bool ReadNumber(std::string_view text, SIZE_T& pos, int32& out)
+bool ReadDateNumber(std::string_view text, SIZE_T& pos, int32& out)
 {
     const SIZE_T start = pos;
     int32 value = 0;
@@ -258,7 +258,7 @@ bool FDateTime::Parse(const FString& text, FDateTime& outDateTime)
     SIZE_T pos = 0;
     while (count < 7)
     {
-        if (!ReadNumber(view, pos, parts[count]))
+        if (!ReadDateNumber(view, pos, parts[count]))
         {
             return false;
         }

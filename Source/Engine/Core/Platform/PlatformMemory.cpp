@@ -42,7 +42,7 @@ bool ParseKeyedKilobytes(const char* text, const FKeyField* fields, SIZE_T numFi
     return bFound;
 }
 
-std::string ReadWholeFile(const char* path)
+std::string ReadWholeMemoryFile(const char* path)
 {
     std::string text;
     std::FILE* file = std::fopen(path, "rb");
@@ -79,8 +79,8 @@ bool FPlatformMemory::ParseMemInfo(const char* text, FPlatformMemoryStats& stats
 FPlatformMemoryStats FPlatformMemory::GetStats()
 {
     FPlatformMemoryStats stats;
-    ParseProcStatus(ReadWholeFile("/proc/self/status").c_str(), stats);
-    ParseMemInfo(ReadWholeFile("/proc/meminfo").c_str(), stats);
+    ParseProcStatus(ReadWholeMemoryFile("/proc/self/status").c_str(), stats);
+    ParseMemInfo(ReadWholeMemoryFile("/proc/meminfo").c_str(), stats);
     return stats;
 }
 

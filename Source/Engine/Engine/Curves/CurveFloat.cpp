@@ -16,7 +16,7 @@ UObject* CreateCurveFloatAsset(const FAssetLoadContext& context)
     return curve;
 }
 
-const bool GRegistered = (FAssetLoader::RegisterAssetType("CurveFloat", &CreateCurveFloatAsset), true);
+const bool GCurveFloatRegistered = (FAssetLoader::RegisterAssetType("CurveFloat", &CreateCurveFloatAsset), true);
 
 bool ParseInterpMode(const FString& text, ERichCurveInterpMode& outMode)
 {
