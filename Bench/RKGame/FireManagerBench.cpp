@@ -137,7 +137,7 @@ IMPLEMENT_CLASS(AQFireBenchPawn, "/Script/RKGameBench", CLASS_None)
 
 namespace
 {
-constexpr float Frame = 1.0f / 30.0f;
+constexpr float FireFrame = 1.0f / 30.0f;
 
 TArray<FVector> Ground(int32 x0, int32 x1, int32 y0, int32 y1)
 {
@@ -193,7 +193,7 @@ struct FFireBenchWorld
             }
         }
     }
-    void Tick() { fire->TickComponent(Frame, LEVELTICK_All, nullptr); }
+    void Tick() { fire->TickComponent(FireFrame, LEVELTICK_All, nullptr); }
 
     UWorld* world = nullptr;
     AQFireBenchGameState* gameState = nullptr;
