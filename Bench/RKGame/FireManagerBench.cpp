@@ -13,7 +13,6 @@
 #include "Engine/World.h"
 #include "FireManager/QFireManager.h"
 #include "Components/BoxComponent.h"
-#include "Engine/Info.h"
 #include "GameFramework/Controller.h"
 #include "Physics/CollisionObjectQueryParams.h"
 #include "Physics/CollisionQueryParams.h"
@@ -50,7 +49,7 @@ public:
         {
         case EFireActorSearch::AllActors:
             world->GetAllActors(m_actors);
-            for (AActor* actor : m_actors) Consider(grid, actor, nullptr, records);
+            for (AActor* actor : m_actors) CollectActorInFire(grid, actor, records);
             break;
         case EFireActorSearch::ShapeOverlap:
         {
@@ -61,7 +60,12 @@ public:
             world->OverlapMultiByObjectType(m_overlaps, box.GetCenter(), FQuat::Identity, objectTypes, FCollisionShape::MakeBox(box.GetExtent()),
                                             FCollisionQueryParams(FName("FireActorDamage"), false));
             AActor* previous = nullptr;
-            for (const FOverlapResult& overlap : m_overlaps) Consider(grid, overlap.GetActor(), &previous, records);
+            for (const FOverlapResult& overlap : m_overlaps)
+            {
+                if (overlap.GetActor() == previous) continue;
+                previous = overlap.GetActor();
+                CollectActorInFire(grid, previous, records);
+            }
             break;
         }
         case EFireActorSearch::Bounds:
@@ -71,22 +75,6 @@ public:
     }
 
 private:
-    void Consider(FQFireLevelGrid& grid, AActor* actor, AActor** previous, TArray<FQFireActorDamageParams>& records)
-    {
-        if (!actor) return;
-        if (previous)
-        {
-            if (actor == *previous) return;
-            *previous = actor;
-        }
-        if (actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) return;
-        if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) return;
-        const int32 cellIndex = FindBurningCellOf(grid, actor);
-        if (cellIndex < 0) return;
-        const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
-        records.Add({actor, burning.m_instigator.Get(), cellIndex, m_pawnDamagePerSecond});
-    }
-
     TArray<AActor*> m_actors;
     TArray<FOverlapResult> m_overlaps;
 };

@@ -2,11 +2,11 @@
 // read into the player's profile) beside the raw work under it on the same bytes: libxxhash's XXH32
 // of the payload and zlib's inflate of it. The ratio of the two is what the read costs on top.
 #include "Core/Logging/OutputDevice.h"
-#include "Core/Math/RandomStream.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Net/QGenericBlob.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "TestUtilities/SeasonedProfile.h"
 
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
@@ -14,36 +14,6 @@
 
 namespace
 {
-// About the 13 KB a seasoned character's profile takes uncompressed.
-constexpr int32 ProfileTargetBytes = 13 * 1024;
-
-// A seasoned character: its skills, and a record for each sector it has been to, where it stood
-// last (anywhere on a map: positions are not round numbers).
-void FillProfile(FQPlayerCharacterSaveData& data, int32 levels)
-{
-    static const char* const Maps[] = {"Harbor_District", "Old_Town", "Industrial_Zone", "Forest_Outskirts", "Hospital", "Military_Base"};
-    const FRandomStream random(4711);
-    data.m_xp = 1843211;
-    data.m_serumPoints = 412;
-    data.m_serumSkillPoints = 37;
-    data.m_availableSkillPoints = 3;
-    data.m_skillPointsTotal = 61;
-    data.m_selectedClassName = FName("QClass_Ranger");
-    data.m_level = 48;
-    data.m_health = 812.5f;
-    data.m_characterName = "Rook of the Eastern Reach";
-    data.m_lastLevelName = "/Game/Maps/Harbor_District";
-    data.m_classSkillsAdded.Reset();
-    for (int32 i = 0; i < 40; ++i) data.m_classSkillsAdded.Add(FName(*FString::Printf("QSkill_Ranger_Tier%d_Perk", i / 4), i % 4 + 1));
-    data.m_levelData.Reset();
-    for (int32 i = 0; i < levels; ++i)
-    {
-        FQPlayerCharacterLevelSaveData& level = data.m_levelData.Emplace_GetRef();
-        level.m_levelName = FString::Printf("/Game/Maps/%s_Sector%d", Maps[i % 6], i / 6);
-        level.m_lastLocation = FVector(random.FRandRange(-50000.0f, 50000.0f), random.FRandRange(-50000.0f, 50000.0f), random.FRandRange(-500.0f, 3000.0f));
-    }
-}
-
 // The read logs a line per profile, as the server does; here it goes nowhere.
 class FDiscardLog final : public FOutputDevice
 {
@@ -103,13 +73,7 @@ const FProfileRecord& Record()
         FProfileRecord out;
         UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
         profile->AddToRoot();
-        int32 levels = 1;
-        for (;; ++levels)
-        {
-            FillProfile(profile->m_saveData, levels);
-            profile->SerializeToBlob(out.Blob, false);
-            if (out.Blob.m_blob.Num() >= ProfileTargetBytes) break;
-        }
+        FillSeasonedProfileOfSize(*profile, SeasonedProfileBytes);
         profile->SerializeToBlob(out.Blob, true);
         FMemoryWriter writer(out.Record);
         writer << out.Blob;

@@ -19,6 +19,7 @@
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "TestUtilities/SeasonedProfile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -68,25 +69,15 @@ TArray<uint8> Bits(const FBitWriter& writer)
 UQCharacterProfileSaveGame* MakeProfile(int32 levels)
 {
     UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
-    FQPlayerCharacterSaveData& data = profile->m_saveData;
-    data.m_xp = 1843211;
-    data.m_serumPoints = 412;
-    data.m_serumSkillPoints = 37;
-    data.m_availableSkillPoints = 3;
-    data.m_skillPointsTotal = 61;
-    data.m_selectedClassName = FName("QClass_Ranger");
-    data.m_level = 48;
-    data.m_health = 812.5f;
-    data.m_characterName = "Rook";
-    data.m_lastLevelName = "/Game/Maps/Sample";
-    for (int32 i = 0; i < levels * 2 && i < 40; ++i) data.m_classSkillsAdded.Add(FName(*FString::Printf("QSkill_Ranger_Tier%d_Perk", i / 4), i % 4 + 1));
-    for (int32 i = 0; i < levels; ++i)
-    {
-        FQPlayerCharacterLevelSaveData& level = data.m_levelData.Emplace_GetRef();
-        level.m_levelName = FString::Printf("/Game/Maps/Zone%02d_Sector%d", i / 5, i % 5);
-        level.m_lastLocation = FVector(1200.0f + 37.5f * i, -830.25f * (i % 7), 96.0f + i);
-    }
+    FillSeasonedProfile(profile->m_saveData, levels);
     return profile;
+}
+
+// The sector records of a seasoned character's profile of about 13 KB, as the profile read is measured on.
+int32 SeasonedLevels()
+{
+    static const int32 levels = FillSeasonedProfileOfSize(*NewObject<UQCharacterProfileSaveGame>(GetTransientPackage()), SeasonedProfileBytes);
+    return levels;
 }
 
 FQGenericBlob ProfileBlob(int32 levels, bool bCompress)
@@ -107,7 +98,7 @@ void WriteProfileSeeds()
 {
     // the record as the Join carries it: a fresh character, a seasoned one (13 KB), plain, none at all
     Write("ProfileBlob", "record-small", Prefixed(0, Record(ProfileBlob(2, true))));
-    Write("ProfileBlob", "record-seasoned", Prefixed(0, Record(ProfileBlob(160, true))));
+    Write("ProfileBlob", "record-seasoned", Prefixed(0, Record(ProfileBlob(SeasonedLevels(), true))));
     Write("ProfileBlob", "record-plain", Prefixed(0, Record(ProfileBlob(2, false))));
     Write("ProfileBlob", "record-none", Prefixed(0, Record(FQGenericBlob())));
     const FQGenericBlob plain = ProfileBlob(4, false);
@@ -267,7 +258,7 @@ void RecordSession(const char* name, const FString& options, const FQGenericBlob
 void WriteSessionSeeds()
 {
     RecordSession("join-small-profile", "Name=Rook?Team=1", ProfileBlob(2, true), nullptr);
-    RecordSession("join-seasoned-profile", "Name=Rook", ProfileBlob(160, true), nullptr);
+    RecordSession("join-seasoned-profile", "Name=Rook", ProfileBlob(SeasonedLevels(), true), nullptr);
     RecordSession("join-no-profile", "Name=Nobody", FQGenericBlob(), nullptr);
 
     RecordSession("level-visibility", RealLoginOptions, MakeRealLoginProfile(), [](FClientSessionRecorder& r) {

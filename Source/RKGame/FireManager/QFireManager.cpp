@@ -512,15 +512,20 @@ void UQFireManager::CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TAr
     for (const FOverlapResult& overlap : m_overlapScratch)
     {
         AActor* actor = overlap.GetActor();
-        if (!actor || actor == previous) continue;
+        if (actor == previous) continue;
         previous = actor;
-        if (actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) continue;
-        if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) continue;
-        const int32 cellIndex = FindBurningCellOf(grid, actor);
-        if (cellIndex < 0) continue;
-        const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
-        records.Add({actor, burning.m_instigator.Get(), cellIndex, m_pawnDamagePerSecond});
+        CollectActorInFire(grid, actor, records);
     }
+}
+
+void UQFireManager::CollectActorInFire(FQFireLevelGrid& grid, AActor* actor, TArray<FQFireActorDamageParams>& records) const
+{
+    if (!actor || actor->IsPendingKillPending() || !actor->bCanBeDamaged || actor->IsHidden() || !actor->GetRootComponent()) return;
+    if (actor->IsA<AInfo>() || actor->IsA<AController>() || actor == GetOwner()) return;
+    const int32 cellIndex = FindBurningCellOf(grid, actor);
+    if (cellIndex < 0) return;
+    const FQFireBurningCell& burning = grid.m_burningCells[grid.m_burningSlotOfCell[cellIndex]];
+    records.Add({actor, burning.m_instigator.Get(), cellIndex, m_pawnDamagePerSecond});
 }
 
 void UQFireManager::ApplyActorDamage(FQFireLevelGrid& grid, float deltaSeconds, TArray<FQFireActorDamageParams>& records)

@@ -133,6 +133,8 @@ protected:
     // physics query for the bodies whose bounds meet the box around the burning cells, so the cost
     // follows the fire, not the number of actors in the world.
     void CollectActorDamage(UWorld* world, FQFireLevelGrid& grid, TArray<FQFireActorDamageParams>& records);
+    // Adds the actor's record when it can burn and stands in one of the grid's burning cells.
+    void CollectActorInFire(FQFireLevelGrid& grid, AActor* actor, TArray<FQFireActorDamageParams>& records) const;
     // The box around the grid's burning cells in which an actor may stand in their fire; invalid when
     // nothing burns.
     FBox GetBurningStandingBox(const FQFireLevelGrid& grid) const;
