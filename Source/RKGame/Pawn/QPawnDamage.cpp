@@ -529,21 +529,24 @@ void AQPawn::ServerTakeDamage_Implementation(float Damage, FDamageEvent DamageEv
     // The call reaches only the sender's own pawn; what it claims about the hit is checked here.
     AController* caller = GetController();
     const FString who = caller ? caller->GetName() : FString("None");
+    // counted against the sender's connection, and a few lines per interval in the log
+    const auto refuse = [this](const FString& reason) {
+        UE::Net::RefuseRemoteCall(this, "ServerTakeDamage", "AQPawn::ServerTakeDamage: " + reason, &LogQPawn);
+    };
     if (EventInstigator && EventInstigator != caller)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named instigator %s, not its own controller; ignored", *who, *EventInstigator->GetName());
+        refuse(FString::Printf("%s named instigator %s, not its own controller; ignored", *who, *EventInstigator->GetName()));
         return;
     }
     if (DamageCauser && DamageCauser != this && DamageCauser->GetQPawn() != this)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named causer %s, which is neither its pawn nor held by it; ignored", *who,
-               *DamageCauser->GetName());
+        refuse(FString::Printf("%s named causer %s, which is neither its pawn nor held by it; ignored", *who, *DamageCauser->GetName()));
         return;
     }
     // no single hit takes more than all of a pawn's health
     if (Damage > GetMaxHealth())
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s claimed %f damage, more than the %f a hit can deal; ignored", *who, Damage, GetMaxHealth());
+        refuse(FString::Printf("%s claimed %f damage, more than the %f a hit can deal; ignored", *who, Damage, GetMaxHealth()));
         return;
     }
     if (IsPendingKillPending() || !bCanBeDamaged) return;
