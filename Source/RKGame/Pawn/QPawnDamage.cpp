@@ -371,6 +371,12 @@ const UQFireManager* WorldFireManager(const UWorld* world)
     const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     return gameState ? gameState->m_fireManager : nullptr;
 }
+
+// Seconds between two bites of the fire: the fire manager's damage-over-time period.
+float FireDamagePeriod(const UQFireManager* fire)
+{
+    return fire && fire->GetDotUpdatePeriod() > 0.0f ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+}
 }
 
 void AQPawn::StartBurning(float damagePerSecond, float duration, AController* EventInstigator)
@@ -383,8 +389,7 @@ void AQPawn::StartBurning(float damagePerSecond, float duration, AController* Ev
     if (EventInstigator || !wasBurning) m_burningInstigator = EventInstigator;
     if (wasBurning) return;
     // the first bite comes at once
-    const UQFireManager* fire = WorldFireManager(GetWorld());
-    m_burningDotTime = fire ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    m_burningDotTime = FireDamagePeriod(WorldFireManager(GetWorld()));
     TickBurning(0.0f);
 }
 
@@ -397,7 +402,7 @@ void AQPawn::TickBurning(float deltaSeconds)
         return;
     }
     const UQFireManager* fire = WorldFireManager(GetWorld());
-    const float period = fire && fire->GetDotUpdatePeriod() > 0.0f ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    const float period = FireDamagePeriod(fire);
     UClass* damageTypeClass = fire && fire->m_damageType.Get() ? fire->m_damageType.Get() : UQFireDamageType::StaticClass();
     m_burningDotTime += FMath::Min(deltaSeconds, m_burningTimeLeft);
     m_burningTimeLeft = FMath::Max(0.0f, m_burningTimeLeft - deltaSeconds);
