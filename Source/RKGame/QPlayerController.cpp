@@ -552,8 +552,10 @@ void AQPlayerController::ServerTakeStabilityDamage_Implementation(APawn* pawn, f
         LogRefusedRelay(this, Call, pawn, "which it may not damage");
         return;
     }
-    target->TakeStabilityDamage(stabilityDamage, this, damageCauser ? damageCauser : own, hitLocation, shotDirection, hitBone, damageTypeClass,
-                                doHitReaction);
+    // the shot direction is a direction: no longer than a unit, so the hit reaction's momentum is at
+    // most the damage type's impulse
+    target->TakeStabilityDamage(stabilityDamage, this, damageCauser ? damageCauser : own, hitLocation, shotDirection.GetClampedToMaxSize(1.0f), hitBone,
+                                damageTypeClass, doHitReaction);
 }
 
 bool AQPlayerController::ServerSendToRagdollForDuration_Validate(APawn* pawn, QE_RagdollAuthorization authorization, float forDuration,

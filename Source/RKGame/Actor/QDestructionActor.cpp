@@ -33,6 +33,16 @@ bool IsActorClass(const UClass* cls)
 {
     return cls && cls->IsChildOf(AActor::StaticClass());
 }
+
+// A blast's ground effect needs a ground decal or a fire effect. The classes come from script
+// content: without either the effect is logged and skipped, not fatal.
+bool HasGroundOrFireEffect(const AActor& blast, const UClass* groundDecal, const UClass* fireEffect)
+{
+    if (IsActorClass(groundDecal) || IsActorClass(fireEffect)) return true;
+    UE_LOG(LogQExplosions, Error, "AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter. (%s); effect skipped",
+           *blast.GetName());
+    return false;
+}
 }
 
 void FQS_TrailDetails::DeclareReflection(FClassBuilder& c)
@@ -163,12 +173,7 @@ void AQDestructionActor::SpawnExplosionGroundEffects(float fireBurnTime, const F
                                                      float traceRadius, UClass* groundDecal, UClass* wallDecal, UClass* fireEffect,
                                                      UParticleSystem* groundFireParticles)
 {
-    if (!IsActorClass(groundDecal) && !IsActorClass(fireEffect))
-    {
-        UE_LOG(LogQExplosions, Error, "AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter. (%s); effect skipped",
-               *GetName());
-        return;
-    }
+    if (!HasGroundOrFireEffect(*this, groundDecal, fireEffect)) return;
     FPendingGroundEffect effect;
     if (!TraceGroundEffectLocation(normal, traceOffset, traceDirection, traceRadius, effect.m_location, effect.m_normal)) return;
     effect.m_groundDecal = groundDecal;
@@ -261,12 +266,7 @@ void AQDestructionActor::CheckDelayedEffects()
 void AQDestructionActor::SpawnGroundFireAndDecals(const FVector& location, const FVector& normal, UClass* groundDecal, UClass* wallDecal,
                                                   UClass* fireEffect, UParticleSystem* groundFireParticles, float fireBurnTime)
 {
-    if (!IsActorClass(groundDecal) && !IsActorClass(fireEffect))
-    {
-        UE_LOG(LogQExplosions, Error, "AQDestructableActor::SpawnGroundFireAndDecals: Missing ground and fire effect parameter. (%s); effect skipped",
-               *GetName());
-        return;
-    }
+    if (!HasGroundOrFireEffect(*this, groundDecal, fireEffect)) return;
     UWorld* world = GetWorld();
     if (!IsActorClass(fireEffect) || !world) return;
 

@@ -1,6 +1,6 @@
 #include "Components/QStabilityComponent.h"
 
-#include "Engine/World.h"
+#include "Engine/Actor.h"
 #include "GameFramework/DamageType.h"
 #include "RKGameModule.h"
 
@@ -45,7 +45,6 @@ bool UQStabilityComponent::TakeStabilityDamage(float stabilityDamage, const UDam
     const float oldStability = m_stability;
     m_stability = FMath::Max(0.0f, m_stability - stabilityDamage);
     m_stabilityLevel = GetLevelOf(m_stability);
-    if (const UWorld* world = GetWorld()) m_lastLossTime = world->GetTimeSeconds();
     UE_LOG(LogQStability, Verbose, "ReduceStability on %s -> stabilityDmg: %f, dmgType: %s, stability before/after: %f (%i) / %f (%i)",
            GetOwner() ? *GetOwner()->GetName() : "None", stabilityDamage, damageType ? *damageType->GetName() : "None", oldStability, oldLevel,
            m_stability, m_stabilityLevel);
@@ -56,7 +55,6 @@ void UQStabilityComponent::SetStabilityAlpha(float alpha)
 {
     m_stability = GetMaxStability() * alpha;
     m_stabilityLevel = GetLevelOf(m_stability);
-    if (const UWorld* world = GetWorld()) m_lastLossTime = world->GetTimeSeconds();
 }
 
 void UQStabilityComponent::ResetToMaximum()

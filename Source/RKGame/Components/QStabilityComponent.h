@@ -28,8 +28,7 @@ public:
     void GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel, int32& outNewLevel) const;
     // Lowers the pool by the damage (not below 0); true when the level dropped.
     bool TakeStabilityDamage(float stabilityDamage, const UDamageType* damageType);
-    // Sets the pool to the fraction of the maximum (the animation's stability curve drives it) and
-    // restarts the regeneration delay.
+    // Sets the pool to the fraction of the maximum (the animation's stability curve drives it).
     void SetStabilityAlpha(float alpha);
 
     TArray<float> m_levels;  // upper bounds of the levels, ascending; the last is the maximum
@@ -41,5 +40,4 @@ protected:
 
     float m_stability = 0.0f;
     int32 m_stabilityLevel = -1;
-    float m_lastLossTime = 0.0f;
 };

@@ -371,6 +371,12 @@ const UQFireManager* WorldFireManager(const UWorld* world)
     const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     return gameState ? gameState->m_fireManager : nullptr;
 }
+
+// Seconds between two bites of the fire: the fire manager's damage-over-time period.
+float FireDamagePeriod(const UQFireManager* fire)
+{
+    return fire && fire->GetDotUpdatePeriod() > 0.0f ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+}
 }
 
 void AQPawn::StartBurning(float damagePerSecond, float duration, AController* EventInstigator)
@@ -383,8 +389,7 @@ void AQPawn::StartBurning(float damagePerSecond, float duration, AController* Ev
     if (EventInstigator || !wasBurning) m_burningInstigator = EventInstigator;
     if (wasBurning) return;
     // the first bite comes at once
-    const UQFireManager* fire = WorldFireManager(GetWorld());
-    m_burningDotTime = fire ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    m_burningDotTime = FireDamagePeriod(WorldFireManager(GetWorld()));
     TickBurning(0.0f);
 }
 
@@ -397,7 +402,7 @@ void AQPawn::TickBurning(float deltaSeconds)
         return;
     }
     const UQFireManager* fire = WorldFireManager(GetWorld());
-    const float period = fire && fire->GetDotUpdatePeriod() > 0.0f ? fire->GetDotUpdatePeriod() : DefaultFireDamagePeriod;
+    const float period = FireDamagePeriod(fire);
     UClass* damageTypeClass = fire && fire->m_damageType.Get() ? fire->m_damageType.Get() : UQFireDamageType::StaticClass();
     m_burningDotTime += FMath::Min(deltaSeconds, m_burningTimeLeft);
     m_burningTimeLeft = FMath::Max(0.0f, m_burningTimeLeft - deltaSeconds);
@@ -529,21 +534,24 @@ void AQPawn::ServerTakeDamage_Implementation(float Damage, FDamageEvent DamageEv
     // The call reaches only the sender's own pawn; what it claims about the hit is checked here.
     AController* caller = GetController();
     const FString who = caller ? caller->GetName() : FString("None");
+    // counted against the sender's connection, and a few lines per interval in the log
+    const auto refuse = [this](const FString& reason) {
+        UE::Net::RefuseRemoteCall(this, "ServerTakeDamage", "AQPawn::ServerTakeDamage: " + reason, &LogQPawn);
+    };
     if (EventInstigator && EventInstigator != caller)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named instigator %s, not its own controller; ignored", *who, *EventInstigator->GetName());
+        refuse(FString::Printf("%s named instigator %s, not its own controller; ignored", *who, *EventInstigator->GetName()));
         return;
     }
     if (DamageCauser && DamageCauser != this && DamageCauser->GetQPawn() != this)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s named causer %s, which is neither its pawn nor held by it; ignored", *who,
-               *DamageCauser->GetName());
+        refuse(FString::Printf("%s named causer %s, which is neither its pawn nor held by it; ignored", *who, *DamageCauser->GetName()));
         return;
     }
     // no single hit takes more than all of a pawn's health
     if (Damage > GetMaxHealth())
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerTakeDamage: %s claimed %f damage, more than the %f a hit can deal; ignored", *who, Damage, GetMaxHealth());
+        refuse(FString::Printf("%s claimed %f damage, more than the %f a hit can deal; ignored", *who, Damage, GetMaxHealth()));
         return;
     }
     if (IsPendingKillPending() || !bCanBeDamaged) return;

@@ -15,8 +15,6 @@
 #include "Net/ActorChannel.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QStaminaComponent.h"
-#include "RPG/QCharacterClassComponent.h"
-#include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
 #include "RPG/QPlayerCharacterClassComponent.h"

@@ -133,11 +133,7 @@ bool AQVehicle::Die(float killingDamage, const FDamageEvent& damageEvent, AContr
 
 void AQVehicle::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser)
 {
-    AllLeaveVehicle();
-    if (!m_destroyedMark)
-    {
-        OnVehicleDestroyed(false);
-        m_destroyedMark = true;
-    }
+    // a vehicle that dies is not repairable
+    HandleDestroyed(true);
     if (m_health) m_health->OnDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
 }

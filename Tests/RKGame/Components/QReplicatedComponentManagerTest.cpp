@@ -7,9 +7,32 @@
 
 namespace
 {
+const FName Health("Health");
+const FName Label("Label");
+const FName Quiet("Quiet");
+
 class QReplicatedComponentManagerTest : public FRepNetTest
 {
 protected:
+    struct FLevelAndPersistentActors
+    {
+        ARepTestActor* m_inLevel;     // in the level the client shows, Health 1
+        ARepTestActor* m_persistent;  // in the persistent level, Health 2
+    };
+    // One player who shows the level, and an actor in it and one in the persistent level, each with
+    // a Health value the client has received.
+    FLevelAndPersistentActors StartWithAnActorInTheLevelAndAPersistentOne()
+    {
+        StartServer(1);
+        SetClientLevelVisible(0, true);
+        FLevelAndPersistentActors actors{SpawnRepActor(), SpawnRepActor(false)};
+        Tick();
+        actors.m_inLevel->m_repComponent->SetProperty(Health, IntBag(1));
+        actors.m_persistent->m_repComponent->SetProperty(Health, IntBag(2));
+        Tick();
+        return actors;
+    }
+
     // One server-side listener per actor.
     URepTestListener* ServerListener(ARepTestActor* actor)
     {
@@ -20,10 +43,6 @@ protected:
         return listener;
     }
 };
-
-const FName Health("Health");
-const FName Label("Label");
-const FName Quiet("Quiet");
 }
 
 TEST_F(QReplicatedComponentManagerTest, APropertyReachesOnlyThePlayersThatShowItsLevel)
@@ -324,14 +343,7 @@ TEST_F(QReplicatedComponentManagerTest, ADestroyedControllerLeavesEveryLevel)
 
 TEST_F(QReplicatedComponentManagerTest, HidingALevelDropsItsRecordsAndShowingItSendsThemAnew)
 {
-    StartServer(1);
-    SetClientLevelVisible(0, true);
-    ARepTestActor* inLevel = SpawnRepActor();
-    ARepTestActor* persistent = SpawnRepActor(false);
-    Tick();
-    inLevel->m_repComponent->SetProperty(Health, IntBag(1));
-    persistent->m_repComponent->SetProperty(Health, IntBag(2));
-    Tick();
+    const auto [inLevel, persistent] = StartWithAnActorInTheLevelAndAPersistentOne();
     EXPECT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
 
     SetClientLevelVisible(0, false);
@@ -352,14 +364,7 @@ TEST_F(QReplicatedComponentManagerTest, HidingALevelDropsItsRecordsAndShowingItS
 
 TEST_F(QReplicatedComponentManagerTest, ARecordRemovedAfterItsActorLeftTheClientStillMovesTheOthersDown)
 {
-    StartServer(1);
-    SetClientLevelVisible(0, true);
-    ARepTestActor* inLevel = SpawnRepActor();
-    ARepTestActor* persistent = SpawnRepActor(false);
-    Tick();
-    inLevel->m_repComponent->SetProperty(Health, IntBag(1));
-    persistent->m_repComponent->SetProperty(Health, IntBag(2));
-    Tick();
+    const auto [inLevel, persistent] = StartWithAnActorInTheLevelAndAPersistentOne();
     ASSERT_EQ(ClientPlayerManager(0)->GetManagedData().Items.Num(), 2);
 
     // the channel of the hidden level's actor closes at once; the record's removal waits for the send budget
@@ -441,14 +446,7 @@ TEST_F(QReplicatedComponentManagerTest, EachMachineComparesWithItsOwnDefault)
 
 TEST_F(QReplicatedComponentManagerTest, ANewPlayerLeavesTheElementCountersAlone)
 {
-    StartServer(1);
-    SetClientLevelVisible(0, true);
-    ARepTestActor* actor = SpawnRepActor();
-    ARepTestActor* persistent = SpawnRepActor(false);
-    Tick();
-    actor->m_repComponent->SetProperty(Health, IntBag(1));
-    persistent->m_repComponent->SetProperty(Health, IntBag(2));
-    Tick();
+    const auto [actor, persistent] = StartWithAnActorInTheLevelAndAPersistentOne();
     EXPECT_EQ(Stat("Server Data Elements"), 2);
     EXPECT_EQ(Stat("Client Data Elements"), 2);
 

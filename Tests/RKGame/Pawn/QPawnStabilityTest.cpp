@@ -163,3 +163,25 @@ TEST_F(QPawnStabilityTest, AClientsStabilityHitOnAnAIPawnIsAppliedByTheServerAnd
     }
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
+
+TEST_F(QPawnStabilityTest, AClientsShotDirectionIsTakenAsADirectionOnly)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* shooter = ServerPawn(0);
+    ASSERT_NE(shooter, nullptr);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(shooter->GetActorLocation() + FVector(400.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestStabilityPawn* copy = FindClientCopy(0, victim);
+    APawn* shooterCopy = ClientController(0)->GetPawn();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(shooterCopy, nullptr);
+
+    // a direction a million units long pushes no harder than a unit one
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    controller->ServerTakeStabilityDamage(copy, 45.0f, shooterCopy, copy->GetActorLocation(), FVector::ForwardVector * 1.0e6f, NAME_None,
+                                          UQTestBluntDamageType::StaticClass(), true);
+    TickFrames(5);
+    ASSERT_EQ(victim->Reaction()->GetActivationCount(), 1);
+    const float impulse = UQTestBluntDamageType::StaticClass()->GetDefaultObject<UQDamageType>()->DamageImpulse;
+    EXPECT_TRUE(victim->Reaction()->m_hitMomentum.Equals(FVector(impulse, 0.0f, 0.0f), impulse * 1e-3f + 1e-2f)) << *victim->Reaction()->m_hitMomentum.ToString();
+}
