@@ -69,6 +69,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);
     c.Property("m_maxRelayedStabilityDamage", &AQPlayerController::m_maxRelayedStabilityDamage, CPF_Config);
     c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
+    c.Property("m_maxRelayedStabilityDamagePerSecond", &AQPlayerController::m_maxRelayedStabilityDamagePerSecond, CPF_Config);
+    c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
@@ -552,6 +554,17 @@ void AQPlayerController::ServerTakeStabilityDamage_Implementation(APawn* pawn, f
         LogRefusedRelay(this, Call, pawn, "which it may not damage");
         return;
     }
+    const float hitDistance = FVector::Dist(hitLocation, target->GetActorLocation());
+    if (!(hitDistance <= m_maxRelayedHitDistance))
+    {
+        LogRefusedRelay(this, Call, pawn, FString::Printf("with a hit %.0f from the pawn, farther than %.0f", hitDistance, m_maxRelayedHitDistance));
+        return;
+    }
+    if (!TakeRelayedStabilityBudget(stabilityDamage))
+    {
+        LogRefusedRelay(this, Call, pawn, FString::Printf("with stability damage %f beyond %.0f per second", stabilityDamage, m_maxRelayedStabilityDamagePerSecond));
+        return;
+    }
     // the shot direction is a direction: no longer than a unit, so the hit reaction's momentum is at
     // most the damage type's impulse
     target->TakeStabilityDamage(stabilityDamage, this, damageCauser ? damageCauser : own, hitLocation, shotDirection.GetClampedToMaxSize(1.0f), hitBone,
@@ -577,6 +590,19 @@ void AQPlayerController::ServerSendToRagdollForDuration_Implementation(APawn* pa
         return;
     }
     target->MulticastSendToRagdollForDuration(authorization, forDuration, blendOutTime);
+}
+
+bool AQPlayerController::TakeRelayedStabilityBudget(float amount)
+{
+    const float capacity = FMath::Max(m_maxRelayedStabilityDamage, m_maxRelayedStabilityDamagePerSecond);
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
+    if (m_relayedStabilityBudget < 0.0f) m_relayedStabilityBudget = capacity;
+    else m_relayedStabilityBudget = FMath::Min(capacity, m_relayedStabilityBudget + FMath::Max(0.0f, now - m_relayedStabilityBudgetTime) * m_maxRelayedStabilityDamagePerSecond);
+    m_relayedStabilityBudgetTime = now;
+    if (amount > m_relayedStabilityBudget) return false;
+    m_relayedStabilityBudget -= amount;
+    return true;
 }
 
 void AQPlayerController::RefuseRelay(const TCHAR* call)

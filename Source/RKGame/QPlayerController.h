@@ -139,7 +139,8 @@ public:
     DECLARE_SERVER_RPC(ServerGetUpdatedTraitInitialReplicationData, Reliable, WithValidation, APawn*, requestingPawn)
     DECLARE_CLIENT_RPC(ClientSendUpdatedTraitInitialReplicationData, Reliable, FQS_ReturnUpdatedInitialTraitReplicationDataHelper, returnData)
     // The instigator of the stability damage is this controller, the causer its pawn or what the pawn
-    // holds; the target must be one this player may damage. At most m_maxRelayedStabilityDamage.
+    // holds; the target must be one this player may damage. At most m_maxRelayedStabilityDamage a hit
+    // and m_maxRelayedStabilityDamagePerSecond on average, at most m_maxRelayedHitDistance from the pawn.
     DECLARE_SERVER_RPC(ServerTakeStabilityDamage, Reliable, WithValidation, APawn*, pawn, float, stabilityDamage, AActor*, damageCauser, FVector,
                        hitLocation, FVector, shotDirection, FName, hitBone, TSubclassOf<UDamageType>, damageTypeClass, bool, doHitReaction)
     // A hit reaction or gameplay ragdoll (never a death's), for at most m_maxRelayedRagdollSeconds.
@@ -151,10 +152,17 @@ public:
     AQPawn* GetPawnForRelay(APawn* pawn, const TCHAR* call) const;
     // A relayed call the pawn's validation refused: closes this player's connection.
     void RefuseRelay(const TCHAR* call);
+    // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
+    // holding at least one largest hit); false, taking nothing, when the budget does not hold it.
+    bool TakeRelayedStabilityBudget(float amount);
 
     float m_relayRange = 1500.0f;                  // config: units from the caller's pawn to a pawn it may relay for
     float m_maxRelayedStabilityDamage = 500.0f;    // config
+    float m_maxRelayedStabilityDamagePerSecond = 1500.0f;  // config: the average a player's relayed hits may take
+    float m_maxRelayedHitDistance = 300.0f;        // config: from the target pawn's location to the reported hit
     float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
+    float m_relayedStabilityBudget = -1.0f;        // runtime; below zero until the first relayed hit
+    float m_relayedStabilityBudgetTime = 0.0f;     // runtime: world time of the last refill
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

@@ -156,7 +156,7 @@ TEST_F(QPawnStabilityTest, AClientsStabilityHitOnAnAIPawnIsAppliedByTheServerAnd
     {
         SCOPED_TRACE(c.m_what);
         m_log.Clear();
-        controller->ServerTakeStabilityDamage(copy, c.m_amount, c.m_causer, FVector::ZeroVector, FVector::ForwardVector, NAME_None, nullptr, true);
+        controller->ServerTakeStabilityDamage(copy, c.m_amount, c.m_causer, copy->GetActorLocation(), FVector::ForwardVector, NAME_None, nullptr, true);
         TickFrames(5);
         EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 55.0f);
         EXPECT_GE(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
@@ -184,4 +184,46 @@ TEST_F(QPawnStabilityTest, AClientsShotDirectionIsTakenAsADirectionOnly)
     ASSERT_EQ(victim->Reaction()->GetActivationCount(), 1);
     const float impulse = UQTestBluntDamageType::StaticClass()->GetDefaultObject<UQDamageType>()->DamageImpulse;
     EXPECT_TRUE(victim->Reaction()->m_hitMomentum.Equals(FVector(impulse, 0.0f, 0.0f), impulse * 1e-3f + 1e-2f)) << *victim->Reaction()->m_hitMomentum.ToString();
+}
+
+TEST_F(QPawnStabilityTest, RelayedStabilityHitsLieOnThePawnAndAreHeldToTheirRatePerSecond)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* shooter = ServerPawn(0);
+    ASSERT_NE(shooter, nullptr);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(shooter->GetActorLocation() + FVector(400.0f, 0.0f, 0.0f));
+    AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(server, nullptr);
+    server->m_maxRelayedStabilityDamage = 20.0f;
+    server->m_maxRelayedStabilityDamagePerSecond = 10.0f;
+    TickFrames(5);
+    AQTestStabilityPawn* copy = FindClientCopy(0, victim);
+    APawn* shooterCopy = ClientController(0)->GetPawn();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(shooterCopy, nullptr);
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    const auto Hit = [&] {
+        controller->ServerTakeStabilityDamage(copy, 15.0f, shooterCopy, copy->GetActorLocation(), FVector::ForwardVector, NAME_None, nullptr, false);
+    };
+
+    // a hit far from the pawn is no hit on it
+    controller->ServerTakeStabilityDamage(copy, 10.0f, shooterCopy, copy->GetActorLocation() + FVector(server->m_maxRelayedHitDistance + 100.0f, 0.0f, 0.0f),
+                                          FVector::ForwardVector, NAME_None, nullptr, false);
+    TickFrames(5);
+    EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 100.0f);
+    EXPECT_GE(m_log.Count("from the pawn, farther than", "LogQPlayerController", ELogVerbosity::Warning), 1);
+
+    // the budget holds one largest hit; a second one at once is more than the rate allows
+    Hit();
+    Hit();
+    TickFrames(5);
+    EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 85.0f);
+    EXPECT_GE(m_log.Count("per second", "LogQPlayerController", ELogVerbosity::Warning), 1);
+
+    // after long enough the budget is there again
+    AdvanceSeconds(2.0f);
+    Hit();
+    TickFrames(5);
+    EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 70.0f);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
 }
