@@ -121,9 +121,8 @@ private:
     FNetBitWriter m_sendBuffers[2];
     TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
     FString m_closeText;
-    // refused calls in the current window, which started at m_refusedWindowStart (driver time)
-    int32 m_refusedCalls = 0;
-    double m_refusedWindowStart = -1.0;
+    // refused calls within the driver's RefusedCallWindow, bounded by its MaxRefusedCalls
+    FNetLogLimiter m_refusedCallCount;
     FNetLogLimiter m_refusedCallLog;
     FNetLogLimiter m_trafficLog;
 };
