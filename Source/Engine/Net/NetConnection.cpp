@@ -36,10 +36,10 @@ void UNetConnection::InitConnection(UNetDriver* driver, FTransportConnectionId t
     if (driver) CurrentNetSpeed = driver->MaxClientRate;
 }
 
-FString UNetConnection::GetRemoteHost() const
+FString UNetConnection::GetHostOfAddress(const FString& address)
 {
     int32 colon = INDEX_NONE;
-    return RemoteAddress.FindLastChar(':', colon) ? RemoteAddress.Left(colon) : RemoteAddress;
+    return address.FindLastChar(':', colon) ? address.Left(colon) : address;
 }
 
 FString UNetConnection::Describe() const

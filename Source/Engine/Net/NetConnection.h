@@ -82,7 +82,9 @@ public:
 
     FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
     // The host part of RemoteAddress ("10.0.0.5" of "10.0.0.5:7777").
-    FString GetRemoteHost() const;
+    FString GetRemoteHost() const { return GetHostOfAddress(RemoteAddress); }
+    // The host part of a "host:port" address.
+    static FString GetHostOfAddress(const FString& address);
     FString Describe() const;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 

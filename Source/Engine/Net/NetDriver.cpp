@@ -267,8 +267,7 @@ void UNetDriver::ProcessTransportEvents()
 void UNetDriver::AcceptConnection(FTransportConnectionId id)
 {
     const FString address = m_transport->GetRemoteAddress(id);
-    int32 colon = INDEX_NONE;
-    const FString host = address.FindLastChar(':', colon) ? address.Left(colon) : address;
+    const FString host = UNetConnection::GetHostOfAddress(address);
     int32 fromHost = 0;
     for (UNetConnection* existing : ClientConnections)
     {
