@@ -30,6 +30,16 @@ constexpr int32 PacketHeadroomBytes = 64;
 constexpr uint64 SharedStatePurgeInterval = 64;
 constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
 
+// Drops the entries whose object is gone (or going).
+template <typename TValue>
+void RemoveEntriesOfGoneObjects(TMap<FWeakObjectPtr, TValue>& map)
+{
+    for (auto it = map.CreateIterator(); it; ++it)
+    {
+        if (!it.Key().IsValid()) it.RemoveCurrent();
+    }
+}
+
 const APlayerController* GetOwningPlayerController(const AActor* actor)
 {
     const AActor* current = actor;
@@ -566,41 +576,33 @@ UActorChannel* UNetDriver::OpenChannel(UNetConnection* connection, FConsideredAc
         existing->ReplicateActor(entry.Frame);
         return existing;
     }
+    UActorChannel* channel = AddActorChannel(connection, actor);
+    if (!channel) return nullptr;
+    entry.GUID = channel->ActorGUID;
+    channel->ReplicateActor(entry.Frame);
+    return channel;
+}
+
+UActorChannel* UNetDriver::AddActorChannel(UNetConnection* connection, AActor* actor)
+{
     const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
     if (!guid.IsValid()) return nullptr;
-    entry.GUID = guid;
     UActorChannel* channel = NewObject<UActorChannel>(connection);
     channel->Init(connection, actor, guid);
     channel->LastRelevantTime = ElapsedTime;
+    channel->LastUpdateTime = ElapsedTime;
     connection->AddActorChannel(channel);
-    channel->ReplicateActor(entry.Frame);
     return channel;
 }
 
 void UNetDriver::PurgeStaleState()
 {
-    TArray<FWeakObjectPtr> stale;
-    for (const auto& pair : m_sharedStates)
-    {
-        if (!pair.Key.IsValid()) stale.Add(pair.Key);
-    }
-    for (const FWeakObjectPtr& key : stale) m_sharedStates.Remove(key);
-    stale.Reset();
-    for (const auto& pair : m_actorInfo)
-    {
-        if (!pair.Key.IsValid()) stale.Add(pair.Key);
-    }
-    for (const FWeakObjectPtr& key : stale) m_actorInfo.Remove(key);
+    RemoveEntriesOfGoneObjects(m_sharedStates);
+    RemoveEntriesOfGoneObjects(m_actorInfo);
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)
     {
-        if (!connection) continue;
-        stale.Reset();
-        for (const auto& pair : connection->PendingOpenSince)
-        {
-            if (!pair.Key.IsValid()) stale.Add(pair.Key);
-        }
-        for (const FWeakObjectPtr& key : stale) connection->PendingOpenSince.Remove(key);
+        if (connection) RemoveEntriesOfGoneObjects(connection->PendingOpenSince);
     }
 }
 
@@ -609,13 +611,8 @@ UActorChannel* UNetDriver::FindOrOpenChannel(UNetConnection* connection, AActor*
     if (!connection || !actor || connection->IsClosed()) return nullptr;
     if (UActorChannel* existing = connection->FindActorChannel(actor)) return existing;
     if (!actor->GetIsReplicated() || actor->IsPendingKillPending()) return nullptr;
-    const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
-    if (!guid.IsValid()) return nullptr;
-    UActorChannel* channel = NewObject<UActorChannel>(connection);
-    channel->Init(connection, actor, guid);
-    channel->LastRelevantTime = ElapsedTime;
-    channel->LastUpdateTime = ElapsedTime;
-    connection->AddActorChannel(channel);
+    UActorChannel* channel = AddActorChannel(connection, actor);
+    if (!channel) return nullptr;
     // outside the flush the shared values may be from the last frame
     FActorReplicationFrame frame;
     PrepareReplicationFrame(actor, frame, true);
@@ -654,13 +651,6 @@ UNetConnection* UNetDriver::GetOwningConnection(const AActor* actor) const
         current = next;
     }
     return nullptr;
-}
-
-ENetRole UNetDriver::GetClientRole(const AActor* actor, const UNetConnection* connection) const
-{
-    const ENetRole remote = actor->GetRemoteRole();
-    if (remote == ROLE_AutonomousProxy && GetOwningConnection(actor) != connection) return ROLE_SimulatedProxy;
-    return remote;
 }
 
 bool UNetDriver::IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const
