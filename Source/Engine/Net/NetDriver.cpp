@@ -28,7 +28,8 @@ constexpr int32 MaxOwnerDepth = 32;
 constexpr int32 PacketHeadroomBytes = 64;
 // How often (in flushes) the per-object states of objects that are gone are dropped.
 constexpr uint64 SharedStatePurgeInterval = 64;
-constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
+// (a name of its own: NetTransportFactory.cpp, of the same folder, has a NetDriverSection)
+constexpr const char* NetDriverConfigSection = "/Script/Engine.NetDriver";
 
 // Drops the entries whose object is gone (or going).
 template <typename TValue>
@@ -61,7 +62,7 @@ const APlayerController* GetOwningPlayerController(const AActor* actor)
 UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
-    if (GConfig) GConfig->GetInt(NetDriverSection, "MaxClientRate", MaxClientRate, GEngineIni);
+    if (GConfig) GConfig->GetInt(NetDriverConfigSection, "MaxClientRate", MaxClientRate, GEngineIni);
     // objects only die in a collection; a driver collected in it has removed this by then
     if (!IsTemplate()) m_postGarbageCollectHandle = FCoreUObjectDelegates::AddPostGarbageCollect([this] { PurgeStaleReplicationState(); });
 }
