@@ -18,19 +18,6 @@ namespace
 {
 constexpr uint32 NumRoles = static_cast<uint32>(ROLE_MAX);
 
-bool ReadBunchBit(FBitReader& bunch)
-{
-    uint8 bit = 0;
-    bunch.SerializeBits(&bit, 1);
-    return (bit & 1) != 0;
-}
-
-void WriteBunchBit(FBitWriter& bunch, bool bValue)
-{
-    uint8 bit = bValue ? 1 : 0;
-    bunch.SerializeBits(&bit, 1);
-}
-
 bool ReadName(FBitReader& bunch, FString& out)
 {
     bunch << out;
@@ -113,7 +100,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
     if (!m_opened)
     {
         const bool bStatic = actor->bNetStartup;
-        WriteBunchBit(bunch, bStatic);
+        bunch.WriteBit(bStatic);
         if (bStatic)
         {
             UObject* self = actor;
@@ -134,10 +121,10 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         layout.WriteProperties(bunch, actor, shared, m_sent, context);
         for (const FActorReplicationFrame::FComponent& component : frame.Components)
         {
-            WriteBunchBit(bunch, true);
+            bunch.WriteBit(true);
             WriteComponentRecord(bunch, component, context);
         }
-        WriteBunchBit(bunch, false);
+        bunch.WriteBit(false);
         Connection->SendBunch(ENetBunchType::ActorOpen, bunch, true);
         m_opened = true;
         m_lastRole = context.ClientRole;
@@ -147,7 +134,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
 
     bool bChanged = false;
     const bool bMoved = frame.bSendsTransform && frame.Movement != m_lastMovement;
-    WriteBunchBit(bunch, bMoved);
+    bunch.WriteBit(bMoved);
     if (bMoved)
     {
         FVector location = actor->GetActorLocation();
@@ -157,7 +144,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         bChanged = true;
     }
     const bool bRoleChanged = context.ClientRole != m_lastRole;
-    WriteBunchBit(bunch, bRoleChanged);
+    bunch.WriteBit(bRoleChanged);
     if (bRoleChanged)
     {
         uint32 role = static_cast<uint32>(context.ClientRole);
@@ -189,7 +176,7 @@ bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorRepli
     const FBitWriterMark mark(bunch);
     bunch << guid;
     const bool bNew = !state.bAnnounced;
-    WriteBunchBit(bunch, bNew);
+    bunch.WriteBit(bNew);
     if (bNew)
     {
         FString name = component->GetName();
@@ -251,7 +238,7 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     FNetworkGUID guid;
     bunch << guid;
     if (bunch.IsError() || !guid.IsValid()) return false;
-    const bool bStatic = ReadBunchBit(bunch);
+    const bool bStatic = bunch.ReadBit() != 0;
     AActor* actor = nullptr;
     UClass* cls = nullptr;
     ULevel* level = nullptr;
@@ -322,7 +309,7 @@ bool UActorChannel::ReceivedOpen(UNetConnection* connection, FBitReader& bunch)
     FRepReceiveResult result;
     bool bOk = layout.ReceiveProperties(bunch, connection->PackageMap, actor, result, channel->m_unmapped);
     TArray<TPair<UActorComponent*, FRepReceiveResult>> componentNotifies;
-    while (bOk && ReadBunchBit(bunch) && !bunch.IsError()) bOk = channel->ReadComponentRecord(bunch, componentNotifies);
+    while (bOk && bunch.ReadBit() != 0 && !bunch.IsError()) bOk = channel->ReadComponentRecord(bunch, componentNotifies);
     bOk = bOk && !bunch.IsError();
     if (bSpawned) actor->FinishSpawning(transform);
     if (!bOk) return false;
@@ -350,7 +337,7 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
         UE_LOG(LogNetTraffic, Log, "Update for %s, which this client does not have; skipped", *guid.ToString());
         return true;
     }
-    if (ReadBunchBit(bunch))
+    if (bunch.ReadBit() != 0)
     {
         FVector location;
         FRotator rotation;
@@ -358,7 +345,7 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
         if (bunch.IsError()) return false;
         actor->SetActorLocationAndRotation(location, rotation);
     }
-    if (ReadBunchBit(bunch))
+    if (bunch.ReadBit() != 0)
     {
         uint32 role = 0;
         if (!UE::Net::SerializeCheckedInt(bunch, role, NumRoles)) return false;
@@ -398,7 +385,7 @@ bool UActorChannel::ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorCo
     bunch << guid;
     if (bunch.IsError() || !guid.IsValid() || !actor) return false;
     UActorComponent* component = Cast<UActorComponent>(cache.GetObjectFromNetGUID(guid));
-    if (ReadBunchBit(bunch))
+    if (bunch.ReadBit() != 0)
     {
         FString name;
         UObject* clsObject = nullptr;

@@ -36,10 +36,10 @@ void UNetConnection::InitConnection(UNetDriver* driver, FTransportConnectionId t
     if (driver) CurrentNetSpeed = driver->MaxClientRate;
 }
 
-FString UNetConnection::GetRemoteHost() const
+FString UNetConnection::GetHostOfAddress(const FString& address)
 {
     int32 colon = INDEX_NONE;
-    return RemoteAddress.FindLastChar(':', colon) ? RemoteAddress.Left(colon) : RemoteAddress;
+    return address.FindLastChar(':', colon) ? address.Left(colon) : address;
 }
 
 FString UNetConnection::Describe() const
@@ -245,12 +245,10 @@ bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason,
 {
     if (IsClosed() || !Driver) return IsClosed();
     const double now = Driver->ElapsedTime;
-    if (m_refusedWindowStart < 0.0 || now - m_refusedWindowStart >= Driver->RefusedCallWindow || now < m_refusedWindowStart)
-    {
-        m_refusedWindowStart = now;
-        m_refusedCalls = 0;
-    }
-    ++m_refusedCalls;
+    // the driver's bounds as they are now (a test or the game may change them)
+    m_refusedCallCount.SetLimits(Driver->RefusedCallWindow, Driver->MaxRefusedCalls);
+    int32 ignored = 0;
+    const bool bWithinBound = m_refusedCallCount.Allow(now, ignored);
     int32 heldBack = 0;
     if (m_refusedCallLog.Allow(now, heldBack))
     {
@@ -259,9 +257,9 @@ bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason,
             FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s from %s: %s%s", *call, *Describe(), *reason,
                        *FNetLogLimiter::HeldBackText(heldBack));
     }
-    if (m_refusedCalls <= Driver->MaxRefusedCalls) return false;
-    UE_LOG(LogNet, Warning, "%s sent %d refused calls within %.0f seconds; closing the connection", *Describe(), m_refusedCalls,
-           static_cast<double>(Driver->RefusedCallWindow));
+    if (bWithinBound) return false;
+    UE_LOG(LogNet, Warning, "%s sent %d refused calls within %.0f seconds; closing the connection", *Describe(),
+           m_refusedCallCount.GetNumInWindow() + m_refusedCallCount.GetNumHeldBack(), static_cast<double>(Driver->RefusedCallWindow));
     Close(UE::Net::CloseReasonTooManyRefusedCalls, "too many refused calls");
     return true;
 }

@@ -82,7 +82,9 @@ public:
 
     FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
     // The host part of RemoteAddress ("10.0.0.5" of "10.0.0.5:7777").
-    FString GetRemoteHost() const;
+    FString GetRemoteHost() const { return GetHostOfAddress(RemoteAddress); }
+    // The host part of a "host:port" address.
+    static FString GetHostOfAddress(const FString& address);
     FString Describe() const;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
@@ -121,9 +123,8 @@ private:
     FNetBitWriter m_sendBuffers[2];
     TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
     FString m_closeText;
-    // refused calls in the current window, which started at m_refusedWindowStart (driver time)
-    int32 m_refusedCalls = 0;
-    double m_refusedWindowStart = -1.0;
+    // refused calls within the driver's RefusedCallWindow, bounded by its MaxRefusedCalls
+    FNetLogLimiter m_refusedCallCount;
     FNetLogLimiter m_refusedCallLog;
     FNetLogLimiter m_trafficLog;
 };

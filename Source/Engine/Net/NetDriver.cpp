@@ -28,7 +28,18 @@ constexpr int32 MaxOwnerDepth = 32;
 constexpr int32 PacketHeadroomBytes = 64;
 // How often (in flushes) the per-object states of objects that are gone are dropped.
 constexpr uint64 SharedStatePurgeInterval = 64;
-constexpr const char* NetDriverSection = "/Script/Engine.NetDriver";
+// (a name of its own: NetTransportFactory.cpp, of the same folder, has a NetDriverSection)
+constexpr const char* NetDriverConfigSection = "/Script/Engine.NetDriver";
+
+// Drops the entries whose object is gone (or going).
+template <typename TValue>
+void RemoveEntriesOfGoneObjects(TMap<FWeakObjectPtr, TValue>& map)
+{
+    for (auto it = map.CreateIterator(); it; ++it)
+    {
+        if (!it.Key().IsValid()) it.RemoveCurrent();
+    }
+}
 
 const APlayerController* GetOwningPlayerController(const AActor* actor)
 {
@@ -51,7 +62,7 @@ const APlayerController* GetOwningPlayerController(const AActor* actor)
 UNetDriver::UNetDriver(const FObjectInitializer& init) : Super(init), NetDriverName("GameNetDriver"), NetDriverDefinition("GameNetDriver")
 {
     GuidCache = TSharedPtr<FNetGUIDCache>(new FNetGUIDCache(this));
-    if (GConfig) GConfig->GetInt(NetDriverSection, "MaxClientRate", MaxClientRate, GEngineIni);
+    if (GConfig) GConfig->GetInt(NetDriverConfigSection, "MaxClientRate", MaxClientRate, GEngineIni);
     // objects only die in a collection; a driver collected in it has removed this by then
     if (!IsTemplate()) m_postGarbageCollectHandle = FCoreUObjectDelegates::AddPostGarbageCollect([this] { PurgeStaleReplicationState(); });
 }
@@ -267,8 +278,7 @@ void UNetDriver::ProcessTransportEvents()
 void UNetDriver::AcceptConnection(FTransportConnectionId id)
 {
     const FString address = m_transport->GetRemoteAddress(id);
-    int32 colon = INDEX_NONE;
-    const FString host = address.FindLastChar(':', colon) ? address.Left(colon) : address;
+    const FString host = UNetConnection::GetHostOfAddress(address);
     int32 fromHost = 0;
     for (UNetConnection* existing : ClientConnections)
     {
@@ -567,41 +577,33 @@ UActorChannel* UNetDriver::OpenChannel(UNetConnection* connection, FConsideredAc
         existing->ReplicateActor(entry.Frame);
         return existing;
     }
+    UActorChannel* channel = AddActorChannel(connection, actor);
+    if (!channel) return nullptr;
+    entry.GUID = channel->ActorGUID;
+    channel->ReplicateActor(entry.Frame);
+    return channel;
+}
+
+UActorChannel* UNetDriver::AddActorChannel(UNetConnection* connection, AActor* actor)
+{
     const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
     if (!guid.IsValid()) return nullptr;
-    entry.GUID = guid;
     UActorChannel* channel = NewObject<UActorChannel>(connection);
     channel->Init(connection, actor, guid);
     channel->LastRelevantTime = ElapsedTime;
+    channel->LastUpdateTime = ElapsedTime;
     connection->AddActorChannel(channel);
-    channel->ReplicateActor(entry.Frame);
     return channel;
 }
 
 void UNetDriver::PurgeStaleState()
 {
-    TArray<FWeakObjectPtr> stale;
-    for (const auto& pair : m_sharedStates)
-    {
-        if (!pair.Key.IsValid()) stale.Add(pair.Key);
-    }
-    for (const FWeakObjectPtr& key : stale) m_sharedStates.Remove(key);
-    stale.Reset();
-    for (const auto& pair : m_actorInfo)
-    {
-        if (!pair.Key.IsValid()) stale.Add(pair.Key);
-    }
-    for (const FWeakObjectPtr& key : stale) m_actorInfo.Remove(key);
+    RemoveEntriesOfGoneObjects(m_sharedStates);
+    RemoveEntriesOfGoneObjects(m_actorInfo);
     // the live list, not last frame's scratch: a collection may have freed a closed connection since
     for (UNetConnection* connection : ClientConnections)
     {
-        if (!connection) continue;
-        stale.Reset();
-        for (const auto& pair : connection->PendingOpenSince)
-        {
-            if (!pair.Key.IsValid()) stale.Add(pair.Key);
-        }
-        for (const FWeakObjectPtr& key : stale) connection->PendingOpenSince.Remove(key);
+        if (connection) RemoveEntriesOfGoneObjects(connection->PendingOpenSince);
     }
 }
 
@@ -610,13 +612,8 @@ UActorChannel* UNetDriver::FindOrOpenChannel(UNetConnection* connection, AActor*
     if (!connection || !actor || connection->IsClosed()) return nullptr;
     if (UActorChannel* existing = connection->FindActorChannel(actor)) return existing;
     if (!actor->GetIsReplicated() || actor->IsPendingKillPending()) return nullptr;
-    const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(actor);
-    if (!guid.IsValid()) return nullptr;
-    UActorChannel* channel = NewObject<UActorChannel>(connection);
-    channel->Init(connection, actor, guid);
-    channel->LastRelevantTime = ElapsedTime;
-    channel->LastUpdateTime = ElapsedTime;
-    connection->AddActorChannel(channel);
+    UActorChannel* channel = AddActorChannel(connection, actor);
+    if (!channel) return nullptr;
     // outside the flush the shared values may be from the last frame
     FActorReplicationFrame frame;
     PrepareReplicationFrame(actor, frame, true);
@@ -655,13 +652,6 @@ UNetConnection* UNetDriver::GetOwningConnection(const AActor* actor) const
         current = next;
     }
     return nullptr;
-}
-
-ENetRole UNetDriver::GetClientRole(const AActor* actor, const UNetConnection* connection) const
-{
-    const ENetRole remote = actor->GetRemoteRole();
-    if (remote == ROLE_AutonomousProxy && GetOwningConnection(actor) != connection) return ROLE_SimulatedProxy;
-    return remote;
 }
 
 bool UNetDriver::IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const

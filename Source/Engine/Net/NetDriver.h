@@ -80,8 +80,6 @@ public:
     // The connection owning actor through its owners (server: that player's; client: ours or null).
     UNetConnection* GetOwningConnection(const AActor* actor) const;
     UNetConnection* FindConnectionForPlayerController(const APlayerController* controller) const;
-    // The role the actor has on that connection's client.
-    ENetRole GetClientRole(const AActor* actor, const UNetConnection* connection) const;
     bool IsLevelVisibleToConnection(const ULevel* level, const UNetConnection* connection) const;
     // Level visibility, then AActor::IsNetRelevantFor from the connection's viewer.
     bool IsRelevantToConnection(AActor* actor, UNetConnection* connection) const;
@@ -172,6 +170,8 @@ private:
     // Sends the candidates by priority while the connection's budget lasts (closes whatever the budget).
     void SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now);
     UActorChannel* OpenChannel(UNetConnection* connection, FConsideredActor& entry);
+    // A new channel for actor on connection, not sent yet; null when the actor can have no id.
+    UActorChannel* AddActorChannel(UNetConnection* connection, AActor* actor);
     void PurgeStaleState();
     void CloseDeadChannels();
     void ResolveUnmappedReferences(UNetConnection* connection);

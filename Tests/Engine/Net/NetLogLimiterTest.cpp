@@ -28,3 +28,19 @@ TEST(NetLogLimiterTest, AFewLinesPerIntervalGetOutAndTheNextOneSaysHowManyWereHe
     EXPECT_EQ(FNetLogLimiter::HeldBackText(0), "");
     EXPECT_EQ(FNetLogLimiter::HeldBackText(12), " (12 more like it held back)");
 }
+
+TEST(NetLogLimiterTest, AsABoundItRefusesTheFirstEventPastItUnderTheLimitsSetLast)
+{
+    FNetLogLimiter bound;
+    bound.SetLimits(5.0, 3);
+    int32 heldBack = 0;
+    for (int32 i = 0; i < 3; ++i) EXPECT_TRUE(bound.Allow(1.0, heldBack)) << i;
+    EXPECT_EQ(bound.GetNumInWindow(), 3);
+    EXPECT_FALSE(bound.Allow(2.0, heldBack));
+    EXPECT_EQ(bound.GetNumInWindow() + bound.GetNumHeldBack(), 4);
+    // a shorter interval ends the window under way at once
+    bound.SetLimits(0.5, 3);
+    EXPECT_TRUE(bound.Allow(2.0, heldBack));
+    EXPECT_EQ(heldBack, 1);
+    EXPECT_EQ(bound.GetNumInWindow(), 1);
+}
