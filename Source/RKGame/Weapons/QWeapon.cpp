@@ -189,12 +189,7 @@ void AQWeapon::PreInitializeComponents()
 void AQWeapon::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (const UQWeaponComponentDamage* damage = GetDamageComponent())
-    {
-        UClass* typeClass = damage->m_damageType.Get();
-        if (!typeClass || !typeClass->IsChildOf(UQDamageType::StaticClass())) typeClass = UQDamageType::StaticClass();
-        m_cachedRPGDamageType = typeClass->GetDefaultObject<UQDamageType>()->m_rpgDamageType;
-    }
+    if (const UQWeaponComponentDamage* damage = GetDamageComponent()) m_cachedRPGDamageType = damage->GetDamageTypeDefaults()->m_rpgDamageType;
     RegisterWeaponAttributes();
 }
 

@@ -15,6 +15,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Utilities/QAttributeModifierValues.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQWeaponComponentDamage, "/Script/RKGame", CLASS_None)
@@ -42,12 +43,6 @@ ESide SideOf(const AActor* actor)
     if (QActorOwnership::GetOwningAIController(actor)) return ESide::AI;
     if (QActorOwnership::GetOwningPlayerController(actor)) return ESide::Player;
     return ESide::Neither;
-}
-
-// The rpg damage type of a damage-type class when it is the game's; none otherwise.
-const UQDamageType* QDamageTypeDefaults(const UClass* typeClass)
-{
-    return typeClass && typeClass->IsChildOf(UQDamageType::StaticClass()) ? typeClass->GetDefaultObject<UQDamageType>() : nullptr;
 }
 }
 
@@ -161,7 +156,7 @@ float UQWeaponComponentDamage::GetBaseStabilityDamageForHitKind(int32 hitKind) c
 
 const UQDamageType* UQWeaponComponentDamage::GetDamageTypeDefaults() const
 {
-    if (const UQDamageType* defaults = QDamageTypeDefaults(m_damageType.Get())) return defaults;
+    if (const UQDamageType* defaults = UQKismetFunctionLibrary::GetDefaultDamageType(m_damageType)) return defaults;
     return UQDamageType::StaticClass()->GetDefaultObject<UQDamageType>();
 }
 
@@ -186,7 +181,7 @@ FQWeaponDamageResult UQWeaponComponentDamage::CalculateDamage(float externalBase
 
     // the hit's context: damage type, weapon, victim with hit zone, attacker
     QGameplayContextInformation context;
-    const UQDamageType* overrideDefaults = QDamageTypeDefaults(damageTypeOverride.Get());
+    const UQDamageType* overrideDefaults = UQKismetFunctionLibrary::GetDefaultDamageType(damageTypeOverride);
     context.AddNameValue((overrideDefaults ? overrideDefaults : GetDamageTypeDefaults())->m_rpgDamageType, DamageType);
     if (const AQWeapon* weapon = GetOwningWeapon()) weapon->AddGameplayConextInfo(context, NAME_None, NAME_None, false);
     AQPawn* causerPawn = Cast<AQPawn>(damageCauser);
