@@ -44,6 +44,17 @@ ESide SideOf(const AActor* actor)
     if (QActorOwnership::GetOwningPlayerController(actor)) return ESide::Player;
     return ESide::Neither;
 }
+
+// value adjusted by the attribute over [weapon attributes, causer's attributes] (both [opt]).
+float AdjustByWeaponAndCauser(float value, FName attributeName, const AQPawn* causer, const QGameplayContextInformation* context,
+                              const UQGameplayAttributeComponent* weaponAttributes)
+{
+    TArray<UQGameplayAttributeComponent*> components;
+    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
+    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
+    FQGameplayAttributeComponentList::QueryAttributeForValue(components, attributeName, context, value);
+    return value;
+}
 }
 
 UQWeaponComponentDamage::UQWeaponComponentDamage(const FObjectInitializer& init) : Super(init)
@@ -255,23 +266,13 @@ FQWeaponDamageResult UQWeaponComponentDamage::CalculateDamage(float externalBase
 float UQWeaponComponentDamage::CalcCriticalChance(const AQPawn* causer, const QGameplayContextInformation* context,
                                                   const UQGameplayAttributeComponent* weaponAttributes) const
 {
-    TArray<UQGameplayAttributeComponent*> components;
-    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
-    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
-    float value = m_criticalHitChance;
-    FQGameplayAttributeComponentList::QueryAttributeForValue(components, QGameplayNames::WeaponCritDamageChanceBonus, context, value);
-    return value;
+    return AdjustByWeaponAndCauser(m_criticalHitChance, QGameplayNames::WeaponCritDamageChanceBonus, causer, context, weaponAttributes);
 }
 
 float UQWeaponComponentDamage::CalcCriticalMultiplier(const AQPawn* causer, const QGameplayContextInformation* context,
                                                       const UQGameplayAttributeComponent* weaponAttributes) const
 {
-    TArray<UQGameplayAttributeComponent*> components;
-    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
-    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
-    float value = m_criticalHitMultiplier;
-    FQGameplayAttributeComponentList::QueryAttributeForValue(components, QGameplayNames::WeaponCritDamageModifierBonus, context, value);
-    return value;
+    return AdjustByWeaponAndCauser(m_criticalHitMultiplier, QGameplayNames::WeaponCritDamageModifierBonus, causer, context, weaponAttributes);
 }
 
 // ---------------------------------------------------------------------------------------------
