@@ -363,16 +363,6 @@ void AQWeapon::DeactivateItem()
     if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_reequipTimer);
 }
 
-float AQWeapon::PlayDeactivation(bool instant, bool broadcast)
-{
-    return Super::PlayDeactivation(instant, broadcast);
-}
-
-float AQWeapon::PlayActivation(bool instant, bool broadcast)
-{
-    return Super::PlayActivation(instant, broadcast);
-}
-
 void AQWeapon::SetInventoryItem(UQInventoryItem* item)
 {
     Super::SetInventoryItem(item);
@@ -693,11 +683,7 @@ bool AQWeapon::CanBeRepaired(bool ignoreResources) const
 
 bool AQWeapon::QueryAttribute(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const
 {
-    const AQPawn* pawn = GetOwnerPawn();
-    FAttributeSums sums;
-    sums.Ask(pawn ? pawn->GetGameplayAttributeComponent() : nullptr, attributeName, context);
-    sums.Ask(m_gameplayAttributeComponent, attributeName, context);
-    return sums.Apply(inOutValue);
+    return AdjustValueByAttributes(attributeName, attributeName, context, inOutValue);
 }
 
 bool AQWeapon::GetGameplayAttributeValue(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const
