@@ -189,12 +189,7 @@ void AQWeapon::PreInitializeComponents()
 void AQWeapon::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
-    if (const UQWeaponComponentDamage* damage = GetDamageComponent())
-    {
-        UClass* typeClass = damage->m_damageType.Get();
-        if (!typeClass || !typeClass->IsChildOf(UQDamageType::StaticClass())) typeClass = UQDamageType::StaticClass();
-        m_cachedRPGDamageType = typeClass->GetDefaultObject<UQDamageType>()->m_rpgDamageType;
-    }
+    if (const UQWeaponComponentDamage* damage = GetDamageComponent()) m_cachedRPGDamageType = damage->GetDamageTypeDefaults()->m_rpgDamageType;
     RegisterWeaponAttributes();
 }
 
@@ -366,16 +361,6 @@ void AQWeapon::DeactivateItem()
     for (UQWeaponComponent* component : components)
         if (component) component->OnWeaponDeactivated();
     if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_reequipTimer);
-}
-
-float AQWeapon::PlayDeactivation(bool instant, bool broadcast)
-{
-    return Super::PlayDeactivation(instant, broadcast);
-}
-
-float AQWeapon::PlayActivation(bool instant, bool broadcast)
-{
-    return Super::PlayActivation(instant, broadcast);
 }
 
 void AQWeapon::SetInventoryItem(UQInventoryItem* item)
@@ -698,11 +683,7 @@ bool AQWeapon::CanBeRepaired(bool ignoreResources) const
 
 bool AQWeapon::QueryAttribute(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const
 {
-    const AQPawn* pawn = GetOwnerPawn();
-    FAttributeSums sums;
-    sums.Ask(pawn ? pawn->GetGameplayAttributeComponent() : nullptr, attributeName, context);
-    sums.Ask(m_gameplayAttributeComponent, attributeName, context);
-    return sums.Apply(inOutValue);
+    return AdjustValueByAttributes(attributeName, attributeName, context, inOutValue);
 }
 
 bool AQWeapon::GetGameplayAttributeValue(FName attributeName, const QGameplayContextInformation* context, float& inOutValue) const

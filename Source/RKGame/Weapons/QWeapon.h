@@ -75,8 +75,6 @@ public:
     bool ActivateItem(APawn* pawn, uint8 activationSlot, bool setActive) override;
     // Deactivates every component too and clears the pending re-equip.
     void DeactivateItem() override;
-    float PlayDeactivation(bool instant, bool broadcast) override;
-    float PlayActivation(bool instant, bool broadcast) override;
     // Then tells every component (in list order) about the item.
     void SetInventoryItem(UQInventoryItem* item) override;
     // On becoming active for a player: the automatic reload of an empty magazine, or the repair

@@ -1,6 +1,6 @@
 // What the weapon tests share: weapons of the game's classes with the components a case needs
-// (registered as the engine registers them), a melee and a shooting component that record what they
-// were asked, and the co-op loopback game of the pawn damage tests to hold and hit with them.
+// (registered as the engine registers them), a weapon and a component that record the script events
+// they hear, and the co-op loopback game of the pawn damage tests to hold and hit with them.
 #pragma once
 
 #include "AI/Controllers/QAIController.h"

@@ -19,6 +19,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Challenges/QChallengesSystem.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/QPointDamageEvent.h"
 #include "Weapons/QProjectile.h"
 #include "Weapons/QWeapon.h"
@@ -140,10 +141,10 @@ void UQHealthComponent::TakeDamage(float damage, const FDamageEvent& damageEvent
         UE_LOG(LogQPawn, Warning, "UQHealthComponent::TakeDamage: <= 0 damage specified, ignoring for pawn %s", owner ? *owner->GetName() : "None");
         return;
     }
-    const UClass* typeClass = damageEvent.DamageTypeClass.Get();
-    const UQDamageType* damageType = typeClass && typeClass->IsChildOf(UQDamageType::StaticClass()) ? typeClass->GetDefaultObject<UQDamageType>() : nullptr;
+    const UQDamageType* damageType = UQKismetFunctionLibrary::GetDefaultDamageType(damageEvent.DamageTypeClass);
     if (!damageType)
     {
+        const UClass* typeClass = damageEvent.DamageTypeClass.Get();
         UE_LOG(LogQPawn, Warning, "UQHealthComponent::TakeDamage: damage type %s is not a QDamageType, ignoring", typeClass ? *typeClass->GetName() : "None");
         return;
     }
@@ -193,8 +194,7 @@ void UQHealthComponent::ReportDamageText(float damage, const FDamageEvent& damag
     else if (const USceneComponent* root = owner ? owner->GetRootComponent() : nullptr)
         location = root->GetComponentLocation();
 
-    const UClass* typeClass = damageEvent.DamageTypeClass.Get();
-    const UQDamageType* damageType = typeClass && typeClass->IsChildOf(UQDamageType::StaticClass()) ? typeClass->GetDefaultObject<UQDamageType>() : nullptr;
+    const UQDamageType* damageType = UQKismetFunctionLibrary::GetDefaultDamageType(damageEvent.DamageTypeClass);
     EQDamageFeedbackType kind = damageType ? damageType->m_feedbackDamageType : QDF_NormalDamage;
     if (damageEvent.IsOfType(FQPointDamageEvent::ClassID) && static_cast<const FQPointDamageEvent&>(damageEvent).m_isCritical) kind = QDF_CriticalDamage;
 

@@ -30,11 +30,15 @@ void UQHealthRegenComponent::TickComponent(float deltaTime, ELevelTick tickType,
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     AQPawn* pawn = Cast<AQPawn>(GetOwner());
     if (!pawn || !pawn->HasAuthority() || pawn->IsInDeathStruggle()) return;
-    float rate = 0.0f;
-    float maxRegen = 100.0f;
-    GetHealthRegenRateAndMaxRegen(pawn, rate, maxRegen);
+    const float maxRegen = CalcMaxRegen(pawn);
     const float health = pawn->GetHealth();
-    const float target = FMath::Min(maxRegen, health + rate * deltaTime);
+    // a pawn at the top of its bar needs no rate (and no gameplay context built for it every tick)
+    if (health >= maxRegen)
+    {
+        m_isRegenerating = false;
+        return;
+    }
+    const float target = FMath::Min(maxRegen, health + CalcRegenRate(pawn) * deltaTime);
     if (health < target)
     {
         pawn->ModifyHealth(target - health, true);
@@ -62,6 +66,12 @@ void UQHealthRegenComponent::GetHealthRegenRateAndMaxRegen(APawn* pawn, float& r
 {
     AQPawn* qpawn = Cast<AQPawn>(pawn);
     if (!ensureMsgf(pawn != nullptr, "pawn != NULL")) return;
+    r_rate = CalcRegenRate(qpawn);
+    r_maxRegen = CalcMaxRegen(qpawn);
+}
+
+float UQHealthRegenComponent::CalcRegenRate(AQPawn* qpawn) const
+{
     float rate = m_healthRegenRate;
     if (const UQGameplayAttributeComponent* attributes = qpawn ? qpawn->GetGameplayAttributeComponent() : nullptr)
     {
@@ -69,8 +79,11 @@ void UQHealthRegenComponent::GetHealthRegenRateAndMaxRegen(APawn* pawn, float& r
         qpawn->AddGameplayConextInfo(context, NAME_None, qpawn, nullptr);
         rate = FQAttributeModifierValues::Query(attributes, QGameplayNames::PawnHealthRegenRateBonus, &context).Apply(rate);
     }
-    r_rate = rate;
+    return rate;
+}
 
+float UQHealthRegenComponent::CalcMaxRegen(const AQPawn* qpawn) const
+{
     // the top of the bar the health is in: 0 for no health, a boundary for health on it
     const float bar = GetHealthPerBar(qpawn);
     const bool validBar = m_maxHealthPerHealthBar > 0.0f && FMath::IsFinite(m_maxHealthPerHealthBar);
@@ -84,7 +97,7 @@ void UQHealthRegenComponent::GetHealthRegenRateAndMaxRegen(APawn* pawn, float& r
         if (top < health) top += bar;
     }
     const float bars = validBar ? GetNumHealthBars() : 1.0f;
-    r_maxRegen = FMath::Min(top, bar * bars);
+    return FMath::Min(top, bar * bars);
 }
 
 float UQHealthRegenComponent::GetNumHealthBars() const

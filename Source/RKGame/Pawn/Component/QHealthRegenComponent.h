@@ -36,6 +36,10 @@ public:
     float m_defaultNumHealthBars = 3.0f;
 
 private:
+    // The two halves of GetHealthRegenRateAndMaxRegen; pawn [opt].
+    float CalcRegenRate(AQPawn* pawn) const;
+    float CalcMaxRegen(const AQPawn* pawn) const;
+
     bool m_isRegenerating = false;
     mutable bool m_warnedAboutBarSize = false;
 };

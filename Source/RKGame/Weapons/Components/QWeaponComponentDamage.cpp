@@ -15,6 +15,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Utilities/QAttributeModifierValues.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQWeaponComponentDamage, "/Script/RKGame", CLASS_None)
@@ -44,10 +45,15 @@ ESide SideOf(const AActor* actor)
     return ESide::Neither;
 }
 
-// The rpg damage type of a damage-type class when it is the game's; none otherwise.
-const UQDamageType* QDamageTypeDefaults(const UClass* typeClass)
+// value adjusted by the attribute over [weapon attributes, causer's attributes] (both [opt]).
+float AdjustByWeaponAndCauser(float value, FName attributeName, const AQPawn* causer, const QGameplayContextInformation* context,
+                              const UQGameplayAttributeComponent* weaponAttributes)
 {
-    return typeClass && typeClass->IsChildOf(UQDamageType::StaticClass()) ? typeClass->GetDefaultObject<UQDamageType>() : nullptr;
+    TArray<UQGameplayAttributeComponent*> components;
+    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
+    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
+    FQGameplayAttributeComponentList::QueryAttributeForValue(components, attributeName, context, value);
+    return value;
 }
 }
 
@@ -161,7 +167,7 @@ float UQWeaponComponentDamage::GetBaseStabilityDamageForHitKind(int32 hitKind) c
 
 const UQDamageType* UQWeaponComponentDamage::GetDamageTypeDefaults() const
 {
-    if (const UQDamageType* defaults = QDamageTypeDefaults(m_damageType.Get())) return defaults;
+    if (const UQDamageType* defaults = UQKismetFunctionLibrary::GetDefaultDamageType(m_damageType)) return defaults;
     return UQDamageType::StaticClass()->GetDefaultObject<UQDamageType>();
 }
 
@@ -186,7 +192,7 @@ FQWeaponDamageResult UQWeaponComponentDamage::CalculateDamage(float externalBase
 
     // the hit's context: damage type, weapon, victim with hit zone, attacker
     QGameplayContextInformation context;
-    const UQDamageType* overrideDefaults = QDamageTypeDefaults(damageTypeOverride.Get());
+    const UQDamageType* overrideDefaults = UQKismetFunctionLibrary::GetDefaultDamageType(damageTypeOverride);
     context.AddNameValue((overrideDefaults ? overrideDefaults : GetDamageTypeDefaults())->m_rpgDamageType, DamageType);
     if (const AQWeapon* weapon = GetOwningWeapon()) weapon->AddGameplayConextInfo(context, NAME_None, NAME_None, false);
     AQPawn* causerPawn = Cast<AQPawn>(damageCauser);
@@ -260,23 +266,13 @@ FQWeaponDamageResult UQWeaponComponentDamage::CalculateDamage(float externalBase
 float UQWeaponComponentDamage::CalcCriticalChance(const AQPawn* causer, const QGameplayContextInformation* context,
                                                   const UQGameplayAttributeComponent* weaponAttributes) const
 {
-    TArray<UQGameplayAttributeComponent*> components;
-    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
-    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
-    float value = m_criticalHitChance;
-    FQGameplayAttributeComponentList::QueryAttributeForValue(components, QGameplayNames::WeaponCritDamageChanceBonus, context, value);
-    return value;
+    return AdjustByWeaponAndCauser(m_criticalHitChance, QGameplayNames::WeaponCritDamageChanceBonus, causer, context, weaponAttributes);
 }
 
 float UQWeaponComponentDamage::CalcCriticalMultiplier(const AQPawn* causer, const QGameplayContextInformation* context,
                                                       const UQGameplayAttributeComponent* weaponAttributes) const
 {
-    TArray<UQGameplayAttributeComponent*> components;
-    if (weaponAttributes) components.Add(const_cast<UQGameplayAttributeComponent*>(weaponAttributes));
-    if (UQGameplayAttributeComponent* pawnAttributes = causer ? causer->GetGameplayAttributeComponent() : nullptr) components.Add(pawnAttributes);
-    float value = m_criticalHitMultiplier;
-    FQGameplayAttributeComponentList::QueryAttributeForValue(components, QGameplayNames::WeaponCritDamageModifierBonus, context, value);
-    return value;
+    return AdjustByWeaponAndCauser(m_criticalHitMultiplier, QGameplayNames::WeaponCritDamageModifierBonus, causer, context, weaponAttributes);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,6 +69,8 @@ public:
     // context of the two sides' PawnConditions.
     float GetDisplayDamage(const AActor* damagedActor, const UQGameplayAttributeComponent* attributes) const;
     float GetDisplayStabilityDamage(const AActor* damagedActor, const UQGameplayAttributeComponent* attributes) const;
+    // The class default of m_damageType when it is a UQDamageType, else that of UQDamageType.
+    const UQDamageType* GetDamageTypeDefaults() const;
 
     // ---- weapon component hooks ------------------------------------------------------------
     void RegisterAttributes(UQGameplayAttributeComponent* attributeComponent) override;
@@ -97,8 +99,6 @@ private:
     float GetBaseDamageForHitKind(int32 hitKind) const;
     // The stability base of a hit kind (negative replaced by m_stabilityDamage).
     float GetBaseStabilityDamageForHitKind(int32 hitKind) const;
-    // The class default of m_damageType when it is a UQDamageType, else that of UQDamageType.
-    const UQDamageType* GetDamageTypeDefaults() const;
     // The attacking AI's character data: the weapon holder's, else the weapon instigator's; null.
     const FQS_CharacterDataTableRow* GetAICharacterData() const;
     // Whether the attack is by an AI pawn (the weapon's holder or its instigator).
