@@ -337,8 +337,12 @@ void UQMovementComp_Character::TickSpeedModifiers(float deltaTime)
     QGameplayContextInformation context;
     m_owningPawn->AddGameplayConextInfo(context, NAME_None, nullptr, nullptr);
     const UQGameplayAttributeComponent* attributes = m_owningPawn->GetGameplayAttributeComponent();
+    // the slowdown attenuation is asked for only when a modifier takes it
     float attenuation = 1.0f;
-    if (attributes) attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSlowdownModifier, &context, attenuation);
+    if (attributes && m_activeSpeedModifiers.ContainsByPredicate([](const FQS_SpeedModifierData& m) { return m.m_influencedByGameplayAttributes; }))
+    {
+        attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSlowdownModifier, &context, attenuation);
+    }
 
     float product = 1.0f;
     for (int32 i = 0; i < m_activeSpeedModifiers.Num();)
