@@ -3,18 +3,9 @@
 // modifier of its own. One iteration is one frame of the 255 movement ticks (the game's steps and
 // the platform's walking with its floor sweeps); items per second are pawn movement ticks.
 #include "AI/Pawns/QPawnAI.h"
-#include "Core/Config/ConfigCacheIni.h"
-#include "Core/Config/ConfigFile.h"
 #include "Core/Math/RandomStream.h"
-#include "Core/Misc/Paths.h"
-#include "CoreGame/QRKGameSingleton.h"
-#include "CoreUObject/GarbageCollection.h"
-#include "Engine/Engine.h"
-#include "Engine/MapLoader.h"
 #include "Engine/World.h"
-#include "Net/NetTestHooks.h"
 #include "Pawn/Component/QMovementComp_Character.h"
-#include "Physics/CollisionProfile.h"
 #include "RKGame/SampleMapWalkSpots.h"
 #include "TestUtilities/SampleMapWorld.h"
 

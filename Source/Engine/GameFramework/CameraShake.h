@@ -22,11 +22,10 @@ public:
     using Super::Super;
 };
 
-// One shake the camera manager plays: its class and current scale.
+// One shake the camera manager plays: its class and current scale (its play space moves only the
+// presented view, which the game never reads back).
 struct FActiveCameraShake
 {
     TSubclassOf<UCameraShake> ShakeClass;
     float Scale = 1.0f;
-    uint8 PlaySpace = ECameraAnimPlaySpace::CameraLocal;
-    FRotator UserPlaySpaceRot = FRotator::ZeroRotator;
 };

@@ -230,26 +230,24 @@ void APlayerCameraManager::LimitViewYaw(FRotator& viewRotation, float inViewYawM
 }
 
 // ---------------------------------------------------------------------------------------------
-// view target
-
-// ---------------------------------------------------------------------------------------------
 // camera shakes
 
-void APlayerCameraManager::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale, ECameraAnimPlaySpace::Type playSpace,
-                                           FRotator userPlaySpaceRot)
+void APlayerCameraManager::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale, ECameraAnimPlaySpace::Type /*playSpace*/,
+                                           FRotator /*userPlaySpaceRot*/)
 {
     if (!shake || !(scale > 0.0f)) return;
     FActiveCameraShake& active = ActiveCameraShakes.Emplace_GetRef();
     active.ShakeClass = shake;
     active.Scale = scale;
-    active.PlaySpace = playSpace;
-    active.UserPlaySpaceRot = userPlaySpaceRot;
 }
 
 void APlayerCameraManager::StopAllInstancesOfCameraShake(TSubclassOf<UCameraShake> shake)
 {
     ActiveCameraShakes.RemoveAll([&](const FActiveCameraShake& active) { return active.ShakeClass == shake; });
 }
+
+// ---------------------------------------------------------------------------------------------
+// view target
 
 void APlayerCameraManager::SetViewTarget(AActor* newTarget, FViewTargetTransitionParams transitionParams)
 {

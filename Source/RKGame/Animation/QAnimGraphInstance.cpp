@@ -12,6 +12,7 @@
 #include "GameFramework/PlayerCameraManager.h"
 #include "GameFramework/PlayerController.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Pawn/QPlayerClass.h"
 #include "Trait/QTrait.h"
 #include "Weapons/QWeapon.h"
 
@@ -395,25 +396,25 @@ bool UQAnimGraphInstance::IsMoving() const
 
 bool UQAnimGraphInstance::IsAIInCombat() const
 {
-    const AQPawnAI* ai = Cast<AQPawnAI>(TryGetPawnOwner());
+    const AQPawnAI* ai = m_ownerAIPawn.Get();
     return ai && ai->GetStance() == QAIS_InCombat;
 }
 
 bool UQAnimGraphInstance::IsAISearching() const
 {
-    const AQPawnAI* ai = Cast<AQPawnAI>(TryGetPawnOwner());
+    const AQPawnAI* ai = m_ownerAIPawn.Get();
     return ai && ai->GetStance() == QAIS_Searching;
 }
 
 bool UQAnimGraphInstance::IsNotAIOrCalm() const
 {
-    const AQPawnAI* ai = Cast<AQPawnAI>(TryGetPawnOwner());
+    const AQPawnAI* ai = m_ownerAIPawn.Get();
     return !ai || ai->GetStance() == QAIS_Idle || ai->GetStance() == QAIS_Roaming;
 }
 
 bool UQAnimGraphInstance::IsAIStuck() const
 {
-    const AQPawnAI* ai = Cast<AQPawnAI>(TryGetPawnOwner());
+    const AQPawnAI* ai = m_ownerAIPawn.Get();
     return ai && ai->GetStance() == QAIS_InStuck;
 }
 

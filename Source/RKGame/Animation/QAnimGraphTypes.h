@@ -157,8 +157,6 @@ public:
 
     FName m_nameID;
     UAnimMontage* m_animMontage = nullptr;
-    // transient: the next entry with the same key while one is picked at random
-    const FQS_AnimationMontageNameAssociation* m_nextSameKey = nullptr;
 };
 
 struct FQS_AnimationMontageEnumAssociation
@@ -172,6 +170,4 @@ public:
     EQCorpseSpawnVariation m_corpseSpawn = QCSV_Default;
     int32 m_socketID = 0;
     FQ_SpecialActionAnimationEnterState m_animationState = ASTT_Enter;
-    // transient: the next entry with the same key while one is picked at random
-    const FQS_AnimationMontageEnumAssociation* m_nextSameKey = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "Components/QActionQueueComponent.h"
 #include "Components/QAutomationComponent.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QGameInfo.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
@@ -51,11 +50,6 @@ const FName NAME_CrouchTrace("QCrouchTrace");
 FVector NormalIfLong(const FVector& v)
 {
     return v.SizeSquared() > SmallSquared ? v / FMath::Sqrt(v.SizeSquared()) : v;
-}
-
-bool IsFiniteVector(const FVector& v)
-{
-    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
 }
 }
 
@@ -336,16 +330,19 @@ void UQMovementComp_Character::StopAllSpeedModifiersInternal()
 void UQMovementComp_Character::TickSpeedModifiers(float deltaTime)
 {
     if (!m_owningPawn || !MayChangeLists()) return;
-    FVector local = m_owningPawn->GetViewRotation().UnrotateVector(Velocity);
-    FVector planar(local.X, local.Y, 0.0f);
-    if (planar.SizeSquared() > SmallSquared) planar = planar / FMath::Sqrt(planar.SizeSquared());
+    const FVector local = m_owningPawn->GetViewRotation().UnrotateVector(Velocity);
+    const FVector planar = NormalIfLong(FVector(local.X, local.Y, 0.0f));
     const float x = planar.X, y = planar.Y;
 
     QGameplayContextInformation context;
     m_owningPawn->AddGameplayConextInfo(context, NAME_None, nullptr, nullptr);
     const UQGameplayAttributeComponent* attributes = m_owningPawn->GetGameplayAttributeComponent();
+    // the slowdown attenuation is asked for only when a modifier takes it
     float attenuation = 1.0f;
-    if (attributes) attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSlowdownModifier, &context, attenuation);
+    if (attributes && m_activeSpeedModifiers.ContainsByPredicate([](const FQS_SpeedModifierData& m) { return m.m_influencedByGameplayAttributes; }))
+    {
+        attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnMovementSlowdownModifier, &context, attenuation);
+    }
 
     float product = 1.0f;
     for (int32 i = 0; i < m_activeSpeedModifiers.Num();)
@@ -582,7 +579,7 @@ void UQMovementComp_Character::ServerAddVelocityOverride_Implementation(FVector 
     if (!CheckClientCaller(call)) return;
     const FQS_ClientVelocityOverrideRule* rule = FindVelocityOverrideRule(overrideName);
     if (!rule) { RefuseClientCall(call, FString::Printf("override '%s' is not one a client may ask for", *overrideName.ToString())); return; }
-    if (!IsFiniteVector(localDirection)) { RefuseClientCall(call, "the direction is not finite"); return; }
+    if (localDirection.ContainsNaN()) { RefuseClientCall(call, "the direction is not finite"); return; }
     if (!magnitudeCurve) { RefuseClientCall(call, FString::Printf("override '%s' has no curve", *overrideName.ToString())); return; }
     if (overrideZ && !rule->m_allowOverrideZ)
     {

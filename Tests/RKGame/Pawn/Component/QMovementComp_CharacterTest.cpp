@@ -410,6 +410,41 @@ TEST_F(QMovementCompCharacterTest, SprintingAddsSpeedAndStaminaUseAndEndsWhenMov
     EXPECT_FALSE(movement->StopSprinting());
 }
 
+TEST_F(QMovementCompCharacterTest, AClientEndsOnlyTheSprintOfItsOwnPawn)
+{
+    StartServer(2);
+    UQMovementComp_Character* sprinters[2] = {};
+    float walk[2] = {};
+    for (int32 client = 0; client < 2; ++client)
+    {
+        AQTestPawn* pawn = SpawnStillPawn();
+        pawn->SetReplicates(true);
+        ServerControllerOf(client)->Possess(pawn);
+        ServerControllerOf(client)->SetControlRotation(FRotator::ZeroRotator);
+        UQMovementComp_Character* movement = pawn->GetQMovementComponent();
+        movement->SetMovementMode(MOVE_Walking);
+        movement->Velocity = FVector(300, 0, 0);
+        walk[client] = movement->MaxWalkSpeed;
+        ASSERT_TRUE(movement->StartSprinting());
+        sprinters[client] = movement;
+    }
+    TickFrames(5);
+    AQPlayerController* first = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(first, nullptr);
+
+    first->ServerForceEndSprint();  // the call names no pawn: the server ends the caller's own
+    TickFrames(3);
+    EXPECT_FALSE(sprinters[0]->IsSprinting());
+    EXPECT_FLOAT_EQ(sprinters[0]->MaxWalkSpeed, walk[0]);
+    EXPECT_TRUE(sprinters[1]->IsSprinting());
+    EXPECT_FLOAT_EQ(sprinters[1]->MaxWalkSpeed, walk[1] + 440.0f);
+
+    first->ServerForceEndSprint();  // not sprinting any more: nothing changes
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(sprinters[0]->MaxWalkSpeed, walk[0]);
+    EXPECT_TRUE(sprinters[1]->IsSprinting());
+}
+
 TEST_F(QMovementCompCharacterTest, AJumpWithBackwardInputBecomesAQueuedEvadeWithACooldown)
 {
     StartServer(1);
