@@ -470,7 +470,7 @@ void AQWeapon::TriggerAttackContext(EQFireInputType fireType)
 
 void AQWeapon::StopFireInternal(EQFireInputType fireType)
 {
-    if (m_activeShootingComponent && m_activeShootingComponent->IsShooting()) m_activeShootingComponent->StopShooting();
+    if (m_activeShootingComponent && m_activeShootingComponent->IsShooting()) m_activeShootingComponent->EndShooting();
     if (m_activeMeleeComponent && m_activeMeleeComponent->IsAttackRunning() && m_activeMeleeComponent->IsAttackRequested())
     {
         // releasing the input ends a repeating attack
@@ -622,7 +622,7 @@ bool AQWeapon::CanAim() const
     if (m_activeThrowingComponent && AQGameReplicationInfo::IsDemo(this, FQDemoType::EventDemo)) return false;
     if (m_supportsSecondaryFire) return false;
     if (IsReloading()) return false;
-    return !m_activeShootingComponent || m_activeShootingComponent->IsPastRefireInterval() || m_allowAimDuringRefire;
+    return !m_activeShootingComponent || m_activeShootingComponent->IsRefireReady() || m_allowAimDuringRefire;
 }
 
 float AQWeapon::CalcAimedFOV() const

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Components/QInterface_QueuedAction.h"
+#include "CoreUObject/StructMacros.h"
 #include "Engine/ActorComponent.h"
 
 class AQPawn;
@@ -16,6 +17,15 @@ class AQWeapon;
 class UObject;
 class UQGameplayAttributeComponent;
 class UQInventoryItem_Weapon;
+
+// The base of the weapon components' replicated records (m_componentIndex is read by none yet).
+struct FQS_WCData
+{
+    DECLARE_STRUCT(FQS_WCData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    int32 m_componentIndex = 0;
+};
 
 // Weapon card statistics: texts by fixed stat names ("DamageStat", "MagazineSizeStat", ...).
 using FQWeaponCardStats = TMap<FName, FText>;
