@@ -4,7 +4,13 @@
 #include "Pawn/QPawn.h"
 #include "Weapons/QWeapon.h"
 
+IMPLEMENT_STRUCT(FQS_WCData, "/Script/RKGame")
 IMPLEMENT_CLASS(UQWeaponComponent, "/Script/RKGame", CLASS_Abstract)
+
+void FQS_WCData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_componentIndex", &FQS_WCData::m_componentIndex, CPF_None);
+}
 
 UQWeaponComponent::UQWeaponComponent(const FObjectInitializer& init) : Super(init)
 {

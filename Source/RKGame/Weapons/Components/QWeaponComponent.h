@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Components/QInterface_QueuedAction.h"
+#include "CoreUObject/StructMacros.h"
 #include "Engine/ActorComponent.h"
 
 class AQPawn;
@@ -19,6 +20,16 @@ class UQInventoryItem_Weapon;
 
 // Weapon card statistics: texts by fixed stat names ("DamageStat", "MagazineSizeStat", ...).
 using FQWeaponCardStats = TMap<FName, FText>;
+
+// The base of the weapon components' replicated records.
+struct FQS_WCData
+{
+    DECLARE_STRUCT(FQS_WCData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    int32 m_componentIndex = 0;  // not read by the components
+};
 
 class UQWeaponComponent : public UActorComponent, public IQInterface_QueuedAction
 {

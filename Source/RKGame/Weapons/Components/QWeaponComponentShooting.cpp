@@ -42,7 +42,7 @@ int32 UQWeaponComponentShooting::GetAmmoInReserve() const
 
 void UQWeaponComponentShooting::CancelReload()
 {
-    if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->CancelReload();
+    if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->CancelReload(false);
 }
 
 void UQWeaponComponentShooting::RegisterAttributes(UQGameplayAttributeComponent* attributeComponent)
