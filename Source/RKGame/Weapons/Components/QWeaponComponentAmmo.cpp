@@ -299,7 +299,12 @@ void UQWeaponComponentAmmo::NoteServerReloadStarted()
     m_reloadGapAtStart = m_reloadCredit;
     const UWorld* world = GetWorld();
     m_serverReloadStartTime = world ? world->GetTimeSeconds() : 0.0;
-    m_reloadCreditUntil = m_serverReloadStartTime + 1.0e9;  // open while it runs
+    // A reload the server only heard of stays open as long as it could take; the server's own
+    // keeps it open while it runs.
+    const int32 steps = m_reloadType == QRT_SingleShell ? m_reloadGapAtStart : 1;
+    const double tolerance = FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
+    m_reloadCreditUntil = m_serverReloadStartTime + FMath::Max(0.0f, CalcPrepareReloadTime()) + steps * static_cast<double>(FMath::Max(0.0f, CalcReloadTime())) +
+                          FMath::Max(0.0f, CalcFinishReloadTime()) + tolerance;
 }
 
 int32 UQWeaponComponentAmmo::GetBulletsLoadableByNow() const
