@@ -4,12 +4,12 @@
 #include "Pawn/QPawn.h"
 #include "Weapons/QWeapon.h"
 
-IMPLEMENT_STRUCT(FQS_WCData, "/Script/RKGame")
 IMPLEMENT_CLASS(UQWeaponComponent, "/Script/RKGame", CLASS_Abstract)
+IMPLEMENT_STRUCT(FQS_WCData, "/Script/RKGame")
 
 void FQS_WCData::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_componentIndex", &FQS_WCData::m_componentIndex, CPF_None);
+    c.Property("m_componentIndex", &FQS_WCData::m_componentIndex);
 }
 
 UQWeaponComponent::UQWeaponComponent(const FObjectInitializer& init) : Super(init)

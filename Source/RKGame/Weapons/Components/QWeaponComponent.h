@@ -18,18 +18,17 @@ class UObject;
 class UQGameplayAttributeComponent;
 class UQInventoryItem_Weapon;
 
-// Weapon card statistics: texts by fixed stat names ("DamageStat", "MagazineSizeStat", ...).
-using FQWeaponCardStats = TMap<FName, FText>;
-
-// The base of the weapon components' replicated records.
+// The base of the weapon components' replicated records (m_componentIndex is read by none yet).
 struct FQS_WCData
 {
     DECLARE_STRUCT(FQS_WCData)
 public:
     static void DeclareReflection(FClassBuilder& c);
-
-    int32 m_componentIndex = 0;  // not read by the components
+    int32 m_componentIndex = 0;
 };
+
+// Weapon card statistics: texts by fixed stat names ("DamageStat", "MagazineSizeStat", ...).
+using FQWeaponCardStats = TMap<FName, FText>;
 
 class UQWeaponComponent : public UActorComponent, public IQInterface_QueuedAction
 {

@@ -16,10 +16,7 @@
 #include "Net/RemoteCall.h"
 #include "Weapons/Components/QWeaponComponent.h"
 
-class UQInventoryItem_Ammo;
 class UQInventoryItem_Weapon;
-template <typename T>
-class TSubclassOf;
 
 enum QE_ReloadType : uint8
 {
@@ -99,7 +96,7 @@ public:
     // every request.
     virtual void StartReload(bool queued);
     // force: stops at once; otherwise the running step still moves its bullets, then stops.
-    virtual void CancelReload(bool force);
+    virtual void CancelReload(bool force = false);
     // Reloads that actually started on this machine (a diagnostic for tests and logs).
     int32 GetReloadStarts() const { return m_reloadStarts; }
 
