@@ -140,7 +140,7 @@ TEST_F(QWeaponComponentAmmoTest, ActivationLoadsTheStoredMagazineAtMostWhatTheIn
         // no reserve: a reload request is counted but starts nothing
         weapon->m_ammo->StartReload(false);
         EXPECT_EQ(weapon->m_ammo->IsReloading(), c.Reserve > 0 && c.Magazine < 8);
-        if (c.Reserve == 0) EXPECT_EQ(weapon->m_ammo->GetReloadStarts(), 0);
+        if (c.Reserve == 0) { EXPECT_EQ(weapon->m_ammo->GetReloadStarts(), 0); }
         weapon->m_ammo->CancelReload(true);
         weapon->DeactivateItem();
         TickFrames(3);
