@@ -15,6 +15,9 @@
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
 
+// A weapon of this pawn started reloading (triggeredByPlayer: the player asked for it).
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnReloadWeapon, bool);
+
 class UActorChannel;
 class UQActorLevelComponentStatic;
 class UQAudioParameter;
@@ -129,6 +132,8 @@ public:
     void ReloadActiveWeapons() override;
     // Script event: the repair flow belongs to the pawn's blueprint.
     virtual void BeginRepairProcess() { ++m_repairProcessEvents; }
+    // Raised on clients and standalone games when a held weapon's reload starts.
+    FQOnReloadWeapon OnReloadWeapon;
 
     // ---- hit feedback and damage audio -------------------------------------------------------
     // The hit feedback object's ReceivePlayerTakeDamage; nothing without one.

@@ -75,7 +75,7 @@ protected:
         weapon->SetInventoryItem(item);
         weapon->ActivateItem(holder, QIST_MainHand, true);
         weapon->ActivateComponentShooting(weapon->m_shooting);
-        weapon->m_ammo->SetAmmoInMagazine(magazine);
+        weapon->m_ammo->SetAmmoInMagazine(magazine, false);
         return weapon;
     }
     int32 RefusalLines(const char* call, const char* reason) const
@@ -248,7 +248,7 @@ TEST_F(QWeaponComponentShootingTest, QueuedActionsWhileReloading)
         if (!weapon->m_ammo->IsReloading()) GTEST_SKIP() << "the ammunition did not start a reload";
         EXPECT_EQ(shooting->EvaluateQueuedAction(action), c.Answer);
         EXPECT_EQ(weapon->m_ammo->IsReloading(), !c.Cancels);
-        weapon->m_ammo->CancelReload();
+        weapon->m_ammo->CancelReload(true);
     }
 }
 
@@ -415,7 +415,7 @@ TEST_F(QWeaponComponentShootingTest, RecoilKicksTheOwnersViewAndThePlayersCorrec
     AQTestShootingFirearm* own = FindClientCopy(0, weapon);
     ASSERT_NE(own, nullptr);
     UQTestRecordingShooting* shooting = own->m_shooting;
-    own->m_ammo->SetAmmoInMagazine(30);
+    own->m_ammo->SetAmmoInMagazine(30, false);
     own->m_shooting->m_initialNumberOfShots = 3;
     shooting->m_refireInterval = 0.0f;
     shooting->Activate(true);

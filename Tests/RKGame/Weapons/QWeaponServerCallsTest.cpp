@@ -26,7 +26,9 @@ protected:
         item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
         inventory->m_inventoryItems.Add(item);
         inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), 30, false, false, 0, false);
+        item->m_ammoInMagazine = 4;  // room to reload
         m_weapon->SetInventoryItem(item);
+        m_weapon->m_ammo->m_reloadTime = 2.0f;
         ASSERT_TRUE(m_weapon->ActivateItem(holder, QIST_MainHand, true));  // drawn on the server
         TickFrames(5);
         m_own = FindClientCopy(0, m_weapon);
@@ -62,9 +64,11 @@ TEST_F(QWeaponServerCallsTest, TheOwningClientsCallsActOnTheServer)
 
     m_own->ServerCancelReload();
     TickFrames(3);
+    EXPECT_EQ(m_weapon->m_ammo->m_replicatedRuntimeData.m_cancelReloadingRequested, 1);
+    AdvanceSeconds(2.5f);  // the running step ends, then the reload stops
     EXPECT_FALSE(m_weapon->m_ammo->IsReloading());
 
-    m_weapon->m_ammo->SetAmmoInMagazine(5);
+    m_weapon->m_ammo->SetAmmoInMagazine(5, false);
     m_own->ServerStartFire(QFT_Primary, 1, 7);
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 1);
@@ -87,7 +91,7 @@ TEST_F(QWeaponServerCallsTest, AnotherPlayersCallsNeverReachTheServer)
 TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
 {
     m_weapon->ActivateComponentShooting(m_weapon->m_shooting);
-    m_weapon->m_ammo->SetAmmoInMagazine(5);
+    m_weapon->m_ammo->SetAmmoInMagazine(5, false);
     struct FCase
     {
         const char* Name;

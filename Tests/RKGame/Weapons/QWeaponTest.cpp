@@ -262,7 +262,7 @@ TEST_F(QWeaponTest, FireGoesToTheActiveComponentByKindAimingAndWhoControlsThePaw
         SCOPED_TRACE(c.Name);
         AQPawn* holder = c.Player ? static_cast<AQPawn*>(m_player) : m_ai;
         AQTestScriptedWeapon* weapon = HeldWeapon(holder);
-        AddComponent<UQWeaponComponentAmmo>(weapon, "Ammo")->SetAmmoInMagazine(5);
+        AddComponent<UQWeaponComponentAmmo>(weapon, "Ammo")->SetAmmoInMagazine(5, false);
         UQWeaponComponentShooting* shooting = AddComponent<UQWeaponComponentShooting>(weapon, "Shooting");
         UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
         melee->m_meleeAttacks.Add(NewObject<UQMeleeAttack>(melee));
@@ -288,28 +288,31 @@ TEST_F(QWeaponTest, AnEmptyMagazineWithAReserveBecomesAReload)
     struct FCase
     {
         const char* Name;
-        int32 Magazine;
-        int32 Reserve;
+        int32 Magazine;   // stored in the item, loaded on activation
+        int32 Inventory;  // bullets the inventory holds
+        int32 Reserve;    // what is not loaded
         bool ExpectReload;
     };
     const FCase cases[] = {
-        {"empty with a reserve reloads and fires nothing", 0, 20, true},
-        {"empty without a reserve fires (empty)", 0, 0, false},
-        {"a loaded magazine fires", 3, 20, false},
+        {"empty with a reserve reloads and fires nothing", 0, 20, 20, true},
+        {"empty without a reserve fires (empty)", 0, 0, 0, false},
+        {"a loaded magazine fires", 3, 20, 17, false},
     };
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
         AQPawnAI* holder = SpawnAIWithRow(nullptr, FVector(0.0f, 900.0f, 100.0f));
         holder->SpawnInventory();
-        GiveReserve(holder, c.Reserve);
+        GiveReserve(holder, c.Inventory);
         AQTestScriptedWeapon* weapon = HeldWeapon(holder);
+        Cast<UQInventoryItem_Weapon>(weapon->GetInventoryItem())->m_ammoInMagazine = c.Magazine;
         UQWeaponComponentAmmo* ammo = AddComponent<UQWeaponComponentAmmo>(weapon, "Ammo");
         ammo->m_maxAmmoPerMagazine = 10;
-        ammo->SetAmmoInMagazine(c.Magazine);
+        ammo->m_reloadTime = 1.0f;  // still reloading when asked
         UQWeaponComponentShooting* shooting = AddComponent<UQWeaponComponentShooting>(weapon, "Shooting");
         weapon->ActivateComponentShooting(shooting);
         Activate(weapon, holder);
+        EXPECT_EQ(ammo->GetAmmoInMagazine(), c.Magazine);
         EXPECT_EQ(weapon->GetAmmoInReserve(), c.Reserve);
         weapon->StartFire(QFT_Primary);
         EXPECT_EQ(ammo->GetReloadStarts(), c.ExpectReload ? 1 : 0);

@@ -162,7 +162,7 @@ TEST_F(BP_SampleWeaponsTest, TheHoldersClientShootsAndReloadsAnEmptyMagazineOnBo
     EXPECT_EQ(own->GetActiveShootingComponent(), own->m_shooting);
 
     // a loaded magazine: the holder's client decides the shot (through its action queue)
-    own->m_ammo->SetAmmoInMagazine(10);
+    own->m_ammo->SetAmmoInMagazine(10, false);
     EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
     EXPECT_EQ(own->m_shooting->GetShotRequests(), 1);
     EXPECT_EQ(own->m_shooting->GetLastFireInput(), QFT_Primary);
@@ -171,7 +171,7 @@ TEST_F(BP_SampleWeaponsTest, TheHoldersClientShootsAndReloadsAnEmptyMagazineOnBo
     TickFrames(3);
 
     // an empty magazine with a reserve: a reload here and on the server, nothing fired
-    own->m_ammo->SetAmmoInMagazine(0);
+    own->m_ammo->SetAmmoInMagazine(0, false);
     EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
     EXPECT_EQ(own->m_shooting->GetShotRequests(), 1);
     EXPECT_TRUE(own->IsReloading());

@@ -47,22 +47,24 @@ int32 ShootingMagazineOf(const UQWeaponComponentAmmo* ammo)
 {
     return ammo->GetAmmoInMagazine();
 }
+// A weapon whose item names no ammunition can always fire.
 bool ShootingAmmoHasMagazine(const UQWeaponComponentAmmo* ammo)
 {
-    return ammo->GetAmmoInMagazine() > 0;
+    return ammo->HasAmmoInMagazine();
 }
+// Fired bullets leave the inventory with the magazine's drop.
 void ShootingAmmoSetMagazine(UQWeaponComponentAmmo* ammo, int32 count)
 {
-    ammo->SetAmmoInMagazine(count);
+    ammo->SetAmmoInMagazine(count, true);
 }
 // Seconds left of the running reload, within the reload's length.
 float ShootingAmmoReloadWait(const UQWeaponComponentAmmo* ammo)
 {
-    return 0.0f;
+    return FMath::Clamp(ammo->GetRemainingReloadTime(), 0.0f, FMath::Max(0.0f, ammo->CalcReloadTime()));
 }
 void ShootingAmmoCancelReload(UQWeaponComponentAmmo* ammo)
 {
-    ammo->CancelReload();
+    ammo->CancelReload(false);
 }
 }
 
