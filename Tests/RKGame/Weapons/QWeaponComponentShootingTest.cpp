@@ -5,6 +5,7 @@
 // checks of a player's shot reports.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Net/NetLogLimiter.h"
 
 #include "Inventory/QInventory.h"
@@ -66,12 +67,19 @@ protected:
         FWeaponNetTest::SetUp();
         StartServer(2);
     }
-    // A drawn firearm on holder whose item takes its bullets from the inventory item class.
-    AQTestShootingFirearm* Arm(AQPawn* holder, int32 magazine)
+    // A drawn firearm on holder whose item takes its bullets from the inventory item class; with
+    // bullets > 0 the holder's inventory carries the item and that many bullets.
+    AQTestShootingFirearm* Arm(AQPawn* holder, int32 magazine, int32 bullets = 0)
     {
         AQTestShootingFirearm* weapon = SpawnWeapon<AQTestShootingFirearm>(holder);
-        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(weapon);
+        if (bullets > 0 && !holder->GetInventory()) holder->SpawnInventory();
+        UQInventoryItem_Weapon* item = bullets > 0 ? NewObject<UQInventoryItem_Weapon>(holder->GetInventory()) : NewObject<UQInventoryItem_Weapon>(weapon);
         item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+        if (bullets > 0)
+        {
+            holder->GetInventory()->m_inventoryItems.Add(item);
+            holder->GetInventory()->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), bullets, false, false, 0, false);
+        }
         weapon->SetInventoryItem(item);
         weapon->ActivateItem(holder, QIST_MainHand, true);
         weapon->ActivateComponentShooting(weapon->m_shooting);
@@ -219,7 +227,8 @@ TEST_F(QWeaponComponentShootingTest, TheCardNamesFireModeAccuracyAndRate)
 
 TEST_F(QWeaponComponentShootingTest, QueuedActionsWhileReloading)
 {
-    AQTestShootingFirearm* weapon = Arm(ServerPawn(0), 0);
+    AQTestShootingFirearm* weapon = Arm(ServerPawn(0), 0, 30);
+    weapon->m_ammo->m_reloadTime = 1.0f;
     UQTestRecordingShooting* shooting = weapon->m_shooting;
     struct FCase
     {
@@ -245,9 +254,11 @@ TEST_F(QWeaponComponentShootingTest, QueuedActionsWhileReloading)
         action.m_target = c.Target;
         EXPECT_EQ(shooting->EvaluateQueuedAction(action), 0) << "not reloading: no objection";
         weapon->m_ammo->StartReload(false);
-        if (!weapon->m_ammo->IsReloading()) GTEST_SKIP() << "the ammunition did not start a reload";
+        ASSERT_TRUE(weapon->m_ammo->IsReloading());
+        // a cancel by request: the running step still moves its bullets, the server counts it
+        const int32 cancels = weapon->m_ammo->m_replicatedRuntimeData.m_cancelReloadingRequested;
         EXPECT_EQ(shooting->EvaluateQueuedAction(action), c.Answer);
-        EXPECT_EQ(weapon->m_ammo->IsReloading(), !c.Cancels);
+        EXPECT_EQ(weapon->m_ammo->m_replicatedRuntimeData.m_cancelReloadingRequested - cancels, c.Cancels ? 1 : 0);
         weapon->m_ammo->CancelReload(true);
     }
 }
@@ -287,6 +298,7 @@ TEST_F(QWeaponComponentShootingTest, AnAIsBurstIsReplayedOnBothClientsWithTheSam
 TEST_F(QWeaponComponentShootingTest, AClientRelevantFourSecondsAfterABurstGetsTheLastRecord)
 {
     AQPawnAI* ai = SpawnAIWithRow(nullptr);
+    ai->GetCharacterMovement()->SetMovementMode(MOVE_None);  // stays within every client's relevancy
     AQTestShootingFirearm* weapon = Arm(ai, 30);
     weapon->m_shooting->m_initialNumberOfShots = 2;
     TickFrames(3);
@@ -443,9 +455,11 @@ TEST_F(QWeaponComponentShootingTest, RecoilKicksTheOwnersViewAndThePlayersCorrec
 // Open: a client added 6 s after the burst finds no copy of the weapon in this fixture yet, so the
 // expiry half cannot be observed through a late join here (the window itself is the pre-replication
 // switch, proven in the engine's ReplicationConditionTest).
-TEST_F(QWeaponComponentShootingTest, DISABLED_AClientRelevantSixSecondsAfterABurstDoesNotGetIt)
+TEST_F(QWeaponComponentShootingTest, AClientRelevantSixSecondsAfterABurstDoesNotGetIt)
 {
     AQPawnAI* ai = SpawnAIWithRow(nullptr);
+    // the test world has no floor: a falling shooter would leave every client's relevancy first
+    ai->GetCharacterMovement()->SetMovementMode(MOVE_None);
     AQTestShootingFirearm* weapon = Arm(ai, 30);
     weapon->m_shooting->m_initialNumberOfShots = 2;
     TickFrames(3);
