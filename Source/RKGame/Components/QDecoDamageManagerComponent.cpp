@@ -136,8 +136,8 @@ bool DecoManagerCollectReceivers(const UObject* worldContext, AActor* actor, con
 
 void UQDecoDamageManagerComponent::MulticastFireDecoDamageEvents_Implementation(TArray<FQDecoDamageEvent> damageEvents)
 {
-    // the server has nothing to show
-    const bool show = GetNetMode() == NM_Client;
+    // a dedicated server has nothing to show
+    const bool show = !IsNetMode(NM_DedicatedServer);
     TArray<UQDecoDamageEventComponent*> components;
     for (const FQDecoDamageEvent& event : damageEvents)
     {
@@ -148,7 +148,7 @@ void UQDecoDamageManagerComponent::MulticastFireDecoDamageEvents_Implementation(
 
 void UQDecoDamageManagerComponent::MulticastFireWeaponHitEvents_Implementation(TArray<FQDecoWeaponHitEvent> weaponHitEvents)
 {
-    const bool show = GetNetMode() == NM_Client;
+    const bool show = !IsNetMode(NM_DedicatedServer);
     TArray<UQDecoDamageEventComponent*> components;
     for (const FQDecoWeaponHitEvent& event : weaponHitEvents)
     {

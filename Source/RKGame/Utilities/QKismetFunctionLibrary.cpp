@@ -119,7 +119,7 @@ void UQKismetFunctionLibrary::ShowTutorialMessage(APlayerController* playerContr
     AQPlayerController* controller = Cast<AQPlayerController>(playerController ? playerController : GetFirstLocalPlayerController(worldContext));
     if (!controller || !controller->m_tutorialComponent)
     {
-        UE_LOG(LogQTutorialManager, Log, "No player controller or tutorial component for %s when trying to show tutorial msg: %s.",
+        UE_LOG(LogQTutorialManager, Display, "No player controller or tutorial component for %s when trying to show tutorial msg: %s.",
                worldContext ? *worldContext->GetName() : "None", *msgName.ToString());
         return;
     }
