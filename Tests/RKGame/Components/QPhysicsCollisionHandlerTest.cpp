@@ -232,3 +232,40 @@ TEST_F(QPhysicsCollisionHandlerTest, ThePhysicsStepReachesTheGamesHandler)
     EXPECT_GE(m_handler->GetNumContactEffects(), 1);
     EXPECT_GT(m_handler->LastImpactSoundTime, 0.0f);
 }
+
+TEST_F(QPhysicsCollisionHandlerTest, AMaterialAnswersItsSettingsToScriptsAndFallsBackToItsParentForContacts)
+{
+    StartWorld();
+    // what designers set, read back the way scripts and content read it
+    UQPhysicalMaterial* glass = NewObject<UQPhysicalMaterial>(ServerWorld());
+    glass->m_burnMultipy = 0.25f;
+    glass->m_audioPriority = 7;
+    glass->m_defaultReactionType = QPRT_PassThrough;
+    glass->m_collisionContactType = FName("Glass");
+    UClass* cls = UQPhysicalMaterial::StaticClass();
+    for (const char* name : {"m_burnMultipy", "m_audioPriority", "m_defaultReactionType", "m_collisionContactType"})
+    {
+        const FProperty* property = cls->FindPropertyByName(FName(name));
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_TRUE(property->HasAllPropertyFlags(CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)) << name;
+    }
+    EXPECT_FLOAT_EQ(*cls->FindPropertyByName(FName("m_burnMultipy"))->ContainerPtrToValuePtr<float>(glass), 0.25f);
+    EXPECT_EQ(*cls->FindPropertyByName(FName("m_audioPriority"))->ContainerPtrToValuePtr<int32>(glass), 7);
+    EXPECT_EQ(*cls->FindPropertyByName(FName("m_defaultReactionType"))->ContainerPtrToValuePtr<EQWeaponPhysicalReactionType>(glass), QPRT_PassThrough);
+    EXPECT_EQ(*cls->FindPropertyByName(FName("m_collisionContactType"))->ContainerPtrToValuePtr<FName>(glass), FName("Glass"));
+    EXPECT_NE(cls->FindPropertyByName(FName("m_parentMaterial")), nullptr) << "the parent comes from the gameplay-data layer";
+
+    // wet wood has no effects of its own for flesh: the lookup falls back to its parent, wood
+    UQPhysicalMaterial* wetWood = NewObject<UQPhysicalMaterial>(ServerWorld());
+    wetWood->m_collisionContactType = FName("WetWood");
+    wetWood->m_parentMaterial = m_wood;
+    UQPhysicalMaterial* orphan = NewObject<UQPhysicalMaterial>(ServerWorld());  // no parent, no entry
+    AQTestPawn* pawn = SpawnPawn(FVector(0, 0, 100));
+    AQTestProp* prop = SpawnProp(FVector(60, 0, 100));
+    Handle({Notify(PawnSide(pawn), PropSide(prop), m_flesh, orphan)});
+    EXPECT_TRUE(m_handler->m_particles.IsEmpty());
+    AdvanceSeconds(0.1f);
+    Handle({Notify(PawnSide(pawn), PropSide(prop), m_flesh, wetWood)});
+    ASSERT_EQ(m_handler->m_particles.Num(), 1);
+    EXPECT_EQ(m_handler->m_particles[0], m_splinters);
+}
