@@ -123,6 +123,7 @@ void UQKismetFunctionLibrary::ShowTutorialMessage(APlayerController* playerContr
                worldContext ? *worldContext->GetName() : "None", *msgName.ToString());
         return;
     }
+    UE_LOG(LogQTutorialManager, Verbose, "UQKismetFunctionLibrary::ShowTutorialMessage: %s for %s", *msgName.ToString(), *controller->GetName());
     // reaches the player's own machine from the server as well
     controller->ClientShowTutorialMessage(msgName, forceShowMsg, msgDurationOverride);
 }

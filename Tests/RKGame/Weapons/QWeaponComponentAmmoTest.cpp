@@ -11,6 +11,7 @@
 #include "RKGameModule.h"
 
 #include "Inventory/QInventory.h"
+#include "Tutorial/QTutorialManagerComponent.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 
@@ -289,7 +290,7 @@ TEST_F(QWeaponComponentAmmoTest, TheLowAmmoHintShowsBelowAFifthWithAReserveLeft)
         {"empty with a reserve", 30, 0, true},
         {"one of ten without a reserve", 10, 1, false},
     };
-    LogQWeapon.SetVerbosity(ELogVerbosity::Log);  // the hint's line
+    LogQTutorialManager.SetVerbosity(ELogVerbosity::Verbose);  // the hint's line
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
@@ -305,7 +306,7 @@ TEST_F(QWeaponComponentAmmoTest, TheLowAmmoHintShowsBelowAFifthWithAReserveLeft)
         m_own->DeactivateItem();
         TickFrames(3);
     }
-    LogQWeapon.ResetVerbosity();
+    LogQTutorialManager.ResetVerbosity();
 }
 
 TEST_F(QWeaponComponentAmmoTest, AWeaponThatNeedsNoAmmunitionAlwaysHasAmmoInItsMagazine)

@@ -12,7 +12,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
-#include "Tutorial/QTutorialManagerComponent.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 #include <cmath>
@@ -26,22 +26,6 @@ namespace
 // The magazine share below which a player is told to reload.
 constexpr float AmmoLowAmmoShare = 0.2f;
 const FName AmmoLowAmmoMessage("LowAmmo");
-
-// The local player's tutorial message. The function library's own entry comes with the library;
-// until then the first local player controller's tutorial component shows it here.
-void AmmoShowTutorialMessage(const UObject* worldContext, FName msgName)
-{
-    UWorld* world = worldContext ? worldContext->GetWorld() : nullptr;
-    AQPlayerController* controller = world ? Cast<AQPlayerController>(world->GetFirstPlayerController()) : nullptr;
-    if (!controller || !controller->IsLocalController() || !controller->m_tutorialComponent)
-    {
-        UE_LOG(LogQWeapon, Log, "No player controller or tutorial component for %s when trying to show tutorial msg: %s.",
-               worldContext ? *worldContext->GetName() : "(none)", *msgName.ToString());
-        return;
-    }
-    UE_LOG(LogQWeapon, Log, "UQWeaponComponentAmmo::ShowTutorialMessage: %s for %s", *msgName.ToString(), *controller->GetName());
-    controller->m_tutorialComponent->TriggerTutorialIfClient(msgName, false, 0.0f);
-}
 }
 
 void FQS_WCAmmoData::DeclareReflection(FClassBuilder& c)
@@ -181,7 +165,7 @@ void UQWeaponComponentAmmo::SetAmmoInMagazine(int32 newCount, bool consumeDiffer
     {
         const int32 capacity = GetMaxAmmoInMagazine();
         if (capacity > 0 && GetAmmoInReserve() > 0 && static_cast<float>(newCount) / static_cast<float>(capacity) < AmmoLowAmmoShare)
-            AmmoShowTutorialMessage(this, AmmoLowAmmoMessage);
+            UQKismetFunctionLibrary::ShowTutorialMessage(nullptr, AmmoLowAmmoMessage, this);
     }
     // the server's own count is taken as it is; a client's goes through the checks of the call
     if (IsServer()) ApplyAmmoInMagazineOnServer(newCount, consumeDifference);
