@@ -71,6 +71,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
     c.Property("m_maxRelayedStabilityDamagePerSecond", &AQPlayerController::m_maxRelayedStabilityDamagePerSecond, CPF_Config);
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
+    c.Property("m_maxDecoRelayDistance", &AQPlayerController::m_maxDecoRelayDistance, CPF_Config);
+    c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);

@@ -8,6 +8,7 @@
 #include "CoreGame/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Components/QBeaconMovementReplComponent.h"
+#include "Components/QDecoDamageManagerComponent.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/QAkAudioEnginePlayerController.h"
 #include "FireManager/QFireCellRepData.h"
@@ -163,6 +164,20 @@ public:
     float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
     float m_relayedStabilityBudget = -1.0f;        // runtime; below zero until the first relayed hit
     float m_relayedStabilityBudgetTime = 0.0f;     // runtime: world time of the last refill
+
+    // ---- decoration relays ----
+    // A client reports a decoration event it showed itself; the server queues it with the world's
+    // decoration manager (never damage). Refused unless it names this player (or none) as its origin
+    // and instigator, a causer or weapon of this player's own pawn, a live actor within
+    // m_maxDecoRelayDistance of the pawn, finite values, and stays within m_maxDecoRelaysPerSecond.
+    DECLARE_SERVER_RPC(ServerFireDecoDamageEvent, Reliable, WithValidation, FQDecoDamageEvent, damageEvent)
+    DECLARE_SERVER_RPC(ServerFireDecoWeaponHitEvent, Reliable, WithValidation, FQDecoWeaponHitEvent, weaponHitEvent)
+    // Takes one relay from the per-second budget; false, taking nothing, when it is spent.
+    bool TakeDecoRelayBudget();
+    float m_maxDecoRelayDistance = 20000.0f;  // config: from the caller's pawn to the decorated actor and the hit
+    float m_maxDecoRelaysPerSecond = 30.0f;   // config: both relays together, on average
+    float m_decoRelayBudget = -1.0f;          // runtime; below zero until the first relay
+    float m_decoRelayBudgetTime = 0.0f;       // runtime: world time of the last refill
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

@@ -709,9 +709,11 @@ float AActor::TakeDamage(float damageAmount, const FDamageEvent& damageEvent, AC
         if (actualDamage != 0.0f)
         {
             const FHitResult& hit = pointEvent.HitInfo;
-            // the hit's component is handed on once the primitive component class exists
-            ReceivePointDamage(actualDamage, damageType, hit.ImpactPoint, hit.ImpactNormal, nullptr, hit.BoneName, pointEvent.ShotDirection,
+            UPrimitiveComponent* hitComponent = hit.GetComponent();
+            ReceivePointDamage(actualDamage, damageType, hit.ImpactPoint, hit.ImpactNormal, hitComponent, hit.BoneName, pointEvent.ShotDirection,
                                eventInstigator, damageCauser);
+            OnTakePointDamage.Broadcast(this, actualDamage, eventInstigator, hit.ImpactPoint, hitComponent, hit.BoneName, pointEvent.ShotDirection,
+                                        damageType, damageCauser);
         }
     }
     else if (damageEvent.IsOfType(FRadialDamageEvent::ClassID))

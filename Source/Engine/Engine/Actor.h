@@ -40,6 +40,10 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorBeginOverlapSignature, AActor
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FActorEndOverlapSignature, AActor*, overlappedActor, AActor*, otherActor);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FiveParams(FTakeAnyDamageSignature, AActor*, damagedActor, float, damage, const UDamageType*, damageType,
                                               AController*, instigatedBy, AActor*, damageCauser);
+// The point damage an actor took, after its own point-damage step (the hit's values).
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_NineParams(FTakePointDamageSignature, AActor*, damagedActor, float, damage, AController*, instigatedBy, FVector,
+                                              hitLocation, UPrimitiveComponent*, hitComponent, FName, boneName, FVector, shotFromDirection,
+                                              const UDamageType*, damageType, AActor*, damageCauser);
 
 class AActor : public UObject
 {
@@ -320,6 +324,7 @@ public:
     FActorEndPlaySignature OnEndPlay;
     FActorFellOutOfWorldSignature OnFellOutOfWorld;
     FTakeAnyDamageSignature OnTakeAnyDamage;
+    FTakePointDamageSignature OnTakePointDamage;
     FActorHitSignature OnActorHit;
     FActorBeginOverlapSignature OnActorBeginOverlap;
     FActorEndOverlapSignature OnActorEndOverlap;

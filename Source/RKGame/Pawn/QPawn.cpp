@@ -357,13 +357,7 @@ void AQPawn::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     InitializeBodyPartsData();
-    if (m_decoDamageEvent)
-    {
-        TWeakObjectPtr<AQPawn> weakThis(this);
-        m_decoDamageEvent->OnDecoWeaponHit.AddLambda([weakThis](const FHitResult& hit, const UDamageType* damageType, AQWeapon* weapon) {
-            if (AQPawn* pawn = weakThis.Get()) pawn->HandleDecoWeaponHit(weapon, damageType, hit);
-        });
-    }
+    if (m_decoDamageEvent) m_decoDamageEvent->OnDecoWeaponHit.AddUniqueDynamic(this, &AQPawn::HandleDecoWeaponHit);
     m_characterClassComponent = FindComponentByClass<UQCharacterClassComponent>();
     CreateTraits();
     SavePoseSnapshot();

@@ -1,10 +1,15 @@
 #include "Utilities/QKismetFunctionLibrary.h"
 
+#include "AI/World/QAIWorld.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/PlayerController.h"
+#include "Engine/World.h"
+#include "GUI/HUD/QHUD.h"
 #include "Pawn/QPawn.h"
+#include "QPlayerController.h"
+#include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(UQKismetFunctionLibrary, "/Script/RKGame", CLASS_None)
 
@@ -24,6 +29,11 @@ constexpr uint8 RuleTable[RuleGroupCount][RuleGroupCount] = {
     {0, 0, 0, 0, 0, 0, 3, 0, 0},  // QTI_NoTeam
     {3, 1, 3, 3, 0, 3, 3, 0, 1},  // QTI_CagedZombies
 };
+
+// The tutorial entry a noise the AI can hear teaches about.
+const FName KismetNoiseTutorialEntry("MakeNoise");
+// How long a HUD message stays up.
+constexpr float KismetHUDMessageSeconds = 3.0f;
 
 int32 RuleGroup(uint8 team)
 {
@@ -87,4 +97,48 @@ FQSwarmAttractor UQKismetFunctionLibrary::CreateSwarmAttractor(AActor* InActor, 
     attractor.AttractionAmount = InAttractionAmount;
     attractor.Falloff = InFalloff;
     return attractor;
+}
+
+// ---------------------------------------------------------------------------------------------
+// local player, HUD and tutorial messages, AI noise
+
+APlayerController* UQKismetFunctionLibrary::GetFirstLocalPlayerController(const UObject* worldContext)
+{
+    const UWorld* world = worldContext ? worldContext->GetWorld() : nullptr;
+    if (!world) return nullptr;
+    for (APlayerController* controller : world->GetPlayerControllers())
+    {
+        if (controller && controller->IsLocalController()) return controller;
+    }
+    return nullptr;
+}
+
+void UQKismetFunctionLibrary::ShowTutorialMessage(APlayerController* playerController, FName msgName, const UObject* worldContext, bool forceShowMsg,
+                                                  float msgDurationOverride)
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(playerController ? playerController : GetFirstLocalPlayerController(worldContext));
+    if (!controller || !controller->m_tutorialComponent)
+    {
+        UE_LOG(LogQTutorialManager, Log, "No player controller or tutorial component for %s when trying to show tutorial msg: %s.",
+               worldContext ? *worldContext->GetName() : "None", *msgName.ToString());
+        return;
+    }
+    // reaches the player's own machine from the server as well
+    controller->ClientShowTutorialMessage(msgName, forceShowMsg, msgDurationOverride);
+}
+
+void UQKismetFunctionLibrary::ShowHUDMessage(APlayerController* playerController, const FText& text, uint8 messageType)
+{
+    AQHUD* hud = playerController ? Cast<AQHUD>(playerController->GetHUD()) : nullptr;
+    if (hud) hud->ShowGenericMessage(FText(), text, KismetHUDMessageSeconds, messageType);
+}
+
+void UQKismetFunctionLibrary::MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex)
+{
+    if (!noiseMaker) return;
+    AQAIWorld* aiWorld = AQAIWorld::GetInstance(noiseMaker);
+    if (!aiWorld) return;
+    const float range = rangeOverride > 1.0f ? rangeOverride : aiWorld->GetNoiseRange(noiseRange);
+    aiWorld->MakeNoiseForAI(noiseMaker, range, teamIndex);
+    if (range > 0.0f) ShowTutorialMessage(GetFirstLocalPlayerController(noiseMaker), KismetNoiseTutorialEntry, noiseMaker);
 }

@@ -1,14 +1,18 @@
 // UQKismetFunctionLibrary: the game's script function library. So far the team questions pawns and
 // the AI ask: who controls a pawn, an actor's team, and how two teams treat each other; the meshes of
-// an actor, a damage type's switches and swarm attractors for effect scripts.
+// an actor, a damage type's switches and swarm attractors for effect scripts; the local player's
+// controller, tutorial and HUD messages, and noise for the AI's hearing.
 #pragma once
 
 #include "CoreGame/QRuleOfEngagement.h"
 #include "Actor/QSwarmAttractor.h"
 #include "CoreGame/QTeamIndex.h"
+#include "Core/Strings/Text.h"
+#include "Pawn/QPawnTypes.h"
 
 class AActor;
 class APawn;
+class APlayerController;
 class UDamageType;
 class UQDamageType;
 class USkeletalMeshComponent;
@@ -36,4 +40,19 @@ public:
     // The default object of a game damage type class; null for other classes and for none.
     static const UQDamageType* GetDefaultDamageType(TSubclassOf<UDamageType> damageTypeClass);
     static FQSwarmAttractor CreateSwarmAttractor(AActor* InActor, float InAttractionAmount, QE_ATTRACTION_FALLOFF InFalloff);
+
+    // The first locally controlled player controller of the context's world; none on a dedicated
+    // server and for a context without a world.
+    static APlayerController* GetFirstLocalPlayerController(const UObject* worldContext);
+    // Shows the tutorial entry msgName on a player's HUD: playerController's, or with none the first
+    // local player's. msgDurationOverride <= 0: the entry's own duration. Without a player controller
+    // or tutorial component (always on a dedicated server) it only logs.
+    static void ShowTutorialMessage(APlayerController* playerController, FName msgName, const UObject* worldContext, bool forceShowMsg = false,
+                                    float msgDurationOverride = -1.0f);
+    // A message of the given type on that player's HUD (the weapons use type 5); nothing without a
+    // controller or HUD (a dedicated server has none).
+    static void ShowHUDMessage(APlayerController* playerController, const FText& text, uint8 messageType);
+    // Reports a noise to the AI world's hearing: of rangeOverride when above 1, else of the AI world's
+    // range for noiseRange. Nothing without a noise maker or AI world.
+    static void MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex);
 };
