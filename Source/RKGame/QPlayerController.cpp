@@ -613,3 +613,9 @@ void AQPlayerController::RefuseRelay(const TCHAR* call)
     UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: validation failed for %s; closing its connection", call, *GetName());
     if (UNetConnection* connection = GetNetConnection()) connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
 }
+
+void AQPlayerController::UpdateRotation(float deltaTime)
+{
+    m_frameRotationInput = RotationInput;
+    Super::UpdateRotation(deltaTime);
+}

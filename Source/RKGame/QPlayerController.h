@@ -195,6 +195,12 @@ public:
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
     UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
     UQActionQueueComponent* m_actionQueueComponent = nullptr;  // "ActionQueueComponent"
+    // While set, the player's shots take nothing from the magazine (a cheat).
+    bool m_isInfiniteAmmoCheatActivated = false;
+    // The look input (pitch and yaw) the controller applied last; a weapon's recoil yields to it.
+    FRotator GetFrameRotationInput() const { return m_frameRotationInput; }
+    void UpdateRotation(float deltaTime) override;
+    FRotator m_frameRotationInput = FRotator::ZeroRotator;
     UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only

@@ -59,6 +59,7 @@ void ANetTestActor::PreReplication(IRepChangedPropertyTracker& changedPropertyTr
 {
     Super::PreReplication(changedPropertyTracker);
     DOREPLIFETIME_ACTIVE_OVERRIDE(ANetTestActor, m_custom, m_customActive);
+    DOREPLIFETIME_ACTIVE_OVERRIDE(ANetTestActor, m_publicInfo, m_publicInfoActive);
 }
 
 bool ANetTestActor::ServerSetHealth_Validate(int32 health, FVector where)

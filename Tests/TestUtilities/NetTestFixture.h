@@ -76,6 +76,7 @@ public:
     int32 m_simulatedOnly = 0;      // COND_SimulatedOnly
     // not replicated
     bool m_customActive = true;
+    bool m_publicInfoActive = true;  // the active override of m_publicInfo (COND_SkipOwner)
     // what happened on this copy, in order: "Health 100->50", "ServerSetHealth 7", ...
     TArray<FString> m_events;
     TArray<FVector> m_serverSetHealthLocations;

@@ -1,6 +1,7 @@
-// IRepChangedPropertyTracker: what an actor's PreReplication gets to switch its COND_Custom properties
-// on and off for this frame's replication (DOREPLIFETIME_ACTIVE_OVERRIDE). The switch is per actor and
-// holds for every connection until it is switched again; a custom property starts active.
+// IRepChangedPropertyTracker: what an actor's PreReplication gets to switch its properties on and off
+// for this frame's replication (DOREPLIFETIME_ACTIVE_OVERRIDE): a COND_Custom property by the switch
+// alone, one of another condition when its condition holds too. The switch is per actor and holds for
+// every connection until it is switched again; a property starts active.
 #pragma once
 
 #include "Core/CoreMinimal.h"

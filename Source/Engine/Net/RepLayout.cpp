@@ -358,8 +358,9 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
     for (int32 i = 0; i < num; ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
+        // a property switched off in PreReplication is not sent, whatever its condition
         const bool bCustomActive = shared.CustomActive.IsValidIndex(i) ? shared.CustomActive[i] != 0 : true;
-        if (!IsConditionMet(cmd.Condition, context, bCustomActive)) continue;
+        if (!bCustomActive || !IsConditionMet(cmd.Condition, context, bCustomActive)) continue;
         void* value = cmd.Property->ContainerPtrToValuePtr(object);
         if (cmd.bIsFastArray)
         {

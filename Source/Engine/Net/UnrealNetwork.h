@@ -10,7 +10,7 @@
 //   void AQWeapon::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
 //   {
 //       Super::PreReplication(changedPropertyTracker);
-//       DOREPLIFETIME_ACTIVE_OVERRIDE(AQWeapon, m_shotData, m_shotData.m_time > 0.0f);   // a COND_Custom property
+//       DOREPLIFETIME_ACTIVE_OVERRIDE(AQWeapon, m_shotData, m_shotData.m_time > 0.0f);   // any condition
 //   }
 //
 // The property must be reflected (c.Property in DeclareReflection); its RepNotify is the function

@@ -1,5 +1,7 @@
 #include "Camera/QPlayerCamera.h"
 
+#include "GameFramework/PlayerController.h"
+
 IMPLEMENT_CLASS(AQPlayerCamera, "/Script/RKGame", CLASS_None)
 
 void AQPlayerCamera::SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float scale)
@@ -8,4 +10,11 @@ void AQPlayerCamera::SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float 
     {
         if (active.ShakeClass == shake) active.Scale = scale;
     }
+}
+
+void AQPlayerCamera::AddRecoilInput(const FRotator& step)
+{
+    m_appliedRecoil += step;
+    APlayerController* controller = GetOwningPlayerController();
+    if (controller) controller->SetControlRotation(controller->GetControlRotation() + step);
 }

@@ -14,4 +14,11 @@ public:
     void StopCameraShakeOfClass(TSubclassOf<UCameraShake> shake) { StopAllInstancesOfCameraShake(shake); }
     // The new scale for every running shake of the class.
     void SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float scale);
+    // A weapon's recoil turns the view: the step is added to the owning controller's rotation.
+    void AddRecoilInput(const FRotator& step);
+    // Everything recoil has turned the view by so far.
+    FRotator GetAppliedRecoil() const { return m_appliedRecoil; }
+
+private:
+    FRotator m_appliedRecoil = FRotator::ZeroRotator;
 };

@@ -106,11 +106,12 @@ public:
     bool m_isFuryWeapon = false;
     FQOnEquipItemChanged EquipItemStateChanged;
 
-protected:
     // Whether a server call from the owning client may act: the actor has a pawn that a player
     // controls through the connection that owns this actor. Refuses the call otherwise. call: the
-    // call's name for the refusal line.
+    // call's name for the refusal line. (The weapon's components ask it for their calls too.)
     bool CheckClientCallOwner(const char* call);
+
+protected:
     // Refuses a server call through the engine: counted against the caller's connection, logged rate-limited.
     void RefuseClientCall(const char* call, const FString& reason);
     // Scales an equip or holster time by PawnEquippableActivationTimeModifier of the pawn.

@@ -22,11 +22,15 @@ class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
 class UQStaminaComponent;
 
+DECLARE_MULTICAST_DELEGATE(FQOnWeaponOutOfAmmo);
+
 class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn
 {
     DECLARE_CLASS(AQPawnPlayer, AQPawn)
 
 public:
+    // An empty shot found no reserve left to reload from.
+    FQOnWeaponOutOfAmmo OnWeaponOutOfAmmo;
     explicit AQPawnPlayer(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     AQPawnPlayer* GetQPawnPlayer() const override { return const_cast<AQPawnPlayer*>(this); }

@@ -127,6 +127,29 @@ TEST_F(ReplicationConditionTest, CustomConditionFollowsPreReplication)
     EXPECT_EQ(copy->m_custom, 1.5f);
 }
 
+TEST_F(ReplicationConditionTest, AnActiveOverrideHoldsBackAPropertyOfAnotherConditionToo)
+{
+    StartServer(2);
+    ANetTestActor* actor = SpawnOwnedByClient0();
+    actor->m_publicInfoActive = false;
+    actor->m_publicInfo = 5;
+    TickFrames(2);
+    ANetTestActor* other = FindClientCopy(1, actor);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->m_publicInfo, 0);
+    // switched on: its condition still holds, so the owner gets nothing
+    actor->m_publicInfoActive = true;
+    TickFrames(2);
+    EXPECT_EQ(other->m_publicInfo, 5);
+    EXPECT_EQ(FindClientCopy(0, actor)->m_publicInfo, 0);
+    // a client joining while it is off does not get it
+    actor->m_publicInfoActive = false;
+    const int32 late = AddClient();
+    TickFrames(2);
+    ASSERT_NE(FindClientCopy(late, actor), nullptr);
+    EXPECT_EQ(FindClientCopy(late, actor)->m_publicInfo, 0);
+}
+
 TEST_F(ReplicationConditionTest, OnChangedNotifiesOnlyWhenTheValueDiffersFromTheClientsButAlwaysNotifiesEveryReceipt)
 {
     StartServer(1);
