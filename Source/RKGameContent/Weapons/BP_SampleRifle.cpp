@@ -29,6 +29,8 @@ ABP_SampleRifle::ABP_SampleRifle(const FObjectInitializer& init) : Super(init)
     m_damageSettings->m_criticalHitMultiplier = 2.0f;
     m_shooting = CreateDefaultSubobject<UQWeaponComponentShootingInstant>("Shooting");
     m_shooting->m_refireInterval = 0.1f;
+    m_shooting->m_shootingType = QST_Automatic;
+    m_shooting->m_initialNumberOfShots = 1;
     m_shooting->m_range = 8000;
     m_shooting->m_minErrorRadius = 0.5f;
     m_shooting->m_maxErrorRadius = 4.0f;

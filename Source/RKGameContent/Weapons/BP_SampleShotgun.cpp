@@ -25,6 +25,8 @@ ABP_SampleShotgun::ABP_SampleShotgun(const FObjectInitializer& init) : Super(ini
     m_damageSettings->m_criticalHitChance = 0.0f;
     m_shooting = CreateDefaultSubobject<UQWeaponComponentShootingSpreaded>("Shooting");
     m_shooting->m_refireInterval = 0.8f;
+    m_shooting->m_shootingType = QST_SingleShot;
+    m_shooting->m_initialNumberOfShots = 1;
     m_shooting->m_range = 2500;
     m_shooting->m_numberOfTraces = 8;
     m_shooting->m_numberOfTracesAI = 8;

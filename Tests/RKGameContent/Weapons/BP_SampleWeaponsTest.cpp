@@ -165,6 +165,41 @@ protected:
         controller->Possess(target);
         return target;
     }
+public:
+    void ShootOnceAtATarget(const char* path, int32 expectedHits)
+    {
+        StartServer(2);
+        AQWeapon* weapon = HoldSampleWeapon<AQWeapon>(path, QIST_MainHand, 30);
+        ASSERT_NE(weapon, nullptr);
+        for (AQPawnPlayer* pawn : {ServerPawn(0), ClientPawn(0)})  // the test world has no floor
+        {
+            pawn->GetCharacterMovement()->GravityScale = 0.0f;
+            pawn->GetCharacterMovement()->Velocity = FVector::ZeroVector;
+        }
+        AQSampleShotTarget* target = SpawnTargetAhead(250.0f);
+        AdvanceSeconds(1.0f);  // past the shotgun's refire interval since it was drawn
+        AQWeapon* own = FindClientCopy(0, weapon);
+        ASSERT_TRUE(own && FindClientCopy(0, target));
+        ClientPawn(0)->SetActorLocation(ServerPawn(0)->GetActorLocation());  // the client stands where the server has it
+        ClientController(0)->SetControlRotation(FRotator::ZeroRotator);
+        // drawn empty, each side started reloading; the magazine is full now
+        for (AQWeapon* side : {own, weapon})
+        {
+            UQWeaponComponentAmmo* ammo = side->GetAmmoComponent();
+            ammo->CancelReload();
+            ammo->SetAmmoInMagazine(5);
+        }
+        EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
+        ClientPawn(0)->StopFire(QFT_Primary);
+        TickFrames(5);
+        EXPECT_EQ(own->GetAmmoInMagazine(), 4);
+        EXPECT_EQ(target->m_damageTaken.Num(), expectedHits);
+        for (float damage : target->m_damageTaken) EXPECT_GT(damage, 0.0f);
+        EXPECT_EQ(weapon->GetActiveShootingComponent()->m_shotImpactedData.m_hitResult.GetActor(), target);
+        EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0);
+    }
+
+protected:
     UQActionQueueComponent* ClientQueue() const { return Cast<AQPlayerController>(ClientController(0))->m_actionQueueComponent; }
 };
 
@@ -315,43 +350,9 @@ TEST_F(BP_SampleWeaponsTest, AnAimedMacheteIsThrownAndAThrowQueuedDuringTheThrow
     EXPECT_FALSE(queue->HasPendingAction());
 }
 
-TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithTheSampleRifleAndShotgunAndTheServerDamages)
-{
-    StartServer(2);
-    struct FCase
-    {
-        const char* Path;
-        int32 MinHits;  // on the server, from one pull of the trigger
-    };
-    const FCase cases[] = {{RiflePath, 1}, {ShotgunPath, 8}};  // every pellet of the 6-degree fan hits at 250
-    for (const FCase& c : cases)
-    {
-        SCOPED_TRACE(c.Path);
-        AQWeapon* weapon = HoldSampleWeapon<AQWeapon>(c.Path, QIST_MainHand, 30);
-        ASSERT_NE(weapon, nullptr);
-        for (AQPawnPlayer* pawn : {ServerPawn(0), ClientPawn(0)})  // the test world has no floor
-        {
-            pawn->GetCharacterMovement()->GravityScale = 0.0f;
-            pawn->GetCharacterMovement()->Velocity = FVector::ZeroVector;
-        }
-        AQSampleShotTarget* target = SpawnTargetAhead(250.0f);
-        TickFrames(5);
-        AQWeapon* own = FindClientCopy(0, weapon);
-        ASSERT_TRUE(own && FindClientCopy(0, target));
-        ClientController(0)->SetControlRotation(FRotator::ZeroRotator);
-        if (UQWeaponComponentAmmo* ammo = own->GetAmmoComponent()) ammo->SetAmmoInMagazine(5);
-        if (UQWeaponComponentAmmo* ammo = weapon->GetAmmoComponent()) ammo->SetAmmoInMagazine(5);
+// The holder's client pulls the trigger once at a zombie 250 units ahead; the server damages it by
+// the hits it believes.
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithTheSampleRifleAndTheServerDamages) { ShootOnceAtATarget(RiflePath, 1); }
 
-        EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
-        ClientPawn(0)->StopFire(QFT_Primary);
-        TickFrames(5);
-        EXPECT_GE(target->m_damageTaken.Num(), c.MinHits);
-        for (float damage : target->m_damageTaken) EXPECT_GT(damage, 0.0f);
-        EXPECT_EQ(weapon->GetActiveShootingComponent()->m_shotImpactedData.m_hitResult.GetActor(), target);
-        EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0);
-        weapon->DeactivateItem();
-        own->DeactivateItem();
-        target->Destroy();
-        TickFrames(2);
-    }
-}
+// every pellet of the 6-degree fan hits at 250
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithEveryPelletOfTheSampleShotgunAndTheServerDamages) { ShootOnceAtATarget(ShotgunPath, 8); }
