@@ -1,5 +1,6 @@
 #include "Weapons/QWeapon.h"
 
+#include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
@@ -790,6 +791,51 @@ bool AQWeapon::IsLocallyControlled() const
 {
     const AQPlayerController* player = GetOwningPlayerController();
     return player && player->IsLocalController();
+}
+
+// ---------------------------------------------------------------------------------------------
+// shots
+
+void AQWeapon::GetShotOriginAndRotation(FVector& r_location, FRotator& r_rotation, int32 shotIndex) const
+{
+    if (const AQPawn* pawn = Cast<AQPawn>(GetOwner()))
+    {
+        pawn->GetAimOrigin(r_location, r_rotation);
+        return;
+    }
+    GetMuzzleOrigin(r_location, r_rotation);
+}
+
+float AQWeapon::CalcCurrentSpread(float accuracy) const
+{
+    const UQWeaponComponentShooting* shooting = GetActiveShootingComponent();
+    if (!shooting) return 0.0f;
+    const AQPawn* pawn = GetOwnerPawn();
+    if (Cast<AQPawnAI>(pawn) && Cast<AQAIController>(pawn->GetController())) return 0.0f;
+    float minRadius = shooting->m_minErrorRadius;
+    float maxRadius = shooting->m_maxErrorRadius;
+    QueryAttribute(QGameplayNames::ShootingWeaponMinErrorRadius, nullptr, minRadius);
+    QueryAttribute(QGameplayNames::ShootingWeaponMaxErrorRadius, nullptr, maxRadius);
+    if (pawn && pawn->IsAiming())
+    {
+        float dampening = shooting->m_errorDampeningWhenAimed;
+        QueryAttribute(QGameplayNames::ShootingWeaponErrorDampeningWhenAimed, nullptr, dampening);
+        minRadius *= dampening;
+        maxRadius *= dampening;
+    }
+    return maxRadius + (minRadius - maxRadius) * accuracy;
+}
+
+void AQWeapon::AddAimSpread(FRotator& r_rotation) const
+{
+    const AQPawn* pawn = GetOwnerPawn();
+    const UQWeaponComponentShooting* shooting = GetActiveShootingComponent();
+    if (!pawn || !shooting) return;
+    const float spread = CalcCurrentSpread(pawn->GetAccuracy());
+    // pitch first, then yaw: the order every machine draws in
+    const FRandomStream& stream = shooting->GetRandomStream();
+    r_rotation.Pitch += (0.5f - stream.GetFraction()) * spread;
+    r_rotation.Yaw += (0.5f - stream.GetFraction()) * spread;
 }
 
 // ---------------------------------------------------------------------------------------------

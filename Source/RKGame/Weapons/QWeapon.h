@@ -184,6 +184,18 @@ public:
     bool IsLocallyControlled() const;
     bool IsAuthorityOrLocallyControlled() const { return HasAuthority() || IsLocallyControlled(); }
 
+    // ---- shots -----------------------------------------------------------------------------
+    // Where a shot starts and where it points: the holding pawn's aim origin, else the muzzle
+    // socket; both left as they are without either. shotIndex: the shot's place in its sequence.
+    virtual void GetShotOriginAndRotation(FVector& r_location, FRotator& r_rotation, int32 shotIndex) const;
+    // The spread in degrees at the accuracy (0..1): from the active shooting component's largest
+    // error radius at 0 to its smallest at 1, both damped while the pawn aims. 0 without a shooting
+    // component and for a pawn under an AI controller (its aim comes from its own plan).
+    float CalcCurrentSpread(float accuracy) const;
+    // Turns the rotation by up to half the current spread on pitch and yaw, drawn from the active
+    // shooting component's random stream (so every machine that replays the seed agrees).
+    void AddAimSpread(FRotator& r_rotation) const;
+
     // ---- mesh ------------------------------------------------------------------------------
     // The muzzle socket's location and rotation; both left as they are without mesh or socket name.
     virtual void GetMuzzleOrigin(FVector& r_location, FRotator& r_rotation) const;

@@ -5,7 +5,7 @@
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentCrosshair.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
-#include "Weapons/Components/QWeaponComponentShooting.h"
+#include "Weapons/Components/QWeaponComponentShootingInstant.h"
 
 IMPLEMENT_CLASS(ABP_SampleRifle, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleRifle, "/Game/Blueprints/Weapons/BP_SampleRifle")
@@ -27,8 +27,16 @@ ABP_SampleRifle::ABP_SampleRifle(const FObjectInitializer& init) : Super(init)
     m_damageSettings->m_damagePlayerVsPlayer = 10.0f;
     m_damageSettings->m_criticalHitChance = 0.1f;
     m_damageSettings->m_criticalHitMultiplier = 2.0f;
-    m_shooting = CreateDefaultSubobject<UQWeaponComponentShooting>("Shooting");
+    m_shooting = CreateDefaultSubobject<UQWeaponComponentShootingInstant>("Shooting");
     m_shooting->m_refireInterval = 0.1f;
+    m_shooting->m_shootingType = QST_Automatic;
+    m_shooting->m_initialNumberOfShots = 1;
+    m_shooting->m_range = 8000;
+    m_shooting->m_minErrorRadius = 0.5f;
+    m_shooting->m_maxErrorRadius = 4.0f;
+    m_shooting->m_errorDampeningWhenAimed = 0.5f;
+    m_shooting->SetAmmoComponent(m_ammo);
+    m_shooting->SetDamageComponent(m_damageSettings);
     m_crosshair = CreateDefaultSubobject<UQWeaponComponentCrosshair>("Crosshair");
 }
 

@@ -1,5 +1,5 @@
-// ABP_SampleRifle: the sample world's rifle script. It carries ammunition, damage, shooting and a
-// crosshair, and when it is drawn it makes its shooting component the active one.
+// ABP_SampleRifle: the sample world's rifle script. It carries ammunition, damage, instant shooting
+// (hitscan) and a crosshair, and when it is drawn it makes its shooting component the active one.
 #pragma once
 
 #include "Weapons/QWeapon.h"
@@ -7,7 +7,7 @@
 class UQWeaponComponentAmmo;
 class UQWeaponComponentCrosshair;
 class UQWeaponComponentDamage;
-class UQWeaponComponentShooting;
+class UQWeaponComponentShootingInstant;
 
 class ABP_SampleRifle : public AQWeapon
 {
@@ -21,6 +21,6 @@ public:
 
     UQWeaponComponentAmmo* m_ammo = nullptr;
     UQWeaponComponentDamage* m_damageSettings = nullptr;
-    UQWeaponComponentShooting* m_shooting = nullptr;
+    UQWeaponComponentShootingInstant* m_shooting = nullptr;
     UQWeaponComponentCrosshair* m_crosshair = nullptr;
 };

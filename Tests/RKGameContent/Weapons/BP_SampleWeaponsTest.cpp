@@ -18,12 +18,18 @@
 #include "TestUtilities/NetTestFixture.h"
 #include "Weapons/BP_SampleMachete.h"
 #include "Weapons/BP_SampleRifle.h"
+#include "Weapons/BP_SampleShotgun.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "Components/BoxComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentCrosshair.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
-#include "Weapons/Components/QWeaponComponentShooting.h"
+#include "Weapons/Components/QWeaponComponentShootingInstant.h"
+#include "Weapons/Components/QWeaponComponentShootingSpreaded.h"
 #include "Weapons/Components/QWeaponComponentThrowing.h"
 #include "Weapons/QMeleeAttack.h"
 
@@ -31,12 +37,37 @@ namespace
 {
 constexpr const char* RiflePath = "/Game/Blueprints/Weapons/BP_SampleRifle.BP_SampleRifle_C";
 constexpr const char* MachetePath = "/Game/Blueprints/Weapons/BP_SampleMachete.BP_SampleMachete_C";
+constexpr const char* ShotgunPath = "/Game/Blueprints/Weapons/BP_SampleShotgun.BP_SampleShotgun_C";
 
 class AQSampleWeaponsGameInfo : public AQGameInfo_Coop
 {
     DECLARE_CLASS(AQSampleWeaponsGameInfo, AQGameInfo_Coop)
 public:
     explicit AQSampleWeaponsGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQPawnPlayer::StaticClass(); }
+};
+
+// A zombie whose body box (60 x 60 x 170) answers weapon traces; it keeps what its TakeDamage got.
+class AQSampleShotTarget : public AQPawnAI
+{
+    DECLARE_CLASS(AQSampleShotTarget, AQPawnAI)
+public:
+    explicit AQSampleShotTarget(const FObjectInitializer& init) : Super(init)
+    {
+        m_hitBox = CreateDefaultSubobject<UBoxComponent>("HitBox");
+        m_hitBox->SetupAttachment(GetRootComponent());
+        m_hitBox->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
+        m_hitBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        m_hitBox->SetCollisionObjectType(ECC_Pawn);
+        m_hitBox->SetCollisionResponseToAllChannels(ECR_Ignore);
+        m_hitBox->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+    }
+    float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
+    {
+        m_damageTaken.Add(damage);
+        return Super::TakeDamage(damage, damageEvent, eventInstigator, damageCauser);
+    }
+    UBoxComponent* m_hitBox = nullptr;
+    TArray<float> m_damageTaken;
 };
 
 class UQSampleRepairKit : public UQInventoryItem
@@ -48,6 +79,7 @@ public:
 }
 IMPLEMENT_CLASS(AQSampleWeaponsGameInfo, "/Script/RKGameContentTests", CLASS_None)
 IMPLEMENT_CLASS(UQSampleRepairKit, "/Script/RKGameContentTests", CLASS_None)
+IMPLEMENT_CLASS(AQSampleShotTarget, "/Script/RKGameContentTests", CLASS_None)
 
 class BP_SampleWeaponsTest : public FNetTestFixture
 {
@@ -117,6 +149,57 @@ protected:
         item->SetItemActor(weapon);
         inventory->SetActiveItemActor(slot, weapon);
     }
+    // A zombie target under an AI controller, in the holder's line of sight at the distance.
+    AQSampleShotTarget* SpawnTargetAhead(float distance)
+    {
+        FVector eyes;
+        FRotator ignored;
+        ServerPawn(0)->GetActorEyesViewPoint(eyes, ignored);
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQSampleShotTarget* target =
+            ServerWorld()->SpawnActor<AQSampleShotTarget>(AQSampleShotTarget::StaticClass(), eyes + FVector(distance, 0.0f, 0.0f), FRotator::ZeroRotator, params);
+        target->SetActorLocation(eyes + FVector(distance, 0.0f, 0.0f));
+        if (UCharacterMovementComponent* movement = target->GetCharacterMovement()) movement->GravityScale = 0.0f;
+        AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        controller->Possess(target);
+        return target;
+    }
+public:
+    void ShootOnceAtATarget(const char* path, int32 expectedHits)
+    {
+        StartServer(2);
+        AQWeapon* weapon = HoldSampleWeapon<AQWeapon>(path, QIST_MainHand, 30);
+        ASSERT_NE(weapon, nullptr);
+        for (AQPawnPlayer* pawn : {ServerPawn(0), ClientPawn(0)})  // the test world has no floor
+        {
+            pawn->GetCharacterMovement()->GravityScale = 0.0f;
+            pawn->GetCharacterMovement()->Velocity = FVector::ZeroVector;
+        }
+        AQSampleShotTarget* target = SpawnTargetAhead(250.0f);
+        AdvanceSeconds(1.0f);  // past the shotgun's refire interval since it was drawn
+        AQWeapon* own = FindClientCopy(0, weapon);
+        ASSERT_TRUE(own && FindClientCopy(0, target));
+        ClientPawn(0)->SetActorLocation(ServerPawn(0)->GetActorLocation());  // the client stands where the server has it
+        ClientController(0)->SetControlRotation(FRotator::ZeroRotator);
+        // drawn empty, each side started reloading; the magazine is full now
+        for (AQWeapon* side : {own, weapon})
+        {
+            UQWeaponComponentAmmo* ammo = side->GetAmmoComponent();
+            ammo->CancelReload();
+            ammo->SetAmmoInMagazine(5);
+        }
+        EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
+        ClientPawn(0)->StopFire(QFT_Primary);
+        TickFrames(5);
+        EXPECT_EQ(own->GetAmmoInMagazine(), 4);
+        EXPECT_EQ(target->m_damageTaken.Num(), expectedHits);
+        for (float damage : target->m_damageTaken) EXPECT_GT(damage, 0.0f);
+        EXPECT_EQ(weapon->GetActiveShootingComponent()->m_shotImpactedData.m_hitResult.GetActor(), target);
+        EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0);
+    }
+
+protected:
     UQActionQueueComponent* ClientQueue() const { return Cast<AQPlayerController>(ClientController(0))->m_actionQueueComponent; }
 };
 
@@ -149,6 +232,16 @@ TEST_F(BP_SampleWeaponsTest, TheSampleWeaponsRegisterTheirComponentsAndPickTheAc
     EXPECT_EQ(machete->GetActiveThrowingComponent(), machete->m_throwing);
     EXPECT_TRUE(machete->ThrowsProjectile());
     EXPECT_EQ(rifle->GetMaxAmmoInMagazine(), 30);
+
+    UClass* shotgunClass = LoadClass<AQWeapon>(nullptr, ShotgunPath);
+    ASSERT_NE(shotgunClass, nullptr);
+    ABP_SampleShotgun* shotgun = Cast<ABP_SampleShotgun>(ServerWorld()->SpawnActor(shotgunClass, nullptr, nullptr, FActorSpawnParameters()));
+    ASSERT_NE(shotgun, nullptr);
+    EXPECT_EQ(shotgun->GetWeaponComponents(), (TArray<UQWeaponComponent*>{shotgun->m_ammo, shotgun->m_damageSettings, shotgun->m_shooting}));
+    shotgun->OnWeaponActivated();
+    EXPECT_EQ(shotgun->GetActiveShootingComponent(), shotgun->m_shooting);
+    EXPECT_EQ(shotgun->m_shooting->GetNumberOfTraces(), 8);
+    EXPECT_TRUE(shotgun->m_shooting->CanFireDuringReload());
 }
 
 TEST_F(BP_SampleWeaponsTest, TheHoldersClientShootsAndReloadsAnEmptyMagazineOnBothSides)
@@ -256,3 +349,10 @@ TEST_F(BP_SampleWeaponsTest, AnAimedMacheteIsThrownAndAThrowQueuedDuringTheThrow
     EXPECT_EQ(own->m_throwing->GetThrowStarts(), 2);
     EXPECT_FALSE(queue->HasPendingAction());
 }
+
+// The holder's client pulls the trigger once at a zombie 250 units ahead; the server damages it by
+// the hits it believes.
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithTheSampleRifleAndTheServerDamages) { ShootOnceAtATarget(RiflePath, 1); }
+
+// every pellet of the 6-degree fan hits at 250
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithEveryPelletOfTheSampleShotgunAndTheServerDamages) { ShootOnceAtATarget(ShotgunPath, 8); }
