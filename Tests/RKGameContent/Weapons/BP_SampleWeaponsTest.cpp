@@ -187,7 +187,7 @@ public:
         {
             UQWeaponComponentAmmo* ammo = side->GetAmmoComponent();
             ammo->CancelReload();
-            ammo->SetAmmoInMagazine(5);
+            ammo->SetAmmoInMagazine(5, false);
         }
         EXPECT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
         ClientPawn(0)->StopFire(QFT_Primary);

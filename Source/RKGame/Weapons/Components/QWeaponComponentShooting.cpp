@@ -935,19 +935,22 @@ void UQWeaponComponentShooting::StoreShotImpacted(const FHitResult& hitResult, T
     if (!HasOwnerAuthority()) return;
     m_shotImpactedData.m_hitResult = hitResult;
     m_shotImpactedData.m_damageType = damageType;
-    m_shotImpactedData.m_hitComponentIndex = -1;
-    AActor* actor = hitResult.GetActor();
-    UPrimitiveComponent* component = hitResult.GetComponent();
-    if (actor)
-    {
-        TArray<UActorComponent*> components;
-        actor->GetComponents(components);
-        const int32 index = components.IndexOfByKey(static_cast<UActorComponent*>(component));
-        if (index != INDEX_NONE && index <= MAX_int16) m_shotImpactedData.m_hitComponentIndex = static_cast<int16>(index);
-        else ensureMsgf(false, "Unable to find hit comp %s in actor %s", component ? *component->GetName() : "None", *actor->GetName());
-    }
+    m_shotImpactedData.m_hitComponentIndex = hitResult.GetActor() ? FindHitComponentIndex(hitResult) : int16(-1);
     m_shotImpactedData.m_eventTimestamp = GetWorldTime();
     OnShotImpacted.Broadcast(hitResult, damageType);
+}
+
+int16 UQWeaponComponentShooting::FindHitComponentIndex(const FHitResult& hit)
+{
+    const AActor* actor = hit.GetActor();
+    const UPrimitiveComponent* component = hit.GetComponent();
+    if (actor && component)
+    {
+        const int32 index = actor->GetComponents().Find(const_cast<UPrimitiveComponent*>(component));
+        if (index != INDEX_NONE && index <= MAX_int16) return static_cast<int16>(index);
+    }
+    ensureMsgf(false, "Unable to find hit comp %s in actor %s", component ? *component->GetName() : "None", actor ? *actor->GetName() : "None");
+    return -1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -171,6 +171,9 @@ public:
     // Fills the impact record on the server (the hit component is searched in the hit actor's
     // components) and broadcasts OnShotImpacted. For the subclasses' hit processing.
     void StoreShotImpacted(const FHitResult& hitResult, TSubclassOf<UQDamageType> damageType);
+    // The hit component's position in the hit actor's component list (what travels in place of the
+    // component); -1, reported, when not found.
+    static int16 FindHitComponentIndex(const FHitResult& hit);
 
     // Test and diagnostics view: starts of shooting asked for, and the last one's input.
     int32 GetShotRequests() const { return m_shotRequests; }

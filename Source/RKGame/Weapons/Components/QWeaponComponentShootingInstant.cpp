@@ -215,19 +215,6 @@ bool UQWeaponComponentShootingInstant::WeaponTraceSingle(TArray<FHitResult>& r_h
 // ---------------------------------------------------------------------------------------------
 // hits
 
-int16 UQWeaponComponentShootingInstant::FindHitComponentIndex(const FHitResult& hit)
-{
-    const AActor* actor = hit.GetActor();
-    const UPrimitiveComponent* component = hit.GetComponent();
-    if (actor && component)
-    {
-        const int32 index = actor->GetComponents().Find(const_cast<UPrimitiveComponent*>(component));
-        if (index != INDEX_NONE && index <= MAX_int16) return static_cast<int16>(index);
-    }
-    ensureMsgf(false, "Unable to find hit comp %s in actor %s", component ? *component->GetName() : "None", actor ? *actor->GetName() : "None");
-    return -1;
-}
-
 void UQWeaponComponentShootingInstant::NotifyHit(const FHitResult& hit, const FVector& traceStart, TSubclassOf<UDamageType> damageType)
 {
     checkf(m_owningWeapon && m_owningWeapon->HasGameplayAuthority(), "m_owningWeapon && m_owningWeapon->HasGameplayAuthority()");

@@ -68,8 +68,6 @@ public:
     int32 GetPassThroughPawnCount() const;
     // m_range adjusted by ShootingWeaponInstantRangeOfTrace.
     float GetAdjustedRange() const;
-    // The hit component's position in the hit actor's component list; -1 (reported) when not found.
-    static int16 FindHitComponentIndex(const FHitResult& hit);
 
     // ---- settings --------------------------------------------------------------------------
     int32 m_range = 0;  // length of each trace, world units
