@@ -5,6 +5,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Net/RemoteFunction.h"
+#include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 

@@ -20,6 +20,7 @@
 #include "Weapons/Components/QWeaponComponentShooting.h"
 
 class AActor;
+class AController;
 class UActorComponent;
 class UDamageType;
 
