@@ -978,6 +978,22 @@ bool UQWeaponComponentShooting::CheckClientCall(const char* call)
     return true;
 }
 
+bool UQWeaponComponentShooting::CheckClientShotReport(const char* call, int16 numShots)
+{
+    if (!CheckClientCall(call)) return false;
+    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
+    {
+        RefuseCall(call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
+        return false;
+    }
+    return true;
+}
+
+float UQWeaponComponentShooting::GetShotLatencyTolerance() const
+{
+    return FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
+}
+
 bool UQWeaponComponentShooting::TakeServerShotBudget(int32 numShots, FString& r_reason)
 {
     const float now = GetWorldTime();
@@ -1000,8 +1016,7 @@ bool UQWeaponComponentShooting::TakeServerShotBudget(int32 numShots, FString& r_
     const float interval = CalcRefireInterval();
     if (interval > 0.0f)
     {
-        const float tolerance = FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
-        const float capacity = 1.0f + tolerance / interval;
+        const float capacity = 1.0f + GetShotLatencyTolerance() / interval;
         if (m_serverShotTokens < 0.0f) m_serverShotTokens = capacity;
         else m_serverShotTokens = FMath::Min(capacity, m_serverShotTokens + FMath::Max(0.0f, now - m_serverShotTokensTime) / interval);
         m_serverShotTokensTime = now;
@@ -1028,8 +1043,7 @@ bool UQWeaponComponentShooting::ConsumeServerShotForHit()
 int32 UQWeaponComponentShooting::GetServerHitSlots() const
 {
     if (m_serverLastShotTime < 0.0f) return 0;
-    const float tolerance = FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
-    return GetWorldTime() - m_serverLastShotTime <= tolerance ? m_serverHitSlots : 0;
+    return GetWorldTime() - m_serverLastShotTime <= GetShotLatencyTolerance() ? m_serverHitSlots : 0;
 }
 
 bool UQWeaponComponentShooting::ServerOnShotsFired_Validate(int16 numShots)
@@ -1040,12 +1054,7 @@ bool UQWeaponComponentShooting::ServerOnShotsFired_Validate(int16 numShots)
 void UQWeaponComponentShooting::ServerOnShotsFired_Implementation(int16 numShots)
 {
     static const char* const Call = "ServerOnShotsFired";
-    if (!CheckClientCall(Call)) return;
-    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
-    {
-        RefuseCall(Call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
-        return;
-    }
+    if (!CheckClientShotReport(Call, numShots)) return;
     FString reason;
     if (!TakeServerShotBudget(numShots, reason))
     {
@@ -1065,13 +1074,7 @@ bool UQWeaponComponentShooting::ServerOnEmptyShotsFired_Validate(int16 numShots)
 
 void UQWeaponComponentShooting::ServerOnEmptyShotsFired_Implementation(int16 numShots)
 {
-    static const char* const Call = "ServerOnEmptyShotsFired";
-    if (!CheckClientCall(Call)) return;
-    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
-    {
-        RefuseCall(Call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
-        return;
-    }
+    if (!CheckClientShotReport("ServerOnEmptyShotsFired", numShots)) return;
     ApplyEmptyShotsFired(numShots);
 }
 
