@@ -179,7 +179,8 @@ void UQWeaponComponentShooting::TickComponent(float deltaTime, ELevelTick tickTy
     if (m_recoilKickActive) TickRecoilKick(deltaTime);
     if (m_recoilFadeoutActive) TickRecoilFadeout(deltaTime);
     if (IsChargeable()) TickCharging(deltaTime);
-    if (!(GetCurrentRefireInterval() > m_timeSinceLastShot)) FireStep();
+    // an idle weapon reads no refire interval
+    if (IsShooting() && !(GetCurrentRefireInterval() > m_timeSinceLastShot)) FireStep();
 }
 
 // ---------------------------------------------------------------------------------------------
