@@ -4,26 +4,25 @@
 
 namespace
 {
-// One bit "not zero", then the compressed angle when it is not.
+// One bit "not zero", then the axis in FRotator's compressed form when it is not; read back within
+// [-180, 180].
 template <typename TCompressed>
-void SerializeQuantizedAxis(FArchive& Ar, float& Axis)
+void SerializeQuantizedAxis(FArchive& Ar, float& Axis, TCompressed (*compress)(float), float (*decompress)(uint16))
 {
-    constexpr float steps = static_cast<float>(1u << (8 * sizeof(TCompressed)));
-    TCompressed compressed = 0;
-    if (!Ar.IsLoading()) compressed = static_cast<TCompressed>(FMath::RoundToInt(FRotator::ClampAxis(Axis) * steps / 360.f) & (static_cast<uint32>(steps) - 1));
+    TCompressed compressed = Ar.IsLoading() ? TCompressed(0) : compress(Axis);
     uint8 bNonZero = compressed != 0 ? 1 : 0;
     Ar.SerializeBits(&bNonZero, 1);
     if (bNonZero & 1) Ar << compressed;
     else compressed = 0;
-    if (Ar.IsLoading()) Axis = FRotator::NormalizeAxis(static_cast<float>(compressed) * 360.f / steps);
+    if (Ar.IsLoading()) Axis = FRotator::NormalizeAxis(decompress(compressed));
 }
 }
 
 void FQRotator_NetQuantize::SerializeQuantized(FArchive& Ar)
 {
-    SerializeQuantizedAxis<uint16>(Ar, Pitch);
-    SerializeQuantizedAxis<uint16>(Ar, Yaw);
-    SerializeQuantizedAxis<uint8>(Ar, Roll);
+    SerializeQuantizedAxis<uint16>(Ar, Pitch, &FRotator::CompressAxisToShort, &FRotator::DecompressAxisFromShort);
+    SerializeQuantizedAxis<uint16>(Ar, Yaw, &FRotator::CompressAxisToShort, &FRotator::DecompressAxisFromShort);
+    SerializeQuantizedAxis<uint8>(Ar, Roll, &FRotator::CompressAxisToByte, &FRotator::DecompressAxisFromByte);
 }
 
 bool FQRotator_NetQuantize::NetSerialize(FArchive& Ar, UPackageMap* Map, bool& bOutSuccess)

@@ -291,8 +291,10 @@ int32 FRepLayout::FindParent(FName propertyName) const
     return INDEX_NONE;
 }
 
-bool FRepLayout::IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bCustomActive)
+bool FRepLayout::IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive)
 {
+    // a property switched off in PreReplication is not sent, whatever its condition
+    if (!bActive) return false;
     switch (condition)
     {
     case COND_None:
@@ -315,7 +317,7 @@ bool FRepLayout::IsConditionMet(ELifetimeCondition condition, const FRepConditio
     case COND_InitialOrOwner:
         return context.bInitial || context.bIsOwner;
     case COND_Custom:
-        return bCustomActive;
+        return true;  // the switch alone
     case COND_ReplayOnly:
     default:
         return false;
@@ -358,9 +360,8 @@ int32 FRepLayout::WriteProperties(FArchive& ar, UObject* object, FRepSharedState
     for (int32 i = 0; i < num; ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
-        // a property switched off in PreReplication is not sent, whatever its condition
-        const bool bCustomActive = shared.CustomActive.IsValidIndex(i) ? shared.CustomActive[i] != 0 : true;
-        if (!bCustomActive || !IsConditionMet(cmd.Condition, context, bCustomActive)) continue;
+        const bool bActive = shared.CustomActive.IsValidIndex(i) ? shared.CustomActive[i] != 0 : true;
+        if (!IsConditionMet(cmd.Condition, context, bActive)) continue;
         void* value = cmd.Property->ContainerPtrToValuePtr(object);
         if (cmd.bIsFastArray)
         {

@@ -138,7 +138,8 @@ public:
     int32 Num() const { return m_parents.Num(); }
     int32 FindParent(FName propertyName) const;
 
-    static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bCustomActive);
+    // bActive: the property's PreReplication switch; a property switched off is never sent.
+    static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
     // What of a connection's context the conditions read after the first replication (owner, role).
     static uint8 ConditionKey(const FRepConditionContext& context);
     // server: nothing can be due for this connection (no value or switch changed since its last

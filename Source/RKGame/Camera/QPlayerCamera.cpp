@@ -14,7 +14,6 @@ void AQPlayerCamera::SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float 
 
 void AQPlayerCamera::AddRecoilInput(const FRotator& step)
 {
-    m_appliedRecoil += step;
     APlayerController* controller = GetOwningPlayerController();
     if (controller) controller->SetControlRotation(controller->GetControlRotation() + step);
 }

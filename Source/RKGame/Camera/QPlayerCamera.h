@@ -1,5 +1,6 @@
 // AQPlayerCamera: the player's camera manager. Beside the engine's camera it stops and rescales the
-// running shakes of a class, which the stamina feedback drives as the player tires.
+// running shakes of a class, which the stamina feedback drives as the player tires, and turns the
+// view by a weapon's recoil.
 #pragma once
 
 #include "GameFramework/PlayerCameraManager.h"
@@ -16,9 +17,4 @@ public:
     void SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float scale);
     // A weapon's recoil turns the view: the step is added to the owning controller's rotation.
     void AddRecoilInput(const FRotator& step);
-    // Everything recoil has turned the view by so far.
-    FRotator GetAppliedRecoil() const { return m_appliedRecoil; }
-
-private:
-    FRotator m_appliedRecoil = FRotator::ZeroRotator;
 };

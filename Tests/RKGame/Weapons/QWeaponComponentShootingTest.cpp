@@ -136,7 +136,10 @@ TEST_F(QWeaponComponentShootingTest, TheFiringStepFiresTheShotsThatFellDue)
         EXPECT_EQ(shooting->m_emptySteps, c.EmptySteps);
         EXPECT_EQ(weapon->m_ammo->GetAmmoInMagazine(), c.MagazineAfter);
         EXPECT_EQ(shooting->IsShooting(), c.ShootingAfter);
-        if (c.MagazineAfter == 0) EXPECT_FLOAT_EQ(shooting->GetCurrentRefireInterval(), 0.7f) << "the empty interval follows";
+        if (c.MagazineAfter == 0)
+        {
+            EXPECT_FLOAT_EQ(shooting->GetCurrentRefireInterval(), 0.7f) << "the empty interval follows";
+        }
         weapon->Destroy();
     }
 }
@@ -271,7 +274,6 @@ TEST_F(QWeaponComponentShootingTest, AnAIsBurstIsReplayedOnBothClientsWithTheSam
     shooting->m_initialNumberOfShots = 3;
     shooting->m_refireInterval = 0.1f;
     TickFrames(5);
-    FRandomStream expected(4242);
     shooting->Activate(true);
     shooting->BeginShooting(4242, 0, QFT_Primary);
     for (int32 i = 0; i < 40; ++i) TickFrames(1);
@@ -292,7 +294,6 @@ TEST_F(QWeaponComponentShootingTest, AnAIsBurstIsReplayedOnBothClientsWithTheSam
         EXPECT_EQ(replay->m_shotsFiredData.m_numShots, shooting->m_shotsFiredData.m_numShots);
         EXPECT_GT(replay->m_shootingEndedData.m_eventTimestamp, 0.0f);
     }
-    (void)expected;
 }
 
 TEST_F(QWeaponComponentShootingTest, AClientRelevantFourSecondsAfterABurstGetsTheLastRecord)
@@ -452,9 +453,6 @@ TEST_F(QWeaponComponentShootingTest, RecoilKicksTheOwnersViewAndThePlayersCorrec
     controller->m_frameRotationInput = FRotator::ZeroRotator;
 }
 
-// Open: a client added 6 s after the burst finds no copy of the weapon in this fixture yet, so the
-// expiry half cannot be observed through a late join here (the window itself is the pre-replication
-// switch, proven in the engine's ReplicationConditionTest).
 TEST_F(QWeaponComponentShootingTest, AClientRelevantSixSecondsAfterABurstDoesNotGetIt)
 {
     AQPawnAI* ai = SpawnAIWithRow(nullptr);

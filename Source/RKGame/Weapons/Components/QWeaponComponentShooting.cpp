@@ -35,37 +35,6 @@ namespace
 // The most shots (or empty shots) one firing step may report: no start of fire asks for more.
 constexpr int32 ShootingMaxShotsPerReport = AQEquippableActor::MaxShotsPerClientStart;
 constexpr float ShootingRecoilTolerance = 1.0e-4f;
-
-bool ShootingRotatorNearlyZero(const FRotator& r)
-{
-    const FRotator n = r.GetNormalized();
-    return FMath::Abs(n.Pitch) <= ShootingRecoilTolerance && FMath::Abs(n.Yaw) <= ShootingRecoilTolerance && FMath::Abs(n.Roll) <= ShootingRecoilTolerance;
-}
-
-// What the shooting asks of the ammunition, in one place.
-int32 ShootingMagazineOf(const UQWeaponComponentAmmo* ammo)
-{
-    return ammo->GetAmmoInMagazine();
-}
-// A weapon whose item names no ammunition can always fire.
-bool ShootingAmmoHasMagazine(const UQWeaponComponentAmmo* ammo)
-{
-    return ammo->HasAmmoInMagazine();
-}
-// Fired bullets leave the inventory with the magazine's drop.
-void ShootingAmmoSetMagazine(UQWeaponComponentAmmo* ammo, int32 count)
-{
-    ammo->SetAmmoInMagazine(count, true);
-}
-// Seconds left of the running reload, within the reload's length.
-float ShootingAmmoReloadWait(const UQWeaponComponentAmmo* ammo)
-{
-    return FMath::Clamp(ammo->GetRemainingReloadTime(), 0.0f, FMath::Max(0.0f, ammo->CalcReloadTime()));
-}
-void ShootingAmmoCancelReload(UQWeaponComponentAmmo* ammo)
-{
-    ammo->CancelReload(false);
-}
 }
 
 DECLARE_CYCLE_STAT("ShootingComponent Tick", QSTAT_ShootingComponent_Tick, STATGROUP_QWeaponSystem);
@@ -210,7 +179,8 @@ void UQWeaponComponentShooting::TickComponent(float deltaTime, ELevelTick tickTy
     if (m_recoilKickActive) TickRecoilKick(deltaTime);
     if (m_recoilFadeoutActive) TickRecoilFadeout(deltaTime);
     if (IsChargeable()) TickCharging(deltaTime);
-    if (!(GetCurrentRefireInterval() > m_timeSinceLastShot)) FireStep();
+    // an idle weapon reads no refire interval
+    if (IsShooting() && !(GetCurrentRefireInterval() > m_timeSinceLastShot)) FireStep();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -336,26 +306,27 @@ int32 UQWeaponComponentShooting::GetAmmoInReserve() const
 
 void UQWeaponComponentShooting::CancelReload()
 {
-    if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ShootingAmmoCancelReload(ammo);
+    if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->CancelReload(false);
 }
 
 bool UQWeaponComponentShooting::HasAmmoToFire() const
 {
     const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    return ammo ? ShootingAmmoHasMagazine(ammo) : m_localAmmo > 0;
+    return ammo ? ammo->HasAmmoInMagazine() : m_localAmmo > 0;
 }
 
 int32 UQWeaponComponentShooting::GetMagazineCount() const
 {
     const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    return ammo ? ShootingMagazineOf(ammo) : m_localAmmo;
+    return ammo ? ammo->GetAmmoInMagazine() : m_localAmmo;
 }
 
 void UQWeaponComponentShooting::SetMagazineCount(int32 count)
 {
     const AQWeapon* weapon = GetOwningWeapon();
     UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    if (ammo && weapon && weapon->IsAuthorityOrLocallyControlled()) ShootingAmmoSetMagazine(ammo, count);
+    // fired bullets leave the inventory with the magazine's drop
+    if (ammo && weapon && weapon->IsAuthorityOrLocallyControlled()) ammo->SetAmmoInMagazine(count, true);
     else m_localAmmo = count;
 }
 
@@ -381,7 +352,8 @@ float UQWeaponComponentShooting::GetFirstShotDelay() const
     const UQWeaponComponentAmmo* ammo = m_ammoComponent.Get();
     if (!ammo) return 0.0f;
     const AQWeapon* weapon = GetOwningWeapon();
-    return ShootingAmmoReloadWait(ammo) + (weapon ? weapon->m_raiseWeaponDelay : 0.0f);
+    const float reloadWait = FMath::Clamp(ammo->GetRemainingReloadTime(), 0.0f, FMath::Max(0.0f, ammo->CalcReloadTime()));
+    return reloadWait + (weapon ? weapon->m_raiseWeaponDelay : 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -771,9 +743,8 @@ void UQWeaponComponentShooting::RecoilKick()
     if (!m_recoilKickActive) m_recoilKickApplied = false;
     m_recoilKickActive = true;
     using namespace QGameplayNames;
-    if (AQPawn* pawn = GetOwningPawn())
-        pawn->ModifyAccuracy(-AdjustOnWeaponAttributes(ShootingWeaponRecoilAccuracyModifier, m_recoilAccuracyModifier));
-    const AQPawn* pawn = GetOwningPawn();
+    AQPawn* pawn = GetOwningPawn();
+    if (pawn) pawn->ModifyAccuracy(-AdjustOnWeaponAttributes(ShootingWeaponRecoilAccuracyModifier, m_recoilAccuracyModifier));
     const bool aimed = pawn && pawn->IsAiming();
     const float minUD = AdjustRecoil(aimed ? ShootingWeaponRecoilMinUDDeviationStepAimed : ShootingWeaponRecoilMinUDDeviationStep,
                                      aimed ? m_recoilMinUDDeviationStepAimed : m_recoilMinUDDeviationStep);
@@ -886,7 +857,7 @@ void UQWeaponComponentShooting::TickRecoilFadeout(float deltaTime)
         m_recoilCurvePreviousValue = curveValue;
     }
     CheckRecoilCorrection();
-    if (ShootingRotatorNearlyZero(m_recoilAccumulated) && m_recoilCurveElapsed > m_recoilCurveEnd) m_recoilFadeoutActive = false;
+    if (m_recoilAccumulated.IsNearlyZero(ShootingRecoilTolerance) && m_recoilCurveElapsed > m_recoilCurveEnd) m_recoilFadeoutActive = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -978,13 +949,29 @@ bool UQWeaponComponentShooting::CheckClientCall(const char* call)
     return true;
 }
 
+bool UQWeaponComponentShooting::CheckClientShotReport(const char* call, int16 numShots)
+{
+    if (!CheckClientCall(call)) return false;
+    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
+    {
+        RefuseCall(call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
+        return false;
+    }
+    return true;
+}
+
+float UQWeaponComponentShooting::GetShotLatencyTolerance() const
+{
+    return FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
+}
+
 bool UQWeaponComponentShooting::TakeServerShotBudget(int32 numShots, FString& r_reason)
 {
     const float now = GetWorldTime();
     // the magazine: bullets the server has seen leave it pay for accepted shots
     UpdateConsumesAmmo();
     const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    const int32 magazine = ammo ? ShootingMagazineOf(ammo) : 0;
+    const int32 magazine = ammo ? ammo->GetAmmoInMagazine() : 0;
     if (ammo)
     {
         if (m_serverMagazineSeen < 0 || magazine > m_serverMagazineSeen) m_serverShotsUnpaid = 0;
@@ -1000,8 +987,7 @@ bool UQWeaponComponentShooting::TakeServerShotBudget(int32 numShots, FString& r_
     const float interval = CalcRefireInterval();
     if (interval > 0.0f)
     {
-        const float tolerance = FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
-        const float capacity = 1.0f + tolerance / interval;
+        const float capacity = 1.0f + GetShotLatencyTolerance() / interval;
         if (m_serverShotTokens < 0.0f) m_serverShotTokens = capacity;
         else m_serverShotTokens = FMath::Min(capacity, m_serverShotTokens + FMath::Max(0.0f, now - m_serverShotTokensTime) / interval);
         m_serverShotTokensTime = now;
@@ -1028,8 +1014,7 @@ bool UQWeaponComponentShooting::ConsumeServerShotForHit()
 int32 UQWeaponComponentShooting::GetServerHitSlots() const
 {
     if (m_serverLastShotTime < 0.0f) return 0;
-    const float tolerance = FMath::IsFinite(m_shotLatencyTolerance) ? FMath::Max(0.0f, m_shotLatencyTolerance) : 0.0f;
-    return GetWorldTime() - m_serverLastShotTime <= tolerance ? m_serverHitSlots : 0;
+    return GetWorldTime() - m_serverLastShotTime <= GetShotLatencyTolerance() ? m_serverHitSlots : 0;
 }
 
 bool UQWeaponComponentShooting::ServerOnShotsFired_Validate(int16 numShots)
@@ -1040,12 +1025,7 @@ bool UQWeaponComponentShooting::ServerOnShotsFired_Validate(int16 numShots)
 void UQWeaponComponentShooting::ServerOnShotsFired_Implementation(int16 numShots)
 {
     static const char* const Call = "ServerOnShotsFired";
-    if (!CheckClientCall(Call)) return;
-    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
-    {
-        RefuseCall(Call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
-        return;
-    }
+    if (!CheckClientShotReport(Call, numShots)) return;
     FString reason;
     if (!TakeServerShotBudget(numShots, reason))
     {
@@ -1065,13 +1045,7 @@ bool UQWeaponComponentShooting::ServerOnEmptyShotsFired_Validate(int16 numShots)
 
 void UQWeaponComponentShooting::ServerOnEmptyShotsFired_Implementation(int16 numShots)
 {
-    static const char* const Call = "ServerOnEmptyShotsFired";
-    if (!CheckClientCall(Call)) return;
-    if (numShots < 1 || numShots > ShootingMaxShotsPerReport)
-    {
-        RefuseCall(Call, FString::Printf("shot count %d out of range 1..%d", static_cast<int32>(numShots), ShootingMaxShotsPerReport));
-        return;
-    }
+    if (!CheckClientShotReport("ServerOnEmptyShotsFired", numShots)) return;
     ApplyEmptyShotsFired(numShots);
 }
 

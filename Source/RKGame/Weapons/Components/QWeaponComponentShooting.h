@@ -286,6 +286,10 @@ protected:
     void ApplyChargingState(QE_ChargingState chargingState, float chargeLevel);
     // The server's checks of a client's call; a refusal is logged and counted and false.
     bool CheckClientCall(const char* call);
+    // CheckClientCall, then a shot count that one firing step can report.
+    bool CheckClientShotReport(const char* call, int16 numShots);
+    // m_shotLatencyTolerance, never negative nor infinite.
+    float GetShotLatencyTolerance() const;
     bool TakeServerShotBudget(int32 numShots, FString& r_reason);
     void RefuseCall(const char* call, const FString& reason) const;
     float GetWorldTime() const;
