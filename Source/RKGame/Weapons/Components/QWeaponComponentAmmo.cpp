@@ -320,6 +320,7 @@ void UQWeaponComponentAmmo::StartReload(bool queued)
     m_isReloading = true;
     m_stopAfterStep = false;
     m_cancelRequested = false;
+    m_serverStepsEnded = 0;
     ++m_reloadStarts;
     if (HasGameplayAuthorityHere())
     {
@@ -360,7 +361,10 @@ void UQWeaponComponentAmmo::OnMainStepEnd()
     case QRT_SingleShell:
     {
         moved = FMath::Min(reserve, FMath::Min(missing, 1));
-        const bool lastBullet = moved >= missing || moved >= reserve;
+        // The server's run of a player's reload moves nothing (the holder's reports do): it ends
+        // after the steps the gap at its start allows, whether the reports came or not.
+        const bool serverStepsDone = server && !gameplayAuthority && ++m_serverStepsEnded >= m_reloadGapAtStart;
+        const bool lastBullet = moved >= missing || moved >= reserve || serverStepsDone;
         if (m_stopAfterStep || moved == 0 || (lastBullet && (server || (weapon && weapon->IsLocallyControlled()))))
         {
             if (m_isReloading || !server) m_stopAfterStep = true;

@@ -164,6 +164,8 @@ protected:
     FTimerHandle m_mainTimer;
     FTimerHandle m_finishTimer;
     int32 m_reloadStarts = 0;
+    // Server, a player's reload: the main steps its own run has ended (they load nothing here).
+    int32 m_serverStepsEnded = 0;
     // Server: bullets a client may still report loaded by the reload the server runs or saw start,
     // and until when (world seconds) after that reload ended.
     int32 m_reloadCredit = 0;
