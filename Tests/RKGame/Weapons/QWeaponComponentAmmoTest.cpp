@@ -78,14 +78,9 @@ protected:
     }
     void GiveItem(AQInventory* inventory, AQWeapon* weapon, const FAmmoSetup& setup)
     {
-        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
-        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
-        item->m_ammoInMagazine = setup.Stored;
-        inventory->m_inventoryItems.Add(item);
         // each weapon of a case starts from its own stack
         inventory->m_inventoryItems.RemoveAll([](const UQInventoryItem* i) { return i && i->IsA<UQInventoryItem_Ammo>(); });
-        if (setup.Inventory > 0) inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), setup.Inventory, false, false, 0, false);
-        weapon->SetInventoryItem(item);
+        GiveWeaponItem(inventory, weapon, setup.Inventory, setup.Stored);
     }
     static UQInventoryItem_Weapon* ItemOf(const AQWeapon* weapon) { return Cast<UQInventoryItem_Weapon>(weapon->GetInventoryItem()); }
     static int32 Bullets(const AQWeapon* weapon) { return ItemOf(weapon)->GetAmmoItemCount(); }
