@@ -114,8 +114,6 @@ public:
 protected:
     // Refuses a server call through the engine: counted against the caller's connection, logged rate-limited.
     void RefuseClientCall(const char* call, const FString& reason);
-
-protected:
     // Scales an equip or holster time by PawnEquippableActivationTimeModifier of the pawn.
     float ScaleEquipTime(float duration) const;
 

@@ -508,12 +508,7 @@ int32 AQWeapon::GetAmmoInReserve() const
 int32 AQWeapon::GetMaxAmmoInMagazine() const
 {
     const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    if (!ammo) return 0;
-    float value = static_cast<float>(ammo->m_maxAmmoPerMagazine);
-    if (m_gameplayAttributeComponent) m_gameplayAttributeComponent->AdjustValueByAttributeQuery(QGameplayNames::AmmoWeaponMaxAmmoPerMagazine, nullptr, value);
-    // a modifier gone wild gives no magazine rather than an undefined one
-    if (!FMath::IsFinite(value) || value <= 0.0f) return 0;
-    return value >= static_cast<float>(MAX_int32) ? MAX_int32 : static_cast<int32>(value);
+    return ammo ? ammo->GetMaxAmmoInMagazine() : 0;
 }
 
 int32 AQWeapon::GetMaxAmmoCount() const

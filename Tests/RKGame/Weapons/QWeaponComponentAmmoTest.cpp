@@ -78,14 +78,9 @@ protected:
     }
     void GiveItem(AQInventory* inventory, AQWeapon* weapon, const FAmmoSetup& setup)
     {
-        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
-        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
-        item->m_ammoInMagazine = setup.Stored;
-        inventory->m_inventoryItems.Add(item);
         // each weapon of a case starts from its own stack
         inventory->m_inventoryItems.RemoveAll([](const UQInventoryItem* i) { return i && i->IsA<UQInventoryItem_Ammo>(); });
-        if (setup.Inventory > 0) inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), setup.Inventory, false, false, 0, false);
-        weapon->SetInventoryItem(item);
+        GiveWeaponItem(inventory, weapon, setup.Inventory, setup.Stored);
     }
     static UQInventoryItem_Weapon* ItemOf(const AQWeapon* weapon) { return Cast<UQInventoryItem_Weapon>(weapon->GetInventoryItem()); }
     static int32 Bullets(const AQWeapon* weapon) { return ItemOf(weapon)->GetAmmoItemCount(); }
@@ -512,4 +507,43 @@ TEST_F(QWeaponComponentAmmoTest, AnAIsReloadRunsOnTheServerAndReachesTheClients)
     weapon->m_ammo->SetAmmoInMagazine(6, true);  // the AI fires
     EXPECT_EQ(Bullets(weapon), 26);
     EXPECT_EQ(AnyRefusals(), 0);
+}
+
+TEST_F(QWeaponComponentAmmoTest, TheServersRunOfAHoldersSingleShellReloadEndsWithoutTheHoldersReports)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Main;
+    };
+    const FCase cases[] = {
+        {"timed steps", 0.5f},
+        {"steps that take no time", 0.0f},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        FAmmoSetup setup;
+        setup.Capacity = 5;
+        setup.Stored = 2;
+        setup.Inventory = 12;
+        setup.Type = QRT_SingleShell;
+        setup.Prepare = 0.2f;
+        setup.Main = c.Main;
+        AQTestFirearm* weapon = Hold(setup);
+        ASSERT_NE(m_own, nullptr);
+        const int32 stops = weapon->m_ammo->m_replicatedRuntimeData.m_stopReloadingRequested;
+        // the holder asks for the reload but never reports a step: its own copy has nothing to load
+        Cast<AQInventory>(ItemOf(m_own)->GetOuter())->m_inventoryItems.RemoveAll([](const UQInventoryItem* i) { return i && i->IsA<UQInventoryItem_Ammo>(); });
+        m_own->ServerReload();
+        TickFrames(2);
+        EXPECT_TRUE(weapon->m_ammo->IsReloading());
+        AdvanceSeconds(0.2f + 3 * c.Main + 0.1f);
+        EXPECT_FALSE(weapon->m_ammo->IsReloading()) << "the three steps the gap allows, then the finish";
+        EXPECT_EQ(weapon->m_ammo->m_replicatedRuntimeData.m_stopReloadingRequested, stops + 1);
+        EXPECT_EQ(weapon->m_ammo->GetAmmoInMagazine(), 2) << "unreported steps load nothing on the server";
+        weapon->DeactivateItem();
+        m_own->DeactivateItem();
+        TickFrames(3);
+    }
 }

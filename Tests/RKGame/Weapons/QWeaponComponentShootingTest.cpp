@@ -72,15 +72,17 @@ protected:
     AQTestShootingFirearm* Arm(AQPawn* holder, int32 magazine, int32 bullets = 0)
     {
         AQTestShootingFirearm* weapon = SpawnWeapon<AQTestShootingFirearm>(holder);
-        if (bullets > 0 && !holder->GetInventory()) holder->SpawnInventory();
-        UQInventoryItem_Weapon* item = bullets > 0 ? NewObject<UQInventoryItem_Weapon>(holder->GetInventory()) : NewObject<UQInventoryItem_Weapon>(weapon);
-        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
         if (bullets > 0)
         {
-            holder->GetInventory()->m_inventoryItems.Add(item);
-            holder->GetInventory()->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), bullets, false, false, 0, false);
+            if (!holder->GetInventory()) holder->SpawnInventory();
+            GiveWeaponItem(holder->GetInventory(), weapon, bullets);
         }
-        weapon->SetInventoryItem(item);
+        else
+        {
+            UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(weapon);
+            item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+            weapon->SetInventoryItem(item);
+        }
         weapon->ActivateItem(holder, QIST_MainHand, true);
         weapon->ActivateComponentShooting(weapon->m_shooting);
         weapon->m_ammo->SetAmmoInMagazine(magazine, false);

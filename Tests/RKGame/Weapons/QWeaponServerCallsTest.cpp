@@ -6,10 +6,6 @@
 #include "Net/NetDriver.h"
 #include "Net/NetLogLimiter.h"
 
-#include "Inventory/QInventory.h"
-#include "Inventory/QInventoryItem_Ammo.h"
-#include "Inventory/QInventoryItem_Weapon.h"
-
 class QWeaponServerCallsTest : public FWeaponNetTest
 {
 protected:
@@ -21,13 +17,7 @@ protected:
         if (!holder->GetInventory()) holder->SpawnInventory();
         m_weapon = SpawnWeapon<AQTestFirearm>(holder);
         // the server's item with a reserve to reload from
-        AQInventory* inventory = holder->GetInventory();
-        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
-        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
-        inventory->m_inventoryItems.Add(item);
-        inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), 30, false, false, 0, false);
-        item->m_ammoInMagazine = 4;  // room to reload
-        m_weapon->SetInventoryItem(item);
+        GiveWeaponItem(holder->GetInventory(), m_weapon, 30, 4);  // magazine 4: room to reload
         m_weapon->m_ammo->m_reloadTime = 2.0f;
         ASSERT_TRUE(m_weapon->ActivateItem(holder, QIST_MainHand, true));  // drawn on the server
         TickFrames(5);

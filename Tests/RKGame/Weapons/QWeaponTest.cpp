@@ -52,12 +52,8 @@ protected:
     AQTestScriptedWeapon* HeldWeapon(AQPawn* holder, uint8 slot = QIST_MainHand)
     {
         AQTestScriptedWeapon* weapon = SpawnWeapon<AQTestScriptedWeapon>(holder);
-        AQInventory* inventory = holder->GetInventory();
-        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
-        item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
-        inventory->m_inventoryItems.Add(item);
-        weapon->SetInventoryItem(item);
-        inventory->SetActiveItemActor(slot, weapon);
+        GiveWeaponItem(holder->GetInventory(), weapon, 0);
+        holder->GetInventory()->SetActiveItemActor(slot, weapon);
         return weapon;
     }
     void GiveReserve(AQPawn* holder, int32 count)

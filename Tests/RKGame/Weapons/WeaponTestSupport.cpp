@@ -2,6 +2,9 @@
 
 #include "Engine/StaticMeshActor.h"
 #include "CoreGame/QDamageType.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Ammo.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 
 IMPLEMENT_CLASS(AQTestDamageWeapon, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestFirearm, "/Script/RKGameTests", CLASS_None)
@@ -48,6 +51,17 @@ void FWeaponNetTest::TearDown()
 {
     FPawnDamageNetTest::TearDown();
     FMath::RandInit(1);
+}
+
+UQInventoryItem_Weapon* FWeaponNetTest::GiveWeaponItem(AQInventory* inventory, AQWeapon* weapon, int32 bullets, int32 storedMagazine)
+{
+    UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
+    item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+    item->m_ammoInMagazine = storedMagazine;
+    inventory->m_inventoryItems.Add(item);
+    if (bullets > 0) inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), bullets, false, false, 0, false);
+    weapon->SetInventoryItem(item);
+    return item;
 }
 
 AQPawnAI* FWeaponNetTest::SpawnAIWithRow(const FQS_CharacterDataTableRow* row, const FVector& location)

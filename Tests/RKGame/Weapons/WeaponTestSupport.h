@@ -14,6 +14,9 @@
 #include "Weapons/Components/QWeaponComponentThrowing.h"
 #include "Weapons/QWeapon.h"
 
+class AQInventory;
+class UQInventoryItem_Weapon;
+
 // A weapon with the damage settings of the formula tests: 20 base, 25 player on AI, 10 player on
 // player, no critical hits unless a case asks.
 class AQTestDamageWeapon : public AQWeapon
@@ -85,6 +88,10 @@ protected:
         component->RegisterComponent();
         return component;
     }
+    // A weapon item for weapon, listed in inventory, whose bullets are the ammunition item; bullets
+    // [> 0] of them join the inventory before the weapon takes the item. storedMagazine: the item's
+    // magazine count (negative: never set).
+    UQInventoryItem_Weapon* GiveWeaponItem(AQInventory* inventory, AQWeapon* weapon, int32 bullets, int32 storedMagazine = -1);
     // An AI pawn under an AQAIController; with a character row when given.
     AQPawnAI* SpawnAIWithRow(const FQS_CharacterDataTableRow* row, const FVector& location = FVector(800.0f, 0.0f, 100.0f));
     // A plain actor nobody controls (a barrel).

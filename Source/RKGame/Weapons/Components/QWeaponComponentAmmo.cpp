@@ -223,8 +223,8 @@ void UQWeaponComponentAmmo::Deactivate()
     {
         if (UQInventoryItem_Weapon* item = GetWeaponItem()) item->SetAmmoInMagazine(m_ammoInMagazine);
         SetAmmoInMagazine(0, false);
-        m_serverReloadSeen = false;
         m_reloadCredit = 0;
+        m_reloadCreditUntil = -1.0;
     }
 }
 
@@ -278,7 +278,6 @@ void UQWeaponComponentAmmo::NoteServerReloadStarted()
 {
     if (!IsServer()) return;
     // A new reload: what it may load, counted from now.
-    m_serverReloadSeen = true;
     m_reloadCredit = FMath::Max(0, FMath::Min(GetMaxAmmoInMagazine(), GetInventoryAmmoCount()) - m_ammoInMagazine);
     m_reloadGapAtStart = m_reloadCredit;
     const UWorld* world = GetWorld();
@@ -286,17 +285,32 @@ void UQWeaponComponentAmmo::NoteServerReloadStarted()
     // A reload the server only heard of stays open as long as it could take; the server's own
     // keeps it open while it runs.
     const int32 steps = m_reloadType == QRT_SingleShell ? m_reloadGapAtStart : 1;
-    const double tolerance = FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
     m_reloadCreditUntil = m_serverReloadStartTime + FMath::Max(0.0f, CalcPrepareReloadTime()) + steps * static_cast<double>(FMath::Max(0.0f, CalcReloadTime())) +
-                          FMath::Max(0.0f, CalcFinishReloadTime()) + tolerance;
+                          FMath::Max(0.0f, CalcFinishReloadTime()) + GetReportTolerance();
+}
+
+void UQWeaponComponentAmmo::KeepServerReloadOpenForReports()
+{
+    const UWorld* world = GetWorld();
+    m_reloadCreditUntil = (world ? world->GetTimeSeconds() : 0.0) + GetReportTolerance();
+}
+
+bool UQWeaponComponentAmmo::IsServerReloadOpen() const
+{
+    const UWorld* world = GetWorld();
+    return m_isReloading || (world ? world->GetTimeSeconds() : 0.0) <= m_reloadCreditUntil;
+}
+
+double UQWeaponComponentAmmo::GetReportTolerance() const
+{
+    return FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
 }
 
 int32 UQWeaponComponentAmmo::GetBulletsLoadableByNow() const
 {
     const UWorld* world = GetWorld();
     const double now = world ? world->GetTimeSeconds() : 0.0;
-    const double tolerance = FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
-    const double elapsed = now - m_serverReloadStartTime + tolerance - FMath::Max(0.0f, CalcPrepareReloadTime());
+    const double elapsed = now - m_serverReloadStartTime + GetReportTolerance() - FMath::Max(0.0f, CalcPrepareReloadTime());
     if (elapsed < 0.0) return 0;
     const double step = FMath::Max(0.0f, CalcReloadTime());
     if (m_reloadType == QRT_SingleShell)
@@ -320,6 +334,7 @@ void UQWeaponComponentAmmo::StartReload(bool queued)
     m_isReloading = true;
     m_stopAfterStep = false;
     m_cancelRequested = false;
+    m_serverStepsEnded = 0;
     ++m_reloadStarts;
     if (HasGameplayAuthorityHere())
     {
@@ -360,7 +375,10 @@ void UQWeaponComponentAmmo::OnMainStepEnd()
     case QRT_SingleShell:
     {
         moved = FMath::Min(reserve, FMath::Min(missing, 1));
-        const bool lastBullet = moved >= missing || moved >= reserve;
+        // The server's run of a player's reload moves nothing (the holder's reports do): it ends
+        // after the steps the gap at its start allows, whether the reports came or not.
+        const bool serverStepsDone = server && !gameplayAuthority && ++m_serverStepsEnded >= m_reloadGapAtStart;
+        const bool lastBullet = moved >= missing || moved >= reserve || serverStepsDone;
         if (m_stopAfterStep || moved == 0 || (lastBullet && (server || (weapon && weapon->IsLocallyControlled()))))
         {
             if (m_isReloading || !server) m_stopAfterStep = true;
@@ -396,7 +414,7 @@ void UQWeaponComponentAmmo::OnMainStepEnd()
     {
         m_stopAfterStep = false;
         m_isReloading = false;
-        if (server) m_reloadCreditUntil = GetWorld() ? GetWorld()->GetTimeSeconds() + m_reloadReportToleranceSeconds : 0.0;
+        if (server) KeepServerReloadOpenForReports();
         StartFinishStep();
     }
     else
@@ -471,7 +489,7 @@ void UQWeaponComponentAmmo::ApplyCancelReload(bool force)
     }
     const AQPawn* pawn = GetOwningPawn();
     PlayReloadStage(pawn && pawn->IsAiming() ? QRS_OutAimed : QRS_Out);
-    if (m_isReloading && IsServer()) m_reloadCreditUntil = GetWorld() ? GetWorld()->GetTimeSeconds() + m_reloadReportToleranceSeconds : 0.0;
+    if (m_isReloading && IsServer()) KeepServerReloadOpenForReports();
     m_isReloading = false;
     PlayReloadStage(QRS_None);
 }
@@ -566,10 +584,7 @@ void UQWeaponComponentAmmo::ServerSetAmmoInMagazine_Implementation(int32 newCoun
     const int32 rise = newCount - m_ammoInMagazine;
     if (rise > 0)
     {
-        const UWorld* world = GetWorld();
-        const double now = world ? world->GetTimeSeconds() : 0.0;
-        const bool open = m_serverReloadSeen && (m_isReloading || now <= m_reloadCreditUntil);
-        if (!open)
+        if (!IsServerReloadOpen())
         {
             Refuse(call, FString::Printf("magazine rise %d -> %d without a reload", m_ammoInMagazine, newCount));
             return;
@@ -626,9 +641,7 @@ void UQWeaponComponentAmmo::ServerOnReloadFinished_Implementation()
 {
     static const char* const call = "ServerOnReloadFinished";
     if (!CheckCallFromOwner(call)) return;
-    const UWorld* world = GetWorld();
-    const double now = world ? world->GetTimeSeconds() : 0.0;
-    if (!m_serverReloadSeen || !(m_isReloading || now <= m_reloadCreditUntil))
+    if (!IsServerReloadOpen())
     {
         Refuse(call, FString("no reload is running"));
         return;

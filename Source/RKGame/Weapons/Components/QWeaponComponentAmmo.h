@@ -144,6 +144,12 @@ protected:
     bool CheckCallFromOwner(const char* call) const;
     void Refuse(const char* call, const FString& reason) const;
     void NoteServerReloadStarted();
+    // Server: the reload stays open for the tolerance from now (its own run ended here).
+    void KeepServerReloadOpenForReports();
+    // Server: a reload runs here or was seen start, and its reports may still come.
+    bool IsServerReloadOpen() const;
+    // m_reloadReportToleranceSeconds, finite and not below 0.
+    double GetReportTolerance() const;
     // Server: bullets the open reload can have loaded by now (its steps that could have ended).
     int32 GetBulletsLoadableByNow() const;
     UQInventoryItem_Weapon* GetWeaponItem() const;
@@ -164,11 +170,12 @@ protected:
     FTimerHandle m_mainTimer;
     FTimerHandle m_finishTimer;
     int32 m_reloadStarts = 0;
+    // Server, a player's reload: the main steps its own run has ended (they load nothing here).
+    int32 m_serverStepsEnded = 0;
     // Server: bullets a client may still report loaded by the reload the server runs or saw start,
-    // and until when (world seconds) after that reload ended.
+    // and until when (world seconds, negative: no reload seen) after that reload ended.
     int32 m_reloadCredit = 0;
     int32 m_reloadGapAtStart = 0;
     double m_serverReloadStartTime = 0.0;
-    double m_reloadCreditUntil = 0.0;
-    bool m_serverReloadSeen = false;
+    double m_reloadCreditUntil = -1.0;
 };
