@@ -29,9 +29,6 @@ namespace
 // finds again at its very start would otherwise keep the loop going for ever.
 constexpr int32 InstantShotMaxTraceSteps = 64;
 
-// Halves upward, as every count of the shooting components.
-int32 InstantShotRoundHalfUp(float value) { return FMath::FloorToInt(value + 0.5f); }
-
 bool InstantShotIsPassThrough(const FHitResult& hit)
 {
     const UQPhysicalMaterial* material = Cast<UQPhysicalMaterial>(hit.PhysMaterial.Get());
@@ -168,7 +165,7 @@ int32 UQWeaponComponentShootingInstant::GetPassThroughPawnCount() const
     float value = 0.0f;
     const QGameplayContextInformation context;
     if (!attributes || !attributes->QueryAttributeForValue(QGameplayNames::PawnShootingWeaponPassThroughQPawnsCount, &context, value)) return 1;
-    return InstantShotRoundHalfUp(value);
+    return FMath::RoundToInt(value);  // halves upward
 }
 
 bool UQWeaponComponentShootingInstant::WeaponTraceSingle(TArray<FHitResult>& r_hits, const FVector& start, const FVector& end) const
