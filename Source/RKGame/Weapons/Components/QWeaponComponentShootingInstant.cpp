@@ -8,8 +8,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
-#include "GameFramework/PlayerController.h"
-#include "Net/NetConnection.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
@@ -248,6 +247,8 @@ void UQWeaponComponentShootingInstant::RefuseHit(const FString& reason)
 void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult hitResult, FVector_NetQuantize traceStart,
                                                                       TSubclassOf<UQDamageType> damageType, int16 componentIndex)
 {
+    // the caller's own drawn weapon, as for the shooting component's other calls
+    if (!CheckClientCall("ServerNotifyHit")) return;
     FHitResult serverHit;
     bool reachedActor = false;
     FString reason;
@@ -283,18 +284,6 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
     if (!pawn)
     {
         r_reason = "the weapon has no pawn";
-        return false;
-    }
-    const APlayerController* controller = Cast<APlayerController>(pawn->GetController());
-    if (!controller)
-    {
-        r_reason = "no player controls the weapon's pawn";
-        return false;
-    }
-    const UNetConnection* connection = weapon->GetNetConnection();
-    if (connection && controller->GetNetConnection() != connection)
-    {
-        r_reason = FString::Printf("the calling connection does not own pawn %s", *pawn->GetName());
         return false;
     }
     if (!InstantShotHitIsFinite(hit) || traceStart.ContainsNaN())

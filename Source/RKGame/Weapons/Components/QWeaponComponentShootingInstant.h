@@ -7,7 +7,7 @@
 // values them through the damage formula and hands them to the hit actor's TakeDamage.
 //
 // A client's hit report (ServerNotifyHit) is believed only as far as the server can check it: the
-// caller owns the weapon's pawn, the numbers are finite, the damage type is the one this weapon
+// caller owns the weapon's pawn and has the weapon drawn, the numbers are finite, the damage type is the one this weapon
 // shoots, the hit lies within reach of the shooter's server position and a server trace from there
 // reaches it (both within m_hitLatencyTolerance), and each hit takes a slot of a shot the server
 // accepted (glass on the way excepted, within a bound). The damage, its hit zone and the fall-off are
