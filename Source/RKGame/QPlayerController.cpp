@@ -596,15 +596,9 @@ void AQPlayerController::ServerSendToRagdollForDuration_Implementation(APawn* pa
 
 bool AQPlayerController::TakeRelayedStabilityBudget(float amount)
 {
-    const float capacity = FMath::Max(m_maxRelayedStabilityDamage, m_maxRelayedStabilityDamagePerSecond);
     const UWorld* world = GetWorld();
-    const float now = world ? world->GetTimeSeconds() : 0.0f;
-    if (m_relayedStabilityBudget < 0.0f) m_relayedStabilityBudget = capacity;
-    else m_relayedStabilityBudget = FMath::Min(capacity, m_relayedStabilityBudget + FMath::Max(0.0f, now - m_relayedStabilityBudgetTime) * m_maxRelayedStabilityDamagePerSecond);
-    m_relayedStabilityBudgetTime = now;
-    if (amount > m_relayedStabilityBudget) return false;
-    m_relayedStabilityBudget -= amount;
-    return true;
+    return m_relayedStabilityBudget.Take(world ? world->GetTimeSeconds() : 0.0f, amount,
+                                         FMath::Max(m_maxRelayedStabilityDamage, m_maxRelayedStabilityDamagePerSecond), m_maxRelayedStabilityDamagePerSecond);
 }
 
 void AQPlayerController::RefuseRelay(const TCHAR* call)

@@ -17,6 +17,7 @@
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawnTypes.h"
 #include "Trait/QTraitReplicationData.h"
+#include "Utilities/QRefillingBudget.h"
 
 class AQBeaconManager;
 class AQPawn;
@@ -162,8 +163,7 @@ public:
     float m_maxRelayedStabilityDamagePerSecond = 1500.0f;  // config: the average a player's relayed hits may take
     float m_maxRelayedHitDistance = 300.0f;        // config: from the target pawn's location to the reported hit
     float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
-    float m_relayedStabilityBudget = -1.0f;        // runtime; below zero until the first relayed hit
-    float m_relayedStabilityBudgetTime = 0.0f;     // runtime: world time of the last refill
+    FQRefillingBudget m_relayedStabilityBudget;    // runtime
 
     // ---- decoration relays ----
     // A client reports a decoration event it showed itself; the server queues it with the world's
@@ -176,8 +176,7 @@ public:
     bool TakeDecoRelayBudget();
     float m_maxDecoRelayDistance = 20000.0f;  // config: from the caller's pawn to the decorated actor and the hit
     float m_maxDecoRelaysPerSecond = 30.0f;   // config: both relays together, on average
-    float m_decoRelayBudget = -1.0f;          // runtime; below zero until the first relay
-    float m_decoRelayBudgetTime = 0.0f;       // runtime: world time of the last refill
+    FQRefillingBudget m_decoRelayBudget;      // runtime
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

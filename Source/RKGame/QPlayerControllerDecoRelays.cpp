@@ -90,15 +90,8 @@ bool DecoRelayCheckComponent(const AQPlayerController* caller, const char* call,
 bool AQPlayerController::TakeDecoRelayBudget()
 {
     // a bucket of one second's relays, refilled continuously
-    const float capacity = FMath::Max(1.0f, m_maxDecoRelaysPerSecond);
     const UWorld* world = GetWorld();
-    const float now = world ? world->GetTimeSeconds() : 0.0f;
-    if (m_decoRelayBudget < 0.0f) m_decoRelayBudget = capacity;
-    else m_decoRelayBudget = FMath::Min(capacity, m_decoRelayBudget + FMath::Max(0.0f, now - m_decoRelayBudgetTime) * m_maxDecoRelaysPerSecond);
-    m_decoRelayBudgetTime = now;
-    if (m_decoRelayBudget < 1.0f) return false;
-    m_decoRelayBudget -= 1.0f;
-    return true;
+    return m_decoRelayBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, m_maxDecoRelaysPerSecond), m_maxDecoRelaysPerSecond);
 }
 
 bool AQPlayerController::ServerFireDecoDamageEvent_Validate(FQDecoDamageEvent damageEvent)

@@ -476,6 +476,41 @@ TEST_F(QInstantShotServerCallsTest, AReportThatFailsACheckIsRefusedLoggedAndDama
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
+TEST_F(QInstantShotServerCallsTest, AShotHitsAnActorOnlyOnceATraceAndNeverBehindASurfaceTheServerHasJustInFront)
+{
+    // a holder whose shots pass a pawn: each shot brings two hit slots, but a single trace
+    ServerPawn(0)->GetGameplayAttributeComponent()->AddAttributeModifier("AM(PawnShootingWeaponPassThroughQPawnsCount +2)", FName("Test"));
+    ASSERT_EQ(m_rifle->m_shooting->GetPassThroughPawnCount(), 2);
+    m_own->m_shooting->ServerOnShotsFired(1);
+    m_own->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+    m_own->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+    TickFrames(3);
+    EXPECT_EQ(m_target->m_damageHandedIn.Num(), 1) << "the second report of the same shot on the same pawn";
+    EXPECT_EQ(RefusalLines("more often than one shot's 1 traces can"), 1);
+
+    // the next shots may hit it again, even when their reports reach the server in one frame
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds) + 1.0f);
+    for (int32 shot = 0; shot < 2; ++shot)
+    {
+        m_own->m_shooting->ServerOnShotsFired(1);
+        m_own->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+    }
+    TickFrames(3);
+    EXPECT_EQ(m_target->m_damageHandedIn.Num(), 3);
+
+    // a wall the server has a little in front of the target, within the latency tolerance of the hit
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds) + 1.0f);
+    AQTestShotSlab* wall = SpawnSlab(m_eyes.X + 500.0f, false);
+    wall->SetActorLocation(FVector(m_eyes.X + 500.0f, m_eyes.Y, m_eyes.Z));
+    m_own->m_shooting->ServerOnShotsFired(1);
+    m_own->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+    TickFrames(3);
+    EXPECT_EQ(m_target->m_damageHandedIn.Num(), 3);
+    EXPECT_EQ(wall->m_hitsTaken, 0);
+    EXPECT_EQ(RefusalLines("stops at"), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QInstantShotServerCallsTest, AnHonestReportIsDamagedByTheServersFormulaAndAnIndexOutOfRangeMeansNoComponent)
 {
     // another player's copy cannot report for the holder

@@ -8,8 +8,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
-#include "GameFramework/PlayerController.h"
-#include "Net/NetConnection.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
@@ -29,8 +28,9 @@ namespace
 // finds again at its very start would otherwise keep the loop going for ever.
 constexpr int32 InstantShotMaxTraceSteps = 64;
 
-// Halves upward, as every count of the shooting components.
-int32 InstantShotRoundHalfUp(float value) { return FMath::FloorToInt(value + 0.5f); }
+// How far in front of a reported point a surface the server's trace finds near it may lie and still
+// confirm it: a surface clearly in front stands between the shooter and the hit.
+constexpr float InstantShotSurfaceMargin = 5.0f;
 
 bool InstantShotIsPassThrough(const FHitResult& hit)
 {
@@ -168,7 +168,7 @@ int32 UQWeaponComponentShootingInstant::GetPassThroughPawnCount() const
     float value = 0.0f;
     const QGameplayContextInformation context;
     if (!attributes || !attributes->QueryAttributeForValue(QGameplayNames::PawnShootingWeaponPassThroughQPawnsCount, &context, value)) return 1;
-    return InstantShotRoundHalfUp(value);
+    return FMath::RoundToInt(value);  // halves upward
 }
 
 bool UQWeaponComponentShootingInstant::WeaponTraceSingle(TArray<FHitResult>& r_hits, const FVector& start, const FVector& end) const
@@ -251,6 +251,8 @@ void UQWeaponComponentShootingInstant::RefuseHit(const FString& reason)
 void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult hitResult, FVector_NetQuantize traceStart,
                                                                       TSubclassOf<UQDamageType> damageType, int16 componentIndex)
 {
+    // the caller's own drawn weapon, as for the shooting component's other calls
+    if (!CheckClientCall("ServerNotifyHit")) return;
     FHitResult serverHit;
     bool reachedActor = false;
     FString reason;
@@ -267,9 +269,14 @@ void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult
         if (componentIndex >= 0 && componentIndex < components.Num())
             hitResult.Component = Cast<UPrimitiveComponent>(components[componentIndex]);
     }
-    // the hit zone and the surface are what the server's trace found; without it no zone
+    // the hit zone, the surface and the point are what the server's trace found; without it no zone
     hitResult.BoneName = reachedActor ? serverHit.BoneName : NAME_None;
     hitResult.PhysMaterial = reachedActor ? serverHit.PhysMaterial : TWeakObjectPtr<UPhysicalMaterial>();
+    if (reachedActor)
+    {
+        hitResult.Location = serverHit.Location;
+        hitResult.ImpactPoint = serverHit.ImpactPoint;
+    }
     // the fall-off runs from where the server has the shooter, not from where the client said
     FVector origin = traceStart;
     FRotator rotation;
@@ -286,18 +293,6 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
     if (!pawn)
     {
         r_reason = "the weapon has no pawn";
-        return false;
-    }
-    const APlayerController* controller = Cast<APlayerController>(pawn->GetController());
-    if (!controller)
-    {
-        r_reason = "no player controls the weapon's pawn";
-        return false;
-    }
-    const UNetConnection* connection = weapon->GetNetConnection();
-    if (connection && controller->GetNetConnection() != connection)
-    {
-        r_reason = FString::Printf("the calling connection does not own pawn %s", *pawn->GetName());
         return false;
     }
     if (!InstantShotHitIsFinite(hit) || traceStart.ContainsNaN())
@@ -343,8 +338,11 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
             confirmed = true;
             break;
         }
+        // a surface near the reported point confirms it (the claimed actor may have moved on the
+        // server), unless it stands in front of it
         if (FVector::Dist(FVector(serverHit.Location), reported) <= tolerance)
         {
+            if (claimed && FVector::Dist(origin, FVector(serverHit.Location)) + InstantShotSurfaceMargin < distance) continue;
             r_serverHit = serverHit;
             r_reachedActor = !claimed && !serverHit.GetActor();
             confirmed = true;
@@ -359,6 +357,20 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
                                                           claimed ? *claimed->GetName() : "None");
         return false;
     }
+    // no actor takes more of a shot's hits than the shot's traces: the hits of one shot follow its
+    // report, and more slots or a later shot mean the next report came
+    if (GetServerHitSlots() > m_hitSlotsAfterLastHit || m_serverLastShotTime != m_shotTimeOfLastHit) m_actorsHitByLatestShot.Reset();
+    if (claimed)
+    {
+        int32 timesHit = 0;
+        for (const TWeakObjectPtr<AActor>& earlier : m_actorsHitByLatestShot)
+            if (earlier == claimed) ++timesHit;
+        if (timesHit >= FMath::Max(1, GetTracesPerShot()))
+        {
+            r_reason = FString::Printf("hit %s more often than one shot's %d traces can", *claimed->GetName(), FMath::Max(1, GetTracesPerShot()));
+            return false;
+        }
+    }
     // each hit takes a slot of a shot the server accepted; glass on the way to it does not, but
     // only so many panes per hit
     const bool passThrough = r_reachedActor && InstantShotIsPassThrough(r_serverHit);
@@ -370,14 +382,19 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
             return false;
         }
         ++m_passThroughHitsSinceSlot;
-        return true;
     }
-    if (!ConsumeServerShotForHit())
+    else
     {
-        r_reason = "more hits than the shots the server accepted allow";
-        return false;
+        if (!ConsumeServerShotForHit())
+        {
+            r_reason = "more hits than the shots the server accepted allow";
+            return false;
+        }
+        m_passThroughHitsSinceSlot = 0;
     }
-    m_passThroughHitsSinceSlot = 0;
+    if (claimed) m_actorsHitByLatestShot.Add(const_cast<AActor*>(claimed));
+    m_hitSlotsAfterLastHit = GetServerHitSlots();
+    m_shotTimeOfLastHit = m_serverLastShotTime;
     return true;
 }
 

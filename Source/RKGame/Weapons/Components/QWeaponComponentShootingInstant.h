@@ -7,15 +7,17 @@
 // values them through the damage formula and hands them to the hit actor's TakeDamage.
 //
 // A client's hit report (ServerNotifyHit) is believed only as far as the server can check it: the
-// caller owns the weapon's pawn, the numbers are finite, the damage type is the one this weapon
-// shoots, the hit lies within reach of the shooter's server position and a server trace from there
-// reaches it (both within m_hitLatencyTolerance), and each hit takes a slot of a shot the server
-// accepted (glass on the way excepted, within a bound). The damage, its hit zone and the fall-off are
-// worked out here from the server's own state.
+// caller owns the weapon's pawn and has the weapon drawn, the numbers are finite, the damage type is
+// the one this weapon shoots, the hit lies within reach of the shooter's server position and a
+// server trace from there reaches it (both within m_hitLatencyTolerance; nothing the server has may
+// stand in front of it), each hit takes a slot of a shot the server accepted (glass on the way
+// excepted, within a bound), and no actor takes more of a shot's hits than the shot's traces can
+// bring it. The damage, its hit zone, its point and the fall-off come from the server's own state.
 #pragma once
 
 #include "CoreGame/QDamageType.h"
 #include "CoreUObject/SubclassOf.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Physics/HitResult.h"
 #include "Weapons/Components/QWeaponComponentShooting.h"
 
@@ -61,8 +63,10 @@ public:
     // Start and end of an instant shot: the shot origin, turned by the aim spread, m_range long.
     // False (logged) without weapon.
     bool FireShot(FVector& r_start, FVector& r_end) const;
-    // The hits one accepted shot may bring: one per pawn the pass count lets the trace reach.
-    int32 GetHitSlotsPerShot() const override { return FMath::Max(1, GetPassThroughPawnCount()); }
+    // The traces of one shot: 1 (a spread weapon answers its pellets).
+    virtual int32 GetTracesPerShot() const { return 1; }
+    // The hits one accepted shot may bring: per trace, one per pawn the pass count lets it reach.
+    int32 GetHitSlotsPerShot() const override { return FMath::Max(0, GetTracesPerShot()) * FMath::Max(1, GetPassThroughPawnCount()); }
     // Whether a reported hit's damage type is the one this weapon's shots carry.
     virtual bool IsDamageTypeOfShot(const UClass* damageType) const;
     // The pass count of the weapon's pawn (PawnShootingWeaponPassThroughQPawnsCount), 1 without one.
@@ -94,4 +98,9 @@ protected:
 
     // Server: glass hits accepted since the last hit that took a shot's slot.
     int32 m_passThroughHitsSinceSlot = 0;
+    // Server: the actors the accepted hits of the latest shot report went to (one entry a hit), and
+    // the hit slots and shot time after the last of them (more slots or a later shot: a new report).
+    TArray<TWeakObjectPtr<AActor>> m_actorsHitByLatestShot;
+    int32 m_hitSlotsAfterLastHit = 0;
+    float m_shotTimeOfLastHit = -1.0f;
 };

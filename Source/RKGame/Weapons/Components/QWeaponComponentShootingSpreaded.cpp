@@ -15,11 +15,6 @@ IMPLEMENT_CLASS(UQWeaponComponentShootingSpreaded, "/Script/RKGame", CLASS_Confi
 
 DECLARE_CYCLE_STAT("ShootingComponent PerformWeaponTrace (spread)", QSTAT_ShootingSpreaded_PerformWeaponTrace, STATGROUP_QWeaponSystem);
 
-namespace
-{
-int32 SpreadShotRoundHalfUp(float value) { return FMath::FloorToInt(value + 0.5f); }
-}
-
 void UQWeaponComponentShootingSpreaded::DeclareReflection(FClassBuilder& c)
 {
     using T = UQWeaponComponentShootingSpreaded;
@@ -45,7 +40,7 @@ int32 UQWeaponComponentShootingSpreaded::GetNumberOfTraces() const
     const AQWeapon* weapon = GetOwningWeapon();
     if (UQGameplayAttributeComponent* attributes = weapon ? weapon->m_gameplayAttributeComponent : nullptr)
         attributes->AdjustValueByAttributeQuery(QGameplayNames::ShootingWeaponSpreadedNumberOfTraces, nullptr, traces);
-    return SpreadShotRoundHalfUp(traces);
+    return FMath::RoundToInt(traces);  // halves upward
 }
 
 int32 UQWeaponComponentShootingSpreaded::GetTracesPerShot() const
@@ -65,7 +60,7 @@ void UQWeaponComponentShootingSpreaded::CalcTraceDirections(const FRotator& rota
     UQGameplayAttributeComponent* attributes = weapon ? weapon->m_gameplayAttributeComponent : nullptr;
     float angle = static_cast<float>(m_maxExitAngle);
     if (attributes) attributes->AdjustValueByAttributeQuery(QGameplayNames::ShootingWeaponSpreadedMaxExitAngle, nullptr, angle);
-    int32 maxAngle = SpreadShotRoundHalfUp(angle);
+    int32 maxAngle = FMath::RoundToInt(angle);
     if (weapon) weapon->KismetModifySpread(maxAngle, maxAngle);
 
     const int32 traces = GetTracesPerShot();

@@ -25,9 +25,7 @@ public:
     // The fan's directions for the aim rotation (none for fewer than one trace).
     void CalcTraceDirections(const FRotator& rotation, TArray<FVector>& r_directions) const;
     // The pellets of one shot: m_numberOfTracesAI for an AI pawn's weapon, else GetNumberOfTraces.
-    int32 GetTracesPerShot() const;
-    // Each pellet may bring the hits of an instant trace.
-    int32 GetHitSlotsPerShot() const override { return FMath::Max(0, GetTracesPerShot()) * Super::GetHitSlotsPerShot(); }
+    int32 GetTracesPerShot() const override;
     // Spread hits travel with the base damage type.
     bool IsDamageTypeOfShot(const UClass* damageType) const override;
 
