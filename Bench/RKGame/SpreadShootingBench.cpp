@@ -6,6 +6,7 @@
 // reference; the difference is what the shooting costs.
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/BoxComponent.h"
+#include "TestUtilities/WeaponHitBox.h"
 #include "Core/Math/RandomStream.h"
 #include "CoreGame/QDamageType.h"
 #include "Engine/World.h"
@@ -34,13 +35,7 @@ class AQSpreadBenchPawn : public AQPawnAI
 public:
     explicit AQSpreadBenchPawn(const FObjectInitializer& init) : Super(init)
     {
-        m_hitBox = CreateDefaultSubobject<UBoxComponent>("HitBox");
-        m_hitBox->SetupAttachment(GetRootComponent());
-        m_hitBox->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
-        m_hitBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-        m_hitBox->SetCollisionObjectType(ECC_Pawn);
-        m_hitBox->SetCollisionResponseToAllChannels(ECR_Ignore);
-        m_hitBox->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+        m_hitBox = AttachPawnWeaponHitBox(CreateDefaultSubobject<UBoxComponent>("HitBox"), GetRootComponent());
     }
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
     {

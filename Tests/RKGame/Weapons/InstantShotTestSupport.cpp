@@ -1,6 +1,7 @@
 #include "RKGame/Weapons/InstantShotTestSupport.h"
 
 #include "CoreGame/QDamageType.h"
+#include "TestUtilities/WeaponHitBox.h"
 #include "Weapons/QPointDamageEvent.h"
 
 IMPLEMENT_CLASS(AQTestShotTarget, "/Script/RKGameTests", CLASS_None)
@@ -10,23 +11,10 @@ IMPLEMENT_CLASS(AQTestShotgun, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestInstantShooting, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestSpreadShooting, "/Script/RKGameTests", CLASS_None)
 
-namespace
-{
-void BlockWeaponTracesOnly(UBoxComponent* box, ECollisionChannel objectType)
-{
-    box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    box->SetCollisionObjectType(objectType);
-    box->SetCollisionResponseToAllChannels(ECR_Ignore);
-    box->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
-}
-}
 
 AQTestShotTarget::AQTestShotTarget(const FObjectInitializer& init) : Super(init)
 {
-    m_hitBox = CreateDefaultSubobject<UBoxComponent>("HitBox");
-    m_hitBox->SetupAttachment(GetRootComponent());
-    m_hitBox->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
-    BlockWeaponTracesOnly(m_hitBox, ECC_Pawn);
+    m_hitBox = AttachPawnWeaponHitBox(CreateDefaultSubobject<UBoxComponent>("HitBox"), GetRootComponent());
 }
 
 float AQTestShotTarget::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)

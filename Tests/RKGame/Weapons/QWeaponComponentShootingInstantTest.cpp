@@ -220,7 +220,10 @@ TEST_F(QWeaponComponentShootingInstantTest, AShotPassesGlassAndPawnsByThePassCou
                 EXPECT_TRUE(targets[i]->m_damageHandedIn.IsEmpty());
             }
         }
-        if (glass) EXPECT_EQ(glass->m_hitsTaken, 1) << "the pane is hit on the way";
+        if (glass)
+        {
+            EXPECT_EQ(glass->m_hitsTaken, 1) << "the pane is hit on the way";
+        }
         // the server recorded the last impact for the other clients
         EXPECT_GT(rifle->m_shooting->m_shotImpactedData.m_eventTimestamp, 0.0f);
         EXPECT_EQ(rifle->m_shooting->m_shotImpactedData.m_hitResult.GetActor(), targets[c.Hit.Last()]);
@@ -266,7 +269,10 @@ TEST_F(QWeaponComponentShootingInstantTest, AShotThatHitsNothingItMayDamageRepor
         EXPECT_TRUE(FVector(rifle->m_shooting->m_shotMissedData.m_startOfTrace).Equals(origin, 1.0f));
         EXPECT_TRUE(FVector(rifle->m_shooting->m_shotMissedData.m_endOfTrace).Equals(end, 1.0f));
         EXPECT_EQ(rifle->m_shooting->m_shotImpactedData.m_eventTimestamp, 0.0f);
-        if (target) EXPECT_TRUE(target->m_damageHandedIn.IsEmpty());
+        if (target)
+        {
+            EXPECT_TRUE(target->m_damageHandedIn.IsEmpty());
+        }
         // the other clients see the miss
         TickFrames(3);
         const AQTestInstantRifle* seen = FindClientCopy(0, rifle);

@@ -22,6 +22,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/BoxComponent.h"
+#include "TestUtilities/WeaponHitBox.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentCrosshair.h"
@@ -53,13 +54,7 @@ class AQSampleShotTarget : public AQPawnAI
 public:
     explicit AQSampleShotTarget(const FObjectInitializer& init) : Super(init)
     {
-        m_hitBox = CreateDefaultSubobject<UBoxComponent>("HitBox");
-        m_hitBox->SetupAttachment(GetRootComponent());
-        m_hitBox->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
-        m_hitBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-        m_hitBox->SetCollisionObjectType(ECC_Pawn);
-        m_hitBox->SetCollisionResponseToAllChannels(ECR_Ignore);
-        m_hitBox->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+        m_hitBox = AttachPawnWeaponHitBox(CreateDefaultSubobject<UBoxComponent>("HitBox"), GetRootComponent());
     }
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override
     {
