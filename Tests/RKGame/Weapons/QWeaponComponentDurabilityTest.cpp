@@ -21,14 +21,14 @@
 #include <cmath>
 #include <limits>
 
-class UQTestRepairKit2 : public UQInventoryItem
+class UQTestDurabilityRepairKit : public UQInventoryItem
 {
-    DECLARE_CLASS(UQTestRepairKit2, UQInventoryItem)
+    DECLARE_CLASS(UQTestDurabilityRepairKit, UQInventoryItem)
 
 public:
     using Super::Super;
 };
-IMPLEMENT_CLASS(UQTestRepairKit2, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestDurabilityRepairKit, "/Script/RKGameTests", CLASS_None)
 
 // A melee weapon whose durability every copy has (a default subobject, so that the client's copy
 // can call it).
@@ -267,7 +267,7 @@ TEST_F(QWeaponComponentDurabilityTest, TheRepairCostsThePointsMissingAndNeedsThe
     }
 
     AQInventory* inventory = m_holder->GetInventory();
-    inventory->m_defaultRepairResource = UQTestRepairKit2::StaticClass();
+    inventory->m_defaultRepairResource = UQTestDurabilityRepairKit::StaticClass();
     const struct
     {
         const char* Name;
@@ -285,8 +285,8 @@ TEST_F(QWeaponComponentDurabilityTest, TheRepairCostsThePointsMissingAndNeedsThe
     for (const auto& c : repairs)
     {
         SCOPED_TRACE(c.Name);
-        inventory->RemoveInventoryItemFromClass(UQTestRepairKit2::StaticClass(), 100, false);
-        if (c.Kits > 0) inventory->AddInventoryItemFromClass(UQTestRepairKit2::StaticClass(), c.Kits, false, false, 0, false);
+        inventory->RemoveInventoryItemFromClass(UQTestDurabilityRepairKit::StaticClass(), 100, false);
+        if (c.Kits > 0) inventory->AddInventoryItemFromClass(UQTestDurabilityRepairKit::StaticClass(), c.Kits, false, false, 0, false);
         m_item->m_currentWeaponDurabilityPercentage = c.Fraction;
         m_item->m_isStackable = c.Stackable;
         EXPECT_EQ(m_weapon->CanBeRepaired(false), c.Expected);
@@ -337,8 +337,8 @@ TEST_F(QWeaponComponentDurabilityTest, TheHoldersMachineWarnsOfABreakingWeaponAn
     ASSERT_NE(clientHolder, nullptr);
     if (!clientHolder->GetInventory()) clientHolder->SpawnInventory();
     ASSERT_NE(clientHolder->GetInventory(), nullptr);
-    clientHolder->GetInventory()->m_defaultRepairResource = UQTestRepairKit2::StaticClass();
-    clientHolder->GetInventory()->AddInventoryItemFromClass(UQTestRepairKit2::StaticClass(), 1, false, false, 0, false);
+    clientHolder->GetInventory()->m_defaultRepairResource = UQTestDurabilityRepairKit::StaticClass();
+    clientHolder->GetInventory()->AddInventoryItemFromClass(UQTestDurabilityRepairKit::StaticClass(), 1, false, false, 0, false);
     UQInventoryItem_Weapon* clientItem = GiveWeaponItem(clientHolder->GetInventory(), m_own, 0);
     ASSERT_TRUE(m_own->ActivateItem(clientHolder, QIST_MainHand, true));
     GiveStatesTo(m_own->m_durability);  // the warnings come with the states
