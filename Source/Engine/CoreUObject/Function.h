@@ -130,11 +130,17 @@ struct FNoReturn
     bool operator==(const FNoReturn&) const { return true; }
 };
 
+// How a parameter is held in a call's frame: by value, and a pointer to a const object as a plain object
+// pointer, so that scripts can pass objects to a function that only reads them.
+template <typename T>
+using TFrameValue = std::conditional_t<std::is_pointer_v<std::decay_t<T>> && std::is_class_v<std::remove_pointer_t<std::decay_t<T>>>,
+                                       std::remove_const_t<std::remove_pointer_t<std::decay_t<T>>>*, std::decay_t<T>>;
+
 template <typename TReturn, typename... TArgs>
 struct TFunctionFrame
 {
     using ReturnSlot = std::conditional_t<std::is_void_v<TReturn>, FNoReturn, std::decay_t<TReturn>>;
-    using Tuple = std::tuple<std::decay_t<TArgs>..., ReturnSlot>;
+    using Tuple = std::tuple<TFrameValue<TArgs>..., ReturnSlot>;
 };
 
 template <typename TTuple, std::size_t I>
@@ -159,7 +165,7 @@ UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFu
         (function->AddProperty(std::make_unique<FOffsetProperty>(
              FName(*FString::Printf("Param%d", static_cast<int>(I))),
              static_cast<EPropertyFlags>(CPF_Parm | (std::is_lvalue_reference_v<TArgs> && !std::is_const_v<std::remove_reference_t<TArgs>> ? CPF_OutParm : CPF_None)),
-             GetParamOps<std::decay_t<TArgs>>(), function, FrameOffset<Tuple, I>())),
+             GetParamOps<TFrameValue<TArgs>>(), function, FrameOffset<Tuple, I>())),
          ...);
     };
     addParams(std::index_sequence_for<TArgs...>{});

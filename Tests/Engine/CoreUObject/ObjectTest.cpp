@@ -144,6 +144,25 @@ TEST(ObjectFunctionTest, CallByNameWithArguments)
     EXPECT_FALSE(object->CallFunctionByNameWithArguments("NoSuchFunction 1", out));
 }
 
+TEST(ObjectFunctionTest, AParameterToAConstObjectTakesAnObjectFromTheCaller)
+{
+    UTestObject* object = NewObject<UTestObject>();
+    UTestObject* other = NewObject<UTestObject>();
+    other->m_value = 17;
+    UFunction* valueOf = object->FindFunction("ValueOf");
+    ASSERT_NE(valueOf, nullptr);
+    ASSERT_EQ(valueOf->NumParms(), 2);
+    EXPECT_EQ(valueOf->GetParam(0)->GetKind(), EPropertyKind::Object) << "an object parameter, not an opaque value";
+    for (UTestObject* passed : {other, static_cast<UTestObject*>(nullptr)})
+    {
+        void* frame = valueOf->CreateFrame();
+        *valueOf->GetParam(0)->ContainerPtrToValuePtr<UTestObject*>(frame) = passed;
+        object->ProcessEvent(valueOf, frame);
+        EXPECT_EQ(*valueOf->GetReturnProperty()->ContainerPtrToValuePtr<int32>(frame), passed ? 17 : -1);
+        valueOf->DestroyFrame(frame);
+    }
+}
+
 TEST(ObjectEnumTest, LookupByPathNamesAndValues)
 {
     UEnum* color = FindEnumByPath("/Script/Tests.ETestColor");

@@ -57,6 +57,8 @@ public:
     // callable by name
     int32 AddNumbers(int32 a, int32 b) { return a + b; }
     void SetLabel(const FString& text) { m_label = text; }
+    // reads another object only: scripts still pass it an object
+    int32 ValueOf(const UTestObject* other) const { return other ? other->m_value : -1; }
 
     // a script event: subclasses may implement it; without one it answers zero
     float GetBonus() { return GetBonus_Implementation(); }

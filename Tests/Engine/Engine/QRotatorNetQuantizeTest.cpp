@@ -21,7 +21,10 @@ TEST(QRotatorNetQuantizeTest, RotatorsTravelWithinTheirAxisStepsAndZeroIsThreeBi
         bool ok = false;
         out.NetSerialize(writer, nullptr, ok);
         EXPECT_TRUE(ok);
-        if (c.In.IsZero()) EXPECT_EQ(writer.GetNumBits(), 3);
+        if (c.In.IsZero())
+        {
+            EXPECT_EQ(writer.GetNumBits(), 3);
+        }
         FBitReader reader(writer.GetData(), writer.GetNumBits());
         FQRotator_NetQuantize back;
         back.NetSerialize(reader, nullptr, ok);

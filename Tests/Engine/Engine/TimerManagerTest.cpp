@@ -132,7 +132,10 @@ TEST(TimerManagerTest, ClearingOneObjectsTimersLeavesTheOthers)
     {
         const int32 i = n % 20;
         EXPECT_EQ(timers.TimerExists(handles[n]), i % 2 == 1) << n;
-        if (i % 2 == 1) EXPECT_NEAR(timers.GetTimerRemaining(handles[n]), 1.0f + n / 20, 1e-4f) << n;
+        if (i % 2 == 1)
+        {
+            EXPECT_NEAR(timers.GetTimerRemaining(handles[n]), 1.0f + n / 20, 1e-4f) << n;
+        }
     }
     timers.Tick(1.0f);
     TArray<int32> expected;

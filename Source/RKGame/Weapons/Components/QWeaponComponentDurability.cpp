@@ -50,8 +50,10 @@ void UQWeaponComponentDurability::DeclareReflection(FClassBuilder& c)
     c.Property("m_repairResource", &T::m_repairResource, CPF_Edit);
     c.Property("m_maxHitReportsPerSecond", &T::m_maxHitReportsPerSecond, CPF_Config);
     c.Property("m_hitReportLatencyTolerance", &T::m_hitReportLatencyTolerance, CPF_Config);
-    c.Function("CalcCurrentDurability", &T::CalcCurrentDurability, FUNC_BlueprintCallable);
-    c.Function("CalculateRepairCost", &T::CalculateRepairCost, FUNC_BlueprintCallable);
+    c.Function("CalculateMaxDurability", &T::CalculateMaxDurability, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("CalcCurrentDurability", &T::CalcCurrentDurability, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("CalcRepairTime", &T::CalcRepairTime, FUNC_BlueprintCallable);
+    c.Function("CalculateRepairCost", &T::CalculateRepairCost, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetRepairResource", &T::GetRepairResource, FUNC_BlueprintCallable);
     c.Function("SetCurrentDurability", &T::SetCurrentDurability, FUNC_BlueprintCallable);
     c.Function("SetCurrentDurabilityFromPercentage", &T::SetCurrentDurabilityFromPercentage, FUNC_BlueprintCallable);
