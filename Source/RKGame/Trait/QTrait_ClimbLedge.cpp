@@ -2,12 +2,14 @@
 
 #include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "Engine/Actor.h"
+#include "GameFramework/PlayerController.h"
 #include "Net/RemoteFunction.h"
+#include "Pawn/Component/QClimbDetectionComponent.h"
 #include "Pawn/QPawn.h"
 
 DEFINE_LOG_CATEGORY(LogQLedgeClimb);
 
-IMPLEMENT_CLASS(UQTrait_ClimbLedge, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(UQTrait_ClimbLedge, "/Script/RKGame", CLASS_Config)
 
 UQTrait_ClimbLedge::UQTrait_ClimbLedge(const FObjectInitializer& init) : Super(init)
 {
@@ -17,7 +19,7 @@ UQTrait_ClimbLedge::UQTrait_ClimbLedge(const FObjectInitializer& init) : Super(i
 
 void UQTrait_ClimbLedge::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_maxClimbStartDistance", &UQTrait_ClimbLedge::m_maxClimbStartDistance, CPF_Edit | CPF_Config);
+    c.Property("m_climbStartTolerance", &UQTrait_ClimbLedge::m_climbStartTolerance, CPF_Edit | CPF_Config);
     c.Function("GetClimbTargetTransform", &UQTrait_ClimbLedge::GetClimbTargetTransform, FUNC_BlueprintCallable);
     c.Function("StartLedgeClimb", &UQTrait_ClimbLedge::StartLedgeClimb, FUNC_BlueprintCallable);
 }
@@ -56,31 +58,47 @@ bool UQTrait_ClimbLedge::StartLedgeClimb(UQLedgeTaggingComponent* ledge)
     return ActivateTrait(data);
 }
 
-void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
+bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetOwningPawn();
+    if (!pawn) return false;
+    const UQLedgeTaggingComponent* ledge = FindLedge(data);
+    FString reason;
+    if (!IsClimbingPlayersPawn(pawn))
+        reason = "concerns no player's pawn";
+    else if (!ledge)
+        reason = "names no ledge";
+    else if (!ledge->IsUsableByPlayer())
+        reason = FString::Printf("names ledge %s, which players may not use", *ledge->GetName());
+    else if (!IsWithinClimbReach(pawn, ledge->Bounds.GetBox(), m_climbStartTolerance))
+        reason = FString::Printf("names ledge %s, out of the pawn's reach", *ledge->GetName());
+    if (reason.IsEmpty()) return true;
+    UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
+    return false;
+}
+
+void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
+{
     UQLedgeTaggingComponent* ledge = FindLedge(data);
-    // a climb a client asks for must be one the server sees: a usable ledge near the pawn
-    if (pawn && pawn->HasAuthority() && !pawn->IsLocallyControlled())
-    {
-        FString reason;
-        if (!ledge)
-            reason = "names no ledge";
-        else if (!ledge->IsUsableByPlayer())
-            reason = FString::Printf("names ledge %s, which players may not use", *ledge->GetName());
-        else if (!(FVector::Dist(GetClimbTargetTransform(ledge).GetLocation(), pawn->GetActorLocation()) <= m_maxClimbStartDistance))
-            reason = FString::Printf("names ledge %s, farther than %.0f from the pawn", *ledge->GetName(), m_maxClimbStartDistance);
-        if (!reason.IsEmpty())
-        {
-            UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
-            return;
-        }
-    }
     if (!ledge) return;
-    // the climb names the ledge's own target, whatever the sender computed
+    // every machine climbs to the ledge's own target, whatever the sender computed
     const FTransform target = GetClimbTargetTransform(ledge);
     data.m_vecParam1 = target.GetLocation();
     data.m_rotParam1 = target.Rotator();
+    m_currentExecutionData.m_vecParam1 = data.m_vecParam1;
+    m_currentExecutionData.m_rotParam1 = data.m_rotParam1;
     m_currentLedge = ledge;
     ActivatedTrait();
+}
+
+bool UQTrait_ClimbLedge::IsClimbingPlayersPawn(const AQPawn* pawn)
+{
+    return pawn && Cast<APlayerController>(pawn->GetController()) != nullptr;
+}
+
+bool UQTrait_ClimbLedge::IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance)
+{
+    if (!pawn || !target.IsValid) return false;
+    const float reach = UQClimbDetectionComponent::GetSearchReachOf(pawn) + FMath::Max(tolerance, 0.0f);
+    return target.ComputeSquaredDistanceToPoint(pawn->GetPawnViewLocation()) <= reach * reach;
 }

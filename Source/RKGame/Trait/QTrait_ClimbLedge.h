@@ -1,10 +1,12 @@
 // UQTrait_ClimbLedge: the trait that climbs a pawn onto a ledge. The pawn finds it under
 // m_traitClimbLedgeName; climb detection asks it where a ledge's climb ends and starts it. The start
-// names the ledge by its actor and component name, so every machine finds the same component. The
-// server takes a client's start only for a ledge players may use within m_maxClimbStartDistance of
-// the pawn.
+// names the ledge by its actor and component name, so every machine finds the same component and
+// climbs to the target it computes itself. The server takes a client's start only for a player's pawn
+// and a ledge players may use, within the climb search's reach of the pawn (plus
+// m_climbStartTolerance).
 #pragma once
 
+#include "Core/Math/Box.h"
 #include "Trait/QTrait.h"
 
 class UQLedgeTaggingComponent;
@@ -27,11 +29,18 @@ public:
     static UQLedgeTaggingComponent* FindLedge(const FQS_TraitExecutionData& data);
     UQLedgeTaggingComponent* GetCurrentLedge() const;
 
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
     void OnTraitFinished() override { m_currentLedge.Reset(); }
 
-    // config: how far from the pawn a client's climb may end (the search reach and latency)
-    float m_maxClimbStartDistance = 600.0f;
+    // Climbs start only for pawns a player controls.
+    static bool IsClimbingPlayersPawn(const AQPawn* pawn);
+    // Whether the box lies within the climb search's reach of the pawn's eyes, plus the tolerance.
+    static bool IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance);
+
+    // config: how much farther than the search reaches a client's climb target may lie from where
+    // the server has the pawn (latency)
+    float m_climbStartTolerance = 200.0f;
 
 protected:
     TWeakObjectPtr<UQLedgeTaggingComponent> m_currentLedge;

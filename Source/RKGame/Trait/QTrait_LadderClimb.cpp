@@ -6,7 +6,7 @@
 #include "Pawn/QPawn.h"
 #include "Trait/QTrait_ClimbLedge.h"
 
-IMPLEMENT_CLASS(UQTrait_LadderClimb, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(UQTrait_LadderClimb, "/Script/RKGame", CLASS_Config)
 
 UQTrait_LadderClimb::UQTrait_LadderClimb(const FObjectInitializer& init) : Super(init)
 {
@@ -16,7 +16,7 @@ UQTrait_LadderClimb::UQTrait_LadderClimb(const FObjectInitializer& init) : Super
 
 void UQTrait_LadderClimb::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_maxClimbStartDistance", &UQTrait_LadderClimb::m_maxClimbStartDistance, CPF_Edit | CPF_Config);
+    c.Property("m_climbStartTolerance", &UQTrait_LadderClimb::m_climbStartTolerance, CPF_Edit | CPF_Config);
     c.Function("StartLadderClimb", &UQTrait_LadderClimb::StartLadderClimb, FUNC_BlueprintCallable);
 }
 
@@ -28,25 +28,27 @@ bool UQTrait_LadderClimb::StartLadderClimb(AActor* ladder)
     return ActivateTrait(data);
 }
 
-void UQTrait_LadderClimb::OnActivateTrait(FQS_TraitExecutionData& data)
+bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetOwningPawn();
+    if (!pawn) return false;
+    const AActor* ladder = data.m_actorParam1;
+    FString reason;
+    if (!UQTrait_ClimbLedge::IsClimbingPlayersPawn(pawn))
+        reason = "concerns no player's pawn";
+    else if (!Cast<IQInterface_Ladder>(ladder))
+        reason = "names no ladder";
+    else if (!UQTrait_ClimbLedge::IsWithinClimbReach(pawn, ladder->GetComponentsBoundingBox(), m_climbStartTolerance))
+        reason = FString::Printf("names ladder %s, out of the pawn's reach", *ladder->GetName());
+    if (reason.IsEmpty()) return true;
+    UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
+    return false;
+}
+
+void UQTrait_LadderClimb::OnActivateTrait(FQS_TraitExecutionData& data)
+{
     AActor* ladder = data.m_actorParam1;
-    const IQInterface_Ladder* asLadder = Cast<IQInterface_Ladder>(ladder);
-    if (pawn && pawn->HasAuthority() && !pawn->IsLocallyControlled())
-    {
-        FString reason;
-        if (!asLadder)
-            reason = "names no ladder";
-        else if (!(FVector::Dist(asLadder->GetClimbLocation(pawn), pawn->GetActorLocation()) <= m_maxClimbStartDistance))
-            reason = FString::Printf("names ladder %s, farther than %.0f from the pawn", *ladder->GetName(), m_maxClimbStartDistance);
-        if (!reason.IsEmpty())
-        {
-            UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
-            return;
-        }
-    }
-    if (!asLadder) return;
+    if (!Cast<IQInterface_Ladder>(ladder)) return;
     m_currentLadder = ladder;
     ActivatedTrait();
 }

@@ -1,6 +1,6 @@
 // UQTrait_LadderClimb: the trait that climbs a pawn up a ladder (the pawn's trait "QTrait_ClimbLadder").
 // A ladder's StartClimb starts it with the ladder as its actor; the server takes a client's start only
-// for a ladder actor within m_maxClimbStartDistance of the pawn.
+// for a player's pawn and a ladder within the climb search's reach of it (plus m_climbStartTolerance).
 #pragma once
 
 #include "Trait/QTrait.h"
@@ -17,10 +17,11 @@ public:
     bool StartLadderClimb(AActor* ladder);
     AActor* GetCurrentLadder() const { return m_currentLadder.Get(); }
 
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
     void OnTraitFinished() override { m_currentLadder.Reset(); }
 
-    float m_maxClimbStartDistance = 600.0f;  // config
+    float m_climbStartTolerance = 200.0f;  // config: beyond the search's reach, for latency
 
 protected:
     TWeakObjectPtr<AActor> m_currentLadder;

@@ -121,6 +121,20 @@ void UQClimbDetectionComponent::TryStartClimb()
         UE_LOG(LogQLedgeClimb, Error, "UQClimbDetectionComponent - Found ledge of unknown type.");
 }
 
+float UQClimbDetectionComponent::GetSearchReach() const
+{
+    const float reach = FMath::Max(m_maxDistToLedgeHoriz, 0.0f);
+    const float height = FMath::Max(m_maxDistToLedgeVert, 0.0f);
+    return FMath::Sqrt(reach * reach + reach * reach * 0.25f + height * height);
+}
+
+float UQClimbDetectionComponent::GetSearchReachOf(const AActor* pawn)
+{
+    const UQClimbDetectionComponent* detection = pawn ? pawn->FindComponentByClass<UQClimbDetectionComponent>() : nullptr;
+    if (!detection) detection = UQClimbDetectionComponent::StaticClass()->GetDefaultObject<UQClimbDetectionComponent>();
+    return detection->GetSearchReach();
+}
+
 UPrimitiveComponent* UQClimbDetectionComponent::FindClimbTarget(FVector2D input) const
 {
     AQPawn* pawn = GetOwningPawn();

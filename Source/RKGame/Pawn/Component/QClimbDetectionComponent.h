@@ -31,6 +31,10 @@ public:
     // The nearest ledge or ladder (to the search box's centre) within the angles of the view and the
     // input (right, forward); null when none.
     UPrimitiveComponent* FindClimbTarget(FVector2D input) const;
+    // How far from the eyes the search box reaches (its farthest corner).
+    float GetSearchReach() const;
+    // The search reach of the pawn's climb detection (the defaults' when it carries none).
+    static float GetSearchReachOf(const AActor* pawn);
 
     // stored; both direction tests read m_maxHorizAngleInputAngle
     float m_maxHorizAngleViewAngle = 20.0f;
