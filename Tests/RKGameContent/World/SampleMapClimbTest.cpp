@@ -246,6 +246,36 @@ TEST_F(SampleMapClimbTest, AFallingPlayerPushingTowardTheLadderClimbsItThroughTh
     EXPECT_FALSE(ClimbsLedge());
 }
 
+TEST_F(SampleMapClimbTest, OfTwoLedgesInReachTheOneNearerTheSearchBoxsCentreIsClimbed)
+{
+    // the search box's centre is 64 ahead of the eyes (2964, 2500, 210); the map's ledge ends at
+    // (3000, 2500, 205), about 36 from it
+    struct FCase
+    {
+        const char* m_what;
+        FVector m_secondAt;
+        bool m_expectSecond;
+    } cases[] = {
+        {"a second ledge a little aside and farther", FVector(3000.0f, 2485.0f, 195.0f), false},
+        {"a second ledge nearer", FVector(2990.0f, 2485.0f, 195.0f), true},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        ABP_SampleLedge* second = m_world->SpawnActor<ABP_SampleLedge>(ABP_SampleLedge::StaticClass(), c.m_secondAt, FRotator::ZeroRotator, params);
+        ASSERT_NE(second, nullptr);
+        SpawnFalling(BeforeLedge, 0.0f);
+        Input(0.0f, 1.0f);
+        TickDetection();
+        ASSERT_TRUE(ClimbsLedge());
+        EXPECT_EQ(m_pawn->Ledge()->GetCurrentLedge(), c.m_expectSecond ? second->m_ledge : m_ledge->m_ledge);
+        Reset();
+        second->Destroy();
+    }
+}
+
 TEST_F(SampleMapClimbServerTest, TheDedicatedServerNeverExaminesARemotePlayersPawn)
 {
     SpawnFalling(BeforeLedge, 0.0f);
