@@ -33,6 +33,9 @@
 #include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
+IMPLEMENT_ENUM(EQPlayerControlRestriction, "/Script/RKGame", QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Fire, QCR_Kick, QCR_Execution, QCR_Aim, QCR_Reload,
+               QCR_ToggleInventory, QCR_ConsumeItem, QCR_Interactions, QCR_Movement, QCR_IngameMenu, QCR_CarryObject, QCR_Look, QCR_Communicate,
+               QCR_Climb, QCR_MAX)
 
 FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
 
@@ -75,6 +78,9 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
+    c.Function("MoveForward", &AQPlayerController::MoveForward);
+    c.Function("MoveRight", &AQPlayerController::MoveRight);
+    c.Function("IsControlRestricted", &AQPlayerController::IsControlRestricted, FUNC_BlueprintCallable);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
@@ -399,6 +405,44 @@ float AQPlayerController::GetPlayerMovementAlongView() const
 void AQPlayerController::ForceEndCrouch()
 {
     if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
+}
+
+void AQPlayerController::MoveForward(float value)
+{
+    m_lastMoveForwardInput = value;
+    APawn* pawn = GetPawn();
+    if (!pawn || value == 0.0f) return;
+    const FRotator yaw(0.0f, GetControlRotation().Yaw, 0.0f);
+    pawn->AddMovementInput(yaw.RotateVector(FVector::ForwardVector), value);
+}
+
+void AQPlayerController::MoveRight(float value)
+{
+    m_lastMoveRightInput = value;
+    APawn* pawn = GetPawn();
+    if (!pawn || value == 0.0f) return;
+    const FRotator yaw(0.0f, GetControlRotation().Yaw, 0.0f);
+    pawn->AddMovementInput(yaw.RotateVector(FVector::RightVector), value);
+}
+
+bool AQPlayerController::IsControlRestricted(EQPlayerControlRestriction restriction) const
+{
+    if (restriction >= QCR_MAX) return false;
+    const uint32 bit = 1u << static_cast<uint32>(restriction);
+    for (const auto& entry : m_controlRestrictions)
+        if (entry.Value & bit) return true;
+    return false;
+}
+
+void AQPlayerController::SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source)
+{
+    if (restriction >= QCR_MAX) return;
+    m_controlRestrictions.FindOrAdd(source) |= 1u << static_cast<uint32>(restriction);
+}
+
+void AQPlayerController::ClearControlRestrictions(FName source)
+{
+    m_controlRestrictions.Remove(source);
 }
 
 // ---- relays for pawns ---------------------------------------------------------------------------

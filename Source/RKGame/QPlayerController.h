@@ -43,6 +43,30 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlaye
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
 
+// What a control restriction holds the player back from.
+enum EQPlayerControlRestriction : uint8
+{
+    QCR_Jump,
+    QCR_Sprint,
+    QCR_Crouch,
+    QCR_Fire,
+    QCR_Kick,
+    QCR_Execution,
+    QCR_Aim,
+    QCR_Reload,
+    QCR_ToggleInventory,
+    QCR_ConsumeItem,
+    QCR_Interactions,
+    QCR_Movement,
+    QCR_IngameMenu,
+    QCR_CarryObject,
+    QCR_Look,
+    QCR_Communicate,
+    QCR_Climb,
+    QCR_MAX,
+};
+DECLARE_ENUM(EQPlayerControlRestriction)
+
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
     DECLARE_CLASS(AQPlayerController, AQAkAudioEnginePlayerController)
@@ -82,6 +106,20 @@ public:
     float m_evadeJumpAngle = 0.5f;  // config
     // Stops the possessed pawn's crouch.
     void ForceEndCrouch();
+    // The move axes: each stores its value (climb detection reads the last ones) and moves the pawn
+    // along the flat view (forward) or its right.
+    void MoveForward(float value);
+    void MoveRight(float value);
+    float GetLastMoveForwardInput() const { return m_lastMoveForwardInput; }
+    float GetLastMoveRightInput() const { return m_lastMoveRightInput; }
+    // Control restrictions, kept per source that set them (this machine's own; out-of-range values
+    // are never restricted and change nothing).
+    bool IsControlRestricted(EQPlayerControlRestriction restriction) const;
+    void SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source);
+    void ClearControlRestrictions(FName source);
+    float m_lastMoveForwardInput = 0.0f;
+    float m_lastMoveRightInput = 0.0f;
+    TMap<FName, uint32> m_controlRestrictions;  // source -> bits of EQPlayerControlRestriction
     FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)
 
     // ---- remote calls ----------------------------------------------------------------------

@@ -16,8 +16,9 @@
 class FSampleMapWorld
 {
 public:
-    // streamLevels: also brings in the map's streamed levels and waits for their content.
-    explicit FSampleMapWorld(bool streamLevels = false)
+    // streamLevels: also brings in the map's streamed levels and waits for their content. netMode: the
+    // machine the world plays, a dedicated server unless a test needs the player's own (standalone).
+    explicit FSampleMapWorld(bool streamLevels = false, ENetMode netMode = NM_DedicatedServer)
     {
         m_savedEngine = GEngine;
         m_engine = NewObject<UGameEngine>(GetTransientPackage());
@@ -36,7 +37,7 @@ public:
         UCollisionProfile::Get()->LoadConfig(config);
         m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, m_error);
         if (!m_world) return;
-        m_world->SetNetMode(NM_DedicatedServer);
+        m_world->SetNetMode(netMode);
         const FURL url(nullptr, "/Game/Maps/Sample", TRAVEL_Absolute);
         m_world->SetGameMode(url);
         m_world->InitializeActorsForPlay(url);

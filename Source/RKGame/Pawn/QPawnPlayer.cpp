@@ -4,6 +4,7 @@
 #include "Assets/QAudioParameter.h"
 #include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
+#include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
@@ -14,6 +15,7 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
 #include "Net/UnrealNetwork.h"
+#include "Pawn/Component/QPlayerStumbleComponent.h"
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
@@ -29,11 +31,13 @@ IMPLEMENT_CLASS(AQPawnPlayer, "/Script/RKGame", CLASS_None)
 AQPawnPlayer::AQPawnPlayer(const FObjectInitializer& init) : Super(init)
 {
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentStatic>("ActorLevelComponent");
+    m_playerStumbleComponent = CreateDefaultSubobject<UQPlayerStumbleComponent>("PlayerStumbleComponent");
 }
 
 void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
+    c.Property("m_playerStumbleComponent", &AQPawnPlayer::m_playerStumbleComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);
     c.Property("m_flashLightActive", &AQPawnPlayer::m_flashLightActive, CPF_Net).RepNotify("ClientsToggleFlashLight");
     c.Property("m_carriedActor", &AQPawnPlayer::m_carriedActor, CPF_Transient);
@@ -85,6 +89,14 @@ void AQPawnPlayer::PostInitializeComponents()
     if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
     if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
     ActivateStaminaIfLocallyControlled();
+}
+
+bool AQPawnPlayer::ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
+                                        const UQDamageType* damageType)
+{
+    if (!m_playerStumbleComponent) return false;
+    const float impulse = damageType ? damageType->DamageImpulse : 0.0f;
+    return m_playerStumbleComponent->HandleStabilityDamage(stabilityDamage, shotDirection * impulse);
 }
 
 void AQPawnPlayer::ActivateStaminaIfLocallyControlled()

@@ -25,6 +25,7 @@ class UQActorLevelComponentStatic;
 class UQAudioParameter;
 class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
+class UQPlayerStumbleComponent;
 class UQStaminaComponent;
 
 DECLARE_MULTICAST_DELEGATE(FQOnWeaponOutOfAmmo);
@@ -75,6 +76,13 @@ public:
     void SetStaminaComponent(UQStaminaComponent* stamina) { m_staminaComponent = stamina; }
     // Activates the stamina component where the controller is local; stamina runs only there.
     void ActivateStaminaIfLocallyControlled();
+
+    // ---- stability -------------------------------------------------------------------------
+    // The player stumbles instead of losing a pool: the stumble component's reaction to the damage
+    // pushes the pawn along the hit (shot direction x the damage type's impulse). True when one did.
+    bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
+                              const UQDamageType* damageType) override;
+    UQPlayerStumbleComponent* m_playerStumbleComponent = nullptr;  // default subobject "PlayerStumbleComponent"
 
     // ---- player state and controller -------------------------------------------------------
     // The player controller that controls the pawn, else, while driving, the vehicle's; null.

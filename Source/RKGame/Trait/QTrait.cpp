@@ -69,6 +69,7 @@ bool UQTrait::ActivateTraitFromClient(const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetOwningPawn();
     if (!pawn) return false;
+    if (!AcceptClientStart(data)) return false;
     FQS_TraitExecutionData local = data;
     if (!ActivateTraitInternal(local)) return false;
     pawn->MulticastSendTraitExecutionData(pawn->GetTraitIndex(this), data);

@@ -60,6 +60,9 @@ public:
     bool ActivateTraitFromClient(const FQS_TraitExecutionData& data);
     // Accepts a start; only meaningful inside OnActivateTrait.
     void ActivatedTrait();
+    // Server side: whether a start a client asked for may run. A trait whose start names things of the
+    // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
+    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data) { return true; }
     // The trait's own start; must call ActivatedTrait to accept it.
     virtual void OnActivateTrait(FQS_TraitExecutionData& data) {}
     // Whether a foreground start of this trait may cancel the running foreground trait.

@@ -1,3 +1,104 @@
 #include "Trait/QTrait_ClimbLedge.h"
 
-IMPLEMENT_CLASS(UQTrait_ClimbLedge, "/Script/RKGame", CLASS_None)
+#include "AI/Navigation/QLedgeTaggingComponent.h"
+#include "Engine/Actor.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/RemoteFunction.h"
+#include "Pawn/Component/QClimbDetectionComponent.h"
+#include "Pawn/QPawn.h"
+
+DEFINE_LOG_CATEGORY(LogQLedgeClimb);
+
+IMPLEMENT_CLASS(UQTrait_ClimbLedge, "/Script/RKGame", CLASS_Config)
+
+UQTrait_ClimbLedge::UQTrait_ClimbLedge(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_ClimbLedge");
+    m_shouldReplicate = true;
+}
+
+void UQTrait_ClimbLedge::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_climbStartTolerance", &UQTrait_ClimbLedge::m_climbStartTolerance, CPF_Edit | CPF_Config);
+    c.Function("GetClimbTargetTransform", &UQTrait_ClimbLedge::GetClimbTargetTransform, FUNC_BlueprintCallable);
+    c.Function("StartLedgeClimb", &UQTrait_ClimbLedge::StartLedgeClimb, FUNC_BlueprintCallable);
+}
+
+FTransform UQTrait_ClimbLedge::GetClimbTargetTransform(UQLedgeTaggingComponent* ledge) const
+{
+    check(ledge);
+    const FTransform& world = ledge->GetComponentTransform();
+    const FVector top = ledge->GetComponentLocation() + FVector(0.0f, 0.0f, ledge->GetScaledBoxExtent().Z);
+    return FTransform(world.GetRotation(), top);
+}
+
+UQLedgeTaggingComponent* UQTrait_ClimbLedge::GetCurrentLedge() const
+{
+    return m_currentLedge.Get();
+}
+
+UQLedgeTaggingComponent* UQTrait_ClimbLedge::FindLedge(const FQS_TraitExecutionData& data)
+{
+    if (!data.m_actorParam1 || data.m_nameParam1.IsNone()) return nullptr;
+    for (UActorComponent* component : data.m_actorParam1->GetComponents())
+        if (UQLedgeTaggingComponent* ledge = Cast<UQLedgeTaggingComponent>(component); ledge && ledge->GetFName() == data.m_nameParam1) return ledge;
+    return nullptr;
+}
+
+bool UQTrait_ClimbLedge::StartLedgeClimb(UQLedgeTaggingComponent* ledge)
+{
+    check(ledge);
+    if (!ledge->GetOwner()) return false;
+    FQS_TraitExecutionData data;
+    data.m_actorParam1 = ledge->GetOwner();
+    data.m_nameParam1 = ledge->GetFName();
+    const FTransform target = GetClimbTargetTransform(ledge);
+    data.m_vecParam1 = target.GetLocation();
+    data.m_rotParam1 = target.Rotator();
+    return ActivateTrait(data);
+}
+
+bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    AQPawn* pawn = GetOwningPawn();
+    if (!pawn) return false;
+    const UQLedgeTaggingComponent* ledge = FindLedge(data);
+    FString reason;
+    if (!IsClimbingPlayersPawn(pawn))
+        reason = "concerns no player's pawn";
+    else if (!ledge)
+        reason = "names no ledge";
+    else if (!ledge->IsUsableByPlayer())
+        reason = FString::Printf("names ledge %s, which players may not use", *ledge->GetName());
+    else if (!IsWithinClimbReach(pawn, ledge->Bounds.GetBox(), m_climbStartTolerance))
+        reason = FString::Printf("names ledge %s, out of the pawn's reach", *ledge->GetName());
+    if (reason.IsEmpty()) return true;
+    UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
+    return false;
+}
+
+void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
+{
+    UQLedgeTaggingComponent* ledge = FindLedge(data);
+    if (!ledge) return;
+    // every machine climbs to the ledge's own target, whatever the sender computed
+    const FTransform target = GetClimbTargetTransform(ledge);
+    data.m_vecParam1 = target.GetLocation();
+    data.m_rotParam1 = target.Rotator();
+    m_currentExecutionData.m_vecParam1 = data.m_vecParam1;
+    m_currentExecutionData.m_rotParam1 = data.m_rotParam1;
+    m_currentLedge = ledge;
+    ActivatedTrait();
+}
+
+bool UQTrait_ClimbLedge::IsClimbingPlayersPawn(const AQPawn* pawn)
+{
+    return pawn && Cast<APlayerController>(pawn->GetController()) != nullptr;
+}
+
+bool UQTrait_ClimbLedge::IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance)
+{
+    if (!pawn || !target.IsValid) return false;
+    const float reach = UQClimbDetectionComponent::GetSearchReachOf(pawn) + FMath::Max(tolerance, 0.0f);
+    return target.ComputeSquaredDistanceToPoint(pawn->GetPawnViewLocation()) <= reach * reach;
+}

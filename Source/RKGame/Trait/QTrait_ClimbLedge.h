@@ -1,13 +1,47 @@
 // UQTrait_ClimbLedge: the trait that climbs a pawn onto a ledge. The pawn finds it under
-// m_traitClimbLedgeName; the climb itself comes with the trait system.
+// m_traitClimbLedgeName; climb detection asks it where a ledge's climb ends and starts it. The start
+// names the ledge by its actor and component name, so every machine finds the same component and
+// climbs to the target it computes itself. The server takes a client's start only for a player's pawn
+// and a ledge players may use, within the climb search's reach of the pawn (plus
+// m_climbStartTolerance).
 #pragma once
 
+#include "Core/Math/Box.h"
 #include "Trait/QTrait.h"
+
+class UQLedgeTaggingComponent;
+
+DECLARE_LOG_CATEGORY_EXTERN(LogQLedgeClimb, Display, All);
 
 class UQTrait_ClimbLedge : public UQTrait
 {
     DECLARE_CLASS(UQTrait_ClimbLedge, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_ClimbLedge(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Where the climbing pawn ends up on the ledge: on top of its box, facing along its X axis.
+    FTransform GetClimbTargetTransform(UQLedgeTaggingComponent* ledge) const;
+    // Starts the (replicated) climb onto the ledge; false when it does not start.
+    bool StartLedgeClimb(UQLedgeTaggingComponent* ledge);
+    // The ledge a start names, or null.
+    static UQLedgeTaggingComponent* FindLedge(const FQS_TraitExecutionData& data);
+    UQLedgeTaggingComponent* GetCurrentLedge() const;
+
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    void OnActivateTrait(FQS_TraitExecutionData& data) override;
+    void OnTraitFinished() override { m_currentLedge.Reset(); }
+
+    // Climbs start only for pawns a player controls.
+    static bool IsClimbingPlayersPawn(const AQPawn* pawn);
+    // Whether the box lies within the climb search's reach of the pawn's eyes, plus the tolerance.
+    static bool IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance);
+
+    // config: how much farther than the search reaches a client's climb target may lie from where
+    // the server has the pawn (latency)
+    float m_climbStartTolerance = 200.0f;
+
+protected:
+    TWeakObjectPtr<UQLedgeTaggingComponent> m_currentLedge;
 };

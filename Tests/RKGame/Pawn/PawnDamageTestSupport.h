@@ -134,7 +134,7 @@ public:
                               const UQDamageType* damageType) override
     {
         m_stabilityShotDirections.Add(shotDirection);
-        return false;
+        return Super::ApplyStabilityDamage(stabilityDamage, damageCauser, hitLocation, shotDirection, damageType);
     }
     TArray<AQPawn*> m_kills;
     TArray<FVector> m_stabilityShotDirections;

@@ -4,6 +4,9 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "Components/QStabilityComponent.h"
+#include "Engine/Curves/CurveFloat.h"
+#include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/Component/QPlayerStumbleComponent.h"
 #include "Trait/QTrait_HitReaction.h"
 
 #include <limits>
@@ -226,4 +229,189 @@ TEST_F(QPawnStabilityTest, RelayedStabilityHitsLieOnThePawnAndAreHeldToTheirRate
     TickFrames(5);
     EXPECT_FLOAT_EQ(victim->m_stabilityComponent->GetStability(), 70.0f);
     EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+}
+
+TEST_F(QPawnStabilityTest, ThePoolDropsByLevelsAndRegeneratesAfterItsDelay)
+{
+    StartServer(1);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(FVector(500.0f, 0.0f, 100.0f));
+    UQStabilityComponent* stability = victim->m_stabilityComponent;
+    stability->m_regenerationPerSecond = 10.0f;
+    stability->m_regenerationDelay = 2.0f;
+    EXPECT_EQ(stability->GetMaxStabilityLevel(), 2);
+    EXPECT_FLOAT_EQ(stability->GetMaxStability(), 100.0f);
+
+    EXPECT_TRUE(stability->TakeStabilityDamage(45.0f, nullptr)) << "100 -> 55 drops from level 2 to 1";
+    EXPECT_FLOAT_EQ(stability->GetStability(), 55.0f);
+    EXPECT_FALSE(stability->TakeStabilityDamage(10.0f, nullptr)) << "55 -> 45 stays on level 1";
+    EXPECT_FLOAT_EQ(stability->GetStability(), 45.0f);
+    EXPECT_EQ(stability->GetStabilityLevel(), 1);
+
+    AdvanceSeconds(1.9f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 45.0f) << "nothing within the delay";
+    AdvanceSeconds(1.1f);  // regenerating for about a second
+    EXPECT_NEAR(stability->GetStability(), 55.0f, 2.0f);
+    EXPECT_EQ(stability->IncreaseStability(0.0f), 1);
+    AdvanceSeconds(3.0f);
+    EXPECT_NEAR(stability->GetStability(), 85.0f, 2.0f);
+    EXPECT_EQ(stability->GetStabilityLevel(), 2);
+    AdvanceSeconds(5.0f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 100.0f) << "up to the maximum and no further";
+
+    // a raise does not restart the delay; a loss and the animation's alpha do
+    stability->ReduceStability(30.0f);
+    AdvanceSeconds(1.0f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 70.0f);
+    stability->SetStabilityAlpha(0.25f);
+    EXPECT_EQ(stability->GetStabilityLevel(), 0);
+    AdvanceSeconds(1.5f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 25.0f);
+}
+
+TEST_F(QPawnStabilityTest, SetStabilityLevelsKeepsTheBoundsBeforeTheFirstEmptyOne)
+{
+    StartServer(1);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(FVector(500.0f, 0.0f, 100.0f));
+    UQStabilityComponent* stability = victim->m_stabilityComponent;
+    struct FCase
+    {
+        const char* m_what;
+        float m_given[8];
+        TArray<float> m_expected;
+    } cases[] = {
+        {"a zero ends the list", {25.0f, 50.0f, 0.0f, 100.0f, 0, 0, 0, 0}, {25.0f, 50.0f}},
+        {"all eight", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"below 0.0001 counts as empty", {10.0f, 0.00005f, 30.0f, 0, 0, 0, 0, 0}, {10.0f}},
+        {"no number ends it too", {10.0f, std::numeric_limits<float>::quiet_NaN(), 30.0f, 0, 0, 0, 0, 0}, {10.0f}},
+        {"none", {0, 0, 0, 0, 0, 0, 0, 0}, {}},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        const float before = stability->GetStability();
+        const float* g = c.m_given;
+        stability->SetStabilityLevels(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7]);
+        EXPECT_EQ(stability->m_levels, c.m_expected);
+        EXPECT_FLOAT_EQ(stability->GetStability(), before) << "the pool waits for the next start";
+    }
+    stability->SetStabilityLevels(25.0f, 50.0f, 0, 0, 0, 0, 0, 0);
+    stability->Activate(true);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 50.0f);
+    EXPECT_EQ(stability->GetStabilityLevel(), 1);
+}
+
+namespace
+{
+UCurveFloat* StumbleCurve(float speed)
+{
+    UCurveFloat* curve = NewObject<UCurveFloat>(GetTransientPackage());
+    curve->FloatCurve.AddKey(0.0f, speed);
+    curve->FloatCurve.AddKey(0.5f, 0.0f);
+    return curve;
+}
+const FQVelocityOverrideData* StumbleOverride(const UQMovementComp_Character* movement)
+{
+    return movement->GetActiveVelocityOverrides().FindByPredicate(
+        [](const FQVelocityOverrideData& o) { return o.m_name == UQMovementComp_Character::PlayerStumbleOverrideName; });
+}
+}
+
+TEST_F(QPawnStabilityTest, APlayersStabilityHitPicksAStumbleByItsDamageAndPushesAlongTheHit)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* player = ServerPawn(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->m_playerStumbleComponent, nullptr);
+    UCurveFloat* light = StumbleCurve(300.0f);
+    UCurveFloat* heavy = StumbleCurve(600.0f);
+    FQPlayerStumbleReaction first;
+    first.m_minStabilityDamage = 0.0f;
+    first.m_maxStabilityDamage = 10.0f;
+    first.m_magnitude = light;
+    FQPlayerStumbleReaction second;
+    second.m_minStabilityDamage = 10.0f;
+    second.m_maxStabilityDamage = 20.0f;
+    second.m_magnitude = heavy;
+    second.m_overrideZ = true;
+    player->m_playerStumbleComponent->m_stumbleReactions = {first, second};
+    player->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));  // looking along +Y
+    UQMovementComp_Character* movement = player->GetQMovementComponent();
+    ASSERT_NE(movement, nullptr);
+
+    struct FCase
+    {
+        const char* m_what;
+        float m_damage;
+        FVector m_shotDirection;  // world
+        UCurveFloat* m_expectedCurve;  // null: no stumble
+        bool m_expectedOverrideZ;
+        FVector m_expectedLocalDirection;
+    } cases[] = {
+        {"the bound belongs to the first", 10.0f, FVector(0, 1, 0), light, false, FVector(1, 0, 0)},
+        {"the second range", 15.0f, FVector(1, 0, 0), heavy, true, FVector(0, -1, 0)},
+        {"outside every range", 25.0f, FVector(1, 0, 0), nullptr, false, FVector::ZeroVector},
+        {"no momentum still stumbles, without a direction", 5.0f, FVector::ZeroVector, light, false, FVector::ZeroVector},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        const int32 beHitBefore = player->Feats()->Count("StabilityBeHit");
+        player->TakeStabilityDamage(c.m_damage, nullptr, nullptr, player->GetActorLocation(), c.m_shotDirection, NAME_None,
+                                    UQTestBluntDamageType::StaticClass(), false);
+        const FQVelocityOverrideData* push = StumbleOverride(movement);
+        if (!c.m_expectedCurve)
+        {
+            EXPECT_EQ(player->Feats()->Count("StabilityBeHit"), beHitBefore);
+            continue;
+        }
+        ASSERT_NE(push, nullptr);
+        EXPECT_EQ(push->m_magnitude, c.m_expectedCurve);
+        EXPECT_EQ(push->m_overrideZ, c.m_expectedOverrideZ);
+        EXPECT_TRUE(push->m_direction.Equals(c.m_expectedLocalDirection, 1e-3f)) << *push->m_direction.ToString();
+        EXPECT_EQ(player->Feats()->Count("StabilityBeHit"), beHitBefore + 1);
+    }
+
+    // the owning client gets the server's push; it may not replace it with one of its own
+    player->TakeStabilityDamage(15.0f, nullptr, nullptr, player->GetActorLocation(), FVector(1, 0, 0), NAME_None, UQTestBluntDamageType::StaticClass(),
+                                false);
+    TickFrames(3);
+    APawn* ownCopy = ClientController(0)->GetPawn();
+    ASSERT_NE(ownCopy, nullptr);
+    UQMovementComp_Character* clientMovement = Cast<AQPawn>(ownCopy)->GetQMovementComponent();
+    const FQVelocityOverrideData* clientPush = StumbleOverride(clientMovement);
+    ASSERT_NE(clientPush, nullptr);
+    EXPECT_TRUE(clientPush->m_overrideZ);
+    EXPECT_TRUE(clientPush->m_direction.Equals(FVector(0, -1, 0), 1e-3f)) << *clientPush->m_direction.ToString();
+    m_log.Clear();
+    clientMovement->ServerAddVelocityOverride(FVector(0, 1, 0), light, false, UQMovementComp_Character::PlayerStumbleOverrideName);
+    TickFrames(3);
+    ASSERT_NE(StumbleOverride(movement), nullptr);
+    EXPECT_EQ(StumbleOverride(movement)->m_magnitude, heavy) << "the server's own push stays";
+}
+
+TEST_F(QPawnStabilityTest, AClientsStabilityHitOnItsOwnPawnStumblesItOnTheServerWithinTheRelaysChecks)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* player = ServerPawn(0);
+    ASSERT_NE(player, nullptr);
+    FQPlayerStumbleReaction reaction;
+    reaction.m_minStabilityDamage = 0.0f;
+    reaction.m_maxStabilityDamage = 1000.0f;
+    reaction.m_magnitude = StumbleCurve(300.0f);
+    player->m_playerStumbleComponent->m_stumbleReactions = {reaction};
+    TickFrames(3);
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    APawn* ownCopy = controller->GetPawn();
+    ASSERT_NE(ownCopy, nullptr);
+
+    // beyond what one hit may carry: refused, no push
+    controller->ServerTakeStabilityDamage(ownCopy, controller->m_maxRelayedStabilityDamage + 1.0f, ownCopy, ownCopy->GetActorLocation(),
+                                          FVector::ForwardVector, NAME_None, nullptr, false);
+    TickFrames(3);
+    EXPECT_EQ(StumbleOverride(player->GetQMovementComponent()), nullptr);
+    EXPECT_GE(m_log.Count("outside 0..", "LogQPlayerController", ELogVerbosity::Warning), 1);
+
+    controller->ServerTakeStabilityDamage(ownCopy, 10.0f, ownCopy, ownCopy->GetActorLocation(), FVector::ForwardVector, NAME_None, nullptr, false);
+    TickFrames(3);
+    EXPECT_NE(StumbleOverride(player->GetQMovementComponent()), nullptr);
 }
