@@ -94,6 +94,7 @@ public:
         return bytes;
     }
     int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
+    UNetDriver* Driver() const { return m_driver; }
     UWorld* Server() const { return m_server; }
     const TArray<UWorld*>& ClientWorlds() const { return m_clientWorlds; }
 

@@ -1,8 +1,10 @@
 // Replication cost: a server world with 250 replicated actors and 4 clients joined over the
-// loopback transport in this process. Each frame every actor changes one property and a tenth of them
-// move; the benchmark times the server's flush (comparison and sending) and reports the bytes each
-// connection gets per frame. A second one measures fast-array delta bytes per changed item in a
-// 100-item array.
+// loopback transport in this process. Each frame a share of the actors (range 2, in percent) changes
+// one property and a tenth of them move; the benchmark times the server's frame, reports the net
+// driver's part of it (replication_ms) and the bytes each connection gets per frame. The last
+// argument switches the driver's skipping of unchanged values and actors (0: every value serialized
+// and every part compared per connection each frame). A second one measures fast-array delta bytes
+// per changed item in a 100-item array.
 #include "BenchUtilities/LoopbackBenchSession.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/SceneComponent.h"
@@ -108,12 +110,12 @@ public:
         }
         return true;
     }
-    void ChangeActors(int32 frame)
+    void ChangeActors(int32 frame, int32 changingPercent)
     {
         for (int32 i = 0; i < m_actors.Num(); ++i)
         {
             ABenchRepActor* actor = m_actors[i];
-            actor->m_health = (actor->m_health + 1) % 1000;
+            if ((i * 37 + frame) % 100 < changingPercent) actor->m_health = (actor->m_health + 1) % 1000;
             if ((i + frame) % 10 == 0) actor->AddActorWorldOffset(FVector(1.0f, 0.0f, 0.0f));
         }
     }
@@ -132,12 +134,15 @@ IMPLEMENT_STRUCT(FBenchArray, "/Script/EngineBench")
 static void BM_ReplicateActorsToConnections(benchmark::State& state)
 {
     FBenchSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    session.Driver()->bSkipUnchangedObjects = state.range(3) != 0;
+    const double replicationBefore = session.Driver()->ReplicationSeconds;
+    const int32 changingPercent = static_cast<int32>(state.range(2));
     const uint64 bytesBefore = session.BytesToClients();
     int32 frame = 0;
     int64 frames = 0;
     for (auto _ : state)
     {
-        session.ChangeActors(frame++);
+        session.ChangeActors(frame++, changingPercent);
         session.TickServer();
         state.PauseTiming();
         session.TickClients();
@@ -147,8 +152,13 @@ static void BM_ReplicateActorsToConnections(benchmark::State& state)
     const double bytes = static_cast<double>(session.BytesToClients() - bytesBefore);
     state.counters["connections"] = session.NumConnections();
     state.counters["bytes_per_connection_frame"] = frames > 0 && session.NumConnections() > 0 ? bytes / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
+    const double replication = session.Driver()->ReplicationSeconds - replicationBefore;
+    state.counters["replication_ms"] = frames > 0 ? replication * 1000.0 / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(BM_ReplicateActorsToConnections)->Args({250, 4})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplicateActorsToConnections)
+    ->ArgNames({"actors", "clients", "changing_percent", "skip_unchanged"})
+    ->ArgsProduct({{250}, {4}, {100, 10}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Delta bytes of a 100-item fast array when range(0) items changed since the connection's state.
 static void BM_FastArrayDeltaBytesPerChangedItem(benchmark::State& state)

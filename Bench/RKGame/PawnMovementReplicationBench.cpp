@@ -3,11 +3,15 @@
 // pawns' tick, their movement gathering, the movement replication handler and the net driver's
 // send) and reports the bytes each connection gets per frame; the clients apply outside the timing.
 // It also reports what a movement record costs: every bit the clients are sent per record they
-// receive, against the bits of the record's own fields (its change mask and the parts it names).
+// receive, against the bits of the record's own fields (its change mask and the parts it names),
+// and the net driver's part of the frame (sending actors: replication_ms, replication_share). The
+// last argument switches the driver's skipping of unchanged values and actors (1 on, 0 off: every
+// value serialized and every part compared per connection each frame), for the ratio in one run.
 #include "AI/Pawns/QPawnAI.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
+#include "Core/Platform/PlatformTime.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -184,6 +188,9 @@ IMPLEMENT_CLASS(AQBenchMovementGameInfo, "/Script/RKGameBench", CLASS_None)
 static void BM_PawnTickAndMovementGathering(benchmark::State& state)
 {
     FPawnMovementSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    session.Driver()->bSkipUnchangedObjects = state.range(2) != 0;
+    const double replicationBefore = session.Driver()->ReplicationSeconds;
+    double serverSeconds = 0.0;
     const uint64 bytesBefore = session.BytesToClients();
     const int64 fieldBitsBefore = session.FieldBitsToClients();
     const int32 receivedBefore = session.ReceivedOnFirstClient();
@@ -193,7 +200,9 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
     for (auto _ : state)
     {
         session.MovePawns(frame++);
+        const double start = FPlatformTime::Seconds();
         session.TickServer();
+        serverSeconds += FPlatformTime::Seconds() - start;
         state.PauseTiming();
         session.TickClients();
         state.ResumeTiming();
@@ -209,5 +218,8 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
     const double records = static_cast<double>(session.ReceivedOnClients() - allReceivedBefore);
     state.counters["wire_bits_per_record"] = records > 0 ? bytes * 8.0 / records : 0.0;
     state.counters["field_bits_per_record"] = records > 0 ? static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore) / records : 0.0;
+    const double replication = session.Driver()->ReplicationSeconds - replicationBefore;
+    state.counters["replication_ms"] = frames > 0 ? replication * 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["replication_share"] = serverSeconds > 0.0 ? replication / serverSeconds : 0.0;
 }
-BENCHMARK(BM_PawnTickAndMovementGathering)->Args({255, 4})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PawnTickAndMovementGathering)->ArgNames({"pawns", "clients", "skip_unchanged"})->Args({255, 4, 1})->Args({255, 4, 0})->Unit(benchmark::kMicrosecond);

@@ -68,6 +68,19 @@ bool UActorChannel::IsUpToDate(const FActorReplicationFrame& frame, const FRepCo
 {
     if (frame.bSendsTransform && frame.Movement != m_lastMovement) return false;
     if (context.ClientRole != m_lastRole) return false;
+    if (frame.Serial != 0 && frame.Serial == m_comparedFrameSerial && m_comparedFrameConditions == FRepLayout::ConditionKey(context)) return true;
+    return ArePartsUpToDate(frame, context);
+}
+
+void UActorChannel::NoteComparedFrame(const FActorReplicationFrame& frame, FRepConditionContext context)
+{
+    context.bInitial = false;
+    m_comparedFrameSerial = frame.Serial != 0 && ArePartsUpToDate(frame, context) ? frame.Serial : 0;
+    m_comparedFrameConditions = FRepLayout::ConditionKey(context);
+}
+
+bool UActorChannel::ArePartsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const
+{
     if (!FRepLayout::IsUpToDate(*frame.Shared, m_sent, context)) return false;
     for (const FActorReplicationFrame::FComponent& component : frame.Components)
     {
@@ -129,6 +142,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         m_opened = true;
         m_lastRole = context.ClientRole;
         m_lastMovement = FActorReplicationFrame::CaptureMovement(actor);
+        NoteComparedFrame(frame, context);
         return;
     }
 
@@ -163,6 +177,7 @@ void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
         bunch << ActorGUID;
         if (WriteComponentRecord(bunch, component, context)) Connection->SendBunch(ENetBunchType::SubobjectUpdate, bunch, true);
     }
+    NoteComparedFrame(frame, context);
 }
 
 bool UActorChannel::WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& entry, const FRepConditionContext& actorContext)

@@ -80,6 +80,10 @@ private:
     // Whether an open channel has nothing to send this frame (nothing moved, no role, value or
     // switch changed since each part's last comparison), so that no bunch need be built.
     bool IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;
+    // The same for the properties of the actor and its components, part by part.
+    bool ArePartsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;
+    // After a send: notes the frame's serial when every part is now up to date.
+    void NoteComparedFrame(const FActorReplicationFrame& frame, FRepConditionContext context);
     using FMovementBytes = FActorReplicationFrame::FMovementBytes;
 
     // client
@@ -96,6 +100,10 @@ private:
     TMap<FNetworkGUID, FSubobjectState> m_subobjects;
     FMovementBytes m_lastMovement{};
     ENetRole m_lastRole = ROLE_None;
+    // the frame serial (FActorReplicationFrame::Serial) and conditions at which every part was last
+    // found up to date
+    uint64 m_comparedFrameSerial = 0;
+    uint8 m_comparedFrameConditions = 0;
     bool m_opened = false;
     TArray<FRepUnmappedProperty> m_unmapped;
 };

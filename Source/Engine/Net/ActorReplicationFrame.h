@@ -37,4 +37,7 @@ struct FActorReplicationFrame
     TArray<FComponent> Components;
     bool bSendsTransform = false;
     FMovementBytes Movement{};
+    // Unique among every actor's frames: two equal serials mean the same values and switches of the
+    // actor and of the same components. 0: not known (the channel looks at each part).
+    uint64 Serial = 0;
 };

@@ -43,6 +43,15 @@ enum ELifetimeRepNotifyCondition : uint8
 struct FNetPropertySerializer
 {
     void (*Serialize)(FArchive& ar, void* value) = nullptr;
+    // Where the type has them, the bytes that alone decide what Serialize writes (a trivially
+    // copyable value, a string's characters, the elements of an array of trivially copyable ones),
+    // but for what the objects a reference names are now: the server compares these with the last
+    // frame's instead of serializing an unchanged value again. Null, or false: the value is
+    // serialized every frame.
+    bool (*GetImage)(const void* value, const uint8*& outData, int32& outSize) = nullptr;
+    // The type (or its array's element) has a NetSerialize of its own, which may write references
+    // the reflection does not see.
+    bool bCustomNetSerialize = false;
 };
 
 struct FLifetimeProperty

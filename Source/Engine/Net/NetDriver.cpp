@@ -15,6 +15,7 @@
 #include "Net/RemoteFunction.h"
 
 #include "Core/Config/ConfigCacheIni.h"
+#include "Core/Platform/PlatformTime.h"
 
 #include <algorithm>
 
@@ -343,12 +344,18 @@ void UNetDriver::ReleaseClosedConnections()
 // ---------------------------------------------------------------------------------------------
 // server replication
 
-FRepSharedState& UNetDriver::GetSharedState(UObject* object, const FRepLayout& layout, bool bRefresh)
+TSharedPtr<FRepSharedState>& UNetDriver::FindOrAddSharedState(UObject* object)
 {
     TSharedPtr<FRepSharedState>& slot = m_sharedStates.FindOrAdd(FWeakObjectPtr(object));
     if (!slot.IsValid()) slot = TSharedPtr<FRepSharedState>(new FRepSharedState());
+    return slot;
+}
+
+FRepSharedState& UNetDriver::GetSharedState(UObject* object, const FRepLayout& layout, bool bRefresh)
+{
+    TSharedPtr<FRepSharedState>& slot = FindOrAddSharedState(object);
     if (bRefresh) slot->bValid = false;
-    slot->Update(layout, object, m_frame);
+    slot->Update(layout, object, m_frame, bSkipUnchangedObjects);
     return *slot;
 }
 
@@ -378,18 +385,111 @@ void UNetDriver::CloseDeadChannels()
     for (FNetworkGUID guid : destroyed) GuidCache->RemoveNetGUID(guid);
 }
 
+namespace
+{
+bool IsReplicatedComponent(const UActorComponent* component)
+{
+    return component && component->GetIsReplicated() && !component->IsBeingDestroyed() && !component->IsPendingKill();
+}
+}
+
+void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache)
+{
+    cache.Components.Reset();
+    cache.FrameSerial = 0;
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (!IsReplicatedComponent(component)) continue;
+        const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(component);
+        if (!guid.IsValid()) continue;
+        FReplicationPart& part = cache.Components.Emplace_GetRef();
+        part.Object = component;
+        part.Weak = FWeakObjectPtr(component);
+        part.GUID = guid;
+        part.Layout = &FRepLayout::Get(component->GetClass());
+        part.Shared = FindOrAddSharedState(component);
+    }
+}
+
+void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh)
+{
+    const uint32 generation = FRepLayout::GetCacheGeneration();
+    if (cache.LayoutGeneration != generation || cache.Actor.Object != actor || !cache.Actor.Shared.IsValid())
+    {
+        cache = FReplicationCache();
+        cache.LayoutGeneration = generation;
+        cache.Actor.Object = actor;
+        cache.Actor.Layout = &FRepLayout::Get(actor->GetClass());
+        cache.Actor.Shared = FindOrAddSharedState(actor);
+        RebuildReplicationCache(actor, cache);
+    }
+    FRepSharedState& actorShared = *cache.Actor.Shared;
+    if (bRefresh) actorShared.bValid = false;
+    // the actor's PreReplication first, as it may change its components
+    actorShared.Update(*cache.Actor.Layout, actor, m_frame, true);
+    outFrame.Layout = cache.Actor.Layout;
+    outFrame.Shared = &actorShared;
+
+    int32 matched = 0;
+    bool bSameComponents = true;
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (!IsReplicatedComponent(component)) continue;
+        if (matched >= cache.Components.Num() || cache.Components[matched].Object != component || cache.Components[matched].Weak.Get() != component)
+        {
+            bSameComponents = false;
+            break;
+        }
+        ++matched;
+    }
+    if (!bSameComponents || matched != cache.Components.Num()) RebuildReplicationCache(actor, cache);
+
+    const int32 numParts = 1 + cache.Components.Num();
+    bool bSameSerials = cache.FrameSerial != 0 && cache.Serials.Num() == numParts && cache.Serials[0] == actorShared.ChangeSerial;
+    for (int32 i = 0; i < cache.Components.Num(); ++i)
+    {
+        FReplicationPart& part = cache.Components[i];
+        FRepSharedState& shared = *part.Shared;
+        if (bRefresh) shared.bValid = false;
+        shared.Update(*part.Layout, part.Object, m_frame, true);
+        FActorReplicationFrame::FComponent& entry = outFrame.Components.Emplace_GetRef();
+        entry.Component = static_cast<UActorComponent*>(part.Object);
+        entry.GUID = part.GUID;
+        entry.Layout = part.Layout;
+        entry.Shared = &shared;
+        if (bSameSerials && cache.Serials[i + 1] != shared.ChangeSerial) bSameSerials = false;
+    }
+    if (!bSameSerials)
+    {
+        cache.Serials.SetNum(numParts);
+        cache.Serials[0] = actorShared.ChangeSerial;
+        for (int32 i = 0; i < cache.Components.Num(); ++i) cache.Serials[i + 1] = cache.Components[i].Shared->ChangeSerial;
+        cache.FrameSerial = FRepSharedState::NewChangeSerial();
+    }
+    outFrame.Serial = cache.FrameSerial;
+}
+
 void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
 {
     outFrame.Actor = actor;
-    outFrame.Layout = &FRepLayout::Get(actor->GetClass());
-    outFrame.Shared = &GetSharedState(actor, *outFrame.Layout, bRefresh);
     outFrame.OwningConnection = GetOwningConnection(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
     if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
     outFrame.Components.Reset();
+    outFrame.Serial = 0;
+    if (bSkipUnchangedObjects)
+    {
+        TSharedPtr<FReplicationCache>& slot = m_actorInfo.FindOrAdd(FWeakObjectPtr(actor)).Cache;
+        if (!slot.IsValid()) slot = TSharedPtr<FReplicationCache>(new FReplicationCache());
+        const TSharedPtr<FReplicationCache> cache = slot;
+        PrepareFromCache(actor, *cache, outFrame, bRefresh);
+        return;
+    }
+    outFrame.Layout = &FRepLayout::Get(actor->GetClass());
+    outFrame.Shared = &GetSharedState(actor, *outFrame.Layout, bRefresh);
     for (UActorComponent* component : actor->GetComponents())
     {
-        if (!component || !component->GetIsReplicated() || component->IsBeingDestroyed() || component->IsPendingKill()) continue;
+        if (!IsReplicatedComponent(component)) continue;
         const FNetworkGUID guid = GuidCache->GetOrAssignNetGUID(component);
         if (!guid.IsValid()) continue;
         FActorReplicationFrame::FComponent& entry = outFrame.Components.Emplace_GetRef();
@@ -401,6 +501,13 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
 }
 
 void UNetDriver::ServerReplicateActors(float deltaSeconds)
+{
+    const double start = FPlatformTime::Seconds();
+    ReplicateActorsToConnections(deltaSeconds);
+    ReplicationSeconds += FPlatformTime::Seconds() - start;
+}
+
+void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
 {
     ++m_frame;
     m_numConsidered = 0;

@@ -18,6 +18,9 @@
 // each connection its due actors by AActor::GetNetPriority (which grows with the time since the actor
 // was last sent there) while the connection's send budget lasts (UNetConnection::IsNetReady, from
 // its CurrentNetSpeed, MaxClientRate at the start). What does not fit waits for the next flush.
+// An actor keeps what it found the last time (its components' ids, layouts and states, and a frame
+// serial that only changes with one of their values), so that an unchanged actor costs its
+// PreReplication, a look at each value's bytes and one comparison per connection.
 //
 // A server holds its clients to a few bounds, so one of them can not hold the server or its log:
 // a connection that has not joined (USOCK_Open) within the transport's InitialConnectTimeout is
@@ -130,6 +133,12 @@ public:
     static constexpr float DefaultRefusedCallWindow = 10.0f;
     int32 MaxRefusedCalls = DefaultMaxRefusedCalls;
     float RefusedCallWindow = DefaultRefusedCallWindow;
+    // Server: unchanged values and actors are found by their bytes and frame serials (see above);
+    // off, every value is serialized and every part compared per connection each frame (the same
+    // result, for measuring).
+    bool bSkipUnchangedObjects = true;
+    // Server: seconds spent sending actors (the flush's replication) since the driver started.
+    double ReplicationSeconds = 0.0;
 
 private:
     // An actor due this flush, with what its connections share.
@@ -151,11 +160,35 @@ private:
         UActorChannel* Channel = nullptr;
         bool bClose = false;  // no longer relevant: its channel closes
     };
+    // What an actor's last replication frame found, kept while its replicated components stay the same.
+    struct FReplicationPart
+    {
+        UObject* Object = nullptr;
+        FWeakObjectPtr Weak;
+        FNetworkGUID GUID;
+        const FRepLayout* Layout = nullptr;
+        TSharedPtr<FRepSharedState> Shared;
+    };
+    struct FReplicationCache
+    {
+        uint32 LayoutGeneration = 0;
+        FReplicationPart Actor;
+        TArray<FReplicationPart> Components;
+        // the parts' change serials at FrameSerial
+        TArray<uint64> Serials;
+        uint64 FrameSerial = 0;
+    };
     struct FActorNetInfo
     {
         double NextUpdateTime = 0.0;
         bool bPendingNetUpdate = false;
+        // shared: the actor's PreReplication may add to the map that holds this
+        TSharedPtr<FReplicationCache> Cache;
     };
+    // PrepareReplicationFrame through the actor's cache, which it mends when it does not fit the actor.
+    void PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh);
+    void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
+    TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
 
     void ProcessTransportEvents();
     // Server: a new transport connection, or a refusal (logged) when its address has no room left.
@@ -164,6 +197,7 @@ private:
     void CloseStalledLogins();
     void ReleaseClosedConnections();
     void ServerReplicateActors(float deltaSeconds);
+    void ReplicateActorsToConnections(float deltaSeconds);
     void BuildConsiderList(double now);
     // The due, relevant actors of a connection, and the channels to close of those no longer relevant.
     void GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now);

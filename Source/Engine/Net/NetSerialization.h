@@ -88,10 +88,57 @@ void SerializeNetValue(FArchive& ar, T& value)
     }
 }
 
+// A type whose object bytes are its whole value (an object pointer stands for the object it names).
+template <typename T>
+concept CNetImageBytes = std::is_trivially_copyable_v<T> && !std::is_member_pointer_v<T>;
+
+template <typename T>
+bool GetNetValueImage(const void* value, const uint8*& outData, int32& outSize)
+{
+    const T& typed = *static_cast<const T*>(value);
+    if constexpr (std::is_same_v<T, FString>)
+    {
+        outData = reinterpret_cast<const uint8*>(*typed);
+        outSize = typed.Len();
+    }
+    else if constexpr (TIsTArray<T>::value)
+    {
+        outData = reinterpret_cast<const uint8*>(typed.GetData());
+        outSize = typed.Num() * static_cast<int32>(sizeof(typename TIsTArray<T>::ElementType));
+    }
+    else
+    {
+        outData = reinterpret_cast<const uint8*>(&typed);
+        outSize = static_cast<int32>(sizeof(T));
+    }
+    return true;
+}
+
+template <typename T>
+constexpr bool HasNetValueImage()
+{
+    if constexpr (std::is_same_v<T, FString>) return true;
+    else if constexpr (TIsTArray<T>::value)
+        return CNetImageBytes<typename TIsTArray<T>::ElementType> && !std::is_same_v<typename TIsTArray<T>::ElementType, bool>;
+    else return CNetImageBytes<T>;
+}
+
+template <typename T>
+constexpr auto GetNetValueImageFunction() -> bool (*)(const void*, const uint8*&, int32&)
+{
+    if constexpr (HasNetValueImage<T>()) return &GetNetValueImage<T>;
+    else return nullptr;
+}
+
 template <typename T>
 const FNetPropertySerializer& GetNetPropertySerializer()
 {
-    static const FNetPropertySerializer serializer{[](FArchive& ar, void* value) { SerializeNetValue(ar, *static_cast<T*>(value)); }};
+    constexpr bool bCustom = [] {
+        if constexpr (TIsTArray<T>::value) return CNetSerializable<typename TIsTArray<T>::ElementType>;
+        else return CNetSerializable<T>;
+    }();
+    static const FNetPropertySerializer serializer{[](FArchive& ar, void* value) { SerializeNetValue(ar, *static_cast<T*>(value)); },
+                                                   GetNetValueImageFunction<T>(), bCustom};
     return serializer;
 }
 }

@@ -76,6 +76,51 @@ bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& val
     return true;
 }
 
+bool IsSameImage(const uint8* a, const uint8* b, int32 size)
+{
+    // most values are a few bytes, for which a call of memcmp costs more than the comparison
+    if (size > 16) return std::memcmp(a, b, static_cast<SIZE_T>(size)) == 0;
+    uint8 diff = 0;
+    for (int32 i = 0; i < size; ++i) diff |= static_cast<uint8>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+// Whether a value of these ops names objects only through plain pointers, which keep naming the same
+// object while their bytes stay (a weak or soft reference may stop finding its object).
+bool HasOnlyPlainReferences(const FPropertyTypeOps& ops, int32 depth = 0)
+{
+    if (depth > 16) return false;
+    switch (ops.GetKind())
+    {
+    case EPropertyKind::WeakObject:
+    case EPropertyKind::SoftObject:
+    case EPropertyKind::SoftClass:
+    case EPropertyKind::Interface:
+    case EPropertyKind::Delegate:
+    case EPropertyKind::Map:
+    case EPropertyKind::Set:
+    case EPropertyKind::Opaque:
+    case EPropertyKind::Text:
+        return false;
+    case EPropertyKind::Array:
+        return ops.GetInner() && HasOnlyPlainReferences(*ops.GetInner(), depth + 1);
+    case EPropertyKind::Struct:
+    {
+        UScriptStruct* structType = ops.GetStruct();
+        // a core type (vectors, rotators) serializes itself from its bytes
+        if (!structType) return !ops.HasObjectReferences();
+        if (structType->IsChildOf(FFastArraySerializer::StaticStruct())) return false;
+        for (FProperty* property : structType->GetProperties())
+        {
+            if (!HasOnlyPlainReferences(property->GetOps(), depth + 1)) return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
 // Serials are never reused, not even by another object's state, so a connection can not mistake one
 // state for another.
 uint64 NextChangeSerial()
@@ -148,7 +193,12 @@ private:
 // ---------------------------------------------------------------------------------------------
 // FRepSharedState
 
-void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame)
+uint64 FRepSharedState::NewChangeSerial()
+{
+    return NextChangeSerial();
+}
+
+void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame, bool bCompareImages)
 {
     if (bValid && Frame == frame && m_layout == &layout) return;
     const bool bFirst = !bValid || m_layout != &layout;
@@ -156,6 +206,10 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     const int32 num = layout.Num();
     if (CustomActive.Num() != num) CustomActive.Init(1, num);
     if (Values.Num() != num) Values.SetNum(num);
+    if (bFirst)
+    {
+        for (FValue& value : Values) value.bImageValid = false;
+    }
     m_customChanged = false;
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
@@ -175,10 +229,33 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
             value.ArrayReplicationKey = array->ArrayReplicationKey;
             continue;
         }
+        if (bCompareImages && CustomActive[i] == 0)
+        {
+            // never sent while switched off; switched on again, the new serial has it compared afresh
+            value.bImageValid = false;
+            continue;
+        }
+        const auto getImage = bCompareImages && cmd.Serializer ? cmd.Serializer->GetImage : nullptr;
+        const uint8* image = nullptr;
+        int32 imageSize = 0;
+        const bool bHasImage = getImage && getImage(data, image, imageSize);
+        if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences) && value.Image.Num() == imageSize &&
+            IsSameImage(value.Image.GetData(), image, imageSize))
+        {
+            continue;
+        }
         scratch.ResetValue();
         layout.SerializeValue(cmd, scratch, data);
         if (TakeComparisonBytes(scratch, value)) bChanged = true;
         value.bHasReferences = scratch.HasReferences();
+        value.bImageValid = bHasImage;
+        if (bHasImage)
+        {
+            // the serializer may have written to the value: its image now
+            getImage(data, image, imageSize);
+            value.Image.SetNum(imageSize);
+            if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+        }
     }
     if (bChanged) ChangeSerial = NextChangeSerial();
     Frame = frame;
@@ -232,9 +309,20 @@ const FRepLayout& FRepLayout::Get(UClass* cls)
     return *slot;
 }
 
+namespace
+{
+uint32 GRepLayoutGeneration = 1;
+}
+
 void FRepLayout::ResetCache()
 {
     LayoutCache().Reset();
+    ++GRepLayoutGeneration;
+}
+
+uint32 FRepLayout::GetCacheGeneration()
+{
+    return GRepLayoutGeneration;
 }
 
 void FRepLayout::Build(UClass* cls)
@@ -256,6 +344,8 @@ void FRepLayout::Build(UClass* cls)
         cmd.Serializer = entry->Serializer;
         UScriptStruct* structType = property->GetOps().GetStruct();
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
+        cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
+                                     HasOnlyPlainReferences(property->GetOps());
         const FName declared = property->GetRepNotifyFunc();
         if (!declared.IsNone())
         {

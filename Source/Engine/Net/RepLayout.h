@@ -36,6 +36,10 @@ struct FRepParentCmd
     const FNetPropertySerializer* Serializer = nullptr;
     UFunction* RepNotifyFunc = nullptr;
     bool bIsFastArray = false;
+    // The value's image (FNetPropertySerializer::GetImage) decides its comparison bytes even when it
+    // holds references: they are plain object pointers, which name the same object while unchanged
+    // (a weak or soft one may stop finding its object, a NetSerialize may write what it likes).
+    bool bImageCoversReferences = false;
 };
 
 // What a connection is to the object whose properties are being sent.
@@ -52,8 +56,12 @@ class FRepSharedState final : public IRepChangedPropertyTracker
 public:
     // Once per frame: runs the object's PreReplication, then takes its values (a fast array: gives
     // its new items their identity and takes its key). A frame in which a value or a custom switch
-    // differs from the last one gives the state a new ChangeSerial.
-    void Update(const class FRepLayout& layout, UObject* object, uint64 frame);
+    // differs from the last one gives the state a new ChangeSerial. bCompareImages: a value whose type
+    // has an image (FNetPropertySerializer::GetImage) and that names no objects is serialized again
+    // only when its image differs from the last frame's, so that an unchanged object costs little.
+    void Update(const class FRepLayout& layout, UObject* object, uint64 frame, bool bCompareImages = true);
+    // A serial no state has had yet.
+    static uint64 NewChangeSerial();
     void SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive) override;
 
     struct FValue
@@ -67,6 +75,9 @@ public:
         bool bHasReferences = false;
         // fast arrays: the array's replication key
         int32 ArrayReplicationKey = INDEX_NONE;
+        // the value's image when Bytes were taken (bImageValid)
+        TArray<uint8> Image;
+        bool bImageValid = false;
     };
     TArray<FValue> Values;
     TArray<uint8> CustomActive;  // 1: active
@@ -132,6 +143,8 @@ public:
     // The layout of a class (built on first use).
     static const FRepLayout& Get(UClass* cls);
     static void ResetCache();
+    // Changes with every ResetCache: a layout kept from an older generation is gone.
+    static uint32 GetCacheGeneration();
 
     UClass* GetOwnerClass() const { return m_class; }
     const TArray<FRepParentCmd>& GetParents() const { return m_parents; }

@@ -1,0 +1,231 @@
+// The server serializes a value again only when its bytes changed, and skips an actor on a connection
+// when neither its values nor its components changed since that connection was last brought up to
+// date. These cases are the ones such skipping could get wrong: values whose bytes differ though they
+// compare equal, references whose object went while the pointer stayed, components that come later,
+// and clients that join once nothing changes any more. The value cases run with the skipping on and
+// off (bSkipUnchangedObjects), which must give the clients the same.
+#include "TestUtilities/NetTestFixture.h"
+
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreUObject/WeakObjectPtr.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// An actor with a weak reference, which keeps its bytes when its object goes.
+class AUnchangedTestWeakActor : public AActor
+{
+    DECLARE_CLASS(AUnchangedTestWeakActor, AActor)
+
+public:
+    explicit AUnchangedTestWeakActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;  // no root component, so no place to be near
+    }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_weakTarget", &AUnchangedTestWeakActor::m_weakTarget); }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(AUnchangedTestWeakActor, m_weakTarget);
+    }
+    TWeakObjectPtr<AActor> m_weakTarget;
+};
+
+struct FUnchangedTestNamed
+{
+    FString Name;
+    int32 Count = 0;
+};
+
+class ReplicationUnchangedTest : public FNetTestFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void StartWithSkipping(int32 numClients)
+    {
+        StartServer(numClients);
+        ServerDriver()->bSkipUnchangedObjects = GetParam();
+    }
+};
+}
+
+IMPLEMENT_CLASS(AUnchangedTestWeakActor, "/Script/EngineTests", CLASS_None)
+
+TEST(ReplicationImageTest, OnlyTypesWhoseBytesAreTheirWholeValueAreComparedByBytes)
+{
+    struct FCase
+    {
+        const char* type;
+        bool bHasImage;
+        bool bExpected;
+    };
+    const FCase cases[] = {
+        {"int32", UE::Net::GetNetPropertySerializer<int32>().GetImage != nullptr, true},
+        {"float", UE::Net::GetNetPropertySerializer<float>().GetImage != nullptr, true},
+        {"bool", UE::Net::GetNetPropertySerializer<bool>().GetImage != nullptr, true},
+        {"FVector", UE::Net::GetNetPropertySerializer<FVector>().GetImage != nullptr, true},
+        {"FString", UE::Net::GetNetPropertySerializer<FString>().GetImage != nullptr, true},
+        {"TArray<int32>", UE::Net::GetNetPropertySerializer<TArray<int32>>().GetImage != nullptr, true},
+        // bit-packed storage, and elements that hold pointers of their own
+        {"TArray<bool>", UE::Net::HasNetValueImage<TArray<bool>>(), false},
+        {"TArray<FString>", UE::Net::HasNetValueImage<TArray<FString>>(), false},
+        {"struct with a string", UE::Net::HasNetValueImage<FUnchangedTestNamed>(), false},
+        // a plain object pointer's bytes name its object; whether they may stand for the reference is the layout's
+        {"AActor*", UE::Net::HasNetValueImage<AActor*>(), true},
+    };
+    for (const FCase& c : cases) EXPECT_EQ(c.bHasImage, c.bExpected) << c.type;
+
+    // a plain pointer keeps naming its object while its bytes stay; a weak one may stop finding it
+    struct FLayoutCase
+    {
+        UClass* cls;
+        const char* property;
+        bool bCovers;
+    };
+    const FLayoutCase layoutCases[] = {
+        {ANetTestActor::StaticClass(), "m_target", true},
+        {ANetTestActor::StaticClass(), "m_health", true},
+        {AUnchangedTestWeakActor::StaticClass(), "m_weakTarget", false},
+    };
+    for (const FLayoutCase& c : layoutCases)
+    {
+        const FRepLayout& layout = FRepLayout::Get(c.cls);
+        const int32 index = layout.FindParent(FName(c.property));
+        ASSERT_NE(index, INDEX_NONE) << c.property;
+        EXPECT_EQ(layout.GetParents()[index].bImageCoversReferences, c.bCovers) << c.property;
+    }
+
+    // a string's image is its characters, an array's its elements: same length, other content differs
+    const FString a("abc");
+    const FString b("abd");
+    const uint8* dataA = nullptr;
+    const uint8* dataB = nullptr;
+    int32 sizeA = 0;
+    int32 sizeB = 0;
+    const auto getImage = UE::Net::GetNetPropertySerializer<FString>().GetImage;
+    ASSERT_TRUE(getImage(&a, dataA, sizeA));
+    ASSERT_TRUE(getImage(&b, dataB, sizeB));
+    ASSERT_EQ(sizeA, sizeB);
+    EXPECT_NE(std::memcmp(dataA, dataB, static_cast<size_t>(sizeA)), 0);
+}
+
+TEST_P(ReplicationUnchangedTest, EveryChangeReachesEveryClientAndUnchangedFramesLeaveTheCopiesAlone)
+{
+    StartWithSkipping(2);
+    ANetTestComponentActor* actor = SpawnReplicated<ANetTestComponentActor>();
+    ANetTestActor* other = SpawnReplicated<ANetTestActor>(FVector(100.0f, 0.0f, 0.0f));
+    actor->m_label = "abc";
+    TickFrames(3);
+
+    struct FStep
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool(const ANetTestComponentActor&)> holds;
+    };
+    // each step changes one value and leaves it for a few frames; the next ones keep it
+    const FStep steps[] = {
+        {"int", [&] { actor->m_health = 55; }, [](const ANetTestComponentActor& c) { return c.m_health == 55; }},
+        // equal as floats, other bytes: still a change of the value that travels
+        {"negative zero", [&] { actor->m_custom = -0.0f; }, [](const ANetTestComponentActor& c) { return std::signbit(c.m_custom); }},
+        {"string of the same length", [&] { actor->m_label = "abd"; }, [](const ANetTestComponentActor& c) { return c.m_label == "abd"; }},
+        {"empty string", [&] { actor->m_label = ""; }, [](const ANetTestComponentActor& c) { return c.m_label.IsEmpty(); }},
+        {"reference", [&] { actor->m_target = other; }, [&](const ANetTestComponentActor& c) { return c.m_target && c.m_target->GetName() == other->GetName(); }},
+        {"reference cleared", [&] { actor->m_target = nullptr; }, [](const ANetTestComponentActor& c) { return c.m_target == nullptr; }},
+        {"component value", [&] { actor->m_component->m_charge = 9; }, [](const ANetTestComponentActor& c) { return c.m_component->m_charge == 9; }},
+        {"changed back", [&] { actor->m_health = 100; }, [](const ANetTestComponentActor& c) { return c.m_health == 100; }},
+    };
+    for (const FStep& step : steps)
+    {
+        step.change();
+        TickFrames(3);
+        for (int32 client = 0; client < NumClients(); ++client)
+        {
+            ANetTestComponentActor* copy = FindClientCopy(client, actor);
+            ASSERT_NE(copy, nullptr) << step.what;
+            EXPECT_TRUE(step.holds(*copy)) << step.what << " on client " << client;
+        }
+    }
+    // one notify per arrival of a changed value on each client, none for the frames in between
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        ANetTestComponentActor* copy = FindClientCopy(client, actor);
+        EXPECT_EQ(copy->CountEvents("Health"), 2) << client;
+        EXPECT_EQ(copy->m_component->m_onRepCount, 1) << client;
+    }
+}
+
+TEST_P(ReplicationUnchangedTest, AWeakReferenceWhoseObjectWentIsSentAgainThoughItsBytesStayed)
+{
+    StartWithSkipping(1);
+    AUnchangedTestWeakActor* actor = SpawnReplicated<AUnchangedTestWeakActor>();
+    ANetTestActor* target = SpawnReplicated<ANetTestActor>(FVector(100.0f, 0.0f, 0.0f));
+    actor->m_weakTarget = target;
+    TickFrames(3);
+    AUnchangedTestWeakActor* copy = FindClientCopy(0, actor);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(copy->m_weakTarget.IsValid());
+
+    const FRepLayout& layout = FRepLayout::Get(AUnchangedTestWeakActor::StaticClass());
+    const uint64 serialBefore = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
+    ServerWorld()->DestroyActor(target);
+    CollectGarbage();
+    TickFrames(2);
+    // the property's bytes are what they were; what it names is not
+    EXPECT_NE(ServerDriver()->GetSharedState(actor, layout).ChangeSerial, serialBefore);
+    EXPECT_FALSE(copy->m_weakTarget.IsValid());
+}
+
+TEST_P(ReplicationUnchangedTest, AComponentAddedToAnUnchangedActorReachesTheClientsWithItsValues)
+{
+    StartWithSkipping(2);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    TickFrames(5);
+
+    UNetTestComponent* added = NewObject<UNetTestComponent>(actor, UNetTestComponent::StaticClass(), FName("Added"));
+    actor->AddOwnedComponent(added);
+    added->RegisterComponent();
+    added->m_charge = 4;
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client)
+    {
+        UNetTestComponent* copy = FindClientCopy(client, added);
+        ASSERT_NE(copy, nullptr) << client;
+        EXPECT_EQ(copy->m_charge, 4) << client;
+    }
+    // and its later changes, while the actor's own values stay
+    added->m_charge = 5;
+    TickFrames(3);
+    for (int32 client = 0; client < NumClients(); ++client) EXPECT_EQ(FindClientCopy(client, added)->m_charge, 5) << client;
+}
+
+TEST_P(ReplicationUnchangedTest, AClientJoiningAfterNothingChangedForLongGetsTheWholeState)
+{
+    StartWithSkipping(1);
+    ANetTestComponentActor* actor = SpawnReplicated<ANetTestComponentActor>();
+    actor->m_health = 42;
+    actor->m_spawnSeed = 7;
+    actor->m_label = "kept";
+    actor->m_component->m_charge = 3;
+    TickFrames(60);
+
+    const int32 late = AddClient();
+    TickFrames(2);
+    ANetTestComponentActor* copy = FindClientCopy(late, actor);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_health, 42);
+    EXPECT_EQ(copy->m_spawnSeed, 7);
+    EXPECT_EQ(copy->m_label, "kept");
+    EXPECT_EQ(copy->m_component->m_charge, 3);
+
+    // a change after the long quiet reaches both the first client and the late one
+    actor->m_health = 43;
+    TickFrames(2);
+    EXPECT_EQ(FindClientCopy(0, actor)->m_health, 43);
+    EXPECT_EQ(copy->m_health, 43);
+}
+
+INSTANTIATE_TEST_SUITE_P(SkipUnchanged, ReplicationUnchangedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
