@@ -47,7 +47,13 @@ void UQVuroRizSpotterComponent::InitializeComponent()
         SetComponentTickEnabled(false);
         return;
     }
-    m_aimAssistTrait = Cast<UQTrait_AimAssistRanged>(owner->GetTraitByName(owner->m_traitRangedAimAssistName));
+    ResolveAimAssistTrait();
+}
+
+void UQVuroRizSpotterComponent::ResolveAimAssistTrait()
+{
+    const AQPawnPlayer* owner = GetOwningPawn();
+    if (owner) m_aimAssistTrait = Cast<UQTrait_AimAssistRanged>(owner->GetTraitByName(owner->m_traitRangedAimAssistName));
 }
 
 void UQVuroRizSpotterComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
@@ -56,6 +62,8 @@ void UQVuroRizSpotterComponent::TickComponent(float deltaTime, ELevelTick tickTy
     AQPawnPlayer* owner = GetOwningPawn();
     if (!owner || !owner->IsAiming() || !owner->HasGameplayAuthority()) return;
     checkf(owner->m_featsComponent, "ownerPawn->m_featsComponent");
+    // the pawn makes its traits after its components are initialised
+    if (!m_aimAssistTrait.Get()) ResolveAimAssistTrait();
     if (owner->m_featsComponent->HasFeat(m_spotterFeatName))
     {
         AQPawn* candidate = FindSpotCandidate();

@@ -52,6 +52,7 @@ public:
 private:
     AQPawnPlayer* GetOwningPawn() const;
     AQPawn* FindSpotCandidate() const;
+    void ResolveAimAssistTrait();
     void SetTarget(AQPawn* newTarget);
     UQTrait* GetMarkerTrait(const AQPawn* pawn) const;
 
