@@ -21,6 +21,8 @@
 #include "FireManager/QFireManager.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/Component/QVuroRizSpotterComponent.h"
+#include "Trait/QTrait.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
@@ -76,6 +78,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
     c.Property("m_maxDecoRelayDistance", &AQPlayerController::m_maxDecoRelayDistance, CPF_Config);
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
+    c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
+    c.Property("m_maxFortificationRepairsPerSecond", &AQPlayerController::m_maxFortificationRepairsPerSecond, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("MoveForward", &AQPlayerController::MoveForward);
@@ -490,6 +494,29 @@ AQPawn* AQPlayerController::GetPawnForRelay(APawn* pawn, const TCHAR* call) cons
     return target;
 }
 
+// A spotter's marker on a pawn follows the spotter's rules (sight instead of the relay range); true
+// when the call was one, handled or refused.
+bool AQPlayerController::RelaySpotterMarkerStart(APawn* pawnToActivate, int32 traitIndex, const FQS_TraitExecutionData& data)
+{
+    AQPawn* target = Cast<AQPawn>(pawnToActivate);
+    UQTrait* trait = target && traitIndex >= 0 && traitIndex < target->m_traits.Num() ? target->m_traits[traitIndex] : nullptr;
+    UQVuroRizSpotterComponent* spotter = UQVuroRizSpotterComponent::GetSpotterForMarker(this, target, trait ? trait->m_name : NAME_None);
+    if (!spotter) return false;
+    FString reason;
+    if (!spotter->ServerStartMarker(target, data, reason)) LogRefusedRelay(this, TEXT("ServerOnActivatedTrait"), pawnToActivate, FString("to mark it ") + reason);
+    return true;
+}
+
+bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName)
+{
+    AQPawn* target = Cast<AQPawn>(pawnToFinish);
+    UQVuroRizSpotterComponent* spotter = UQVuroRizSpotterComponent::GetSpotterForMarker(this, target, traitName);
+    if (!spotter) return false;
+    FString reason;
+    if (!spotter->ServerFinishMarker(target, reason)) LogRefusedRelay(this, TEXT("ServerFinishTrait"), pawnToFinish, FString("to unmark it ") + reason);
+    return true;
+}
+
 bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
     return true;
@@ -497,6 +524,7 @@ bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, 
 
 void AQPlayerController::ServerOnActivatedTrait_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
+    if (RelaySpotterMarkerStart(pawnToActivate, traitIndex, data)) return;
     AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
     if (!pawn) return;
     // Through the pawn's own call, so that its validation runs here too.
@@ -532,6 +560,7 @@ bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName t
 
 void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
 {
+    if (RelaySpotterMarkerFinish(pawnToFinish, traitName)) return;
     AQPawn* pawn = GetPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
     if (!pawn) return;
     if (!pawn->ServerFinishTrait_Validate(traitName))

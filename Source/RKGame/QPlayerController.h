@@ -120,6 +120,9 @@ public:
     float m_lastMoveForwardInput = 0.0f;
     float m_lastMoveRightInput = 0.0f;
     TMap<FName, uint32> m_controlRestrictions;  // source -> bits of EQPlayerControlRestriction
+    // The actor the player currently focuses (none if none); the interaction sensors keep it.
+    AActor* GetFocusedActorCurrent() const { return m_focusedActorCurrent.Get(); }
+    TWeakObjectPtr<AActor> m_focusedActorCurrent;
     FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)
 
     // ---- remote calls ----------------------------------------------------------------------
@@ -190,6 +193,10 @@ public:
     // line naming the player and the reason, otherwise. Pawns travel as APawn here: the pawn class
     // includes this header.
     AQPawn* GetPawnForRelay(APawn* pawn, const TCHAR* call) const;
+    // A spotter's marker start or finish on another pawn (UQVuroRizSpotterComponent's rules): true
+    // when the call was one, whether it was carried out or refused.
+    bool RelaySpotterMarkerStart(APawn* pawnToActivate, int32 traitIndex, const FQS_TraitExecutionData& data);
+    bool RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName);
     // A relayed call the pawn's validation refused: closes this player's connection.
     void RefuseRelay(const TCHAR* call);
     // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
@@ -215,6 +222,16 @@ public:
     float m_maxDecoRelayDistance = 20000.0f;  // config: from the caller's pawn to the decorated actor and the hit
     float m_maxDecoRelaysPerSecond = 30.0f;   // config: both relays together, on average
     FQRefillingBudget m_decoRelayBudget;      // runtime
+
+    // ---- fortification relay ----
+    // A client asks to repair a fortification its pawn works at; the server repairs one barricade's
+    // health. Refused unless the caller has a living pawn within m_maxFortificationRepairDistance of
+    // the set-up frame and stays within m_maxFortificationRepairsPerSecond. The component travels as
+    // an actor component: this header stays free of the fortification's.
+    DECLARE_SERVER_RPC(ServerRepairFortification, Reliable, WithValidation, UActorComponent*, component)
+    float m_maxFortificationRepairDistance = 400.0f;   // config: from the caller's pawn to the frame
+    float m_maxFortificationRepairsPerSecond = 2.0f;   // config: on average
+    FQRefillingBudget m_fortificationRepairBudget;     // runtime
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.

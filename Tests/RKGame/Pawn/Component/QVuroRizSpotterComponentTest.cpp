@@ -1,0 +1,286 @@
+// The dead-eye spotter: which pawn it marks while its player aims, when the mark moves or goes, and
+// what the server lets a client mark.
+#include "Engine/Level.h"
+#include "GameFramework/AIController.h"
+#include "Pawn/Component/QVuroRizSpotterComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
+#include "RKGame/Pawn/QPawnTestSupport.h"
+#include "RPG/QFeatsComponent.h"
+#include "Trait/QTrait_AimAssistRanged.h"
+
+// The marker: replicated, its end dictated by the server; it keeps the flags of its last start.
+class UQTestMarkerTrait : public UQTrait
+{
+    DECLARE_CLASS(UQTestMarkerTrait, UQTrait)
+
+public:
+    explicit UQTestMarkerTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("Marked");
+        m_shouldReplicate = true;
+        m_endDictatedByServer = true;
+        m_runInBackground = true;
+    }
+    void OnActivateTrait(FQS_TraitExecutionData& data) override
+    {
+        ++m_starts;
+        m_flags = {data.m_boolParam1, data.m_boolParam2};
+        ActivatedTrait();
+    }
+    int32 m_starts = 0;
+    TPair<bool, bool> m_flags = {false, false};
+};
+
+class UQTestAimAssist : public UQTrait_AimAssistRanged
+{
+    DECLARE_CLASS(UQTestAimAssist, UQTrait_AimAssistRanged)
+
+public:
+    explicit UQTestAimAssist(const FObjectInitializer& init) : Super(init) { m_name = FName("AimAssist"); }
+};
+
+class AQMarkableTestPawn : public AQTestPawn
+{
+    DECLARE_CLASS(AQMarkableTestPawn, AQTestPawn)
+
+public:
+    explicit AQMarkableTestPawn(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTestMarkerTrait::StaticClass()}; }
+    UQTestMarkerTrait* Marker() const { return Cast<UQTestMarkerTrait>(GetTraitByName(FName("Marked"))); }
+};
+
+class AQSpotterTestPawn : public AQPawnPlayer
+{
+    DECLARE_CLASS(AQSpotterTestPawn, AQPawnPlayer)
+
+public:
+    explicit AQSpotterTestPawn(const FObjectInitializer& init) : Super(init)
+    {
+        m_spotter = CreateDefaultSubobject<UQVuroRizSpotterComponent>(FName("Spotter"));
+        m_spotter->m_targetTraitName = FName("Marked");
+        m_spotter->m_spotterFeatName = FName("DeadEye");
+        m_spotter->m_explosiveTargetFeatName = FName("Explosive");
+        m_spotter->m_moneyShotFeatName = FName("MoneyShot");
+        m_traitBlueprints = {UQTestAimAssist::StaticClass()};
+        m_traitRangedAimAssistName = FName("AimAssist");
+    }
+    UQVuroRizSpotterComponent* m_spotter = nullptr;
+};
+
+IMPLEMENT_CLASS(UQTestMarkerTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestAimAssist, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQMarkableTestPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQSpotterTestPawn, "/Script/RKGameTests", CLASS_None)
+
+class QVuroRizSpotterComponentTest : public FQPawnTest
+{
+protected:
+    // ground under everyone, so that nobody falls out of sight while the clock runs
+    void SetUp() override
+    {
+        FQPawnTest::SetUp();
+        m_populateServer = [](UWorld& world) {
+            FWorldGeometryShape floor;
+            floor.Type = EWorldGeometryType::Box;
+            floor.Transform = FTransform(FVector(0.0f, 0.0f, -150.0f));
+            floor.BoxExtent = FVector(20000.0f, 20000.0f, 50.0f);
+            world.PersistentLevel->StaticGeometry.Add(floor);
+        };
+    }
+    AQMarkableTestPawn* SpawnEnemy(const FVector& at)
+    {
+        AQMarkableTestPawn* enemy = SpawnPawn<AQMarkableTestPawn>(at);
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params)->Possess(enemy);
+        return enemy;
+    }
+    // A wall that blocks sight, across the X axis at x.
+    void SpawnWall(float x)
+    {
+        FWorldGeometryShape wall;
+        wall.Type = EWorldGeometryType::Box;
+        wall.Transform = FTransform(FVector(x, 0.0f, 0.0f));
+        wall.BoxExtent = FVector(10.0f, 2000.0f, 2000.0f);
+        ServerWorld()->PersistentLevel->StaticGeometry.Add(wall);
+    }
+    static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
+};
+
+TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeatsUntilTheMarkMoves)
+{
+    StartServer(0);
+    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQMarkableTestPawn* ahead = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
+    AQMarkableTestPawn* aside = SpawnEnemy(FVector(1000.0f, 600.0f, 0.0f));
+    GiveFeats(spotter, {FName("DeadEye"), FName("Explosive")});
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), nullptr) << "not while not aiming";
+
+    spotter->StartAiming();
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), ahead);
+    ASSERT_TRUE(ahead->Marker()->IsTraitRunning());
+    EXPECT_EQ(ahead->Marker()->m_flags, (TPair<bool, bool>{true, false}));
+    TickFrames(5);
+    EXPECT_EQ(ahead->Marker()->m_starts, 1) << "the same target again changes nothing";
+    EXPECT_FALSE(aside->Marker()->IsTraitRunning());
+
+    // turning to the other one moves the mark
+    spotter->SetActorRotation(FRotator(0.0f, 31.0f, 0.0f));
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
+    EXPECT_FALSE(ahead->Marker()->IsTraitRunning());
+    EXPECT_TRUE(aside->Marker()->IsTraitRunning());
+
+    // no longer aiming: the mark stays
+    spotter->StopAiming();
+    spotter->SetActorRotation(FRotator::ZeroRotator);
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
+
+    // the target dies: its mark ends and nothing is bound to it any more
+    aside->OnDied.Broadcast(100.0f, aside, nullptr);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), nullptr);
+    EXPECT_FALSE(aside->Marker()->IsTraitRunning());
+    FQS_TraitExecutionData restart;
+    ASSERT_TRUE(aside->Marker()->ActivateTrait(restart));
+    aside->OnDied.Broadcast(100.0f, aside, nullptr);
+    EXPECT_TRUE(aside->Marker()->IsTraitRunning()) << "unbound: a later death is none of the spotter's business";
+
+    // the feat goes: so does the mark
+    spotter->StartAiming();
+    TickFrames(2);
+    ASSERT_EQ(spotter->m_spotter->GetCurrentTarget(), ahead);
+    GiveFeats(spotter, {});
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), nullptr);
+    EXPECT_FALSE(ahead->Marker()->IsTraitRunning());
+}
+
+TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEnemyIsNotSpotted)
+{
+    StartServer(0);
+    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    // straight ahead both: the hidden one is looked at first, the marked one stands before the wall
+    AQMarkableTestPawn* hidden = SpawnEnemy(FVector(1500.0f, 0.0f, 0.0f));
+    AQMarkableTestPawn* marked = SpawnEnemy(FVector(600.0f, 0.0f, 0.0f));
+    SpawnWall(800.0f);
+    GiveFeats(spotter, {FName("DeadEye")});
+    FQS_TraitExecutionData data;
+    ASSERT_TRUE(marked->Marker()->ActivateTrait(data));
+    spotter->StartAiming();
+    TickFrames(3);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), nullptr);
+    EXPECT_EQ(marked->Marker()->m_starts, 1) << "someone else's mark is not taken over";
+    EXPECT_FALSE(hidden->Marker()->IsTraitRunning()) << "behind the wall";
+
+    // once the other mark ends, the visible one is spotted
+    marked->Marker()->FinishTrait();
+    TickFrames(2);
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), marked);
+}
+
+TEST_F(QVuroRizSpotterComponentTest, AClientsMarkRunsEverywhereWithTheServersFeats)
+{
+    StartServer(2);
+    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    ServerControllerOf(0)->Possess(spotter);
+    AQMarkableTestPawn* enemy = SpawnEnemy(FVector(3000.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQSpotterTestPawn* own = FindClientCopy(0, spotter);
+    AQMarkableTestPawn* seen = FindClientCopy(0, enemy);
+    AQMarkableTestPawn* bystander = FindClientCopy(1, enemy);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    // the client claims a feat the server does not know of
+    GiveFeats(own, {FName("DeadEye"), FName("MoneyShot")});
+    GiveFeats(spotter, {FName("DeadEye"), FName("Explosive")});
+    own->StartAiming();
+    TickFrames(6);
+    EXPECT_EQ(own->m_spotter->GetCurrentTarget(), seen);
+    for (AQMarkableTestPawn* each : {enemy, seen, bystander})
+    {
+        ASSERT_TRUE(each->Marker()->IsTraitRunning()) << *each->GetName();
+        EXPECT_EQ(each->Marker()->m_flags, (TPair<bool, bool>{true, false})) << "the server's feats, farther than the relay range";
+    }
+    EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), nullptr) << "the server does not spot for a client";
+
+    // another player may not end it
+    AQSpotterTestPawn* other = SpawnPawn<AQSpotterTestPawn>(FVector(0.0f, 300.0f, 0.0f));
+    ServerControllerOf(1)->Possess(other);
+    TickFrames(5);
+    m_log.Clear();
+    Cast<AQPlayerController>(ClientController(1))->ServerFinishTrait(bystander, FName("Marked"));
+    TickFrames(5);
+    EXPECT_TRUE(enemy->Marker()->IsTraitRunning());
+    EXPECT_EQ(m_log.Count("which its spotter did not mark", "LogQPlayerController", ELogVerbosity::Warning), 1);
+
+    // the feat gone on the client: the owner's finish is accepted
+    GiveFeats(own, {});
+    TickFrames(6);
+    for (AQMarkableTestPawn* each : {enemy, seen, bystander}) EXPECT_FALSE(each->Marker()->IsTraitRunning()) << *each->GetName();
+}
+
+TEST_F(QVuroRizSpotterComponentTest, TheServerRefusesMarksItsOwnStateDoesNotBear)
+{
+    StartServer(1);
+    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    ServerControllerOf(0)->Possess(spotter);
+    AQMarkableTestPawn* first = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
+    AQMarkableTestPawn* second = SpawnEnemy(FVector(1000.0f, 300.0f, 0.0f));
+    AQMarkableTestPawn* farAway = SpawnEnemy(FVector(spotter->m_spotter->m_maxServerSpotDistance + 500.0f, -300.0f, 0.0f));
+    AQMarkableTestPawn* hidden = SpawnEnemy(FVector(-1000.0f, 0.0f, 0.0f));
+    SpawnWall(-500.0f);
+    TickFrames(5);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    AQSpotterTestPawn* own = FindClientCopy(0, spotter);
+    ASSERT_NE(own, nullptr);
+    const int32 markerIndex = 0;
+    auto ask = [&](AQMarkableTestPawn* target) {
+        client->ServerOnActivatedTrait(FindClientCopy(0, target), markerIndex, FQS_TraitExecutionData());
+        TickFrames(5);
+    };
+
+    struct FCase
+    {
+        const char* m_what;
+        TArray<FName> m_serverFeats;
+        bool m_aiming;
+        AQMarkableTestPawn* m_target;
+        const char* m_log;
+    } cases[] = {
+        {"without the feat", {}, true, first, "without the feat DeadEye"},
+        {"not aiming", {FName("DeadEye")}, false, first, "while not aiming"},
+        {"out of reach", {FName("DeadEye")}, true, farAway, "farther than"},
+        {"out of sight", {FName("DeadEye")}, true, hidden, "which its pawn can not see"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        GiveFeats(spotter, c.m_serverFeats);
+        if (c.m_aiming) own->StartAiming(); else own->StopAiming();
+        AdvanceSeconds(11.0f);  // room in the connection's refusal log
+        m_log.Clear();
+        ask(c.m_target);
+        EXPECT_FALSE(c.m_target->Marker()->IsTraitRunning());
+        EXPECT_EQ(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
+        EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+    }
+
+    // one mark per spotter: asking for a second one ends the first
+    GiveFeats(spotter, {FName("DeadEye")});
+    own->StartAiming();
+    TickFrames(3);
+    ask(first);
+    ASSERT_TRUE(first->Marker()->IsTraitRunning());
+    ask(second);
+    EXPECT_TRUE(second->Marker()->IsTraitRunning());
+    EXPECT_FALSE(first->Marker()->IsTraitRunning());
+    AdvanceSeconds(11.0f);
+    m_log.Clear();
+    ask(second);
+    EXPECT_EQ(m_log.Count("which is marked already", "LogQPlayerController", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(second->Marker()->m_starts, 1);
+}
