@@ -207,7 +207,10 @@ TEST_F(QFortificationComponentTest, PlanksAreAddedToTheFirstEmptyPlacesAndRemove
     EXPECT_TRUE(plank->IsRegistered());
     EXPECT_EQ(fortification->m_barricadeBounds, FVector(100.0f, 10.0f, 20.0f)) << "each axis rounded";
     const FTransform relative = plank->GetRelativeTransform();
-    if (plank->GetStaticMesh() == s_plankMesh) EXPECT_NEAR(relative.GetScale3D().X, 2.0f, 1e-4f);
+    if (plank->GetStaticMesh() == s_plankMesh)
+    {
+        EXPECT_NEAR(relative.GetScale3D().X, 2.0f, 1e-4f);
+    }
     const float pitch = relative.Rotator().Pitch;
     EXPECT_LE(FMath::Abs(pitch), 5.0f + 1e-3f);
     EXPECT_NEAR(pitch, FMath::RoundToFloat(pitch), 1e-3f);

@@ -119,7 +119,10 @@ TEST_F(QWeaponComponentDurabilityTest, AWeaponIsBrokenBelowHalfAPointAndTellsIts
         EXPECT_EQ(Durability()->IsBroken(), c.Broken);
         EXPECT_FLOAT_EQ(Durability()->CalcCurrentDurability(), c.Fraction * 100.0f);
         // the item tells the component only of a change; the first case changes nothing
-        if (c.Fraction != 1.0f) EXPECT_EQ(broke - before, c.Broken ? 1 : 0);
+        if (c.Fraction != 1.0f)
+        {
+            EXPECT_EQ(broke - before, c.Broken ? 1 : 0);
+        }
     }
 }
 

@@ -436,9 +436,13 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         UQTrait* trait = c.m_serverPawn->GetTraitAtIndex(c.m_traitIndex);
         EXPECT_EQ(trait->IsTraitRunning(), c.m_refusal == nullptr);
         if (c.m_refusal)
+        {
             EXPECT_GE(m_log.Count(c.m_refusal), 1);
+        }
         else if (c.m_traitIndex == ledgeIndex)
+        {
             EXPECT_TRUE(trait->m_currentExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f)) << "the server's own target";
+        }
         if (trait->IsTraitRunning()) trait->ForceFinishTrait();
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
     }
