@@ -125,6 +125,7 @@ private:
     EQFireInputType m_fireInput = QFT_Primary;
     FString m_weaponId = TEXT("None");
     TArray<FTraceDatum> m_completedLineTraces;
+    uint32 m_runSerial = 0;  // travels with each line trace: results of an earlier run are dropped
     FTimerHandle m_startSoundTimer;
     FTimerHandle m_voiceLineTimer;
     FTimerHandle m_hitSoundTimer;

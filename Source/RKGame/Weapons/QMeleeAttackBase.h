@@ -15,8 +15,11 @@ class AQWeapon;
 class UCurveFloat;
 class UQDamageType;
 class UQWeaponComponentMelee;
+struct FQMeleeAttackDataTableRow;
 struct FQMeleeAttackDefinition;
 struct FQMeleeAttackSound;
+struct FQMeleeWeaponDataTableRow;
+struct FQVelocityOverrideData;
 
 class UQMeleeAttackBase : public UObject
 {
@@ -78,7 +81,7 @@ public:
     float GetStabilityDamageModifier() const;
     float GetRetriggerScale() const;
     // The definition's movement while the attack runs; null without a definition.
-    const struct FQVelocityOverrideData* GetVelocityOverride() const;
+    const FQVelocityOverrideData* GetVelocityOverride() const;
     bool GetIgnoreWorldGeometry() const;  // the definition's m_bIgnoreWorldGeometry
 
     FName m_arcName;  // the attack's name in messages and chains
@@ -94,6 +97,10 @@ public:
     bool m_debugLinesPersistent = false;
 
 protected:
+    // The definition's attack row (null without one); the component's weapon row (defaults without).
+    const FQMeleeAttackDataTableRow* GetAttackRow() const;
+    const FQMeleeWeaponDataTableRow& GetWeaponRow() const;
+
     // The script-callable forms: StartAttack(fireType, fromWeapon); TickAttack copies the first hit.
     void StartAttackFromScript(EQFireInputType fireType, AQWeapon* fromWeapon) { StartAttack(fromWeapon, fireType); }
     bool TickAttackFromScript(float deltaTime, AQPawn* fromPawn, FHitResult& hitResult);
