@@ -165,8 +165,8 @@ public:
     TSubclassOf<UDamageType> GetDamageType() const;
     // The weapon's row name: the outer's class name without "WP_", "_BP" and the trailing "_C".
     FName GetMeleeWeaponRowName() const;
-    UQWeaponComponentDamage* GetDamageComponent() const { return m_damageComponent.Get(); }
-    void SetDamageComponent(UQWeaponComponentDamage* damageComponent) { m_damageComponent = damageComponent; }
+    UQWeaponComponentDamage* GetDamageComponent() const;
+    void SetDamageComponent(UQWeaponComponentDamage* damageComponent);
     void EnableDebugLines(bool enable, bool isPersistent);
     // Logs "<weapon blueprint>: text" at Warning on LogQMelee.
     void ReportWarning(const FString& text) const;
@@ -239,13 +239,17 @@ protected:
     void OnRegister() override;
     // Copies the weapon row and each definition's attack row from the tables.
     void RefreshDataTableRows();
+    // Copies the definition's attack row; false when the table has none.
+    bool CopyAttackRow(FQMeleeAttackDefinition& definition) const;
+    // The server wears the weapon for a processed hit.
+    static void ApplyWear(AQWeapon* weapon);
     // The server's checks of a client's call: the caller's own drawn weapon; false (refused) else.
     bool CheckMeleeCallOwner(const char* call);
     // Whether the reported hit lies within reach of the attacker's server position.
     bool IsHitWithinReach(const FHitResult& hit, const UQMeleeAttackBase* attack, FString& r_reason) const;
     float GetAttackReach(const UQMeleeAttackBase* attack) const;
 
-    TWeakObjectPtr<UQWeaponComponentDamage> m_damageComponent;
+    TWeakObjectPtr<UObject> m_damageComponent;  // a UQWeaponComponentDamage
     EQMeleeComponentState m_meleeComponentState = QMCS_Idle;
     EQMeleeComponentState m_nextMeleeComponentState = QMCS_Idle;
     float m_meleePlayRate = 1.0f;
