@@ -220,9 +220,13 @@ TEST_F(BP_SampleWeaponsTest, TheSampleWeaponsRegisterTheirComponentsAndPickTheAc
     EXPECT_EQ(rifle->m_cachedRPGDamageType, FName("SomeDamage"));
     EXPECT_EQ(rifle->GetWeaponConditions(), 1u);
     EXPECT_EQ(machete->GetWeaponConditions(), 130u);
-    ASSERT_EQ(machete->m_melee->m_meleeAttacks.Num(), 1);
-    EXPECT_EQ(machete->m_melee->GetMeleeAttackByName(FName("Slash")), static_cast<UQMeleeAttackBase*>(machete->m_slash));
-    EXPECT_EQ(machete->m_slash->GetOuter(), machete);  // each machete has its own attack
+    ASSERT_EQ(machete->m_melee->m_meleeAttackDefinitions.Num(), 1);
+    UQMeleeAttackBase* slash = machete->m_melee->GetMeleeAttackByName(FName("Slash"));
+    ASSERT_NE(slash, nullptr);
+    EXPECT_EQ(slash->GetOuter(), machete->m_melee);  // each machete has its own attack
+    // the melee tables' rows of the machete
+    EXPECT_FALSE(machete->m_melee->m_weaponDataTableRow.m_stopOnFirstHit);
+    EXPECT_FLOAT_EQ(machete->m_melee->m_weaponDataTableRow.m_weaponLength, 120.0f);
 
     EXPECT_EQ(rifle->GetActiveShootingComponent(), nullptr);
     rifle->OnWeaponActivated();
@@ -284,7 +288,7 @@ TEST_F(BP_SampleWeaponsTest, TheOffHandsSecondaryInputSwingsAsItsPrimaryAttack)
     ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Secondary));
     EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
     EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Primary);
-    EXPECT_EQ(own->m_melee->GetCurrentAttack(), static_cast<UQMeleeAttackBase*>(own->m_slash));
+    EXPECT_EQ(own->m_melee->GetCurrentAttack(), own->m_melee->GetMeleeAttackByName(FName("Slash")));
 
     own->m_melee->CancelMelee();
     own->m_weaponType = QWT_Melee_Fists;  // fists keep both inputs
