@@ -8,6 +8,7 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Equippable.h"
 #include "Pawn/QPawn.h"
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
@@ -109,7 +110,11 @@ AQInventory* AQEquippableActor::GetInventory() const
 
 void AQEquippableActor::SetInventoryItem(UQInventoryItem* item)
 {
+    // The item and its actor know each other: what the item stores (durability) reaches the actor.
+    UQInventoryItem_Equippable* previous = Cast<UQInventoryItem_Equippable>(GetInventoryItem());
+    if (previous && previous != item && previous->GetItemActor() == this) previous->SetItemActor(nullptr);
     m_inventoryItem = item;
+    if (UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(item)) equippable->SetItemActor(this);
 }
 
 // ---------------------------------------------------------------------------------------------

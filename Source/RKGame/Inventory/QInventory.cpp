@@ -93,8 +93,17 @@ int32 AQInventory::RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> ite
         UE_LOG(LogQInventory, Warning, "AQInventory::RemoveInventoryItemFromClass: Not called on server!");
         return 0;
     }
-    UQInventoryItem* item = GetInventoryItemByClass(itemClass.Get());
-    if (!item || quantityToRemove <= 0) return 0;
+    return RemoveInventoryItem(GetInventoryItemByClass(itemClass.Get()), quantityToRemove, activateNextEquipSlot);
+}
+
+int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot)
+{
+    if (!HasAuthority())
+    {
+        UE_LOG(LogQInventory, Warning, "AQInventory::RemoveInventoryItem: Not called on server!");
+        return 0;
+    }
+    if (!item || quantityToRemove <= 0 || !m_inventoryItems.Contains(item)) return 0;
     const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
     item->m_itemCount -= removed;
     if (item->m_itemCount > 0) return removed;

@@ -64,6 +64,8 @@ public:
     // the inventory and, with activateNextEquipSlot, the next equip slot is asked to activate when it
     // was the held one. Returns how many were removed.
     virtual int32 RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
+    // Server: the same for that item of this inventory (nothing for one that is not here).
+    int32 RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot);
     // Makes an item of this inventory the held item of its activation slot (inSlotWithIndex -1: the
     // item's own slot type). False for an item that is not here.
     virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);

@@ -17,6 +17,8 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
 
 // A weapon of this pawn started reloading (triggeredByPlayer: the player asked for it).
 DECLARE_MULTICAST_DELEGATE_OneParam(FQOnReloadWeapon, bool);
+// A weapon of this pawn is broken (displayWarning: the player is to be told).
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnWeaponBrokeAnyWeapon, bool);
 
 class UActorChannel;
 class UQActorLevelComponentStatic;
@@ -134,6 +136,8 @@ public:
     virtual void BeginRepairProcess() { ++m_repairProcessEvents; }
     // Raised on clients and standalone games when a held weapon's reload starts.
     FQOnReloadWeapon OnReloadWeapon;
+    // Raised wherever a weapon of the pawn finds itself broken.
+    FQOnWeaponBrokeAnyWeapon OnWeaponBrokeAnyWeapon;
 
     // ---- hit feedback and damage audio -------------------------------------------------------
     // The hit feedback object's ReceivePlayerTakeDamage; nothing without one.

@@ -30,6 +30,12 @@ void UQFeatsComponent::RemoveAllFeats()
     m_disabledFeats.Empty();
 }
 
+void UQFeatsComponent::RemoveFeat(FName featName)
+{
+    m_feats.Remove(featName);
+    m_disabledFeats.Remove(featName);
+}
+
 void UQFeatsComponent::TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor)
 {
     UQFeatsComponent* feats = actor ? actor->FindComponentByClass<UQFeatsComponent>() : nullptr;

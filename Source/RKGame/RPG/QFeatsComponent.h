@@ -23,6 +23,9 @@ public:
     // Passes a trigger to the feats component of an actor [opt], if it has one. context [opt].
     static void TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor);
     bool HasFeat(FName featName) const { return m_feats.Contains(featName); }
+    // Adds the feat once; removes it (and its disabled mark).
+    void AddFeat(FName featName) { m_feats.AddUnique(featName); }
+    void RemoveFeat(FName featName);
     bool IsFeatEnabled(FName featName) const { return HasFeat(featName) && !m_disabledFeats.Contains(featName); }
 
     TArray<FName> m_feats;

@@ -152,6 +152,7 @@ void AQWeapon::DeclareReflection(FClassBuilder& c)
     c.Function("CalcAimedFOVBlendTime", &T::CalcAimedFOVBlendTime, FUNC_BlueprintCallable);
     c.Function("CalcCameraRotationAimingScale", &T::CalcCameraRotationAimingScale, FUNC_BlueprintCallable);
     c.Function("CanBeRepaired", &T::CanBeRepaired, FUNC_BlueprintCallable);
+    c.Function("ApplyDurabilityDamage", &T::ApplyDurabilityDamage, FUNC_BlueprintCallable);
     c.Function("CancelThrowAttack", &T::CancelThrowAttack, FUNC_BlueprintCallable);
     c.Function("GetBlueprintName", &T::GetBlueprintName, FUNC_BlueprintCallable);
     c.Function("GetDistanceToTargetCollision", &T::GetDistanceToTargetCollision, FUNC_BlueprintCallable);
@@ -672,6 +673,11 @@ bool AQWeapon::CanBeRepaired(bool ignoreResources) const
     }
     const UQInventoryItem* item = GetInventoryItem();
     return !(item && item->m_isStackable);
+}
+
+void AQWeapon::ApplyDurabilityDamage()
+{
+    if (UQWeaponComponentDurability* durability = GetDurabilityComponent()) durability->ServerProcessHit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -159,6 +159,8 @@ public:
     // ---- durability ------------------------------------------------------------------------
     // Whether the weapon is worn and may be repaired now (ignoreResources: whatever the inventory holds).
     virtual bool CanBeRepaired(bool ignoreResources) const;
+    // One hit's wear: the durability component's ServerProcessHit (nothing without one).
+    void ApplyDurabilityDamage();
 
     // ---- attributes and context ------------------------------------------------------------
     // Over the holder's attribute component, then the weapon's: value := (1 + sum p / 100) x
