@@ -52,25 +52,129 @@ float UQMeleeAttackBase::GetStabilityDamage(float baseDamage) const { return bas
 float UQMeleeAttackBase::GetMaxDamage(float baseDamage) const { return GetDamage(baseDamage, false); }
 float UQMeleeAttackBase::GetMaxStabilityDamage(float baseDamage) const { return GetStabilityDamage(baseDamage); }
 
-// Until the melee component's rows are here, the values stay at their defaults.
-bool UQMeleeAttackBase::GetStopOnFirstHit() const { return true; }
-float UQMeleeAttackBase::GetDamageReductionPerHit() const { return 0.0f; }
-float UQMeleeAttackBase::GetStabilityDamageReductionPerHit() const { return 0.0f; }
-float UQMeleeAttackBase::GetViewDirectionImpactOnNormal() const { return 1.0f; }
-float UQMeleeAttackBase::GetOnDeathViewDirectionImpact() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownDelay() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownFactor() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownDuration() const { return 0.0f; }
-float UQMeleeAttackBase::GetWeaponLength() const { return 1.0f; }
-float UQMeleeAttackBase::GetWeaponWidth() const { return 0.0f; }
-float UQMeleeAttackBase::GetLimbDamageModifier() const { return 1.0f; }
-const FQMeleeAttackSound* UQMeleeAttackBase::GetStartAttackSound() const { return nullptr; }
-const FQMeleeAttackSound* UQMeleeAttackBase::GetHitEnemySound() const { return nullptr; }
-float UQMeleeAttackBase::GetVoiceLineDelay() const { return -1.0f; }
-UCurveFloat* UQMeleeAttackBase::GetDamageCurve() const { return nullptr; }
-float UQMeleeAttackBase::GetInverseAttackSpeed() const { return 1.0f; }
-float UQMeleeAttackBase::GetDamageModifier() const { return 1.0f; }
-float UQMeleeAttackBase::GetStabilityDamageModifier() const { return 1.0f; }
-float UQMeleeAttackBase::GetRetriggerScale() const { return 1.0f; }
-const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const { return nullptr; }
-bool UQMeleeAttackBase::GetIgnoreWorldGeometry() const { return false; }
+namespace
+{
+// An override column of the attack row applies unless it holds the "unset" value -1.
+float OverrideOr(const FQMeleeAttackDataTableRow* row, float FQMeleeAttackDataTableRow::*column, float fallback)
+{
+    return row && row->*column != -1.0f ? row->*column : fallback;
+}
+
+const FQMeleeWeaponDataTableRow& DefaultWeaponRow()
+{
+    static const FQMeleeWeaponDataTableRow row;
+    return row;
+}
+}
+
+const FQMeleeAttackDataTableRow* UQMeleeAttackBase::GetAttackRow() const
+{
+    return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_meleeAttackDatatableRow : nullptr;
+}
+
+const FQMeleeWeaponDataTableRow& UQMeleeAttackBase::GetWeaponRow() const
+{
+    return m_owningComponent ? m_owningComponent->m_weaponDataTableRow : DefaultWeaponRow();
+}
+
+bool UQMeleeAttackBase::GetStopOnFirstHit() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    if (row && row->m_stopOnFirstHitOverride != -1) return row->m_stopOnFirstHitOverride == 1;
+    return GetWeaponRow().m_stopOnFirstHit;
+}
+
+float UQMeleeAttackBase::GetDamageReductionPerHit() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_damageReductionPerHitOverride, GetWeaponRow().m_damageReductionPerHit);
+}
+
+float UQMeleeAttackBase::GetStabilityDamageReductionPerHit() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_stabilityDamageReductionPerHitOverride, GetWeaponRow().m_stabilityDamageReductionPerHit);
+}
+
+float UQMeleeAttackBase::GetViewDirectionImpactOnNormal() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_viewDirectionImpactOnNormalOverride, GetWeaponRow().m_viewDirectionImpactOnNormal);
+}
+
+float UQMeleeAttackBase::GetOnDeathViewDirectionImpact() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_onDeathViewDirectionImpactOverride, GetWeaponRow().m_onDeathViewDirectionImpactOverride);
+}
+
+float UQMeleeAttackBase::GetMovementSlowdownDelay() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownDelayOverride, GetWeaponRow().m_movementSlowdownDelay);
+}
+
+float UQMeleeAttackBase::GetMovementSlowdownFactor() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownFactorOverride, GetWeaponRow().m_movementSlowdownFactor);
+}
+
+float UQMeleeAttackBase::GetMovementSlowdownDuration() const
+{
+    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownDurationOverride, GetWeaponRow().m_movementSlowdownDuration);
+}
+
+float UQMeleeAttackBase::GetWeaponLength() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    return GetWeaponRow().m_weaponLength * (row ? row->m_weaponLengthModifier : 1.0f);
+}
+
+float UQMeleeAttackBase::GetWeaponWidth() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    const float width = GetWeaponRow().m_weaponWidth;
+    if (!row) return width;
+    return width > 0.0f ? width * row->m_weaponWidthModifier : row->m_weaponWidthModifier;
+}
+
+float UQMeleeAttackBase::GetLimbDamageModifier() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    const float weapon = GetWeaponRow().m_limbDamageModifier;
+    if (!row || row->m_limbDamageModifier < 0.0f) return weapon;
+    return weapon > 0.0f ? row->m_limbDamageModifier * weapon : row->m_limbDamageModifier;
+}
+
+const FQMeleeAttackSound* UQMeleeAttackBase::GetStartAttackSound() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_startAttackSoundOverride.m_sound) return &m_meleeAttackDefinition->m_startAttackSoundOverride;
+    return m_owningComponent ? &m_owningComponent->m_startAttackSound : nullptr;
+}
+
+const FQMeleeAttackSound* UQMeleeAttackBase::GetHitEnemySound() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_hitEnemySoundOverride.m_sound) return &m_meleeAttackDefinition->m_hitEnemySoundOverride;
+    return m_owningComponent ? &m_owningComponent->m_hitEnemySound : nullptr;
+}
+
+float UQMeleeAttackBase::GetVoiceLineDelay() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_voiceLineDelayOverride >= 0.0f) return m_meleeAttackDefinition->m_voiceLineDelayOverride;
+    return m_owningComponent ? m_owningComponent->m_voiceLineDelay : -1.0f;
+}
+
+UCurveFloat* UQMeleeAttackBase::GetDamageCurve() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_damageCurveOverride) return m_meleeAttackDefinition->m_damageCurveOverride;
+    return m_owningComponent ? m_owningComponent->m_damageCurve : nullptr;
+}
+
+float UQMeleeAttackBase::GetInverseAttackSpeed() const
+{
+    if (!m_owningComponent) return 1.0f;
+    const float rate = m_owningComponent->GetEffectivePlayRate();
+    if (FMath::Abs(rate - 1.0f) <= 1e-8f || FMath::Abs(rate) <= 1e-8f) return rate;
+    return 1.0f / rate;
+}
+
+float UQMeleeAttackBase::GetDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_damageModifier : 1.0f; }
+float UQMeleeAttackBase::GetStabilityDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_stabilityDamageModifier : 1.0f; }
+float UQMeleeAttackBase::GetRetriggerScale() const { return GetAttackRow() ? GetAttackRow()->m_retriggerScale : 1.0f; }
+const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const { return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_velocityOverride : nullptr; }
+bool UQMeleeAttackBase::GetIgnoreWorldGeometry() const { return m_meleeAttackDefinition && m_meleeAttackDefinition->m_bIgnoreWorldGeometry; }

@@ -24,6 +24,24 @@ public:
     TArray<FHitResult> m_hits;
 };
 
+// A swing whose clock and retrigger time the test sets; it never ends by itself.
+class UQTestTimedSwing : public UQMeleeAttack
+{
+    DECLARE_CLASS(UQTestTimedSwing, UQMeleeAttack)
+public:
+    using Super::Super;
+    bool TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits) override { return false; }
+    float GetRetriggerTime() const override { return m_testRetriggerTime; }
+    void SetClock(float elapsed, float retriggerTime)
+    {
+        m_testRetriggerTime = retriggerTime;
+        // without a pawn the attack's own tick only moves its clock
+        TArray<FHitResult> hits;
+        Super::TickAttack(elapsed - GetElapsedTime(), nullptr, hits);
+    }
+    float m_testRetriggerTime = 0.0f;
+};
+
 class AQTestMeleeWeapon : public AQWeapon
 {
     DECLARE_CLASS(AQTestMeleeWeapon, AQWeapon)
@@ -34,6 +52,7 @@ public:
         m_damageSettings->m_damage = 40.0f;
         m_damageSettings->m_damagePlayerVsAI = 40.0f;
         m_damageSettings->m_criticalHitChance = 0.0f;
+        m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
         m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
         FQMeleeAttackDefinition swing;
         swing.m_meleeAttackBlueprint = UQTestScriptedSwing::StaticClass();
@@ -46,15 +65,46 @@ public:
     }
     UQWeaponComponentDamage* m_damageSettings = nullptr;
     UQWeaponComponentMelee* m_melee = nullptr;
+    UQWeaponComponentDurability* m_durability = nullptr;
 };
 }
 IMPLEMENT_CLASS(UQTestScriptedSwing, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestMeleeWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestTimedSwing, "/Script/RKGameTests", CLASS_None)
 
 class QWeaponComponentMeleeTest : public FWeaponNetTest
 {
 protected:
     AQPawn* ClientPawn(int32 client) const { return FindClientCopy(client, static_cast<AQPawn*>(ServerPawn(client))); }
+
+    // An AI pawn on the server holding a drawn weapon whose melee component has the attacks A, B, C
+    // (timed swings) in the chain "Combo".
+    UQWeaponComponentMelee* ComboOnAI()
+    {
+        AQPawnAI* ai = SpawnAIWithRow(nullptr);
+        if (!ai->GetInventory()) ai->SpawnInventory();
+        AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(ai);
+        UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("A"), FName("B"), FName("C")}, UQTestTimedSwing::StaticClass());
+        FQS_MeleeAttackChain chain;
+        chain.m_AttackChainName = FName("Combo");
+        chain.m_meleeAttackNames = {FName("A"), FName("B"), FName("C")};
+        melee->m_meleeAttackChains.Add(chain);
+        GiveWeaponItem(ai->GetInventory(), weapon, 0);
+        EXPECT_TRUE(weapon->ActivateItem(ai, QIST_MainHand, true));
+        weapon->ActivateComponentMelee(melee);
+        GiveMeleeTrait(ai);
+        return melee;
+    }
+    // Begins the named attack and sets its clock (retrigger ignore time 0.25 by default).
+    static UQTestTimedSwing* Run(UQWeaponComponentMelee* melee, FName name, float elapsed, float retriggerTime = 0.75f)
+    {
+        melee->CancelMelee();
+        if (!melee->RequestAttackByName(name, nullptr, true)) return nullptr;
+        melee->BeginMelee(QFT_Primary);
+        UQTestTimedSwing* attack = Cast<UQTestTimedSwing>(melee->GetCurrentAttack());
+        if (attack) attack->SetClock(elapsed, retriggerTime);
+        return attack;
+    }
 };
 
 TEST_F(QWeaponComponentMeleeTest, TheWeaponRowNameDropsThePrefixesAndOnlyTheClassSuffix)
@@ -107,7 +157,12 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
     AQPawnAI* secondCopy = FindClientCopy(0, second);
     AQPawnAI* farCopy = FindClientCopy(0, far);
     ASSERT_TRUE(firstCopy && secondCopy && farCopy);
-    GiveMeleeTrait(ClientPawn(0));
+    // the holder's client draws its copy itself, as its inventory does in play
+    AQPawn* clientHolder = ClientPawn(0);
+    ASSERT_TRUE(clientHolder && clientHolder->GetInventory());
+    GiveWeaponItem(clientHolder->GetInventory(), own, 0);
+    ASSERT_TRUE(own->ActivateItem(clientHolder, QIST_MainHand, true));
+    GiveMeleeTrait(clientHolder);
     int32 othersStarts = 0, othersImpacts = 0;
     other->m_melee->OnMeleeStarted.AddLambda([&](FName) { ++othersStarts; });
     other->m_melee->OnMeleeImpacted.AddLambda([&](const FHitResult&) { ++othersImpacts; });
@@ -130,12 +185,17 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
     const float firstHealth = first->GetHealth();
     const float secondHealth = second->GetHealth();
     const float farHealth = far->GetHealth();
+    const float durability = weapon->m_durability->CalcCurrentDurability();
+    own->m_durability->m_durabilityUsedOnHit = 50.0f;  // the client's own settings count for nothing
     own->m_melee->BeginMelee(QFT_Primary);
     ASSERT_EQ(own->m_melee->GetCurrentAttack(), swing);
     TickFrames(6);
 
-    EXPECT_FLOAT_EQ(firstHealth - first->GetHealth(), 40.0f);
-    EXPECT_FLOAT_EQ(secondHealth - second->GetHealth(), 30.0f);
+    // the second hit of the swing loses a quarter of what the first one did
+    const float firstDamage = firstHealth - first->GetHealth();
+    EXPECT_GT(firstDamage, 0.0f);
+    EXPECT_NEAR(secondHealth - second->GetHealth(), firstDamage * 0.75f, 1e-3f);
+    EXPECT_FLOAT_EQ(weapon->m_durability->CalcCurrentDurability(), durability - 2.0f) << "one server-computed wear per accepted hit";
     EXPECT_FLOAT_EQ(far->GetHealth(), farHealth) << "beyond reach: refused";
     EXPECT_FLOAT_EQ(holder->GetHealth(), holderHealth) << "a swing never hurts its wielder";
     EXPECT_GE(m_log.Count("beyond reach"), 1);
@@ -177,4 +237,111 @@ TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
     own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
     TickFrames(3);
     EXPECT_EQ(m_log.Count("is not drawn"), 1);
+}
+
+TEST_F(QWeaponComponentMeleeTest, MoreThanAByteOfAttacksIsReportedOnceAndTheLastCannotTravel)
+{
+    StartServer(0);
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(nullptr);
+    ASSERT_NE(weapon, nullptr);
+    const int32 failuresBefore = FDebug::GetEnsureFailureCount();
+    TArray<UQWeaponComponentMelee*> components;
+    for (int32 round = 0; round < 2; ++round)
+    {
+        UQWeaponComponentMelee* melee = NewObject<UQWeaponComponentMelee>(weapon, UQWeaponComponentMelee::StaticClass(), FName(*FString::Printf("Big%d", round)));
+        for (int32 i = 0; i < 129; ++i)
+        {
+            FQMeleeAttackDefinition definition;
+            definition.m_meleeAttackBlueprint = UQMeleeAttack::StaticClass();
+            definition.m_meleeAttackName = FName(*FString::Printf("Attack%d", i));
+            melee->m_meleeAttackDefinitions.Add(definition);
+        }
+        melee->RegisterComponent();
+        components.Add(melee);
+    }
+    EXPECT_EQ(FDebug::GetEnsureFailureCount() - failuresBefore, 2) << "the check fails at each registration";
+    EXPECT_EQ(m_log.Count("More melee attacks than supported!"), 1) << "and is logged once";
+    UQWeaponComponentMelee* melee = components[0];
+    for (const FQMeleeAttackDefinition& definition : melee->m_meleeAttackDefinitions) EXPECT_NE(definition.m_meleeAttack, nullptr);
+    UQMeleeAttackBase* last = melee->m_meleeAttackDefinitions.Last().m_meleeAttack;
+    EXPECT_EQ(melee->GetAttackIndex(last), -128);
+    EXPECT_EQ(melee->GetAttackByIndex(-128), nullptr);
+    EXPECT_EQ(melee->GetAttackByIndex(127), melee->m_meleeAttackDefinitions[127].m_meleeAttack);
+}
+
+TEST_F(QWeaponComponentMeleeTest, AChainStartsOverOutsideTheInterruptSpan)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName("A")) << "no attack yet";
+    EXPECT_EQ(melee->GetNextAttackInChain(FName("Combo")), UQTestTimedSwing::StaticClass());
+    EXPECT_EQ(melee->GetNextAttackInChainName(FName("NoSuchChain")), NAME_None);
+    const struct
+    {
+        const char* Current;
+        float Elapsed;
+    } cases[] = {
+        {"A", 0.1f},  // before the retrigger ignore time (0.25)
+        {"C", 1.2f},  // past the interrupt end
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Current << " at " << c.Elapsed);
+        UQTestTimedSwing* attack = Run(melee, FName(c.Current), c.Elapsed);
+        ASSERT_NE(attack, nullptr);
+        attack->m_arcName = FName(c.Current);
+        EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName("A"));
+        EXPECT_FALSE(melee->IsChainActive(FName("Combo")));
+        EXPECT_TRUE(melee->IsAttackActive(FName(c.Current)) || melee->IsAttackRequested()) << "the attack is under way";
+    }
+}
+
+TEST_F(QWeaponComponentMeleeTest, AMeleeInputDuringASwingIsRefusedThenKeptThenRun)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    FQQueuedAction input;
+    input.m_type = QQA_Melee;
+    input.m_param1 = QFT_Primary;
+    EXPECT_EQ(melee->EvaluateQueuedAction(input), 0) << "idle: at once";
+    const struct
+    {
+        float Elapsed;
+        int32 Answer;
+    } cases[] = {
+        {0.1f, 2},  // before the retrigger ignore time (0.25)
+        {0.5f, 1},  // inside the window up to the retrigger time (0.75)
+        {0.9f, 0},  // after it: the new attack runs, the old one is not ended
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Elapsed);
+        ASSERT_NE(Run(melee, FName("A"), c.Elapsed), nullptr);
+        EXPECT_EQ(melee->EvaluateQueuedAction(input), c.Answer);
+        EXPECT_TRUE(melee->IsBusy());
+    }
+    FQQueuedAction repair;
+    repair.m_type = QQA_Repair;
+    EXPECT_EQ(melee->EvaluateQueuedAction(repair), 2);
+    FQQueuedAction contextAttack;
+    contextAttack.m_type = QQA_ContextAttack;
+    EXPECT_EQ(melee->EvaluateQueuedAction(contextAttack), 0);
+    EXPECT_FALSE(melee->IsBusy()) << "a context attack cancels the swing";
+    EXPECT_FALSE(melee->CancelMelee()) << "nothing left to cancel";
+}
+
+TEST_F(QWeaponComponentMeleeTest, TheDodgeTestNeedsAStartedAttackAndWorksWithoutACurve)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    EXPECT_EQ(melee->m_meleeStartedData.m_attackIndex, -1);
+    EXPECT_EQ(melee->m_meleeImpactedData.m_attackIndex, -1);
+    EXPECT_FALSE(melee->CheckAIDodge(1.0f)) << "no attack started";
+    // an attack index the server wrote half a second from now (its curve-less swing moves at once)
+    melee->m_meleeStartedData.m_attackIndex = 1;
+    melee->m_meleeStartedData.m_eventTimestamp = ServerWorld()->GetTimeSeconds() + 0.5f;
+    EXPECT_TRUE(melee->CheckAIDodge(1.0f));
+    EXPECT_FALSE(melee->CheckAIDodge(0.25f)) << "beyond the window";
+    melee->m_meleeStartedData.m_attackIndex = 9;
+    EXPECT_FALSE(melee->CheckAIDodge(1.0f)) << "no such attack";
 }

@@ -409,7 +409,9 @@ TEST_F(QWeaponTest, ReleasingTheInputStopsShootingAndEndsARepeatingAttack)
         SCOPED_TRACE(*attack->m_arcName.ToString());
         ASSERT_TRUE(melee->RequestAttackByName(attack->m_arcName, nullptr, true));
         melee->BeginMelee(QFT_Primary);
-        melee->RequestAttackByName(attack->m_arcName, nullptr, true);  // the next one of the chain
+        TickFrames(1);  // the attack state is taken over at the next tick
+        ASSERT_TRUE(melee->IsAttackRunning() && melee->IsAttackRequested());
+        melee->RequestAttackByName(attack->m_arcName, nullptr, false);  // the next one of the chain
         weapon->StopFire(QFT_Primary);
         EXPECT_EQ(melee->IsAttackRunning(), !attack->m_repeatingAttack);
         melee->CancelMelee();

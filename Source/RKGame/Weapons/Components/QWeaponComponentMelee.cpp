@@ -223,11 +223,7 @@ bool UQWeaponComponentMelee::CopyAttackRow(FQMeleeAttackDefinition& definition) 
 void UQWeaponComponentMelee::ApplyWear(AQWeapon* weapon)
 {
     // the weapon's durability turns a hit into wear on the server
-    UFunction* function = weapon ? weapon->FindFunction(FName("ApplyDurabilityDamage")) : nullptr;
-    if (!function || function->NumParms() != 0) return;
-    void* frame = function->CreateFrame();
-    weapon->ProcessEvent(function, frame);
-    function->DestroyFrame(frame);
+    if (weapon) weapon->ApplyDurabilityDamage();
 }
 
 void UQWeaponComponentMelee::RegisterAttributes(UQGameplayAttributeComponent* attributeComponent)
@@ -444,7 +440,7 @@ bool UQWeaponComponentMelee::RequestAttack(TSubclassOf<UQMeleeAttackBase> attack
         UE_LOG(LogQWeapon, Warning, "UQWeaponComponentMelee::RequestAttack: requested attack not found");
         return false;
     }
-    if (endCurrentAttack && IsAttackRunning()) CancelMelee();
+    if (endCurrentAttack && IsBusy()) CancelMelee();
     m_requestedMeleeAttack = attack;
     m_requestedMeleeArcForcedTarget = forcedTarget;
     return true;
@@ -459,7 +455,7 @@ bool UQWeaponComponentMelee::RequestAttackByName(FName attackName, AActor* force
                m_owningWeapon ? *m_owningWeapon->GetName() : "None");
         return false;
     }
-    if (endCurrentAttack && IsAttackRunning()) CancelMelee();
+    if (endCurrentAttack && IsBusy()) CancelMelee();
     m_requestedMeleeAttack = attack;
     m_requestedMeleeArcForcedTarget = forcedTarget;
     return true;
@@ -612,7 +608,7 @@ void UQWeaponComponentMelee::StartMeleeAttack(UQMeleeAttackBase* attack, AQPawn*
 
 void UQWeaponComponentMelee::EndAttack()
 {
-    if (!m_owningWeapon || !m_owningWeapon->GetOwner() || !m_currentAttack || !IsAttackRunning()) return;
+    if (!m_owningWeapon || !m_owningWeapon->GetOwner() || !m_currentAttack || !IsBusy()) return;
     m_currentAttack->EndAttack(m_owningWeapon);
     if (AQPawn* pawn = m_owningWeapon->GetOwnerPawn()) pawn->EndMeleeTrait();
     ServerOnMeleeEnded();
@@ -621,7 +617,7 @@ void UQWeaponComponentMelee::EndAttack()
 
 bool UQWeaponComponentMelee::CancelMelee()
 {
-    const bool busy = IsAttackRunning();
+    const bool busy = IsBusy();
     if (busy && m_currentAttack && m_owningWeapon && m_owningWeapon->GetOwner()) EndAttack();
     m_meleeComponentState = QMCS_Idle;
     m_nextMeleeComponentState = QMCS_Idle;
@@ -631,7 +627,7 @@ bool UQWeaponComponentMelee::CancelMelee()
 
 void UQWeaponComponentMelee::Deactivate()
 {
-    if (IsAttackRunning())
+    if (IsBusy())
     {
         if (m_currentAttack && m_owningWeapon && m_owningWeapon->GetOwner()) EndAttack();
         m_meleeComponentState = QMCS_Idle;
@@ -702,7 +698,7 @@ void UQWeaponComponentMelee::TickComponent(float deltaTime, ELevelTick tickType,
 
 int32 UQWeaponComponentMelee::EvaluateQueuedAction(const FQQueuedAction& action)
 {
-    if (!IsAttackRunning()) return 0;
+    if (!IsBusy()) return 0;
     switch (action.m_type)
     {
     case QQA_Melee:
@@ -1021,9 +1017,10 @@ bool UQWeaponComponentMelee::CheckAIDodge(float timeWindow) const
     if (m_meleeStartedData.m_attackIndex == -1) return false;
     const UQMeleeAttack* attack = Cast<UQMeleeAttack>(GetAttackByIndex(m_meleeStartedData.m_attackIndex));
     const UWorld* world = GetWorld();
-    if (!attack || !world || !attack->m_velocityCurve) return false;
+    if (!attack || !world) return false;
+    // a swing without a curve starts moving at once
     float minTime = 0.0f, maxTime = 0.0f;
-    attack->m_velocityCurve->GetTimeRange(minTime, maxTime);
+    if (attack->m_velocityCurve) attack->m_velocityCurve->GetTimeRange(minTime, maxTime);
     const float remaining = minTime + m_meleeStartedData.m_eventTimestamp - world->GetTimeSeconds();
     return remaining > 0.0f && remaining < timeWindow;
 }

@@ -173,9 +173,11 @@ public:
 
     EQMeleeComponentState GetMeleeComponentState() const { return m_meleeComponentState; }
     EQMeleeComponentState GetNextMeleeComponentState() const { return m_nextMeleeComponentState; }
-    // An attack runs or is about to (either state not Idle).
-    bool IsAttackRunning() const { return m_meleeComponentState != QMCS_Idle || m_nextMeleeComponentState != QMCS_Idle; }
-    bool IsAttackRequested() const { return m_requestedMeleeAttack != nullptr; }
+    // Running: the current state is not Idle; requested: the state of the next tick is not Idle.
+    bool IsAttackRunning() const { return m_meleeComponentState != QMCS_Idle; }
+    bool IsAttackRequested() const { return m_nextMeleeComponentState != QMCS_Idle; }
+    // An attack runs or is about to.
+    bool IsBusy() const { return IsAttackRunning() || IsAttackRequested(); }
     UQMeleeAttackBase* GetCurrentAttack() const { return m_currentAttack; }
     EQFireInputType GetCurrentAttackInputType() const { return m_currentAttackInputType; }
     int32 GetHitCountInAttack() const { return m_hitCountInAttack; }
