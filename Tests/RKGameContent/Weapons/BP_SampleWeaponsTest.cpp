@@ -14,6 +14,7 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Trait/QTrait_Melee.h"
 #include "QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "Weapons/BP_SampleMachete.h"
@@ -285,6 +286,11 @@ TEST_F(BP_SampleWeaponsTest, TheOffHandsSecondaryInputSwingsAsItsPrimaryAttack)
     ASSERT_NE(machete, nullptr);
     ABP_SampleMachete* own = FindClientCopy(0, machete);
     ASSERT_NE(own, nullptr);
+    // the pawn's melee trait, which its blueprint brings in play, runs the swing
+    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(ClientPawn(0), UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+    trait->m_name = FName("QTrait_Melee");
+    ClientPawn(0)->m_traits.Add(trait);
+    ClientPawn(0)->m_traitMeleeName = trait->m_name;
     ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Secondary));
     EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
     EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Primary);
