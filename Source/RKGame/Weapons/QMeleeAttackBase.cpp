@@ -1,9 +1,18 @@
 #include "Weapons/QMeleeAttackBase.h"
 
 #include "CoreGame/QDamageType.h"
+#include "Pawn/QPawn.h"
+#include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQMeleeAttackBase, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+// An override column of the attack row counts as unset at -1.
+float MeleeAttackOverride(float attackRowValue, float weaponRowValue) { return attackRowValue != -1.0f ? attackRowValue : weaponRowValue; }
+}  // namespace
 
 void UQMeleeAttackBase::DeclareReflection(FClassBuilder& c)
 {
@@ -29,7 +38,14 @@ UWorld* UQMeleeAttackBase::GetWorld() const
     return outer->GetWorld();
 }
 
-TSubclassOf<UQDamageType> UQMeleeAttackBase::GetDamageType() const { return nullptr; }
+TSubclassOf<UQDamageType> UQMeleeAttackBase::GetDamageType() const
+{
+    if (m_meleeAttackDefinition)
+        if (UClass* type = m_meleeAttackDefinition->m_damageTypeOverride.Get(); type && type->IsChildOf(UQDamageType::StaticClass())) return type;
+    if (const UQWeaponComponentDamage* damage = m_owningComponent ? m_owningComponent->GetDamageComponent() : nullptr)
+        if (UClass* type = damage->m_damageType.Get(); type && type->IsChildOf(UQDamageType::StaticClass())) return type;
+    return nullptr;
+}
 
 void UQMeleeAttackBase::InitializeAttack(AQWeapon* weapon) {}
 
@@ -52,25 +68,113 @@ float UQMeleeAttackBase::GetStabilityDamage(float baseDamage) const { return bas
 float UQMeleeAttackBase::GetMaxDamage(float baseDamage) const { return GetDamage(baseDamage, false); }
 float UQMeleeAttackBase::GetMaxStabilityDamage(float baseDamage) const { return GetStabilityDamage(baseDamage); }
 
-// Until the melee component's rows are here, the values stay at their defaults.
-bool UQMeleeAttackBase::GetStopOnFirstHit() const { return true; }
-float UQMeleeAttackBase::GetDamageReductionPerHit() const { return 0.0f; }
-float UQMeleeAttackBase::GetStabilityDamageReductionPerHit() const { return 0.0f; }
-float UQMeleeAttackBase::GetViewDirectionImpactOnNormal() const { return 1.0f; }
-float UQMeleeAttackBase::GetOnDeathViewDirectionImpact() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownDelay() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownFactor() const { return 0.0f; }
-float UQMeleeAttackBase::GetMovementSlowdownDuration() const { return 0.0f; }
-float UQMeleeAttackBase::GetWeaponLength() const { return 1.0f; }
-float UQMeleeAttackBase::GetWeaponWidth() const { return 0.0f; }
-float UQMeleeAttackBase::GetLimbDamageModifier() const { return 1.0f; }
-const FQMeleeAttackSound* UQMeleeAttackBase::GetStartAttackSound() const { return nullptr; }
-const FQMeleeAttackSound* UQMeleeAttackBase::GetHitEnemySound() const { return nullptr; }
-float UQMeleeAttackBase::GetVoiceLineDelay() const { return -1.0f; }
-UCurveFloat* UQMeleeAttackBase::GetDamageCurve() const { return nullptr; }
-float UQMeleeAttackBase::GetInverseAttackSpeed() const { return 1.0f; }
-float UQMeleeAttackBase::GetDamageModifier() const { return 1.0f; }
-float UQMeleeAttackBase::GetStabilityDamageModifier() const { return 1.0f; }
-float UQMeleeAttackBase::GetRetriggerScale() const { return 1.0f; }
-const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const { return nullptr; }
-bool UQMeleeAttackBase::GetIgnoreWorldGeometry() const { return false; }
+// ---- per-attack values --------------------------------------------------------------------------
+
+const FQMeleeAttackDataTableRow* UQMeleeAttackBase::GetAttackRow() const
+{
+    return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_meleeAttackDatatableRow : nullptr;
+}
+
+const FQMeleeWeaponDataTableRow& UQMeleeAttackBase::GetWeaponRow() const
+{
+    static const FQMeleeWeaponDataTableRow defaults;
+    return m_owningComponent ? m_owningComponent->m_weaponDataTableRow : defaults;
+}
+
+bool UQMeleeAttackBase::GetStopOnFirstHit() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    if (row && row->m_stopOnFirstHitOverride != -1) return row->m_stopOnFirstHitOverride == 1;
+    return GetWeaponRow().m_stopOnFirstHit;
+}
+
+#define QMELEE_ATTACK_OVERRIDE(attackColumn, weaponColumn)                                          \
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();                                         \
+    return row ? MeleeAttackOverride(row->attackColumn, GetWeaponRow().weaponColumn) : GetWeaponRow().weaponColumn
+
+float UQMeleeAttackBase::GetDamageReductionPerHit() const { QMELEE_ATTACK_OVERRIDE(m_damageReductionPerHitOverride, m_damageReductionPerHit); }
+float UQMeleeAttackBase::GetStabilityDamageReductionPerHit() const
+{
+    QMELEE_ATTACK_OVERRIDE(m_stabilityDamageReductionPerHitOverride, m_stabilityDamageReductionPerHit);
+}
+float UQMeleeAttackBase::GetViewDirectionImpactOnNormal() const
+{
+    QMELEE_ATTACK_OVERRIDE(m_viewDirectionImpactOnNormalOverride, m_viewDirectionImpactOnNormal);
+}
+float UQMeleeAttackBase::GetOnDeathViewDirectionImpact() const
+{
+    QMELEE_ATTACK_OVERRIDE(m_onDeathViewDirectionImpactOverride, m_onDeathViewDirectionImpactOverride);
+}
+float UQMeleeAttackBase::GetMovementSlowdownDelay() const { QMELEE_ATTACK_OVERRIDE(m_movementSlowdownDelayOverride, m_movementSlowdownDelay); }
+float UQMeleeAttackBase::GetMovementSlowdownFactor() const { QMELEE_ATTACK_OVERRIDE(m_movementSlowdownFactorOverride, m_movementSlowdownFactor); }
+float UQMeleeAttackBase::GetMovementSlowdownDuration() const
+{
+    QMELEE_ATTACK_OVERRIDE(m_movementSlowdownDurationOverride, m_movementSlowdownDuration);
+}
+#undef QMELEE_ATTACK_OVERRIDE
+
+float UQMeleeAttackBase::GetWeaponLength() const
+{
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    return GetWeaponRow().m_weaponLength * (row ? row->m_weaponLengthModifier : 1.0f);
+}
+
+float UQMeleeAttackBase::GetWeaponWidth() const
+{
+    const float width = GetWeaponRow().m_weaponWidth;
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    if (!row) return width;
+    // A weapon without width of its own takes the attack's value as the width.
+    return width > 0.0f ? width * row->m_weaponWidthModifier : row->m_weaponWidthModifier;
+}
+
+float UQMeleeAttackBase::GetLimbDamageModifier() const
+{
+    const float weaponValue = GetWeaponRow().m_limbDamageModifier;
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
+    if (!row || row->m_limbDamageModifier < 0.0f) return weaponValue;
+    return weaponValue > 0.0f ? row->m_limbDamageModifier * weaponValue : row->m_limbDamageModifier;
+}
+
+const FQMeleeAttackSound* UQMeleeAttackBase::GetStartAttackSound() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_startAttackSoundOverride.m_sound) return &m_meleeAttackDefinition->m_startAttackSoundOverride;
+    return m_owningComponent ? &m_owningComponent->m_startAttackSound : nullptr;
+}
+
+const FQMeleeAttackSound* UQMeleeAttackBase::GetHitEnemySound() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_hitEnemySoundOverride.m_sound) return &m_meleeAttackDefinition->m_hitEnemySoundOverride;
+    return m_owningComponent ? &m_owningComponent->m_hitEnemySound : nullptr;
+}
+
+float UQMeleeAttackBase::GetVoiceLineDelay() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_voiceLineDelayOverride >= 0.0f) return m_meleeAttackDefinition->m_voiceLineDelayOverride;
+    return m_owningComponent ? m_owningComponent->m_voiceLineDelay : -1.0f;
+}
+
+UCurveFloat* UQMeleeAttackBase::GetDamageCurve() const
+{
+    if (m_meleeAttackDefinition && m_meleeAttackDefinition->m_damageCurveOverride) return m_meleeAttackDefinition->m_damageCurveOverride;
+    return m_owningComponent ? m_owningComponent->m_damageCurve : nullptr;
+}
+
+float UQMeleeAttackBase::GetInverseAttackSpeed() const
+{
+    if (!m_owningComponent) return 1.0f;
+    const float playRate = m_owningComponent->GetEffectivePlayRate();
+    if (FMath::Abs(playRate - 1.0f) <= 1e-8f || FMath::Abs(playRate) <= 1e-8f) return playRate;
+    return 1.0f / playRate;
+}
+
+float UQMeleeAttackBase::GetDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_damageModifier : 1.0f; }
+float UQMeleeAttackBase::GetStabilityDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_stabilityDamageModifier : 1.0f; }
+float UQMeleeAttackBase::GetRetriggerScale() const { return GetAttackRow() ? GetAttackRow()->m_retriggerScale : 1.0f; }
+
+const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const
+{
+    return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_velocityOverride : nullptr;
+}
+
+bool UQMeleeAttackBase::GetIgnoreWorldGeometry() const { return m_meleeAttackDefinition && m_meleeAttackDefinition->m_bIgnoreWorldGeometry; }
