@@ -1,9 +1,18 @@
 #include "Weapons/QMeleeAttackBase.h"
 
 #include "CoreGame/QDamageType.h"
+#include "Pawn/QPawn.h"
+#include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQMeleeAttackBase, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+// An override column of the attack row counts as unset at -1.
+float MeleeAttackOverride(float attackRowValue, float weaponRowValue) { return attackRowValue != -1.0f ? attackRowValue : weaponRowValue; }
+}  // namespace
 
 void UQMeleeAttackBase::DeclareReflection(FClassBuilder& c)
 {
@@ -29,7 +38,14 @@ UWorld* UQMeleeAttackBase::GetWorld() const
     return outer->GetWorld();
 }
 
-TSubclassOf<UQDamageType> UQMeleeAttackBase::GetDamageType() const { return nullptr; }
+TSubclassOf<UQDamageType> UQMeleeAttackBase::GetDamageType() const
+{
+    if (m_meleeAttackDefinition)
+        if (UClass* type = m_meleeAttackDefinition->m_damageTypeOverride.Get(); type && type->IsChildOf(UQDamageType::StaticClass())) return type;
+    if (const UQWeaponComponentDamage* damage = m_owningComponent ? m_owningComponent->GetDamageComponent() : nullptr)
+        if (UClass* type = damage->m_damageType.Get(); type && type->IsChildOf(UQDamageType::StaticClass())) return type;
+    return nullptr;
+}
 
 void UQMeleeAttackBase::InitializeAttack(AQWeapon* weapon) {}
 
@@ -52,20 +68,7 @@ float UQMeleeAttackBase::GetStabilityDamage(float baseDamage) const { return bas
 float UQMeleeAttackBase::GetMaxDamage(float baseDamage) const { return GetDamage(baseDamage, false); }
 float UQMeleeAttackBase::GetMaxStabilityDamage(float baseDamage) const { return GetStabilityDamage(baseDamage); }
 
-namespace
-{
-// An override column of the attack row applies unless it holds the "unset" value -1.
-float OverrideOr(const FQMeleeAttackDataTableRow* row, float FQMeleeAttackDataTableRow::*column, float fallback)
-{
-    return row && row->*column != -1.0f ? row->*column : fallback;
-}
-
-const FQMeleeWeaponDataTableRow& DefaultWeaponRow()
-{
-    static const FQMeleeWeaponDataTableRow row;
-    return row;
-}
-}
+// ---- per-attack values --------------------------------------------------------------------------
 
 const FQMeleeAttackDataTableRow* UQMeleeAttackBase::GetAttackRow() const
 {
@@ -74,7 +77,8 @@ const FQMeleeAttackDataTableRow* UQMeleeAttackBase::GetAttackRow() const
 
 const FQMeleeWeaponDataTableRow& UQMeleeAttackBase::GetWeaponRow() const
 {
-    return m_owningComponent ? m_owningComponent->m_weaponDataTableRow : DefaultWeaponRow();
+    static const FQMeleeWeaponDataTableRow defaults;
+    return m_owningComponent ? m_owningComponent->m_weaponDataTableRow : defaults;
 }
 
 bool UQMeleeAttackBase::GetStopOnFirstHit() const
@@ -84,40 +88,30 @@ bool UQMeleeAttackBase::GetStopOnFirstHit() const
     return GetWeaponRow().m_stopOnFirstHit;
 }
 
-float UQMeleeAttackBase::GetDamageReductionPerHit() const
-{
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_damageReductionPerHitOverride, GetWeaponRow().m_damageReductionPerHit);
-}
+#define QMELEE_ATTACK_OVERRIDE(attackColumn, weaponColumn)                                          \
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();                                         \
+    return row ? MeleeAttackOverride(row->attackColumn, GetWeaponRow().weaponColumn) : GetWeaponRow().weaponColumn
 
+float UQMeleeAttackBase::GetDamageReductionPerHit() const { QMELEE_ATTACK_OVERRIDE(m_damageReductionPerHitOverride, m_damageReductionPerHit); }
 float UQMeleeAttackBase::GetStabilityDamageReductionPerHit() const
 {
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_stabilityDamageReductionPerHitOverride, GetWeaponRow().m_stabilityDamageReductionPerHit);
+    QMELEE_ATTACK_OVERRIDE(m_stabilityDamageReductionPerHitOverride, m_stabilityDamageReductionPerHit);
 }
-
 float UQMeleeAttackBase::GetViewDirectionImpactOnNormal() const
 {
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_viewDirectionImpactOnNormalOverride, GetWeaponRow().m_viewDirectionImpactOnNormal);
+    QMELEE_ATTACK_OVERRIDE(m_viewDirectionImpactOnNormalOverride, m_viewDirectionImpactOnNormal);
 }
-
 float UQMeleeAttackBase::GetOnDeathViewDirectionImpact() const
 {
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_onDeathViewDirectionImpactOverride, GetWeaponRow().m_onDeathViewDirectionImpactOverride);
+    QMELEE_ATTACK_OVERRIDE(m_onDeathViewDirectionImpactOverride, m_onDeathViewDirectionImpactOverride);
 }
-
-float UQMeleeAttackBase::GetMovementSlowdownDelay() const
-{
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownDelayOverride, GetWeaponRow().m_movementSlowdownDelay);
-}
-
-float UQMeleeAttackBase::GetMovementSlowdownFactor() const
-{
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownFactorOverride, GetWeaponRow().m_movementSlowdownFactor);
-}
-
+float UQMeleeAttackBase::GetMovementSlowdownDelay() const { QMELEE_ATTACK_OVERRIDE(m_movementSlowdownDelayOverride, m_movementSlowdownDelay); }
+float UQMeleeAttackBase::GetMovementSlowdownFactor() const { QMELEE_ATTACK_OVERRIDE(m_movementSlowdownFactorOverride, m_movementSlowdownFactor); }
 float UQMeleeAttackBase::GetMovementSlowdownDuration() const
 {
-    return OverrideOr(GetAttackRow(), &FQMeleeAttackDataTableRow::m_movementSlowdownDurationOverride, GetWeaponRow().m_movementSlowdownDuration);
+    QMELEE_ATTACK_OVERRIDE(m_movementSlowdownDurationOverride, m_movementSlowdownDuration);
 }
+#undef QMELEE_ATTACK_OVERRIDE
 
 float UQMeleeAttackBase::GetWeaponLength() const
 {
@@ -127,18 +121,19 @@ float UQMeleeAttackBase::GetWeaponLength() const
 
 float UQMeleeAttackBase::GetWeaponWidth() const
 {
-    const FQMeleeAttackDataTableRow* row = GetAttackRow();
     const float width = GetWeaponRow().m_weaponWidth;
+    const FQMeleeAttackDataTableRow* row = GetAttackRow();
     if (!row) return width;
+    // A weapon without width of its own takes the attack's value as the width.
     return width > 0.0f ? width * row->m_weaponWidthModifier : row->m_weaponWidthModifier;
 }
 
 float UQMeleeAttackBase::GetLimbDamageModifier() const
 {
+    const float weaponValue = GetWeaponRow().m_limbDamageModifier;
     const FQMeleeAttackDataTableRow* row = GetAttackRow();
-    const float weapon = GetWeaponRow().m_limbDamageModifier;
-    if (!row || row->m_limbDamageModifier < 0.0f) return weapon;
-    return weapon > 0.0f ? row->m_limbDamageModifier * weapon : row->m_limbDamageModifier;
+    if (!row || row->m_limbDamageModifier < 0.0f) return weaponValue;
+    return weaponValue > 0.0f ? row->m_limbDamageModifier * weaponValue : row->m_limbDamageModifier;
 }
 
 const FQMeleeAttackSound* UQMeleeAttackBase::GetStartAttackSound() const
@@ -168,13 +163,18 @@ UCurveFloat* UQMeleeAttackBase::GetDamageCurve() const
 float UQMeleeAttackBase::GetInverseAttackSpeed() const
 {
     if (!m_owningComponent) return 1.0f;
-    const float rate = m_owningComponent->GetEffectivePlayRate();
-    if (FMath::Abs(rate - 1.0f) <= 1e-8f || FMath::Abs(rate) <= 1e-8f) return rate;
-    return 1.0f / rate;
+    const float playRate = m_owningComponent->GetEffectivePlayRate();
+    if (FMath::Abs(playRate - 1.0f) <= 1e-8f || FMath::Abs(playRate) <= 1e-8f) return playRate;
+    return 1.0f / playRate;
 }
 
 float UQMeleeAttackBase::GetDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_damageModifier : 1.0f; }
 float UQMeleeAttackBase::GetStabilityDamageModifier() const { return GetAttackRow() ? GetAttackRow()->m_stabilityDamageModifier : 1.0f; }
 float UQMeleeAttackBase::GetRetriggerScale() const { return GetAttackRow() ? GetAttackRow()->m_retriggerScale : 1.0f; }
-const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const { return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_velocityOverride : nullptr; }
+
+const FQVelocityOverrideData* UQMeleeAttackBase::GetVelocityOverride() const
+{
+    return m_meleeAttackDefinition ? &m_meleeAttackDefinition->m_velocityOverride : nullptr;
+}
+
 bool UQMeleeAttackBase::GetIgnoreWorldGeometry() const { return m_meleeAttackDefinition && m_meleeAttackDefinition->m_bIgnoreWorldGeometry; }

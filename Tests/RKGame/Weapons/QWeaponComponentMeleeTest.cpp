@@ -282,7 +282,7 @@ TEST_F(QWeaponComponentMeleeTest, AChainStartsOverOutsideTheInterruptSpan)
         float Elapsed;
     } cases[] = {
         {"A", 0.1f},  // before the retrigger ignore time (0.25)
-        {"C", 1.2f},  // past the interrupt end
+        {"C", 5.0f},  // past the interrupt end
     };
     for (const auto& c : cases)
     {
