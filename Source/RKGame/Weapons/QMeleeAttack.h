@@ -42,6 +42,8 @@ public:
     float GetStabilityDamage(float baseDamage) const override;
     float GetMaxDamage(float baseDamage) const override;
     float GetRetriggerTime() const override { return m_retriggerTime; }
+    // The retrigger and interrupt windows for the weapon's current holder (its perks scale them).
+    void ComputeRetriggerWindows(AQWeapon* weapon);
 
     // The owning component's weapon (a logged programming error when the owner is no weapon).
     AQWeapon* GetWeapon() const;
@@ -84,7 +86,6 @@ public:
     TArray<AActor*> m_damagedActors;  // transient: hit by this run
 
 private:
-    void ComputeRetriggerWindows(AQWeapon* weapon);
     float GetProgress(float curveTime) const;  // the velocity curve clamped to [0, 1]
     FVector GetBladeTip(const FTransform& attackTransform, float angle, float length) const;
 

@@ -345,3 +345,57 @@ TEST_F(QWeaponComponentMeleeTest, TheDodgeTestNeedsAStartedAttackAndWorksWithout
     melee->m_meleeStartedData.m_attackIndex = 9;
     EXPECT_FALSE(melee->CheckAIDodge(1.0f)) << "no such attack";
 }
+
+TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAndHitOnlyAsOftenAsHonestSwings)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    if (!holder->GetInventory()) holder->SpawnInventory();
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+    GiveWeaponItem(holder->GetInventory(), weapon, 0);
+    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    // no floor: both stay where they are over the seconds the test waits
+    holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    AQPawnAI* victimCopy = FindClientCopy(0, victim);
+    ASSERT_TRUE(own && victimCopy);
+    FHitResult hit;
+    hit.bBlockingHit = true;
+    hit.Actor = victimCopy;
+    hit.ImpactPoint = victimCopy->GetActorLocation();
+    hit.Location = hit.ImpactPoint;
+    const UQMeleeAttackBase* serverSwing = weapon->m_melee->GetAttackByIndex(0);
+    ASSERT_NE(serverSwing, nullptr);
+    float health = victim->GetHealth();
+
+    // a rogue client: a start and a hit every frame, as if each were a new swing
+    for (int32 round = 0; round < 5; ++round)
+    {
+        own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        own->m_melee->ServerProcessHitResult(hit, 0);
+        TickFrames(2);
+    }
+    const float oneHit = health - victim->GetHealth();
+    EXPECT_GT(oneHit, 0.0f) << "the first swing lands";
+    const float interval = serverSwing->GetRetriggerTime();
+    EXPECT_GT(interval, weapon->m_melee->m_swingStartTolerance) << "the swing needs its time";
+    EXPECT_GE(m_log.Count("sooner than"), 1);
+    EXPECT_GE(m_log.Count("already hit by this swing"), 1) << "the refused starts left the swing's hit list alone";
+
+    // an honest swing after the retrigger time lands once more; an ended swing restarts no sooner
+    AdvanceSeconds(interval);
+    health = victim->GetHealth();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    EXPECT_NEAR(health - victim->GetHealth(), oneHit, 1e-3f);
+    health = victim->GetHealth();
+    own->m_melee->ServerOnMeleeEnded();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    EXPECT_FLOAT_EQ(victim->GetHealth(), health) << "ending a swing does not shorten the wait";
+}

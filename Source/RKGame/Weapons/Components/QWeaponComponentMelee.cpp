@@ -129,6 +129,7 @@ void UQWeaponComponentMelee::DeclareReflection(FClassBuilder& c)
     c.Property("m_headchopDistance", &T::m_headchopDistance, CPF_Edit);
     c.Property("m_hitReachTolerance", &T::m_hitReachTolerance, CPF_Config);
     c.Property("m_defaultHitReach", &T::m_defaultHitReach, CPF_Config);
+    c.Property("m_swingStartTolerance", &T::m_swingStartTolerance, CPF_Config);
     c.Property("m_currentAttack", &T::m_currentAttack, CPF_Transient);
     c.Property("m_isMeleeInputSaved", &T::m_isMeleeInputSaved, CPF_Edit);
     c.Property("m_potentialTarget", &T::m_potentialTarget, CPF_Transient);
@@ -1091,6 +1092,19 @@ bool UQWeaponComponentMelee::IsHitWithinReach(const FHitResult& hit, const UQMel
     return true;
 }
 
+bool UQWeaponComponentMelee::IsSwingStartAllowed(FString& r_reason) const
+{
+    // an AI's swings are the server's own
+    const AQPawn* pawn = m_owningWeapon ? m_owningWeapon->GetOwnerPawn() : nullptr;
+    if (!pawn || !Cast<APlayerController>(pawn->GetController()) || m_serverSwingStartTime < 0.0f) return true;
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    const float since = now - m_serverSwingStartTime;
+    const float needed = m_serverSwingInterval - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance));
+    if (since >= needed) return true;
+    r_reason = FString::Printf("swing started %.2f s after the last one, sooner than the %.2f s it allows", since, m_serverSwingInterval);
+    return false;
+}
+
 bool UQWeaponComponentMelee::ServerOnMeleeStarted_Validate(int8 attackIndex, EQFireInputType inputFireType)
 {
     return true;
@@ -1111,6 +1125,24 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
     {
         UE::Net::RefuseRemoteCall(this, Call, FString::Printf("fire input %d out of range", static_cast<int32>(inputFireType)), &LogQMelee);
         return;
+    }
+    // a new swing clears the actors already hit: only as often as the weapon can swing
+    FString reason;
+    if (!IsSwingStartAllowed(reason))
+    {
+        UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
+        return;
+    }
+    {
+        UQMeleeAttack* timed = Cast<UQMeleeAttack>(attack);
+        if (timed) timed->ComputeRetriggerWindows(m_owningWeapon);
+        // the attack speed as the server reckons it for the holder (the client's own count for nothing)
+        const AQPawn* holder = m_owningWeapon->GetOwnerPawn();
+        const float playRate = holder ? holder->GetActorTimeDilation() * AQPawn::CalcMeleeAttackMultiplier(const_cast<AQPawn*>(holder), false, nullptr, m_owningWeapon)
+                                      : GetEffectivePlayRate();
+        const float retrigger = timed ? FiniteOrZero(timed->GetRetriggerTime()) : FiniteOrZero(attack->GetRetriggerTime());
+        m_serverSwingInterval = playRate > 0.01f && FMath::IsFinite(playRate) ? FMath::Max(0.0f, retrigger) / playRate : FMath::Max(0.0f, retrigger);
+        m_serverSwingStartTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
     }
     m_currentAttackInputType = inputFireType;
     BroadcastMeleeStarted(this, attack->m_arcName);

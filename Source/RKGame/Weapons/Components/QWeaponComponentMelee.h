@@ -7,8 +7,8 @@
 // Hits are decided where the attack runs (the owning client of a player, the server for an AI): the
 // machine that runs it applies stability damage and reports health hits to the server
 // (ServerProcessHitResult). The server checks each report against its own picture (the caller owns the
-// pawn, the attack is the running one, the target lies within reach plus a latency tolerance, one hit
-// per actor and swing) and computes the damage and the wear itself. Three event records tell the other
+// pawn, swings no faster than the attack allows, the attack is the running one, the target lies within
+// reach plus a latency tolerance, one hit per actor and swing) and computes the damage and the wear itself. Three event records tell the other
 // clients about the start, each hit and the end of an attack.
 #pragma once
 
@@ -222,6 +222,9 @@ public:
     float m_hitReachTolerance = 150.0f;
     // config: reach of a weapon whose attacks give none (no weapon row)
     float m_defaultHitReach = 250.0f;
+    // config: how much sooner than the previous attack's retrigger time a player's next swing may
+    // reach the server (two starts travel with different delays)
+    float m_swingStartTolerance = 0.3f;
 
     // ---- replicated ------------------------------------------------------------------------
     FQMeleeStartedRepData m_meleeStartedData;
@@ -257,8 +260,15 @@ protected:
     float m_meleePlayRate = 1.0f;
     int32 m_hitCountInAttack = 0;
     int32 m_meleeBegins = 0;
+    // Whether the server takes a player's new swing now: no sooner than the previous accepted one's
+    // retrigger time allows; false (reason set) else.
+    bool IsSwingStartAllowed(FString& r_reason) const;
+
     // server: the attack the owning client started, and the actors it has been credited with
     int8 m_serverAttackIndex = -1;
+    // server: when the last swing of a player was accepted, and the time it needs before the next
+    float m_serverSwingStartTime = -1.0f;
+    float m_serverSwingInterval = 0.0f;
     TArray<TWeakObjectPtr<AActor>> m_serverHitActors;
 };
 
