@@ -18,6 +18,7 @@
 
 class AQPawn;
 class AQPawnAI;
+class AQWeapon;
 class APlayerController;
 class UAnimMontage;
 class UDamageType;
@@ -153,6 +154,8 @@ public:
     virtual void OnPlayThrow(bool isQuickThrow) {}
     virtual void OnPlayKick() {}
     virtual void OnPlayMelee(const FQS_MeleeStartingData& meleeData) {}
+    // A melee swing of the pawn hit something; attackAlpha: how far the swing had got (0..1).
+    virtual void OnMeleeHit(FName arcName, AQWeapon* weapon, bool playReaction, float attackAlpha) {}
     virtual void OnPlayStumble(FVector hitMomentum, int32 stabilityLevel, QE_StumbleSlot stumbleSlot, UDamageType* dmgType) {}
     virtual void OnPlayJump(QE_JumpState state, bool isEvadeJump, FVector direction) {}
     virtual void OnStartBurning() {}

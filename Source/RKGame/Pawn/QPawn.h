@@ -44,6 +44,7 @@ class UQCharacterClassComponent;
 class UQDamageType;
 class UStaticMesh;
 class UQDecoDamageEventComponent;
+struct FQS_MeleeStartingData;
 class UQFeatsComponent;
 class UQHealthComponent;
 class UQInteractionComponent;
@@ -261,7 +262,7 @@ public:
     bool StartFire(uint8 fireInput);
     void StopFire(uint8 fireInput);
     // Starts a melee attack through the melee trait; false without one.
-    bool StartMeleeAttack(uint8 meleeRequest);
+    bool StartMeleeAttack(const FQS_MeleeStartingData& meleeData);
     virtual void StartAiming();
     void StopAiming();
     bool IsAiming() const { return m_isAiming; }

@@ -54,10 +54,10 @@ void AQPawn::StopFire(uint8 fireInput)
     if (actor && QIsValidFireInputType(fireInput)) actor->StopFire(static_cast<EQFireInputType>(fireInput));
 }
 
-bool AQPawn::StartMeleeAttack(uint8 meleeRequest)
+bool AQPawn::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
 {
     UQTrait_Melee* melee = Cast<UQTrait_Melee>(FindTrait(m_traitMeleeName));
-    return melee && melee->StartMeleeAttack(meleeRequest);
+    return melee && melee->StartMeleeAttack(meleeData);
 }
 
 // ---- aiming -------------------------------------------------------------------------------------

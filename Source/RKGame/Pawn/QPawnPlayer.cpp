@@ -52,6 +52,7 @@ void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
     c.Property("m_contextualSlomoTimeout", &AQPawnPlayer::m_contextualSlomoTimeout, CPF_Edit);
     c.Property("m_contextualSlomoFailedTriggerChanceModifier", &AQPawnPlayer::m_contextualSlomoFailedTriggerChanceModifier, CPF_Edit);
     c.Property("m_contextualSlomoChanceIncreaseTimeout", &AQPawnPlayer::m_contextualSlomoChanceIncreaseTimeout, CPF_Edit);
+    c.Property("m_doubleAttackInputTriggerTime", &AQPawnPlayer::m_doubleAttackInputTriggerTime, CPF_Edit);
     c.Property("m_contextualSlomoFailedTriggerChance", &AQPawnPlayer::m_contextualSlomoFailedTriggerChance, CPF_Net);
     c.Property("m_lastTimeContextualSlomoFailed", &AQPawnPlayer::m_lastTimeContextualSlomoFailed, CPF_Net);
     c.Property("m_lastContextualSlomoTime", &AQPawnPlayer::m_lastContextualSlomoTime, CPF_Net);

@@ -172,6 +172,8 @@ public:
     float m_contextualSlomoChanceIncreaseTimeout = 0.2f;
     float m_contextualSlomoFailedTriggerChance = 0.0f;  // owner only
     float m_lastTimeContextualSlomoFailed = 0.0f;       // owner only
+    // a double-attack input this soon after a melee attack started cancels it and runs at once (s)
+    float m_doubleAttackInputTriggerTime = 0.2f;
     float m_lastContextualSlomoTime = 0.0f;             // owner only
     int32 m_flashLightEvents = 0;     // ReceivedToggleFlashLight calls (the blueprint's hook)
     int32 m_repairProcessEvents = 0;  // BeginRepairProcess calls (the blueprint's hook)

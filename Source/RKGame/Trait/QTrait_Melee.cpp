@@ -1,3 +1,25 @@
 #include "Trait/QTrait_Melee.h"
 
+#include "Inventory/QInventoryItem.h"
+#include "Weapons/QMeleeAttack.h"
+#include "Weapons/QWeapon.h"
+
 IMPLEMENT_CLASS(UQTrait_Melee, "/Script/RKGame", CLASS_None)
+
+void UQTrait_Melee::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_meleeData", &UQTrait_Melee::m_meleeData, CPF_Transient);
+}
+
+bool UQTrait_Melee::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
+{
+    if (!meleeData.m_meleeAttack) return false;
+    m_meleeData = meleeData;
+    FQS_TraitExecutionData data;
+    data.m_objectParam1 = meleeData.m_meleeAttack->GetClass();
+    data.m_actorParam1 = meleeData.m_potentialTarget;
+    data.m_floatParam1 = meleeData.m_meleePlayRate;
+    const UQInventoryItem* item = meleeData.m_attackingWeapon ? meleeData.m_attackingWeapon->GetInventoryItem() : nullptr;
+    data.m_intParam1 = item ? static_cast<int32>(meleeData.m_attackingWeapon->GetActivationSlot()) : -1;
+    return ActivateTrait(data);
+}

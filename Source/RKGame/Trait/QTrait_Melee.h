@@ -1,8 +1,9 @@
-// UQTrait_Melee: the trait that runs a pawn's melee attacks. The pawn hands it melee requests; the
-// attack itself comes with the trait system.
+// UQTrait_Melee: the trait that runs a pawn's melee attacks. The melee component starts it with the
+// attack's starting data; its animation comes with the trait system.
 #pragma once
 
 #include "Trait/QTrait.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
 
 class UQTrait_Melee : public UQTrait
 {
@@ -10,8 +11,12 @@ class UQTrait_Melee : public UQTrait
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
 
-    // Starts the attack the request names (a melee request byte of the melee system). False here:
-    // the base trait knows no attack.
-    virtual bool StartMeleeAttack(uint8 meleeRequest) { return false; }
+    // Starts the trait for the attack: false at once without one. The record carries the attack's
+    // class, the target, the play rate and the weapon's slot (-1 without an item).
+    virtual bool StartMeleeAttack(const FQS_MeleeStartingData& meleeData);
+    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+
+    FQS_MeleeStartingData m_meleeData;
 };

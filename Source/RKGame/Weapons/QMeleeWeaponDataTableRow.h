@@ -16,11 +16,11 @@ public:
     static const FQMeleeWeaponDataTableRow* GetByName(FName rowName, UQDataTable* table);
 
     float m_limbDamageModifier = 1.0f;
-    bool m_stopOnFirstHit = false;
+    bool m_stopOnFirstHit = true;
     float m_damageReductionPerHit = 0.0f;
     float m_stabilityDamageReductionPerHit = 0.0f;
-    float m_viewDirectionImpactOnNormal = 0.0f;
-    float m_weaponLength = 0.0f;
+    float m_viewDirectionImpactOnNormal = 1.0f;
+    float m_weaponLength = 1.0f;
     float m_weaponWidth = 0.0f;
     float m_movementSlowdownDelay = 0.0f;
     float m_movementSlowdownFactor = 0.0f;

@@ -221,6 +221,10 @@ public:
     virtual bool BlueprintConsumeStartFire(EQFireInputType fireType) { return false; }
     // A script may change the spread's exit angle; true when it did.
     virtual bool KismetModifySpread(int32 oldMaxExitAngle, int32& r_newMaxExitAngle) { return false; }
+    // The script's melee attack (by class, else by arc name) and its target; none: the melee
+    // component's chain or first attack.
+    virtual UClass* ChooseMeleeAttack(AQPawn*& r_potentialTarget) { return nullptr; }
+    virtual FName ChooseMeleeArc(AQPawn*& r_potentialTarget) { return NAME_None; }
     FQOnWeaponMeshChanged OnMeshChangedDelegate;
 
     // ---- reflected fields ------------------------------------------------------------------

@@ -89,7 +89,7 @@ struct FQMeleeStartedRepData
     DECLARE_STRUCT(FQMeleeStartedRepData)
 public:
     static void DeclareReflection(FClassBuilder& c);
-    int8 m_attackIndex = 0;
+    int8 m_attackIndex = -1;  // none yet
     EQFireInputType m_fireInputType = QFT_Primary;
     float m_eventTimestamp = 0.0f;
 };
@@ -99,7 +99,7 @@ struct FQMeleeImpactedRepData
     DECLARE_STRUCT(FQMeleeImpactedRepData)
 public:
     static void DeclareReflection(FClassBuilder& c);
-    int8 m_attackIndex = 0;
+    int8 m_attackIndex = -1;  // none yet
     FHitResult m_hitResult;
     float m_eventTimestamp = 0.0f;
 };

@@ -2,6 +2,7 @@
 
 #include "Content/NativeScriptClassRegistry.h"
 #include "CoreGame/QDamageType.h"
+#include "Engine/Curves/CurveFloat.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
@@ -11,20 +12,44 @@
 
 IMPLEMENT_CLASS(ABP_SampleMachete, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleMachete, "/Game/Blueprints/Weapons/BP_SampleMachete")
+IMPLEMENT_CLASS(UBP_SampleMacheteSlash, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleMacheteSlash, "/Game/Blueprints/Weapons/BP_SampleMacheteSlash")
+
+UBP_SampleMacheteSlash::UBP_SampleMacheteSlash(const FObjectInitializer& init) : Super(init)
+{
+    m_arcName = FName("QArc_Slash");
+    m_startingAngle = -60.0f;
+    m_endAngle = 60.0f;
+    m_numberOfSegments = 6;
+    m_swingCurve = CreateDefaultSubobject<UCurveFloat>("SwingCurve");
+    m_swingCurve->FloatCurve.AddKey(0.0f, 0.0f);
+    m_swingCurve->FloatCurve.AddKey(0.3f, 1.0f);
+    m_swingCurve->FloatCurve.AddKey(0.6f, 1.0f);
+    m_velocityCurve = m_swingCurve;
+    m_retriggerIgnoreTime = 0.2f;
+    m_retriggerWindowDuration = 0.2f;
+}
+
+void UBP_SampleMacheteSlash::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_swingCurve", &UBP_SampleMacheteSlash::m_swingCurve, CPF_Edit | CPF_InstancedReference);
+}
 
 ABP_SampleMachete::ABP_SampleMachete(const FObjectInitializer& init) : Super(init)
 {
     m_weaponType = QWT_Melee_1Handed;
     m_rpgWeaponId = FName("SampleMachete");
     m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
-    m_slash = CreateDefaultSubobject<UQMeleeAttack>("Slash");
-    m_slash->m_arcName = FName("Slash");
-    m_melee->m_meleeAttacks.Add(m_slash);
+    FQMeleeAttackDefinition slash;
+    slash.m_meleeAttackBlueprint = UBP_SampleMacheteSlash::StaticClass();
+    slash.m_meleeAttackName = FName("Slash");
+    m_melee->m_meleeAttackDefinitions.Add(slash);
     m_damageSettings = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
     m_damageSettings->m_damageType = UQDamageType::StaticClass();
     m_damageSettings->m_damage = 30.0f;
     m_damageSettings->m_damagePlayerVsAI = 35.0f;
     m_damageSettings->m_damagePlayerVsPlayer = 15.0f;
+    m_melee->SetDamageComponent(m_damageSettings);
     m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
     m_durability->m_baseMaxDurability = 100.0f;
     m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowing>("Throwing");
@@ -38,7 +63,6 @@ void ABP_SampleMachete::DeclareReflection(FClassBuilder& c)
     c.Property("m_damageSettings", &T::m_damageSettings, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Property("m_durability", &T::m_durability, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Property("m_throwing", &T::m_throwing, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
-    c.Property("m_slash", &T::m_slash, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.ImplementsScriptEvent("OnWeaponActivated");
 }
 

@@ -1,10 +1,24 @@
-// ABP_SampleMachete: the sample world's machete script. It swings (one slash), wears out and can be
+// ABP_SampleMachete: the sample world's machete script. It swings (one slash, tuned by the melee
+// tables' "BP_SampleMachete" rows), wears out and can be
 // thrown while aimed; when it is drawn it makes its melee and throwing components the active ones.
 #pragma once
 
+#include "Weapons/QMeleeAttack.h"
 #include "Weapons/QWeapon.h"
 
-class UQMeleeAttack;
+class UCurveFloat;
+
+// The machete's slash: a flat swing from left to right in front of the wielder.
+class UBP_SampleMacheteSlash : public UQMeleeAttack
+{
+    DECLARE_CLASS(UBP_SampleMacheteSlash, UQMeleeAttack)
+
+public:
+    explicit UBP_SampleMacheteSlash(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+    UCurveFloat* m_swingCurve = nullptr;
+};
+
 class UQWeaponComponentDamage;
 class UQWeaponComponentDurability;
 class UQWeaponComponentMelee;
@@ -24,5 +38,4 @@ public:
     UQWeaponComponentDamage* m_damageSettings = nullptr;
     UQWeaponComponentDurability* m_durability = nullptr;
     UQWeaponComponentThrowing* m_throwing = nullptr;
-    UQMeleeAttack* m_slash = nullptr;
 };

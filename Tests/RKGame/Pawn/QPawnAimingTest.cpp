@@ -7,6 +7,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_Melee.h"
+#include "Weapons/QMeleeAttack.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ class UQTestMeleeTrait : public UQTrait_Melee
     DECLARE_CLASS(UQTestMeleeTrait, UQTrait_Melee)
 public:
     using Super::Super;
-    bool StartMeleeAttack(uint8 meleeRequest) override
+    bool StartMeleeAttack(const FQS_MeleeStartingData& meleeData) override
     {
-        m_requests.Add(meleeRequest);
+        m_requests.Add(meleeData.m_meleeAttack);
         return true;
     }
-    TArray<uint8> m_requests;
+    TArray<UQMeleeAttack*> m_requests;
 };
 }
 IMPLEMENT_CLASS(AQAimTestController, "/Script/RKGameTests", CLASS_None)
@@ -221,17 +222,19 @@ TEST_F(QPawnAimingTest, WithoutInventoryOrItemFireIsNotHandled)
 
 TEST_F(QPawnAimingTest, MeleeGoesThroughTheNamedMeleeTraitOnly)
 {
-    EXPECT_FALSE(m_pawn->StartMeleeAttack(2));
+    FQS_MeleeStartingData data;
+    data.m_meleeAttack = NewObject<UQMeleeAttack>(m_pawn);
+    EXPECT_FALSE(m_pawn->StartMeleeAttack(data));
     UQTestMeleeTrait* melee = NewObject<UQTestMeleeTrait>(m_pawn, UQTestMeleeTrait::StaticClass(), FName("Melee"));
     melee->m_name = FName("QTrait_Melee");
     m_pawn->m_traits.Add(melee);
-    EXPECT_FALSE(m_pawn->StartMeleeAttack(2));  // the pawn names no melee trait yet
+    EXPECT_FALSE(m_pawn->StartMeleeAttack(data));  // the pawn names no melee trait yet
     m_pawn->m_traitMeleeName = FName("QTrait_Melee");
-    EXPECT_TRUE(m_pawn->StartMeleeAttack(2));
-    EXPECT_EQ(melee->m_requests, TArray<uint8>({2}));
+    EXPECT_TRUE(m_pawn->StartMeleeAttack(data));
+    EXPECT_EQ(melee->m_requests, TArray<UQMeleeAttack*>({data.m_meleeAttack}));
     AddRunningTrait(m_pawn, "NotMelee", false);
     m_pawn->m_traitMeleeName = FName("NotMelee");  // a trait of another class
-    EXPECT_FALSE(m_pawn->StartMeleeAttack(2));
+    EXPECT_FALSE(m_pawn->StartMeleeAttack(data));
 }
 
 TEST_F(QPawnAimingTest, ReloadsAndBusyWeaponsFollowTheActiveWeapons)

@@ -161,7 +161,11 @@ TEST_F(QPawnAlignedAttackTest, AWeaponRequestNeedsTheAttackersOwnMeleeWeapon)
     AQTestWeapon* weapon = GiveWeapon(m_attacker, QIST_MainHand);
     UQWeaponComponentMelee* melee = NewObject<UQWeaponComponentMelee>(weapon, UQWeaponComponentMelee::StaticClass(), FName("Melee"));
     UQAlignedMeleeAttack* stomp = NewObject<UQTestStomp>(melee, UQTestStomp::StaticClass(), FName("StompAttack"));
-    melee->m_meleeAttacks.Add(stomp);
+    FQMeleeAttackDefinition definition;
+    definition.m_meleeAttackBlueprint = UQTestStomp::StaticClass();
+    definition.m_meleeAttackName = FName("Stomp");
+    definition.m_meleeAttack = stomp;
+    melee->m_meleeAttackDefinitions.Add(definition);
     weapon->m_activeMeleeComponent = melee;
     EXPECT_FALSE(m_attacker->IsValidAlignedAttackTarget(m_victim, weapon, FName("Kick"), false));
     EXPECT_EQ(log.Count("no aligned attack with name Kick"), 1);

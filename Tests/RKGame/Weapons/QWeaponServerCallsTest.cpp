@@ -3,6 +3,7 @@
 // refusal: logged with the connection and the reason (rate-limited) and counted against it.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Inventory/QInventory.h"
 #include "Net/NetDriver.h"
 #include "Net/NetLogLimiter.h"
 

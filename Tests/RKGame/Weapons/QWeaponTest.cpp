@@ -260,8 +260,7 @@ TEST_F(QWeaponTest, FireGoesToTheActiveComponentByKindAimingAndWhoControlsThePaw
         AQTestScriptedWeapon* weapon = HeldWeapon(holder);
         AddComponent<UQWeaponComponentAmmo>(weapon, "Ammo")->SetAmmoInMagazine(5, false);
         UQWeaponComponentShooting* shooting = AddComponent<UQWeaponComponentShooting>(weapon, "Shooting");
-        UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
-        melee->m_meleeAttacks.Add(NewObject<UQMeleeAttack>(melee));
+        UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("Swing")});
         UQWeaponComponentThrowing* throwing = AddComponent<UQWeaponComponentThrowing>(weapon, "Throwing");
         if (c.Shooting) weapon->ActivateComponentShooting(shooting);
         if (c.Melee) weapon->ActivateComponentMelee(melee);
@@ -335,8 +334,7 @@ TEST_F(QWeaponTest, TheOffHandsSecondaryInputIsItsPrimaryAttackExceptForFists)
         SCOPED_TRACE(c.Name);
         AQTestScriptedWeapon* weapon = HeldWeapon(m_ai, c.Slot);
         weapon->m_weaponType = c.Type;
-        UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
-        melee->m_meleeAttacks.Add(NewObject<UQMeleeAttack>(melee));
+        UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("Swing")});
         weapon->ActivateComponentMelee(melee);
         Activate(weapon, m_ai, c.Slot);
         weapon->StartFire(QFT_Secondary);
@@ -370,8 +368,7 @@ TEST_F(QWeaponTest, ABrokenMeleeWeaponAsksForTheRepairWhenTheResourceIsThere)
         if (c.Kits > 0) inventory->AddInventoryItemFromClass(UQTestRepairKit::StaticClass(), c.Kits, false, false, 0, false);
         AQTestScriptedWeapon* weapon = HeldWeapon(m_player);
         Cast<UQInventoryItem_Weapon>(weapon->GetInventoryItem())->m_currentWeaponDurabilityPercentage = c.Fraction;
-        UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
-        melee->m_meleeAttacks.Add(NewObject<UQMeleeAttack>(melee));
+        UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("Swing")});
         AddComponent<UQWeaponComponentDurability>(weapon, "Durability");
         weapon->ActivateComponentMelee(melee);
         const int32 repairsBefore = m_player->m_repairProcessEvents;
@@ -392,13 +389,14 @@ TEST_F(QWeaponTest, ReleasingTheInputStopsShootingAndEndsARepeatingAttack)
 {
     AQTestScriptedWeapon* weapon = HeldWeapon(m_ai);
     UQWeaponComponentShooting* shooting = AddComponent<UQWeaponComponentShooting>(weapon, "Shooting");
-    UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
-    UQMeleeAttack* repeating = NewObject<UQMeleeAttack>(melee);
+    UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("Saw"), FName("Chop")});
+    GiveMeleeTrait(m_ai);
+    UQMeleeAttack* repeating = Cast<UQMeleeAttack>(melee->GetMeleeAttackByName(FName("Saw")));
+    UQMeleeAttack* single = Cast<UQMeleeAttack>(melee->GetMeleeAttackByName(FName("Chop")));
+    ASSERT_TRUE(repeating && single);
     repeating->m_arcName = FName("Saw");
     repeating->m_repeatingAttack = true;
-    UQMeleeAttack* single = NewObject<UQMeleeAttack>(melee);
     single->m_arcName = FName("Chop");
-    melee->m_meleeAttacks = {repeating, single};
     weapon->ActivateComponentShooting(shooting);
     weapon->ActivateComponentMelee(melee);
     Activate(weapon, m_ai);
@@ -411,7 +409,9 @@ TEST_F(QWeaponTest, ReleasingTheInputStopsShootingAndEndsARepeatingAttack)
         SCOPED_TRACE(*attack->m_arcName.ToString());
         ASSERT_TRUE(melee->RequestAttackByName(attack->m_arcName, nullptr, true));
         melee->BeginMelee(QFT_Primary);
-        melee->RequestAttackByName(attack->m_arcName, nullptr, true);  // the next one of the chain
+        TickFrames(1);  // the attack state is taken over at the next tick
+        ASSERT_TRUE(melee->IsAttackRunning() && melee->IsAttackRequested());
+        melee->RequestAttackByName(attack->m_arcName, nullptr, false);  // the next one of the chain
         weapon->StopFire(QFT_Primary);
         EXPECT_EQ(melee->IsAttackRunning(), !attack->m_repeatingAttack);
         melee->CancelMelee();

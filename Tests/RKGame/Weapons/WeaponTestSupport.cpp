@@ -1,5 +1,8 @@
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Trait/QTrait_Melee.h"
+#include "Weapons/QMeleeAttack.h"
+
 #include "Engine/StaticMeshActor.h"
 #include "CoreGame/QDamageType.h"
 #include "Inventory/QInventory.h"
@@ -80,4 +83,26 @@ AActor* FWeaponNetTest::SpawnProp(const FVector& location)
     FActorSpawnParameters params;
     params.bNoFail = true;
     return ServerWorld()->SpawnActor<AStaticMeshActor>(AStaticMeshActor::StaticClass(), location, FRotator::ZeroRotator, params);
+}
+
+UQWeaponComponentMelee* FWeaponNetTest::AddMelee(AQWeapon* weapon, std::initializer_list<FName> attackNames, UClass* attackClass)
+{
+    UQWeaponComponentMelee* melee = NewObject<UQWeaponComponentMelee>(weapon, UQWeaponComponentMelee::StaticClass(), FName("Melee"));
+    for (const FName& name : attackNames)
+    {
+        FQMeleeAttackDefinition definition;
+        definition.m_meleeAttackBlueprint = attackClass ? attackClass : UQMeleeAttack::StaticClass();
+        definition.m_meleeAttackName = name;
+        melee->m_meleeAttackDefinitions.Add(definition);
+    }
+    melee->RegisterComponent();
+    return melee;
+}
+
+void FWeaponNetTest::GiveMeleeTrait(AQPawn* pawn)
+{
+    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(pawn, UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+    trait->m_name = FName("QTrait_Melee");
+    pawn->m_traits.Add(trait);
+    pawn->m_traitMeleeName = trait->m_name;
 }

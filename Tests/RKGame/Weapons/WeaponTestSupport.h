@@ -88,6 +88,10 @@ protected:
         component->RegisterComponent();
         return component;
     }
+    // A melee component on the weapon with one plain attack per name (attack class [opt]), registered.
+    UQWeaponComponentMelee* AddMelee(AQWeapon* weapon, std::initializer_list<FName> attackNames, UClass* attackClass = nullptr);
+    // The pawn gets the melee trait its attacks start.
+    static void GiveMeleeTrait(AQPawn* pawn);
     // A weapon item for weapon, listed in inventory, whose bullets are the ammunition item; bullets
     // [> 0] of them join the inventory before the weapon takes the item. storedMagazine: the item's
     // magazine count (negative: never set).

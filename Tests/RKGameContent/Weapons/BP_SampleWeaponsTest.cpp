@@ -14,6 +14,7 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawnPlayer.h"
+#include "Trait/QTrait_Melee.h"
 #include "QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "Weapons/BP_SampleMachete.h"
@@ -215,9 +216,13 @@ TEST_F(BP_SampleWeaponsTest, TheSampleWeaponsRegisterTheirComponentsAndPickTheAc
     EXPECT_EQ(rifle->m_cachedRPGDamageType, FName("SomeDamage"));
     EXPECT_EQ(rifle->GetWeaponConditions(), 1u);
     EXPECT_EQ(machete->GetWeaponConditions(), 130u);
-    ASSERT_EQ(machete->m_melee->m_meleeAttacks.Num(), 1);
-    EXPECT_EQ(machete->m_melee->GetMeleeAttackByName(FName("Slash")), static_cast<UQMeleeAttackBase*>(machete->m_slash));
-    EXPECT_EQ(machete->m_slash->GetOuter(), machete);  // each machete has its own attack
+    ASSERT_EQ(machete->m_melee->m_meleeAttackDefinitions.Num(), 1);
+    UQMeleeAttackBase* slash = machete->m_melee->GetMeleeAttackByName(FName("Slash"));
+    ASSERT_NE(slash, nullptr);
+    EXPECT_EQ(slash->GetOuter(), machete->m_melee);  // each machete has its own attack
+    // the melee tables' rows of the machete
+    EXPECT_FALSE(machete->m_melee->m_weaponDataTableRow.m_stopOnFirstHit);
+    EXPECT_FLOAT_EQ(machete->m_melee->m_weaponDataTableRow.m_weaponLength, 120.0f);
 
     EXPECT_EQ(rifle->GetActiveShootingComponent(), nullptr);
     rifle->OnWeaponActivated();
@@ -276,10 +281,15 @@ TEST_F(BP_SampleWeaponsTest, TheOffHandsSecondaryInputSwingsAsItsPrimaryAttack)
     ASSERT_NE(machete, nullptr);
     ABP_SampleMachete* own = FindClientCopy(0, machete);
     ASSERT_NE(own, nullptr);
+    // the pawn's melee trait, which its blueprint brings in play, runs the swing
+    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(ClientPawn(0), UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+    trait->m_name = FName("QTrait_Melee");
+    ClientPawn(0)->m_traits.Add(trait);
+    ClientPawn(0)->m_traitMeleeName = trait->m_name;
     ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Secondary));
     EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
     EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Primary);
-    EXPECT_EQ(own->m_melee->GetCurrentAttack(), static_cast<UQMeleeAttackBase*>(own->m_slash));
+    EXPECT_EQ(own->m_melee->GetCurrentAttack(), own->m_melee->GetMeleeAttackByName(FName("Slash")));
 
     own->m_melee->CancelMelee();
     own->m_weaponType = QWT_Melee_Fists;  // fists keep both inputs

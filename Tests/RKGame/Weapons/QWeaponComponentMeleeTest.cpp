@@ -1,0 +1,401 @@
+// The melee component: the weapon row name, and a swing of a player's client that hits AI pawns on
+// the server (damage reduced for each further hit of the swing), tells the other client, and leaves
+// the wielder alone; a report the server cannot believe is refused.
+#include "RKGame/Weapons/WeaponTestSupport.h"
+
+#include "Content/NativeScriptClassRegistry.h"
+#include "Net/NetLogLimiter.h"
+#include "Weapons/QMeleeAttack.h"
+
+namespace
+{
+// A swing whose hits the test chooses: its first step reports them, and the swing then ends.
+class UQTestScriptedSwing : public UQMeleeAttack
+{
+    DECLARE_CLASS(UQTestScriptedSwing, UQMeleeAttack)
+public:
+    using Super::Super;
+    bool TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits) override
+    {
+        outHits = m_hits;
+        m_hits.Reset();
+        return true;
+    }
+    TArray<FHitResult> m_hits;
+};
+
+// A swing whose clock and retrigger time the test sets; it never ends by itself.
+class UQTestTimedSwing : public UQMeleeAttack
+{
+    DECLARE_CLASS(UQTestTimedSwing, UQMeleeAttack)
+public:
+    using Super::Super;
+    bool TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits) override { return false; }
+    float GetRetriggerTime() const override { return m_testRetriggerTime; }
+    void SetClock(float elapsed, float retriggerTime)
+    {
+        m_testRetriggerTime = retriggerTime;
+        // without a pawn the attack's own tick only moves its clock
+        TArray<FHitResult> hits;
+        Super::TickAttack(elapsed - GetElapsedTime(), nullptr, hits);
+    }
+    float m_testRetriggerTime = 0.0f;
+};
+
+class AQTestMeleeWeapon : public AQWeapon
+{
+    DECLARE_CLASS(AQTestMeleeWeapon, AQWeapon)
+public:
+    explicit AQTestMeleeWeapon(const FObjectInitializer& init) : Super(init)
+    {
+        m_damageSettings = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
+        m_damageSettings->m_damage = 40.0f;
+        m_damageSettings->m_damagePlayerVsAI = 40.0f;
+        m_damageSettings->m_criticalHitChance = 0.0f;
+        m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
+        m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
+        FQMeleeAttackDefinition swing;
+        swing.m_meleeAttackBlueprint = UQTestScriptedSwing::StaticClass();
+        swing.m_meleeAttackName = FName("Swing");
+        m_melee->m_meleeAttackDefinitions.Add(swing);
+    }
+    void OnWeaponActivated() override
+    {
+        if (GetActiveMeleeComponent() != m_melee) ActivateComponentMelee(m_melee);
+    }
+    UQWeaponComponentDamage* m_damageSettings = nullptr;
+    UQWeaponComponentMelee* m_melee = nullptr;
+    UQWeaponComponentDurability* m_durability = nullptr;
+};
+}
+IMPLEMENT_CLASS(UQTestScriptedSwing, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestMeleeWeapon, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestTimedSwing, "/Script/RKGameTests", CLASS_None)
+
+class QWeaponComponentMeleeTest : public FWeaponNetTest
+{
+protected:
+    AQPawn* ClientPawn(int32 client) const { return FindClientCopy(client, static_cast<AQPawn*>(ServerPawn(client))); }
+
+    // An AI pawn on the server holding a drawn weapon whose melee component has the attacks A, B, C
+    // (timed swings) in the chain "Combo".
+    UQWeaponComponentMelee* ComboOnAI()
+    {
+        AQPawnAI* ai = SpawnAIWithRow(nullptr);
+        if (!ai->GetInventory()) ai->SpawnInventory();
+        AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(ai);
+        UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("A"), FName("B"), FName("C")}, UQTestTimedSwing::StaticClass());
+        FQS_MeleeAttackChain chain;
+        chain.m_AttackChainName = FName("Combo");
+        chain.m_meleeAttackNames = {FName("A"), FName("B"), FName("C")};
+        melee->m_meleeAttackChains.Add(chain);
+        GiveWeaponItem(ai->GetInventory(), weapon, 0);
+        EXPECT_TRUE(weapon->ActivateItem(ai, QIST_MainHand, true));
+        weapon->ActivateComponentMelee(melee);
+        GiveMeleeTrait(ai);
+        return melee;
+    }
+    // Begins the named attack and sets its clock (retrigger ignore time 0.25 by default).
+    static UQTestTimedSwing* Run(UQWeaponComponentMelee* melee, FName name, float elapsed, float retriggerTime = 0.75f)
+    {
+        melee->CancelMelee();
+        if (!melee->RequestAttackByName(name, nullptr, true)) return nullptr;
+        melee->BeginMelee(QFT_Primary);
+        UQTestTimedSwing* attack = Cast<UQTestTimedSwing>(melee->GetCurrentAttack());
+        if (attack) attack->SetClock(elapsed, retriggerTime);
+        return attack;
+    }
+};
+
+TEST_F(QWeaponComponentMeleeTest, TheWeaponRowNameDropsThePrefixesAndOnlyTheClassSuffix)
+{
+    StartServer(0);
+    const struct
+    {
+        const char* Path;
+        const char* Expected;
+    } cases[] = {
+        {"/Game/Test/WP_Club_BP", "Club"},
+        {"/Game/Test/WP_Big_Club_BP", "Big_Club"},
+        {"/Game/Test/wp_Cleaver_bp", "Cleaver"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Path);
+        FNativeScriptClassRegistry::Register(c.Path, &AQTestMeleeWeapon::StaticClass);
+        UClass* cls = LoadClass<AQWeapon>(nullptr, c.Path);
+        ASSERT_NE(cls, nullptr);
+        AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(nullptr, cls);
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->m_melee->GetMeleeWeaponRowName(), FName(c.Expected));
+        weapon->Destroy();
+        FNativeScriptClassRegistry::Unregister(c.Path);
+    }
+}
+
+TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOtherClientHearsOfIt)
+{
+    StartServer(2);
+    AQPawn* holder = ServerPawn(0);
+    if (!holder->GetInventory()) holder->SpawnInventory();
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+    GiveWeaponItem(holder->GetInventory(), weapon, 0);
+    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    // the server's tuning: two hits of one swing, the second 25% weaker; a long enough blade
+    weapon->m_melee->m_weaponDataTableRow.m_stopOnFirstHit = false;
+    weapon->m_melee->m_weaponDataTableRow.m_damageReductionPerHit = 0.25f;
+    weapon->m_melee->m_weaponDataTableRow.m_weaponLength = 120.0f;
+    const FVector at = holder->GetActorLocation();
+    AQPawnAI* first = SpawnAIWithRow(nullptr, at + FVector(100.0f, 0.0f, 0.0f));
+    AQPawnAI* second = SpawnAIWithRow(nullptr, at + FVector(100.0f, 60.0f, 0.0f));
+    AQPawnAI* far = SpawnAIWithRow(nullptr, at + FVector(3000.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    AQTestMeleeWeapon* other = FindClientCopy(1, weapon);
+    ASSERT_TRUE(own && other);
+    AQPawnAI* firstCopy = FindClientCopy(0, first);
+    AQPawnAI* secondCopy = FindClientCopy(0, second);
+    AQPawnAI* farCopy = FindClientCopy(0, far);
+    ASSERT_TRUE(firstCopy && secondCopy && farCopy);
+    // the holder's client draws its copy itself, as its inventory does in play
+    AQPawn* clientHolder = ClientPawn(0);
+    ASSERT_TRUE(clientHolder && clientHolder->GetInventory());
+    GiveWeaponItem(clientHolder->GetInventory(), own, 0);
+    ASSERT_TRUE(own->ActivateItem(clientHolder, QIST_MainHand, true));
+    GiveMeleeTrait(clientHolder);
+    int32 othersStarts = 0, othersImpacts = 0;
+    other->m_melee->OnMeleeStarted.AddLambda([&](FName) { ++othersStarts; });
+    other->m_melee->OnMeleeImpacted.AddLambda([&](const FHitResult&) { ++othersImpacts; });
+
+    auto hitOn = [](AActor* actor) {
+        FHitResult hit;
+        hit.bBlockingHit = true;
+        hit.Actor = actor;
+        hit.ImpactPoint = actor->GetActorLocation();
+        hit.Location = actor->GetActorLocation();
+        return hit;
+    };
+    UQTestScriptedSwing* swing = Cast<UQTestScriptedSwing>(own->m_melee->GetMeleeAttackByName(FName("Swing")));
+    ASSERT_NE(swing, nullptr);
+    // the own pawn, two AI pawns within reach, one beyond it, and the first one again
+    for (AActor* actor : {static_cast<AActor*>(ClientPawn(0)), static_cast<AActor*>(firstCopy), static_cast<AActor*>(secondCopy),
+                          static_cast<AActor*>(farCopy), static_cast<AActor*>(firstCopy)})
+        swing->m_hits.Add(hitOn(actor));
+    const float holderHealth = holder->GetHealth();
+    const float firstHealth = first->GetHealth();
+    const float secondHealth = second->GetHealth();
+    const float farHealth = far->GetHealth();
+    const float durability = weapon->m_durability->CalcCurrentDurability();
+    own->m_durability->m_durabilityUsedOnHit = 50.0f;  // the client's own settings count for nothing
+    own->m_melee->BeginMelee(QFT_Primary);
+    ASSERT_EQ(own->m_melee->GetCurrentAttack(), swing);
+    TickFrames(6);
+
+    // the second hit of the swing loses a quarter of what the first one did
+    const float firstDamage = firstHealth - first->GetHealth();
+    EXPECT_GT(firstDamage, 0.0f);
+    EXPECT_NEAR(secondHealth - second->GetHealth(), firstDamage * 0.75f, 1e-3f);
+    EXPECT_FLOAT_EQ(weapon->m_durability->CalcCurrentDurability(), durability - 2.0f) << "one server-computed wear per accepted hit";
+    EXPECT_FLOAT_EQ(far->GetHealth(), farHealth) << "beyond reach: refused";
+    EXPECT_FLOAT_EQ(holder->GetHealth(), holderHealth) << "a swing never hurts its wielder";
+    EXPECT_GE(m_log.Count("beyond reach"), 1);
+    EXPECT_GE(m_log.Count("already hit by this swing"), 1);
+    EXPECT_EQ(othersStarts, 1);
+    EXPECT_GE(othersImpacts, 1);
+    EXPECT_EQ(other->m_melee->m_meleeImpactedData.m_attackIndex, 0);
+}
+
+TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
+{
+    StartServer(2);
+    AQPawn* holder = ServerPawn(0);
+    if (!holder->GetInventory()) holder->SpawnInventory();
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+    GiveWeaponItem(holder->GetInventory(), weapon, 0);
+    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    AQPawnAI* victimCopy = FindClientCopy(0, victim);
+    ASSERT_TRUE(own && victimCopy);
+    FHitResult hit;
+    hit.bBlockingHit = true;
+    hit.Actor = victimCopy;
+    hit.ImpactPoint = victimCopy->GetActorLocation();
+    const float health = victim->GetHealth();
+
+    own->m_melee->ServerOnMeleeStarted(5, QFT_Primary);  // no such attack
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("attack index 5 out of range"), 1);
+    own->m_melee->ServerProcessHitResult(hit, 0);  // no swing started
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("is not the running attack"), 1);
+    EXPECT_FLOAT_EQ(victim->GetHealth(), health);
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+
+    weapon->DeactivateItem();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("is not drawn"), 1);
+}
+
+TEST_F(QWeaponComponentMeleeTest, MoreThanAByteOfAttacksIsReportedOnceAndTheLastCannotTravel)
+{
+    StartServer(0);
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(nullptr);
+    ASSERT_NE(weapon, nullptr);
+    const int32 failuresBefore = FDebug::GetEnsureFailureCount();
+    TArray<UQWeaponComponentMelee*> components;
+    for (int32 round = 0; round < 2; ++round)
+    {
+        UQWeaponComponentMelee* melee = NewObject<UQWeaponComponentMelee>(weapon, UQWeaponComponentMelee::StaticClass(), FName(*FString::Printf("Big%d", round)));
+        for (int32 i = 0; i < 129; ++i)
+        {
+            FQMeleeAttackDefinition definition;
+            definition.m_meleeAttackBlueprint = UQMeleeAttack::StaticClass();
+            definition.m_meleeAttackName = FName(*FString::Printf("Attack%d", i));
+            melee->m_meleeAttackDefinitions.Add(definition);
+        }
+        melee->RegisterComponent();
+        components.Add(melee);
+    }
+    EXPECT_EQ(FDebug::GetEnsureFailureCount() - failuresBefore, 2) << "the check fails at each registration";
+    EXPECT_EQ(m_log.Count("More melee attacks than supported!"), 1) << "and is logged once";
+    UQWeaponComponentMelee* melee = components[0];
+    for (const FQMeleeAttackDefinition& definition : melee->m_meleeAttackDefinitions) EXPECT_NE(definition.m_meleeAttack, nullptr);
+    UQMeleeAttackBase* last = melee->m_meleeAttackDefinitions.Last().m_meleeAttack;
+    EXPECT_EQ(melee->GetAttackIndex(last), -128);
+    EXPECT_EQ(melee->GetAttackByIndex(-128), nullptr);
+    EXPECT_EQ(melee->GetAttackByIndex(127), melee->m_meleeAttackDefinitions[127].m_meleeAttack);
+}
+
+TEST_F(QWeaponComponentMeleeTest, AChainStartsOverOutsideTheInterruptSpan)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName("A")) << "no attack yet";
+    EXPECT_EQ(melee->GetNextAttackInChain(FName("Combo")), UQTestTimedSwing::StaticClass());
+    EXPECT_EQ(melee->GetNextAttackInChainName(FName("NoSuchChain")), NAME_None);
+    const struct
+    {
+        const char* Current;
+        float Elapsed;
+    } cases[] = {
+        {"A", 0.1f},  // before the retrigger ignore time (0.25)
+        {"C", 5.0f},  // past the interrupt end
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Current << " at " << c.Elapsed);
+        UQTestTimedSwing* attack = Run(melee, FName(c.Current), c.Elapsed);
+        ASSERT_NE(attack, nullptr);
+        attack->m_arcName = FName(c.Current);
+        EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName("A"));
+        EXPECT_FALSE(melee->IsChainActive(FName("Combo")));
+        EXPECT_TRUE(melee->IsAttackActive(FName(c.Current)) || melee->IsAttackRequested()) << "the attack is under way";
+    }
+}
+
+TEST_F(QWeaponComponentMeleeTest, AMeleeInputDuringASwingIsRefusedThenKeptThenRun)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    FQQueuedAction input;
+    input.m_type = QQA_Melee;
+    input.m_param1 = QFT_Primary;
+    EXPECT_EQ(melee->EvaluateQueuedAction(input), 0) << "idle: at once";
+    const struct
+    {
+        float Elapsed;
+        int32 Answer;
+    } cases[] = {
+        {0.1f, 2},  // before the retrigger ignore time (0.25)
+        {0.5f, 1},  // inside the window up to the retrigger time (0.75)
+        {0.9f, 0},  // after it: the new attack runs, the old one is not ended
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Elapsed);
+        ASSERT_NE(Run(melee, FName("A"), c.Elapsed), nullptr);
+        EXPECT_EQ(melee->EvaluateQueuedAction(input), c.Answer);
+        EXPECT_TRUE(melee->IsBusy());
+    }
+    FQQueuedAction repair;
+    repair.m_type = QQA_Repair;
+    EXPECT_EQ(melee->EvaluateQueuedAction(repair), 2);
+    FQQueuedAction contextAttack;
+    contextAttack.m_type = QQA_ContextAttack;
+    EXPECT_EQ(melee->EvaluateQueuedAction(contextAttack), 0);
+    EXPECT_FALSE(melee->IsBusy()) << "a context attack cancels the swing";
+    EXPECT_FALSE(melee->CancelMelee()) << "nothing left to cancel";
+}
+
+TEST_F(QWeaponComponentMeleeTest, TheDodgeTestNeedsAStartedAttackAndWorksWithoutACurve)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    EXPECT_EQ(melee->m_meleeStartedData.m_attackIndex, -1);
+    EXPECT_EQ(melee->m_meleeImpactedData.m_attackIndex, -1);
+    EXPECT_FALSE(melee->CheckAIDodge(1.0f)) << "no attack started";
+    // an attack index the server wrote half a second from now (its curve-less swing moves at once)
+    melee->m_meleeStartedData.m_attackIndex = 1;
+    melee->m_meleeStartedData.m_eventTimestamp = ServerWorld()->GetTimeSeconds() + 0.5f;
+    EXPECT_TRUE(melee->CheckAIDodge(1.0f));
+    EXPECT_FALSE(melee->CheckAIDodge(0.25f)) << "beyond the window";
+    melee->m_meleeStartedData.m_attackIndex = 9;
+    EXPECT_FALSE(melee->CheckAIDodge(1.0f)) << "no such attack";
+}
+
+TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAndHitOnlyAsOftenAsHonestSwings)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    if (!holder->GetInventory()) holder->SpawnInventory();
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+    GiveWeaponItem(holder->GetInventory(), weapon, 0);
+    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    // no floor: both stay where they are over the seconds the test waits
+    holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    AQPawnAI* victimCopy = FindClientCopy(0, victim);
+    ASSERT_TRUE(own && victimCopy);
+    FHitResult hit;
+    hit.bBlockingHit = true;
+    hit.Actor = victimCopy;
+    hit.ImpactPoint = victimCopy->GetActorLocation();
+    hit.Location = hit.ImpactPoint;
+    const UQMeleeAttackBase* serverSwing = weapon->m_melee->GetAttackByIndex(0);
+    ASSERT_NE(serverSwing, nullptr);
+    float health = victim->GetHealth();
+
+    // a rogue client: a start and a hit every frame, as if each were a new swing
+    for (int32 round = 0; round < 5; ++round)
+    {
+        own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        own->m_melee->ServerProcessHitResult(hit, 0);
+        TickFrames(2);
+    }
+    const float oneHit = health - victim->GetHealth();
+    EXPECT_GT(oneHit, 0.0f) << "the first swing lands";
+    const float interval = serverSwing->GetRetriggerTime();
+    EXPECT_GT(interval, weapon->m_melee->m_swingStartTolerance) << "the swing needs its time";
+    EXPECT_GE(m_log.Count("sooner than"), 1);
+    EXPECT_GE(m_log.Count("already hit by this swing"), 1) << "the refused starts left the swing's hit list alone";
+
+    // an honest swing after the retrigger time lands once more; an ended swing restarts no sooner
+    AdvanceSeconds(interval);
+    health = victim->GetHealth();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    EXPECT_NEAR(health - victim->GetHealth(), oneHit, 1e-3f);
+    health = victim->GetHealth();
+    own->m_melee->ServerOnMeleeEnded();
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    EXPECT_FLOAT_EQ(victim->GetHealth(), health) << "ending a swing does not shorten the wait";
+}
