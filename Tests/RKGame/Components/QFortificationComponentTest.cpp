@@ -10,6 +10,7 @@
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestGeometry.h"
 
 namespace
 {
@@ -67,13 +68,7 @@ protected:
     {
         FQPawnTest::SetUp();
         // ground, so that a player's pawn stays by the windows while the clock runs
-        m_populateServer = [](UWorld& world) {
-            FWorldGeometryShape floor;
-            floor.Type = EWorldGeometryType::Box;
-            floor.Transform = FTransform(FVector(0.0f, 0.0f, -150.0f));
-            floor.BoxExtent = FVector(20000.0f, 20000.0f, 50.0f);
-            world.PersistentLevel->StaticGeometry.Add(floor);
-        };
+        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
         // a frame 200 wide and 300 high, planks 100 long
         s_frameMesh = NewObject<UStaticMesh>(GetTransientPackage());
         s_frameMesh->ExplicitBounds = FBox(FVector(-100.0f, -10.0f, 0.0f), FVector(100.0f, 10.0f, 300.0f));

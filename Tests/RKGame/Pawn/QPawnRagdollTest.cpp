@@ -6,6 +6,7 @@
 #include "Engine/PhysicsAsset.h"
 #include "Engine/SkeletalMesh.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait.h"
 
 namespace
@@ -45,12 +46,7 @@ protected:
         FQPawnTest::SetUp();
         StartServer(0);
         // The flat ground of the sample map: its "Ground" box, top at z 0.
-        FWorldGeometryShape ground;
-        ground.Type = EWorldGeometryType::Box;
-        ground.Transform = FTransform(FVector(0.0f, 0.0f, -50.0f));
-        ground.BoxExtent = FVector(8000.0f, 8000.0f, 50.0f);
-        ground.Name = FName("Ground");
-        ServerWorld()->PersistentLevel->StaticGeometry.Add(ground);
+        ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(0.0f, 0.0f, -50.0f), FVector(8000.0f, 8000.0f, 50.0f), FName("Ground")));
     }
     AQTestPawn* SpawnRagdollPawn(bool bWithHip = true)
     {

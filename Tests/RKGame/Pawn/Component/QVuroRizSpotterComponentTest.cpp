@@ -7,6 +7,7 @@
 #include "QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RPG/QFeatsComponent.h"
+#include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AimAssistRanged.h"
 
 // The marker: replicated, its end dictated by the server; it keeps the flags of its last start.
@@ -79,13 +80,7 @@ protected:
     void SetUp() override
     {
         FQPawnTest::SetUp();
-        m_populateServer = [](UWorld& world) {
-            FWorldGeometryShape floor;
-            floor.Type = EWorldGeometryType::Box;
-            floor.Transform = FTransform(FVector(0.0f, 0.0f, -150.0f));
-            floor.BoxExtent = FVector(20000.0f, 20000.0f, 50.0f);
-            world.PersistentLevel->StaticGeometry.Add(floor);
-        };
+        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
     }
     AQMarkableTestPawn* SpawnEnemy(const FVector& at)
     {
@@ -98,11 +93,7 @@ protected:
     // A wall that blocks sight, across the X axis at x.
     void SpawnWall(float x)
     {
-        FWorldGeometryShape wall;
-        wall.Type = EWorldGeometryType::Box;
-        wall.Transform = FTransform(FVector(x, 0.0f, 0.0f));
-        wall.BoxExtent = FVector(10.0f, 2000.0f, 2000.0f);
-        ServerWorld()->PersistentLevel->StaticGeometry.Add(wall);
+        ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(x, 0.0f, 0.0f), FVector(10.0f, 2000.0f, 2000.0f)));
     }
     static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
 };
