@@ -58,6 +58,18 @@ public:
 
     // Null when the map did not load; GetError says why.
     UWorld* GetWorld() const { return m_world; }
+    // The map's actor of that class and name, or null.
+    template <typename T>
+    T* FindActor(const char* name) const
+    {
+        TArray<T*> actors;
+        if (m_world) m_world->GetActorsOfClass(actors);
+        for (T* actor : actors)
+        {
+            if (actor && actor->GetName() == name) return actor;
+        }
+        return nullptr;
+    }
     const FString& GetError() const { return m_error; }
 
 private:

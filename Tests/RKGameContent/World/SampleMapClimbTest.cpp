@@ -70,8 +70,8 @@ protected:
         m_map = std::make_unique<FSampleMapWorld>(false, m_netMode);
         m_world = m_map->GetWorld();
         ASSERT_NE(m_world, nullptr) << *m_map->GetError();
-        m_ledge = Find<ABP_SampleLedge>("Ledge_PlatformWest");
-        m_ladder = Find<ABP_SampleLadder>("Ladder_BuildingA");
+        m_ledge = m_map->FindActor<ABP_SampleLedge>("Ledge_PlatformWest");
+        m_ladder = m_map->FindActor<ABP_SampleLadder>("Ladder_BuildingA");
         ASSERT_NE(m_ledge, nullptr);
         ASSERT_NE(m_ladder, nullptr);
     }
@@ -79,15 +79,6 @@ protected:
     {
         m_world = nullptr;
         m_map.reset();
-    }
-    template <typename T>
-    T* Find(const char* name) const
-    {
-        TArray<T*> actors;
-        m_world->GetActorsOfClass(actors);
-        for (T* actor : actors)
-            if (actor && actor->GetName() == name) return actor;
-        return nullptr;
     }
     // A player pawn in the air at the spot, looking along the yaw, with climb detection.
     void SpawnFalling(const FVector& at, float yaw)

@@ -46,17 +46,6 @@ protected:
         m_map.reset();
     }
 
-    template <typename T>
-    T* Find(const char* name) const
-    {
-        TArray<T*> actors;
-        m_world->GetActorsOfClass(actors);
-        for (T* actor : actors)
-        {
-            if (actor && actor->GetName() == name) return actor;
-        }
-        return nullptr;
-    }
 
     std::unique_ptr<FSampleMapWorld> m_map;
     UWorld* m_world = nullptr;
@@ -67,7 +56,7 @@ TEST_F(SampleMapTest, TheWorldActorsArePlacedAndSetUpFromTheirContent)
 {
     EXPECT_NE(Cast<AQLevelScriptActor>(m_world->PersistentLevel->GetLevelScriptActor()), nullptr);
 
-    AQDoorActor* door = Find<AQDoorActor>("Door_Shed");
+    AQDoorActor* door = m_map->FindActor<AQDoorActor>("Door_Shed");
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->m_lockState, QDLS_Locked);
     EXPECT_EQ(door->m_openState, QDOS_Closed);
@@ -80,7 +69,7 @@ TEST_F(SampleMapTest, TheWorldActorsArePlacedAndSetUpFromTheirContent)
     const FVector front = door->GetAIInteractionWorldLocationFront();
     EXPECT_TRUE(front.Equals(FVector(1500 - 43, 1500 + 48, 90), 0.1f)) << *front.ToString();
 
-    AQSignPostActor* sign = Find<AQSignPostActor>("SignPost_Crossing");
+    AQSignPostActor* sign = m_map->FindActor<AQSignPostActor>("SignPost_Crossing");
     ASSERT_NE(sign, nullptr);
     ASSERT_EQ(sign->m_signs.Num(), 2);
     EXPECT_EQ(sign->m_signs[0].m_angle, 5);
@@ -89,7 +78,7 @@ TEST_F(SampleMapTest, TheWorldActorsArePlacedAndSetUpFromTheirContent)
     EXPECT_EQ(sign->GetSignComponents()[0]->GetAttachSocketName(), FName("sign0"));
     EXPECT_NEAR(sign->GetSignComponents()[1]->GetComponentLocation().Z, 230.0f, 0.01f);
 
-    AQCollectibleActor* collectible = Find<AQCollectibleActor>("Collectible_Note_Pier");
+    AQCollectibleActor* collectible = m_map->FindActor<AQCollectibleActor>("Collectible_Note_Pier");
     ASSERT_NE(collectible, nullptr);
     ASSERT_NE(collectible->GetStaticMeshComponent()->GetStaticMesh(), nullptr);
     EXPECT_EQ(collectible->GetStaticMeshComponent()->GetStaticMesh()->GetName(), "SM_SampleNote");
@@ -104,7 +93,7 @@ TEST_F(SampleMapTest, TheParkingLotGivesAReturningPlayerTheStartNearestHisCar)
 {
     AQGameReplicationInfo* gameState = m_world->GetGameState<AQGameReplicationInfo>();
     ASSERT_NE(gameState, nullptr);
-    AQParkingLotManager* parkingLot = Find<AQParkingLotManager>("ParkingLot");
+    AQParkingLotManager* parkingLot = m_map->FindActor<AQParkingLotManager>("ParkingLot");
     ASSERT_NE(parkingLot, nullptr);
     EXPECT_EQ(gameState->m_parkingLotManager.Get(), parkingLot);
 
