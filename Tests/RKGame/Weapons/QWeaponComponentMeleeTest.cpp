@@ -457,3 +457,37 @@ TEST_F(QWeaponComponentMeleeTest, AHitThroughAWallTheServerSeesIsRefusedAndAPawn
         AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
     }
 }
+
+TEST_F(QWeaponComponentMeleeTest, InsideTheFollowUpSpanEachChainAttackLeadsToTheNextUpToTheRealInterruptEnd)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    const struct
+    {
+        const char* Current;
+        const char* Next;
+    } cases[] = {{"A", "B"}, {"B", "C"}, {"C", "A"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Current);
+        UQTestTimedSwing* attack = Run(melee, FName(c.Current), 0.0f);
+        ASSERT_NE(attack, nullptr);
+        attack->m_arcName = FName(c.Current);
+        // the span runs from the retrigger ignore time to the interrupt end the attack computed
+        const float begin = attack->m_retriggerIgnoreTime;
+        const float end = attack->GetInterruptEndTime();
+        ASSERT_GT(end, begin);
+        const struct
+        {
+            float Elapsed;
+            bool Inside;
+        } times[] = {{begin, true}, {(begin + end) * 0.5f, true}, {end - 0.01f, true}, {end + 0.01f, false}};
+        for (const auto& t : times)
+        {
+            SCOPED_TRACE(t.Elapsed);
+            attack->SetClock(t.Elapsed, attack->m_testRetriggerTime);
+            EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName(t.Inside ? c.Next : "A"));
+            EXPECT_EQ(melee->IsChainActive(FName("Combo")), t.Inside);
+        }
+    }
+}
