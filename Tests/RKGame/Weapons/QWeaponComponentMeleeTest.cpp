@@ -1,6 +1,7 @@
 // The melee component: the weapon row name, and a swing of a player's client that hits AI pawns on
 // the server (damage reduced for each further hit of the swing), tells the other client, and leaves
 // the wielder alone; a report the server cannot believe is refused.
+#include "RKGame/Weapons/InstantShotTestSupport.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "Content/NativeScriptClassRegistry.h"
@@ -398,4 +399,95 @@ TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAnd
     own->m_melee->ServerProcessHitResult(hit, 0);
     TickFrames(2);
     EXPECT_FLOAT_EQ(victim->GetHealth(), health) << "ending a swing does not shorten the wait";
+}
+
+TEST_F(QWeaponComponentMeleeTest, AHitThroughAWallTheServerSeesIsRefusedAndAPawnInTheWayShieldsNothing)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    if (!holder->GetInventory()) holder->SpawnInventory();
+    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+    GiveWeaponItem(holder->GetInventory(), weapon, 0);
+    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    weapon->m_melee->m_weaponDataTableRow.m_weaponLength = 120.0f;
+    const FVector at = holder->GetActorLocation();
+    const struct
+    {
+        const char* Name;
+        bool Wall;  // else another pawn with a weapon-channel body stands between
+        bool Lands;
+        FVector Target;
+    } cases[] = {
+        {"wall", true, false, FVector(100.0f, 0.0f, 0.0f)},
+        {"pawn", false, true, FVector(200.0f, 0.0f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQPawnAI* victim = SpawnAIWithRow(nullptr, at + c.Target);
+        victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+        const FVector between = at + FVector(c.Target.X * 0.5f, c.Target.Y * 0.5f, 0.0f);
+        FActorSpawnParameters params;
+        params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+        // the server's own: the client never learns of it
+        AActor* obstacle = c.Wall ? static_cast<AActor*>(ServerWorld()->SpawnActor<AQTestShotSlab>(AQTestShotSlab::StaticClass(), between, FRotator::ZeroRotator, params))
+                                  : static_cast<AActor*>(ServerWorld()->SpawnActor<AQTestShotTarget>(AQTestShotTarget::StaticClass(), between, FRotator::ZeroRotator, params));
+        ASSERT_NE(obstacle, nullptr);
+        if (AQPawn* pawn = Cast<AQPawn>(obstacle)) pawn->GetCharacterMovement()->SetMovementMode(MOVE_None);
+        TickFrames(5);
+        AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+        AQPawnAI* victimCopy = FindClientCopy(0, victim);
+        ASSERT_TRUE(own && victimCopy);
+        FHitResult hit;
+        hit.bBlockingHit = true;
+        hit.Actor = victimCopy;
+        hit.ImpactPoint = victimCopy->GetActorLocation();
+        hit.Location = hit.ImpactPoint;
+        const float health = victim->GetHealth();
+        own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        own->m_melee->ServerProcessHitResult(hit, 0);
+        TickFrames(3);
+        EXPECT_EQ(victim->GetHealth() < health, c.Lands);
+        EXPECT_EQ(m_log.Count("out of sight behind"), c.Lands ? 0 : 1);
+        m_log.Clear();
+        obstacle->Destroy();
+        victim->Destroy();
+        // past the swing's retrigger time and the refusal log's interval
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    }
+}
+
+TEST_F(QWeaponComponentMeleeTest, InsideTheFollowUpSpanEachChainAttackLeadsToTheNextUpToTheRealInterruptEnd)
+{
+    StartServer(0);
+    UQWeaponComponentMelee* melee = ComboOnAI();
+    const struct
+    {
+        const char* Current;
+        const char* Next;
+    } cases[] = {{"A", "B"}, {"B", "C"}, {"C", "A"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Current);
+        UQTestTimedSwing* attack = Run(melee, FName(c.Current), 0.0f);
+        ASSERT_NE(attack, nullptr);
+        attack->m_arcName = FName(c.Current);
+        // the span runs from the retrigger ignore time to the interrupt end the attack computed
+        const float begin = attack->m_retriggerIgnoreTime;
+        const float end = attack->GetInterruptEndTime();
+        ASSERT_GT(end, begin);
+        const struct
+        {
+            float Elapsed;
+            bool Inside;
+        } times[] = {{begin, true}, {(begin + end) * 0.5f, true}, {end - 0.01f, true}, {end + 0.01f, false}};
+        for (const auto& t : times)
+        {
+            SCOPED_TRACE(t.Elapsed);
+            attack->SetClock(t.Elapsed, attack->m_testRetriggerTime);
+            EXPECT_EQ(melee->GetNextAttackInChainName(FName("Combo")), FName(t.Inside ? c.Next : "A"));
+            EXPECT_EQ(melee->IsChainActive(FName("Combo")), t.Inside);
+        }
+    }
 }

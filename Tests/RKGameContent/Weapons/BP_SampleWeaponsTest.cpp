@@ -361,3 +361,43 @@ TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithTheSampleRifleAndTheServerD
 
 // every pellet of the 6-degree fan hits at 250
 TEST_F(BP_SampleWeaponsTest, TheHoldersClientHitsWithEveryPelletOfTheSampleShotgunAndTheServerDamages) { ShootOnceAtATarget(ShotgunPath, 8); }
+
+TEST_F(BP_SampleWeaponsTest, TheHoldersClientSlashesAnAIPawnAlongTheMachetesCurveAndTheServerDamagesItOnce)
+{
+    StartServer(2);
+    ABP_SampleMachete* machete = HoldSampleWeapon<ABP_SampleMachete>(MachetePath, QIST_MainHand, 0);
+    ASSERT_NE(machete, nullptr);
+    for (AQPawnPlayer* pawn : {ServerPawn(0), ClientPawn(0)})  // the test world has no floor
+        pawn->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    AQSampleShotTarget* target = SpawnTargetAhead(100.0f);
+    target->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    TickFrames(5);
+    ABP_SampleMachete* own = FindClientCopy(0, machete);
+    ABP_SampleMachete* other = FindClientCopy(1, machete);
+    ASSERT_TRUE(own && other && FindClientCopy(0, target));
+    ClientPawn(0)->SetActorLocation(ServerPawn(0)->GetActorLocation());  // the client stands where the server has it
+    ClientController(0)->SetControlRotation(FRotator::ZeroRotator);
+    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(ClientPawn(0), UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+    trait->m_name = FName("QTrait_Melee");
+    ClientPawn(0)->m_traits.Add(trait);
+    ClientPawn(0)->m_traitMeleeName = trait->m_name;
+    int32 othersImpacts = 0;
+    other->m_melee->OnMeleeImpacted.AddLambda([&](const FHitResult&) { ++othersImpacts; });
+    const float durability = machete->m_durability->CalcCurrentDurability();
+
+    ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Primary));
+    ClientPawn(0)->StopFire(QFT_Primary);
+    const UQMeleeAttack* slash = Cast<UQMeleeAttack>(own->m_melee->GetCurrentAttack());
+    ASSERT_NE(slash, nullptr);
+    EXPECT_TRUE(slash->IsA(UBP_SampleMacheteSlash::StaticClass()));
+    AdvanceSeconds(1.0f);  // the whole swing and its tail
+
+    EXPECT_GT(slash->GetElapsedTime(), slash->GetSwingEndTime()) << "the swing ran its curve";
+    ASSERT_EQ(target->m_damageTaken.Num(), 1) << "one hit per actor and swing";
+    EXPECT_GT(target->m_damageTaken[0], 0.0f);
+    EXPECT_LT(machete->m_durability->CalcCurrentDurability(), durability) << "the server wore its weapon";
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerProcessHitResult"), 0);
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerOnMeleeStarted"), 0);
+    EXPECT_GE(othersImpacts, 1) << "the other client hears of the hit";
+    EXPECT_EQ(own->m_melee->GetMeleeComponentState(), QMCS_Idle);
+}

@@ -55,6 +55,7 @@ const char* const MeleeAttackTablePath = "/Game/Generic/DataTables/MeleeWeapons/
 const FName MeleeHeadZone("Head");
 constexpr float MeleeArcCheckRadius = 10.0f;
 constexpr float MeleeOverlapDefaultRadius = 8.0f;
+constexpr int32 MeleeSightMaxTraceSteps = 16;
 
 UQDataTable* LoadMeleeTable(const char* path)
 {
@@ -1092,6 +1093,51 @@ bool UQWeaponComponentMelee::IsHitWithinReach(const FHitResult& hit, const UQMel
     return true;
 }
 
+bool UQWeaponComponentMelee::IsTargetInLineOfSight(const AActor* target, FString& r_reason) const
+{
+    const AQPawn* pawn = m_owningWeapon ? m_owningWeapon->GetOwnerPawn() : nullptr;
+    UWorld* world = GetWorld();
+    if (!pawn || !target || !world)
+    {
+        r_reason = "the hit names no actor";
+        return false;
+    }
+    static const FName TraceTag("MeleeHitSightCheck");
+    FCollisionQueryParams params(TraceTag, true, pawn);
+    params.AddIgnoredActor(m_owningWeapon);
+    if (const AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn))
+        if (const AActor* carried = player->GetCarriedActor()) params.AddIgnoredActor(carried);
+    const FVector from = pawn->GetActorLocation();
+    // the target's middle, or the top of its body over a low obstacle
+    FVector origin, extent;
+    target->GetActorBounds(true, origin, extent);
+    const FVector points[] = {target->GetActorLocation(), origin + FVector(0.0f, 0.0f, extent.Z * 0.8f)};
+    const AActor* blocker = nullptr;
+    for (const FVector& to : points)
+    {
+        FCollisionQueryParams query = params;
+        bool clear = true;
+        // other pawns in the way do not shield the target: a swing may pass through several
+        for (int32 step = 0; step < MeleeSightMaxTraceSteps; ++step)
+        {
+            FHitResult hit;
+            if (!world->LineTraceSingleByChannel(hit, from, to, ECC_GameTraceChannel8, query) || !hit.bBlockingHit) break;
+            const AActor* actor = hit.GetActor();
+            if (actor == target) break;
+            if (!Cast<AQPawn>(actor))
+            {
+                clear = false;
+                blocker = actor;
+                break;
+            }
+            query.AddIgnoredActor(actor);
+        }
+        if (clear) return true;
+    }
+    r_reason = FString::Printf("target %s is out of sight behind %s", *target->GetName(), blocker ? *blocker->GetName() : "world geometry");
+    return false;
+}
+
 bool UQWeaponComponentMelee::IsSwingStartAllowed(FString& r_reason) const
 {
     // an AI's swings are the server's own
@@ -1199,7 +1245,7 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
     }
     AActor* actor = hitResult.GetActor();
     FString reason;
-    if (!IsHitWithinReach(hitResult, attack, reason))
+    if (!IsHitWithinReach(hitResult, attack, reason) || !IsTargetInLineOfSight(actor, reason))
     {
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;

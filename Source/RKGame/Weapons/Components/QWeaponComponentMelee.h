@@ -8,8 +8,9 @@
 // machine that runs it applies stability damage and reports health hits to the server
 // (ServerProcessHitResult). The server checks each report against its own picture (the caller owns the
 // pawn, swings no faster than the attack allows, the attack is the running one, the target lies within
-// reach plus a latency tolerance, one hit per actor and swing) and computes the damage and the wear itself. Three event records tell the other
-// clients about the start, each hit and the end of an attack.
+// reach plus a latency tolerance and in sight, one hit per actor and swing) and computes the damage
+// and the wear itself. Three event records tell the other clients about the start, each hit and the
+// end of an attack.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
@@ -253,6 +254,9 @@ protected:
     // Whether the reported hit lies within reach of the attacker's server position.
     bool IsHitWithinReach(const FHitResult& hit, const UQMeleeAttackBase* attack, FString& r_reason) const;
     float GetAttackReach(const UQMeleeAttackBase* attack) const;
+    // Whether the server sees the target from the attacker's position: a weapon-channel trace that
+    // passes pawns and stops at anything else before the target; false (reason set) else.
+    bool IsTargetInLineOfSight(const AActor* target, FString& r_reason) const;
 
     TWeakObjectPtr<UObject> m_damageComponent;  // a UQWeaponComponentDamage
     EQMeleeComponentState m_meleeComponentState = QMCS_Idle;
