@@ -77,6 +77,14 @@ class QWeaponComponentMeleeTest : public FWeaponNetTest
 {
 protected:
     AQPawn* ClientPawn(int32 client) const { return FindClientCopy(client, static_cast<AQPawn*>(ServerPawn(client))); }
+    // A melee weapon the holder has drawn in its main hand on the server; null when it could not draw it.
+    AQTestMeleeWeapon* DrawMeleeWeapon(AQPawn* holder)
+    {
+        if (!holder->GetInventory()) holder->SpawnInventory();
+        AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
+        GiveWeaponItem(holder->GetInventory(), weapon, 0);
+        return weapon->ActivateItem(holder, QIST_MainHand, true) ? weapon : nullptr;
+    }
 
     // An AI pawn on the server holding a drawn weapon whose melee component has the attacks A, B, C
     // (timed swings) in the chain "Combo".
@@ -138,10 +146,8 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
 {
     StartServer(2);
     AQPawn* holder = ServerPawn(0);
-    if (!holder->GetInventory()) holder->SpawnInventory();
-    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
-    GiveWeaponItem(holder->GetInventory(), weapon, 0);
-    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
     // the server's tuning: two hits of one swing, the second 25% weaker; a long enough blade
     weapon->m_melee->m_weaponDataTableRow.m_stopOnFirstHit = false;
     weapon->m_melee->m_weaponDataTableRow.m_damageReductionPerHit = 0.25f;
@@ -210,10 +216,8 @@ TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
 {
     StartServer(2);
     AQPawn* holder = ServerPawn(0);
-    if (!holder->GetInventory()) holder->SpawnInventory();
-    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
-    GiveWeaponItem(holder->GetInventory(), weapon, 0);
-    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
     AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
     TickFrames(5);
     AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
@@ -351,10 +355,8 @@ TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAnd
 {
     StartServer(1);
     AQPawn* holder = ServerPawn(0);
-    if (!holder->GetInventory()) holder->SpawnInventory();
-    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
-    GiveWeaponItem(holder->GetInventory(), weapon, 0);
-    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
     AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
     // no floor: both stay where they are over the seconds the test waits
     holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
@@ -405,10 +407,8 @@ TEST_F(QWeaponComponentMeleeTest, AHitThroughAWallTheServerSeesIsRefusedAndAPawn
 {
     StartServer(1);
     AQPawn* holder = ServerPawn(0);
-    if (!holder->GetInventory()) holder->SpawnInventory();
-    AQTestMeleeWeapon* weapon = SpawnWeapon<AQTestMeleeWeapon>(holder);
-    GiveWeaponItem(holder->GetInventory(), weapon, 0);
-    ASSERT_TRUE(weapon->ActivateItem(holder, QIST_MainHand, true));
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
     holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
     weapon->m_melee->m_weaponDataTableRow.m_weaponLength = 120.0f;
     const FVector at = holder->GetActorLocation();
