@@ -67,9 +67,10 @@ float AQGameInfo_Coop::ComputeKillXP(AController* killer, APawn* killedPawn) con
     float xp = 0.0f;
     if (AQAIController* ai = Cast<AQAIController>(victimController))
     {
+        // an AI without character data (content that names no row) is worth nothing, not a crash
         const FQS_CharacterDataTableRow* row = ai->GetCharacterData();
-        check(row);
-        xp = row->m_xpValue;
+        if (row) xp = row->m_xpValue;
+        else UE_LOG(LogQTeamGame, Warning, "AQGameInfo_Coop::Killed: AI %s has no character data; the kill gives no XP", *killedPawn->GetName());
     }
     else if (Cast<AQPlayerController>(victimController))
     {

@@ -3,6 +3,8 @@
 // and the team change.
 #include "CoreGame/QGameInfo_Coop.h"
 
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QGameReplicationInfo_Coop.h"
@@ -56,6 +58,22 @@ TEST_F(QGameInfoCoopTest, CreatesOneTeamActorPerIndexRegisteredInGameModeAndGame
     }
     EXPECT_TRUE(m_log.Contains("AQGameInfo::CreateTeam()  TeamClass: QTeamInfoPlayer  teamIndex: 12", "LogQTeamGame", ELogVerbosity::Log));
     EXPECT_TRUE(m_log.Contains("AQGameInfo::CreateTeam()  TeamClass: QTeamInfo  teamIndex: 19", "LogQTeamGame", ELogVerbosity::Log));
+}
+
+// An AI whose content names no character data is worth nothing to its killer, with a warning.
+TEST_F(QGameInfoCoopTest, AnAIWithoutCharacterDataPaysNoXPAndStopsNothing)
+{
+    StartServer(1);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* victim = ServerWorld()->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector(500.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);
+    AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    controller->Possess(victim);
+    ASSERT_EQ(controller->GetCharacterData(), nullptr);
+    EXPECT_EQ(Coop()->ComputeKillXP(ServerPlayer(0), victim), 0.0f);
+    EXPECT_TRUE(m_log.Contains("has no character data; the kill gives no XP", "LogQTeamGame", ELogVerbosity::Warning));
+    Coop()->Killed(ServerPlayer(0), controller, victim, nullptr);
+    EXPECT_EQ(ServerState(0)->GetXP(), 0);
 }
 
 // The example kill: an AI worth 50 XP at level 3 with the scaling factor 0.1 pays the killer 60 and
