@@ -401,6 +401,20 @@ TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAnd
     own->m_melee->ServerProcessHitResult(hit, 0);
     TickFrames(2);
     EXPECT_FLOAT_EQ(victim->GetHealth(), health) << "ending a swing does not shorten the wait";
+
+    // a tolerance that swallows the attack's own wait still leaves the server's least interval
+    weapon->m_melee->m_swingStartTolerance = 100.0f;
+    AdvanceSeconds(interval);
+    victim->m_maxHealth = 1000.0f;  // two more hits must not kill it
+    victim->m_pawnHealth->m_health = 1000.0f;
+    health = victim->GetHealth();
+    for (int32 round = 0; round < 2; ++round)
+    {
+        own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        own->m_melee->ServerProcessHitResult(hit, 0);
+    }
+    TickFrames(2);
+    EXPECT_NEAR(health - victim->GetHealth(), oneHit, 1e-3f) << "two starts in one frame are one swing";
 }
 
 TEST_F(QWeaponComponentMeleeTest, AHitThroughAWallTheServerSeesIsRefusedAndAPawnInTheWayShieldsNothing)

@@ -131,6 +131,7 @@ void UQWeaponComponentMelee::DeclareReflection(FClassBuilder& c)
     c.Property("m_hitReachTolerance", &T::m_hitReachTolerance, CPF_Config);
     c.Property("m_defaultHitReach", &T::m_defaultHitReach, CPF_Config);
     c.Property("m_swingStartTolerance", &T::m_swingStartTolerance, CPF_Config);
+    c.Property("m_minSwingStartInterval", &T::m_minSwingStartInterval, CPF_Config);
     c.Property("m_currentAttack", &T::m_currentAttack, CPF_Transient);
     c.Property("m_isMeleeInputSaved", &T::m_isMeleeInputSaved, CPF_Edit);
     c.Property("m_potentialTarget", &T::m_potentialTarget, CPF_Transient);
@@ -1145,9 +1146,10 @@ bool UQWeaponComponentMelee::IsSwingStartAllowed(FString& r_reason) const
     if (!pawn || !Cast<APlayerController>(pawn->GetController()) || m_serverSwingStartTime < 0.0f) return true;
     const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
     const float since = now - m_serverSwingStartTime;
-    const float needed = m_serverSwingInterval - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance));
+    const float floor = FMath::Max(0.0f, FiniteOrZero(m_minSwingStartInterval));
+    const float needed = FMath::Max(floor, m_serverSwingInterval - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance)));
     if (since >= needed) return true;
-    r_reason = FString::Printf("swing started %.2f s after the last one, sooner than the %.2f s it allows", since, m_serverSwingInterval);
+    r_reason = FString::Printf("swing started %.2f s after the last one, sooner than the %.2f s it allows", since, FMath::Max(floor, m_serverSwingInterval));
     return false;
 }
 

@@ -226,6 +226,9 @@ public:
     // config: how much sooner than the previous attack's retrigger time a player's next swing may
     // reach the server (two starts travel with different delays)
     float m_swingStartTolerance = 0.3f;
+    // config: the least time between two accepted swings of a player, whatever the attack and the
+    // tolerance allow (attacks without a retrigger time would be unbounded)
+    float m_minSwingStartInterval = 0.1f;
 
     // ---- replicated ------------------------------------------------------------------------
     FQMeleeStartedRepData m_meleeStartedData;
