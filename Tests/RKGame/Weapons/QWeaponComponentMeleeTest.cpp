@@ -77,6 +77,16 @@ class QWeaponComponentMeleeTest : public FWeaponNetTest
 {
 protected:
     AQPawn* ClientPawn(int32 client) const { return FindClientCopy(client, static_cast<AQPawn*>(ServerPawn(client))); }
+    // A blocking hit at the actor's location, as a client's swing reports it.
+    static FHitResult HitOn(AActor* actor)
+    {
+        FHitResult hit;
+        hit.bBlockingHit = true;
+        hit.Actor = actor;
+        hit.ImpactPoint = actor->GetActorLocation();
+        hit.Location = hit.ImpactPoint;
+        return hit;
+    }
     // A melee weapon the holder has drawn in its main hand on the server; null when it could not draw it.
     AQTestMeleeWeapon* DrawMeleeWeapon(AQPawn* holder)
     {
@@ -174,20 +184,12 @@ TEST_F(QWeaponComponentMeleeTest, AClientsSwingDamagesAIPawnsOnTheServerAndTheOt
     other->m_melee->OnMeleeStarted.AddLambda([&](FName) { ++othersStarts; });
     other->m_melee->OnMeleeImpacted.AddLambda([&](const FHitResult&) { ++othersImpacts; });
 
-    auto hitOn = [](AActor* actor) {
-        FHitResult hit;
-        hit.bBlockingHit = true;
-        hit.Actor = actor;
-        hit.ImpactPoint = actor->GetActorLocation();
-        hit.Location = actor->GetActorLocation();
-        return hit;
-    };
     UQTestScriptedSwing* swing = Cast<UQTestScriptedSwing>(own->m_melee->GetMeleeAttackByName(FName("Swing")));
     ASSERT_NE(swing, nullptr);
     // the own pawn, two AI pawns within reach, one beyond it, and the first one again
     for (AActor* actor : {static_cast<AActor*>(ClientPawn(0)), static_cast<AActor*>(firstCopy), static_cast<AActor*>(secondCopy),
                           static_cast<AActor*>(farCopy), static_cast<AActor*>(firstCopy)})
-        swing->m_hits.Add(hitOn(actor));
+        swing->m_hits.Add(HitOn(actor));
     const float holderHealth = holder->GetHealth();
     const float firstHealth = first->GetHealth();
     const float secondHealth = second->GetHealth();
@@ -365,11 +367,7 @@ TEST_F(QWeaponComponentMeleeTest, SwingStartsFasterThanTheWeaponCanAreRefusedAnd
     AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
     AQPawnAI* victimCopy = FindClientCopy(0, victim);
     ASSERT_TRUE(own && victimCopy);
-    FHitResult hit;
-    hit.bBlockingHit = true;
-    hit.Actor = victimCopy;
-    hit.ImpactPoint = victimCopy->GetActorLocation();
-    hit.Location = hit.ImpactPoint;
+    const FHitResult hit = HitOn(victimCopy);
     const UQMeleeAttackBase* serverSwing = weapon->m_melee->GetAttackByIndex(0);
     ASSERT_NE(serverSwing, nullptr);
     float health = victim->GetHealth();
@@ -453,11 +451,7 @@ TEST_F(QWeaponComponentMeleeTest, AHitThroughAWallTheServerSeesIsRefusedAndAPawn
         AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
         AQPawnAI* victimCopy = FindClientCopy(0, victim);
         ASSERT_TRUE(own && victimCopy);
-        FHitResult hit;
-        hit.bBlockingHit = true;
-        hit.Actor = victimCopy;
-        hit.ImpactPoint = victimCopy->GetActorLocation();
-        hit.Location = hit.ImpactPoint;
+        const FHitResult hit = HitOn(victimCopy);
         const float health = victim->GetHealth();
         own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
         own->m_melee->ServerProcessHitResult(hit, 0);
