@@ -630,13 +630,7 @@ bool UQWeaponComponentMelee::CancelMelee()
 
 void UQWeaponComponentMelee::Deactivate()
 {
-    if (IsBusy())
-    {
-        if (m_currentAttack && m_owningWeapon && m_owningWeapon->GetOwner()) EndAttack();
-        m_meleeComponentState = QMCS_Idle;
-        m_nextMeleeComponentState = QMCS_Idle;
-        m_isMeleeInputSaved = false;
-    }
+    if (IsBusy()) CancelMelee();
     Super::Deactivate();
 }
 
