@@ -369,13 +369,6 @@ AQWeapon* UQWeaponComponentMelee::GetDoubleAttackPartnerWeapon() const
     return inventory ? Cast<AQWeapon>(inventory->GetActiveItemActor(QIST_OffHand)) : nullptr;
 }
 
-AQPawn* UQWeaponComponentMelee::GetBestMeleeTarget(float maxDistance) const
-{
-    check(m_owningWeapon);
-    // the script library's target choice is not here yet: nothing to choose with
-    return nullptr;
-}
-
 float UQWeaponComponentMelee::GetEffectivePlayRate() const
 {
     const AQPawn* pawn = m_owningWeapon ? m_owningWeapon->GetOwnerPawn() : nullptr;
@@ -630,13 +623,7 @@ bool UQWeaponComponentMelee::CancelMelee()
 
 void UQWeaponComponentMelee::Deactivate()
 {
-    if (IsBusy())
-    {
-        if (m_currentAttack && m_owningWeapon && m_owningWeapon->GetOwner()) EndAttack();
-        m_meleeComponentState = QMCS_Idle;
-        m_nextMeleeComponentState = QMCS_Idle;
-        m_isMeleeInputSaved = false;
-    }
+    if (IsBusy()) CancelMelee();
     Super::Deactivate();
 }
 
@@ -1181,21 +1168,18 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
+    UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
+    AQPawn* pawn = m_owningWeapon->GetOwnerPawn();
     {
-        UQMeleeAttack* timed = Cast<UQMeleeAttack>(attack);
-        if (timed) timed->ComputeRetriggerWindows(m_owningWeapon);
+        if (plain) plain->ComputeRetriggerWindows(m_owningWeapon);
         // the attack speed as the server reckons it for the holder (the client's own count for nothing)
-        const AQPawn* holder = m_owningWeapon->GetOwnerPawn();
-        const float playRate = holder ? holder->GetActorTimeDilation() * AQPawn::CalcMeleeAttackMultiplier(const_cast<AQPawn*>(holder), false, nullptr, m_owningWeapon)
-                                      : GetEffectivePlayRate();
-        const float retrigger = timed ? FiniteOrZero(timed->GetRetriggerTime()) : FiniteOrZero(attack->GetRetriggerTime());
+        const float playRate = pawn ? pawn->GetActorTimeDilation() * AQPawn::CalcMeleeAttackMultiplier(pawn, false, nullptr, m_owningWeapon) : GetEffectivePlayRate();
+        const float retrigger = FiniteOrZero(attack->GetRetriggerTime());
         m_serverSwingInterval = playRate > 0.01f && FMath::IsFinite(playRate) ? FMath::Max(0.0f, retrigger) / playRate : FMath::Max(0.0f, retrigger);
         m_serverSwingStartTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
     }
     m_currentAttackInputType = inputFireType;
     BroadcastMeleeStarted(this, attack->m_arcName);
-    const AQPawn* pawn = m_owningWeapon->GetOwnerPawn();
-    UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
     if (pawn && !pawn->IsLocallyControlled() && plain)
     {
         // the start sound and voice line of a remote player's swing come with the attack's audio
