@@ -369,6 +369,13 @@ AQWeapon* UQWeaponComponentMelee::GetDoubleAttackPartnerWeapon() const
     return inventory ? Cast<AQWeapon>(inventory->GetActiveItemActor(QIST_OffHand)) : nullptr;
 }
 
+AQPawn* UQWeaponComponentMelee::GetBestMeleeTarget(float maxDistance) const
+{
+    check(m_owningWeapon);
+    // the script library's target choice is not here yet: nothing to choose with
+    return nullptr;
+}
+
 float UQWeaponComponentMelee::GetEffectivePlayRate() const
 {
     const AQPawn* pawn = m_owningWeapon ? m_owningWeapon->GetOwnerPawn() : nullptr;

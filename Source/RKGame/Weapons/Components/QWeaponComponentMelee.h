@@ -157,6 +157,7 @@ public:
     bool IsChainActive(FName arcChainName) const;
     TSubclassOf<UQMeleeAttackBase> GetNextAttackInChain(FName arcChainName) const;
     FName GetNextAttackInChainName(FName arcChainName) const;
+    AQPawn* GetBestMeleeTarget(float maxDistance) const;
     // The off-hand weapon of a double attack, else null.
     AQWeapon* GetDoubleAttackPartnerWeapon() const;
     // The attack speed times the owner pawn's time dilation.
