@@ -180,8 +180,6 @@ void UQMeleeAttack::StartAttack(AQWeapon* weapon, EQFireInputType fireType)
     OnAttackStarted(weapon);
 }
 
-void UQMeleeAttack::EndAttack(AQWeapon* weapon) { OnAttackEnded(weapon); }
-
 bool UQMeleeAttack::TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits)
 {
     if (!pawn)
@@ -250,8 +248,6 @@ float UQMeleeAttack::GetDamage(float baseDamage, bool limbHit) const
     }
     return damage;
 }
-
-float UQMeleeAttack::GetStabilityDamage(float baseDamage) const { return baseDamage * GetStabilityDamageModifier(); }
 
 float UQMeleeAttack::GetMaxDamage(float baseDamage) const
 {
