@@ -392,8 +392,7 @@ void UQMeleeAttack::TickTraceCurve(const FTransform& attackTransform, AQPawn& pa
     }
     const float untraced = m_elapsedTime - m_traceTime;
     const int32 count = static_cast<int32>(untraced / m_segmentTime);
-    UE_LOG(LogQMelee, Log, "numberOfTraces = %i", count);
-    m_completedLineTraces.Reset(count);
+    UE_LOG(LogQMelee, Verbose, "numberOfTraces = %i", count);
     if (count <= 0) return;
 
     const float step = untraced / (count + 1);
