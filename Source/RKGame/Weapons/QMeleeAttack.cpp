@@ -180,8 +180,6 @@ void UQMeleeAttack::StartAttack(AQWeapon* weapon, EQFireInputType fireType)
     OnAttackStarted(weapon);
 }
 
-void UQMeleeAttack::EndAttack(AQWeapon* weapon) { OnAttackEnded(weapon); }
-
 bool UQMeleeAttack::TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits)
 {
     if (!pawn)
@@ -250,8 +248,6 @@ float UQMeleeAttack::GetDamage(float baseDamage, bool limbHit) const
     }
     return damage;
 }
-
-float UQMeleeAttack::GetStabilityDamage(float baseDamage) const { return baseDamage * GetStabilityDamageModifier(); }
 
 float UQMeleeAttack::GetMaxDamage(float baseDamage) const
 {
@@ -396,8 +392,7 @@ void UQMeleeAttack::TickTraceCurve(const FTransform& attackTransform, AQPawn& pa
     }
     const float untraced = m_elapsedTime - m_traceTime;
     const int32 count = static_cast<int32>(untraced / m_segmentTime);
-    UE_LOG(LogQMelee, Log, "numberOfTraces = %i", count);
-    m_completedLineTraces.Reset(count);
+    UE_LOG(LogQMelee, Verbose, "numberOfTraces = %i", count);
     if (count <= 0) return;
 
     const float step = untraced / (count + 1);

@@ -35,11 +35,9 @@ public:
     void InitializeAttack(AQWeapon* weapon) override;
     // Resets the run, plays the start sound and voice line, applies the movement modifiers.
     void StartAttack(AQWeapon* weapon, EQFireInputType fireType) override;
-    void EndAttack(AQWeapon* weapon) override;
     bool TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits) override;
 
     float GetDamage(float baseDamage, bool limbHit) const override;
-    float GetStabilityDamage(float baseDamage) const override;
     float GetMaxDamage(float baseDamage) const override;
     float GetRetriggerTime() const override { return m_retriggerTime; }
     // The retrigger and interrupt windows for the weapon's current holder (its perks scale them).
@@ -60,8 +58,6 @@ public:
     float GetCurveStartTime() const { return m_curveStartTime; }
     float GetSwingEndTime() const { return m_swingEndTime; }
     float GetTailTime() const { return m_tailTime; }
-    EQFireInputType GetFireInput() const { return m_fireInput; }
-    const FString& GetWeaponId() const { return m_weaponId; }
     // Line traces delivered since the last tick, processed by the next one.
     const TArray<FTraceDatum>& GetCompletedLineTraces() const { return m_completedLineTraces; }
     // The attack plane in the world for the pawn now (the pawn frame composed with the local one).

@@ -106,7 +106,7 @@ float UQWeaponComponentDurability::CalcDurabilityLossOfHit() const
     }
     else
     {
-        UE_LOG(LogQWeapon, Error, "UQWeaponComponentDurability::ServerProcessHit_Implementation No Cached owning weapon or Owning Pawn on %s", *GetName());
+        UE_LOG(LogQWeapon, Error, "UQWeaponComponentDurability::CalcDurabilityLossOfHit: no owning weapon or pawn on %s", *GetName());
     }
     // a modifier may not turn wear into repair
     loss = FMath::Min(FMath::Max(loss, 0.0f), CalcCurrentDurability());
