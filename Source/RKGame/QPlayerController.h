@@ -226,7 +226,7 @@ public:
     // ---- fortification relay ----
     // A client asks to repair a fortification its pawn works at; the server repairs one barricade's
     // health. Refused unless the caller has a living pawn within m_maxFortificationRepairDistance of
-    // the set-up frame and stays within m_maxFortificationRepairsPerSecond. The component travels as
+    // the set-up frame, in its sight, and stays within m_maxFortificationRepairsPerSecond. The component travels as
     // an actor component: this header stays free of the fortification's.
     DECLARE_SERVER_RPC(ServerRepairFortification, Reliable, WithValidation, UActorComponent*, component)
     float m_maxFortificationRepairDistance = 400.0f;   // config: from the caller's pawn to the frame

@@ -8,6 +8,7 @@
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
+#include "Trait/QTrait_AimAssistRanged.h"
 
 namespace
 {
@@ -53,6 +54,12 @@ void AQPlayerController::ServerRepairFortification_Implementation(UActorComponen
     {
         RefuseFortificationRelay(this, fortification,
                                  FString::Printf("which is %.0f away, farther than %.0f from its pawn", distance, m_maxFortificationRepairDistance));
+        return;
+    }
+    // no repair through a wall
+    if (qPawn && !UQTrait_AimAssistRanged::HasLineOfSight(qPawn, fortification->GetOwner()))
+    {
+        RefuseFortificationRelay(this, fortification, "which its pawn can not see");
         return;
     }
     const UWorld* world = GetWorld();

@@ -77,7 +77,14 @@ bool UQStabilityComponent::TakeStabilityDamage(float stabilityDamage, const UDam
 void UQStabilityComponent::ReduceStability(float stability)
 {
     SetStabilityValue(FMath::Max(0.0f, m_stability - stability));
+    OnStabilityLost();
+}
+
+void UQStabilityComponent::OnStabilityLost()
+{
     m_lastLossTime = Now();
+    // the tick only regenerates: it runs from a loss until the pool is full again
+    if (IsActive() && m_stability < GetMaxStability()) SetComponentTickEnabled(true);
 }
 
 int32 UQStabilityComponent::IncreaseStability(float stability)
@@ -89,7 +96,7 @@ int32 UQStabilityComponent::IncreaseStability(float stability)
 void UQStabilityComponent::SetStabilityAlpha(float alpha)
 {
     SetStabilityValue(GetMaxStability() * alpha);
-    m_lastLossTime = Now();
+    OnStabilityLost();
 }
 
 void UQStabilityComponent::SetStabilityLevels(float stabilityLvl1, float stabilityLvl2, float stabilityLvl3, float stabilityLvl4, float stabilityLvl5,
@@ -110,6 +117,7 @@ void UQStabilityComponent::TickComponent(float deltaTime, ELevelTick tickType, F
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (m_regenerationPerSecond > 0.0f && m_stability < GetMaxStability() && Now() - m_lastLossTime > m_regenerationDelay)
         IncreaseStability(deltaTime * m_regenerationPerSecond);
+    if (!(m_regenerationPerSecond > 0.0f) || m_stability >= GetMaxStability()) SetComponentTickEnabled(false);
 }
 
 void UQStabilityComponent::ResetToMaximum()

@@ -55,6 +55,8 @@ protected:
     void OnRegister() override;
     void ResetToMaximum();
     void SetStabilityValue(float stability);
+    // Restarts the regeneration delay and wakes the tick.
+    void OnStabilityLost();
     float Now() const;
 
     float m_stability = 0.0f;
