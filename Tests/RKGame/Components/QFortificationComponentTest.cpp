@@ -374,15 +374,21 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
     ServerControllerOf(0)->Possess(pawn);
     AQTestFortifiedWindow* near = SpawnWindow(FVector(200.0f, 0.0f, 0.0f));
     AQTestFortifiedWindow* far = SpawnWindow(FVector(3000.0f, 0.0f, 0.0f));
+    // in reach, but behind a wall the server has
+    AQTestFortifiedWindow* walled = SpawnWindow(FVector(0.0f, 300.0f, 0.0f));
+    ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(0.0f, 150.0f, 0.0f), FVector(150.0f, 10.0f, 500.0f)));
     TickFrames(5);
     AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
     ASSERT_NE(client, nullptr);
     AQTestFortifiedWindow* nearCopy = FindClientCopy(0, near);
     AQTestFortifiedWindow* farCopy = FindClientCopy(0, far);
+    AQTestFortifiedWindow* walledCopy = FindClientCopy(0, walled);
     ASSERT_NE(nearCopy, nullptr);
     ASSERT_NE(farCopy, nullptr);
+    ASSERT_NE(walledCopy, nullptr);
     near->m_fortification->SetBarricadeCount(1);
     far->m_fortification->SetBarricadeCount(1);
+    walled->m_fortification->SetBarricadeCount(1);
     TickFrames(3);
 
     // one barricade's worth, whatever the client would like
@@ -410,6 +416,13 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
         EXPECT_EQ(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
     }
     EXPECT_FLOAT_EQ(far->m_fortification->GetFortificationHealth(), 100.0f);
+    // in reach but out of sight
+    AdvanceSeconds(11.0f);  // room in the refusal log
+    m_log.Clear();
+    client->ServerRepairFortification(walledCopy->m_fortification);
+    TickFrames(5);
+    EXPECT_EQ(m_log.Count("which its pawn can not see", "LogQPlayerController", ELogVerbosity::Warning), 1);
+    EXPECT_FLOAT_EQ(walled->m_fortification->GetFortificationHealth(), 100.0f);
 
     // a burst is cut to the rate; the player stays connected
     Cast<AQPlayerController>(ServerControllerOf(0))->m_maxFortificationRepairsPerSecond = 1.0f;
