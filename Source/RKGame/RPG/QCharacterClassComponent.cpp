@@ -8,3 +8,10 @@ void UQCharacterClassComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_skillsAdded", &UQCharacterClassComponent::m_skillsAdded, CPF_BlueprintReadOnly);
     c.Function("SetCurrentClass", &UQCharacterClassComponent::SetCurrentClass);
 }
+
+void UQCharacterClassComponent::SetCurrentClass(FName className)
+{
+    if (className == m_appliedClass) return;
+    m_appliedClass = className;
+    OnClassChanged.Broadcast();
+}

@@ -6,6 +6,9 @@
 
 struct FQPlayerCharacterClassData;
 
+// A different class was applied on this machine.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnCharacterClassChanged);
+
 class UQCharacterClassComponent : public UActorComponent
 {
     DECLARE_CLASS(UQCharacterClassComponent, UActorComponent)
@@ -14,7 +17,8 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
 
-    virtual void SetCurrentClass(FName className) { m_appliedClass = className; }
+    // Applies the class here; OnClassChanged when it differs from the applied one.
+    virtual void SetCurrentClass(FName className);
     FName GetAppliedClass() const { return m_appliedClass; }
     // The data record of the applied class; null when the class is not in the component's list (the
     // base component keeps none).
@@ -24,4 +28,5 @@ public:
 
     FName m_appliedClass;         // the class applied on this machine; none when none is
     TArray<FName> m_skillsAdded;  // the class skills held, in the order added
+    FQOnCharacterClassChanged OnClassChanged;
 };

@@ -78,6 +78,7 @@ void UQRageComponent::DeclareReflection(FClassBuilder& c)
     c.Function("ModifyRage", &T::ModifyRage, FUNC_BlueprintCallable);
     c.Function("ModifyRageFromSource", &T::ModifyRageFromSource, FUNC_BlueprintCallable);
     c.Function("OnRep_FuryModeActive", &T::OnRep_FuryModeActive);
+    c.Function("OnCharacterClassChanged", &T::OnCharacterClassChanged);
 }
 
 void UQRageComponent::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -98,6 +99,19 @@ void UQRageComponent::OnRegister()
     for (const FName* name : {&PawnRageRegenRateBonus, &PawnRageGainModifier, &PawnMaxRageBonus, &PawnFuryAttackRageCostBonus,
                               &PawnFuryModeDegenRate, &PawnFuryModeRageGainMultiplier})
         attributes->AddAttribute(*name, 0.0f);
+}
+
+void UQRageComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    const AQPawn* pawn = GetOwningPawn();
+    if (UQCharacterClassComponent* classComponent = pawn ? pawn->GetCharacterClassComponent() : nullptr)
+        classComponent->OnClassChanged.AddUniqueDynamic(this, &UQRageComponent::OnCharacterClassChanged);
+}
+
+void UQRageComponent::OnCharacterClassChanged()
+{
+    if (m_isFuryModeActive) SetFuryModeActiveInternal(false, true);
 }
 
 // ---- owner and class ------------------------------------------------------------------------------

@@ -39,6 +39,8 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     // Registers the rage attributes on the pawn's attribute component (both sides).
     void OnRegister() override;
+    // Follows the pawn's character class: a change of class ends fury mode.
+    void BeginPlay() override;
     // Authority: regeneration or fury drain, and the end of fury mode once rage is gone. Locally
     // controlled: the tutorial hints and the fury post-process.
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
@@ -91,6 +93,8 @@ public:
     void DeactivateFuryMode();
     // Clients: follows the authority's fury mode.
     void OnRep_FuryModeActive();
+    // The pawn's class changed: fury mode ends (its weapons and skills were the old class's).
+    void OnCharacterClassChanged();
 
     // ---- server calls (from the owning client) -------------------------------------------------
     // Only for the caller's own player pawn. Switching on needs CanActivateFuryMode on the server;

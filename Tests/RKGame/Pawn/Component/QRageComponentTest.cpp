@@ -390,6 +390,21 @@ TEST_F(QRageComponentTest, FuryModeEndsWhenRageIsGoneButNotDuringAFuryAttack)
     EXPECT_EQ(CountTrigger(pawn->m_featsComponent, "DeactivateFuryMode"), 1);
 }
 
+TEST_F(QRageComponentTest, AChangeOfCharacterClassEndsFuryMode)
+{
+    StartServer(0);
+    AQTestRagePawn* pawn = SpawnRagePawn();
+    UQRageComponent* rage = pawn->m_rageComponent;
+    ASSERT_TRUE(rage->TryActivateFuryMode());
+    pawn->SetPawnClass(FName("Berserker"));  // the class it has: nothing changes
+    EXPECT_TRUE(rage->IsFuryModeActive());
+    pawn->SetPawnClass(FName("Speeder"));
+    EXPECT_FALSE(rage->IsFuryModeActive());
+    EXPECT_EQ(CountTrigger(pawn->m_featsComponent, "DeactivateFuryMode"), 1);
+    // a class without data allows no rage
+    EXPECT_FALSE(rage->ModifyRage(10.0f, false, true));
+}
+
 TEST_F(QRageComponentTest, FuryModeNeedsRageForTheAttackCostAndNoForegroundTraitThatForbidsIt)
 {
     struct FCase
