@@ -377,7 +377,7 @@ bool UQRageComponent::TryActivateFuryAttack()
     AQPawn* pawn = GetOwningPawn();
     const bool authority = pawn->HasAuthority();
     // a client pays here to show it at once; the server pays its own rage when the attack arrives
-    ModifyRageFromSourceInternal(-GetFuryAttackRageCost(), RageSourceFuryAttack, false, true, false);
+    PayFuryAttack();
     pawn->StartFire(QFT_Fury);
     if (authority)
         BeginFuryAttack();
@@ -385,6 +385,12 @@ bool UQRageComponent::TryActivateFuryAttack()
         Server_ActivateFuryAttack();
     OnFuryAttackStarted.Broadcast();
     return true;
+}
+
+void UQRageComponent::PayFuryAttack()
+{
+    // a cost the attributes took below 0 would make every attack a gain
+    ModifyRageFromSourceInternal(-FMath::Max(0.0f, GetFuryAttackRageCost()), RageSourceFuryAttack, false, true, false);
 }
 
 void UQRageComponent::BeginFuryAttack()
@@ -535,7 +541,7 @@ void UQRageComponent::Server_ActivateFuryAttack_Implementation()
         return;
     }
     m_lastServerFuryAttackTime = now;
-    ModifyRageFromSourceInternal(-GetFuryAttackRageCost(), RageSourceFuryAttack, false, true, false);
+    PayFuryAttack();
     BeginFuryAttack();
 }
 

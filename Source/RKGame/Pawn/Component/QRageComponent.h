@@ -143,6 +143,8 @@ private:
                                       bool reportToServer);
     void SetFuryModeActiveInternal(bool isActive, bool replicate);
     void EquipFuryWeapons(const FQPlayerCharacterClassData& classData);
+    // The attack's cost, never a gain; nothing is reported (the server pays its own).
+    void PayFuryAttack();
     // Authority: the attack's feat trigger.
     void BeginFuryAttack();
     void TickLocalFeedback();

@@ -477,6 +477,14 @@ TEST_F(QRageComponentTest, AFuryAttackPaysItsCostUnscaledAndStartsTheFuryEquippa
     EXPECT_EQ(listener->m_attacks, 2);
     FuryTrait(pawn)->FinishTrait();
 
+    // a cost the attributes took below 0 is no gain
+    pawn->GetGameplayAttributeComponent()->RemoveAttributeModifier(FName("Test"));
+    AddModifier(pawn, "AM(PawnFuryAttackRageCostBonus -15)");
+    rage->m_currentRage = 10.0f;
+    ASSERT_TRUE(rage->TryActivateFuryAttack());
+    EXPECT_FLOAT_EQ(rage->GetCurrentRage(), 10.0f);
+    FuryTrait(pawn)->FinishTrait();
+
     // a holstered fury equippable takes no attack; without the class's fury-attack skill none starts
     fury->SetCurrentItemEquipState(IES_Deactivated, false);
     EXPECT_TRUE(rage->CanActivateFuryAttack(false));
@@ -485,7 +493,7 @@ TEST_F(QRageComponentTest, AFuryAttackPaysItsCostUnscaledAndStartsTheFuryEquippa
     pawn->m_classComponent->m_skillsAdded.Remove(FuryAttackSkill);
     EXPECT_FALSE(rage->CanActivateFuryAttack(false));
     EXPECT_FALSE(rage->TryActivateFuryAttack());
-    EXPECT_EQ(fury->m_furyAttacksStarted, 2);
+    EXPECT_EQ(fury->m_furyAttacksStarted, 3);
 }
 
 TEST_F(QRageComponentTest, FuryModeEquipsTheClassesFuryWeaponsAndRestrictsTheInventoryToggle)
