@@ -66,8 +66,9 @@ void RefuseAlignedAttack(AQPawn* attacker, const char* call, const FString& atta
 
 bool AQPawn::DoAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim)
 {
+    // a class that is no aligned attack (content may name anything) starts nothing
     const UQAlignedMeleeAttack* attack = AttackObjectOf(attackBP);
-    if (!CheckAlignedAttackTarget(this, targetVictim, attack, true)) return false;
+    if (!attack || !CheckAlignedAttackTarget(this, targetVictim, attack, true)) return false;
     ServerDoAlignedAttackByBP(attackBP, targetVictim, targetVictim->GetActorLocation(), targetVictim->GetActorQuat().Rotator());
     return true;
 }

@@ -144,6 +144,14 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, nullptr, false));
     AttackerTrait()->m_state = QTS_Stopped;
 
+    // A class that is no aligned attack, or no victim, starts nothing.
+    EXPECT_FALSE(m_attacker->DoAlignedAttack(AQAlignedTestPawn::StaticClass(), m_victim));
+    EXPECT_FALSE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), nullptr));
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
+    EXPECT_TRUE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), m_victim));
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 1);
+    AttackerTrait()->FinishTrait();
+
     // A victim whose trait under the victim name is of another class is no target.
     m_victim->m_traitAlignedAttackVictimName = FName("Attacker");
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, nullptr, false));

@@ -8,6 +8,7 @@
 #include "Pawn/Component/QContextAttackManager.h"
 #include "QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 
@@ -344,4 +345,51 @@ TEST_F(QContextAttackManagerTest, AVictimWithoutTheMarkerIsOfferedUnmarkedAndUnb
     Attack(0)->m_victim = nullptr;
     Tick();
     EXPECT_EQ(log.Count("UQContextAttackManager::SetTargetDisplay: No target data!", "LogQWeapon", ELogVerbosity::Warning), 1);
+}
+
+namespace
+{
+class QContextAttackManagerNetTest : public FQPawnTest
+{
+};
+}  // namespace
+
+TEST_F(QContextAttackManagerNetTest, AnAttackOfferedOnThePlayersMachineStartsOnTheServer)
+{
+    StartServer(1);
+    AddTestFloor(*ServerWorld()->PersistentLevel);
+    AQOfferTestPawn* attacker = SpawnPawn<AQOfferTestPawn>(FVector(0.0f, 0.0f, -10.0f));
+    attacker->m_testTeam = QTI_Team0;
+    AQOfferTestPawn* victim = SpawnPawn<AQOfferTestPawn>(FVector(150.0f, 0.0f, -10.0f));
+    ServerControllerOf(0)->Possess(attacker);
+    TickFrames(5);
+    AQPlayerController* local = Cast<AQPlayerController>(ClientController(0));
+    AQOfferTestPawn* attackerOnClient = FindClientCopy(0, attacker);
+    AQOfferTestPawn* victimOnClient = FindClientCopy(0, victim);
+    ASSERT_NE(local, nullptr);
+    ASSERT_NE(victimOnClient, nullptr);
+    ASSERT_EQ(local->GetPawn(), attackerOnClient);
+    attackerOnClient->m_testTeam = QTI_Team0;
+
+    UQContextAttackManager* manager = local->m_contextAttackManager;
+    FQContextAttackInputData primary;
+    primary.m_attackInput = PrimaryAttack;
+    primary.m_traitName = FName("OfferMarker");
+    primary.m_actionName = OfferPrimaryAction;
+    manager->m_inputData = {primary};
+    manager->m_contextAttackBlueprints = {UQOfferedAttack::StaticClass()};
+    manager->InitForOwningPlayer(local);
+    ASSERT_EQ(manager->m_contextAttacks.Num(), 1);
+    Cast<UQOfferedAttack>(manager->m_contextAttacks[0])->m_victim = victimOnClient;
+    manager->TickComponent(1.0f / 30.0f, LEVELTICK_All, nullptr);
+    ASSERT_EQ(manager->GetCurrentAttacks().Num(), 1);
+    EXPECT_TRUE(victimOnClient->Marker()->IsTraitRunning());
+    // the marker is the player's own: the server's victim shows none
+    EXPECT_FALSE(victim->Marker()->IsTraitRunning());
+
+    EXPECT_TRUE(manager->HandleInput(PrimaryAttack));
+    TickFrames(3);
+    EXPECT_TRUE(attacker->AttackerTrait()->IsTraitRunning());
+    EXPECT_EQ(attacker->AttackerTrait()->m_lastVictim, victim);
+    EXPECT_EQ(attacker->AttackerTrait()->m_lastAttackClass.Get(), UQOfferedAttack::StaticClass());
 }
