@@ -370,3 +370,43 @@ TEST_F(QAlignedMeleeAttackTest, AnAlignedAttackReportsNoMaximumDamageAndItsOwnDa
     EXPECT_TRUE(defaults->m_areDownedTargetsValid);
     EXPECT_FLOAT_EQ(UQAlignedMeleeAttack_Backstab::StaticClass()->GetDefaultObject<UQAlignedMeleeAttack_Backstab>()->m_backstabAngle, 36.87f);
 }
+
+TEST_F(QAlignedMeleeAttackTest, TheServerTakesATakedownOnlyFromAnAttackerItHasInTheAirAndWithinItsReach)
+{
+    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    auto request = [&](UClass* attack) {
+        attacker->ServerDoAlignedAttackByBP(attack, victim, victim->GetActorLocation(), victim->GetActorRotation());
+        const bool started = attacker->AttackerTrait()->IsTraitRunning();
+        if (started) attacker->AttackerTrait()->FinishTrait();
+        return started;
+    };
+    // 500 units above the victim: farther than a ground attack reaches, within the takedown's look-ahead
+    EXPECT_TRUE(request(UQTestAirTakedown::StaticClass()));
+    FLogCapture log;
+    EXPECT_FALSE(request(UQTestBackstab::StaticClass()));
+    EXPECT_EQ(log.Count("names a victim out of the attack's reach"), 1);
+    // the server has the attacker on the ground: no takedown
+    attacker->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+    EXPECT_FALSE(request(UQTestAirTakedown::StaticClass()));
+    EXPECT_EQ(log.Count("does not hold on the server"), 1);
+    EXPECT_EQ(attacker->AttackerTrait()->m_startRequests, 1);
+}
+
+TEST_F(QAlignedMeleeAttackTest, AStartedTakedownEndsTheFallAndEarnsTheLocalPlayerItsLanding)
+{
+    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQPlayerController* controller = Control(attacker, FRotator(-85.0f, 0.0f, 0.0f));
+    controller->SetAsLocalPlayerController();
+    UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
+    ASSERT_EQ(Find(takedown, attacker), victim);
+    FLogCapture log;
+    EXPECT_TRUE(takedown->ExecuteAttack(attacker, victim));
+    EXPECT_FALSE(takedown->m_isTrackingFall);
+    EXPECT_TRUE(attacker->AttackerTrait()->IsTraitRunning());
+    EXPECT_EQ(log.Count("unlocked NiceLanding"), 1);
+    // a takedown that does not start earns nothing
+    EXPECT_FALSE(takedown->ExecuteAttack(attacker, victim));
+    EXPECT_EQ(log.Count("unlocked NiceLanding"), 1);
+}
