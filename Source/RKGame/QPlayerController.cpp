@@ -2,6 +2,7 @@
 
 #include "Analytics/QAnalyticsComponent.h"
 #include "Components/QActionQueueComponent.h"
+#include "Pawn/Component/QContextAttackManager.h"
 #include "Components/QResetGameplayComponent.h"
 
 #include "AI/Components/QTrackAIComponent.h"
@@ -50,6 +51,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
+    m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("ContextAttackManager");
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
 }
@@ -68,6 +70,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_trackingAIComponent", &AQPlayerController::m_trackingAIComponent);
     c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
     c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
+    c.Property("m_contextAttackManager", &AQPlayerController::m_contextAttackManager);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
@@ -145,6 +148,7 @@ void AQPlayerController::ReceivedPlayer()
         check(manager);
         manager->AddPlayer(this);
     }
+    NotifyReceivedPlayer.Broadcast(this);
 }
 
 void AQPlayerController::Destroyed()

@@ -34,10 +34,13 @@ class UQTrackAIComponent;
 class UQTutorialManagerComponent;
 class UQAnalyticsComponent;
 class UQActionQueueComponent;
+class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
+// Raised with the controller when it has received its player.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQReceivedPlayer, class AQPlayerController*);
 // Raised with a controller as the last step before the engine destroys it.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
@@ -249,6 +252,8 @@ public:
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
     UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
     UQActionQueueComponent* m_actionQueueComponent = nullptr;  // "ActionQueueComponent"
+    UQContextAttackManager* m_contextAttackManager = nullptr;  // "ContextAttackManager": the local player's context attacks
+    FOnQReceivedPlayer NotifyReceivedPlayer;  // after ReceivedPlayer, with this controller
     // While set, the player's shots take nothing from the magazine (a cheat).
     bool m_isInfiniteAmmoCheatActivated = false;
     // The look input (pitch and yaw) the controller applied last; a weapon's recoil yields to it.

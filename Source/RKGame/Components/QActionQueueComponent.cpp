@@ -3,6 +3,7 @@
 #include "Components/QInterface_QueuedAction.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Inventory/QEquippableActor.h"
+#include "Pawn/Component/QContextAttackManager.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Trait/QTrait.h"
@@ -109,10 +110,17 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         if (!movement || action.m_target.Get() != movement) return 0;
         return movement->DoEvadeJump(action.m_location) ? 1 : 0;
     }
+    case QQA_ContextAttack:
+    {
+        // the input byte travels in the low byte of m_param1
+        UQContextAttackManager* manager = m_owningPlayer ? m_owningPlayer->m_contextAttackManager : nullptr;
+        const int32 input = action.m_param1 & 0xFF;
+        if (!manager || input >= EQContextAttackInput_MAX) return 0;
+        return manager->ExecuteContextAttack(static_cast<EQContextAttackInput>(input)) ? 1 : 0;
+    }
     default:
-        // TODO(inventory, interaction): inventory actions, the
-        // focused interaction and context attacks run once their areas give the calls; until then
-        // they do nothing.
+        // TODO(inventory, interaction): inventory actions and the focused interaction run once their
+        // areas give the calls; until then they do nothing.
         return 0;
     }
 }

@@ -527,8 +527,6 @@ public:
                        FVector, victimLocation, FRotator, victimRotation)
     DECLARE_SERVER_RPC(ServerDoAlignedAttackForWeapon, Reliable, WithValidation, FName, attackName, AQPawn*, victimPawn, AQWeapon*, forWeapon,
                        FVector, victimLocation, FRotator, victimRotation)
-    // How far (cm) the victim may have moved on the server from where the client saw it.
-    static constexpr float AlignedAttackVictimTolerance = 150.0f;
 
     // ---- montages ----
     virtual float PlayCustomMontage(UAnimMontage* montage, float rootMotionScale, FVector worldLoc, FRotator worldRot, float interpSpeed,

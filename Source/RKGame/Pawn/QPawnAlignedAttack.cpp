@@ -1,13 +1,17 @@
 // Aligned attacks of AQPawn: whether a victim is a valid target of a paired melee move, and the
 // start of the attack on the server. The client checks first (with a collision test of the path) and
-// sends the request; the server checks again on its own positions before it starts the attacker
-// trait, which then replicates through the pawn.
+// sends the request; the server checks again on its own state (a living victim where the client saw
+// it within the attack's tolerance, in the attack's reach, the feat, the attack's own conditions, the
+// target rules and the path) before it starts the attacker trait, which then replicates through the
+// pawn. A refused request goes through the engine's refusal path and changes nothing.
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/CollisionShape.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
@@ -17,9 +21,6 @@
 
 namespace
 {
-// Farthest (cm) an attacker may stand from its victim when the server starts an aligned attack.
-constexpr float AlignedAttackMaxRange = 500.0f;
-
 const UQAlignedMeleeAttack* AttackObjectOf(TSubclassOf<UQAlignedMeleeAttack> attackBP)
 {
     UClass* cls = attackBP.Get();
@@ -32,21 +33,42 @@ float SmallestAbsScale(const FVector& scale)
     return FMath::Min(FMath::Abs(scale.X), FMath::Min(FMath::Abs(scale.Y), FMath::Abs(scale.Z)));
 }
 
-// The server's own checks of a client's request: the victim is where the client saw it (within a
-// tolerance) and within reach of the attacker.
-bool IsVictimInServerRange(const AQPawn* attacker, const AQPawn* victim, const FVector& reportedLocation)
+// Why the server refuses a client's aligned attack, judged on its own state; empty when it may start.
+// The client's victim transform only has to agree with where the server has the victim.
+FString WhyAlignedAttackRefused(AQPawn* attacker, AQPawn* victim, const UQAlignedMeleeAttack* attack, const FVector& reportedLocation,
+                                const FRotator& reportedRotation)
 {
-    if (!attacker || !victim) return false;
+    if (!attack) return "names no aligned attack";
+    if (!victim) return "names no victim";
+    if (victim == attacker) return "names the attacker as its victim";
+    if (attacker->IsDead()) return "comes from a dead attacker";
+    if (victim->IsDead() || victim->IsPendingKillPending()) return "names a dead victim";
+    if (reportedLocation.ContainsNaN() || reportedRotation.ContainsNaN()) return "reports a victim transform that is not finite";
+    const float tolerance = FMath::Max(attack->m_serverDistanceTolerance, 0.0f);
     const FVector victimLocation = victim->GetActorLocation();
-    if (!reportedLocation.ContainsNaN() && FVector::Dist(victimLocation, reportedLocation) > AQPawn::AlignedAttackVictimTolerance) return false;
-    return FVector::Dist(attacker->GetActorLocation(), victimLocation) <= AlignedAttackMaxRange;
+    if (FVector::Dist(victimLocation, reportedLocation) > tolerance) return "reports the victim away from where the server has it";
+    if (FVector::Dist(attacker->GetActorLocation(), victimLocation) > attack->GetMaxServerAttackDistance() + tolerance)
+        return "names a victim out of the attack's reach";
+    if (!attack->HasRequiredFeat(attacker)) return "needs a feat the attacker does not own";
+    if (!attack->IsPlausibleOnServer(attacker, victim)) return "does not hold on the server";
+    if (!AQPawn::CheckAlignedAttackTarget(attacker, victim, attack, true)) return "names a victim that is no valid target";
+    return FString();
 }
+
+void RefuseAlignedAttack(AQPawn* attacker, const char* call, const FString& attackName, const AQPawn* victim, const FString& reason)
+{
+    UE::Net::RefuseRemoteCall(attacker, call,
+                              FString::Printf("Requested attack %s from pawn %s to pawn %s, but wasn't valid so ignored: %s", *attackName, *attacker->GetName(),
+                                              victim ? *victim->GetName() : TEXT("None"), *reason),
+                              &LogQPawn);
 }
+}  // namespace
 
 bool AQPawn::DoAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* targetVictim)
 {
+    // a class that is no aligned attack (content may name anything) starts nothing
     const UQAlignedMeleeAttack* attack = AttackObjectOf(attackBP);
-    if (!CheckAlignedAttackTarget(this, targetVictim, attack, true)) return false;
+    if (!attack || !CheckAlignedAttackTarget(this, targetVictim, attack, true)) return false;
     ServerDoAlignedAttackByBP(attackBP, targetVictim, targetVictim->GetActorLocation(), targetVictim->GetActorQuat().Rotator());
     return true;
 }
@@ -74,8 +96,9 @@ bool AQPawn::IsValidAlignedAttackTarget(AQPawn* victimPawn, AQWeapon* forWeapon,
 
 bool AQPawn::CheckAlignedAttackTarget(AQPawn* attacker, AQPawn* victim, const UQAlignedMeleeAttack* attack, bool checkMovementIsClear)
 {
-    // The player's execution restriction (QCR_Execution) is asked here once control restrictions exist.
     if (!attacker || attacker->m_traitAlignedAttackAttackerName.IsNone()) return false;
+    if (const AQPlayerController* player = Cast<AQPlayerController>(attacker->GetController()); player && player->IsControlRestricted(QCR_Execution))
+        return false;
     if (!victim) return false;
     if (victim->m_traitAlignedAttackVictimName.IsNone() || !victim->HasTrait(victim->m_traitAlignedAttackVictimName)) return false;
     if (AController* controller = attacker->GetController(); controller && !victim->CanBeDamagedBy(controller)) return false;
@@ -136,13 +159,10 @@ void AQPawn::ServerDoAlignedAttackByBP_Implementation(TSubclassOf<UQAlignedMelee
                                                       FRotator victimRotation)
 {
     const UQAlignedMeleeAttack* attack = AttackObjectOf(attackBP);
-    // The request is checked on the server's positions, path included, and the attack starts from
-    // where the server has the victim: the client's transform only has to agree with it.
-    const bool valid = attack && IsVictimInServerRange(this, targetVictim, victimLocation) && CheckAlignedAttackTarget(this, targetVictim, attack, true);
-    if (!valid)
+    const FString reason = WhyAlignedAttackRefused(this, targetVictim, attack, victimLocation, victimRotation);
+    if (!reason.IsEmpty())
     {
-        UE_LOG(LogQPawn, Warning, "AQPawn::ServerDoAlignedAttackByBP_Implementation: Requested attack %s from pawn %s to pawn %s, but wasn't valid so ignored",
-               attackBP.Get() ? *attackBP->GetName() : TEXT("None"), *GetName(), targetVictim ? *targetVictim->GetName() : TEXT("None"));
+        RefuseAlignedAttack(this, "ServerDoAlignedAttackByBP", attackBP.Get() ? attackBP->GetName() : FString("None"), targetVictim, reason);
         return;
     }
     UQTrait_AlignedMeleeAttack_Attacker* traitAttacker = Cast<UQTrait_AlignedMeleeAttack_Attacker>(GetTraitByName(m_traitAlignedAttackAttackerName));
@@ -160,14 +180,18 @@ void AQPawn::ServerDoAlignedAttackForWeapon_Implementation(FName attackName, AQP
                                                            FRotator victimRotation)
 {
     // Only a weapon this pawn holds may carry its attack.
-    const bool ownWeapon = forWeapon && forWeapon->GetOwner() == this;
-    const bool valid = ownWeapon && IsVictimInServerRange(this, victimPawn, victimLocation) &&
-                       IsValidAlignedAttackTarget(victimPawn, forWeapon, attackName, true);
-    if (!valid)
+    const UQWeaponComponentMelee* melee = forWeapon && forWeapon->GetOwner() == this ? forWeapon->GetActiveMeleeComponent() : nullptr;
+    const UQAlignedMeleeAttack* attack = melee ? Cast<UQAlignedMeleeAttack>(melee->GetMeleeAttackByName(attackName)) : nullptr;
+    FString reason;
+    if (!forWeapon || forWeapon->GetOwner() != this)
+        reason = "names a weapon the attacker does not hold";
+    else if (!melee)
+        reason = "names a weapon without melee";
+    else
+        reason = WhyAlignedAttackRefused(this, victimPawn, attack, victimLocation, victimRotation);
+    if (!reason.IsEmpty())
     {
-        UE_LOG(LogQPawn, Warning,
-               "AQPawn::ServerDoAlignedAttackForWeapon_Implementation: Requested attack %s from pawn %s to pawn %s, but wasn't valid so ignored",
-               *attackName.ToString(), *GetName(), victimPawn ? *victimPawn->GetName() : TEXT("None"));
+        RefuseAlignedAttack(this, "ServerDoAlignedAttackForWeapon", attackName.ToString(), victimPawn, reason);
         return;
     }
     UQTrait_AlignedMeleeAttack_Attacker* traitAttacker = Cast<UQTrait_AlignedMeleeAttack_Attacker>(GetTraitByName(m_traitAlignedAttackAttackerName));

@@ -1,25 +1,77 @@
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 
+#include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
+#include "RKGameModule.h"
 #include "Weapons/QAlignedMeleeAttack.h"
 
 IMPLEMENT_CLASS(UQTrait_AlignedMeleeAttack_Attacker, "/Script/RKGame", CLASS_None)
 
+namespace
+{
+float ScaledCapsuleRadiusOf(const AQPawn* pawn)
+{
+    const UCapsuleComponent* capsule = pawn ? pawn->GetCapsuleComponent() : nullptr;
+    return capsule ? capsule->GetScaledCapsuleRadius() : 0.0f;
+}
+
+// The flat direction from one point to another; fallback when they stand on one vertical.
+FVector FlatDirection(const FVector& from, const FVector& to, const FVector& fallback)
+{
+    FVector direction = to - from;
+    direction.Z = 0.0f;
+    return direction.SizeSquared() > 1e-8f ? direction.GetSafeNormal() : fallback;
+}
+}  // namespace
+
 void UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(const UQAlignedMeleeAttack* attack, const AQPawn* attacker,
                                                                      const AQPawn* victim, FVector& outLocation, FRotator& outRotation)
 {
-    if (!victim)
+    if (!attacker || !victim)
     {
         outLocation = attacker ? attacker->GetActorLocation() : FVector::ZeroVector;
         outRotation = attacker ? attacker->GetActorRotation() : FRotator::ZeroRotator;
         return;
     }
-    const FVector offset = attack ? attack->m_attackerOffset : FVector(100.0f, 0.0f, 0.0f);
-    const FTransform victimTransform = victim->GetActorTransform();
-    outLocation = victimTransform.TransformPosition(offset);
-    FVector toVictim = victim->GetActorLocation() - outLocation;
-    toVictim.Z = 0.0f;
-    outRotation = toVictim.IsNearlyZero() ? victim->GetActorRotation() : toVictim.Rotation();
+    const FVector attackerLocation = attacker->GetActorLocation();
+    const FVector victimLocation = victim->GetActorLocation();
+    FVector attackerForward = attacker->GetActorForwardVector();
+    attackerForward.Z = 0.0f;
+    attackerForward = attackerForward.GetSafeNormal();
+    const USkeletalMeshComponent* attackerMesh = attacker->GetMesh();
+    const bool bySocket = attack && !attack->m_attackerSocketName.IsNone() && attackerMesh && attackerMesh->DoesSocketExist(attack->m_attackerSocketName);
+    if (!bySocket)
+    {
+        // On the line from the victim toward the attacker, the two capsules touching, facing the victim.
+        const FVector toAttacker = FlatDirection(victimLocation, attackerLocation, -attackerForward);
+        const float distance = ScaledCapsuleRadiusOf(attacker) + ScaledCapsuleRadiusOf(victim);
+        outLocation = victimLocation + toAttacker * distance;
+        outLocation.Z = attackerLocation.Z;
+        outRotation = (-toAttacker).Rotation();
+        return;
+    }
+    // The attacker's socket meets the victim's (or the victim's root).
+    const USkeletalMeshComponent* victimMesh = victim->GetMesh();
+    const bool victimSocket = !attack->m_victimSocketName.IsNone() && victimMesh && victimMesh->DoesSocketExist(attack->m_victimSocketName);
+    const FVector meetingPoint = victimSocket ? victimMesh->GetSocketLocation(attack->m_victimSocketName) : victimLocation;
+    const FRotator ownYaw(0.0f, attacker->GetActorRotation().Yaw, 0.0f);
+    const FRotator facingVictim = FlatDirection(attackerLocation, victimLocation, attackerForward).Rotation();
+    outRotation = attack->m_rotateAttackerToVictim ? facingVictim : ownYaw;
+    // The socket's offset from the attacker's root, carried over to the rotation it will stand in.
+    const FVector socketOffset = attackerMesh->GetSocketLocation(attack->m_attackerSocketName) - attackerLocation;
+    const FVector localOffset = ownYaw.UnrotateVector(socketOffset);
+    outLocation = meetingPoint - outRotation.RotateVector(localOffset);
+}
+
+bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const AQPawn* pawn = GetOwningPawn();
+    UE::Net::RefuseRemoteCall(pawn ? static_cast<const UObject*>(pawn) : this, "ServerOnActivatedTrait",
+                              FString::Printf("aligned attack of %s started by the client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")),
+                              &LogQPawn);
+    return false;
 }
 
 bool UQTrait_AlignedMeleeAttack_Attacker::StartAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* victim, FVector victimLocation,

@@ -17,10 +17,16 @@ class UQTrait_AlignedMeleeAttack_Attacker : public UQTrait
 public:
     using Super::Super;
 
-    // Where the attacker must stand and face for the attack on the victim: the attack's offset in the
-    // victim's frame, facing the victim.
+    // Where the attacker must stand and face for the attack on the victim. With the attack's attacker
+    // socket (found on the attacker's mesh): so that it meets the victim's socket (or the victim's
+    // root), facing the victim when m_rotateAttackerToVictim, else keeping its own yaw. Without: on
+    // the flat line from the victim toward the attacker, at the sum of both scaled capsule radii,
+    // facing the victim, at the attacker's height.
     static void GetMovementTargetForAttack(const UQAlignedMeleeAttack* attack, const AQPawn* attacker, const AQPawn* victim,
                                            FVector& outLocation, FRotator& outRotation);
+    // The server starts the attacker side itself, after its own checks of ServerDoAlignedAttack*; a
+    // client's direct start is refused.
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     // Builds the execution record (victim, its transform, the attack) and activates the trait.
     virtual bool StartAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* victim, FVector victimLocation, FRotator victimRotation);
     virtual bool StartAlignedAttack(FName attackName, AQPawn* victim, AQWeapon* weapon, FVector victimLocation, FRotator victimRotation);

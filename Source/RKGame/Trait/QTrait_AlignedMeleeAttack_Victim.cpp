@@ -1,8 +1,22 @@
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 
+#include "Net/RemoteFunction.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
+
 IMPLEMENT_CLASS(UQTrait_AlignedMeleeAttack_Victim, "/Script/RKGame", CLASS_None)
 
 void UQTrait_AlignedMeleeAttack_Victim::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_supportedAttacks", &UQTrait_AlignedMeleeAttack_Victim::m_supportedAttacks, CPF_Edit);
+}
+
+bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const AQPawn* pawn = GetOwningPawn();
+    UE::Net::RefuseRemoteCall(pawn ? static_cast<const UObject*>(pawn) : this, "ServerOnActivatedTrait",
+                              FString::Printf("aligned attack victim side of %s started by the client; only the server starts it",
+                                              pawn ? *pawn->GetName() : TEXT("None")),
+                              &LogQPawn);
+    return false;
 }

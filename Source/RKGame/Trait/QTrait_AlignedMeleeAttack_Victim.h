@@ -11,6 +11,8 @@ class UQTrait_AlignedMeleeAttack_Victim : public UQTrait
 public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
+    // The victim side starts with the attacker's, on the server; a client's direct start is refused.
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
 
     TArray<FName> m_supportedAttacks;  // attack names this victim accepts
 };

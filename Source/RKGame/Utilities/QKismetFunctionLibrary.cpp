@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/QPawn.h"
+#include "Physics/CollisionQueryParams.h"
 #include "QPlayerController.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
@@ -40,6 +41,70 @@ int32 RuleGroup(uint8 team)
     if (team >= QTI_MAX) team = QTI_NoTeam;
     return QIsPlayerTeamIndex(team) ? 0 : team - QTI_TeamPlayers;
 }
+}
+
+namespace
+{
+struct FKismetTargetScore
+{
+    AQPawn* m_pawn = nullptr;
+    float m_distance = 0.0f;
+    float m_angle = 0.0f;  // degrees
+    float m_score = 0.0f;
+};
+
+// Whether nothing that blocks sight lies between the eyes and the point.
+bool KismetHasSightOf(const UWorld* world, const FVector& eyes, const FVector& point, const AActor* viewer, const AActor* target)
+{
+    FCollisionQueryParams params(FName("GetBestTarget"), false, viewer);
+    params.AddIgnoredActor(target);
+    return !world->LineTraceTestByChannel(eyes, point, ECC_Visibility, params);
+}
+}  // namespace
+
+AQPawn* UQKismetFunctionLibrary::GetBestTarget(AQPawn* playerPawn, float maxDistance, float maxAngle, bool checkFromCamLocation, bool ignoreRagdolls,
+                                               bool ignoreTurningToZombie, bool onlyDownedTargets, FName pawnMeshBoneName, AActor* currentTarget,
+                                               float currentTargetStickinessFactor, float stickinessDistance, float stickinessAngle,
+                                               float distanceInfluence)
+{
+    const UWorld* world = playerPawn ? playerPawn->GetWorld() : nullptr;
+    if (!world || !(maxDistance > 0.0f)) return nullptr;
+    const FVector origin = checkFromCamLocation ? playerPawn->GetPawnViewLocation() : playerPawn->GetActorLocation();
+    const FVector eyes = playerPawn->GetPawnViewLocation();
+    const FVector view = playerPawn->GetViewDirection();
+    const float angleLimit = FMath::Clamp(maxAngle, 0.0f, 180.0f);
+    const float distanceWeight = FMath::Clamp(distanceInfluence, 0.0f, 1.0f);
+    const QE_TeamIndex ownTeam = playerPawn->GetTeamIndex();
+    FKismetTargetScore best;
+    FKismetTargetScore current;
+    for (APawn* pawn : world->GetPawns())
+    {
+        AQPawn* candidate = Cast<AQPawn>(pawn);
+        if (!candidate || candidate == playerPawn || candidate->IsDead() || candidate->IsPendingKillPending()) continue;
+        if (ownTeam != QTI_NoTeam && candidate->GetTeamIndex() == ownTeam) continue;
+        if ((ignoreRagdolls && candidate->IsInRagdoll()) || (ignoreTurningToZombie && candidate->IsTurningIntoZombie())) continue;
+        if (onlyDownedTargets && !candidate->IsDown()) continue;
+        const USkeletalMeshComponent* mesh = candidate->GetMesh();
+        const bool byBone = !pawnMeshBoneName.IsNone() && mesh && mesh->DoesSocketExist(pawnMeshBoneName);
+        const FVector point = byBone ? mesh->GetSocketLocation(pawnMeshBoneName) : candidate->GetActorLocation();
+        const FVector toTarget = point - origin;
+        const float distance = toTarget.Size();
+        if (distance > maxDistance) continue;
+        const float angle = distance > KINDA_SMALL_NUMBER ? FMath::RadiansToDegrees(std::acos(FMath::Clamp(view | (toTarget / distance), -1.0f, 1.0f))) : 0.0f;
+        if (angle > angleLimit) continue;
+        if (!KismetHasSightOf(world, eyes, point, playerPawn, candidate)) continue;
+        FKismetTargetScore score{candidate, distance, angle, 0.0f};
+        score.m_score = distanceWeight * distance / maxDistance + (1.0f - distanceWeight) * (angleLimit > 0.0f ? angle / angleLimit : 0.0f);
+        if (candidate == currentTarget) current = score;
+        if (!best.m_pawn || score.m_score < best.m_score) best = score;
+    }
+    if (current.m_pawn && best.m_pawn != current.m_pawn)
+    {
+        const bool close = FMath::Abs(current.m_distance - best.m_distance) <= stickinessDistance && FMath::Abs(current.m_angle - best.m_angle) <= stickinessAngle;
+        const float factor = FMath::Max(currentTargetStickinessFactor, 1.0f);
+        if (close || current.m_score <= best.m_score * factor) return current.m_pawn;
+    }
+    return best.m_pawn;
 }
 
 bool UQKismetFunctionLibrary::IsPawnHumanControlled(const APawn* pawn)

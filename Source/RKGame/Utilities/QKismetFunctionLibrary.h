@@ -12,6 +12,7 @@
 
 class AActor;
 class APawn;
+class AQPawn;
 class APlayerController;
 class UDamageType;
 class UQDamageType;
@@ -40,6 +41,16 @@ public:
     // The default object of a game damage type class; null for other classes and for none.
     static const UQDamageType* GetDefaultDamageType(TSubclassOf<UDamageType> damageTypeClass);
     static FQSwarmAttractor CreateSwarmAttractor(AActor* InActor, float InAttractionAmount, QE_ATTRACTION_FALLOFF InFalloff);
+
+    // The best target pawn for playerPawn [opt]: a living pawn of another team (any, for a pawn without
+    // team) within maxDistance (units) and maxAngle (degrees off the view direction) of the pawn's
+    // location (its camera with checkFromCamLocation), in sight (of pawnMeshBoneName when the target's
+    // mesh has it), scored by distance (weight distanceInfluence) and angle (the rest), lowest first.
+    // currentTarget [opt] keeps its place against a candidate less than currentTargetStickinessFactor
+    // times better, or within stickinessDistance units and stickinessAngle degrees of it. None if none.
+    static AQPawn* GetBestTarget(AQPawn* playerPawn, float maxDistance, float maxAngle, bool checkFromCamLocation, bool ignoreRagdolls,
+                                 bool ignoreTurningToZombie, bool onlyDownedTargets, FName pawnMeshBoneName, AActor* currentTarget,
+                                 float currentTargetStickinessFactor, float stickinessDistance, float stickinessAngle, float distanceInfluence);
 
     // The first locally controlled player controller of the context's world; none on a dedicated
     // server and for a context without a world.

@@ -1,6 +1,11 @@
 // Aligned attacks: the validity of a target, and the server's own checks of a client's request on
 // its positions (where the victim is, how far, and the path).
 #include "Components/CapsuleComponent.h"
+#include "Pawn/Component/QHealthComponent.h"
+#include "RPG/QFeatsComponent.h"
+#include "TestUtilities/TestGeometry.h"
+
+#include <limits>
 #include "Engine/Level.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
@@ -34,7 +39,21 @@ class UQTestStomp : public UQAlignedMeleeAttack
     DECLARE_CLASS(UQTestStomp, UQAlignedMeleeAttack)
 
 public:
-    explicit UQTestStomp(const FObjectInitializer& init) : Super(init) { m_arcName = FName("Stomp"); }
+    explicit UQTestStomp(const FObjectInitializer& init) : Super(init)
+    {
+        m_arcName = FName("Stomp");
+        m_areDownedTargetsValid = false;
+        m_areProneTargetsValid = false;
+    }
+};
+
+// ... that only an attacker owning a feat may use.
+class UQTestFeatStomp : public UQTestStomp
+{
+    DECLARE_CLASS(UQTestFeatStomp, UQTestStomp)
+
+public:
+    explicit UQTestFeatStomp(const FObjectInitializer& init) : Super(init) { m_requiredFeatName = FName("Stomper"); }
 };
 
 class UQTestUnsupportedAttack : public UQAlignedMeleeAttack
@@ -58,10 +77,23 @@ public:
     }
 };
 
+// ... of a team the test sets (a zombie unless told).
+class AQAlignedTeamTestPawn : public AQAlignedTestPawn
+{
+    DECLARE_CLASS(AQAlignedTeamTestPawn, AQAlignedTestPawn)
+
+public:
+    using Super::Super;
+    QE_TeamIndex GetTeamIndex() const override { return m_team; }
+    QE_TeamIndex m_team = QTI_TeamZombies;
+};
+
+IMPLEMENT_CLASS(AQAlignedTeamTestPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAlignedAttacker, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAlignedVictim, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestStomp, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestUnsupportedAttack, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestStomp, "/Script/RKGameTests", CLASS_Config)
+IMPLEMENT_CLASS(UQTestFeatStomp, "/Script/RKGameTests", CLASS_Config)
+IMPLEMENT_CLASS(UQTestUnsupportedAttack, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(AQAlignedTestPawn, "/Script/RKGameTests", CLASS_None)
 
 class QPawnAlignedAttackTest : public FQPawnTest
@@ -78,6 +110,8 @@ protected:
     }
     UQTestAlignedAttacker* AttackerTrait() const { return Cast<UQTestAlignedAttacker>(m_attacker->GetTraitByName(FName("Attacker"))); }
     static const UQAlignedMeleeAttack* Stomp() { return UQTestStomp::StaticClass()->GetDefaultObject<UQTestStomp>(); }
+public:
+    void AddFloor() { AddTestFloor(*ServerWorld()->PersistentLevel); }
     void AddWall(const FVector& center, const FVector& extent)
     {
         FWorldGeometryShape wall;
@@ -110,27 +144,49 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, nullptr, false));
     AttackerTrait()->m_state = QTS_Stopped;
 
+    // A class that is no aligned attack, or no victim, starts nothing.
+    EXPECT_FALSE(m_attacker->DoAlignedAttack(AQAlignedTestPawn::StaticClass(), m_victim));
+    EXPECT_FALSE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), nullptr));
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
+    EXPECT_TRUE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), m_victim));
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 1);
+    AttackerTrait()->FinishTrait();
+
     // A victim whose trait under the victim name is of another class is no target.
     m_victim->m_traitAlignedAttackVictimName = FName("Attacker");
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, nullptr, false));
 }
 
-TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnPositions)
+TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnState)
 {
     const FVector victimAt = m_victim->GetActorLocation();
     const FRotator victimRot = m_victim->GetActorRotation();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     struct FCase
     {
         const char* m_what;
         FVector m_reported;  // where the client says the victim is
         FVector m_victimMovesTo;
-        bool m_wall;
-        bool m_started;
+        UClass* m_attack;
+        void (*m_change)(QPawnAlignedAttackTest& test);
+        const char* m_reason;  // empty: the attack starts
     } cases[] = {
-        {"a request that agrees with the server", victimAt + FVector(20.0f, 0.0f, 0.0f), victimAt, false, true},
-        {"the victim is not where the client saw it", victimAt + FVector(600.0f, 0.0f, 0.0f), victimAt, false, false},
-        {"the victim is out of reach", victimAt + FVector(2000.0f, 0.0f, 0.0f), victimAt + FVector(2000.0f, 0.0f, 0.0f), false, false},
-        {"a wall stands in the path", victimAt, victimAt, true, false},
+        {"a request that agrees with the server", victimAt + FVector(20.0f, 0.0f, 0.0f), victimAt, UQTestStomp::StaticClass(), nullptr, ""},
+        {"the victim is not where the client saw it", victimAt + FVector(600.0f, 0.0f, 0.0f), victimAt, UQTestStomp::StaticClass(), nullptr,
+         "reports the victim away from where the server has it"},
+        {"a victim transform that is not finite", FVector(nan, 0.0f, 0.0f), victimAt, UQTestStomp::StaticClass(), nullptr, "not finite"},
+        {"the victim is out of reach", victimAt + FVector(2000.0f, 0.0f, 0.0f), victimAt + FVector(2000.0f, 0.0f, 0.0f), UQTestStomp::StaticClass(), nullptr,
+         "out of the attack's reach"},
+        {"a wall stands in the path", victimAt, victimAt, UQTestStomp::StaticClass(),
+         [](QPawnAlignedAttackTest& test) { test.AddWall(FVector(60.0f, 0.0f, 100.0f), FVector(10.0f, 200.0f, 200.0f)); }, "no valid target"},
+        {"the victim is dead", victimAt, victimAt, UQTestStomp::StaticClass(), [](QPawnAlignedAttackTest& test) { test.m_victim->m_pawnHealth->m_health = 0.0f; },
+         "names a dead victim"},
+        {"the attacker names itself", FVector::ZeroVector, FVector::ZeroVector, UQTestStomp::StaticClass(),
+         [](QPawnAlignedAttackTest& test) { test.m_victim = test.m_attacker; }, "names the attacker as its victim"},
+        {"no aligned attack class", victimAt, victimAt, AQAlignedTestPawn::StaticClass(), nullptr, "names no aligned attack"},
+        {"an attack needing a feat the attacker lacks", victimAt, victimAt, UQTestFeatStomp::StaticClass(), nullptr, "needs a feat"},
+        {"the attacker owns the feat", victimAt, victimAt, UQTestFeatStomp::StaticClass(),
+         [](QPawnAlignedAttackTest& test) { test.m_attacker->m_featsComponent->AddFeat(FName("Stomper")); }, ""},
     };
     for (const FCase& c : cases)
     {
@@ -138,12 +194,15 @@ TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnPositions)
         TearDown();
         SetUp();
         m_victim->SetActorLocation(c.m_victimMovesTo);
-        if (c.m_wall) AddWall(FVector(60.0f, 0.0f, 100.0f), FVector(10.0f, 200.0f, 200.0f));
+        if (c.m_change) c.m_change(*this);
+        const FVector reported = c.m_reported.IsZero() ? m_victim->GetActorLocation() : c.m_reported;
         FLogCapture log;
-        m_attacker->ServerDoAlignedAttackByBP(UQTestStomp::StaticClass(), m_victim, c.m_reported, victimRot);
-        EXPECT_EQ(AttackerTrait()->IsTraitRunning(), c.m_started);
-        EXPECT_EQ(log.Count("but wasn't valid so ignored", "LogQPawn", ELogVerbosity::Warning), c.m_started ? 0 : 1);
-        if (c.m_started)
+        m_attacker->ServerDoAlignedAttackByBP(c.m_attack, m_victim, reported, victimRot);
+        const bool started = *c.m_reason == '\0';
+        EXPECT_EQ(AttackerTrait()->IsTraitRunning(), started);
+        EXPECT_EQ(AttackerTrait()->m_startRequests, started ? 1 : 0);
+        if (!started) EXPECT_EQ(log.Count(c.m_reason), 1);
+        if (started)
         {
             EXPECT_EQ(AttackerTrait()->m_lastVictim, m_victim);
             // The attack starts from where the server has the victim.
@@ -179,4 +238,49 @@ TEST_F(QPawnAlignedAttackTest, AWeaponRequestNeedsTheAttackersOwnMeleeWeapon)
     m_attacker->ServerDoAlignedAttackForWeapon(FName("Stomp"), m_victim, weapon, m_victim->GetActorLocation(), FRotator::ZeroRotator);
     EXPECT_TRUE(AttackerTrait()->IsTraitRunning());
     EXPECT_EQ(AttackerTrait()->m_lastAttackName, FName("Stomp"));
+}
+
+TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCanNotStartThePairItself)
+{
+    TearDown();
+    FQPawnTest::SetUp();
+    StartServer(1);
+    AddFloor();
+    AQAlignedTeamTestPawn* player = SpawnPawn<AQAlignedTeamTestPawn>(FVector(0.0f, 0.0f, -10.0f));
+    player->m_team = QTI_Team0;
+    m_attacker = player;
+    m_victim = SpawnPawn<AQAlignedTeamTestPawn>(FVector(250.0f, 0.0f, -10.0f));
+    m_victim->SetActorRotation(FRotator(0.0f, 180.0f, 0.0f));
+    ServerControllerOf(0)->Possess(m_attacker);
+    TickFrames(5);
+    AQAlignedTestPawn* attackerOnClient = FindClientCopy(0, m_attacker);
+    AQAlignedTestPawn* victimOnClient = FindClientCopy(0, m_victim);
+    ASSERT_NE(attackerOnClient, nullptr);
+    ASSERT_NE(victimOnClient, nullptr);
+    auto request = [&]() {
+        attackerOnClient->ServerDoAlignedAttackByBP(UQTestStomp::StaticClass(), victimOnClient, victimOnClient->GetActorLocation(),
+                                                    victimOnClient->GetActorRotation());
+        TickFrames(3);
+    };
+
+    // A victim the server has dead is refused, whatever the client still shows.
+    m_victim->m_pawnHealth->m_health = 0.0f;
+    request();
+    EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
+    // Alive, the same request starts the pair on the server.
+    m_victim->m_pawnHealth->m_health = 100.0f;
+    request();
+    EXPECT_TRUE(AttackerTrait()->IsTraitRunning());
+    EXPECT_EQ(AttackerTrait()->m_startRequests, 1);
+
+    // Neither side of the pair starts from the client's own trait start.
+    AttackerTrait()->FinishTrait();
+    TickFrames(3);
+    FQS_TraitExecutionData data;
+    attackerOnClient->ServerOnActivatedTrait(m_attacker->GetTraitIndex(AttackerTrait()), data);
+    attackerOnClient->ServerOnActivatedTrait(m_attacker->GetTraitIndex(m_attacker->GetTraitByName(FName("Victim"))), data);
+    TickFrames(3);
+    EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
+    EXPECT_FALSE(m_attacker->GetTraitByName(FName("Victim"))->IsTraitRunning());
 }
