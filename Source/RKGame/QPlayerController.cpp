@@ -5,6 +5,7 @@
 #include "Components/QResetGameplayComponent.h"
 
 #include "AI/Components/QTrackAIComponent.h"
+#include "Audio/QCombatMusicComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
@@ -52,6 +53,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
+    m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -69,6 +71,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
     c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
+    c.Property("m_combatMusicComponent", &AQPlayerController::m_combatMusicComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
     c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);
@@ -88,6 +91,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
+    c.Function("ToggleShowAudioDangerValue", &AQPlayerController::ToggleShowAudioDangerValue, FUNC_Exec);
+    c.Function("ToggleShowCombatPlaylistValue", &AQPlayerController::ToggleShowCombatPlaylistValue, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -105,6 +110,16 @@ void AQPlayerController::TogglePawnKDTreeDebug()
 {
     AQGameReplicationInfo::s_isKDTreeDebugEnabled = !AQGameReplicationInfo::s_isKDTreeDebugEnabled;
     ClientMessage(FString::Printf("Pawn KD tree debug vis %s", AQGameReplicationInfo::s_isKDTreeDebugEnabled ? "enabled" : "disabled"));
+}
+
+void AQPlayerController::ToggleShowAudioDangerValue()
+{
+    UQCombatMusicComponent::s_showAudioDangerValue = !UQCombatMusicComponent::s_showAudioDangerValue;
+}
+
+void AQPlayerController::ToggleShowCombatPlaylistValue()
+{
+    UQCombatMusicComponent::s_showCombatPlaylistValue = !UQCombatMusicComponent::s_showCombatPlaylistValue;
 }
 
 void AQPlayerController::ClientReportUploadedServerProfile_Implementation(FString report)
