@@ -6,7 +6,9 @@
 #include "AkAudio/QAkAudioDevice.h"
 #include "Audio/AudioDevice.h"
 #include "Audio/QCombatMusicComponent.h"
+#include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogCapture.h"
+#include "Core/Misc/Paths.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Manager/QAudioManager.h"
 #include "Music/QMusicCue_Background.h"
@@ -426,4 +428,24 @@ TEST_F(QCombatMusicComponentTest, TheStingerAndTheDisplaysReachOnlyAMachineThatH
     EXPECT_STREQ(UQCombatMusicComponent::GetCombatStateName(7), "Error");
     ClientQController()->ToggleShowAudioDangerValue();
     EXPECT_FALSE(UQCombatMusicComponent::s_showAudioDangerValue);
+}
+
+TEST(QCombatMusicSettingsTest, TheShippedMusicSettingsLoadAndPassTheirChecks)
+{
+    FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FPaths::GeneratedConfigDir());
+    auto* music = NewObject<UQCombatMusicComponent>();
+    music->LoadConfig();  // into this one, not the class defaults the other tests start from
+    EXPECT_EQ(music->m_combatStateParameter, FString("CombatState"));
+    EXPECT_EQ(music->m_combatPlaylistParameter, FString("CombatPlaylist"));
+    ASSERT_EQ(music->m_dangerValuesEnemies.Num(), 7);
+    EXPECT_EQ(music->m_dangerValuesEnemies[1].m_enemyTypeEnumName, FString("QET_Walker"));
+    EXPECT_FLOAT_EQ(music->m_dangerValuesEnemies[1].m_dangerRangeInCombat, 2500.0f);
+    EXPECT_FLOAT_EQ(music->m_supportValuesHunter.m_supportRange, 1500.0f);
+    EXPECT_NE(music->GetEnemyDangerValues(QET_Stomper), nullptr);
+    FLogCapture capture;
+    music->CheckInis();
+    EXPECT_TRUE(music->ShouldUpdatePlaylistNumber());
+    EXPECT_TRUE(capture.Lines("LogQCombatMusicComponent").IsEmpty());
+    music->CheckCombatMusicQueryDistance();
+    EXPECT_FLOAT_EQ(music->GetFarthestDangerValueRange(), 3500.0f);
 }
