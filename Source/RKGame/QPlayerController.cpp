@@ -6,6 +6,7 @@
 #include "Components/QResetGameplayComponent.h"
 
 #include "AI/Components/QTrackAIComponent.h"
+#include "Audio/QCombatMusicComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
@@ -54,6 +55,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("ContextAttackManager");
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
+    m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -72,6 +74,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_contextAttackManager", &AQPlayerController::m_contextAttackManager);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
+    c.Property("m_combatMusicComponent", &AQPlayerController::m_combatMusicComponent);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
     c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);
@@ -91,6 +94,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
+    c.Function("ToggleShowAudioDangerValue", &AQPlayerController::ToggleShowAudioDangerValue, FUNC_Exec);
+    c.Function("ToggleShowCombatPlaylistValue", &AQPlayerController::ToggleShowCombatPlaylistValue, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -108,6 +113,16 @@ void AQPlayerController::TogglePawnKDTreeDebug()
 {
     AQGameReplicationInfo::s_isKDTreeDebugEnabled = !AQGameReplicationInfo::s_isKDTreeDebugEnabled;
     ClientMessage(FString::Printf("Pawn KD tree debug vis %s", AQGameReplicationInfo::s_isKDTreeDebugEnabled ? "enabled" : "disabled"));
+}
+
+void AQPlayerController::ToggleShowAudioDangerValue()
+{
+    UQCombatMusicComponent::s_showAudioDangerValue = !UQCombatMusicComponent::s_showAudioDangerValue;
+}
+
+void AQPlayerController::ToggleShowCombatPlaylistValue()
+{
+    UQCombatMusicComponent::s_showCombatPlaylistValue = !UQCombatMusicComponent::s_showCombatPlaylistValue;
 }
 
 void AQPlayerController::ClientReportUploadedServerProfile_Implementation(FString report)

@@ -25,6 +25,7 @@ class UDamageType;
 class AQHUD;
 class AQPlayerReplicationInfo;
 class UQCommentatorComponent;
+class UQCombatMusicComponent;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerMovementReplicationComponent;
@@ -243,6 +244,9 @@ public:
     void ToggleDebugResetGameplay();
     // Flips the process-wide KD-tree and collision debug display of the game state.
     void TogglePawnKDTreeDebug();
+    // Flip the process-wide combat-music danger and playlist displays (only what this machine shows).
+    void ToggleShowAudioDangerValue();
+    void ToggleShowCombatPlaylistValue();
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
@@ -261,6 +265,7 @@ public:
     void UpdateRotation(float deltaTime) override;
     FRotator m_frameRotationInput = FRotator::ZeroRotator;
     UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
+    UQCombatMusicComponent* m_combatMusicComponent = nullptr;  // default subobject "QPlayerCombatMusicComponent"
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
     // The connection's byte rates as the engine last reported them (bytes per second).

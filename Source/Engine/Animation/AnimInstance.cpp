@@ -35,6 +35,14 @@ void ForActiveInstances(const TArray<FAnimMontageInstance*>& instances, const UA
     }
 }
 
+// Whether a dedicated server loads the notify (or notify state) of the event with its animation.
+bool NotifyLoadsOnServer(const FAnimNotifyEvent& event)
+{
+    if (event.Notify && !event.Notify->NeedsLoadForServer()) return false;
+    if (event.NotifyStateClass && !event.NotifyStateClass->NeedsLoadForServer()) return false;
+    return true;
+}
+
 // The instance a montage query reads: that montage's active one, or with none given the current one.
 FAnimMontageInstance* FindQueriedInstance(const UAnimInstance& anim, const UAnimMontage* montage)
 {
@@ -197,10 +205,14 @@ void UAnimInstance::TriggerAnimNotifies(float deltaSeconds)
 
     TArray<FActiveNotifyState> stillActive;
     TArray<FActiveNotifyState> begun;
+    const AActor* owner = GetOwningActor();
+    const bool bDedicatedServerWorld = IsRunningDedicatedServer() || (owner && owner->GetNetMode() == NM_DedicatedServer);
     for (const FQueuedNotify& queued : queue)
     {
         const FAnimNotifyEvent& event = queued.Event;
         if (!event.bTriggerOnDedicatedServer && IsRunningDedicatedServer()) continue;
+        // what a dedicated server does not load with its animations never fires there
+        if (bDedicatedServerWorld && !NotifyLoadsOnServer(event)) continue;
         if (queued.Weight < event.TriggerWeightThreshold) continue;
         if (event.NotifyTriggerChance < 1.0f && !(FMath::FRand() < event.NotifyTriggerChance)) continue;
         if (event.NotifyStateClass)

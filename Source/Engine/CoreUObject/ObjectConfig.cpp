@@ -84,6 +84,12 @@ void UObject::LoadConfig(UClass* configClass, const char* filename)
     UClass* cls = configClass ? configClass : m_class;
     if (!cls) return;
     const FString file = ConfigFileFor(cls, filename);
+    // a class's own configuration ("Pawn", "Music") is read the first time a class asks for it
+    if (!filename && !GConfig->Find(file))
+    {
+        FString loaded;
+        GConfig->LoadGlobalIniFile(loaded, *file);
+    }
     for (const UClass* sectionClass : ConfigChain(cls))
     {
         const FString section = sectionClass->GetConfigSectionName();

@@ -468,7 +468,8 @@ void AQPawnPlayer::TriggerHUDFeedbackEvent(float DamageAmount, FVector HitLocati
 void AQPawnPlayer::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
-    if (m_hudHitFeedback) m_hudHitFeedback->StepFeedback(deltaSeconds);
+    // the overlay is only seen: a dedicated server keeps it idle
+    if (m_hudHitFeedback && GetNetMode() != NM_DedicatedServer) m_hudHitFeedback->StepFeedback(deltaSeconds);
     TickDamageAudio();
 }
 

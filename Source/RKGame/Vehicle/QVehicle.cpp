@@ -1,6 +1,9 @@
 #include "Vehicle/QVehicle.h"
 
+#include "Animation/QAnimGraphInstance.h"
+#include "Animation/QVehicleAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
 #include "Pawn/Component/QHealthArmorComponent.h"
@@ -17,6 +20,7 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     RootComponent = VehicleMesh;
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
+    PrimaryActorTick.bCanEverTick = true;
 }
 
 void AQVehicle::DeclareReflection(FClassBuilder& c)
@@ -136,4 +140,66 @@ void AQVehicle::PlayDying(float killingDamage, const FDamageEvent& damageEvent, 
     // a vehicle that dies is not repairable
     HandleDestroyed(true);
     if (m_health) m_health->OnDeath(killingDamage, damageEvent, instigatingPawn, damageCauser);
+}
+
+// ---------------------------------------------------------------------------------------------
+// occupant animation
+// ---------------------------------------------------------------------------------------------
+void AQVehicle::Tick(float deltaSeconds)
+{
+    Super::Tick(deltaSeconds);
+    UpdateOccupantAnimation();
+}
+
+float AQVehicle::GetForwardSpeed() const
+{
+    return FVector::DotProduct(GetVelocity(), GetActorForwardVector());
+}
+
+float AQVehicle::GetSteeringAngle() const
+{
+    float smallest = 0.0f;
+    float largest = 0.0f;
+    for (const FQVehicleWheelSteering& wheel : m_wheelSteering)
+    {
+        if (wheel.m_maxSteerAngle == 0.0f || !FMath::IsFinite(wheel.m_steerAngle)) continue;
+        smallest = FMath::Min(smallest, wheel.m_steerAngle);
+        largest = FMath::Max(largest, wheel.m_steerAngle);
+    }
+    return -smallest > largest ? smallest : largest;
+}
+
+APawn* AQVehicle::GetDriverPawn() const
+{
+    // until the vehicle has seats, its driver is the player pawn that says it drives it
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState) return nullptr;
+    for (AQPawn* pawn : gameState->GetRegisteredPawns())
+    {
+        AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
+        if (player && player->m_vehicleDriving.Get() == this) return player;
+    }
+    return nullptr;
+}
+
+void AQVehicle::UpdateOccupantAnimation()
+{
+    check(VehicleMesh);
+    const float angle = GetSteeringAngle();
+    const float speed = GetForwardSpeed();
+    if (const ACharacter* driver = Cast<ACharacter>(GetDriverPawn()))
+    {
+        USkeletalMeshComponent* driverMesh = driver->GetMesh();
+        if (UQAnimGraphInstance* anim = driverMesh ? Cast<UQAnimGraphInstance>(driverMesh->GetAnimInstance()) : nullptr)
+        {
+            anim->m_vehicleSteeringAngle = angle;
+            anim->m_vehicleSpeed = speed;
+        }
+    }
+    if (UQVehicleAnimGraphInstance* chassis = Cast<UQVehicleAnimGraphInstance>(VehicleMesh->GetAnimInstance()))
+    {
+        chassis->m_vehicleSteeringAngle = angle;
+        chassis->m_vehicleSpeed = speed;
+    }
 }

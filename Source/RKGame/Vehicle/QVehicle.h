@@ -12,6 +12,14 @@ class AQPlayerController;
 class UQHealthArmorComponent;
 class USkeletalMeshComponent;
 
+// One steering wheel as the vehicle's movement reports it: its configured lock (0: the wheel does not
+// steer) and its current angle, in degrees.
+struct FQVehicleWheelSteering
+{
+    float m_maxSteerAngle = 0.0f;
+    float m_steerAngle = 0.0f;
+};
+
 class AQVehicle : public APawn, public IQInterface_PawnHealth
 {
     DECLARE_CLASS(AQVehicle, APawn)
@@ -53,7 +61,22 @@ public:
     virtual void OnDamaged() {}
     virtual void OnVehicleDestroyed(bool isRepairable) {}
 
+    // ---- occupant animation -----------------------------------------------------------------
+    // Each frame: the occupant animation.
+    void Tick(float deltaSeconds) override;
+    // The velocity along the vehicle's forward axis (negative in reverse).
+    float GetForwardSpeed() const;
+    // Of the wheels that steer, the current angle of larger magnitude (the positive one on a tie); 0
+    // without such wheels.
+    float GetSteeringAngle() const;
+    // Speed and steering angle to the chassis mesh's UQVehicleAnimGraphInstance and to the driver's
+    // UQAnimGraphInstance, where there are such instances.
+    void UpdateOccupantAnimation();
+    // The pawn that drives this vehicle, or null.
+    APawn* GetDriverPawn() const;
+
     USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject, the root
+    TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;
     bool m_isRepairable = false;

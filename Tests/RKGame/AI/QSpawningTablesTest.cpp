@@ -42,7 +42,7 @@ TEST(FQSpawnRuleTableTest, ThemeRowsComeFirstThenTheRowsForAnyTheme)
 
     // any other theme: the rows without a theme; a fallback naming a missing row keeps the row's own
     FQSpawnRuleOptions options;
-    ASSERT_TRUE(UQDetermineSpawnRuleDataTableUtility::GetWeightedVisualDefinition(table, EQThemeTag::Pharmacy, QET_Walker, QCA_None, options));
+    ASSERT_TRUE(UQDetermineSpawnRuleDataTableUtility::GetWeightedVisualDefinition(table, EQThemeTag::EmployeePharmacy, QET_Walker, QCA_None, options));
     EXPECT_EQ(Preferred(options), FString("/Game/AI/SR_WalkerAny.SR_WalkerAny"));
     EXPECT_EQ(Fallback(options), Preferred(options));
 }

@@ -237,8 +237,8 @@ TEST_F(QGameStateRegistriesTest, ThemeTagsAtALocation)
     StartServer(0);
     AQGameReplicationInfo* state = State();
     AQThemeVolume* beach = AddVolume(FVector(0, 0, 0), FVector(500, 500, 200), EQThemeTag::Beach, 1, 2.0f);
-    AQThemeVolume* station = AddVolume(FVector(400, 0, 0), FVector(200, 200, 200), EQThemeTag::GasStation, 0, 0.5f);
-    AQThemeVolume* pharmacy = AddVolume(FVector(-2000, 0, 0), FVector(100, 100, 100), EQThemeTag::Pharmacy, 3, 1.0f);
+    AQThemeVolume* station = AddVolume(FVector(400, 0, 0), FVector(200, 200, 200), EQThemeTag::EmployeeGasStation, 0, 0.5f);
+    AQThemeVolume* pharmacy = AddVolume(FVector(-2000, 0, 0), FVector(100, 100, 100), EQThemeTag::EmployeePharmacy, 3, 1.0f);
     ASSERT_EQ(state->GetThemeVolumes().Num(), 3);
     struct FCase
     {

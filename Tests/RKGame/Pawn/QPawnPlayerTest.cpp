@@ -403,11 +403,12 @@ TEST_F(QPawnPlayerTest, TheHitFeedbackStepsOneBandPerTick)
     ASSERT_NE(feedback, nullptr);
     feedback->m_opacityThreshholds = {0.25f, 0.5f, 0.75f};
     feedback->SetOpacityReduceSpeed(0.0f);
-    feedback->SetCurrentBloodOpacity(0.9f);
+    feedback->SetCurrentBloodOpacity(0.9f);  // sets the level at once (3 bands at or below)
+    feedback->SetCurrentThresholdIndex(0);
     feedback->StepFeedback(0.1f);
     feedback->StepFeedback(0.1f);
     feedback->StepFeedback(0.1f);
-    EXPECT_EQ(feedback->m_changes, (TArray<int32>{1, 2}));
+    EXPECT_EQ(feedback->m_changes, (TArray<int32>{3, 1, 2}));
 
     // fading back down, one band at a time
     feedback->SetOpacityReduceSpeed(10.0f);
@@ -415,7 +416,7 @@ TEST_F(QPawnPlayerTest, TheHitFeedbackStepsOneBandPerTick)
     EXPECT_FLOAT_EQ(feedback->GetCurrentBloodOpacity(), 0.0f);
     feedback->StepFeedback(0.1f);
     feedback->StepFeedback(0.1f);
-    EXPECT_EQ(feedback->m_changes, (TArray<int32>{1, 2, 1, 0}));
+    EXPECT_EQ(feedback->m_changes, (TArray<int32>{3, 1, 2, 1, 0}));
     EXPECT_EQ(feedback->GetCurrentThresholdIndex(), 0);
 
     // an index left outside the bands reads nothing outside them
@@ -423,7 +424,7 @@ TEST_F(QPawnPlayerTest, TheHitFeedbackStepsOneBandPerTick)
     feedback->StepFeedback(0.1f);
     feedback->SetCurrentThresholdIndex(-5);
     feedback->StepFeedback(0.1f);
-    EXPECT_EQ(feedback->m_changes.Num(), 4);
+    EXPECT_EQ(feedback->m_changes.Num(), 5);
 
     pawn->TriggerHUDFeedbackEvent(12.0f, FVector::ZeroVector, FVector::ZeroVector);
     EXPECT_EQ(feedback->m_damage, TArray<float>{12.0f});

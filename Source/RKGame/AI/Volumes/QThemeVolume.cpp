@@ -10,11 +10,13 @@ void AQThemeVolume::DeclareReflection(FClassBuilder& c)
     c.Property("m_priority", &AQThemeVolume::m_priority, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_weight", &AQThemeVolume::m_weight, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_themeTag", &AQThemeVolume::m_themeTag, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_lootThemeTag", &AQThemeVolume::m_lootThemeTag, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_lootRarityModifier", &AQThemeVolume::m_lootRarityModifier, CPF_Edit | CPF_BlueprintVisible);
 }
 
-void AQThemeVolume::BeginPlay()
+void AQThemeVolume::PostInitializeComponents()
 {
-    Super::BeginPlay();
     UWorld* world = GetWorld();
     if (AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr) gameState->RegisterThemeVolume(this);
+    Super::PostInitializeComponents();
 }

@@ -1,8 +1,8 @@
 // AQThemeVolume: a region of the map with a theme (a beach, a gas station) that AI spawning and loot
 // read at a location. Volumes may overlap: the lowest priority wins and equal priorities share the
-// draw by weight (QSelectWeightedRandomByte). It registers with the game state when play begins; the
-// game state also collects the volumes already in the world when it starts.
-// What the AI volumes add beyond that comes with their own issue.
+// draw by weight (QSelectWeightedRandomByte). It holds data only: it registers with the game state once
+// its components are initialised; the game state also collects the volumes already in the world when
+// it starts. The loot theme and rarity modifier are the loot system's to read.
 #pragma once
 
 #include "AI/World/QThemeTag.h"
@@ -15,9 +15,11 @@ class AQThemeVolume : public AVolume
 public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
-    void BeginPlay() override;
+    void PostInitializeComponents() override;
 
     int32 m_priority = 0;
     float m_weight = 1.0f;
     EQThemeTag m_themeTag = EQThemeTag::None;
+    EQLootThemeTag m_lootThemeTag = EQLootThemeTag::None;
+    int32 m_lootRarityModifier = 0;
 };

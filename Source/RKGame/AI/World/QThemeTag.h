@@ -12,7 +12,40 @@ enum class EQThemeTag : uint8
     DefaultLA,
     Ranger,
     Beach,
-    GasStation,
-    Pharmacy,
+    RaidersPrisoners,
+    RaidersMilitary,
+    RichPeople,
+    CasualPeople,
+    Hillbilly,
+    EmployeeHardware,
+    EmployeeElectronics,
+    EmployeePharmacy,
+    EmployeeGasStation,
+    EmployeeFastFood,
+    EmployeeBigfootVille,
+    Tourists,
+    Mechanic,
+    Police,
 };
 DECLARE_ENUM(EQThemeTag)
+
+// EQLootThemeTag: the loot theme of a place (what its containers and spawners hold).
+enum class EQLootThemeTag : uint8
+{
+    None = 0,
+    GasStation,
+    HardwareStore,
+    ElectronicsStore,
+    Pharmacy,
+    InfectedHouse,
+    Garden,
+    Beach,
+    Forest,
+    Industrial,
+    Camping,
+    Empty,
+    RaiderBase,
+    Kitchen,
+    RichHouse,
+};
+DECLARE_ENUM(EQLootThemeTag)

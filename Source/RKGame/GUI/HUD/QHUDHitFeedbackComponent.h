@@ -1,7 +1,7 @@
-// UQHUDHitFeedbackComponent: the blood on a player's screen after hits. The player pawn makes one
-// from its m_hudHitFeedbackBlueprint and steps it from its tick (it is not a registered component):
-// the opacity fades at its reduce speed, and the threshold index follows it one band per tick, so the
-// script can swap its overlay each time the index changes.
+// UQHUDHitFeedbackComponent: the blood on a player's screen after hits. Its script subclass draws the
+// overlay; the native class keeps the current blood opacity and the threshold level it falls in, and
+// tells the script when the level is set (ReceiveTresholdChanged). The player pawn makes one from its
+// m_hudHitFeedbackBlueprint and, where it is shown, fades it from its tick one band at a time.
 #pragma once
 
 #include "Engine/ActorComponent.h"
@@ -11,19 +11,24 @@ class UQHUDHitFeedbackComponent : public UActorComponent
     DECLARE_CLASS(UQHUDHitFeedbackComponent, UActorComponent)
 
 public:
-    using UActorComponent::UActorComponent;
+    explicit UQHUDHitFeedbackComponent(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
+    // Level 0, announced.
+    void InitializeComponent() override;
+
     float GetCurrentBloodOpacity() const { return m_currentBloodOpacity; }
-    // Kept within 0 and 1; a value that is not a number becomes 0.
+    // A new opacity (not a number: ignored) sets the level to the count of thresholds at or below it
+    // and announces it, also when the level stays; the same opacity again, or no thresholds, announce nothing.
     void SetCurrentBloodOpacity(float aBloodOpacity);
-    float GetOpacityReduceSpeed() const { return m_opacityReduceSpeed; }
+    // Stored for the script, which fades the overlay.
     void SetOpacityReduceSpeed(float aOpacityReduceSpeed) { m_opacityReduceSpeed = aOpacityReduceSpeed; }
+    float GetOpacityReduceSpeed() const { return m_opacityReduceSpeed; }
     int32 GetCurrentThresholdIndex() const { return m_currentThresholdIndex; }
     void SetCurrentThresholdIndex(int32 index) { m_currentThresholdIndex = index; }
 
-    // One step of the pawn's tick: fades the opacity by deltaSeconds, then moves the threshold index
-    // at most one band toward the opacity (ReceiveTresholdChanged on a move).
+    // One step of the pawn's tick: fades the opacity by deltaSeconds at the reduce speed (kept within
+    // 0 and 1), then moves the level at most one band toward it (announced on a move).
     void StepFeedback(float deltaSeconds);
 
     // Script events.
@@ -33,7 +38,7 @@ public:
     TArray<float> m_opacityThreshholds;  // ascending opacities of the bands
 
 protected:
-    float m_currentBloodOpacity = 0.0f;  // 0..1
-    float m_opacityReduceSpeed = 0.0f;   // opacity per second
+    float m_currentBloodOpacity = 0.0f;
+    float m_opacityReduceSpeed = 0.0f;  // opacity per second
     int32 m_currentThresholdIndex = 0;
 };

@@ -1,0 +1,3 @@
+#include "Inventory/QInterface_NpcCharacter.h"
+
+IMPLEMENT_INTERFACE(UQInterface_NpcCharacter, IQInterface_NpcCharacter, "/Script/RKGame")
