@@ -6,6 +6,7 @@
 
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCommentatorComponent.h"
+#include "Audio/QVoiceEventManager.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
@@ -52,6 +53,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
+    m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -69,6 +71,9 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_analyticsComponent", &AQPlayerController::m_analyticsComponent);
     c.Property("m_actionQueueComponent", &AQPlayerController::m_actionQueueComponent);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
+    c.Property("m_voiceEventManager", &AQPlayerController::m_voiceEventManager);
+    c.Property("m_maxClientSlomoDuration", &AQPlayerController::m_maxClientSlomoDuration, CPF_Config);
+    c.Property("m_maxSlomoPartnerDistance", &AQPlayerController::m_maxSlomoPartnerDistance, CPF_Config);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
     c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);

@@ -2,6 +2,7 @@
 // writes the death record that torn-off clients replay, and two reliable multicasts carry the
 // death to every machine.
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -141,6 +142,8 @@ void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQP
     UWorld* world = GetWorld();
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr;
+    // the killer's voice events hear of it wherever the death arrives
+    if (AQPawnPlayer* killer = killerController ? killerController->GetQPawnPlayer() : nullptr) killer->OnPawnKilled.Broadcast(this);
     // an AI died: zombies count for its killer
     if (killerController && !victimController && achievements && (m_isZombie || WasTurnedIntoZombie() || IsTurningIntoZombie()))
     {
