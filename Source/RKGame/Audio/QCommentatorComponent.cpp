@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Net/NetTestHooks.h"
 #include "QPlayerController.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
@@ -16,6 +17,12 @@ DEFINE_LOG_CATEGORY(LogQCommentator);
 IMPLEMENT_CLASS(UQCommentatorComponent, "/Script/RKGame", CLASS_Config)
 
 int32 UQCommentatorComponent::s_noRadiomanWarnings = 0;
+
+namespace
+{
+// the warning budget is the process's; tests start each case with a full one
+const bool GCommentatorResetHook = (UE::Net::AddResetForTestsHook(&UQCommentatorComponent::ResetWarningCountForTests), true);
+}
 
 namespace
 {

@@ -7,7 +7,6 @@ void FFeedbackNetTest::TearDown()
 {
     for (UObject* object : m_kept) object->RemoveFromRoot();
     m_kept.Reset();
-    UQCommentatorComponent::ResetWarningCountForTests();
     FPawnDamageNetTest::TearDown();
 }
 

@@ -194,6 +194,24 @@ TEST_F(QVoiceEventManagerTest, AReloadWithinItsCooldownIsSilentAndOneTheGameStar
     EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
 }
 
+TEST_F(QVoiceEventManagerTest, TheIdleLineRepeatsOnItsOwnTimerOnceStarted)
+{
+    GivePawnVoice({"OnIdling", "OnOutOfAmmo"});
+    m_manager->m_playerIdleTimeForVoiceEvent = 3.0f;
+    m_manager->OnPlayerIdling();
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+    AdvanceSeconds(0.5f);
+    ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+    AdvanceSeconds(2.0f);
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+    AdvanceSeconds(1.0f);  // 3 s after the first: said again, and again 3 s later
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+    ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+    AdvanceSeconds(3.1f);
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+}
+
 TEST_F(QVoiceEventManagerTest, FuryKillsAreAnnouncedOnlyByTheirChance)
 {
     AdvanceSeconds(0.1f);
