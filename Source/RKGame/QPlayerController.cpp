@@ -7,6 +7,7 @@
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Audio/QVoiceEventManager.h"
+#include "QCheatManager.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
@@ -54,6 +55,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
+    CheatClass = UQCheatManager::StaticClass();
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)

@@ -7,6 +7,7 @@
 #include "Audio/QCommentatorAsset.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Engine/World.h"
+#include "QCheatManager.h"
 #include "QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Utilities/QKismetFunctionLibrary.h"
@@ -357,6 +358,36 @@ TEST_F(QCommentatorComponentTest, TheControllersEntriesReachTheCommentatorAndThe
     EXPECT_EQ(queue[1].m_playbackType, EQCommentatorPlaybackType::QuestAdvertisment);
     EXPECT_EQ(queue[1].m_voiceLine, advert);
     EXPECT_TRUE(ServerPlayer(0)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
+}
+
+TEST_F(QCommentatorComponentTest, TheFeedbackCheatsQueueDirectFeedbackWithTheirContext)
+{
+    m_commentator->SetComponentTickEnabled(false);
+    ClientPlayer(0)->AddCheats(true);
+    UCheatManager* cheats = ClientPlayer(0)->CheatManager;
+    ASSERT_NE(Cast<UQCheatManager>(cheats), nullptr);
+    struct FCase
+    {
+        const char* m_command;
+        FQCommentatorPlaybackItem_ContextParams m_params;
+    };
+    const FCase cases[] = {
+        {"TestDirectFeedback OnKillStreak", {}},
+        {"TestDirectFeedbackContextName OnKillSpecial EnemyName Leader", {FName("Leader"), -1, -1, -1}},
+        {"TestDirectFeedbackContextName OnKillSpecial Weather Rain", {}},
+        {"TestDirectFeedbackContextNumber OnReachingLevel PlayerLevel 7.9", {NAME_None, -1, -1, 7}},
+        {"TestDirectFeedbackContextNumber OnKillStreak KillStreak 4", {NAME_None, 4, -1, -1}},
+        {"TestDirectFeedbackContextNumber OnKillStreak MultiKill 3", {NAME_None, -1, 3, -1}},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_command);
+        EXPECT_TRUE(cheats->ProcessConsoleExec(c.m_command, *GLog, nullptr));
+        const TArray<FQCommentatorPlaybackItem>& queue = m_commentator->GetPlaybackQueue();
+        ASSERT_EQ(queue.Num(), 1);
+        EXPECT_EQ(queue[0].m_contextParams, c.m_params);
+        EXPECT_FALSE(queue[0].m_ignorePlayerLocation);
+    }
 }
 
 TEST_F(QCommentatorComponentTest, ADedicatedServerNeverPlaysAComment)

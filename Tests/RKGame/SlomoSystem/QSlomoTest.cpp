@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "Net/NetLogLimiter.h"
 #include "QAkAudioEngineModule.h"
+#include "QCheatManager.h"
 #include "SlomoSystem/QSlomoComponent.h"
 #include "SlomoSystem/QSlomoManager.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
@@ -385,6 +386,30 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     TickFrames(3);
     EXPECT_TRUE(SlomoOf(own)->IsSlomoActive());
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QSlomoTest, TheDebugCheatSwitchesTheServersPawnOnly)
+{
+    StartPlayers();
+    AQPlayerController* server = ServerPlayer(0);
+    AQPlayerController* client = ClientPlayer(0);
+    server->AddCheats(true);
+    client->AddCheats(true);
+    ASSERT_NE(Cast<UQCheatManager>(server->CheatManager), nullptr);
+    ASSERT_NE(Cast<UQCheatManager>(client->CheatManager), nullptr);
+    client->CheatManager->ProcessConsoleExec("DebugSlomo", *GLog, nullptr);  // the client's copy has no authority
+    EXPECT_FALSE(ClientPawn(0)->m_debugSlomo);
+    server->CheatManager->ProcessConsoleExec("DebugSlomo", *GLog, nullptr);
+    EXPECT_TRUE(ServerPlayerPawn(0)->m_debugSlomo);
+    // now the server grants the player's own slow motion within its timeout
+    client->ServerActivateSlomo(ClientPawn(0), 1.0f);
+    TickFrames(3);
+    client->ServerActivateSlomo(ClientPawn(0), 1.0f);
+    TickFrames(3);
+    EXPECT_TRUE(SlomoOf(ServerPlayerPawn(0))->IsSlomoActive());
+    EXPECT_EQ(RefusalLines("ServerActivateSlomo", "sooner than"), 0);
+    server->CheatManager->ProcessConsoleExec("DebugSlomo", *GLog, nullptr);
+    EXPECT_FALSE(ServerPlayerPawn(0)->m_debugSlomo);
 }
 
 TEST_F(QSlomoTest, TheGameStatesManagerTakesNoCallFromAClient)
