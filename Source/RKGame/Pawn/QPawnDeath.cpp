@@ -150,6 +150,8 @@ void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQP
         achievements->IncrementProgress(killerController, 0, NAME_WelcomeToParadise, 1, 3);
     }
     if (!victimController) return;
+    // the victim's own client hears of its death as the server did (its voice events listen there)
+    if (!HasAuthority()) OnDied.Broadcast(KillingDamage, killerController ? Cast<AQPawn>(killerController->GetPawn()) : nullptr, DamageType);
     const bool bSuicide = (DamageType && DamageType->GetFName() == NAME_SuicideDamageType) || killerController == victimController;
     if (bSuicide && victimController->IsLocalController() && achievements) achievements->UnlockAchievement(victimController, NAME_Woops);
 }

@@ -310,6 +310,17 @@ TEST_F(QVoiceEventManagerTest, ProgressionAchievementsDeathAndLowHealthGoToTheCo
     EXPECT_TRUE(Direct()->m_ignorePlayerLocation);
 }
 
+TEST_F(QVoiceEventManagerTest, ThePlayersDeathOnTheServerGoesOverTheRadioOnItsClient)
+{
+    AQTestDamagePlayerPawn* pawn = ServerPawn(0);
+    pawn->TakeDamage(100000.0f, PointHit(1.0f, FName("Spine"), UQTestUnresistedDamageType::StaticClass()), nullptr, nullptr);
+    ASSERT_TRUE(pawn->IsDead());
+    TickFrames(3);
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnInLimbo"));
+    EXPECT_TRUE(Direct()->m_ignorePlayerLocation);
+}
+
 TEST_F(QVoiceEventManagerTest, ADedicatedServerSendsNoVoiceEvent)
 {
     UQVoiceEventManager* serverManager = ServerPlayer(0)->m_voiceEventManager;
