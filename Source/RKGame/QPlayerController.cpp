@@ -8,6 +8,8 @@
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCombatMusicComponent.h"
 #include "Audio/QCommentatorComponent.h"
+#include "Audio/QVoiceEventManager.h"
+#include "QCheatManager.h"
 #include "Actor/QActorPoolManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
@@ -56,6 +58,8 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
     m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
+    m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
+    CheatClass = UQCheatManager::StaticClass();
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -75,6 +79,9 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_contextAttackManager", &AQPlayerController::m_contextAttackManager);
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_combatMusicComponent", &AQPlayerController::m_combatMusicComponent);
+    c.Property("m_voiceEventManager", &AQPlayerController::m_voiceEventManager);
+    c.Property("m_maxClientSlomoDuration", &AQPlayerController::m_maxClientSlomoDuration, CPF_Config);
+    c.Property("m_maxSlomoPartnerDistance", &AQPlayerController::m_maxSlomoPartnerDistance, CPF_Config);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);
     c.Property("m_relayRange", &AQPlayerController::m_relayRange, CPF_Config);
     c.Property("m_evadeJumpAngle", &AQPlayerController::m_evadeJumpAngle, CPF_Config);

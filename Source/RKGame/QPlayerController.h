@@ -18,6 +18,7 @@
 #include "Pawn/QPawnTypes.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
+#include "VoiceLines/QVoiceLine.h"
 
 class AQBeaconManager;
 class AQPawn;
@@ -26,6 +27,8 @@ class AQHUD;
 class AQPlayerReplicationInfo;
 class UQCommentatorComponent;
 class UQCombatMusicComponent;
+class UQVoiceEventManager;
+struct FQCommentatorPlaybackItem_ContextParams;
 class UQDataTable;
 class UQPlayerCharacterPersistenceComponent;
 class UQPlayerMovementReplicationComponent;
@@ -44,6 +47,8 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQReceivedPlayer, class AQPlayerController*);
 // Raised with a controller as the last step before the engine destroys it.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
+// Raised with the new pawn when the controller receives one (on the server and the owning client).
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPawnSpawned, APawn*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
 
@@ -266,6 +271,26 @@ public:
     FRotator m_frameRotationInput = FRotator::ZeroRotator;
     UQCommentatorComponent* m_commentatorComponent = nullptr;  // the player's radio commentator
     UQCombatMusicComponent* m_combatMusicComponent = nullptr;  // default subobject "QPlayerCombatMusicComponent"
+    // ---- feedback: commentator, voice events, slow motion ----
+    UQVoiceEventManager* m_voiceEventManager = nullptr;  // "VoiceEventManager"
+    FOnQPawnSpawned OnPawnSpawned;
+    void SetPawn(APawn* inPawn) override;
+    void OnRep_Pawn() override;
+    // kind 3 (direct) and 4 (delayed) feedback go to the commentator; other kinds and a controller
+    // without commentator do nothing. params [opt].
+    void EnqueueCommentatorFeedback(uint8 kind, FName eventName, const FQCommentatorPlaybackItem_ContextParams* params, bool ignorePlayerLocation);
+    // A quest's advertisement line for the commentator; a null line is ignored.
+    void PlayQuestAdvertismentOnCommentator(UQVoiceLine* voiceLine);
+    DECLARE_CLIENT_RPC(ClientPlayQuestAdvertismentOnCommentator, Reliable, UQVoiceLine*, voiceLine)
+    // A client's slow-motion request: the game state's manager is no client's to call, so the request
+    // comes through the player's own controller. Only the caller's own pawn and the pawn it is paired
+    // with in an aligned attack may be slowed, with a finite duration of at most m_maxClientSlomoDuration,
+    // no sooner than the pawn's contextual timeout after the last one the server granted it.
+    DECLARE_SERVER_RPC(ServerActivateSlomo, Reliable, WithValidation, AActor*, targetActor, float, slomoDuration)
+    DECLARE_SERVER_RPC(ServerActivatePairedSlomo, Reliable, WithValidation, AActor*, firstTarget, AActor*, secondTarget, float, slomoDuration)
+    float m_maxClientSlomoDuration = 5.0f;     // config: seconds a client may ask for
+    float m_maxSlomoPartnerDistance = 600.0f;  // config: units between the pawn and its aligned-attack partner
+    TWeakObjectPtr<APawn> m_lastSpawnedPawn;   // runtime: the pawn OnPawnSpawned last told of
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
     // The connection's byte rates as the engine last reported them (bytes per second).

@@ -708,11 +708,10 @@ void AQGameReplicationInfo::RegisterCommentator(UQPlayVoiceLinesComponent* voice
     if (!voiceComponent) return;
     m_commentatorVOComponents.AddUnique(voiceComponent);
     UWorld* world = GetWorld();
-    UGameInstance* gameInstance = world ? world->GetGameInstance() : nullptr;
-    if (!gameInstance) return;
-    for (ULocalPlayer* player : gameInstance->GetLocalPlayers())
+    if (!world) return;
+    for (APlayerController* playerController : world->GetPlayerControllers())
     {
-        AQPlayerController* controller = player ? Cast<AQPlayerController>(player->PlayerController) : nullptr;
+        AQPlayerController* controller = Cast<AQPlayerController>(playerController);
         if (controller && controller->m_commentatorComponent) controller->m_commentatorComponent->RegisterRadioman(voiceComponent);
     }
 }

@@ -155,7 +155,7 @@ public:
     const TArray<TWeakObjectPtr<AQThemeVolume>>& GetThemeVolumes() const { return m_themeVolumes; }
 
     // commentators
-    // Lists the voice component once and makes it the radioman of every local player's commentator.
+    // Lists the voice component once and makes it a radioman of every player controller's commentator.
     void RegisterCommentator(UQPlayVoiceLinesComponent* voiceComponent);
     const TArray<UQPlayVoiceLinesComponent*>& GetCommentatorVOComponents() const { return m_commentatorVOComponents; }
 

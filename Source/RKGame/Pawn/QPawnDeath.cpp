@@ -2,6 +2,7 @@
 // writes the death record that torn-off clients replay, and two reliable multicasts carry the
 // death to every machine.
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -141,12 +142,16 @@ void AQPawn::OnDied_Rep_Implementation(AQPlayerController* killerController, AQP
     UWorld* world = GetWorld();
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr;
+    // the killer's voice events hear of it wherever the death arrives
+    if (AQPawnPlayer* killer = killerController ? killerController->GetQPawnPlayer() : nullptr) killer->OnPawnKilled.Broadcast(this);
     // an AI died: zombies count for its killer
     if (killerController && !victimController && achievements && (m_isZombie || WasTurnedIntoZombie() || IsTurningIntoZombie()))
     {
         achievements->IncrementProgress(killerController, 0, NAME_WelcomeToParadise, 1, 3);
     }
     if (!victimController) return;
+    // the victim's own client hears of its death as the server did (its voice events listen there)
+    if (!HasAuthority()) OnDied.Broadcast(KillingDamage, killerController ? Cast<AQPawn>(killerController->GetPawn()) : nullptr, DamageType);
     const bool bSuicide = (DamageType && DamageType->GetFName() == NAME_SuicideDamageType) || killerController == victimController;
     if (bSuicide && victimController->IsLocalController() && achievements) achievements->UnlockAchievement(victimController, NAME_Woops);
 }

@@ -30,6 +30,10 @@ class UQRageComponent;
 class UQStaminaComponent;
 
 DECLARE_MULTICAST_DELEGATE(FQOnWeaponOutOfAmmo);
+// This pawn's player killed a pawn (raised on every machine that hears of the death).
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnPawnKilledPawn, AQPawn*);
+// A moment of play the player's voice events speak of (a headshot, a fury kill, too little fury).
+DECLARE_MULTICAST_DELEGATE(FQOnPawnFeedbackMoment);
 
 class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn
 {
@@ -182,6 +186,12 @@ public:
     // a double-attack input this soon after a melee attack started cancels it and runs at once (s)
     float m_doubleAttackInputTriggerTime = 0.2f;
     float m_lastContextualSlomoTime = 0.0f;             // owner only
+    bool m_debugSlomo = false;  // contextual slow motion always passes its chance test (a cheat)
+    // ---- voice-event moments ----
+    FQOnPawnKilledPawn OnPawnKilled;
+    FQOnPawnFeedbackMoment OnHeadShot;
+    FQOnPawnFeedbackMoment OnFuryKill;
+    FQOnPawnFeedbackMoment OnNotEnoughFury;
     int32 m_flashLightEvents = 0;     // ReceivedToggleFlashLight calls (the blueprint's hook)
     int32 m_repairProcessEvents = 0;  // BeginRepairProcess calls (the blueprint's hook)
     int32 m_damageAudioUpdates = 0;   // ticks that set the damage audio parameters

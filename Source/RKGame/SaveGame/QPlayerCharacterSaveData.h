@@ -38,4 +38,5 @@ public:
     FString m_characterName;            // the player's display name
     TArray<FQPlayerCharacterLevelSaveData> m_levelData;
     FString m_lastLevelName;
+    TArray<int32> m_playedCommentatorLineUIDs;  // commentator story lines the character has heard (their uid)
 };

@@ -1,6 +1,9 @@
 #include "Utilities/QKismetFunctionLibrary.h"
 
 #include "AI/World/QAIWorld.h"
+#include "Audio/QCommentatorComponent.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "CoreGame/QDamageType.h"
@@ -207,4 +210,32 @@ void UQKismetFunctionLibrary::MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange
     const float range = rangeOverride > 1.0f ? rangeOverride : aiWorld->GetNoiseRange(noiseRange);
     aiWorld->MakeNoiseForAI(noiseMaker, range, teamIndex);
     if (range > 0.0f) ShowTutorialMessage(GetFirstLocalPlayerController(noiseMaker), KismetNoiseTutorialEntry, noiseMaker);
+}
+
+void UQKismetFunctionLibrary::PlayWorldStoryComment(APlayerController* playerCtrl, UQCommentatorAsset* commentatorAsset)
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(playerCtrl);
+    if (!controller)
+    {
+        UE_LOG(LogQCommentator, Warning, "UQKismetFunctionLibrary::PlayWorldStoryComment - playerCtrl == nullptr");
+        return;
+    }
+    if (!controller->m_commentatorComponent)
+    {
+        UE_LOG(LogQCommentator, Warning, "UQKismetFunctionLibrary::PlayWorldStoryComment - commentatorComponent == nullptr");
+        return;
+    }
+    controller->m_commentatorComponent->EnqueueWorldStory(commentatorAsset);
+}
+
+void UQKismetFunctionLibrary::RegisterCommentator(UQPlayVoiceLinesComponent* commentatorVOComponent)
+{
+    const UWorld* world = commentatorVOComponent ? commentatorVOComponent->GetWorld() : nullptr;
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState)
+    {
+        UE_LOG(LogQCommentator, Warning, "UQKismetFunctionLibrary::RegisterCommentator - qGri == nullptr");
+        return;
+    }
+    gameState->RegisterCommentator(commentatorVOComponent);
 }

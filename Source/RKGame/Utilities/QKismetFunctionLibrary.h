@@ -18,6 +18,8 @@ class UDamageType;
 class UQDamageType;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;
+class UQCommentatorAsset;
+class UQPlayVoiceLinesComponent;
 
 class UQKismetFunctionLibrary : public UObject
 {
@@ -66,4 +68,8 @@ public:
     // Reports a noise to the AI world's hearing: of rangeOverride when above 1, else of the AI world's
     // range for noiseRange. Nothing without a noise maker or AI world.
     static void MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex);
+    // The commentator: a story for the player's commentator, and a voice component of the level that
+    // speaks as the radioman (registered with the world's game state). Both log and do nothing without.
+    static void PlayWorldStoryComment(APlayerController* playerCtrl, UQCommentatorAsset* commentatorAsset);
+    static void RegisterCommentator(UQPlayVoiceLinesComponent* commentatorVOComponent);
 };

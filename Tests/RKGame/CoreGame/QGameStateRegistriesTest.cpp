@@ -1,6 +1,6 @@
 // The game state's registries of AI blocking components, theme volumes and commentator voices: the
 // lazily built blocking tree against a brute-force scan, its dirty flag, theme tags at locations,
-// the commentators handed to local players, the collision-debug display that reaches a client, the
+// the commentators handed to every player controller, the collision-debug display that reaches a client, the
 // console command that switches it, and the capture report sent to the player who asked for it.
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Volumes/QThemeVolume.h"
@@ -294,7 +294,7 @@ TEST_F(QGameStateRegistriesTest, TheDefaultThemeComesFromTheWorldSettings)
     ServerWorld()->PersistentLevel->WorldSettings = settings;
 }
 
-TEST_F(QGameStateRegistriesTest, CommentatorsGoToEveryLocalPlayersCommentatorOnce)
+TEST_F(QGameStateRegistriesTest, CommentatorsGoToEveryPlayerControllersCommentatorOnce)
 {
     StartServer(0);
     AQGameReplicationInfo* state = State();
@@ -322,11 +322,12 @@ TEST_F(QGameStateRegistriesTest, CommentatorsGoToEveryLocalPlayersCommentatorOnc
     state->RegisterCommentator(voice);
     state->RegisterCommentator(voice);
     EXPECT_EQ(state->GetCommentatorVOComponents(), TArray<UQPlayVoiceLinesComponent*>{voice});
-    EXPECT_EQ(first->m_commentatorComponent->GetRadioman(), voice);
-    EXPECT_EQ(second->m_commentatorComponent->GetRadioman(), voice);
+    EXPECT_EQ(first->m_commentatorComponent->GetRadiomen(), TArray<UQPlayVoiceLinesComponent*>{voice});
+    EXPECT_EQ(second->m_commentatorComponent->GetRadiomen(), TArray<UQPlayVoiceLinesComponent*>{voice});
     state->RegisterCommentator(other);
     EXPECT_EQ(state->GetCommentatorVOComponents(), (TArray<UQPlayVoiceLinesComponent*>{voice, other}));
-    EXPECT_EQ(first->m_commentatorComponent->GetRadioman(), other);
+    EXPECT_EQ(first->m_commentatorComponent->GetRadiomen(), (TArray<UQPlayVoiceLinesComponent*>{voice, other}));
+    EXPECT_EQ(second->m_commentatorComponent->GetRadiomen(), (TArray<UQPlayVoiceLinesComponent*>{voice, other}));
     state->RegisterCommentator(nullptr);
     EXPECT_EQ(state->GetCommentatorVOComponents().Num(), 2);
     ServerWorld()->OwningGameInstance = nullptr;

@@ -3,6 +3,7 @@
 #include "DataTable/QDataTable.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 
 IMPLEMENT_CLASS(UQAchievementsSystem, "/Script/RKGame", CLASS_None)
 
@@ -20,6 +21,7 @@ bool UQAchievementsSystem::UnlockAchievement(AQPlayerController* controller, FNa
     if (!controller || achievementName.IsNone() || IsAchievementUnlocked(controller, achievementName)) return false;
     m_unlocked.Add({TWeakObjectPtr<AQPlayerController>(controller), achievementName});
     UE_LOG(LogQAchievements, Display, "UQAchievementsSystem::UnlockAchievement: %s unlocked %s", *controller->GetName(), *achievementName.ToString());
+    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(controller->FindComponentByClass<UQPlayerAchievementComponent>(), achievementName);
     return true;
 }
 

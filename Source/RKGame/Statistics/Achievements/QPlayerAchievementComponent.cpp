@@ -4,6 +4,8 @@
 
 IMPLEMENT_CLASS(UQPlayerAchievementComponent, "/Script/RKGame", CLASS_None)
 
+FQOnAchievementUnlockedAnyPlayer UQPlayerAchievementComponent::OnAchievementUnlocked;
+
 void UQPlayerAchievementComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_unlockedCollectibles", &UQPlayerAchievementComponent::m_unlockedCollectibles, CPF_SaveGame);

@@ -5,6 +5,10 @@
 
 #include "Engine/ActorComponent.h"
 
+class UQPlayerAchievementComponent;
+// Raised for every player whose achievement unlocks: the player's component and the achievement.
+DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnAchievementUnlockedAnyPlayer, UQPlayerAchievementComponent*, FName);
+
 class UQPlayerAchievementComponent : public UActorComponent
 {
     DECLARE_CLASS(UQPlayerAchievementComponent, UActorComponent)
@@ -17,6 +21,7 @@ public:
     void UnlockCollectibleById(FName id);
     bool HasCollectible(FName id) const { return m_unlockedCollectibles.Contains(id); }
     const TArray<FName>& GetUnlockedCollectibles() const { return m_unlockedCollectibles; }
+    static FQOnAchievementUnlockedAnyPlayer OnAchievementUnlocked;
 
 private:
     TArray<FName> m_unlockedCollectibles;

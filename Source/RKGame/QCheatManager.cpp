@@ -1,0 +1,68 @@
+#include "QCheatManager.h"
+
+#include "Audio/QCommentatorComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
+#include "SlomoSystem/QSlomoComponent.h"
+
+IMPLEMENT_CLASS(UQCheatManager, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+const FName NAME_CheatEnemyName("EnemyName");
+const FName NAME_CheatPlayerLevel("PlayerLevel");
+const FName NAME_CheatKillStreak("KillStreak");
+const FName NAME_CheatMultiKill("MultiKill");
+}
+
+void UQCheatManager::DeclareReflection(FClassBuilder& c)
+{
+    c.Function("DebugSlomo", &UQCheatManager::DebugSlomo, FUNC_Exec);
+    c.Function("TestDirectFeedback", &UQCheatManager::TestDirectFeedback, FUNC_Exec);
+    c.Function("TestDirectFeedbackContextName", &UQCheatManager::TestDirectFeedbackContextName, FUNC_Exec);
+    c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
+}
+
+void UQCheatManager::DebugSlomo()
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController());
+    AQPawnPlayer* pawn = controller ? controller->GetQPawnPlayer() : nullptr;
+    if (!pawn || !pawn->HasAuthority())
+    {
+        UE_LOG(LogQSlomoManager, Warning, "UQCheatManager::DebugSlomo: only the server can switch the debug slow motion of %s",
+               pawn ? *pawn->GetName() : "no pawn");
+        return;
+    }
+    pawn->m_debugSlomo = !pawn->m_debugSlomo;
+    controller->ClientMessage(FString::Printf("Debug slomo %s", pawn->m_debugSlomo ? "enabled" : "disabled"));
+}
+
+void UQCheatManager::SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params)
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController());
+    if (controller && controller->m_commentatorComponent) controller->m_commentatorComponent->EnqueueDirectFeedback(eventName, &params, false);
+}
+
+void UQCheatManager::TestDirectFeedback(FName eventName)
+{
+    SendTestFeedback(eventName, FQCommentatorPlaybackItem_ContextParams());
+}
+
+void UQCheatManager::TestDirectFeedbackContextName(FName eventName, FName contextInfoName, FName contextName)
+{
+    FQCommentatorPlaybackItem_ContextParams params;
+    if (contextInfoName == NAME_CheatEnemyName) params.m_enemyTypeName = contextName;
+    SendTestFeedback(eventName, params);
+}
+
+void UQCheatManager::TestDirectFeedbackContextNumber(FName eventName, FName contextInfoName, float contextNumber)
+{
+    FQCommentatorPlaybackItem_ContextParams params;
+    // a number that fits no count sets nothing
+    const bool fits = FMath::IsFinite(contextNumber) && FMath::Abs(contextNumber) < 2.0e9f;
+    const int32 number = fits ? static_cast<int32>(contextNumber) : -1;
+    if (contextInfoName == NAME_CheatPlayerLevel) params.m_playerLevel = number;
+    else if (contextInfoName == NAME_CheatKillStreak) params.m_killStreak = number;
+    else if (contextInfoName == NAME_CheatMultiKill) params.m_multiKill = number;
+    SendTestFeedback(eventName, params);
+}

@@ -1,0 +1,29 @@
+// UQCheatManager: the game's developer commands of one player, made in its controller when the game
+// mode allows that player cheats (on a dedicated server nobody, unless a setting names them). So far
+// the slow-motion debug switch and the commentator's feedback tests.
+#pragma once
+
+#include "GameFramework/CheatManager.h"
+
+struct FQCommentatorPlaybackItem_ContextParams;
+
+class UQCheatManager : public UCheatManager
+{
+    DECLARE_CLASS(UQCheatManager, UCheatManager)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Toggles the pawn's debug slow motion (its chance test always passes); only where the pawn has
+    // authority, elsewhere a warning.
+    void DebugSlomo();
+    // Direct feedback for this player's commentator; contextInfoName "EnemyName" sets the enemy's
+    // name, "PlayerLevel", "KillStreak" and "MultiKill" their number (truncated); others set nothing.
+    void TestDirectFeedback(FName eventName);
+    void TestDirectFeedbackContextName(FName eventName, FName contextInfoName, FName contextName);
+    void TestDirectFeedbackContextNumber(FName eventName, FName contextInfoName, float contextNumber);
+
+private:
+    void SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params);
+};

@@ -1,0 +1,53 @@
+// The player controller's feedback entries: the pawn-spawned notice the voice event manager listens
+// to, and the commentator's queueing for the voice events and the quest system.
+#include "QPlayerController.h"
+
+#include "Audio/QCommentatorComponent.h"
+#include "VoiceLines/QVoiceLine.h"
+
+void AQPlayerController::SetPawn(APawn* inPawn)
+{
+    Super::SetPawn(inPawn);
+    if (inPawn && m_lastSpawnedPawn.Get() != inPawn)
+    {
+        m_lastSpawnedPawn = inPawn;
+        OnPawnSpawned.Broadcast(inPawn);
+    }
+}
+
+void AQPlayerController::OnRep_Pawn()
+{
+    Super::OnRep_Pawn();
+    if (APawn* pawn = GetPawn(); pawn && m_lastSpawnedPawn.Get() != pawn)
+    {
+        m_lastSpawnedPawn = pawn;
+        OnPawnSpawned.Broadcast(pawn);
+    }
+}
+
+void AQPlayerController::EnqueueCommentatorFeedback(uint8 kind, FName eventName, const FQCommentatorPlaybackItem_ContextParams* params,
+                                                    bool ignorePlayerLocation)
+{
+    if (!m_commentatorComponent) return;
+    switch (static_cast<EQCommentatorPlaybackType>(kind))
+    {
+    case EQCommentatorPlaybackType::DirectPlayerFeedback:
+        m_commentatorComponent->EnqueueDirectFeedback(eventName, params, ignorePlayerLocation);
+        break;
+    case EQCommentatorPlaybackType::DelayedPlayerFeedback:
+        m_commentatorComponent->EnqueueDelayedFeedback(eventName, params);
+        break;
+    default:
+        break;
+    }
+}
+
+void AQPlayerController::PlayQuestAdvertismentOnCommentator(UQVoiceLine* voiceLine)
+{
+    if (voiceLine && m_commentatorComponent) m_commentatorComponent->EnqueueQuestAdvertisment(voiceLine);
+}
+
+void AQPlayerController::ClientPlayQuestAdvertismentOnCommentator_Implementation(UQVoiceLine* voiceLine)
+{
+    PlayQuestAdvertismentOnCommentator(voiceLine);
+}

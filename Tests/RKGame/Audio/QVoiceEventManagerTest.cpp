@@ -1,0 +1,341 @@
+// The voice events of a player on its own client: multi-kills within their window, the kill streak
+// that damage restarts, the names of special enemies, cooldowns and the passive reload, fury kills by
+// chance, character lines dropped while the commentator speaks, progression and achievement events,
+// low health, and nothing at all on a dedicated server.
+#include "RKGame/Audio/FeedbackTestSupport.h"
+
+#include "CoreGame/QPlayerReplicationInfo.h"
+#include "Engine/World.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
+
+namespace
+{
+class QVoiceEventManagerTest : public FFeedbackNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FFeedbackNetTest::SetUp();
+        Start(1);
+        ASSERT_NE(ClientPawn(0), nullptr);
+        m_manager = ClientPlayer(0)->m_voiceEventManager;
+        ASSERT_NE(m_manager, nullptr);
+        ASSERT_EQ(m_manager->GetOwningPawn(), ClientPawn(0));
+        // no cooldowns unless a case asks for them
+        for (float* cooldown : {&m_manager->m_reloadCooldown, &m_manager->m_lowHealthCooldown, &m_manager->m_outOfAmmoCooldown,
+                                &m_manager->m_repairCooldown, &m_manager->m_carryBlueprintCooldown, &m_manager->m_havingSkillPointsCooldown,
+                                &m_manager->m_killSpecialEnemyCooldown, &m_manager->m_furyModeKillCooldown})
+            *cooldown = 0.0f;
+        m_manager->m_killStreakTrackTime = 100.0f;
+        m_manager->m_multikillNumber = 3;
+        m_manager->m_multikillTrackTime = 5.0f;
+        // what the events hand the commentator stays in its queue
+        ClientCommentator(0)->SetComponentTickEnabled(false);
+    }
+    const TArray<FQCommentatorPlaybackItem>& Queue() const { return ClientCommentator(0)->GetPlaybackQueue(); }
+    // The one queued direct feedback (the kind keeps one), or null.
+    const FQCommentatorPlaybackItem* Direct() const
+    {
+        for (const FQCommentatorPlaybackItem& item : Queue())
+            if (item.m_playbackType == EQCommentatorPlaybackType::DirectPlayerFeedback) return &item;
+        return nullptr;
+    }
+    void ClearQueue()
+    {
+        ClientCommentator(0)->SetComponentTickEnabled(true);
+        Tick();  // no radioman: every item is dropped
+        ClientCommentator(0)->SetComponentTickEnabled(false);
+        ASSERT_TRUE(Queue().IsEmpty());
+    }
+    // The client pawn speaks these events with short lines.
+    void GivePawnVoice(std::initializer_list<const char*> events)
+    {
+        UQGenericVoiceLineSet* set = MakeSet({});
+        for (const char* event : events) set->AddEvent(FName(event)).AddVoiceLine(MakeLine(event, 0.2f));
+        ClientPawn(0)->GetPlayVoiceLineComponent()->SetGenericVoiceLineSet(set);
+    }
+    FString LastSpokenEvent() const
+    {
+        FString voice, set, last;
+        ClientPawn(0)->GetPlayVoiceLineComponent()->GetVoiceOverDebugData(voice, set, last);
+        return last;
+    }
+
+    UQVoiceEventManager* m_manager = nullptr;
+};
+
+TEST_F(QVoiceEventManagerTest, ThreeKillsWithinFiveSecondsMakeOneMultiKill)
+{
+    struct FCase
+    {
+        const char* m_name;
+        TArray<float> m_killTimes;
+        int32 m_multiKill;  // -1: none sent
+    };
+    const FCase cases[] = {
+        {"kills at 0, 2 and 4 s", {0.0f, 2.0f, 4.0f}, 3},
+        {"kills at 0, 2 and 8 s", {0.0f, 2.0f, 8.0f}, -1},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        // a manager of the player's own with an empty window
+        UQVoiceEventManager* manager = NewObject<UQVoiceEventManager>(ClientPlayer(0));
+        manager->m_multikillNumber = 3;
+        manager->m_multikillTrackTime = 5.0f;
+        manager->RegisterComponent();
+        float last = 0.0f;
+        for (float at : c.m_killTimes)
+        {
+            AdvanceSeconds(at - last);
+            last = at;
+            manager->HandleMultiKill();
+        }
+        const FQCommentatorPlaybackItem* item = Direct();
+        if (c.m_multiKill < 0)
+        {
+            EXPECT_EQ(item, nullptr);
+            EXPECT_EQ(manager->GetMultiKillTimes().Num(), 1);  // only the last kill is within 5 s of the newest
+        }
+        else
+        {
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->m_feedbackEventName, FName("OnKillStreak"));
+            EXPECT_EQ(item->m_contextParams, FQCommentatorPlaybackItem_ContextParams(NAME_None, -1, 3, -1));
+            EXPECT_TRUE(manager->GetMultiKillTimes().IsEmpty());
+        }
+        ClearQueue();
+        manager->DestroyComponent();
+    }
+}
+
+TEST_F(QVoiceEventManagerTest, EveryKillOnTheServerCountsTheStreakOnTheClientAndDamageRestartsIt)
+{
+    GivePawnVoice({"OnKillEnemy"});
+    for (int32 kill = 1; kill <= 2; ++kill)
+    {
+        AQTestDamagePawn* victim = SpawnVictim(FVector(500.0f + 200.0f * kill, 0.0f, 100.0f));
+        TickFrames(3);
+        victim->TakeDamage(1000.0f, PointHit(1000.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), ServerPlayer(0), ServerPawn(0));
+        TickFrames(3);
+        EXPECT_EQ(m_manager->GetKillStreakCount(), kill);
+        const FQCommentatorPlaybackItem* item = Direct();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_feedbackEventName, FName("OnKillStreak"));
+        EXPECT_EQ(item->m_contextParams.m_killStreak, kill);
+        EXPECT_EQ(LastSpokenEvent(), "OnKillEnemy");
+        AdvanceSeconds(0.5f);
+    }
+    // the player's pawn loses health: the streak starts again
+    ServerPawn(0)->TakeDamage(10.0f, PointHit(10.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), nullptr, nullptr);
+    TickFrames(3);
+    EXPECT_LT(ClientPawn(0)->GetHealth(), ClientPawn(0)->GetMaxHealth());
+    EXPECT_EQ(m_manager->GetKillStreakCount(), 0);
+}
+
+TEST_F(QVoiceEventManagerTest, LeadersAndStompersAreNamedOtherEnemiesAreNot)
+{
+    struct FCase
+    {
+        QE_EnemyType m_type;
+        const char* m_name;  // null: nothing said
+    };
+    const FCase cases[] = {{QET_Leader, "Leader"}, {QET_Stomper, "Stomper"}, {QET_Thug, "Thug"}, {QET_Slobber, "Slobber"},
+                           {QET_Runner, nullptr},  {QET_Assaulter, nullptr}, {QET_Invalid, nullptr}};
+    AQTestDamagePawn* victim = SpawnVictim();
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int32>(c.m_type));
+        AdvanceSeconds(0.1f);  // past the last special kill (no cooldown: a moment later)
+        victim->m_enemyType = c.m_type;
+        m_manager->HandleSpecialEnemyEvent(victim);
+        const FQCommentatorPlaybackItem* item = Direct();
+        if (!c.m_name)
+        {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->m_feedbackEventName, FName("OnKillSpecial"));
+        EXPECT_EQ(item->m_contextParams, FQCommentatorPlaybackItem_ContextParams(FName(c.m_name), -1, -1, -1));
+        ClearQueue();
+    }
+    // within its cooldown a special kill says nothing, and a player's pawn is no special enemy
+    m_manager->m_killSpecialEnemyCooldown = 10.0f;
+    AdvanceSeconds(10.5f);
+    victim->m_enemyType = QET_Leader;
+    m_manager->HandleSpecialEnemyEvent(victim);
+    ASSERT_NE(Direct(), nullptr);
+    ClearQueue();
+    m_manager->HandleSpecialEnemyEvent(victim);
+    EXPECT_EQ(Direct(), nullptr);
+    AdvanceSeconds(11.0f);
+    m_manager->HandleSpecialEnemyEvent(ServerPawn(0));
+    AdvanceSeconds(0.1f);
+    m_manager->HandleSpecialEnemyEvent(victim);
+    EXPECT_EQ(Direct(), nullptr);  // the player's pawn spent the cooldown
+}
+
+TEST_F(QVoiceEventManagerTest, AReloadWithinItsCooldownIsSilentAndOneTheGameStartedIsPassive)
+{
+    GivePawnVoice({"OnReloadActive", "OnReloadPassive", "OnOutOfAmmo"});
+    m_manager->m_reloadCooldown = 5.0f;
+    AdvanceSeconds(5.5f);  // a cooldown counts from the start of play too
+    ClientPawn(0)->OnReloadWeapon.Broadcast(true);
+    EXPECT_EQ(LastSpokenEvent(), "OnReloadActive");
+    AdvanceSeconds(1.0f);
+    ClientPawn(0)->OnReloadWeapon.Broadcast(false);
+    EXPECT_EQ(LastSpokenEvent(), "OnReloadActive");
+    AdvanceSeconds(4.5f);
+    ClientPawn(0)->OnReloadWeapon.Broadcast(false);
+    EXPECT_EQ(LastSpokenEvent(), "OnReloadPassive");
+    AdvanceSeconds(0.5f);
+    ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+}
+
+TEST_F(QVoiceEventManagerTest, TheIdleLineRepeatsOnItsOwnTimerOnceStarted)
+{
+    GivePawnVoice({"OnIdling", "OnOutOfAmmo"});
+    m_manager->m_playerIdleTimeForVoiceEvent = 3.0f;
+    m_manager->OnPlayerIdling();
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+    AdvanceSeconds(0.5f);
+    ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+    AdvanceSeconds(2.0f);
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+    AdvanceSeconds(1.0f);  // 3 s after the first: said again, and again 3 s later
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+    ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+    AdvanceSeconds(3.1f);
+    EXPECT_EQ(LastSpokenEvent(), "OnIdling");
+}
+
+TEST_F(QVoiceEventManagerTest, FuryKillsAreAnnouncedOnlyByTheirChance)
+{
+    AdvanceSeconds(0.1f);
+    m_manager->m_furyModeKillChance = 0;
+    for (int32 i = 0; i < 30; ++i) m_manager->OnFuryKill();
+    EXPECT_EQ(Direct(), nullptr);
+    m_manager->m_furyModeKillChance = 101;  // anything above 100 is certain
+    m_manager->OnFuryKill();
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnFuryModeKill"));
+    // a pawn that spawns clamps the chance to [0, 100]
+    m_manager->OnOwningPawnSpawned(ClientPawn(0));
+    EXPECT_EQ(m_manager->m_furyModeKillChance, 100);
+}
+
+TEST_F(QVoiceEventManagerTest, CharacterLinesAreDroppedWhileTheCommentatorSpeaks)
+{
+    GivePawnVoice({"OnNotEnoughFury", "OnWeaponBroke"});
+    UQCommentatorComponent* commentator = ClientCommentator(0);
+    ClientGameState(0)->RegisterCommentator(SpawnRadioman(ClientWorld(0), ClientPawn(0)->GetActorLocation() + FVector(5000, 0, 0)));
+    commentator->SetComponentTickEnabled(true);
+    commentator->EnqueueDirectFeedback(NAME_None, nullptr, true);  // counts as a started line
+    Tick();
+    ASSERT_TRUE(commentator->IsPlayingComment());
+    ClientPawn(0)->OnNotEnoughFury.Broadcast();
+    ClientPawn(0)->OnWeaponBrokeAnyWeapon.Broadcast(true);
+    EXPECT_FALSE(ClientPawn(0)->GetPlayVoiceLineComponent()->IsPlayingVoiceLine());
+    // not queued: once the commentator is free they are not spoken after all
+    AdvanceSeconds(31.0f);
+    EXPECT_FALSE(commentator->IsPlayingComment());
+    EXPECT_FALSE(ClientPawn(0)->GetPlayVoiceLineComponent()->IsPlayingVoiceLine());
+    ClientPawn(0)->OnWeaponBrokeAnyWeapon.Broadcast(false);  // no warning to show: nothing said
+    EXPECT_FALSE(ClientPawn(0)->GetPlayVoiceLineComponent()->IsPlayingVoiceLine());
+    ClientPawn(0)->OnNotEnoughFury.Broadcast();
+    EXPECT_EQ(LastSpokenEvent(), "OnNotEnoughFury");
+}
+
+TEST_F(QVoiceEventManagerTest, ProgressionAchievementsDeathAndLowHealthGoToTheCommentator)
+{
+    AQPlayerReplicationInfo* state = Cast<AQPlayerReplicationInfo>(ClientPlayer(0)->PlayerState);
+    ASSERT_NE(state, nullptr);
+    // the player-state events are bound at a pawn's spawn that finds the player state there
+    m_manager->OnOwningPawnSpawned(ClientPawn(0));
+    AdvanceSeconds(0.1f);
+    AQPlayerReplicationInfo::OnPlayerLevelUpStatic.Broadcast(state, 5, 1);
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnReachingLevel"));
+    EXPECT_EQ(Direct()->m_contextParams, FQCommentatorPlaybackItem_ContextParams(NAME_None, -1, -1, 5));
+    ClearQueue();
+
+    struct FCase
+    {
+        int32 m_available;
+        bool m_said;
+    };
+    m_manager->m_numSkillPointsForEvent = 2;
+    for (const FCase c : {FCase{1, false}, FCase{2, true}})
+    {
+        AQPlayerReplicationInfo::OnPlayerSkillPointsEarned.Broadcast(state, c.m_available);
+        EXPECT_EQ(Direct() != nullptr, c.m_said) << c.m_available;
+        ClearQueue();
+    }
+
+    // with an achievement component of its own, another player's achievement is celebrated, not the
+    // player's own
+    UQPlayerAchievementComponent* own = NewObject<UQPlayerAchievementComponent>(ClientPlayer(0), UQPlayerAchievementComponent::StaticClass(),
+                                                                                FName("Achievements"));
+    own->RegisterComponent();
+    UQPlayerAchievementComponent* other = Keep(NewObject<UQPlayerAchievementComponent>(GetTransientPackage()));
+    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(other, FName("Woops"));
+    EXPECT_EQ(Direct(), nullptr);  // not bound without one
+    m_manager->OnOwningPawnSpawned(ClientPawn(0));
+    m_manager->OnOwningPawnSpawned(ClientPawn(0));  // bound once, however often the pawn comes
+    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(own, FName("Woops"));
+    EXPECT_EQ(Direct(), nullptr);
+    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(other, FName("Woops"));
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnAchievementUnlocked"));
+    EXPECT_TRUE(UQPlayerAchievementComponent::OnAchievementUnlocked.IsBoundToObject(m_manager));
+    ClearQueue();
+
+    // low health without a health pack
+    m_manager->m_lowHealthEventPercentage = 30.0f;
+    ServerPawn(0)->TakeDamage(ServerPawn(0)->GetMaxHealth() * 0.8f, PointHit(1.0f, FName("Spine"), UQTestUnresistedDamageType::StaticClass()),
+                              nullptr, nullptr);
+    AdvanceSeconds(0.6f);
+    ASSERT_LE(ClientPawn(0)->GetHealth() / ClientPawn(0)->GetMaxHealth(), 0.3f);
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnLowHealthNoPack"));
+    ClearQueue();
+
+    // the player's death: said over the radio wherever the pawn is
+    m_manager->OnPawnDied(10.0f, nullptr, nullptr);
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnInLimbo"));
+    EXPECT_TRUE(Direct()->m_ignorePlayerLocation);
+}
+
+TEST_F(QVoiceEventManagerTest, ThePlayersDeathOnTheServerGoesOverTheRadioOnItsClient)
+{
+    AQTestDamagePlayerPawn* pawn = ServerPawn(0);
+    pawn->TakeDamage(100000.0f, PointHit(1.0f, FName("Spine"), UQTestUnresistedDamageType::StaticClass()), nullptr, nullptr);
+    ASSERT_TRUE(pawn->IsDead());
+    TickFrames(3);
+    ASSERT_NE(Direct(), nullptr);
+    EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnInLimbo"));
+    EXPECT_TRUE(Direct()->m_ignorePlayerLocation);
+}
+
+TEST_F(QVoiceEventManagerTest, ADedicatedServerSendsNoVoiceEvent)
+{
+    UQVoiceEventManager* serverManager = ServerPlayer(0)->m_voiceEventManager;
+    ASSERT_NE(serverManager, nullptr);
+    EXPECT_FALSE(serverManager->IsComponentTickEnabled());
+    AQTestDamagePlayerPawn* pawn = ServerPawn(0);
+    EXPECT_FALSE(pawn->OnReloadWeapon.IsBoundToObject(serverManager));
+    EXPECT_FALSE(pawn->OnPawnKilled.IsBoundToObject(serverManager));
+    EXPECT_FALSE(pawn->m_pawnHealth->OnHealthLostDelegate.IsBoundToObject(serverManager));
+    AQTestDamagePawn* victim = SpawnVictim();
+    TickFrames(3);
+    victim->TakeDamage(1000.0f, PointHit(1000.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), ServerPlayer(0), pawn);
+    TickFrames(3);
+    EXPECT_EQ(serverManager->GetKillStreakCount(), 0);
+    EXPECT_TRUE(ServerPlayer(0)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
+    EXPECT_EQ(m_manager->GetKillStreakCount(), 1);  // the owning client heard of it
+}
+}
