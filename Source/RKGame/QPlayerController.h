@@ -240,6 +240,12 @@ public:
     void ToggleDebugResetGameplay();
     // Flips the process-wide KD-tree and collision debug display of the game state.
     void TogglePawnKDTreeDebug();
+    // Flip the process-wide switches of the AI's cheap movement (drawing, to the visual log, the
+    // collision boxes, feet placing on the ground), each said in the log.
+    void ToggleCheapAIMovementDebugDraw();
+    void ToggleCheapAIMovementDebugDrawToVisLog();
+    void ToggleCheapAIMovementDebugDraw_Collision();
+    void ToggleCheapAIMovementFeetPlacingMode();
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds
