@@ -4,6 +4,7 @@
 // the AI's deafness to player input.
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
+#include "AI/Replication/QReplicatedMovementData.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -334,9 +336,18 @@ TEST_F(QMovementCompCharacterAITest, TheGroundSnapKeepsTheCapsuleTwoPointOneFive
     FVector replicated = pawn->GetActorLocation() + FVector(0.0f, 0.0f, 40.0f);
     movement->GetFloorAdjustedLocation(replicated);
     EXPECT_NEAR(replicated.Z - HalfHeight(pawn) - floorZ, 2.15f, 0.05f);
+
+    // a client's copy of the pawn stands the location it is sent on the floor
+    FQReplicatedMovementData record;
+    record.m_location = pawn->GetActorLocation() + FVector(50.0f, 0.0f, 40.0f);
+    pawn->Role = ROLE_SimulatedProxy;
+    pawn->ApplyReplicatedMovement(record);
+    pawn->Role = ROLE_Authority;
+    EXPECT_NEAR(pawn->GetActorLocation().X, record.m_location.X, 0.5f);
+    EXPECT_NEAR(pawn->GetActorLocation().Z - HalfHeight(pawn) - floorZ, 2.15f, 0.05f);
 }
 
-TEST_F(QMovementCompCharacterAITest, AnAIPawnNeverTurnsPlayerInputIntoAccelerationAndAClientCannotSwitchItsMovement)
+TEST_F(QMovementCompCharacterAITest, AnAIPawnNeverTurnsPlayerInputIntoAccelerationAndAClientOrABrokenVelocityCannotUpsetIt)
 {
     AQPawnAI* pawn = SpawnAI(AIOpenGround);
     const FVector start = pawn->GetActorLocation();
@@ -355,4 +366,14 @@ TEST_F(QMovementCompCharacterAITest, AnAIPawnNeverTurnsPlayerInputIntoAccelerati
     EXPECT_FALSE(pawn->m_bUseCheapMovement);
     EXPECT_FALSE(Movement(pawn)->IsCheapMovementRequested());
     EXPECT_EQ(capture.Count("Attempt to set cheap AI movement for", "LogQAIMovement", ELogVerbosity::Warning), 1);
+
+    // a velocity that is no number stops this pawn with a warning, not the server
+    pawn->SetUseCheapMovement(true);
+    const FVector before = pawn->GetActorLocation();
+    Walk(pawn, FVector(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f), 3);
+    EXPECT_GE(capture.Count("PhysWalking: NewTransform contains NaN", "LogQAIMovement", ELogVerbosity::Warning), 1);
+    EXPECT_TRUE(pawn->GetActorLocation().Equals(before, 0.01f));
+    Walk(pawn, FVector(300.0f, 0.0f, 0.0f), 15);
+    EXPECT_FALSE(pawn->GetActorLocation().ContainsNaN());
+    EXPECT_GT(pawn->GetActorLocation().X - before.X, 50.0f) << "and it walks again once its AI asks for a real velocity";
 }
