@@ -1,8 +1,9 @@
-// The game's character movement on the sample map as a dedicated server runs it: 255 AI pawns
-// placed on the navigable floor, each walking (back and forth every three seconds) with a speed
+// The game's character movement on the sample map as a dedicated server runs it: 255 pawns steered
+// by input (AI pawns take no input: AICheapMovementBench times theirs) placed on the navigable
+// floor, each walking (back and forth every three seconds) with a speed
 // modifier of its own. One iteration is one frame of the 255 movement ticks (the game's steps and
 // the platform's walking with its floor sweeps); items per second are pawn movement ticks.
-#include "AI/Pawns/QPawnAI.h"
+#include "Pawn/QPawn.h"
 #include "Core/Math/RandomStream.h"
 #include "Engine/World.h"
 #include "Pawn/Component/QMovementComp_Character.h"
@@ -30,7 +31,7 @@ public:
         {
             FActorSpawnParameters params;
             params.bNoFail = true;
-            AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), spot + FVector(0, 0, 100), FRotator::ZeroRotator, params);
+            AQPawn* pawn = m_world->SpawnActor<AQPawn>(AQPawn::StaticClass(), spot + FVector(0, 0, 100), FRotator::ZeroRotator, params);
             UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr;
             if (!movement) continue;
             movement->bRunPhysicsWithNoController = true;

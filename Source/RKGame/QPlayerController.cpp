@@ -25,6 +25,7 @@
 #include "FireManager/QFireManager.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Trait/QTrait.h"
 #include "Pawn/QPawn.h"
@@ -103,6 +104,10 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
     c.Function("ToggleShowAudioDangerValue", &AQPlayerController::ToggleShowAudioDangerValue, FUNC_Exec);
     c.Function("ToggleShowCombatPlaylistValue", &AQPlayerController::ToggleShowCombatPlaylistValue, FUNC_Exec);
+    c.Function("ToggleCheapAIMovementDebugDraw", &AQPlayerController::ToggleCheapAIMovementDebugDraw, FUNC_Exec);
+    c.Function("ToggleCheapAIMovementDebugDrawToVisLog", &AQPlayerController::ToggleCheapAIMovementDebugDrawToVisLog, FUNC_Exec);
+    c.Function("ToggleCheapAIMovementDebugDraw_Collision", &AQPlayerController::ToggleCheapAIMovementDebugDraw_Collision, FUNC_Exec);
+    c.Function("ToggleCheapAIMovementFeetPlacingMode", &AQPlayerController::ToggleCheapAIMovementFeetPlacingMode, FUNC_Exec);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -130,6 +135,37 @@ void AQPlayerController::ToggleShowAudioDangerValue()
 void AQPlayerController::ToggleShowCombatPlaylistValue()
 {
     UQCombatMusicComponent::s_showCombatPlaylistValue = !UQCombatMusicComponent::s_showCombatPlaylistValue;
+}
+
+namespace
+{
+const char* FlipCheapAIMovementSwitch(bool& r_flag)
+{
+    r_flag = !r_flag;
+    return r_flag ? "enabled" : "disabled";
+}
+}
+
+void AQPlayerController::ToggleCheapAIMovementDebugDraw()
+{
+    UE_LOG(LogQPlayerController, Log, "Cheap AI movement drawing is %s", FlipCheapAIMovementSwitch(UQMovementComp_CharacterAI::s_debugDraw));
+}
+
+void AQPlayerController::ToggleCheapAIMovementDebugDrawToVisLog()
+{
+    UE_LOG(LogQPlayerController, Log, "Cheap AI movement drawing to VisLog is %s",
+           FlipCheapAIMovementSwitch(UQMovementComp_CharacterAI::s_debugDrawToVisLog));
+}
+
+void AQPlayerController::ToggleCheapAIMovementDebugDraw_Collision()
+{
+    UE_LOG(LogQPlayerController, Log, "Cheap AI movement drawing of collisions is %s",
+           FlipCheapAIMovementSwitch(UQMovementComp_CharacterAI::s_debugDrawCollision));
+}
+
+void AQPlayerController::ToggleCheapAIMovementFeetPlacingMode()
+{
+    UE_LOG(LogQPlayerController, Log, "Cheap AI movement feet placing is %s", FlipCheapAIMovementSwitch(UQMovementComp_CharacterAI::s_feetPlacingMode));
 }
 
 void AQPlayerController::ClientReportUploadedServerProfile_Implementation(FString report)

@@ -252,6 +252,12 @@ public:
     // Flip the process-wide combat-music danger and playlist displays (only what this machine shows).
     void ToggleShowAudioDangerValue();
     void ToggleShowCombatPlaylistValue();
+    // Flip the process-wide switches of the AI's cheap movement (drawing, to the visual log, the
+    // collision boxes, feet placing on the ground), each said in the log.
+    void ToggleCheapAIMovementDebugDraw();
+    void ToggleCheapAIMovementDebugDrawToVisLog();
+    void ToggleCheapAIMovementDebugDraw_Collision();
+    void ToggleCheapAIMovementFeetPlacingMode();
 
     UQPlayerCharacterPersistenceComponent* m_characterPersistenceComp = nullptr;
     UQDataTable* m_playerLevelXPThresholdsDataTableToLookUp = nullptr;  // rows of FQPlayerLevelXPThresholds

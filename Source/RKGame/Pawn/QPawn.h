@@ -416,6 +416,9 @@ public:
     bool IsAnyBodyPartBroken() const;
     bool CanAttackWithLeftArm() const { return m_canAttackWithLeftArm; }
     bool CanAttackWithRightArm() const { return m_canAttackWithRightArm; }
+    // Whether the pawn moves crawling (it lost its legs).
+    bool IsCrawler() const { return m_isCrawler; }
+    void SetIsCrawler(bool isCrawler) { m_isCrawler = isCrawler; }
     bool IsOnBack() const;
     void SetIsDown(bool isDown) { m_isFlaggedDown = isDown; }
     bool IsProne() const { return m_isFlaggedDown; }
@@ -852,6 +855,7 @@ protected:
     int32 m_worldCollisionOffCount = 0;             // outstanding SetWorldCollision(false) requests
     bool m_canAttackWithLeftArm = true;             // cleared when a body part needed for it is lost
     bool m_canAttackWithRightArm = true;
+    bool m_isCrawler = false;                       // the pawn crawls
     float m_movementAccuracy = 1.0f;                // lowered by speed and falling
     float m_actionAccuracy = 1.0f;                  // lowered by shots
     float m_accuracy = 1.0f;                        // clamp(movement + action - 1, 0, 1)

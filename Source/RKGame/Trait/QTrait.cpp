@@ -14,6 +14,7 @@ void UQTrait::DeclareReflection(FClassBuilder& c)
     c.Property("m_endDictatedByServer", &UQTrait::m_endDictatedByServer, CPF_Edit);
     c.Property("m_supportsEarlyRestart", &UQTrait::m_supportsEarlyRestart, CPF_Edit);
     c.Property("m_disableAITargetting", &UQTrait::m_disableAITargetting, CPF_Edit);
+    c.Property("m_allowCheapAIMovement", &UQTrait::m_allowCheapAIMovement, CPF_Edit);
     c.Property("m_supportsRagdoll", &UQTrait::m_supportsRagdoll, CPF_Edit);
     c.Property("m_canActivateFuryInForeground", &UQTrait::m_canActivateFuryInForeground, CPF_Edit);
     c.Function("IsTraitRunning", &UQTrait::IsTraitRunning);

@@ -101,6 +101,7 @@ public:
     bool m_endDictatedByServer = false;  // the finish is relayed through the pawn
     bool m_supportsEarlyRestart = false;
     bool m_disableAITargetting = false;  // as the foreground trait, the pawn is no AI target
+    bool m_allowCheapAIMovement = true;  // false: while it runs, an AI pawn moves with full physics
     bool m_supportsRagdoll = false;      // as the foreground trait, not cancelled by a ragdoll
     bool m_runInBackground = false;      // starts in the background
     bool m_canActivateFuryInForeground = false;  // as the foreground trait, fury mode may still start

@@ -170,6 +170,7 @@ void AQWeapon::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnMeshChanged");
     c.ScriptEvent("BlueprintConsumeStartFire");
     c.ScriptEvent("KismetModifySpread");
+    c.ScriptEvent("DetermineDataTableAIMeleeAttacks");
 }
 
 void AQWeapon::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

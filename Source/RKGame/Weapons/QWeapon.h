@@ -32,6 +32,9 @@ class UQGameplayAttributeComponent;
 class UQInventoryItem_Weapon;
 class UQWeaponComponent;
 class UQWeaponComponentAIAttackSelection;
+class UDataTable;
+enum QE_EnemyType : uint8;
+enum QE_CharacterAttribute : uint8;
 class UQWeaponComponentAmmo;
 class UQWeaponComponentDamage;
 class UQWeaponComponentDurability;
@@ -225,6 +228,12 @@ public:
     // component's chain or first attack.
     virtual UClass* ChooseMeleeAttack(AQPawn*& r_potentialTarget) { return nullptr; }
     virtual FName ChooseMeleeArc(AQPawn*& r_potentialTarget) { return NAME_None; }
+    // The AI attack table for an AI owner of that kind, which the AI attack selection reads; none
+    // here (the attack selection then logs and keeps no attacks).
+    virtual UDataTable* DetermineDataTableAIMeleeAttacks(QE_EnemyType enemyType, QE_CharacterAttribute characterAttribute, bool isFemale)
+    {
+        return nullptr;
+    }
     FQOnWeaponMeshChanged OnMeshChangedDelegate;
 
     // ---- reflected fields ------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "AI/Controllers/QAILODLevel.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 
+class UQAIPathFinderComponent;
+
 class AQAIController : public AAIController
 {
     DECLARE_CLASS(AQAIController, AAIController)
@@ -27,7 +29,16 @@ public:
     QE_AILODLevel GetLODLevel() const { return m_AILODLevel; }
     bool IsAIActive() const { return m_AILODLevel == QAILOD_Active; }
 
+    // ---- navigation and aim ------------------------------------------------------------------
+    // The first path finder among the controller's components (looked up once it is there); null
+    // without one.
+    UQAIPathFinderComponent* GetPathFinderComponent() const;
+    // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
+    // is written without a target or without a pawn.
+    void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
+
 private:
+    mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
     QE_AILODLevel m_AILODLevel = QAILOD_Active;
     FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;

@@ -1,5 +1,5 @@
 // AQRecastNavMesh: the game's navigation mesh; the game mode registers the world's main one with the
-// AI world.
+// AI world. It adds the nearest-point question the AI's cheap movement asks every step.
 #pragma once
 
 #include "Navigation/RecastNavMesh.h"
@@ -10,4 +10,8 @@ class AQRecastNavMesh : public ARecastNavMesh
 
 public:
     using Super::Super;
+
+    // Whether a polygon of the mesh lies within the box of half size extent around point; then
+    // r_nearestPoint is the nearest point on it (else left as it is). querier [opt]: who asks.
+    bool GetNearestPoly(const FVector& point, const FVector& extent, const UObject* querier, FVector& r_nearestPoint) const;
 };

@@ -16,6 +16,7 @@ AQGameReplicationInfo* GameStateOf(const UActorComponent& component)
 
 void UQAIBlockingComponent::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_enemyTypeToIgnore", &UQAIBlockingComponent::m_enemyTypeToIgnore, CPF_Edit);
     c.Property("m_isBlockingActive", &UQAIBlockingComponent::m_isBlockingActive, CPF_Edit | CPF_BlueprintVisible);
 }
 
@@ -25,6 +26,18 @@ void UQAIBlockingComponent::AppendCollisionPoints(TArray<FQS_CollisionPoint>& ou
     FQS_CollisionPoint& point = outPoints.Emplace_GetRef();
     point.m_location = GetComponentLocation();
     point.m_radius = FMath::Max(extent.X, extent.Y);
+}
+
+bool UQAIBlockingComponent::IsInsideCollisionPoint(const FVector& point, float margin) const
+{
+    TArray<FQS_CollisionPoint> points;
+    AppendCollisionPoints(points);
+    for (const FQS_CollisionPoint& circle : points)
+    {
+        const float reach = circle.m_radius + margin;
+        if (FVector::DistSquared2D(point, circle.m_location) < reach * reach) return true;
+    }
+    return false;
 }
 
 void UQAIBlockingComponent::OnRegister()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "AI/PawnComponent/QS_CollisionPoint.h"
+#include "AI/Pawns/QEnemyType.h"
 #include "Components/BoxComponent.h"
 
 class UQAIBlockingComponent : public UBoxComponent
@@ -21,7 +22,12 @@ public:
     // Appends the obstacle circles of the box: one around its centre, as wide as the box's larger
     // scaled horizontal half-size.
     void AppendCollisionPoints(TArray<FQS_CollisionPoint>& outPoints) const;
+    // Whether the horizontal position lies strictly within a collision circle widened by margin.
+    bool IsInsideCollisionPoint(const FVector& point, float margin) const;
+    // An enemy type the component lets pass.
+    bool IsEnemyTypeIgnored(QE_EnemyType enemyType) const { return m_enemyTypeToIgnore.Contains(enemyType); }
 
+    TArray<QE_EnemyType> m_enemyTypeToIgnore;
     bool m_isBlockingActive = true;
 
 protected:

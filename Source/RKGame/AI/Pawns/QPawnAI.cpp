@@ -7,10 +7,12 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/QStabilityComponent.h"
 #include "CoreGame/QDamageType.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
 
-AQPawnAI::AQPawnAI(const FObjectInitializer& init) : Super(init)
+AQPawnAI::AQPawnAI(const FObjectInitializer& init)
+    : Super(init.SetDefaultSubobjectClass<UQMovementComp_CharacterAI>(ACharacter::CharacterMovementComponentName))
 {
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("ActorLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
@@ -33,12 +35,17 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_desiredLookAtDir", &AQPawnAI::m_desiredLookAtDir, CPF_Transient | CPF_Net);
     c.Property("m_currentGroundSpeedModifier", &AQPawnAI::m_currentGroundSpeedModifier, CPF_Transient);
     c.Property("m_currentDistanceToTargetSpeedModifier", &AQPawnAI::m_currentDistanceToTargetSpeedModifier, CPF_Transient);
+    c.Property("m_bUseCheapMovement", &AQPawnAI::m_bUseCheapMovement, CPF_Net | CPF_Edit | CPF_BlueprintReadOnly).RepNotify("OnRep_bUseCheapMovement");
+    c.Property("m_pawnToPawnCollisionHalfExtent", &AQPawnAI::m_pawnToPawnCollisionHalfExtent, CPF_Edit | CPF_BlueprintVisible);
+    c.Function("OnRep_bUseCheapMovement", &AQPawnAI::OnRep_bUseCheapMovement);
+    c.Function("SetUseCheapMovement", &AQPawnAI::SetUseCheapMovement, FUNC_BlueprintCallable);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
+    DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
 }
 
 void AQPawnAI::Tick(float deltaSeconds)

@@ -61,6 +61,34 @@ public:
     // pool's fraction.
     void TickStabilityCurve();
 
+    // ---- melee, reach and movement: what the AI's behaviour and movement ask ----------------
+    using AQPawn::StartMeleeAttack;
+    // Requests the named attack of the active weapon's melee component against target [opt] and
+    // begins it; false without a weapon, without a melee component or when the attack is refused.
+    bool StartMeleeAttack(FName attackName, AActor* target);
+    // One line trace on the AI melee channel (game trace channel 13) from startLoc to endLoc that
+    // ignores the pawn and attackTarget [opt]: true on a hit (outHitLoc the hit), else false
+    // (outHitLoc = endLoc).
+    bool DoAIMeleeLineTrace(const FVector& startLoc, const FVector& endLoc, FVector& outHitLoc, const AActor* attackTarget) const;
+    // True when the navigation mesh of the controller's path finder blocks the straight way from the
+    // pawn's root location to endLoc: outHitPoint where it stops, outHitParameter the fraction of the
+    // way there (the largest float when not blocked). False without controller, path finder or mesh.
+    bool RaycastAlongNavMeshTo(const FVector& endLoc, FVector& outHitPoint, float& outHitParameter) const;
+    // The box of m_pawnToPawnCollisionHalfExtent around the actor's location.
+    FBox GetPawnToPawnCollisionBox() const;
+    // The pawns the game state's index finds in that box, then the pawn itself.
+    void GetCollisionCandidates(TArray<AActor*>& outCandidates) const;
+    // Whether the root component blocks the AI pawn channel (game trace channel 2); true without root.
+    bool ShouldBlockAIChannel() const;
+    // Server: switches the movement component's cheap navigation-mesh movement on or off and
+    // replicates the choice; a client's call changes nothing (logged).
+    void SetUseCheapMovement(bool useCheapMovement);
+    // The movement component's answer; false without the AI movement component.
+    bool IsUsingCheapMovement() const;
+    void OnRep_bUseCheapMovement();
+    // A simulated proxy stands its replicated location on the floor (the movement's floor adjustment).
+    void OnRep_ReplicatedLocation() override;
+
     // Indices into m_animVariations, in the order the animation instance draws them.
     enum EAnimVariation : int32
     {
@@ -94,4 +122,6 @@ public:
     // gives them back when it is released, so a reused pawn still has them.
     TArray<USceneComponent*> m_componentsToMoveToRagdoll;
     QE_TeamIndex m_teamIndex = QTI_TeamZombies;
+    bool m_bUseCheapMovement = false;  // replicated: the movement runs on the navigation mesh
+    FVector m_pawnToPawnCollisionHalfExtent = FVector(250.0f, 250.0f, 89.99f);  // other pawns in it are collision candidates
 };

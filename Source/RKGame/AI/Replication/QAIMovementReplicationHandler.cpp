@@ -6,12 +6,12 @@
 #include "Net/NetTestHooks.h"
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
+#include "RKGameModule.h"
 
 #include <limits>
 #include <memory>
 
 DEFINE_LOG_CATEGORY(LogQAIMovementReplicationHandler);
-DECLARE_STATS_GROUP("QAI", STATGROUP_QAI, STATCAT_Advanced);
 
 IMPLEMENT_STRUCT(FQAIReceivingPlayerEntry, "/Script/RKGame")
 IMPLEMENT_CLASS(UQAIMovementReplicationHandler, "/Script/RKGame", CLASS_None)

@@ -1,7 +1,7 @@
 // The game's character movement on the sample map's floor, as a dedicated server runs it: a pawn
 // walks at its speed, a forward speed modifier halves a straight walk and slows a diagonal one to
 // about 0.65, and jumps and evade jumps leave the floor and land on it again.
-#include "AI/Pawns/QPawnAI.h"
+#include "Pawn/QPawn.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -43,11 +43,11 @@ protected:
         m_map.reset();
     }
     // A pawn standing on the floor at the spot (it falls there first).
-    AQPawnAI* SpawnOnFloor(const FVector& spot)
+    AQPawn* SpawnOnFloor(const FVector& spot)
     {
         FActorSpawnParameters params;
         params.bNoFail = true;
-        AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), spot + FVector(0, 0, 150), FRotator::ZeroRotator, params);
+        AQPawn* pawn = m_world->SpawnActor<AQPawn>(AQPawn::StaticClass(), spot + FVector(0, 0, 150), FRotator::ZeroRotator, params);
         pawn->GetCharacterMovement()->bRunPhysicsWithNoController = true;
         pawn->GetCharacterMovement()->SetMovementMode(MOVE_Falling);
         for (int32 i = 0; i < 60 && !pawn->GetCharacterMovement()->IsMovingOnGround(); ++i) Tick();
@@ -56,7 +56,7 @@ protected:
     }
     void Tick() { m_world->Tick(LEVELTICK_All, Frame); }
     // Walks along the world direction for the seconds; returns the distance covered in the last one.
-    float WalkAndMeasure(AQPawnAI* pawn, const FVector& direction, float seconds)
+    float WalkAndMeasure(AQPawn* pawn, const FVector& direction, float seconds)
     {
         UCharacterMovementComponent* movement = pawn->GetCharacterMovement();
         const int32 frames = static_cast<int32>(seconds / Frame);
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(QMovementSampleMapTest, AForwardModifierHalvesAStraightWalkAndSlowsADiagonalOne)
 {
-    AQPawnAI* pawn = SpawnOnFloor(OpenGround);
+    AQPawn* pawn = SpawnOnFloor(OpenGround);
     UQMovementComp_Character* movement = pawn->GetQMovementComponent();
     ASSERT_NE(movement, nullptr);
     const float walk = movement->MaxWalkSpeed;
@@ -94,7 +94,7 @@ TEST_F(QMovementSampleMapTest, AForwardModifierHalvesAStraightWalkAndSlowsADiago
 
 TEST_F(QMovementSampleMapTest, JumpsAndEvadeJumpsLandOnTheFloorAgain)
 {
-    AQPawnAI* pawn = SpawnOnFloor(OpenGround);
+    AQPawn* pawn = SpawnOnFloor(OpenGround);
     pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
     UQAnimGraphInstance* anim = Cast<UQAnimGraphInstance>(pawn->GetMesh()->GetAnimInstance());
     ASSERT_NE(anim, nullptr);
