@@ -172,10 +172,13 @@ void UQWeaponComponentShootingProjectile::GetProjectileStartOrigin(FVector& r_lo
 {
     AQWeapon* weapon = m_owningWeapon;
     if (!weapon) return;
-    weapon->GetMuzzleOrigin(r_location, r_rotation);
-    FVector aimOrigin = r_location;
-    FRotator aimRotation = r_rotation;
+    FVector aimOrigin = weapon->GetActorLocation();
+    FRotator aimRotation = weapon->GetActorRotation();
     weapon->GetShotOriginAndRotation(aimOrigin, aimRotation, m_shotsFiredInSequence);
+    // a weapon without a muzzle socket launches from where its aim starts
+    r_location = aimOrigin;
+    r_rotation = aimRotation;
+    weapon->GetMuzzleOrigin(r_location, r_rotation);
     weapon->AddAimSpread(aimRotation);
 
     UWorld* world = weapon->GetWorld();
