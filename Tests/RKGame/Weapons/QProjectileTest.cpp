@@ -455,11 +455,13 @@ TEST_F(QProjectileNetTest, ALaunchIsBelievedOnlyForAShotTheRefireIntervalAllowsN
 TEST_F(QProjectileNetTest, AnImpactIsBelievedOnlyNearTheServersFlightAndMovesNothingOnTheShootersWord)
 {
     AQTestShotTarget* ahead = SpawnTargetAhead(3000.0f);      // on the flight, beyond where a bolt gets in a frame
+    AQTestShotTarget* beyond = SpawnTargetAhead(3200.0f);
     AQTestShotTarget* aside = SpawnTargetAhead(600.0f, 1500.0f);  // far from it
     Join();
     AQTestShotTarget* ownAhead = FindClientCopy(0, ahead);
     AQTestShotTarget* ownAside = FindClientCopy(0, aside);
-    ASSERT_TRUE(ownAhead && ownAside);
+    AQTestShotTarget* ownBeyond = FindClientCopy(0, beyond);
+    ASSERT_TRUE(ownAhead && ownAside && ownBeyond);
     const FVector aheadAt = ahead->GetActorLocation();
 
     // The report the holder's client makes of a hit on a pawn's near face.
@@ -503,6 +505,7 @@ TEST_F(QProjectileNetTest, AnImpactIsBelievedOnlyNearTheServersFlightAndMovesNot
         report(bolt, c.OnAside ? static_cast<AActor*>(ownAside) : ownAhead, c.Change);
         EXPECT_TRUE(ahead->m_damageHandedIn.IsEmpty());
         EXPECT_TRUE(aside->m_damageHandedIn.IsEmpty());
+        EXPECT_TRUE(beyond->m_damageHandedIn.IsEmpty());
         EXPECT_TRUE(bolt->m_impacts.IsEmpty());
         EXPECT_EQ(RefusalLines("ServerReactToHit", c.Reason), 1);
         bolt->Destroy();
@@ -510,20 +513,27 @@ TEST_F(QProjectileNetTest, AnImpactIsBelievedOnlyNearTheServersFlightAndMovesNot
     }
 
     // an honest report is applied where the server has the pawn and the bolt: the shooter's
-    // positions move nothing
+    // positions move nothing; the holder's pawns pierce one pawn (the attribute's neutral value)
     AQTestBolt* bolt = ClientShot();
     ASSERT_NE(bolt, nullptr);
-    const FVector boltAt = bolt->GetActorLocation();
+    ASSERT_EQ(bolt->m_pawnPassThroughCount, 1);
     report(bolt, ownAhead, nothing);
     ASSERT_EQ(ahead->m_damageHandedIn.Num(), 1);
-    EXPECT_TRUE(ahead->GetActorLocation().Equals(aheadAt, 1.0f));
-    EXPECT_LT(FVector::Dist(bolt->GetActorLocation(), boltAt), 2000.0f) << "the server copy flies on by itself";
+    EXPECT_LT(FVector::Dist(ahead->GetActorLocation(), aheadAt), 10.0f) << "only the hit's own push moves it";
     EXPECT_GT(FVector::Dist(bolt->GetActorLocation(), FVector(0.0f, 0.0f, 5000.0f)), 1000.0f);
     ASSERT_EQ(bolt->m_impacts.Num(), 1);
-    // a stopped bolt takes no second impact, nor a pawn twice
+    EXPECT_EQ(bolt->m_impacts[0].Reaction, QPRT_PassThrough) << "the server's own count of the pawns it may pierce";
+    // no pawn twice; the next pawn stops the bolt, which takes no impact after that
     m_log.Clear();
     report(bolt, ownAhead, nothing);
     EXPECT_EQ(ahead->m_damageHandedIn.Num(), 1);
+    EXPECT_EQ(RefusalLines("ServerReactToHit", "hit twice by one projectile"), 1);
+    report(bolt, ownBeyond, nothing);
+    ASSERT_EQ(beyond->m_damageHandedIn.Num(), 1);
+    ASSERT_EQ(bolt->m_impacts.Num(), 2);
+    EXPECT_EQ(bolt->m_impacts[1].Reaction, QPRT_Attach);
+    report(bolt, ownBeyond, nothing);
+    EXPECT_EQ(beyond->m_damageHandedIn.Num(), 1);
     EXPECT_EQ(RefusalLines("ServerReactToHit", "has already stopped"), 1);
     // the cached bolt, never launched, takes none either
     AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds) + 1.0f);

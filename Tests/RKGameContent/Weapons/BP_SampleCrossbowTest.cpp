@@ -1,6 +1,7 @@
 // The sample crossbow on the sample map, as a dedicated server runs it for an AI: drawn, it keeps a
 // sample bolt ready (the bolt's mesh gives it a body), and a shot sends that bolt from the crossbow
-// into a zombie, which takes the bolt's damage and keeps the bolt pickup stuck in it.
+// through the first zombie (a pawn's shots pierce one pawn unless its attributes say otherwise) into
+// the second, both taking the bolt's damage, the second keeping the bolt pickup stuck in it.
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/StaticMeshComponent.h"
@@ -90,12 +91,13 @@ protected:
     UWorld* m_world = nullptr;
 };
 
-TEST_F(BP_SampleCrossbowTest, ABoltFromTheCrossbowSticksInAZombieWithItsPickup)
+TEST_F(BP_SampleCrossbowTest, ABoltFromTheCrossbowPiercesOneZombieAndSticksInTheNextWithItsPickup)
 {
     UClass* cls = LoadClass<AQWeapon>(nullptr, "/Game/Blueprints/Weapons/BP_SampleCrossbow.BP_SampleCrossbow_C");
-    ASSERT_EQ(cls, ABP_SampleCrossbow::StaticClass());
+    ASSERT_TRUE(cls && cls->IsChildOf(ABP_SampleCrossbow::StaticClass()));
     AQCrossbowTestRaider* shooter = SpawnAI<AQCrossbowTestRaider>(CrossbowShooterAt);
-    AQCrossbowTestZombie* zombie = SpawnAI<AQCrossbowTestZombie>(CrossbowShooterAt + FVector(700.0f, 0.0f, 50.0f));
+    AQCrossbowTestZombie* pierced = SpawnAI<AQCrossbowTestZombie>(CrossbowShooterAt + FVector(500.0f, 0.0f, 50.0f));
+    AQCrossbowTestZombie* zombie = SpawnAI<AQCrossbowTestZombie>(CrossbowShooterAt + FVector(900.0f, 0.0f, 50.0f));
     FActorSpawnParameters params;
     params.Owner = shooter;
     params.Instigator = shooter;
@@ -116,6 +118,8 @@ TEST_F(BP_SampleCrossbowTest, ABoltFromTheCrossbowSticksInAZombieWithItsPickup)
     EXPECT_FALSE(bolt->IsHidden());
     Tick(10);
 
+    ASSERT_EQ(pierced->m_damageTaken.Num(), 1);
+    EXPECT_EQ(pierced->m_causers[0], bolt);
     ASSERT_EQ(zombie->m_damageTaken.Num(), 1);
     EXPECT_GT(zombie->m_damageTaken[0], 0.0f);
     EXPECT_EQ(zombie->m_causers[0], bolt) << "the bolt itself is the damage causer";
