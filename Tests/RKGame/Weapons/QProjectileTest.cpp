@@ -545,3 +545,102 @@ TEST_F(QProjectileNetTest, AnImpactIsBelievedOnlyNearTheServersFlightAndMovesNot
     EXPECT_EQ(RefusalLines("ServerReactToHit", "was never launched"), 1);
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
+
+TEST_F(QProjectileTest, TimersTargetedLaunchesAndReplicatedLaunchParametersBehaveAsConfigured)
+{
+    StartServer(0);
+    AQTestCrossbow* bow = ArmAIShooter(0);
+    AQTestBoltSlab* wall = SpawnSlab(600.0f);
+    TickFrames(2);
+
+    // a destroy timeout that is not positive: a warning, and the bolt goes at its impact
+    {
+        AQTestBolt* bolt = Cast<AQTestBolt>(bow->m_shooting->GetCachedProjectile());
+        ASSERT_NE(bolt, nullptr);
+        bolt->m_destroyTimeout = 0.0f;
+        TWeakObjectPtr<AQTestBolt> weak(bolt);
+        bow->m_shooting->FireShots(1);
+        TickFrames(4);
+        EXPECT_TRUE(!weak.IsValid() || weak->IsPendingKillPending());
+        EXPECT_EQ(m_log.Count("destroy timeout is set to invalid value (0.000000). Destroying immediately"), 1);
+        AdvanceSeconds(1.5f);
+    }
+    // a reaction time: hits in flight are only remembered; one stop reaction comes when it is up
+    {
+        AQTestBolt* bolt = Cast<AQTestBolt>(bow->m_shooting->GetCachedProjectile());
+        ASSERT_NE(bolt, nullptr);
+        bolt->m_reactionTimeAfterThrow = 1.5f;
+        bow->m_shooting->FireShots(1);
+        TickFrames(10);
+        EXPECT_TRUE(bolt->m_impacts.IsEmpty()) << "the wall is only remembered";
+        AdvanceSeconds(1.5f);
+        ASSERT_EQ(bolt->m_impacts.Num(), 1);
+        EXPECT_EQ(bolt->m_impacts[0].Reaction, QPRT_StopMovement);
+        EXPECT_EQ(bolt->m_impacts[0].Actor.Get(), wall) << "the remembered hit, at the bolt's place then";
+    }
+    wall->Destroy();
+    // a targeted launch flies without gravity for its distance, then with the no-target scale
+    {
+        AQTestBolt* bolt = Cast<AQTestBolt>(bow->m_shooting->GetCachedProjectile());
+        ASSERT_NE(bolt, nullptr);
+        bolt->m_gravityScaleNoTarget = 2.0f;
+        bolt->SetActorLocation(FVector(100.0f, 0.0f, 150.0f));
+        bolt->InitTargeted(FVector(10100.0f, 0.0f, 150.0f), 1000.0f, false, true);
+        EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, 0.0f);
+        EXPECT_TRUE(bolt->GetProjectileMovement()->Velocity.GetSafeNormal().Equals(FVector(1.0f, 0.0f, 0.0f), 1.0e-3f));
+        EXPECT_TRUE(bolt->m_initalInitParams.m_isValid);
+        TickFrames(1);
+        EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, 0.0f) << "200 units flown";
+        TickFrames(6);
+        EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, 2.0f) << "past 1000 units";
+    }
+    // launch parameters that say neither where nor which way launch nothing
+    {
+        AQTestBolt* bolt = Cast<AQTestBolt>(bow->m_shooting->GetCachedProjectile());
+        ASSERT_NE(bolt, nullptr);
+        bow->m_shooting->SpawnCachedProjectile();
+        AQTestBolt* waiting = Cast<AQTestBolt>(bow->m_shooting->GetCachedProjectile());
+        ASSERT_NE(waiting, nullptr);
+        waiting->m_initalInitParams.m_initTarget = FVector(0.0f, 0.00001f, 0.0f);
+        waiting->m_initalInitParams.m_initDirection = FRotator(0.0f, 360.0f, 0.0f);
+        waiting->OnRep_InitialInitParams();
+        EXPECT_TRUE(waiting->IsHidden());
+        waiting->m_initalInitParams.m_initDirection = FRotator(0.0f, 90.0f, 0.0f);
+        waiting->OnRep_InitialInitParams();
+        EXPECT_FALSE(waiting->IsHidden());
+        EXPECT_TRUE(waiting->GetProjectileMovement()->Velocity.GetSafeNormal().Equals(FVector(0.0f, 1.0f, 0.0f), 1.0e-3f));
+    }
+}
+
+TEST_F(QProjectileTest, AProjectileClassOverrideReplacesTheCachedProjectileOnTheServer)
+{
+    StartServer(0);
+    AQTestCrossbow* bow = ArmAIShooter(0);
+    TickFrames(2);
+    AQProjectile* first = bow->m_shooting->GetCachedProjectile();
+    ASSERT_NE(first, nullptr);
+    bow->m_shooting->SetProjectileOverride(AQTestBolt::StaticClass());
+    AQProjectile* overridden = bow->m_shooting->GetCachedProjectile();
+    ASSERT_NE(overridden, nullptr);
+    EXPECT_NE(overridden, first) << "a new bolt of the override's class";
+    bow->m_shooting->SetProjectileOverride(AQTestBolt::StaticClass());
+    EXPECT_EQ(bow->m_shooting->GetCachedProjectile(), overridden) << "the class already in effect changes nothing";
+    bow->m_shooting->SetProjectileOverride(AQTestBoltSlab::StaticClass());
+    EXPECT_EQ(bow->m_shooting->GetCachedProjectile(), nullptr) << "no projectile class, no bolt";
+    bow->m_shooting->FireShots(1);
+    EXPECT_EQ(LastBolt(bow), nullptr);
+    bow->m_shooting->ClearProjectileOverride();
+    ASSERT_NE(bow->m_shooting->GetCachedProjectile(), nullptr);
+    EXPECT_EQ(bow->m_shooting->GetCachedProjectile()->GetClass(), AQTestBolt::StaticClass()) << "the blueprint's class again";
+
+    // the card: the bolt's speed and damage entries, and the damage override's
+    FQWeaponCardStats stats;
+    bow->m_shooting->GetWeaponCardStats(stats, bow->m_gameplayAttributeComponent, nullptr, nullptr);
+    ASSERT_TRUE(stats.Contains(FName("ProjectileSpeedStat")));
+    EXPECT_EQ(stats[FName("ProjectileSpeedStat")].ToString(), FString("6000"));
+    bow->m_shooting->SetDamageOverride(41.5f);
+    stats.Reset();
+    bow->m_shooting->GetWeaponCardStats(stats, bow->m_gameplayAttributeComponent, nullptr, nullptr);
+    ASSERT_TRUE(stats.Contains(FName("DamageStat")));
+    EXPECT_EQ(stats[FName("DamageStat")].ToString(), FString("42"));
+}

@@ -451,14 +451,15 @@ void UQWeaponComponentShootingProjectile::SetProjectileOverride(UClass* projecti
     if (asProjectile(m_projectileOverride) == asProjectile(projectileOverride) && m_hasProjectileOverride) return;
     m_projectileOverride = projectileOverride;
     m_hasProjectileOverride = true;
-    if (m_cachedProjectile && HasOwnerAuthority()) SpawnCachedProjectile();
+    // also when none is ready (an override without projectile class left none): the next shot has one
+    if (HasOwnerAuthority()) SpawnCachedProjectile();
 }
 
 void UQWeaponComponentShootingProjectile::ClearProjectileOverride()
 {
     m_projectileOverride = nullptr;
     m_hasProjectileOverride = false;
-    if (m_cachedProjectile && HasOwnerAuthority()) SpawnCachedProjectile();
+    if (HasOwnerAuthority()) SpawnCachedProjectile();
 }
 
 // ---------------------------------------------------------------------------------------------
