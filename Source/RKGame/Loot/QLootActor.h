@@ -1,4 +1,4 @@
-// AQLootActor: the world actor of a piece of loot (the base of pickups). So far its picked-up
+// AQLootActor: the world actor that stands for loot (the base of pickups). So far its picked-up
 // handling: the delegate, then destruction or deactivation for reuse; the interaction box, icons and
 // mesh placement come with the loot actors.
 #pragma once

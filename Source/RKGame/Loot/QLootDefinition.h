@@ -1,4 +1,4 @@
-// FQLootDefinition: what a piece of loot is: the actor that stands for it in the world (usually a
+// FQLootDefinition: what some loot is: the actor that stands for it in the world (usually a
 // pickup class) and the item record it hands out. Dynamic loot (UQLootManager::AddDynamicLoot)
 // carries one.
 #pragma once
