@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Loot/QDynamicLootPosition.h"
+#include "Loot/QLootDefinition.h"
 #include "Net/FastArraySerializer.h"
 
 struct FQDynamicLootPositionItem : public FFastArraySerializerItem
@@ -14,6 +15,7 @@ public:
 
     int32 m_dynamicLootID = INDEX_NONE;  // the position id of the dynamic loot
     FQDynamicLootPosition m_positionData;
+    FQLootDefinition m_lootDefinition;
     float m_remainingLifetime = 0.0f;  // seconds; counted down on the server, never sent
 };
 

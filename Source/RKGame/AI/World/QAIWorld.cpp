@@ -44,6 +44,20 @@ void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex)
     ++m_noiseCount;
 }
 
+void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FName makerName)
+{
+    if (!(range > 0.0f)) return;
+    FQAINoiseEvent noise;
+    noise.m_location = location;
+    noise.m_range = range;
+    noise.m_team = static_cast<uint8>(QTI_NoTeam);
+    noise.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    noise.m_makerName = makerName;
+    if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
+    m_recentNoises.Add(noise);
+    ++m_noiseCount;
+}
+
 AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)
 {
     UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;

@@ -18,6 +18,7 @@ struct FQAINoiseEvent
     float m_range = 0.0f;
     uint8 m_team = 0;
     float m_time = 0.0f;
+    FName m_makerName;  // an environmental noise's maker (it has no actor)
 };
 
 // A pool of acid the AI keeps away from: where it is, how far it reaches and what it does.
@@ -59,6 +60,9 @@ public:
     // A maker without a team (19) counts as of teamIndex. The hearing sensors come with the AI's
     // perception; until then the latest noises are kept for them.
     void MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex);
+    // A noise of no team at location (a bolt striking a wall) for the hearing sensors; nothing for a
+    // range of 0 or less.
+    void MakeEnvironmentalNoise(const FVector& location, float range, FName makerName);
     const TArray<FQAINoiseEvent>& GetRecentNoises() const { return m_recentNoises; }
     int32 GetNoiseCount() const { return m_noiseCount; }
 

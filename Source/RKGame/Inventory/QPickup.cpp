@@ -1,0 +1,47 @@
+#include "Inventory/QPickup.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "Net/UnrealNetwork.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_CLASS(AQPickup, "/Script/RKGame", CLASS_None)
+
+AQPickup::AQPickup(const FObjectInitializer& init) : Super(init) {}
+
+void AQPickup::DeclareReflection(FClassBuilder& c)
+{
+    using T = AQPickup;
+    c.Property("m_attachPawn", &T::m_attachPawn, CPF_Transient);
+    c.Property("m_pawnDetachDamage", &T::m_pawnDetachDamage, CPF_Edit);
+    c.Property("m_pawnDetachStabilityDamage", &T::m_pawnDetachStabilityDamage, CPF_Edit);
+    c.Property("m_inventoryItemRepData", &T::m_inventoryItemRepData, CPF_Edit).RepNotify("OnRep_Item");
+    c.Function("OnRep_Item", &T::OnRep_Item, FUNC_BlueprintCallable);
+    c.Function("SetIsPhysicalised", &T::SetIsPhysicalised, FUNC_BlueprintCallable);
+}
+
+void AQPickup::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME_CONDITION(AQPickup, m_inventoryItemRepData, COND_InitialOnly);
+}
+
+void AQPickup::AttachPickup(USceneComponent* component, FName socketName, FVector location, FRotator rotation)
+{
+    USceneComponent* rootComp = GetRootComponent();
+    check(rootComp);
+    SetIsPhysicalised(false);
+    SetActorLocationAndRotation(location, rotation);
+    if (component) AttachToComponent(component, FAttachmentTransformRules::KeepWorldTransform, socketName);
+}
+
+void AQPickup::SetIsPhysicalised(bool isPhysicalised)
+{
+    UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(GetRootComponent());
+    if (!primitive)
+    {
+        UE_LOG(LogQInventory, Warning, "AQPickup::SetIsPhysicalised: No primitve!");
+        return;
+    }
+    primitive->SetSimulatePhysics(isPhysicalised);
+}

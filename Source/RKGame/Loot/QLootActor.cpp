@@ -1,0 +1,22 @@
+#include "Loot/QLootActor.h"
+
+IMPLEMENT_CLASS(AQLootActor, "/Script/RKGame", CLASS_None)
+
+AQLootActor::AQLootActor(const FObjectInitializer& init) : Super(init)
+{
+    bReplicates = true;
+}
+
+void AQLootActor::DeclareReflection(FClassBuilder& c) {}
+
+void AQLootActor::FireOnLootActorPickedUp()
+{
+    OnLootActorPickedUp.Broadcast(this);
+    if (m_destroyOnPickup)
+    {
+        Destroy();
+        return;
+    }
+    SetActorHiddenInGame(true);
+    SetActorEnableCollision(false);
+}

@@ -1,0 +1,25 @@
+// FQLootDefinition: what some loot is: the actor that stands for it in the world (usually a
+// pickup class) and the item record it hands out. Dynamic loot (UQLootManager::AddDynamicLoot)
+// carries one.
+#pragma once
+
+#include "CoreUObject/SubclassOf.h"
+#include "Inventory/QInvItemRepData.h"
+
+class AActor;
+
+struct FQLootDefinition
+{
+    DECLARE_STRUCT(FQLootDefinition)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    // An actor class becomes the loot actor; a pickup's own item class becomes the item setup's (an
+    // error when the pickup names none). An item class becomes the item setup's class. No class
+    // clears the loot actor; any other class changes nothing.
+    void SetLootActorAsset(UClass* cls);
+
+    FQInvItemRepData m_lootItemSetup;
+    bool m_isLootAvailable = false;
+    TSubclassOf<AActor> m_lootActor;
+};
