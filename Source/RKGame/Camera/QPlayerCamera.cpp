@@ -17,3 +17,16 @@ void AQPlayerCamera::AddRecoilInput(const FRotator& step)
     APlayerController* controller = GetOwningPlayerController();
     if (controller) controller->SetControlRotation(controller->GetControlRotation() + step);
 }
+
+void AQPlayerCamera::SetCustomPostProcess(FName postProcessName, float blendWeight)
+{
+    m_customPostProcessName = postProcessName;
+    // a weight that is no number shows nothing rather than anything
+    m_customPostProcessBlendWeight = FMath::IsFinite(blendWeight) ? FMath::Clamp(blendWeight, 0.0f, 1.0f) : 0.0f;
+}
+
+void AQPlayerCamera::ResetCustomPostProcess()
+{
+    m_customPostProcessName = NAME_None;
+    m_customPostProcessBlendWeight = 0.0f;
+}

@@ -133,6 +133,27 @@ UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
     return slotType < QIST_Num ? m_activeItems[slotType].Get() : nullptr;
 }
 
+UQInventoryItem* AQInventory::GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, uint8 equipType) const
+{
+    return GetInventoryItemByClass(itemClass.Get(), equipType);
+}
+
+void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, uint8 equipType) const
+{
+    r_items.Empty();
+    if (!itemClass) return;
+    for (UQInventoryItem* item : m_inventoryItems)
+    {
+        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
+        if (equipType == AnyEquipType || item->GetEquipType() == equipType) r_items.Add(item);
+    }
+}
+
+void AQInventory::ActivateNoneInventoryItem(uint8 itemType)
+{
+    if (itemType < QIST_Num) m_activeItems[itemType].Reset();
+}
+
 AQPawn* AQInventory::GetQPawn() const
 {
     const AActor* owner = GetOwner();
@@ -145,6 +166,7 @@ AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) cons
     {
     case 0: return GetActiveItemActor(QIST_MainHand);
     case 1: return GetActiveItemActor(QIST_OffHand);
+    case 3: return GetActiveItemActor(QIST_Fury);
     default: return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 // and their replication come with the inventory area.
 #pragma once
 
+#include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/Actor.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
@@ -14,6 +15,7 @@ class UQInventoryItem;
 enum EQInventorySlotType : uint8
 {
     QIST_MainHand = 0,
+    QIST_Fury = 2,  // the fury equippable of fury mode
     QIST_OffHand = 3,
     QIST_Num = 6,
 };
@@ -31,7 +33,8 @@ public:
 
     // ---- active item actors ----------------------------------------------------------------
     // The active item actor that receives the fire input: the main hand's for the primary input (0),
-    // the off hand's for the secondary (1); null for other inputs or an empty slot.
+    // the off hand's for the secondary (1), the fury slot's for the fury input (3); null for other
+    // inputs or an empty slot.
     AQEquippableActor* GetActiveActorForFireInput(uint8 fireInput) const;
     // The active item actor of the slot type, or null (also for a slot type out of range).
     AQEquippableActor* GetActiveItemActor(uint8 slotType) const;
@@ -71,6 +74,15 @@ public:
     virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
     // The held item of a slot type, or null.
     UQInventoryItem* GetActiveItem(uint8 slotType) const;
+    // The first item of the soft class (loaded only when it is in memory) matching equipType; null.
+    UQInventoryItem* GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, uint8 equipType = AnyEquipType) const;
+    // [out] r_items: every item of the class or a subclass matching equipType, in order (emptied first).
+    void GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, uint8 equipType = AnyEquipType) const;
+    // No item is held in the slot serving the item type.
+    void ActivateNoneInventoryItem(uint8 itemType);
+    // Re-activates the remembered equip slot (the inventory area's equip slots); counted.
+    virtual void RestoreCurrentActivatedEquipSlot() { ++m_restoreEquipSlotRequests; }
+    int32 GetRestoreEquipSlotRequests() const { return m_restoreEquipSlotRequests; }
     const TArray<UQInventoryItem*>& GetInventoryItems() const { return m_inventoryItems; }
     // Asks the equip slots for the next one to activate (the inventory area's equip slots); counted.
     virtual void ActivateNextEquipSlot() { ++m_nextEquipSlotRequests; }
@@ -91,6 +103,7 @@ public:
 private:
     TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type
     int32 m_nextEquipSlotRequests = 0;
+    int32 m_restoreEquipSlotRequests = 0;
     TWeakObjectPtr<AQEquippableActor> m_activeItemActors[QIST_Num];  // by slot type
     TWeakObjectPtr<AQWeapon> m_kickWeapon;
 };

@@ -15,7 +15,10 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
 #include "Net/UnrealNetwork.h"
+#include "GameplayContext/QGameplayContextInformation.h"
+#include "GameplayContext/QGameplayNames.h"
 #include "Pawn/Component/QPlayerStumbleComponent.h"
+#include "Pawn/Component/QRageComponent.h"
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
@@ -32,12 +35,14 @@ AQPawnPlayer::AQPawnPlayer(const FObjectInitializer& init) : Super(init)
 {
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentStatic>("ActorLevelComponent");
     m_playerStumbleComponent = CreateDefaultSubobject<UQPlayerStumbleComponent>("PlayerStumbleComponent");
+    m_rageComponent = CreateDefaultSubobject<UQRageComponent>("RageComponent");
 }
 
 void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
     c.Property("m_playerStumbleComponent", &AQPawnPlayer::m_playerStumbleComponent, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_rageComponent", &AQPawnPlayer::m_rageComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);
     c.Property("m_flashLightActive", &AQPawnPlayer::m_flashLightActive, CPF_Net).RepNotify("ClientsToggleFlashLight");
     c.Property("m_carriedActor", &AQPawnPlayer::m_carriedActor, CPF_Transient);
@@ -90,6 +95,18 @@ void AQPawnPlayer::PostInitializeComponents()
     if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
     if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
     ActivateStaminaIfLocallyControlled();
+}
+
+void AQPawnPlayer::AddGameplayConextInfo(QGameplayContextInformation& context, FName roleName, UObject* roleObject, AActor* otherActor)
+{
+    if (m_rageComponent)
+    {
+        const float maxRage = m_rageComponent->CalcMaxRage(&context);
+        // a maximum of 0 is an empty bar, not an infinite one
+        const float percentage = maxRage > 0.0f ? m_rageComponent->GetCurrentRage() / maxRage * 100.0f : 0.0f;
+        context.AddNumberValue(percentage, QGameplayNames::RagePercentage, roleName, roleObject);
+    }
+    Super::AddGameplayConextInfo(context, roleName, roleObject, otherActor);
 }
 
 bool AQPawnPlayer::ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,

@@ -13,7 +13,7 @@
 #include "Vehicle/QVehicle.h"
 #include "VoiceLines/QVoiceLinePlayerPawn.h"
 
-DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Log, All);
 
 // A weapon of this pawn started reloading (triggeredByPlayer: the player asked for it).
 DECLARE_MULTICAST_DELEGATE_OneParam(FQOnReloadWeapon, bool);
@@ -26,6 +26,7 @@ class UQAudioParameter;
 class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
 class UQPlayerStumbleComponent;
+class UQRageComponent;
 class UQStaminaComponent;
 
 DECLARE_MULTICAST_DELEGATE(FQOnWeaponOutOfAmmo);
@@ -87,6 +88,12 @@ public:
     bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
                               const UQDamageType* damageType) override;
     UQPlayerStumbleComponent* m_playerStumbleComponent = nullptr;  // default subobject "PlayerStumbleComponent"
+
+    // ---- rage --------------------------------------------------------------------------------
+    UQRageComponent* m_rageComponent = nullptr;  // default subobject "RageComponent"
+    // Adds RagePercentage (current rage over the maximum refreshed in this context, x 100; 0 for a
+    // maximum of 0) before the base pawn's values.
+    void AddGameplayConextInfo(QGameplayContextInformation& context, FName roleName, UObject* roleObject, AActor* otherActor) override;
 
     // ---- player state and controller -------------------------------------------------------
     // The player controller that controls the pawn, else, while driving, the vehicle's; null.

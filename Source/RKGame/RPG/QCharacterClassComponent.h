@@ -4,6 +4,11 @@
 
 #include "Engine/ActorComponent.h"
 
+struct FQPlayerCharacterClassData;
+
+// A different class was applied on this machine.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnCharacterClassChanged);
+
 class UQCharacterClassComponent : public UActorComponent
 {
     DECLARE_CLASS(UQCharacterClassComponent, UActorComponent)
@@ -12,8 +17,16 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
 
-    virtual void SetCurrentClass(FName className) { m_appliedClass = className; }
+    // Applies the class here; OnClassChanged when it differs from the applied one.
+    virtual void SetCurrentClass(FName className);
     FName GetAppliedClass() const { return m_appliedClass; }
+    // The data record of the applied class; null when the class is not in the component's list (the
+    // base component keeps none).
+    virtual const FQPlayerCharacterClassData* GetAppliedClassData() const { return nullptr; }
+    // Whether the class skill is held.
+    bool HasSkill(FName skillName) const { return m_skillsAdded.Contains(skillName); }
 
-    FName m_appliedClass;  // the class applied on this machine; none when none is
+    FName m_appliedClass;         // the class applied on this machine; none when none is
+    TArray<FName> m_skillsAdded;  // the class skills held, in the order added
+    FQOnCharacterClassChanged OnClassChanged;
 };

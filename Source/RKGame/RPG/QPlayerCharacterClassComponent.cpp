@@ -4,6 +4,16 @@
 
 IMPLEMENT_CLASS(UQPlayerCharacterClassComponent, "/Script/RKGame", CLASS_None)
 
+void UQPlayerCharacterClassComponent::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_classMeshes", &UQPlayerCharacterClassComponent::m_classMeshes, CPF_Edit);
+}
+
+const FQPlayerCharacterClassData* UQPlayerCharacterClassComponent::GetClassData(FName className) const
+{
+    return m_classMeshes.FindByPredicate([&](const FQPlayerCharacterClassData& data) { return data.m_className == className; });
+}
+
 int32 UQPlayerCharacterClassComponent::GetPlayerClassIndex() const
 {
     return UQVoiceLinePlayerClass::PlayerClassIndexFromName(m_appliedClass);

@@ -1,9 +1,11 @@
 // UQPlayerCharacterClassComponent: the character class component of player pawns. So far what the
-// class index of the four player classes needs; the profile, skills and class meshes come with the
-// RPG progression.
+// class index of the four player classes needs and the classes' data records (read by the rage
+// component's fury mode); the profile, skills and putting the class meshes on come with the RPG
+// progression.
 #pragma once
 
 #include "RPG/QCharacterClassComponent.h"
+#include "RPG/QPlayerCharacterClassData.h"
 
 class UQPlayerCharacterClassComponent : public UQCharacterClassComponent
 {
@@ -11,7 +13,15 @@ class UQPlayerCharacterClassComponent : public UQCharacterClassComponent
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // The first entry of m_classMeshes of that class; null when none.
+    const FQPlayerCharacterClassData* GetClassData(FName className) const;
+    const FQPlayerCharacterClassData* GetCurrentClassData() const { return GetClassData(m_appliedClass); }
+    const FQPlayerCharacterClassData* GetAppliedClassData() const override { return GetCurrentClassData(); }
 
     // 0 "Berserker", 1 "Speeder", 2 "VuroRiz", 3 "Support", 4 for any other applied class.
     int32 GetPlayerClassIndex() const;
+
+    TArray<FQPlayerCharacterClassData> m_classMeshes;  // one per class
 };

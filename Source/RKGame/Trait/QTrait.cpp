@@ -15,6 +15,7 @@ void UQTrait::DeclareReflection(FClassBuilder& c)
     c.Property("m_supportsEarlyRestart", &UQTrait::m_supportsEarlyRestart, CPF_Edit);
     c.Property("m_disableAITargetting", &UQTrait::m_disableAITargetting, CPF_Edit);
     c.Property("m_supportsRagdoll", &UQTrait::m_supportsRagdoll, CPF_Edit);
+    c.Property("m_canActivateFuryInForeground", &UQTrait::m_canActivateFuryInForeground, CPF_Edit);
     c.Function("IsTraitRunning", &UQTrait::IsTraitRunning);
 }
 

@@ -103,6 +103,7 @@ public:
     bool m_disableAITargetting = false;  // as the foreground trait, the pawn is no AI target
     bool m_supportsRagdoll = false;      // as the foreground trait, not cancelled by a ragdoll
     bool m_runInBackground = false;      // starts in the background
+    bool m_canActivateFuryInForeground = false;  // as the foreground trait, fury mode may still start
     FQS_TraitExecutionData m_currentExecutionData;
     FQS_TraitRuntimeData m_currentRuntimeData;
 

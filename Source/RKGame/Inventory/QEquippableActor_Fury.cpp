@@ -1,0 +1,39 @@
+#include "Inventory/QEquippableActor_Fury.h"
+
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
+#include "Trait/QTrait.h"
+
+IMPLEMENT_CLASS(AQEquippableActor_Fury, "/Script/RKGame", CLASS_None)
+
+void AQEquippableActor_Fury::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_furyAttackTraitName", &AQEquippableActor_Fury::m_furyAttackTraitName, CPF_Edit);
+    c.Function("IsFuryAttackPossible", &AQEquippableActor_Fury::IsFuryAttackPossible, FUNC_BlueprintCallable);
+    c.Function("IsFuryAttackOccurring", &AQEquippableActor_Fury::IsFuryAttackOccurring, FUNC_BlueprintCallable);
+}
+
+UQTrait* AQEquippableActor_Fury::GetFuryAttackTrait() const
+{
+    const AQPawn* pawn = GetQPawn();
+    return pawn && !m_furyAttackTraitName.IsNone() ? pawn->GetTraitByName(m_furyAttackTraitName) : nullptr;
+}
+
+bool AQEquippableActor_Fury::IsFuryAttackPossible() const
+{
+    const UQTrait* trait = GetFuryAttackTrait();
+    return m_currentEquipState == IES_Activated && trait && !trait->IsTraitRunning();
+}
+
+bool AQEquippableActor_Fury::IsFuryAttackOccurring() const
+{
+    const UQTrait* trait = GetFuryAttackTrait();
+    return trait && trait->IsTraitRunning();
+}
+
+void AQEquippableActor_Fury::StartFireInternal(EQFireInputType fireType, int32 numShots, int32 randomSeed)
+{
+    if (fireType != QFT_Fury || !IsFuryAttackPossible()) return;
+    FQS_TraitExecutionData data;
+    if (GetFuryAttackTrait()->ActivateTrait(data)) ++m_furyAttacksStarted;
+}
