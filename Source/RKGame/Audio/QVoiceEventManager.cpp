@@ -6,19 +6,12 @@
 #include "Engine/World.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Trait/QTrait.h"
 #include "VoiceLines/QVoiceLineTypes.h"
-
-// The rage component is built beside this one; its fury-mode events join once it is there.
-#if __has_include("Pawn/Component/QRageComponent.h")
-#include "Pawn/Component/QRageComponent.h"
-#define QVOICEEVENTS_HAVE_RAGE 1
-#else
-#define QVOICEEVENTS_HAVE_RAGE 0
-#endif
 
 DEFINE_LOG_CATEGORY(LogQVoiceEventManager);
 
@@ -162,6 +155,8 @@ void UQVoiceEventManager::UnbindPawn()
     pawn->OnHeadShot.RemoveAll(this);
     pawn->OnFuryKill.RemoveAll(this);
     pawn->OnWeaponBrokeAnyWeapon.RemoveAll(this);
+    // the pawn before may still switch fury mode (a body in limbo); that is no longer this player's
+    if (pawn->m_rageComponent) pawn->m_rageComponent->OnFuryModeActiveChanged.RemoveDynamic(this, &UQVoiceEventManager::OnFuryModeChanged);
     if (pawn->m_pawnHealth) pawn->m_pawnHealth->OnHealthLostDelegate.RemoveAll(this);
 }
 
@@ -191,10 +186,7 @@ void UQVoiceEventManager::SetupInitialVoiceEventListeners()
     pawn->OnPawnKilled.AddUObject(this, &UQVoiceEventManager::OnPawnKilled);
     pawn->OnHeadShot.AddUObject(this, &UQVoiceEventManager::OnHeadShot);
     pawn->OnFuryKill.AddUObject(this, &UQVoiceEventManager::OnFuryKill);
-#if QVOICEEVENTS_HAVE_RAGE
-    if (UQRageComponent* rage = pawn->FindComponentByClass<UQRageComponent>())
-        rage->OnFuryModeActiveChanged.AddUniqueDynamic(this, &UQVoiceEventManager::OnFuryModeChanged);
-#endif
+    if (pawn->m_rageComponent) pawn->m_rageComponent->OnFuryModeActiveChanged.AddUniqueDynamic(this, &UQVoiceEventManager::OnFuryModeChanged);
     if (pawn->m_pawnHealth) pawn->m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &UQVoiceEventManager::OnTakeDamage);
     // the repair trait (UQTrait_Repair under "MeleeRepair") is not among the pawn's traits yet
     UE_LOG(LogQVoiceEventManager, Warning, "UQVoiceEventManager::SetupInitialVoiceEventListeners - Failed to find repair trait, repair voice event unbound!");
@@ -366,13 +358,11 @@ void UQVoiceEventManager::OnPlayerIdling()
 
 void UQVoiceEventManager::CheckForFurySkillVoiceEvent()
 {
-#if QVOICEEVENTS_HAVE_RAGE
     const AQPawnPlayer* pawn = m_owningPawn.Get();
-    const UQRageComponent* rage = pawn ? pawn->FindComponentByClass<UQRageComponent>() : nullptr;
+    const UQRageComponent* rage = pawn ? pawn->m_rageComponent : nullptr;
     if (!rage || m_furyChargedAnnounced || !rage->CanActivateFuryMode()) return;
     SpeakCharacterEvent(NAME_VoiceOnFuryCharged, false);
     m_furyChargedAnnounced = true;
-#endif
 }
 
 void UQVoiceEventManager::CheckForInventoryFullVoiceEvent(float curTime)
@@ -414,5 +404,3 @@ void UQVoiceEventManager::TickComponent(float deltaTime, ELevelTick tickType, FA
         m_lastKillTime = now;
     }
 }
-
-#undef QVOICEEVENTS_HAVE_RAGE

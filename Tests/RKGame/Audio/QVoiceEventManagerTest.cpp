@@ -1,12 +1,61 @@
 // The voice events of a player on its own client: multi-kills within their window, the kill streak
 // that damage restarts, the names of special enemies, cooldowns and the passive reload, fury kills by
 // chance, character lines dropped while the commentator speaks, progression and achievement events,
-// low health, and nothing at all on a dedicated server.
+// low health, fury mode and a full fury bar as the player's rage component tells them on its own
+// client, and nothing at all on a dedicated server.
 #include "RKGame/Audio/FeedbackTestSupport.h"
 
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Pawn/Component/QRageComponent.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
+#include "RPG/QPlayerCharacterClassData.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
+
+namespace
+{
+const FName VoiceTestFuryClass("Berserker");
+constexpr float VoiceTestFuryRequirement = 20.0f;
+
+// A player pawn whose class lets it gather rage and enter fury mode on every machine; fury mode
+// asks for VoiceTestFuryRequirement rage (a fury attack's cost, replicated from the server, x 1).
+class AQTestFuryVoicePawn : public AQTestDamagePlayerPawn
+{
+    DECLARE_CLASS(AQTestFuryVoicePawn, AQTestDamagePlayerPawn)
+public:
+    explicit AQTestFuryVoicePawn(const FObjectInitializer& init) : Super(init)
+    {
+        m_classComponent = CreateDefaultSubobject<UQPlayerCharacterClassComponent>("CharacterClass");
+        m_rageComponent->m_furyModeRequirementMultiplier = 1.0f;
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_classComponent", &AQTestFuryVoicePawn::m_classComponent, CPF_InstancedReference);
+    }
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        m_classComponent->m_classMeshes.Emplace_GetRef().m_className = VoiceTestFuryClass;
+        m_classComponent->m_appliedClass = VoiceTestFuryClass;
+        if (HasAuthority())
+            GetGameplayAttributeComponent()->AddAttributeModifier(FString::Printf("AM(PawnFuryAttackRageCostBonus +%.0f)", VoiceTestFuryRequirement),
+                                                                   FName("Test"));
+    }
+    UQPlayerCharacterClassComponent* m_classComponent = nullptr;
+};
+
+class AQTestFuryVoiceGameInfo : public AQTestDamageGameInfo
+{
+    DECLARE_CLASS(AQTestFuryVoiceGameInfo, AQTestDamageGameInfo)
+public:
+    explicit AQTestFuryVoiceGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQTestFuryVoicePawn::StaticClass(); }
+};
+}  // namespace
+
+IMPLEMENT_CLASS(AQTestFuryVoicePawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestFuryVoiceGameInfo, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -16,6 +65,7 @@ protected:
     void SetUp() override
     {
         FFeedbackNetTest::SetUp();
+        ChooseGame();
         Start(1);
         ASSERT_NE(ClientPawn(0), nullptr);
         m_manager = ClientPlayer(0)->m_voiceEventManager;
@@ -60,6 +110,9 @@ protected:
         ClientPawn(0)->GetPlayVoiceLineComponent()->GetVoiceOverDebugData(voice, set, last);
         return last;
     }
+
+    // Before the game starts: a fixture may pick its own game mode (m_gameModeClass).
+    virtual void ChooseGame() {}
 
     UQVoiceEventManager* m_manager = nullptr;
 };
@@ -337,5 +390,162 @@ TEST_F(QVoiceEventManagerTest, ADedicatedServerSendsNoVoiceEvent)
     EXPECT_EQ(serverManager->GetKillStreakCount(), 0);
     EXPECT_TRUE(ServerPlayer(0)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
     EXPECT_EQ(m_manager->GetKillStreakCount(), 1);  // the owning client heard of it
+}
+
+// ---- fury mode, through the player pawn's rage component -----------------------------------------
+
+class QVoiceEventManagerFuryTest : public QVoiceEventManagerTest
+{
+protected:
+    void ChooseGame() override { m_gameModeClass = AQTestFuryVoiceGameInfo::StaticClass(); }
+    void SetUp() override
+    {
+        QVoiceEventManagerTest::SetUp();
+        if (HasFatalFailure()) return;
+        m_serverRage = ServerPlayerPawn(0)->m_rageComponent;
+        m_clientRage = ClientPawn(0)->m_rageComponent;
+        ASSERT_NE(m_serverRage, nullptr);
+        ASSERT_NE(m_clientRage, nullptr);
+        ASSERT_TRUE(ClientPawn(0)->IsLocallyControlled());
+        // the cost reached the client: fury mode is out of reach without rage
+        ASSERT_FLOAT_EQ(m_clientRage->GetFuryModeRageRequirement(), VoiceTestFuryRequirement);
+        GivePawnVoice({"OnFuryCharged", "OnFuryModeActivated", "OnOutOfAmmo"});
+    }
+    // The server's rage, as it reaches the owning client.
+    void SetServerRage(float rage)
+    {
+        m_serverRage->m_currentRage = rage;
+        TickFrames(3);
+        ASSERT_FLOAT_EQ(m_clientRage->GetCurrentRage(), rage);
+    }
+    // Speaks something else, so that a later line is known to be a new one.
+    void SayOtherLine()
+    {
+        AdvanceSeconds(0.3f);  // past the line before
+        ClientPawn(0)->OnWeaponOutOfAmmo.Broadcast();
+        ASSERT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+        AdvanceSeconds(0.3f);
+    }
+    static void SetFurySkill(AQPawnPlayer* pawn, FName skill)
+    {
+        Cast<AQTestFuryVoicePawn>(pawn)->m_classComponent->m_classMeshes[0].m_furyModeSkillName = skill;
+    }
+
+    UQRageComponent* m_serverRage = nullptr;
+    UQRageComponent* m_clientRage = nullptr;
+};
+
+TEST_F(QVoiceEventManagerFuryTest, AFullFuryBarIsSaidOnceWhenTheRageComponentAllowsFuryMode)
+{
+    struct FCase
+    {
+        const char* m_name;
+        float m_rage;       // the server's
+        FName m_furySkill;  // the class's fury-mode skill, which the player does not hold
+    };
+    const FCase notYet[] = {
+        {"rage short of the requirement", VoiceTestFuryRequirement - 0.5f, NAME_None},
+        {"enough rage, but the class's fury skill is missing", VoiceTestFuryRequirement + 10.0f, FName("FuryMode")},
+    };
+    for (const FCase& c : notYet)
+    {
+        SCOPED_TRACE(c.m_name);
+        SetFurySkill(ServerPlayerPawn(0), c.m_furySkill);
+        SetFurySkill(ClientPawn(0), c.m_furySkill);
+        SetServerRage(c.m_rage);
+        AdvanceSeconds(1.0f);  // two rounds of the polled rules
+        EXPECT_FALSE(m_clientRage->CanActivateFuryMode());
+        EXPECT_EQ(LastSpokenEvent(), "None");  // nothing said yet
+    }
+    SetFurySkill(ServerPlayerPawn(0), NAME_None);
+    SetFurySkill(ClientPawn(0), NAME_None);
+
+    // exactly the requirement is enough; said within half a second, and only once
+    SetServerRage(VoiceTestFuryRequirement);
+    ASSERT_TRUE(m_clientRage->CanActivateFuryMode());
+    AdvanceSeconds(0.6f);
+    EXPECT_EQ(LastSpokenEvent(), "OnFuryCharged");
+    SayOtherLine();
+    SetServerRage(VoiceTestFuryRequirement + 30.0f);
+    AdvanceSeconds(2.0f);
+    EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+    EXPECT_TRUE(m_clientRage->CanActivateFuryMode());  // still full: said once until fury mode ends
+}
+
+TEST_F(QVoiceEventManagerFuryTest, FuryModeIsSaidWhoeverSwitchesItOnAndItsEndArmsTheFullBarAgain)
+{
+    // the dedicated server's manager hears nothing of its rage component
+    EXPECT_FALSE(m_serverRage->OnFuryModeActiveChanged.IsBoundToObject(ServerPlayer(0)->m_voiceEventManager));
+    EXPECT_TRUE(m_clientRage->OnFuryModeActiveChanged.IsBoundToObject(m_manager));
+
+    struct FCase
+    {
+        const char* m_name;
+        bool m_byServer;  // else the player on its own client
+    };
+    SetServerRage(VoiceTestFuryRequirement + 10.0f);
+    AdvanceSeconds(0.6f);
+    EXPECT_EQ(LastSpokenEvent(), "OnFuryCharged");
+    for (const FCase c : {FCase{"the player switches it on and off", false}, FCase{"the server switches it on and off", true}})
+    {
+        SCOPED_TRACE(c.m_name);
+        SayOtherLine();
+
+        UQRageComponent* switcher = c.m_byServer ? m_serverRage : m_clientRage;
+        ASSERT_TRUE(switcher->TryActivateFuryMode());
+        TickFrames(3);
+        ASSERT_TRUE(m_serverRage->IsFuryModeActive());
+        ASSERT_TRUE(m_clientRage->IsFuryModeActive());
+        EXPECT_EQ(LastSpokenEvent(), "OnFuryModeActivated");
+        SayOtherLine();
+        AdvanceSeconds(1.0f);  // in fury mode the bar is not full any more: nothing said
+        EXPECT_EQ(LastSpokenEvent(), "OnOutOfAmmo");
+
+        // the end arms the full bar again: the rage is still there, so it is said within half a second
+        switcher->DeactivateFuryMode();
+        TickFrames(3);
+        ASSERT_FALSE(m_serverRage->IsFuryModeActive());
+        ASSERT_FALSE(m_clientRage->IsFuryModeActive());
+        AdvanceSeconds(0.6f);
+        EXPECT_EQ(LastSpokenEvent(), "OnFuryCharged");
+    }
+
+    // fury mode the server ends because rage ran out: the full bar is said again once rage is back
+    ASSERT_TRUE(m_clientRage->TryActivateFuryMode());
+    TickFrames(3);
+    ASSERT_TRUE(m_serverRage->IsFuryModeActive());
+    SayOtherLine();
+    m_serverRage->m_currentRage = 0.0f;
+    TickFrames(3);
+    ASSERT_FALSE(m_serverRage->IsFuryModeActive());
+    ASSERT_FALSE(m_clientRage->IsFuryModeActive());
+    SetServerRage(VoiceTestFuryRequirement);
+    AdvanceSeconds(0.6f);
+    EXPECT_EQ(LastSpokenEvent(), "OnFuryCharged");
+}
+
+TEST_F(QVoiceEventManagerFuryTest, ANewPawnsRageIsHeardAndThePawnBeforeIsNot)
+{
+    AQPawnPlayer* before = ClientPawn(0);
+    AQPawnPlayer* serverBefore = ServerPlayerPawn(0);
+    AQTestFuryVoicePawn* next = ServerWorld()->SpawnActor<AQTestFuryVoicePawn>(AQTestFuryVoicePawn::StaticClass(), FVector(0.0f, 400.0f, 100.0f),
+                                                                             FRotator::ZeroRotator);
+    ASSERT_NE(next, nullptr);
+    next->GetCharacterMovement()->SetComponentTickEnabled(false);  // nothing to stand on
+    ServerPlayer(0)->Possess(next);
+    TickFrames(5);
+    ASSERT_NE(ClientPawn(0), before);
+    ASSERT_EQ(m_manager->GetOwningPawn(), ClientPawn(0));
+    EXPECT_FALSE(before->m_rageComponent->OnFuryModeActiveChanged.IsBoundToObject(m_manager));
+    EXPECT_TRUE(ClientPawn(0)->m_rageComponent->OnFuryModeActiveChanged.IsBoundToObject(m_manager));
+
+    // the pawn before still switches fury mode (from the server, which keeps it): the player's
+    // own pawn says nothing of it
+    GivePawnVoice({"OnFuryModeActivated"});
+    serverBefore->m_rageComponent->m_currentRage = VoiceTestFuryRequirement;
+    ASSERT_TRUE(serverBefore->m_rageComponent->TryActivateFuryMode());
+    TickFrames(3);
+    ASSERT_TRUE(before->m_rageComponent->IsFuryModeActive());
+    EXPECT_EQ(LastSpokenEvent(), "None");  // nothing said yet
 }
 }
