@@ -23,6 +23,7 @@ void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterName", &FQPlayerCharacterSaveData::m_characterName, CPF_SaveGame);
     c.Property("m_levelData", &FQPlayerCharacterSaveData::m_levelData, CPF_SaveGame);
     c.Property("m_lastLevelName", &FQPlayerCharacterSaveData::m_lastLevelName, CPF_SaveGame);
+    c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
 }
 
 FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "SaveGame/QModdedWeaponSaveData.h"
 
 struct FQPlayerCharacterLevelSaveData
 {
@@ -38,4 +39,5 @@ public:
     FString m_characterName;            // the player's display name
     TArray<FQPlayerCharacterLevelSaveData> m_levelData;
     FString m_lastLevelName;
+    TArray<FQModdedWeaponSaveData> m_moddedWeapons;  // the mods of the character's modded weapons
 };
