@@ -185,14 +185,21 @@ TEST_F(QWeaponComponentModdableTest, TheSlotStatesKeepOneItemPerSlotAndEveryClie
         const UQWeaponModification* mod = client->GetModInstanceInSlot(FName("Barrel"));
         EXPECT_EQ(mod ? mod->GetClass() : nullptr, cls) << "the client makes its own mod object";
     }
-    // a client that joins now gets one item per slot and the current classes
+    // a spent mod in the grip: 0.2 after a top-up of 2 s of its 10
+    Mods()->AddModFromBlueprint(Record(UQTestModChargedGrip::StaticClass(), "Grip"));
+    TestMod(Mods(), "Grip")->ConsumeCharge();
+    Mods()->AddModCharge(2.0f);
+    // a client that joins now gets one item per slot, the current classes and the charge
     const int32 late = AddClient("Name=Late");
     AdvanceSeconds(ReplicationWait);
     UQWeaponComponentModdable* lateMods = ClientMods(late);
     ASSERT_NE(lateMods, nullptr);
     EXPECT_EQ(lateMods->GetReplicationData().Items.Num(), 3);
     EXPECT_EQ(SlotClass(lateMods, "Barrel"), UQTestModBarrel::StaticClass());
-    EXPECT_EQ(SlotClass(lateMods, "Grip"), nullptr);
+    EXPECT_EQ(SlotClass(lateMods, "Grip"), UQTestModChargedGrip::StaticClass());
+    const UQWeaponModification* lateGrip = lateMods->GetModInstanceInSlot(FName("Grip"));
+    ASSERT_NE(lateGrip, nullptr);
+    EXPECT_NEAR(lateGrip->GetCurrentCharge(), 0.2f, 1e-4f) << "not a full mod; the server's own charge grows until the threshold";
     EXPECT_EQ(m_log.Count("UpdateWeaponModChargeAmountByIndex", "LogQWeapon"), 0) << "an emptied slot carries no charge";
 }
 
