@@ -99,6 +99,10 @@ TEST_F(QWeaponComponentModdableTest, AddModTakesAFreeSlotElseReplacesTheFirst)
     auto add = [this](UClass* cls) { Mods()->AddMod(NewObject<UQWeaponModification>(Mods(), cls), cls); };
     add(UQTestModGrip::StaticClass());
     EXPECT_EQ(SlotClass(Mods(), "Grip"), UQTestModGrip::StaticClass());
+    // a mod mounted without a record still reaches the item, with its slot
+    ASSERT_EQ(m_item->m_modSetup.Num(), 3);
+    EXPECT_EQ(m_item->m_modSetup[1].m_weaponModBlueprint.Get(), UQTestModGrip::StaticClass());
+    EXPECT_EQ(m_item->m_modSetup[1].m_modSlot, FName("Grip"));
     add(UQTestModBarrel::StaticClass());
     EXPECT_EQ(SlotClass(Mods(), "Barrel"), UQTestModBarrel::StaticClass());
     // Grip and Barrel both taken: the grip mod's first slot gets the new one
