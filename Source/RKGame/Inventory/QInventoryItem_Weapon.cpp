@@ -2,6 +2,7 @@
 
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
+#include "Engine/SkeletalMesh.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/QWeapon.h"
 
@@ -46,4 +47,19 @@ bool UQInventoryItem_Weapon::GetItemLevel(int32& outLevel) const
     if (!m_hasLevelsAndRarity) return false;
     outLevel = m_itemLevel;
     return true;
+}
+
+USkeletalMesh* UQInventoryItem_Weapon::CopyMaterialsToMesh(USkeletalMesh* mesh, const TArray<UMaterialInterface*>& materials) const
+{
+    if (!mesh) return nullptr;
+    // the asset is shared by every weapon that shows it: the materials go on a copy
+    USkeletalMesh* copy = NewObject<USkeletalMesh>(GetTransientPackage());
+    copy->RefSkeleton = mesh->RefSkeleton;
+    copy->Skeleton = mesh->Skeleton;
+    copy->PhysicsAsset = mesh->PhysicsAsset;
+    copy->Sockets = mesh->Sockets;
+    copy->Materials = mesh->Materials;
+    copy->ExplicitBounds = mesh->ExplicitBounds;
+    for (int32 i = 0; i < materials.Num() && i < copy->Materials.Num(); ++i) copy->Materials[i].Material = materials[i];
+    return copy;
 }

@@ -8,6 +8,7 @@
 #include "Inventory/QInventoryItem_Equippable.h"
 
 class UMaterialInterface;
+class USkeletalMesh;
 class UQInventoryItem_Ammo;
 
 class UQInventoryItem_Weapon : public UQInventoryItem_Equippable
@@ -39,6 +40,9 @@ public:
     FName GetMaterialVariation() const { return m_materialVariation; }
     // The mesh materials of an appearance, one per slot; none until the item tables come.
     virtual void GetMaterialsForAppearance(int32 level, FName variation, TArray<UMaterialInterface*>& r_materials) const { r_materials.Reset(); }
+    // A copy of mesh [opt] with the materials written into its material slots (as many as it has);
+    // null without mesh.
+    USkeletalMesh* CopyMaterialsToMesh(USkeletalMesh* mesh, const TArray<UMaterialInterface*>& materials) const;
 
     TSubclassOf<UQInventoryItem_Ammo> m_ammoItem;  // none for weapons without ammunition
     FName m_weaponUIDamageType;                    // the damage type a card shows

@@ -28,12 +28,27 @@ void UQFeatsComponent::RemoveAllFeats()
     if (owner && !owner->HasAuthority()) return;
     m_feats.Empty();
     m_disabledFeats.Empty();
+    m_featConfigs.Empty();
 }
 
 void UQFeatsComponent::RemoveFeat(FName featName)
 {
     m_feats.Remove(featName);
     m_disabledFeats.Remove(featName);
+    m_featConfigs.Remove(featName);
+}
+
+bool UQFeatsComponent::AddFeatWithConfigs(FName featName, const FQS_FeatConfigSet& configs)
+{
+    if (HasFeat(featName)) return false;
+    m_feats.Add(featName);
+    m_featConfigs.Add(featName, configs);
+    return true;
+}
+
+void UQFeatsComponent::DisableFeat(FName featName)
+{
+    if (HasFeat(featName)) m_disabledFeats.AddUnique(featName);
 }
 
 void UQFeatsComponent::TriggerOn(AActor* actor, FName trigger, const QGameplayContextInformation* context, AActor* otherActor)

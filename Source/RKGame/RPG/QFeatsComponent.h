@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Engine/ActorComponent.h"
+#include "RPG/QFeatConfigSet.h"
 
 class AActor;
 class QGameplayContextInformation;
@@ -27,9 +28,17 @@ public:
     void AddFeat(FName featName) { m_feats.AddUnique(featName); }
     void RemoveFeat(FName featName);
     bool IsFeatEnabled(FName featName) const { return HasFeat(featName) && !m_disabledFeats.Contains(featName); }
+    // Adds the feat with its configuration values; false (nothing changes) when it is owned already.
+    bool AddFeatWithConfigs(FName featName, const FQS_FeatConfigSet& configs);
+    // The configuration values a feat was added with, or null.
+    const FQS_FeatConfigSet* GetFeatConfigs(FName featName) const { return m_featConfigs.Find(featName); }
+    // An owned feat stops (starts again) reacting; it stays owned. Nothing for a feat not owned.
+    void DisableFeat(FName featName);
+    void EnableFeat(FName featName) { m_disabledFeats.Remove(featName); }
 
     TArray<FName> m_feats;
     TArray<FName> m_disabledFeats;
+    TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
 };

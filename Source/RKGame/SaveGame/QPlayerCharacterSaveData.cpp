@@ -24,6 +24,7 @@ void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
     c.Property("m_levelData", &FQPlayerCharacterSaveData::m_levelData, CPF_SaveGame);
     c.Property("m_lastLevelName", &FQPlayerCharacterSaveData::m_lastLevelName, CPF_SaveGame);
     c.Property("m_playedCommentatorLineUIDs", &FQPlayerCharacterSaveData::m_playedCommentatorLineUIDs, CPF_SaveGame);
+    c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
 }
 
 FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "SaveGame/QModdedWeaponSaveData.h"
 
 struct FQPlayerCharacterLevelSaveData
 {
@@ -39,4 +40,5 @@ public:
     TArray<FQPlayerCharacterLevelSaveData> m_levelData;
     FString m_lastLevelName;
     TArray<int32> m_playedCommentatorLineUIDs;  // commentator story lines the character has heard (their uid)
+    TArray<FQModdedWeaponSaveData> m_moddedWeapons;  // the mods of the character's modded weapons
 };

@@ -6,6 +6,7 @@
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Engine/SkeletalMesh.h"
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/PlayerController.h"
 #include "Engine/World.h"
@@ -238,4 +239,36 @@ void UQKismetFunctionLibrary::RegisterCommentator(UQPlayVoiceLinesComponent* com
         return;
     }
     gameState->RegisterCommentator(commentatorVOComponent);
+}
+
+USkeletalMesh* UQKismetFunctionLibrary::CreateMergedMesh(const TArray<USkeletalMesh*>& meshes)
+{
+    if (meshes.IsEmpty()) return nullptr;
+    USkeletalMesh* merged = NewObject<USkeletalMesh>(GetTransientPackage());
+    merged->ExplicitBounds = FBox(ForceInit);
+    for (const USkeletalMesh* mesh : meshes)
+    {
+        if (!mesh) return nullptr;
+        if (mesh->Skeleton && merged->Skeleton && mesh->Skeleton != merged->Skeleton) return nullptr;
+        if (!merged->Skeleton) merged->Skeleton = mesh->Skeleton;
+        if (!merged->PhysicsAsset) merged->PhysicsAsset = mesh->PhysicsAsset;
+        const FReferenceSkeleton& bones = mesh->RefSkeleton;
+        for (int32 i = 0; i < bones.GetNum(); ++i)
+        {
+            const FName name = bones.GetBoneName(i);
+            if (merged->RefSkeleton.FindBoneIndex(name) != INDEX_NONE) continue;
+            const int32 parent = bones.GetParentIndex(i);
+            const int32 mergedParent = parent == INDEX_NONE ? INDEX_NONE : merged->RefSkeleton.FindBoneIndex(bones.GetBoneName(parent));
+            // a second root, or a parent the merge has not got, makes no one skeleton
+            if ((parent != INDEX_NONE && mergedParent == INDEX_NONE) || (parent == INDEX_NONE && merged->RefSkeleton.GetNum() > 0)) return nullptr;
+            if (!merged->RefSkeleton.AddBone(name, mergedParent, bones.GetRefBonePose()[i])) return nullptr;
+        }
+        for (const FMeshSocket& socket : mesh->Sockets)
+        {
+            if (!merged->FindSocket(socket.SocketName)) merged->Sockets.Add(socket);
+        }
+        merged->Materials.Append(mesh->Materials);
+        if (mesh->ExplicitBounds.IsValid) merged->ExplicitBounds += mesh->ExplicitBounds;
+    }
+    return merged;
 }

@@ -15,6 +15,7 @@ class APawn;
 class AQPawn;
 class APlayerController;
 class UDamageType;
+class USkeletalMesh;
 class UQDamageType;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;
@@ -39,6 +40,10 @@ public:
     // [out] components: the actor's own skeletal (static) mesh components, emptied first. A missing
     // actor logs an error and leaves the array as it was.
     static void GetAllSkeletalMeshComponents(AActor* actor, TArray<USkeletalMeshComponent*>& components);
+    // One mesh made of all of them: the bones of each (by name, under the parent each names), their
+    // sockets (the first of a name) and all their materials in order. None for an empty list, a
+    // missing mesh, meshes of different skeletons, or a bone whose parent the merge lacks.
+    static USkeletalMesh* CreateMergedMesh(const TArray<USkeletalMesh*>& meshes);
     static void GetAllStaticMeshComponents(AActor* actor, TArray<UStaticMeshComponent*>& components);
     // The default object of a game damage type class; null for other classes and for none.
     static const UQDamageType* GetDefaultDamageType(TSubclassOf<UDamageType> damageTypeClass);

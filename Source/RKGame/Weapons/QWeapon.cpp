@@ -937,3 +937,8 @@ float AQWeapon::GetDistanceToTargetCollision(AActor* target, ECollisionChannel t
     }
     return best;
 }
+
+void AQWeapon::AddModCharge(float amount)
+{
+    if (m_moddableComponent) m_moddableComponent->AddModCharge(amount);
+}

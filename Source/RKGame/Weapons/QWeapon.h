@@ -164,6 +164,8 @@ public:
     virtual bool CanBeRepaired(bool ignoreResources) const;
     // One hit's wear: the durability component's ServerProcessHit (nothing without one).
     void ApplyDurabilityDamage();
+    // A feat's top-up of the mods' charge: to the moddable component, when the weapon has one.
+    void AddModCharge(float amount);
 
     // ---- attributes and context ------------------------------------------------------------
     // Over the holder's attribute component, then the weapon's: value := (1 + sum p / 100) x

@@ -29,6 +29,7 @@ void FQDurabilityState::DeclareReflection(FClassBuilder& c)
     c.Property("m_mesh", &T::m_mesh, CPF_Edit);
     c.Property("m_maxDurabilityThreshold", &T::m_maxDurabilityThreshold, CPF_Edit);
     c.Property("m_featsToApply", &T::m_featsToApply, CPF_Edit);
+    c.Property("m_supportsWeaponMods", &T::m_supportsWeaponMods, CPF_Edit);
 }
 
 UQWeaponComponentDurability::UQWeaponComponentDurability(const FObjectInitializer& init) : Super(init)

@@ -33,6 +33,7 @@ public:
     USkeletalMesh* m_mesh = nullptr;
     float m_maxDurabilityThreshold = 1.0f;  // fraction 0..1
     TArray<FName> m_featsToApply;
+    bool m_supportsWeaponMods = true;  // the weapon's mods work in this state
 };
 
 // newDurability in points, durabilityStateIndex -1 while no state is set.
