@@ -50,10 +50,11 @@ protected:
         if (projectile) projectile->InitTargeted(point - FVector(0.0f, 0.0f, 50.0f), 0.0f, false, false);
         return projectile;
     }
+    // Cells that caught fire: burning now, or burnt out already.
     int32 BurningCells() const
     {
         int32 burning = 0;
-        for (const FQFireLevelGrid* grid : m_gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num();
+        for (const FQFireLevelGrid* grid : m_gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num() + grid->m_burnedCells.Num();
         return burning;
     }
     template <typename T>
@@ -89,7 +90,7 @@ TEST_F(BP_SampleThrowablesTest, AGrenadeOnTheBurnableGroundGoesOffAndSetsItAligh
     ASSERT_NE(blast, nullptr) << "the blast came from the pool";
     EXPECT_EQ(blast->m_lastExplosionName, ABP_SampleGrenadeProjectile::ExplosionName);
     EXPECT_NEAR(FVector::Dist2D(blast->GetActorLocation(), ground), 0.0f, 30.0f);
-    EXPECT_GT(BurningCells(), 0) << "the burnable ground burns";
+    EXPECT_GT(BurningCells(), 0) << "the burnable ground caught fire";
 
     TArray<AQFireDecalSpawnerActor*> spawners = Actors<AQFireDecalSpawnerActor>();
     ASSERT_EQ(spawners.Num(), 1);

@@ -351,7 +351,9 @@ TEST_F(BP_SampleWeaponsTest, AnAimedMacheteIsThrownAndAThrowQueuedDuringTheThrow
     EXPECT_TRUE(queue->HasPendingAction());
     EXPECT_EQ(machete->m_throwing->GetThrowState(), QTHS_Released) << "the server threw it too";
 
-    // drawn again, the pending throw runs
+    // the release ended the aiming; aimed and drawn again, the pending throw runs
+    EXPECT_FALSE(pawn->IsAiming());
+    pawn->m_isAiming = true;
     own->EquipItemStateChanged.Broadcast(IES_Activated);
     Tick();
     EXPECT_EQ(own->m_throwing->GetThrowState(), QTHS_Started);
