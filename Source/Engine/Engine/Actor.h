@@ -165,7 +165,7 @@ public:
     void AddActorWorldOffset(const FVector& delta, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
     void AddActorWorldRotation(const FRotator& delta, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
     virtual bool TeleportTo(const FVector& destination, const FRotator& rotation, bool bIsATest = false, bool bNoCheck = false);
-    virtual FVector GetVelocity() const;
+    FVector GetVelocity() const;
     float GetDistanceTo(const AActor* other) const;
     float GetSquaredDistanceTo(const AActor* other) const;
     float GetHorizontalDistanceTo(const AActor* other) const;

@@ -151,7 +151,8 @@ public:
     // ---- engine hooks ----------------------------------------------------------------------
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
-    FVector GetVelocity() const override;
+    // The root body's physics velocity while it simulates, else the movement's (hides the actor's).
+    FVector GetVelocity() const;
     void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation, FVector hitNormal,
                    FVector normalImpulse, const FHitResult& hit) override;
     void Tick(float deltaSeconds) override;

@@ -172,10 +172,13 @@ void UQWeaponComponentShootingProjectile::GetProjectileStartOrigin(FVector& r_lo
 {
     AQWeapon* weapon = m_owningWeapon;
     if (!weapon) return;
-    weapon->GetMuzzleOrigin(r_location, r_rotation);
-    FVector aimOrigin = r_location;
-    FRotator aimRotation = r_rotation;
+    FVector aimOrigin = weapon->GetActorLocation();
+    FRotator aimRotation = weapon->GetActorRotation();
     weapon->GetShotOriginAndRotation(aimOrigin, aimRotation, m_shotsFiredInSequence);
+    // a weapon without a muzzle socket launches from where its aim starts
+    r_location = aimOrigin;
+    r_rotation = aimRotation;
+    weapon->GetMuzzleOrigin(r_location, r_rotation);
     weapon->AddAimSpread(aimRotation);
 
     UWorld* world = weapon->GetWorld();
@@ -448,14 +451,15 @@ void UQWeaponComponentShootingProjectile::SetProjectileOverride(UClass* projecti
     if (asProjectile(m_projectileOverride) == asProjectile(projectileOverride) && m_hasProjectileOverride) return;
     m_projectileOverride = projectileOverride;
     m_hasProjectileOverride = true;
-    if (m_cachedProjectile && HasOwnerAuthority()) SpawnCachedProjectile();
+    // also when none is ready (an override without projectile class left none): the next shot has one
+    if (HasOwnerAuthority()) SpawnCachedProjectile();
 }
 
 void UQWeaponComponentShootingProjectile::ClearProjectileOverride()
 {
     m_projectileOverride = nullptr;
     m_hasProjectileOverride = false;
-    if (m_cachedProjectile && HasOwnerAuthority()) SpawnCachedProjectile();
+    if (HasOwnerAuthority()) SpawnCachedProjectile();
 }
 
 // ---------------------------------------------------------------------------------------------
