@@ -457,6 +457,28 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
     EXPECT_NE(ServerConnectionOf(0), nullptr) << "refusals leave the player connected";
 }
 
+TEST_F(QWeaponComponentThrowingTest, AThrowItsOwnerCancelsBeforeTheReleaseThrowsNothingAnywhere)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    m_own->m_throwing->m_quickThrowDelay = 1.0f;
+    m_weapon->m_throwing->m_quickThrowDelay = 1.0f;
+    m_other->m_throwing->m_quickThrowDelay = 1.0f;
+    AQProjectile* projectile = m_weapon->m_throwing->GetCachedProjectile();
+    ASSERT_TRUE(m_own->m_throwing->StartThrow(QFT_Primary));
+    AdvanceSeconds(0.2f);
+    ASSERT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_Started);
+    // another player's client can not cancel it
+    m_other->m_throwing->ServerCancelThrow();
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_Started);
+    m_own->CancelThrowAttack();
+    AdvanceSeconds(1.5f);
+    EXPECT_EQ(m_item->m_itemCount, 3);
+    EXPECT_EQ(m_weapon->m_throwing->GetCachedProjectile(), projectile) << "nothing was released";
+    for (AQTestThrowable* copy : {m_weapon, m_own, m_other}) EXPECT_EQ(copy->m_throwing->GetThrowState(), QTHS_Idle);
+}
+
 TEST_F(QWeaponComponentThrowingTest, TheServerRollsThePickupChanceOfAPlayersThrow)
 {
     StartServer(1);

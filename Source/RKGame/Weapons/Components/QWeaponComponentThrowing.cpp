@@ -392,6 +392,8 @@ void UQWeaponComponentThrowing::CancelThrow()
     AQWeapon* weapon = GetOwningWeapon();
     if (!weapon) return;
     if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_releaseTimer);
+    // a throw stopped before its release is over: left started, it would hold every later action
+    if (m_throwState == QTHS_Started) m_throwState = QTHS_Idle;
     for (AActor* owner = weapon->GetOwner(); owner; owner = owner->GetOwner())
     {
         AQPawnAI* pawnAI = Cast<AQPawnAI>(owner);

@@ -81,7 +81,7 @@ public:
     // On the machine that controls the pawn: builds the record, tells the server and (off a network
     // client) begins the throw. The input is not used. False when no throw started.
     virtual bool StartThrow(EQFireInputType fireType);
-    // Stops a pending release (and an AI's running throw trait).
+    // Stops a pending release (a throw not yet released is over) and an AI's running throw trait.
     virtual void CancelThrow();
     // The release (the AI variant may release several).
     virtual void ThrowWeapon();
