@@ -95,6 +95,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
     c.Property("m_maxFortificationRepairsPerSecond", &AQPlayerController::m_maxFortificationRepairsPerSecond, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
+    c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
+    c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("MoveForward", &AQPlayerController::MoveForward);
     c.Function("MoveRight", &AQPlayerController::MoveRight);

@@ -271,6 +271,9 @@ public:
     FOnQReceivedPlayer NotifyReceivedPlayer;  // after ReceivedPlayer, with this controller
     // While set, the player's shots take nothing from the magazine (a cheat).
     bool m_isInfiniteAmmoCheatActivated = false;
+    // The pawn the player's throws lock onto [opt] and the bone of its mesh they aim at.
+    AQPawn* m_currentWeaponThrowingTarget = nullptr;
+    FName m_weaponThrowingTargetBone;
     // The look input (pitch and yaw) the controller applied last; a weapon's recoil yields to it.
     FRotator GetFrameRotationInput() const { return m_frameRotationInput; }
     void UpdateRotation(float deltaTime) override;

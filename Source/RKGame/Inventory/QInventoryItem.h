@@ -3,6 +3,10 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/SoftObjectPtr.h"
+
+class AActor;
+struct FQInvItemRepData;
 
 class UQInventoryItem : public UObject
 {
@@ -15,8 +19,12 @@ public:
     // The slot type whose held item it becomes (EQInventorySlotType), and its equip type.
     virtual uint8 GetActivationSlotType() const { return 0; }
     uint8 GetEquipType() const { return m_equipType; }
+    // Writes the item's state into the record (unique id, count, class; subclasses add theirs).
+    virtual void FillRepData(FQInvItemRepData& r_data) const;
 
     int32 m_itemCount = 1;
     bool m_isStackable = false;
     uint8 m_equipType = 0;
+    uint16 m_uniqueItemID = 0;
+    TAssetSubclassOf<AActor> m_pickupToSpawn;  // the pickup the item becomes in the world
 };

@@ -154,6 +154,7 @@ void AQWeapon::DeclareReflection(FClassBuilder& c)
     c.Function("CanBeRepaired", &T::CanBeRepaired, FUNC_BlueprintCallable);
     c.Function("ApplyDurabilityDamage", &T::ApplyDurabilityDamage, FUNC_BlueprintCallable);
     c.Function("CancelThrowAttack", &T::CancelThrowAttack, FUNC_BlueprintCallable);
+    c.Function("CanQuickThrow", &T::CanQuickThrow, FUNC_BlueprintCallable);
     c.Function("GetBlueprintName", &T::GetBlueprintName, FUNC_BlueprintCallable);
     c.Function("GetDistanceToTargetCollision", &T::GetDistanceToTargetCollision, FUNC_BlueprintCallable);
     c.Function("GetMuzzleOrigin", &T::GetMuzzleOrigin, FUNC_BlueprintCallable);
@@ -600,9 +601,14 @@ bool AQWeapon::SetTargetLocation(FVector velocity)
     return true;
 }
 
+bool AQWeapon::CanQuickThrow() const
+{
+    return ThrowsProjectile() && !m_activeMeleeComponent;
+}
+
 void AQWeapon::CancelThrowAttack()
 {
-    if (m_activeThrowingComponent) m_activeThrowingComponent->CancelThrow();
+    if (m_activeThrowingComponent) m_activeThrowingComponent->ServerCancelThrow();
 }
 
 void AQWeapon::InitForAIOwner(AQPawnAI* ownerPawnAI)

@@ -143,8 +143,12 @@ public:
     // Requests the named attack and begins it; false without melee component or when refused.
     bool StartMeleeAttackByName(FName attackName, AActor* forcedTarget, bool beginImmediately);
     bool ThrowsProjectile() const;
+    // A throw without aiming: an active throwing component with a projectile class and no active
+    // melee component (a weapon that swings throws only while aimed).
+    bool CanQuickThrow() const;
     // The AI's throw velocity for the active throwing component; false without one.
     bool SetTargetLocation(FVector velocity);
+    // Asks the server to cancel the active throwing component's throw (it tells every machine).
     void CancelThrowAttack();
     // Makes the AI pawn the owner and lets the attack selection set up its attacks (fatal without pawn).
     void InitForAIOwner(AQPawnAI* ownerPawnAI);

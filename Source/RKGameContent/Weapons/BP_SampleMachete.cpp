@@ -1,5 +1,6 @@
 #include "Weapons/BP_SampleMachete.h"
 
+#include "Components/SkeletalMeshComponent.h"
 #include "Content/NativeScriptClassRegistry.h"
 #include "CoreGame/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
@@ -12,6 +13,8 @@
 
 IMPLEMENT_CLASS(ABP_SampleMachete, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleMachete, "/Game/Blueprints/Weapons/BP_SampleMachete")
+IMPLEMENT_CLASS(ABP_SampleThrownMachete, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleThrownMachete, "/Game/Blueprints/Weapons/BP_SampleThrownMachete")
 IMPLEMENT_CLASS(UBP_SampleMacheteSlash, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleMacheteSlash, "/Game/Blueprints/Weapons/BP_SampleMacheteSlash")
 
@@ -53,7 +56,18 @@ ABP_SampleMachete::ABP_SampleMachete(const FObjectInitializer& init) : Super(ini
     m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
     m_durability->m_baseMaxDurability = 100.0f;
     m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowing>("Throwing");
-    m_throwing->m_thrownProjectile = AQProjectile::StaticClass();
+    m_throwing->m_thrownProjectile = ABP_SampleThrownMachete::StaticClass();
+}
+
+ABP_SampleThrownMachete::ABP_SampleThrownMachete(const FObjectInitializer& init) : Super(init)
+{
+    m_bladeMesh = CreateDefaultSubobject<USkeletalMeshComponent>("BladeMesh");
+    m_bladeMesh->SetupAttachment(RootComponent);
+}
+
+void ABP_SampleThrownMachete::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_bladeMesh", &ABP_SampleThrownMachete::m_bladeMesh, CPF_InstancedReference);
 }
 
 void ABP_SampleMachete::DeclareReflection(FClassBuilder& c)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Weapons/QMeleeAttack.h"
+#include "Weapons/QProjectile_MeleeWeapon.h"
 #include "Weapons/QWeapon.h"
 
 class UCurveFloat;
@@ -19,8 +20,20 @@ public:
     UCurveFloat* m_swingCurve = nullptr;
 };
 
+class USkeletalMeshComponent;
 class UQWeaponComponentDamage;
 class UQWeaponComponentDurability;
+
+// The machete in flight: it sticks in what it hits and becomes the machete's loot.
+class ABP_SampleThrownMachete : public AQProjectile_MeleeWeapon
+{
+    DECLARE_CLASS(ABP_SampleThrownMachete, AQProjectile_MeleeWeapon)
+
+public:
+    explicit ABP_SampleThrownMachete(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+    USkeletalMeshComponent* m_bladeMesh = nullptr;
+};
 class UQWeaponComponentMelee;
 class UQWeaponComponentThrowing;
 

@@ -5,6 +5,7 @@
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "Content/NativeScriptClassRegistry.h"
+#include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
 #include "Weapons/QMeleeAttack.h"
 

@@ -35,6 +35,25 @@ public:
 };
 IMPLEMENT_CLASS(UQTestEquipStateListener, "/Script/RKGameTests", CLASS_None)
 
+// A throwing component that takes every start (a remote player's on the server too) and holds it until
+// the test ends it: what the weapon and the queue do around a running throw.
+class UQTestHeldThrowing : public UQWeaponComponentThrowing
+{
+    DECLARE_CLASS(UQTestHeldThrowing, UQWeaponComponentThrowing)
+public:
+    using Super::Super;
+    bool StartThrow(EQFireInputType fireType) override
+    {
+        ++m_throwStarts;
+        m_throwState = QTHS_Started;
+        return true;
+    }
+    void EndThrow() { m_throwState = QTHS_Idle; }
+    int32 GetThrowStarts() const { return m_throwStarts; }
+    int32 m_throwStarts = 0;
+};
+IMPLEMENT_CLASS(UQTestHeldThrowing, "/Script/RKGameTests", CLASS_None)
+
 class QWeaponTest : public FWeaponNetTest
 {
 protected:
@@ -261,7 +280,7 @@ TEST_F(QWeaponTest, FireGoesToTheActiveComponentByKindAimingAndWhoControlsThePaw
         AddComponent<UQWeaponComponentAmmo>(weapon, "Ammo")->SetAmmoInMagazine(5, false);
         UQWeaponComponentShooting* shooting = AddComponent<UQWeaponComponentShooting>(weapon, "Shooting");
         UQWeaponComponentMelee* melee = AddMelee(weapon, {FName("Swing")});
-        UQWeaponComponentThrowing* throwing = AddComponent<UQWeaponComponentThrowing>(weapon, "Throwing");
+        UQTestHeldThrowing* throwing = AddComponent<UQTestHeldThrowing>(weapon, "Throwing");
         if (c.Shooting) weapon->ActivateComponentShooting(shooting);
         if (c.Melee) weapon->ActivateComponentMelee(melee);
         if (c.Throwing) weapon->ActivateComponentThrowing(throwing);
@@ -422,7 +441,7 @@ TEST_F(QWeaponTest, TheWeaponAnswersTheQueueWithItsComponentsFirstObjection)
 {
     AQTestScriptedWeapon* weapon = HeldWeapon(m_player);
     AddComponent<UQWeaponComponentCrosshair>(weapon, "Crosshair");
-    UQWeaponComponentThrowing* throwing = AddComponent<UQWeaponComponentThrowing>(weapon, "Throwing");
+    UQTestHeldThrowing* throwing = AddComponent<UQTestHeldThrowing>(weapon, "Throwing");
     FQQueuedAction reload;
     reload.m_type = QQA_Reload;
     FQQueuedAction throwAgain;
@@ -441,7 +460,7 @@ TEST_F(QWeaponTest, AThrowQueuedDuringAThrowWaitsForItAndAReloadIsDropped)
 {
     AQTestScriptedWeapon* weapon = HeldWeapon(m_player);
     UQWeaponComponentMelee* melee = AddComponent<UQWeaponComponentMelee>(weapon, "Melee");
-    UQWeaponComponentThrowing* throwing = AddComponent<UQWeaponComponentThrowing>(weapon, "Throwing");
+    UQTestHeldThrowing* throwing = AddComponent<UQTestHeldThrowing>(weapon, "Throwing");
     weapon->ActivateComponentMelee(melee);
     weapon->ActivateComponentThrowing(throwing);
     Activate(weapon, m_player);

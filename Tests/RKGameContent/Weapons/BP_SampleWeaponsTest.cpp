@@ -336,22 +336,27 @@ TEST_F(BP_SampleWeaponsTest, AnAimedMacheteIsThrownAndAThrowQueuedDuringTheThrow
     pawn->m_isAiming = true;
 
     pawn->StartFire(QFT_Primary);
-    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
+    EXPECT_EQ(own->m_throwing->GetThrowState(), QTHS_Started);
     EXPECT_EQ(own->m_melee->GetMeleeBegins(), 0);
     pawn->StartFire(QFT_Primary);  // while the first one flies
-    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
     ASSERT_TRUE(queue->HasPendingAction());
     FQQueuedAction reload;
     reload.m_type = QQA_Reload;
     reload.m_target = own;
     queue->QueueAction(reload);  // a reload is refused while throwing; the throw stays pending
     EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
-    TickFrames(3);
-    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 1);
+    AdvanceSeconds(0.3f);
+    // the machete itself flew: it rides on its projectile and nothing was consumed
+    EXPECT_EQ(own->m_throwing->GetThrowState(), QTHS_Released);
+    EXPECT_TRUE(queue->HasPendingAction());
+    EXPECT_EQ(machete->m_throwing->GetThrowState(), QTHS_Released) << "the server threw it too";
 
-    own->m_throwing->EndThrow();
+    // the release ended the aiming; aimed and drawn again, the pending throw runs
+    EXPECT_FALSE(pawn->IsAiming());
+    pawn->m_isAiming = true;
+    own->EquipItemStateChanged.Broadcast(IES_Activated);
     Tick();
-    EXPECT_EQ(own->m_throwing->GetThrowStarts(), 2);
+    EXPECT_EQ(own->m_throwing->GetThrowState(), QTHS_Started);
     EXPECT_FALSE(queue->HasPendingAction());
 }
 
