@@ -21,6 +21,7 @@
 #include "Engine/TimerManager.h"
 #include "Net/RemoteCall.h"
 #include "Physics/HitResult.h"
+#include "Inventory/QItemEquipState.h"
 #include "Weapons/Components/QWeaponComponent.h"
 #include "Weapons/QFireInputType.h"
 #include "Weapons/QThrowingWeaponParams.h"
