@@ -453,6 +453,7 @@ void AQProjectile::ReactToHit(const FHitResult& hit, const FVector& normalImpuls
     {
         SetActorHiddenInGame(true);
         SetActorEnableCollision(false);
+        StopFlight(hit);
     }
 }
 
@@ -617,6 +618,15 @@ void AQProjectile::ApplyImpactOnServer(FHitResult hit, const FVector& normalForc
         SetActorEnableCollision(false);
         if (HasAuthority()) StartDestroyTimeout();
     }
+    if (reactionType != QPRT_PassThrough) StopFlight(hit);
+}
+
+void AQProjectile::StopFlight(const FHitResult& hit)
+{
+    if (!m_projectileMovement || m_projectileMovement->HasStoppedSimulation()) return;
+    // a bouncing projectile still in play bounces off as its movement decides
+    if (m_projectileMovement->bShouldBounce && GetActorEnableCollision()) return;
+    m_projectileMovement->StopSimulating(hit);
 }
 
 void AQProjectile::StartDestroyTimeout()

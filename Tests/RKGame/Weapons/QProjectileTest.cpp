@@ -403,6 +403,68 @@ TEST_F(QProjectileNetTest, BothClientsSeeTheFlightAndTheImpactsTheServerApplies)
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
+// The shooter's client reports the impact before the server's copy gets there: a reaction that
+// stops the bolt stops the server's copy where the report was believed, on every machine the copy
+// stops at the surface, and glass lets every copy fly on.
+TEST_F(QProjectileNetTest, AnImpactThatStopsTheBoltStopsEveryCopyAndGlassLetsThemFlyOn)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* Slab;
+        bool Stops;
+    };
+    const FCase cases[] = {
+        {"glass the bolt passes", AQTestGlassSlab::StaticClass(), false},
+        {"a plain surface the bolt sticks in", AQTestBoltSlab::StaticClass(), true},
+        {"a surface that stops the bolt", AQTestStopSlab::StaticClass(), true},
+    };
+    Join();
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const float slabX = m_eyes.X + 150.0f;
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AActor* slab = ServerWorld()->SpawnActor<AActor>(c.Slab, FVector(slabX, m_eyes.Y, m_eyes.Z), FRotator::ZeroRotator, params);
+        TickFrames(4);
+        AQTestBolt* bolt = ClientShot();
+        ASSERT_NE(bolt, nullptr);
+        TickFrames(10);
+        ASSERT_FALSE(bolt->m_impacts.IsEmpty()) << "the server believed the shooter's impact";
+        EXPECT_EQ(bolt->m_impacts[0].Actor.Get(), slab);
+        TArray<AQProjectile*> copies = {bolt};
+        for (int32 client = 0; client < 2; ++client) copies.Add(FindClientCopy(client, static_cast<AQProjectile*>(bolt)));
+        for (int32 i = 0; i < copies.Num(); ++i)
+        {
+            SCOPED_TRACE(i == 0 ? "server" : i == 1 ? "shooter's client" : "other client");
+            const AQTestBolt* copy = Cast<AQTestBolt>(copies[i]);
+            ASSERT_NE(copy, nullptr);
+            // the other client shows only the shots whose bolt it holds by then; those it did fly are checked
+            if (i == 2 && copy->m_impacts.IsEmpty() && c.Stops) continue;
+            ASSERT_FALSE(copy->m_impacts.IsEmpty()) << "this copy flew into the surface";
+            const UProjectileMovementComponent* movement = copy->GetProjectileMovement();
+            const float x = copy->GetActorLocation().X;
+            if (c.Stops)
+            {
+                EXPECT_TRUE(movement->HasStoppedSimulation());
+                EXPECT_TRUE(movement->Velocity.IsZero());
+                EXPECT_TRUE(copy->IsHidden());
+                EXPECT_LT(x, slabX + 50.0f) << "stopped at the surface, not flying on hidden";
+            }
+            else
+            {
+                EXPECT_FALSE(movement->HasStoppedSimulation());
+                EXPECT_GT(movement->Velocity.X, 1000.0f);
+                EXPECT_FALSE(copy->IsHidden());
+                EXPECT_GT(x, slabX + 500.0f);
+            }
+        }
+        slab->Destroy();
+        TickFrames(80);  // the bolt's timeout and the next shot's refire interval
+    }
+}
+
 TEST_F(QProjectileNetTest, ALaunchIsBelievedOnlyForAShotTheRefireIntervalAllowsNearTheShooter)
 {
     Join();
