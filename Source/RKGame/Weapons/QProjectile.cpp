@@ -383,6 +383,16 @@ void AQProjectile::OnReactionTimeElapsed()
 // ---------------------------------------------------------------------------------------------
 // impact
 
+void AQProjectile::SetupRootCollision(UPrimitiveComponent& root)
+{
+    root.SetCollisionObjectType(ECC_GameTraceChannel7);
+    // A sweep blocks only when both sides block each other, and the map's geometry is all world-static
+    // here: a root that ignored world-static would fly through every wall and floor.
+    root.SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Block);
+    root.SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+    root.SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+}
+
 bool AQProjectile::HasGameplayAuthority() const
 {
     if (const AQPawn* pawn = Cast<AQPawn>(GetInstigator())) return pawn->HasGameplayAuthority();

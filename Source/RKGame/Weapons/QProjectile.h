@@ -101,6 +101,9 @@ public:
     void SetIsPreviewProjectile(bool isPreview) { m_isPreviewProjectile = isPreview; }
     void SetSpinRate(const FRotator& spinRate) { m_spinRate = spinRate; }
     UProjectileMovementComponent* GetProjectileMovement() const { return m_projectileMovement; }
+    // The collision responses of every projectile's root: the projectile object type, blocking the
+    // world's geometry, passing the camera, found by the weapon traces.
+    static void SetupRootCollision(UPrimitiveComponent& root);
     UQGameplayAttributeComponent* GetGameplayAttributeComponent() const { return m_gameplayAttributeComponent; }
 
     // ---- impact ----------------------------------------------------------------------------

@@ -15,6 +15,11 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Net/NetLogLimiter.h"
+#include "TestUtilities/TestGeometry.h"
+#include "Weapons/QProjectile_Acid.h"
+#include "Weapons/QProjectile_Grenade.h"
+#include "Weapons/QProjectile_MeleeWeapon.h"
+#include "Weapons/QProjectile_Static.h"
 
 #include <cmath>
 #include <functional>
@@ -144,6 +149,49 @@ TEST_F(QProjectileTest, ABoltPassesGlassAndTwoPawnsThenSticksInTheThirdLeavesAPi
     EXPECT_TRUE(weakBolt.IsValid() && !weakBolt->IsPendingKillPending());
     AdvanceSeconds(1.0f);
     EXPECT_TRUE(!weakBolt.IsValid() || weakBolt->IsPendingKillPending());
+}
+
+// The map's geometry is world-static: a bolt sticks in a wall of it, and every projectile's root
+// blocks it alike while flying on the projectile channel, passing the camera and meeting weapon traces.
+TEST_F(QProjectileTest, EveryProjectileMeetsTheWorldsStaticGeometry)
+{
+    StartServer(0);
+    ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(400.0f, 0.0f, 150.0f), FVector(25.0f, 500.0f, 500.0f)));
+    AQTestCrossbow* bow = ArmAIShooter(0);
+    TickFrames(2);
+    bow->m_shooting->FireShots(1);
+    AQTestBolt* bolt = LastBolt(bow);
+    ASSERT_NE(bolt, nullptr);
+    TickFrames(10);
+    ASSERT_EQ(bolt->m_impacts.Num(), 1) << "the bolt struck the wall";
+    EXPECT_EQ(bolt->m_impacts[0].Reaction, QPRT_Attach);
+    EXPECT_TRUE(bolt->GetProjectileMovement()->HasStoppedSimulation());
+    EXPECT_LT(bolt->GetActorLocation().X, 380.0f) << "stopped in front of the wall";
+
+    struct FCase
+    {
+        const char* Name;
+        UClass* Class;
+    };
+    const FCase cases[] = {
+        {"static-mesh bolt", AQProjectile_Static::StaticClass()},
+        {"grenade", AQProjectile_Grenade::StaticClass()},
+        {"acid bottle", AQProjectile_Acid::StaticClass()},
+        {"thrown weapon", AQProjectile_MeleeWeapon::StaticClass()},
+        {"test bolt", AQTestBolt::StaticClass()},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const AActor* projectile = Cast<AActor>(c.Class->GetDefaultObject());
+        ASSERT_NE(projectile, nullptr);
+        const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(projectile->GetRootComponent());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetCollisionObjectType(), ECC_GameTraceChannel7);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_WorldStatic), ECR_Block);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_Camera), ECR_Ignore);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_GameTraceChannel8), ECR_Block);
+    }
 }
 
 TEST_F(QProjectileTest, TheSurfaceDecidesTheReactionAndThePickupChanceWhetherOneIsLeft)
