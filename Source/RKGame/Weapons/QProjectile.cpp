@@ -383,6 +383,16 @@ void AQProjectile::OnReactionTimeElapsed()
 // ---------------------------------------------------------------------------------------------
 // impact
 
+void AQProjectile::SetupRootCollision(UPrimitiveComponent& root)
+{
+    root.SetCollisionObjectType(ECC_GameTraceChannel7);
+    // A sweep blocks only when both sides block each other, and the map's geometry is all world-static
+    // here: a root that ignored world-static would fly through every wall and floor.
+    root.SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Block);
+    root.SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+    root.SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+}
+
 bool AQProjectile::HasGameplayAuthority() const
 {
     if (const AQPawn* pawn = Cast<AQPawn>(GetInstigator())) return pawn->HasGameplayAuthority();
@@ -453,6 +463,7 @@ void AQProjectile::ReactToHit(const FHitResult& hit, const FVector& normalImpuls
     {
         SetActorHiddenInGame(true);
         SetActorEnableCollision(false);
+        StopFlight(hit);
     }
 }
 
@@ -617,6 +628,15 @@ void AQProjectile::ApplyImpactOnServer(FHitResult hit, const FVector& normalForc
         SetActorEnableCollision(false);
         if (HasAuthority()) StartDestroyTimeout();
     }
+    if (reactionType != QPRT_PassThrough) StopFlight(hit);
+}
+
+void AQProjectile::StopFlight(const FHitResult& hit)
+{
+    if (!m_projectileMovement || m_projectileMovement->HasStoppedSimulation()) return;
+    // a bouncing projectile still in play bounces off as its movement decides
+    if (m_projectileMovement->bShouldBounce && GetActorEnableCollision()) return;
+    m_projectileMovement->StopSimulating(hit);
 }
 
 void AQProjectile::StartDestroyTimeout()

@@ -101,6 +101,9 @@ public:
     void SetIsPreviewProjectile(bool isPreview) { m_isPreviewProjectile = isPreview; }
     void SetSpinRate(const FRotator& spinRate) { m_spinRate = spinRate; }
     UProjectileMovementComponent* GetProjectileMovement() const { return m_projectileMovement; }
+    // The collision responses of every projectile's root: the projectile object type, blocking the
+    // world's geometry, passing the camera, found by the weapon traces.
+    static void SetupRootCollision(UPrimitiveComponent& root);
     UQGameplayAttributeComponent* GetGameplayAttributeComponent() const { return m_gameplayAttributeComponent; }
 
     // ---- impact ----------------------------------------------------------------------------
@@ -191,6 +194,9 @@ protected:
     bool CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReactionType reactionType, FString& r_reason);
     // The body of ServerReactToHit once believed (the server's own impacts run it directly).
     void ApplyImpactOnServer(FHitResult hit, const FVector& normalForce, EQWeaponPhysicalReactionType reactionType);
+    // Ends the flight where the projectile is now, as a blocking hit of its own movement does: an
+    // impact believed from a report or the reaction timer stops this copy too, so it does not fly on.
+    void StopFlight(const FHitResult& hit);
     // Server: remembers where the server copy has flown (for CheckClientImpact).
     void RecordFlightPoint();
     // The gap between a box and the server copy's flight: the recorded path and, while it flies, the

@@ -8,10 +8,7 @@ AQProjectile_Static::AQProjectile_Static(const FObjectInitializer& init) : Super
 {
     UStaticMeshComponent* mesh = CreateDefaultSubobject<UStaticMeshComponent>("QProjectileStaticMeshComponent");
     RootComponent = mesh;
-    mesh->SetCollisionObjectType(ECC_GameTraceChannel7);
-    mesh->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
-    mesh->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
-    mesh->SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+    SetupRootCollision(*mesh);
     mesh->bTraceComplexOnMove = true;
     mesh->bCheckAsyncSceneOnMove = true;
     mesh->CastShadow = true;

@@ -2,6 +2,7 @@
 
 #include "Components/PrimitiveComponent.h"
 #include "Engine/Actor.h"
+#include "Weapons/QProjectile.h"
 
 namespace QThrownProjectileSetup
 {
@@ -16,12 +17,7 @@ void SetupActor(AActor& projectile)
 void SetupRoot(UPrimitiveComponent& root, bool isMesh)
 {
     root.SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
-    root.SetCollisionObjectType(ECC_GameTraceChannel7);
-    // The world's own geometry is on the world-static channel here: a throwable that ignored it would
-    // never land, so it blocks it (the camera is still ignored).
-    root.SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Block);
-    root.SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
-    root.SetCollisionResponseToChannel(ECC_GameTraceChannel8, ECR_Block);
+    AQProjectile::SetupRootCollision(root);
     root.bTraceComplexOnMove = true;
     root.bCheckAsyncSceneOnMove = true;
     if (!isMesh) return;

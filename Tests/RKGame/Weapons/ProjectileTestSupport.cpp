@@ -25,10 +25,8 @@ AQTestBolt::AQTestBolt(const FObjectInitializer& init) : Super(init)
     SetRootComponent(m_body);
     m_body->SetBoxExtent(FVector(5.0f, 1.0f, 1.0f), false);
     m_body->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    m_body->SetCollisionObjectType(ECC_GameTraceChannel7);
     m_body->SetCollisionResponseToAllChannels(ECR_Block);
-    m_body->SetCollisionResponseToChannel(ECC_WorldStatic, ECR_Ignore);
-    m_body->SetCollisionResponseToChannel(ECC_Camera, ECR_Ignore);
+    SetupRootCollision(*m_body);
     m_damage = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
     m_damage->m_damageType = UQTestBluntDamageType::StaticClass();
     m_damage->m_damage = 30.0f;

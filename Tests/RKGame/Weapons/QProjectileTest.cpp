@@ -15,6 +15,11 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Net/NetLogLimiter.h"
+#include "TestUtilities/TestGeometry.h"
+#include "Weapons/QProjectile_Acid.h"
+#include "Weapons/QProjectile_Grenade.h"
+#include "Weapons/QProjectile_MeleeWeapon.h"
+#include "Weapons/QProjectile_Static.h"
 
 #include <cmath>
 #include <functional>
@@ -144,6 +149,49 @@ TEST_F(QProjectileTest, ABoltPassesGlassAndTwoPawnsThenSticksInTheThirdLeavesAPi
     EXPECT_TRUE(weakBolt.IsValid() && !weakBolt->IsPendingKillPending());
     AdvanceSeconds(1.0f);
     EXPECT_TRUE(!weakBolt.IsValid() || weakBolt->IsPendingKillPending());
+}
+
+// The map's geometry is world-static: a bolt sticks in a wall of it, and every projectile's root
+// blocks it alike while flying on the projectile channel, passing the camera and meeting weapon traces.
+TEST_F(QProjectileTest, EveryProjectileMeetsTheWorldsStaticGeometry)
+{
+    StartServer(0);
+    ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(400.0f, 0.0f, 150.0f), FVector(25.0f, 500.0f, 500.0f)));
+    AQTestCrossbow* bow = ArmAIShooter(0);
+    TickFrames(2);
+    bow->m_shooting->FireShots(1);
+    AQTestBolt* bolt = LastBolt(bow);
+    ASSERT_NE(bolt, nullptr);
+    TickFrames(10);
+    ASSERT_EQ(bolt->m_impacts.Num(), 1) << "the bolt struck the wall";
+    EXPECT_EQ(bolt->m_impacts[0].Reaction, QPRT_Attach);
+    EXPECT_TRUE(bolt->GetProjectileMovement()->HasStoppedSimulation());
+    EXPECT_LT(bolt->GetActorLocation().X, 380.0f) << "stopped in front of the wall";
+
+    struct FCase
+    {
+        const char* Name;
+        UClass* Class;
+    };
+    const FCase cases[] = {
+        {"static-mesh bolt", AQProjectile_Static::StaticClass()},
+        {"grenade", AQProjectile_Grenade::StaticClass()},
+        {"acid bottle", AQProjectile_Acid::StaticClass()},
+        {"thrown weapon", AQProjectile_MeleeWeapon::StaticClass()},
+        {"test bolt", AQTestBolt::StaticClass()},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const AActor* projectile = Cast<AActor>(c.Class->GetDefaultObject());
+        ASSERT_NE(projectile, nullptr);
+        const UPrimitiveComponent* root = Cast<UPrimitiveComponent>(projectile->GetRootComponent());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetCollisionObjectType(), ECC_GameTraceChannel7);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_WorldStatic), ECR_Block);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_Camera), ECR_Ignore);
+        EXPECT_EQ(root->GetCollisionResponseToChannel(ECC_GameTraceChannel8), ECR_Block);
+    }
 }
 
 TEST_F(QProjectileTest, TheSurfaceDecidesTheReactionAndThePickupChanceWhetherOneIsLeft)
@@ -401,6 +449,68 @@ TEST_F(QProjectileNetTest, BothClientsSeeTheFlightAndTheImpactsTheServerApplies)
         EXPECT_TRUE(copy->IsHidden()) << "a client hides its bolt at the impact that stops it";
     }
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+// The shooter's client reports the impact before the server's copy gets there: a reaction that
+// stops the bolt stops the server's copy where the report was believed, on every machine the copy
+// stops at the surface, and glass lets every copy fly on.
+TEST_F(QProjectileNetTest, AnImpactThatStopsTheBoltStopsEveryCopyAndGlassLetsThemFlyOn)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* Slab;
+        bool Stops;
+    };
+    const FCase cases[] = {
+        {"glass the bolt passes", AQTestGlassSlab::StaticClass(), false},
+        {"a plain surface the bolt sticks in", AQTestBoltSlab::StaticClass(), true},
+        {"a surface that stops the bolt", AQTestStopSlab::StaticClass(), true},
+    };
+    Join();
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const float slabX = m_eyes.X + 150.0f;
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AActor* slab = ServerWorld()->SpawnActor<AActor>(c.Slab, FVector(slabX, m_eyes.Y, m_eyes.Z), FRotator::ZeroRotator, params);
+        TickFrames(4);
+        AQTestBolt* bolt = ClientShot();
+        ASSERT_NE(bolt, nullptr);
+        TickFrames(10);
+        ASSERT_FALSE(bolt->m_impacts.IsEmpty()) << "the server believed the shooter's impact";
+        EXPECT_EQ(bolt->m_impacts[0].Actor.Get(), slab);
+        TArray<AQProjectile*> copies = {bolt};
+        for (int32 client = 0; client < 2; ++client) copies.Add(FindClientCopy(client, static_cast<AQProjectile*>(bolt)));
+        for (int32 i = 0; i < copies.Num(); ++i)
+        {
+            SCOPED_TRACE(i == 0 ? "server" : i == 1 ? "shooter's client" : "other client");
+            const AQTestBolt* copy = Cast<AQTestBolt>(copies[i]);
+            ASSERT_NE(copy, nullptr);
+            // the other client shows only the shots whose bolt it holds by then; those it did fly are checked
+            if (i == 2 && copy->m_impacts.IsEmpty() && c.Stops) continue;
+            ASSERT_FALSE(copy->m_impacts.IsEmpty()) << "this copy flew into the surface";
+            const UProjectileMovementComponent* movement = copy->GetProjectileMovement();
+            const float x = copy->GetActorLocation().X;
+            if (c.Stops)
+            {
+                EXPECT_TRUE(movement->HasStoppedSimulation());
+                EXPECT_TRUE(movement->Velocity.IsZero());
+                EXPECT_TRUE(copy->IsHidden());
+                EXPECT_LT(x, slabX + 50.0f) << "stopped at the surface, not flying on hidden";
+            }
+            else
+            {
+                EXPECT_FALSE(movement->HasStoppedSimulation());
+                EXPECT_GT(movement->Velocity.X, 1000.0f);
+                EXPECT_FALSE(copy->IsHidden());
+                EXPECT_GT(x, slabX + 500.0f);
+            }
+        }
+        slab->Destroy();
+        TickFrames(80);  // the bolt's timeout and the next shot's refire interval
+    }
 }
 
 TEST_F(QProjectileNetTest, ALaunchIsBelievedOnlyForAShotTheRefireIntervalAllowsNearTheShooter)
