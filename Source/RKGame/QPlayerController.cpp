@@ -90,6 +90,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
     c.Property("m_maxRelayedStabilityDamagePerSecond", &AQPlayerController::m_maxRelayedStabilityDamagePerSecond, CPF_Config);
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
+    c.Property("m_maxSpotterMarksPerSecond", &AQPlayerController::m_maxSpotterMarksPerSecond, CPF_Config);
+    c.Property("m_maxClimbStartsPerSecond", &AQPlayerController::m_maxClimbStartsPerSecond, CPF_Config);
     c.Property("m_maxDecoRelayDistance", &AQPlayerController::m_maxDecoRelayDistance, CPF_Config);
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
@@ -566,9 +568,23 @@ bool AQPlayerController::RelaySpotterMarkerStart(APawn* pawnToActivate, int32 tr
     UQTrait* trait = target && traitIndex >= 0 && traitIndex < target->m_traits.Num() ? target->m_traits[traitIndex] : nullptr;
     UQVuroRizSpotterComponent* spotter = UQVuroRizSpotterComponent::GetSpotterForMarker(this, target, trait ? trait->m_name : NAME_None);
     if (!spotter) return false;
+    const UWorld* world = GetWorld();
+    const float rate = FMath::IsFinite(m_maxSpotterMarksPerSecond) ? FMath::Max(0.0f, m_maxSpotterMarksPerSecond) : 0.0f;
+    if (!m_spotterMarkBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate))
+    {
+        LogRefusedRelay(this, TEXT("ServerOnActivatedTrait"), pawnToActivate, FString::Printf("to mark it beyond %.1f marks per second", rate));
+        return true;
+    }
     FString reason;
     if (!spotter->ServerStartMarker(target, data, reason)) LogRefusedRelay(this, TEXT("ServerOnActivatedTrait"), pawnToActivate, FString("to mark it ") + reason);
     return true;
+}
+
+bool AQPlayerController::TakeClimbStartBudget()
+{
+    const UWorld* world = GetWorld();
+    const float rate = FMath::IsFinite(m_maxClimbStartsPerSecond) ? FMath::Max(0.0f, m_maxClimbStartsPerSecond) : 0.0f;
+    return m_climbStartBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate);
 }
 
 bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName)

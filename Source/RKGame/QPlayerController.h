@@ -218,6 +218,14 @@ public:
     float m_maxRelayedHitDistance = 300.0f;        // config: from the target pawn's location to the reported hit
     float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
     FQRefillingBudget m_relayedStabilityBudget;    // runtime
+    // A client switches its spotter's mark and starts its pawn's climbs (ledges and ladders together)
+    // at most this often, on average; past it the start is refused.
+    float m_maxSpotterMarksPerSecond = 4.0f;  // config
+    float m_maxClimbStartsPerSecond = 2.0f;   // config
+    FQRefillingBudget m_spotterMarkBudget;    // runtime
+    FQRefillingBudget m_climbStartBudget;     // runtime
+    // One climb start from the budget above; false, taking nothing, when it is spent.
+    bool TakeClimbStartBudget();
 
     // ---- decoration relays ----
     // A client reports a decoration event it showed itself; the server queues it with the world's

@@ -6,6 +6,8 @@
 #include "Net/RemoteFunction.h"
 #include "Pawn/Component/QClimbDetectionComponent.h"
 #include "Pawn/QPawn.h"
+#include "QPlayerController.h"
+#include "Trait/QTrait_AimAssistRanged.h"
 
 DEFINE_LOG_CATEGORY(LogQLedgeClimb);
 
@@ -72,6 +74,10 @@ bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
         reason = FString::Printf("names ledge %s, which players may not use", *ledge->GetName());
     else if (!IsWithinClimbReach(pawn, ledge->Bounds.GetBox(), m_climbStartTolerance))
         reason = FString::Printf("names ledge %s, out of the pawn's reach", *ledge->GetName());
+    else if (!UQTrait_AimAssistRanged::HasLineOfSight(pawn, ledge->GetOwner()))
+        reason = FString::Printf("names ledge %s, which the pawn can not see", *ledge->GetName());
+    else if (!TakeClimbStartBudget(pawn))
+        reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
     UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
     return false;
@@ -94,6 +100,12 @@ void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
 bool UQTrait_ClimbLedge::IsClimbingPlayersPawn(const AQPawn* pawn)
 {
     return pawn && Cast<APlayerController>(pawn->GetController()) != nullptr;
+}
+
+bool UQTrait_ClimbLedge::TakeClimbStartBudget(const AQPawn* pawn)
+{
+    AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
+    return !controller || controller->TakeClimbStartBudget();
 }
 
 bool UQTrait_ClimbLedge::IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance)

@@ -3,7 +3,7 @@
 // names the ledge by its actor and component name, so every machine finds the same component and
 // climbs to the target it computes itself. The server takes a client's start only for a player's pawn
 // and a ledge players may use, within the climb search's reach of the pawn (plus
-// m_climbStartTolerance).
+// m_climbStartTolerance), in its sight, and within the player's climb starts per second.
 #pragma once
 
 #include "Core/Math/Box.h"
@@ -37,6 +37,8 @@ public:
     static bool IsClimbingPlayersPawn(const AQPawn* pawn);
     // Whether the box lies within the climb search's reach of the pawn's eyes, plus the tolerance.
     static bool IsWithinClimbReach(const AQPawn* pawn, const FBox& target, float tolerance);
+    // One start from the climbing player's per-second budget (its controller's); false when spent.
+    static bool TakeClimbStartBudget(const AQPawn* pawn);
 
     // config: how much farther than the search reaches a client's climb target may lie from where
     // the server has the pawn (latency)

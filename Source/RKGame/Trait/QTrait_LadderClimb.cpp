@@ -4,6 +4,7 @@
 #include "Inventory/QInterface_Ladder.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
+#include "Trait/QTrait_AimAssistRanged.h"
 #include "Trait/QTrait_ClimbLedge.h"
 
 IMPLEMENT_CLASS(UQTrait_LadderClimb, "/Script/RKGame", CLASS_Config)
@@ -40,6 +41,10 @@ bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
         reason = "names no ladder";
     else if (!UQTrait_ClimbLedge::IsWithinClimbReach(pawn, ladder->GetComponentsBoundingBox(), m_climbStartTolerance))
         reason = FString::Printf("names ladder %s, out of the pawn's reach", *ladder->GetName());
+    else if (!UQTrait_AimAssistRanged::HasLineOfSight(pawn, ladder))
+        reason = FString::Printf("names ladder %s, which the pawn can not see", *ladder->GetName());
+    else if (!UQTrait_ClimbLedge::TakeClimbStartBudget(pawn))
+        reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
     UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
     return false;

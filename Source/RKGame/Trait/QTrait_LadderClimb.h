@@ -1,6 +1,7 @@
 // UQTrait_LadderClimb: the trait that climbs a pawn up a ladder (the pawn's trait "QTrait_ClimbLadder").
 // A ladder's StartClimb starts it with the ladder as its actor; the server takes a client's start only
-// for a player's pawn and a ladder within the climb search's reach of it (plus m_climbStartTolerance).
+// for a player's pawn and a ladder within the climb search's reach of it (plus m_climbStartTolerance),
+// in its sight, and within the player's climb starts per second.
 #pragma once
 
 #include "Trait/QTrait.h"

@@ -17,6 +17,8 @@
 #include "QPlayerController.h"
 #include "RPG/QFeatsComponent.h"
 #include "Tutorial/QTutorialManagerComponent.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/QMeleeAttack.h"
 
 #include <cmath>
 #include <limits>
@@ -30,8 +32,8 @@ public:
 };
 IMPLEMENT_CLASS(UQTestDurabilityRepairKit, "/Script/RKGameTests", CLASS_None)
 
-// A melee weapon whose durability every copy has (a default subobject, so that the client's copy
-// can call it).
+// A melee weapon whose durability and swing every copy has (default subobjects, so that the
+// client's copy can call them).
 class AQTestDurableWeapon : public AQWeapon
 {
     DECLARE_CLASS(AQTestDurableWeapon, AQWeapon)
@@ -40,9 +42,19 @@ public:
     explicit AQTestDurableWeapon(const FObjectInitializer& init) : Super(init)
     {
         m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
+        m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
+        FQMeleeAttackDefinition swing;
+        swing.m_meleeAttackBlueprint = UQMeleeAttack::StaticClass();
+        swing.m_meleeAttackName = FName("Swing");
+        m_melee->m_meleeAttackDefinitions.Add(swing);
         m_weaponType = QWT_Melee_1Handed;
     }
+    void OnWeaponActivated() override
+    {
+        if (GetActiveMeleeComponent() != m_melee) ActivateComponentMelee(m_melee);
+    }
     UQWeaponComponentDurability* m_durability = nullptr;
+    UQWeaponComponentMelee* m_melee = nullptr;
 };
 IMPLEMENT_CLASS(AQTestDurableWeapon, "/Script/RKGameTests", CLASS_None)
 
@@ -63,6 +75,9 @@ protected:
         m_other = FindClientCopy(1, m_weapon);
         ASSERT_NE(m_own, nullptr);
         ASSERT_NE(m_other, nullptr);
+        // the holder's swing runs: its hits may wear the weapon
+        m_own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        TickFrames(3);
     }
     UQWeaponComponentDurability* Durability() const { return m_weapon->m_durability; }
     // Sets the server's durability in points (the fraction of the default maximum of 100).
@@ -394,6 +409,41 @@ TEST_F(QWeaponComponentDurabilityTest, HitReportsBeyondTheWeaponsRateAreRefused)
     TickFrames(3);
     EXPECT_NEAR(Durability()->CalcCurrentDurability(), 95.0f, 1e-3f);
     EXPECT_EQ(RefusalLines("ServerProcessHit", "is not drawn"), 1);
+}
+
+TEST_F(QWeaponComponentDurabilityTest, AHitReportIsTakenOnlyDuringTheHoldersSwingOrJustAfterIt)
+{
+    Durability()->m_hitReportLatencyTolerance = 0.5f;
+    m_own->m_melee->ServerOnMeleeEnded();
+    TickFrames(3);
+    const struct
+    {
+        const char* Name;
+        float Wait;  // seconds after the last step
+        bool Start;  // a new swing before the report
+        bool Taken;
+    } cases[] = {
+        {"just after the swing", 0.1f, false, true},
+        {"later than the tolerance", 1.0f, false, false},
+        {"a new swing", 0.0f, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AdvanceSeconds(c.Wait);
+        if (c.Start)
+        {
+            AdvanceSeconds(10.0f);  // the refusal log's interval and the swing's own retrigger time
+            m_own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+            TickFrames(3);
+        }
+        m_log.Clear();
+        const float before = Durability()->CalcCurrentDurability();
+        m_own->ApplyDurabilityDamage();
+        TickFrames(3);
+        EXPECT_NEAR(Durability()->CalcCurrentDurability(), before - (c.Taken ? 1.0f : 0.0f), 1e-4f);
+        EXPECT_EQ(RefusalLines("ServerProcessHit", "no swing of weapon"), c.Taken ? 0 : 1);
+    }
 }
 
 TEST_F(QWeaponComponentDurabilityTest, AClientMayLowerItsDurabilityByOneHitAndNeverRaiseIt)

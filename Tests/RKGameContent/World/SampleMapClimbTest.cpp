@@ -10,6 +10,7 @@
 #include "CoreGame/QGameInfo_Coop.h"
 #include "CoreGame/QWorldSettings.h"
 #include "Core/Logging/LogCapture.h"
+#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Net/NetLogLimiter.h"
@@ -20,6 +21,7 @@
 #include "TestUtilities/SampleMapWorld.h"
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_LadderClimb.h"
+#include "TestUtilities/TestGeometry.h"
 #include "World/BP_SampleClimbables.h"
 
 #include <gtest/gtest.h>
@@ -436,5 +438,92 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         }
         if (trait->IsTraitRunning()) trait->ForceFinishTrait();
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+    }
+}
+
+TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartThroughAWallOrBeyondThePlayersRate)
+{
+    StartServer(1);
+    TickFrames(5);
+    const FVector ledgeSpot(2900.0f, 2500.0f, 150.0f), ladderSpot(-1290.0f, 0.0f, 150.0f);
+    ABP_SampleLedge* ledge = Placed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
+    ABP_SampleLadder* ladder = Placed<ABP_SampleLadder>(ServerWorld(), "Ladder_BuildingA");
+    ASSERT_TRUE(ledge && ladder);
+    AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(server, nullptr);
+    server->m_maxClimbStartsPerSecond = 1.0f;
+    HangAt(0, ledgeSpot, 0.0f);
+    TickFrames(5);
+    AQTestNetClimbingPawn* own = ClientPawn(0);
+    AQTestNetClimbingPawn* pawn = ServerPawn(0);
+    ASSERT_TRUE(own && pawn);
+    FQS_TraitExecutionData ledgeData;
+    ledgeData.m_actorParam1 = FindClientCopy(0, static_cast<AActor*>(ledge));
+    ledgeData.m_nameParam1 = ledge->m_ledge->GetFName();
+    ledgeData.m_createdOnClient = true;
+    FQS_TraitExecutionData ladderData;
+    ladderData.m_actorParam1 = FindClientCopy(0, static_cast<AActor*>(ladder));
+    ladderData.m_createdOnClient = true;
+    const int32 ledgeIndex = pawn->GetTraitIndex(pawn->Ledge());
+    const int32 ladderIndex = pawn->GetTraitIndex(pawn->Ladder());
+    // one start; true when the server's pawn climbs (the climb is ended again at once)
+    auto start = [&](int32 traitIndex, const FQS_TraitExecutionData& data) {
+        own->ServerOnActivatedTrait(traitIndex, data);
+        TickFrames(3);
+        UQTrait* trait = pawn->GetTraitAtIndex(traitIndex);
+        const bool running = trait->IsTraitRunning();
+        if (running) trait->ForceFinishTrait();
+        return running;
+    };
+
+    // ledges and ladders share the budget of one, which refills at one a second
+    const struct
+    {
+        int32 m_traitIndex;
+        const FQS_TraitExecutionData* m_data;
+        FVector m_at;
+    } starts[] = {{ledgeIndex, &ledgeData, ledgeSpot}, {ladderIndex, &ladderData, ladderSpot}};
+    for (const auto& first : starts)
+    {
+        SCOPED_TRACE(first.m_traitIndex == ledgeIndex ? "ledge first" : "ladder first");
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+        m_log.Clear();
+        int32 accepted = 0;
+        for (int32 i = 0; i < 4; ++i)
+        {
+            const auto& each = starts[(i + (&first - starts)) % 2];
+            pawn->SetActorLocation(each.m_at);
+            accepted += start(each.m_traitIndex, *each.m_data) ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, 1);
+        EXPECT_GE(m_log.Count("beyond the climbs a player may start per second"), 1);
+        EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+    }
+
+    // a wall between the pawn and what it climbs
+    const struct
+    {
+        const char* m_what;
+        int32 m_traitIndex;
+        const FQS_TraitExecutionData* m_data;
+        FVector m_at;
+        FVector m_wall;
+        const char* m_refusal;
+    } walls[] = {
+        {"the ledge", ledgeIndex, &ledgeData, ledgeSpot, FVector(2955.0f, 2500.0f, 150.0f), "which the pawn can not see"},
+        {"the ladder", ladderIndex, &ladderData, ladderSpot, FVector(-1345.0f, 0.0f, 150.0f), "which the pawn can not see"},
+    };
+    for (const auto& c : walls)
+    {
+        SCOPED_TRACE(c.m_what);
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+        pawn->SetActorLocation(c.m_at);
+        EXPECT_TRUE(start(c.m_traitIndex, *c.m_data)) << "in sight";
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+        m_log.Clear();
+        ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(c.m_wall, FVector(5.0f, 300.0f, 400.0f)));
+        EXPECT_FALSE(start(c.m_traitIndex, *c.m_data));
+        EXPECT_GE(m_log.Count(c.m_refusal), 1);
+        ServerWorld()->PersistentLevel->StaticGeometry.Pop();
     }
 }

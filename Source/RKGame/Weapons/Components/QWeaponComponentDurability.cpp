@@ -1,5 +1,7 @@
 #include "Weapons/Components/QWeaponComponentDurability.h"
 
+#include "Weapons/Components/QWeaponComponentMelee.h"
+
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -13,6 +15,7 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_STRUCT(FQDurabilityState, "/Script/RKGame")
@@ -344,6 +347,15 @@ bool UQWeaponComponentDurability::CheckCallFromHolder(const char* call)
     return true;
 }
 
+bool UQWeaponComponentDurability::CheckSwingRunning(const char* call)
+{
+    const AQWeapon* weapon = GetOwningWeapon();
+    const UQWeaponComponentMelee* melee = weapon ? weapon->GetActiveMeleeComponent() : nullptr;
+    if (melee && melee->IsServerSwingRunning(m_hitReportLatencyTolerance)) return true;
+    Refuse(call, FString::Printf("no swing of weapon %s is running", weapon ? *weapon->GetName() : "None"));
+    return false;
+}
+
 bool UQWeaponComponentDurability::TakeHitReport(const char* call)
 {
     const float rate = FMath::IsFinite(m_maxHitReportsPerSecond) ? FMath::Max(m_maxHitReportsPerSecond, 0.0f) : 0.0f;
@@ -403,6 +415,6 @@ bool UQWeaponComponentDurability::ServerProcessHit_Validate()
 void UQWeaponComponentDurability::ServerProcessHit_Implementation()
 {
     static const char* const call = "ServerProcessHit";
-    if (!IsServerOwnCall() && !(CheckCallFromHolder(call) && TakeHitReport(call))) return;
+    if (!IsServerOwnCall() && !(CheckCallFromHolder(call) && CheckSwingRunning(call) && TakeHitReport(call))) return;
     ApplyHitWear();
 }

@@ -5,8 +5,8 @@
 // consumes, its cost and its time. The repair itself is the pawn's repair process.
 //
 // Durability is decided on the server. The machine that controls the weapon reports its hits
-// (ServerProcessHit); the server takes a report only from the connection that holds the weapon, at
-// most at the rate a weapon can hit (m_maxHitReportsPerSecond, with m_hitReportLatencyTolerance), and
+// (ServerProcessHit); the server takes a report only from the connection that holds the weapon,
+// during a swing of its melee component (or within the latency tolerance after it), at most at the rate a weapon can hit (m_maxHitReportsPerSecond, with m_hitReportLatencyTolerance), and
 // works out the wear itself. A client's ServerSetCurrentDurability may lower the durability by no more
 // than one of the server's hits would and never raises it: repairs and the restore of a destroyed
 // weapon's next stack item happen on the server.
@@ -142,6 +142,9 @@ protected:
     // Server: one hit of the client's rate budget (m_maxHitReportsPerSecond on average, bursts of
     // what m_hitReportLatencyTolerance may bunch); else refused.
     bool TakeHitReport(const char* call);
+    // Server: the weapon's melee component has the caller's swing running (or just ended, within
+    // m_hitReportLatencyTolerance); else refused.
+    bool CheckSwingRunning(const char* call);
     void Refuse(const char* call, const FString& reason) const;
     // The broken weapon of a destroying kind leaves the inventory (one of its stack).
     void HandleWeaponDestroyed();

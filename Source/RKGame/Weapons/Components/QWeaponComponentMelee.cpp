@@ -1147,6 +1147,14 @@ bool UQWeaponComponentMelee::IsSwingStartAllowed(FString& r_reason) const
     return false;
 }
 
+bool UQWeaponComponentMelee::IsServerSwingRunning(float tolerance) const
+{
+    if (m_serverAttackIndex >= 0) return true;
+    if (m_serverSwingEndTime < 0.0f) return false;
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    return now - m_serverSwingEndTime <= FMath::Max(0.0f, FiniteOrZero(tolerance));
+}
+
 bool UQWeaponComponentMelee::ServerOnMeleeStarted_Validate(int8 attackIndex, EQFireInputType inputFireType)
 {
     return true;
@@ -1211,6 +1219,7 @@ void UQWeaponComponentMelee::ServerOnMeleeEnded_Implementation()
     m_serverAttackIndex = -1;
     m_serverHitActors.Reset();
     m_meleeEndedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    m_serverSwingEndTime = m_meleeEndedData.m_eventTimestamp;
     BroadcastMeleeEnded(this);
 }
 

@@ -177,6 +177,8 @@ public:
     // Running: the current state is not Idle; requested: the state of the next tick is not Idle.
     bool IsAttackRunning() const { return m_meleeComponentState != QMCS_Idle; }
     bool IsAttackRequested() const { return m_nextMeleeComponentState != QMCS_Idle; }
+    // Server: whether the owning client's swing runs, or ended no more than tolerance seconds ago.
+    bool IsServerSwingRunning(float tolerance) const;
     // An attack runs or is about to.
     bool IsBusy() const { return IsAttackRunning() || IsAttackRequested(); }
     UQMeleeAttackBase* GetCurrentAttack() const { return m_currentAttack; }
@@ -273,6 +275,7 @@ protected:
 
     // server: the attack the owning client started, and the actors it has been credited with
     int8 m_serverAttackIndex = -1;
+    float m_serverSwingEndTime = -1.0f;  // server: when the client last ended a swing
     // server: when the last swing of a player was accepted, and the time it needs before the next
     float m_serverSwingStartTime = -1.0f;
     float m_serverSwingInterval = 0.0f;

@@ -19,6 +19,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/TimerManager.h"
+#include "Inventory/QItemEquipState.h"
 #include "Net/RemoteCall.h"
 #include "Physics/HitResult.h"
 #include "Inventory/QItemEquipState.h"

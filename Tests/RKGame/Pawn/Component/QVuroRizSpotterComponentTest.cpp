@@ -275,3 +275,39 @@ TEST_F(QVuroRizSpotterComponentTest, TheServerRefusesMarksItsOwnStateDoesNotBear
     EXPECT_EQ(m_log.Count("which is marked already", "LogQPlayerController", ELogVerbosity::Warning), 1);
     EXPECT_EQ(second->Marker()->m_starts, 1);
 }
+
+TEST_F(QVuroRizSpotterComponentTest, AClientSwitchesItsMarkNoFasterThanThePlayersRate)
+{
+    StartServer(1);
+    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(0));
+    ASSERT_NE(server, nullptr);
+    server->Possess(spotter);
+    server->m_maxSpotterMarksPerSecond = 2.0f;
+    AQMarkableTestPawn* first = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
+    AQMarkableTestPawn* second = SpawnEnemy(FVector(1000.0f, 300.0f, 0.0f));
+    GiveFeats(spotter, {FName("DeadEye")});
+    TickFrames(5);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    AQSpotterTestPawn* own = FindClientCopy(0, spotter);
+    ASSERT_NE(own, nullptr);
+    own->StartAiming();
+    TickFrames(3);
+    m_log.Clear();
+    // a burst of switches in one go: the budget holds two
+    for (int32 i = 0; i < 6; ++i) client->ServerOnActivatedTrait(FindClientCopy(0, i % 2 ? second : first), 0, FQS_TraitExecutionData());
+    TickFrames(3);
+    EXPECT_EQ(first->Marker()->m_starts, 1);
+    EXPECT_EQ(second->Marker()->m_starts, 1);
+    EXPECT_TRUE(second->Marker()->IsTraitRunning());
+    EXPECT_FALSE(first->Marker()->IsTraitRunning());
+    EXPECT_GE(m_log.Count("beyond 2.0 marks per second", "LogQPlayerController", ELogVerbosity::Warning), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
+
+    // the budget refills with time
+    AdvanceSeconds(1.0f);
+    client->ServerOnActivatedTrait(FindClientCopy(0, first), 0, FQS_TraitExecutionData());
+    TickFrames(3);
+    EXPECT_EQ(first->Marker()->m_starts, 2);
+    EXPECT_TRUE(first->Marker()->IsTraitRunning());
+}
