@@ -359,6 +359,11 @@ protected:
         StartServer(2);
         m_holder = ServerPawn(0);
         Hover(m_holder);
+        // the other player stands aside, off the line of fire, and stays within the shooter's net
+        // range (falling without a floor it would soon be too far to be sent the shots)
+        m_bystander = ServerPawn(1);
+        m_bystander->SetActorLocation(m_holder->GetActorLocation() + FVector(0.0f, -600.0f, 0.0f));
+        Hover(m_bystander);
         m_bow = SpawnWeapon<AQTestCrossbow>(m_holder);
         if (!m_holder->GetInventory()) m_holder->SpawnInventory();
         EXPECT_TRUE(m_bow->ActivateItem(m_holder, QIST_MainHand, true));
@@ -371,6 +376,7 @@ protected:
     {
         TickFrames(8);
         Hover(m_holder);
+        Hover(m_bystander);
         m_own = FindClientCopy(0, m_bow);
         m_other = FindClientCopy(1, m_bow);
         ASSERT_TRUE(m_own && m_other);
@@ -404,6 +410,7 @@ protected:
     }
 
     AQPawn* m_holder = nullptr;
+    AQPawn* m_bystander = nullptr;
     AQTestCrossbow* m_bow = nullptr;
     AQTestCrossbow* m_own = nullptr;
     AQTestCrossbow* m_other = nullptr;
@@ -488,8 +495,6 @@ TEST_F(QProjectileNetTest, AnImpactThatStopsTheBoltStopsEveryCopyAndGlassLetsThe
             SCOPED_TRACE(i == 0 ? "server" : i == 1 ? "shooter's client" : "other client");
             const AQTestBolt* copy = Cast<AQTestBolt>(copies[i]);
             ASSERT_NE(copy, nullptr);
-            // the other client shows only the shots whose bolt it holds by then; those it did fly are checked
-            if (i == 2 && copy->m_impacts.IsEmpty() && c.Stops) continue;
             ASSERT_FALSE(copy->m_impacts.IsEmpty()) << "this copy flew into the surface";
             const UProjectileMovementComponent* movement = copy->GetProjectileMovement();
             const float x = copy->GetActorLocation().X;
