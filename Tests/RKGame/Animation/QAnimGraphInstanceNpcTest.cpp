@@ -17,6 +17,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
+#include "TestUtilities/TestMontage.h"
 #include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
@@ -63,17 +64,6 @@ IMPLEMENT_CLASS(AQTestDrivingPawn, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-UAnimMontage* MakeNpcMontage(const char* name, float length)
-{
-    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
-    montage->SequenceLength = length;
-    montage->BlendIn.SetBlendTime(0.0f);
-    montage->BlendOut.SetBlendTime(0.0f);
-    montage->AddAnimCompositeSection("Default", 0.0f);
-    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
-    return montage;
-}
-
 USkeleton* MakeSkeleton(const char* name)
 {
     return NewObject<USkeleton>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), USkeleton::StaticClass(), FName(name)));
@@ -198,7 +188,7 @@ TEST_F(QAnimGraphInstanceNpcTest, ThePartnerIsAnnouncedWhenItChangesAndForgotten
 TEST_F(QAnimGraphInstanceNpcTest, MontagesGoThroughTheOwnersHelperOrAreLogged)
 {
     StartServer(0);
-    UAnimMontage* talk = MakeNpcMontage("Talk", 1.0f);
+    UAnimMontage* talk = MakeTestMontage("Talk", 1.0f);
     AQSkeletalMeshActor* npc = SpawnNpc(ServerWorld());
     UQTestNpcAnim* anim = NpcAnim(npc);
     anim->PlayCustomMontageWithBlendOut(talk, 1.0f, FQMontageEventCallback());
@@ -252,7 +242,7 @@ TEST_F(QAnimGraphInstanceNpcTest, ASequenceOfTheMeshsSkeletonBecomesAPlayableMon
         sequence->SequenceLength = length;
         return sequence;
     };
-    UAnimMontage* aMontage = MakeNpcMontage("AlreadyMontage", 1.0f);
+    UAnimMontage* aMontage = MakeTestMontage("AlreadyMontage", 1.0f);
     aMontage->SetSkeleton(skeleton);
     struct FCase
     {
@@ -315,7 +305,7 @@ TEST_F(QAnimGraphInstanceNpcTest, ThePawnInstanceListsItsStatusEffectMontages)
     pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstancePawn::StaticClass());
     auto* anim = Cast<UQAnimGraphInstancePawn>(pawn->GetMesh()->GetAnimInstance());
     ASSERT_NE(anim, nullptr);
-    anim->m_burningAnimations.Add(MakeNpcMontage("Burning", 1.0f));
+    anim->m_burningAnimations.Add(MakeTestMontage("Burning", 1.0f));
     EXPECT_EQ(pawn->GetQAnimGraphInstance(), anim);
 }
 
