@@ -107,8 +107,6 @@ void UQCombatMusicComponent::OnRegister()
     Super::OnRegister();
     const UWorld* world = GetWorld();
     const bool bDedicatedServer = world && world->IsNetMode(NM_DedicatedServer);
-    // the tick functions are registered after this, with this start state
-    PrimaryComponentTick.bStartWithTickEnabled = !bDedicatedServer;
     m_lastPlaylistNumber = -1;
     m_lastUpdatedCombatPlayListTimeStamp = 0.0f;
     m_enteredCombatTimeStamp = 0.0f;

@@ -91,7 +91,12 @@ void AQPawnPlayer::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     m_hudHitFeedback = nullptr;
-    if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get()) m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
+    if (UClass* feedbackClass = m_hudHitFeedbackBlueprint.Get())
+    {
+        // registered, so that it is initialised (level 0 announced) like the pawn's other components
+        m_hudHitFeedback = NewObject<UQHUDHitFeedbackComponent>(this, feedbackClass);
+        m_hudHitFeedback->RegisterComponent();
+    }
     if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
     if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
     ActivateStaminaIfLocallyControlled();

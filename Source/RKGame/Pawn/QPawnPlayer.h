@@ -171,7 +171,7 @@ public:
     bool m_flashLightActive = false;          // replicated to all but the owner
     TWeakObjectPtr<AActor> m_carriedActor;    // transient
     TSubclassOf<UQHUDHitFeedbackComponent> m_hudHitFeedbackBlueprint;
-    UQHUDHitFeedbackComponent* m_hudHitFeedback = nullptr;  // made from the class above, outer: the pawn
+    UQHUDHitFeedbackComponent* m_hudHitFeedback = nullptr;  // made from the class above and registered, outer: the pawn
     FName m_traitRangedAimAssistName;
     UQAudioParameter* m_damageParameter = nullptr;
     UQAudioParameter* m_healthDamageParameter = nullptr;

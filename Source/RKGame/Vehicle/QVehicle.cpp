@@ -21,6 +21,8 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
     PrimaryActorTick.bCanEverTick = true;
+    // the tick only feeds animation, which nobody sees on a dedicated server
+    PrimaryActorTick.bAllowTickOnDedicatedServer = false;
 }
 
 void AQVehicle::DeclareReflection(FClassBuilder& c)

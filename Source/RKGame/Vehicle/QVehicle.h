@@ -62,7 +62,7 @@ public:
     virtual void OnVehicleDestroyed(bool isRepairable) {}
 
     // ---- occupant animation -----------------------------------------------------------------
-    // Each frame: the occupant animation.
+    // Each frame where the vehicle is seen (never on a dedicated server): the occupant animation.
     void Tick(float deltaSeconds) override;
     // The velocity along the vehicle's forward axis (negative in reverse).
     float GetForwardSpeed() const;

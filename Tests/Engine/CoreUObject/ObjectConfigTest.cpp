@@ -94,3 +94,62 @@ TEST_F(ObjectConfigTest, DefaultSubobjectsOfAConfigClassTakeItsConfigValues)
     const UConfigSubobjectHolder* defaults = UConfigSubobjectHolder::StaticClass()->GetDefaultObject<UConfigSubobjectHolder>();
     EXPECT_EQ(defaults->m_settings->m_configValue, 42);
 }
+
+namespace
+{
+// Classes with configuration files of their own ("Widget", "Gadget"), as the game's "Pawn" and "Music".
+class UOwnFileConfigObject : public UObject
+{
+    DECLARE_CLASS(UOwnFileConfigObject, UObject)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Config("Widget");
+        c.Property("m_setting", &UOwnFileConfigObject::m_setting, CPF_Config);
+    }
+    int32 m_setting = 1;
+};
+
+class UMissingFileConfigObject : public UObject
+{
+    DECLARE_CLASS(UMissingFileConfigObject, UObject)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Config("Gadget");
+        c.Property("m_setting", &UMissingFileConfigObject::m_setting, CPF_Config);
+    }
+    int32 m_setting = 1;
+};
+}
+
+IMPLEMENT_CLASS(UOwnFileConfigObject, "/Script/Tests", CLASS_None)
+IMPLEMENT_CLASS(UMissingFileConfigObject, "/Script/Tests", CLASS_None)
+
+TEST_F(ObjectConfigTest, AClassesOwnFileIsReadOnItsFirstLoadAndOnlyThen)
+{
+    const auto writeSetting = [this](const char* file, int32 value) {
+        std::ofstream(m_root / "Config" / file) << "[/Script/Tests.OwnFileConfigObject]\nm_setting=" << value << "\n"
+                                                << "[/Script/Tests.MissingFileConfigObject]\nm_setting=" << value << "\n";
+    };
+    writeSetting("DefaultWidget.ini", 5);
+    UOwnFileConfigObject* first = NewObject<UOwnFileConfigObject>();
+    first->LoadConfig();
+    EXPECT_EQ(first->m_setting, 5);
+
+    // later loads read what the first one cached, not the disk again
+    writeSetting("DefaultWidget.ini", 6);
+    UOwnFileConfigObject* second = NewObject<UOwnFileConfigObject>();
+    second->LoadConfig();
+    EXPECT_EQ(second->m_setting, 5);
+
+    // a missing file is looked for once too: it leaves the defaults
+    UMissingFileConfigObject* bare = NewObject<UMissingFileConfigObject>();
+    bare->LoadConfig();
+    EXPECT_EQ(bare->m_setting, 1);
+    writeSetting("DefaultGadget.ini", 7);
+    bare->LoadConfig();
+    EXPECT_EQ(bare->m_setting, 1);
+}

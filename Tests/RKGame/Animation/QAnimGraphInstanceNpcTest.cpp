@@ -16,6 +16,8 @@
 #include "Inventory/QInterface_NpcCharacter.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestGeometry.h"
+#include "TestUtilities/TestMontage.h"
 #include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +64,6 @@ IMPLEMENT_CLASS(AQTestDrivingPawn, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-UAnimMontage* MakeNpcMontage(const char* name, float length)
-{
-    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
-    montage->SequenceLength = length;
-    montage->BlendIn.SetBlendTime(0.0f);
-    montage->BlendOut.SetBlendTime(0.0f);
-    montage->AddAnimCompositeSection("Default", 0.0f);
-    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
-    return montage;
-}
-
 USkeleton* MakeSkeleton(const char* name)
 {
     return NewObject<USkeleton>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), USkeleton::StaticClass(), FName(name)));
@@ -197,7 +188,7 @@ TEST_F(QAnimGraphInstanceNpcTest, ThePartnerIsAnnouncedWhenItChangesAndForgotten
 TEST_F(QAnimGraphInstanceNpcTest, MontagesGoThroughTheOwnersHelperOrAreLogged)
 {
     StartServer(0);
-    UAnimMontage* talk = MakeNpcMontage("Talk", 1.0f);
+    UAnimMontage* talk = MakeTestMontage("Talk", 1.0f);
     AQSkeletalMeshActor* npc = SpawnNpc(ServerWorld());
     UQTestNpcAnim* anim = NpcAnim(npc);
     anim->PlayCustomMontageWithBlendOut(talk, 1.0f, FQMontageEventCallback());
@@ -251,7 +242,7 @@ TEST_F(QAnimGraphInstanceNpcTest, ASequenceOfTheMeshsSkeletonBecomesAPlayableMon
         sequence->SequenceLength = length;
         return sequence;
     };
-    UAnimMontage* aMontage = MakeNpcMontage("AlreadyMontage", 1.0f);
+    UAnimMontage* aMontage = MakeTestMontage("AlreadyMontage", 1.0f);
     aMontage->SetSkeleton(skeleton);
     struct FCase
     {
@@ -314,18 +305,26 @@ TEST_F(QAnimGraphInstanceNpcTest, ThePawnInstanceListsItsStatusEffectMontages)
     pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstancePawn::StaticClass());
     auto* anim = Cast<UQAnimGraphInstancePawn>(pawn->GetMesh()->GetAnimInstance());
     ASSERT_NE(anim, nullptr);
-    anim->m_burningAnimations.Add(MakeNpcMontage("Burning", 1.0f));
+    anim->m_burningAnimations.Add(MakeTestMontage("Burning", 1.0f));
     EXPECT_EQ(pawn->GetQAnimGraphInstance(), anim);
 }
 
-TEST_F(QAnimGraphInstanceNpcTest, TheVehicleFeedsSpeedAndSteeringToItsChassisAndItsDriver)
+TEST_F(QAnimGraphInstanceNpcTest, TheVehicleFeedsSpeedAndSteeringToItsChassisAndItsDriverWhereItIsSeen)
 {
-    StartServer(0);
-    AQVehicle* vehicle = ServerWorld()->SpawnActor<AQVehicle>(AQVehicle::StaticClass(), FVector(0, 0, 100), FRotator(0, 90, 0));
+    StartServer(1);
+    AddTestFloor(*ServerWorld()->PersistentLevel);
+    AQVehicle* serverVehicle = ServerWorld()->SpawnActor<AQVehicle>(AQVehicle::StaticClass(), FVector(0, 0, 100), FRotator(0, 90, 0));
+    AQTestDrivingPawn* serverDriver = SpawnPawn<AQTestDrivingPawn>(FVector(500, 0, 100));
+    ASSERT_TRUE(serverVehicle && serverDriver);
+    TickFrames(5);
+    AQVehicle* vehicle = FindClientCopy(0, serverVehicle);
+    AQTestDrivingPawn* driver = FindClientCopy(0, serverDriver);
+    ASSERT_TRUE(vehicle && driver);
+    ASSERT_EQ(vehicle->GetNetMode(), NM_Client);
+
     vehicle->VehicleMesh->SetAnimInstanceClass(UQVehicleAnimGraphInstance::StaticClass());
     auto* chassis = Cast<UQVehicleAnimGraphInstance>(vehicle->VehicleMesh->GetAnimInstance());
     ASSERT_NE(chassis, nullptr);
-    AQTestDrivingPawn* driver = SpawnPawn<AQTestDrivingPawn>(FVector(500, 0, 100));
     driver->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
     UQAnimGraphInstance* driverAnim = driver->GetQAnimGraphInstance();
     ASSERT_NE(driverAnim, nullptr);
@@ -363,4 +362,15 @@ TEST_F(QAnimGraphInstanceNpcTest, TheVehicleFeedsSpeedAndSteeringToItsChassisAnd
         EXPECT_NEAR(driverAnim->m_vehicleSpeed, -400.0f, 0.01f);
     }
     driver->m_vehicleDriving = nullptr;
+
+    // the dedicated server never spends a tick on it
+    serverVehicle->VehicleMesh->SetAnimInstanceClass(UQVehicleAnimGraphInstance::StaticClass());
+    auto* serverChassis = Cast<UQVehicleAnimGraphInstance>(serverVehicle->VehicleMesh->GetAnimInstance());
+    ASSERT_NE(serverChassis, nullptr);
+    serverVehicle->m_wheelSteering = {{35.0f, -20.0f}};
+    serverVehicle->VehicleMesh->ComponentVelocity = FVector(0.0f, 400.0f, 0.0f);
+    serverChassis->m_vehicleSteeringAngle = 99.0f;
+    TickFrames(2);
+    EXPECT_FLOAT_EQ(serverChassis->m_vehicleSteeringAngle, 99.0f);
+    EXPECT_FLOAT_EQ(serverChassis->m_vehicleSpeed, 0.0f);
 }

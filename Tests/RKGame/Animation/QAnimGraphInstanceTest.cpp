@@ -13,6 +13,7 @@
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestMontage.h"
 #include "Trait/QTrait.h"
 
 #include <gtest/gtest.h>
@@ -69,17 +70,6 @@ IMPLEMENT_CLASS(UQTestHitReactionTrait, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-UAnimMontage* MakeMontage(const char* name, float length = 1.0f)
-{
-    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
-    montage->SequenceLength = length;
-    montage->BlendIn.SetBlendTime(0.0f);
-    montage->BlendOut.SetBlendTime(0.0f);
-    montage->AddAnimCompositeSection("Default", 0.0f);
-    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
-    return montage;
-}
-
 void AddConstantCurve(UAnimMontage* montage, const char* name, float value)
 {
     FFloatCurve& curve = montage->RawCurveData.FindOrAddCurve(FName(name));
@@ -271,7 +261,7 @@ TEST_F(QAnimGraphInstanceTest, AMontagesCurvesDriveThePawnsPriorityDownStateAndA
     ai->m_stabilityComponent->SetStabilityAlpha(1.0f);
     ASSERT_FLOAT_EQ(ai->m_stabilityComponent->GetStability(), 100.0f);
 
-    UAnimMontage* execution = MakeMontage("Execution", 0.5f);
+    UAnimMontage* execution = MakeTestMontage("Execution", 0.5f);
     AddConstantCurve(execution, "Priority", 7.0f);
     AddConstantCurve(execution, "IsExecutable", 1.0f);
     AddConstantCurve(execution, "Stability", 0.4f);
@@ -308,7 +298,7 @@ TEST_F(QAnimGraphInstanceTest, PlayRequestsRaiseTheirEvents)
     FLogCapture log;
     EXPECT_FLOAT_EQ(anim->PlayCustomMontageOnSlot(nullptr, "UpperBody", 1.0f), 0.0f);
     EXPECT_EQ(log.Count("Invalid montage sent to try playing an animaton on a certain slot"), 1);
-    UAnimMontage* montage = MakeMontage("OnSlot", 2.0f);
+    UAnimMontage* montage = MakeTestMontage("OnSlot", 2.0f);
     EXPECT_FLOAT_EQ(anim->PlayCustomMontageOnSlot(montage, "UpperBody", 1.0f), 2.0f);
     EXPECT_EQ(montage->SlotAnimTracks[0].SlotName, FName("UpperBody"));
 }
@@ -445,8 +435,8 @@ TEST_F(QAnimGraphInstanceTest, DeathMontagesAndLookUpsPickByTheirKeys)
     AQPawnAI* ai = nullptr;
     UQTestAnimGraph* anim = SpawnWithAnimGraph(ai);
     ASSERT_NE(anim, nullptr);
-    UAnimMontage* headshot = MakeMontage("Headshot");
-    UAnimMontage* forward = MakeMontage("Forward");
+    UAnimMontage* headshot = MakeTestMontage("Headshot");
+    UAnimMontage* forward = MakeTestMontage("Forward");
     anim->m_deathAnimations.Add({QE_DeathAnimationType::Headshot, headshot});
     anim->m_deathAnimations.Add({QE_DeathAnimationType::Forward, forward});
     EXPECT_EQ(anim->GetDeathAnimation("HEAD", FVector(-1, 0, 0)), headshot);

@@ -13,6 +13,7 @@
 #include "GameplayContext/QGameplayContextBitFieldNames.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestMontage.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,7 @@ FAnimNotifyEvent NotifyAt(UAnimNotify* notify, float time)
 
 UAnimMontage* MakeNotifyMontage(std::initializer_list<UAnimNotify*> notifies)
 {
-    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName("Steps")));
-    montage->SequenceLength = 1.0f;
-    montage->BlendIn.SetBlendTime(0.0f);
-    montage->BlendOut.SetBlendTime(0.0f);
-    montage->AddAnimCompositeSection("Default", 0.0f);
-    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
+    UAnimMontage* montage = MakeTestMontage("Steps");
     for (UAnimNotify* notify : notifies) montage->Notifies.Add(NotifyAt(notify, 0.1f));
     montage->SortNotifies();
     return montage;

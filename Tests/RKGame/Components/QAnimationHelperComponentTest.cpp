@@ -8,6 +8,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/TestMontage.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,6 @@ IMPLEMENT_CLASS(UQMontageCallbackRecorder, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-UAnimMontage* MakeHelperMontage(const char* name, float length)
-{
-    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName(name)));
-    montage->SequenceLength = length;
-    montage->BlendIn.SetBlendTime(0.0f);
-    montage->BlendOut.SetBlendTime(0.0f);
-    montage->AddAnimCompositeSection("Default", 0.0f);
-    montage->AddSlot(FAnimSlotGroup::DefaultSlotName);
-    return montage;
-}
-
 FQQueuedMontageEventDelegate Queued(UAnimMontage* montage, const FQMontageEventCallback& callback)
 {
     FQQueuedMontageEventDelegate entry;
@@ -97,8 +87,8 @@ TEST_F(QAnimationHelperComponentTest, TheSkeletalMeshActorCarriesTheHelper)
 
 TEST_F(QAnimationHelperComponentTest, ABlendOutFiresItsOwnMontagesCallbacksNewestFirst)
 {
-    UAnimMontage* a = MakeHelperMontage("A", 0.5f);
-    UAnimMontage* b = MakeHelperMontage("B", 0.5f);
+    UAnimMontage* a = MakeTestMontage("A", 0.5f);
+    UAnimMontage* b = MakeTestMontage("B", 0.5f);
     m_helper->m_montageDelegates.Add(Queued(a, m_recorder->Callback("OnFirst")));
     m_helper->m_montageDelegates.Add(Queued(b, m_recorder->Callback("OnThird")));
     m_helper->m_montageDelegates.Add(Queued(a, m_recorder->Callback("OnSecond")));
@@ -120,8 +110,8 @@ TEST_F(QAnimationHelperComponentTest, ABlendOutFiresItsOwnMontagesCallbacksNewes
 
 TEST_F(QAnimationHelperComponentTest, ACustomMontageWithBlendOutDropsTheCallbacksOfTheOneBefore)
 {
-    UAnimMontage* a = MakeHelperMontage("A", 1.0f);
-    UAnimMontage* b = MakeHelperMontage("B", 0.5f);
+    UAnimMontage* a = MakeTestMontage("A", 1.0f);
+    UAnimMontage* b = MakeTestMontage("B", 0.5f);
     m_helper->PlayCustomMontageWithBlendOut(a, 1.0f, m_recorder->Callback("OnFirst"));
     AdvanceSeconds(0.2f);
     ASSERT_TRUE(Anim()->Montage_IsPlaying(a));
@@ -143,7 +133,7 @@ TEST_F(QAnimationHelperComponentTest, ACustomMontageWithBlendOutDropsTheCallback
 
 TEST_F(QAnimationHelperComponentTest, AZeroLengthMontageLogsAndFiresNothingButKeepsItsCallback)
 {
-    UAnimMontage* empty = MakeHelperMontage("Empty", 0.0f);
+    UAnimMontage* empty = MakeTestMontage("Empty", 0.0f);
     FLogCapture capture;
     m_helper->PlayCustomMontageWithBlendOut(empty, 1.0f, m_recorder->Callback("OnFirst"));
     EXPECT_EQ(capture.Count(FString::Printf("UQAnimationHelperComponent::PlayCustomMontage: When trying to play montage %s it ended up with a playing "
@@ -162,7 +152,7 @@ TEST_F(QAnimationHelperComponentTest, AZeroLengthMontageLogsAndFiresNothingButKe
 
 TEST_F(QAnimationHelperComponentTest, AnOwnerWithoutMeshOrAnimationInstanceIsLoggedAndKeepsTheQueue)
 {
-    UAnimMontage* a = MakeHelperMontage("A", 1.0f);
+    UAnimMontage* a = MakeTestMontage("A", 1.0f);
     AActor* bare = ServerWorld()->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
     auto* bareHelper = NewObject<UQAnimationHelperComponent>(bare, UQAnimationHelperComponent::StaticClass(), FName("BareHelper"));
     bareHelper->RegisterComponent();

@@ -124,6 +124,10 @@ TEST_F(QHUDHitFeedbackNetTest, OnAClientThePawnsOverlayFollowsAndFadesWhileTheSe
 
     for (UQTestBloodOverlay* overlay : {client, server})
     {
+        // each pawn registers its overlay: initialised, level 0 announced
+        EXPECT_TRUE(overlay->IsRegistered());
+        EXPECT_EQ(overlay->m_levels, TArray<int32>{0});
+        overlay->m_levels.Reset();
         overlay->m_opacityThreshholds = {0.25f, 0.5f, 0.75f};
         overlay->SetOpacityReduceSpeed(0.5f);
         overlay->SetCurrentBloodOpacity(0.8f);

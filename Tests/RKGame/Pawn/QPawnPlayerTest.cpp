@@ -401,6 +401,10 @@ TEST_F(QPawnPlayerTest, TheHitFeedbackStepsOneBandPerTick)
     AQPlayerTestPawn* pawn = SpawnPawn<AQPlayerTestPawn>();
     auto* feedback = Cast<UQTestHitFeedback>(pawn->GetHUDHitFeedback());
     ASSERT_NE(feedback, nullptr);
+    // registered with the pawn: initialised, level 0 announced
+    EXPECT_TRUE(feedback->IsRegistered());
+    EXPECT_EQ(feedback->m_changes, TArray<int32>{0});
+    feedback->m_changes.Reset();
     feedback->m_opacityThreshholds = {0.25f, 0.5f, 0.75f};
     feedback->SetOpacityReduceSpeed(0.0f);
     feedback->SetCurrentBloodOpacity(0.9f);  // sets the level at once (3 bands at or below)

@@ -1,7 +1,7 @@
 // UQHUDHitFeedbackComponent: the blood on a player's screen after hits. Its script subclass draws the
 // overlay; the native class keeps the current blood opacity and the threshold level it falls in, and
-// tells the script when the level is set (ReceiveTresholdChanged). The player pawn makes one from its
-// m_hudHitFeedbackBlueprint and, where it is shown, fades it from its tick one band at a time.
+// tells the script when the level is set (ReceiveTresholdChanged). The player pawn makes and registers
+// one from its m_hudHitFeedbackBlueprint and, where it is shown, fades it from its tick one band at a time.
 #pragma once
 
 #include "Engine/ActorComponent.h"
