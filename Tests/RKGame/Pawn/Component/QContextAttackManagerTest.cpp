@@ -127,7 +127,9 @@ protected:
 
 TEST_F(QContextAttackManagerTest, ALocalPlayerGetsItsAttacksAndInputOnceItHasItsPlayer)
 {
-    // On the server the controller is a remote player's: nothing is made.
+    // On the server the controller is a remote player's: nothing is made, and a dedicated server
+    // never ticks the manager.
+    EXPECT_FALSE(m_manager->PrimaryComponentTick.IsTickFunctionRegistered());
     m_manager->m_contextAttackBlueprints = {UQOfferedAttack::StaticClass()};
     EXPECT_TRUE(m_controller->NotifyReceivedPlayer.IsBoundToObject(m_manager));
     m_controller->NotifyReceivedPlayer.Broadcast(m_controller);
