@@ -180,10 +180,11 @@ void AQPawn::ServerDoAlignedAttackForWeapon_Implementation(FName attackName, AQP
                                                            FRotator victimRotation)
 {
     // Only a weapon this pawn holds may carry its attack.
-    const UQWeaponComponentMelee* melee = forWeapon && forWeapon->GetOwner() == this ? forWeapon->GetActiveMeleeComponent() : nullptr;
+    const bool ownWeapon = forWeapon && forWeapon->GetOwner() == this;
+    const UQWeaponComponentMelee* melee = ownWeapon ? forWeapon->GetActiveMeleeComponent() : nullptr;
     const UQAlignedMeleeAttack* attack = melee ? Cast<UQAlignedMeleeAttack>(melee->GetMeleeAttackByName(attackName)) : nullptr;
     FString reason;
-    if (!forWeapon || forWeapon->GetOwner() != this)
+    if (!ownWeapon)
         reason = "names a weapon the attacker does not hold";
     else if (!melee)
         reason = "names a weapon without melee";

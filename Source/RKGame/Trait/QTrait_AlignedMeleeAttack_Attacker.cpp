@@ -20,9 +20,8 @@ float ScaledCapsuleRadiusOf(const AQPawn* pawn)
 // The flat direction from one point to another; fallback when they stand on one vertical.
 FVector FlatDirection(const FVector& from, const FVector& to, const FVector& fallback)
 {
-    FVector direction = to - from;
-    direction.Z = 0.0f;
-    return direction.SizeSquared() > 1e-8f ? direction.GetSafeNormal() : fallback;
+    const FVector direction = (to - from).GetSafeNormal2D();
+    return direction.IsZero() ? fallback : direction;
 }
 }  // namespace
 
@@ -37,9 +36,7 @@ void UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(const UQAli
     }
     const FVector attackerLocation = attacker->GetActorLocation();
     const FVector victimLocation = victim->GetActorLocation();
-    FVector attackerForward = attacker->GetActorForwardVector();
-    attackerForward.Z = 0.0f;
-    attackerForward = attackerForward.GetSafeNormal();
+    const FVector attackerForward = attacker->GetActorForwardVector().GetSafeNormal2D();
     const USkeletalMeshComponent* attackerMesh = attacker->GetMesh();
     const bool bySocket = attack && !attack->m_attackerSocketName.IsNone() && attackerMesh && attackerMesh->DoesSocketExist(attack->m_attackerSocketName);
     if (!bySocket)

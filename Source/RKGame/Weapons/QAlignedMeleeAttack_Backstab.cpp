@@ -5,16 +5,6 @@
 
 IMPLEMENT_CLASS(UQAlignedMeleeAttack_Backstab, "/Script/RKGame", CLASS_Config)
 
-namespace
-{
-// The flat part of a direction, normalised; zero when it has (almost) none.
-FVector FlatUnit(const FVector& direction)
-{
-    const FVector flat(direction.X, direction.Y, 0.0f);
-    return flat.SizeSquared() > 1e-8f ? flat.GetSafeNormal() : FVector::ZeroVector;
-}
-}  // namespace
-
 void UQAlignedMeleeAttack_Backstab::DeclareReflection(FClassBuilder& c)
 {
     using T = UQAlignedMeleeAttack_Backstab;
@@ -27,8 +17,8 @@ AQPawn* UQAlignedMeleeAttack_Backstab::FindVictimPawn_Implementation(AQPawn* for
     AQPawn* target = UQKismetFunctionLibrary::GetBestTarget(forAttacker, m_backstabDistance, 180.0f, false, true, true, false, NAME_None, nullptr, 1.05f,
                                                             10.0f, 5.0f, 0.65f);
     if (!target) return nullptr;
-    const FVector facing = FlatUnit(target->GetActorRotation().Vector());
-    const FVector view = FlatUnit(forAttacker->GetViewDirection());
+    const FVector facing = target->GetActorRotation().Vector().GetSafeNormal2D();
+    const FVector view = forAttacker->GetViewDirection().GetSafeNormal2D();
     const float angle = std::acos(FMath::Clamp(view | facing, -1.0f, 1.0f));
     return angle <= FMath::DegreesToRadians(m_backstabAngle) ? target : nullptr;
 }

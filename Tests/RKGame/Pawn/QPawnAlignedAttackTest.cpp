@@ -7,32 +7,9 @@
 
 #include <limits>
 #include "Engine/Level.h"
-#include "RKGame/Pawn/QPawnTestSupport.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "Weapons/QAlignedMeleeAttack.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
-
-class UQTestAlignedAttacker : public UQTrait_AlignedMeleeAttack_Attacker
-{
-    DECLARE_CLASS(UQTestAlignedAttacker, UQTrait_AlignedMeleeAttack_Attacker)
-
-public:
-    explicit UQTestAlignedAttacker(const FObjectInitializer& init) : Super(init) { m_name = FName("Attacker"); }
-    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
-};
-
-class UQTestAlignedVictim : public UQTrait_AlignedMeleeAttack_Victim
-{
-    DECLARE_CLASS(UQTestAlignedVictim, UQTrait_AlignedMeleeAttack_Victim)
-
-public:
-    explicit UQTestAlignedVictim(const FObjectInitializer& init) : Super(init)
-    {
-        m_name = FName("Victim");
-        m_supportedAttacks = {FName("Stomp")};
-    }
-};
 
 class UQTestStomp : public UQAlignedMeleeAttack
 {
@@ -64,37 +41,9 @@ public:
     explicit UQTestUnsupportedAttack(const FObjectInitializer& init) : Super(init) { m_arcName = FName("Decapitate"); }
 };
 
-class AQAlignedTestPawn : public AQTestPawn
-{
-    DECLARE_CLASS(AQAlignedTestPawn, AQTestPawn)
-
-public:
-    explicit AQAlignedTestPawn(const FObjectInitializer& init) : Super(init)
-    {
-        m_traitBlueprints = {UQTestAlignedAttacker::StaticClass(), UQTestAlignedVictim::StaticClass()};
-        m_traitAlignedAttackAttackerName = FName("Attacker");
-        m_traitAlignedAttackVictimName = FName("Victim");
-    }
-};
-
-// ... of a team the test sets (a zombie unless told).
-class AQAlignedTeamTestPawn : public AQAlignedTestPawn
-{
-    DECLARE_CLASS(AQAlignedTeamTestPawn, AQAlignedTestPawn)
-
-public:
-    using Super::Super;
-    QE_TeamIndex GetTeamIndex() const override { return m_team; }
-    QE_TeamIndex m_team = QTI_TeamZombies;
-};
-
-IMPLEMENT_CLASS(AQAlignedTeamTestPawn, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestAlignedAttacker, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestAlignedVictim, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestStomp, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(UQTestFeatStomp, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(UQTestUnsupportedAttack, "/Script/RKGameTests", CLASS_Config)
-IMPLEMENT_CLASS(AQAlignedTestPawn, "/Script/RKGameTests", CLASS_None)
 
 class QPawnAlignedAttackTest : public FQPawnTest
 {
@@ -103,25 +52,18 @@ protected:
     {
         FQPawnTest::SetUp();
         StartServer(0);
-        m_attacker = SpawnPawn<AQAlignedTestPawn>(FVector(0.0f, 0.0f, 100.0f));
-        m_victim = SpawnPawn<AQAlignedTestPawn>(FVector(250.0f, 0.0f, 100.0f));
+        m_attacker = SpawnPawn<AQAlignedAttackTestPawn>(FVector(0.0f, 0.0f, 100.0f));
+        m_victim = SpawnPawn<AQAlignedAttackTestPawn>(FVector(250.0f, 0.0f, 100.0f));
         // The victim faces the attacker, so the attacker's spot lies between them.
         m_victim->SetActorRotation(FRotator(0.0f, 180.0f, 0.0f));
     }
-    UQTestAlignedAttacker* AttackerTrait() const { return Cast<UQTestAlignedAttacker>(m_attacker->GetTraitByName(FName("Attacker"))); }
+    UQTestAlignedAttackerTrait* AttackerTrait() const { return m_attacker->AttackerTrait(); }
     static const UQAlignedMeleeAttack* Stomp() { return UQTestStomp::StaticClass()->GetDefaultObject<UQTestStomp>(); }
 public:
     void AddFloor() { AddTestFloor(*ServerWorld()->PersistentLevel); }
-    void AddWall(const FVector& center, const FVector& extent)
-    {
-        FWorldGeometryShape wall;
-        wall.Type = EWorldGeometryType::Box;
-        wall.Transform = FTransform(center);
-        wall.BoxExtent = extent;
-        ServerWorld()->PersistentLevel->StaticGeometry.Add(wall);
-    }
-    AQAlignedTestPawn* m_attacker = nullptr;
-    AQAlignedTestPawn* m_victim = nullptr;
+    void AddWall(const FVector& center, const FVector& extent) { ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(center, extent)); }
+    AQAlignedAttackTestPawn* m_attacker = nullptr;
+    AQAlignedAttackTestPawn* m_victim = nullptr;
 };
 
 TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
@@ -136,7 +78,7 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     m_victim->SetIsDown(false);
 
     // A running victim trait, or attacker trait, refuses a second attack.
-    UQTrait* victimTrait = m_victim->GetTraitByName(FName("Victim"));
+    UQTrait* victimTrait = m_victim->VictimTrait();
     victimTrait->m_state = QTS_Foreground;
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, Stomp(), true));
     victimTrait->m_state = QTS_Stopped;
@@ -145,7 +87,7 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     AttackerTrait()->m_state = QTS_Stopped;
 
     // A class that is no aligned attack, or no victim, starts nothing.
-    EXPECT_FALSE(m_attacker->DoAlignedAttack(AQAlignedTestPawn::StaticClass(), m_victim));
+    EXPECT_FALSE(m_attacker->DoAlignedAttack(AQAlignedAttackTestPawn::StaticClass(), m_victim));
     EXPECT_FALSE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), nullptr));
     EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
     EXPECT_TRUE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), m_victim));
@@ -153,7 +95,7 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     AttackerTrait()->FinishTrait();
 
     // A victim whose trait under the victim name is of another class is no target.
-    m_victim->m_traitAlignedAttackVictimName = FName("Attacker");
+    m_victim->m_traitAlignedAttackVictimName = AQAlignedAttackTestPawn::AttackerTraitName;
     EXPECT_FALSE(AQPawn::CheckAlignedAttackTarget(m_attacker, m_victim, nullptr, false));
 }
 
@@ -183,7 +125,7 @@ TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnState)
          "names a dead victim"},
         {"the attacker names itself", FVector::ZeroVector, FVector::ZeroVector, UQTestStomp::StaticClass(),
          [](QPawnAlignedAttackTest& test) { test.m_victim = test.m_attacker; }, "names the attacker as its victim"},
-        {"no aligned attack class", victimAt, victimAt, AQAlignedTestPawn::StaticClass(), nullptr, "names no aligned attack"},
+        {"no aligned attack class", victimAt, victimAt, AQAlignedAttackTestPawn::StaticClass(), nullptr, "names no aligned attack"},
         {"an attack needing a feat the attacker lacks", victimAt, victimAt, UQTestFeatStomp::StaticClass(), nullptr, "needs a feat"},
         {"the attacker owns the feat", victimAt, victimAt, UQTestFeatStomp::StaticClass(),
          [](QPawnAlignedAttackTest& test) { test.m_attacker->m_featsComponent->AddFeat(FName("Stomper")); }, ""},
@@ -246,15 +188,15 @@ TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCan
     FQPawnTest::SetUp();
     StartServer(1);
     AddFloor();
-    AQAlignedTeamTestPawn* player = SpawnPawn<AQAlignedTeamTestPawn>(FVector(0.0f, 0.0f, -10.0f));
-    player->m_team = QTI_Team0;
-    m_attacker = player;
-    m_victim = SpawnPawn<AQAlignedTeamTestPawn>(FVector(250.0f, 0.0f, -10.0f));
+    m_attacker = SpawnPawn<AQAlignedAttackTestPawn>(FVector(0.0f, 0.0f, -10.0f));
+    m_attacker->m_testTeam = QTI_Team0;
+    m_victim = SpawnPawn<AQAlignedAttackTestPawn>(FVector(250.0f, 0.0f, -10.0f));
+    m_victim->m_testTeam = QTI_TeamZombies;
     m_victim->SetActorRotation(FRotator(0.0f, 180.0f, 0.0f));
     ServerControllerOf(0)->Possess(m_attacker);
     TickFrames(5);
-    AQAlignedTestPawn* attackerOnClient = FindClientCopy(0, m_attacker);
-    AQAlignedTestPawn* victimOnClient = FindClientCopy(0, m_victim);
+    AQAlignedAttackTestPawn* attackerOnClient = FindClientCopy(0, m_attacker);
+    AQAlignedAttackTestPawn* victimOnClient = FindClientCopy(0, m_victim);
     ASSERT_NE(attackerOnClient, nullptr);
     ASSERT_NE(victimOnClient, nullptr);
     auto request = [&]() {
@@ -279,8 +221,8 @@ TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCan
     TickFrames(3);
     FQS_TraitExecutionData data;
     attackerOnClient->ServerOnActivatedTrait(m_attacker->GetTraitIndex(AttackerTrait()), data);
-    attackerOnClient->ServerOnActivatedTrait(m_attacker->GetTraitIndex(m_attacker->GetTraitByName(FName("Victim"))), data);
+    attackerOnClient->ServerOnActivatedTrait(m_attacker->GetTraitIndex(m_attacker->VictimTrait()), data);
     TickFrames(3);
     EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
-    EXPECT_FALSE(m_attacker->GetTraitByName(FName("Victim"))->IsTraitRunning());
+    EXPECT_FALSE(m_attacker->VictimTrait()->IsTraitRunning());
 }

@@ -6,34 +6,11 @@
 #include "Engine/Level.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "QPlayerController.h"
-#include "RKGame/Pawn/QPawnTestSupport.h"
+#include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "TestUtilities/TestGeometry.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 #include "Weapons/QAlignedMeleeAttack_AirTakedown.h"
 #include "Weapons/QAlignedMeleeAttack_Backstab.h"
-
-class UQPairAttackerTrait : public UQTrait_AlignedMeleeAttack_Attacker
-{
-    DECLARE_CLASS(UQPairAttackerTrait, UQTrait_AlignedMeleeAttack_Attacker)
-
-public:
-    explicit UQPairAttackerTrait(const FObjectInitializer& init) : Super(init) { m_name = FName("PairAttacker"); }
-    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
-};
-
-class UQPairVictimTrait : public UQTrait_AlignedMeleeAttack_Victim
-{
-    DECLARE_CLASS(UQPairVictimTrait, UQTrait_AlignedMeleeAttack_Victim)
-
-public:
-    explicit UQPairVictimTrait(const FObjectInitializer& init) : Super(init)
-    {
-        m_name = FName("PairVictim");
-        m_supportedAttacks = {FName("AirTakedown"), FName("Backstab")};
-    }
-};
 
 class UQTestAirTakedown : public UQAlignedMeleeAttack_AirTakedown
 {
@@ -59,29 +36,9 @@ public:
     using Super::Super;
 };
 
-// A pawn with both aligned-attack traits and a team the test sets.
-class AQPairTestPawn : public AQTestPawn
-{
-    DECLARE_CLASS(AQPairTestPawn, AQTestPawn)
-
-public:
-    explicit AQPairTestPawn(const FObjectInitializer& init) : Super(init)
-    {
-        m_traitBlueprints = {UQPairAttackerTrait::StaticClass(), UQPairVictimTrait::StaticClass()};
-        m_traitAlignedAttackAttackerName = FName("PairAttacker");
-        m_traitAlignedAttackVictimName = FName("PairVictim");
-    }
-    QE_TeamIndex GetTeamIndex() const override { return m_testTeam; }
-    UQPairAttackerTrait* AttackerTrait() const { return Cast<UQPairAttackerTrait>(GetTraitByName(FName("PairAttacker"))); }
-    QE_TeamIndex m_testTeam = QTI_Team0;
-};
-
-IMPLEMENT_CLASS(UQPairAttackerTrait, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQPairVictimTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAirTakedown, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(UQTestBackstab, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(UQTestPairDamageType, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(AQPairTestPawn, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -97,25 +54,25 @@ protected:
         StartServer(0);
         AddTestFloor(*ServerWorld()->PersistentLevel);
     }
-    AQPairTestPawn* Spawn(const FVector& at, float yaw = 0.0f, QE_TeamIndex team = QTI_TeamZombies)
+    AQAlignedAttackTestPawn* Spawn(const FVector& at, float yaw = 0.0f, QE_TeamIndex team = QTI_TeamZombies)
     {
-        AQPairTestPawn* pawn = SpawnPawn<AQPairTestPawn>(at);
+        AQAlignedAttackTestPawn* pawn = SpawnPawn<AQAlignedAttackTestPawn>(at);
         pawn->SetActorRotation(FRotator(0.0f, yaw, 0.0f));
         pawn->m_testTeam = team;
         return pawn;
     }
     // A victim standing on the floor whose capsule lets the takedown's ground traces through, as the
     // game's landing traces look for the ground, not for pawns.
-    AQPairTestPawn* SpawnStandingVictim(float x, float y, float yaw = 0.0f)
+    AQAlignedAttackTestPawn* SpawnStandingVictim(float x, float y, float yaw = 0.0f)
     {
-        AQPairTestPawn* victim = Spawn(FVector(x, y, PairStandingZ), yaw);
+        AQAlignedAttackTestPawn* victim = Spawn(FVector(x, y, PairStandingZ), yaw);
         victim->GetCapsuleComponent()->SetCollisionResponseToChannel(ECC_GameTraceChannel1, ECR_Ignore);
         return victim;
     }
     // An attacker in the air at height z above the origin, falling straight down, facing yaw.
-    AQPairTestPawn* SpawnFallingAttacker(float z, float yaw = 0.0f)
+    AQAlignedAttackTestPawn* SpawnFallingAttacker(float z, float yaw = 0.0f)
     {
-        AQPairTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, z), yaw, QTI_Team0);
+        AQAlignedAttackTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, z), yaw, QTI_Team0);
         attacker->GetCharacterMovement()->SetMovementMode(MOVE_Falling);
         attacker->GetCharacterMovement()->Velocity = FVector(0.0f, 0.0f, -300.0f);
         return attacker;
@@ -166,8 +123,8 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownFromAboveNeedsTheFallHeightAClosePawn
         SCOPED_TRACE(c.m_what);
         TearDown();
         SetUp();
-        AQPairTestPawn* victim = SpawnStandingVictim(c.m_victimAt.X, c.m_victimAt.Y);
-        AQPairTestPawn* attacker = SpawnFallingAttacker(c.m_attackerZ, c.m_attackerYaw);
+        AQAlignedAttackTestPawn* victim = SpawnStandingVictim(c.m_victimAt.X, c.m_victimAt.Y);
+        AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(c.m_attackerZ, c.m_attackerYaw);
         UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
         EQContextAttackInput input = EQContextAttackInput_MAX;
         AQPawn* found = takedown->FindValidVictim(attacker, input);
@@ -180,8 +137,8 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownFromAboveNeedsTheFallHeightAClosePawn
 
 TEST_F(QAlignedMeleeAttackTest, TheTakedownMeasuresTheFallFromItsFirstDownwardTickAndForgetsItOnTheGround)
 {
-    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
-    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQAlignedAttackTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
     EXPECT_EQ(Find(takedown, attacker), victim);
     // Lower down the same fall still counts from where it began.
@@ -205,21 +162,21 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownSkipsPawnsItMayNotLandOn)
     struct FCase
     {
         const char* m_what;
-        void (*m_change)(AQPairTestPawn* victim, AQPairTestPawn* attacker);
+        void (*m_change)(AQAlignedAttackTestPawn* victim, AQAlignedAttackTestPawn* attacker);
     } cases[] = {
-        {"a pawn of the attacker's team", [](AQPairTestPawn* victim, AQPairTestPawn*) { victim->m_testTeam = QTI_Team0; }},
-        {"a downed pawn", [](AQPairTestPawn* victim, AQPairTestPawn*) { victim->SetIsDown(true); }},
-        {"a pawn whose victim side runs", [](AQPairTestPawn* victim, AQPairTestPawn*) { victim->GetTraitByName(FName("PairVictim"))->m_state = QTS_Foreground; }},
-        {"an attacker whose attacker side runs", [](AQPairTestPawn*, AQPairTestPawn* attacker) { attacker->AttackerTrait()->m_state = QTS_Foreground; }},
-        {"a pawn that names no victim trait", [](AQPairTestPawn* victim, AQPairTestPawn*) { victim->m_traitAlignedAttackVictimName = NAME_None; }},
+        {"a pawn of the attacker's team", [](AQAlignedAttackTestPawn* victim, AQAlignedAttackTestPawn*) { victim->m_testTeam = QTI_Team0; }},
+        {"a downed pawn", [](AQAlignedAttackTestPawn* victim, AQAlignedAttackTestPawn*) { victim->SetIsDown(true); }},
+        {"a pawn whose victim side runs", [](AQAlignedAttackTestPawn* victim, AQAlignedAttackTestPawn*) { victim->VictimTrait()->m_state = QTS_Foreground; }},
+        {"an attacker whose attacker side runs", [](AQAlignedAttackTestPawn*, AQAlignedAttackTestPawn* attacker) { attacker->AttackerTrait()->m_state = QTS_Foreground; }},
+        {"a pawn that names no victim trait", [](AQAlignedAttackTestPawn* victim, AQAlignedAttackTestPawn*) { victim->m_traitAlignedAttackVictimName = NAME_None; }},
     };
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
         TearDown();
         SetUp();
-        AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
-        AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+        AQAlignedAttackTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+        AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
         UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
         ASSERT_EQ(Find(takedown, attacker), victim);
         c.m_change(victim, attacker);
@@ -229,8 +186,8 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownSkipsPawnsItMayNotLandOn)
     // Content that names a victim trait the pawn lacks is reported, and the pawn is no victim.
     TearDown();
     SetUp();
-    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
-    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQAlignedAttackTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     victim->m_traitAlignedAttackVictimName = FName("NoSuchTrait");
     FLogCapture log;
     EXPECT_EQ(Find(NewAttack<UQTestAirTakedown>(), attacker), nullptr);
@@ -240,9 +197,9 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownSkipsPawnsItMayNotLandOn)
 TEST_F(QAlignedMeleeAttackTest, OfTwoLandingVictimsAPlayerTakesTheOneInViewAndAnAITheLaterOne)
 {
     // Both stand near the landing point and need little turn; b comes later in the pawn order.
-    AQPairTestPawn* a = SpawnStandingVictim(30.0f, 0.0f);
-    AQPairTestPawn* b = SpawnStandingVictim(25.0f, 15.0f);
-    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQAlignedAttackTestPawn* a = SpawnStandingVictim(30.0f, 0.0f);
+    AQAlignedAttackTestPawn* b = SpawnStandingVictim(25.0f, 15.0f);
+    AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();
     EXPECT_EQ(takedown->FindVictimPawn(attacker), b);
 
@@ -300,8 +257,8 @@ TEST_F(QAlignedMeleeAttackTest, TheBackstabWantsTheAttackerToLookTheWayTheVictim
         SCOPED_TRACE(c.m_what);
         TearDown();
         SetUp();
-        AQPairTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
-        AQPairTestPawn* victim = Spawn(c.m_victimAt, c.m_victimYaw);
+        AQAlignedAttackTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
+        AQAlignedAttackTestPawn* victim = Spawn(c.m_victimAt, c.m_victimYaw);
         Control(attacker, FRotator::ZeroRotator);
         EXPECT_EQ(Find(NewAttack<UQTestBackstab>(), attacker), c.m_found ? victim : nullptr);
     }
@@ -309,8 +266,8 @@ TEST_F(QAlignedMeleeAttackTest, TheBackstabWantsTheAttackerToLookTheWayTheVictim
 
 TEST_F(QAlignedMeleeAttackTest, AMissingFeatHoldsTheAttackBackAndAnEmptyFeatNameNever)
 {
-    AQPairTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
-    AQPairTestPawn* victim = Spawn(FVector(150.0f, 0.0f, PairStandingZ));
+    AQAlignedAttackTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
+    AQAlignedAttackTestPawn* victim = Spawn(FVector(150.0f, 0.0f, PairStandingZ));
     Control(attacker, FRotator::ZeroRotator);
     UQTestBackstab* backstab = NewAttack<UQTestBackstab>();
     EXPECT_EQ(Find(backstab, attacker), victim);
@@ -326,8 +283,8 @@ TEST_F(QAlignedMeleeAttackTest, AMissingFeatHoldsTheAttackBackAndAnEmptyFeatName
 
 TEST_F(QAlignedMeleeAttackTest, AnExecutedAttackStartsTheAttackerSideOnTheVictimThroughThePawn)
 {
-    AQPairTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
-    AQPairTestPawn* victim = Spawn(FVector(150.0f, 0.0f, PairStandingZ));
+    AQAlignedAttackTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 0.0f, QTI_Team0);
+    AQAlignedAttackTestPawn* victim = Spawn(FVector(150.0f, 0.0f, PairStandingZ));
     Control(attacker, FRotator::ZeroRotator);
     UQTestBackstab* backstab = NewAttack<UQTestBackstab>();
     ASSERT_EQ(Find(backstab, attacker), victim);
@@ -343,8 +300,8 @@ TEST_F(QAlignedMeleeAttackTest, AnExecutedAttackStartsTheAttackerSideOnTheVictim
 
 TEST_F(QAlignedMeleeAttackTest, TheAttackerStandsAtTheCapsulesDistanceFacingTheVictim)
 {
-    AQPairTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 90.0f, QTI_Team0);
-    AQPairTestPawn* victim = Spawn(FVector(300.0f, 300.0f, PairStandingZ), 10.0f);
+    AQAlignedAttackTestPawn* attacker = Spawn(FVector(0.0f, 0.0f, PairStandingZ), 90.0f, QTI_Team0);
+    AQAlignedAttackTestPawn* victim = Spawn(FVector(300.0f, 300.0f, PairStandingZ), 10.0f);
     FVector location;
     FRotator rotation;
     UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(NewAttack<UQTestBackstab>(), attacker, victim, location, rotation);
@@ -373,8 +330,8 @@ TEST_F(QAlignedMeleeAttackTest, AnAlignedAttackReportsNoMaximumDamageAndItsOwnDa
 
 TEST_F(QAlignedMeleeAttackTest, TheServerTakesATakedownOnlyFromAnAttackerItHasInTheAirAndWithinItsReach)
 {
-    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
-    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQAlignedAttackTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     auto request = [&](UClass* attack) {
         attacker->ServerDoAlignedAttackByBP(attack, victim, victim->GetActorLocation(), victim->GetActorRotation());
         const bool started = attacker->AttackerTrait()->IsTraitRunning();
@@ -395,8 +352,8 @@ TEST_F(QAlignedMeleeAttackTest, TheServerTakesATakedownOnlyFromAnAttackerItHasIn
 
 TEST_F(QAlignedMeleeAttackTest, AStartedTakedownEndsTheFallAndEarnsTheLocalPlayerItsLanding)
 {
-    AQPairTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
-    AQPairTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
+    AQAlignedAttackTestPawn* victim = SpawnStandingVictim(30.0f, 0.0f);
+    AQAlignedAttackTestPawn* attacker = SpawnFallingAttacker(PairFloorTop + 600.0f);
     AQPlayerController* controller = Control(attacker, FRotator(-85.0f, 0.0f, 0.0f));
     controller->SetAsLocalPlayerController();
     UQTestAirTakedown* takedown = NewAttack<UQTestAirTakedown>();

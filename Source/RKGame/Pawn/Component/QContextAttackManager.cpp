@@ -36,6 +36,8 @@ void FQContextAttackTarget::DeclareReflection(FClassBuilder& c)
 UQContextAttackManager::UQContextAttackManager(const FObjectInitializer& init) : Super(init)
 {
     PrimaryComponentTick.bCanEverTick = true;
+    // only a local player's manager has attacks: a dedicated server has nothing to search for
+    PrimaryComponentTick.bAllowTickOnDedicatedServer = false;
     bWantsInitializeComponent = true;
 }
 

@@ -138,10 +138,16 @@ const FQPlayerCharacterClassData* UQRageComponent::GetClassData() const
 
 bool UQRageComponent::IsRageAllowed() const
 {
-    const AQPawnPlayer* pawn = GetOwningPlayerPawn();
     const FQPlayerCharacterClassData* classData = GetClassData();
-    if (!pawn || !classData) return false;
-    return classData->m_furyModeSkillName.IsNone() || pawn->GetCharacterClassComponent()->HasSkill(classData->m_furyModeSkillName);
+    return GetOwningPlayerPawn() && classData && HasClassSkillOrNone(classData->m_furyModeSkillName);
+}
+
+bool UQRageComponent::HasClassSkillOrNone(FName skillName) const
+{
+    if (skillName.IsNone()) return true;
+    const AQPawn* pawn = GetOwningPawn();
+    const UQCharacterClassComponent* classComponent = pawn ? pawn->GetCharacterClassComponent() : nullptr;
+    return classComponent && classComponent->HasSkill(skillName);
 }
 
 AQEquippableActor_Fury* UQRageComponent::GetFuryEquippable() const
@@ -177,37 +183,33 @@ float UQRageComponent::GetCurrentRageRegenRate() const
     if (!m_isFuryModeActive) return baseRate;
     const float degen = GetFuryModeRageDegenRate();
     float gain = 0.0f;
-    if (const UQGameplayAttributeComponent* attributes = pawn->GetGameplayAttributeComponent())
-    {
-        QGameplayContextInformation context;
-        FillPawnContext(context);
-        attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnFuryModeRageGainMultiplier, &context, gain);
-    }
+    AdjustByPawnAttribute(QGameplayNames::PawnFuryModeRageGainMultiplier, gain);
     if (gain > 0.0f && baseRate > 0.0f) return baseRate * gain - degen;
     return -degen;
 }
 
-float UQRageComponent::GetFuryModeRageDegenRate() const
+bool UQRageComponent::AdjustByPawnAttribute(FName attribute, float& r_value) const
 {
     const AQPawn* pawn = GetOwningPawn();
     const UQGameplayAttributeComponent* attributes = pawn ? pawn->GetGameplayAttributeComponent() : nullptr;
-    if (!ensureMsgf(attributes != nullptr, "pawn->GetGameplayAttributeComponent()")) return 0.0f;
+    if (!attributes) return false;
     QGameplayContextInformation context;
     FillPawnContext(context);
+    attributes->AdjustValueByAttributeQuery(attribute, &context, r_value);
+    return true;
+}
+
+float UQRageComponent::GetFuryModeRageDegenRate() const
+{
     float degen = 0.0f;
-    attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnFuryModeDegenRate, &context, degen);
-    return degen;
+    const bool hasAttributes = AdjustByPawnAttribute(QGameplayNames::PawnFuryModeDegenRate, degen);
+    return ensureMsgf(hasAttributes, "pawn->GetGameplayAttributeComponent()") ? degen : 0.0f;
 }
 
 float UQRageComponent::GetFuryAttackRageCost() const
 {
-    const AQPawn* pawn = GetOwningPawn();
-    const UQGameplayAttributeComponent* attributes = pawn ? pawn->GetGameplayAttributeComponent() : nullptr;
-    if (!attributes) return 0.0f;
-    QGameplayContextInformation context;
-    FillPawnContext(context);
     float cost = 0.0f;
-    attributes->AdjustValueByAttributeQuery(QGameplayNames::PawnFuryAttackRageCostBonus, &context, cost);
+    AdjustByPawnAttribute(QGameplayNames::PawnFuryAttackRageCostBonus, cost);
     return cost;
 }
 
@@ -352,8 +354,7 @@ bool UQRageComponent::CanActivateFuryAttack(bool queryWeapon) const
     const AQPawn* pawn = GetOwningPawn();
     if (!ensureMsgf(pawn != nullptr, "pawn")) return false;
     const FQPlayerCharacterClassData* classData = GetClassData();
-    if (!classData) return false;
-    if (!classData->m_furyAttackSkillName.IsNone() && !pawn->GetCharacterClassComponent()->HasSkill(classData->m_furyAttackSkillName)) return false;
+    if (!classData || !HasClassSkillOrNone(classData->m_furyAttackSkillName)) return false;
     if (!queryWeapon) return true;
     const AQEquippableActor_Fury* fury = GetFuryEquippable();
     return fury && fury->IsFuryAttackPossible();
@@ -527,7 +528,7 @@ void UQRageComponent::Server_ActivateFuryAttack_Implementation()
         RefuseClientCall(call, "the pawn has no class data");
         return;
     }
-    if (!classData->m_furyAttackSkillName.IsNone() && !GetOwningPawn()->GetCharacterClassComponent()->HasSkill(classData->m_furyAttackSkillName))
+    if (!HasClassSkillOrNone(classData->m_furyAttackSkillName))
     {
         RefuseClientCall(call, FString::Printf("the skill %s is missing", *classData->m_furyAttackSkillName.ToString()));
         return;

@@ -135,8 +135,13 @@ private:
     AQPawnPlayer* GetOwningPlayerPawn() const;
     const FQPlayerCharacterClassData* GetClassData() const;
     AQEquippableActor_Fury* GetFuryEquippable() const;
+    // The class skill is none or held by the pawn.
+    bool HasClassSkillOrNone(FName skillName) const;
     // A context filled by the pawn.
     void FillPawnContext(QGameplayContextInformation& context) const;
+    // Adjusts r_value by the pawn's attribute in the pawn's context; false (r_value as it was)
+    // without an attribute component.
+    bool AdjustByPawnAttribute(FName attribute, float& r_value) const;
     float GetBaseRageRegenRate() const;
     bool ModifyRageInternal(float modRageValue, bool multiplyByGivenValue, bool enforceMaximum, bool reportToServer);
     bool ModifyRageFromSourceInternal(float modRageValue, FName rageSource, bool multiplyByGivenValue, bool enforceMaximum,

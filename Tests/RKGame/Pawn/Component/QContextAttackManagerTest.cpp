@@ -7,31 +7,8 @@
 #include "GameFramework/InputComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
 #include "QPlayerController.h"
-#include "RKGame/Pawn/QPawnTestSupport.h"
+#include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
-#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
-
-class UQOfferAttackerTrait : public UQTrait_AlignedMeleeAttack_Attacker
-{
-    DECLARE_CLASS(UQOfferAttackerTrait, UQTrait_AlignedMeleeAttack_Attacker)
-
-public:
-    explicit UQOfferAttackerTrait(const FObjectInitializer& init) : Super(init) { m_name = FName("OfferAttacker"); }
-    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
-};
-
-class UQOfferVictimTrait : public UQTrait_AlignedMeleeAttack_Victim
-{
-    DECLARE_CLASS(UQOfferVictimTrait, UQTrait_AlignedMeleeAttack_Victim)
-
-public:
-    explicit UQOfferVictimTrait(const FObjectInitializer& init) : Super(init)
-    {
-        m_name = FName("OfferVictim");
-        m_supportedAttacks = {FName("Offered")};
-    }
-};
 
 // The marker a victim shows while it is offered.
 class UQOfferMarkerTrait : public UQTrait
@@ -70,25 +47,20 @@ public:
     explicit UQInstantOfferedAttack(const FObjectInitializer& init) : Super(init) { m_triggeringInput = InstantTrigger; }
 };
 
-class AQOfferTestPawn : public AQTestPawn
+// An aligned-attack pawn that shows the marker; a zombie unless told.
+class AQOfferTestPawn : public AQAlignedAttackTestPawn
 {
-    DECLARE_CLASS(AQOfferTestPawn, AQTestPawn)
+    DECLARE_CLASS(AQOfferTestPawn, AQAlignedAttackTestPawn)
 
 public:
     explicit AQOfferTestPawn(const FObjectInitializer& init) : Super(init)
     {
-        m_traitBlueprints = {UQOfferAttackerTrait::StaticClass(), UQOfferVictimTrait::StaticClass(), UQOfferMarkerTrait::StaticClass()};
-        m_traitAlignedAttackAttackerName = FName("OfferAttacker");
-        m_traitAlignedAttackVictimName = FName("OfferVictim");
+        m_traitBlueprints.Add(UQOfferMarkerTrait::StaticClass());
+        m_testTeam = QTI_TeamZombies;
     }
-    QE_TeamIndex GetTeamIndex() const override { return m_testTeam; }
     UQTrait* Marker() const { return GetTraitByName(FName("OfferMarker")); }
-    UQOfferAttackerTrait* AttackerTrait() const { return Cast<UQOfferAttackerTrait>(GetTraitByName(FName("OfferAttacker"))); }
-    QE_TeamIndex m_testTeam = QTI_TeamZombies;
 };
 
-IMPLEMENT_CLASS(UQOfferAttackerTrait, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQOfferVictimTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQOfferMarkerTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQOfferedAttack, "/Script/RKGameTests", CLASS_Config)
 IMPLEMENT_CLASS(UQInstantOfferedAttack, "/Script/RKGameTests", CLASS_Config)
@@ -155,7 +127,9 @@ protected:
 
 TEST_F(QContextAttackManagerTest, ALocalPlayerGetsItsAttacksAndInputOnceItHasItsPlayer)
 {
-    // On the server the controller is a remote player's: nothing is made.
+    // On the server the controller is a remote player's: nothing is made, and a dedicated server
+    // never ticks the manager.
+    EXPECT_FALSE(m_manager->PrimaryComponentTick.IsTickFunctionRegistered());
     m_manager->m_contextAttackBlueprints = {UQOfferedAttack::StaticClass()};
     EXPECT_TRUE(m_controller->NotifyReceivedPlayer.IsBoundToObject(m_manager));
     m_controller->NotifyReceivedPlayer.Broadcast(m_controller);
@@ -208,7 +182,7 @@ TEST_F(QContextAttackManagerTest, AnOfferMarksTheVictimAndBindsTheInputWhileItLa
     EXPECT_TRUE(m_first->Marker()->IsTraitRunning());
 
     // A victim that no longer qualifies (here: already in a pair) loses the offer and its marker.
-    m_first->GetTraitByName(FName("OfferVictim"))->m_state = QTS_Foreground;
+    m_first->VictimTrait()->m_state = QTS_Foreground;
     Tick();
     EXPECT_EQ(m_manager->GetCurrentAttacks().Num(), 0);
     EXPECT_FALSE(m_first->Marker()->IsTraitRunning());
