@@ -186,7 +186,7 @@ void AQProjectile::Init(FRotator direction, bool isQuickThrow, bool replicate)
 
     SetActorRotation(FRotator(direction.Pitch + m_initialMeshRotationOffset.Pitch, direction.Yaw + m_initialMeshRotationOffset.Yaw,
                               direction.Roll + m_initialMeshRotationOffset.Roll));
-    m_projectileMovement->Velocity = direction.Vector().GetSafeNormal() * m_projectileMovement->InitialSpeed;
+    SetLaunchVelocity(direction.Vector().GetSafeNormal() * m_projectileMovement->InitialSpeed);
 
     if (m_reactionTimeAfterThrow > 0.0f)
     {
@@ -236,7 +236,7 @@ void AQProjectile::InitTargeted(FVector target, float maxTargetDist, bool isQuic
     if (m_projectileMovement)
     {
         const FVector from = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
-        m_projectileMovement->Velocity = (target - from).GetSafeNormal() * m_projectileMovement->InitialSpeed;
+        SetLaunchVelocity((target - from).GetSafeNormal() * m_projectileMovement->InitialSpeed);
     }
     SetActorLocation(start);
 
@@ -247,6 +247,13 @@ void AQProjectile::InitTargeted(FVector target, float maxTargetDist, bool isQuic
         m_initalInitParams.m_isQuickThrow = isQuickThrow;
         m_initalInitParams.m_isValid = true;
     }
+}
+
+void AQProjectile::SetLaunchVelocity(const FVector& velocity)
+{
+    m_projectileMovement->Velocity = velocity;
+    // the root reports it too, so whoever reads the velocity through the actor sees the flight at once
+    m_projectileMovement->UpdateComponentVelocity();
 }
 
 void AQProjectile::OnRep_InitialInitParams()

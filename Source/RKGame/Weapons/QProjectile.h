@@ -154,7 +154,8 @@ public:
     // ---- engine hooks ----------------------------------------------------------------------
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
-    // The root body's physics velocity while it simulates, else the movement's (hides the actor's).
+    // The root body's physics velocity while it simulates, else the movement's. The actor's own
+    // (not virtual) reads the root's, which the movement keeps equal from the launch on.
     FVector GetVelocity() const;
     void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation, FVector hitNormal,
                    FVector normalImpulse, const FHitResult& hit) override;
@@ -197,6 +198,8 @@ protected:
     // Ends the flight where the projectile is now, as a blocking hit of its own movement does: an
     // impact believed from a report or the reaction timer stops this copy too, so it does not fly on.
     void StopFlight(const FHitResult& hit);
+    // The movement's velocity at launch, also as the root's own (what AActor::GetVelocity reads).
+    void SetLaunchVelocity(const FVector& velocity);
     // Server: remembers where the server copy has flown (for CheckClientImpact).
     void RecordFlightPoint();
     // The gap between a box and the server copy's flight: the recorded path and, while it flies, the

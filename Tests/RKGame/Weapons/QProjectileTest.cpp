@@ -167,6 +167,7 @@ TEST_F(QProjectileTest, EveryProjectileMeetsTheWorldsStaticGeometry)
     EXPECT_EQ(bolt->m_impacts[0].Reaction, QPRT_Attach);
     EXPECT_TRUE(bolt->GetProjectileMovement()->HasStoppedSimulation());
     EXPECT_LT(bolt->GetActorLocation().X, 380.0f) << "stopped in front of the wall";
+    EXPECT_TRUE(static_cast<const AActor*>(bolt)->GetVelocity().IsZero());
 
     struct FCase
     {
@@ -322,6 +323,8 @@ TEST_F(QProjectileTest, ACrossbowLaunchesFromTheMuzzleWithThePerShotValuesOfOver
         EXPECT_TRUE(bolt->GetProjectileMovement()->Velocity.GetSafeNormal().Equals(aimed, 0.01f)) << "toward what the aim trace hit";
         EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->InitialSpeed, c.Speed);
         EXPECT_NEAR(bolt->GetProjectileMovement()->Velocity.Size(), c.Speed, 1.0f);
+        const AActor* asActor = bolt;
+        EXPECT_TRUE(asActor->GetVelocity().Equals(bolt->GetProjectileMovement()->Velocity, 0.01f)) << "read through the actor, the flight from the launch on";
         EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, c.Gravity);
         EXPECT_FLOAT_EQ(bolt->m_damage->m_damage, c.Damage);
         EXPECT_FLOAT_EQ(bolt->m_damage->m_criticalHitChance, c.CritChance);
@@ -703,6 +706,7 @@ TEST_F(QProjectileTest, TimersTargetedLaunchesAndReplicatedLaunchParametersBehav
         bolt->InitTargeted(FVector(10100.0f, 0.0f, 150.0f), 1000.0f, false, true);
         EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, 0.0f);
         EXPECT_TRUE(bolt->GetProjectileMovement()->Velocity.GetSafeNormal().Equals(FVector(1.0f, 0.0f, 0.0f), 1.0e-3f));
+        EXPECT_TRUE(static_cast<const AActor*>(bolt)->GetVelocity().Equals(bolt->GetProjectileMovement()->Velocity, 0.01f));
         EXPECT_TRUE(bolt->m_initalInitParams.m_isValid);
         TickFrames(1);
         EXPECT_FLOAT_EQ(bolt->GetProjectileMovement()->ProjectileGravityScale, 0.0f) << "200 units flown";
