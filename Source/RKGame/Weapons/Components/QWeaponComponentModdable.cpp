@@ -751,8 +751,7 @@ void UQWeaponComponentModdable::OnAttackHit(const FHitResult& hitResult)
     if (!m_modsEnabled || !HasWeaponAuthority()) return;
     const AQWeapon* weapon = GetOwningWeapon();
     AQPawn* hitPawn = Cast<AQPawn>(hitResult.GetActor());
-    const APawn* instigatorPawn = weapon ? weapon->GetInstigator() : nullptr;
-    AController* instigator = instigatorPawn ? instigatorPawn->GetController() : nullptr;
+    AController* instigator = weapon ? weapon->GetInstigatorController() : nullptr;
     const bool enemyHit = hitPawn && instigator && hitPawn->CanBeDamagedBy(instigator);
     for (int32 i = 0; i < m_modificationSlots.Num(); ++i)
     {
