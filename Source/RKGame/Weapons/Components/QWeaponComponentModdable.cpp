@@ -659,14 +659,7 @@ void UQWeaponComponentModdable::BindWeaponEvents()
     UQWeaponComponentShooting* shooting = weapon->GetActiveShootingComponent();
     if (!shooting) shooting = weapon->GetShootingComponent();
     UQWeaponComponentMelee* melee = weapon->GetActiveMeleeComponent();
-    if (!melee)
-    {
-        for (UQWeaponComponent* component : weapon->GetWeaponComponents())
-        {
-            melee = Cast<UQWeaponComponentMelee>(component);
-            if (melee) break;
-        }
-    }
+    if (!melee) melee = weapon->FindComponentByClass<UQWeaponComponentMelee>();
     UQWeaponComponentDurability* durability = weapon->GetDurabilityComponent();
     if (m_boundShooting.Get() != shooting)
     {
