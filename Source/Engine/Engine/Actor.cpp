@@ -356,6 +356,11 @@ const AActor* AActor::GetNetOwner() const
     return Owner;
 }
 
+AController* AActor::GetInstigatorController() const
+{
+    return Instigator ? Instigator->GetController() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // components
 

@@ -44,7 +44,7 @@ void UQInventoryItem_ModdedWeapon::ApplyItemConfiguration(AQWeapon* weapon)
     {
         UClass* modClass = record.m_weaponModBlueprint.Get();
         if (!modClass) component->RemoveModFromSlotOnServer(record.m_modSlot);
-        else if (component->IsModSupported(modClass)) component->AddModFromBlueprint(record);
+        else component->AddModFromBlueprint(record);  // false, quietly, for a mod the weapon does not take
     }
     component->MarkModificationsDirty(true);
 }

@@ -1,6 +1,8 @@
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/Controller.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/Pawn.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,22 @@ TEST_F(WorldTest, OwnerChainAndLoopRefused)
     EXPECT_EQ(a->GetOwner(), nullptr);
     a->Destroy();
     EXPECT_EQ(b->GetOwner(), nullptr);
+}
+
+TEST_F(WorldTest, TheInstigatorControllerIsTheInstigatorPawnsController)
+{
+    m_world->BeginPlay();
+    AActor* shot = m_world->SpawnActor<AActor>();
+    EXPECT_EQ(shot->GetInstigatorController(), nullptr) << "no instigator";
+    APawn* pawn = m_world->SpawnActor<APawn>();
+    shot->SetInstigator(pawn);
+    EXPECT_EQ(shot->GetInstigatorController(), nullptr) << "an instigator nobody controls";
+    AController* controller = m_world->SpawnActor<AController>();
+    controller->Possess(pawn);
+    ASSERT_EQ(pawn->GetController(), controller);
+    EXPECT_EQ(shot->GetInstigatorController(), controller);
+    controller->UnPossess();
+    EXPECT_EQ(shot->GetInstigatorController(), nullptr);
 }
 
 TEST_F(WorldTest, FallingBelowKillHeightDestroysUnlessSwitchedOff)

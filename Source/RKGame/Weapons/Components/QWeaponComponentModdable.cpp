@@ -659,14 +659,7 @@ void UQWeaponComponentModdable::BindWeaponEvents()
     UQWeaponComponentShooting* shooting = weapon->GetActiveShootingComponent();
     if (!shooting) shooting = weapon->GetShootingComponent();
     UQWeaponComponentMelee* melee = weapon->GetActiveMeleeComponent();
-    if (!melee)
-    {
-        for (UQWeaponComponent* component : weapon->GetWeaponComponents())
-        {
-            melee = Cast<UQWeaponComponentMelee>(component);
-            if (melee) break;
-        }
-    }
+    if (!melee) melee = weapon->FindComponentByClass<UQWeaponComponentMelee>();
     UQWeaponComponentDurability* durability = weapon->GetDurabilityComponent();
     if (m_boundShooting.Get() != shooting)
     {
@@ -751,8 +744,7 @@ void UQWeaponComponentModdable::OnAttackHit(const FHitResult& hitResult)
     if (!m_modsEnabled || !HasWeaponAuthority()) return;
     const AQWeapon* weapon = GetOwningWeapon();
     AQPawn* hitPawn = Cast<AQPawn>(hitResult.GetActor());
-    const APawn* instigatorPawn = weapon ? weapon->GetInstigator() : nullptr;
-    AController* instigator = instigatorPawn ? instigatorPawn->GetController() : nullptr;
+    AController* instigator = weapon ? weapon->GetInstigatorController() : nullptr;
     const bool enemyHit = hitPawn && instigator && hitPawn->CanBeDamagedBy(instigator);
     for (int32 i = 0; i < m_modificationSlots.Num(); ++i)
     {
