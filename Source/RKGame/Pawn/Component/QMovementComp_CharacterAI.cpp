@@ -3,6 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/CapsuleComponent.h"
@@ -134,14 +135,15 @@ EQNavMeshMoveResult UQMovementComp_CharacterAI::TryMoveOnNavMesh(const FVector& 
         UE_LOG(LogQAIMovement, Warning, "UQMovementComp_CharacterAI::TryMoveOnNavMesh null pathFinderComp!");
         return EQNavMeshMoveResult::NoNavigation;
     }
-    if (!pathFinder->GetNavMesh())
+    const AQRecastNavMesh* navMesh = pathFinder->GetNavMesh();
+    if (!navMesh)
     {
         UE_LOG(LogQAIMovement, Warning, "UQMovementComp_CharacterAI::TryMoveOnNavMesh null navmesh!");
         return EQNavMeshMoveResult::NoNavigation;
     }
 
     FVector navPoint;
-    if (!pathFinder->GetNearestNavMeshPoint(desiredFeet, CheapMoveNavMeshQueryExtent, CharacterOwner, navPoint)) return EQNavMeshMoveResult::NoNavMeshPoint;
+    if (!navMesh->GetNearestPoly(desiredFeet, CheapMoveNavMeshQueryExtent, CharacterOwner, navPoint)) return EQNavMeshMoveResult::NoNavMeshPoint;
     if (s_debugDraw)
     {
         DrawDebugBox(world, desiredFeet, CheapMoveNavMeshQueryExtent, FColor::Yellow);

@@ -6,6 +6,7 @@
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Replication/QReplicatedMovementData.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Components/CapsuleComponent.h"
@@ -131,7 +132,7 @@ protected:
     bool NavPointUnder(AQPawnAI* pawn, FVector& outPoint) const
     {
         const FVector feet = pawn->GetActorLocation() - FVector(0, 0, HalfHeight(pawn));
-        return PathFinder(pawn)->GetNearestNavMeshPoint(feet, FVector(2.0f, 2.0f, 100.0f), pawn, outPoint);
+        return PathFinder(pawn)->GetNavMesh()->GetNearestPoly(feet, FVector(2.0f, 2.0f, 100.0f), pawn, outPoint);
     }
     void Tick() { m_world->Tick(LEVELTICK_All, AIFrame); }
     // Frames of the pawn walking at the velocity its AI asks for.
@@ -224,7 +225,7 @@ TEST_F(QMovementCompCharacterAITest, AStepReachesTheMeshOnlyWithinTwoUnitsAcross
     // across: from the mesh's edge (found with a ray along the mesh) one unit out is reached, five are not
     const FVector feet = pawn->GetActorLocation() - FVector(0, 0, HalfHeight(pawn));
     FVector edge;
-    ASSERT_TRUE(PathFinder(pawn)->RaycastOnNavMesh(feet, feet + FVector(0.0f, -20000.0f, 0.0f), pawn, edge));
+    ASSERT_TRUE(PathFinder(pawn)->GetNavMesh()->Raycast(feet, feet + FVector(0.0f, -20000.0f, 0.0f), edge, nullptr, pawn));
     const FVector toEdge = edge - pawn->GetActorLocation() + FVector(0, 0, HalfHeight(pawn));
     EXPECT_EQ(movement->TryMoveOnNavMesh(toEdge + FVector(0.0f, -1.0f, 0.0f), corrected), EQNavMeshMoveResult::Moved);
     EXPECT_EQ(movement->TryMoveOnNavMesh(toEdge + FVector(0.0f, -5.0f, 0.0f), corrected), EQNavMeshMoveResult::NoNavMeshPoint);
