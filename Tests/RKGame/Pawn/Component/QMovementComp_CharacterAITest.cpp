@@ -9,7 +9,9 @@
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
@@ -377,4 +379,26 @@ TEST_F(QMovementCompCharacterAITest, AnAIPawnNeverTurnsPlayerInputIntoAccelerati
     Walk(pawn, FVector(300.0f, 0.0f, 0.0f), 15);
     EXPECT_FALSE(pawn->GetActorLocation().ContainsNaN());
     EXPECT_GT(pawn->GetActorLocation().X - before.X, 50.0f) << "and it walks again once its AI asks for a real velocity";
+}
+
+TEST_F(QMovementCompCharacterAITest, TheAnimationsRotationRateCurveTurnsThePawnWhileItPlays)
+{
+    AQPawnAI* pawn = SpawnAI(AIOpenGround);
+    UQMovementComp_CharacterAI* movement = Movement(pawn);
+    const FRotator ownRate = movement->GetDeltaRotation(0.5f);
+    pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+    UQAnimGraphInstance* anim = Cast<UQAnimGraphInstance>(pawn->GetMesh()->GetAnimInstance());
+    ASSERT_NE(anim, nullptr);
+
+    // the curve's value, rounded to whole degrees a second, is the rate on every axis
+    anim->AddCurveValue(FName("RotationRate"), 90.4f);
+    movement->TickComponent(AIFrame, LEVELTICK_All, &movement->PrimaryComponentTick);
+    EXPECT_EQ(movement->GetDeltaRotation(0.5f), FRotator(45.0f, 45.0f, 45.0f));
+
+    // the animation's next update drops the curve: the movement's own rate is back
+    Tick();
+    Tick();
+    ASSERT_EQ(anim->FindCurveValue(FName("RotationRate")), nullptr);
+    EXPECT_EQ(movement->GetDeltaRotation(0.5f), ownRate);
+    EXPECT_NE(ownRate, FRotator(45.0f, 45.0f, 45.0f));
 }
