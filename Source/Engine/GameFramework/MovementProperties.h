@@ -1,6 +1,6 @@
-// FMovementProperties: which kinds of movement an agent may use at all. The character movement keeps
-// one in its navigation agent properties (what path finding may plan for) and one as its current
-// movement state; CanEverJump, CanEverCrouch and the like read the latter.
+// FMovementProperties: which kinds of movement an agent may use at all, as the character movement's
+// current movement state. What path finding may plan for sits in its navigation agent properties
+// (FNavAgentProperties), the one type the navigation matches against its agents.
 #pragma once
 
 #include "Core/CoreTypes.h"

@@ -1,9 +1,12 @@
+#include "Components/CapsuleComponent.h"
 #include "Content/AssetPaths.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Misc/Paths.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "Engine/MapLoader.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Navigation/NavArea.h"
 #include "Navigation/NavGeometryExport.h"
 #include "Navigation/NavModifierVolume.h"
@@ -147,6 +150,35 @@ TEST_F(SampleMapNavigationTest, BothAgentsBuildFromTheSampleMap)
     const FBox bounds = MainNavMesh(world)->GetNavMeshBounds();
     EXPECT_LT(bounds.Min.X, -7900.f);
     EXPECT_GT(bounds.Max.Y, 7900.f);
+}
+
+TEST_F(SampleMapNavigationTest, ACharactersMovementPicksTheMeshBuiltForItsCapsule)
+{
+    UWorld* world = LoadSample();
+    ASSERT_NE(world, nullptr);
+    UNavigationSystem* navSys = world->GetNavigationSystem();
+    ACharacter* character = world->SpawnActor<ACharacter>();
+    ASSERT_NE(character, nullptr);
+    UCharacterMovementComponent* movement = character->GetCharacterMovement();
+    struct FCase
+    {
+        float Radius, HalfHeight;
+        int32 ExpectedAgent;
+    };
+    const FCase cases[] = {
+        {34, 72, 0},   // the humanoid's own size
+        {30, 60, 0},   // smaller: still the humanoid's mesh
+        {34, 88, 1},   // too tall for the humanoid
+        {60, 100, 1},  // too wide for it
+    };
+    for (const FCase& c : cases)
+    {
+        character->GetCapsuleComponent()->SetCapsuleSize(c.Radius, c.HalfHeight);
+        movement->UpdateNavAgent();
+        // the movement's own properties are what the navigation matches against its agents
+        EXPECT_EQ(navSys->GetNavDataForProps(movement->GetNavAgentPropertiesRef()), navSys->GetNavDataForAgentIndex(c.ExpectedAgent))
+            << c.Radius << " x " << c.HalfHeight;
+    }
 }
 
 TEST_F(SampleMapNavigationTest, PathGoesAroundTheBuildingAndUpTheRamp)

@@ -1,7 +1,6 @@
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 
 #include "AI/Controllers/QAIController.h"
-#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/World/QAIWorld.h"
 
 IMPLEMENT_CLASS(UQAIPathFinderComponent, "/Script/RKGame", CLASS_None)
@@ -17,19 +16,6 @@ AQRecastNavMesh* UQAIPathFinderComponent::GetNavMesh() const
 {
     const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
     return aiWorld ? aiWorld->GetNavMesh(m_navMeshConfig) : nullptr;
-}
-
-bool UQAIPathFinderComponent::GetNearestNavMeshPoint(const FVector& point, const FVector& extent, const UObject* querier,
-                                                     FVector& r_nearestPoint) const
-{
-    const AQRecastNavMesh* navMesh = GetNavMesh();
-    return navMesh && navMesh->GetNearestPoly(point, extent, querier, r_nearestPoint);
-}
-
-bool UQAIPathFinderComponent::RaycastOnNavMesh(const FVector& start, const FVector& end, const UObject* querier, FVector& outHitLocation) const
-{
-    const AQRecastNavMesh* navMesh = GetNavMesh();
-    return navMesh && navMesh->Raycast(start, end, outHitLocation, nullptr, querier);
 }
 
 void UQAIPathFinderComponent::OnRegister()

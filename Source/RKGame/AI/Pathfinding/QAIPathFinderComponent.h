@@ -26,12 +26,6 @@ public:
 
     // The AI world's mesh for m_navMeshConfig; null without an AI world or such a mesh.
     AQRecastNavMesh* GetNavMesh() const;
-    // The mesh's questions for callers that see the character movement (whose agent properties
-    // the navigation's own would clash with in one source). Both false without a mesh.
-    // The nearest mesh point within extent of point (AQRecastNavMesh::GetNearestPoly).
-    bool GetNearestNavMeshPoint(const FVector& point, const FVector& extent, const UObject* querier, FVector& r_nearestPoint) const;
-    // True when the mesh blocks the ray before end; outHitLocation where it stops.
-    bool RaycastOnNavMesh(const FVector& start, const FVector& end, const UObject* querier, FVector& outHitLocation) const;
     AQAIController* GetOwningController() const { return m_owningController; }
 
     QE_RecastNavMeshConfig m_navMeshConfig = QRNMC_Humanoid;

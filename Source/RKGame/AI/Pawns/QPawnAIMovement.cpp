@@ -5,6 +5,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
@@ -41,10 +42,11 @@ bool AQPawnAI::RaycastAlongNavMeshTo(const FVector& endLoc, FVector& outHitPoint
     outHitPoint = endLoc;
     const AQAIController* controller = Cast<AQAIController>(GetController());
     const UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr;
-    if (!pathFinder || !pathFinder->GetNavMesh()) return false;
+    const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
+    if (!navMesh) return false;
     const FVector start = GetActorLocation();
     FVector hitLocation;
-    if (!pathFinder->RaycastOnNavMesh(start, endLoc, this, hitLocation)) return false;
+    if (!navMesh->Raycast(start, endLoc, hitLocation, nullptr, this)) return false;
     outHitPoint = hitLocation;
     const float length = FVector::Dist(start, endLoc);
     outHitParameter = length > KINDA_SMALL_NUMBER ? FVector::Dist(start, hitLocation) / length : 0.0f;

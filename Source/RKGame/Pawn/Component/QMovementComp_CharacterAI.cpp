@@ -3,6 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/CapsuleComponent.h"
@@ -36,6 +37,9 @@ constexpr float CheapMoveSnapFloorDistance = 2.15f;
 constexpr float CheapMoveSnapFloorDistanceMin = 1.9f;
 constexpr float CheapMoveSnapFloorDistanceMax = 2.4f;
 constexpr float CheapMoveSnapLift = 0.1f;
+// resolved once: every AI pawn asks for the curve every tick
+const FName CheapMoveRotationRateCurveName("RotationRate");
+const FName CheapMoveGroundTraceTag("AIGroundAlign_WorldStatic");
 
 struct FRegisterCheapMovementReset
 {
@@ -134,14 +138,15 @@ EQNavMeshMoveResult UQMovementComp_CharacterAI::TryMoveOnNavMesh(const FVector& 
         UE_LOG(LogQAIMovement, Warning, "UQMovementComp_CharacterAI::TryMoveOnNavMesh null pathFinderComp!");
         return EQNavMeshMoveResult::NoNavigation;
     }
-    if (!pathFinder->GetNavMesh())
+    const AQRecastNavMesh* navMesh = pathFinder->GetNavMesh();
+    if (!navMesh)
     {
         UE_LOG(LogQAIMovement, Warning, "UQMovementComp_CharacterAI::TryMoveOnNavMesh null navmesh!");
         return EQNavMeshMoveResult::NoNavigation;
     }
 
     FVector navPoint;
-    if (!pathFinder->GetNearestNavMeshPoint(desiredFeet, CheapMoveNavMeshQueryExtent, CharacterOwner, navPoint)) return EQNavMeshMoveResult::NoNavMeshPoint;
+    if (!navMesh->GetNearestPoly(desiredFeet, CheapMoveNavMeshQueryExtent, CharacterOwner, navPoint)) return EQNavMeshMoveResult::NoNavMeshPoint;
     if (s_debugDraw)
     {
         DrawDebugBox(world, desiredFeet, CheapMoveNavMeshQueryExtent, FColor::Yellow);
@@ -158,7 +163,7 @@ EQNavMeshMoveResult UQMovementComp_CharacterAI::TryMoveOnNavMesh(const FVector& 
         if (!TraceGroundLocation(hit, newLocation, CheapMoveGroundTraceExtraDistance)) return EQNavMeshMoveResult::GroundTraceFailed;
         newLocation.Z = hit.Location.Z + halfHeight;
     }
-    r_correctedDelta = newLocation - pawn->GetActorLocation();
+    r_correctedDelta = newLocation - location;
     return EQNavMeshMoveResult::Moved;
 }
 
@@ -252,7 +257,7 @@ bool UQMovementComp_CharacterAI::TraceGroundLocation(FHitResult& outHit, const F
     float halfHeight = 0.0f;
     GetScaledCapsuleSize(radius, halfHeight);
     const FVector end(location.X, location.Y, location.Z - (halfHeight + extraDistance));
-    const FCollisionQueryParams params(FName("AIGroundAlign_WorldStatic"), false, CharacterOwner);
+    const FCollisionQueryParams params(CheapMoveGroundTraceTag, false, CharacterOwner);
     return world->LineTraceSingleByChannel(outHit, location, end, ECC_WorldStatic, params);
 }
 
@@ -329,7 +334,7 @@ void UQMovementComp_CharacterAI::TickAnimRotationRate()
         m_cachedAnimInstance = Cast<UQAnimGraphInstance>(CharacterOwner->GetMesh()->GetAnimInstance());
     }
     const UQAnimGraphInstance* animInstance = m_cachedAnimInstance.Get();
-    const float* rate = animInstance ? animInstance->FindCurveValue(FName("RotationRate")) : nullptr;
+    const float* rate = animInstance ? animInstance->FindCurveValue(CheapMoveRotationRateCurveName) : nullptr;
     if (!rate) return;
     m_usesAnimRotationRate = true;
     m_animRotationRate = FRotator(*rate, *rate, *rate);

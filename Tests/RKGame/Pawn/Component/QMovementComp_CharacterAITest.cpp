@@ -6,9 +6,12 @@
 #include "AI/PawnComponent/QAIBlockingComponent.h"
 #include "AI/Replication/QReplicatedMovementData.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
@@ -131,7 +134,7 @@ protected:
     bool NavPointUnder(AQPawnAI* pawn, FVector& outPoint) const
     {
         const FVector feet = pawn->GetActorLocation() - FVector(0, 0, HalfHeight(pawn));
-        return PathFinder(pawn)->GetNearestNavMeshPoint(feet, FVector(2.0f, 2.0f, 100.0f), pawn, outPoint);
+        return PathFinder(pawn)->GetNavMesh()->GetNearestPoly(feet, FVector(2.0f, 2.0f, 100.0f), pawn, outPoint);
     }
     void Tick() { m_world->Tick(LEVELTICK_All, AIFrame); }
     // Frames of the pawn walking at the velocity its AI asks for.
@@ -224,7 +227,7 @@ TEST_F(QMovementCompCharacterAITest, AStepReachesTheMeshOnlyWithinTwoUnitsAcross
     // across: from the mesh's edge (found with a ray along the mesh) one unit out is reached, five are not
     const FVector feet = pawn->GetActorLocation() - FVector(0, 0, HalfHeight(pawn));
     FVector edge;
-    ASSERT_TRUE(PathFinder(pawn)->RaycastOnNavMesh(feet, feet + FVector(0.0f, -20000.0f, 0.0f), pawn, edge));
+    ASSERT_TRUE(PathFinder(pawn)->GetNavMesh()->Raycast(feet, feet + FVector(0.0f, -20000.0f, 0.0f), edge, nullptr, pawn));
     const FVector toEdge = edge - pawn->GetActorLocation() + FVector(0, 0, HalfHeight(pawn));
     EXPECT_EQ(movement->TryMoveOnNavMesh(toEdge + FVector(0.0f, -1.0f, 0.0f), corrected), EQNavMeshMoveResult::Moved);
     EXPECT_EQ(movement->TryMoveOnNavMesh(toEdge + FVector(0.0f, -5.0f, 0.0f), corrected), EQNavMeshMoveResult::NoNavMeshPoint);
@@ -376,4 +379,26 @@ TEST_F(QMovementCompCharacterAITest, AnAIPawnNeverTurnsPlayerInputIntoAccelerati
     Walk(pawn, FVector(300.0f, 0.0f, 0.0f), 15);
     EXPECT_FALSE(pawn->GetActorLocation().ContainsNaN());
     EXPECT_GT(pawn->GetActorLocation().X - before.X, 50.0f) << "and it walks again once its AI asks for a real velocity";
+}
+
+TEST_F(QMovementCompCharacterAITest, TheAnimationsRotationRateCurveTurnsThePawnWhileItPlays)
+{
+    AQPawnAI* pawn = SpawnAI(AIOpenGround);
+    UQMovementComp_CharacterAI* movement = Movement(pawn);
+    const FRotator ownRate = movement->GetDeltaRotation(0.5f);
+    pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+    UQAnimGraphInstance* anim = Cast<UQAnimGraphInstance>(pawn->GetMesh()->GetAnimInstance());
+    ASSERT_NE(anim, nullptr);
+
+    // the curve's value, rounded to whole degrees a second, is the rate on every axis
+    anim->AddCurveValue(FName("RotationRate"), 90.4f);
+    movement->TickComponent(AIFrame, LEVELTICK_All, &movement->PrimaryComponentTick);
+    EXPECT_EQ(movement->GetDeltaRotation(0.5f), FRotator(45.0f, 45.0f, 45.0f));
+
+    // the animation's next update drops the curve: the movement's own rate is back
+    Tick();
+    Tick();
+    ASSERT_EQ(anim->FindCurveValue(FName("RotationRate")), nullptr);
+    EXPECT_EQ(movement->GetDeltaRotation(0.5f), ownRate);
+    EXPECT_NE(ownRate, FRotator(45.0f, 45.0f, 45.0f));
 }
