@@ -21,20 +21,6 @@ void RefuseSlomoRelay(const AQPlayerController* caller, const char* call, const 
                               &LogQSlomoManager);
 }
 
-bool IsSlomoTraitRunning(const AQPawn* pawn, FName traitName)
-{
-    const UQTrait* trait = traitName.IsNone() ? nullptr : pawn->GetTraitByName(traitName);
-    return trait && trait->IsTraitRunning();
-}
-
-// The pawn a running victim-side trait names, when its record names one.
-const AActor* SlomoVictimTraitAttacker(const AQPawn* victim)
-{
-    const FName traitName = victim->m_traitAlignedAttackVictimName;
-    const UQTrait* trait = traitName.IsNone() ? nullptr : victim->GetTraitByName(traitName);
-    return trait && trait->IsTraitRunning() ? trait->m_currentExecutionData.m_actorParam1 : nullptr;
-}
-
 // Whether the attacker is in an aligned attack on the victim right now: the server started the
 // attacker's side on that victim (its own record), the victim's side runs and names no other attacker.
 bool IsAlignedAttackOn(const AQPawn* attacker, const AQPawn* victim)
@@ -43,8 +29,10 @@ bool IsAlignedAttackOn(const AQPawn* attacker, const AQPawn* victim)
     const UQTrait_AlignedMeleeAttack_Attacker* attack =
         attackerTrait.IsNone() ? nullptr : Cast<UQTrait_AlignedMeleeAttack_Attacker>(attacker->GetTraitByName(attackerTrait));
     if (!attack || !attack->IsTraitRunning() || attack->m_lastVictim != victim) return false;
-    if (!IsSlomoTraitRunning(victim, victim->m_traitAlignedAttackVictimName)) return false;
-    const AActor* victimNames = SlomoVictimTraitAttacker(victim);
+    const FName victimTrait = victim->m_traitAlignedAttackVictimName;
+    const UQTrait* suffers = victimTrait.IsNone() ? nullptr : victim->GetTraitByName(victimTrait);
+    if (!suffers || !suffers->IsTraitRunning()) return false;
+    const AActor* victimNames = suffers->m_currentExecutionData.m_actorParam1;
     return !victimNames || victimNames == attacker;
 }
 
