@@ -396,6 +396,20 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     TickFrames(3);
     EXPECT_TRUE(SlomoOf(own)->IsSlomoActive());
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+    stopAll();
+
+    // the caller's pawn as the victim: the pawn attacking it may be slowed
+    RunAlignedAttack(partner, true, true, own);
+    RunAlignedAttack(own, false, true);
+    caller->ServerActivateSlomo(partnerCopy, 1.0f);
+    TickFrames(3);
+    EXPECT_TRUE(SlomoOf(partner)->IsSlomoActive());
+    stopAll();
+    // ... but not while that pawn's attack is on a third pawn
+    RunAlignedAttack(partner, true, true, third);
+    caller->ServerActivateSlomo(partnerCopy, 1.0f);
+    TickFrames(3);
+    EXPECT_FALSE(SlomoOf(partner)->IsSlomoActive());
 }
 
 TEST_F(QSlomoTest, TheDebugCheatSwitchesTheServersPawnOnly)
