@@ -10,6 +10,7 @@
 #include "SlomoSystem/QSlomoComponent.h"
 #include "SlomoSystem/QSlomoManager.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 
 namespace
 {
@@ -20,34 +21,26 @@ void RefuseSlomoRelay(const AQPlayerController* caller, const char* call, const 
                               &LogQSlomoManager);
 }
 
-bool IsSlomoTraitRunning(const AQPawn* pawn, FName traitName)
+// Whether the attacker is in an aligned attack on the victim right now: the server started the
+// attacker's side on that victim (its own record), the victim's side runs and names no other attacker.
+bool IsAlignedAttackOn(const AQPawn* attacker, const AQPawn* victim)
 {
-    const UQTrait* trait = traitName.IsNone() ? nullptr : pawn->GetTraitByName(traitName);
-    return trait && trait->IsTraitRunning();
+    const FName attackerTrait = attacker->m_traitAlignedAttackAttackerName;
+    const UQTrait_AlignedMeleeAttack_Attacker* attack =
+        attackerTrait.IsNone() ? nullptr : Cast<UQTrait_AlignedMeleeAttack_Attacker>(attacker->GetTraitByName(attackerTrait));
+    if (!attack || !attack->IsTraitRunning() || attack->m_lastVictim != victim) return false;
+    const FName victimTrait = victim->m_traitAlignedAttackVictimName;
+    const UQTrait* suffers = victimTrait.IsNone() ? nullptr : victim->GetTraitByName(victimTrait);
+    if (!suffers || !suffers->IsTraitRunning()) return false;
+    const AActor* victimNames = suffers->m_currentExecutionData.m_actorParam1;
+    return !victimNames || victimNames == attacker;
 }
 
-// The pawn a running aligned-attack trait names, when its record names one.
-const AActor* SlomoTraitPartner(const AQPawn* pawn, FName traitName)
-{
-    const UQTrait* trait = traitName.IsNone() ? nullptr : pawn->GetTraitByName(traitName);
-    return trait && trait->IsTraitRunning() ? trait->m_currentExecutionData.m_actorParam1 : nullptr;
-}
-
-// Whether other is the pawn own is paired with: one runs the attacker's side of an aligned attack,
-// the other the victim's, close together, and neither side's record names a third pawn.
+// Whether other is the pawn own is paired with in an aligned attack, either side, close together.
 bool IsAlignedAttackPartner(const AQPawn* own, const AQPawn* other, float maxDistance)
 {
     if (!own || !other || own == other) return false;
-    const bool ownAttacks = IsSlomoTraitRunning(own, own->m_traitAlignedAttackAttackerName) &&
-                            IsSlomoTraitRunning(other, other->m_traitAlignedAttackVictimName);
-    const bool ownSuffers = IsSlomoTraitRunning(own, own->m_traitAlignedAttackVictimName) &&
-                            IsSlomoTraitRunning(other, other->m_traitAlignedAttackAttackerName);
-    if (!ownAttacks && !ownSuffers) return false;
-    const FName ownTrait = ownAttacks ? own->m_traitAlignedAttackAttackerName : own->m_traitAlignedAttackVictimName;
-    const FName otherTrait = ownAttacks ? other->m_traitAlignedAttackVictimName : other->m_traitAlignedAttackAttackerName;
-    const AActor* ownNames = SlomoTraitPartner(own, ownTrait);
-    const AActor* otherNames = SlomoTraitPartner(other, otherTrait);
-    if ((ownNames && ownNames != other) || (otherNames && otherNames != own)) return false;
+    if (!IsAlignedAttackOn(own, other) && !IsAlignedAttackOn(other, own)) return false;
     return FVector::Dist(own->GetActorLocation(), other->GetActorLocation()) <= maxDistance;
 }
 }

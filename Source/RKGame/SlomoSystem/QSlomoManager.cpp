@@ -43,6 +43,19 @@ AQPlayerController* SlomoRequestController(const AQPawnPlayer* forPlayer)
 {
     return forPlayer ? Cast<AQPlayerController>(forPlayer->GetController()) : nullptr;
 }
+
+// The manager of forPlayer's world, logged when there is no player or no manager.
+UQSlomoManager* SlomoManagerForPlayer(const AQPawnPlayer* forPlayer)
+{
+    if (!forPlayer)
+    {
+        UE_LOG(LogQSlomoManager, Log, "^^^ Tried to activate slomo with null forPlayer.");
+        return nullptr;
+    }
+    UQSlomoManager* manager = UQSlomoManager::GetSlomoManager(forPlayer);
+    if (!manager) UE_LOG(LogQSlomoManager, Log, "^^^ Couldn't find slomo manager.");
+    return manager;
+}
 }
 
 bool UQSlomoManager::TryToActivateSlomo(AActor* targetActor, AQPawnPlayer* forPlayer, float slomoDuration)
@@ -52,17 +65,8 @@ bool UQSlomoManager::TryToActivateSlomo(AActor* targetActor, AQPawnPlayer* forPl
         UE_LOG(LogQSlomoManager, Log, "^^^ Tried to activate slomo with null actor.");
         return false;
     }
-    if (!forPlayer)
-    {
-        UE_LOG(LogQSlomoManager, Log, "^^^ Tried to activate slomo with null forPlayer.");
-        return false;
-    }
-    UQSlomoManager* manager = GetSlomoManager(forPlayer);
-    if (!manager)
-    {
-        UE_LOG(LogQSlomoManager, Log, "^^^ Couldn't find slomo manager.");
-        return false;
-    }
+    UQSlomoManager* manager = SlomoManagerForPlayer(forPlayer);
+    if (!manager) return false;
     UQSlomoComponent* component = GetSlomoComponent(targetActor);
     if (!component || !component->CheckActivateSlomo(forPlayer, false)) return false;
     if (forPlayer->GetNetMode() == NM_Client)
@@ -82,17 +86,8 @@ bool UQSlomoManager::TryToActivatePairedSlomo(AActor* firstTarget, AActor* secon
         UE_LOG(LogQSlomoManager, Log, "^^^ Tried to activate paired slomo with null actor for firstTarget or secondTarget.");
         return false;
     }
-    if (!forPlayer)
-    {
-        UE_LOG(LogQSlomoManager, Log, "^^^ Tried to activate slomo with null forPlayer.");
-        return false;
-    }
-    UQSlomoManager* manager = GetSlomoManager(forPlayer);
-    if (!manager)
-    {
-        UE_LOG(LogQSlomoManager, Log, "^^^ Couldn't find slomo manager.");
-        return false;
-    }
+    UQSlomoManager* manager = SlomoManagerForPlayer(forPlayer);
+    if (!manager) return false;
     UQSlomoComponent* first = GetSlomoComponent(firstTarget);
     UQSlomoComponent* second = GetSlomoComponent(secondTarget);
     if (!first || !second || !first->CheckActivateSlomo(forPlayer, false)) return false;

@@ -379,6 +379,7 @@ TEST_F(QVoiceEventManagerTest, ADedicatedServerSendsNoVoiceEvent)
     UQVoiceEventManager* serverManager = ServerPlayer(0)->m_voiceEventManager;
     ASSERT_NE(serverManager, nullptr);
     EXPECT_FALSE(serverManager->IsComponentTickEnabled());
+    EXPECT_FALSE(serverManager->PrimaryComponentTick.IsTickFunctionRegistered());  // the polled rules never run there
     AQTestDamagePlayerPawn* pawn = ServerPawn(0);
     EXPECT_FALSE(pawn->OnReloadWeapon.IsBoundToObject(serverManager));
     EXPECT_FALSE(pawn->OnPawnKilled.IsBoundToObject(serverManager));

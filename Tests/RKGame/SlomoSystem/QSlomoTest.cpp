@@ -112,10 +112,12 @@ protected:
             if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
         return count;
     }
-    void RunAlignedAttack(AQPawn* pawn, bool attacker, bool running)
+    // victim [opt]: the pawn the attacker's side is started on, as the server's start records it.
+    void RunAlignedAttack(AQPawn* pawn, bool attacker, bool running, AQPawn* victim = nullptr)
     {
         UQTrait* trait = pawn->GetTraitByName(attacker ? FName("SlomoAttacker") : FName("SlomoVictim"));
         ASSERT_NE(trait, nullptr);
+        if (auto* attack = Cast<UQTrait_AlignedMeleeAttack_Attacker>(trait); attack && running) attack->m_lastVictim = victim;
         trait->m_state = running ? QTS_Foreground : QTS_Stopped;
     }
     static FQAkSoundEngine& SoundEngine() { return QAkAudioDevice::Get()->GetSoundEngine(); }
@@ -303,6 +305,8 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     AQPawnPlayer* ownCopy = ClientPawn(0);
     AQPawnPlayer* partnerCopy = OtherCopy(0, 1);
     partner->SetActorLocation(own->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
+    AQPawn* third = SpawnVictim(own->GetActorLocation() + FVector(-3000.0f, 0.0f, 0.0f));
+    ASSERT_NE(third, nullptr);
     auto anySlowed = [&] { return SlomoOf(own)->IsSlomoActive() || SlomoOf(partner)->IsSlomoActive(); };
     auto stopAll = [&] {
         SlomoOf(own)->StopSlomo();
@@ -325,9 +329,15 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
         {"no target", [] {}, [&] { caller->ServerActivateSlomo(nullptr, 1.0f); }, "ServerActivateSlomo", "named no target"},
         {"a pair with a stranger", [] {}, [&] { caller->ServerActivatePairedSlomo(ownCopy, partnerCopy, 1.0f); }, "ServerActivatePairedSlomo",
          "neither its pawn nor the pawn it is paired with"},
+        {"a nearby victim of the caller's attack on a third pawn",
+         [&] {
+             RunAlignedAttack(own, true, true, third);
+             RunAlignedAttack(partner, false, true);
+         },
+         [&] { caller->ServerActivateSlomo(partnerCopy, 1.0f); }, "ServerActivateSlomo", "neither its pawn"},
         {"the partner too far away",
          [&] {
-             RunAlignedAttack(own, true, true);
+             RunAlignedAttack(own, true, true, partner);
              RunAlignedAttack(partner, false, true);
              partner->SetActorLocation(own->GetActorLocation() + FVector(5000.0f, 0.0f, 0.0f));
          },
@@ -386,6 +396,20 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     TickFrames(3);
     EXPECT_TRUE(SlomoOf(own)->IsSlomoActive());
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+    stopAll();
+
+    // the caller's pawn as the victim: the pawn attacking it may be slowed
+    RunAlignedAttack(partner, true, true, own);
+    RunAlignedAttack(own, false, true);
+    caller->ServerActivateSlomo(partnerCopy, 1.0f);
+    TickFrames(3);
+    EXPECT_TRUE(SlomoOf(partner)->IsSlomoActive());
+    stopAll();
+    // ... but not while that pawn's attack is on a third pawn
+    RunAlignedAttack(partner, true, true, third);
+    caller->ServerActivateSlomo(partnerCopy, 1.0f);
+    TickFrames(3);
+    EXPECT_FALSE(SlomoOf(partner)->IsSlomoActive());
 }
 
 TEST_F(QSlomoTest, TheDebugCheatSwitchesTheServersPawnOnly)
@@ -393,6 +417,12 @@ TEST_F(QSlomoTest, TheDebugCheatSwitchesTheServersPawnOnly)
     StartPlayers();
     AQPlayerController* server = ServerPlayer(0);
     AQPlayerController* client = ClientPlayer(0);
+    // a dedicated server allows nobody cheats by default: the client's console line changes nothing
+    EXPECT_EQ(server->CheatManager, nullptr);
+    client->ServerExecCommand("DebugSlomo");
+    TickFrames(3);
+    EXPECT_FALSE(ServerPlayerPawn(0)->m_debugSlomo);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
     server->AddCheats(true);
     client->AddCheats(true);
     ASSERT_NE(Cast<UQCheatManager>(server->CheatManager), nullptr);
