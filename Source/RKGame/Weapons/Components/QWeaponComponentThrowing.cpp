@@ -324,11 +324,10 @@ bool UQWeaponComponentThrowing::CheckClientThrow(const FQThrowingWeaponParams& r
     }
     if (!record.IsFinite())
     {
-        const FVector& l = record.m_throwingLocation;
-        const FRotator& r = record.m_throwingRotation;
-        const bool startFinite = FMath::IsFinite(l.X) && FMath::IsFinite(l.Y) && FMath::IsFinite(l.Z);
-        const bool rotationFinite = FMath::IsFinite(r.Pitch) && FMath::IsFinite(r.Yaw) && FMath::IsFinite(r.Roll);
-        r_reason = !startFinite ? "the throw's start is not finite" : !rotationFinite ? "the throw's rotation is not finite" : "the throw's velocity is not finite";
+        r_reason = record.m_throwingLocation.ContainsNaN()            ? "the throw's start is not finite"
+                   : record.m_throwingRotation.ContainsNaN()          ? "the throw's rotation is not finite"
+                   : record.m_desiredProjectileVelocity.ContainsNaN() ? "the throw's velocity is not finite"
+                                                                      : "the throw's time is not finite";
         return false;
     }
     const float speedLimit = FMath::IsFinite(m_maxClientThrowSpeed) ? FMath::Max(0.0f, m_maxClientThrowSpeed) : 0.0f;
