@@ -609,7 +609,8 @@ void UQWeaponComponentThrowing::OnRep_CachedProjectile()
 void UQWeaponComponentThrowing::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
-    if (IsActive()) TickPreview();
+    // only the aiming player's own machine draws the arc; a dedicated server has none
+    if (IsActive() && !IsNetMode(NM_DedicatedServer)) TickPreview();
 }
 
 void UQWeaponComponentThrowing::TickPreview()
