@@ -479,6 +479,28 @@ TEST_F(QWeaponComponentThrowingTest, AThrowItsOwnerCancelsBeforeTheReleaseThrows
     for (AQTestThrowable* copy : {m_weapon, m_own, m_other}) EXPECT_EQ(copy->m_throwing->GetThrowState(), QTHS_Idle);
 }
 
+TEST_F(QWeaponComponentThrowingTest, ACancelAfterTheServersReleaseLeavesTheOtherClientsCopyFlying)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    // the other client's copy releases late (as over a slow link): the owner's cancel comes after the
+    // server's release but before that copy's
+    m_other->m_throwing->m_quickThrowDelay = 1.0f;
+    AQProjectile* projectile = m_weapon->m_throwing->GetCachedProjectile();
+    ASSERT_TRUE(m_own->m_throwing->StartThrow(QFT_Primary));
+    AdvanceSeconds(0.3f);
+    ASSERT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_WaitingForWeapon) << "the server released";
+    ASSERT_EQ(m_other->m_throwing->GetThrowState(), QTHS_Started);
+    m_own->CancelThrowAttack();
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_other->m_throwing->GetThrowState(), QTHS_Started) << "the late cancel was not passed on";
+    AdvanceSeconds(1.5f);
+    AQTestThrownStone* onOther = Cast<AQTestThrownStone>(FindClientObject(1, projectile));
+    ASSERT_NE(onOther, nullptr);
+    EXPECT_EQ(onOther->m_impacts.Num(), 1) << "the other client flew the throw the server made";
+    EXPECT_EQ(m_item->m_itemCount, 2);
+}
+
 TEST_F(QWeaponComponentThrowingTest, TheServerRollsThePickupChanceOfAPlayersThrow)
 {
     StartServer(1);

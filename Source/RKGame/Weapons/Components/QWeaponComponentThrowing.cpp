@@ -375,8 +375,13 @@ void UQWeaponComponentThrowing::ServerCancelThrow_Implementation()
 {
     AQWeapon* weapon = GetOwningWeapon();
     const AQPawn* pawn = weapon ? weapon->GetOwnerPawn() : nullptr;
-    // a client cancels only its own throw
-    if (pawn && !pawn->HasGameplayAuthority() && !weapon->CheckClientCallOwner("ServerCancelThrow")) return;
+    if (!(pawn && pawn->HasGameplayAuthority()))
+    {
+        // A client cancels only its own throw, and only while the server's release is pending: a
+        // cancel after it would stop the other clients' copies of a throw the server made.
+        if (!weapon || !weapon->CheckClientCallOwner("ServerCancelThrow")) return;
+        if (m_throwState != QTHS_Started) return;
+    }
     CancelThrow();
     MulticastCancelThrow();
 }
