@@ -4,6 +4,7 @@
 // pickup chance, the locked target, the queue's answers and an AI's volley from a bone.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Components/QActionQueueComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "GameFramework/ProjectileMovementComponent.h"
 #include "Inventory/QInventory.h"
@@ -608,6 +609,43 @@ TEST_F(QWeaponComponentThrowingTest, TheQueueWaitsWithAThrowDuringAThrowAndDrops
     AQProjectile* projectile = throwing->GetCachedProjectile();
     AdvanceSeconds(0.5f);
     EXPECT_TRUE(projectile->IsHidden());
+}
+
+TEST_F(QWeaponComponentThrowingTest, AnOwnersFireThrowsThroughItsQueueAndAThrowDuringAThrowWaitsForIt)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    AQPawn* ownPawn = FindClientCopy(0, ServerPawn(0));
+    ownPawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_own);
+    AQPlayerController* ownController = Cast<AQPlayerController>(ownPawn->GetController());
+    ASSERT_NE(ownController, nullptr);
+    UQActionQueueComponent* queue = ownController->m_actionQueueComponent;
+    ASSERT_NE(queue, nullptr);
+
+    // the fire input on the owner's client throws at once, through its queue
+    ASSERT_TRUE(m_own->StartFire(QFT_Primary));
+    EXPECT_EQ(m_own->m_throwing->GetThrowState(), QTHS_Started);
+    EXPECT_FALSE(queue->HasPendingAction());
+    AdvanceSeconds(0.05f);
+    // a second one while the first runs waits; a reload meanwhile is dropped and the throw stays
+    ASSERT_TRUE(m_own->StartFire(QFT_Primary));
+    ASSERT_TRUE(queue->HasPendingAction());
+    EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
+    FQQueuedAction reload;
+    reload.m_type = QQA_Reload;
+    reload.m_target = m_own;
+    queue->QueueAction(reload);
+    EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_item->m_itemCount, 2) << "the server threw the first one";
+    EXPECT_TRUE(queue->HasPendingAction()) << "the weapon is not back yet";
+
+    // once the weapon is back the waiting throw runs, and the server takes it
+    AdvanceSeconds(0.6f);
+    EXPECT_FALSE(queue->HasPendingAction());
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(m_item->m_itemCount, 1);
+    EXPECT_EQ(RefusalLines(""), 0);
 }
 
 TEST_F(QWeaponComponentThrowingTest, AnAIVolleyLeavesTheBoneOneProjectileEachDelay)
