@@ -458,6 +458,27 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
     EXPECT_NE(ServerConnectionOf(0), nullptr) << "refusals leave the player connected";
 }
 
+TEST_F(QWeaponComponentThrowingTest, AWeaponThatAlsoSwingsTakesOnlyAnAimedThrowFromAClient)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    m_weapon->ActivateComponentMelee(AddMelee(m_weapon, {FName("Swing")}));
+    ASSERT_FALSE(m_weapon->CanQuickThrow());
+    // the client claims a throw without aiming
+    m_own->m_throwing->ServerThrowWeapon(OwnRecord());
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(RefusalLines("throws only while aimed"), 1);
+    EXPECT_EQ(m_item->m_itemCount, 3);
+    EXPECT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_Idle);
+    // an aimed one is taken
+    FQThrowingWeaponParams aimed = OwnRecord();
+    aimed.m_isQuickThrow = false;
+    aimed.m_throwingLocation = m_weapon->m_throwing->GetThrowStartLocation(aimed.m_throwingRotation, false);
+    m_own->m_throwing->ServerThrowWeapon(aimed);
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(m_item->m_itemCount, 2);
+}
+
 TEST_F(QWeaponComponentThrowingTest, AThrowItsOwnerCancelsBeforeTheReleaseThrowsNothingAnywhere)
 {
     StartServer(2);

@@ -322,6 +322,12 @@ bool UQWeaponComponentThrowing::CheckClientThrow(const FQThrowingWeaponParams& r
         r_reason = FString::Printf("weapon %s throws no projectile class", *weapon->GetName());
         return false;
     }
+    // a weapon that also swings throws only while aimed
+    if (record.m_isQuickThrow && !weapon->CanQuickThrow())
+    {
+        r_reason = FString::Printf("weapon %s throws only while aimed", *weapon->GetName());
+        return false;
+    }
     if (!record.IsFinite())
     {
         r_reason = record.m_throwingLocation.ContainsNaN()            ? "the throw's start is not finite"
