@@ -2,8 +2,6 @@
 
 #include "Actor/QActorPoolManager.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QGameReplicationInfo.h"
-#include "Engine/World.h"
 #include "GameFramework/ProjectileMovementComponent.h"
 #include "Weapons/QThrownProjectileSetup.h"
 
@@ -35,11 +33,6 @@ void AQProjectile_Acid::OnProjectileHaveBeenHit(const FHitResult& hitResult)
 
 void AQProjectile_Acid::ProcessExplosion(FHitResult hitResult, UClass* explosion, UClass* /*explosionDecalSpawner*/)
 {
-    UWorld* world = GetWorld();
-    check(world != nullptr);
     if (!explosion) return;
-    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-    UQActorPoolManager* pool = gameState ? gameState->m_actorPoolManager : nullptr;
-    if (!pool) return;
-    pool->GetActor(explosion, FTransform(FQuat::Identity, hitResult.ImpactPoint, FVector(1.0f, 1.0f, 1.0f)), true);
+    UQActorPoolManager::GetPooledActor(this, explosion, FTransform(FQuat::Identity, hitResult.ImpactPoint, FVector(1.0f, 1.0f, 1.0f)));
 }

@@ -110,8 +110,8 @@ FVector AQProjectile_Grenade::GetExplosionSurfaceNormal(const FHitResult& hitRes
 
 void AQProjectile_Grenade::ProcessExplosion(FHitResult hitResult, UClass* explosion, UClass* explosionDecalSpawner, FName explosionName)
 {
-    const FVector normal = GetExplosionSurfaceNormal(hitResult);
     if (!explosion) return;
+    const FVector normal = GetExplosionSurfaceNormal(hitResult);
     const FTransform at(FQuat::Identity, hitResult.ImpactPoint, FVector(1.0f, 1.0f, 1.0f));
     AActor* blast = UQActorPoolManager::GetPooledActor(this, explosion, at);
     if (!blast) return;

@@ -21,10 +21,6 @@ void FQThrowingWeaponParams::DeclareReflection(FClassBuilder& c)
 
 bool FQThrowingWeaponParams::IsFinite() const
 {
-    const FVector& l = m_throwingLocation;
-    const FVector& v = m_desiredProjectileVelocity;
-    const FRotator& r = m_throwingRotation;
-    for (float value : {l.X, l.Y, l.Z, v.X, v.Y, v.Z, r.Pitch, r.Yaw, r.Roll})
-        if (!FMath::IsFinite(value)) return false;
-    return FMath::IsFinite(m_eventTimestamp);
+    return !m_throwingLocation.ContainsNaN() && !m_throwingRotation.ContainsNaN() && !m_desiredProjectileVelocity.ContainsNaN() &&
+           FMath::IsFinite(m_eventTimestamp);
 }

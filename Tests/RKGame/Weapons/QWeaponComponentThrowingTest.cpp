@@ -4,6 +4,7 @@
 // pickup chance, the locked target, the queue's answers and an AI's volley from a bone.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Components/QActionQueueComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "GameFramework/ProjectileMovementComponent.h"
 #include "Inventory/QInventory.h"
@@ -457,6 +458,27 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
     EXPECT_NE(ServerConnectionOf(0), nullptr) << "refusals leave the player connected";
 }
 
+TEST_F(QWeaponComponentThrowingTest, AWeaponThatAlsoSwingsTakesOnlyAnAimedThrowFromAClient)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    m_weapon->ActivateComponentMelee(AddMelee(m_weapon, {FName("Swing")}));
+    ASSERT_FALSE(m_weapon->CanQuickThrow());
+    // the client claims a throw without aiming
+    m_own->m_throwing->ServerThrowWeapon(OwnRecord());
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(RefusalLines("throws only while aimed"), 1);
+    EXPECT_EQ(m_item->m_itemCount, 3);
+    EXPECT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_Idle);
+    // an aimed one is taken
+    FQThrowingWeaponParams aimed = OwnRecord();
+    aimed.m_isQuickThrow = false;
+    aimed.m_throwingLocation = m_weapon->m_throwing->GetThrowStartLocation(aimed.m_throwingRotation, false);
+    m_own->m_throwing->ServerThrowWeapon(aimed);
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(m_item->m_itemCount, 2);
+}
+
 TEST_F(QWeaponComponentThrowingTest, AThrowItsOwnerCancelsBeforeTheReleaseThrowsNothingAnywhere)
 {
     StartServer(2);
@@ -477,6 +499,28 @@ TEST_F(QWeaponComponentThrowingTest, AThrowItsOwnerCancelsBeforeTheReleaseThrows
     EXPECT_EQ(m_item->m_itemCount, 3);
     EXPECT_EQ(m_weapon->m_throwing->GetCachedProjectile(), projectile) << "nothing was released";
     for (AQTestThrowable* copy : {m_weapon, m_own, m_other}) EXPECT_EQ(copy->m_throwing->GetThrowState(), QTHS_Idle);
+}
+
+TEST_F(QWeaponComponentThrowingTest, ACancelAfterTheServersReleaseLeavesTheOtherClientsCopyFlying)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    // the other client's copy releases late (as over a slow link): the owner's cancel comes after the
+    // server's release but before that copy's
+    m_other->m_throwing->m_quickThrowDelay = 1.0f;
+    AQProjectile* projectile = m_weapon->m_throwing->GetCachedProjectile();
+    ASSERT_TRUE(m_own->m_throwing->StartThrow(QFT_Primary));
+    AdvanceSeconds(0.3f);
+    ASSERT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_WaitingForWeapon) << "the server released";
+    ASSERT_EQ(m_other->m_throwing->GetThrowState(), QTHS_Started);
+    m_own->CancelThrowAttack();
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_other->m_throwing->GetThrowState(), QTHS_Started) << "the late cancel was not passed on";
+    AdvanceSeconds(1.5f);
+    AQTestThrownStone* onOther = Cast<AQTestThrownStone>(FindClientObject(1, projectile));
+    ASSERT_NE(onOther, nullptr);
+    EXPECT_EQ(onOther->m_impacts.Num(), 1) << "the other client flew the throw the server made";
+    EXPECT_EQ(m_item->m_itemCount, 2);
 }
 
 TEST_F(QWeaponComponentThrowingTest, TheServerRollsThePickupChanceOfAPlayersThrow)
@@ -586,6 +630,43 @@ TEST_F(QWeaponComponentThrowingTest, TheQueueWaitsWithAThrowDuringAThrowAndDrops
     AQProjectile* projectile = throwing->GetCachedProjectile();
     AdvanceSeconds(0.5f);
     EXPECT_TRUE(projectile->IsHidden());
+}
+
+TEST_F(QWeaponComponentThrowingTest, AnOwnersFireThrowsThroughItsQueueAndAThrowDuringAThrowWaitsForIt)
+{
+    StartServer(2);
+    ArmPlayer(3);
+    AQPawn* ownPawn = FindClientCopy(0, ServerPawn(0));
+    ownPawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_own);
+    AQPlayerController* ownController = Cast<AQPlayerController>(ownPawn->GetController());
+    ASSERT_NE(ownController, nullptr);
+    UQActionQueueComponent* queue = ownController->m_actionQueueComponent;
+    ASSERT_NE(queue, nullptr);
+
+    // the fire input on the owner's client throws at once, through its queue
+    ASSERT_TRUE(m_own->StartFire(QFT_Primary));
+    EXPECT_EQ(m_own->m_throwing->GetThrowState(), QTHS_Started);
+    EXPECT_FALSE(queue->HasPendingAction());
+    AdvanceSeconds(0.05f);
+    // a second one while the first runs waits; a reload meanwhile is dropped and the throw stays
+    ASSERT_TRUE(m_own->StartFire(QFT_Primary));
+    ASSERT_TRUE(queue->HasPendingAction());
+    EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
+    FQQueuedAction reload;
+    reload.m_type = QQA_Reload;
+    reload.m_target = m_own;
+    queue->QueueAction(reload);
+    EXPECT_EQ(queue->GetPendingAction().m_type, QQA_Throw);
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(m_item->m_itemCount, 2) << "the server threw the first one";
+    EXPECT_TRUE(queue->HasPendingAction()) << "the weapon is not back yet";
+
+    // once the weapon is back the waiting throw runs, and the server takes it
+    AdvanceSeconds(0.6f);
+    EXPECT_FALSE(queue->HasPendingAction());
+    AdvanceSeconds(0.3f);
+    EXPECT_EQ(m_item->m_itemCount, 1);
+    EXPECT_EQ(RefusalLines(""), 0);
 }
 
 TEST_F(QWeaponComponentThrowingTest, AnAIVolleyLeavesTheBoneOneProjectileEachDelay)

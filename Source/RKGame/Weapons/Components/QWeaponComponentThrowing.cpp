@@ -322,13 +322,18 @@ bool UQWeaponComponentThrowing::CheckClientThrow(const FQThrowingWeaponParams& r
         r_reason = FString::Printf("weapon %s throws no projectile class", *weapon->GetName());
         return false;
     }
+    // a weapon that also swings throws only while aimed
+    if (record.m_isQuickThrow && !weapon->CanQuickThrow())
+    {
+        r_reason = FString::Printf("weapon %s throws only while aimed", *weapon->GetName());
+        return false;
+    }
     if (!record.IsFinite())
     {
-        const FVector& l = record.m_throwingLocation;
-        const FRotator& r = record.m_throwingRotation;
-        const bool startFinite = FMath::IsFinite(l.X) && FMath::IsFinite(l.Y) && FMath::IsFinite(l.Z);
-        const bool rotationFinite = FMath::IsFinite(r.Pitch) && FMath::IsFinite(r.Yaw) && FMath::IsFinite(r.Roll);
-        r_reason = !startFinite ? "the throw's start is not finite" : !rotationFinite ? "the throw's rotation is not finite" : "the throw's velocity is not finite";
+        r_reason = record.m_throwingLocation.ContainsNaN()            ? "the throw's start is not finite"
+                   : record.m_throwingRotation.ContainsNaN()          ? "the throw's rotation is not finite"
+                   : record.m_desiredProjectileVelocity.ContainsNaN() ? "the throw's velocity is not finite"
+                                                                      : "the throw's time is not finite";
         return false;
     }
     const float speedLimit = FMath::IsFinite(m_maxClientThrowSpeed) ? FMath::Max(0.0f, m_maxClientThrowSpeed) : 0.0f;
@@ -376,8 +381,13 @@ void UQWeaponComponentThrowing::ServerCancelThrow_Implementation()
 {
     AQWeapon* weapon = GetOwningWeapon();
     const AQPawn* pawn = weapon ? weapon->GetOwnerPawn() : nullptr;
-    // a client cancels only its own throw
-    if (pawn && !pawn->HasGameplayAuthority() && !weapon->CheckClientCallOwner("ServerCancelThrow")) return;
+    if (!(pawn && pawn->HasGameplayAuthority()))
+    {
+        // A client cancels only its own throw, and only while the server's release is pending: a
+        // cancel after it would stop the other clients' copies of a throw the server made.
+        if (!weapon || !weapon->CheckClientCallOwner("ServerCancelThrow")) return;
+        if (m_throwState != QTHS_Started) return;
+    }
     CancelThrow();
     MulticastCancelThrow();
 }
@@ -610,7 +620,8 @@ void UQWeaponComponentThrowing::OnRep_CachedProjectile()
 void UQWeaponComponentThrowing::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
-    if (IsActive()) TickPreview();
+    // only the aiming player's own machine draws the arc; a dedicated server has none
+    if (IsActive() && !IsNetMode(NM_DedicatedServer)) TickPreview();
 }
 
 void UQWeaponComponentThrowing::TickPreview()

@@ -10,9 +10,10 @@
 // keeps the cached projectile (its owner's client gets it too), takes the owner's throw only when it
 // can check it, releases its own copy and hands the accepted record to the other clients. The server
 // believes of a client's throw only what it can check: the caller's own pawn and drawn weapon, a
-// finite record starting near the server's pawn, a throwable item that the pawn's inventory holds,
-// and no faster than the throw's timings allow. It rolls the pickup chance and consumes the item
-// itself; a refused throw changes nothing.
+// throw without aiming only from a weapon that may throw so, a finite record starting near the
+// server's pawn, a throwable item that the pawn's inventory holds, and no faster than the throw's
+// timings allow. It rolls the pickup chance and consumes the item itself; a refused throw changes
+// nothing.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
@@ -22,7 +23,6 @@
 #include "Inventory/QItemEquipState.h"
 #include "Net/RemoteCall.h"
 #include "Physics/HitResult.h"
-#include "Inventory/QItemEquipState.h"
 #include "Weapons/Components/QWeaponComponent.h"
 #include "Weapons/QFireInputType.h"
 #include "Weapons/QThrowingWeaponParams.h"
