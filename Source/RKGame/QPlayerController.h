@@ -211,6 +211,9 @@ public:
     // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
     // holding at least one largest hit); false, taking nothing, when the budget does not hold it.
     bool TakeRelayedStabilityBudget(float amount);
+    // One call from a budget that refills at ratePerSecond and holds one second's calls (at least
+    // one); false, taking nothing, when it is spent. A rate below zero or no number refills nothing.
+    bool TakeCallBudget(FQRefillingBudget& budget, float ratePerSecond);
 
     float m_relayRange = 1500.0f;                  // config: units from the caller's pawn to a pawn it may relay for
     float m_maxRelayedStabilityDamage = 500.0f;    // config
