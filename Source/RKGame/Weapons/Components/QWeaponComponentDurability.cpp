@@ -1,7 +1,5 @@
 #include "Weapons/Components/QWeaponComponentDurability.h"
 
-#include "Weapons/Components/QWeaponComponentMelee.h"
-
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
