@@ -568,11 +568,10 @@ bool AQPlayerController::RelaySpotterMarkerStart(APawn* pawnToActivate, int32 tr
     UQTrait* trait = target && traitIndex >= 0 && traitIndex < target->m_traits.Num() ? target->m_traits[traitIndex] : nullptr;
     UQVuroRizSpotterComponent* spotter = UQVuroRizSpotterComponent::GetSpotterForMarker(this, target, trait ? trait->m_name : NAME_None);
     if (!spotter) return false;
-    const UWorld* world = GetWorld();
-    const float rate = FMath::IsFinite(m_maxSpotterMarksPerSecond) ? FMath::Max(0.0f, m_maxSpotterMarksPerSecond) : 0.0f;
-    if (!m_spotterMarkBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate))
+    if (!TakeCallBudget(m_spotterMarkBudget, m_maxSpotterMarksPerSecond))
     {
-        LogRefusedRelay(this, TEXT("ServerOnActivatedTrait"), pawnToActivate, FString::Printf("to mark it beyond %.1f marks per second", rate));
+        LogRefusedRelay(this, TEXT("ServerOnActivatedTrait"), pawnToActivate,
+                        FString::Printf("to mark it beyond %.1f marks per second", m_maxSpotterMarksPerSecond));
         return true;
     }
     FString reason;
@@ -582,9 +581,7 @@ bool AQPlayerController::RelaySpotterMarkerStart(APawn* pawnToActivate, int32 tr
 
 bool AQPlayerController::TakeClimbStartBudget()
 {
-    const UWorld* world = GetWorld();
-    const float rate = FMath::IsFinite(m_maxClimbStartsPerSecond) ? FMath::Max(0.0f, m_maxClimbStartsPerSecond) : 0.0f;
-    return m_climbStartBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate);
+    return TakeCallBudget(m_climbStartBudget, m_maxClimbStartsPerSecond);
 }
 
 bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName)
@@ -752,6 +749,13 @@ bool AQPlayerController::TakeRelayedStabilityBudget(float amount)
     const UWorld* world = GetWorld();
     return m_relayedStabilityBudget.Take(world ? world->GetTimeSeconds() : 0.0f, amount,
                                          FMath::Max(m_maxRelayedStabilityDamage, m_maxRelayedStabilityDamagePerSecond), m_maxRelayedStabilityDamagePerSecond);
+}
+
+bool AQPlayerController::TakeCallBudget(FQRefillingBudget& budget, float ratePerSecond)
+{
+    const float rate = FMath::IsFinite(ratePerSecond) ? FMath::Max(0.0f, ratePerSecond) : 0.0f;
+    const UWorld* world = GetWorld();
+    return budget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate);
 }
 
 void AQPlayerController::RefuseRelay(const TCHAR* call)

@@ -1,7 +1,11 @@
-// AQPlayerController: the player's controller. So far what the game framework needs: the character
-// persistence component with the player's profile, the team, the last stored location on the map,
-// the start the pawn was spawned at, the XP threshold table, experience awards shown at a location,
-// the respawn guard and the damage-number display. The rest of the controller comes with its issue.
+// AQPlayerController: the player's controller. It holds the player's profile (character persistence
+// component), team, last stored location on the map and the start the pawn was spawned at, the XP
+// threshold table and experience awards shown at a location, the respawn guard and the damage-number
+// display, the move input and control restrictions, the player's components (tutorial, quests,
+// analytics, action queue, context attacks, commentator, combat music, voice events, replication),
+// and the server calls a client makes for pawns it does not own: trait, stability and ragdoll relays,
+// decoration events, fortification repairs and slow motion, each checked against the server's own
+// state and held to a per-second budget where a burst could do harm.
 #pragma once
 
 #include "CoreGame/QDamageFeedbackType.h"
@@ -211,6 +215,9 @@ public:
     // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
     // holding at least one largest hit); false, taking nothing, when the budget does not hold it.
     bool TakeRelayedStabilityBudget(float amount);
+    // One call from a budget that refills at ratePerSecond and holds one second's calls (at least
+    // one); false, taking nothing, when it is spent. A rate below zero or no number refills nothing.
+    bool TakeCallBudget(FQRefillingBudget& budget, float ratePerSecond);
 
     float m_relayRange = 1500.0f;                  // config: units from the caller's pawn to a pawn it may relay for
     float m_maxRelayedStabilityDamage = 500.0f;    // config
@@ -243,8 +250,8 @@ public:
     // ---- fortification relay ----
     // A client asks to repair a fortification its pawn works at; the server repairs one barricade's
     // health. Refused unless the caller has a living pawn within m_maxFortificationRepairDistance of
-    // the set-up frame, in its sight, and stays within m_maxFortificationRepairsPerSecond. The component travels as
-    // an actor component: this header stays free of the fortification's.
+    // the set-up frame, in its sight, and stays within m_maxFortificationRepairsPerSecond. The component
+    // travels as an actor component: this header stays free of the fortification's.
     DECLARE_SERVER_RPC(ServerRepairFortification, Reliable, WithValidation, UActorComponent*, component)
     float m_maxFortificationRepairDistance = 400.0f;   // config: from the caller's pawn to the frame
     float m_maxFortificationRepairsPerSecond = 2.0f;   // config: on average
@@ -328,6 +335,9 @@ protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.
     void InitPlayerState() override;
     void OnRep_PlayerState() override;
+
+    // OnPawnSpawned for a pawn it has not told of last; null tells nothing.
+    void NotifyPawnSpawned(APawn* pawn);
 
     bool m_damageDisplayEnabled = false;
 };

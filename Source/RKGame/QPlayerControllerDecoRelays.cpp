@@ -89,9 +89,7 @@ bool DecoRelayCheckComponent(const AQPlayerController* caller, const char* call,
 
 bool AQPlayerController::TakeDecoRelayBudget()
 {
-    // a bucket of one second's relays, refilled continuously
-    const UWorld* world = GetWorld();
-    return m_decoRelayBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, m_maxDecoRelaysPerSecond), m_maxDecoRelaysPerSecond);
+    return TakeCallBudget(m_decoRelayBudget, m_maxDecoRelaysPerSecond);
 }
 
 bool AQPlayerController::ServerFireDecoDamageEvent_Validate(FQDecoDamageEvent damageEvent)

@@ -8,21 +8,21 @@
 void AQPlayerController::SetPawn(APawn* inPawn)
 {
     Super::SetPawn(inPawn);
-    if (inPawn && m_lastSpawnedPawn.Get() != inPawn)
-    {
-        m_lastSpawnedPawn = inPawn;
-        OnPawnSpawned.Broadcast(inPawn);
-    }
+    NotifyPawnSpawned(inPawn);
 }
 
 void AQPlayerController::OnRep_Pawn()
 {
     Super::OnRep_Pawn();
-    if (APawn* pawn = GetPawn(); pawn && m_lastSpawnedPawn.Get() != pawn)
-    {
-        m_lastSpawnedPawn = pawn;
-        OnPawnSpawned.Broadcast(pawn);
-    }
+    NotifyPawnSpawned(GetPawn());
+}
+
+void AQPlayerController::NotifyPawnSpawned(APawn* pawn)
+{
+    // the server sets the pawn, the owning client hears of it again by replication: tell once a pawn
+    if (!pawn || m_lastSpawnedPawn.Get() == pawn) return;
+    m_lastSpawnedPawn = pawn;
+    OnPawnSpawned.Broadcast(pawn);
 }
 
 void AQPlayerController::EnqueueCommentatorFeedback(uint8 kind, FName eventName, const FQCommentatorPlaybackItem_ContextParams* params,

@@ -62,9 +62,7 @@ void AQPlayerController::ServerRepairFortification_Implementation(UActorComponen
         RefuseFortificationRelay(this, fortification, "which its pawn can not see");
         return;
     }
-    const UWorld* world = GetWorld();
-    const float rate = FMath::Max(0.0f, m_maxFortificationRepairsPerSecond);
-    if (!m_fortificationRepairBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate))
+    if (!TakeCallBudget(m_fortificationRepairBudget, m_maxFortificationRepairsPerSecond))
     {
         RefuseFortificationRelay(this, fortification, FString::Printf("beyond %.1f repairs per second", m_maxFortificationRepairsPerSecond));
         return;

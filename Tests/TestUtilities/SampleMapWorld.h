@@ -13,6 +13,19 @@
 #include "Net/NetTestHooks.h"
 #include "Physics/CollisionProfile.h"
 
+// The world's actor of that class and name (a map's placed actors keep their names), or null.
+template <typename T>
+T* FindActorNamed(UWorld* world, const char* name)
+{
+    TArray<T*> actors;
+    if (world) world->GetActorsOfClass(actors);
+    for (T* actor : actors)
+    {
+        if (actor && actor->GetName() == name) return actor;
+    }
+    return nullptr;
+}
+
 class FSampleMapWorld
 {
 public:
@@ -62,13 +75,7 @@ public:
     template <typename T>
     T* FindActor(const char* name) const
     {
-        TArray<T*> actors;
-        if (m_world) m_world->GetActorsOfClass(actors);
-        for (T* actor : actors)
-        {
-            if (actor && actor->GetName() == name) return actor;
-        }
-        return nullptr;
+        return FindActorNamed<T>(m_world, name);
     }
     const FString& GetError() const { return m_error; }
 

@@ -83,8 +83,14 @@ void UQStabilityComponent::ReduceStability(float stability)
 void UQStabilityComponent::OnStabilityLost()
 {
     m_lastLossTime = Now();
-    // the tick only regenerates: it runs from a loss until the pool is full again
-    if (IsActive() && m_stability < GetMaxStability()) SetComponentTickEnabled(true);
+    WakeRegeneration();
+}
+
+void UQStabilityComponent::WakeRegeneration()
+{
+    // the tick only regenerates: it runs while the pool is below its maximum (a pawn's component is
+    // not activated, so activation does not gate it)
+    if (m_stability < GetMaxStability()) SetComponentTickEnabled(true);
 }
 
 int32 UQStabilityComponent::IncreaseStability(float stability)
@@ -110,6 +116,8 @@ void UQStabilityComponent::SetStabilityLevels(float stabilityLvl1, float stabili
         if (!(bound >= 0.0001f)) break;
         m_levels.Add(bound);
     }
+    // a higher maximum leaves the pool below it
+    WakeRegeneration();
 }
 
 void UQStabilityComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)

@@ -57,6 +57,9 @@ protected:
     void SetStabilityValue(float stability);
     // Restarts the regeneration delay and wakes the tick.
     void OnStabilityLost();
+    // Switches the tick on while the pool is below its maximum (it switches itself off when full or
+    // without regeneration).
+    void WakeRegeneration();
     float Now() const;
 
     float m_stability = 0.0f;

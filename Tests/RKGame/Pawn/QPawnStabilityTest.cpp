@@ -268,6 +268,37 @@ TEST_F(QPawnStabilityTest, ThePoolDropsByLevelsAndRegeneratesAfterItsDelay)
     EXPECT_FLOAT_EQ(stability->GetStability(), 25.0f);
 }
 
+TEST_F(QPawnStabilityTest, ThePoolTicksOnlyWhileBelowItsMaximumAndAHigherMaximumWakesIt)
+{
+    StartServer(1);
+    AQTestStabilityPawn* victim = SpawnStabilityVictim(FVector(500.0f, 0.0f, 100.0f));
+    UQStabilityComponent* stability = victim->m_stabilityComponent;
+    stability->m_regenerationPerSecond = 10.0f;
+    stability->m_regenerationDelay = 0.5f;
+    TickFrames(2);
+    EXPECT_FALSE(stability->IsComponentTickEnabled()) << "full: nothing to regenerate";
+
+    stability->ReduceStability(20.0f);
+    EXPECT_TRUE(stability->IsComponentTickEnabled());
+    AdvanceSeconds(3.0f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 100.0f);
+    EXPECT_FALSE(stability->IsComponentTickEnabled()) << "asleep again once full";
+
+    // new levels with a higher maximum: the pool stays, then regenerates up to the new maximum
+    stability->SetStabilityLevels(30.0f, 60.0f, 100.0f, 120.0f, 0, 0, 0, 0);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 100.0f);
+    AdvanceSeconds(3.0f);
+    EXPECT_FLOAT_EQ(stability->GetStability(), 120.0f);
+    EXPECT_FALSE(stability->IsComponentTickEnabled());
+
+    // without regeneration a loss wakes the tick for one frame only
+    stability->m_regenerationPerSecond = 0.0f;
+    stability->ReduceStability(10.0f);
+    TickFrames(2);
+    EXPECT_FALSE(stability->IsComponentTickEnabled());
+    EXPECT_FLOAT_EQ(stability->GetStability(), 110.0f);
+}
+
 TEST_F(QPawnStabilityTest, SetStabilityLevelsKeepsTheBoundsBeforeTheFirstEmptyOne)
 {
     StartServer(1);

@@ -19,9 +19,9 @@
 #include "QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
+#include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_LadderClimb.h"
-#include "TestUtilities/TestGeometry.h"
 #include "World/BP_SampleClimbables.h"
 
 #include <gtest/gtest.h>
@@ -301,15 +301,6 @@ protected:
         world->PersistentLevel->WorldSettings = settings;
         settings->DefaultGameMode = AQClimbTestGameInfo::StaticClass();
     }
-    template <typename T>
-    T* Placed(UWorld* world, const char* name) const
-    {
-        TArray<T*> actors;
-        world->GetActorsOfClass(actors);
-        for (T* actor : actors)
-            if (actor && actor->GetName() == name) return actor;
-        return nullptr;
-    }
     AQTestNetClimbingPawn* ServerPawn(int32 client) const { return Cast<AQTestNetClimbingPawn>(ServerControllerOf(client)->GetPawn()); }
     AQTestNetClimbingPawn* ClientPawn(int32 client) const { return FindClientCopy(client, ServerPawn(client)); }
     // The pawn hanging in the air at the spot on the server and on its player's machine (the test
@@ -334,7 +325,7 @@ TEST_F(SampleClimbablesNetTest, ThePlayersMachineFindsTheClimbAndTheServerTakesI
 {
     StartServer(2);
     TickFrames(5);
-    ABP_SampleLedge* ledge = Placed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
+    ABP_SampleLedge* ledge = FindActorNamed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
     ASSERT_NE(ledge, nullptr);
     HangAt(0, FVector(2900.0f, 2500.0f, 150.0f), 0.0f);
     AQPlayerController* player = Cast<AQPlayerController>(ClientController(0));
@@ -358,8 +349,8 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
     StartServer(2);
     TickFrames(5);
     const FVector ledgeSpot(2900.0f, 2500.0f, 150.0f), ladderSpot(-1290.0f, 0.0f, 150.0f);
-    ABP_SampleLedge* ledge = Placed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
-    ABP_SampleLadder* ladder = Placed<ABP_SampleLadder>(ServerWorld(), "Ladder_BuildingA");
+    ABP_SampleLedge* ledge = FindActorNamed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
+    ABP_SampleLadder* ladder = FindActorNamed<ABP_SampleLadder>(ServerWorld(), "Ladder_BuildingA");
     ASSERT_TRUE(ledge && ladder);
     // an AI pawn with the climbing traits beside the ledge, which client 0's controller may relay for
     FActorSpawnParameters params;
@@ -446,8 +437,8 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartThroughAWallOrBeyondT
     StartServer(1);
     TickFrames(5);
     const FVector ledgeSpot(2900.0f, 2500.0f, 150.0f), ladderSpot(-1290.0f, 0.0f, 150.0f);
-    ABP_SampleLedge* ledge = Placed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
-    ABP_SampleLadder* ladder = Placed<ABP_SampleLadder>(ServerWorld(), "Ladder_BuildingA");
+    ABP_SampleLedge* ledge = FindActorNamed<ABP_SampleLedge>(ServerWorld(), "Ledge_PlatformWest");
+    ABP_SampleLadder* ladder = FindActorNamed<ABP_SampleLadder>(ServerWorld(), "Ladder_BuildingA");
     ASSERT_TRUE(ledge && ladder);
     AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(0));
     ASSERT_NE(server, nullptr);

@@ -46,7 +46,6 @@ protected:
         m_map.reset();
     }
 
-
     std::unique_ptr<FSampleMapWorld> m_map;
     UWorld* m_world = nullptr;
 };

@@ -6,8 +6,9 @@
 //
 // Durability is decided on the server. The machine that controls the weapon reports its hits
 // (ServerProcessHit); the server takes a report only from the connection that holds the weapon,
-// during a swing of its melee component (or within the latency tolerance after it), at most at the rate a weapon can hit (m_maxHitReportsPerSecond, with m_hitReportLatencyTolerance), and
-// works out the wear itself. A client's ServerSetCurrentDurability may lower the durability by no more
+// during a swing of its melee component (or within the latency tolerance after it), at most at the
+// rate a weapon can hit (m_maxHitReportsPerSecond, with m_hitReportLatencyTolerance), and works out
+// the wear itself. A client's ServerSetCurrentDurability may lower the durability by no more
 // than one of the server's hits would and never raises it: repairs and the restore of a destroyed
 // weapon's next stack item happen on the server.
 #pragma once
