@@ -30,7 +30,7 @@ bool IsSlomoTraitRunning(const AQPawn* pawn, FName traitName)
 const AActor* SlomoTraitPartner(const AQPawn* pawn, FName traitName)
 {
     const UQTrait* trait = traitName.IsNone() ? nullptr : pawn->GetTraitByName(traitName);
-    return trait && trait->IsTraitRunning() ? trait->m_currentExecutionData.m_actorParam1 : nullptr;
+    return trait && trait->IsTraitRunning() ? trait->m_traitExecutionData.m_actorParam1 : nullptr;
 }
 
 // Whether other is the pawn own is paired with: one runs the attacker's side of an aligned attack,
