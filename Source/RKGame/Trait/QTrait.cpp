@@ -244,8 +244,10 @@ bool UQTrait::ActivateTraitInternal(FQS_TraitExecutionData& data)
         pawn->m_backgroundTraits.AddUnique(this);
         return true;
     }
+    // A trait re-activated while it holds the foreground (an early restart with a record resolved
+    // elsewhere) keeps it: it neither cancels itself nor gives the slot up.
     UQTrait* current = pawn->m_foregroundTrait;
-    if (current && current->IsTraitRunning())
+    if (current && current != this && current->IsTraitRunning())
     {
         if (data.m_startResult == QTSR_StartForegroundInterruptCurrent)
         {
@@ -253,7 +255,7 @@ bool UQTrait::ActivateTraitInternal(FQS_TraitExecutionData& data)
         }
         else
         {
-            if (current != this) current->CancelTrait();
+            current->CancelTrait();
             // A client never takes over the foreground without the interrupt or restart decision.
             if (pawn->Role < ROLE_Authority)
             {

@@ -496,6 +496,21 @@ TEST_F(QTraitTest, ClientsKeepServerEndedTraitsAndNeverTakeTheForegroundUnasked)
     EXPECT_FALSE(clientB->IsTraitRunning());
     EXPECT_EQ(Events(clientB), FString("Finished,Cancelled"));
     EXPECT_EQ(copy->m_foregroundTrait, nullptr);
+
+    // A record resolved elsewhere reaching a trait that holds the foreground and may restart: it
+    // starts again in place instead of cancelling itself.
+    ASSERT_TRUE(Start(clientB));
+    clientB->m_supportsEarlyRestart = true;
+    clientB->m_events.Reset();
+    for (uint8 result : {uint8(QTSR_StartForeground), uint8(QTSR_StartForegroundInterruptCurrent)})
+    {
+        FQS_TraitExecutionData again;
+        again.m_startResult = result;
+        EXPECT_TRUE(clientB->ActivateTraitLocally(again)) << int32(result);
+        EXPECT_EQ(clientB->m_state, QTS_Foreground) << int32(result);
+        EXPECT_EQ(copy->m_foregroundTrait, clientB) << int32(result);
+    }
+    EXPECT_EQ(Events(clientB), FString("Apply,Activate,Apply,Activate"));
 }
 
 TEST_F(QTraitTest, RuntimeDataIsPackedThenPackedNativelyAndKeptByTheServer)
