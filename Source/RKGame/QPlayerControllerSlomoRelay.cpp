@@ -32,7 +32,7 @@ bool IsAlignedAttackOn(const AQPawn* attacker, const AQPawn* victim)
     const FName victimTrait = victim->m_traitAlignedAttackVictimName;
     const UQTrait* suffers = victimTrait.IsNone() ? nullptr : victim->GetTraitByName(victimTrait);
     if (!suffers || !suffers->IsTraitRunning()) return false;
-    const AActor* victimNames = suffers->m_currentExecutionData.m_actorParam1;
+    const AActor* victimNames = suffers->m_traitExecutionData.m_actorParam1;
     return !victimNames || victimNames == attacker;
 }
 

@@ -759,7 +759,7 @@ void UQAnimGraphInstance::PerformHitStabilityFeedback(AActor* attacker, float st
         runtime.m_byteParam2 = static_cast<uint8>(outImpactPlace);
         runtime.m_rotParam1 = FRotator(outHitRotatingNormal.X, outHitRotatingNormal.Y, outHitRotatingNormal.Z);
         runtime.m_actorParam1 = attacker;
-        trait->ApplyReplicatedRuntimeData(runtime);
+        trait->ApplyRuntimeData(runtime);
         trait->SendRuntimeDataNow(runtime);
         return;
     }

@@ -64,7 +64,9 @@ EQQueuedActionResponse UQActionQueueComponent::CheckAction(const FQQueuedAction&
     if (!pawn) return QQAR_Execute;
     const EQQueuedActionResponse pawnAnswer = pawn->CheckQueuedAction(action);
     if (pawnAnswer != QQAR_Execute) return pawnAnswer;
-    const EQQueuedActionResponse traitAnswer = AskParty(pawn->m_foregroundTrait, action);
+    // the foreground trait is offered the action first; QQAR_Execute (0) leaves it to the queue
+    UQTrait* foreground = pawn->m_foregroundTrait;
+    const EQQueuedActionResponse traitAnswer = foreground && foreground->IsTraitRunning() ? foreground->HandleQueuedAction(action) : QQAR_Execute;
     if (traitAnswer != QQAR_Execute) return traitAnswer;
     const AQInventory* inventory = pawn->GetInventory();
     if (!inventory) return QQAR_Execute;

@@ -456,7 +456,7 @@ void AQPawn::PossessedBy(AController* newController)
     Super::PossessedBy(newController);
     NotifyTeamChanged();
     for (UQTrait* trait : m_traits)
-        if (trait) trait->OnPawnPossessed();
+        if (trait) trait->OnPawnGainedController();
     OnPawnGainedController.Broadcast();
 }
 
@@ -465,14 +465,14 @@ void AQPawn::OnRep_Controller()
     Super::OnRep_Controller();
     if (!GetController()) return;
     for (UQTrait* trait : m_traits)
-        if (trait) trait->OnPawnPossessed();
+        if (trait) trait->OnPawnGainedController();
 }
 
 void AQPawn::UnPossessed()
 {
     Super::UnPossessed();
     for (UQTrait* trait : m_traits)
-        if (trait) trait->OnPawnUnPossessed();
+        if (trait) trait->OnPawnLostController();
 }
 
 AQPlayerReplicationInfo* AQPawn::GetQPRI() const

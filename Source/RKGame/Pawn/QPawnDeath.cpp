@@ -108,7 +108,7 @@ void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APa
     }
     for (UQTrait* trait : m_traits)
     {
-        if (trait) trait->OnPawnUnPossessed();
+        if (trait) trait->OnPawnLostController();
     }
     if (m_featsComponent && HasAuthority()) m_featsComponent->RemoveAllFeats();
     if (AQInventory* inventory = GetInventory()) inventory->OnOwnerDied();

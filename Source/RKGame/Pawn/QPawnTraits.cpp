@@ -21,19 +21,27 @@ constexpr float TraitInitialDataRetrySeconds = 1.0f;
 
 void AQPawn::CreateTraits()
 {
+    // Every machine builds the same list in the same order: a trait's index is its network address.
+    // The traits are components of the pawn, registered with it and never replicated as objects.
     m_traits.Empty(m_traitBlueprints.Num());
     for (const TSubclassOf<UQTrait>& traitClass : m_traitBlueprints)
     {
         UClass* cls = traitClass.Get();
-        if (!cls || !cls->IsChildOf(UQTrait::StaticClass())) continue;
+        if (!cls) continue;
+        if (!cls->IsChildOf(UQTrait::StaticClass()))
+        {
+            UE_LOG(LogQTrait, Error, "AQPawn::CreateTraits: %s lists a trait class that is no trait: %s", *GetName(), *cls->GetName());
+            continue;
+        }
         UQTrait* newTrait = NewObject<UQTrait>(this, cls, NAME_None);
         if (!ensureMsgf(newTrait != nullptr, "newTrait")) continue;
+        newTrait->SetIsReplicated(false);
         m_traits.Add(newTrait);
     }
     if (GetController())
     {
         for (UQTrait* trait : m_traits)
-            if (ensureMsgf(trait != nullptr, "trait")) trait->OnPawnPossessed();
+            if (ensureMsgf(trait != nullptr, "trait")) trait->OnPawnGainedController();
     }
     RegisterAllComponents();
 }
@@ -185,7 +193,7 @@ void AQPawn::MulticastSendTraitReplicationRuntimeData_Implementation(int32 trait
     if (HasAuthority()) return;
     if (traitData.m_createdOnClient && Role == ROLE_AutonomousProxy) return;
     if (UQTrait* trait = TraitForMulticast(this, traitIndex, TEXT("MulticastSendTraitReplicationRuntimeData")))
-        trait->ApplyReplicatedRuntimeData(traitData);
+        trait->ApplyRuntimeData(traitData);
 }
 
 void AQPawn::MulticastSendTraitFinishEvent_Implementation(int32 traitIndex)
@@ -239,7 +247,7 @@ void AQPawn::TryStartInitiallyReplicatedTraits()
             m_initialTraitReplicationData.RemoveAt(index);
             continue;
         }
-        if (!trait->CanStartFromInitialReplicationData(entry))
+        if (!trait->HasEnoughDataToStart(entry.m_executionData))
         {
             retry = true;
             continue;
@@ -249,7 +257,7 @@ void AQPawn::TryStartInitiallyReplicatedTraits()
         const FQS_TraitRuntimeData runtime = entry.m_runtimeData;
         m_initialTraitReplicationData.RemoveAt(index);
         trait->ActivateTraitLocally(execution);
-        trait->ApplyReplicatedRuntimeData(runtime);
+        trait->ApplyRuntimeData(runtime);
     }
     UWorld* world = GetWorld();
     if (retry && world)

@@ -1,50 +1,145 @@
 #include "Trait/QTrait.h"
 
+#include "AI/Controllers/QAIController.h"
+#include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_ENUM(QE_TraitState, "/Script/RKGame", QTS_Starting, QTS_Started, QTS_Foreground, QTS_Background, QTS_Stopped)
+IMPLEMENT_ENUM(QE_TraitState, "/Script/RKGame", QTS_Starting, QTS_Started, QTS_Foreground, QTS_Background, QTS_Stopped, QTS_MAX)
 IMPLEMENT_CLASS(UQTrait, "/Script/RKGame", CLASS_None)
+
+UQTrait::UQTrait(const FObjectInitializer& init) : Super(init)
+{
+    bWantsInitializeComponent = true;
+    bAutoActivate = true;
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.bStartWithTickEnabled = false;
+    PrimaryComponentTick.TickGroup = TG_DuringPhysics;
+}
 
 void UQTrait::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_name", &UQTrait::m_name, CPF_Edit);
-    c.Property("m_shouldReplicate", &UQTrait::m_shouldReplicate, CPF_Edit);
-    c.Property("m_initialReplication", &UQTrait::m_initialReplication, CPF_Edit);
-    c.Property("m_endDictatedByServer", &UQTrait::m_endDictatedByServer, CPF_Edit);
-    c.Property("m_supportsEarlyRestart", &UQTrait::m_supportsEarlyRestart, CPF_Edit);
-    c.Property("m_disableAITargetting", &UQTrait::m_disableAITargetting, CPF_Edit);
-    c.Property("m_allowCheapAIMovement", &UQTrait::m_allowCheapAIMovement, CPF_Edit);
-    c.Property("m_supportsRagdoll", &UQTrait::m_supportsRagdoll, CPF_Edit);
-    c.Property("m_canActivateFuryInForeground", &UQTrait::m_canActivateFuryInForeground, CPF_Edit);
-    c.Function("IsTraitRunning", &UQTrait::IsTraitRunning);
+    constexpr EPropertyFlags Defaults = CPF_Edit | CPF_BlueprintVisible;
+    c.Property("m_disableAI", &UQTrait::m_disableAI, Defaults);
+    c.Property("m_disableAITargetting", &UQTrait::m_disableAITargetting, Defaults);
+    c.Property("m_disableGroundSpeedModifier", &UQTrait::m_disableGroundSpeedModifier, Defaults);
+    c.Property("m_traitExecutionData", &UQTrait::m_traitExecutionData, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
+    c.Property("m_traitRuntimeData", &UQTrait::m_traitRuntimeData, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
+    c.Property("m_allowCheapAIMovement", &UQTrait::m_allowCheapAIMovement, Defaults);
+    c.Property("m_name", &UQTrait::m_name, Defaults);
+    c.Property("m_shouldReplicate", &UQTrait::m_shouldReplicate, Defaults);
+    c.Property("m_initialReplication", &UQTrait::m_initialReplication, Defaults);
+    c.Property("m_endDictatedByServer", &UQTrait::m_endDictatedByServer, Defaults);
+    c.Property("m_runInBackground", &UQTrait::m_runInBackground, Defaults);
+    c.Property("m_supportsEarlyRestart", &UQTrait::m_supportsEarlyRestart, Defaults);
+    c.Property("m_supportsRagdoll", &UQTrait::m_supportsRagdoll, Defaults);
+    c.Property("m_staminaCost", &UQTrait::m_staminaCost, Defaults);
+    c.Property("m_canActivateFuryInForeground", &UQTrait::m_canActivateFuryInForeground, Defaults);
+    c.Property("m_tickWhenInactive", &UQTrait::m_tickWhenInactive, Defaults);
+    c.Property("m_state", &UQTrait::m_state, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
+    c.Function("ActivateTrait", &UQTrait::ActivateTrait, FUNC_BlueprintCallable);
+    c.Function("ActivateTraitLocally", &UQTrait::ActivateTraitLocally, FUNC_BlueprintCallable);
+    c.Function("ActivatedTrait", &UQTrait::ActivatedTrait, FUNC_BlueprintCallable);
+    c.Function("FinishTrait", &UQTrait::FinishTrait, FUNC_BlueprintCallable);
+    c.Function("ForceFinishTrait", &UQTrait::ForceFinishTrait, FUNC_BlueprintCallable);
+    c.Function("IsTraitRunning", &UQTrait::IsTraitRunning, FUNC_BlueprintCallable);
+    c.Function("GetTraitPawn", &UQTrait::GetTraitPawn, FUNC_BlueprintCallable);
+    c.Function("GetTraitAI", &UQTrait::GetTraitAI, FUNC_BlueprintCallable);
+    c.Function("SendRuntimeData", &UQTrait::SendRuntimeData, FUNC_BlueprintCallable);
+    c.Function("SendRuntimeDataNow", &UQTrait::SendRuntimeDataNow, FUNC_BlueprintCallable);
 }
 
-AQPawn* UQTrait::GetOwningPawn() const
+// ---- owner --------------------------------------------------------------------------------------
+
+AQPawn* UQTrait::GetTraitPawn() const
 {
     return Cast<AQPawn>(GetOuter());
 }
 
-FQS_TraitInitialReplicationData UQTrait::CreateInitialReplicationTraitData() const
+AQAIController* UQTrait::GetTraitAI() const
 {
-    FQS_TraitInitialReplicationData data;
-    data.m_executionData = m_currentExecutionData;
-    data.m_runtimeData = m_currentRuntimeData;
-    data.m_traitName = m_name;
-    return data;
+    const AQPawn* pawn = GetTraitPawn();
+    return pawn ? Cast<AQAIController>(pawn->GetController()) : nullptr;
 }
 
 bool UQTrait::IsOwnedByLocalAutonomousProxy() const
 {
-    const AQPawn* pawn = GetOwningPawn();
+    const AQPawn* pawn = GetTraitPawn();
     return pawn && pawn->Role == ROLE_AutonomousProxy;
 }
 
-// ---- activation ------------------------------------------------------------------------------
+bool UQTrait::CheckTraitConfiguration(const TCHAR* caller) const
+{
+    if (m_name.IsNone())
+    {
+        UE_LOG(LogQTrait, Error, "%s: trait with no m_name: %s", caller, *GetName());
+        return false;
+    }
+    if (!GetTraitPawn())
+    {
+        UE_LOG(LogQTrait, Error, "%s: trait %s is not owned by a pawn (outer %s)", caller, *GetName(),
+               GetOuter() ? *GetOuter()->GetName() : TEXT("None"));
+        return false;
+    }
+    return true;
+}
+
+static FString TraitPawnName(const UQTrait* trait)
+{
+    const AQPawn* pawn = trait->GetTraitPawn();
+    return pawn ? pawn->GetName() : FString(TEXT("None"));
+}
+
+// ---- component ----------------------------------------------------------------------------------
+
+void UQTrait::InitializeTrait()
+{
+    // misconfiguration is content: report it, and every start of the trait is refused later
+    CheckTraitConfiguration(TEXT("UQTrait::InitializeTrait"));
+    if (m_tickWhenInactive) SetComponentTickEnabled(true);
+}
+
+void UQTrait::OnRegister()
+{
+    Super::OnRegister();
+    InitializeTrait();
+}
+
+void UQTrait::Activate(bool bReset)
+{
+    Super::Activate(bReset);
+    // the engine's activation switches the tick on; a trait ticks only while it runs
+    SetComponentTickEnabled(IsTraitRunning() || m_tickWhenInactive);
+    InitializeTrait();
+}
+
+void UQTrait::InitializeComponent()
+{
+    Super::InitializeComponent();
+    OnBeginPlayTrait();
+}
+
+void UQTrait::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
+{
+    // a notify handler may add notifies or finish the trait: deliver what was pending at the start
+    TArray<FName> notifies = std::move(m_pendingNotifies);
+    m_pendingNotifies.Reset();
+    for (const FName& notifierName : notifies) OnNotifyTrait(notifierName);
+    if (IsTraitRunning()) OnTickTrait(deltaTime, m_state == QTS_Background);
+}
+
+void UQTrait::AddTraitNotify(FName notifierName)
+{
+    if (!IsComponentTickEnabled()) return;
+    m_pendingNotifies.AddUnique(notifierName);
+}
+
+// ---- starting -----------------------------------------------------------------------------------
 
 bool UQTrait::ActivateTrait(FQS_TraitExecutionData& data)
 {
-    AQPawn* owner = GetOwningPawn();
+    AQPawn* owner = GetTraitPawn();
     if (m_shouldReplicate && owner && !owner->HasAuthority() && owner->Role != ROLE_AutonomousProxy)
     {
         // A client does not start a trait of a pawn it does not control before the server agreed;
@@ -57,7 +152,7 @@ bool UQTrait::ActivateTrait(FQS_TraitExecutionData& data)
     if (m_shouldReplicate)
     {
         data.m_createdOnClient = IsOwnedByLocalAutonomousProxy();
-        if (AQPawn* pawn = GetOwningPawn()) pawn->ReplicateOnActivatedTrait(this, data);
+        if (AQPawn* pawn = GetTraitPawn()) pawn->ReplicateOnActivatedTrait(this, data);
     }
     return true;
 }
@@ -69,51 +164,55 @@ bool UQTrait::ActivateTraitLocally(FQS_TraitExecutionData& data)
 
 bool UQTrait::ActivateTraitFromClient(const FQS_TraitExecutionData& data)
 {
-    AQPawn* pawn = GetOwningPawn();
+    if (!IsRegistered()) return false;
+    AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     if (!AcceptClientStart(data)) return false;
     FQS_TraitExecutionData local = data;
     if (!ActivateTraitInternal(local)) return false;
-    pawn->MulticastSendTraitExecutionData(pawn->GetTraitIndex(this), data);
+    pawn->MulticastSendTraitExecutionData(pawn->GetTraitIndex(this), local);
     return true;
 }
 
 void UQTrait::ActivatedTrait()
 {
-    UE_LOG(LogQTrait, Log, "%s: trait %s activated", GetOwningPawn() ? *GetOwningPawn()->GetName() : TEXT("None"), *GetName());
+    UE_LOG(LogQTrait, Log, "%s: trait %s activated", *TraitPawnName(this), *GetName());
     if (m_state == QTS_Starting) m_state = QTS_Started;
 }
 
-bool UQTrait::ResolveStartResult(FQS_TraitExecutionData& data) const
+bool UQTrait::ResolveStartResult(FQS_TraitExecutionData& data)
 {
-    const AQPawn* pawn = GetOwningPawn();
+    const AQPawn* pawn = GetTraitPawn();
     QE_TraitStartResult result = QTSR_StartForeground;
     if (m_runInBackground)
         result = QTSR_StartBackground;
-    else if (pawn && pawn->m_foregroundTrait)
+    // A stopped trait in the slot is one whose finish is still being announced (a TraitFinished
+    // handler starting the next trait): the foreground is already free.
+    else if (pawn && pawn->m_foregroundTrait && pawn->m_foregroundTrait->IsTraitRunning())
     {
         if (pawn->m_foregroundTrait == this && m_supportsEarlyRestart)
             result = QTSR_StartForegroundRestartSelf;
         else
-            result = CanInterruptTrait(pawn->m_foregroundTrait, data) ? QTSR_StartForegroundInterruptCurrent : QTSR_StartFailure;
+            result = CanInterruptTraitInternal(pawn->m_foregroundTrait, data) ? QTSR_StartForegroundInterruptCurrent : QTSR_StartFailure;
     }
     data.m_startResult = result;
-    return result != QTSR_StartFailure;
+    return result != QTSR_StartFailure && !SuppressTraitStart(data);
 }
 
 bool UQTrait::ActivateTraitInternal(FQS_TraitExecutionData& data)
 {
-    AQPawn* pawn = GetOwningPawn();
-    if (!pawn) return false;
-    UE_LOG(LogQTrait, Log, "%s: activating trait %s", *pawn->GetName(), *GetName());
+    if (!CheckTraitConfiguration(TEXT("UQTrait::ActivateTraitInternal"))) return false;
+    UE_LOG(LogQTrait, Log, "%s: activating trait %s", *TraitPawnName(this), *GetName());
     if (data.m_startResult == QTSR_Invalid)
     {
         if (IsTraitRunning() && !m_supportsEarlyRestart) return false;
         if (!ResolveStartResult(data)) return false;
     }
-    if (data.m_startResult == QTSR_StartFailure) return false;
-    if (data.m_startResult == QTSR_StartForegroundRestartSelf && IsTraitRunning()) FinishTraitInternal();
-    m_currentExecutionData = data;
+    // a resolved record from another machine may still carry a refusal or an unknown mode
+    if (data.m_startResult == QTSR_StartFailure || data.m_startResult > QTSR_StartFailure) return false;
+    if (data.m_startResult == QTSR_StartForegroundRestartSelf) RestartTraitEarly();
+    ApplyTraitExecutionData(data);
+    m_traitExecutionData = data;
 
     const bool wasRunning = IsTraitRunning();
     m_state = QTS_Starting;
@@ -129,61 +228,103 @@ bool UQTrait::ActivateTraitInternal(FQS_TraitExecutionData& data)
         return false;
     }
 
+    SetComponentTickEnabled(true);
+    if (m_staminaCost > 0.0f)
+    {
+        if (AQPawnPlayer* player = Cast<AQPawnPlayer>(GetTraitPawn()))
+            if (UQStaminaComponent* stamina = player->GetStaminaComponent()) stamina->ReduceStamina(m_staminaCost);
+    }
+
     const bool background = data.m_startResult == QTSR_StartBackground;
     m_state = background ? QTS_Background : QTS_Foreground;
+    // the steps above may run foreign code (stamina delegates): read the pawn again
+    AQPawn* pawn = GetTraitPawn();
     if (background)
     {
         pawn->m_backgroundTraits.AddUnique(this);
         return true;
     }
+    // A trait re-activated while it holds the foreground (an early restart with a record resolved
+    // elsewhere) keeps it: it neither cancels itself nor gives the slot up.
     UQTrait* current = pawn->m_foregroundTrait;
     if (current && current != this && current->IsTraitRunning())
     {
-        current->CancelTrait();
-        // A client never takes over the foreground without the interrupt decision of the start.
-        if (data.m_startResult != QTSR_StartForegroundInterruptCurrent && !pawn->HasAuthority())
+        if (data.m_startResult == QTSR_StartForegroundInterruptCurrent)
         {
-            m_state = QTS_Stopped;
-            return false;
+            current->CancelTraitInternal();
+        }
+        else
+        {
+            current->CancelTrait();
+            // A client never takes over the foreground without the interrupt or restart decision.
+            if (pawn->Role < ROLE_Authority)
+            {
+                m_state = QTS_Stopped;
+                return false;
+            }
         }
     }
     pawn->m_foregroundTrait = this;
     return true;
 }
 
-// ---- runtime record ----------------------------------------------------------------------------
+// ---- runtime record -----------------------------------------------------------------------------
 
 void UQTrait::SendRuntimeData()
 {
-    SendRuntimeDataNow(m_currentRuntimeData);
+    const FQS_TraitRuntimeData originalData;
+    FQS_TraitRuntimeData data;
+    OnPackRuntimeData(originalData, data);
+    PackRuntimeData(data);
+    SendRuntimeDataNow(data);
 }
 
 void UQTrait::SendRuntimeDataNow(FQS_TraitRuntimeData data)
 {
     data.m_createdOnClient = IsOwnedByLocalAutonomousProxy();
-    m_currentRuntimeData = data;
-    if (AQPawn* pawn = GetOwningPawn()) pawn->ReplicateTraitRuntimeData(this, data);
+    AQPawn* pawn = GetTraitPawn();
+    if (!pawn) return;
+    // The server keeps the record it sends as its own (not unpacked): a late joiner's catch-up then
+    // carries the latest state.
+    if (pawn->HasAuthority()) m_traitRuntimeData = data;
+    pawn->ReplicateTraitRuntimeData(this, data);
 }
 
 bool UQTrait::ReceiveRuntimeDataFromClient(const FQS_TraitRuntimeData& data)
 {
-    ApplyReplicatedRuntimeData(data);
-    if (AQPawn* pawn = GetOwningPawn()) pawn->MulticastSendTraitReplicationRuntimeData(pawn->GetTraitIndex(this), data);
+    ApplyRuntimeData(data);
+    if (AQPawn* pawn = GetTraitPawn()) pawn->MulticastSendTraitReplicationRuntimeData(pawn->GetTraitIndex(this), data);
     return true;
 }
 
-void UQTrait::ApplyReplicatedRuntimeData(const FQS_TraitRuntimeData& data)
+void UQTrait::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 {
-    m_currentRuntimeData = data;
-    OnUnPackRuntimeData(data);
+    m_traitRuntimeData = data;
+    const FQS_TraitRuntimeData copy = data;
+    OnUnPackRuntimeData(copy);
 }
 
-// ---- finishing -----------------------------------------------------------------------------------
+FQS_TraitInitialReplicationData UQTrait::CreateInitialReplicationTraitData() const
+{
+    if (m_name.IsNone())
+        UE_LOG(LogQTrait, Error, "UQTrait::CreateInitialReplicationTraitData: trait with no m_name: %s", *GetName());
+    FQS_TraitInitialReplicationData data;
+    data.m_executionData = m_traitExecutionData;
+    data.m_runtimeData = m_traitRuntimeData;
+    data.m_traitName = m_name;
+    return data;
+}
+
+// ---- finishing ----------------------------------------------------------------------------------
 
 void UQTrait::FinishTrait()
 {
-    AQPawn* pawn = GetOwningPawn();
-    if (!ensureMsgf(pawn != nullptr, "pawn")) return;
+    AQPawn* pawn = GetTraitPawn();
+    if (!pawn)
+    {
+        UE_LOG(LogQTrait, Error, "UQTrait::FinishTrait: trait %s is not owned by a pawn", *GetName());
+        return;
+    }
     UE_LOG(LogQTrait, Log, "%s: trait %s start finishing", *pawn->GetName(), *GetName());
     if (!IsTraitRunning())
     {
@@ -191,6 +332,7 @@ void UQTrait::FinishTrait()
         return;
     }
     if (ShouldPreventTraitFinish()) return;
+    if (!IsRegistered()) return;
     if (m_endDictatedByServer)
     {
         if (pawn->HasAuthority())
@@ -203,15 +345,19 @@ void UQTrait::FinishTrait()
 
 void UQTrait::ForceFinishTrait()
 {
-    AQPawn* pawn = GetOwningPawn();
-    if (!pawn) return;
-    UE_LOG(LogQTrait, Log, "%s: trait %s start force finishing", *pawn->GetName(), *GetName());
-    if (m_endDictatedByServer)
+    AQPawn* pawn = GetTraitPawn();
+    UE_LOG(LogQTrait, Log, "%s: trait %s start force finishing", *TraitPawnName(this), *GetName());
+    if (m_endDictatedByServer && pawn)
     {
         if (!pawn->HasAuthority()) return;
         pawn->MulticastSendTraitFinishEvent(pawn->GetTraitIndex(this));
     }
     FinishTraitInternal();
+}
+
+void UQTrait::FinishTraitIfRunning()
+{
+    if (m_state != QTS_Stopped) FinishTrait();
 }
 
 void UQTrait::FinishTraitFromReplication()
@@ -221,33 +367,48 @@ void UQTrait::FinishTraitFromReplication()
 
 void UQTrait::FinishTraitInternal()
 {
-    AQPawn* pawn = GetOwningPawn();
     if (m_state == QTS_Stopped)
     {
-        UE_LOG(LogQTrait, Warning, "%s: trait %s was already finished", pawn ? *pawn->GetName() : TEXT("None"), *GetName());
+        UE_LOG(LogQTrait, Warning, "%s: trait %s was already finished", *TraitPawnName(this), *GetName());
         return;
     }
-    UE_LOG(LogQTrait, Log, "%s: trait %s finishes", pawn ? *pawn->GetName() : TEXT("None"), *GetName());
+    UE_LOG(LogQTrait, Log, "%s: trait %s finishes", *TraitPawnName(this), *GetName());
     m_state = QTS_Stopped;
     OnTraitFinished();
-    if (pawn)
+    TraitFinished.Broadcast();
+    // the handlers may have started this or another trait: only a stopped trait leaves the pawn
+    if (AQPawn* pawn = GetTraitPawn(); pawn && m_state == QTS_Stopped)
     {
         if (pawn->m_foregroundTrait == this)
             pawn->m_foregroundTrait = nullptr;
         else
             pawn->m_backgroundTraits.Remove(this);
     }
-    m_pendingNotifies.Reset();
+    if (!m_tickWhenInactive && m_state == QTS_Stopped)
+    {
+        SetComponentTickEnabled(false);
+        m_pendingNotifies.Reset();
+    }
 }
 
 void UQTrait::CancelTrait()
 {
     if (!IsTraitRunning())
     {
-        const AQPawn* pawn = GetOwningPawn();
-        UE_LOG(LogQTrait, Warning, "UQTrait::CancelTrait: trait not running: %s - %s", pawn ? *pawn->GetName() : TEXT("None"), *m_name.ToString());
+        UE_LOG(LogQTrait, Warning, "UQTrait::CancelTrait: trait not running: %s - %s", *TraitPawnName(this), *m_name.ToString());
         return;
     }
-    FinishTraitInternal();
+    CancelTraitInternal();
+}
+
+void UQTrait::CancelTraitInternal()
+{
+    if (IsTraitRunning()) FinishTraitInternal();
     OnBeingCancelled();
+}
+
+void UQTrait::RestartTraitEarly()
+{
+    if (IsTraitRunning()) FinishTraitInternal();
+    OnBeingRestartedEarly();
 }

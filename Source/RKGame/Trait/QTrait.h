@@ -1,119 +1,179 @@
-// UQTrait: a unit of pawn behaviour (melee, hit reaction, burning, ...) that runs on a pawn in the
-// foreground or in the background. The pawn creates its traits, finds them by name or by index and is
-// their only network path: a trait's start, runtime record and finish travel through the pawn's
-// relays (QPawnTraits.cpp). Here: the activation steps, finishing and cancelling, the records the
-// relays carry, the possession notices and the fire-input hook. Subclasses add their own behaviour in
-// OnActivateTrait (which must call ActivatedTrait to accept the start) and OnTraitFinished.
+// UQTrait: one named action or state a pawn runs (a melee swing, a hit reaction, a climb, a struggle,
+// a status effect), in the foreground (at most one per pawn) or in the background. A trait is a
+// component of its pawn, made from the pawn's class list in the same order on every machine; it is
+// never replicated as an object: its start, runtime record and finish travel through the pawn's relays
+// (QPawnTraits.cpp), addressed by its index in the pawn's m_traits or by its m_name.
+// Subclasses start in OnActivateTrait (which must call ActivatedTrait to accept the start) and clean up
+// in OnTraitFinished; the other events below are hooks that answer false/empty/nothing by default.
 #pragma once
 
-#include "CoreUObject/CoreUObject.h"
+#include "Components/QQueuedAction.h"
+#include "Engine/ActorComponent.h"
 #include "Trait/QTraitReplicationData.h"
 
 class AQPawn;
+class AQAIController;
 
 enum QE_TraitState : uint8
 {
-    QTS_Starting,
-    QTS_Started,
-    QTS_Foreground,
-    QTS_Background,
-    QTS_Stopped,
+    QTS_Starting,    // set just before OnActivateTrait
+    QTS_Started,     // ActivatedTrait was called during OnActivateTrait
+    QTS_Foreground,  // running as the pawn's foreground trait
+    QTS_Background,  // running in the background
+    QTS_Stopped,     // not running (the initial state)
+    QTS_MAX,
 };
 DECLARE_ENUM(QE_TraitState)
 
-class UQTrait : public UObject
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQTraitFinishedSignature);
+
+class UQTrait : public UActorComponent
 {
-    DECLARE_CLASS(UQTrait, UObject)
+    DECLARE_CLASS(UQTrait, UActorComponent)
 
 public:
-    using Super::Super;
+    explicit UQTrait(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // The pawn the trait runs on: its outer when that is a pawn.
-    AQPawn* GetOwningPawn() const;
+    // ---- owner -----------------------------------------------------------------------------------
+    // The pawn the trait runs on (its outer), or null for a trait made outside a pawn.
+    AQPawn* GetTraitPawn() const;
+    // The pawn's controller when it is an AI controller, else null.
+    AQAIController* GetTraitAI() const;
     bool IsTraitRunning() const { return m_state != QTS_Stopped; }
 
-    // ---- notices from the pawn -------------------------------------------------------------
-    virtual void OnPawnPossessed() {}
-    virtual void OnPawnUnPossessed() {}
+    // ---- starting --------------------------------------------------------------------------------
+    // Starts the trait here and, with m_shouldReplicate, hands the resolved record to the pawn's relay.
+    // A client does not start a replicated trait of a pawn it does not control: it asks the server,
+    // whose multicast starts it here as on every other machine (false: not started yet).
+    bool ActivateTrait(FQS_TraitExecutionData& data);
+    // Starts the trait on this machine only; nothing is sent.
+    bool ActivateTraitLocally(FQS_TraitExecutionData& data);
+    // Server side of a client's start: false when not registered or refused; on success multicasts the
+    // record with its resolved start result.
+    bool ActivateTraitFromClient(const FQS_TraitExecutionData& data);
+    // Server side: whether a start a client asked for may run. A trait whose start names things of the
+    // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
+    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data) { return true; }
+
+    // ---- finishing -------------------------------------------------------------------------------
+    // FinishTrait unless stopped.
+    void FinishTraitIfRunning();
+    // A finish the server multicast: ends the trait when it still runs.
+    void FinishTraitFromReplication();
+
+    // ---- runtime record --------------------------------------------------------------------------
+    // Packs a fresh record (OnPackRuntimeData, then PackRuntimeData) and hands it to the pawn; the
+    // sender's own m_traitRuntimeData is left as it is.
+    void SendRuntimeData();
+    // Hands the given record to the pawn as it is.
+    void SendRuntimeDataNow(FQS_TraitRuntimeData data);
+    // Server side of a client's runtime record: applies it, then multicasts it.
+    bool ReceiveRuntimeDataFromClient(const FQS_TraitRuntimeData& data);
+
+    // ---- notifies --------------------------------------------------------------------------------
+    // Queues an animation notify for the next tick; dropped while the tick is off, kept once.
+    void AddTraitNotify(FName notifierName);
+    const TArray<FName>& GetPendingNotifies() const { return m_pendingNotifies; }
+
+    // ---- virtual operations, in slot order ---------------------------------------------------------
+    // Checks the configuration (name, pawn) and switches the tick on for m_tickWhenInactive; runs more
+    // than once (register, activate). A misconfigured trait logs an error and stays inert.
+    virtual void InitializeTrait();
+    // Offered the pawn's queued action while this is the foreground trait; QQAR_Execute (0): not handled.
+    virtual EQQueuedActionResponse HandleQueuedAction(const FQQueuedAction& action) { return QQAR_Execute; }
+    virtual FString GetDebugText() const { return FString(); }
+    // The record a late joiner needs to start this trait (execution, runtime, name).
+    virtual FQS_TraitInitialReplicationData CreateInitialReplicationTraitData() const;
+    // True refuses a start the resolution accepted.
+    virtual bool SuppressTraitStart(const FQS_TraitExecutionData& data) const { return false; }
+    // True lets this trait's foreground start cancel the running foreground trait.
+    virtual bool CanInterruptTrait(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const { return false; }
+    // The trait's own start; must call ActivatedTrait to accept it.
+    virtual void OnActivateTrait(FQS_TraitExecutionData& data) {}
+    // True makes FinishTrait do nothing (ForceFinishTrait and CancelTrait still end the trait).
+    virtual bool ShouldPreventTraitFinish() const { return false; }
+    virtual void OnBeginPlayTrait() {}
+    virtual void OnNotifyTrait(FName notifierName) {}
+    virtual void OnTickTrait(float deltaSeconds, bool isInBackground) {}
+    virtual void OnBeingCancelled() {}
+    virtual void OnBeingRestartedEarly() {}
     // The pawn died while this trait ran in the background.
     virtual void OnPawnDiedWhileInBackground() {}
-    // Ends a running trait on this machine only: nothing is sent (the pawn goes away, a ragdoll, ...).
-    virtual void CancelTrait();
-    // Offered the primary fire input while running. Returns whether the trait handled it; sets
+    virtual void OnOwnerLanded() {}
+    // Accepts a start; changes nothing outside OnActivateTrait.
+    virtual void ActivatedTrait();
+    virtual void FinishTrait();
+    // Ends the trait regardless of ShouldPreventTraitFinish; on a client a server-ended trait is left.
+    virtual void ForceFinishTrait();
+    virtual void OnTraitFinished() {}
+    virtual bool IsGroundSpeedModifierDisabled() const { return m_disableGroundSpeedModifier; }
+    // Offered the primary fire input while running. Returns whether the trait took it; sets
     // r_stopInput when no other trait may see the input after this one.
     virtual bool HandleFireInput(bool& r_stopInput)
     {
         r_stopInput = false;
         return false;
     }
-    // The record a late joiner needs to start this trait (execution, runtime, name).
-    virtual FQS_TraitInitialReplicationData CreateInitialReplicationTraitData() const;
-
-    // ---- activation ------------------------------------------------------------------------
-    // Starts the trait here and, with m_shouldReplicate, hands it to the pawn's relay. A client only
-    // asks the server for a replicated trait of a pawn it does not control (false: not started yet).
-    bool ActivateTrait(FQS_TraitExecutionData& data);
-    // Starts the trait on this machine only, following the record's start mode.
-    bool ActivateTraitLocally(FQS_TraitExecutionData& data);
-    // Server side of a client's start: starts here, then multicasts the record as received.
-    bool ActivateTraitFromClient(const FQS_TraitExecutionData& data);
-    // Accepts a start; only meaningful inside OnActivateTrait.
-    void ActivatedTrait();
-    // Server side: whether a start a client asked for may run. A trait whose start names things of the
-    // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
-    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data) { return true; }
-    // The trait's own start; must call ActivatedTrait to accept it.
-    virtual void OnActivateTrait(FQS_TraitExecutionData& data) {}
-    // Whether a foreground start of this trait may cancel the running foreground trait.
-    virtual bool CanInterruptTrait(const UQTrait* foregroundTrait, const FQS_TraitExecutionData& data) const { return false; }
-
-    // ---- runtime record --------------------------------------------------------------------
-    // Publishes the current runtime record (Now: the given one) through the pawn.
-    void SendRuntimeData();
-    void SendRuntimeDataNow(FQS_TraitRuntimeData data);
-    // Server side of a client's runtime record: applies it, then multicasts it.
-    bool ReceiveRuntimeDataFromClient(const FQS_TraitRuntimeData& data);
-    // Stores the record as the current one and unpacks it; whether or not the trait runs.
-    virtual void ApplyReplicatedRuntimeData(const FQS_TraitRuntimeData& data);
     virtual void OnUnPackRuntimeData(const FQS_TraitRuntimeData& data) {}
+    // Native subclasses write their state into the outgoing record.
+    virtual void PackRuntimeData(FQS_TraitRuntimeData& data) {}
+    virtual void OnPackRuntimeData(const FQS_TraitRuntimeData& originalData, FQS_TraitRuntimeData& data) {}
+    // Stores the record as m_traitRuntimeData and unpacks it, whether or not the trait runs.
+    virtual void ApplyRuntimeData(const FQS_TraitRuntimeData& data);
+    virtual void OnPawnGainedController() {}
+    virtual void OnPawnLostController() {}
+    // Ends a running trait on this machine only: nothing is sent, ShouldPreventTraitFinish is not asked.
+    virtual void CancelTrait();
+    virtual bool HasEnoughDataToStart(const FQS_TraitExecutionData& data) const { return !TraitNeedsMoreDataToStart(data); }
+    // True while a late joiner's catch-up start cannot happen yet.
+    virtual bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const { return false; }
+    virtual bool AllowsCameraShake() const { return true; }
+    // Subclasses copy the record's fields they use into their own members.
+    virtual void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) {}
+    // Decides the start mode into data.m_startResult; false refuses the start.
+    virtual bool ResolveStartResult(FQS_TraitExecutionData& data);
+    virtual void CancelTraitInternal();
+    virtual void RestartTraitEarly();
+    virtual void FinishTraitInternal();
+    virtual bool CanInterruptTraitInternal(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const
+    {
+        return CanInterruptTrait(traitToInterrupt, data);
+    }
 
-    // ---- finishing -------------------------------------------------------------------------
-    virtual void FinishTrait();
-    void ForceFinishTrait();
-    // A finish the server multicast: ends the trait unless it already stopped.
-    void FinishTraitFromReplication();
-    virtual bool ShouldPreventTraitFinish() const { return false; }
-    virtual void OnTraitFinished() {}
-    virtual void OnBeingCancelled() {}
+    // ---- component -------------------------------------------------------------------------------
+    void Activate(bool bReset = false) override;
+    void InitializeComponent() override;
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
 
-    // ---- initial state and notifies ----------------------------------------------------------
-    bool CanStartFromInitialReplicationData(const FQS_TraitInitialReplicationData& data) const { return !TraitNeedsMoreDataToStart(data); }
-    virtual bool TraitNeedsMoreDataToStart(const FQS_TraitInitialReplicationData& data) const { return false; }
-    // Records an animation notify for the running trait.
-    void AddTraitNotify(FName notifierName) { m_pendingNotifies.Add(notifierName); }
-    const TArray<FName>& GetPendingNotifies() const { return m_pendingNotifies; }
-
-    FName m_name;                        // looks the trait up on its pawn; addresses a finish
-    QE_TraitState m_state = QTS_Stopped;
-    bool m_shouldReplicate = false;      // a start is handed to the pawn for replication
-    bool m_initialReplication = false;   // while running, part of the pawn's initial trait state
-    bool m_endDictatedByServer = false;  // the finish is relayed through the pawn
-    bool m_supportsEarlyRestart = false;
-    bool m_disableAITargetting = false;  // as the foreground trait, the pawn is no AI target
-    bool m_allowCheapAIMovement = true;  // false: while it runs, an AI pawn moves with full physics
-    bool m_supportsRagdoll = false;      // as the foreground trait, not cancelled by a ragdoll
-    bool m_runInBackground = false;      // starts in the background
+    // ---- properties (class defaults) ---------------------------------------------------------------
+    bool m_disableAI = false;                    // for the owning pawn's AI code
+    bool m_disableAITargetting = false;          // as the foreground trait, the pawn is no AI target
+    bool m_disableGroundSpeedModifier = false;   // answered by IsGroundSpeedModifierDisabled
+    FQS_TraitExecutionData m_traitExecutionData; // the record of the last accepted activation
+    FQS_TraitRuntimeData m_traitRuntimeData;     // the record last applied through ApplyRuntimeData
+    bool m_allowCheapAIMovement = true;          // false: while it runs, an AI pawn moves with full physics
+    FQTraitFinishedSignature TraitFinished;      // broadcast at each finish
+    FName m_name;                                // the trait's name on its pawn; never None
+    bool m_shouldReplicate = true;               // starts through ActivateTrait reach the other machines
+    bool m_initialReplication = false;           // while running, part of a late joiner's catch-up
+    bool m_endDictatedByServer = false;          // the server decides the end; finishes are relayed
+    bool m_runInBackground = false;              // starts in the background, never takes the foreground
+    bool m_supportsEarlyRestart = false;         // may be activated again while it runs
+    bool m_supportsRagdoll = false;              // as the foreground trait, not cancelled by a ragdoll
+    float m_staminaCost = 0.0f;                  // taken from a player pawn at each accepted activation
     bool m_canActivateFuryInForeground = false;  // as the foreground trait, fury mode may still start
-    FQS_TraitExecutionData m_currentExecutionData;
-    FQS_TraitRuntimeData m_currentRuntimeData;
+    bool m_tickWhenInactive = false;             // the tick stays on while stopped
+    QE_TraitState m_state = QTS_Stopped;
 
 protected:
+    void OnRegister() override;
     bool ActivateTraitInternal(FQS_TraitExecutionData& data);
-    bool ResolveStartResult(FQS_TraitExecutionData& data) const;
-    void FinishTraitInternal();
     // Whether this machine holds the owning pawn as its autonomous proxy.
     bool IsOwnedByLocalAutonomousProxy() const;
+    // False (with an error line naming the caller) for a trait without m_name or without a pawn: a
+    // content error that refuses the operation instead of stopping the server.
+    bool CheckTraitConfiguration(const TCHAR* caller) const;
 
-    TArray<FName> m_pendingNotifies;
+    TArray<FName> m_pendingNotifies;  // notifies for the next tick, in the order added
 };

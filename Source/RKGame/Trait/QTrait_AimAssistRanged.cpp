@@ -8,6 +8,13 @@
 
 IMPLEMENT_CLASS(UQTrait_AimAssistRanged, "/Script/RKGame", CLASS_None)
 
+UQTrait_AimAssistRanged::UQTrait_AimAssistRanged(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_AimAssistRanged");
+    // its starts stay on the machine that makes them
+    m_shouldReplicate = false;
+}
+
 void UQTrait_AimAssistRanged::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_maxTargetDistance", &UQTrait_AimAssistRanged::m_maxTargetDistance, CPF_Edit);
@@ -31,7 +38,7 @@ bool UQTrait_AimAssistRanged::HasLineOfSight(const AQPawn* viewer, const AActor*
 
 AQPawn* UQTrait_AimAssistRanged::FindBestTarget() const
 {
-    const AQPawn* owner = GetOwningPawn();
+    const AQPawn* owner = GetTraitPawn();
     const UWorld* world = owner ? owner->GetWorld() : nullptr;
     if (!world) return nullptr;
     const FVector eyes = owner->GetPawnViewLocation();

@@ -11,7 +11,7 @@ class UQTrait_AimAssistRanged : public UQTrait
     DECLARE_CLASS(UQTrait_AimAssistRanged, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_AimAssistRanged(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
     // The living pawn of another team nearest to the owner's view direction, within

@@ -9,6 +9,13 @@
 
 IMPLEMENT_CLASS(UQTrait_AlignedMeleeAttack_Attacker, "/Script/RKGame", CLASS_None)
 
+UQTrait_AlignedMeleeAttack_Attacker::UQTrait_AlignedMeleeAttack_Attacker(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_AlignedMeleeAttack_Attacker");
+    // its starts stay on the machine that makes them
+    m_shouldReplicate = false;
+}
+
 namespace
 {
 float ScaledCapsuleRadiusOf(const AQPawn* pawn)
@@ -64,7 +71,7 @@ void UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(const UQAli
 
 bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
-    const AQPawn* pawn = GetOwningPawn();
+    const AQPawn* pawn = GetTraitPawn();
     UE::Net::RefuseRemoteCall(pawn ? static_cast<const UObject*>(pawn) : this, "ServerOnActivatedTrait",
                               FString::Printf("aligned attack of %s started by the client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")),
                               &LogQPawn);

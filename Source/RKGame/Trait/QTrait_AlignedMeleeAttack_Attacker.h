@@ -15,7 +15,7 @@ class UQTrait_AlignedMeleeAttack_Attacker : public UQTrait
     DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Attacker, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_AlignedMeleeAttack_Attacker(const FObjectInitializer& init);
 
     // Where the attacker must stand and face for the attack on the victim. With the attack's attacker
     // socket (found on the attacker's mesh): so that it meets the victim's socket (or the victim's

@@ -9,7 +9,7 @@ class UQTrait_AlignedMeleeAttack_Victim : public UQTrait
     DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Victim, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_AlignedMeleeAttack_Victim(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     // The victim side starts with the attacker's, on the server; a client's direct start is refused.
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;

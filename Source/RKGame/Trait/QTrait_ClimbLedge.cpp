@@ -62,7 +62,7 @@ bool UQTrait_ClimbLedge::StartLedgeClimb(UQLedgeTaggingComponent* ledge)
 
 bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
-    AQPawn* pawn = GetOwningPawn();
+    AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     const UQLedgeTaggingComponent* ledge = FindLedge(data);
     FString reason;
@@ -91,8 +91,8 @@ void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
     const FTransform target = GetClimbTargetTransform(ledge);
     data.m_vecParam1 = target.GetLocation();
     data.m_rotParam1 = target.Rotator();
-    m_currentExecutionData.m_vecParam1 = data.m_vecParam1;
-    m_currentExecutionData.m_rotParam1 = data.m_rotParam1;
+    m_traitExecutionData.m_vecParam1 = data.m_vecParam1;
+    m_traitExecutionData.m_rotParam1 = data.m_rotParam1;
     m_currentLedge = ledge;
     ActivatedTrait();
 }

@@ -9,7 +9,7 @@ class UQTrait_Death : public UQTrait
     DECLARE_CLASS(UQTrait_Death, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_Death(const FObjectInitializer& init);
 
     // Activates the trait with empty execution data; false when it is running already.
     virtual bool StartDeath();

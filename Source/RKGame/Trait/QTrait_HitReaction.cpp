@@ -8,6 +8,8 @@ IMPLEMENT_CLASS(UQTrait_HitReaction, "/Script/RKGame", CLASS_None)
 UQTrait_HitReaction::UQTrait_HitReaction(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_HitReaction");
+    // its starts stay on the machine that makes them
+    m_shouldReplicate = false;
 }
 
 void UQTrait_HitReaction::DeclareReflection(FClassBuilder& c)

@@ -31,7 +31,7 @@ bool UQTrait_LadderClimb::StartLadderClimb(AActor* ladder)
 
 bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
-    AQPawn* pawn = GetOwningPawn();
+    AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     const AActor* ladder = data.m_actorParam1;
     FString reason;

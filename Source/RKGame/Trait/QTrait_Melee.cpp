@@ -6,6 +6,13 @@
 
 IMPLEMENT_CLASS(UQTrait_Melee, "/Script/RKGame", CLASS_None)
 
+UQTrait_Melee::UQTrait_Melee(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_Melee");
+    // its starts stay on the machine that makes them
+    m_shouldReplicate = false;
+}
+
 void UQTrait_Melee::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_meleeData", &UQTrait_Melee::m_meleeData, CPF_Transient);

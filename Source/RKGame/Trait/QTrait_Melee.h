@@ -10,7 +10,7 @@ class UQTrait_Melee : public UQTrait
     DECLARE_CLASS(UQTrait_Melee, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_Melee(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
     // Starts the trait for the attack: false at once without one. The record carries the attack's

@@ -9,7 +9,7 @@ class UQTrait_TurnToZombie : public UQTrait
     DECLARE_CLASS(UQTrait_TurnToZombie, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTrait_TurnToZombie(const FObjectInitializer& init);
 
     bool IsTurning() const { return m_isTurning; }
 

@@ -48,13 +48,17 @@ class UQTestHitReactionTrait : public UQTrait
     DECLARE_CLASS(UQTestHitReactionTrait, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTestHitReactionTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("TestHitReaction");
+        m_shouldReplicate = false;
+    }
     void OnActivateTrait(FQS_TraitExecutionData& data) override
     {
         m_started = data;
         ++m_starts;
     }
-    void ApplyReplicatedRuntimeData(const FQS_TraitRuntimeData& data) override
+    void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override
     {
         m_runtime = data;
         ++m_runtimeRecords;

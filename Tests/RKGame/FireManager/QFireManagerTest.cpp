@@ -48,6 +48,7 @@ public:
     explicit UQFireTestBurningTrait(const FObjectInitializer& init) : Super(init)
     {
         m_name = FName("QTrait_Burning");
+        m_shouldReplicate = false;
         m_runInBackground = true;
     }
     void OnActivateTrait(FQS_TraitExecutionData& data) override

@@ -31,9 +31,13 @@ class UQPossessionTrait : public UQTrait
 {
     DECLARE_CLASS(UQPossessionTrait, UQTrait)
 public:
-    using Super::Super;
-    void OnPawnPossessed() override { ++m_possessed; }
-    void OnPawnUnPossessed() override { ++m_unpossessed; }
+    explicit UQPossessionTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("PossessionTrait");
+        m_shouldReplicate = false;
+    }
+    void OnPawnGainedController() override { ++m_possessed; }
+    void OnPawnLostController() override { ++m_unpossessed; }
     int32 m_possessed = 0;
     int32 m_unpossessed = 0;
 };

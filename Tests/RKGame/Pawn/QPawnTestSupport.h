@@ -27,7 +27,11 @@ class UQTestFireTrait : public UQTrait
     DECLARE_CLASS(UQTestFireTrait, UQTrait)
 
 public:
-    using Super::Super;
+    explicit UQTestFireTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("TestFire");
+        m_shouldReplicate = false;
+    }
     bool HandleFireInput(bool& r_stopInput) override
     {
         ++m_offers;
@@ -117,6 +121,7 @@ protected:
             pawn->m_foregroundTrait = trait;
         else
             pawn->m_backgroundTraits.Add(trait);
+        trait->RegisterComponent();  // a component of the pawn, as the pawn's own traits are
         return trait;
     }
     // A weapon in the pawn's inventory slot (spawning the inventory when there is none).

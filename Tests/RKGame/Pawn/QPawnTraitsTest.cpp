@@ -33,7 +33,7 @@ public:
     }
     void OnUnPackRuntimeData(const FQS_TraitRuntimeData& data) override { ++m_unpacks; }
     void OnTraitFinished() override { ++m_finishes; }
-    bool TraitNeedsMoreDataToStart(const FQS_TraitInitialReplicationData& data) const override { return s_blockInitialStart; }
+    bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const override { return s_blockInitialStart; }
     int32 m_starts = 0;
     int32 m_unpacks = 0;
     int32 m_finishes = 0;
@@ -241,7 +241,7 @@ TEST_F(QPawnTraitsTest, ALateJoinerStartsRunningTraitsFromTheInitialState)
         EXPECT_TRUE(c.m_trait->IsTraitRunning()) << *c.m_trait->m_name.ToString();
         EXPECT_EQ(c.m_trait->m_starts, 1);
         EXPECT_EQ(c.m_trait->m_unpacks, 1);  // the runtime record came with it
-        EXPECT_EQ(c.m_trait->m_currentExecutionData.m_startResult, c.m_start);
+        EXPECT_EQ(c.m_trait->m_traitExecutionData.m_startResult, c.m_start);
     }
     EXPECT_EQ(copy->m_foregroundTrait, Relay(copy));
     EXPECT_TRUE(copy->m_backgroundTraits.Contains(Background(copy)));

@@ -345,11 +345,11 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
         {"a partner whose record names another attacker",
          [&] {
              partner->SetActorLocation(own->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
-             partner->GetTraitByName(FName("SlomoVictim"))->m_currentExecutionData.m_actorParam1 = partner;
+             partner->GetTraitByName(FName("SlomoVictim"))->m_traitExecutionData.m_actorParam1 = partner;
          },
          [&] { caller->ServerActivateSlomo(partnerCopy, 1.0f); }, "ServerActivateSlomo", "neither its pawn"},
         {"the same target twice",
-         [&] { partner->GetTraitByName(FName("SlomoVictim"))->m_currentExecutionData.m_actorParam1 = own; },
+         [&] { partner->GetTraitByName(FName("SlomoVictim"))->m_traitExecutionData.m_actorParam1 = own; },
          [&] { caller->ServerActivatePairedSlomo(ownCopy, ownCopy, 1.0f); }, "ServerActivatePairedSlomo", "the same target twice"},
     };
     for (const FCase& c : cases)

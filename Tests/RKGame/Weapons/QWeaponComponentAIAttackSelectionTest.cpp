@@ -405,6 +405,7 @@ TEST_F(QWeaponComponentAIAttackSelectionTest, TheChosenAttackStartsOnTheAIPawnsW
     trait->m_name = FName("QTrait_Melee");
     m_ai->m_traits.Add(trait);
     m_ai->m_traitMeleeName = trait->m_name;
+    trait->RegisterComponent();
     if (!m_ai->GetInventory()) m_ai->SpawnInventory();
     m_ai->GetInventory()->SetActiveItemActor(QIST_MainHand, m_weapon);
     ASSERT_TRUE(m_weapon->ActivateItem(m_ai, QIST_MainHand, true));

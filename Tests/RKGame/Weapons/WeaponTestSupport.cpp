@@ -105,4 +105,5 @@ void FWeaponNetTest::GiveMeleeTrait(AQPawn* pawn)
     trait->m_name = FName("QTrait_Melee");
     pawn->m_traits.Add(trait);
     pawn->m_traitMeleeName = trait->m_name;
+    trait->RegisterComponent();
 }

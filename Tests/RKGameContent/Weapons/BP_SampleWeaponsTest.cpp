@@ -286,6 +286,7 @@ TEST_F(BP_SampleWeaponsTest, TheOffHandsSecondaryInputSwingsAsItsPrimaryAttack)
     trait->m_name = FName("QTrait_Melee");
     ClientPawn(0)->m_traits.Add(trait);
     ClientPawn(0)->m_traitMeleeName = trait->m_name;
+    trait->RegisterComponent();
     ASSERT_TRUE(ClientPawn(0)->StartFire(QFT_Secondary));
     EXPECT_EQ(own->m_melee->GetMeleeBegins(), 1);
     EXPECT_EQ(own->m_melee->GetCurrentAttackInputType(), QFT_Primary);
@@ -386,6 +387,7 @@ TEST_F(BP_SampleWeaponsTest, TheHoldersClientSlashesAnAIPawnAlongTheMachetesCurv
     trait->m_name = FName("QTrait_Melee");
     ClientPawn(0)->m_traits.Add(trait);
     ClientPawn(0)->m_traitMeleeName = trait->m_name;
+    trait->RegisterComponent();
     int32 othersImpacts = 0;
     other->m_melee->OnMeleeImpacted.AddLambda([&](const FHitResult&) { ++othersImpacts; });
     const float durability = machete->m_durability->CalcCurrentDurability();

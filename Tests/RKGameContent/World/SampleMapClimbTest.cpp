@@ -168,8 +168,8 @@ TEST_F(SampleMapClimbTest, AFallingPlayerPushingTowardTheLedgeWithinTheConesClim
         if (c.m_expectedClimb)
         {
             EXPECT_EQ(m_pawn->Ledge()->GetCurrentLedge(), m_ledge->m_ledge);
-            EXPECT_TRUE(m_pawn->Ledge()->m_currentExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f))
-                << *m_pawn->Ledge()->m_currentExecutionData.m_vecParam1.ToString();
+            EXPECT_TRUE(m_pawn->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f))
+                << *m_pawn->Ledge()->m_traitExecutionData.m_vecParam1.ToString();
         }
         EXPECT_FALSE(ClimbsLadder());
         Reset();
@@ -340,7 +340,7 @@ TEST_F(SampleClimbablesNetTest, ThePlayersMachineFindsTheClimbAndTheServerTakesI
     EXPECT_TRUE(ClimbsLedge(ServerPawn(0)));
     EXPECT_TRUE(ClimbsLedge(FindClientCopy(1, ServerPawn(0)))) << "the other player sees the climb";
     EXPECT_EQ(ServerPawn(0)->Ledge()->GetCurrentLedge(), ledge->m_ledge);
-    EXPECT_TRUE(ServerPawn(0)->Ledge()->m_currentExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f));
+    EXPECT_TRUE(ServerPawn(0)->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f));
     EXPECT_EQ(m_log.Count("ledge climb of"), 0);
 }
 
@@ -425,7 +425,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         }
         else if (c.m_traitIndex == ledgeIndex)
         {
-            EXPECT_TRUE(trait->m_currentExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f)) << "the server's own target";
+            EXPECT_TRUE(trait->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f)) << "the server's own target";
         }
         if (trait->IsTraitRunning()) trait->ForceFinishTrait();
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";

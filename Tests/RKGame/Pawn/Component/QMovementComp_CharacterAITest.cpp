@@ -74,7 +74,12 @@ class UQTestNoCheapMovementTrait : public UQTrait
 {
     DECLARE_CLASS(UQTestNoCheapMovementTrait, UQTrait)
 public:
-    explicit UQTestNoCheapMovementTrait(const FObjectInitializer& init) : Super(init) { m_allowCheapAIMovement = false; }
+    explicit UQTestNoCheapMovementTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("TestNoCheapMovement");
+        m_shouldReplicate = false;
+        m_allowCheapAIMovement = false;
+    }
 };
 
 IMPLEMENT_CLASS(AQHitCountingAI, "/Script/RKGameTests", CLASS_None)

@@ -57,7 +57,11 @@ class UQTestFuryAttackTrait : public UQTrait
 {
     DECLARE_CLASS(UQTestFuryAttackTrait, UQTrait)
 public:
-    using Super::Super;
+    explicit UQTestFuryAttackTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("TestFuryAttack");
+        m_shouldReplicate = false;
+    }
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
 };
 
@@ -93,6 +97,7 @@ public:
         UQTrait* trait = NewObject<UQTestFuryAttackTrait>(this, UQTestFuryAttackTrait::StaticClass(), FuryTraitName);
         trait->m_name = FuryTraitName;
         m_traits.Add(trait);
+        trait->RegisterComponent();
     }
     UQPlayerCharacterClassComponent* m_classComponent = nullptr;
 };
