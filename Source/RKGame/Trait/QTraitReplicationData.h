@@ -15,16 +15,21 @@ enum QE_TraitStartResult : uint8
     QTSR_StartForegroundRestartSelf = 3,
     QTSR_StartBackground = 4,
     QTSR_StartFailure = 5,
+    QTSR_MAX = 6,
 };
 DECLARE_ENUM(QE_TraitStartResult)
 
 class AActor;
+class UPackageMap;
 
+// On the wire both records are a presence mask and then only the fields that differ from zero, so an
+// idle record costs its mask alone. Vectors travel with 0.1 precision.
 struct FQS_TraitExecutionData
 {
     DECLARE_STRUCT(FQS_TraitExecutionData)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     // generic fields: each trait class says what it puts where
     FVector m_vecParam1 = FVector::ZeroVector;
@@ -48,15 +53,17 @@ struct FQS_TraitRuntimeData
     DECLARE_STRUCT(FQS_TraitRuntimeData)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     // generic fields: each trait class says what it puts where
-    FRotator m_rotParam1 = FRotator::ZeroRotator;
     uint8 m_byteParam1 = 0;
     uint8 m_byteParam2 = 0;
-    AActor* m_actorParam1 = nullptr;
     bool m_boolParam1 = false;
-    bool m_boolParam2 = false;
-    uint8 m_startResult = QTSR_Invalid;  // QE_TraitStartResult
+    FVector m_vecParam1 = FVector::ZeroVector;
+    FRotator m_rotParam1 = FRotator::ZeroRotator;
+    AActor* m_actorParam1 = nullptr;
+    FName m_nameParam1;
+    float m_replicationTimeStamp = 0.0f;  // carried for the trait classes; the trait code leaves it alone
     bool m_createdOnClient = false;  // made by the pawn's autonomous proxy
 };
 
@@ -65,6 +72,8 @@ struct FQS_TraitInitialReplicationData
     DECLARE_STRUCT(FQS_TraitInitialReplicationData)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    // the two records in their own wire form, then the name
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     FQS_TraitExecutionData m_executionData;
     FQS_TraitRuntimeData m_runtimeData;
@@ -79,6 +88,7 @@ struct FQS_ReturnUpdatedInitialTraitReplicationDataHelper
     DECLARE_STRUCT(FQS_ReturnUpdatedInitialTraitReplicationDataHelper)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     AQPawn* m_requestingPawn = nullptr;
     TArray<FQS_TraitInitialReplicationData> m_updatedData;
