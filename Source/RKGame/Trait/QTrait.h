@@ -71,6 +71,21 @@ public:
     // Server side of a client's runtime record: applies it, then multicasts it.
     bool ReceiveRuntimeDataFromClient(const FQS_TraitRuntimeData& data);
 
+    // ---- records for scripts ---------------------------------------------------------------------
+    // A start record with the generic fields; not from a client, start not yet resolved.
+    static FQS_TraitExecutionData BuildTraitExecutionData(FVector vecParam1, FVector vecParam2, FRotator rotParam1, float floatParam1,
+                                                          int32 intParam1, uint8 byteParam1, AActor* actorParam1, UObject* objParam1,
+                                                          FName nameParam1, bool boolParam1, bool boolParam2, uint8 byteParam2);
+    static void BreakTraitExecutionData(const FQS_TraitExecutionData& data, FVector& vecParam1, FVector& vecParam2, FRotator& rotParam1,
+                                        float& floatParam1, int32& intParam1, uint8& byteParam1, AActor*& actorParam1, UObject*& objParam1,
+                                        FName& nameParam1, bool& boolParam1, bool& boolParam2, uint8& byteParam2);
+    // A runtime record with the generic fields; time stamp and client flag zero.
+    static FQS_TraitRuntimeData BuildTraitRuntimeData(FVector vecParam1, uint8 byteParam1, FRotator rotParam1, AActor* actorParam1,
+                                                      bool boolParam1, FName nameParam1, uint8 byteParam2);
+    // createdOnClient reports the record's own flag.
+    static void BreakTraitRuntimeData(const FQS_TraitRuntimeData& data, uint8& byteParam1, FVector& vecParam1, FRotator& rotParam1,
+                                      AActor*& actorParam1, bool& boolParam1, FName& nameParam1, uint8& byteParam2, bool& createdOnClient);
+
     // ---- notifies --------------------------------------------------------------------------------
     // Queues an animation notify for the next tick; dropped while the tick is off, kept once.
     void AddTraitNotify(FName notifierName);

@@ -4,6 +4,7 @@
 #include "Core/Serialization/Archive.h"
 #include "Net/NetSerialization.h"
 #include "Pawn/QPawn.h"
+#include "Trait/QTrait.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_ENUM(QE_TraitStartResult, "/Script/RKGame", QTSR_Invalid, QTSR_StartForeground, QTSR_StartForegroundInterruptCurrent,
@@ -234,4 +235,71 @@ bool FQS_ReturnUpdatedInitialTraitReplicationDataHelper::NetSerialize(FArchive& 
     UE::Net::SerializeNetValue(ar, m_updatedData);
     bOutSuccess = !ar.IsError();
     return true;
+}
+
+// ---- records for scripts ---------------------------------------------------------------------------
+
+FQS_TraitExecutionData UQTrait::BuildTraitExecutionData(FVector vecParam1, FVector vecParam2, FRotator rotParam1, float floatParam1,
+                                                        int32 intParam1, uint8 byteParam1, AActor* actorParam1, UObject* objParam1,
+                                                        FName nameParam1, bool boolParam1, bool boolParam2, uint8 byteParam2)
+{
+    FQS_TraitExecutionData data;
+    data.m_vecParam1 = vecParam1;
+    data.m_vecParam2 = vecParam2;
+    data.m_rotParam1 = rotParam1;
+    data.m_floatParam1 = floatParam1;
+    data.m_intParam1 = intParam1;
+    data.m_byteParam1 = byteParam1;
+    data.m_byteParam2 = byteParam2;
+    data.m_actorParam1 = actorParam1;
+    data.m_objectParam1 = objParam1;
+    data.m_nameParam1 = nameParam1;
+    data.m_boolParam1 = boolParam1;
+    data.m_boolParam2 = boolParam2;
+    return data;
+}
+
+void UQTrait::BreakTraitExecutionData(const FQS_TraitExecutionData& data, FVector& vecParam1, FVector& vecParam2, FRotator& rotParam1,
+                                      float& floatParam1, int32& intParam1, uint8& byteParam1, AActor*& actorParam1, UObject*& objParam1,
+                                      FName& nameParam1, bool& boolParam1, bool& boolParam2, uint8& byteParam2)
+{
+    vecParam1 = data.m_vecParam1;
+    vecParam2 = data.m_vecParam2;
+    rotParam1 = data.m_rotParam1;
+    floatParam1 = data.m_floatParam1;
+    intParam1 = data.m_intParam1;
+    byteParam1 = data.m_byteParam1;
+    actorParam1 = data.m_actorParam1;
+    objParam1 = data.m_objectParam1;
+    nameParam1 = data.m_nameParam1;
+    boolParam1 = data.m_boolParam1;
+    boolParam2 = data.m_boolParam2;
+    byteParam2 = data.m_byteParam2;
+}
+
+FQS_TraitRuntimeData UQTrait::BuildTraitRuntimeData(FVector vecParam1, uint8 byteParam1, FRotator rotParam1, AActor* actorParam1,
+                                                    bool boolParam1, FName nameParam1, uint8 byteParam2)
+{
+    FQS_TraitRuntimeData data;
+    data.m_vecParam1 = vecParam1;
+    data.m_byteParam1 = byteParam1;
+    data.m_rotParam1 = rotParam1;
+    data.m_actorParam1 = actorParam1;
+    data.m_boolParam1 = boolParam1;
+    data.m_nameParam1 = nameParam1;
+    data.m_byteParam2 = byteParam2;
+    return data;
+}
+
+void UQTrait::BreakTraitRuntimeData(const FQS_TraitRuntimeData& data, uint8& byteParam1, FVector& vecParam1, FRotator& rotParam1,
+                                    AActor*& actorParam1, bool& boolParam1, FName& nameParam1, uint8& byteParam2, bool& createdOnClient)
+{
+    byteParam1 = data.m_byteParam1;
+    vecParam1 = data.m_vecParam1;
+    rotParam1 = data.m_rotParam1;
+    actorParam1 = data.m_actorParam1;
+    boolParam1 = data.m_boolParam1;
+    nameParam1 = data.m_nameParam1;
+    byteParam2 = data.m_byteParam2;
+    createdOnClient = data.m_createdOnClient;
 }

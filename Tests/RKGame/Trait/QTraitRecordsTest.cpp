@@ -5,6 +5,7 @@
 #include "Core/Serialization/NetObjectSerializer.h"
 #include "Engine/Actor.h"
 #include "Net/NetSerialization.h"
+#include "Trait/QTrait.h"
 #include "Trait/QTraitReplicationData.h"
 
 #include <gtest/gtest.h>
@@ -223,4 +224,50 @@ TEST(QTraitRecordsTest, CatchUpRecordsCarryBothRecordsInTheirOwnFormAndTheName)
     FNetBitReader emptyReader(nullptr, emptyWriter.GetData(), emptyWriter.GetNumBits());
     UE::Net::SerializeNetValue(emptyReader, loaded);
     EXPECT_EQ(loaded.m_updatedData.Num(), 0);
+}
+
+TEST(QTraitRecordsTest, ScriptsBuildAndBreakRecordsFieldByField)
+{
+    AActor* actor = NewObject<AActor>();
+    UObject* object = NewObject<UObject>();
+    FQS_TraitExecutionData built = UQTrait::BuildTraitExecutionData(FVector(1, 2, 3), FVector(4, 5, 6), FRotator(7, 8, 9), 0.5f, 11, 12, actor,
+                                                                     object, FName("Built"), true, false, 13);
+    EXPECT_EQ(built.m_startResult, QTSR_Invalid);
+    EXPECT_FALSE(built.m_createdOnClient);
+    FVector v1, v2;
+    FRotator r;
+    float f = 0;
+    int32 i = 0;
+    uint8 b1 = 0, b2 = 0;
+    AActor* a = nullptr;
+    UObject* o = nullptr;
+    FName n;
+    bool bool1 = false, bool2 = true;
+    UQTrait::BreakTraitExecutionData(built, v1, v2, r, f, i, b1, a, o, n, bool1, bool2, b2);
+    EXPECT_EQ(v1, FVector(1, 2, 3));
+    EXPECT_EQ(v2, FVector(4, 5, 6));
+    EXPECT_EQ(r, FRotator(7, 8, 9));
+    EXPECT_EQ(f, 0.5f);
+    EXPECT_EQ(i, 11);
+    EXPECT_EQ(b1, 12);
+    EXPECT_EQ(b2, 13);
+    EXPECT_EQ(a, actor);
+    EXPECT_EQ(o, object);
+    EXPECT_EQ(n, FName("Built"));
+    EXPECT_TRUE(bool1);
+    EXPECT_FALSE(bool2);
+
+    FQS_TraitRuntimeData runtime = UQTrait::BuildTraitRuntimeData(FVector(1, 0, 0), 2, FRotator(0, 3, 0), actor, true, FName("Run"), 4);
+    EXPECT_EQ(runtime.m_replicationTimeStamp, 0.0f);
+    runtime.m_createdOnClient = true;
+    bool fromClient = false;
+    UQTrait::BreakTraitRuntimeData(runtime, b1, v1, r, a, bool1, n, b2, fromClient);
+    EXPECT_EQ(b1, 2);
+    EXPECT_EQ(v1, FVector(1, 0, 0));
+    EXPECT_EQ(r, FRotator(0, 3, 0));
+    EXPECT_EQ(a, actor);
+    EXPECT_TRUE(bool1);
+    EXPECT_EQ(n, FName("Run"));
+    EXPECT_EQ(b2, 4);
+    EXPECT_TRUE(fromClient);
 }
