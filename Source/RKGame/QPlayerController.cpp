@@ -36,6 +36,9 @@
 #include "RKGameModule.h"
 #include "Net/RemoteFunction.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
+#include "Camera/QPlayerCamera.h"
+#include "Online/QPlayerMatchmakingComponent.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
@@ -48,19 +51,25 @@ FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
 
 AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(init)
 {
+    CheatClass = UQCheatManager::StaticClass();
+    PlayerCameraManagerClass = AQPlayerCamera::StaticClass();
+    PrimaryActorTick.TickGroup = TG_DuringPhysics;
+    NetUpdateFrequency = 100.0f;
+    // the profile's component; the game's controller class would bring its own
     m_characterPersistenceComp = CreateDefaultSubobject<UQPlayerCharacterPersistenceComponent>("CharacterPersistence");
+    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
     m_playerRepManagerComp = CreateDefaultSubobject<UQPlayerReplicatedComponentManager>("PlayerRepManagerComponent");
     m_questStateComponent = CreateDefaultSubobject<UQQuestStateComponent>("QuestStateComponent");
-    m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
-    m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackAIComponent");
-    m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
     m_actionQueueComponent = CreateDefaultSubobject<UQActionQueueComponent>("ActionQueueComponent");
-    m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("ContextAttackManager");
-    m_movementReplicationComponent = CreateDefaultSubobject<UQPlayerMovementReplicationComponent>("Client Movement Component");
+    m_tutorialComponent = CreateDefaultSubobject<UQTutorialManagerComponent>("TutorialManagerComponent");
+    m_trackingAIComponent = CreateDefaultSubobject<UQTrackAIComponent>("TrackingAIComponent");
+    m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
+    m_matchmakingComponent = CreateDefaultSubobject<UQPlayerMatchmakingComponent>("MatchmakingComponent");
+    m_achievementsComponent = CreateDefaultSubobject<UQPlayerAchievementComponent>("PlayerAchievementsComponent");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
-    m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
-    CheatClass = UQCheatManager::StaticClass();
+    m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("QContextAttackManager");
+    m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -99,6 +108,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);
+    DeclareLifecycleReflection(c);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("MoveForward", &AQPlayerController::MoveForward);
     c.Function("MoveRight", &AQPlayerController::MoveRight);
@@ -196,31 +206,6 @@ bool AQPlayerController::IsProfileInitialized() const
     return m_characterPersistenceComp && m_characterPersistenceComp->m_profileInitialized;
 }
 
-void AQPlayerController::OnPawnRestarted()
-{
-    m_onPawnRestarted.Broadcast(this, GetPawn());
-}
-
-void AQPlayerController::ReceivedPlayer()
-{
-    Super::ReceivedPlayer();
-    if (IsNetMode(NM_ListenServer) || IsNetMode(NM_DedicatedServer))
-    {
-        UQReplicatedComponentManager* manager = UQReplicatedComponentManager::GetInstance(GetWorld());
-        check(manager);
-        manager->AddPlayer(this);
-    }
-    NotifyReceivedPlayer.Broadcast(this);
-}
-
-void AQPlayerController::Destroyed()
-{
-    // a leaving player's manager goes with him, so that his beacon port is free for the next one
-    if (AQBeaconManager* manager = m_beaconManager.Get(); manager && HasAuthority()) manager->Destroy();
-    OnPlayerControllerDestroyed.Broadcast(this);
-    Super::Destroyed();
-}
-
 // ---------------------------------------------------------------------------------------------
 // owners
 
@@ -237,18 +222,6 @@ AQPawnPlayer* AQPlayerController::GetQPawnPlayer() const
 AQPlayerReplicationInfo* AQPlayerController::GetQPRI() const
 {
     return Cast<AQPlayerReplicationInfo>(PlayerState);
-}
-
-void AQPlayerController::InitPlayerState()
-{
-    Super::InitPlayerState();
-    if (AQPlayerReplicationInfo* playerState = GetQPRI()) playerState->ListenToCharacterProfile(this);
-}
-
-void AQPlayerController::OnRep_PlayerState()
-{
-    Super::OnRep_PlayerState();
-    if (AQPlayerReplicationInfo* playerState = GetQPRI()) playerState->ListenToCharacterProfile(this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,18 +329,6 @@ void AQPlayerController::ServerToggleVehicleBeacons_Implementation(bool enable)
 
 // ---------------------------------------------------------------------------------------------
 // beacons
-
-void AQPlayerController::PostInitializeComponents()
-{
-    Super::PostInitializeComponents();
-    const ENetMode mode = GetNetMode();
-    if (!AQBeaconManager::CheckBeaconNetworkingEnabled() || mode == NM_Client || mode == NM_Standalone) return;
-    UWorld* world = GetWorld();
-    AQBeaconManager* manager = world ? world->SpawnActor<AQBeaconManager>() : nullptr;
-    if (!manager) return;
-    m_beaconManager = manager;
-    manager->SetOwner(this);
-}
 
 AQPlayerController* AQPlayerController::GetFirstLocalPlayerController(const UWorld* world)
 {

@@ -42,6 +42,9 @@ class UQTrackAIComponent;
 class UQTutorialManagerComponent;
 class UQAnalyticsComponent;
 class UQActionQueueComponent;
+class UQPlayerMatchmakingComponent;
+class UQPlayerAchievementComponent;
+class UInputComponent;
 class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
 
@@ -53,6 +56,11 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQReceivedPlayer, class AQPlayerController
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlayerController*);
 // Raised with the new pawn when the controller receives one (on the server and the owning client).
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPawnSpawned, APawn*);
+// Raised with the controller, the pawn it had and the pawn it has now (either may be null).
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPossessionChanged, class AQPlayerController*, APawn*, APawn*);
+// Raised with the controller when its HUD changed, and when its player state arrived on the client.
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQHudChanged, class AQPlayerController*);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerStateReplicated, class AQPlayerController*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
 
@@ -282,7 +290,7 @@ public:
     UQTrackAIComponent* m_trackingAIComponent = nullptr;
     UQAnalyticsComponent* m_analyticsComponent = nullptr;  // "AnalyticsComponent"
     UQActionQueueComponent* m_actionQueueComponent = nullptr;  // "ActionQueueComponent"
-    UQContextAttackManager* m_contextAttackManager = nullptr;  // "ContextAttackManager": the local player's context attacks
+    UQContextAttackManager* m_contextAttackManager = nullptr;  // "QContextAttackManager": the local player's context attacks
     FOnQReceivedPlayer NotifyReceivedPlayer;  // after ReceivedPlayer, with this controller
     // While set, the player's shots take nothing from the magazine (a cheat).
     bool m_isInfiniteAmmoCheatActivated = false;
@@ -330,6 +338,70 @@ public:
     UQPlayerMovementReplicationComponent* m_movementReplicationComponent = nullptr;
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
+
+    // ==== state and lifecycle (QPlayerControllerLifecycle.cpp) ===============================
+    // Possession: registers the pawn as a target of the AI world's zone, starts the local player's
+    // analytics, gives a player pawn the health its profile kept (its maximum when the profile keeps
+    // none, or not less than it), then OnPawnSpawned. UnPossess undoes the zone and analytics.
+    void Possess(APawn* inPawn) override;
+    void UnPossess() override;
+    // Client restart and acknowledgement: control is free again (move input, camera post process),
+    // the HUD gets the pawn, the client's analytics start.
+    void ClientRestart_Implementation(APawn* newPawn) override;
+    void AcknowledgePossession(APawn* pawn) override;
+    // The engine makes the HUD; the game's gets the pawn (not on a client, which hears of it later)
+    // and OnHudChanged fires. Another class is an error in the log and the controller goes on without.
+    void ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass) override;
+    void FellOutOfWorld(const UDamageType& damageType) override;
+    // "BPE <function> ..." runs a function by name on the controller and its pawn.
+    bool ProcessConsoleExec(const char* cmd, FOutputDevice& ar, UObject* executor) override;
+    // A vehicle's bindings take input before every other component.
+    void BuildInputStack(TArray<UInputComponent*>& outInputStack) override;
+
+    // ---- respawn flow (server; the prompt where a HUD exists) ------------------------------
+    // Dead: a hostile player waits m_respawnTimeHostilePlayer seconds, anyone else gets the prompt at
+    // once. Replaces the engine's freeze: the game mode's respawn guard holds the wait.
+    void BeginInactiveState() override;
+    // Alive again: the prompt goes, the player is no longer hostile.
+    void EndInactiveState() override;
+    // time (seconds) <= 0 shows the prompt at once; else the wait runs, the first local player sees
+    // "Waiting to respawn", and the prompt shows when it ends.
+    void StartRespawnTimer(float time);
+    void ClearRespawnTimer();
+    // The respawn input: asks the server to restart while the controller waits; while the death screen
+    // shows and the pawn still exists, waits for the pawn to go (m_isRespawnPending) and asks then.
+    void DoRespawn();
+    bool IsRespawnPending() const { return m_isRespawnPending; }
+    // Waiting as the engine has it, and no respawn wait running (on the server the wait refuses the
+    // player's restart request; on the client it keeps the request from being sent).
+    bool IsWaitingToRestart() const override;
+    int32 GetRespawnPromptId() const { return m_respawnPromptId; }
+
+    float m_respawnTimeHostilePlayer = 0.0f;      // seconds a hostile player waits to respawn
+    float m_invisiblePawnHysteresisValue = 5.0f;  // config
+    UQPlayerMatchmakingComponent* m_matchmakingComponent = nullptr;   // "MatchmakingComponent"
+    UQPlayerAchievementComponent* m_achievementsComponent = nullptr;  // "PlayerAchievementsComponent"
+    FOnQPossessionChanged OnPossessionChanged;  // (controller, previous pawn, new pawn)
+    FOnQHudChanged OnHudChanged;
+    FOnQPlayerStateReplicated m_onPlayerStateReplicated;  // client: the player state arrived
+    int32 m_rhiCmdBypass = 0;  // "r.RHICmdBypass" when the controller was initialised
+    TArray<FString> m_spawnDirectorDebugData;  // replicated, owner only
+
+private:
+    void RespawnTimerExpired();
+    // A respawn the death screen asked for while the pawn lived, once the pawn is gone and the
+    // controller waits (SetPawn, the inactive state and the end of the wait each try).
+    void RetryPendingRespawn();
+    // The pawn this controller last told OnPossessionChanged of.
+    TWeakObjectPtr<APawn> m_possessionPawn;
+    FTimerHandle m_respawnTimerHandle;
+    int32 m_respawnPromptId = -1;
+    bool m_isRespawnPending = false;
+
+public:
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    static void DeclareLifecycleReflection(FClassBuilder& c);
+    // ==== end of state and lifecycle ==========================================================
 
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.

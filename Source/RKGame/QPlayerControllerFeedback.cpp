@@ -5,18 +5,6 @@
 #include "Audio/QCommentatorComponent.h"
 #include "VoiceLines/QVoiceLine.h"
 
-void AQPlayerController::SetPawn(APawn* inPawn)
-{
-    Super::SetPawn(inPawn);
-    NotifyPawnSpawned(inPawn);
-}
-
-void AQPlayerController::OnRep_Pawn()
-{
-    Super::OnRep_Pawn();
-    NotifyPawnSpawned(GetPawn());
-}
-
 void AQPlayerController::NotifyPawnSpawned(APawn* pawn)
 {
     // the server sets the pawn, the owning client hears of it again by replication: tell once a pawn

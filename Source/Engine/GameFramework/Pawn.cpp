@@ -162,8 +162,10 @@ void APawn::OnRep_Controller()
 {
     if (Controller && Controller->GetPawn() == nullptr)
     {
-        // the controller's own reference may replicate later: link it now
+        // the controller's own reference may replicate later: link it now, with the notice it would
+        // have had (its own update will hold no change)
         Controller->SetPawn(this);
+        Controller->OnRep_Pawn();
     }
 }
 

@@ -238,6 +238,62 @@ void APlayerController::AcknowledgePossession(APawn* pawn)
     if (pawn) pawn->RecalculateBaseEyeHeight();
 }
 
+void APlayerController::OnRep_Pawn()
+{
+    Super::OnRep_Pawn();
+    if (!IsLocalController() || HasAuthority()) return;
+    if (GetPawn())
+    {
+        if (GetPawn() != AcknowledgedPawn) ClientRestart_Implementation(GetPawn());
+    }
+    else
+    {
+        AcknowledgedPawn = nullptr;
+        SetPawn(nullptr);
+        // the server made us inactive when the pawn went; its state does not replicate
+        if (IsInState(NAME_Playing)) ChangeState(NAME_Inactive);
+    }
+}
+
+bool APlayerController::IsWaitingToRestart() const
+{
+    const bool bWaiting = IsInState(NAME_Inactive) || (IsInState(NAME_Spectating) && bPlayerIsWaiting);
+    return bWaiting && !IsFrozen();
+}
+
+bool APlayerController::ServerRestartPlayer_Validate()
+{
+    return true;
+}
+
+void APlayerController::ServerRestartPlayer_Implementation()
+{
+    UWorld* world = GetWorld();
+    AGameMode* gameMode = world ? world->GetAuthGameMode() : nullptr;
+    if (!gameMode)
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "no game mode", &LogPlayerController);
+        return;
+    }
+    if (!IsWaitingToRestart())
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", FString::Printf("not waiting to restart (state %s)", *StateName.ToString()),
+                                  &LogPlayerController);
+        return;
+    }
+    if (GetPawn())
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "the player still has a pawn", &LogPlayerController);
+        return;
+    }
+    if (!gameMode->PlayerCanRestart(this))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "the game mode does not let the player restart", &LogPlayerController);
+        return;
+    }
+    gameMode->RestartPlayer(this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // states
 
@@ -337,6 +393,8 @@ void APlayerController::ClientRestart_Implementation(APawn* newPawn)
     if (GetPawn()->Controller != this) GetPawn()->Controller = this;
     GetPawn()->PawnClientRestart();
     AcknowledgePossession(GetPawn());
+    // the owning client learns it plays again here (the server's state does not replicate)
+    if (!HasAuthority()) ChangeState(NAME_Playing);
 }
 
 void APlayerController::ClientSetHUD(TSubclassOf<AHUD> newHUDClass)

@@ -70,6 +70,15 @@ public:
     // Owning side: the server's possession of the pawn is acknowledged.
     virtual void AcknowledgePossession(APawn* pawn);
     APawn* AcknowledgedPawn = nullptr;
+    // Owning client: a new pawn reference restarts the client on it (the server's ClientRestart
+    // reaches a remote player this way), a cleared one lets go of the old pawn.
+    void OnRep_Pawn() override;
+    // The player asks to be restarted (the respawn input). The server restarts it through the game
+    // mode only while it waits (inactive, or spectating while bPlayerIsWaiting), is not frozen, has no
+    // pawn and the game mode lets it restart; any other request is refused and changes nothing.
+    DECLARE_SERVER_RPC(ServerRestartPlayer, Reliable, WithValidation)
+    // Whether the controller waits to be restarted (the state rule above, without pawn and game mode).
+    virtual bool IsWaitingToRestart() const;
 
     // ---- states ----------------------------------------------------------------------------
     void ChangeState(FName newState) override;

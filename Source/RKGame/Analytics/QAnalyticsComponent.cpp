@@ -35,6 +35,13 @@ void UQAnalyticsComponent::StartSnapshotTimer()
     timers.SetTimer(m_snapshotTimerHandle, this, &UQAnalyticsComponent::OnSnapshotTimer, FirstSnapshotInterval, true, FirstSnapshotInterval);
 }
 
+void UQAnalyticsComponent::StopSnapshotTimer()
+{
+    UWorld* world = GetWorld();
+    if (!world || !world->GetTimerManager().TimerExists(m_snapshotTimerHandle)) return;
+    world->GetTimerManager().ClearTimer(m_snapshotTimerHandle);
+}
+
 void UQAnalyticsComponent::OnSnapshotTimer()
 {
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());

@@ -21,6 +21,8 @@ public:
     // then every 30 s. Nothing when the timer already runs.
     void StartSnapshotTimer();
     void OnSnapshotTimer();
+    // The controller lost its pawn: stops the snapshot timer when it runs.
+    void StopSnapshotTimer();
     // The local player's pawn died; the controller must be locally controlled. killerPawn and
     // damageType [opt].
     void SendPlayerDiedEvent(float damage, APawn* killerPawn, const UDamageType* damageType);

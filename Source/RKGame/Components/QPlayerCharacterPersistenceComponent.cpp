@@ -52,7 +52,7 @@ bool UQPlayerCharacterPersistenceComponent::IsAutoSaveAllowed() const
 
 void UQPlayerCharacterPersistenceComponent::RequestSave()
 {
-    if (!IsAutoSaveAllowed()) return;
+    if (!IsAutoSaveAllowed() || m_pawnDied) return;
     ++m_numSaveRequests;
 }
 

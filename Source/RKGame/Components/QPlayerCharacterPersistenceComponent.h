@@ -37,6 +37,9 @@ public:
     int32 GetNumSaveRequests() const { return m_numSaveRequests; }
 
     bool m_profileInitialized = false;
+    // Set while the player's pawn is dead: saves asked for meanwhile do nothing, so a dead pawn's
+    // state never becomes the profile's. The controller clears it when it acknowledges a new pawn.
+    bool m_pawnDied = false;
     FOnCharacterProfileLoaded OnCharacterProfileLoaded;
 
 private:

@@ -203,6 +203,12 @@ void UQKismetFunctionLibrary::ShowHUDMessage(APlayerController* playerController
     if (hud) hud->ShowGenericMessage(FText(), text, KismetHUDMessageSeconds, messageType);
 }
 
+void UQKismetFunctionLibrary::ShowHUDSubtitle(const UObject* worldContext, float durationSeconds, const FText& text)
+{
+    APlayerController* controller = GetFirstLocalPlayerController(worldContext);
+    if (AQHUD* hud = controller ? Cast<AQHUD>(controller->GetHUD()) : nullptr) hud->ShowSubtitle(text, durationSeconds);
+}
+
 void UQKismetFunctionLibrary::MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex)
 {
     if (!noiseMaker) return;

@@ -70,6 +70,9 @@ public:
     // A message of the given type on that player's HUD (the weapons use type 5); nothing without a
     // controller or HUD (a dedicated server has none).
     static void ShowHUDMessage(APlayerController* playerController, const FText& text, uint8 messageType);
+    // The text as a subtitle on the first local player's HUD for durationSeconds; nothing without a
+    // local player or game HUD (a dedicated server has neither).
+    static void ShowHUDSubtitle(const UObject* worldContext, float durationSeconds, const FText& text);
     // Reports a noise to the AI world's hearing: of rangeOverride when above 1, else of the AI world's
     // range for noiseRange. Nothing without a noise maker or AI world.
     static void MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex);

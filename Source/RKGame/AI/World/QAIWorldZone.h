@@ -1,7 +1,12 @@
-// AQAIWorldZone: the zone actor of the AI world, spawned beside it by the game mode.
+// AQAIWorldZone: the zone actor of the AI world, spawned beside it by the game mode. It keeps the
+// zone's targets: every actor the AI may sense or attack, the sources its hearing and vision sensors
+// follow, the pawns among them and the targets of each team.
 #pragma once
 
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Info.h"
+
+class APawn;
 
 class AQAIWorldZone : public AInfo
 {
@@ -9,4 +14,24 @@ class AQAIWorldZone : public AInfo
 
 public:
     using Super::Super;
+
+    // Registers target [opt] in every list; an actor already registered only has its sensor sources
+    // refreshed.
+    void AddTarget(AActor* target);
+    // Puts a registered target back into the hearing and vision sources (a pawn that came back).
+    void RefreshSensorSources(AActor* target);
+    // Removes the pawn from every list of the zone.
+    void RemovePawnFromTargets(APawn* pawn);
+    bool IsTarget(const AActor* target) const;
+    bool IsHearingSource(const AActor* target) const;
+    bool IsVisionSource(const AActor* target) const;
+    // The targets of one team (QE_TeamIndex); empty for a team without any.
+    TArray<AActor*> GetTeamTargets(uint8 team) const;
+
+private:
+    TArray<TWeakObjectPtr<AActor>> m_allTargets;
+    TArray<TWeakObjectPtr<AActor>> m_hearingSources;
+    TArray<TWeakObjectPtr<AActor>> m_visionSources;
+    TArray<TWeakObjectPtr<APawn>> m_pawns;
+    TMap<uint8, TArray<TWeakObjectPtr<AActor>>> m_teamTargets;
 };

@@ -6,9 +6,28 @@
 #include "Core/Strings/Text.h"
 #include "CoreGame/QDamageFeedbackType.h"
 #include "CoreGame/QTeamIndex.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/HUD.h"
 
+class AQPawn;
+class APawn;
 class AQPlayerReplicationInfo;
+
+// One HUD message record (a prompt, a counter): its kind, text and value; the HUD gives it its id.
+struct FQHUDMessage
+{
+    int32 m_id = -1;
+    uint8 m_kind = 0;
+    FText m_text;
+    float m_value = 0.0f;
+};
+
+// One subtitle the HUD was asked to show.
+struct FQHUDSubtitle
+{
+    FText m_text;
+    float m_durationSeconds = 0.0f;
+};
 
 // One floating number the HUD was asked to show.
 struct FQHUDDamageText
@@ -66,11 +85,39 @@ public:
     // The demo's closing movie is a client matter; the server only hides the HUD.
     virtual void ShowFinalDemoMovie() { bShowHUD = false; }
 
+    // ---- the player's pawn, messages, loading and death screens -----------------------------
+    // Keeps pawn [opt] when it is a game pawn, else forgets the one it had.
+    void SetOwningPawn(APawn* pawn);
+    AQPawn* GetOwningQPawn() const;
+    // Adds the record under a new id from the running counter (back to 0 rather than negative).
+    int32 AddHUDMessage(const FQHUDMessage& message);
+    // Removes the record with that id; -1 or an unknown id does nothing.
+    void RemoveHUDMessage(int32 id);
+    const FQHUDMessage* FindHUDMessage(int32 id) const;
+    const TArray<FQHUDMessage>& GetHUDMessages() const { return m_hudMessages; }
+    // Shows (or hides) the loading screen for at least minDisplaySeconds; while it shows every control
+    // of the owning player is held under "GRI_LoadingScreen".
+    virtual void ShowLoadingScreen(bool bDisplay, float minDisplaySeconds);
+    bool IsLoadingScreenShown() const { return m_loadingScreenShown; }
+    float GetLoadingScreenMinDisplaySeconds() const { return m_loadingScreenMinDisplaySeconds; }
+    virtual void ShowDeathScreen(bool bShow) { m_deathScreenShown = bShow; }
+    bool IsDeathScreenShown() const { return m_deathScreenShown; }
+    // A subtitle for durationSeconds.
+    void ShowSubtitle(const FText& text, float durationSeconds);
+    const TArray<FQHUDSubtitle>& GetSubtitles() const { return m_subtitles; }
+
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
     const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
     const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }
 
 private:
+    TWeakObjectPtr<AQPawn> m_owningPawn;
+    TArray<FQHUDMessage> m_hudMessages;
+    TArray<FQHUDSubtitle> m_subtitles;
+    int32 m_nextHUDMessageId = 0;
+    float m_loadingScreenMinDisplaySeconds = 0.0f;
+    bool m_loadingScreenShown = false;
+    bool m_deathScreenShown = false;
     TArray<FQHUDDamageText> m_damageTexts;
     TArray<FQHUDGenericMessage> m_genericMessages;
     TArray<FQHUDToasterMessage> m_toasterMessages;
