@@ -378,6 +378,7 @@ TEST_F(SamplePointAtNetTest, ALateJoinerWaitsForTheActorPointedAtAskingEverySeco
         EXPECT_FALSE(trait->IsTraitRunning());
         EXPECT_EQ(trait->m_startChecks - firstChecks, 3);
         EXPECT_EQ(copy->m_initialTraitReplicationData.Num(), 1);
+        EXPECT_FALSE(ClientWorld(late)->GetTimerManager().TimerExists(copy->m_tryStartInitialTraitsTimer)) << "asked the server, not itself";
 
         if (c.m_targetArrives)
             target->bOnlyRelevantToOwner = false;
