@@ -1,7 +1,9 @@
 #include "Traits/BP_SamplePointAt.h"
 
 #include "Content/NativeScriptClassRegistry.h"
+#include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 
@@ -21,6 +23,7 @@ void UBP_SamplePointAt::DeclareReflection(FClassBuilder& c)
     c.Property("m_raiseSeconds", &UBP_SamplePointAt::m_raiseSeconds, CPF_Edit);
     c.Property("m_holdSeconds", &UBP_SamplePointAt::m_holdSeconds, CPF_Edit);
     c.Property("m_lowerSeconds", &UBP_SamplePointAt::m_lowerSeconds, CPF_Edit);
+    c.Property("m_minSecondsBetweenClientStarts", &UBP_SamplePointAt::m_minSecondsBetweenClientStarts, CPF_Edit);
     c.Function("StartPointAt", &UBP_SamplePointAt::StartPointAt, FUNC_BlueprintCallable);
 }
 
@@ -30,6 +33,23 @@ bool UBP_SamplePointAt::StartPointAt(AActor* target)
     data.m_actorParam1 = target;
     data.m_boolParam1 = target != nullptr;
     return ActivateTrait(data);
+}
+
+bool UBP_SamplePointAt::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const UWorld* world = GetWorld();
+    const double now = world ? world->GetTimeSeconds() : 0.0;
+    if (m_lastClientStart >= 0.0 && now - m_lastClientStart < m_minSecondsBetweenClientStarts)
+    {
+        const AQPawn* pawn = GetTraitPawn();
+        UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait",
+                                  FString::Printf("gesture of %s %.2f s after the last one, sooner than %.2f s", pawn ? *pawn->GetName() : "None",
+                                                  now - m_lastClientStart, m_minSecondsBetweenClientStarts),
+                                  &LogQTrait);
+        return false;
+    }
+    m_lastClientStart = now;
+    return true;
 }
 
 bool UBP_SamplePointAt::DecidesPhases() const

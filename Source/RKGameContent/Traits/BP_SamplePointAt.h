@@ -36,6 +36,9 @@ public:
     // ---- starting --------------------------------------------------------------------------------
     // Points at target (null: waves) and sends the start to the other machines; false when refused.
     bool StartPointAt(AActor* target);
+    // Server side of a player's start: at most one per m_minSecondsBetweenClientStarts (a gesture
+    // changes nothing else, but each start goes out to every client).
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
 
     // ---- state -----------------------------------------------------------------------------------
     EBP_SamplePointAtPhase GetPhase() const { return m_phase; }
@@ -61,6 +64,7 @@ public:
     float m_raiseSeconds = 0.5f;
     float m_holdSeconds = 2.0f;
     float m_lowerSeconds = 0.5f;
+    float m_minSecondsBetweenClientStarts = 0.5f;
 
 private:
     // The phase m_elapsed falls in.
@@ -70,4 +74,5 @@ private:
     TWeakObjectPtr<AActor> m_pointedAt;  // what the pawn points at; not owned
     float m_elapsed = 0.0f;
     EBP_SamplePointAtPhase m_phase = BPSP_Raise;
+    double m_lastClientStart = -1.0;  // server: world time of the last start a player asked for, -1 none
 };

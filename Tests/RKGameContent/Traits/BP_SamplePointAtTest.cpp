@@ -248,6 +248,40 @@ TEST_F(SamplePointAtNetTest, TheOwnersStartRunsAtOnceAndItsFinishOrCancelGoesWhe
     }
 }
 
+TEST_F(SamplePointAtNetTest, APlayersGesturesComeNoFasterThanTheServerAllows)
+{
+    StartServer(2);
+    TickFrames(5);
+    AQPawn* pawn = ServerPawn(0);
+    const TArray<AQPawn*> copies = Copies(pawn);
+    ASSERT_TRUE(copies[1] && copies[2]);
+    UBP_SamplePointAt* own = PointAt(copies[1]);
+    ASSERT_TRUE(own->StartPointAt(nullptr));
+    TickFrames(3);
+    ASSERT_TRUE(PointAt(pawn)->IsTraitRunning());
+    own->FinishTrait();
+    TickFrames(3);
+    ASSERT_FALSE(PointAt(pawn)->IsTraitRunning());
+
+    // Again at once: refused and logged; only the player's own machine runs it.
+    m_log.Clear();
+    ASSERT_TRUE(own->StartPointAt(nullptr));
+    TickFrames(3);
+    EXPECT_FALSE(PointAt(pawn)->IsTraitRunning());
+    EXPECT_FALSE(PointAt(copies[2])->IsTraitRunning());
+    EXPECT_GE(m_log.Count("sooner than 0.50 s", "LogQTrait", ELogVerbosity::Warning), 1);
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    EXPECT_TRUE(ServerConnectionOf(0)->IsOpen()) << "a refusal is logged, the player stays";
+    own->FinishTrait();
+
+    // Later the same start is taken.
+    AdvanceSeconds(0.6f);
+    ASSERT_TRUE(own->StartPointAt(nullptr));
+    TickFrames(3);
+    EXPECT_TRUE(PointAt(pawn)->IsTraitRunning());
+    EXPECT_TRUE(PointAt(copies[2])->IsTraitRunning());
+}
+
 TEST_F(SamplePointAtNetTest, AnIdleExecutionRecordCostsTwoBytesOnTheServersConnection)
 {
     // Read off the connection's own count of queued bits: the same pawn's finish multicast (its trait
