@@ -112,8 +112,14 @@ void UBP_SamplePointAt::OnUnPackRuntimeData(const FQS_TraitRuntimeData& data)
 {
     if (data.m_byteParam1 >= BPSP_MAX)
     {
-        UE_LOG(LogQTrait, Warning, "UBP_SamplePointAt::OnUnPackRuntimeData: %s: phase %d out of range; ignored",
-               GetTraitPawn() ? *GetTraitPawn()->GetName() : "None", static_cast<int32>(data.m_byteParam1));
+        const AQPawn* pawn = GetTraitPawn();
+        const FString reason = FString::Printf("UBP_SamplePointAt::OnUnPackRuntimeData: %s: phase %d out of range; ignored",
+                                               pawn ? *pawn->GetName() : "None", static_cast<int32>(data.m_byteParam1));
+        // on the server the record came from a player: counted and rate-limited like every refused call
+        if (pawn && pawn->HasAuthority())
+            UE::Net::RefuseRemoteCall(pawn, "ServerReplicateTraitRuntimeData", reason, &LogQTrait);
+        else
+            UE_LOG(LogQTrait, Warning, "%s", *reason);
         return;
     }
     m_phase = static_cast<EBP_SamplePointAtPhase>(data.m_byteParam1);

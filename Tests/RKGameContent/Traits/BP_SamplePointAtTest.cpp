@@ -280,6 +280,15 @@ TEST_F(SamplePointAtNetTest, APlayersGesturesComeNoFasterThanTheServerAllows)
     TickFrames(3);
     EXPECT_TRUE(PointAt(pawn)->IsTraitRunning());
     EXPECT_TRUE(PointAt(copies[2])->IsTraitRunning());
+
+    // A phase the gesture does not have is logged and changes no machine's phase.
+    FQS_TraitRuntimeData bad;
+    bad.m_byteParam1 = BPSP_MAX + 6;
+    copies[1]->ServerReplicateTraitRuntimeData(0, bad);
+    TickFrames(3);
+    EXPECT_EQ(PointAt(pawn)->GetPhase(), BPSP_Raise);
+    EXPECT_EQ(PointAt(copies[2])->GetPhase(), BPSP_Raise);
+    EXPECT_GE(m_log.Count("phase 9 out of range; ignored", "LogQTrait", ELogVerbosity::Warning), 1);
 }
 
 TEST_F(SamplePointAtNetTest, AnIdleExecutionRecordCostsTwoBytesOnTheServersConnection)
