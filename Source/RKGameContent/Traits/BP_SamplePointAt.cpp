@@ -93,9 +93,8 @@ void UBP_SamplePointAt::OnTickTrait(float deltaSeconds, bool isInBackground)
         if (phase != m_phase)
         {
             m_phase = phase;
+            // the server keeps what it sends, so a late joiner starts in the phase it is in
             SendRuntimeData();
-            // The server keeps what it decided, so that a late joiner starts in the phase it is in.
-            if (GetTraitPawn()->HasAuthority()) PackRuntimeData(m_traitRuntimeData);
         }
     }
     const AQPawn* pawn = GetTraitPawn();
