@@ -5,7 +5,12 @@
 #include "QPlayerController.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
+#include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "Trait/QTrait_HitReaction.h"
+#include "Trait/QTrait_Melee.h"
+#include "Inventory/QInventory.h"
+#include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QMeleeAttack.h"
 #include "GameFramework/AIController.h"
 
 #include <functional>
@@ -783,6 +788,60 @@ TEST_F(QPawnTraitsTest, CatchUpRequestsAreAnsweredWithinTheirBudget)
     ASSERT_NE(ServerConnectionOf(0), nullptr);
     EXPECT_TRUE(ServerConnectionOf(0)->IsOpen());
     (void)own;
+}
+
+// The aligned attacker keeps its victim outside the records: while it runs, the two pawns are
+// involved with each other (either way round), and no longer once it ended.
+TEST_F(QPawnTraitsTest, AnAlignedAttackInvolvesItsVictimWhileItRuns)
+{
+    StartServer(0);
+    AQAlignedAttackTestPawn* attacker = SpawnPawn<AQAlignedAttackTestPawn>();
+    AQAlignedAttackTestPawn* victim = SpawnPawn<AQAlignedAttackTestPawn>(FVector(100.0f, 0.0f, 0.0f));
+    AQAlignedAttackTestPawn* bystander = SpawnPawn<AQAlignedAttackTestPawn>(FVector(200.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(victim));
+    ASSERT_TRUE(attacker->AttackerTrait()->StartAlignedAttack(UQAlignedMeleeAttack::StaticClass(), victim, victim->GetActorLocation(), FRotator::ZeroRotator));
+    EXPECT_TRUE(attacker->IsInteractingThroughTraits(victim));
+    EXPECT_TRUE(victim->IsInteractingThroughTraits(attacker));
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(bystander));
+    EXPECT_FALSE(bystander->IsInteractingThroughTraits(victim));
+    attacker->AttackerTrait()->ForceFinishTrait();
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(victim));
+}
+
+// The melee trait's own bounds on a client's record: an attack class, a weapon slot, a play rate.
+TEST_F(QPawnTraitsTest, AMeleeRecordMustNameAnAttackASlotAndARate)
+{
+    StartServer(0);
+    AQTraitTestPawn* pawn = SpawnPawn<AQTraitTestPawn>();
+    UQTrait_Melee* melee = NewObject<UQTrait_Melee>(pawn, UQTrait_Melee::StaticClass(), NAME_None);
+    ASSERT_NE(melee, nullptr);
+    struct FCase
+    {
+        const char* m_what;
+        UObject* m_attack;
+        int32 m_slot;
+        float m_rate;
+        bool m_accepted;
+    } cases[] = {
+        {"a melee attack", UQMeleeAttack::StaticClass(), QIST_MainHand, 1.0f, true},
+        {"no item", nullptr, -1, 1.5f, true},
+        {"a class that is no attack", UQTrait::StaticClass(), QIST_MainHand, 1.0f, false},
+        {"an object that is no class", pawn, QIST_MainHand, 1.0f, false},
+        {"a slot below -1", nullptr, -2, 1.0f, false},
+        {"a slot past the last", nullptr, QIST_Num, 1.0f, false},
+        {"no play rate", nullptr, -1, 0.0f, false},
+        {"a play rate that is no number", nullptr, -1, std::numeric_limits<float>::quiet_NaN(), false},
+        {"a play rate beyond the bound", nullptr, -1, UQTrait_Melee::kMaxClientPlayRate * 2.0f, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        FQS_TraitExecutionData data;
+        data.m_objectParam1 = c.m_attack;
+        data.m_intParam1 = c.m_slot;
+        data.m_floatParam1 = c.m_rate;
+        EXPECT_EQ(melee->AcceptClientStart(data), c.m_accepted);
+    }
 }
 
 TEST_F(QPawnTraitsTest, NotifiesReachOnlyARunningTraitAndSkillsGoThroughTheComponent)
