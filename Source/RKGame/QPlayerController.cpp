@@ -92,6 +92,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
     c.Property("m_maxSpotterMarksPerSecond", &AQPlayerController::m_maxSpotterMarksPerSecond, CPF_Config);
     c.Property("m_maxClimbStartsPerSecond", &AQPlayerController::m_maxClimbStartsPerSecond, CPF_Config);
+    c.Property("m_maxTraitCatchUpRequestsPerSecond", &AQPlayerController::m_maxTraitCatchUpRequestsPerSecond, CPF_Config);
     c.Property("m_maxDecoRelayDistance", &AQPlayerController::m_maxDecoRelayDistance, CPF_Config);
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
@@ -594,6 +595,34 @@ bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName tra
     return true;
 }
 
+AQPawn* AQPlayerController::GetPawnForTraitRelay(APawn* pawn, const TCHAR* call) const
+{
+    if (!pawn) return nullptr;
+    AQPawn* target = Cast<AQPawn>(pawn);
+    if (!target || target->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, call, pawn, "which is no pawn of the game");
+        return nullptr;
+    }
+    if (target == GetPawn()) return target;
+    const AQPawn* own = Cast<AQPawn>(GetPawn());
+    if (!own || own->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, call, pawn, "but has no pawn of its own");
+        return nullptr;
+    }
+    // by the server's own state: a running trait of one of the two involves the other
+    if (!own->IsInteractingThroughTraits(target))
+    {
+        const AController* controller = target->GetController();
+        const bool otherPlayers = target->IsPlayerControlled() || (controller && controller->IsA<APlayerController>());
+        LogRefusedRelay(this, call, pawn,
+                        FString::Printf("which %s and no trait of either pawn involves the other", otherPlayers ? "belongs to another player" : "is no player's"));
+        return nullptr;
+    }
+    return target;
+}
+
 bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
     return true;
@@ -602,15 +631,9 @@ bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, 
 void AQPlayerController::ServerOnActivatedTrait_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
     if (RelaySpotterMarkerStart(pawnToActivate, traitIndex, data)) return;
-    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
     if (!pawn) return;
-    // Through the pawn's own call, so that its validation runs here too.
-    if (!pawn->ServerOnActivatedTrait_Validate(traitIndex, data))
-    {
-        RefuseRelay(TEXT("ServerOnActivatedTrait"));
-        return;
-    }
-    pawn->ServerOnActivatedTrait_Implementation(traitIndex, data);
+    pawn->HandleClientTraitStart(this, traitIndex, data, pawn == GetPawn());
 }
 
 bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
@@ -620,14 +643,9 @@ bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToA
 
 void AQPlayerController::ServerReplicateTraitRuntimeData_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
 {
-    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
     if (!pawn) return;
-    if (!pawn->ServerReplicateTraitRuntimeData_Validate(traitIndex, data))
-    {
-        RefuseRelay(TEXT("ServerReplicateTraitRuntimeData"));
-        return;
-    }
-    pawn->ServerReplicateTraitRuntimeData_Implementation(traitIndex, data);
+    pawn->HandleClientTraitRuntimeData(this, traitIndex, data, pawn == GetPawn());
 }
 
 bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName traitName)
@@ -638,14 +656,9 @@ bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName t
 void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
 {
     if (RelaySpotterMarkerFinish(pawnToFinish, traitName)) return;
-    AQPawn* pawn = GetPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToFinish, TEXT("ServerFinishTrait"));
     if (!pawn) return;
-    if (!pawn->ServerFinishTrait_Validate(traitName))
-    {
-        RefuseRelay(TEXT("ServerFinishTrait"));
-        return;
-    }
-    pawn->ServerFinishTrait_Implementation(traitName);
+    pawn->HandleClientTraitFinish(this, traitName);
 }
 
 bool AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Validate(APawn* requestingPawn)
@@ -655,8 +668,19 @@ bool AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Validate(AP
 
 void AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Implementation(APawn* requestingPawn)
 {
+    static const TCHAR* const Call = TEXT("ServerGetUpdatedTraitInitialReplicationData");
+    if (!requestingPawn) return;
     AQPawn* pawn = Cast<AQPawn>(requestingPawn);
-    if (!pawn) return;
+    if (!pawn || pawn->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, Call, requestingPawn, "which is no pawn of the game");
+        return;
+    }
+    if (!TakeCallBudget(m_traitCatchUpBudget, m_maxTraitCatchUpRequestsPerSecond))
+    {
+        LogRefusedRelay(this, Call, requestingPawn, FString::Printf("beyond %.1f catch-up requests per second", m_maxTraitCatchUpRequestsPerSecond));
+        return;
+    }
     FQS_ReturnUpdatedInitialTraitReplicationDataHelper reply;
     reply.m_requestingPawn = pawn;
     pawn->GetInitialTraitStateReplicationData(reply.m_updatedData);
@@ -756,13 +780,6 @@ bool AQPlayerController::TakeCallBudget(FQRefillingBudget& budget, float ratePer
     const float rate = FMath::IsFinite(ratePerSecond) ? FMath::Max(0.0f, ratePerSecond) : 0.0f;
     const UWorld* world = GetWorld();
     return budget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate);
-}
-
-void AQPlayerController::RefuseRelay(const TCHAR* call)
-{
-    // The same answer as for a failed validation of the pawn's own call: the sender is disconnected.
-    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: validation failed for %s; closing its connection", call, *GetName());
-    if (UNetConnection* connection = GetNetConnection()) connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
 }
 
 void AQPlayerController::UpdateRotation(float deltaTime)

@@ -184,14 +184,18 @@ public:
     DECLARE_CLIENT_RPC(ClientReportUploadedServerProfile, Reliable, FString, report)
 
     // ---- relays for pawns (trait events, stability damage, timed ragdoll) ----
-    // A client uses them for pawns it does not own (an AI pawn it fights). Each acts on the caller's
-    // own pawn, or on a pawn no other player controls that lies within m_relayRange of the caller's
-    // living pawn; any other call is refused, logged, and changes nothing.
+    // A client uses them for pawns it does not own (an AI pawn it fights). The trait relays act on the
+    // caller's own pawn, or on a pawn a running trait of the caller's pawn involves (or whose running
+    // trait involves the caller's pawn) by the server's own state; the pawn then checks the record.
+    // The other relays act on the caller's own pawn, or on a pawn no other player controls that lies
+    // within m_relayRange of the caller's living pawn. Any other call is refused, logged, and changes
+    // nothing.
     DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitExecutionData, data)
     DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitRuntimeData,
                        data)
     DECLARE_SERVER_RPC(ServerFinishTrait, Reliable, WithValidation, APawn*, pawnToFinish, FName, traitName)
-    // A late joiner asks for a fresh copy of a pawn's running traits; any pawn may be asked about.
+    // A late joiner asks for a fresh copy of a pawn's running traits; any pawn of the game may be
+    // asked about, at most m_maxTraitCatchUpRequestsPerSecond on average.
     DECLARE_SERVER_RPC(ServerGetUpdatedTraitInitialReplicationData, Reliable, WithValidation, APawn*, requestingPawn)
     DECLARE_CLIENT_RPC(ClientSendUpdatedTraitInitialReplicationData, Reliable, FQS_ReturnUpdatedInitialTraitReplicationDataHelper, returnData)
     // The instigator of the stability damage is this controller, the causer its pawn or what the pawn
@@ -206,12 +210,12 @@ public:
     // line naming the player and the reason, otherwise. Pawns travel as APawn here: the pawn class
     // includes this header.
     AQPawn* GetPawnForRelay(APawn* pawn, const TCHAR* call) const;
+    // The pawn a trait relay may act on (see above); null, with a refusal, otherwise.
+    AQPawn* GetPawnForTraitRelay(APawn* pawn, const TCHAR* call) const;
     // A spotter's marker start or finish on another pawn (UQVuroRizSpotterComponent's rules): true
     // when the call was one, whether it was carried out or refused.
     bool RelaySpotterMarkerStart(APawn* pawnToActivate, int32 traitIndex, const FQS_TraitExecutionData& data);
     bool RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName);
-    // A relayed call the pawn's validation refused: closes this player's connection.
-    void RefuseRelay(const TCHAR* call);
     // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
     // holding at least one largest hit); false, taking nothing, when the budget does not hold it.
     bool TakeRelayedStabilityBudget(float amount);
@@ -231,6 +235,8 @@ public:
     float m_maxClimbStartsPerSecond = 2.0f;   // config
     FQRefillingBudget m_spotterMarkBudget;    // runtime
     FQRefillingBudget m_climbStartBudget;     // runtime
+    float m_maxTraitCatchUpRequestsPerSecond = 20.0f;  // config: a late joiner asks once a second per pawn that waits
+    FQRefillingBudget m_traitCatchUpBudget;            // runtime
     // One climb start from the budget above; false, taking nothing, when it is spent.
     bool TakeClimbStartBudget();
 
