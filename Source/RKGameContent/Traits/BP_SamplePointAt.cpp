@@ -42,11 +42,10 @@ bool UBP_SamplePointAt::AcceptClientStart(const FQS_TraitExecutionData& data)
     if (m_lastClientStart >= 0.0 && now - m_lastClientStart < m_minSecondsBetweenClientStarts)
     {
         const AQPawn* pawn = GetTraitPawn();
-        UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait",
+        return RefuseClientRecord("ServerOnActivatedTrait",
                                   FString::Printf("gesture of %s %.2f s after the last one, sooner than %.2f s", pawn ? *pawn->GetName() : "None",
                                                   now - m_lastClientStart, m_minSecondsBetweenClientStarts),
                                   &LogQTrait);
-        return false;
     }
     m_lastClientStart = now;
     return true;
@@ -107,18 +106,24 @@ void UBP_SamplePointAt::PackRuntimeData(FQS_TraitRuntimeData& data)
     data.m_actorParam1 = m_pointedAt.Get();
 }
 
+bool UBP_SamplePointAt::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+{
+    if (data.m_byteParam1 < BPSP_MAX) return true;
+    const AQPawn* pawn = GetTraitPawn();
+    return RefuseClientRecord("ServerReplicateTraitRuntimeData",
+                              FString::Printf("gesture phase %d of %s is out of range", static_cast<int32>(data.m_byteParam1),
+                                              pawn ? *pawn->GetName() : "None"),
+                              &LogQTrait);
+}
+
 void UBP_SamplePointAt::OnUnPackRuntimeData(const FQS_TraitRuntimeData& data)
 {
+    // the server refuses such a record before it spreads; a client still never takes one
     if (data.m_byteParam1 >= BPSP_MAX)
     {
         const AQPawn* pawn = GetTraitPawn();
-        const FString reason = FString::Printf("UBP_SamplePointAt::OnUnPackRuntimeData: %s: phase %d out of range; ignored",
-                                               pawn ? *pawn->GetName() : "None", static_cast<int32>(data.m_byteParam1));
-        // on the server the record came from a player: counted and rate-limited like every refused call
-        if (pawn && pawn->HasAuthority())
-            UE::Net::RefuseRemoteCall(pawn, "ServerReplicateTraitRuntimeData", reason, &LogQTrait);
-        else
-            UE_LOG(LogQTrait, Warning, "%s", *reason);
+        UE_LOG(LogQTrait, Warning, "UBP_SamplePointAt::OnUnPackRuntimeData: %s: phase %d out of range; ignored", pawn ? *pawn->GetName() : "None",
+               static_cast<int32>(data.m_byteParam1));
         return;
     }
     m_phase = static_cast<EBP_SamplePointAtPhase>(data.m_byteParam1);

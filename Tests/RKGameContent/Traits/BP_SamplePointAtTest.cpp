@@ -281,14 +281,16 @@ TEST_F(SamplePointAtNetTest, APlayersGesturesComeNoFasterThanTheServerAllows)
     EXPECT_TRUE(PointAt(pawn)->IsTraitRunning());
     EXPECT_TRUE(PointAt(copies[2])->IsTraitRunning());
 
-    // A phase the gesture does not have is logged and changes no machine's phase.
+    // A phase the gesture does not have is refused by the server and changes no machine's phase.
     FQS_TraitRuntimeData bad;
     bad.m_byteParam1 = BPSP_MAX + 6;
+    bad.m_createdOnClient = true;
     copies[1]->ServerReplicateTraitRuntimeData(0, bad);
     TickFrames(3);
     EXPECT_EQ(PointAt(pawn)->GetPhase(), BPSP_Raise);
     EXPECT_EQ(PointAt(copies[2])->GetPhase(), BPSP_Raise);
-    EXPECT_GE(m_log.Count("phase 9 out of range; ignored", "LogQTrait", ELogVerbosity::Warning), 1);
+    EXPECT_GE(m_log.Count("gesture phase 9 of", "LogQTrait", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("phase 9 out of range; ignored", "LogQTrait", ELogVerbosity::Warning), 0) << "no client ever saw the record";
 }
 
 TEST_F(SamplePointAtNetTest, AnIdleExecutionRecordCostsTwoBytesOnTheServersConnection)
@@ -453,6 +455,15 @@ TEST_F(SamplePointAtNetTest, APlayersStartForAPawnItActsOnGoesThroughItsControll
     ASSERT_EQ(copies[1]->Role, ROLE_SimulatedProxy);
 
     UBP_SamplePointAt* asked = PointAt(copies[1]);
+    // The server believes such a request only while the two pawns are involved with each other by
+    // its own state: here, while the player's own gesture points at that pawn.
+    EXPECT_FALSE(asked->StartPointAt(FindClientCopy(0, player)));
+    TickFrames(5);
+    for (AQPawn* each : copies) EXPECT_FALSE(PointAt(each)->IsTraitRunning()) << "uninvolved: " << *each->GetName();
+    PointAt(player)->m_holdSeconds = 30.0f;
+    ASSERT_TRUE(PointAt(player)->StartPointAt(partner));
+    TickFrames(5);
+
     EXPECT_FALSE(asked->StartPointAt(FindClientCopy(0, player))) << "started only once the server agreed";
     EXPECT_FALSE(asked->IsTraitRunning());
     TickFrames(5);
