@@ -528,18 +528,22 @@ void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const 
                                               pawn ? *pawn->GetName() : "None", *reason),
                               &LogQPlayerController);
 }
+
+// The pawn a relay names when it is a live pawn of the game (null for none, refused for anything else).
+AQPawn* LiveRelayPawn(const AQPlayerController* caller, APawn* pawn, const TCHAR* call)
+{
+    if (!pawn) return nullptr;
+    AQPawn* target = Cast<AQPawn>(pawn);
+    if (target && !target->IsPendingKillPending()) return target;
+    LogRefusedRelay(caller, call, pawn, "which is no pawn of the game");
+    return nullptr;
+}
 }
 
 AQPawn* AQPlayerController::GetPawnForRelay(APawn* pawn, const TCHAR* call) const
 {
-    if (!pawn) return nullptr;
-    AQPawn* target = Cast<AQPawn>(pawn);
-    if (!target || target->IsPendingKillPending())
-    {
-        LogRefusedRelay(this, call, pawn, "which is no pawn of the game");
-        return nullptr;
-    }
-    if (target == GetPawn()) return target;
+    AQPawn* target = LiveRelayPawn(this, pawn, call);
+    if (!target || target == GetPawn()) return target;
     const AQPawn* own = Cast<AQPawn>(GetPawn());
     if (!own || own->IsDead())
     {
@@ -597,14 +601,8 @@ bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName tra
 
 AQPawn* AQPlayerController::GetPawnForTraitRelay(APawn* pawn, const TCHAR* call) const
 {
-    if (!pawn) return nullptr;
-    AQPawn* target = Cast<AQPawn>(pawn);
-    if (!target || target->IsPendingKillPending())
-    {
-        LogRefusedRelay(this, call, pawn, "which is no pawn of the game");
-        return nullptr;
-    }
-    if (target == GetPawn()) return target;
+    AQPawn* target = LiveRelayPawn(this, pawn, call);
+    if (!target || target == GetPawn()) return target;
     const AQPawn* own = Cast<AQPawn>(GetPawn());
     if (!own || own->IsPendingKillPending())
     {
