@@ -40,9 +40,6 @@
 #include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
-IMPLEMENT_ENUM(EQPlayerControlRestriction, "/Script/RKGame", QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Fire, QCR_Kick, QCR_Execution, QCR_Aim, QCR_Reload,
-               QCR_ToggleInventory, QCR_ConsumeItem, QCR_Interactions, QCR_Movement, QCR_IngameMenu, QCR_CarryObject, QCR_Look, QCR_Communicate,
-               QCR_Climb, QCR_MAX)
 
 FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
 
@@ -61,6 +58,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
     CheatClass = UQCheatManager::StaticClass();
+    m_controlRestrictions.SetNum(QCR_MAX);
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -103,7 +101,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("MoveForward", &AQPlayerController::MoveForward);
     c.Function("MoveRight", &AQPlayerController::MoveRight);
-    c.Function("IsControlRestricted", &AQPlayerController::IsControlRestricted, FUNC_BlueprintCallable);
+    DeclareControlRestrictionReflection(c);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
@@ -494,26 +492,6 @@ void AQPlayerController::MoveRight(float value)
     if (!pawn || value == 0.0f) return;
     const FRotator yaw(0.0f, GetControlRotation().Yaw, 0.0f);
     pawn->AddMovementInput(yaw.RotateVector(FVector::RightVector), value);
-}
-
-bool AQPlayerController::IsControlRestricted(EQPlayerControlRestriction restriction) const
-{
-    if (restriction >= QCR_MAX) return false;
-    const uint32 bit = 1u << static_cast<uint32>(restriction);
-    for (const auto& entry : m_controlRestrictions)
-        if (entry.Value & bit) return true;
-    return false;
-}
-
-void AQPlayerController::SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source)
-{
-    if (restriction >= QCR_MAX) return;
-    m_controlRestrictions.FindOrAdd(source) |= 1u << static_cast<uint32>(restriction);
-}
-
-void AQPlayerController::ClearControlRestrictions(FName source)
-{
-    m_controlRestrictions.Remove(source);
 }
 
 // ---- relays for pawns ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawnTypes.h"
+#include "QPlayerControlRestrictions.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "VoiceLines/QVoiceLine.h"
@@ -55,30 +56,6 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerControllerDestroyed, class AQPlaye
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPawnSpawned, APawn*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
-
-// What a control restriction holds the player back from.
-enum EQPlayerControlRestriction : uint8
-{
-    QCR_Jump,
-    QCR_Sprint,
-    QCR_Crouch,
-    QCR_Fire,
-    QCR_Kick,
-    QCR_Execution,
-    QCR_Aim,
-    QCR_Reload,
-    QCR_ToggleInventory,
-    QCR_ConsumeItem,
-    QCR_Interactions,
-    QCR_Movement,
-    QCR_IngameMenu,
-    QCR_CarryObject,
-    QCR_Look,
-    QCR_Communicate,
-    QCR_Climb,
-    QCR_MAX,
-};
-DECLARE_ENUM(EQPlayerControlRestriction)
 
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
@@ -125,18 +102,52 @@ public:
     void MoveRight(float value);
     float GetLastMoveForwardInput() const { return m_lastMoveForwardInput; }
     float GetLastMoveRightInput() const { return m_lastMoveRightInput; }
-    // Control restrictions, kept per source that set them (this machine's own; out-of-range values
-    // are never restricted and change nothing).
-    bool IsControlRestricted(EQPlayerControlRestriction restriction) const;
-    void SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source);
-    void ClearControlRestrictions(FName source);
     float m_lastMoveForwardInput = 0.0f;
     float m_lastMoveRightInput = 0.0f;
-    TMap<FName, uint32> m_controlRestrictions;  // source -> bits of EQPlayerControlRestriction
     // The actor the player currently focuses (none if none); the interaction sensors keep it.
     AActor* GetFocusedActorCurrent() const { return m_focusedActorCurrent.Get(); }
     TWeakObjectPtr<AActor> m_focusedActorCurrent;
     FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)
+
+    // ---- control restrictions ----------------------------------------------------------------
+    // Features block kinds of input under holder names of their own; a kind stays blocked while one
+    // holder holds it. A change made here is passed to the other side (server to owning client,
+    // client to server) once; the remote bodies apply it without echoing it. The server is the
+    // truth: the owning client may place holders (menus it opens) and clear only those it placed; a
+    // holder the server placed leaves the client's copy only when the server clears it.
+    // Out-of-range values are never restricted and change nothing.
+    bool IsControlRestricted(EQPlayerControlRestriction restriction) const;
+    bool HasExecutionControlRestriction() const { return IsControlRestricted(QCR_Execution); }
+    // The value's name in the reflected enumeration ("QCR_Jump"); empty for a value it lacks.
+    static FString GetControlRestrictionName(EQPlayerControlRestriction restriction);
+    void SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName restrictionID);
+    void ClearSingleControlRestriction(EQPlayerControlRestriction restriction, FName restrictionID);
+    // Every kind, in ascending order.
+    void SetAllControlRestrictions(FName restrictionID);
+    void ClearControlRestrictions(FName restrictionID);
+    // The kinds 0 to 11 in this order, each set (true) or cleared (false); the others stay as they are.
+    void SetControlRestrictions(bool jump, bool sprint, bool crouch, bool fire, bool kick, bool execution, bool aim, bool reload,
+                                bool toggleInventory, bool consumeItem, bool interactions, bool movement, FName restrictionID);
+    // Removes every holder this side may remove (last to first), each change passed on.
+    void ResetControlRestrictions();
+    // A fresh input system starts with no restriction this machine placed.
+    void InitInputSystem() override;
+    // The holders of one kind on this machine, in the order they came (empty for a bad value).
+    const TArray<FName>& GetControlRestrictionHolders(EQPlayerControlRestriction restriction) const;
+    // Stops primary fire: the pawn's fire input 0.
+    void StopPrimaryFire();
+    // Closes the in-game menus of the game's HUD; nothing without one.
+    void CloseAllIngameMenus();
+    DECLARE_SERVER_RPC(ServerSetSingleControlRestriction, Reliable, WithValidation, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    DECLARE_SERVER_RPC(ServerClearSingleControlRestriction, Reliable, WithValidation, EQPlayerControlRestriction, restriction, FName,
+                       restrictionID)
+    DECLARE_CLIENT_RPC(ClientSetSingleControlRestriction, Reliable, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    DECLARE_CLIENT_RPC(ClientClearSingleControlRestriction, Reliable, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    static void DeclareControlRestrictionReflection(FClassBuilder& c);
+    FNotifyControlRestiction OnControlRestrictionSet;
+    FNotifyControlRestiction OnControlRestrictionCleared;
+    TArray<FQPlayerControlRestrictions> m_controlRestrictions;  // QCR_MAX entries, index = restriction
+    int32 m_maxClientControlRestrictionHolders = 16;  // config: holders the owning client may place on one kind
 
     // ---- remote calls ----------------------------------------------------------------------
     // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
