@@ -82,7 +82,7 @@ void UQPlayerCharacterPersistenceComponent::SaveProfile()
 {
     if (!IsAutoSaveAllowed())
     {
-        UE_LOG(LogQCharacterProfile, Log, "UQPlayerCharacterPersistenceComponent::SaveProfile: %s holds a copy of the profile; only its owner saves it",
+        UE_LOG(LogQCharacterProfile, Display, "UQPlayerCharacterPersistenceComponent::SaveProfile: %s holds a copy of the profile; only its owner saves it",
                *GetPathName());
         return;
     }
@@ -93,7 +93,7 @@ void UQPlayerCharacterPersistenceComponent::LoadProfile()
 {
     if (!IsAutoSaveAllowed())
     {
-        UE_LOG(LogQCharacterProfile, Log, "UQPlayerCharacterPersistenceComponent::LoadProfile: %s holds a copy of the profile; it keeps the one it joined with",
+        UE_LOG(LogQCharacterProfile, Display, "UQPlayerCharacterPersistenceComponent::LoadProfile: %s holds a copy of the profile; it keeps the one it joined with",
                *GetPathName());
         return;
     }

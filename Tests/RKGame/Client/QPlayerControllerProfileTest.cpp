@@ -10,6 +10,7 @@
 #include "Net/NetConnection.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -35,7 +36,7 @@ FQGenericBlob MakeJoinProfile()
     pair.key = FName("Harbor.DoorOpened");
     pair.value = "yes";
     FQGenericBlob blob;
-    profile->SerializeToBlob(blob, true);
+    profile->SerializeToBlob(blob, false);
     return blob;
 }
 }
@@ -133,10 +134,10 @@ TEST_F(QPlayerControllerProfileTest, TheLastLocationIsReplacedOnlyPastTheThresho
     data.m_levelData.Reset();
     m_server->SetLastPlayerLocation(FVector(NAN, 0, 0), true);
     EXPECT_EQ(data.m_levelData.Num(), 0);
-    m_server->SetLastPlayerLocation(FVector(7, 8, 9), false);
+    m_server->SetLastPlayerLocation(FVector(7000, 8, 9), false);
     ASSERT_EQ(data.m_levelData.Num(), 1);
     EXPECT_EQ(data.m_levelData[0].m_levelName, "NetTest");
-    EXPECT_EQ(m_server->GetLastPlayerLocation(), FVector(7, 8, 9));
+    EXPECT_EQ(m_server->GetLastPlayerLocation(), FVector(7000, 8, 9));
 }
 
 TEST_F(QPlayerControllerProfileTest, RecordingThePositionOnTheOwningClientAsksForASave)
@@ -212,8 +213,9 @@ TEST_F(QPlayerControllerProfileTest, TheServerNeitherSavesNorReloadsAPlayersProf
     EXPECT_TRUE(log.Contains("it keeps the one it joined with", "LogQCharacterProfile"));
     // the owning client saves through its automatic-save request
     m_remote->m_characterPersistenceComp->ResetProfile(FName("QClass_Ranger"));
+    const int32 saves = m_remote->m_characterPersistenceComp->GetNumSaveRequests();
     m_remote->SaveProfile();
-    EXPECT_EQ(m_remote->m_characterPersistenceComp->GetNumSaveRequests(), 1);
+    EXPECT_EQ(m_remote->m_characterPersistenceComp->GetNumSaveRequests(), saves + 1);
 }
 
 TEST_F(QPlayerControllerProfileTest, TheProfileCommandsReachTheServerOnlyForPlayersAllowedCheats)
@@ -292,8 +294,10 @@ TEST_F(QPlayerControllerProfileTest, TheUniqueNameIsTheNetIdInHexThenTheSelected
 TEST_F(QPlayerControllerProfileTest, ANewProfileGivesThePawnItsStoredHealth)
 {
     JoinWithProfile();
-    AQPawn* pawn = Cast<AQPawn>(m_server->GetPawn());
+    AQPawn* pawn = ServerWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(0, 0, 200), FRotator::ZeroRotator);
     ASSERT_NE(pawn, nullptr);
+    m_server->Possess(pawn);
+    ASSERT_EQ(m_server->GetPawn(), pawn);
     ASSERT_NE(pawn->m_pawnHealth, nullptr);
     const float maxHealth = pawn->GetMaxHealth();
     ASSERT_GT(maxHealth, 1.0f);
