@@ -111,6 +111,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("ToggleCheapAIMovementDebugDrawToVisLog", &AQPlayerController::ToggleCheapAIMovementDebugDrawToVisLog, FUNC_Exec);
     c.Function("ToggleCheapAIMovementDebugDraw_Collision", &AQPlayerController::ToggleCheapAIMovementDebugDraw_Collision, FUNC_Exec);
     c.Function("ToggleCheapAIMovementFeetPlacingMode", &AQPlayerController::ToggleCheapAIMovementFeetPlacingMode, FUNC_Exec);
+    DeclareProfileReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -183,13 +184,6 @@ QE_TeamIndex AQPlayerController::GetTeamIndex() const
     return playerState ? playerState->GetTeamIndex() : QTI_NoTeam;
 }
 
-FVector AQPlayerController::GetLastPlayerLocation() const
-{
-    if (!IsProfileInitialized() || !GEngine) return FVector::ZeroVector;
-    const FQPlayerCharacterLevelSaveData* entry = m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.GetLevelData(GEngine->m_currentLoadedMap);
-    return entry ? entry->m_lastLocation : FVector::ZeroVector;
-}
-
 bool AQPlayerController::IsProfileInitialized() const
 {
     return m_characterPersistenceComp && m_characterPersistenceComp->m_profileInitialized;
@@ -259,12 +253,6 @@ FQPlayerCharacterSaveData& AQPlayerController::GetCharacterProfileData(bool bReq
     checkf(m_characterPersistenceComp, "m_characterPersistenceComp");
     if (bRequestAutoSave) m_characterPersistenceComp->RequestSave();
     return m_characterPersistenceComp->GetCurrentProfileData()->m_saveData;
-}
-
-void AQPlayerController::SaveProfile()
-{
-    check(m_characterPersistenceComp);
-    m_characterPersistenceComp->RequestSave();
 }
 
 void AQPlayerController::RequestPawnDataReset()

@@ -348,6 +348,48 @@ public:
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 
+    // ---- profile access and player identity ------------------------------------------------
+    static void DeclareProfileReflection(FClassBuilder& c);
+    // The profile's save data for reading; the profile must be initialised.
+    const FQPlayerCharacterSaveData& GetProfileDataForReading() const;
+    // Console commands (SaveProfile above): run where the console runs them; a client reaches the
+    // server's only through ServerExecCommand, i.e. only where the server allows it cheats.
+    void LoadProfile();
+    // A fresh profile of the character class; the skills and what pawns computed for the player go.
+    void ResetProfile(FName className);
+    // Stores location as the profile's last one on this map when the map changed, it lies farther than
+    // LastLocationThreshold from the stored one, or force is set; then asks for an automatic save.
+    // Nothing without a parking-lot manager.
+    void SetLastPlayerLocation(const FVector& location, bool force);
+    void RecordPlayerPosition();
+    // The free key/value store of the profile: one pair per key. Only the controller of the machine
+    // that owns the profile writes it; a server's copy of a remote player's controller logs and
+    // changes nothing.
+    void SetProfileValueForKey(FName key, const FString& value);
+    // The value of the key; empty without one (or without a profile).
+    FString GetProfileValueForKey(FName key) const;
+    // The player's key of quest state and statistics: the hexadecimal text of the unique net id (the
+    // player number without one) followed by the selected character slot (-1 for none). Built on
+    // first use and again when the selected slot changes; none without a profile manager or player state.
+    FName GetPlayerUniqueName();
+    void UpdatePlayerUniqueName();
+    void OnProfileChanged();
+    // The pawn's health as the profile's stored health (with the automatic-save request).
+    void HandlePawnHealthChanged(float newHealth);
+    // Server, when a profile arrives: the pawn takes the profile's stored health (its full health when
+    // none is stored or it is not below the maximum) and, with a stored location on this map, goes to
+    // the start the game mode chooses for it.
+    void HandleNewCharacterProfile(FQPlayerCharacterSaveData& newProfile);
+    // The world's map name without its streaming-level prefix: the key of the profile's map records.
+    FString GetProfileMapName() const;
+    class AQPlayerCamera* GetQPlayerCamera() const;
+    class AQInventory* GetInventory() const;
+
+    static constexpr float LastLocationThreshold = 5000.0f;  // units
+    static constexpr float LastLocationThresholdSquared = LastLocationThreshold * LastLocationThreshold;
+    FName m_playerUniqueName;  // runtime cache; none until first built
+    TWeakObjectPtr<class UQRKProfileManager> m_uniqueNameProfileManager;  // the manager OnProfileChanged listens to
+
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.
     void InitPlayerState() override;
