@@ -43,9 +43,6 @@
 #include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
-IMPLEMENT_ENUM(EQPlayerControlRestriction, "/Script/RKGame", QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Fire, QCR_Kick, QCR_Execution, QCR_Aim, QCR_Reload,
-               QCR_ToggleInventory, QCR_ConsumeItem, QCR_Interactions, QCR_Movement, QCR_IngameMenu, QCR_CarryObject, QCR_Look, QCR_Communicate,
-               QCR_Climb, QCR_MAX)
 
 FOnQPlayerControllerDestroyed AQPlayerController::OnPlayerControllerDestroyed;
 
@@ -70,6 +67,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
     m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("QContextAttackManager");
     m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
+    m_controlRestrictions.SetNum(QCR_MAX);
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
@@ -101,6 +99,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
     c.Property("m_maxSpotterMarksPerSecond", &AQPlayerController::m_maxSpotterMarksPerSecond, CPF_Config);
     c.Property("m_maxClimbStartsPerSecond", &AQPlayerController::m_maxClimbStartsPerSecond, CPF_Config);
+    c.Property("m_maxTraitCatchUpRequestsPerSecond", &AQPlayerController::m_maxTraitCatchUpRequestsPerSecond, CPF_Config);
     c.Property("m_maxDecoRelayDistance", &AQPlayerController::m_maxDecoRelayDistance, CPF_Config);
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
@@ -112,7 +111,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     c.Function("MoveForward", &AQPlayerController::MoveForward);
     c.Function("MoveRight", &AQPlayerController::MoveRight);
-    c.Function("IsControlRestricted", &AQPlayerController::IsControlRestricted, FUNC_BlueprintCallable);
+    DeclareControlRestrictionReflection(c);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
@@ -122,6 +121,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("ToggleCheapAIMovementDebugDrawToVisLog", &AQPlayerController::ToggleCheapAIMovementDebugDrawToVisLog, FUNC_Exec);
     c.Function("ToggleCheapAIMovementDebugDraw_Collision", &AQPlayerController::ToggleCheapAIMovementDebugDraw_Collision, FUNC_Exec);
     c.Function("ToggleCheapAIMovementFeetPlacingMode", &AQPlayerController::ToggleCheapAIMovementFeetPlacingMode, FUNC_Exec);
+    DeclareProfileReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -194,13 +194,6 @@ QE_TeamIndex AQPlayerController::GetTeamIndex() const
     return playerState ? playerState->GetTeamIndex() : QTI_NoTeam;
 }
 
-FVector AQPlayerController::GetLastPlayerLocation() const
-{
-    if (!IsProfileInitialized() || !GEngine) return FVector::ZeroVector;
-    const FQPlayerCharacterLevelSaveData* entry = m_characterPersistenceComp->GetCurrentProfileData()->m_saveData.GetLevelData(GEngine->m_currentLoadedMap);
-    return entry ? entry->m_lastLocation : FVector::ZeroVector;
-}
-
 bool AQPlayerController::IsProfileInitialized() const
 {
     return m_characterPersistenceComp && m_characterPersistenceComp->m_profileInitialized;
@@ -233,12 +226,6 @@ FQPlayerCharacterSaveData& AQPlayerController::GetCharacterProfileData(bool bReq
     checkf(m_characterPersistenceComp, "m_characterPersistenceComp");
     if (bRequestAutoSave) m_characterPersistenceComp->RequestSave();
     return m_characterPersistenceComp->GetCurrentProfileData()->m_saveData;
-}
-
-void AQPlayerController::SaveProfile()
-{
-    check(m_characterPersistenceComp);
-    m_characterPersistenceComp->RequestSave();
 }
 
 void AQPlayerController::RequestPawnDataReset()
@@ -456,26 +443,6 @@ void AQPlayerController::MoveRight(float value)
     pawn->AddMovementInput(yaw.RotateVector(FVector::RightVector), value);
 }
 
-bool AQPlayerController::IsControlRestricted(EQPlayerControlRestriction restriction) const
-{
-    if (restriction >= QCR_MAX) return false;
-    const uint32 bit = 1u << static_cast<uint32>(restriction);
-    for (const auto& entry : m_controlRestrictions)
-        if (entry.Value & bit) return true;
-    return false;
-}
-
-void AQPlayerController::SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source)
-{
-    if (restriction >= QCR_MAX) return;
-    m_controlRestrictions.FindOrAdd(source) |= 1u << static_cast<uint32>(restriction);
-}
-
-void AQPlayerController::ClearControlRestrictions(FName source)
-{
-    m_controlRestrictions.Remove(source);
-}
-
 // ---- relays for pawns ---------------------------------------------------------------------------
 
 namespace
@@ -488,18 +455,22 @@ void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const 
                                               pawn ? *pawn->GetName() : "None", *reason),
                               &LogQPlayerController);
 }
+
+// The pawn a relay names when it is a live pawn of the game (null for none, refused for anything else).
+AQPawn* LiveRelayPawn(const AQPlayerController* caller, APawn* pawn, const TCHAR* call)
+{
+    if (!pawn) return nullptr;
+    AQPawn* target = Cast<AQPawn>(pawn);
+    if (target && !target->IsPendingKillPending()) return target;
+    LogRefusedRelay(caller, call, pawn, "which is no pawn of the game");
+    return nullptr;
+}
 }
 
 AQPawn* AQPlayerController::GetPawnForRelay(APawn* pawn, const TCHAR* call) const
 {
-    if (!pawn) return nullptr;
-    AQPawn* target = Cast<AQPawn>(pawn);
-    if (!target || target->IsPendingKillPending())
-    {
-        LogRefusedRelay(this, call, pawn, "which is no pawn of the game");
-        return nullptr;
-    }
-    if (target == GetPawn()) return target;
+    AQPawn* target = LiveRelayPawn(this, pawn, call);
+    if (!target || target == GetPawn()) return target;
     const AQPawn* own = Cast<AQPawn>(GetPawn());
     if (!own || own->IsDead())
     {
@@ -555,6 +526,28 @@ bool AQPlayerController::RelaySpotterMarkerFinish(APawn* pawnToFinish, FName tra
     return true;
 }
 
+AQPawn* AQPlayerController::GetPawnForTraitRelay(APawn* pawn, const TCHAR* call) const
+{
+    AQPawn* target = LiveRelayPawn(this, pawn, call);
+    if (!target || target == GetPawn()) return target;
+    const AQPawn* own = Cast<AQPawn>(GetPawn());
+    if (!own || own->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, call, pawn, "but has no pawn of its own");
+        return nullptr;
+    }
+    // by the server's own state: a running trait of one of the two involves the other
+    if (!own->IsInteractingThroughTraits(target))
+    {
+        const AController* controller = target->GetController();
+        const bool otherPlayers = target->IsPlayerControlled() || (controller && controller->IsA<APlayerController>());
+        LogRefusedRelay(this, call, pawn,
+                        FString::Printf("which %s and no trait of either pawn involves the other", otherPlayers ? "belongs to another player" : "is no player's"));
+        return nullptr;
+    }
+    return target;
+}
+
 bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
     return true;
@@ -563,15 +556,9 @@ bool AQPlayerController::ServerOnActivatedTrait_Validate(APawn* pawnToActivate, 
 void AQPlayerController::ServerOnActivatedTrait_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitExecutionData data)
 {
     if (RelaySpotterMarkerStart(pawnToActivate, traitIndex, data)) return;
-    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToActivate, TEXT("ServerOnActivatedTrait"));
     if (!pawn) return;
-    // Through the pawn's own call, so that its validation runs here too.
-    if (!pawn->ServerOnActivatedTrait_Validate(traitIndex, data))
-    {
-        RefuseRelay(TEXT("ServerOnActivatedTrait"));
-        return;
-    }
-    pawn->ServerOnActivatedTrait_Implementation(traitIndex, data);
+    pawn->HandleClientTraitStart(this, traitIndex, data, pawn == GetPawn());
 }
 
 bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
@@ -581,14 +568,9 @@ bool AQPlayerController::ServerReplicateTraitRuntimeData_Validate(APawn* pawnToA
 
 void AQPlayerController::ServerReplicateTraitRuntimeData_Implementation(APawn* pawnToActivate, int32 traitIndex, FQS_TraitRuntimeData data)
 {
-    AQPawn* pawn = GetPawnForRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToActivate, TEXT("ServerReplicateTraitRuntimeData"));
     if (!pawn) return;
-    if (!pawn->ServerReplicateTraitRuntimeData_Validate(traitIndex, data))
-    {
-        RefuseRelay(TEXT("ServerReplicateTraitRuntimeData"));
-        return;
-    }
-    pawn->ServerReplicateTraitRuntimeData_Implementation(traitIndex, data);
+    pawn->HandleClientTraitRuntimeData(this, traitIndex, data, pawn == GetPawn());
 }
 
 bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName traitName)
@@ -599,14 +581,9 @@ bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName t
 void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
 {
     if (RelaySpotterMarkerFinish(pawnToFinish, traitName)) return;
-    AQPawn* pawn = GetPawnForRelay(pawnToFinish, TEXT("ServerFinishTrait"));
+    AQPawn* pawn = GetPawnForTraitRelay(pawnToFinish, TEXT("ServerFinishTrait"));
     if (!pawn) return;
-    if (!pawn->ServerFinishTrait_Validate(traitName))
-    {
-        RefuseRelay(TEXT("ServerFinishTrait"));
-        return;
-    }
-    pawn->ServerFinishTrait_Implementation(traitName);
+    pawn->HandleClientTraitFinish(this, traitName);
 }
 
 bool AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Validate(APawn* requestingPawn)
@@ -616,8 +593,19 @@ bool AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Validate(AP
 
 void AQPlayerController::ServerGetUpdatedTraitInitialReplicationData_Implementation(APawn* requestingPawn)
 {
+    static const TCHAR* const Call = TEXT("ServerGetUpdatedTraitInitialReplicationData");
+    if (!requestingPawn) return;
     AQPawn* pawn = Cast<AQPawn>(requestingPawn);
-    if (!pawn) return;
+    if (!pawn || pawn->IsPendingKillPending())
+    {
+        LogRefusedRelay(this, Call, requestingPawn, "which is no pawn of the game");
+        return;
+    }
+    if (!TakeCallBudget(m_traitCatchUpBudget, m_maxTraitCatchUpRequestsPerSecond))
+    {
+        LogRefusedRelay(this, Call, requestingPawn, FString::Printf("beyond %.1f catch-up requests per second", m_maxTraitCatchUpRequestsPerSecond));
+        return;
+    }
     FQS_ReturnUpdatedInitialTraitReplicationDataHelper reply;
     reply.m_requestingPawn = pawn;
     pawn->GetInitialTraitStateReplicationData(reply.m_updatedData);
@@ -717,13 +705,6 @@ bool AQPlayerController::TakeCallBudget(FQRefillingBudget& budget, float ratePer
     const float rate = FMath::IsFinite(ratePerSecond) ? FMath::Max(0.0f, ratePerSecond) : 0.0f;
     const UWorld* world = GetWorld();
     return budget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(1.0f, rate), rate);
-}
-
-void AQPlayerController::RefuseRelay(const TCHAR* call)
-{
-    // The same answer as for a failed validation of the pawn's own call: the sender is disconnected.
-    UE_LOG(LogQPlayerController, Warning, "AQPlayerController::%s: validation failed for %s; closing its connection", call, *GetName());
-    if (UNetConnection* connection = GetNetConnection()) connection->Close(UE::Net::CloseReasonValidationFailed, "validation failed");
 }
 
 void AQPlayerController::UpdateRotation(float deltaTime)

@@ -20,6 +20,7 @@
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawnTypes.h"
+#include "QPlayerControlRestrictions.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "VoiceLines/QVoiceLine.h"
@@ -63,30 +64,6 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQHudChanged, class AQPlayerController*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerStateReplicated, class AQPlayerController*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
-
-// What a control restriction holds the player back from.
-enum EQPlayerControlRestriction : uint8
-{
-    QCR_Jump,
-    QCR_Sprint,
-    QCR_Crouch,
-    QCR_Fire,
-    QCR_Kick,
-    QCR_Execution,
-    QCR_Aim,
-    QCR_Reload,
-    QCR_ToggleInventory,
-    QCR_ConsumeItem,
-    QCR_Interactions,
-    QCR_Movement,
-    QCR_IngameMenu,
-    QCR_CarryObject,
-    QCR_Look,
-    QCR_Communicate,
-    QCR_Climb,
-    QCR_MAX,
-};
-DECLARE_ENUM(EQPlayerControlRestriction)
 
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
@@ -133,18 +110,52 @@ public:
     void MoveRight(float value);
     float GetLastMoveForwardInput() const { return m_lastMoveForwardInput; }
     float GetLastMoveRightInput() const { return m_lastMoveRightInput; }
-    // Control restrictions, kept per source that set them (this machine's own; out-of-range values
-    // are never restricted and change nothing).
-    bool IsControlRestricted(EQPlayerControlRestriction restriction) const;
-    void SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName source);
-    void ClearControlRestrictions(FName source);
     float m_lastMoveForwardInput = 0.0f;
     float m_lastMoveRightInput = 0.0f;
-    TMap<FName, uint32> m_controlRestrictions;  // source -> bits of EQPlayerControlRestriction
     // The actor the player currently focuses (none if none); the interaction sensors keep it.
     AActor* GetFocusedActorCurrent() const { return m_focusedActorCurrent.Get(); }
     TWeakObjectPtr<AActor> m_focusedActorCurrent;
     FOnQPawnTeamChanged OnPawnTeamChanged;  // (controller, old team, new team)
+
+    // ---- control restrictions ----------------------------------------------------------------
+    // Features block kinds of input under holder names of their own; a kind stays blocked while one
+    // holder holds it. A change made here is passed to the other side (server to owning client,
+    // client to server) once; the remote bodies apply it without echoing it. The server is the
+    // truth: the owning client may place holders (menus it opens) and clear only those it placed; a
+    // holder the server placed leaves the client's copy only when the server clears it.
+    // Out-of-range values are never restricted and change nothing.
+    bool IsControlRestricted(EQPlayerControlRestriction restriction) const;
+    bool HasExecutionControlRestriction() const { return IsControlRestricted(QCR_Execution); }
+    // The value's name in the reflected enumeration ("QCR_Jump"); empty for a value it lacks.
+    static FString GetControlRestrictionName(EQPlayerControlRestriction restriction);
+    void SetSingleControlRestriction(EQPlayerControlRestriction restriction, FName restrictionID);
+    void ClearSingleControlRestriction(EQPlayerControlRestriction restriction, FName restrictionID);
+    // Every kind, in ascending order.
+    void SetAllControlRestrictions(FName restrictionID);
+    void ClearControlRestrictions(FName restrictionID);
+    // The kinds 0 to 11 in this order, each set (true) or cleared (false); the others stay as they are.
+    void SetControlRestrictions(bool jump, bool sprint, bool crouch, bool fire, bool kick, bool execution, bool aim, bool reload,
+                                bool toggleInventory, bool consumeItem, bool interactions, bool movement, FName restrictionID);
+    // Removes every holder this side may remove (last to first), each change passed on.
+    void ResetControlRestrictions();
+    // A fresh input system starts with no restriction this machine placed.
+    void InitInputSystem() override;
+    // The holders of one kind on this machine, in the order they came (empty for a bad value).
+    const TArray<FName>& GetControlRestrictionHolders(EQPlayerControlRestriction restriction) const;
+    // Stops primary fire: the pawn's fire input 0.
+    void StopPrimaryFire();
+    // Closes the in-game menus of the game's HUD; nothing without one.
+    void CloseAllIngameMenus();
+    DECLARE_SERVER_RPC(ServerSetSingleControlRestriction, Reliable, WithValidation, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    DECLARE_SERVER_RPC(ServerClearSingleControlRestriction, Reliable, WithValidation, EQPlayerControlRestriction, restriction, FName,
+                       restrictionID)
+    DECLARE_CLIENT_RPC(ClientSetSingleControlRestriction, Reliable, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    DECLARE_CLIENT_RPC(ClientClearSingleControlRestriction, Reliable, EQPlayerControlRestriction, restriction, FName, restrictionID)
+    static void DeclareControlRestrictionReflection(FClassBuilder& c);
+    FNotifyControlRestiction OnControlRestrictionSet;
+    FNotifyControlRestiction OnControlRestrictionCleared;
+    TArray<FQPlayerControlRestrictions> m_controlRestrictions;  // QCR_MAX entries, index = restriction
+    int32 m_maxClientControlRestrictionHolders = 16;  // config: holders the owning client may place on one kind
 
     // ---- remote calls ----------------------------------------------------------------------
     // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
@@ -192,14 +203,18 @@ public:
     DECLARE_CLIENT_RPC(ClientReportUploadedServerProfile, Reliable, FString, report)
 
     // ---- relays for pawns (trait events, stability damage, timed ragdoll) ----
-    // A client uses them for pawns it does not own (an AI pawn it fights). Each acts on the caller's
-    // own pawn, or on a pawn no other player controls that lies within m_relayRange of the caller's
-    // living pawn; any other call is refused, logged, and changes nothing.
+    // A client uses them for pawns it does not own (an AI pawn it fights). The trait relays act on the
+    // caller's own pawn, or on a pawn a running trait of the caller's pawn involves (or whose running
+    // trait involves the caller's pawn) by the server's own state; the pawn then checks the record.
+    // The other relays act on the caller's own pawn, or on a pawn no other player controls that lies
+    // within m_relayRange of the caller's living pawn. Any other call is refused, logged, and changes
+    // nothing.
     DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitExecutionData, data)
     DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, APawn*, pawnToActivate, int32, traitIndex, FQS_TraitRuntimeData,
                        data)
     DECLARE_SERVER_RPC(ServerFinishTrait, Reliable, WithValidation, APawn*, pawnToFinish, FName, traitName)
-    // A late joiner asks for a fresh copy of a pawn's running traits; any pawn may be asked about.
+    // A late joiner asks for a fresh copy of a pawn's running traits; any pawn of the game may be
+    // asked about, at most m_maxTraitCatchUpRequestsPerSecond on average.
     DECLARE_SERVER_RPC(ServerGetUpdatedTraitInitialReplicationData, Reliable, WithValidation, APawn*, requestingPawn)
     DECLARE_CLIENT_RPC(ClientSendUpdatedTraitInitialReplicationData, Reliable, FQS_ReturnUpdatedInitialTraitReplicationDataHelper, returnData)
     // The instigator of the stability damage is this controller, the causer its pawn or what the pawn
@@ -214,12 +229,12 @@ public:
     // line naming the player and the reason, otherwise. Pawns travel as APawn here: the pawn class
     // includes this header.
     AQPawn* GetPawnForRelay(APawn* pawn, const TCHAR* call) const;
+    // The pawn a trait relay may act on (see above); null, with a refusal, otherwise.
+    AQPawn* GetPawnForTraitRelay(APawn* pawn, const TCHAR* call) const;
     // A spotter's marker start or finish on another pawn (UQVuroRizSpotterComponent's rules): true
     // when the call was one, whether it was carried out or refused.
     bool RelaySpotterMarkerStart(APawn* pawnToActivate, int32 traitIndex, const FQS_TraitExecutionData& data);
     bool RelaySpotterMarkerFinish(APawn* pawnToFinish, FName traitName);
-    // A relayed call the pawn's validation refused: closes this player's connection.
-    void RefuseRelay(const TCHAR* call);
     // Takes amount from the relayed stability budget (refilled at m_maxRelayedStabilityDamagePerSecond,
     // holding at least one largest hit); false, taking nothing, when the budget does not hold it.
     bool TakeRelayedStabilityBudget(float amount);
@@ -239,6 +254,8 @@ public:
     float m_maxClimbStartsPerSecond = 2.0f;   // config
     FQRefillingBudget m_spotterMarkBudget;    // runtime
     FQRefillingBudget m_climbStartBudget;     // runtime
+    float m_maxTraitCatchUpRequestsPerSecond = 20.0f;  // config: a late joiner asks once a second per pawn that waits
+    FQRefillingBudget m_traitCatchUpBudget;            // runtime
     // One climb start from the budget above; false, taking nothing, when it is spent.
     bool TakeClimbStartBudget();
 
@@ -339,8 +356,7 @@ public:
 
     static FOnQPlayerControllerDestroyed OnPlayerControllerDestroyed;
 
-    // ==== state and lifecycle (QPlayerControllerLifecycle.cpp) ===============================
-    // Possession: registers the pawn as a target of the AI world's zone, starts the local player's
+    // ==== state and lifecycle (QPlayerControllerLifecycle.cpp) ========================    // Possession: registers the pawn as a target of the AI world's zone, starts the local player's
     // analytics, gives a player pawn the health its profile kept (its maximum when the profile keeps
     // none, or not less than it), then OnPawnSpawned. UnPossess undoes the zone and analytics.
     void Possess(APawn* inPawn) override;
@@ -402,6 +418,47 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     static void DeclareLifecycleReflection(FClassBuilder& c);
     // ==== end of state and lifecycle ==========================================================
+    // ---- profile access and player identity ------------------------------------------------
+    static void DeclareProfileReflection(FClassBuilder& c);
+    // The profile's save data for reading; the profile must be initialised.
+    const FQPlayerCharacterSaveData& GetProfileDataForReading() const;
+    // Console commands (SaveProfile above): run where the console runs them; a client reaches the
+    // server's only through ServerExecCommand, i.e. only where the server allows it cheats.
+    void LoadProfile();
+    // A fresh profile of the character class; the skills and what pawns computed for the player go.
+    void ResetProfile(FName className);
+    // Stores location as the profile's last one on this map when the map changed, it lies farther than
+    // LastLocationThreshold from the stored one, or force is set; then asks for an automatic save.
+    // Nothing without a parking-lot manager.
+    void SetLastPlayerLocation(const FVector& location, bool force);
+    void RecordPlayerPosition();
+    // The free key/value store of the profile: one pair per key. Only the controller of the machine
+    // that owns the profile writes it; a server's copy of a remote player's controller logs and
+    // changes nothing.
+    void SetProfileValueForKey(FName key, const FString& value);
+    // The value of the key; empty without one (or without a profile).
+    FString GetProfileValueForKey(FName key) const;
+    // The player's key of quest state and statistics: the hexadecimal text of the unique net id (the
+    // player number without one) followed by the selected character slot (-1 for none). Built on
+    // first use and again when the selected slot changes; none without a profile manager or player state.
+    FName GetPlayerUniqueName();
+    void UpdatePlayerUniqueName();
+    void OnProfileChanged();
+    // The pawn's health as the profile's stored health (with the automatic-save request).
+    void HandlePawnHealthChanged(float newHealth);
+    // Server, when a profile arrives: the pawn takes the profile's stored health (its full health when
+    // none is stored or it is not below the maximum) and, with a stored location on this map, goes to
+    // the start the game mode chooses for it.
+    void HandleNewCharacterProfile(FQPlayerCharacterSaveData& newProfile);
+    // The world's map name without its streaming-level prefix: the key of the profile's map records.
+    FString GetProfileMapName() const;
+    class AQPlayerCamera* GetQPlayerCamera() const;
+    class AQInventory* GetInventory() const;
+
+    static constexpr float LastLocationThreshold = 5000.0f;  // units
+    static constexpr float LastLocationThresholdSquared = LastLocationThreshold * LastLocationThreshold;
+    FName m_playerUniqueName;  // runtime cache; none until first built
+    TWeakObjectPtr<class UQRKProfileManager> m_uniqueNameProfileManager;  // the manager OnProfileChanged listens to
 
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.

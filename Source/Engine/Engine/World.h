@@ -78,6 +78,8 @@ public:
     FOnLevelsChangedEvent OnLevelsChanged;
     AWorldSettings* GetWorldSettings(bool bCheckStreamingPersistent = false, bool bChecked = true) const;
     FString GetMapName() const;
+    // What a play-in-editor copy of the world puts before its level names; empty on a server.
+    FString StreamingLevelsPrefix;
     FURL URL;
 
     // ---- actors ----------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 
+#include "CoreGame/QRKGameSingleton.h"
 #include "Engine/Actor.h"
+#include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
@@ -66,4 +68,55 @@ UQCharacterProfileSaveGame* UQPlayerCharacterPersistenceComponent::GetCurrentPro
 {
     check(m_currentProfileData);
     return m_currentProfileData;
+}
+
+// ---------------------------------------------------------------------------------------------
+// console commands of the controller
+
+void UQPlayerCharacterPersistenceComponent::RequestAutoSaveOnClient()
+{
+    RequestSave();
+}
+
+void UQPlayerCharacterPersistenceComponent::SaveProfile()
+{
+    if (!IsAutoSaveAllowed())
+    {
+        UE_LOG(LogQCharacterProfile, Display, "UQPlayerCharacterPersistenceComponent::SaveProfile: %s holds a copy of the profile; only its owner saves it",
+               *GetPathName());
+        return;
+    }
+    RequestAutoSaveOnClient();
+}
+
+void UQPlayerCharacterPersistenceComponent::LoadProfile()
+{
+    if (!IsAutoSaveAllowed())
+    {
+        UE_LOG(LogQCharacterProfile, Display, "UQPlayerCharacterPersistenceComponent::LoadProfile: %s holds a copy of the profile; it keeps the one it joined with",
+               *GetPathName());
+        return;
+    }
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    UQRKProfileManager* profileManager = singleton ? singleton->GetProfileManager() : nullptr;
+    UQCharacterProfileSaveGame* profile = profileManager ? profileManager->GetCurrentCharacterProfile(false) : nullptr;
+    if (!profile)
+    {
+        UE_LOG(LogQCharacterProfile, Warning, "UQPlayerCharacterPersistenceComponent::LoadProfile: no character profile to load for %s", *GetPathName());
+        return;
+    }
+    m_currentProfileData = profile;
+    m_profileInitialized = true;
+    BroadcastProfileLoaded();
+}
+
+void UQPlayerCharacterPersistenceComponent::ResetProfile(FName className)
+{
+    const FString characterName = m_profileInitialized && m_currentProfileData ? m_currentProfileData->m_saveData.m_characterName : FString();
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(this, GetAutoClassForNewProfile());
+    profile->m_saveData.m_selectedClassName = className;
+    profile->m_saveData.m_characterName = characterName;
+    m_currentProfileData = profile;
+    m_profileInitialized = true;
+    BroadcastProfileLoaded();
 }

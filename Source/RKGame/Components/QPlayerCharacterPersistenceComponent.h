@@ -36,6 +36,19 @@ public:
     void RequestSave();
     int32 GetNumSaveRequests() const { return m_numSaveRequests; }
 
+    // ---- console commands of the controller ----
+    // The owning side's deferred save of the profile, where automatic saving is allowed.
+    void RequestAutoSaveOnClient();
+    // Saves the profile on the machine that owns it (through the automatic-save request); a machine
+    // that only holds a copy (a dedicated server) writes nothing and says so in the log.
+    void SaveProfile();
+    // Takes the local profile manager's current character again, on the machine that owns the
+    // profile; elsewhere the profile the player joined with stays, and the log says so.
+    void LoadProfile();
+    // Replaces the profile with a fresh character of the class; its character name stays the one the
+    // player has (the player's identity is no part of a reset).
+    void ResetProfile(FName className);
+
     bool m_profileInitialized = false;
     // Set while the player's pawn is dead: saves asked for meanwhile do nothing, so a dead pawn's
     // state never becomes the profile's. The controller clears it when it acknowledges a new pawn.

@@ -287,6 +287,7 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     const FString errorMessage = Super::InitNewPlayer(newPlayerController, uniqueId, options, portal);
     if (!characterName.IsEmpty()) ChangeName(newPlayerController, characterName, true);
     AddPlayerToTeam(FindAvailablePlayerTeam(), newPlayerController);
+    if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();
     return errorMessage;
 }
 

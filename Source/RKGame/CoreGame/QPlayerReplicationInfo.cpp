@@ -264,8 +264,33 @@ void AQPlayerReplicationInfo::HandleCharacterNewProfile(FQPlayerCharacterSaveDat
         if (AQPlayerController* controller = m_owningController.Get()) controller->RequestPawnDataReset();
         SetLevel(newProfile.m_level);
     }
-    if (!newProfile.m_characterName.IsEmpty()) SetPlayerName(newProfile.m_characterName);
+    // a local player's own character choice may rename it; a remote player's profile never does
+    const AQPlayerController* controller = m_owningController.Get();
+    const bool bRemotePlayer = controller && !controller->IsLocalController();
+    if (m_identityFixed && HasAuthority() && bRemotePlayer && !newProfile.m_characterName.Equals(PlayerName, ESearchCase::CaseSensitive))
+    {
+        // the name was decided at the join; the profile follows the player, never the other way round
+        if (!newProfile.m_characterName.IsEmpty())
+            UE_LOG(LogQCharacterProfile, Warning, "AQPlayerReplicationInfo::HandleCharacterNewProfile: %s keeps its name; the profile's name %s is refused",
+                   *PlayerName, *newProfile.m_characterName);
+        newProfile.m_characterName = PlayerName;
+    }
+    else if (!newProfile.m_characterName.IsEmpty())
+    {
+        SetPlayerName(newProfile.m_characterName);
+    }
     ForceNetUpdate();
+}
+
+void AQPlayerReplicationInfo::SetUniqueId(const TSharedPtr<const FUniqueNetId>& inUniqueId)
+{
+    if (m_identityFixed && FUniqueNetIdRepl(inUniqueId) != UniqueId)
+    {
+        UE_LOG(LogQCharacterProfile, Warning, "AQPlayerReplicationInfo::SetUniqueId: %s keeps the unique id %s it joined with; %s refused", *PlayerName,
+               *UniqueId.ToString(), inUniqueId ? *inUniqueId->ToString() : "None");
+        return;
+    }
+    Super::SetUniqueId(inUniqueId);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -61,8 +61,18 @@ public:
     // Binds this state to the controller's character profile (which it must have) and takes the
     // profile's values over when it is loaded already.
     void ListenToCharacterProfile(AQPlayerController* controller);
-    // Takes class, XP, points, class skills, level and name over from a freshly loaded profile.
+    // Takes class, XP, points, class skills, level and name over from a freshly loaded profile. Once
+    // the identity is fixed, a profile naming another character renames nobody: it takes the
+    // player's name instead.
     void HandleCharacterNewProfile(FQPlayerCharacterSaveData& newProfile);
+
+    // ---- identity --------------------------------------------------------------------------
+    // Server, at the end of the join: from now on the player's name and unique id are the ones it
+    // joined with; no later profile or call changes them.
+    void FixIdentity() { m_identityFixed = true; }
+    bool IsIdentityFixed() const { return m_identityFixed; }
+    // Refused (logged, nothing changes) once the identity is fixed and the id differs.
+    void SetUniqueId(const TSharedPtr<const FUniqueNetId>& inUniqueId) override;
 
     // ---- experience and levels -------------------------------------------------------------
     // Server: adds XP (below 1 adds nothing), scaled by the player's level (rounded) or by scaleToLevel
@@ -177,6 +187,7 @@ protected:
     EQPlayerAudioCommands m_commAction = QPAC_MakeNoise;
     TWeakObjectPtr<AQPawnPlayer> m_linkedPawn;
     TWeakObjectPtr<AQPlayerController> m_owningController;
+    bool m_identityFixed = false;  // server: set at the end of the join
     int32 m_level = 1;
     FQPlayerCustomWayPoint m_customWayPoint;
     QE_TeamIndex m_teamIndex = QTI_NoTeam;

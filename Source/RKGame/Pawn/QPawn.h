@@ -501,6 +501,16 @@ public:
     void ReplicateOnActivatedTrait(UQTrait* trait, const FQS_TraitExecutionData& executionData);
     void ReplicateTraitRuntimeData(UQTrait* trait, const FQS_TraitRuntimeData& runtimeData);
     void ReplicateFinishTrait(FName traitName);
+    // Server: a client's trait start, runtime record or finish for this pawn, checked against the
+    // trait (index, replication, start result, finite numbers, the sender flag the path implies, the
+    // class's own bounds) and carried out; a record that does not fit is refused through
+    // UE::Net::RefuseRemoteCall against caller (the pawn, or the relaying controller) and changes
+    // nothing. fromOwner: the pawn is the caller's own.
+    void HandleClientTraitStart(const UObject* caller, int32 traitIndex, const FQS_TraitExecutionData& data, bool fromOwner);
+    void HandleClientTraitRuntimeData(const UObject* caller, int32 traitIndex, const FQS_TraitRuntimeData& data, bool fromOwner);
+    void HandleClientTraitFinish(const UObject* caller, FName traitName);
+    // Server: whether a running trait of this pawn involves other, or one of other's involves this pawn.
+    bool IsInteractingThroughTraits(const AQPawn* other) const;
     DECLARE_SERVER_RPC(ServerOnActivatedTrait, Reliable, WithValidation, int32, traitIndex, FQS_TraitExecutionData, data)
     DECLARE_SERVER_RPC(ServerReplicateTraitRuntimeData, Reliable, WithValidation, int32, traitIndex, FQS_TraitRuntimeData, data)
     DECLARE_SERVER_RPC(ServerFinishTrait, Reliable, WithValidation, FName, traitName)

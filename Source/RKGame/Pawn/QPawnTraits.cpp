@@ -5,6 +5,7 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
@@ -137,35 +138,139 @@ void AQPawn::ReplicateFinishTrait(FName traitName)
         controller->ServerFinishTrait(this, traitName);
 }
 
+// The checks run in the bodies so that a bad record is refused through the one refusal path (counted
+// against the sender's connection) instead of failing validation.
 bool AQPawn::ServerOnActivatedTrait_Validate(int32 traitIndex, FQS_TraitExecutionData data)
 {
-    return traitIndex >= 0 && traitIndex < m_traits.Num();
+    return true;
 }
 
 void AQPawn::ServerOnActivatedTrait_Implementation(int32 traitIndex, FQS_TraitExecutionData data)
 {
-    if (UQTrait* trait = m_traits[traitIndex]) trait->ActivateTraitFromClient(data);
+    HandleClientTraitStart(this, traitIndex, data, true);
 }
 
 bool AQPawn::ServerReplicateTraitRuntimeData_Validate(int32 traitIndex, FQS_TraitRuntimeData data)
 {
-    return traitIndex >= 0 && traitIndex < m_traits.Num();
+    return true;
 }
 
 void AQPawn::ServerReplicateTraitRuntimeData_Implementation(int32 traitIndex, FQS_TraitRuntimeData data)
 {
-    if (UQTrait* trait = m_traits[traitIndex]) trait->ReceiveRuntimeDataFromClient(data);
+    HandleClientTraitRuntimeData(this, traitIndex, data, true);
 }
 
 bool AQPawn::ServerFinishTrait_Validate(FName traitName)
 {
-    return HasTrait(traitName);
+    return true;
 }
 
 void AQPawn::ServerFinishTrait_Implementation(FName traitName)
 {
+    HandleClientTraitFinish(this, traitName);
+}
+
+namespace
+{
+bool IsFiniteVector(const FVector& v)
+{
+    return FMath::IsFinite(v.X) && FMath::IsFinite(v.Y) && FMath::IsFinite(v.Z);
+}
+
+bool IsFiniteRotator(const FRotator& r)
+{
+    return FMath::IsFinite(r.Pitch) && FMath::IsFinite(r.Yaw) && FMath::IsFinite(r.Roll);
+}
+
+void RefuseTraitCall(const UObject* caller, const char* call, const AQPawn* pawn, const FString& reason)
+{
+    UE::Net::RefuseRemoteCall(caller, call, FString::Printf("trait call on %s %s; ignored", *pawn->GetName(), *reason), &LogQTrait);
+}
+
+// The trait a client's index names when it is one that travels; null after a refusal.
+UQTrait* ReplicatedTraitAt(const UObject* caller, const char* call, const AQPawn* pawn, int32 traitIndex)
+{
+    UQTrait* trait = traitIndex >= 0 && traitIndex < pawn->m_traits.Num() ? pawn->m_traits[traitIndex] : nullptr;
+    if (!trait)
+    {
+        RefuseTraitCall(caller, call, pawn, FString::Printf("names no trait at index %d of %d", traitIndex, pawn->m_traits.Num()));
+        return nullptr;
+    }
+    // a client never sends records of a trait that stays on the machine that starts it
+    if (!trait->m_shouldReplicate)
+    {
+        RefuseTraitCall(caller, call, pawn, FString::Printf("names trait %s, which does not replicate", *trait->m_name.ToString()));
+        return nullptr;
+    }
+    return trait;
+}
+
+// Empty when the start result fits the trait. fromOwner: the owner resolves its start before sending;
+// another client asks before it resolved (Invalid), and the server resolves it.
+FString StartResultProblem(const UQTrait* trait, uint8 startResult, bool fromOwner)
+{
+    if (startResult >= QTSR_MAX) return FString::Printf("with start result %d, which is none", startResult);
+    if (startResult == QTSR_StartFailure) return "with a failed start";
+    if (startResult == QTSR_Invalid) return fromOwner ? FString("with an unresolved start") : FString();
+    if ((startResult == QTSR_StartBackground) != trait->m_runInBackground)
+        return FString::Printf("with start result %d for a %s trait", startResult, trait->m_runInBackground ? "background" : "foreground");
+    if (startResult == QTSR_StartForegroundRestartSelf && !trait->m_supportsEarlyRestart) return "restarting a trait that can not restart early";
+    return FString();
+}
+}  // namespace
+
+void AQPawn::HandleClientTraitStart(const UObject* caller, int32 traitIndex, const FQS_TraitExecutionData& data, bool fromOwner)
+{
+    static const char* const Call = "ServerOnActivatedTrait";
+    UQTrait* trait = ReplicatedTraitAt(caller, Call, this, traitIndex);
+    if (!trait) return;
+    const FString resultProblem = StartResultProblem(trait, data.m_startResult, fromOwner);
+    if (!resultProblem.IsEmpty())
+        return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s %s", *trait->m_name.ToString(), *resultProblem));
+    if (!IsFiniteVector(data.m_vecParam1) || !IsFiniteVector(data.m_vecParam2) || !IsFiniteRotator(data.m_rotParam1) || !FMath::IsFinite(data.m_floatParam1))
+        return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s with a field that is no number", *trait->m_name.ToString()));
+    // the owner's start says it was made on the owning client; a relayed one may not
+    if (data.m_createdOnClient != fromOwner)
+        return RefuseTraitCall(caller, Call, this,
+                               FString::Printf("starts %s marked %s the owning client", *trait->m_name.ToString(), data.m_createdOnClient ? "by" : "not by"));
+    const UQTrait::FClientCallScope scope(caller);
+    trait->ActivateTraitFromClient(data);
+}
+
+void AQPawn::HandleClientTraitRuntimeData(const UObject* caller, int32 traitIndex, const FQS_TraitRuntimeData& data, bool fromOwner)
+{
+    static const char* const Call = "ServerReplicateTraitRuntimeData";
+    UQTrait* trait = ReplicatedTraitAt(caller, Call, this, traitIndex);
+    if (!trait) return;
+    if (!IsFiniteVector(data.m_vecParam1) || !IsFiniteRotator(data.m_rotParam1) || !FMath::IsFinite(data.m_replicationTimeStamp))
+        return RefuseTraitCall(caller, Call, this, FString::Printf("sends %s a field that is no number", *trait->m_name.ToString()));
+    if (data.m_createdOnClient != fromOwner)
+        return RefuseTraitCall(caller, Call, this,
+                               FString::Printf("sends %s a record marked %s the owning client", *trait->m_name.ToString(), data.m_createdOnClient ? "by" : "not by"));
+    const UQTrait::FClientCallScope scope(caller);
+    if (!trait->AcceptClientRuntimeData(data)) return;
+    trait->ReceiveRuntimeDataFromClient(data);
+}
+
+void AQPawn::HandleClientTraitFinish(const UObject* caller, FName traitName)
+{
+    static const char* const Call = "ServerFinishTrait";
     UQTrait* trait = GetTraitByName(traitName);
-    if (trait && trait->IsTraitRunning()) trait->FinishTrait();
+    if (!trait) return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which it has no trait of", *traitName.ToString()));
+    // only a trait whose end the server dictates has its finish sent
+    if (!trait->m_endDictatedByServer)
+        return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which ends by itself", *traitName.ToString()));
+    if (trait->IsTraitRunning()) trait->FinishTrait();
+}
+
+bool AQPawn::IsInteractingThroughTraits(const AQPawn* other) const
+{
+    if (!other || other == this) return false;
+    for (const UQTrait* trait : m_traits)
+        if (trait && trait->InteractsWithPawn(other)) return true;
+    for (const UQTrait* trait : other->m_traits)
+        if (trait && trait->InteractsWithPawn(this)) return true;
+    return false;
 }
 
 // The index of a multicast comes from the server's own array; one that names no trait here is refused

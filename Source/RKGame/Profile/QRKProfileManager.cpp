@@ -10,6 +10,7 @@ void UQRKProfileManager::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_isProfileDataLoaded", &UQRKProfileManager::m_isProfileDataLoaded, CPF_Transient);
     c.Property("m_currentCharacterProfile", &UQRKProfileManager::m_currentCharacterProfile, CPF_Transient);
+    c.Property("m_selectedCharacterProfile", &UQRKProfileManager::m_selectedCharacterProfile, CPF_Transient);
 }
 
 // Reading the save slots comes with the save-game storage; until then there is nothing to read.
@@ -36,4 +37,12 @@ UQCharacterProfileSaveGame* UQRKProfileManager::GetCurrentCharacterProfile(bool 
 void UQRKProfileManager::SetCurrentCharacterProfile(UQCharacterProfileSaveGame* profile)
 {
     m_currentCharacterProfile = profile;
+}
+
+void UQRKProfileManager::SetSelectedCharacterSlot(int32 slot)
+{
+    const int32 selected = slot < 0 ? -1 : slot;
+    if (selected == m_selectedCharacterProfile) return;
+    m_selectedCharacterProfile = selected;
+    OnProfileChanged.Broadcast();
 }

@@ -4,9 +4,13 @@
 // player (-Name=), or "NewCharacter_0".
 #pragma once
 
+#include "Core/Delegates/DelegateCombinations.h"
 #include "CoreUObject/CoreUObject.h"
 
 class UQCharacterProfileSaveGame;
+
+// Fired when the selected character slot changes.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnQSelectedCharacterSlotChanged);
 
 class UQRKProfileManager : public UObject
 {
@@ -26,9 +30,16 @@ public:
     // Makes profile the current character (what a client's profile selection does).
     void SetCurrentCharacterProfile(UQCharacterProfileSaveGame* profile);
 
+    // The selected character slot, -1 for none; changing it tells OnProfileChanged (an equal slot
+    // tells nothing). Slots below -1 count as none.
+    int32 GetSelectedCharacterSlot() const { return m_selectedCharacterProfile; }
+    void SetSelectedCharacterSlot(int32 slot);
+
     bool m_isProfileDataLoaded = false;
+    FOnQSelectedCharacterSlotChanged OnProfileChanged;
 
 private:
     int32 m_pendingLoads = 0;
+    int32 m_selectedCharacterProfile = -1;
     UQCharacterProfileSaveGame* m_currentCharacterProfile = nullptr;
 };

@@ -2,6 +2,13 @@
 
 IMPLEMENT_STRUCT(FQPlayerCharacterLevelSaveData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQPlayerCharacterSaveData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQPlayerCharacterKeyValuePair, "/Script/RKGame")
+
+void FQPlayerCharacterKeyValuePair::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("key", &FQPlayerCharacterKeyValuePair::key, CPF_SaveGame);
+    c.Property("value", &FQPlayerCharacterKeyValuePair::value, CPF_SaveGame);
+}
 
 void FQPlayerCharacterLevelSaveData::DeclareReflection(FClassBuilder& c)
 {
@@ -25,6 +32,7 @@ void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
     c.Property("m_lastLevelName", &FQPlayerCharacterSaveData::m_lastLevelName, CPF_SaveGame);
     c.Property("m_playedCommentatorLineUIDs", &FQPlayerCharacterSaveData::m_playedCommentatorLineUIDs, CPF_SaveGame);
     c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
+    c.Property("m_keyValuePairs", &FQPlayerCharacterSaveData::m_keyValuePairs, CPF_SaveGame);
 }
 
 FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)

@@ -17,6 +17,17 @@ public:
     FVector m_lastLocation = FVector::ZeroVector;  // the player's last position on that map
 };
 
+// One entry of the character's free key/value store (what scripts keep beside the typed fields).
+struct FQPlayerCharacterKeyValuePair
+{
+    DECLARE_STRUCT(FQPlayerCharacterKeyValuePair)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FName key;
+    FString value;
+};
+
 struct FQPlayerCharacterSaveData
 {
     DECLARE_STRUCT(FQPlayerCharacterSaveData)
@@ -41,4 +52,5 @@ public:
     FString m_lastLevelName;
     TArray<int32> m_playedCommentatorLineUIDs;  // commentator story lines the character has heard (their uid)
     TArray<FQModdedWeaponSaveData> m_moddedWeapons;  // the mods of the character's modded weapons
+    TArray<FQPlayerCharacterKeyValuePair> m_keyValuePairs;  // at most one pair per key
 };

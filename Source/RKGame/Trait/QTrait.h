@@ -55,6 +55,25 @@ public:
     // Server side: whether a start a client asked for may run. A trait whose start names things of the
     // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
     virtual bool AcceptClientStart(const FQS_TraitExecutionData& data) { return true; }
+    // Server side: whether a runtime record a client sent fits this trait (the fields the class reads
+    // as enums, indices, classes or actors within their bounds); refuses through RefuseClientRecord.
+    virtual bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) { return true; }
+    // Server: whether this trait, running, involves other by the server's own state (by default: its
+    // execution or runtime record names it). A player may relay trait calls for a pawn its own pawn
+    // involves so, or that involves its pawn. Classes that keep their partner elsewhere widen it.
+    virtual bool InteractsWithPawn(const AQPawn* other) const;
+    // Refuses a client's record for this trait: logged and counted against the connection that sent
+    // it (the pawn's owner, or the relaying player while FClientCallScope holds it); always false.
+    bool RefuseClientRecord(const char* call, const FString& reason, const FLogCategoryBase* category = nullptr) const;
+    // While it lives, refusals of client records count against caller (game thread only).
+    struct FClientCallScope
+    {
+        explicit FClientCallScope(const UObject* caller);
+        ~FClientCallScope();
+        FClientCallScope(const FClientCallScope&) = delete;
+        FClientCallScope& operator=(const FClientCallScope&) = delete;
+        const UObject* m_previous;
+    };
 
     // ---- finishing -------------------------------------------------------------------------------
     // FinishTrait unless stopped.

@@ -72,10 +72,15 @@ void UQTrait_AlignedMeleeAttack_Attacker::GetMovementTargetForAttack(const UQAli
 bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
-    UE::Net::RefuseRemoteCall(pawn ? static_cast<const UObject*>(pawn) : this, "ServerOnActivatedTrait",
+    return RefuseClientRecord("ServerOnActivatedTrait",
                               FString::Printf("aligned attack of %s started by the client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")),
                               &LogQPawn);
-    return false;
+}
+
+bool UQTrait_AlignedMeleeAttack_Attacker::InteractsWithPawn(const AQPawn* other) const
+{
+    // the victim travels in no record: the attack keeps it
+    return Super::InteractsWithPawn(other) || (other && IsTraitRunning() && m_lastVictim == other);
 }
 
 bool UQTrait_AlignedMeleeAttack_Attacker::StartAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* victim, FVector victimLocation,

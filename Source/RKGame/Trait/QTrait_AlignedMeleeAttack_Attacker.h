@@ -27,6 +27,8 @@ public:
     // The server starts the attacker side itself, after its own checks of ServerDoAlignedAttack*; a
     // client's direct start is refused.
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    // Running, it involves its victim as well as what its records name.
+    bool InteractsWithPawn(const AQPawn* other) const override;
     // Builds the execution record (victim, its transform, the attack) and activates the trait.
     virtual bool StartAlignedAttack(TSubclassOf<UQAlignedMeleeAttack> attackBP, AQPawn* victim, FVector victimLocation, FRotator victimRotation);
     virtual bool StartAlignedAttack(FName attackName, AQPawn* victim, AQWeapon* weapon, FVector victimLocation, FRotator victimRotation);

@@ -21,9 +21,8 @@ void UQTrait_AlignedMeleeAttack_Victim::DeclareReflection(FClassBuilder& c)
 bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
-    UE::Net::RefuseRemoteCall(pawn ? static_cast<const UObject*>(pawn) : this, "ServerOnActivatedTrait",
+    return RefuseClientRecord("ServerOnActivatedTrait",
                               FString::Printf("aligned attack victim side of %s started by the client; only the server starts it",
                                               pawn ? *pawn->GetName() : TEXT("None")),
                               &LogQPawn);
-    return false;
 }

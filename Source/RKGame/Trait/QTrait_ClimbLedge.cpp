@@ -28,7 +28,11 @@ void UQTrait_ClimbLedge::DeclareReflection(FClassBuilder& c)
 
 FTransform UQTrait_ClimbLedge::GetClimbTargetTransform(UQLedgeTaggingComponent* ledge) const
 {
-    check(ledge);
+    if (!ledge)
+    {
+        UE_LOG(LogQLedgeClimb, Error, "UQTrait_ClimbLedge::GetClimbTargetTransform: no ledge");
+        return FTransform::Identity;
+    }
     const FTransform& world = ledge->GetComponentTransform();
     const FVector top = ledge->GetComponentLocation() + FVector(0.0f, 0.0f, ledge->GetScaledBoxExtent().Z);
     return FTransform(world.GetRotation(), top);
@@ -49,8 +53,7 @@ UQLedgeTaggingComponent* UQTrait_ClimbLedge::FindLedge(const FQS_TraitExecutionD
 
 bool UQTrait_ClimbLedge::StartLedgeClimb(UQLedgeTaggingComponent* ledge)
 {
-    check(ledge);
-    if (!ledge->GetOwner()) return false;
+    if (!ledge || !ledge->GetOwner()) return false;
     FQS_TraitExecutionData data;
     data.m_actorParam1 = ledge->GetOwner();
     data.m_nameParam1 = ledge->GetFName();
@@ -79,8 +82,7 @@ bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
     else if (!TakeClimbStartBudget(pawn))
         reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
-    UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
-    return false;
+    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
 }
 
 void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)

@@ -1,7 +1,10 @@
 #include "Trait/QTrait_HitReaction.h"
 
+#include "Components/QStabilityComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "Engine/Actor.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQTrait_HitReaction, "/Script/RKGame", CLASS_None)
 
@@ -30,6 +33,18 @@ void UQTrait_HitReaction::StartHitReaction(FVector hitMomentum, FVector hitLocat
     data.m_actorParam1 = damageCauser;
     data.m_byteParam1 = pawnStabilityLevel;
     ActivateTrait(data);
+}
+
+bool UQTrait_HitReaction::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const AQPawn* pawn = GetTraitPawn();
+    const UQStabilityComponent* stability = pawn ? pawn->FindComponentByClass<UQStabilityComponent>() : nullptr;
+    const int32 maxLevel = stability ? FMath::Max(0, stability->GetMaxStabilityLevel()) : 0;
+    if (data.m_byteParam1 > maxLevel)
+        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("stability level %d beyond the pawn's %d", data.m_byteParam1, maxLevel));
+    if (data.m_objectParam1 && !Cast<UQDamageType>(data.m_objectParam1))
+        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("damage type %s is none", *data.m_objectParam1->GetName()));
+    return true;
 }
 
 void UQTrait_HitReaction::OnActivateTrait(FQS_TraitExecutionData& data)

@@ -21,6 +21,9 @@ public:
     void StartHitReaction(FVector hitMomentum, FVector hitLocation, UObject* damageType, AActor* damageCauser, uint8 pawnStabilityLevel);
 
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
+    // A client's record: a stability level the pawn can have (0 without a stability component), a
+    // damage type that is one, no numbers that are none.
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     int32 GetActivationCount() const { return m_activationCount; }
 
     FVector m_hitMomentum = FVector::ZeroVector;  // the hit's momentum as the pawn received it

@@ -46,8 +46,7 @@ bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
     else if (!UQTrait_ClimbLedge::TakeClimbStartBudget(pawn))
         reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
-    UE::Net::RefuseRemoteCall(pawn, "ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
-    return false;
+    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
 }
 
 void UQTrait_LadderClimb::OnActivateTrait(FQS_TraitExecutionData& data)

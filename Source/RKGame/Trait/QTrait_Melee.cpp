@@ -1,5 +1,6 @@
 #include "Trait/QTrait_Melee.h"
 
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Weapons/QMeleeAttack.h"
 #include "Weapons/QWeapon.h"
@@ -29,4 +30,16 @@ bool UQTrait_Melee::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
     const UQInventoryItem* item = meleeData.m_attackingWeapon ? meleeData.m_attackingWeapon->GetInventoryItem() : nullptr;
     data.m_intParam1 = item ? static_cast<int32>(meleeData.m_attackingWeapon->GetActivationSlot()) : -1;
     return ActivateTrait(data);
+}
+
+bool UQTrait_Melee::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const UClass* attackClass = Cast<UClass>(data.m_objectParam1);
+    if (data.m_objectParam1 && !(attackClass && attackClass->IsChildOf(UQMeleeAttack::StaticClass())))
+        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("attack %s is no melee attack class", *data.m_objectParam1->GetName()));
+    if (data.m_intParam1 < -1 || data.m_intParam1 >= QIST_Num)
+        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("weapon slot %d outside -1..%d", data.m_intParam1, QIST_Num - 1));
+    if (!(data.m_floatParam1 > 0.0f && data.m_floatParam1 <= kMaxClientPlayRate))
+        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("play rate %f outside 0..%.0f", data.m_floatParam1, kMaxClientPlayRate));
+    return true;
 }

@@ -17,6 +17,10 @@ public:
     // class, the target, the play rate and the weapon's slot (-1 without an item).
     virtual bool StartMeleeAttack(const FQS_MeleeStartingData& meleeData);
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    // A client's record: an attack class that is one, a weapon slot of the inventory (or -1), a play
+    // rate above zero and within kMaxClientPlayRate.
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    static constexpr float kMaxClientPlayRate = 10.0f;
 
     FQS_MeleeStartingData m_meleeData;
 };

@@ -5,6 +5,7 @@
 #include "Core/Serialization/NetBitWriter.h"
 #include "Core/Serialization/NetObjectSerializer.h"
 #include "Core/Strings/NameTypes.h"
+#include "TestUtilities/NetObjectTable.h"
 
 #include <gtest/gtest.h>
 
@@ -313,39 +314,6 @@ TEST(BitArchiveTest, WriterMarkTakesBackAPartialRecord)
     EXPECT_EQ(writer.GetData()[0], 0x03);
 }
 
-namespace
-{
-// Stands in for the object model: sends an object as its index in a table.
-class FTableObjectSerializer : public INetObjectSerializer
-{
-public:
-    UObject* objects[3] = {};
-    UPackageMap* lastMap = nullptr;
-
-    bool SerializeObject(FArchive& ar, UPackageMap* map, UObject*& object) override
-    {
-        lastMap = map;
-        uint32 index = 0;
-        if (ar.IsSaving())
-        {
-            for (uint32 i = 0; i < 3; ++i)
-            {
-                if (objects[i] == object) index = i;
-            }
-        }
-        ar.SerializeInt(index, 3);
-        if (ar.IsLoading()) object = objects[index];
-        return object != nullptr;
-    }
-};
-
-struct FScopedNetObjectSerializer
-{
-    explicit FScopedNetObjectSerializer(INetObjectSerializer* serializer) { INetObjectSerializer::Register(serializer); }
-    ~FScopedNetObjectSerializer() { INetObjectSerializer::Register(nullptr); }
-};
-}
-
 TEST(BitArchiveTest, NetArchivesRouteObjectReferencesThroughTheSerializer)
 {
     int dummyObjects[2];
@@ -353,7 +321,7 @@ TEST(BitArchiveTest, NetArchivesRouteObjectReferencesThroughTheSerializer)
     UObject* second = reinterpret_cast<UObject*>(&dummyObjects[1]);
     UPackageMap* map = reinterpret_cast<UPackageMap*>(&dummyObjects[1]);
 
-    FTableObjectSerializer table;
+    FTestNetObjectTable table;
     table.objects[1] = first;
     table.objects[2] = second;
     {
@@ -379,6 +347,7 @@ TEST(BitArchiveTest, NetArchivesRouteObjectReferencesThroughTheSerializer)
     }
 
     // without a serializer, references carry nothing and load as null
+    FScopedNetObjectSerializer none(nullptr);
     FNetBitWriter writer(nullptr, 64);
     UObject* ref = first;
     writer << ref;

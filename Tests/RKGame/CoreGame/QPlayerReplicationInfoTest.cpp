@@ -292,7 +292,9 @@ TEST_F(QPlayerReplicationInfoTest, ANewProfileIsTakenOverAndResetsPawnDataOnlyWh
     EXPECT_EQ(ServerState(0)->GetXP(), 77);
     EXPECT_EQ(ServerState(0)->GetSelectedClassName(), FName("Medic"));
     EXPECT_EQ(ServerState(0)->GetClassSkillsAdded().Num(), 2);
-    EXPECT_EQ(ServerState(0)->GetPlayerName(), "Ada");
+    // the name is the one the join decided: the profile follows the player
+    EXPECT_EQ(ServerState(0)->GetPlayerName(), "Player0");
+    EXPECT_EQ(same.m_characterName, "Player0");
     EXPECT_NE(levels->FindLevelForPlayer(player), INDEX_NONE);
 
     // a replaced profile of another level: the pawns forget this player, then his level is set

@@ -5,7 +5,16 @@
 #include "QPlayerController.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
+#include "RKGame/TestSupport/AlignedAttackTestSupport.h"
+#include "Trait/QTrait_HitReaction.h"
+#include "Trait/QTrait_Melee.h"
+#include "Inventory/QInventory.h"
+#include "Weapons/QAlignedMeleeAttack.h"
+#include "Weapons/QMeleeAttack.h"
 #include "GameFramework/AIController.h"
+
+#include <functional>
+#include <limits>
 
 namespace
 {
@@ -33,8 +42,13 @@ public:
     }
     void OnUnPackRuntimeData(const FQS_TraitRuntimeData& data) override { ++m_unpacks; }
     void OnTraitFinished() override { ++m_finishes; }
-    bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const override { return s_blockInitialStart; }
+    bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const override
+    {
+        ++m_dataChecks;
+        return s_blockInitialStart;
+    }
     int32 m_starts = 0;
+    mutable int32 m_dataChecks = 0;  // catch-up records looked at
     int32 m_unpacks = 0;
     int32 m_finishes = 0;
 };
@@ -63,7 +77,61 @@ public:
     }
 };
 
+// A trait that stays on the machine that starts it.
+class UQTestLocalTrait : public UQTestRelayTrait
+{
+    DECLARE_CLASS(UQTestLocalTrait, UQTestRelayTrait)
+
+public:
+    explicit UQTestLocalTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("LocalTrait");
+        m_shouldReplicate = false;
+    }
+};
+
+// A replicated background trait that ends by itself on every machine.
+class UQTestSelfEndingTrait : public UQTestRelayTrait
+{
+    DECLARE_CLASS(UQTestSelfEndingTrait, UQTestRelayTrait)
+
+public:
+    explicit UQTestSelfEndingTrait(const FObjectInitializer& init) : Super(init)
+    {
+        m_name = FName("SelfEndingTrait");
+        m_runInBackground = true;
+        m_endDictatedByServer = false;
+    }
+};
+
+// The game's hit reaction made to replicate, as a blueprint may: its own record checks apply.
+class UQTestReplicatedHitReaction : public UQTrait_HitReaction
+{
+    DECLARE_CLASS(UQTestReplicatedHitReaction, UQTrait_HitReaction)
+
+public:
+    explicit UQTestReplicatedHitReaction(const FObjectInitializer& init) : Super(init) { m_shouldReplicate = true; }
+};
+
+// A pawn with one trait of each kind the server's checks tell apart.
+class AQTraitCheckPawn : public AQTestPawn
+{
+    DECLARE_CLASS(AQTraitCheckPawn, AQTestPawn)
+
+public:
+    explicit AQTraitCheckPawn(const FObjectInitializer& init) : Super(init)
+    {
+        m_traitBlueprints = {UQTestRelayTrait::StaticClass(), UQTestBackgroundRelayTrait::StaticClass(), UQTestLocalTrait::StaticClass(),
+                             UQTestSelfEndingTrait::StaticClass(), UQTestReplicatedHitReaction::StaticClass()};
+    }
+    static constexpr int32 Relay = 0, Background = 1, Local = 2, SelfEnding = 3, HitReaction = 4;
+};
+
 IMPLEMENT_CLASS(UQTestRelayTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestLocalTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestSelfEndingTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestReplicatedHitReaction, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTraitCheckPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestBackgroundRelayTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTraitTestPawn, "/Script/RKGameTests", CLASS_None)
 
@@ -88,6 +156,32 @@ protected:
         TickFrames(5);
         return pawn;
     }
+    template <typename T>
+    T* SpawnAIPawn(const FVector& location)
+    {
+        T* pawn = SpawnPawn<T>(location);
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AAIController* brain = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        brain->Possess(pawn);
+        return pawn;
+    }
+    // Every trait's state and counts on the pawn, to compare before and after a call.
+    static FString TraitEffects(const AQPawn* pawn)
+    {
+        if (!pawn) return "gone";
+        FString out;
+        for (const UQTrait* trait : pawn->m_traits)
+        {
+            out += FString::Printf("%s:%d", *trait->m_name.ToString(), static_cast<int32>(trait->m_state));
+            if (const UQTestRelayTrait* counted = Cast<UQTestRelayTrait>(trait))
+                out += FString::Printf("/%d/%d/%d", counted->m_starts, counted->m_unpacks, counted->m_finishes);
+            if (const UQTrait_HitReaction* reaction = Cast<UQTrait_HitReaction>(trait)) out += FString::Printf("/%d", reaction->GetActivationCount());
+            out += " ";
+        }
+        return out;
+    }
+    static UQTestRelayTrait* Counted(AQPawn* pawn, int32 index) { return pawn ? Cast<UQTestRelayTrait>(pawn->m_traits[index]) : nullptr; }
     static UQTestRelayTrait* Relay(AQPawn* pawn) { return pawn ? Cast<UQTestRelayTrait>(pawn->GetTraitByName(FName("RelayTrait"))) : nullptr; }
     static UQTestRelayTrait* Background(AQPawn* pawn)
     {
@@ -291,7 +385,7 @@ TEST_F(QPawnTraitsTest, AnInitialEntryNamingNoTraitIsLoggedAndKeptWithoutRetry)
     EXPECT_EQ(log.Count("AQPawn::OnReceivedUpdatedTraitInitialReplicationData: Trait with no name!", "LogQTrait"), 1);
 }
 
-TEST_F(QPawnTraitsTest, AnOutOfRangeTraitIndexClosesTheSendersConnection)
+TEST_F(QPawnTraitsTest, AnOutOfRangeTraitIndexIsRefusedAndTheSenderStays)
 {
     struct FCase
     {
@@ -315,6 +409,7 @@ TEST_F(QPawnTraitsTest, AnOutOfRangeTraitIndexClosesTheSendersConnection)
         AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
         ASSERT_NE(owner, nullptr);
         ASSERT_NE(controller, nullptr);
+        const FString before = TraitEffects(pawn) + TraitEffects(FindClientCopy(1, pawn));
         for (int32 index : {-1, 2})
         {
             if (c.m_viaController && c.m_runtime)
@@ -327,11 +422,10 @@ TEST_F(QPawnTraitsTest, AnOutOfRangeTraitIndexClosesTheSendersConnection)
                 owner->ServerOnActivatedTrait(index, FQS_TraitExecutionData());
         }
         TickFrames(5);
+        EXPECT_EQ(TraitEffects(pawn) + TraitEffects(FindClientCopy(1, pawn)), before);
         UNetConnection* connection = ServerConnectionOf(0);
-        EXPECT_TRUE(connection == nullptr || connection->IsClosed());
-        UNetConnection* bystander = ServerConnectionOf(1);
-        ASSERT_NE(bystander, nullptr);
-        EXPECT_TRUE(bystander->IsOpen());
+        ASSERT_NE(connection, nullptr);
+        EXPECT_TRUE(connection->IsOpen()) << "a refusal is counted, not a disconnect";
     }
 }
 
@@ -356,7 +450,7 @@ TEST_F(QPawnTraitsTest, TheControllersRelaysRefuseAnotherPlayersPawn)
     EXPECT_FALSE(Relay(pawn)->IsTraitRunning());
     EXPECT_EQ(pawn->m_ragdollAuthorization, QRA_None);
     EXPECT_FLOAT_EQ(pawn->GetLastStabilityDamage(), 0.0f);
-    EXPECT_EQ(m_log.Count("which belongs to another player; ignored"), 3);
+    EXPECT_EQ(m_log.Count("which belongs to another player"), 3);
 
     // A running trait can not be ended by the intruder either.
     FQS_TraitExecutionData data;
@@ -397,6 +491,13 @@ TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerA
     ASSERT_NE(seen, nullptr);
     ASSERT_NE(bystander, nullptr);
     ASSERT_EQ(seen->Role, ROLE_SimulatedProxy);
+
+    // client 0's pawn runs a trait against the AI pawn (on the server's word); pawns no trait involves
+    // are refused below
+    FQS_TraitExecutionData against;
+    against.m_actorParam1 = ai;
+    ASSERT_TRUE(Background(own)->ActivateTrait(against));
+    TickFrames(5);
 
     // a start on client 0: asked for through its controller, run once the server agreed
     FQS_TraitExecutionData data;
@@ -450,22 +551,297 @@ TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerA
         EXPECT_EQ(other->m_ragdollAuthorization, QRA_None);
         EXPECT_EQ(copy->m_ragdollAuthorization, QRA_None);
         EXPECT_GE(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
-        const bool reachable = c.m_authorization == QRA_Death;  // only the ragdoll was wrong there
-        EXPECT_EQ(Relay(other)->IsTraitRunning(), reachable);
-        EXPECT_EQ(Relay(copy)->IsTraitRunning(), reachable);
+        // no trait involves this pawn: its trait start is refused, whatever the range
+        EXPECT_FALSE(Relay(other)->IsTraitRunning());
+        EXPECT_FALSE(Relay(copy)->IsTraitRunning());
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
     }
 }
 
-TEST_F(QPawnTraitsTest, AFinishForAnUnknownNameFailsValidation)
+// Every trait call of a client that does not fit is refused: nothing changes on the server, nothing
+// reaches another client, and the sender stays connected (a refusal is counted, not fatal).
+TEST_F(QPawnTraitsTest, TraitCallsThatDoNotFitChangeNothingAndReachNobody)
+{
+    using P = AQTraitCheckPawn;
+    StartServer(2);
+    P* own = SpawnPawn<P>();
+    ServerControllerOf(0)->Possess(own);
+    P* otherPlayers = SpawnPawn<P>(FVector(200.0f, 0.0f, 0.0f));
+    ServerControllerOf(1)->Possess(otherPlayers);
+    P* ai = SpawnAIPawn<P>(FVector(300.0f, 0.0f, 0.0f));        // own's background trait runs against it
+    P* stranger = SpawnAIPawn<P>(FVector(400.0f, 0.0f, 0.0f));  // beside, but nothing involves it
+    TickFrames(5);
+    FQS_TraitExecutionData against;
+    against.m_actorParam1 = ai;
+    ASSERT_TRUE(own->m_traits[P::Background]->ActivateTrait(against));
+    // running traits a stray finish would end
+    FQS_TraitExecutionData plain;
+    ASSERT_TRUE(own->m_traits[P::SelfEnding]->ActivateTrait(plain));
+    FQS_TraitExecutionData otherRelay;
+    ASSERT_TRUE(otherPlayers->m_traits[P::Relay]->ActivateTrait(otherRelay));
+    TickFrames(5);
+    P* ownCopy = FindClientCopy(0, own);
+    P* otherCopy = FindClientCopy(0, otherPlayers);
+    P* aiCopy = FindClientCopy(0, ai);
+    P* strangerCopy = FindClientCopy(0, stranger);
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_TRUE(ownCopy && otherCopy && aiCopy && strangerCopy && controller);
+    ASSERT_EQ(ownCopy->Role, ROLE_AutonomousProxy);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // as the owning client sends them: resolved and marked as its own
+    auto ownerStart = [](uint8 result) {
+        FQS_TraitExecutionData data;
+        data.m_startResult = result;
+        data.m_createdOnClient = true;
+        return data;
+    };
+    auto ownerRuntime = [] {
+        FQS_TraitRuntimeData data;
+        data.m_createdOnClient = true;
+        return data;
+    };
+    FQS_TraitExecutionData relayStart;  // as a client asks for a pawn it does not control
+    FQS_TraitExecutionData nanRotator = ownerStart(QTSR_StartForeground);
+    nanRotator.m_rotParam1 = FRotator(10.0f, nan, 0.0f);
+    FQS_TraitExecutionData infiniteFloat = ownerStart(QTSR_StartForeground);
+    infiniteFloat.m_floatParam1 = inf;
+    FQS_TraitExecutionData nanVector = ownerStart(QTSR_StartForeground);
+    nanVector.m_vecParam2 = FVector(nan, 0.0f, 0.0f);
+    FQS_TraitRuntimeData nanRuntimeRotator = ownerRuntime();
+    nanRuntimeRotator.m_rotParam1 = FRotator(0.0f, 5.0f, nan);
+    FQS_TraitRuntimeData infiniteStamp = ownerRuntime();
+    infiniteStamp.m_replicationTimeStamp = inf;
+    FQS_TraitExecutionData notMarked = ownerStart(QTSR_StartForeground);
+    notMarked.m_createdOnClient = false;
+    FQS_TraitExecutionData relayMarked = relayStart;
+    relayMarked.m_createdOnClient = true;
+    FQS_TraitExecutionData backgroundForeground = relayStart;
+    backgroundForeground.m_startResult = QTSR_StartForeground;
+    FQS_TraitExecutionData highLevel = ownerStart(QTSR_StartForeground);
+    highLevel.m_byteParam1 = 1;  // the test pawn has no stability levels beyond 0
+    FQS_TraitExecutionData noDamageType = ownerStart(QTSR_StartForeground);
+    noDamageType.m_objectParam1 = aiCopy;
+
+    struct FCase
+    {
+        const char* m_what;
+        std::function<void()> m_send;
+    };
+    const FCase cases[] = {
+        {"another player's pawn, start", [&] { controller->ServerOnActivatedTrait(otherCopy, P::Background, relayStart); }},
+        {"another player's pawn, runtime", [&] { controller->ServerReplicateTraitRuntimeData(otherCopy, P::Relay, FQS_TraitRuntimeData()); }},
+        {"another player's pawn, finish", [&] { controller->ServerFinishTrait(otherCopy, FName("RelayTrait")); }},
+        {"an AI pawn nothing involves, start", [&] { controller->ServerOnActivatedTrait(strangerCopy, P::Relay, relayStart); }},
+        {"an AI pawn nothing involves, runtime", [&] { controller->ServerReplicateTraitRuntimeData(strangerCopy, P::Relay, FQS_TraitRuntimeData()); }},
+        {"index -1", [&] { ownCopy->ServerOnActivatedTrait(-1, ownerStart(QTSR_StartForeground)); }},
+        {"index past the end", [&] { ownCopy->ServerOnActivatedTrait(5, ownerStart(QTSR_StartForeground)); }},
+        {"index past the end, relayed", [&] { controller->ServerOnActivatedTrait(aiCopy, 5, relayStart); }},
+        {"index past the end, runtime", [&] { ownCopy->ServerReplicateTraitRuntimeData(7, ownerRuntime()); }},
+        {"a trait that does not replicate, start", [&] { ownCopy->ServerOnActivatedTrait(P::Local, ownerStart(QTSR_StartForeground)); }},
+        {"a trait that does not replicate, runtime", [&] { ownCopy->ServerReplicateTraitRuntimeData(P::Local, ownerRuntime()); }},
+        {"an owner's start it did not resolve", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(QTSR_Invalid)); }},
+        {"a failed start", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(QTSR_StartFailure)); }},
+        {"a start result that is none", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(QTSR_MAX)); }},
+        {"a start result of 200", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(200)); }},
+        {"a background start of a foreground trait", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(QTSR_StartBackground)); }},
+        {"a foreground start of a background trait", [&] { controller->ServerOnActivatedTrait(aiCopy, P::Background, backgroundForeground); }},
+        {"a restart of a trait that can not restart early", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, ownerStart(QTSR_StartForegroundRestartSelf)); }},
+        {"a rotator that is no number", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, nanRotator); }},
+        {"an infinite float", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, infiniteFloat); }},
+        {"a vector that is no number, as the call's body gets it", [&] { own->HandleClientTraitStart(own, P::Relay, nanVector, true); }},
+        {"a runtime rotator that is no number", [&] { ownCopy->ServerReplicateTraitRuntimeData(P::Relay, nanRuntimeRotator); }},
+        {"an infinite runtime time stamp", [&] { ownCopy->ServerReplicateTraitRuntimeData(P::Relay, infiniteStamp); }},
+        {"an owner's start marked as another client's", [&] { ownCopy->ServerOnActivatedTrait(P::Relay, notMarked); }},
+        {"an owner's runtime record marked as another client's", [&] { ownCopy->ServerReplicateTraitRuntimeData(P::Relay, FQS_TraitRuntimeData()); }},
+        {"a relayed start marked as the owner's", [&] { controller->ServerOnActivatedTrait(aiCopy, P::Relay, relayMarked); }},
+        {"a relayed runtime record marked as the owner's", [&] { controller->ServerReplicateTraitRuntimeData(aiCopy, P::Relay, ownerRuntime()); }},
+        {"a finish of a trait that ends by itself", [&] { ownCopy->ServerFinishTrait(FName("SelfEndingTrait")); }},
+        {"a finish of a trait that ends by itself, relayed", [&] { controller->ServerFinishTrait(ownCopy, FName("SelfEndingTrait")); }},
+        {"a finish of a trait the pawn lacks", [&] { ownCopy->ServerFinishTrait(FName("NoSuchTrait")); }},
+        {"a hit reaction at a stability level the pawn lacks", [&] { ownCopy->ServerOnActivatedTrait(P::HitReaction, highLevel); }},
+        {"a hit reaction whose damage type is none", [&] { ownCopy->ServerOnActivatedTrait(P::HitReaction, noDamageType); }},
+    };
+    const P* pawns[] = {own, otherPlayers, ai, stranger};
+    auto effects = [&] {
+        FString out;
+        for (const P* pawn : pawns)
+            out += TraitEffects(pawn) + "| " + TraitEffects(FindClientCopy(0, pawn)) + "| " + TraitEffects(FindClientCopy(1, pawn)) + "\n";
+        return out;
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        const FString before = effects();
+        c.m_send();
+        TickFrames(5);
+        EXPECT_EQ(effects(), before);
+        for (int32 client : {0, 1})
+        {
+            UNetConnection* connection = ServerConnectionOf(client);
+            ASSERT_NE(connection, nullptr);
+            EXPECT_TRUE(connection->IsOpen());
+        }
+    }
+}
+
+// What fits still reaches everybody: the own pawn's records through its own calls, and an involved
+// pawn's through the controller, in either direction of the involvement.
+TEST_F(QPawnTraitsTest, TraitCallsForTheOwnOrAnInvolvedPawnReachEverybody)
+{
+    using P = AQTraitCheckPawn;
+    StartServer(2);
+    P* own = SpawnPawn<P>();
+    ServerControllerOf(0)->Possess(own);
+    P* ai = SpawnAIPawn<P>(FVector(300.0f, 0.0f, 0.0f));
+    P* attacker = SpawnAIPawn<P>(FVector(-300.0f, 0.0f, 0.0f));
+    TickFrames(5);
+    FQS_TraitExecutionData against;
+    against.m_actorParam1 = ai;
+    ASSERT_TRUE(own->m_traits[P::Background]->ActivateTrait(against));
+    // the attacker's running trait names the player's pawn in its runtime record
+    FQS_TraitExecutionData plain;
+    ASSERT_TRUE(attacker->m_traits[P::Background]->ActivateTrait(plain));
+    FQS_TraitRuntimeData naming;
+    naming.m_actorParam1 = own;
+    attacker->m_traits[P::Background]->ApplyRuntimeData(naming);
+    TickFrames(5);
+    P* ownCopy = FindClientCopy(0, own);
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_TRUE(ownCopy && controller);
+    auto everywhere = [&](P* pawn, int32 index, auto field) {
+        return TArray<int32>{field(Counted(pawn, index)), field(Counted(FindClientCopy(0, pawn), index)), field(Counted(FindClientCopy(1, pawn), index))};
+    };
+    auto starts = [](const UQTestRelayTrait* t) { return t->m_starts; };
+    auto unpacks = [](const UQTestRelayTrait* t) { return t->m_unpacks; };
+    auto finishes = [](const UQTestRelayTrait* t) { return t->m_finishes; };
+
+    // the own pawn: server and the other client; the owner ignores its own record coming back
+    FQS_TraitExecutionData start;
+    start.m_startResult = QTSR_StartForeground;
+    start.m_createdOnClient = true;
+    ownCopy->ServerOnActivatedTrait(P::Relay, start);
+    TickFrames(5);
+    EXPECT_EQ(everywhere(own, P::Relay, starts), (TArray<int32>{1, 0, 1}));
+    FQS_TraitRuntimeData runtime;
+    runtime.m_createdOnClient = true;
+    runtime.m_byteParam1 = 3;
+    ownCopy->ServerReplicateTraitRuntimeData(P::Relay, runtime);
+    TickFrames(5);
+    EXPECT_EQ(everywhere(own, P::Relay, unpacks), (TArray<int32>{1, 0, 1}));
+    EXPECT_EQ(own->m_traits[P::Relay]->m_traitRuntimeData.m_byteParam1, 3);
+    ownCopy->ServerFinishTrait(FName("RelayTrait"));
+    TickFrames(5);
+    EXPECT_EQ(everywhere(own, P::Relay, finishes), (TArray<int32>{1, 0, 1}));
+
+    // the hit reaction's own bounds let a level the pawn has through
+    FQS_TraitExecutionData reaction = start;
+    reaction.m_byteParam1 = 0;
+    ownCopy->ServerOnActivatedTrait(P::HitReaction, reaction);
+    TickFrames(5);
+    EXPECT_EQ(Cast<UQTrait_HitReaction>(own->m_traits[P::HitReaction])->GetActivationCount(), 1);
+    EXPECT_EQ(Cast<UQTrait_HitReaction>(FindClientCopy(1, own)->m_traits[P::HitReaction])->GetActivationCount(), 1);
+
+    // pawns the player's pawn is involved with, either way: everybody, the sender included
+    for (P* involved : {ai, attacker})
+    {
+        SCOPED_TRACE(*involved->GetName());
+        P* copy = FindClientCopy(0, involved);
+        ASSERT_NE(copy, nullptr);
+        controller->ServerOnActivatedTrait(copy, P::Relay, FQS_TraitExecutionData());
+        TickFrames(5);
+        EXPECT_EQ(everywhere(involved, P::Relay, starts), (TArray<int32>{1, 1, 1}));
+        controller->ServerReplicateTraitRuntimeData(copy, P::Relay, FQS_TraitRuntimeData());
+        TickFrames(5);
+        EXPECT_EQ(everywhere(involved, P::Relay, unpacks), (TArray<int32>{1, 1, 1}));
+        controller->ServerFinishTrait(copy, FName("RelayTrait"));
+        TickFrames(5);
+        EXPECT_EQ(everywhere(involved, P::Relay, finishes), (TArray<int32>{1, 1, 1}));
+    }
+}
+
+// The catch-up answer comes for a pawn of the game, at most the controller's budget a second.
+TEST_F(QPawnTraitsTest, CatchUpRequestsAreAnsweredWithinTheirBudget)
 {
     StartServer(1);
-    AQTraitTestPawn* pawn = SpawnOwnedPawn();
-    EXPECT_TRUE(pawn->ServerFinishTrait_Validate(FName("RelayTrait")));
-    FindClientCopy(0, pawn)->ServerFinishTrait(FName("NoSuchTrait"));
+    AQTraitTestPawn* own = SpawnOwnedPawn();
+    AQTraitTestPawn* ai = SpawnAIPawn<AQTraitTestPawn>(FVector(300.0f, 0.0f, 0.0f));
     TickFrames(5);
-    UNetConnection* connection = ServerConnectionOf(0);
-    EXPECT_TRUE(connection == nullptr || connection->IsClosed());
+    FQS_TraitExecutionData data;
+    ASSERT_TRUE(Relay(ai)->ActivateTrait(data));
+    TickFrames(5);
+    AQTraitTestPawn* copy = FindClientCopy(0, ai);
+    ASSERT_NE(copy, nullptr);
+    // the client's copy waits for more data, so that each answer is looked at once
+    Relay(copy)->CancelTrait();
+    s_blockInitialStart = true;
+    Cast<AQPlayerController>(ServerControllerOf(0))->m_maxTraitCatchUpRequestsPerSecond = 2.0f;
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_NE(controller, nullptr);
+    const int32 before = Relay(copy)->m_dataChecks;
+    for (int32 i = 0; i < 5; ++i) controller->ServerGetUpdatedTraitInitialReplicationData(copy);
+    controller->ServerGetUpdatedTraitInitialReplicationData(nullptr);
+    TickFrames(5);
+    EXPECT_EQ(Relay(copy)->m_dataChecks - before, 2) << "two answers, three refused";
+    EXPECT_FALSE(Relay(copy)->IsTraitRunning());
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    EXPECT_TRUE(ServerConnectionOf(0)->IsOpen());
+    (void)own;
+}
+
+// The aligned attacker keeps its victim outside the records: while it runs, the two pawns are
+// involved with each other (either way round), and no longer once it ended.
+TEST_F(QPawnTraitsTest, AnAlignedAttackInvolvesItsVictimWhileItRuns)
+{
+    StartServer(0);
+    AQAlignedAttackTestPawn* attacker = SpawnPawn<AQAlignedAttackTestPawn>();
+    AQAlignedAttackTestPawn* victim = SpawnPawn<AQAlignedAttackTestPawn>(FVector(100.0f, 0.0f, 0.0f));
+    AQAlignedAttackTestPawn* bystander = SpawnPawn<AQAlignedAttackTestPawn>(FVector(200.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(victim));
+    ASSERT_TRUE(attacker->AttackerTrait()->StartAlignedAttack(UQAlignedMeleeAttack::StaticClass(), victim, victim->GetActorLocation(), FRotator::ZeroRotator));
+    EXPECT_TRUE(attacker->IsInteractingThroughTraits(victim));
+    EXPECT_TRUE(victim->IsInteractingThroughTraits(attacker));
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(bystander));
+    EXPECT_FALSE(bystander->IsInteractingThroughTraits(victim));
+    attacker->AttackerTrait()->ForceFinishTrait();
+    EXPECT_FALSE(attacker->IsInteractingThroughTraits(victim));
+}
+
+// The melee trait's own bounds on a client's record: an attack class, a weapon slot, a play rate.
+TEST_F(QPawnTraitsTest, AMeleeRecordMustNameAnAttackASlotAndARate)
+{
+    StartServer(0);
+    AQTraitTestPawn* pawn = SpawnPawn<AQTraitTestPawn>();
+    UQTrait_Melee* melee = NewObject<UQTrait_Melee>(pawn, UQTrait_Melee::StaticClass(), NAME_None);
+    ASSERT_NE(melee, nullptr);
+    struct FCase
+    {
+        const char* m_what;
+        UObject* m_attack;
+        int32 m_slot;
+        float m_rate;
+        bool m_accepted;
+    } cases[] = {
+        {"a melee attack", UQMeleeAttack::StaticClass(), QIST_MainHand, 1.0f, true},
+        {"no item", nullptr, -1, 1.5f, true},
+        {"a class that is no attack", UQTrait::StaticClass(), QIST_MainHand, 1.0f, false},
+        {"an object that is no class", pawn, QIST_MainHand, 1.0f, false},
+        {"a slot below -1", nullptr, -2, 1.0f, false},
+        {"a slot past the last", nullptr, QIST_Num, 1.0f, false},
+        {"no play rate", nullptr, -1, 0.0f, false},
+        {"a play rate that is no number", nullptr, -1, std::numeric_limits<float>::quiet_NaN(), false},
+        {"a play rate beyond the bound", nullptr, -1, UQTrait_Melee::kMaxClientPlayRate * 2.0f, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        FQS_TraitExecutionData data;
+        data.m_objectParam1 = c.m_attack;
+        data.m_intParam1 = c.m_slot;
+        data.m_floatParam1 = c.m_rate;
+        EXPECT_EQ(melee->AcceptClientStart(data), c.m_accepted);
+    }
 }
 
 TEST_F(QPawnTraitsTest, NotifiesReachOnlyARunningTraitAndSkillsGoThroughTheComponent)

@@ -2,11 +2,11 @@
 // record costs its mask alone; what the receiver makes of absent, tiny and foreign values.
 #include "Core/Serialization/NetBitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
-#include "Core/Serialization/NetObjectSerializer.h"
 #include "Engine/Actor.h"
 #include "Net/NetSerialization.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTraitReplicationData.h"
+#include "TestUtilities/NetObjectTable.h"
 
 #include <gtest/gtest.h>
 
@@ -30,30 +30,6 @@ TRecord RecordRoundTrip(TRecord record, int64* outBits = nullptr)
     EXPECT_EQ(reader.GetPosBits(), writer.GetNumBits());
     return loaded;
 }
-
-// Hands out the objects of a small table by index, as a connection's package map would by NetGUID.
-struct FRecordObjectTable : INetObjectSerializer
-{
-    UObject* objects[3] = {nullptr, nullptr, nullptr};
-    bool SerializeObject(FArchive& ar, UPackageMap*, UObject*& object) override
-    {
-        uint32 index = 0;
-        if (ar.IsSaving())
-            for (uint32 i = 0; i < 3; ++i)
-                if (objects[i] == object) index = i;
-        ar.SerializeInt(index, 3);
-        if (ar.IsLoading()) object = objects[index];
-        return object != nullptr;
-    }
-};
-
-// The object model's own serializer comes back afterwards: the other tests of the program need it.
-struct FScopedRecordObjectTable
-{
-    explicit FScopedRecordObjectTable(INetObjectSerializer* table) : m_previous(INetObjectSerializer::Get()) { INetObjectSerializer::Register(table); }
-    ~FScopedRecordObjectTable() { INetObjectSerializer::Register(m_previous); }
-    INetObjectSerializer* m_previous;
-};
 }
 
 TEST(QTraitRecordsTest, AnIdleRecordCostsItsMaskAlone)
@@ -150,10 +126,10 @@ TEST(QTraitRecordsTest, AReferenceToAnObjectThatIsNoActorArrivesAsNull)
 {
     AActor* actor = NewObject<AActor>();
     UObject* plain = NewObject<UObject>();
-    FRecordObjectTable table;
+    FTestNetObjectTable table;
     table.objects[1] = actor;
     table.objects[2] = plain;
-    FScopedRecordObjectTable scope(&table);
+    FScopedNetObjectSerializer scope(&table);
 
     FQS_TraitExecutionData execution;
     execution.m_actorParam1 = actor;

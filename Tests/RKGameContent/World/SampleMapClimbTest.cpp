@@ -373,6 +373,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         data.m_nameParam1 = component->GetFName();
         data.m_vecParam1 = FVector(1.0e6f, 0.0f, 0.0f);  // whatever the client says
         data.m_createdOnClient = true;
+        data.m_startResult = QTSR_StartForeground;  // resolved, as the owning client sends it
         return data;
     };
     FQS_TraitExecutionData ledgeData = ledgeStart(ledge->m_ledge);
@@ -381,6 +382,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
     FQS_TraitExecutionData ladderData;
     ladderData.m_actorParam1 = FindClientCopy(0, static_cast<AActor*>(ladder));
     ladderData.m_createdOnClient = true;
+    ladderData.m_startResult = QTSR_StartForeground;  // resolved, as the owning client sends it
     const int32 ledgeIndex = ServerPawn(0)->GetTraitIndex(ServerPawn(0)->Ledge());
     const int32 ladderIndex = ServerPawn(0)->GetTraitIndex(ServerPawn(0)->Ladder());
 
@@ -400,7 +402,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         {"a ledge players may not use", own, ServerPawn(0), false, ledgeIndex, &ledgeData, ledgeSpot, true, "which players may not use"},
         {"a ledge out of reach", own, ServerPawn(0), false, ledgeIndex, &ledgeData, ledgeSpot - FVector(1000.0f, 0.0f, 0.0f), false, "out of the pawn's reach"},
         {"another player's pawn", other, ServerPawn(1), true, ledgeIndex, &ledgeData, ledgeSpot + FVector(0.0f, 300.0f, 0.0f), false, "belongs to another player"},
-        {"an AI pawn", aiCopy, ai, true, ledgeIndex, &ledgeData, ledgeSpot, false, "concerns no player's pawn"},
+        {"an AI pawn", aiCopy, ai, true, ledgeIndex, &ledgeData, ledgeSpot, false, "no trait of either pawn involves the other"},
         {"a ladder out of reach", own, ServerPawn(0), false, ladderIndex, &ladderData, ledgeSpot, false, "out of the pawn's reach"},
         {"the ladder in reach", own, ServerPawn(0), false, ladderIndex, &ladderData, ladderSpot, false, nullptr},
         {"the ledge in reach", own, ServerPawn(0), false, ledgeIndex, &ledgeData, ledgeSpot, false, nullptr},
@@ -452,9 +454,11 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartThroughAWallOrBeyondT
     ledgeData.m_actorParam1 = FindClientCopy(0, static_cast<AActor*>(ledge));
     ledgeData.m_nameParam1 = ledge->m_ledge->GetFName();
     ledgeData.m_createdOnClient = true;
+    ledgeData.m_startResult = QTSR_StartForeground;  // resolved, as the owning client sends it
     FQS_TraitExecutionData ladderData;
     ladderData.m_actorParam1 = FindClientCopy(0, static_cast<AActor*>(ladder));
     ladderData.m_createdOnClient = true;
+    ladderData.m_startResult = QTSR_StartForeground;  // resolved, as the owning client sends it
     const int32 ledgeIndex = pawn->GetTraitIndex(pawn->Ledge());
     const int32 ladderIndex = pawn->GetTraitIndex(pawn->Ladder());
     // one start; true when the server's pawn climbs (the climb is ended again at once)

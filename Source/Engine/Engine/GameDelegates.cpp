@@ -1,0 +1,7 @@
+#include "Engine/GameDelegates.h"
+
+FGameDelegates& FGameDelegates::Get()
+{
+    static FGameDelegates instance;
+    return instance;
+}
