@@ -172,16 +172,6 @@ void AQPawn::ServerFinishTrait_Implementation(FName traitName)
 
 namespace
 {
-bool IsFiniteVector(const FVector& v)
-{
-    return FMath::IsFinite(v.X) && FMath::IsFinite(v.Y) && FMath::IsFinite(v.Z);
-}
-
-bool IsFiniteRotator(const FRotator& r)
-{
-    return FMath::IsFinite(r.Pitch) && FMath::IsFinite(r.Yaw) && FMath::IsFinite(r.Roll);
-}
-
 void RefuseTraitCall(const UObject* caller, const char* call, const AQPawn* pawn, const FString& reason)
 {
     UE::Net::RefuseRemoteCall(caller, call, FString::Printf("trait call on %s %s; ignored", *pawn->GetName(), *reason), &LogQTrait);
@@ -227,7 +217,7 @@ void AQPawn::HandleClientTraitStart(const UObject* caller, int32 traitIndex, con
     const FString resultProblem = StartResultProblem(trait, data.m_startResult, fromOwner);
     if (!resultProblem.IsEmpty())
         return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s %s", *trait->m_name.ToString(), *resultProblem));
-    if (!IsFiniteVector(data.m_vecParam1) || !IsFiniteVector(data.m_vecParam2) || !IsFiniteRotator(data.m_rotParam1) || !FMath::IsFinite(data.m_floatParam1))
+    if (data.m_vecParam1.ContainsNaN() || data.m_vecParam2.ContainsNaN() || data.m_rotParam1.ContainsNaN() || !FMath::IsFinite(data.m_floatParam1))
         return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s with a field that is no number", *trait->m_name.ToString()));
     // the owner's start says it was made on the owning client; a relayed one may not
     if (data.m_createdOnClient != fromOwner)
@@ -242,7 +232,7 @@ void AQPawn::HandleClientTraitRuntimeData(const UObject* caller, int32 traitInde
     static const char* const Call = "ServerReplicateTraitRuntimeData";
     UQTrait* trait = ReplicatedTraitAt(caller, Call, this, traitIndex);
     if (!trait) return;
-    if (!IsFiniteVector(data.m_vecParam1) || !IsFiniteRotator(data.m_rotParam1) || !FMath::IsFinite(data.m_replicationTimeStamp))
+    if (data.m_vecParam1.ContainsNaN() || data.m_rotParam1.ContainsNaN() || !FMath::IsFinite(data.m_replicationTimeStamp))
         return RefuseTraitCall(caller, Call, this, FString::Printf("sends %s a field that is no number", *trait->m_name.ToString()));
     if (data.m_createdOnClient != fromOwner)
         return RefuseTraitCall(caller, Call, this,
