@@ -136,6 +136,10 @@ TEST_F(QCollectibleTest, UnlockingGoesThroughThePlayersAchievementComponent)
 
     AQPlayerController* player = Spawn<AQPlayerController>();
     ASSERT_NE(player, nullptr);
+    // a controller comes with one; this one has lost it
+    UQPlayerAchievementComponent* builtIn = player->FindComponentByClass<UQPlayerAchievementComponent>();
+    ASSERT_NE(builtIn, nullptr);
+    builtIn->DestroyComponent();
     actor->UnlockForPlayer(player);
     EXPECT_TRUE(m_log.Contains("AQCollectibleActor::UnlockForPlayer. Player is missing a achievements component.", "LogQAchievements",
                                ELogVerbosity::Error));

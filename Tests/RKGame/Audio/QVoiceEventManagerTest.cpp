@@ -328,15 +328,11 @@ TEST_F(QVoiceEventManagerTest, ProgressionAchievementsDeathAndLowHealthGoToTheCo
         ClearQueue();
     }
 
-    // with an achievement component of its own, another player's achievement is celebrated, not the
-    // player's own
-    UQPlayerAchievementComponent* own = NewObject<UQPlayerAchievementComponent>(ClientPlayer(0), UQPlayerAchievementComponent::StaticClass(),
-                                                                                FName("Achievements"));
-    own->RegisterComponent();
+    // with the achievement component every controller has, another player's achievement is
+    // celebrated, not the player's own
+    UQPlayerAchievementComponent* own = ClientPlayer(0)->FindComponentByClass<UQPlayerAchievementComponent>();
+    ASSERT_NE(own, nullptr);
     UQPlayerAchievementComponent* other = Keep(NewObject<UQPlayerAchievementComponent>(GetTransientPackage()));
-    UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(other, FName("Woops"));
-    EXPECT_EQ(Direct(), nullptr);  // not bound without one
-    m_manager->OnOwningPawnSpawned(ClientPawn(0));
     m_manager->OnOwningPawnSpawned(ClientPawn(0));  // bound once, however often the pawn comes
     UQPlayerAchievementComponent::OnAchievementUnlocked.Broadcast(own, FName("Woops"));
     EXPECT_EQ(Direct(), nullptr);
