@@ -450,6 +450,30 @@ public:
     // none is stored or it is not below the maximum) and, with a stored location on this map, goes to
     // the start the game mode chooses for it.
     void HandleNewCharacterProfile(FQPlayerCharacterSaveData& newProfile);
+    // The pawn's inventory actor was set: on the server with a profile its inventory is rebuilt from
+    // the profile (at once, or once the class mesh is on), and where the profile is saved from here its
+    // changes are written back.
+    void OnInventorySet();
+    // Server: the pawn's inventory from the profile's records (the class's default inventory when the
+    // profile holds none), then written back once.
+    void SetupInventoryFromProfile();
+    void HandleInventoryChanged(class AQInventory* pInv, class UQInventoryItem* pItem);
+    // The inventory into the profile (with the automatic-save request).
+    void HandleInventorySetupChanged();
+    // The pawn puts its class's mesh on.
+    void RefreshPawnCharacterClass();
+    void BindInventoryHandlers();
+    void UnbindInventoryHandlers();
+    // SetupInventoryFromProfile now when the pawn's mesh is on (or its class brings none), else once
+    // the class mesh is set.
+    void SetupInventoryFromProfileWhenMeshIsSet(AQPawn* pawn);
+    void StopWaitingForClassMesh();
+    // OnInventorySet listens to the pawn's inventory (once); told at once when the possessed pawn has one.
+    void BindOnInventorySet(APawn* pawn);
+    // HandlePawnHealthChanged listens to this health component (and no longer to the one before).
+    void BindPawnHealth(class UQHealthComponent* health);
+    // Script event: the profile holds no inventory; the character class's defaults are given.
+    virtual void ResetCharacterProfile(FName className) {}
     // The world's map name without its streaming-level prefix: the key of the profile's map records.
     FString GetProfileMapName() const;
     class AQPlayerCamera* GetQPlayerCamera() const;
@@ -458,6 +482,12 @@ public:
     static constexpr float LastLocationThreshold = 5000.0f;  // units
     static constexpr float LastLocationThresholdSquared = LastLocationThreshold * LastLocationThreshold;
     FName m_playerUniqueName;  // runtime cache; none until first built
+    FDelegateHandle m_inventoryMeshSetHandle;                  // SetupInventoryFromProfile waiting for the class mesh
+    TWeakObjectPtr<class UQCharacterClassComponent> m_inventoryMeshSetSource;
+    TWeakObjectPtr<class AQInventory> m_boundInventory;         // the inventory whose changes are written back
+    TWeakObjectPtr<class UQHealthComponent> m_boundHealth;      // the health written back
+    FDelegateHandle m_boundHealthHandle;
+    FTimerHandle m_recordPositionTimer;                         // RecordPlayerPosition every few seconds
     TWeakObjectPtr<class UQRKProfileManager> m_uniqueNameProfileManager;  // the manager OnProfileChanged listens to
 
 protected:

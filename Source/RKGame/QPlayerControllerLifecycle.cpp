@@ -37,6 +37,8 @@ constexpr float LeftVehicleLifeSeconds = 0.5f;
 const FName NAME_WoopsAchievement("Woops");
 const char* const RespawnWaitSubtitle = "Waiting to respawn";
 const char* const RespawnPromptText = "to respawn";
+// how often the pawn's position goes into the profile
+constexpr float RecordPositionIntervalSeconds = 5.0f;
 }  // namespace
 
 void AQPlayerController::DeclareLifecycleReflection(FClassBuilder& c)
@@ -67,6 +69,8 @@ void AQPlayerController::PostInitializeComponents()
 {
     m_characterPersistenceComp = FindComponentByClass<UQPlayerCharacterPersistenceComponent>();
     checkf(m_characterPersistenceComp, "m_characterPersistenceComp");
+    m_characterPersistenceComp->OnCharacterProfileLoaded.AddUniqueDynamic(this, &AQPlayerController::HandleNewCharacterProfile);
+    if (IsProfileInitialized()) HandleNewCharacterProfile(GetCharacterProfileData(false));
 
     // the engine step makes the camera, a client's first HUD and the cheat manager
     const AHUD* hudBefore = GetHUD();
@@ -151,6 +155,8 @@ void AQPlayerController::Possess(APawn* inPawn)
 
     Super::Possess(inPawn);
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Possess: %s possesses %s", *GetName(), GetPawn() ? *GetPawn()->GetName() : "None");
+    // (after the engine's step: a direct call names a pawn the controller only now holds)
+    BindOnInventorySet(GetPawn());
 
     AQPawnPlayer* playerPawn = Cast<AQPawnPlayer>(inPawn);
     UQHealthComponent* health = playerPawn ? playerPawn->FindComponentByClass<UQHealthComponent>() : nullptr;
@@ -203,13 +209,32 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
     Super::ClientRestart_Implementation(newPawn);
     if (!Cast<AQPawnPlayer>(newPawn)) return;
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
+    ResetControlRestrictions();
     SetIgnoreMoveInput(false);
+}
+
+void AQPlayerController::BindOnInventorySet(APawn* pawn)
+{
+    AQPawn* gamePawn = Cast<AQPawn>(pawn);
+    if (!gamePawn || gamePawn->OnInventorySet.IsAlreadyBound(this, &AQPlayerController::OnInventorySet)) return;
+    gamePawn->OnInventorySet.AddDynamic(this, &AQPlayerController::OnInventorySet);
+    if (gamePawn->GetInventory() && GetPawn() == pawn) OnInventorySet();
+}
+
+void AQPlayerController::BindPawnHealth(UQHealthComponent* health)
+{
+    if (m_boundHealth.Get() == health) return;
+    if (UQHealthComponent* previous = m_boundHealth.Get()) previous->OnHealthChangedDelegate.Remove(m_boundHealthHandle);
+    m_boundHealthHandle.Reset();
+    m_boundHealth = health;
+    if (health) m_boundHealthHandle = health->OnHealthChangedDelegate.AddUObject(this, &AQPlayerController::HandlePawnHealthChanged);
 }
 
 void AQPlayerController::AcknowledgePossession(APawn* pawn)
 {
     Super::AcknowledgePossession(pawn);
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::AcknowledgePossession: %s acknowledges %s", *GetName(), pawn ? *pawn->GetName() : "None");
+    ResetControlRestrictions();
     SetIgnoreMoveInput(false);
     if (AQHUD* hud = GetQHUD()) hud->SetOwningPawn(pawn);
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
@@ -219,17 +244,24 @@ void AQPlayerController::AcknowledgePossession(APawn* pawn)
         AQPlayerReplicationInfo* playerState = GetQPRI();
         if (playerState && ownPawn->m_actorLevelComponent) ownPawn->m_actorLevelComponent->SetActorLevel(playerState->GetLevel());
     }
+    if (GetPawn()) BindOnInventorySet(GetPawn());
 
     AQPawnPlayer* playerPawn = Cast<AQPawnPlayer>(pawn);
     if (playerPawn && m_characterPersistenceComp && m_characterPersistenceComp->IsAutoSaveAllowed())
     {
         // a new life: saves count again
         m_characterPersistenceComp->m_pawnDied = false;
+        if (UWorld* world = GetWorld())
+            world->GetTimerManager().SetTimer(m_recordPositionTimer, this, &AQPlayerController::RecordPlayerPosition, RecordPositionIntervalSeconds, true);
         UQHealthComponent* health = playerPawn->FindComponentByClass<UQHealthComponent>();
-        if (health && IsProfileInitialized())
+        if (health)
         {
-            FQPlayerCharacterSaveData& saveData = GetCharacterProfileData(false);
-            if (saveData.m_health == 0.0f) saveData.m_health = health->GetHealth();
+            if (IsProfileInitialized())
+            {
+                FQPlayerCharacterSaveData& saveData = GetCharacterProfileData(false);
+                if (saveData.m_health == 0.0f) saveData.m_health = health->GetHealth();
+            }
+            BindPawnHealth(health);
         }
     }
 

@@ -9,13 +9,16 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QRKGameSingleton.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
 #include "GameFramework/PlayerState.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawn.h"
 #include "Profile/QRKProfileManager.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
@@ -31,6 +34,11 @@ void AQPlayerController::DeclareProfileReflection(FClassBuilder& c)
     c.Function("GetProfileValueForKey", &AQPlayerController::GetProfileValueForKey, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("OnProfileChanged", &AQPlayerController::OnProfileChanged, FUNC_BlueprintCallable);
     c.Function("HandlePawnHealthChanged", &AQPlayerController::HandlePawnHealthChanged, FUNC_BlueprintCallable);
+    c.Function("OnInventorySet", &AQPlayerController::OnInventorySet, FUNC_BlueprintCallable);
+    c.Function("SetupInventoryFromProfile", &AQPlayerController::SetupInventoryFromProfile, FUNC_BlueprintCallable);
+    c.Function("HandleInventoryChanged", &AQPlayerController::HandleInventoryChanged, FUNC_BlueprintCallable);
+    c.Function("HandleInventorySetupChanged", &AQPlayerController::HandleInventorySetupChanged, FUNC_BlueprintCallable);
+    c.ScriptEvent("ResetCharacterProfile");
     c.Function("GetTeamIndex", &AQPlayerController::GetTeamIndex, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetQPRI", &AQPlayerController::GetQPRI, FUNC_BlueprintCallable);
     c.Function("GetQHUD", &AQPlayerController::GetQHUD, FUNC_BlueprintCallable);
@@ -82,6 +90,12 @@ void AQPlayerController::HandleNewCharacterProfile(FQPlayerCharacterSaveData& ne
     if (!HasAuthority()) return;
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     if (!pawn) return;
+    if (pawn->GetInventory())
+    {
+        UnbindInventoryHandlers();
+        SetupInventoryFromProfileWhenMeshIsSet(pawn);
+        if (m_characterPersistenceComp && m_characterPersistenceComp->IsAutoSaveAllowed()) BindInventoryHandlers();
+    }
     float health = pawn->GetMaxHealth();
     // a stored health that is no number counts as none: the pawn starts whole
     if (FMath::IsFinite(newProfile.m_health) && newProfile.m_health > 0.0f && newProfile.m_health < health) health = newProfile.m_health;
@@ -234,4 +248,116 @@ AQInventory* AQPlayerController::GetInventory() const
 {
     const AQPawn* pawn = Cast<AQPawn>(GetPawn());
     return pawn ? pawn->GetInventory() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the inventory in the profile
+
+void AQPlayerController::BindInventoryHandlers()
+{
+    AQInventory* inventory = GetInventory();
+    if (!inventory) return;
+    inventory->OnItemsChanged.AddUniqueDynamic(this, &AQPlayerController::HandleInventoryChanged);
+    inventory->OnSetupChanged.AddUniqueDynamic(this, &AQPlayerController::HandleInventorySetupChanged);
+    m_boundInventory = inventory;
+}
+
+void AQPlayerController::UnbindInventoryHandlers()
+{
+    // the inventory bound last may be another (the pawn got a new one)
+    for (AQInventory* inventory : {m_boundInventory.Get(), GetInventory()})
+    {
+        if (!inventory) continue;
+        inventory->OnItemsChanged.RemoveDynamic(this, &AQPlayerController::HandleInventoryChanged);
+        inventory->OnSetupChanged.RemoveDynamic(this, &AQPlayerController::HandleInventorySetupChanged);
+    }
+    m_boundInventory.Reset();
+}
+
+void AQPlayerController::SetupInventoryFromProfileWhenMeshIsSet(AQPawn* pawn)
+{
+    UQCharacterClassComponent* classComponent = pawn ? pawn->GetCharacterClassComponent() : nullptr;
+    const USkeletalMeshComponent* mesh = pawn ? pawn->GetMesh() : nullptr;
+    // a class without a mesh of its own never tells of one: its pawn goes on as it is
+    const FQPlayerCharacterClassData* classData = classComponent ? classComponent->GetAppliedClassData() : nullptr;
+    const bool meshWillCome = classComponent && classData && !classData->m_skeletalMesh3P.IsNull();
+    if ((mesh && mesh->GetSkeletalMesh()) || !meshWillCome)
+    {
+        SetupInventoryFromProfile();
+        return;
+    }
+    if (m_inventoryMeshSetSource.Get() == classComponent && m_inventoryMeshSetHandle.IsValid()) return;
+    StopWaitingForClassMesh();
+    m_inventoryMeshSetHandle = classComponent->OnMeshSet.AddUObject(this, &AQPlayerController::SetupInventoryFromProfile);
+    m_inventoryMeshSetSource = classComponent;
+}
+
+void AQPlayerController::StopWaitingForClassMesh()
+{
+    if (UQCharacterClassComponent* source = m_inventoryMeshSetSource.Get(); source && m_inventoryMeshSetHandle.IsValid())
+        source->OnMeshSet.Remove(m_inventoryMeshSetHandle);
+    m_inventoryMeshSetHandle.Reset();
+    m_inventoryMeshSetSource.Reset();
+}
+
+void AQPlayerController::OnInventorySet()
+{
+    AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (!pawn || !pawn->GetInventory()) return;
+    if (!m_characterPersistenceComp)
+    {
+        UE_LOG(LogQPlayerController, Error, "AQPlayerController::OnInventorySet: %s has no character persistence component", *GetName());
+        return;
+    }
+    UnbindInventoryHandlers();
+    // a pawn class without a character class (or mesh) has no class mesh to wait for: it is set up at once
+    if (HasAuthority() && IsProfileInitialized()) SetupInventoryFromProfileWhenMeshIsSet(pawn);
+    if (m_characterPersistenceComp->IsAutoSaveAllowed()) BindInventoryHandlers();
+}
+
+void AQPlayerController::SetupInventoryFromProfile()
+{
+    if (!IsProfileInitialized()) return;
+    StopWaitingForClassMesh();
+    AQInventory* inventory = GetInventory();
+    if (!inventory)
+    {
+        UE_LOG(LogQPlayerController, Error, "AQPlayerController::SetupInventoryFromProfile: %s has no inventory", *GetName());
+        return;
+    }
+    const FQPlayerCharacterSaveData& data = GetProfileDataForReading();
+    const FName className = data.m_selectedClassName;
+    UnbindInventoryHandlers();
+    if (data.m_persistantInventoryData.m_data.IsEmpty())
+    {
+        ResetCharacterProfile(className);
+        inventory->ResetInventory(className);
+    }
+    else
+    {
+        inventory->SetupInventoryFromPersistantData(data, className);
+    }
+    HandleInventorySetupChanged();
+    inventory->ForceNetUpdate();
+    if (m_characterPersistenceComp && m_characterPersistenceComp->IsAutoSaveAllowed()) BindInventoryHandlers();
+}
+
+void AQPlayerController::HandleInventoryChanged(AQInventory* /*pInv*/, UQInventoryItem* /*pItem*/)
+{
+    HandleInventorySetupChanged();
+}
+
+void AQPlayerController::HandleInventorySetupChanged()
+{
+    AQInventory* inventory = GetInventory();
+    if (!inventory || !IsProfileInitialized()) return;
+    inventory->SaveItemStatesToRepData();
+    inventory->FillPersistantData(GetCharacterProfileData(true));
+}
+
+void AQPlayerController::RefreshPawnCharacterClass()
+{
+    const AQPawn* pawn = Cast<AQPawn>(GetPawn());
+    if (UQPlayerCharacterClassComponent* classComponent = pawn ? Cast<UQPlayerCharacterClassComponent>(pawn->GetCharacterClassComponent()) : nullptr)
+        classComponent->SetupMesh();
 }

@@ -3,6 +3,7 @@
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
 #include "RKGameModule.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(AQInventory, "/Script/RKGame", CLASS_None)
@@ -18,6 +19,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
     c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
+    c.ScriptEvent("ResetInventory");
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
@@ -76,9 +78,11 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
         {
             item = NewObject<UQInventoryItem>(this, itemClass);
             item->m_itemCount = stackable ? itemCount : 1;
+            item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
             m_inventoryItems.Add(item);
         }
     }
+    OnItemsChanged.Broadcast(this, item);
     if (activateRightAway) SetActiveItem(item, -1, true, false);
     return item;
 }
@@ -106,7 +110,11 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     if (!item || quantityToRemove <= 0 || !m_inventoryItems.Contains(item)) return 0;
     const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
     item->m_itemCount -= removed;
-    if (item->m_itemCount > 0) return removed;
+    if (item->m_itemCount > 0)
+    {
+        OnItemsChanged.Broadcast(this, item);
+        return removed;
+    }
     bool wasHeld = false;
     for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
     {
@@ -115,6 +123,8 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
         wasHeld = true;
     }
     m_inventoryItems.Remove(item);
+    OnItemsChanged.Broadcast(this, item);
+    if (wasHeld) OnSetupChanged.Broadcast();
     if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
     return removed;
 }
@@ -124,7 +134,9 @@ bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWith
     if (!inventoryItem || !m_inventoryItems.Contains(inventoryItem)) return false;
     const int32 slot = inSlotWithIndex >= 0 ? inSlotWithIndex : inventoryItem->GetActivationSlotType();
     if (slot >= QIST_Num) return false;
+    if (m_activeItems[slot].Get() == inventoryItem) return true;
     m_activeItems[slot] = inventoryItem;
+    OnSetupChanged.Broadcast();
     return true;
 }
 
@@ -151,7 +163,86 @@ void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventory
 
 void AQInventory::ActivateNoneInventoryItem(uint8 itemType)
 {
-    if (itemType < QIST_Num) m_activeItems[itemType].Reset();
+    if (itemType >= QIST_Num || !m_activeItems[itemType].IsValid()) return;
+    m_activeItems[itemType].Reset();
+    OnSetupChanged.Broadcast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// persistence
+
+void AQInventory::FillPersistantData(FQPlayerCharacterSaveData& r_data) const
+{
+    FQS_PersistantInventoryData& data = r_data.m_persistantInventoryData;
+    data.m_data.Reset();
+    for (const UQInventoryItem* item : m_inventoryItems)
+    {
+        if (item) item->FillRepData(data.m_data.Emplace_GetRef());
+    }
+    data.m_activeItemsByUniqueID.Reset();
+    for (const TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
+    {
+        const UQInventoryItem* item = active.Get();
+        data.m_activeItemsByUniqueID.Add(item ? item->m_uniqueItemID : 0);
+    }
+    // equip slots come with the inventory's equip-slot view; none are kept yet
+    data.m_equippedItemsByUniqueID.Reset();
+    data.m_equippedItemsByUniqueIDOffHand.Reset();
+    data.m_activeEquipSlot = -1;
+}
+
+void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& saveData, FName forClass)
+{
+    if (!HasAuthority()) return;
+    const FQS_PersistantInventoryData& data = saveData.m_persistantInventoryData;
+    for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems) active.Reset();
+    for (TWeakObjectPtr<AQEquippableActor>& actor : m_activeItemActors) actor.Reset();
+    m_inventoryItems.Reset();
+
+    if (data.m_data.Num() > MaxPersistedRecords)
+        UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %d item records; only the first %d are read",
+               data.m_data.Num(), MaxPersistedRecords);
+    uint16 largestId = 0;
+    const int32 recordsToRead = FMath::Min(data.m_data.Num(), MaxPersistedRecords);
+    for (int32 i = 0; i < recordsToRead; ++i)
+    {
+        const FQInvItemRepData& record = data.m_data[i];
+        UClass* itemClass = record.GetItemBlueprint();
+        if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()) || record.m_itemCount == 0) continue;
+        UQInventoryItem* item = NewObject<UQInventoryItem>(this, itemClass);
+        const UQInventoryItem* defaults = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
+        // a stack only where the class stacks
+        item->m_itemCount = defaults && defaults->m_isStackable ? record.m_itemCount : 1;
+        item->m_uniqueItemID = record.m_uniqueItemID;
+        largestId = FMath::Max(largestId, record.m_uniqueItemID);
+        m_inventoryItems.Add(item);
+    }
+    if (m_inventoryItems.IsEmpty())
+    {
+        UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Inventory contains no items: resetting back to default for %s",
+               *forClass.ToString());
+        ResetInventory(forClass);
+        return;
+    }
+    // new items never reuse a restored id; a record without an id gets one of its own
+    UQInventoryItem::RaiseUniqueIDCounter(largestId);
+    for (UQInventoryItem* item : m_inventoryItems)
+    {
+        if (item->m_uniqueItemID == 0) item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+    }
+    const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), static_cast<int32>(QIST_Num));
+    for (int32 slot = 0; slot < slots; ++slot)
+    {
+        const uint16 id = data.m_activeItemsByUniqueID[slot];
+        if (id == 0) continue;
+        UQInventoryItem* const* found = m_inventoryItems.FindByPredicate([id](const UQInventoryItem* item) { return item->m_uniqueItemID == id; });
+        if (!found)
+        {
+            UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID %d", static_cast<int32>(id));
+            continue;
+        }
+        m_activeItems[slot] = *found;
+    }
 }
 
 AQPawn* AQInventory::GetQPawn() const

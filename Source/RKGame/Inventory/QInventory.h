@@ -10,6 +10,12 @@
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
 class UQInventoryItem;
+struct FQPlayerCharacterSaveData;
+class AQInventory;
+
+// An item of the inventory was added, changed or removed; the equip set-up changed.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQOnInventoryItemsChanged, AQInventory*, pInv, UQInventoryItem*, pItem);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnInventorySetupChanged);
 
 // Slot types of active item actors.
 enum EQInventorySlotType : uint8
@@ -95,6 +101,24 @@ public:
     virtual void DeactivateAllItemActors();
     // The owner died: every item (and its item actor) hears of it. Items come with the inventory area.
     virtual void OnOwnerDied() {}
+
+    // ---- persistence -----------------------------------------------------------------------
+    // Every item copies its live state into its record (the records are built from the items).
+    void SaveItemStatesToRepData() {}
+    // [out] r_data: the inventory as the character profile keeps it (its records, and the active item
+    // of every activation slot by unique id).
+    void FillPersistantData(FQPlayerCharacterSaveData& r_data) const;
+    // Server: rebuilds the inventory from the profile's records. Records of classes that are not live
+    // item classes are dropped, counts are kept within what a stack may hold, and at most
+    // MaxPersistedRecords records are read (the profile comes from the client). Without any usable
+    // record the inventory is reset to the class's default (ResetInventory).
+    void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass);
+    static constexpr int32 MaxPersistedRecords = 256;
+    // Script event: the default inventory of the character class is given.
+    virtual void ResetInventory(FName forClass) {}
+
+    FQOnInventoryItemsChanged OnItemsChanged;
+    FQOnInventorySetupChanged OnSetupChanged;
 
     TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
     // The item a weapon repair consumes when the weapon names none.

@@ -20,3 +20,19 @@ void UQInventoryItem::FillRepData(FQInvItemRepData& r_data) const
     r_data.m_itemCount = static_cast<uint16>(FMath::Clamp(m_itemCount, 0, static_cast<int32>(MAX_uint16)));
     r_data.m_itemBlueprintAsset = GetClass();
 }
+
+namespace
+{
+uint16 s_lastUniqueItemID = 0;
+}
+
+uint16 UQInventoryItem::GenerateUniqueID()
+{
+    if (++s_lastUniqueItemID == 0) ++s_lastUniqueItemID;
+    return s_lastUniqueItemID;
+}
+
+void UQInventoryItem::RaiseUniqueIDCounter(uint16 atLeast)
+{
+    if (atLeast > s_lastUniqueItemID) s_lastUniqueItemID = atLeast;
+}

@@ -22,6 +22,11 @@ public:
     // Writes the item's state into the record (unique id, count, class; subclasses add theirs).
     virtual void FillRepData(FQInvItemRepData& r_data) const;
 
+    // A new item's unique id, from a process-wide counter that skips 0 (no item).
+    static uint16 GenerateUniqueID();
+    // Restored items keep their ids: the counter continues after the largest.
+    static void RaiseUniqueIDCounter(uint16 atLeast);
+
     int32 m_itemCount = 1;
     bool m_isStackable = false;
     uint8 m_equipType = 0;

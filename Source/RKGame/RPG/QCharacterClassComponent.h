@@ -2,6 +2,7 @@
 // class name; what a class changes comes with the RPG progression.
 #pragma once
 
+#include "Core/Delegates/DelegateCombinations.h"
 #include "Engine/ActorComponent.h"
 
 struct FQPlayerCharacterClassData;
@@ -25,6 +26,9 @@ public:
     virtual const FQPlayerCharacterClassData* GetAppliedClassData() const { return nullptr; }
     // Whether the class skill is held.
     bool HasSkill(FName skillName) const { return m_skillsAdded.Contains(skillName); }
+
+    // The class's character mesh is on the pawn (what waits for the mesh listens here).
+    FSimpleMulticastDelegate OnMeshSet;
 
     FName m_appliedClass;         // the class applied on this machine; none when none is
     TArray<FName> m_skillsAdded;  // the class skills held, in the order added

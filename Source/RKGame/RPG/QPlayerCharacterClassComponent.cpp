@@ -1,5 +1,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 
+#include "Components/SkeletalMeshComponent.h"
+#include "GameFramework/Character.h"
 #include "VoiceLines/QVoiceLinePlayerClass.h"
 
 IMPLEMENT_CLASS(UQPlayerCharacterClassComponent, "/Script/RKGame", CLASS_None)
@@ -17,4 +19,16 @@ const FQPlayerCharacterClassData* UQPlayerCharacterClassComponent::GetClassData(
 int32 UQPlayerCharacterClassComponent::GetPlayerClassIndex() const
 {
     return UQVoiceLinePlayerClass::PlayerClassIndexFromName(m_appliedClass);
+}
+
+void UQPlayerCharacterClassComponent::SetupMesh()
+{
+    const ACharacter* character = Cast<ACharacter>(GetOwner());
+    USkeletalMeshComponent* mesh = character ? character->GetMesh() : nullptr;
+    const FQPlayerCharacterClassData* data = GetCurrentClassData();
+    if (mesh && data)
+    {
+        if (USkeletalMesh* classMesh = data->m_skeletalMesh3P.Get()) mesh->SetSkeletalMesh(classMesh);
+    }
+    OnMeshSet.Broadcast();
 }

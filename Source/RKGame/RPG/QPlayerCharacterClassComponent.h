@@ -20,6 +20,10 @@ public:
     const FQPlayerCharacterClassData* GetCurrentClassData() const { return GetClassData(m_appliedClass); }
     const FQPlayerCharacterClassData* GetAppliedClassData() const override { return GetCurrentClassData(); }
 
+    // Puts the applied class's character mesh on the owning pawn (when the class has one that is
+    // loaded) and tells OnMeshSet.
+    void SetupMesh();
+
     // 0 "Berserker", 1 "Speeder", 2 "VuroRiz", 3 "Support", 4 for any other applied class.
     int32 GetPlayerClassIndex() const;
 

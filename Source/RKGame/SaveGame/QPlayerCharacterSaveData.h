@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "Inventory/QPersistantInventoryData.h"
 #include "SaveGame/QModdedWeaponSaveData.h"
 
 struct FQPlayerCharacterLevelSaveData
@@ -53,4 +54,5 @@ public:
     TArray<int32> m_playedCommentatorLineUIDs;  // commentator story lines the character has heard (their uid)
     TArray<FQModdedWeaponSaveData> m_moddedWeapons;  // the mods of the character's modded weapons
     TArray<FQPlayerCharacterKeyValuePair> m_keyValuePairs;  // at most one pair per key
+    FQS_PersistantInventoryData m_persistantInventoryData;   // the character's inventory
 };

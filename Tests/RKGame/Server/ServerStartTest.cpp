@@ -176,3 +176,30 @@ TEST(ServerStartTest, AStopAfterACollectionExitsZeroAndWritesTheLog)
         }
     }
 }
+
+// A player's controller over the real processes: the server possesses the joined player's pawn, the
+// client acknowledges it, and the controller goes with the player.
+TEST(ServerStartTest, AJoinedPlayersControllerPossessesItsPawnTheClientAcknowledgesItAndItGoesWithThePlayer)
+{
+    const std::string lifecycleLog = "-LogCmds=LogQPlayerController Log";
+    FChildProcess server;
+    int port = 0;
+    ASSERT_TRUE(StartServer(server, port, {"-QDemoType=nodemo", lifecycleLog})) << server.Output();
+    FChildProcess client;
+    ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Alpha", "-NoLogFile", lifecycleLog}));
+    EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput("AQPlayerController::Possess: ", Bound)) << server.Output();
+    EXPECT_TRUE(client.WaitForOutput("AQPlayerController::AcknowledgePossession: ", Bound)) << client.Output();
+    // the pawn the client acknowledges is the one the server possessed
+    std::smatch possessed;
+    const std::string serverOutput = server.Output();
+    ASSERT_TRUE(std::regex_search(serverOutput, possessed, std::regex("AQPlayerController::Possess: \\S+ possesses (\\S+)"))) << serverOutput;
+    EXPECT_NE(possessed[1], "None");
+    EXPECT_TRUE(Has(client, std::string(" acknowledges ") + possessed[1].str())) << client.Output();
+
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitForExit(Bound), 0);
+    EXPECT_TRUE(server.WaitForOutput("AQPlayerController::Destroyed: ", Bound)) << server.Output();
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.WaitForExit(Bound), 0);
+}

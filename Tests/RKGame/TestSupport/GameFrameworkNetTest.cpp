@@ -59,7 +59,8 @@ int32 FGameFrameworkNetTest::AddClientWithProfile(const TArray<uint8>& profileBy
     const int32 index = AddClient(options, false);
     m_profileSources.Add(std::make_unique<FBytesProfileSource>(profileBytes));
     Client(index)->SetProfileSource(m_profileSources.Last().get());
-    for (int32 frame = 0; frame < 100 && !Client(index)->HasJoined() && !Client(index)->HasFailed(); ++frame) Tick();
+    // a large profile takes its frames to arrive at the connection's rate
+    for (int32 frame = 0; frame < 1000 && !Client(index)->HasJoined() && !Client(index)->HasFailed(); ++frame) Tick();
     Tick();
     return index;
 }
