@@ -4,6 +4,8 @@
 // subtitle, the respawn input's branches, the HUD's creation and the pawn's health from the profile.
 #include "AI/Components/QTrackAIComponent.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
+#include "Actor/QParkingLotManager.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Audio/QCombatMusicComponent.h"
 #include "Components/QPlayerReplicatedComponentManager.h"
 #include "Analytics/QAnalyticsComponent.h"
@@ -357,4 +359,34 @@ TEST_F(QPlayerControllerLocalLifecycleTest, APossessedPlayerPawnTakesTheProfiles
         m_controller->UnPossess();
         pawn->Destroy();
     }
+}
+
+TEST_F(QPlayerControllerLocalLifecycleTest, ANewLifeClearsTheRestrictionsAndKeepsTheProfilesHealthAndPositionCurrent)
+{
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(m_controller);
+    m_controller->m_characterPersistenceComp->SetCharacterProfile(profile);
+    AQGameReplicationInfo* gameState = m_world->SpawnActor<AQGameReplicationInfo>();
+    m_world->GameState = gameState;
+    gameState->m_parkingLotManager = m_world->SpawnActor<AQParkingLotManager>();
+    m_controller->SetSingleControlRestriction(QCR_Jump, FName("Cutscene"));
+    ASSERT_TRUE(m_controller->IsControlRestricted(QCR_Jump));
+
+    AQPawnPlayer* pawn = SpawnPlayerPawn();
+    m_controller->Possess(pawn);
+    ASSERT_EQ(m_controller->AcknowledgedPawn, pawn);
+    EXPECT_FALSE(m_controller->IsControlRestricted(QCR_Jump)) << "the restart of a new pawn clears what the old life held";
+
+    // the pawn's health goes into the profile as it changes
+    UQHealthComponent* health = pawn->FindComponentByClass<UQHealthComponent>();
+    health->SetHealth(37.0f);
+    EXPECT_FLOAT_EQ(profile->m_saveData.m_health, 37.0f);
+    // and its position every few seconds, once it moved far enough
+    AdvanceSeconds(5.5f);
+    pawn->SetActorLocation(FVector(6000.0f, 0.0f, 0.0f));
+    AdvanceSeconds(5.5f);
+    EXPECT_FLOAT_EQ(m_controller->GetLastPlayerLocation().X, 6000.0f);  // (it falls meanwhile: no floor here)
+
+    // a profile that arrives later is taken at once: a fresh one stores no health, so the pawn is whole
+    m_controller->m_characterPersistenceComp->ResetProfile(FName("QClass_Ranger"));
+    EXPECT_FLOAT_EQ(health->GetHealth(), pawn->GetMaxHealth());
 }
