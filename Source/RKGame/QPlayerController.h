@@ -45,6 +45,7 @@ class UQAnalyticsComponent;
 class UQActionQueueComponent;
 class UQPlayerMatchmakingComponent;
 class UQPlayerAchievementComponent;
+class UQPlayerInputRecord;
 class UInputComponent;
 class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
@@ -489,6 +490,19 @@ public:
     FDelegateHandle m_boundHealthHandle;
     FTimerHandle m_recordPositionTimer;                         // RecordPlayerPosition every few seconds
     TWeakObjectPtr<class UQRKProfileManager> m_uniqueNameProfileManager;  // the manager OnProfileChanged listens to
+
+    // ---- input recording and playback (QPlayerControllerInputRecording.cpp) ------------------
+    // Console commands of the machine whose console runs them; each acts only when the player input
+    // is the game's (UQPlayerInput), so they idle on a server's copy of a remote player's controller.
+    // duration > 0 (seconds) ends and saves the recording by itself.
+    void StartInputRecording(float duration);
+    // Ends the recording and saves it as a record under /Game/PlayerInputRecords/.
+    void StopInputRecording();
+    // On the console the record is named by its path (kept in memory, or a content file); none plays nothing.
+    void PlayInputRecord(UQPlayerInputRecord* recordToPlay);
+    void StopInputPlayback();
+    static void DeclareInputRecordingReflection(FClassBuilder& c);
+    // ---- end of input recording and playback ---------------------------------------------------
 
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.

@@ -54,6 +54,7 @@ int32 FEngineLoop::PreInitCommon(const char* logName, bool bNoLogFile)
     }
     FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FPaths::GeneratedConfigDir());
     ApplyNetSettings();
+    if (FParse::Param(FCommandLine::Get(), "UseFixedTimeStep")) FApp::SetUseFixedTimeStep(true);
     UE_LOG(LogInit, Log, "Command line: %s", FCommandLine::Get());
     UE_LOG(LogInit, Log, "Project directory: %s", *FPaths::ProjectDir());
     return 0;
@@ -175,7 +176,8 @@ void FEngineLoop::Run()
     while (!GIsRequestingExit)
     {
         const double now = FPlatformTime::Seconds();
-        const float delta = static_cast<float>(now - last);
+        // a fixed time step makes the game's clock independent of how long frames really took
+        const float delta = static_cast<float>(FApp::UseFixedTimeStep() ? FApp::GetFixedDeltaTime() : now - last);
         last = now;
         FApp::SetDeltaTime(delta);
         FApp::SetCurrentTime(now);

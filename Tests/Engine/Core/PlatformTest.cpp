@@ -455,12 +455,19 @@ TEST(AppTest, IdentityAndFlags)
     FApp::SetCurrentTime(12.5);
     EXPECT_DOUBLE_EQ(FApp::GetDeltaTime(), 0.016);
     EXPECT_DOUBLE_EQ(FApp::GetCurrentTime(), 12.5);
+    EXPECT_FALSE(FApp::UseFixedTimeStep());
+    FApp::SetUseFixedTimeStep(true);
+    FApp::SetFixedDeltaTime(1.0 / 60.0);
+    EXPECT_TRUE(FApp::UseFixedTimeStep());
+    EXPECT_DOUBLE_EQ(FApp::GetFixedDeltaTime(), 1.0 / 60.0);
 
     FApp::ResetForTests();
     EXPECT_FALSE(FApp::IsRunningDedicatedServer());
     EXPECT_FALSE(FApp::IsUnattended());
     EXPECT_DOUBLE_EQ(FApp::GetDeltaTime(), 1.0 / 30.0);
     EXPECT_DOUBLE_EQ(FApp::GetCurrentTime(), 0.0);
+    EXPECT_FALSE(FApp::UseFixedTimeStep());
+    EXPECT_DOUBLE_EQ(FApp::GetFixedDeltaTime(), 1.0 / 30.0);
 }
 
 TEST(AppTest, SessionIdIsMadeOncePerRun)

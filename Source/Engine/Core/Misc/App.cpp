@@ -17,6 +17,8 @@ std::atomic<double> GDeltaTime{DefaultDeltaTime};
 std::atomic<double> GCurrentTime{0.0};
 std::atomic<bool> GDedicatedServer{false};
 std::atomic<bool> GUnattended{false};
+std::atomic<bool> GUseFixedTimeStep{false};
+std::atomic<double> GFixedDeltaTime{DefaultDeltaTime};
 
 }
 
@@ -29,6 +31,10 @@ double FApp::GetDeltaTime() { return GDeltaTime.load(std::memory_order_relaxed);
 void FApp::SetDeltaTime(double seconds) { GDeltaTime.store(seconds, std::memory_order_relaxed); }
 double FApp::GetCurrentTime() { return GCurrentTime.load(std::memory_order_relaxed); }
 void FApp::SetCurrentTime(double seconds) { GCurrentTime.store(seconds, std::memory_order_relaxed); }
+bool FApp::UseFixedTimeStep() { return GUseFixedTimeStep.load(std::memory_order_relaxed); }
+void FApp::SetUseFixedTimeStep(bool bUseFixedTimeStep) { GUseFixedTimeStep.store(bUseFixedTimeStep, std::memory_order_relaxed); }
+double FApp::GetFixedDeltaTime() { return GFixedDeltaTime.load(std::memory_order_relaxed); }
+void FApp::SetFixedDeltaTime(double seconds) { GFixedDeltaTime.store(seconds, std::memory_order_relaxed); }
 
 const FGuid& FApp::GetSessionId()
 {
@@ -45,6 +51,8 @@ void FApp::ResetForTests()
 {
     SetDeltaTime(DefaultDeltaTime);
     SetCurrentTime(0.0);
+    SetUseFixedTimeStep(false);
+    SetFixedDeltaTime(DefaultDeltaTime);
     SetRunningDedicatedServer(false);
     SetUnattended(false);
 }

@@ -38,13 +38,20 @@ public:
     static void SetDeltaTime(double seconds);
     static double GetCurrentTime();
     static void SetCurrentTime(double seconds);
+    // A run with a fixed time step (-UseFixedTimeStep) advances each frame by the fixed frame time,
+    // whatever the wall clock says; input recording and playback set that time (1/30 s at start-up).
+    static bool UseFixedTimeStep();
+    static void SetUseFixedTimeStep(bool bUseFixedTimeStep);
+    static double GetFixedDeltaTime();
+    static void SetFixedDeltaTime(double seconds);
 
     // Made once per run from a random source.
     static const FGuid& GetSessionId();
     // "A1B2C3D4E5F60718293A4B5C6D7E8F90": 32 upper-case hex digits, as a GUID prints.
     static FString GetSessionIdString();
 
-    // Back to the start-up values (delta 1/30 s, time 0, not a dedicated server, attended) between tests;
+    // Back to the start-up values (delta and fixed delta 1/30 s, time 0, no fixed step, not a dedicated
+    // server, attended) between tests;
     // the session id stays, since it names the process.
     static void ResetForTests();
 };

@@ -1,0 +1,41 @@
+// AQPlayerController: the console commands of input recording and playback.
+#include "QPlayerController.h"
+
+#include "Input/QPlayerInput.h"
+#include "Input/QPlayerInputRecord.h"
+
+namespace
+{
+UQPlayerInput* GetRecordingPlayerInput(const AQPlayerController& controller)
+{
+    return Cast<UQPlayerInput>(controller.PlayerInput);
+}
+}
+
+void AQPlayerController::DeclareInputRecordingReflection(FClassBuilder& c)
+{
+    c.Function("StartInputRecording", &AQPlayerController::StartInputRecording, FUNC_Exec);
+    c.Function("StopInputRecording", &AQPlayerController::StopInputRecording, FUNC_Exec);
+    c.Function("PlayInputRecord", &AQPlayerController::PlayInputRecord, FUNC_Exec);
+    c.Function("StopInputPlayback", &AQPlayerController::StopInputPlayback, FUNC_Exec);
+}
+
+void AQPlayerController::StartInputRecording(float duration)
+{
+    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StartRecording(duration);
+}
+
+void AQPlayerController::StopInputRecording()
+{
+    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->InputRecordingDone();
+}
+
+void AQPlayerController::PlayInputRecord(UQPlayerInputRecord* recordToPlay)
+{
+    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StartPlayback(recordToPlay);
+}
+
+void AQPlayerController::StopInputPlayback()
+{
+    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StopPlayback();
+}
