@@ -10,6 +10,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Misc/Parse.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
@@ -24,6 +25,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
@@ -204,6 +206,7 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
     if (!Cast<AQPawnPlayer>(newPawn)) return;
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
     SetIgnoreMoveInput(false);
+    ResetPlayerTurnSpeedModifiers();
 }
 
 void AQPlayerController::AcknowledgePossession(APawn* pawn)
@@ -213,6 +216,7 @@ void AQPlayerController::AcknowledgePossession(APawn* pawn)
     SetIgnoreMoveInput(false);
     if (AQHUD* hud = GetQHUD()) hud->SetOwningPawn(pawn);
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
+    ResetPlayerTurnSpeedModifiers();
 
     if (AQPawnPlayer* ownPawn = GetQPawnPlayer())
     {
