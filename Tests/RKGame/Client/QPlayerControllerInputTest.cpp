@@ -681,6 +681,32 @@ TEST_F(QPlayerControllerInputNetTest, TheClientsTogglesChangeTheServersPawn)
     EXPECT_FALSE(server->IsJumpButtonDown());
 }
 
+TEST_F(QPlayerControllerInputNetTest, TheOwningClientsHandlersChangeItsOwnCopyAndTheServers)
+{
+    Start();
+    AQPlayerController* server = ServerPlayer(0);
+    ASSERT_NE(Client()->GetPawn(), nullptr);
+    UCharacterMovementComponent* clientMovement = Cast<ACharacter>(Client()->GetPawn())->GetCharacterMovement();
+    ASSERT_NE(clientMovement, nullptr);
+
+    Client()->ToggleCrouch();
+    EXPECT_TRUE(clientMovement->bWantsToCrouch);  // at once here
+    TickFrames(3);
+    EXPECT_TRUE(ServerWantsToCrouch());
+    Client()->ForceEndCrouch();
+    EXPECT_FALSE(clientMovement->bWantsToCrouch);
+    TickFrames(3);
+    EXPECT_FALSE(ServerWantsToCrouch());
+
+    Client()->DoJump();
+    EXPECT_TRUE(Client()->IsJumpButtonDown());
+    TickFrames(3);
+    EXPECT_TRUE(server->IsJumpButtonDown());
+    Client()->EndJumpInput();
+    TickFrames(3);
+    EXPECT_FALSE(server->IsJumpButtonDown());
+}
+
 TEST_F(QPlayerControllerInputNetTest, TheServersRestrictionsHoldAgainstTheClientsCalls)
 {
     Start();
