@@ -37,8 +37,8 @@ struct FQInputBindingRow
     EQInputBindingKind m_kind = EQInputBindingKind::Action;
 };
 
-constexpr EQInputBindingKind InputAxis = EQInputBindingKind::Axis;
-constexpr EQInputBindingKind InputAxisPassThrough = EQInputBindingKind::AxisPassThrough;
+constexpr EQInputBindingKind InputRowAxis = EQInputBindingKind::Axis;
+constexpr EQInputBindingKind InputRowAxisPassThrough = EQInputBindingKind::AxisPassThrough;
 
 // In binding order; an action with several events has one row per event.
 const FQInputBindingRow ControllerInputTable[] = {
@@ -102,10 +102,10 @@ const FQInputBindingRow ControllerInputTable[] = {
     {"Close OptionsMenu", IE_Pressed, "CloseOptionsMenu"},
     {"Return to MainMenu from Options", IE_Pressed, "GoToMainMenuFromOptions"},
     {"Quit Game from Options", IE_Pressed, "QuitFromOptions"},
-    {"MoveForward", IE_Axis, "AddMoveForwardInput", InputAxisPassThrough},
-    {"MoveRight", IE_Axis, "AddMoveRightInput", InputAxisPassThrough},
-    {"Turn", IE_Axis, "AddYawInput", InputAxis},
-    {"LookUp", IE_Axis, "AddPitchInput", InputAxis},
+    {"MoveForward", IE_Axis, "AddMoveForwardInput", InputRowAxisPassThrough},
+    {"MoveRight", IE_Axis, "AddMoveRightInput", InputRowAxisPassThrough},
+    {"Turn", IE_Axis, "AddYawInput", InputRowAxis},
+    {"LookUp", IE_Axis, "AddPitchInput", InputRowAxis},
     {"Toggle Flash Light", IE_Pressed, "ToggleFlashLight"},
     {"Confirm UI Interaction", QIE_Hold, "OnConfirmUiInteractionPressed"},
     {"Confirm UI Interaction", QIE_HoldReleased, "OnConfirmUiInteractionReleased"},
@@ -142,7 +142,7 @@ const FName NAME_TurnUDMod("turnUDMod");
 const FName NAME_InteractionTraitClass("QTrait_Interaction");
 
 // The player input's turn-speed factor of that name (a reflected float of the game's input), or null.
-float* FindTurnSpeedModifier(UPlayerInput* input, FName name)
+float* FindPlayerInputTurnSpeedModifier(UPlayerInput* input, FName name)
 {
     if (!input) return nullptr;
     const FProperty* property = input->GetClass()->FindPropertyByName(name);
@@ -150,7 +150,7 @@ float* FindTurnSpeedModifier(UPlayerInput* input, FName name)
     return property->ContainerPtrToValuePtr<float>(input);
 }
 
-bool BindInputRows(UInputComponent& input, UObject& handlerOwner, const FQInputBindingRow* rows, int32 count, const UPlayerInput* playerInput,
+bool BindControllerInputRows(UInputComponent& input, UObject& handlerOwner, const FQInputBindingRow* rows, int32 count, const UPlayerInput* playerInput,
                    TArray<FString>& unmappedActions)
 {
     bool allBound = true;
@@ -192,7 +192,7 @@ bool IsInVehicleSeat(const AQPlayerController& controller)
 }
 
 // An interaction runs in the foreground (the class joins when interactions do).
-bool IsInteracting(const AQPawn& pawn)
+bool IsPawnInInteractionTrait(const AQPawn& pawn)
 {
     static UClass* const interactionClass = FindClassByName(NAME_InteractionTraitClass.ToString());
     return interactionClass && pawn.m_foregroundTrait && pawn.m_foregroundTrait->IsA(interactionClass);
@@ -262,9 +262,9 @@ void AQPlayerController::BindInputTable()
     InputComponent->ClearActionBindings();
     InputComponent->AxisBindings.Reset();
     TArray<FString> unmapped;
-    BindInputRows(*InputComponent, *this, ControllerInputTable, static_cast<int32>(ARRAY_COUNT(ControllerInputTable)), PlayerInput, unmapped);
+    BindControllerInputRows(*InputComponent, *this, ControllerInputTable, static_cast<int32>(ARRAY_COUNT(ControllerInputTable)), PlayerInput, unmapped);
     BindCheatInput();
-    BindInputRows(*InputComponent, *this, DebugHUDInputTable, static_cast<int32>(ARRAY_COUNT(DebugHUDInputTable)), PlayerInput, unmapped);
+    BindControllerInputRows(*InputComponent, *this, DebugHUDInputTable, static_cast<int32>(ARRAY_COUNT(DebugHUDInputTable)), PlayerInput, unmapped);
     if (!unmapped.IsEmpty())
     {
         UE_LOG(LogQPlayerController, Log, "AQPlayerController::InitInputSystem: no key is mapped to %s; their bindings stay idle",
@@ -277,7 +277,7 @@ void AQPlayerController::BindCheatInput()
     UQCheatManager* cheats = Cast<UQCheatManager>(CheatManager);
     if (!cheats || !InputComponent) return;
     TArray<FString> unmapped;  // developer keys: no line for those without a key
-    BindInputRows(*InputComponent, *cheats, CheatInputTable, static_cast<int32>(ARRAY_COUNT(CheatInputTable)), nullptr, unmapped);
+    BindControllerInputRows(*InputComponent, *cheats, CheatInputTable, static_cast<int32>(ARRAY_COUNT(CheatInputTable)), nullptr, unmapped);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,7 +314,7 @@ void AQPlayerController::UpdateWalkSpeedFromStick()
     if (!movement || !m_walkSpeedCurve) return;
     float factor = 1.0f;
     const bool walksOrSwims = movement->MovementMode == MOVE_Walking || movement->MovementMode == MOVE_Swimming;
-    if (walksOrSwims && !IsInteracting(*pawn) && !IsInVehicleSeat(*this))
+    if (walksOrSwims && !IsPawnInInteractionTrait(*pawn) && !IsInVehicleSeat(*this))
     {
         const float deflection = FMath::Sqrt(m_lastMoveForwardInput * m_lastMoveForwardInput + m_lastMoveRightInput * m_lastMoveRightInput);
         factor = m_walkSpeedCurve->GetFloatValue(deflection);
@@ -326,8 +326,8 @@ void AQPlayerController::UpdateWalkSpeedFromStick()
 
 void AQPlayerController::SetPlayerTurnSpeedModifiers(float turnLRMod, float turnUDMod)
 {
-    float* yaw = FindTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
-    float* pitch = FindTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
+    float* yaw = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
+    float* pitch = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
     if (!yaw || !pitch) return;
     // a factor that is not a number would freeze the view for good
     *yaw = FMath::IsFinite(turnLRMod) ? turnLRMod : 1.0f;
@@ -336,8 +336,8 @@ void AQPlayerController::SetPlayerTurnSpeedModifiers(float turnLRMod, float turn
 
 bool AQPlayerController::GetPlayerTurnSpeedModifiers(float& turnLRMod, float& turnUDMod) const
 {
-    const float* yaw = FindTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
-    const float* pitch = FindTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
+    const float* yaw = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
+    const float* pitch = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
     if (!yaw || !pitch) return false;
     turnLRMod = *yaw;
     turnUDMod = *pitch;
