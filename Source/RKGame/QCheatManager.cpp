@@ -18,10 +18,23 @@ const FName NAME_CheatMultiKill("MultiKill");
 void UQCheatManager::DeclareReflection(FClassBuilder& c)
 {
     c.Function("DebugSlomo", &UQCheatManager::DebugSlomo, FUNC_Exec);
+    c.Function("Slomo1", &UQCheatManager::Slomo1, FUNC_Exec);
+    c.Function("Slomo2", &UQCheatManager::Slomo2, FUNC_Exec);
+    c.Function("Slomo3", &UQCheatManager::Slomo3, FUNC_Exec);
+    c.Function("Slomo4", &UQCheatManager::Slomo4, FUNC_Exec);
+    c.Function("Slomo5", &UQCheatManager::Slomo5, FUNC_Exec);
+    c.Function("Slomo6", &UQCheatManager::Slomo6, FUNC_Exec);
     c.Function("TestDirectFeedback", &UQCheatManager::TestDirectFeedback, FUNC_Exec);
     c.Function("TestDirectFeedbackContextName", &UQCheatManager::TestDirectFeedbackContextName, FUNC_Exec);
     c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
 }
+
+void UQCheatManager::Slomo1() { Slomo(0.01f); }
+void UQCheatManager::Slomo2() { Slomo(0.1f); }
+void UQCheatManager::Slomo3() { Slomo(0.5f); }
+void UQCheatManager::Slomo4() { Slomo(1.0f); }
+void UQCheatManager::Slomo5() { Slomo(2.0f); }
+void UQCheatManager::Slomo6() { Slomo(4.0f); }
 
 void UQCheatManager::DebugSlomo()
 {

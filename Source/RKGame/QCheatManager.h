@@ -1,6 +1,6 @@
 // UQCheatManager: the game's developer commands of one player, made in its controller when the game
 // mode allows that player cheats (on a dedicated server nobody, unless a setting names them). So far
-// the slow-motion debug switch and the commentator's feedback tests.
+// the slow-motion debug switch and steps, and the commentator's feedback tests.
 #pragma once
 
 #include "GameFramework/CheatManager.h"
@@ -18,6 +18,13 @@ public:
     // Toggles the pawn's debug slow motion (its chance test always passes); only where the pawn has
     // authority, elsewhere a warning.
     void DebugSlomo();
+    // The world's time dilation in steps: 0.01, 0.1, 0.5, 1.0, 2.0 and 4.0 (the debug slow-motion keys).
+    void Slomo1();
+    void Slomo2();
+    void Slomo3();
+    void Slomo4();
+    void Slomo5();
+    void Slomo6();
     // Direct feedback for this player's commentator; contextInfoName "EnemyName" sets the enemy's
     // name, "PlayerLevel", "KillStreak" and "MultiKill" their number (truncated); others set nothing.
     void TestDirectFeedback(FName eventName);

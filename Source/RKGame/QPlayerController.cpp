@@ -109,8 +109,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);
     DeclareLifecycleReflection(c);
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
-    c.Function("MoveForward", &AQPlayerController::MoveForward);
-    c.Function("MoveRight", &AQPlayerController::MoveRight);
+    DeclareInputReflection(c);
     DeclareControlRestrictionReflection(c);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
@@ -387,24 +386,6 @@ void AQPlayerController::ResponceInitialFireState_Implementation(FQS_FireCellIni
     if (UQFireManager* fireManager = GetWorldFireManager(GetWorld())) fireManager->ApplyInitialFireState(initFireData);
 }
 
-void AQPlayerController::ForceEndSprint()
-{
-    AQPawn* pawn = Cast<AQPawn>(GetPawn());
-    UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr;
-    if (!movement || !movement->IsSprinting()) return;
-    if (!HasAuthority()) ServerForceEndSprint();
-    movement->StopSprinting();
-}
-
-bool AQPlayerController::ServerForceEndSprint_Validate() { return true; }
-
-void AQPlayerController::ServerForceEndSprint_Implementation()
-{
-    // ending a sprint never helps a cheat: it only ever slows the caller's own pawn
-    AQPawn* pawn = Cast<AQPawn>(GetPawn());
-    if (UQMovementComp_Character* movement = pawn ? pawn->GetQMovementComponent() : nullptr) movement->StopSprinting();
-}
-
 float AQPlayerController::GetPlayerMovementAlongView() const
 {
     const APawn* pawn = GetPawn();
@@ -419,29 +400,6 @@ float AQPlayerController::GetPlayerMovementAlongView() const
     if (movement.SizeSquared() < 1e-8f) return 1.0f;
     const FVector view = FRotator(0.0f, GetControlRotation().Yaw, 0.0f).Vector();
     return movement.GetSafeNormal() | view;
-}
-
-void AQPlayerController::ForceEndCrouch()
-{
-    if (ACharacter* character = Cast<ACharacter>(GetPawn())) character->UnCrouch();
-}
-
-void AQPlayerController::MoveForward(float value)
-{
-    m_lastMoveForwardInput = value;
-    APawn* pawn = GetPawn();
-    if (!pawn || value == 0.0f) return;
-    const FRotator yaw(0.0f, GetControlRotation().Yaw, 0.0f);
-    pawn->AddMovementInput(yaw.RotateVector(FVector::ForwardVector), value);
-}
-
-void AQPlayerController::MoveRight(float value)
-{
-    m_lastMoveRightInput = value;
-    APawn* pawn = GetPawn();
-    if (!pawn || value == 0.0f) return;
-    const FRotator yaw(0.0f, GetControlRotation().Yaw, 0.0f);
-    pawn->AddMovementInput(yaw.RotateVector(FVector::RightVector), value);
 }
 
 // ---- relays for pawns ---------------------------------------------------------------------------

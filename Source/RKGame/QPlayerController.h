@@ -95,20 +95,12 @@ public:
     AQHUD* GetQHUD() const;
 
     // ---- the possessed pawn ----------------------------------------------------------------
-    // Stops the possessed pawn's sprint (on a client through ServerForceEndSprint).
-    void ForceEndSprint();
-    DECLARE_SERVER_RPC(ServerForceEndSprint, Reliable, WithValidation)
     // How well the pawn's movement follows the view: the dot product of the movement input (the
     // velocity without input) with the view direction, both flat; 1 while the pawn does not move.
     float GetPlayerMovementAlongView() const;
     // The largest forward alignment of a jump's input that still makes it an evade jump.
     float m_evadeJumpAngle = 0.5f;  // config
-    // Stops the possessed pawn's crouch.
-    void ForceEndCrouch();
-    // The move axes: each stores its value (climb detection reads the last ones) and moves the pawn
-    // along the flat view (forward) or its right.
-    void MoveForward(float value);
-    void MoveRight(float value);
+    // The last values of the move axes (climb detection reads them).
     float GetLastMoveForwardInput() const { return m_lastMoveForwardInput; }
     float GetLastMoveRightInput() const { return m_lastMoveRightInput; }
     float m_lastMoveForwardInput = 0.0f;
@@ -139,8 +131,6 @@ public:
                                 bool toggleInventory, bool consumeItem, bool interactions, bool movement, FName restrictionID);
     // Removes every holder this side may remove (last to first), each change passed on.
     void ResetControlRestrictions();
-    // A fresh input system starts with no restriction this machine placed.
-    void InitInputSystem() override;
     // The holders of one kind on this machine, in the order they came (empty for a bad value).
     const TArray<FName>& GetControlRestrictionHolders(EQPlayerControlRestriction restriction) const;
     // Stops primary fire: the pawn's fire input 0.
@@ -419,6 +409,96 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     static void DeclareLifecycleReflection(FClassBuilder& c);
     // ==== end of state and lifecycle ==========================================================
+    // ==== input bindings and movement input (QPlayerControllerInput.cpp) ======================
+    // The player's keys and sticks become game actions through one table of bindings, bound by the
+    // handlers' names on the controller's input component; a handler the controller does not have is
+    // skipped with a warning. Handlers run where the player sits (owning client, standalone or listen
+    // server); each toggle changes this machine at once and repeats itself on the server, which holds
+    // the call to its own copy of the pawn, its restrictions and a per-second budget.
+    //
+    // Set-up: the game's player input (when its class is there), its notifications, the table in
+    // binding order, the cheat manager's bindings, then a fresh set of control restrictions.
+    void InitInputSystem() override;
+    // The engine's step, then the player's turn-speed factors scale the frame's look input.
+    void PostProcessInput(float deltaTime, bool bGamePaused) override;
+    // The engine's step, then the camera's lowest view pitch blends toward the crouch target.
+    void PlayerTick(float deltaTime) override;
+    // The player input class the set-up creates: the game's ("QPlayerInput") when it is registered,
+    // else null (the engine's). The game's input answers the hold events and the notifications.
+    virtual UClass* GetGamePlayerInputClass() const;
+    // Binds HandleInputEvent and HandleLastInputMethodChanged to the player input's notifications,
+    // each once. Nothing while the game's input class is not there.
+    virtual void BindPlayerInputNotifications();
+
+    // movement and look (axes)
+    // Along the control rotation's forward (flat while walking or falling) and right, then the
+    // stick-dependent walk speed; each stores its value.
+    void AddMoveForwardInput(float Val);
+    void AddMoveRightInput(float Val);
+    void AddPitchInput(float val) { Super::AddPitchInput(val); }
+    void AddYawInput(float val) { Super::AddYawInput(val); }
+    // The per-player turn-speed factors (yaw, pitch) kept by the game's player input; the getter
+    // answers false, outputs untouched, without one.
+    void SetPlayerTurnSpeedModifiers(float turnLRMod, float turnUDMod);
+    bool GetPlayerTurnSpeedModifiers(float& turnLRMod, float& turnUDMod) const;
+    void ResetPlayerTurnSpeedModifiers() { SetPlayerTurnSpeedModifiers(1.0f, 1.0f); }
+
+    // jump, crouch, sprint
+    // Jumping while crouched stands up instead; QCR_Jump blocks the press.
+    void DoJump();
+    void EndJumpInput();
+    void ToggleCrouch();
+    void LocalToggleCrouch();
+    // Ends a crouch, whatever the restrictions (on a client also on the server).
+    void ForceEndCrouch();
+    void ToggleSprint();
+    // The sprint key released after a hold ends a running sprint.
+    void HoldReleaseSprint();
+    void LocalToggleSprint();
+    // Ends a sprint, whatever the restrictions (on a client also on the server).
+    void ForceEndSprint();
+    bool IsJumpButtonDown() const { return m_isJumpButtonDown; }
+
+    // input notifications
+    // Any input of the player restarts the voice events' idle timer.
+    void HandleInputEvent();
+    // A change of the device kind is broadcast once.
+    void HandleLastInputMethodChanged(bool isGamepad);
+    bool WasLastInputGamepad() const { return m_lastInputWasGamepad; }
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnQLastInputMethodChanged, bool);
+    FOnQLastInputMethodChanged OnLastInputMethodChanged;  // (isGamepad)
+
+    // The server's side of the toggles: only for the caller's own living pawn, under the server's
+    // restrictions, within m_maxMovementInputCallsPerSecond; a force-end never starts anything.
+    DECLARE_SERVER_RPC(ServerSetJumpInputDown, Reliable, WithValidation, bool, isInputKeyDown)
+    DECLARE_SERVER_RPC(ServerToggleCrouch, Reliable, WithValidation)
+    DECLARE_SERVER_RPC(ServerToggleSprint, Reliable, WithValidation)
+    DECLARE_SERVER_RPC(ServerForceEndCrouch, Reliable, WithValidation)
+    DECLARE_SERVER_RPC(ServerForceEndSprint, Reliable, WithValidation)
+    static void DeclareInputReflection(FClassBuilder& c);
+
+    bool m_shouldSprint = false;       // mirrors the movement component's sprint
+    bool m_isJumpButtonDown = false;
+    bool m_lastInputWasGamepad = false;
+    class UCurveFloat* m_walkSpeedCurve = nullptr;  // stick deflection -> walk-speed factor [opt]
+    float m_minSprintWalkSpeedModifier = 0.9f;      // a factor below ends a running sprint
+    float m_viewPitchMinCrouched = 0.0f;            // degrees; 0 leaves the camera's limit alone
+    float m_savedViewPitchMin = 0.0f;               // runtime: the camera's limit before the crouch
+    float m_targetViewPitchMin = 0.0f;              // runtime: 0 for none
+    float m_maxMovementInputCallsPerSecond = 10.0f;  // config: jump, crouch and sprint calls together
+    FQRefillingBudget m_movementInputCallBudget;     // runtime
+
+private:
+    // After each movement axis: the walk-speed factor from the stick, which may end the sprint.
+    void UpdateWalkSpeedFromStick();
+    // Binds the table (and the cheat manager's) on the input component, in order.
+    void BindInputTable();
+    void BindCheatInput();
+    // The server's common checks of the toggles; false (logged and counted) refuses the call.
+    bool AcceptMovementInputCall(const char* call, EQPlayerControlRestriction restriction);
+
+public:
+    // ==== end of input bindings and movement input ============================================
     // ---- profile access and player identity ------------------------------------------------
     static void DeclareProfileReflection(FClassBuilder& c);
     // The profile's save data for reading; the profile must be initialised.

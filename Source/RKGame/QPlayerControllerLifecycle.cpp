@@ -213,6 +213,7 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
     ResetControlRestrictions();
     SetIgnoreMoveInput(false);
+    ResetPlayerTurnSpeedModifiers();
 }
 
 void AQPlayerController::BindOnInventorySet(APawn* pawn)
@@ -240,6 +241,7 @@ void AQPlayerController::AcknowledgePossession(APawn* pawn)
     SetIgnoreMoveInput(false);
     if (AQHUD* hud = GetQHUD()) hud->SetOwningPawn(pawn);
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
+    ResetPlayerTurnSpeedModifiers();
 
     if (AQPawnPlayer* ownPawn = GetQPawnPlayer())
     {

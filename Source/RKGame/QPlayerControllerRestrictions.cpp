@@ -229,12 +229,6 @@ void AQPlayerController::ResetControlRestrictions()
     }
 }
 
-void AQPlayerController::InitInputSystem()
-{
-    Super::InitInputSystem();
-    ResetControlRestrictions();
-}
-
 void AQPlayerController::StopPrimaryFire()
 {
     if (AQPawn* pawn = Cast<AQPawn>(GetPawn())) pawn->StopFire(0);

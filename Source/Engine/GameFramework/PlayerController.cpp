@@ -671,6 +671,12 @@ void APlayerController::TickPlayerInput(float deltaSeconds, bool bGamePaused)
     TArray<UInputComponent*> inputStack;
     BuildInputStack(inputStack);
     PlayerInput->ProcessInputStack(inputStack, deltaSeconds, bGamePaused);
+    PostProcessInput(deltaSeconds, bGamePaused);
+}
+
+void APlayerController::PostProcessInput(float deltaTime, bool bGamePaused)
+{
+    if (IsLookInputIgnored()) RotationInput = FRotator::ZeroRotator;
 }
 
 bool APlayerController::InputKey(FKey key, EInputEvent event, float amountDepressed, bool bGamepad)

@@ -163,8 +163,10 @@ public:
     virtual void SetupInputComponent();
     // Per frame for local controllers: input, state checks, rotation.
     virtual void PlayerTick(float deltaTime);
-    // The player input's frame: its clock, then the bindings of the input stack.
+    // The player input's frame: its clock, the bindings of the input stack, then PostProcessInput.
     virtual void TickPlayerInput(float deltaSeconds, bool bGamePaused);
+    // After the frame's bindings ran: look input gathered while it is ignored is dropped.
+    virtual void PostProcessInput(float deltaTime, bool bGamePaused);
     // Device input for this player; false without a player input.
     virtual bool InputKey(FKey key, EInputEvent event, float amountDepressed, bool bGamepad);
     virtual bool InputAxis(FKey key, float delta, float deltaTime, int32 numSamples, bool bGamepad);

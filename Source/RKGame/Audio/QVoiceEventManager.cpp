@@ -353,6 +353,19 @@ void UQVoiceEventManager::OnPlayerIdling()
     world->GetTimerManager().SetTimer(m_idleTimer, this, &UQVoiceEventManager::OnPlayerIdling, m_playerIdleTimeForVoiceEvent, false);
 }
 
+float UQVoiceEventManager::GetIdleTimeRemaining() const
+{
+    const UWorld* world = GetWorld();
+    return world ? FMath::Max(0.0f, world->GetTimerManager().GetTimerRemaining(m_idleTimer)) : 0.0f;
+}
+
+void UQVoiceEventManager::RestartIdleTimer()
+{
+    UWorld* world = GetWorld();
+    if (!m_owningPawn.IsValid() || !world || m_playerIdleTimeForVoiceEvent <= 0.0f) return;
+    world->GetTimerManager().SetTimer(m_idleTimer, this, &UQVoiceEventManager::OnPlayerIdling, m_playerIdleTimeForVoiceEvent, false);
+}
+
 // ---------------------------------------------------------------------------------------------
 // polled rules
 

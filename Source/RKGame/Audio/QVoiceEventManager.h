@@ -50,6 +50,10 @@ public:
     void OnAchievementsChanged(UQPlayerAchievementComponent* component, FName achievementId);
     // Speaks and re-arms itself after m_playerIdleTimeForVoiceEvent while there is a pawn.
     void OnPlayerIdling();
+    // The player did something: the idle line waits m_playerIdleTimeForVoiceEvent again (while there is a pawn).
+    void RestartIdleTimer();
+    // Seconds until the idle line; 0 while none waits.
+    float GetIdleTimeRemaining() const;
 
     // ---- rules -------------------------------------------------------------------------------
     void HandleMultiKill();
