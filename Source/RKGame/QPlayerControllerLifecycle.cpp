@@ -10,6 +10,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Misc/Parse.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
@@ -23,6 +24,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
@@ -58,6 +60,12 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQPlayerController, m_isInfiniteAmmoCheatActivated);
     DOREPLIFETIME_CONDITION(AQPlayerController, m_spawnDirectorDebugData, COND_OwnerOnly);
+}
+
+void AQPlayerController::PlayerTick(float deltaTime)
+{
+    Super::PlayerTick(deltaTime);
+    UpdateCombatInputFrame();
 }
 
 // ---------------------------------------------------------------------------------------------
