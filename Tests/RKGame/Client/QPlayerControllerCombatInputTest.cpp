@@ -92,8 +92,11 @@ protected:
         copy->ActivateComponentShooting(copy->m_shooting);
         // the owning client's copy holds what the server holds, and fires at once
         copy->m_ammo->SetAmmoInMagazine(magazine, false);
-        weapon->m_shooting->m_refireInterval = 0.0f;
-        copy->m_shooting->m_refireInterval = 0.0f;
+        for (AQTestFirearm* each : {weapon, copy})
+        {
+            each->m_shooting->m_refireInterval = 0.01f;
+            each->m_shooting->m_initialNumberOfShots = 1;
+        }
         TickFrames(3);
         return weapon;
     }
