@@ -4,6 +4,7 @@
 // arguments or for another player's things.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Camera/QPlayerCamera.h"
 #include "Components/BoxComponent.h"
 #include "Inventory/QEquippableActor_Consumable.h"
 #include "Inventory/QInventory.h"
@@ -43,6 +44,28 @@ public:
     }
 };
 IMPLEMENT_CLASS(AQTestFocusBox, "/Script/RKGameTests", CLASS_None)
+
+// A camera with the aimed view the aim update drives, recording its calls.
+class AQTestAimCamera : public AQPlayerCamera
+{
+    DECLARE_CLASS(AQTestAimCamera, AQPlayerCamera)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Function("SetCustomFOV", &AQTestAimCamera::SetCustomFOV);
+        c.Function("ResetCustomFOV", &AQTestAimCamera::ResetCustomFOV);
+        c.Property("m_isAiming", &AQTestAimCamera::m_isAiming);
+        c.Property("m_aimRotationScale", &AQTestAimCamera::m_aimRotationScale);
+    }
+    void SetCustomFOV(float fov, float blendTime, uint8 blendFunction) { m_calls.Add(FString::Printf("Set %.1f %.2f %d", fov, blendTime, blendFunction)); }
+    void ResetCustomFOV(float blendTime) { m_calls.Add(FString::Printf("Reset %.2f", blendTime)); }
+    bool m_isAiming = false;
+    float m_aimRotationScale = 1.0f;
+    TArray<FString> m_calls;
+};
+IMPLEMENT_CLASS(AQTestAimCamera, "/Script/RKGameTests", CLASS_None)
 
 // An inventory whose drugs slot holds one consumable actor.
 class AQTestDrugsInventory : public AQInventory
@@ -561,4 +584,36 @@ TEST_F(QPlayerControllerCombatInputTest, TheFlashlightTogglesOnTheClientAndTheSe
     TickFrames(3);
     EXPECT_FALSE(own->IsFlashLightActive());
     EXPECT_FALSE(pawn->IsFlashLightActive());
+}
+
+TEST_F(QPlayerControllerCombatInputTest, AimingZoomsTheCameraWithTheWeaponsViewAndBlendsBackWhenItEnds)
+{
+    AQTestFirearm* weapon = ArmFirearm(5);
+    AQTestFirearm* copy = FindClientCopy(0, weapon);
+    ASSERT_NE(copy, nullptr);
+    FActorSpawnParameters params;
+    params.Owner = Client();
+    params.bNoFail = true;
+    AQTestAimCamera* camera = Cast<AQTestAimCamera>(ClientWorld(0)->SpawnActor(AQTestAimCamera::StaticClass(), nullptr, nullptr, params));
+    ASSERT_NE(camera, nullptr);
+    Client()->PlayerCameraManager = camera;
+
+    Client()->StartAiming();
+    Client()->UpdateCombatInputFrame();
+    EXPECT_TRUE(Client()->IsZooming());
+    EXPECT_TRUE(camera->m_isAiming);
+    EXPECT_FLOAT_EQ(camera->m_aimRotationScale, copy->CalcCameraRotationAimingScale());
+    EXPECT_EQ(camera->m_calls, TArray<FString>{FString::Printf("Set %.1f %.2f %d", copy->CalcAimedFOV(), copy->CalcAimedFOVBlendTime(),
+                                                                 static_cast<int32>(copy->m_aimedFOVBlendFunction))});
+    Client()->UpdateCombatInputFrame();
+    EXPECT_EQ(camera->m_calls.Num(), 1) << "no change, no call";
+
+    camera->m_aimRotationScale = 3.0f;
+    Client()->StopAiming();
+    Client()->UpdateCombatInputFrame();
+    EXPECT_FALSE(Client()->IsZooming());
+    EXPECT_FALSE(camera->m_isAiming);
+    EXPECT_FLOAT_EQ(camera->m_aimRotationScale, 1.0f);
+    ASSERT_EQ(camera->m_calls.Num(), 2);
+    EXPECT_EQ(camera->m_calls[1], FString::Printf("Reset %.2f", copy->CalcAimedFOVBlendOutTime()));
 }
