@@ -122,6 +122,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("ToggleCheapAIMovementFeetPlacingMode", &AQPlayerController::ToggleCheapAIMovementFeetPlacingMode, FUNC_Exec);
     DeclareProfileReflection(c);
     DeclareInputRecordingReflection(c);
+    DeclareCombatInputReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

@@ -406,6 +406,112 @@ private:
     bool m_isRespawnPending = false;
 
 public:
+    // ==== combat and item input, aiming, focus (QPlayerControllerCombatInput.cpp) ============
+    // The handlers of the combat and item bindings: each asks its control restriction first, then
+    // hands the work to the pawn, its inventory, its rage component or the action queue.
+    static void DeclareCombatInputReflection(FClassBuilder& c);
+    // The player holds aim: the owning client and the server keep m_wantsToAim in step, the pawn
+    // aims from the next frame while its weapon allows it.
+    void StartAiming();
+    void StopAiming();
+    // Stores the wish; passes it once to the other side (server to owning client, client to server).
+    void SetWantsToAim(bool wantToAim);
+    bool WantsToAim() const { return m_wantsToAim; }
+    bool IsAimingInput() const { return m_isAiming; }
+    bool IsZooming() const { return m_isZooming; }
+    // Only stores the value; more than m_maxAimChangesPerSecond on average are refused and the
+    // client hears the server's value again.
+    DECLARE_SERVER_RPC(ServerSetWantsToAim, Reliable, WithValidation, bool, wantToAim)
+    DECLARE_CLIENT_RPC(ClientSetWantsToAim, Reliable, bool, wantToAim)
+    // Two presses of either fire button within m_doubleAttackInputTriggerTime try the double attack.
+    void StartPrimaryFire();
+    void StartSecondaryFire();
+    void StopSecondaryFire();
+    void DoKickAttack();
+    void Reload();
+    // "Interact or Reload": the press remembers whether a release may reload.
+    void ReloadButtonPressed();
+    void ReloadIfNotInteracting();
+    // A local controller queues the switch (ignoreQueue: not), the server's copy runs it at once.
+    void ActivateEquipSlotItems(int32 activateIndex, bool ignoreQueue);
+    void ActivateEquipSlotNext();
+    void ActivateEquipSlotPrev();
+    void ActivateLastActiveInventoryActor();
+    void EquipFirstSlotItem();
+    void EquipSecondSlotItem();
+    void EquipThirdSlotItem();
+    void EquipFourthSlotItem();
+    void OnInventoryPressedDown();
+    void OnInventoryPressedUp();
+    void OnInventoryPressedRight();
+    void OnInventoryPressedLeft();
+    void OnInventoryReleasedDown();
+    void OnInventoryReleasedUp();
+    void OnInventoryReleasedRight();
+    void OnInventoryReleasedLeft();
+    // The d-pad direction held (0 down, 1 up, 2 right, 3 left); false for another value.
+    bool IsInventoryDirectionHeld(int32 direction) const;
+    void ActivateNextShootingComponent();
+    // The health hold and the drugs press share one button: a hold takes health, a tap drugs.
+    void ActivateHealth();
+    void DrugsPressed();
+    void DrugsReleased();
+    void ToggleFlashLight();
+    // The pawn's accuracy; 0 without a pawn.
+    float GetAccuracy() const;
+    AActor* GetFocusedActorLast() const { return m_focusedActorLast.Get(); }
+    // Kept for the bindings; an interrupted interact key changes nothing here.
+    void InteractKeyInterrupted(uint8 button, bool passThroughOnInterrupt) {}
+    // The player drives a vehicle (the controlled pawn is one).
+    bool IsInVehicle() const;
+    // PlayerTick's per-frame steps of the local controller, in this order.
+    void UpdateCombatInputFrame();
+    void UpdateAiming();
+    void UpdateFocusedActor();
+    void UpdateWeaponThrowingTarget();
+    void PlayerTick(float deltaTime) override;
+    // Whether an interaction the player's sensor offers takes the given input (the reload button's
+    // is 5); bound by the interaction sensor, false while none is bound.
+    DECLARE_DELEGATE_RetVal_OneParam(bool, FQInteractionForInputQuery, uint8);
+    FQInteractionForInputQuery m_interactionForInputQuery;
+
+    bool m_wantsToAim = false;
+    bool m_isAiming = false;
+    bool m_isZooming = false;
+    bool m_wasReloadValidOnPress = false;
+    bool m_isQuickLootInputHeld = false;
+    float m_doubleAttackInputTriggerTime = 0.05f;  // seconds between two fire presses of a double attack
+    float m_maxAimChangesPerSecond = 20.0f;        // config: aim wishes a client may send, on average
+    FQRefillingBudget m_aimChangeBudget;           // runtime
+    TWeakObjectPtr<AActor> m_focusedActorLast;
+    float m_focusedActorRange = 2000.0f;  // units
+    float m_weaponThrowingMaxDistance = 1300.0f;
+    float m_weaponThrowingDistanceStickiness = 15.0f;
+    float m_weaponThrowingMaxAngle = 15.0f;  // degrees
+    float m_weaponThrowingAngleStickiness = 5.0f;
+    float m_weaponThrowingTargetStickiness = 1.0f;
+    float m_weaponThrowingDistanceInfluence = 0.025f;
+
+private:
+    void HandleFuryInputPressed();
+    void HandleFuryInputHeld();
+    void HandleFuryInputReleased();
+    // Offered to the context attacks, else both hands' combined attack; true when taken.
+    bool TryDoubleAttack();
+    void StartFireInput(uint8 fireInput);
+    void StopFireInput(uint8 fireInput);
+    // The reload of Reload and ReloadIfNotInteracting once their own conditions hold.
+    void ReloadPawnWeapons();
+    void QueueInventoryAction(int32 subKind, int32 value, UObject* target);
+    bool IsInteractionOfferedForInput(uint8 input) const;
+    float m_lastFirePressTime = 0.0f;  // game seconds of the last accepted fire press; 0 after a release
+    bool m_healthTakenByHold = false;
+    bool m_drugsPressValid = false;
+    uint8 m_furyModeJustActivated = 0;
+    uint8 m_inventoryDirections[4] = {0, 0, 0, 0};  // down, up, right, left
+    // ==== end of combat and item input ==========================================================
+
+public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     static void DeclareLifecycleReflection(FClassBuilder& c);
     // ==== end of state and lifecycle ==========================================================
@@ -421,8 +527,8 @@ public:
     void InitInputSystem() override;
     // The engine's step, then the player's turn-speed factors scale the frame's look input.
     void PostProcessInput(float deltaTime, bool bGamePaused) override;
-    // The engine's step, then the camera's lowest view pitch blends toward the crouch target.
-    void PlayerTick(float deltaTime) override;
+    // The camera's lowest view pitch blends toward the crouch target (the last of PlayerTick's steps).
+    void UpdateCrouchViewPitch(float deltaTime);
     // The player input class the set-up creates: the game's ("QPlayerInput") when it is registered,
     // else null (the engine's). The game's input answers the hold events and the notifications.
     virtual UClass* GetGamePlayerInputClass() const;

@@ -354,9 +354,8 @@ void AQPlayerController::PostProcessInput(float deltaTime, bool bGamePaused)
     RotationInput.Yaw *= yaw;
 }
 
-void AQPlayerController::PlayerTick(float deltaTime)
+void AQPlayerController::UpdateCrouchViewPitch(float deltaTime)
 {
-    Super::PlayerTick(deltaTime);
     AQPlayerCamera* camera = GetQPlayerCamera();
     if (!camera || m_targetViewPitchMin == 0.0f || FMath::Abs(camera->ViewPitchMin - m_targetViewPitchMin) <= 0.0001f) return;
     const float blend = deltaTime * 20.0f;

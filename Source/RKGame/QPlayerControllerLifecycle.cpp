@@ -24,6 +24,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
@@ -62,6 +63,13 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQPlayerController, m_isInfiniteAmmoCheatActivated);
     DOREPLIFETIME_CONDITION(AQPlayerController, m_spawnDirectorDebugData, COND_OwnerOnly);
+}
+
+void AQPlayerController::PlayerTick(float deltaTime)
+{
+    Super::PlayerTick(deltaTime);
+    UpdateCombatInputFrame();
+    UpdateCrouchViewPitch(deltaTime);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,7 @@ void RunControlRestrictionSetEffect(AQPlayerController& controller, EQPlayerCont
     case QCR_Crouch: controller.ForceEndCrouch(); break;
     case QCR_Fire: controller.StopPrimaryFire(); break;
     case QCR_Aim:
+        controller.StopAiming();
         if (AQPawn* pawn = Cast<AQPawn>(controller.GetPawn())) pawn->StopAiming();
         break;
     case QCR_ConsumeItem:
@@ -231,6 +232,7 @@ void AQPlayerController::ResetControlRestrictions()
 
 void AQPlayerController::StopPrimaryFire()
 {
+    m_lastFirePressTime = 0.0f;  // a release ends the double-attack window
     if (AQPawn* pawn = Cast<AQPawn>(GetPawn())) pawn->StopFire(0);
 }
 

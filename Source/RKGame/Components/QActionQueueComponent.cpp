@@ -112,6 +112,25 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         if (!movement || action.m_target.Get() != movement) return 0;
         return movement->DoEvadeJump(action.m_location) ? 1 : 0;
     }
+    case QQA_Inventory:
+    {
+        AQPawn* pawn = m_owningPlayer ? Cast<AQPawn>(m_owningPlayer->GetPawn()) : nullptr;
+        AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+        if (!inventory) return 0;
+        switch (action.m_param1)
+        {
+        case QQIA_NextEquipSlot: inventory->ActivateNextEquipSlot(); return 1;
+        case QQIA_PreviousEquipSlot: inventory->ActivatePreviousEquipSlot(); return 1;
+        case QQIA_ActivateTargetItem:
+            if (AQEquippableActor* actor = Cast<AQEquippableActor>(action.m_target.Get()))
+                inventory->ActivateItemActor(actor, -1, false);
+            else
+                inventory->ActivateNextEquipSlot();
+            return 1;
+        case QQIA_ActivateEquipSlot: pawn->ActivateEquipSlotItems(action.m_param2); return 1;
+        default: return 0;
+        }
+    }
     case QQA_ContextAttack:
     {
         // the input byte travels in the low byte of m_param1
@@ -121,8 +140,8 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         return manager->ExecuteContextAttack(static_cast<EQContextAttackInput>(input)) ? 1 : 0;
     }
     default:
-        // TODO(inventory, interaction): inventory actions and the focused interaction run once their
-        // areas give the calls; until then they do nothing.
+        // TODO(interaction): the focused interaction runs once its area gives the call; until then it
+        // does nothing.
         return 0;
     }
 }

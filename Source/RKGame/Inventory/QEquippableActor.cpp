@@ -33,6 +33,7 @@ void AQEquippableActor::DeclareReflection(FClassBuilder& c)
     c.Property("m_equipProcessDuration", &T::m_equipProcessDuration, CPF_Edit);
     c.Property("m_supportsSecondaryFire", &T::m_supportsSecondaryFire, CPF_Edit);
     c.Property("m_supportsDoubleAttackFire", &T::m_supportsDoubleAttackFire, CPF_Edit);
+    c.Property("m_blocksAimInput", &T::m_blocksAimInput, CPF_Edit);
     c.Property("m_isFuryWeapon", &T::m_isFuryWeapon, CPF_Edit);
     c.Property("m_startFireOnServer", &T::m_startFireOnServer, CPF_Edit);
     c.Function("ActivateSkelMeshComponents", &T::ActivateSkelMeshComponents, FUNC_BlueprintCallable);

@@ -103,6 +103,7 @@ public:
     float m_equipProcessDuration = 0.0f;    // seconds
     bool m_supportsSecondaryFire = false;
     bool m_supportsDoubleAttackFire = false;
+    bool m_blocksAimInput = false;  // while active in the main hand the player's aim input does nothing
     bool m_isFuryWeapon = false;
     FQOnEquipItemChanged EquipItemStateChanged;
 

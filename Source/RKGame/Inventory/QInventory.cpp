@@ -2,6 +2,8 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
+#include "Engine/World.h"
+#include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Weapons/QWeapon.h"
@@ -20,6 +22,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
     c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
     c.ScriptEvent("ResetInventory");
+    c.Property("m_maxItemActivationsPerSecond", &AQInventory::m_maxItemActivationsPerSecond, CPF_Config);
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
@@ -258,6 +261,7 @@ AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) cons
     case 0: return GetActiveItemActor(QIST_MainHand);
     case 1: return GetActiveItemActor(QIST_OffHand);
     case 3: return GetActiveItemActor(QIST_Fury);
+    case 4: return GetActiveItemActor(QIST_MainHand);  // the double attack: the main hand leads both hands' attack
     default: return nullptr;
     }
 }
@@ -275,8 +279,62 @@ AQWeapon* AQInventory::GetActiveWeaponForType(uint8 slotType) const
 bool AQInventory::SetActiveItemActor(uint8 slotType, AQEquippableActor* actor)
 {
     if (slotType >= QIST_Num) return false;
+    AQEquippableActor* previous = m_activeItemActors[slotType].Get();
+    if (previous && previous != actor) m_lastActiveItemActors[slotType] = previous;
     m_activeItemActors[slotType] = actor;
     return true;
+}
+
+AQEquippableActor* AQInventory::GetLastActiveItemActor(uint8 slotType) const
+{
+    return slotType < QIST_Num ? m_lastActiveItemActors[slotType].Get() : nullptr;
+}
+
+bool AQInventory::IsItemSwitchRunning(uint8 slotType) const
+{
+    const AQEquippableActor* actor = GetActiveItemActor(slotType);
+    if (!actor) return false;
+    const EQItemEquipState state = actor->GetCurrentItemEquipState();
+    return state == IES_Activating || state == IES_Deactivating;
+}
+
+bool AQInventory::ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex)
+{
+    AQPawn* pawn = GetQPawn();
+    if (!actor || !pawn) return false;
+    const UQInventoryItem* item = actor->GetInventoryItem();
+    const int32 slot = slotIndex >= 0 ? slotIndex : (item ? item->GetActivationSlotType() : int32(QIST_MainHand));
+    if (slot >= QIST_Num) return false;
+    AQEquippableActor* previous = GetActiveItemActor(static_cast<uint8>(slot));
+    if (previous == actor) return true;
+    if (previous) previous->DeactivateItem();
+    SetActiveItemActor(static_cast<uint8>(slot), actor);
+    actor->ActivateItem(pawn, static_cast<uint8>(slot), true);
+    return true;
+}
+
+void AQInventory::ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, bool instant)
+{
+    if (!ApplyItemActorActivation(actor, slotIndex)) return;
+    if (!HasAuthority()) ServerActivateItemActor(actor, slotIndex, instant);
+}
+
+bool AQInventory::ServerActivateItemActor_Validate(AQEquippableActor*, int32, bool) { return true; }
+
+void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* actor, int32 slotIndex, bool /*instant*/)
+{
+    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerActivateItemActor", reason, &LogQInventory); };
+    const AQPawn* pawn = GetQPawn();
+    if (!pawn) return refuse(FString("the inventory has no pawn"));
+    if (!actor) return refuse(FString("no item actor"));
+    if (actor->GetQPawn() != pawn) return refuse(FString::Printf("item actor %s is not one of pawn %s", *actor->GetName(), *pawn->GetName()));
+    if (slotIndex < -1 || slotIndex >= QIST_Num) return refuse(FString::Printf("slot %d out of range", slotIndex));
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
+    const float rate = FMath::IsFinite(m_maxItemActivationsPerSecond) ? FMath::Max(0.0f, m_maxItemActivationsPerSecond) : 0.0f;
+    if (!m_itemActivationBudget.Take(now, 1.0f, FMath::Max(1.0f, rate), rate))
+        return refuse(FString::Printf("more than %.1f activations per second", rate));
+    ApplyItemActorActivation(actor, slotIndex);
 }
 
 void AQInventory::OnOwnerChanged()

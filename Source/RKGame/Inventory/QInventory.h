@@ -7,6 +7,8 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/Actor.h"
+#include "Net/RemoteCall.h"
+#include "Utilities/QRefillingBudget.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
 class UQInventoryItem;
@@ -39,8 +41,8 @@ public:
 
     // ---- active item actors ----------------------------------------------------------------
     // The active item actor that receives the fire input: the main hand's for the primary input (0),
-    // the off hand's for the secondary (1), the fury slot's for the fury input (3); null for other
-    // inputs or an empty slot.
+    // the off hand's for the secondary (1), the fury slot's for the fury input (3), the main hand's for
+    // the double attack (4); null for other inputs or an empty slot.
     AQEquippableActor* GetActiveActorForFireInput(uint8 fireInput) const;
     // The active item actor of the slot type, or null (also for a slot type out of range).
     AQEquippableActor* GetActiveItemActor(uint8 slotType) const;
@@ -50,7 +52,23 @@ public:
     AQWeapon* GetKickWeapon() const { return m_kickWeapon.Get(); }
     void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
     // Makes the actor [opt] the active item actor of the slot type; false for a slot out of range.
+    // The actor it replaces becomes the slot's last active one.
     bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
+    // The item actor active in the slot type before the current one, or null.
+    AQEquippableActor* GetLastActiveItemActor(uint8 slotType) const;
+    // The active item actor of the slot type is still being drawn or put away.
+    bool IsItemSwitchRunning(uint8 slotType) const;
+    // The item actor at an equip slot and index (equip slot 4 holds the drugs); the equip slots of the
+    // inventory area answer it, none so far.
+    virtual AQEquippableActor* GetEquipSlotItemActor(int32 equipSlot, int32 index) const { return nullptr; }
+    static constexpr int32 DrugsEquipSlot = 4;
+    // Makes one of the pawn's item actors the active one of slotIndex (-1: the slot it serves): here,
+    // and from the owning client on the server through ServerActivateItemActor.
+    void ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, bool instant);
+    // Only an item actor of this inventory's own pawn, a slot -1 or in range, at most
+    // m_maxItemActivationsPerSecond on average; anything else is refused and changes nothing.
+    DECLARE_SERVER_RPC(ServerActivateItemActor, Reliable, WithValidation, AQEquippableActor*, actor, int32, slotIndex, bool, instant)
+    float m_maxItemActivationsPerSecond = 10.0f;  // config
     // Activates the items of an equip slot (the inventory area's equip slots).
     virtual void ActivateEquipSlotItems(int32 slot) {}
     // The inventory's items in their order.
@@ -93,6 +111,8 @@ public:
     // Asks the equip slots for the next one to activate (the inventory area's equip slots); counted.
     virtual void ActivateNextEquipSlot() { ++m_nextEquipSlotRequests; }
     int32 GetNextEquipSlotRequests() const { return m_nextEquipSlotRequests; }
+    virtual void ActivatePreviousEquipSlot() { ++m_previousEquipSlotRequests; }
+    int32 GetPreviousEquipSlotRequests() const { return m_previousEquipSlotRequests; }
 
     // ---- owner -----------------------------------------------------------------------------
     // Gives active item actors without an owner the inventory's owner.
@@ -127,6 +147,11 @@ public:
 private:
     TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type
     int32 m_nextEquipSlotRequests = 0;
+    int32 m_previousEquipSlotRequests = 0;
+    // The activation here, without a server call.
+    bool ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex);
+    TWeakObjectPtr<AQEquippableActor> m_lastActiveItemActors[QIST_Num];  // by slot type
+    FQRefillingBudget m_itemActivationBudget;
     int32 m_restoreEquipSlotRequests = 0;
     TWeakObjectPtr<AQEquippableActor> m_activeItemActors[QIST_Num];  // by slot type
     TWeakObjectPtr<AQWeapon> m_kickWeapon;

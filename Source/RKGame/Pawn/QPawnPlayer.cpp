@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "GUI/HUD/QHUDHitFeedbackComponent.h"
 #include "GameFramework/GameMode.h"
+#include "Inventory/QEquippableActor_Consumable.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
@@ -375,6 +376,24 @@ void AQPawnPlayer::AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) 
 }
 
 // ---- flashlight ---------------------------------------------------------------------------------
+
+void AQPawnPlayer::ToggleFlashLight()
+{
+    m_flashLightActive = !m_flashLightActive;
+    if (!HasAuthority()) ServerToggleFlashLight(m_flashLightActive);
+    ReceivedToggleFlashLight(m_flashLightActive);
+}
+
+void AQPawnPlayer::ActivateDrugs()
+{
+    AQInventory* inventory = GetInventory();
+    if (!inventory) return;
+    AQEquippableActor_Consumable* drugs = Cast<AQEquippableActor_Consumable>(inventory->GetEquipSlotItemActor(AQInventory::DrugsEquipSlot, 0));
+    if (!drugs) return;
+    if (Cast<AQEquippableActor_Consumable>(inventory->GetActiveItemActor(QIST_MainHand))) return;
+    if (drugs->IsItemNotConsumable(this)) return;
+    inventory->SetActiveItem(drugs->GetInventoryItem(), -1, false, true);
+}
 
 bool AQPawnPlayer::ServerToggleFlashLight_Validate(bool /*enable*/)
 {

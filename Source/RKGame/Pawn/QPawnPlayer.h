@@ -131,7 +131,13 @@ public:
     // Also ignores the carried actor.
     void AddCollisionIgnoreActors(FCollisionQueryParams& queryParams) const override;
 
+    // The first item of the drugs equip slot becomes the held item, unless a consumable is held
+    // already or the item says the pawn may not take it now.
+    void ActivateDrugs();
+
     // ---- flashlight --------------------------------------------------------------------------
+    // Flips the light here (the visual on a client at once) and on the server.
+    void ToggleFlashLight();
     DECLARE_SERVER_RPC(ServerToggleFlashLight, Unreliable, WithValidation, bool, enable)
     // Replication notify of m_flashLightActive (the owner keeps its own).
     void ClientsToggleFlashLight();
