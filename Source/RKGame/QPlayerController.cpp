@@ -122,6 +122,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("ToggleCheapAIMovementDebugDraw_Collision", &AQPlayerController::ToggleCheapAIMovementDebugDraw_Collision, FUNC_Exec);
     c.Function("ToggleCheapAIMovementFeetPlacingMode", &AQPlayerController::ToggleCheapAIMovementFeetPlacingMode, FUNC_Exec);
     DeclareProfileReflection(c);
+    DeclareCameraReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

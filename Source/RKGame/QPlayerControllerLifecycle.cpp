@@ -10,6 +10,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Misc/Parse.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
@@ -24,6 +25,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
@@ -202,7 +204,11 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
 {
     Super::ClientRestart_Implementation(newPawn);
     if (!Cast<AQPawnPlayer>(newPawn)) return;
-    if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
+    if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager))
+    {
+        camera->SetCameraData(m_cameraData);
+        camera->ResetCustomPostProcess();
+    }
     SetIgnoreMoveInput(false);
 }
 
