@@ -12,6 +12,7 @@
 #include "GameFramework/CameraAnim.h"
 #include "GameFramework/PlayerInput.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RPG/QCharacterClassComponent.h"
 #include "Trait/QTrait.h"
@@ -297,6 +298,25 @@ TEST_F(QPlayerCameraTest, CameraDataEasesTheTurnInAndOut)
     data->m_cameraEaseOutWhileAming = 5.0f;
     m_camera->SetAiming(true);
     EXPECT_TRUE(Turn(FRotator(0.0f, 0.8f, 0.0f)).Equals(FRotator(0.0f, 5.3f, 0.0f), 1e-3f));  // 5.8 - 5 x 0.1
+}
+
+TEST_F(QPlayerCameraTest, TheControllerHandsItsCameraDataOverWhenItRestartsOnAPlayerPawn)
+{
+    UQCameraData* data = MakeCameraData();
+    m_controller->m_cameraData = data;
+    ASSERT_EQ(m_camera->GetCameraData(), nullptr);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawn* other = m_world->SpawnActor<AQPawn>(AQPawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_NE(other, nullptr);
+    m_controller->ClientRestart_Implementation(other);  // not a player pawn: nothing
+    EXPECT_EQ(m_camera->GetCameraData(), nullptr);
+    AQPawnPlayer* player = m_world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(0.0f, 500.0f, 0.0f), FRotator::ZeroRotator, params);
+    ASSERT_NE(player, nullptr);
+    m_camera->SetCustomPostProcessBlendWeight(1.0f);
+    m_controller->ClientRestart_Implementation(player);
+    EXPECT_EQ(m_camera->GetCameraData(), data);
+    EXPECT_FLOAT_EQ(m_camera->GetCustomPostProcessBlendWeight(), 0.0f);
 }
 
 TEST_F(QPlayerCameraTest, StickAccelerationStartsAtFullDeflectionAndStopsOnlyBelowTheOutThreshold)
