@@ -123,6 +123,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareProfileReflection(c);
     DeclareInputRecordingReflection(c);
     DeclareCombatInputReflection(c);
+    DeclareCameraReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

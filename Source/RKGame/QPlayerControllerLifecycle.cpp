@@ -218,7 +218,11 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
 {
     Super::ClientRestart_Implementation(newPawn);
     if (!Cast<AQPawnPlayer>(newPawn)) return;
-    if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
+    if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager))
+    {
+        camera->SetCameraData(m_cameraData);
+        camera->ResetCustomPostProcess();
+    }
     ResetControlRestrictions();
     SetIgnoreMoveInput(false);
     ResetPlayerTurnSpeedModifiers();

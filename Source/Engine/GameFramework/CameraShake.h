@@ -1,8 +1,12 @@
-// UCameraShake: a shake of the player's view, played by the camera manager at a scale. Its motion is
-// presentation only; what the game keeps of it is which shake class plays and how strongly.
+// UCameraShake: a shake of the player's view, played by the camera's shake modifier at a scale. The class
+// default holds the shake's timing (its oscillation and an optional camera animation); its motion is
+// presentation only, so what the game keeps of a playing shake is its class, its scale and its timing.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+
+class UCameraAnim;
+class UCameraAnimInst;
 
 namespace ECameraAnimPlaySpace
 {
@@ -20,12 +24,27 @@ class UCameraShake : public UObject
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Seconds the oscillation runs; below 0 it runs until the shake is stopped or blended out.
+    float OscillationDuration = -1.0f;
+    float OscillationBlendInTime = 0.1f;
+    float OscillationBlendOutTime = 0.2f;
+    // Played beside the oscillation when set.
+    UCameraAnim* Anim = nullptr;
+    float AnimPlayRate = 1.0f;
+    float AnimScale = 1.0f;
+    float AnimBlendInTime = 0.2f;
+    float AnimBlendOutTime = 0.2f;
 };
 
-// One shake the camera manager plays: its class and current scale (its play space moves only the
-// presented view, which the game never reads back).
+// One shake the camera plays.
 struct FActiveCameraShake
 {
     TSubclassOf<UCameraShake> ShakeClass;
     float Scale = 1.0f;
+    // Seconds of oscillation left; below 0 without end.
+    float OscillatorTimeRemaining = -1.0f;
+    // The shake's camera animation while one plays (owned by the camera manager).
+    UCameraAnimInst* AnimInst = nullptr;
 };

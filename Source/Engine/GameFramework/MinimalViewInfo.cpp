@@ -11,6 +11,7 @@ void FMinimalViewInfo::DeclareReflection(FClassBuilder& c)
     c.Property("AspectRatio", &FMinimalViewInfo::AspectRatio);
     c.Property("bConstrainAspectRatio", &FMinimalViewInfo::bConstrainAspectRatio);
     c.Property("PostProcessBlendWeight", &FMinimalViewInfo::PostProcessBlendWeight);
+    c.Property("PostProcessSettings", &FMinimalViewInfo::PostProcessSettings);
 }
 
 bool FMinimalViewInfo::Equals(const FMinimalViewInfo& other) const

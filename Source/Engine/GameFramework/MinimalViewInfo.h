@@ -6,6 +6,7 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Math/UnrealMath.h"
 #include "CoreUObject/CoreUObject.h"
+#include "GameFramework/PostProcessSettings.h"
 
 namespace ECameraProjectionMode
 {
@@ -40,4 +41,5 @@ public:
     ECameraProjectionMode::Type ProjectionMode = ECameraProjectionMode::Perspective;
     // How much the view's post-process settings count (the settings themselves belong to the renderer).
     float PostProcessBlendWeight = 0.0f;
+    FPostProcessSettings PostProcessSettings;
 };

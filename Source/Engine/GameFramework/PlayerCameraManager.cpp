@@ -1,7 +1,9 @@
 #include "GameFramework/PlayerCameraManager.h"
 
 #include "Engine/World.h"
+#include "GameFramework/CameraAnim.h"
 #include "GameFramework/CameraComponent.h"
+#include "GameFramework/CameraModifier_CameraShake.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 
@@ -65,6 +67,8 @@ void APlayerCameraManager::DeclareReflection(FClassBuilder& c)
     c.Property("ViewRollMax", &APlayerCameraManager::ViewRollMax, CPF_Edit);
     c.Property("DefaultModifiers", &APlayerCameraManager::DefaultModifiers, CPF_Edit);
     c.Property("ModifierList", &APlayerCameraManager::ModifierList, CPF_Transient);
+    c.Property("CachedCameraShakeMod", &APlayerCameraManager::CachedCameraShakeMod, CPF_Transient);
+    c.Property("ActiveAnims", &APlayerCameraManager::ActiveAnims, CPF_Transient);
     c.Config("Game");
 }
 
@@ -76,6 +80,14 @@ void APlayerCameraManager::PostInitializeComponents()
         if (modifierClass.Get() && !AddNewCameraModifier(modifierClass))
         {
             UE_LOG(LogPlayerCameraManager, Warning, "%s: default camera modifier %s was refused", *GetName(), *modifierClass.Get()->GetName());
+        }
+    }
+    for (UCameraModifier* modifier : ModifierList)
+    {
+        if (UCameraModifier_CameraShake* shakeModifier = Cast<UCameraModifier_CameraShake>(modifier))
+        {
+            CachedCameraShakeMod = shakeModifier;
+            break;
         }
     }
 }
@@ -116,6 +128,7 @@ void APlayerCameraManager::UpdateCamera(float deltaTime)
 
 void APlayerCameraManager::DoUpdateCamera(float deltaTime)
 {
+    UpdateCameraAnims(deltaTime);
     if (!PendingViewTarget.Target || !BlendParams.bLockOutgoing)
     {
         ViewTarget.CheckViewTarget(PCOwner);
@@ -232,18 +245,55 @@ void APlayerCameraManager::LimitViewYaw(FRotator& viewRotation, float inViewYawM
 // ---------------------------------------------------------------------------------------------
 // camera shakes
 
-void APlayerCameraManager::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale, ECameraAnimPlaySpace::Type /*playSpace*/,
-                                           FRotator /*userPlaySpaceRot*/)
+void APlayerCameraManager::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale, ECameraAnimPlaySpace::Type playSpace,
+                                           FRotator userPlaySpaceRot)
 {
     if (!shake || !(scale > 0.0f)) return;
-    FActiveCameraShake& active = ActiveCameraShakes.Emplace_GetRef();
-    active.ShakeClass = shake;
-    active.Scale = scale;
+    if (!CachedCameraShakeMod)
+        CachedCameraShakeMod = Cast<UCameraModifier_CameraShake>(AddNewCameraModifier(UCameraModifier_CameraShake::StaticClass()));
+    if (CachedCameraShakeMod) CachedCameraShakeMod->AddCameraShake(shake, scale, playSpace, userPlaySpaceRot);
 }
 
 void APlayerCameraManager::StopAllInstancesOfCameraShake(TSubclassOf<UCameraShake> shake)
 {
-    ActiveCameraShakes.RemoveAll([&](const FActiveCameraShake& active) { return active.ShakeClass == shake; });
+    if (CachedCameraShakeMod) CachedCameraShakeMod->RemoveAllCameraShakesOfClass(shake);
+}
+
+const TArray<FActiveCameraShake>& APlayerCameraManager::GetActiveCameraShakes() const
+{
+    static const TArray<FActiveCameraShake> None;
+    return CachedCameraShakeMod ? CachedCameraShakeMod->ActiveShakes : None;
+}
+
+// ---------------------------------------------------------------------------------------------
+// camera animations
+
+UCameraAnimInst* APlayerCameraManager::PlayCameraAnim(UCameraAnim* anim, float rate, float scale, float blendInTime, float blendOutTime,
+                                                      bool bLoop)
+{
+    if (!anim) return nullptr;
+    UCameraAnimInst* instance = NewObject<UCameraAnimInst>(this);
+    instance->Play(anim, rate, scale, blendInTime, blendOutTime, bLoop);
+    ActiveAnims.Add(instance);
+    return instance;
+}
+
+void APlayerCameraManager::StopAllInstancesOfCameraAnim(UCameraAnim* anim, bool bImmediate)
+{
+    for (UCameraAnimInst* instance : ActiveAnims)
+    {
+        if (instance && instance->CamAnim == anim) instance->Stop(bImmediate);
+    }
+    if (bImmediate) ActiveAnims.RemoveAll([](const UCameraAnimInst* instance) { return !instance || instance->bFinished; });
+}
+
+void APlayerCameraManager::UpdateCameraAnims(float deltaTime)
+{
+    for (UCameraAnimInst* instance : ActiveAnims)
+    {
+        if (instance) instance->Update(deltaTime);
+    }
+    ActiveAnims.RemoveAll([](const UCameraAnimInst* instance) { return !instance || instance->bFinished; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +389,9 @@ bool APlayerCameraManager::AddCameraModifierToList(UCameraModifier* newModifier)
 
 bool APlayerCameraManager::RemoveCameraModifier(UCameraModifier* modifierToRemove)
 {
-    return modifierToRemove && ModifierList.Remove(modifierToRemove) > 0;
+    if (!modifierToRemove || ModifierList.Remove(modifierToRemove) == 0) return false;
+    if (modifierToRemove == CachedCameraShakeMod) CachedCameraShakeMod = nullptr;
+    return true;
 }
 
 UCameraModifier* APlayerCameraManager::FindCameraModifierByClass(TSubclassOf<UCameraModifier> modifierClass) const

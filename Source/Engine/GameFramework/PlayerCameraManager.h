@@ -12,6 +12,9 @@
 #include "GameFramework/CameraShake.h"
 
 class APlayerController;
+class UCameraAnim;
+class UCameraAnimInst;
+class UCameraModifier_CameraShake;
 
 enum EViewTargetBlendFunction : uint8
 {
@@ -113,13 +116,23 @@ public:
     const TArray<UCameraModifier*>& GetModifierList() const { return ModifierList; }
 
     // ---- camera shakes ----------------------------------------------------------------------
-    // Starts a shake of the class at the scale; nothing for no class or a scale that is not positive.
+    // Starts a shake of the class at the scale through the shake modifier (added on first use when the
+    // camera has none); nothing for no class or a scale that is not positive.
     virtual void PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale = 1.0f,
                                  ECameraAnimPlaySpace::Type playSpace = ECameraAnimPlaySpace::CameraLocal,
                                  FRotator userPlaySpaceRot = FRotator::ZeroRotator);
     // Stops every running shake of the class.
     virtual void StopAllInstancesOfCameraShake(TSubclassOf<UCameraShake> shake);
-    const TArray<FActiveCameraShake>& GetActiveCameraShakes() const { return ActiveCameraShakes; }
+    // The shake modifier's shakes (none without one).
+    const TArray<FActiveCameraShake>& GetActiveCameraShakes() const;
+
+    // ---- camera animations -----------------------------------------------------------------
+    // Plays the animation; null without one.
+    virtual UCameraAnimInst* PlayCameraAnim(UCameraAnim* anim, float rate = 1.0f, float scale = 1.0f, float blendInTime = 0.0f,
+                                            float blendOutTime = 0.0f, bool bLoop = false);
+    // Stops every playing instance of the animation (bImmediate: without blending out).
+    virtual void StopAllInstancesOfCameraAnim(UCameraAnim* anim, bool bImmediate = false);
+    const TArray<UCameraAnimInst*>& GetActiveAnims() const { return ActiveAnims; }
 
     // ---- members (the engine's names) ------------------------------------------------------
     APlayerController* PCOwner = nullptr;
@@ -148,13 +161,17 @@ public:
     float BlendTimeToGo = 0.0f;
     FCameraCacheEntry CameraCache;
     FCameraCacheEntry LastFrameCameraCache;
-    TArray<FActiveCameraShake> ActiveCameraShakes;
+    // The modifier that plays this camera's shakes.
+    UCameraModifier_CameraShake* CachedCameraShakeMod = nullptr;
+    TArray<UCameraAnimInst*> ActiveAnims;
 
 protected:
     virtual void DoUpdateCamera(float deltaTime);
     // The target's own view: its active camera component when it asks for one, else its eyes.
     virtual void UpdateViewTargetInternal(FTViewTarget& outVT, float deltaTime);
     void FillCameraCache(const FMinimalViewInfo& newInfo);
+    // Advances the playing camera animations and drops the finished ones.
+    void UpdateCameraAnims(float deltaTime);
 
 private:
     void AssignViewTarget(AActor* newTarget, FTViewTarget& vt, FViewTargetTransitionParams transitionParams = FViewTargetTransitionParams());

@@ -32,6 +32,8 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_health", &T::m_health, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Property("m_maxHealth", &T::m_maxHealth, CPF_Edit);
     c.Property("m_isRepairable", &T::m_isRepairable, CPF_Edit);
+    c.Property("m_camMinPitch", &T::m_camMinPitch, CPF_Edit);
+    c.Property("m_camMaxPitch", &T::m_camMaxPitch, CPF_Edit);
     c.Function("GetHealth", &T::GetHealth, FUNC_BlueprintCallable);
     c.Function("IsDestroyed", &T::IsDestroyed, FUNC_BlueprintCallable);
     c.ScriptEvent("OnRepaired");

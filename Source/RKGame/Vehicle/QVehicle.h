@@ -81,6 +81,9 @@ public:
     float m_maxHealth = 100.0f;
     bool m_isRepairable = false;
     int32 m_leaveRequests = 0;                       // pawns taken out since spawn
+    // the view pitch limits of the player camera while the player sits in the vehicle, degrees
+    float m_camMinPitch = -89.9f;
+    float m_camMaxPitch = 89.9f;
 
 private:
     bool m_destroyedMark = false;

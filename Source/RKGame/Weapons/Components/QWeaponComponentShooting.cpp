@@ -777,7 +777,7 @@ void UQWeaponComponentShooting::RecoilKick()
 
 void UQWeaponComponentShooting::ApplyRecoilToCamera(const FRotator& step)
 {
-    if (AQPlayerCamera* camera = GetRecoilCamera()) camera->AddRecoilInput(step);
+    if (AQPlayerCamera* camera = GetRecoilCamera()) camera->AddRecoilRotation(step);
 }
 
 void UQWeaponComponentShooting::TickRecoilKick(float deltaTime)

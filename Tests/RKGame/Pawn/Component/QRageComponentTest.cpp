@@ -577,6 +577,12 @@ protected:
         params.Owner = m_controller;
         m_camera = m_world->SpawnActor<AQPlayerCamera>(AQPlayerCamera::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         m_controller->PlayerCameraManager = m_camera;
+        // the post-processes the camera class offers
+        for (const char* name : {"PP_Fury", "PP_Other"})
+        {
+            FQS_CustomPostProcessSettings& entry = m_camera->CustomPostProcessSettings.Emplace_GetRef();
+            entry.m_name = FName(name);
+        }
         m_pawn = SpawnRagePawn(m_world);
         m_controller->Possess(m_pawn);
         ASSERT_TRUE(m_pawn->IsLocallyControlled());

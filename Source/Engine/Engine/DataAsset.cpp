@@ -1,0 +1,3 @@
+#include "Engine/DataAsset.h"
+
+IMPLEMENT_CLASS(UDataAsset, "/Script/Engine", CLASS_None)
