@@ -704,9 +704,6 @@ public:
     // ==== camera ===============================================================================
     // The camera manager takes the controller's camera data.
     void SpawnPlayerCameraManager() override;
-    // The pawn's character class is applied again (the camera style changed); its listeners re-apply
-    // what the class changes.
-    void ReapplyPawnCharacterClass();
     static void DeclareCameraReflection(FClassBuilder& c);
     class UQCameraData* m_cameraData = nullptr;  // the view-rotation tuning the camera gets
     // ==== end of camera ========================================================================

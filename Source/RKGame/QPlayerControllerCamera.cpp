@@ -1,11 +1,8 @@
-// The player controller and its camera: the camera data it hands the camera manager, and the character
-// class applied again when the camera style changes.
+// The player controller and its camera: the camera data it hands the camera manager.
 #include "QPlayerController.h"
 
 #include "Camera/QCameraData.h"
 #include "Camera/QPlayerCamera.h"
-#include "Pawn/QPawn.h"
-#include "RPG/QCharacterClassComponent.h"
 
 void AQPlayerController::DeclareCameraReflection(FClassBuilder& c)
 {
@@ -16,11 +13,4 @@ void AQPlayerController::SpawnPlayerCameraManager()
 {
     Super::SpawnPlayerCameraManager();
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->SetCameraData(m_cameraData);
-}
-
-void AQPlayerController::ReapplyPawnCharacterClass()
-{
-    const AQPawn* pawn = Cast<AQPawn>(GetPawn());
-    UQCharacterClassComponent* classComponent = pawn ? pawn->GetCharacterClassComponent() : nullptr;
-    if (classComponent && !classComponent->GetAppliedClass().IsNone()) classComponent->OnClassChanged.Broadcast();
 }

@@ -35,8 +35,6 @@ constexpr float CombatDefaultAimBlendOutSeconds = 0.25f;
 constexpr ECollisionChannel CombatFocusTraceChannel = ECC_GameTraceChannel8;
 const FName CombatFocusTraceTag("FocusedActor");
 const FName CombatQTEPlayerTraitClass("QTrait_QTE_Player");
-const FName CombatCameraAimingFlag("m_isAiming");
-const FName CombatCameraAimRotationScale("m_aimRotationScale");
 
 bool IsOfClassNamed(const UObject* object, FName className)
 {
@@ -45,18 +43,6 @@ bool IsOfClassNamed(const UObject* object, FName className)
     return false;
 }
 
-// The camera's aim state lives with the camera; set where the camera class has the property.
-template <typename T>
-void SetCameraProperty(AQPlayerCamera* camera, FName name, EPropertyKind kind, T value)
-{
-    FProperty* property = camera ? camera->GetClass()->FindPropertyByName(name) : nullptr;
-    if (property && property->GetKind() == kind) *property->ContainerPtrToValuePtr<T>(camera) = value;
-}
-
-void CallCamera(AQPlayerCamera* camera, const FString& command)
-{
-    if (camera) camera->CallFunctionByNameWithArguments(*command, *GLog, nullptr, true);
-}
 }  // namespace
 
 void AQPlayerController::DeclareCombatInputReflection(FClassBuilder& c)
@@ -201,16 +187,14 @@ void AQPlayerController::UpdateAiming()
     if (!shouldAim)
     {
         const float blendOut = weapon ? weapon->CalcAimedFOVBlendOutTime() : CombatDefaultAimBlendOutSeconds;
-        CallCamera(camera, FString::Printf("ResetCustomFOV %f", blendOut));
-        SetCameraProperty(camera, CombatCameraAimRotationScale, EPropertyKind::Float, 1.0f);
+        camera->ResetCustomFOV(blendOut);
+        camera->SetAiming(false);
     }
     else if (weapon)
     {
-        CallCamera(camera, FString::Printf("SetCustomFOV %f %f %d", weapon->CalcAimedFOV(), weapon->CalcAimedFOVBlendTime(),
-                                           static_cast<int32>(weapon->m_aimedFOVBlendFunction)));
-        SetCameraProperty(camera, CombatCameraAimRotationScale, EPropertyKind::Float, weapon->CalcCameraRotationAimingScale());
+        camera->SetCustomFOV(weapon->CalcAimedFOV(), weapon->CalcAimedFOVBlendTime(), weapon->m_aimedFOVBlendFunction);
+        camera->SetAiming(true, weapon->CalcCameraRotationAimingScale());
     }
-    SetCameraProperty(camera, CombatCameraAimingFlag, EPropertyKind::Bool, shouldAim);
     m_isZooming = shouldAim;
 }
 

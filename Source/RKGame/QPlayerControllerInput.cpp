@@ -4,6 +4,8 @@
 // with the server calls that repeat the toggles on the server.
 #include "QPlayerController.h"
 
+#include "Input/QPlayerInput.h"
+
 #include "Audio/QVoiceEventManager.h"
 #include "Camera/QPlayerCamera.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
@@ -137,18 +139,7 @@ const FQInputBindingRow DebugHUDInputTable[] = {
     {"Toggle Debug Inventory", IE_Pressed, "ToggleDebugInventoryHUD"},
 };
 
-const FName NAME_TurnLRMod("turnLRMod");
-const FName NAME_TurnUDMod("turnUDMod");
 const FName NAME_InteractionTraitClass("QTrait_Interaction");
-
-// The player input's turn-speed factor of that name (a reflected float of the game's input), or null.
-float* FindPlayerInputTurnSpeedModifier(UPlayerInput* input, FName name)
-{
-    if (!input) return nullptr;
-    const FProperty* property = input->GetClass()->FindPropertyByName(name);
-    if (!property || property->GetKind() != EPropertyKind::Float) return nullptr;
-    return property->ContainerPtrToValuePtr<float>(input);
-}
 
 bool BindControllerInputRows(UInputComponent& input, UObject& handlerOwner, const FQInputBindingRow* rows, int32 count, const UPlayerInput* playerInput,
                    TArray<FString>& unmappedActions)
@@ -231,16 +222,16 @@ void AQPlayerController::DeclareInputReflection(FClassBuilder& c)
 
 UClass* AQPlayerController::GetGamePlayerInputClass() const
 {
-    static UClass* const gameInputClass = []() -> UClass* {
-        UClass* found = FindClassByName("QPlayerInput");
-        return found && found->IsChildOf(UPlayerInput::StaticClass()) ? found : nullptr;
-    }();
-    return gameInputClass;
+    return UQPlayerInput::StaticClass();
 }
 
 void AQPlayerController::BindPlayerInputNotifications()
 {
-    // the game's player input brings the two notifications; until then nothing reports to us
+    UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput);
+    if (!input) return;
+    if (!input->OnAnyInput.IsBoundToObject(this)) input->OnAnyInput.AddUObject(this, &AQPlayerController::HandleInputEvent);
+    if (!input->OnInputMethodChanged.IsBoundToObject(this))
+        input->OnInputMethodChanged.AddUObject(this, &AQPlayerController::HandleLastInputMethodChanged);
 }
 
 void AQPlayerController::InitInputSystem()
@@ -251,6 +242,7 @@ void AQPlayerController::InitInputSystem()
     }
     if (!IsNetMode(NM_DedicatedServer)) BindPlayerInputNotifications();
     Super::InitInputSystem();
+    if (AQPlayerCamera* camera = GetQPlayerCamera()) camera->SetPlayerInput(PlayerInput);
     BindInputTable();
     ResetControlRestrictions();
 }
@@ -326,21 +318,19 @@ void AQPlayerController::UpdateWalkSpeedFromStick()
 
 void AQPlayerController::SetPlayerTurnSpeedModifiers(float turnLRMod, float turnUDMod)
 {
-    float* yaw = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
-    float* pitch = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
-    if (!yaw || !pitch) return;
+    UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput);
+    if (!input) return;
     // a factor that is not a number would freeze the view for good
-    *yaw = FMath::IsFinite(turnLRMod) ? turnLRMod : 1.0f;
-    *pitch = FMath::IsFinite(turnUDMod) ? turnUDMod : 1.0f;
+    input->turnLRMod = FMath::IsFinite(turnLRMod) ? turnLRMod : 1.0f;
+    input->turnUDMod = FMath::IsFinite(turnUDMod) ? turnUDMod : 1.0f;
 }
 
 bool AQPlayerController::GetPlayerTurnSpeedModifiers(float& turnLRMod, float& turnUDMod) const
 {
-    const float* yaw = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnLRMod);
-    const float* pitch = FindPlayerInputTurnSpeedModifier(PlayerInput, NAME_TurnUDMod);
-    if (!yaw || !pitch) return false;
-    turnLRMod = *yaw;
-    turnUDMod = *pitch;
+    const UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput);
+    if (!input) return false;
+    turnLRMod = input->turnLRMod;
+    turnUDMod = input->turnUDMod;
     return true;
 }
 

@@ -22,6 +22,12 @@
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
+namespace
+{
+// the player's view is covered while the fresh profile's pawn is set up
+constexpr float ProfileResetLoadingScreenSeconds = 4.0f;
+}  // namespace
+
 void AQPlayerController::DeclareProfileReflection(FClassBuilder& c)
 {
     c.Property("m_playerUniqueName", &AQPlayerController::m_playerUniqueName, CPF_Transient);
@@ -77,6 +83,7 @@ void AQPlayerController::ResetProfile(FName className)
     RequestPawnDataReset();
     check(m_characterPersistenceComp);
     m_characterPersistenceComp->ResetProfile(className);
+    if (AQHUD* hud = GetQHUD()) hud->ShowLoadingScreen(true, ProfileResetLoadingScreenSeconds);
 }
 
 void AQPlayerController::HandlePawnHealthChanged(float newHealth)

@@ -211,7 +211,7 @@ void AQPlayerCamera::UpdateCamera(float deltaTime)
     UpdateCustomFOVBlend(deltaTime);
     if (CameraStyle != m_lastCameraStyle)
     {
-        if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController())) controller->ReapplyPawnCharacterClass();
+        if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController())) controller->RefreshPawnCharacterClass();
         m_lastCameraStyle = CameraStyle;
     }
     Super::UpdateCamera(deltaTime);

@@ -57,6 +57,8 @@ public:
     void SetPlayerInput(UPlayerInput* playerInput) { m_playerInput = playerInput; }
     // The aim update's state: aiming, and the weapon's rotation scale while aiming.
     void SetAiming(bool isAiming, float aimRotationScale = 1.0f);
+    bool IsAiming() const { return m_isAiming; }
+    float GetAimRotationScale() const { return m_aimRotationScale; }
 
     // ---- custom field of view --------------------------------------------------------------
     // Blends to fov (degrees, above 0) over blendTime seconds with the blend function; a field of view

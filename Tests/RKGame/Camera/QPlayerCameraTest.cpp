@@ -14,7 +14,7 @@
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
-#include "RPG/QCharacterClassComponent.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "Trait/QTrait.h"
 #include "Vehicle/QVehicle.h"
 
@@ -71,21 +71,10 @@ class AQTestClassPawn : public AQPawn
 public:
     explicit AQTestClassPawn(const FObjectInitializer& init) : Super(init)
     {
-        CreateDefaultSubobject<UQCharacterClassComponent>("CharacterClassComponent");
+        CreateDefaultSubobject<UQPlayerCharacterClassComponent>("CharacterClassComponent");
     }
 };
 
-// Counts the class-changed notices of a class component.
-class UQTestClassListener : public UObject
-{
-    DECLARE_CLASS(UQTestClassListener, UObject)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c) { c.Function("OnClassChanged", &UQTestClassListener::OnClassChanged); }
-    void OnClassChanged() { ++m_notices; }
-    int32 m_notices = 0;
-};
 }  // namespace
 
 IMPLEMENT_CLASS(UQTestStickInput, "/Script/RKGameTests", CLASS_None)
@@ -93,7 +82,6 @@ IMPLEMENT_CLASS(UQTestCameraShakeA, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestCameraShakeB, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestSteadyViewTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestClassPawn, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestClassListener, "/Script/RKGameTests", CLASS_None)
 
 class QPlayerCameraTest : public ::testing::Test
 {
@@ -462,15 +450,16 @@ TEST_F(QPlayerCameraTest, ACameraStyleChangeAppliesThePawnsCharacterClassAgain)
     ASSERT_NE(classComponent, nullptr);
     m_controller->Possess(pawn);
     classComponent->SetCurrentClass(FName("Berserker"));
-    UQTestClassListener* listener = NewObject<UQTestClassListener>(m_controller);
-    classComponent->OnClassChanged.AddUniqueDynamic(listener, &UQTestClassListener::OnClassChanged);
+    // the class's mesh goes on again
+    int32 meshesSet = 0;
+    classComponent->OnMeshSet.AddLambda([&meshesSet]() { ++meshesSet; });
     m_camera->UpdateCamera(0.1f);
-    const int32 atStart = listener->m_notices;
+    const int32 atStart = meshesSet;
     m_camera->UpdateCamera(0.1f);
-    EXPECT_EQ(listener->m_notices, atStart);  // the same style: nothing
+    EXPECT_EQ(meshesSet, atStart);  // the same style: nothing
     m_camera->CameraStyle = FName("FirstPerson");
     m_camera->UpdateCamera(0.1f);
-    EXPECT_EQ(listener->m_notices, atStart + 1);
+    EXPECT_EQ(meshesSet, atStart + 1);
     m_camera->UpdateCamera(0.1f);
-    EXPECT_EQ(listener->m_notices, atStart + 1);
+    EXPECT_EQ(meshesSet, atStart + 1);
 }

@@ -45,27 +45,6 @@ public:
 };
 IMPLEMENT_CLASS(AQTestFocusBox, "/Script/RKGameTests", CLASS_None)
 
-// A camera with the aimed view the aim update drives, recording its calls.
-class AQTestAimCamera : public AQPlayerCamera
-{
-    DECLARE_CLASS(AQTestAimCamera, AQPlayerCamera)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c)
-    {
-        c.Function("SetCustomFOV", &AQTestAimCamera::SetCustomFOV);
-        c.Function("ResetCustomFOV", &AQTestAimCamera::ResetCustomFOV);
-        c.Property("m_isAiming", &AQTestAimCamera::m_isAiming);
-        c.Property("m_aimRotationScale", &AQTestAimCamera::m_aimRotationScale);
-    }
-    void SetCustomFOV(float fov, float blendTime, uint8 blendFunction) { m_calls.Add(FString::Printf("Set %.1f %.2f %d", fov, blendTime, blendFunction)); }
-    void ResetCustomFOV(float blendTime) { m_calls.Add(FString::Printf("Reset %.2f", blendTime)); }
-    bool m_isAiming = false;
-    float m_aimRotationScale = 1.0f;
-    TArray<FString> m_calls;
-};
-IMPLEMENT_CLASS(AQTestAimCamera, "/Script/RKGameTests", CLASS_None)
 
 // An inventory whose drugs slot holds one consumable actor.
 class AQTestDrugsInventory : public AQInventory
@@ -594,26 +573,30 @@ TEST_F(QPlayerControllerCombatInputTest, AimingZoomsTheCameraWithTheWeaponsViewA
     FActorSpawnParameters params;
     params.Owner = Client();
     params.bNoFail = true;
-    AQTestAimCamera* camera = Cast<AQTestAimCamera>(ClientWorld(0)->SpawnActor(AQTestAimCamera::StaticClass(), nullptr, nullptr, params));
+    AQPlayerCamera* camera = Cast<AQPlayerCamera>(ClientWorld(0)->SpawnActor(AQPlayerCamera::StaticClass(), nullptr, nullptr, params));
     ASSERT_NE(camera, nullptr);
     Client()->PlayerCameraManager = camera;
 
     Client()->StartAiming();
     Client()->UpdateCombatInputFrame();
     EXPECT_TRUE(Client()->IsZooming());
-    EXPECT_TRUE(camera->m_isAiming);
-    EXPECT_FLOAT_EQ(camera->m_aimRotationScale, copy->CalcCameraRotationAimingScale());
-    EXPECT_EQ(camera->m_calls, TArray<FString>{FString::Printf("Set %.1f %.2f %d", copy->CalcAimedFOV(), copy->CalcAimedFOVBlendTime(),
-                                                                 static_cast<int32>(copy->m_aimedFOVBlendFunction))});
+    EXPECT_TRUE(camera->IsAiming());
+    EXPECT_FLOAT_EQ(camera->GetAimRotationScale(), copy->CalcCameraRotationAimingScale());
+    EXPECT_TRUE(camera->IsUsingCustomFOV());
+    EXPECT_FLOAT_EQ(camera->m_customFOVData.m_customFOV, copy->CalcAimedFOV());
+    EXPECT_FLOAT_EQ(camera->m_customFOVData.m_blendTime, copy->CalcAimedFOVBlendTime());
+    EXPECT_EQ(camera->m_customFOVData.m_blendFunction, copy->m_aimedFOVBlendFunction);
+    // no change, no new blend
+    camera->m_customFOVData.m_blendTimeToGo = 0.0f;
     Client()->UpdateCombatInputFrame();
-    EXPECT_EQ(camera->m_calls.Num(), 1) << "no change, no call";
+    EXPECT_FLOAT_EQ(camera->m_customFOVData.m_blendTimeToGo, 0.0f);
 
-    camera->m_aimRotationScale = 3.0f;
     Client()->StopAiming();
     Client()->UpdateCombatInputFrame();
     EXPECT_FALSE(Client()->IsZooming());
-    EXPECT_FALSE(camera->m_isAiming);
-    EXPECT_FLOAT_EQ(camera->m_aimRotationScale, 1.0f);
-    ASSERT_EQ(camera->m_calls.Num(), 2);
-    EXPECT_EQ(camera->m_calls[1], FString::Printf("Reset %.2f", copy->CalcAimedFOVBlendOutTime()));
+    EXPECT_FALSE(camera->IsAiming());
+    EXPECT_FLOAT_EQ(camera->GetAimRotationScale(), 1.0f);
+    EXPECT_FALSE(camera->IsUsingCustomFOV());
+    EXPECT_TRUE(camera->IsCustomFOVBlending()) << "it blends back";
+    EXPECT_FLOAT_EQ(camera->m_customFOVData.m_blendTime, copy->CalcAimedFOVBlendOutTime());
 }
