@@ -112,6 +112,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("MoveForward", &AQPlayerController::MoveForward);
     c.Function("MoveRight", &AQPlayerController::MoveRight);
     DeclareControlRestrictionReflection(c);
+    DeclareHUDReflection(c);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
@@ -281,11 +282,6 @@ void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosit
 AQHUD* AQPlayerController::GetQHUD() const
 {
     return Cast<AQHUD>(GetHUD());
-}
-
-void AQPlayerController::ClientShowTutorialMessage_Implementation(FName msgName, bool forceShowMsg, float maxMsgDurationOverride)
-{
-    if (m_tutorialComponent) m_tutorialComponent->TriggerTutorialIfClient(msgName, forceShowMsg, maxMsgDurationOverride);
 }
 
 bool AQPlayerController::ServerExecCommand_Validate(FString command)

@@ -10,6 +10,7 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/QReplicatedComponentManager.h"
 #include "Core/Console/IConsoleManager.h"
+#include "Core/Misc/Parse.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
@@ -24,6 +25,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
+#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
