@@ -111,6 +111,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     DeclareInputReflection(c);
     DeclareControlRestrictionReflection(c);
+    DeclareHUDReflection(c);
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
@@ -283,11 +284,6 @@ void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosit
 AQHUD* AQPlayerController::GetQHUD() const
 {
     return Cast<AQHUD>(GetHUD());
-}
-
-void AQPlayerController::ClientShowTutorialMessage_Implementation(FName msgName, bool forceShowMsg, float maxMsgDurationOverride)
-{
-    if (m_tutorialComponent) m_tutorialComponent->TriggerTutorialIfClient(msgName, forceShowMsg, maxMsgDurationOverride);
 }
 
 bool AQPlayerController::ServerExecCommand_Validate(FString command)

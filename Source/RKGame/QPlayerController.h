@@ -20,6 +20,7 @@
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawnTypes.h"
+#include "GUI/HUD/QUiTypes.h"
 #include "QPlayerControlRestrictions.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
@@ -49,6 +50,7 @@ class UQPlayerInputRecord;
 class UInputComponent;
 class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
+struct FQHUDMessage;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
@@ -149,9 +151,6 @@ public:
     int32 m_maxClientControlRestrictionHolders = 16;  // config: holders the owning client may place on one kind
 
     // ---- remote calls ----------------------------------------------------------------------
-    // The server asks the player's tutorial manager to show an entry (maxMsgDurationOverride <= 0:
-    // the entry's own duration).
-    DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Reliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
     // Runs a console command on the server; refused unless cheats are enabled for this controller.
     DECLARE_SERVER_RPC(ServerExecCommand, Reliable, WithValidation, FString, command)
     // ground fire for a late joiner: the client asks for the state of its levels' fire grids, the
@@ -689,6 +688,114 @@ public:
     void StopInputPlayback();
     static void DeclareInputRecordingReflection(FClassBuilder& c);
     // ---- end of input recording and playback ---------------------------------------------------
+    // ==== HUD, menus and client messages (QPlayerControllerHUD.cpp) ============================
+    // The HUD lives only on the player's own machine: the server reaches it through the client calls
+    // below, the client through the local functions. Every function that needs the game's HUD does
+    // nothing without one (always so on a dedicated server) and answers false, or -1 for an id.
+    static void DeclareHUDReflection(FClassBuilder& c);
+
+    // ---- client message calls (what the server sends for the HUD) ----
+    // Text is cut to MaxClientMessageLength characters and display times kept within
+    // [0, MaxClientMessageSeconds]: a server fault must not flood or freeze a player's screen (the
+    // HUD keeps the latest AQHUD::MaxKeptEntries of each kind). A kind outside its enumeration shows
+    // as the first kind.
+    static constexpr int32 MaxClientMessageLength = 1024;
+    static constexpr float MaxClientMessageSeconds = 600.0f;
+    DECLARE_CLIENT_RPC(ClientShowHUDMessage, Unreliable, float, timeSeconds, FString, headLine, FString, message)
+    DECLARE_CLIENT_RPC(ClientShowLocalizedHUDMessage, Unreliable, float, timeSeconds, FText, headLine, FText, message)
+    DECLARE_CLIENT_RPC(ClientShowGenericMessage, Unreliable, float, msgDisplayTimeSeconds, FString, msgCaption, FString, msgText,
+                       EQUiGenericMessageTypes, type)
+    DECLARE_CLIENT_RPC(ClientShowLocalizedGenericMessage, Unreliable, float, msgDisplayTimeSeconds, FText, msgCaption, FText, msgText,
+                       EQUiGenericMessageTypes, type)
+    DECLARE_CLIENT_RPC(ClientShowToasterMessage, Unreliable, float, msgDisplayTimeSeconds, FString, msgCaption, FString, msgText, FString, subMsg,
+                       EQToasterMessageType, msgType, EQUiToasterMessageImages, msgImage, FName, msgQuestId)
+    DECLARE_CLIENT_RPC(ClientShowLocalizedToasterMessage, Unreliable, float, msgDisplayTimeSeconds, FText, msgCaption, FText, msgText, FText,
+                       subMsg, EQToasterMessageType, msgType, EQUiToasterMessageImages, msgImage, FName, msgQuestId)
+    DECLARE_CLIENT_RPC(ClientShowEventTrackerMessage, Unreliable, int32, type, FText, message, int32, icon, int32, amount)
+    DECLARE_CLIENT_RPC(ClientShowHUDNotification, Reliable, FString, notificationText)
+    // The player's tutorial manager shows an entry (maxMsgDurationOverride <= 0: the entry's own
+    // duration); nothing without a tutorial component.
+    DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Unreliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
+    // The tab the in-game menu opens on next; a value outside the tabs is ignored.
+    DECLARE_CLIENT_RPC(SetNextIngameMenuTab, Reliable, EQIngameMenu, type)
+    // Movies through the script library on the player's machine.
+    DECLARE_CLIENT_RPC(ClientPlayMovie, Reliable, FString, movieName, FVector2D, resolution, bool, skippable, bool, lockMovement)
+    DECLARE_CLIENT_RPC(ClientStopMovie, Reliable)
+    DECLARE_CLIENT_RPC(ClientSkipMovie, Reliable)
+    // The skip-movie input: as ClientSkipMovie.
+    void OnSkipMovie();
+
+    // ---- HUD messages and popups (local) ----
+    // A subtitle message; its id, -1 without the game's HUD.
+    int32 ShowHUDMessage(const FString& messageText);
+    int32 ShowLocalizedHUDMessage(const FText& messageText);
+    void UpdateHUDMessage(int32 messageIdentifierconst, const FString& messageText);
+    bool RemoveHUDMessage(int32 messageIdentifier);
+    void ShowHUDNotification(const FString& notificationText);
+    // Opens a popup and holds the player back under "PopupRestriction" (all but the inventory
+    // toggle of the first twelve kinds); the HUD frees the holder when the popup closes.
+    void ShowPopup(EQUiPopupType type, const FText& message);
+    void DisableLoadingScreen();
+    static constexpr int32 HUDMessageSize = 16;
+    static constexpr float DisableLoadingScreenMinSeconds = 4.0f;
+    // The interaction prompts' records: added under a new id (-1 without the game's HUD), their
+    // progress set, and removed; -1 and unknown ids change nothing.
+    int32 GetHUDEntryIndex(const FQHUDMessage& record);
+    void SetHUDInteractionProgress(int32 id, float value);
+    void SetHUDValue(int32 id);
+
+    // ---- in-game menu ----
+    void ToggleIngameMenu();
+    // Only a HUD that shows the menu holds the player back under "IngameMenuRestriction".
+    void OpenIngameMenu();
+    void CloseIngameMenu();
+    // The trading screen only.
+    void CloseMenuScreen();
+    bool ToggleIngameMenuTab(int32 menuTab);
+
+    // ---- options menu ----
+    // Opening holds every kind under "IngameMenuRestriction" and, where the game is not a network
+    // client, pauses it with the controller ticking on; closing undoes both.
+    void ToggleOptionsMenu();
+    void CloseOptionsMenu();
+    // From an open options menu: to the menu map, or out of the game.
+    void GoToMainMenuFromOptions();
+    void QuitFromOptions();
+    void QuitGame();
+
+    // ---- HUD screens ----
+    // While QCR_IngameMenu is active they answer true; otherwise whether the HUD is the game's. The
+    // inventory toggle first ends a running simple looting instead.
+    bool ToggleCraftingHUD();
+    bool ToggleMapHUD();
+    bool ToggleQuestHUD();
+    bool ToggleSkillsHUD();
+    bool ToggleTeamBrowserHUD();
+    bool ToggleInventoryHUD();
+    void ToggleSessionBrowserHUD();
+    void ToggleCppUI();
+    void ToggleScaleformHUD();
+    void ToggleSlateHUD();
+
+    // ---- communicate or make noise ----
+    // Press, hold and release of the communicate button: a release performs the pawn's communication
+    // unless the button offers an interaction, communication is restricted or the wheel is open.
+    void CommunicateOrMakeNoise_Pressed();
+    void CommunicateOrMakeNoise_Hold();
+    void CommunicateOrMakeNoise_Released();
+    bool TryOpenCommunicationWheel() { return false; }
+    void CloseCommunicationWheel() {}
+    void OpenQuickWeaponSelectionMenu() {}
+    void CloseQuickWeaponSelectionMenu() {}
+    // Whether the player's interaction sensor offers an interaction on button Y (the communicate
+    // button); none until the sensor answers.
+    virtual bool HasPossibleInteractionOnButtonY() const { return false; }
+    bool m_wasMakeNoiseValidOnPress = false;  // transient
+
+    // ---- other input ----
+    bool OnConfirmUiInteractionPressed();
+    bool OnConfirmUiInteractionReleased();
+    // ==== end of HUD, menus and client messages ================================================
 
 protected:
     // The player state binds itself to this controller's profile, on the server and the owning client.

@@ -236,12 +236,6 @@ void AQPlayerController::StopPrimaryFire()
     if (AQPawn* pawn = Cast<AQPawn>(GetPawn())) pawn->StopFire(0);
 }
 
-void AQPlayerController::CloseAllIngameMenus()
-{
-    // the HUD's menus close with it; a HUD that is not the game's has none to close
-    if (!GetQHUD()) return;
-}
-
 // ---- remote calls ------------------------------------------------------------------------------
 
 bool AQPlayerController::ServerSetSingleControlRestriction_Validate(EQPlayerControlRestriction, FName) { return true; }

@@ -12,10 +12,14 @@
 
 // GetMovementBase resolves a weak pointer to the primitive inline.
 #include "Components/PrimitiveComponent.h"
+#include "Core/Math/Vector_NetQuantize10.h"
+#include "Core/Math/Vector_NetQuantize100.h"
+#include "GameFramework/CharacterNetMove.h"
 #include "GameFramework/MovementMode.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/RepMovement.h"
 #include "GameFramework/RepRootMotionMontage.h"
+#include "Net/RemoteCall.h"
 #include "Physics/HitResult.h"
 
 class ACharacter;
@@ -141,6 +145,14 @@ public:
     bool IsPlayingNetworkedRootMotionMontage() const { return IsPlayingRootMotion() && RepRootMotion.bIsActive; }
     // Whether the movement is driven by a matinee (never here; kept for the rules that ask).
     virtual bool IsMatineeControlled() const { return false; }
+
+    // ---- the owning client's moves (the movement component runs both ends) -------------------
+    // The moves since the last report, the time stamp of the last, and where they left the client.
+    DECLARE_SERVER_RPC(ServerMovePacked, Unreliable, NoValidation, float, timeStamp, TArray<FCharacterNetMove>, moves, FVector_NetQuantize100,
+                       clientLocation, uint8, clientMovementMode)
+    // The server's state after the move at timeStamp (mode: low four bits, custom sub-mode high four).
+    DECLARE_CLIENT_RPC(ClientAdjustPosition, Unreliable, float, timeStamp, FVector_NetQuantize100, location, FVector_NetQuantize10, velocity, uint8,
+                       movementMode)
 
     // ---- members (the engine's names) ------------------------------------------------------
     USkeletalMeshComponent* Mesh = nullptr;

@@ -164,6 +164,7 @@ void UCharacterMovementComponent::DeclareReflection(FClassBuilder& c)
 void UCharacterMovementComponent::OnRegister()
 {
     Super::OnRegister();
+    NetMoveSettings = FCharacterNetMoveSettings::FromConfig();
     // The constructor of the character names the capsule directly; the pawn and character
     // owners are looked up from it here.
     SetUpdatedComponent(UpdatedComponent);
@@ -211,9 +212,23 @@ void UCharacterMovementComponent::TickComponent(float deltaTime, ELevelTick tick
 
     if (CharacterOwner->Role > ROLE_SimulatedProxy)
     {
-        // The authority moves; an autonomous client moves only what it controls.
-        if (CharacterOwner->Role == ROLE_Authority || CharacterOwner->IsLocallyControlled())
+        if (IsOwningClientMovement())
         {
+            // moves itself and reports the move to the server
+            TickOwningClientMove(inputVector, deltaTime);
+        }
+        else if (IsMovedByRemoteClient())
+        {
+            // moved by its player's reports; by itself only while they do not come
+            const UWorld* world = GetWorld();
+            if (m_lastReportServerTime < 0.0 || world->GetRealTimeSeconds() - m_lastReportServerTime > NetMoveSettings.ClientMoveTimeout)
+            {
+                ControlledCharacterMove(inputVector, deltaTime);
+            }
+        }
+        else if (CharacterOwner->Role == ROLE_Authority || CharacterOwner->IsLocallyControlled())
+        {
+            // The authority moves; an autonomous client moves only what it controls.
             ControlledCharacterMove(inputVector, deltaTime);
         }
     }
@@ -1349,6 +1364,8 @@ void UCharacterMovementComponent::ControlledCharacterMove(const FVector& inputVe
     if (CanUseInputForAcceleration())
     {
         Acceleration = ScaleInputAcceleration(ConstrainInputAcceleration(inputVector));
+        // the server runs the move with the acceleration as it arrives there
+        if (IsOwningClientMovement()) Acceleration = FCharacterNetMove::QuantizeAcceleration(Acceleration);
         AnalogInputModifier = ComputeAnalogInputModifier();
     }
     PerformMovement(deltaSeconds);

@@ -13,11 +13,14 @@
 // (bOrientRotationToMovement) or the controller's rotation (bUseControllerDesiredRotation) at
 // RotationRate.
 //
-// Network prediction is not here: the server moves the authority, and simulated proxies are left
-// to SimulatedTick / SmoothClientPosition, which the replication layer drives.
+// In a networked game the owning client moves its own pawn and reports its moves to the server
+// (CharacterMovementNetworking.cpp): the server runs them itself, within its own rules, and corrects
+// the client when the client's result is off. Simulated proxies are left to SimulatedTick /
+// SmoothClientPosition, which the replication layer drives.
 #pragma once
 
 #include "Animation/RootMotionMovementParams.h"
+#include "GameFramework/CharacterNetMove.h"
 #include "GameFramework/FindFloorResult.h"
 #include "GameFramework/MovementMode.h"
 #include "GameFramework/MovementProperties.h"
@@ -245,6 +248,30 @@ public:
     // The received velocity (OnRep_ReplicatedMovement).
     virtual void PostNetReceiveVelocity(const FVector& newVelocity);
 
+    // ---- owning client's moves (CharacterMovementNetworking.cpp) ------------------------------
+    // This is the owning client's copy in a networked game: it moves itself and reports its moves.
+    bool IsOwningClientMovement() const;
+    // This is the server's copy of a remote player's pawn, moved by the moves the player reports.
+    bool IsMovedByRemoteClient() const;
+    // Server: a report of the owning client (ACharacter::ServerMovePacked): checked, run, and
+    // answered with a correction when the client's location is off (or the report is refused).
+    void ServerMoveReceived(float timeStamp, const TArray<FCharacterNetMove>& moves, const FVector& clientLocation, uint8 clientMovementMode);
+    // Owning client: the server's state after the move at timeStamp; the moves since are run again.
+    void ClientCorrectionReceived(float timeStamp, const FVector& location, const FVector& velocity, uint8 movementMode);
+    // The movement places the pawn (it is not switched off, attached or simulating physics).
+    bool IsCorrectable() const;
+    // Runs one reported (or replayed) move as the owning client ran it.
+    virtual void MoveAutonomous(const FCharacterNetMove& move);
+    // Owning client: sends the moves not reported yet.
+    void SendClientMoves();
+    int32 GetCorrectionsSent() const { return m_correctionsSent; }
+    int32 GetCorrectionsApplied() const { return m_correctionsApplied; }
+    int32 GetRefusedMoveReports() const { return m_refusedMoveReports; }
+    int32 GetNumSavedMoves() const { return m_savedMoves.Num(); }
+    float GetClientMoveTime() const { return static_cast<float>(m_clientMoveTime); }
+
+    FCharacterNetMoveSettings NetMoveSettings;
+
     // ---- root motion -----------------------------------------------------------------------
     bool HasAnimRootMotion() const { return RootMotionParams.bHasRootMotion; }
     // Whether root motion is pre-replicated the engine's way (the character's game flag says).
@@ -384,8 +411,37 @@ protected:
     void GetScaledCapsuleSize(float& outRadius, float& outHalfHeight) const;
     ECollisionChannel GetCollisionChannel() const;
 
+    // The owning client's move, recorded and reported after it ran.
+    void TickOwningClientMove(const FVector& inputVector, float deltaSeconds);
+    void SendCorrection(float timeStamp);
+    void RefuseMoveReport(const FString& reason, float correctionTimeStamp);
+
     EMovementMode GroundMovementMode = MOVE_Walking;
     float WalkableFloorAngle = 44.765f;
     float WalkableFloorZ = 0.71f;
     bool m_jumpAllowed = true;
+
+private:
+    struct FSavedCharacterMove
+    {
+        float TimeStamp = 0.0f;
+        FCharacterNetMove Move;
+    };
+    // owning client: the moves the server may still correct, and those not reported yet
+    TArray<FSavedCharacterMove> m_savedMoves;
+    TArray<FCharacterNetMove> m_unsentMoves;
+    double m_clientMoveTime = 0.0;
+    double m_lastReportTime = 0.0;
+    float m_lastCorrectionTimeStamp = -1.0f;
+    // server: the last report taken, the clocks it is measured against, and where it left the pawn
+    bool m_hasClientReport = false;
+    float m_lastClientTimeStamp = 0.0f;
+    double m_clientClockBase = 0.0;
+    double m_serverClockBase = 0.0;
+    double m_lastReportServerTime = -1.0;
+    FVector m_locationAfterReport = FVector::ZeroVector;
+    bool m_correctionPending = false;
+    int32 m_correctionsSent = 0;
+    int32 m_correctionsApplied = 0;
+    int32 m_refusedMoveReports = 0;
 };

@@ -90,7 +90,7 @@ void APlayerController::Destroyed()
 void APlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
 {
     const bool bLocal = Role > ROLE_SimulatedProxy && IsLocalController();
-    if (tickType == LEVELTICK_PauseTick)
+    if ((tickType == LEVELTICK_PauseTick || IsPaused()) && !bShouldPerformFullTickWhenPaused)
     {
         // a paused game still takes the input that unpauses it, and the view still follows it
         if (bLocal)
@@ -399,7 +399,13 @@ void APlayerController::ClientRestart_Implementation(APawn* newPawn)
 
 void APlayerController::ClientSetHUD(TSubclassOf<AHUD> newHUDClass)
 {
-    if (IsLocalController()) ClientSetHUD_Implementation(newHUDClass);
+    ClientSetHUDInternal(newHUDClass.Get());
+}
+
+void APlayerController::ClientSetHUDInternal_Implementation(UClass* newHUDClass)
+{
+    // a class that is no HUD (a bad or stale reference) makes the plain HUD
+    ClientSetHUD_Implementation(TSubclassOf<AHUD>(newHUDClass));
 }
 
 void APlayerController::ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass)

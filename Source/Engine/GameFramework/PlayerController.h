@@ -99,8 +99,11 @@ public:
     // ---- client calls ----------------------------------------------------------------------
     void ClientRestart(APawn* newPawn);
     virtual void ClientRestart_Implementation(APawn* newPawn);
+    // The HUD of the class: made on the machine with the player's screen (the owning client through
+    // ClientSetHUDInternal, or here for a local player).
     void ClientSetHUD(TSubclassOf<AHUD> newHUDClass);
     virtual void ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass);
+    DECLARE_CLIENT_RPC(ClientSetHUDInternal, Reliable, UClass*, newHUDClass)
     // Asks the player's machine to travel to url: the request is kept here (PendingClientTravel) and
     // goes to the owning client as ClientTravelInternal, whose engine then travels (a local player's
     // runs at once). Seamless travel is not supported: a seamless request travels with a full load.
@@ -136,6 +139,8 @@ public:
     bool IsPaused() const;
     // Whether this player agrees to let the game go on.
     virtual bool CanUnpause() { return true; }
+    // While the game is paused the controller takes only the input and the view, unless this is set.
+    bool bShouldPerformFullTickWhenPaused = false;
 
     // ---- view and input --------------------------------------------------------------------
     // The camera's view once the camera manager has computed one, else the controller's own view point.

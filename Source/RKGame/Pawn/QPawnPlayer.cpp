@@ -42,6 +42,7 @@ AQPawnPlayer::AQPawnPlayer(const FObjectInitializer& init) : Super(init)
 void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
+    c.Function("PerformCommunication", &AQPawnPlayer::PerformCommunication, FUNC_BlueprintEvent);
     c.Property("m_playerStumbleComponent", &AQPawnPlayer::m_playerStumbleComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_rageComponent", &AQPawnPlayer::m_rageComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);

@@ -55,6 +55,9 @@ public:
 
     // The pawn's answer to a queued action: it never objects.
     virtual EQQueuedActionResponse CheckQueuedAction(const FQQueuedAction& action) const { return QQAR_Execute; }
+    // Script event: the player communicates (0: the communicate-or-make-noise input); scripts give it
+    // its body.
+    virtual void PerformCommunication(uint8 communicationType) {}
 
     // ---- lifecycle and replication ---------------------------------------------------------
     // Registers the pawn with the game's game state.

@@ -1,13 +1,16 @@
 // UQKismetFunctionLibrary: the game's script function library. So far the team questions pawns and
 // the AI ask: who controls a pawn, an actor's team, and how two teams treat each other; the meshes of
 // an actor, a damage type's switches and swarm attractors for effect scripts; the local player's
-// controller, tutorial and HUD messages, and noise for the AI's hearing.
+// controller, tutorial and HUD messages, messages and movies sent to players, and noise for the
+// AI's hearing.
 #pragma once
 
 #include "CoreGame/QRuleOfEngagement.h"
 #include "Actor/QSwarmAttractor.h"
 #include "CoreGame/QTeamIndex.h"
+#include "Core/Math/Vector2D.h"
 #include "Core/Strings/Text.h"
+#include "GUI/HUD/QUiTypes.h"
 #include "Pawn/QPawnTypes.h"
 
 class AActor;
@@ -73,6 +76,35 @@ public:
     // The text as a subtitle on the first local player's HUD for durationSeconds; nothing without a
     // local player or game HUD (a dedicated server has neither).
     static void ShowHUDSubtitle(const UObject* worldContext, float durationSeconds, const FText& text);
+    // ---- HUD messages and movies for players (QKismetFunctionLibraryMessages.cpp) ----
+    // Each sends the matching client call of the player controller to playerController, or with none
+    // to every player controller of the context's world (each reaches its own player's machine).
+    static void ShowHUDMessage(const UObject* worldContext, float timeSeconds, const FString& headLine, const FString& message,
+                               APlayerController* playerController = nullptr);
+    static void ShowLocalizedHUDMessage(const UObject* worldContext, float timeSeconds, const FText& headLine, const FText& message,
+                                        APlayerController* playerController = nullptr);
+    static void ShowGenericMessage(const UObject* worldContext, float msgDisplayTimeSeconds, const FString& msgCaption, const FString& msgText,
+                                   EQUiGenericMessageTypes type, APlayerController* playerController = nullptr);
+    static void ShowLocalizedGenericMessage(const UObject* worldContext, float msgDisplayTimeSeconds, const FText& msgCaption, const FText& msgText,
+                                            EQUiGenericMessageTypes type, APlayerController* playerController = nullptr);
+    static void ShowToasterMessage(const UObject* worldContext, float msgDisplayTimeSeconds, const FString& msgCaption, const FString& msgText,
+                                   const FString& subMsg, EQToasterMessageType msgType, EQUiToasterMessageImages msgImage, FName msgQuestId,
+                                   APlayerController* playerController = nullptr);
+    static void ShowLocalizedToasterMessage(const UObject* worldContext, float msgDisplayTimeSeconds, const FText& msgCaption, const FText& msgText,
+                                            const FText& subMsg, EQToasterMessageType msgType, EQUiToasterMessageImages msgImage, FName msgQuestId,
+                                            APlayerController* playerController = nullptr);
+    static void ShowEventTrackerMessage(const UObject* worldContext, int32 type, const FText& message, int32 icon, int32 amount,
+                                        APlayerController* playerController = nullptr);
+    // The tab the player's in-game menu opens on next; nothing without a game controller.
+    static void SetNextIngameMenuTab(APlayerController* playerController, EQIngameMenu type);
+    // A movie for playerController [opt] (the context's first local player without one): played on a
+    // local player's HUD, sent to a remote player unless executeOnlyOnServer.
+    static void PlayMovie(APlayerController* playerController, const FString& movieName, FVector2D resolution, bool skippable, bool lockMovement,
+                          bool executeOnlyOnServer, const UObject* worldContext);
+    // Stop or skip the playing movie the same way (a movie that may not be skipped plays on).
+    static void StopMovie(APlayerController* playerController, bool onlyOwnMovie, bool executeOnlyOnServer, const UObject* worldContext);
+    static void SkipMovie(APlayerController* playerController, bool onlyOwnMovie, bool executeOnlyOnServer, const UObject* worldContext);
+
     // Reports a noise to the AI world's hearing: of rangeOverride when above 1, else of the AI world's
     // range for noiseRange. Nothing without a noise maker or AI world.
     static void MakeNoiseForAI(AActor* noiseMaker, QE_AINoiseRange noiseRange, float rangeOverride, uint8 teamIndex);

@@ -150,6 +150,8 @@ TEST_F(QPawnPlayerTest, AJoiningPlayersPawnTakesASlotAndGoesFirstUntilTheClientH
     ASSERT_NE(joined, nullptr);
     EXPECT_NE(joined->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
     ASSERT_NE(ClientPawn(0), nullptr);
+    // the client's acknowledgement comes back with its next packets
+    TickFrames(2);
 
     UActorChannel* channel = ServerConnectionOf(0)->FindActorChannel(joined);
     ASSERT_NE(channel, nullptr);

@@ -370,6 +370,8 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     EXPECT_TRUE(SlomoOf(partner)->IsSlomoActive());
     EXPECT_TRUE(SlomoOf(partnerCopy)->IsSlomoActive());
     stopAll();
+    // the two fell apart in the floorless world while one of them was slowed
+    partner->SetActorLocation(own->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
     caller->ServerActivatePairedSlomo(ownCopy, partnerCopy, -1.0f);
     TickFrames(3);
     EXPECT_TRUE(SlomoOf(own)->IsSlomoActive());
@@ -399,6 +401,7 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     stopAll();
 
     // the caller's pawn as the victim: the pawn attacking it may be slowed
+    partner->SetActorLocation(own->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
     RunAlignedAttack(partner, true, true, own);
     RunAlignedAttack(own, false, true);
     caller->ServerActivateSlomo(partnerCopy, 1.0f);

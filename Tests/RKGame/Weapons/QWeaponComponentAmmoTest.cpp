@@ -293,9 +293,9 @@ TEST_F(QWeaponComponentAmmoTest, TheLowAmmoHintShowsBelowAFifthWithAReserveLeft)
         setup.Inventory = c.Inventory;
         AQTestFirearm* weapon = Hold(setup);
         ASSERT_NE(m_own, nullptr);
-        const int32 before = m_log.Count("LowAmmo");
+        const int32 before = m_log.Count("ShowTutorialMessage: LowAmmo");
         m_own->m_ammo->SetAmmoInMagazine(c.NewCount, true);
-        EXPECT_EQ(m_log.Count("LowAmmo") - before, c.Shown ? 1 : 0);
+        EXPECT_EQ(m_log.Count("ShowTutorialMessage: LowAmmo") - before, c.Shown ? 1 : 0);
         TickFrames(3);
         weapon->DeactivateItem();
         m_own->DeactivateItem();

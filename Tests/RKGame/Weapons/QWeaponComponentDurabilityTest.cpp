@@ -373,10 +373,10 @@ TEST_F(QWeaponComponentDurabilityTest, TheHoldersMachineWarnsOfABreakingWeaponAn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.Fraction);
-        const int32 tutorials = m_log.Count("WeaponBroken");
+        const int32 tutorials = m_log.Count("ShowTutorialMessage: WeaponBroken");
         const int32 repairs = player->m_repairProcessEvents;
         clientItem->SetCurrentDurabilityPercentage(c.Fraction, c.Warn);
-        EXPECT_EQ(m_log.Count("WeaponBroken") - tutorials, c.Tutorial ? 1 : 0);
+        EXPECT_EQ(m_log.Count("ShowTutorialMessage: WeaponBroken") - tutorials, c.Tutorial ? 1 : 0);
         EXPECT_EQ(player->m_repairProcessEvents - repairs, c.Repair ? 1 : 0);
     }
     LogQTutorialManager.SetVerbosity(ELogVerbosity::Display);

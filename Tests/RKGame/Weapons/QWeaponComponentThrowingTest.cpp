@@ -184,8 +184,6 @@ protected:
         ASSERT_NE(m_other, nullptr);
         AQPawn* ownPawn = FindClientCopy(0, holder);
         ASSERT_NE(ownPawn, nullptr);
-        // the owning client moves its own pawn; no move corrections run here to bring it the server's
-        ownPawn->SetActorLocation(holder->GetActorLocation());
         GiveThrowableItem(ownPawn, m_own, count);
         ASSERT_TRUE(m_own->ActivateItem(ownPawn, QIST_MainHand, true));
         // look a little down, so that the aim trace finds the floor ahead

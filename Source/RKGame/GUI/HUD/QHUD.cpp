@@ -2,12 +2,20 @@
 
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQHUD, "/Script/RKGame", CLASS_None)
+IMPLEMENT_ENUM(EQUiGenericMessageTypes, "/Script/RKGame", Normal, FinishedQuest, LevelUp, Area)
+IMPLEMENT_ENUM(EQToasterMessageType, "/Script/RKGame", ETMT_Hint, ETMT_Discovery, ETMT_Journal, ETMT_Quest)
+IMPLEMENT_ENUM(EQUiToasterMessageImages, "/Script/RKGame", None, RVDude)
+IMPLEMENT_ENUM(EQUiPopupType, "/Script/RKGame", None, Ui, Game, Serum)
+IMPLEMENT_ENUM(EQIngameMenu, "/Script/RKGame", Skill, Inventory, Map, Quest, Network, Journal, Crafting, Vehicle, Store, Rewards, Trunk)
 
 namespace
 {
 const FName NAME_LoadingScreenHolder("GRI_LoadingScreen");
+const FName NAME_HUDPopupHolder("PopupRestriction");
+const FName NAME_HUDMerchantMenuHolder("MerchantMenuRestriction");
 
 template <typename T>
 void AddKept(TArray<T>& entries, T&& entry)
@@ -88,4 +96,124 @@ void AQHUD::ShowLoadingScreen(bool bDisplay, float minDisplaySeconds)
 void AQHUD::ShowSubtitle(const FText& text, float durationSeconds)
 {
     AddKept(m_subtitles, FQHUDSubtitle{text, durationSeconds});
+}
+
+// ---------------------------------------------------------------------------------------------
+// messages the controller passes on
+
+void AQHUD::ShowHUDMessage(float timeSeconds, const FString& headLine, const FString& message)
+{
+    ShowLocalizedHUDMessage(timeSeconds, FText::FromString(headLine), FText::FromString(message));
+}
+
+void AQHUD::ShowLocalizedHUDMessage(float timeSeconds, const FText& headLine, const FText& message)
+{
+    AddKept(m_timedMessages, FQHUDTimedMessage{timeSeconds, headLine, message});
+}
+
+void AQHUD::ShowLocalizedGenericMessage(const FText& caption, const FText& message, float timeSeconds, uint8 type)
+{
+    ShowGenericMessage(caption, message, timeSeconds, type);
+}
+
+void AQHUD::ShowLocalizedToasterMessage(float timeSeconds, const FText& caption, const FText& message, const FText& subMessage, uint8 type,
+                                        uint8 image, FName questId)
+{
+    ShowToasterMessage(timeSeconds, caption, message, subMessage, type, image, questId);
+}
+
+void AQHUD::ShowEventTrackerMessage(int32 type, const FText& message, int32 icon, int32 amount)
+{
+    AddKept(m_eventTrackerMessages, FQHUDEventTrackerMessage{type, message, icon, amount});
+}
+
+void AQHUD::SpawnNotification(const FString& text)
+{
+    FString kept = text;
+    AddKept(m_notifications, std::move(kept));
+}
+
+int32 AQHUD::AddMessage(const FString& text, int32 size)
+{
+    return AddLocalizedMessage(FText::FromString(text), size);
+}
+
+int32 AQHUD::AddLocalizedMessage(const FText& text, int32 size)
+{
+    ShowSubtitle(text, SubtitleMessageSeconds);
+    return 1;
+}
+
+void AQHUD::UpdateMessage(int32 id, const FString& text)
+{
+    ShowSubtitle(FText::FromString(text), SubtitleMessageSeconds);
+}
+
+void AQHUD::UpdateHUDMessage(int32 id, float value)
+{
+    if (id == -1) return;
+    for (FQHUDMessage& message : m_hudMessages)
+    {
+        if (message.m_id == id) message.m_value = value;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// popups, menus and screens
+
+void AQHUD::OpenPopup(EQUiPopupType type, const FText& message)
+{
+    m_popupType = type;
+    m_popupMessage = message;
+}
+
+void AQHUD::ClosePopup()
+{
+    m_popupType = EQUiPopupType::None;
+    m_popupMessage = FText();
+    // the controller holds the player back while a popup shows; nothing else lets go of it
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController())) controller->ClearControlRestrictions(NAME_HUDPopupHolder);
+}
+
+void AQHUD::DisableTradingHUD()
+{
+    m_tradingHUDShown = false;
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController()))
+        controller->ClearControlRestrictions(NAME_HUDMerchantMenuHolder);
+}
+
+void AQHUD::UserInterfaceModeCommand(const FString& target, const FString& action)
+{
+    const bool bAll = target == "all";
+    bool* layers[] = {(bAll || target == "slate") ? &m_slateUIEnabled : nullptr, (bAll || target == "cppui") ? &m_cppUIEnabled : nullptr,
+                      (bAll || target == "scaleform") ? &m_scaleformUIEnabled : nullptr};
+    const bool bKnownTarget = layers[0] || layers[1] || layers[2];
+    const bool bKnownAction = action == "on" || action == "off" || action == "toggle" || action == "reinitialize";
+    if (!bKnownTarget || !bKnownAction)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQHUD::UserInterfaceModeCommand: unknown target \"%s\" or action \"%s\"", *target, *action);
+        return;
+    }
+    for (bool* layer : layers)
+    {
+        if (!layer) continue;
+        if (action == "on") *layer = true;
+        else if (action == "off") *layer = false;
+        else if (action == "toggle") *layer = !*layer;
+        else ++m_uiReinitializeCount;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// movies
+
+void AQHUD::PlayMovie(const FString& movieName, FVector2D resolution, bool skippable, bool lockMovement)
+{
+    m_movie = FQHUDMovie{movieName, resolution, skippable, lockMovement};
+    m_moviePlaying = true;
+}
+
+void AQHUD::SkipMovie()
+{
+    if (m_moviePlaying && m_movie.m_skippable) m_moviePlaying = false;
 }

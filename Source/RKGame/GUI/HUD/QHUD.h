@@ -1,6 +1,8 @@
 // AQHUD: the game's HUD, named by the game mode for its players; idle on the dedicated server. The
 // canvas and the movie players come with the HUD; until then it keeps what it was asked to show
-// (floating numbers, message boxes and toasts, the latest few of each, oldest first).
+// (floating numbers, message boxes, toasts, timed messages and notifications, the latest few of
+// each, oldest first) and which of its screens are open (options menu, popup, trading screen,
+// session browser, movie), for the controller and tests to read.
 #pragma once
 
 #include "Core/Strings/Text.h"
@@ -8,6 +10,8 @@
 #include "CoreGame/QTeamIndex.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/HUD.h"
+#include "GUI/HUD/QUiTypes.h"
+#include "Core/Math/Vector2D.h"
 
 class AQPawn;
 class APawn;
@@ -44,6 +48,32 @@ struct FQHUDGenericMessage
     FText m_message;
     float m_timeSeconds = 0.0f;
     uint8 m_type = 0;
+};
+
+// One timed message (headline and text) the HUD was asked to show.
+struct FQHUDTimedMessage
+{
+    float m_timeSeconds = 0.0f;
+    FText m_headLine;
+    FText m_message;
+};
+
+// One event-tracker line the HUD was asked to show.
+struct FQHUDEventTrackerMessage
+{
+    int32 m_type = 0;
+    FText m_message;
+    int32 m_icon = 0;
+    int32 m_amount = 0;
+};
+
+// The movie the HUD plays.
+struct FQHUDMovie
+{
+    FString m_name;
+    FVector2D m_resolution = FVector2D::ZeroVector;
+    bool m_skippable = false;
+    bool m_lockMovement = false;
 };
 
 // One toast the HUD was asked to show.
@@ -106,7 +136,77 @@ public:
     void ShowSubtitle(const FText& text, float durationSeconds);
     const TArray<FQHUDSubtitle>& GetSubtitles() const { return m_subtitles; }
 
+    // ---- messages the controller passes on ------------------------------------------------
+    // A timed message with a headline.
+    virtual void ShowHUDMessage(float timeSeconds, const FString& headLine, const FString& message);
+    virtual void ShowLocalizedHUDMessage(float timeSeconds, const FText& headLine, const FText& message);
+    virtual void ShowLocalizedGenericMessage(const FText& caption, const FText& message, float timeSeconds, uint8 type);
+    virtual void ShowLocalizedToasterMessage(float timeSeconds, const FText& caption, const FText& message, const FText& subMessage, uint8 type,
+                                             uint8 image, FName questId);
+    virtual void ShowEventTrackerMessage(int32 type, const FText& message, int32 icon, int32 amount);
+    // A notification through the notification manager.
+    virtual void SpawnNotification(const FString& text);
+    // A subtitle for SubtitleMessageSeconds; returns the message id (always 1: the subtitles have one line).
+    virtual int32 AddMessage(const FString& text, int32 size);
+    virtual int32 AddLocalizedMessage(const FText& text, int32 size);
+    // The text as a subtitle again (the id is not used).
+    virtual void UpdateMessage(int32 id, const FString& text);
+    virtual void RemoveMessage(int32 id) {}
+    // The value of the record with that id; -1 or an unknown id does nothing.
+    void UpdateHUDMessage(int32 id, float value);
+    static constexpr float SubtitleMessageSeconds = 10.0f;
+
+    // ---- popups ----------------------------------------------------------------------------
+    // The popup the controller opened (its restrictions held under "PopupRestriction").
+    virtual void OpenPopup(EQUiPopupType type, const FText& message);
+    // Closes the popup and frees the owning player of "PopupRestriction".
+    virtual void ClosePopup();
+    bool IsPopupOpen() const { return m_popupType != EQUiPopupType::None; }
+    EQUiPopupType GetPopupType() const { return m_popupType; }
+    const FText& GetPopupMessage() const { return m_popupMessage; }
+
+    // ---- menus and screens -----------------------------------------------------------------
+    // The game's HUD has no in-game menu of its own: it refuses to show one and reports none open.
+    // A HUD that has one overrides the four.
+    virtual bool ShowIngameMenu() { return false; }
+    virtual bool IsIngameMenuOpen() const { return false; }
+    virtual void CloseIngameMenu() {}
+    // The tab the in-game menu opens on next.
+    virtual void SetNextIngameMenuTab(EQIngameMenu tab) { m_nextIngameMenuTab = tab; }
+    EQIngameMenu GetNextIngameMenuTab() const { return m_nextIngameMenuTab; }
+    // The options menu: shown or hidden, and whether it shows.
+    virtual bool IsOptionsMenuDisplayed() const { return m_optionsMenuDisplayed; }
+    virtual void ShowOptionsMenu(bool bShow) { m_optionsMenuDisplayed = bShow; }
+    // The trading screen; closing it frees the owning player of "MerchantMenuRestriction".
+    virtual void EnableTradingHUD() { m_tradingHUDShown = true; }
+    virtual void DisableTradingHUD();
+    bool IsTradingHUDShown() const { return m_tradingHUDShown; }
+    virtual void ToggleSessionBrowserHUD() { m_sessionBrowserShown = !m_sessionBrowserShown; }
+    bool IsSessionBrowserShown() const { return m_sessionBrowserShown; }
+    // The communication wheel never opens on the game's HUD.
+    virtual bool IsCommunicationWheelOpen() const { return false; }
+    virtual bool OpenCommunicationWheel() { return false; }
+    // Switches a user-interface layer: target "slate", "cppui", "scaleform" or "all", action "on",
+    // "off", "toggle" or "reinitialize". Another target or action is logged and changes nothing.
+    virtual void UserInterfaceModeCommand(const FString& target, const FString& action);
+    bool IsSlateUIEnabled() const { return m_slateUIEnabled; }
+    bool IsCppUIEnabled() const { return m_cppUIEnabled; }
+    bool IsScaleformUIEnabled() const { return m_scaleformUIEnabled; }
+    int32 GetUIReinitializeCount() const { return m_uiReinitializeCount; }
+
+    // ---- movies ----------------------------------------------------------------------------
+    // One movie at a time: a new one takes the place of the one playing.
+    virtual void PlayMovie(const FString& movieName, FVector2D resolution, bool skippable, bool lockMovement);
+    virtual void StopMovie() { m_moviePlaying = false; }
+    // Ends a skippable movie; a movie that may not be skipped plays on.
+    virtual void SkipMovie();
+    bool IsMoviePlaying() const { return m_moviePlaying; }
+    const FQHUDMovie& GetMovie() const { return m_movie; }
+
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
+    const TArray<FQHUDTimedMessage>& GetTimedMessages() const { return m_timedMessages; }
+    const TArray<FQHUDEventTrackerMessage>& GetEventTrackerMessages() const { return m_eventTrackerMessages; }
+    const TArray<FString>& GetNotifications() const { return m_notifications; }
     const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
     const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }
 
@@ -121,4 +221,19 @@ private:
     TArray<FQHUDDamageText> m_damageTexts;
     TArray<FQHUDGenericMessage> m_genericMessages;
     TArray<FQHUDToasterMessage> m_toasterMessages;
+    TArray<FQHUDTimedMessage> m_timedMessages;
+    TArray<FQHUDEventTrackerMessage> m_eventTrackerMessages;
+    TArray<FString> m_notifications;
+    EQUiPopupType m_popupType = EQUiPopupType::None;
+    FText m_popupMessage;
+    EQIngameMenu m_nextIngameMenuTab = EQIngameMenu::Skill;
+    bool m_optionsMenuDisplayed = false;
+    bool m_tradingHUDShown = false;
+    bool m_sessionBrowserShown = false;
+    bool m_slateUIEnabled = true;
+    bool m_cppUIEnabled = true;
+    bool m_scaleformUIEnabled = true;
+    int32 m_uiReinitializeCount = 0;
+    FQHUDMovie m_movie;
+    bool m_moviePlaying = false;
 };

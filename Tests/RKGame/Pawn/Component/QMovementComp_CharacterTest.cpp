@@ -227,9 +227,11 @@ TEST_F(QMovementCompCharacterTest, VelocityOverridesArePairedAndOtherClientsSeeT
     UQMovementComp_Character* other = FindClientCopy(1, server);
     ASSERT_NE(owner, nullptr);
     ASSERT_NE(other, nullptr);
-    // the owning client moves its pawn itself (it fell a little already): keep it still too
+    // the owning client moves its pawn itself (it fell a little already): keep it still too; the
+    // server's pawn keeps the velocity of the client's last report until it moves by itself again
     owner->SetComponentTickEnabled(false);
     owner->Velocity = FVector::ZeroVector;
+    server->Velocity = FVector::ZeroVector;
 
     server->AddVelocityOverride(FVector(0, 1, 0), curve, false, UQMovementComp_Character::PlayerStumbleOverrideName, true);
     TickFrames(3);

@@ -1,0 +1,56 @@
+// The owning client's moves as they travel to the server, and the rules the server checks them
+// by (see UCharacterMovementComponent and CharacterMovementNetworking.cpp).
+#pragma once
+
+#include "Core/Math/Vector.h"
+#include "CoreUObject/StructMacros.h"
+
+class FArchive;
+class UPackageMap;
+
+// One move of the owning client, as it travels to the server: how long, the acceleration its input
+// gave (sent in tenths; the client moves with the rounded value too, so both ends agree), and the
+// jump and crouch requests it started with.
+struct FCharacterNetMove
+{
+    DECLARE_STRUCT(FCharacterNetMove)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    enum : uint8
+    {
+        FLAG_JumpPressed = 1,
+        FLAG_WantsToCrouch = 2,
+    };
+    float DeltaTime = 0.0f;
+    FVector Acceleration = FVector::ZeroVector;
+    uint8 Flags = 0;
+
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
+    // The acceleration as it arrives at the server.
+    static FVector QuantizeAcceleration(const FVector& acceleration);
+};
+
+// How far the server believes the owning client's moves ([/Script/Engine.GameNetworkManager] of
+// the engine's config; these are the defaults).
+struct FCharacterNetMoveSettings
+{
+    // Units the client's location may differ from the server's result before it is corrected.
+    float MaxLocationError = 3.0f;
+    // Beyond this, with nothing on the server to explain it, the report is refused as implausible.
+    float MaxPlausibleLocationError = 300.0f;
+    // Seconds the client's move clock may run ahead of the server's (more is a speed hack).
+    float MaxClientTimeAhead = 0.35f;
+    // Seconds it may fall behind before the server stops keeping the difference for it.
+    float MaxClientTimeBehind = 1.0f;
+    // The longest single move, and the most moves one report carries.
+    float MaxMoveDeltaTime = 0.125f;
+    int32 MaxMovesPerReport = 32;
+    // Seconds without reports after which the server moves the pawn itself again.
+    float ClientMoveTimeout = 0.5f;
+    // The client reports a pawn standing still this often instead of at the pawn's net rate.
+    float ClientIdleReportInterval = 0.2f;
+
+    // The defaults, overridden by the engine's config where it sets them.
+    static FCharacterNetMoveSettings FromConfig();
+};
