@@ -576,6 +576,9 @@ TEST_F(QPlayerControllerCombatInputTest, AimingZoomsTheCameraWithTheWeaponsViewA
     AQPlayerCamera* camera = Cast<AQPlayerCamera>(ClientWorld(0)->SpawnActor(AQPlayerCamera::StaticClass(), nullptr, nullptr, params));
     ASSERT_NE(camera, nullptr);
     Client()->PlayerCameraManager = camera;
+    // the weapon's aimed view
+    copy->m_aimedFOV = 55.0f;
+    copy->m_aimedFOVBlendTime = 0.3f;
 
     Client()->StartAiming();
     Client()->UpdateCombatInputFrame();

@@ -12,6 +12,7 @@
 #include "Engine/WorldSettings.h"
 #include "GameFramework/InputComponent.h"
 #include "GameFramework/PlayerInput.h"
+#include "Input/QPlayerInput.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QCheatManager.h"
@@ -24,44 +25,15 @@
 
 #include <limits>
 
-// The game's player input as the controller sees it: the two turn-speed factors by their reflected
-// names and the two notifications.
-class UQInputTestGamePlayerInput : public UPlayerInput
-{
-    DECLARE_CLASS(UQInputTestGamePlayerInput, UPlayerInput)
-
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c)
-    {
-        c.Property("turnLRMod", &UQInputTestGamePlayerInput::turnLRMod);
-        c.Property("turnUDMod", &UQInputTestGamePlayerInput::turnUDMod);
-    }
-    float turnLRMod = 1.0f;
-    float turnUDMod = 1.0f;
-    TMulticastDelegate<void()> m_onInputEvent;
-    TMulticastDelegate<void(bool)> m_onLastInputMethodChanged;
-};
-IMPLEMENT_CLASS(UQInputTestGamePlayerInput, "/Script/RKGameTests", CLASS_None)
-
-// A controller that takes the test's game input and binds its notifications, each once.
+// A controller that can be made to set up without the game's player input.
 class AQInputTestController : public AQPlayerController
 {
     DECLARE_CLASS(AQInputTestController, AQPlayerController)
 
 public:
     using Super::Super;
-    UClass* GetGamePlayerInputClass() const override { return m_useGameInput ? UQInputTestGamePlayerInput::StaticClass() : nullptr; }
-    void BindPlayerInputNotifications() override
-    {
-        ++m_notificationBindings;
-        UQInputTestGamePlayerInput* input = Cast<UQInputTestGamePlayerInput>(PlayerInput);
-        if (!input || input->m_onInputEvent.IsBoundToObject(this)) return;
-        input->m_onInputEvent.AddUObject(static_cast<AQPlayerController*>(this), &AQPlayerController::HandleInputEvent);
-        input->m_onLastInputMethodChanged.AddUObject(static_cast<AQPlayerController*>(this), &AQPlayerController::HandleLastInputMethodChanged);
-    }
+    UClass* GetGamePlayerInputClass() const override { return m_useGameInput ? Super::GetGamePlayerInputClass() : nullptr; }
     bool m_useGameInput = true;
-    int32 m_notificationBindings = 0;
 };
 IMPLEMENT_CLASS(AQInputTestController, "/Script/RKGameTests", CLASS_None)
 
@@ -268,7 +240,7 @@ TEST_F(QPlayerControllerInputLocalTest, TheTableIsBoundInItsOrderWithItsNamesAnd
 {
     ASSERT_NE(StartController(), nullptr);
     ASSERT_NE(m_controller->InputComponent, nullptr);
-    EXPECT_TRUE(m_controller->PlayerInput->IsA(UQInputTestGamePlayerInput::StaticClass()));
+    EXPECT_TRUE(m_controller->PlayerInput->IsA(UQPlayerInput::StaticClass()));
 
     TArray<FString> expected;
     AppendPresentRows(expected, *m_controller, ExpectedInputActionRows, static_cast<int32>(ARRAY_COUNT(ExpectedInputActionRows)));
@@ -403,17 +375,16 @@ TEST_F(QPlayerControllerInputLocalTest, TheTurnSpeedFactorsScaleTheFramesLookInp
 TEST_F(QPlayerControllerInputLocalTest, TheInputNotificationsRestartTheIdleTimerAndReportADeviceChangeOnce)
 {
     StartPlayer();
-    EXPECT_EQ(m_controller->m_notificationBindings, 1);
-    m_controller->InitInputSystem();  // bound once, however often the input is set up
-    auto* input = Cast<UQInputTestGamePlayerInput>(m_controller->PlayerInput);
+    m_controller->InitInputSystem();  // bound once, however often the input is set up (a change below is reported once)
+    auto* input = Cast<UQPlayerInput>(m_controller->PlayerInput);
     ASSERT_NE(input, nullptr);
 
     TArray<bool> reported;
     m_controller->OnLastInputMethodChanged.AddLambda([&reported](bool isGamepad) { reported.Add(isGamepad); });
-    input->m_onLastInputMethodChanged.Broadcast(false);  // unchanged: nothing
-    input->m_onLastInputMethodChanged.Broadcast(true);
-    input->m_onLastInputMethodChanged.Broadcast(true);
-    input->m_onLastInputMethodChanged.Broadcast(false);
+    input->OnInputMethodChanged.Broadcast(false);  // unchanged: nothing
+    input->OnInputMethodChanged.Broadcast(true);
+    input->OnInputMethodChanged.Broadcast(true);
+    input->OnInputMethodChanged.Broadcast(false);
     EXPECT_EQ(reported, (TArray<bool>{true, false}));
     EXPECT_FALSE(m_controller->WasLastInputGamepad());
 
@@ -421,11 +392,11 @@ TEST_F(QPlayerControllerInputLocalTest, TheInputNotificationsRestartTheIdleTimer
     ASSERT_NE(voice, nullptr);
     ASSERT_EQ(voice->GetOwningPawn(), m_pawn);
     voice->m_playerIdleTimeForVoiceEvent = 5.0f;
-    input->m_onInputEvent.Broadcast();
+    input->OnAnyInput.Broadcast();
     EXPECT_NEAR(voice->GetIdleTimeRemaining(), 5.0f, 1e-3f);
     TickFrames(20);  // a second
     EXPECT_NEAR(voice->GetIdleTimeRemaining(), 4.0f, 0.06f);
-    input->m_onInputEvent.Broadcast();
+    input->OnAnyInput.Broadcast();
     EXPECT_NEAR(voice->GetIdleTimeRemaining(), 5.0f, 1e-3f);
 }
 
@@ -436,7 +407,10 @@ TEST_F(QPlayerControllerInputLocalTest, TheNotificationsAreNotBoundOnADedicatedS
     m_controller = m_world->SpawnActor<AQInputTestController>(AQInputTestController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
     ASSERT_NE(m_controller, nullptr);
     m_controller->InitInputSystem();
-    EXPECT_EQ(m_controller->m_notificationBindings, 0);
+    const UQPlayerInput* input = Cast<UQPlayerInput>(m_controller->PlayerInput);
+    ASSERT_NE(input, nullptr);
+    EXPECT_FALSE(input->OnAnyInput.IsBoundToObject(m_controller));
+    EXPECT_FALSE(input->OnInputMethodChanged.IsBoundToObject(m_controller));
 }
 
 TEST_F(QPlayerControllerInputLocalTest, TheKeysWalkSprintCrouchAndJumpThePawn)
