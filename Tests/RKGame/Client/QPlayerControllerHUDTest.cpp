@@ -563,12 +563,15 @@ TEST_F(QPlayerControllerLocalHUDTest, FromTheOptionsMenuToTheMainMenuOrOutOfTheG
 
 TEST_F(QPlayerControllerLocalHUDTest, HUDScreensAnswerAndTheInventoryKeyEndsSimpleLooting)
 {
-    using FToggle = bool (AQPlayerController::*)();
-    const FToggle toggles[] = {&AQPlayerController::ToggleCraftingHUD, &AQPlayerController::ToggleMapHUD, &AQPlayerController::ToggleQuestHUD,
-                               &AQPlayerController::ToggleSkillsHUD, &AQPlayerController::ToggleTeamBrowserHUD,
-                               &AQPlayerController::ToggleInventoryHUD, &AQPlayerController::OnConfirmUiInteractionPressed,
-                               &AQPlayerController::OnConfirmUiInteractionReleased};
-    for (FToggle toggle : toggles) EXPECT_TRUE((m_controller->*toggle)());
+    AQPlayerController* controller = m_controller;
+    EXPECT_TRUE(controller->ToggleCraftingHUD());
+    EXPECT_TRUE(controller->ToggleMapHUD());
+    EXPECT_TRUE(controller->ToggleQuestHUD());
+    EXPECT_TRUE(controller->ToggleSkillsHUD());
+    EXPECT_TRUE(controller->ToggleTeamBrowserHUD());
+    EXPECT_TRUE(controller->ToggleInventoryHUD());
+    EXPECT_TRUE(controller->OnConfirmUiInteractionPressed());
+    EXPECT_TRUE(controller->OnConfirmUiInteractionReleased());
     EXPECT_TRUE(m_controller->ToggleIngameMenuTab(1));
 
     AQTestCommunicatingPawn* pawn = PossessPawn();
