@@ -45,12 +45,6 @@ void UCameraModifier_CameraShake::RemoveAllCameraShakesOfClass(TSubclassOf<UCame
     }
 }
 
-void UCameraModifier_CameraShake::RemoveAllCameraShakes()
-{
-    for (FActiveCameraShake& shake : ActiveShakes) StopShakeAnim(shake, true);
-    ActiveShakes.Reset();
-}
-
 bool UCameraModifier_CameraShake::ModifyCamera(float deltaTime, FMinimalViewInfo& /*inOutPOV*/)
 {
     // the shake motion moves only the presented view; what runs here is the shakes' timing

@@ -22,7 +22,6 @@ public:
                                 FRotator userPlaySpaceRot = FRotator::ZeroRotator);
     // Stops every playing shake of exactly the class, with its camera animation.
     virtual void RemoveAllCameraShakesOfClass(TSubclassOf<UCameraShake> shakeClass);
-    virtual void RemoveAllCameraShakes();
 
     using UCameraModifier::ModifyCamera;
     bool ModifyCamera(float deltaTime, FMinimalViewInfo& inOutPOV) override;

@@ -7,7 +7,6 @@ IMPLEMENT_CLASS(UCameraShake, "/Script/Engine", CLASS_None)
 void UCameraShake::DeclareReflection(FClassBuilder& c)
 {
     c.Property("OscillationDuration", &UCameraShake::OscillationDuration, CPF_Edit);
-    c.Property("OscillationBlendInTime", &UCameraShake::OscillationBlendInTime, CPF_Edit);
     c.Property("OscillationBlendOutTime", &UCameraShake::OscillationBlendOutTime, CPF_Edit);
     c.Property("Anim", &UCameraShake::Anim, CPF_Edit);
     c.Property("AnimPlayRate", &UCameraShake::AnimPlayRate, CPF_Edit);

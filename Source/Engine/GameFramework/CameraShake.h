@@ -28,7 +28,6 @@ public:
 
     // Seconds the oscillation runs; below 0 it runs until the shake is stopped or blended out.
     float OscillationDuration = -1.0f;
-    float OscillationBlendInTime = 0.1f;
     float OscillationBlendOutTime = 0.2f;
     // Played beside the oscillation when set.
     UCameraAnim* Anim = nullptr;

@@ -438,6 +438,8 @@ private:
     float m_lastClientTimeStamp = 0.0f;
     double m_clientClockBase = 0.0;
     double m_serverClockBase = 0.0;
+    // seconds of moves taken since the report m_clientClockBase was set by
+    double m_clientMovedTime = 0.0;
     double m_lastReportServerTime = -1.0;
     FVector m_locationAfterReport = FVector::ZeroVector;
     bool m_correctionPending = false;

@@ -20,7 +20,6 @@
 #include "GameFramework/Character.h"
 #include "Net/RemoteFunction.h"
 
-#include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogCharacterNetMove, Log, All);
 
@@ -86,6 +85,13 @@ FCharacterNetMoveSettings FCharacterNetMoveSettings::FromConfig()
     ReadNetMoveFloat("MaxClientTimeAhead", settings.MaxClientTimeAhead);
     ReadNetMoveFloat("MaxClientTimeBehind", settings.MaxClientTimeBehind);
     ReadNetMoveFloat("MaxMoveDeltaTime", settings.MaxMoveDeltaTime);
+    ReadNetMoveFloat("MinMoveDeltaTime", settings.MinMoveDeltaTime);
+    if (settings.MinMoveDeltaTime > settings.MaxMoveDeltaTime)
+    {
+        UE_LOG(LogCharacterNetMove, Warning, "MinMoveDeltaTime=%f in [%s] is above MaxMoveDeltaTime; %f is used", settings.MinMoveDeltaTime, NetMoveConfigSection,
+               FCharacterNetMoveSettings().MinMoveDeltaTime);
+        settings.MinMoveDeltaTime = FMath::Min(FCharacterNetMoveSettings().MinMoveDeltaTime, settings.MaxMoveDeltaTime);
+    }
     ReadNetMoveFloat("ClientMoveTimeout", settings.ClientMoveTimeout);
     ReadNetMoveFloat("ClientIdleReportInterval", settings.ClientIdleReportInterval);
     int32 maxMoves = 0;
@@ -159,10 +165,10 @@ void UCharacterMovementComponent::SendClientMoves()
 {
     if (m_unsentMoves.IsEmpty() || !HasValidData()) return;
     m_lastReportTime = m_clientMoveTime;
-    const TArray<FCharacterNetMove> moves = std::move(m_unsentMoves);
-    m_unsentMoves.Reset();
-    CharacterOwner->ServerMovePacked(static_cast<float>(m_clientMoveTime), moves, UpdatedComponent->GetComponentLocation(),
+    CharacterOwner->ServerMovePacked(static_cast<float>(m_clientMoveTime), m_unsentMoves, UpdatedComponent->GetComponentLocation(),
                                      PackNetMovementMode(MovementMode, CustomMovementMode));
+    // the queue keeps its buffer for the next report
+    m_unsentMoves.Reset();
 }
 
 bool UCharacterMovementComponent::IsCorrectable() const
@@ -273,9 +279,12 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     double movesTime = 0.0;
     for (const FCharacterNetMove& move : moves)
     {
-        if (!FMath::IsFinite(move.DeltaTime) || !(move.DeltaTime > 0.0f) || move.DeltaTime > NetMoveSettings.MaxMoveDeltaTime || move.Acceleration.ContainsNaN())
+        // a floor on the move time bounds how many moves a second of time buys (each costs a movement)
+        if (!FMath::IsFinite(move.DeltaTime) || move.DeltaTime < NetMoveSettings.MinMoveDeltaTime || move.DeltaTime > NetMoveSettings.MaxMoveDeltaTime ||
+            move.Acceleration.ContainsNaN())
         {
-            RefuseMoveReport(FString::Printf("a move of %f s (0..%f)", move.DeltaTime, NetMoveSettings.MaxMoveDeltaTime), lastTaken);
+            RefuseMoveReport(FString::Printf("a move of %f s (%f..%f)", move.DeltaTime, NetMoveSettings.MinMoveDeltaTime, NetMoveSettings.MaxMoveDeltaTime),
+                             lastTaken);
             return;
         }
         movesTime += move.DeltaTime;
@@ -287,6 +296,7 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
             RefuseMoveReport(FString::Printf("time stamp %f not after %f", timeStamp, m_lastClientTimeStamp), lastTaken);
             return;
         }
+        // time a report left unused is not banked for a later one
         if (movesTime > static_cast<double>(timeStamp) - m_lastClientTimeStamp + NetMoveTimeSlack)
         {
             RefuseMoveReport(FString::Printf("%f s of moves in %f s of time stamps", movesTime, timeStamp - m_lastClientTimeStamp), lastTaken);
@@ -297,9 +307,18 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     {
         m_clientClockBase = static_cast<double>(timeStamp) - movesTime;
         m_serverClockBase = now;
+        m_clientMovedTime = 0.0;
+    }
+    // all moves taken since the first report fit in its time stamps: the slack for their rounding is
+    // granted once, not once per report
+    const double clientElapsed = static_cast<double>(timeStamp) - m_clientClockBase;
+    if (m_clientMovedTime + movesTime > clientElapsed + NetMoveTimeSlack)
+    {
+        RefuseMoveReport(FString::Printf("%f s of moves since its first report in %f s of time stamps", m_clientMovedTime + movesTime, clientElapsed),
+                         lastTaken);
+        return;
     }
     // the client's clock may not run ahead of the server's: that would be more movement than time
-    const double clientElapsed = static_cast<double>(timeStamp) - m_clientClockBase;
     const double serverElapsed = now - m_serverClockBase;
     if (clientElapsed > serverElapsed + NetMoveSettings.MaxClientTimeAhead)
     {
@@ -314,6 +333,7 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
                                   !PendingLaunchVelocity.IsZero() || !PendingImpulseToApply.IsZero() || !PendingForceToApply.IsZero();
     m_hasClientReport = true;
     m_lastClientTimeStamp = timeStamp;
+    m_clientMovedTime += movesTime;
     m_lastReportServerTime = now;
     if (!IsCorrectable())
     {

@@ -43,7 +43,8 @@ struct FCharacterNetMoveSettings
     float MaxClientTimeAhead = 0.35f;
     // Seconds it may fall behind before the server stops keeping the difference for it.
     float MaxClientTimeBehind = 1.0f;
-    // The longest single move, and the most moves one report carries.
+    // The shortest and the longest single move, and the most moves one report carries.
+    float MinMoveDeltaTime = 0.001f;
     float MaxMoveDeltaTime = 0.125f;
     int32 MaxMovesPerReport = 32;
     // Seconds without reports after which the server moves the pawn itself again.

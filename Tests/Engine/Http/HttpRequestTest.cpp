@@ -13,6 +13,7 @@
 #include "Core/Platform/PlatformTime.h"
 #include "Sockets/Socket.h"
 #include "Sockets/SocketSubsystem.h"
+#include "TestUtilities/EngineConfigScope.h"
 
 #include <gtest/gtest.h>
 
@@ -385,11 +386,8 @@ TEST_F(HttpRequestTest, RequestHeadersReplaceByNameIgnoringCase)
 
 TEST_F(HttpRequestTest, DefaultTimeoutComesFromTheEngineIni)
 {
-    FConfigCacheIni* savedConfig = GConfig;
-    const FString savedEngineIni = GEngineIni;
-    FConfigCacheIni config;
-    GConfig = &config;
-    GEngineIni = "HttpTestEngine.ini";
+    FEngineConfigScope configScope("HttpTestEngine.ini");
+    FConfigCacheIni& config = configScope.Config();
 
     EXPECT_FLOAT_EQ(FHttpModule::Get().GetHttpTimeout(), 180.0f);
     EXPECT_EQ(FHttpModule::Get().GetMaxResponseSize(), 16 * 1024 * 1024);
@@ -406,8 +404,7 @@ TEST_F(HttpRequestTest, DefaultTimeoutComesFromTheEngineIni)
     FHttpModule::Get().SetHttpTimeout(7.0f);
     EXPECT_FLOAT_EQ(request->GetTimeout(), 7.0f);
 
-    GConfig = savedConfig;
-    GEngineIni = savedEngineIni;
+    configScope.Restore();
 }
 
 TEST(HttpUrlTest, TakesUrlsApart)

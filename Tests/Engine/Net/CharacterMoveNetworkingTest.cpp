@@ -4,6 +4,7 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "TestUtilities/EngineConfigScope.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 
@@ -130,6 +131,7 @@ TEST_F(CharacterMoveNetworkingTest, ReportsTheServerCanNotBelieveAreRefusedAndCo
         {"time stamp not a number", [&](float base, const FVector& at) { Report(nan, Moves(1, 0.03f), at); }},
         {"move time not a number", [&](float base, const FVector& at) { Report(base + 0.03f, Moves(1, nan), at); }},
         {"move longer than allowed", [&](float base, const FVector& at) { Report(base + 0.3f, Moves(1, 0.3f), at); }},
+        {"move shorter than allowed", [&](float base, const FVector& at) { Report(base + 0.03f, Moves(30, 0.0001f), at); }},
         {"no moves", [&](float base, const FVector& at) { Report(base + 0.03f, {}, at); }},
         {"too many moves", [&](float base, const FVector& at) { Report(base + 0.3f, Moves(100, 0.003f), at); }},
         {"movement mode out of range", [&](float base, const FVector& at) { Report(base + 0.03f, Moves(1, 0.03f), at, 15); }},
@@ -187,6 +189,30 @@ TEST_F(CharacterMoveNetworkingTest, AClientWhoseClockRunsFastIsRefusedAndTheServ
     const float seconds = frames * FrameSeconds;
     EXPECT_LE(FVector::Dist2D(m_server->GetActorLocation(), start), ServerMovement()->MaxWalkSpeed * (seconds + 0.35f) + 1.0f);
     EXPECT_GT(OwnMovement()->GetCorrectionsApplied(), 0);
+}
+
+TEST_F(CharacterMoveNetworkingTest, ManyReportsEachAHairAheadOfTheirTimeStampsGainNoTime)
+{
+    SpawnOwnedCharacter();
+    OwnMovement()->SetComponentTickEnabled(false);
+    Tick();
+    const FVector start = m_server->GetActorLocation();
+    float timeStamp = OwnMovement()->GetClientMoveTime();
+    // each report's time stamp advances a tenth of a millisecond, its moves almost a hundred times that;
+    // a hundred reports, below the refusals that would close the connection
+    const int32 frames = 5;
+    for (int32 i = 0; i < frames; ++i)
+    {
+        for (int32 r = 0; r < 20; ++r)
+        {
+            timeStamp += 0.0001f;
+            Report(timeStamp, Moves(3, 0.0033f), m_own->GetActorLocation());
+        }
+        Tick();
+    }
+    EXPECT_GT(ServerMovement()->GetRefusedMoveReports(), frames * 15);
+    const float seconds = frames * FrameSeconds;
+    EXPECT_LE(FVector::Dist2D(m_server->GetActorLocation(), start), ServerMovement()->MaxWalkSpeed * (seconds + 0.35f) + 1.0f);
 }
 
 TEST_F(CharacterMoveNetworkingTest, AClientWalkingFasterThanItMayIsPulledBack)
@@ -257,24 +283,22 @@ TEST_F(CharacterMoveNetworkingTest, WithoutReportsTheServerMovesThePawnItselfAga
 
 TEST_F(CharacterMoveNetworkingTest, TheRulesComeFromTheEnginesConfig)
 {
-    FConfigCacheIni* savedConfig = GConfig;
-    const FString savedEngineIni = GEngineIni;
-    FConfigCacheIni config;
-    GConfig = &config;
-    GEngineIni = "CharacterMoveNetworkingTestEngine.ini";
+    FEngineConfigScope configScope("CharacterMoveNetworkingTestEngine.ini");
+    FConfigCacheIni& config = configScope.Config();
     const char* section = "/Script/Engine.GameNetworkManager";
     config.SetFloat(section, "MaxLocationError", 7.5f, GEngineIni);
     config.SetFloat(section, "MaxClientTimeAhead", 0.6f, GEngineIni);
     config.SetInt(section, "MaxMovesPerReport", 12, GEngineIni);
+    config.SetFloat(section, "MinMoveDeltaTime", 0.004f, GEngineIni);
     // nonsense keeps the default
     config.SetFloat(section, "ClientMoveTimeout", -1.0f, GEngineIni);
     const FCharacterNetMoveSettings settings = FCharacterNetMoveSettings::FromConfig();
-    GConfig = savedConfig;
-    GEngineIni = savedEngineIni;
+    configScope.Restore();
     const FCharacterNetMoveSettings defaults;
     EXPECT_EQ(settings.MaxLocationError, 7.5f);
     EXPECT_EQ(settings.MaxClientTimeAhead, 0.6f);
     EXPECT_EQ(settings.MaxMovesPerReport, 12);
+    EXPECT_EQ(settings.MinMoveDeltaTime, 0.004f);
     EXPECT_EQ(settings.ClientMoveTimeout, defaults.ClientMoveTimeout);
     EXPECT_EQ(settings.MaxPlausibleLocationError, defaults.MaxPlausibleLocationError);
 }

@@ -11,6 +11,7 @@
 #include "Net/NetTransportFactory.h"
 #include "Net/PackageMapClient.h"
 #include "Net/Transport/LoopbackTransport.h"
+#include "TestUtilities/EngineConfigScope.h"
 
 #include <vector>
 
@@ -229,11 +230,8 @@ TEST_F(ServerLimitsTest, ASecondLiveConnectionWithTheSameUniqueIdIsRefused)
 
 TEST_F(ServerLimitsTest, TheLimitsComeFromTheNetDriverSection)
 {
-    FConfigCacheIni* savedConfig = GConfig;
-    const FString savedEngineIni = GEngineIni;
-    FConfigCacheIni config;
-    GConfig = &config;
-    GEngineIni = "ServerLimitsTestEngine.ini";
+    FEngineConfigScope configScope("ServerLimitsTestEngine.ini");
+    FConfigCacheIni& config = configScope.Config();
     const char* section = "/Script/Engine.NetDriver";
     config.SetInt(section, "MaxConnectionsPerAddress", 5, GEngineIni);
     config.SetInt(section, "MaxHandshakes", 7, GEngineIni);
@@ -246,8 +244,7 @@ TEST_F(ServerLimitsTest, TheLimitsComeFromTheNetDriverSection)
     config.SetInt(section, "MaxRefusedCalls", -3, GEngineIni);
     std::unique_ptr<IPacketTransport> fallback = FNetTransportFactory::Create();
     const int32 fallbackRefusedCalls = FNetTransportFactory::ReadPositiveInt("MaxRefusedCalls", UNetDriver::DefaultMaxRefusedCalls);
-    GConfig = savedConfig;
-    GEngineIni = savedEngineIni;
+    configScope.Restore();
 
     const FPacketTransportSettings& settings = configured->GetTransport()->GetSettings();
     EXPECT_EQ(settings.MaxConnectionsPerAddress, 5);

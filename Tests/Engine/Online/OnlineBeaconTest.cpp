@@ -15,6 +15,7 @@
 #include "Online/OnlineBeaconHost.h"
 #include "Online/OnlineBeaconHostObject.h"
 #include "Online/OnlineSubsystem.h"
+#include "TestUtilities/EngineConfigScope.h"
 
 #include <gtest/gtest.h>
 
@@ -228,35 +229,27 @@ TEST_F(OnlineBeaconTest, ListenPortComesFromTheCommandLine)
 
 TEST_F(OnlineBeaconTest, ListenPortComesFromTheEngineConfiguration)
 {
-    FConfigCacheIni* savedConfig = GConfig;
-    const FString savedEngineIni = GEngineIni;
-    FConfigCacheIni config;
-    GConfig = &config;
-    GEngineIni = "BeaconTestEngine.ini";
+    FEngineConfigScope configScope("BeaconTestEngine.ini");
+    FConfigCacheIni& config = configScope.Config();
     config.SetInt("/Script/OnlineSubsystemUtils.OnlineBeaconHost", "ListenPort", 15077, GEngineIni);
     AOnlineBeaconHost* configured = m_world->SpawnActor<AOnlineBeaconHost>();
     config.SetInt("/Script/OnlineSubsystemUtils.OnlineBeaconHost", "ListenPort", 99999, GEngineIni);
     AOnlineBeaconHost* outOfRange = m_world->SpawnActor<AOnlineBeaconHost>();
-    GConfig = savedConfig;
-    GEngineIni = savedEngineIni;
+    configScope.Restore();
     EXPECT_EQ(configured->ListenPort, 15077);
     EXPECT_EQ(outOfRange->ListenPort, 15000);
 }
 
 TEST_F(OnlineBeaconTest, TimeoutsComeFromTheEngineConfiguration)
 {
-    FConfigCacheIni* savedConfig = GConfig;
-    const FString savedEngineIni = GEngineIni;
-    FConfigCacheIni config;
-    GConfig = &config;
-    GEngineIni = "BeaconTestEngine.ini";
+    FEngineConfigScope configScope("BeaconTestEngine.ini");
+    FConfigCacheIni& config = configScope.Config();
     config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionInitialTimeout", 7.5f, GEngineIni);
     config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionTimeout", 12.0f, GEngineIni);
     AOnlineBeaconHost* configured = m_world->SpawnActor<AOnlineBeaconHost>();
     config.SetFloat("/Script/OnlineSubsystemUtils.OnlineBeacon", "BeaconConnectionTimeout", -1.0f, GEngineIni);
     ATestBeaconClient* negative = m_world->SpawnActor<ATestBeaconClient>();
-    GConfig = savedConfig;
-    GEngineIni = savedEngineIni;
+    configScope.Restore();
     EXPECT_FLOAT_EQ(configured->BeaconConnectionInitialTimeout, 7.5f);
     EXPECT_FLOAT_EQ(configured->BeaconConnectionTimeout, 12.0f);
     EXPECT_FLOAT_EQ(negative->BeaconConnectionTimeout, 45.0f);
