@@ -441,7 +441,8 @@ void AQPlayerController::LocalToggleSprint()
 void AQPlayerController::ToggleSprint()
 {
     LocalToggleSprint();
-    if (!HasAuthority()) ServerToggleSprint();
+    // the server holds the same restriction and would refuse the call against this connection
+    if (!HasAuthority() && !IsControlRestricted(QCR_Sprint)) ServerToggleSprint();
 }
 
 void AQPlayerController::HoldReleaseSprint()
@@ -517,7 +518,8 @@ bool AQPlayerController::ServerToggleCrouch_Validate() { return true; }
 
 void AQPlayerController::ServerToggleCrouch_Implementation()
 {
-    // the restriction is LocalToggleCrouch's own test; standing up from a jump press stays possible
+    // the restriction is LocalToggleCrouch's own, silent test: a jump press from a crouch sends this
+    // call whatever the client's restrictions, so a restricted one is not counted against it
     if (!AcceptMovementInputCall("ServerToggleCrouch", QCR_MAX)) return;
     LocalToggleCrouch();
 }

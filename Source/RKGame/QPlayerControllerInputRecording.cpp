@@ -4,14 +4,6 @@
 #include "Input/QPlayerInput.h"
 #include "Input/QPlayerInputRecord.h"
 
-namespace
-{
-UQPlayerInput* GetRecordingPlayerInput(const AQPlayerController& controller)
-{
-    return Cast<UQPlayerInput>(controller.PlayerInput);
-}
-}
-
 void AQPlayerController::DeclareInputRecordingReflection(FClassBuilder& c)
 {
     c.Function("StartInputRecording", &AQPlayerController::StartInputRecording, FUNC_Exec);
@@ -22,20 +14,20 @@ void AQPlayerController::DeclareInputRecordingReflection(FClassBuilder& c)
 
 void AQPlayerController::StartInputRecording(float duration)
 {
-    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StartRecording(duration);
+    if (UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput)) input->StartRecording(duration);
 }
 
 void AQPlayerController::StopInputRecording()
 {
-    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->InputRecordingDone();
+    if (UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput)) input->InputRecordingDone();
 }
 
 void AQPlayerController::PlayInputRecord(UQPlayerInputRecord* recordToPlay)
 {
-    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StartPlayback(recordToPlay);
+    if (UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput)) input->StartPlayback(recordToPlay);
 }
 
 void AQPlayerController::StopInputPlayback()
 {
-    if (UQPlayerInput* input = GetRecordingPlayerInput(*this)) input->StopPlayback();
+    if (UQPlayerInput* input = Cast<UQPlayerInput>(PlayerInput)) input->StopPlayback();
 }

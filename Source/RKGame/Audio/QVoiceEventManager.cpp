@@ -348,9 +348,7 @@ void UQVoiceEventManager::OnFuryModeChanged(bool isActive)
 void UQVoiceEventManager::OnPlayerIdling()
 {
     SpeakCharacterEvent(NAME_VoiceOnIdling, false);
-    UWorld* world = GetWorld();
-    if (!m_owningPawn.IsValid() || !world) return;
-    world->GetTimerManager().SetTimer(m_idleTimer, this, &UQVoiceEventManager::OnPlayerIdling, m_playerIdleTimeForVoiceEvent, false);
+    RestartIdleTimer();
 }
 
 float UQVoiceEventManager::GetIdleTimeRemaining() const

@@ -46,14 +46,19 @@ void UQPlayerInput::NotifyInput(bool bGamepad)
     OnInputMethodChanged.Broadcast(bGamepad);
 }
 
-FQS_SavedInput UQPlayerInput::MakeRecordedEntry(EQSavedInputType type)
+void UQPlayerInput::StampRecordedEntry(FQS_SavedInput& entry, EQSavedInputType type)
 {
-    FQS_SavedInput entry;
     const UWorld* world = GetWorld();
     entry.m_time = (world ? world->GetTimeSeconds() : 0.0f) - m_recordStartTime;
     entry.m_inputIndex = m_inputCounter++;
     entry.m_type = static_cast<uint8>(type);
-    return entry;
+}
+
+template <typename TEntry>
+void UQPlayerInput::QueueRecordedInput(TArray<TEntry>& entries, EQSavedInputType type, TEntry& entry)
+{
+    StampRecordedEntry(entry, type);
+    m_inputQueue.Add({type, entries.Add(entry)});
 }
 
 bool UQPlayerInput::InputKey(FKey key, EInputEvent event, float amountDepressed, bool bGamepad)
@@ -62,12 +67,11 @@ bool UQPlayerInput::InputKey(FKey key, EInputEvent event, float amountDepressed,
     if (m_isRecording && m_queueRecord)
     {
         FQS_SavedInputKey entry;
-        static_cast<FQS_SavedInput&>(entry) = MakeRecordedEntry(EQSavedInputType::Key);
         entry.m_key = key;
         entry.m_event = event;
         entry.m_amountDepressed = amountDepressed;
         entry.m_gamepad = bGamepad;
-        m_inputQueue.Add({EQSavedInputType::Key, m_queueRecord->m_recordedKeyInputs.Add(entry)});
+        QueueRecordedInput(m_queueRecord->m_recordedKeyInputs, EQSavedInputType::Key, entry);
     }
     const bool bWasForwarding = m_isForwardingKeyAsAxis;
     m_isForwardingKeyAsAxis = true;
@@ -84,13 +88,12 @@ bool UQPlayerInput::InputAxis(FKey key, float delta, float deltaTime, int32 numS
     if (m_isRecording && m_queueRecord)
     {
         FQS_SavedInputAxis entry;
-        static_cast<FQS_SavedInput&>(entry) = MakeRecordedEntry(EQSavedInputType::Axis);
         entry.m_key = key;
         entry.m_delta = delta;
         entry.m_deltaTime = deltaTime;
         entry.m_numSamples = numSamples;
         entry.m_gamepad = bGamepad;
-        m_inputQueue.Add({EQSavedInputType::Axis, m_queueRecord->m_recordedAxisInputs.Add(entry)});
+        QueueRecordedInput(m_queueRecord->m_recordedAxisInputs, EQSavedInputType::Axis, entry);
     }
     return Super::InputAxis(key, delta, deltaTime, numSamples, bGamepad);
 }
@@ -199,8 +202,7 @@ void UQPlayerInput::StopRecording()
     if (!m_isRecording) return;
     if (m_queueRecord)
     {
-        FQS_SavedInputEndOfRecord& end = m_queueRecord->m_endOfRecord;
-        static_cast<FQS_SavedInput&>(end) = MakeRecordedEntry(EQSavedInputType::EndOfRecord);
+        StampRecordedEntry(m_queueRecord->m_endOfRecord, EQSavedInputType::EndOfRecord);
         --m_inputCounter;  // the end takes the counter's value without counting as an input
         m_inputQueue.Add({EQSavedInputType::EndOfRecord, 0});
     }

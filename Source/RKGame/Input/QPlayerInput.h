@@ -95,7 +95,11 @@ private:
     };
     const FQS_SavedInput& GetQueuedEntry(const FQueuedInput& queued) const;
     void NotifyInput(bool bGamepad);
-    FQS_SavedInput MakeRecordedEntry(EQSavedInputType type);
+    // Sets entry's time, running number and kind as the next input of the recording.
+    void StampRecordedEntry(FQS_SavedInput& entry, EQSavedInputType type);
+    // Stamps entry, appends it to entries (an array of m_queueRecord) and queues it.
+    template <typename TEntry>
+    void QueueRecordedInput(TArray<TEntry>& entries, EQSavedInputType type, TEntry& entry);
     void UpdateKeyHoldState(FKey key, EInputEvent event);
     void TickPlayback(float deltaTime);
     void EndPlayback();

@@ -37,20 +37,17 @@ UObject* CreatePlayerInputRecordAsset(const FAssetLoadContext& context)
 const bool GPlayerInputRecordAssetRegistered =
     (FAssetLoader::RegisterAssetType(UQPlayerInputRecord::AssetTypeName, &CreatePlayerInputRecordAsset), true);
 
-bool IsPlayableSavedInput(const FQS_SavedInput& entry, EQSavedInputType type, const char* what, int32 index, FString* outReason)
-{
-    const char* fault = nullptr;
-    if (entry.m_type != static_cast<uint8>(type)) fault = "its kind does not match its array";
-    else if (!FMath::IsFinite(entry.m_time)) fault = "its time is not a number";
-    if (!fault) return true;
-    if (outReason) *outReason = FString::Printf("%s %d: %s", what, index, fault);
-    return false;
-}
-
 bool RefuseSavedInput(const char* what, int32 index, const char* fault, FString* outReason)
 {
     if (outReason) *outReason = FString::Printf("%s %d: %s", what, index, fault);
     return false;
+}
+
+bool IsPlayableSavedInput(const FQS_SavedInput& entry, EQSavedInputType type, const char* what, int32 index, FString* outReason)
+{
+    if (entry.m_type != static_cast<uint8>(type)) return RefuseSavedInput(what, index, "its kind does not match its array", outReason);
+    if (!FMath::IsFinite(entry.m_time)) return RefuseSavedInput(what, index, "its time is not a number", outReason);
+    return true;
 }
 }
 

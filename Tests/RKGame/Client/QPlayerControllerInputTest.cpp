@@ -709,6 +709,27 @@ TEST_F(QPlayerControllerInputNetTest, TheServersRestrictionsHoldAgainstTheClient
     EXPECT_TRUE(server->IsJumpButtonDown());
 }
 
+TEST_F(QPlayerControllerInputNetTest, ARestrictedClientsSprintKeySendsNothingTheServerWouldRefuse)
+{
+    Start();
+    AQPlayerController* server = ServerPlayer(0);
+    server->SetSingleControlRestriction(QCR_Sprint, InputTestHolder);
+    TickFrames(3);
+    ASSERT_TRUE(Client()->IsControlRestricted(QCR_Sprint));
+
+    Client()->ToggleSprint();
+    TickFrames(3);
+    EXPECT_FALSE(ServerMovement()->IsSprinting());
+    EXPECT_FALSE(m_log.Contains("ServerToggleSprint"));
+
+    // lifted on both sides: the key reaches the server again
+    server->ClearControlRestrictions(InputTestHolder);
+    TickFrames(3);
+    Client()->ToggleSprint();
+    TickFrames(3);
+    EXPECT_TRUE(ServerMovement()->IsSprinting());
+}
+
 TEST_F(QPlayerControllerInputNetTest, ADeadPlayerCannotToggle)
 {
     Start();
