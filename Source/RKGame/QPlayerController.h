@@ -418,8 +418,8 @@ public:
     bool WantsToAim() const { return m_wantsToAim; }
     bool IsAimingInput() const { return m_isAiming; }
     bool IsZooming() const { return m_isZooming; }
-    // Only stores the value; more than m_maxAimChangesPerSecond on average are refused and the
-    // client hears the server's value again.
+    // Only stores the value; more than m_maxAimChangesPerSecond on average, or a wish to aim while
+    // aiming is restricted, are refused and the client hears the server's value again.
     DECLARE_SERVER_RPC(ServerSetWantsToAim, Reliable, WithValidation, bool, wantToAim)
     DECLARE_CLIENT_RPC(ClientSetWantsToAim, Reliable, bool, wantToAim)
     // Two presses of either fire button within m_doubleAttackInputTriggerTime try the double attack.

@@ -18,15 +18,11 @@
 #include "Trait/QTrait.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
+#include "Weapons/QFireInputType.h"
 #include "Weapons/QWeapon.h"
 
 namespace
 {
-// fire inputs as the pawn takes them
-constexpr uint8 CombatPrimaryFireInput = 0;
-constexpr uint8 CombatSecondaryFireInput = 1;
-constexpr uint8 CombatKickFireInput = 2;
-constexpr uint8 CombatDoubleAttackFireInput = 4;
 // the reload button's interaction input and the double attack's context-attack input
 constexpr uint8 CombatReloadInteractionInput = 5;
 constexpr uint8 CombatDoubleAttackContextInput = 5;
@@ -41,6 +37,13 @@ bool IsOfClassNamed(const UObject* object, FName className)
     for (const UClass* cls = object ? object->GetClass() : nullptr; cls; cls = cls->GetSuperClass())
         if (cls->GetFName() == className) return true;
     return false;
+}
+
+// the main hand's item takes the aim input for itself
+bool MainHandBlocksAimInput(const AQInventory* inventory)
+{
+    const AQEquippableActor* mainHand = inventory ? inventory->GetActiveItemActor(QIST_MainHand) : nullptr;
+    return mainHand && mainHand->m_blocksAimInput;
 }
 
 }  // namespace
@@ -135,6 +138,12 @@ void AQPlayerController::ServerSetWantsToAim_Implementation(bool wantToAim)
         ClientSetWantsToAim(m_wantsToAim);
         return;
     }
+    if (wantToAim && IsControlRestricted(QCR_Aim))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSetWantsToAim", FString("aiming is restricted"), &LogQPlayerController);
+        ClientSetWantsToAim(m_wantsToAim);
+        return;
+    }
     m_wantsToAim = wantToAim;
 }
 
@@ -147,9 +156,8 @@ void AQPlayerController::StartAiming()
 {
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     if (!pawn) return;
-    AQInventory* inventory = pawn->GetInventory();
-    const AQEquippableActor* mainHand = inventory ? inventory->GetActiveItemActor(QIST_MainHand) : nullptr;
-    if (mainHand && mainHand->m_blocksAimInput) return;
+    const AQInventory* inventory = pawn->GetInventory();
+    if (MainHandBlocksAimInput(inventory)) return;
     if (inventory && inventory->GetActiveItemActor(QIST_OffHand)) return;
     if (IsControlRestricted(QCR_Aim)) return;
     SetWantsToAim(true);
@@ -159,9 +167,7 @@ void AQPlayerController::StopAiming()
 {
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     if (!pawn) return;
-    AQInventory* inventory = pawn->GetInventory();
-    const AQEquippableActor* mainHand = inventory ? inventory->GetActiveItemActor(QIST_MainHand) : nullptr;
-    if (mainHand && mainHand->m_blocksAimInput) return;
+    if (MainHandBlocksAimInput(pawn->GetInventory())) return;
     SetWantsToAim(false);
 }
 
@@ -203,17 +209,17 @@ void AQPlayerController::UpdateAiming()
 
 void AQPlayerController::StartPrimaryFire()
 {
-    StartFireInput(CombatPrimaryFireInput);
+    StartFireInput(QFT_Primary);
 }
 
 void AQPlayerController::StartSecondaryFire()
 {
-    StartFireInput(CombatSecondaryFireInput);
+    StartFireInput(QFT_Secondary);
 }
 
 void AQPlayerController::StopSecondaryFire()
 {
-    StopFireInput(CombatSecondaryFireInput);
+    StopFireInput(QFT_Secondary);
 }
 
 void AQPlayerController::StartFireInput(uint8 fireInput)
@@ -245,10 +251,10 @@ bool AQPlayerController::TryDoubleAttack()
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     if (!inventory) return false;
-    const AQEquippableActor* forInput = inventory->GetActiveActorForFireInput(CombatDoubleAttackFireInput);
+    const AQEquippableActor* forInput = inventory->GetActiveActorForFireInput(QFT_DoubleAttack);
     const AQEquippableActor* offHand = inventory->GetActiveItemActor(QIST_OffHand);
     if (!forInput || !offHand || !forInput->m_supportsDoubleAttackFire || !offHand->m_supportsDoubleAttackFire) return false;
-    pawn->StartFire(CombatDoubleAttackFireInput);
+    pawn->StartFire(QFT_DoubleAttack);
     return true;
 }
 
@@ -257,7 +263,7 @@ void AQPlayerController::DoKickAttack()
     if (IsControlRestricted(QCR_Kick)) return;
     AQPawn* pawn = Cast<AQPawn>(GetPawn());
     if (!pawn) return;
-    pawn->StartFire(CombatKickFireInput);
+    pawn->StartFire(QFT_Kick);
     ForceEndSprint();
 }
 

@@ -328,6 +328,10 @@ void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* acto
     if (!pawn) return refuse(FString("the inventory has no pawn"));
     if (!actor) return refuse(FString("no item actor"));
     if (actor->GetQPawn() != pawn) return refuse(FString::Printf("item actor %s is not one of pawn %s", *actor->GetName(), *pawn->GetName()));
+    // an actor of the pawn whose item is gone (used up, dropped) or never was one of its items
+    UQInventoryItem* item = actor->GetInventoryItem();
+    if (!item || !m_inventoryItems.Contains(item))
+        return refuse(FString::Printf("item actor %s holds no item of the inventory", *actor->GetName()));
     if (slotIndex < -1 || slotIndex >= QIST_Num) return refuse(FString::Printf("slot %d out of range", slotIndex));
     const UWorld* world = GetWorld();
     const float now = world ? world->GetTimeSeconds() : 0.0f;

@@ -65,7 +65,7 @@ public:
     // Makes one of the pawn's item actors the active one of slotIndex (-1: the slot it serves): here,
     // and from the owning client on the server through ServerActivateItemActor.
     void ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, bool instant);
-    // Only an item actor of this inventory's own pawn, a slot -1 or in range, at most
+    // Only an item actor of this inventory's own pawn holding one of its items, a slot -1 or in range, at most
     // m_maxItemActivationsPerSecond on average; anything else is refused and changes nothing.
     DECLARE_SERVER_RPC(ServerActivateItemActor, Reliable, WithValidation, AQEquippableActor*, actor, int32, slotIndex, bool, instant)
     float m_maxItemActivationsPerSecond = 10.0f;  // config

@@ -4,8 +4,10 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_Melee.h"
@@ -83,6 +85,13 @@ bool AQPawn::ServerSetAiming_Validate(bool aiming)
 
 void AQPawn::ServerSetAiming_Implementation(bool aiming)
 {
+    // a player whose aim the server blocks does not aim the pawn; stopping always goes through
+    const AQPlayerController* player = Cast<AQPlayerController>(GetController());
+    if (aiming && player && player->IsControlRestricted(QCR_Aim))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSetAiming", FString("aiming is restricted"), &LogQPawn);
+        return;
+    }
     m_isAiming = aiming;
 }
 

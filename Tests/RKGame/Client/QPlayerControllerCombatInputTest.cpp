@@ -176,6 +176,32 @@ TEST_F(QPlayerControllerCombatInputTest, TheAimRestrictionBlocksStartingButNotSt
     EXPECT_FALSE(Server()->WantsToAim());
 }
 
+TEST_F(QPlayerControllerCombatInputTest, WhileTheServerRestrictsAimingAClientsCallsToAimChangeNothing)
+{
+    ArmFirearm(5);
+    Server()->SetSingleControlRestriction(QCR_Aim, FName("Test"));
+    TickFrames(3);
+    // a client that skips its own check still asks the server
+    Client()->ServerSetWantsToAim(true);
+    ClientPawn()->ServerSetAiming(true);
+    TickFrames(3);
+    EXPECT_FALSE(Server()->WantsToAim());
+    EXPECT_FALSE(Client()->WantsToAim()) << "the client hears the server's value";
+    EXPECT_FALSE(m_holder->IsAiming());
+    EXPECT_EQ(RefusalLines("LogQPlayerController", "ServerSetWantsToAim", "aiming is restricted"), 1);
+    EXPECT_EQ(RefusalLines("LogQPawn", "ServerSetAiming", "aiming is restricted"), 1);
+
+    // once the block ends the same calls aim
+    Server()->ClearSingleControlRestriction(QCR_Aim, FName("Test"));
+    TickFrames(3);
+    Client()->ServerSetWantsToAim(true);
+    ClientPawn()->ServerSetAiming(true);
+    TickFrames(3);
+    EXPECT_TRUE(Server()->WantsToAim());
+    EXPECT_TRUE(m_holder->IsAiming());
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QPlayerControllerCombatInputTest, TheServerChangingTheWishTellsTheOwningClient)
 {
     ArmFirearm(5);
@@ -353,14 +379,18 @@ TEST_F(QPlayerControllerCombatInputTest, TheServerRefusesAnItemActivationForAnot
 {
     AQTestFirearm* held = ArmFirearm(5);
     AQTestFirearm* spare = SpawnWeapon<AQTestFirearm>(m_holder);
+    GiveWeaponItem(ServerInventory(), spare, 30, 5);
+    // the pawn's weapon whose item is not in the inventory (used up, dropped)
+    AQTestFirearm* loose = SpawnWeapon<AQTestFirearm>(m_holder);
     AQPawn* otherPawn = ServerPawn(1);
     AQTestFirearm* othersWeapon = SpawnWeapon<AQTestFirearm>(otherPawn);
     TickFrames(5);
     AQInventory* own = ClientInventory();
     ASSERT_NE(own, nullptr);
     AQTestFirearm* spareCopy = FindClientCopy(0, spare);
+    AQTestFirearm* looseCopy = FindClientCopy(0, loose);
     AQTestFirearm* othersCopy = FindClientCopy(0, othersWeapon);
-    ASSERT_TRUE(spareCopy && othersCopy);
+    ASSERT_TRUE(spareCopy && looseCopy && othersCopy);
 
     struct FCase
     {
@@ -371,6 +401,7 @@ TEST_F(QPlayerControllerCombatInputTest, TheServerRefusesAnItemActivationForAnot
     const FCase cases[] = {
         {"another player's weapon", [&] { own->ServerActivateItemActor(othersCopy, -1, false); }, "is not one of pawn"},
         {"no item actor", [&] { own->ServerActivateItemActor(nullptr, -1, false); }, "no item actor"},
+        {"an actor without an item of the inventory", [&] { own->ServerActivateItemActor(looseCopy, -1, false); }, "holds no item of the inventory"},
         {"a slot past the last", [&] { own->ServerActivateItemActor(spareCopy, 6, false); }, "slot 6 out of range"},
         {"a slot below none", [&] { own->ServerActivateItemActor(spareCopy, -2, false); }, "slot -2 out of range"},
     };
@@ -381,6 +412,7 @@ TEST_F(QPlayerControllerCombatInputTest, TheServerRefusesAnItemActivationForAnot
         TickFrames(3);
         EXPECT_EQ(ServerInventory()->GetActiveItemActor(QIST_MainHand), held);
         EXPECT_EQ(othersWeapon->GetCurrentItemEquipState(), IES_Deactivated);
+        EXPECT_EQ(loose->GetCurrentItemEquipState(), IES_Deactivated);
         EXPECT_EQ(RefusalLines("LogQInventory", "ServerActivateItemActor", c.m_reason), 1);
         AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
     }
