@@ -695,7 +695,7 @@ public:
     static void DeclareHUDReflection(FClassBuilder& c);
 
     // ---- client message calls (what the server sends for the HUD) ----
-    // Text is cut to MaxClientMessageLength characters and display times kept within
+    // Text is cut to MaxClientMessageLength bytes (whole UTF-8 characters) and display times kept within
     // [0, MaxClientMessageSeconds]: a server fault must not flood or freeze a player's screen (the
     // HUD keeps the latest AQHUD::MaxKeptEntries of each kind). A kind outside its enumeration shows
     // as the first kind.

@@ -21,17 +21,20 @@ const FName NAME_HUDIngameMenuHolder("IngameMenuRestriction");
 const FName NAME_HUDPopupRestrictionHolder("PopupRestriction");
 const FName NAME_HUDSimpleLootingTrait("QTrait_SimpleLooting");
 
-// What a client keeps of a server's text: at most MaxClientMessageLength characters.
+// What a client keeps of a server's text: at most MaxClientMessageLength bytes, cut before a character
+// the limit would split (the text is UTF-8).
 FString BoundClientText(const FString& text)
 {
-    return text.Len() > AQPlayerController::MaxClientMessageLength ? text.Left(AQPlayerController::MaxClientMessageLength) : text;
+    if (text.Len() <= AQPlayerController::MaxClientMessageLength) return text;
+    int32 cut = AQPlayerController::MaxClientMessageLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.Left(cut);
 }
 
 FText BoundClientText(const FText& text)
 {
     const FString& shown = text.ToString();
-    return shown.Len() > AQPlayerController::MaxClientMessageLength ? FText::FromString(shown.Left(AQPlayerController::MaxClientMessageLength))
-                                                                    : text;
+    return shown.Len() > AQPlayerController::MaxClientMessageLength ? FText::FromString(BoundClientText(shown)) : text;
 }
 
 // A display time the HUD can count down: finite, from 0 to MaxClientMessageSeconds.

@@ -150,7 +150,6 @@ void AQPlayerCamera::SetCustomPostProcess(FName postProcessName, float blendWeig
         return;
     }
     m_overridePostProcessSettings = entry->m_postprocesssettings;
-    m_postProcessDirty = true;
     SetCustomPostProcessBlendWeight(blendWeight);
     m_currentOverridePostProcessName = postProcessName;
 }
@@ -193,6 +192,8 @@ void AQPlayerCamera::SetCameraShakeScale(TSubclassOf<UCameraShake> shake, float 
 void AQPlayerCamera::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale, ECameraAnimPlaySpace::Type playSpace,
                                      FRotator userPlaySpaceRot)
 {
+    // a camera that never updates here would keep the shake for good
+    if (IsViewComputedElsewhere()) return;
     // a foreground trait that keeps the view steady (a struggle) gets no shake
     const AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     const AQPawn* pawn = controller ? Cast<AQPawn>(controller->GetPawn()) : nullptr;
@@ -203,10 +204,9 @@ void AQPlayerCamera::PlayCameraShake(TSubclassOf<UCameraShake> shake, float scal
 // ---------------------------------------------------------------------------------------------
 // per frame
 
-void AQPlayerCamera::UpdateCamera(float deltaTime)
+void AQPlayerCamera::DoUpdateCamera(float deltaTime)
 {
-    // a remote player's view is computed on its own machine: nothing runs here for it
-    if (bUseClientSideCameraUpdates && PCOwner && !PCOwner->IsLocalController()) return;
+    // only where the view is computed: the engine skips this for a remote player's camera
     UpdateVehicleCamera();
     UpdateCustomFOVBlend(deltaTime);
     if (CameraStyle != m_lastCameraStyle)
@@ -214,7 +214,12 @@ void AQPlayerCamera::UpdateCamera(float deltaTime)
         if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController())) controller->RefreshPawnCharacterClass();
         m_lastCameraStyle = CameraStyle;
     }
-    Super::UpdateCamera(deltaTime);
+    Super::DoUpdateCamera(deltaTime);
+}
+
+bool AQPlayerCamera::IsViewComputedElsewhere() const
+{
+    return bUseClientSideCameraUpdates && PCOwner && !PCOwner->IsLocalController();
 }
 
 void AQPlayerCamera::UpdateVehicleCamera()
@@ -226,7 +231,6 @@ void AQPlayerCamera::UpdateVehicleCamera()
     const bool useVehicleCam = vehicle != nullptr;
     if (useVehicleCam == m_useVehicleCam) return;
     m_useVehicleCam = useVehicleCam;
-    m_postProcessDirty = true;
 }
 
 void AQPlayerCamera::UpdateViewTarget(FTViewTarget& outVT, float deltaTime)
@@ -234,12 +238,9 @@ void AQPlayerCamera::UpdateViewTarget(FTViewTarget& outVT, float deltaTime)
     // the engine's step already ran the modifiers on the view
     Super::UpdateViewTarget(outVT, deltaTime);
     if (!m_useVehicleCam) outVT.POV.FOV = GetFOVAngle();
+    // every view target gets the settings each frame: the one a blend ends on must show them too
     outVT.POV.PostProcessBlendWeight = m_overridePostProcessBlendWeight;
-    if (m_postProcessDirty)
-    {
-        outVT.POV.PostProcessSettings = m_overridePostProcessSettings;
-        m_postProcessDirty = false;
-    }
+    outVT.POV.PostProcessSettings = m_overridePostProcessSettings;
 }
 
 void AQPlayerCamera::ProcessViewRotation(float deltaTime, FRotator& outViewRotation, FRotator& outDeltaRot)

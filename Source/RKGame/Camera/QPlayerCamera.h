@@ -95,7 +95,6 @@ public:
 
     // ---- engine overrides ------------------------------------------------------------------
     void PostInitializeComponents() override;
-    void UpdateCamera(float deltaTime) override;
     float GetFOVAngle() const override;
     void ProcessViewRotation(float deltaTime, FRotator& outViewRotation, FRotator& outDeltaRot) override;
     void PlayCameraShake(TSubclassOf<UCameraShake> shake, float scale = 1.0f,
@@ -117,7 +116,12 @@ public:
     bool m_useVehicleCam = false;
     UPlayerInput* m_playerInput = nullptr;
 
+protected:
+    void DoUpdateCamera(float deltaTime) override;
+
 private:
+    // A remote player's camera on the server: its machine computes the view, this copy stays idle.
+    bool IsViewComputedElsewhere() const;
     void UpdateVehicleCamera();
     void UpdateCustomFOVBlend(float deltaTime);
     // Eases the frame's turn toward the last one (camera data).
@@ -133,5 +137,4 @@ private:
     float m_stickAccelTime = 0.0f;  // seconds
     FRotator m_recoilRotation = FRotator::ZeroRotator;
     FName m_lastCameraStyle;
-    bool m_postProcessDirty = false;
 };

@@ -28,10 +28,20 @@ void ForEachMessageTarget(const UObject* worldContext, APlayerController* player
     }
 }
 
-// The movie's player: the given one, or the context's first local one.
-AQPlayerController* FindMoviePlayer(APlayerController* playerController, const UObject* worldContext)
+// A movie call for playerController [opt] (the context's first local player without one): on a local
+// player's HUD at once, else sent to that player's machine unless executeOnlyOnServer.
+template <typename TOnHUD, typename TSend>
+void RunMovieCall(APlayerController* playerController, const UObject* worldContext, bool executeOnlyOnServer, TOnHUD&& onHUD, TSend&& send)
 {
-    return Cast<AQPlayerController>(playerController ? playerController : UQKismetFunctionLibrary::GetFirstLocalPlayerController(worldContext));
+    AQPlayerController* controller =
+        Cast<AQPlayerController>(playerController ? playerController : UQKismetFunctionLibrary::GetFirstLocalPlayerController(worldContext));
+    if (!controller) return;
+    if (controller->IsLocalController())
+    {
+        if (AQHUD* hud = controller->GetQHUD()) onHUD(*hud);
+        return;
+    }
+    if (!executeOnlyOnServer && controller->HasAuthority()) send(*controller);
 }
 }  // namespace
 
@@ -95,36 +105,21 @@ void UQKismetFunctionLibrary::SetNextIngameMenuTab(APlayerController* playerCont
 void UQKismetFunctionLibrary::PlayMovie(APlayerController* playerController, const FString& movieName, FVector2D resolution, bool skippable,
                                         bool lockMovement, bool executeOnlyOnServer, const UObject* worldContext)
 {
-    AQPlayerController* controller = FindMoviePlayer(playerController, worldContext);
-    if (!controller) return;
-    if (controller->IsLocalController())
-    {
-        if (AQHUD* hud = controller->GetQHUD()) hud->PlayMovie(movieName, resolution, skippable, lockMovement);
-        return;
-    }
-    if (!executeOnlyOnServer && controller->HasAuthority()) controller->ClientPlayMovie(movieName, resolution, skippable, lockMovement);
+    RunMovieCall(
+        playerController, worldContext, executeOnlyOnServer, [&](AQHUD& hud) { hud.PlayMovie(movieName, resolution, skippable, lockMovement); },
+        [&](AQPlayerController& controller) { controller.ClientPlayMovie(movieName, resolution, skippable, lockMovement); });
 }
 
 void UQKismetFunctionLibrary::StopMovie(APlayerController* playerController, bool onlyOwnMovie, bool executeOnlyOnServer, const UObject* worldContext)
 {
-    AQPlayerController* controller = FindMoviePlayer(playerController, worldContext);
-    if (!controller) return;
-    if (controller->IsLocalController())
-    {
-        if (AQHUD* hud = controller->GetQHUD()) hud->StopMovie();
-        return;
-    }
-    if (!executeOnlyOnServer && controller->HasAuthority()) controller->ClientStopMovie();
+    RunMovieCall(
+        playerController, worldContext, executeOnlyOnServer, [](AQHUD& hud) { hud.StopMovie(); },
+        [](AQPlayerController& controller) { controller.ClientStopMovie(); });
 }
 
 void UQKismetFunctionLibrary::SkipMovie(APlayerController* playerController, bool onlyOwnMovie, bool executeOnlyOnServer, const UObject* worldContext)
 {
-    AQPlayerController* controller = FindMoviePlayer(playerController, worldContext);
-    if (!controller) return;
-    if (controller->IsLocalController())
-    {
-        if (AQHUD* hud = controller->GetQHUD()) hud->SkipMovie();
-        return;
-    }
-    if (!executeOnlyOnServer && controller->HasAuthority()) controller->ClientSkipMovie();
+    RunMovieCall(
+        playerController, worldContext, executeOnlyOnServer, [](AQHUD& hud) { hud.SkipMovie(); },
+        [](AQPlayerController& controller) { controller.ClientSkipMovie(); });
 }

@@ -2,32 +2,18 @@
 // asymmetric look limits, and the struggle view that takes over only with a rotation of its own.
 #include "Camera/QCameraModifier_LadderClimb.h"
 #include "Camera/QCameraModifier_QTE.h"
-#include "Camera/QPlayerCamera.h"
-#include "CoreUObject/GarbageCollection.h"
-#include "Engine/World.h"
-#include "QPlayerController.h"
+#include "RKGame/TestSupport/LocalPlayerCameraTest.h"
 
-#include <gtest/gtest.h>
-
-class QCameraModifierTest : public ::testing::Test
+class QCameraModifierTest : public FLocalPlayerCameraTest
 {
 protected:
     static constexpr float Frame = 0.25f;
     void SetUp() override
     {
-        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/CameraModifierMap");
-        m_world->SetNetMode(NM_Standalone);
-        m_controller = m_world->SpawnActor<AQPlayerController>();
-        ASSERT_NE(m_controller, nullptr);
-        m_camera = Cast<AQPlayerCamera>(m_controller->PlayerCameraManager);
-        ASSERT_NE(m_camera, nullptr);
+        FLocalPlayerCameraTest::SetUp();
+        if (HasFatalFailure()) return;
         // the player's own view, which the modifiers change
         m_controller->SetControlRotation(PlayerView);
-    }
-    void TearDown() override
-    {
-        m_world->DestroyWorld();
-        CollectGarbage();
     }
     // One camera frame; the view it produced.
     FRotator ViewAfterFrame()
@@ -37,9 +23,6 @@ protected:
         return FRotator(FRotator::NormalizeAxis(view.Pitch), FRotator::NormalizeAxis(view.Yaw), FRotator::NormalizeAxis(view.Roll));
     }
     static inline const FRotator PlayerView{5.0f, 0.0f, 7.0f};
-    UWorld* m_world = nullptr;
-    AQPlayerController* m_controller = nullptr;
-    AQPlayerCamera* m_camera = nullptr;
 };
 
 TEST_F(QCameraModifierTest, TheLadderViewBlendsInThenFollowsTheLookInputWithinItsLimitsAndBlendsOut)

@@ -71,5 +71,8 @@ TEST_F(QPlayerCameraNetTest, TheServersCameraOfARemotePlayerStaysIdle)
     EXPECT_TRUE(camera->IsCustomFOVBlending());
     EXPECT_FLOAT_EQ(camera->m_customFOVData.m_blendTimeToGo, 1.0f);
     EXPECT_FALSE(camera->IsUsingVehicleCamera());
+    // a shake here would never run out: it is not kept
+    camera->PlayCameraShake(UCameraShake::StaticClass(), 1.0f);
+    AdvanceSeconds(1.0f);
     EXPECT_TRUE(camera->GetActiveCameraShakes().IsEmpty());
 }

@@ -14,6 +14,7 @@
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
+#include "RKGame/TestSupport/LocalPlayerCameraTest.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Trait/QTrait.h"
 #include "Vehicle/QVehicle.h"
@@ -83,23 +84,9 @@ IMPLEMENT_CLASS(UQTestCameraShakeB, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestSteadyViewTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestClassPawn, "/Script/RKGameTests", CLASS_None)
 
-class QPlayerCameraTest : public ::testing::Test
+class QPlayerCameraTest : public FLocalPlayerCameraTest
 {
 protected:
-    void SetUp() override
-    {
-        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/PlayerCameraMap");
-        m_world->SetNetMode(NM_Standalone);
-        m_controller = m_world->SpawnActor<AQPlayerController>();
-        ASSERT_NE(m_controller, nullptr);
-        m_camera = Cast<AQPlayerCamera>(m_controller->PlayerCameraManager);
-        ASSERT_NE(m_camera, nullptr);
-    }
-    void TearDown() override
-    {
-        m_world->DestroyWorld();
-        CollectGarbage();
-    }
     UQCameraData* MakeCameraData()
     {
         UQCameraData* data = NewObject<UQCameraData>(m_controller);
@@ -121,9 +108,6 @@ protected:
         EXPECT_TRUE(frameDelta.IsZero());
         return FRotator(FRotator::NormalizeAxis(view.Pitch), FRotator::NormalizeAxis(view.Yaw), FRotator::NormalizeAxis(view.Roll));
     }
-    UWorld* m_world = nullptr;
-    AQPlayerController* m_controller = nullptr;
-    AQPlayerCamera* m_camera = nullptr;
     FLogCapture m_log;
 };
 
@@ -252,6 +236,31 @@ TEST_F(QPlayerCameraTest, CustomPostProcessComesFromTheClassListAndReachesTheVie
     m_camera->UpdateCamera(0.1f);
     EXPECT_FLOAT_EQ(m_camera->GetCameraCachePOV().PostProcessBlendWeight, 0.0f);
     EXPECT_FLOAT_EQ(m_camera->GetCameraCachePOV().PostProcessSettings.BloomIntensity, 3.0f);  // kept, weighted out
+}
+
+TEST_F(QPlayerCameraTest, CustomPostProcessStaysOnTheViewAcrossABlendToAnotherViewTarget)
+{
+    FQS_CustomPostProcessSettings fury;
+    fury.m_name = FName("PP_Fury");
+    fury.m_postprocesssettings.ColorSaturation = 0.2f;
+    m_camera->CustomPostProcessSettings.Add(fury);
+    m_camera->SetCustomPostProcess(FName("PP_Fury"), 0.8f);
+    m_camera->UpdateCamera(0.1f);
+    ASSERT_FLOAT_EQ(m_camera->GetCameraCachePOV().PostProcessSettings.ColorSaturation, 0.2f);
+
+    AActor* lookout = m_world->SpawnActor<AActor>(AActor::StaticClass(), FVector(500.0f, 0.0f, 100.0f), FRotator::ZeroRotator);
+    ASSERT_NE(lookout, nullptr);
+    FViewTargetTransitionParams blend;
+    blend.BlendTime = 0.25f;
+    m_camera->SetViewTarget(lookout, blend);
+    for (int32 frame = 0; frame < 5; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        m_camera->UpdateCamera(0.1f);
+        EXPECT_FLOAT_EQ(m_camera->GetCameraCachePOV().PostProcessBlendWeight, 0.8f);
+        EXPECT_FLOAT_EQ(m_camera->GetCameraCachePOV().PostProcessSettings.ColorSaturation, 0.2f);
+    }
+    EXPECT_EQ(m_camera->GetViewTarget(), lookout);
 }
 
 TEST_F(QPlayerCameraTest, RecoilIsAppliedOnceInTheNextViewRotationUpdate)

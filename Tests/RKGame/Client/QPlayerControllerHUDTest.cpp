@@ -189,6 +189,16 @@ TEST_F(QPlayerControllerHUDNetTest, AFaultyServerCannotFloodOrFreezeThePlayersSc
         EXPECT_EQ(hud->GetTimedMessages().Last().m_message.ToString().Len(), AQPlayerController::MaxClientMessageLength);
     }
 
+    // the cut never splits a character: three-byte euro signs over the limit keep whole signs only
+    FString euros;
+    for (int32 i = 0; i < AQPlayerController::MaxClientMessageLength / 3 + 2; ++i) euros += "\xE2\x82\xAC";
+    const int32 wholeEuroBytes = AQPlayerController::MaxClientMessageLength / 3 * 3;
+    server->ClientShowHUDNotification(euros);
+    server->ClientShowLocalizedHUDMessage(1.0f, FText::FromString(euros), FText::FromString(euros));
+    TickFrames(2);
+    EXPECT_EQ(ClientHUD(0)->GetNotifications().Last(), euros.Left(wholeEuroBytes));
+    EXPECT_EQ(ClientHUD(0)->GetTimedMessages().Last().m_message.ToString(), euros.Left(wholeEuroBytes));
+
     // a flood keeps only the latest of each kind; a tab outside the menu is no tab
     const int32 sent = AQHUD::MaxKeptEntries + 10;
     for (int32 i = 0; i < sent; ++i) server->ClientShowHUDNotification(FString::Printf("note %d", i));
