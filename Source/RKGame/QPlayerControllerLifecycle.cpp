@@ -26,7 +26,6 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
-#include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
@@ -42,6 +41,15 @@ const char* const RespawnWaitSubtitle = "Waiting to respawn";
 const char* const RespawnPromptText = "to respawn";
 // how often the pawn's position goes into the profile
 constexpr float RecordPositionIntervalSeconds = 5.0f;
+
+// A new pawn frees the player of what the old life held. A movement restriction the server holds
+// survives a client's reset and keeps the move-input count it raised, so the count is lowered only
+// when movement is free.
+void FreeControlForNewPawn(AQPlayerController& controller)
+{
+    controller.ResetControlRestrictions();
+    if (!controller.IsControlRestricted(QCR_Movement)) controller.SetIgnoreMoveInput(false);
+}
 }  // namespace
 
 void AQPlayerController::DeclareLifecycleReflection(FClassBuilder& c)
@@ -149,13 +157,8 @@ void AQPlayerController::Possess(APawn* inPawn)
     if (pawn)
     {
         AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-        if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr)
-        {
-            if (zone->IsTarget(pawn))
-                zone->RefreshSensorSources(pawn);
-            else
-                zone->AddTarget(pawn);
-        }
+        // a pawn the zone knows has its sensor sources refreshed
+        if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->AddTarget(pawn);
     }
     if (HasAuthority() && IsLocalController() && m_analyticsComponent)
     {
@@ -194,8 +197,8 @@ void AQPlayerController::UnPossess()
     AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
     if (!zone) return;
     // the released pawn is no longer this player's target entry; a vehicle's seat may still give one
-    if (released && zone->IsTarget(released)) zone->RemovePawnFromTargets(released);
-    if (APawn* pawn = GetQPawn(); pawn && zone->IsTarget(pawn)) zone->RemovePawnFromTargets(pawn);
+    zone->RemovePawnFromTargets(released);
+    zone->RemovePawnFromTargets(GetQPawn());
 }
 
 void AQPlayerController::SetPawn(APawn* inPawn)
@@ -223,8 +226,7 @@ void AQPlayerController::ClientRestart_Implementation(APawn* newPawn)
         camera->SetCameraData(m_cameraData);
         camera->ResetCustomPostProcess();
     }
-    ResetControlRestrictions();
-    SetIgnoreMoveInput(false);
+    FreeControlForNewPawn(*this);
     ResetPlayerTurnSpeedModifiers();
 }
 
@@ -249,8 +251,7 @@ void AQPlayerController::AcknowledgePossession(APawn* pawn)
 {
     Super::AcknowledgePossession(pawn);
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::AcknowledgePossession: %s acknowledges %s", *GetName(), pawn ? *pawn->GetName() : "None");
-    ResetControlRestrictions();
-    SetIgnoreMoveInput(false);
+    FreeControlForNewPawn(*this);
     if (AQHUD* hud = GetQHUD()) hud->SetOwningPawn(pawn);
     if (AQPlayerCamera* camera = Cast<AQPlayerCamera>(PlayerCameraManager)) camera->ResetCustomPostProcess();
     ResetPlayerTurnSpeedModifiers();

@@ -199,6 +199,30 @@ TEST_F(QPlayerControllerRestrictionsTest, ResetClearsEachKindOnceAndAClientKeeps
     ExpectCopiesEqual();
 }
 
+TEST_F(QPlayerControllerRestrictionsTest, AClientRestartKeepsMovementBlockedWhileTheServerHoldsIt)
+{
+    Start();
+    APawn* clientPawn = Client()->GetPawn();
+    ASSERT_NE(clientPawn, nullptr);
+    Server()->SetSingleControlRestriction(QCR_Movement, RestrictionVehicle);
+    Client()->SetSingleControlRestriction(QCR_Jump, RestrictionMenu);
+    TickFrames(3);
+    ASSERT_TRUE(Client()->IsMoveInputIgnored());
+
+    // the restart the engine runs when a pawn reference arrives (acknowledgement included)
+    Client()->ClientRestart_Implementation(clientPawn);
+    TickFrames(3);
+    EXPECT_FALSE(Client()->IsControlRestricted(QCR_Jump));
+    EXPECT_TRUE(Client()->IsControlRestricted(QCR_Movement));
+    EXPECT_TRUE(Client()->IsMoveInputIgnored()) << "the server's movement hold survives the restart";
+    ExpectCopiesEqual();
+
+    Server()->ClearSingleControlRestriction(QCR_Movement, RestrictionVehicle);
+    TickFrames(3);
+    EXPECT_FALSE(Client()->IsMoveInputIgnored());
+    ExpectCopiesEqual();
+}
+
 TEST_F(QPlayerControllerRestrictionsTest, AClientCannotClearWhatTheServerHolds)
 {
     Start();
