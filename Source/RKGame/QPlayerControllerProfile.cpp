@@ -132,7 +132,8 @@ FVector AQPlayerController::GetLastPlayerLocation() const
 {
     if (!IsProfileInitialized()) return FVector::ZeroVector;
     const FQPlayerCharacterLevelSaveData* entry = GetProfileDataForReading().GetLevelData(GetProfileMapName());
-    return entry ? entry->m_lastLocation : FVector::ZeroVector;
+    // a stored location that is no number (the profile comes from the client) counts as none
+    return entry && !entry->m_lastLocation.ContainsNaN() ? entry->m_lastLocation : FVector::ZeroVector;
 }
 
 void AQPlayerController::SetLastPlayerLocation(const FVector& location, bool force)

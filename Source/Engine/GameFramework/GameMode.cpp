@@ -546,7 +546,8 @@ void AGameMode::SetPlayerDefaults(APawn* playerPawn)
 
 void AGameMode::ChangeName(AController* other, const FString& s, bool bNameChange)
 {
-    if (other && other->PlayerState && !s.IsEmpty()) other->PlayerState->SetPlayerName(s);
+    // every name a player is given keeps to the length a join may ask for
+    if (other && other->PlayerState && !s.IsEmpty()) other->PlayerState->SetPlayerName(s.Left(MaxPlayerNameLength));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -285,7 +285,12 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     if (persistence->m_profileInitialized) characterName = persistence->GetCurrentProfileData()->m_saveData.m_characterName;
 
     const FString errorMessage = Super::InitNewPlayer(newPlayerController, uniqueId, options, portal);
-    if (!characterName.IsEmpty()) ChangeName(newPlayerController, characterName, true);
+    if (!characterName.IsEmpty() && newPlayerController->PlayerState)
+    {
+        ChangeName(newPlayerController, characterName, true);
+        // the profile comes from the client: it takes the name the player was given, never the reverse
+        persistence->GetCurrentProfileData()->m_saveData.m_characterName = newPlayerController->PlayerState->PlayerName;
+    }
     AddPlayerToTeam(FindAvailablePlayerTeam(), newPlayerController);
     if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();
     return errorMessage;

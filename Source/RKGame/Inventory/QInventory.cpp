@@ -213,6 +213,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         UClass* itemClass = record.GetItemBlueprint();
         if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()) || record.m_itemCount == 0) continue;
         UQInventoryItem* item = NewObject<UQInventoryItem>(this, itemClass);
+        if (!item) continue;  // an abstract class makes no object
         const UQInventoryItem* defaults = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
         // a stack only where the class stacks
         item->m_itemCount = defaults && defaults->m_isStackable ? record.m_itemCount : 1;
@@ -227,11 +228,23 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         ResetInventory(forClass);
         return;
     }
-    // new items never reuse a restored id; a record without an id gets one of its own
+    // new items never reuse a restored id; a record without an id, or with one an earlier record has,
+    // gets one of its own, so every id names one item
     UQInventoryItem::RaiseUniqueIDCounter(largestId);
+    TSet<uint16> usedIds;
+    TArray<UQInventoryItem*> withoutId;
     for (UQInventoryItem* item : m_inventoryItems)
     {
-        if (item->m_uniqueItemID == 0) item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+        if (item->m_uniqueItemID != 0 && !usedIds.Contains(item->m_uniqueItemID))
+            usedIds.Add(item->m_uniqueItemID);
+        else
+            withoutId.Add(item);
+    }
+    for (UQInventoryItem* item : withoutId)
+    {
+        do item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+        while (usedIds.Contains(item->m_uniqueItemID));
+        usedIds.Add(item->m_uniqueItemID);
     }
     const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), static_cast<int32>(QIST_Num));
     for (int32 slot = 0; slot < slots; ++slot)

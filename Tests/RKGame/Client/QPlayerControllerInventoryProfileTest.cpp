@@ -33,6 +33,15 @@ public:
     using Super::Super;
 };
 
+// An item class no object is made of.
+class UQTestProfileAbstractItem : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestProfileAbstractItem, UQInventoryItem)
+
+public:
+    using Super::Super;
+};
+
 // Counts the class defaults it is asked for.
 class AQTestProfileInventory : public AQInventory
 {
@@ -93,6 +102,7 @@ FQGenericBlob MakeProfile(const FQS_PersistantInventoryData& inventory)
 
 IMPLEMENT_CLASS(UQTestProfileCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileToolItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileAbstractItem, "/Script/RKGameTests", CLASS_Abstract)
 IMPLEMENT_CLASS(AQTestProfileInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestProfilePawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestProfileController, "/Script/RKGameTests", CLASS_None)
@@ -214,6 +224,41 @@ TEST_F(QPlayerControllerInventoryProfileTest, AnOverlongProfileIsReadOnlyAsFarAs
     EXPECT_EQ(pawn->GetInventory()->GetInventoryItems().Num(), AQInventory::MaxPersistedRecords);
     EXPECT_EQ(pawn->GetInventory()->GetActiveItem(QIST_MainHand), nullptr);
     EXPECT_TRUE(log.Contains("AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID 9", "LogQInventory", ELogVerbosity::Error));
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInTheProfileLeaveOneItemPerId)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 65535, 1));
+    stored.m_data.Add(Record(UQTestProfileAbstractItem::StaticClass(), 70, 1));  // no object of it: dropped
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 65535, 9));   // the id of the first record again
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 0, 1));       // no id
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 1, 1));       // where the counter goes on after the largest id
+    stored.m_activeItemsByUniqueID = {65535, 1};
+    Join(stored);
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AQInventory* inventory = pawn->GetInventory();
+    const TArray<UQInventoryItem*>& items = inventory->GetInventoryItems();
+    ASSERT_EQ(items.Num(), 4);
+    TSet<uint16> ids;
+    for (const UQInventoryItem* item : items)
+    {
+        EXPECT_NE(item->GetClass(), UQTestProfileAbstractItem::StaticClass());
+        EXPECT_NE(item->m_uniqueItemID, 0);
+        ids.Add(item->m_uniqueItemID);
+    }
+    EXPECT_EQ(ids.Num(), 4) << "every id names one item";
+    // the first record keeps its id and the held item is that one
+    EXPECT_EQ(ItemWithId(inventory, 65535), items[0]);
+    EXPECT_EQ(items[1]->m_itemCount, 9);
+    EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), items[0]);
+    // a restored id stays with its record: the fresh ones go around it
+    EXPECT_EQ(ItemWithId(inventory, 1), items[3]);
+    EXPECT_EQ(inventory->GetActiveItem(1), items[3]);  // the second activation slot names it
+    // a new item takes none of them either
+    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
+    ASSERT_NE(added, nullptr);
+    EXPECT_FALSE(ids.Contains(added->m_uniqueItemID));
 }
 
 TEST_F(QPlayerControllerInventoryProfileTest, TheRebuildWaitsForTheClassMeshWhereTheClassBringsOne)

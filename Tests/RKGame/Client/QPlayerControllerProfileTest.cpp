@@ -21,11 +21,11 @@
 namespace
 {
 // A join profile: the character, a stored location on the test map and one stored value.
-FQGenericBlob MakeJoinProfile()
+FQGenericBlob MakeJoinProfile(const FString& characterName)
 {
     UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
     FQPlayerCharacterSaveData& data = profile->m_saveData;
-    data.m_characterName = "Rook";
+    data.m_characterName = characterName;
     data.m_level = 7;
     data.m_selectedClassName = FName("QClass_Ranger");
     data.m_lastLevelName = "NetTest";
@@ -45,11 +45,11 @@ class QPlayerControllerProfileTest : public FGameFrameworkNetTest
 {
 protected:
     // Starts the server (cheats allowed or not) and joins one client with the join profile.
-    void JoinWithProfile(bool bAllowCheats = false)
+    void JoinWithProfile(bool bAllowCheats = false, const FString& characterName = "Rook")
     {
         StartServer(0);
         GameMode()->bAllowCheats = bAllowCheats;
-        m_client = AddClientWithProfile(MakeJoinProfile().m_blob);
+        m_client = AddClientWithProfile(MakeJoinProfile(characterName).m_blob);
         ASSERT_TRUE(Client(m_client)->HasJoined());
         ASSERT_EQ(ServerDriver()->ClientConnections.Num(), 1);
         m_server = Cast<AQPlayerController>(ServerDriver()->ClientConnections[0]->PlayerController);
@@ -129,6 +129,12 @@ TEST_F(QPlayerControllerProfileTest, TheLastLocationIsReplacedOnlyPastTheThresho
         EXPECT_EQ(data.m_lastLevelName, "NetTest") << c.what;
     }
     EXPECT_EQ(data.m_levelData.Num(), 1);
+
+    // a stored location that is no number reads as none, and the next one takes its place
+    data.GetLevelData("NetTest")->m_lastLocation = FVector(0, INFINITY, 0);
+    EXPECT_EQ(m_server->GetLastPlayerLocation(), FVector::ZeroVector);
+    m_server->SetLastPlayerLocation(stored, false);
+    EXPECT_EQ(m_server->GetLastPlayerLocation(), stored);
 
     // a map without a record gets one; a location that is no number is never stored
     data.m_levelData.Reset();
@@ -268,6 +274,19 @@ TEST_F(QPlayerControllerProfileTest, TheIdentityDecidedAtTheJoinStays)
     TickFrames(3);
     ASSERT_NE(m_remote->PlayerState, nullptr);
     EXPECT_EQ(m_remote->PlayerState->PlayerName, "Rook");
+}
+
+TEST_F(QPlayerControllerProfileTest, AnOverlongNameInTheJoinProfileIsCutToTheJoinsLength)
+{
+    const FString longName = "Rookwood-of-the-Harbor-Gate-the-Forty-Chars";
+    JoinWithProfile(false, longName);
+    const FString expected = longName.Left(20);  // the most a join's Name option may give
+    EXPECT_EQ(m_server->PlayerState->PlayerName, expected);
+    // the server's copy of the profile names the player as everybody sees him
+    EXPECT_EQ(m_server->GetProfileDataForReading().m_characterName, expected);
+    TickFrames(3);
+    ASSERT_NE(m_remote->PlayerState, nullptr);
+    EXPECT_EQ(m_remote->PlayerState->PlayerName, expected);
 }
 
 TEST_F(QPlayerControllerProfileTest, TheUniqueNameIsTheNetIdInHexThenTheSelectedSlot)
