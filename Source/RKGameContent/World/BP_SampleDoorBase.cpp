@@ -4,6 +4,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInteractionIconComponent.h"
+#include "Net/UnrealNetwork.h"
 
 IMPLEMENT_CLASS(ABP_SampleDoorBase, "/Script/RKGameContent", CLASS_None)
 
@@ -37,12 +38,16 @@ ABP_SampleDoorBase::ABP_SampleDoorBase(const FObjectInitializer& init) : Super(i
     m_iconComponent->m_checkPlayerVisibility = true;
     m_iconComponent->m_iconType = EQInteractionIconType::DoorOpen;
     m_ingameIconIIC = m_iconComponent;
+    bReplicates = true;
 }
 
 void ABP_SampleDoorBase::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_interactionComponent", &ABP_SampleDoorBase::m_interactionComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_iconComponent", &ABP_SampleDoorBase::m_iconComponent, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_replicatedLockState", &ABP_SampleDoorBase::m_replicatedLockState, CPF_Net).RepNotify("OnRep_DoorUse");
+    c.Property("m_replicatedOpenState", &ABP_SampleDoorBase::m_replicatedOpenState, CPF_Net).RepNotify("OnRep_DoorUse");
+    c.Function("OnRep_DoorUse", &ABP_SampleDoorBase::OnRep_DoorUse);
     c.ImplementsScriptEvent("ReceiveInteractionTriggeredByPlayer");
     c.ImplementsScriptEvent("ReceiveInteractionTriggeredByAI");
     c.ImplementsScriptEvent("SetIsInteractionEnabled");
@@ -53,7 +58,26 @@ void ABP_SampleDoorBase::BeginPlay()
     Super::BeginPlay();
     // the icon floats in the middle of the door leaf
     if (m_iconComponent) m_iconComponent->SetRelativeLocation(FVector(m_doorBounds.X / 2.0f, 0.0f, m_doorBounds.Z / 2.0f));
-    UpdateInteractions();
+    if (GetNetMode() != NM_Client)
+    {
+        m_replicatedLockState = m_lockState;
+        m_replicatedOpenState = m_openState;
+    }
+    ApplyDoorState();
+}
+
+void ABP_SampleDoorBase::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(ABP_SampleDoorBase, m_replicatedLockState);
+    DOREPLIFETIME(ABP_SampleDoorBase, m_replicatedOpenState);
+}
+
+void ABP_SampleDoorBase::OnRep_DoorUse()
+{
+    m_lockState = m_replicatedLockState;
+    m_openState = m_replicatedOpenState;
+    ApplyDoorState();
 }
 
 void ABP_SampleDoorBase::ReceiveInteractionTriggeredByPlayer(QE_InteractionType interaction, AActor* actor, AQPawn* pawn, UPrimitiveComponent* collisionComp)
@@ -95,6 +119,18 @@ bool ABP_SampleDoorBase::UseDoor(QE_InteractionType interaction, const AActor* u
     default:
         return false;
     }
+    if (GetNetMode() != NM_Client)
+    {
+        m_replicatedLockState = m_lockState;
+        m_replicatedOpenState = m_openState;
+        FlushNetDormancy();
+    }
+    ApplyDoorState();
+    return true;
+}
+
+void ABP_SampleDoorBase::ApplyDoorState()
+{
     m_isLocallyOpen = m_openState != QDOS_Closed;
     if (UStaticMeshComponent* leaf = GetDoorMeshComponent())
     {
@@ -102,7 +138,6 @@ bool ABP_SampleDoorBase::UseDoor(QE_InteractionType interaction, const AActor* u
         leaf->SetRelativeRotation(FRotator(0.0f, yaw, 0.0f));
     }
     UpdateInteractions();
-    return true;
 }
 
 void ABP_SampleDoorBase::UpdateInteractions()

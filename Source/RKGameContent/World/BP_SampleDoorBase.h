@@ -3,7 +3,8 @@
 // It makes the door usable: an interaction component offering open, close and lockpick on X, and a
 // door icon that waits for the HUD's line-of-sight check. A trigger (on the server, and on the using
 // player's machine, which repeats it there) picks the lock, or swings the door away from the user or
-// shut, and offers what fits the new state. Open and close are open to AI agents too.
+// shut, and offers what fits the new state; the server's door state reaches every player. Open and
+// close are open to AI agents too.
 #pragma once
 
 #include "Actor/QDoorActor.h"
@@ -21,6 +22,9 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     void BeginPlay() override;
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    // The server's lock and open state arrived: the door takes them.
+    void OnRep_DoorUse();
 
     // ---- interaction -----------------------------------------------------------------------
     FName GetInteractionNameProperty() const override { return FName("Door"); }
@@ -39,5 +43,11 @@ public:
 private:
     UQInteractionComponent* m_interactionComponent = nullptr;  // default subobject "InteractionComponent"
     UQInteractionIconComponent* m_iconComponent = nullptr;     // default subobject "InGameIcon"
+    // Swings the leaf to the open state and offers what fits.
+    void ApplyDoorState();
+
     bool m_interactionsEnabled = true;
+    // replicated: the server's lock and open state
+    EQDoorLockState m_replicatedLockState = QDLS_NotLocked;
+    EQDoorOpenState m_replicatedOpenState = QDOS_Closed;
 };

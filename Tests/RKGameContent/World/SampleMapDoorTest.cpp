@@ -8,6 +8,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInteractionIconComponent.h"
 #include "Interaction/QInterface_Interact.h"
+#include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
 #include "World/BP_SampleDoorBase.h"
 
@@ -161,4 +162,52 @@ TEST_F(SampleMapDoorTest, OnAPlayersMachineTheDoorIconWaitsForTheHUDsCheck)
 {
     Load(NM_Standalone);
     EXPECT_FALSE(m_door->GetIconComponent()->IsVisible());
+}
+
+// The sample door placed in the server's world and two players' worlds.
+class SampleDoorNetTest : public FNetTestFixture
+{
+protected:
+    void PopulateWorld(UWorld* world, bool bServer) override
+    {
+        ABP_SampleDoorBase* door = PlaceActor<ABP_SampleDoorBase>(world, "Door_Shed", FVector(1500.0f, 1500.0f, 0.0f));
+        ASSERT_NE(door, nullptr);
+        door->m_lockState = QDLS_Locked;
+    }
+    ABP_SampleDoorBase* DoorIn(UWorld* world) const { return FindActorNamed<ABP_SampleDoorBase>(world, "Door_Shed"); }
+    static bool Offers(const ABP_SampleDoorBase* door, QE_InteractionType type)
+    {
+        const UQInteractionComponent* interaction = door->GetInteractionComponent();
+        const FQS_PossibleInteraction* entry = interaction->GetPossibleInteraction(interaction->FindInteractionIndexByType(type));
+        return entry && entry->m_enabled;
+    }
+};
+
+TEST_F(SampleDoorNetTest, TheServersUseOfTheDoorReachesEveryPlayer)
+{
+    StartServer(2);
+    TickFrames(5);
+    ABP_SampleDoorBase* server = DoorIn(ServerWorld());
+    ASSERT_NE(server, nullptr);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ASSERT_NE(DoorIn(ClientWorld(client)), nullptr);
+        EXPECT_TRUE(Offers(DoorIn(ClientWorld(client)), QICT_PickLockDoor)) << client;
+    }
+
+    // the using player's machine runs the trigger at once; the server's answer reaches the others
+    EXPECT_TRUE(DoorIn(ClientWorld(0))->UseDoor(QICT_PickLockDoor, nullptr));
+    EXPECT_TRUE(server->UseDoor(QICT_PickLockDoor, nullptr));
+    EXPECT_TRUE(server->UseDoor(QICT_OpenDoor, nullptr));
+    TickFrames(3);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        const ABP_SampleDoorBase* door = DoorIn(ClientWorld(client));
+        EXPECT_EQ(door->m_lockState, QDLS_NotLocked) << client;
+        EXPECT_EQ(door->m_openState, server->m_openState) << client;
+        EXPECT_TRUE(Offers(door, QICT_CloseDoor)) << client;
+        EXPECT_FALSE(Offers(door, QICT_OpenDoor)) << client;
+        EXPECT_FLOAT_EQ(door->GetDoorMeshComponent()->RelativeRotation.Yaw, server->GetDoorMeshComponent()->RelativeRotation.Yaw) << client;
+    }
+    EXPECT_NE(server->m_openState, QDOS_Closed);
 }
