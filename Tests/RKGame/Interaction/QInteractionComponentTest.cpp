@@ -18,12 +18,12 @@
 
 // An interactable with a blocking box as its root, a blocking box on it and a box that does not block
 // the interaction channel; its one entry is for players only. It records what the interface reports.
-class AQTestInteractable : public AActor, public IQInterface_Interact
+class AQTestOfferingActor : public AActor, public IQInterface_Interact
 {
-    DECLARE_CLASS(AQTestInteractable, AActor)
+    DECLARE_CLASS(AQTestOfferingActor, AActor)
 
 public:
-    explicit AQTestInteractable(const FObjectInitializer& init) : Super(init)
+    explicit AQTestOfferingActor(const FObjectInitializer& init) : Super(init)
     {
         m_box = MakeBox("Box", ECR_Block);
         RootComponent = m_box;
@@ -60,21 +60,21 @@ private:
         return box;
     }
 };
-IMPLEMENT_CLASS(AQTestInteractable, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestOfferingActor, "/Script/RKGameTests", CLASS_None)
 
 // ... whose entry AI agents may use too.
-class AQTestAIInteractable : public AQTestInteractable
+class AQTestAIOfferingActor : public AQTestOfferingActor
 {
-    DECLARE_CLASS(AQTestAIInteractable, AQTestInteractable)
+    DECLARE_CLASS(AQTestAIOfferingActor, AQTestOfferingActor)
 
 public:
-    explicit AQTestAIInteractable(const FObjectInitializer& init) : Super(init) { m_interaction->m_interactions[0].m_allowAIs = true; }
+    explicit AQTestAIOfferingActor(const FObjectInitializer& init) : Super(init) { m_interaction->m_interactions[0].m_allowAIs = true; }
 };
-IMPLEMENT_CLASS(AQTestAIInteractable, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestAIOfferingActor, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-FQS_PossibleInteraction MakeEntry(QE_InteractionType type, uint8 priority = 0)
+FQS_PossibleInteraction MakeOfferedEntry(QE_InteractionType type, uint8 priority = 0)
 {
     FQS_PossibleInteraction entry;
     entry.m_type = type;
@@ -82,7 +82,7 @@ FQS_PossibleInteraction MakeEntry(QE_InteractionType type, uint8 priority = 0)
     return entry;
 }
 
-UQInteractionComponent* MakeComponent(std::initializer_list<FQS_PossibleInteraction> entries)
+UQInteractionComponent* MakeOfferingComponent(std::initializer_list<FQS_PossibleInteraction> entries)
 {
     UQInteractionComponent* component = NewObject<UQInteractionComponent>();
     for (const FQS_PossibleInteraction& entry : entries) component->m_interactions.Add(entry);
@@ -165,7 +165,7 @@ TEST(QPossibleInteractionTest, ContentTextFillsTheEntriesAndAnUnknownTypeIsRefus
 
 TEST(QInteractionComponentTest, IndexSettersIgnoreIndicesOutsideTheArray)
 {
-    UQInteractionComponent* component = MakeComponent({MakeEntry(QICT_PickUp), MakeEntry(QICT_Salvage)});
+    UQInteractionComponent* component = MakeOfferingComponent({MakeOfferedEntry(QICT_PickUp), MakeOfferedEntry(QICT_Salvage)});
     for (int32 index : {-1, 2, 100})
     {
         component->SetInteractionHoldTime(index, 3.0f);
@@ -189,7 +189,7 @@ TEST(QInteractionComponentTest, IndexSettersIgnoreIndicesOutsideTheArray)
 
 TEST(QInteractionComponentTest, TypeSettersChangeTheFirstEntryOfTheTypeOnly)
 {
-    UQInteractionComponent* component = MakeComponent({MakeEntry(QICT_PickUp), MakeEntry(QICT_OpenDoor), MakeEntry(QICT_OpenDoor)});
+    UQInteractionComponent* component = MakeOfferingComponent({MakeOfferedEntry(QICT_PickUp), MakeOfferedEntry(QICT_OpenDoor), MakeOfferedEntry(QICT_OpenDoor)});
     EXPECT_EQ(component->FindInteractionIndexByType(QICT_OpenDoor), 1);
     EXPECT_EQ(component->FindInteractionIndexByType(QICT_Swap), -1);
 
@@ -230,7 +230,7 @@ TEST(QInterfaceInteractTest, ObjectsThatDoNotImplementItAreSkipped)
     UQInterface_Interact::Execute_SetIsInteractionEnabled(nullptr, false);
     UQInterface_Interact::Execute_UpdateForPlayer(notInteractable, nullptr);
 
-    AQTestInteractable* interactable = NewObject<AQTestInteractable>();
+    AQTestOfferingActor* interactable = NewObject<AQTestOfferingActor>();
     interactable->m_skippedType = QICT_PickUp;
     EXPECT_TRUE(UQInterface_Interact::Implements(interactable));
     EXPECT_TRUE(UQInterface_Interact::Execute_ShouldSkipInteraction(interactable, QICT_PickUp, nullptr));
@@ -270,7 +270,7 @@ protected:
     // A registered component of a fresh interactable, with these entries.
     UQInteractionComponent* Interactable(std::initializer_list<FQS_PossibleInteraction> entries)
     {
-        AQTestInteractable* actor = Spawn<AQTestInteractable>();
+        AQTestOfferingActor* actor = Spawn<AQTestOfferingActor>();
         actor->m_interaction->m_interactions.Empty();
         for (const FQS_PossibleInteraction& entry : entries) actor->m_interaction->m_interactions.Add(entry);
         return actor->m_interaction;
@@ -298,11 +298,11 @@ TEST_F(QInteractionComponentWorldTest, OverrideListsKeepTheBestComponentFirstAnd
 {
     Start();
     AQPawn* pawn = Spawn<AQPawn>();
-    FQS_PossibleInteraction playersOnly = MakeEntry(QICT_PickUp, 0);
+    FQS_PossibleInteraction playersOnly = MakeOfferedEntry(QICT_PickUp, 0);
     playersOnly.m_allowPlayers = false;
-    UQInteractionComponent* worse = Interactable({MakeEntry(QICT_PickUp, 5)});
+    UQInteractionComponent* worse = Interactable({MakeOfferedEntry(QICT_PickUp, 5)});
     UQInteractionComponent* none = Interactable({playersOnly});  // no entry that counts: 255
-    UQInteractionComponent* best = Interactable({MakeEntry(QICT_PickUp, 1)});
+    UQInteractionComponent* best = Interactable({MakeOfferedEntry(QICT_PickUp, 1)});
     EXPECT_EQ(UQInteractionComponent::GetOverrideInteractionComponent(pawn), nullptr);
 
     none->SetPossibleOverride(pawn, QICT_PickUp, true);
@@ -343,7 +343,7 @@ TEST_F(QInteractionComponentWorldTest, TwoEntriesOfOneTypeAnOverrideSetsTheFirst
 {
     Start();
     AQPawn* pawn = Spawn<AQPawn>();
-    UQInteractionComponent* component = Interactable({MakeEntry(QICT_OpenDoor, 4), MakeEntry(QICT_OpenDoor, 2), MakeEntry(QICT_PickUp, 7)});
+    UQInteractionComponent* component = Interactable({MakeOfferedEntry(QICT_OpenDoor, 4), MakeOfferedEntry(QICT_OpenDoor, 2), MakeOfferedEntry(QICT_PickUp, 7)});
     component->SetPossibleOverride(pawn, QICT_OpenDoor, true);
     EXPECT_TRUE(component->m_interactions[0].m_possibleOverride);
     EXPECT_FALSE(component->m_interactions[1].m_possibleOverride);
@@ -364,7 +364,7 @@ TEST_F(QInteractionComponentWorldTest, TwoEntriesOfOneTypeAnOverrideSetsTheFirst
 TEST_F(QInteractionComponentWorldTest, WithoutAPawnOnADedicatedServerNothingHappens)
 {
     Start();
-    UQInteractionComponent* component = Interactable({MakeEntry(QICT_PickUp)});
+    UQInteractionComponent* component = Interactable({MakeOfferedEntry(QICT_PickUp)});
     component->SetPossibleOverride(nullptr, QICT_PickUp, true);
     EXPECT_FALSE(component->m_interactions[0].m_possibleOverride);
     EXPECT_EQ(UQInteractionComponent::GetPossibleOverrides().Num(), 0);
@@ -375,8 +375,8 @@ TEST_F(QInteractionComponentWorldTest, ComponentsAndPawnsThatGoAwayLeaveNothingI
 {
     Start();
     AQPawn* pawn = Spawn<AQPawn>();
-    UQInteractionComponent* going = Interactable({MakeEntry(QICT_PickUp, 1)});
-    UQInteractionComponent* staying = Interactable({MakeEntry(QICT_PickUp, 2)});
+    UQInteractionComponent* going = Interactable({MakeOfferedEntry(QICT_PickUp, 1)});
+    UQInteractionComponent* staying = Interactable({MakeOfferedEntry(QICT_PickUp, 2)});
     going->SetPossibleOverride(pawn, QICT_PickUp, true);
     staying->SetPossibleOverride(pawn, QICT_PickUp, true);
 
@@ -405,7 +405,7 @@ TEST_F(QInteractionComponentWorldTest, ComponentsAndPawnsThatGoAwayLeaveNothingI
 TEST_F(QInteractionComponentWorldTest, AComponentOpenToAIAgentsRegistersEachBlockingPrimitiveOfItsOwner)
 {
     Start();
-    AQTestAIInteractable* actor = Spawn<AQTestAIInteractable>(FVector(1000.0f, 0.0f, 0.0f));
+    AQTestAIOfferingActor* actor = Spawn<AQTestAIOfferingActor>(FVector(1000.0f, 0.0f, 0.0f));
     EXPECT_TRUE(actor->m_interaction->IsRegisteredWithAIWorld());
     const TArray<FQS_AIInteractionCollisionData>& entries = m_aiWorld->GetInteractionCollisionEntries();
     ASSERT_EQ(entries.Num(), 2) << "the root and the box on it; the box that does not block is left out";
@@ -444,11 +444,11 @@ TEST_F(QInteractionComponentWorldTest, AComponentOpenToAIAgentsRegistersEachBloc
 TEST_F(QInteractionComponentWorldTest, AComponentWhoseEntriesDoNotAllowAIsNeverTouchesTheAIWorld)
 {
     Start();
-    AQTestInteractable* actor = Spawn<AQTestInteractable>();
+    AQTestOfferingActor* actor = Spawn<AQTestOfferingActor>();
     EXPECT_FALSE(actor->m_interaction->HasAnyAIInteraction());
     EXPECT_FALSE(actor->m_interaction->IsRegisteredWithAIWorld());
     EXPECT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), 0);
-    AQTestAIInteractable* other = Spawn<AQTestAIInteractable>();
+    AQTestAIOfferingActor* other = Spawn<AQTestAIOfferingActor>();
     const int32 otherEntries = m_aiWorld->GetInteractionCollisionEntries().Num();
     actor->Destroy();
     EXPECT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), otherEntries) << "its going takes nothing of another's";
@@ -458,8 +458,8 @@ TEST_F(QInteractionComponentWorldTest, AComponentWhoseEntriesDoNotAllowAIsNeverT
 TEST_F(QInteractionComponentWorldTest, EntriesGoWithTheComponentAndDeadOnesAreDroppedByTheQuery)
 {
     Start();
-    AQTestAIInteractable* first = Spawn<AQTestAIInteractable>();
-    AQTestAIInteractable* second = Spawn<AQTestAIInteractable>(FVector(0.0f, 500.0f, 0.0f));
+    AQTestAIOfferingActor* first = Spawn<AQTestAIOfferingActor>();
+    AQTestAIOfferingActor* second = Spawn<AQTestAIOfferingActor>(FVector(0.0f, 500.0f, 0.0f));
     ASSERT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), 4);
     const FBox everywhere(FVector(-1000.0f), FVector(1000.0f));
 

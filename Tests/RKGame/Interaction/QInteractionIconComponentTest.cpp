@@ -39,7 +39,7 @@ IMPLEMENT_CLASS(AQTestCheckedIconActor, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-UQInteractionIconComponent* MakeIcon(UMaterialInstanceDynamic** outMaterial = nullptr)
+UQInteractionIconComponent* MakeBareIcon(UMaterialInstanceDynamic** outMaterial = nullptr)
 {
     UQInteractionIconComponent* icon = NewObject<UQInteractionIconComponent>();
     if (outMaterial)
@@ -66,7 +66,7 @@ TEST(QInteractionIconComponentTest, LockTypesStoreLock1WithTheirLevel)
     };
     for (const FCase& c : cases)
     {
-        UQInteractionIconComponent* icon = MakeIcon();
+        UQInteractionIconComponent* icon = MakeBareIcon();
         icon->SetIconType(EQInteractionIconType::Lock3);  // a lock before: the new type replaces its level
         icon->SetIconType(c.set);
         EXPECT_EQ(icon->GetIconType(), c.stored) << static_cast<int32>(c.set);
@@ -77,7 +77,7 @@ TEST(QInteractionIconComponentTest, LockTypesStoreLock1WithTheirLevel)
 TEST(QInteractionIconComponentTest, FadingInReachesVisibleOnTheSeventhUpdateAndFadingOutEndsFadedOut)
 {
     UMaterialInstanceDynamic* material = nullptr;
-    UQInteractionIconComponent* icon = MakeIcon(&material);
+    UQInteractionIconComponent* icon = MakeBareIcon(&material);
     EXPECT_EQ(icon->GetIconState(), QIIS_Off);
     EXPECT_TRUE(icon->UpdateIconMaterial());
     EXPECT_EQ(icon->GetIconOpacity(), 0.0f);
@@ -111,7 +111,7 @@ TEST(QInteractionIconComponentTest, FadingInReachesVisibleOnTheSeventhUpdateAndF
     EXPECT_FALSE(icon->UpdateIconMaterial()) << "nothing left to draw";
     EXPECT_EQ(material->K2_GetScalarParameterValue(FName("Opacity_Icon")), 0.5f) << "the material is left alone";
 
-    UQInteractionIconComponent* bare = MakeIcon();
+    UQInteractionIconComponent* bare = MakeBareIcon();
     bare->SetIconState(QIIS_FadingIn);
     EXPECT_TRUE(bare->UpdateIconMaterial()) << "without a material the fade still runs";
     EXPECT_NEAR(bare->GetIconOpacity(), 0.3f, 1e-5f);
@@ -137,7 +137,7 @@ TEST(QInteractionIconComponentTest, TheMaterialShowsTypeLockAndOpacityAndAnEmpty
     for (const FCase& c : cases)
     {
         UMaterialInstanceDynamic* material = nullptr;
-        UQInteractionIconComponent* icon = MakeIcon(&material);
+        UQInteractionIconComponent* icon = MakeBareIcon(&material);
         material->SetScalarParameterValue(FName("iconOverlay_On"), 1.0f);
         material->SetScalarParameterValue(FName("LockpickLevel"), -1.0f);
         icon->SetIconType(c.type);
@@ -156,7 +156,7 @@ TEST(QInteractionIconComponentTest, TheMaterialShowsTypeLockAndOpacityAndAnEmpty
 
 TEST(QInteractionIconComponentTest, HidingTheSpriteFadesOutAndShowingItWaitsForTheHUDsCheckWhenAsked)
 {
-    UQInteractionIconComponent* icon = MakeIcon();
+    UQInteractionIconComponent* icon = MakeBareIcon();
     icon->SetIsSpriteHidden(false);
     EXPECT_EQ(icon->GetIconState(), QIIS_Off) << "unchanged: nothing";
     icon->SetIsSpriteHidden(true);
@@ -167,7 +167,7 @@ TEST(QInteractionIconComponentTest, HidingTheSpriteFadesOutAndShowingItWaitsForT
     EXPECT_EQ(icon->GetIconState(), QIIS_FadingIn);
     EXPECT_TRUE(icon->IsVisible());
 
-    UQInteractionIconComponent* checked = MakeIcon();
+    UQInteractionIconComponent* checked = MakeBareIcon();
     checked->m_checkPlayerVisibility = true;
     checked->SetIsSpriteHidden(true);
     checked->SetVisibility(false);
