@@ -11,7 +11,8 @@
 #include "Engine/World.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
-#include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,16 @@ public:
     explicit AQTestAIOfferingActor(const FObjectInitializer& init) : Super(init) { m_interaction->m_interactions[0].m_allowAIs = true; }
 };
 IMPLEMENT_CLASS(AQTestAIOfferingActor, "/Script/RKGameTests", CLASS_None)
+
+// The test game mode with player pawns of the game.
+class AQTestOverrideGameInfo : public AQTestGameInfo
+{
+    DECLARE_CLASS(AQTestOverrideGameInfo, AQTestGameInfo)
+
+public:
+    explicit AQTestOverrideGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQPawnPlayer::StaticClass(); }
+};
+IMPLEMENT_CLASS(AQTestOverrideGameInfo, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -489,4 +500,22 @@ TEST_F(QInteractionComponentWorldTest, EntriesGoWithTheComponentAndDeadOnesAreDr
     m_aiWorld->AddInteractionComponent(nullptr);
     m_aiWorld->RemoveInteractionComponent(nullptr);
     EXPECT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), 1);
+}
+
+TEST_F(QInteractionComponentWorldTest, WithoutAPawnOnAPlayersMachineTheLocalPlayersPawnIsMeant)
+{
+    m_gameModeClass = AQTestOverrideGameInfo::StaticClass();
+    StartServer(1);
+    TickFrames(10);
+    AQPawn* localPawn = Cast<AQPawn>(ClientController(0)->GetPawn());
+    ASSERT_NE(localPawn, nullptr);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQTestOfferingActor* actor =
+        ClientWorld(0)->SpawnActor<AQTestOfferingActor>(AQTestOfferingActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    actor->m_interaction->SetPossibleOverride(nullptr, QICT_OpenDoor, true);
+    EXPECT_TRUE(actor->m_interaction->m_interactions[0].m_possibleOverride);
+    EXPECT_EQ(UQInteractionComponent::GetOverrideInteractionComponent(localPawn), actor->m_interaction);
+    actor->m_interaction->SetPossibleOverride(nullptr, QICT_OpenDoor, false);
+    EXPECT_EQ(UQInteractionComponent::GetPossibleOverrides().Num(), 0);
 }
