@@ -1,17 +1,34 @@
 #include "AI/World/QAIWorld.h"
 
 #include "AI/Pathfinding/QRecastNavMesh.h"
+#include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
 #include "Engine/World.h"
+#include "Interaction/QInteractionComponent.h"
+#include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnTypes.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)
+IMPLEMENT_ENUM(QE_AIInteractionCollisionType, "/Script/RKGame", QEAICT_Invalid, QEAICT_OnlyPrimitiveComponent, QEAICT_OnlyInteractionComponent,
+               QEAICT_BothValidComp, QEAICT_MAX)
+IMPLEMENT_STRUCT(FQS_AIInteractionCollisionData, "/Script/RKGame")
+
+void FQS_AIInteractionCollisionData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_collisionBox", &FQS_AIInteractionCollisionData::m_collisionBox);
+    c.Property("m_interactionComponent", &FQS_AIInteractionCollisionData::m_interactionComponent);
+    c.Property("m_collisionComponent", &FQS_AIInteractionCollisionData::m_collisionComponent);
+    c.Property("m_id", &FQS_AIInteractionCollisionData::m_id);
+    c.Property("m_interactionCollisionType", &FQS_AIInteractionCollisionData::m_interactionCollisionType);
+}
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
+    c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
+    c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
     c.Property("m_noiseRangeLow", &AQAIWorld::m_noiseRangeLow, CPF_Edit | CPF_Config);
     c.Property("m_noiseRangeMedium", &AQAIWorld::m_noiseRangeMedium, CPF_Edit | CPF_Config);
     c.Property("m_noiseRangeHigh", &AQAIWorld::m_noiseRangeHigh, CPF_Edit | CPF_Config);
@@ -98,5 +115,136 @@ void AQAIWorld::RemoveAcidArea(AActor* acidActor)
             m_acidAreas.RemoveAtSwap(i);
             return;
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// interaction collision
+
+namespace
+{
+bool IsInteractionCollisionObjectAlive(const UObject* object)
+{
+    return object && !object->IsPendingKill();
+}
+
+// Depth first from component, in child order; a child is walked whether or not its parent counted.
+void CollectInteractionPrimitives(USceneComponent* component, TArray<UPrimitiveComponent*>& outPrimitives)
+{
+    if (!component) return;
+    UPrimitiveComponent* primitive = Cast<UPrimitiveComponent>(component);
+    if (primitive && !primitive->IsPendingKill() && primitive->GetCollisionResponseToChannel(AQAIWorld::InteractionCollisionChannel) == ECR_Block)
+    {
+        outPrimitives.Add(primitive);
+    }
+    for (USceneComponent* child : component->GetAttachChildren()) CollectInteractionPrimitives(child, outPrimitives);
+}
+}
+
+void AQAIWorld::AddInteractionComponent(UQInteractionComponent* interactionComponent)
+{
+    if (!IsInteractionCollisionObjectAlive(interactionComponent)) return;
+    AActor* owner = interactionComponent->GetOwner();
+    TArray<UPrimitiveComponent*> primitives;
+    CollectInteractionPrimitives(owner ? owner->GetRootComponent() : nullptr, primitives);
+    for (UPrimitiveComponent* primitive : primitives) AddInteractionCollisionEntry(GetInteractionCollisionBox(primitive), primitive, interactionComponent);
+}
+
+void AQAIWorld::RemoveInteractionComponent(UQInteractionComponent* interactionComponent)
+{
+    if (!interactionComponent) return;
+    for (int32 i = 0; i < m_interactionCollision.Num();)
+    {
+        if (m_interactionCollision[i].m_interactionComponent.Get() == interactionComponent)
+        {
+            m_interactionCollision.RemoveAtSwap(i);
+            m_interactionCollisionDirty = true;
+            continue;
+        }
+        ++i;
+    }
+}
+
+int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent)
+{
+    ++m_interactionCollisionCounter;
+    const bool hasPrimitive = IsInteractionCollisionObjectAlive(collisionComponent);
+    const bool hasInteraction = IsInteractionCollisionObjectAlive(interactionComponent);
+    QE_AIInteractionCollisionType type = QEAICT_Invalid;
+    if (hasPrimitive && hasInteraction) type = QEAICT_BothValidComp;
+    else if (hasInteraction) type = QEAICT_OnlyInteractionComponent;
+    else if (hasPrimitive) type = QEAICT_OnlyPrimitiveComponent;
+    if (type == QEAICT_Invalid)
+    {
+        UE_LOG(LogQAI, Error, "Failed finding a valid collision type in AQAIWorld::AddInteractionCollisionEntry(). No interaction collision entry was added");
+        return -1;
+    }
+    m_interactionCollisionDirty = true;
+    FQS_AIInteractionCollisionData& entry = m_interactionCollision.Emplace_GetRef();
+    entry.m_collisionBox = box;
+    entry.m_interactionComponent = interactionComponent;
+    entry.m_collisionComponent = collisionComponent;
+    entry.m_id = m_interactionCollisionCounter;
+    entry.m_interactionCollisionType = type;
+    return entry.m_id;
+}
+
+bool AQAIWorld::IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisionData* entry)
+{
+    if (!entry) return false;
+    switch (entry->m_interactionCollisionType)
+    {
+    case QEAICT_OnlyPrimitiveComponent: return entry->m_collisionComponent.IsValid();
+    case QEAICT_OnlyInteractionComponent: return entry->m_interactionComponent.IsValid();
+    case QEAICT_BothValidComp: return entry->m_collisionComponent.IsValid() && entry->m_interactionComponent.IsValid();
+    default: return false;
+    }
+}
+
+FBox AQAIWorld::GetInteractionCollisionBox(const UPrimitiveComponent* component)
+{
+    if (!component) return FBox(ForceInit);
+    const FVector extent = component->GetCollisionShape().GetExtent();
+    const FVector location = component->GetComponentLocation();
+    return FBox(location - extent, location + extent);
+}
+
+void AQAIWorld::CompactInteractionCollision()
+{
+    for (int32 i = 0; i < m_interactionCollision.Num();)
+    {
+        if (!IsInteractionCollisionEntryValid(&m_interactionCollision[i]))
+        {
+            m_interactionCollision.RemoveAtSwap(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_AIInteractionCollisionData*>& outEntries)
+{
+    if (m_interactionCollisionDirty)
+    {
+        m_interactionCollisionDirty = false;
+        CompactInteractionCollision();
+    }
+    for (FQS_AIInteractionCollisionData& entry : m_interactionCollision)
+    {
+        const FBox& box = entry.m_collisionBox;
+        const bool overlaps = box.Max.X >= queryBox.Min.X && queryBox.Max.X >= box.Min.X && box.Max.Y >= queryBox.Min.Y && queryBox.Max.Y >= box.Min.Y &&
+                              box.Max.Z >= queryBox.Min.Z && queryBox.Max.Z >= box.Min.Z;
+        if (overlaps) outEntries.Add(&entry);
+    }
+    // an entry may have died since the last compaction: drop it here and compact next time
+    for (int32 i = 0; i < outEntries.Num();)
+    {
+        if (!IsInteractionCollisionEntryValid(outEntries[i]))
+        {
+            m_interactionCollisionDirty = true;
+            outEntries.RemoveAtSwap(i);
+            continue;
+        }
+        ++i;
     }
 }

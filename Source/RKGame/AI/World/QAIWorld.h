@@ -4,10 +4,17 @@
 #pragma once
 
 #include "AI/World/QAIWorldZone.h"
+#include "Core/Math/Box.h"
+#include "CoreUObject/Enum.h"
+#include "CoreUObject/StructMacros.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Info.h"
 #include "GameFramework/DamageType.h"
+#include "Physics/EngineTypes.h"
 
 class AQRecastNavMesh;
+class UPrimitiveComponent;
+class UQInteractionComponent;
 enum QE_AINoiseRange : uint8;
 
 // A noise handed to the AI's hearing: who made it, how far it carries, its team.
@@ -28,6 +35,31 @@ struct FQAcidArea
     float m_radius = 0.0f;
     float m_damagePerSecond = 0.0f;
     TSubclassOf<UDamageType> m_damageType;
+};
+
+// Which of an interaction collision entry's two references must stay alive for it to stay valid.
+enum QE_AIInteractionCollisionType : uint8
+{
+    QEAICT_Invalid,
+    QEAICT_OnlyPrimitiveComponent,
+    QEAICT_OnlyInteractionComponent,
+    QEAICT_BothValidComp,
+    QEAICT_MAX,
+};
+DECLARE_ENUM(QE_AIInteractionCollisionType)
+
+// One box the AI's interaction sensors can find: a blocking primitive component of an interactable
+// (or a ledge marker, which has no interaction component of its own), as it was when registered.
+struct FQS_AIInteractionCollisionData
+{
+    DECLARE_STRUCT(FQS_AIInteractionCollisionData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    FBox m_collisionBox;  // world space, when the entry was made
+    TWeakObjectPtr<UQInteractionComponent> m_interactionComponent;
+    TWeakObjectPtr<UPrimitiveComponent> m_collisionComponent;
+    int32 m_id = 0;  // unique per AI world
+    QE_AIInteractionCollisionType m_interactionCollisionType = QEAICT_Invalid;
 };
 
 class AQAIWorld : public AInfo
@@ -66,6 +98,24 @@ public:
     const TArray<FQAINoiseEvent>& GetRecentNoises() const { return m_recentNoises; }
     int32 GetNoiseCount() const { return m_noiseCount; }
 
+    // ---- interaction collision (the AI's interaction sensors) ----
+    // An entry per primitive component of the interaction component's owner (root first, children
+    // depth first) that blocks the interaction channel; null or dying components add nothing.
+    void AddInteractionComponent(UQInteractionComponent* interactionComponent);
+    // Removes every entry of the interaction component.
+    void RemoveInteractionComponent(UQInteractionComponent* interactionComponent);
+    // One entry; returns its id, -1 (logged) when neither reference is alive.
+    int32 AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent);
+    // Appends the live entries whose box overlaps queryBox (inclusive) to outEntries, after dropping
+    // dead entries when the registry changed. The pointers stay usable until the registry changes.
+    void GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_AIInteractionCollisionData*>& outEntries);
+    static bool IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisionData* entry);
+    // The box an entry of the component gets: its collision shape's extent around its world location.
+    static FBox GetInteractionCollisionBox(const UPrimitiveComponent* component);
+    const TArray<FQS_AIInteractionCollisionData>& GetInteractionCollisionEntries() const { return m_interactionCollision; }
+    // The channel an interactable's component blocks to be found (the engine's channel 19).
+    static constexpr ECollisionChannel InteractionCollisionChannel = ECC_GameTraceChannel6;
+
     float m_noiseRangeLow = 500.0f;      // config
     float m_noiseRangeMedium = 1000.0f;  // config
     float m_noiseRangeHigh = 2000.0f;    // config
@@ -77,4 +127,10 @@ private:
     TArray<FQAcidArea> m_acidAreas;
     TArray<FQAINoiseEvent> m_recentNoises;  // oldest first, at most MaxRecentNoises
     int32 m_noiseCount = 0;
+
+    // interaction collision
+    void CompactInteractionCollision();
+    TArray<FQS_AIInteractionCollisionData> m_interactionCollision;
+    int32 m_interactionCollisionCounter = 0;  // one more per attempt to add an entry
+    bool m_interactionCollisionDirty = true;   // dead entries may be left: compact before the next query
 };
