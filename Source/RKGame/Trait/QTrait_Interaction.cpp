@@ -90,7 +90,12 @@ void UQTrait_Interaction::SetTargetLocation(FVector targetLocation)
 {
     m_targetLocation = targetLocation;
     if (!m_reachTargetLocation || !m_hasReachedLocation) return;
-    if (GetOffsetToTarget().SizeSquared() <= FMath::Square(m_reachTargetLocationThreshold)) return;
+    const AQPawn* pawn = GetTraitPawn();
+    if (!pawn) return;
+    // a reached part reopens on any height change that counts, above as well as below
+    FVector offset = m_targetLocation - pawn->GetActorLocation();
+    if (m_ignoreVerticalDistance != 0.0f) offset.Z = 0.0f;
+    if (offset.SizeSquared() <= FMath::Square(m_reachTargetLocationThreshold)) return;
     m_hasReachedLocation = false;
     m_hasReachedTarget = false;
     SetPawnReplicateMovement(m_replicateMovementDuringMovement);

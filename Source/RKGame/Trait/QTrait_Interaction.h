@@ -23,7 +23,8 @@ public:
 
     // ---- targets -----------------------------------------------------------------------------------
     // Stores the new target location. A reached location opens again when the pawn is now farther
-    // from it than m_reachTargetLocationThreshold (measured as the approach measures).
+    // from it than m_reachTargetLocationThreshold (horizontally, plus the whole height difference
+    // when m_ignoreVerticalDistance is zero).
     void SetTargetLocation(FVector targetLocation);
     // Stores only the yaw (pitch and roll 0). A reached rotation opens again when the pawn's yaw now
     // differs from it by more than m_reachTargetRotationThreshold.
@@ -32,7 +33,7 @@ public:
     // False without a character movement component.
     bool UpdateInterpolation(float deltaSeconds);
 
-    // The distance the approach measures from the pawn's root to the target: horizontal, plus the
+    // The offset the approach measures from the pawn's root to the target: horizontal, plus the
     // height difference only when m_ignoreVerticalDistance is zero and the target lies below.
     FVector GetOffsetToTarget() const;
 

@@ -283,6 +283,19 @@ TEST_F(QTraitInteractionTest, NewTargetsReopenAReachedPartOnlyWhenThePawnIsOutsi
     EXPECT_FALSE(pawn->bReplicateMovement);
     trait->SetTargetRotation(FRotator(0.0f, 45.0f, 0.0f));
     EXPECT_FALSE(trait->m_hasReachedRotation);
+
+    // with heights counted, a new target above the pawn reopens a reached location too
+    for (float ignoreVertical : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(ignoreVertical);
+        trait->FinishTrait();
+        trait->m_ignoreVerticalDistance = ignoreVertical;
+        ASSERT_TRUE(Start(trait, pawn->GetActorLocation(), pawn->GetActorRotation()));
+        TickFrames(1);
+        ASSERT_TRUE(trait->m_hasReachedLocation);
+        trait->SetTargetLocation(pawn->GetActorLocation() + FVector(0.0f, 0.0f, 60.0f));
+        EXPECT_EQ(trait->m_hasReachedLocation, ignoreVertical != 0.0f);
+    }
 }
 
 TEST_F(QTraitInteractionTest, AnAIPawnsMeshAlignmentIsOffWhileItInteracts)
