@@ -19,6 +19,7 @@
 #include "QCheatManager.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_Interaction.h"
 
 namespace
 {
@@ -139,8 +140,6 @@ const FQInputBindingRow DebugHUDInputTable[] = {
     {"Toggle Debug Inventory", IE_Pressed, "ToggleDebugInventoryHUD"},
 };
 
-const FName NAME_InteractionTraitClass("QTrait_Interaction");
-
 bool BindControllerInputRows(UInputComponent& input, UObject& handlerOwner, const FQInputBindingRow* rows, int32 count, const UPlayerInput* playerInput,
                    TArray<FString>& unmappedActions)
 {
@@ -182,11 +181,10 @@ bool IsInVehicleSeat(const AQPlayerController& controller)
     return playerState && playerState->m_rvVehicle;
 }
 
-// An interaction runs in the foreground (the class joins when interactions do).
+// An interaction runs in the foreground.
 bool IsPawnInInteractionTrait(const AQPawn& pawn)
 {
-    static UClass* const interactionClass = FindClassByName(NAME_InteractionTraitClass.ToString());
-    return interactionClass && pawn.m_foregroundTrait && pawn.m_foregroundTrait->IsA(interactionClass);
+    return pawn.m_foregroundTrait && pawn.m_foregroundTrait->IsA<UQTrait_Interaction>();
 }
 }  // namespace
 

@@ -44,6 +44,8 @@ public:
     UQRKProfileManager* GetProfileManager() const { return m_profileManager; }
     UQContentPreloader* GetContentPreloader() const { return m_contentPreloader; }
     UQDataTable* GetCharacterDataTable() const { return m_characterDataTable; }
+    // In place of the configured table (tests, tools).
+    void SetCharacterDataTable(UQDataTable* table) { m_characterDataTable = table; }
 
     // ---- configuration ---------------------------------------------------------------------
     FString m_nameColorHTMLWhite;

@@ -1,18 +1,18 @@
 // UQTrait_AlignedMeleeAttack_Attacker: the attacker side of an aligned attack (a paired melee move):
 // the attacker walks to a spot fixed relative to the victim and both play matching animations. The
 // pawn checks that its trait under the attacker name is of this class and starts it on the server;
-// the move itself comes with the trait system.
+// the walk is the interaction approach of its base; the attack itself comes with the trait system.
 #pragma once
 
-#include "Trait/QTrait.h"
+#include "Trait/QTrait_Interaction.h"
 
 class AQPawn;
 class AQWeapon;
 class UQAlignedMeleeAttack;
 
-class UQTrait_AlignedMeleeAttack_Attacker : public UQTrait
+class UQTrait_AlignedMeleeAttack_Attacker : public UQTrait_Interaction
 {
-    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Attacker, UQTrait)
+    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Attacker, UQTrait_Interaction)
 
 public:
     explicit UQTrait_AlignedMeleeAttack_Attacker(const FObjectInitializer& init);

@@ -1,12 +1,12 @@
 // UQTrait_AlignedMeleeAttack_Victim: the victim side of an aligned attack, with the attack names the
-// victim accepts; the move itself comes with the trait system.
+// victim accepts; the pull is the interaction approach of its base, the attack comes with the trait system.
 #pragma once
 
-#include "Trait/QTrait.h"
+#include "Trait/QTrait_Interaction.h"
 
-class UQTrait_AlignedMeleeAttack_Victim : public UQTrait
+class UQTrait_AlignedMeleeAttack_Victim : public UQTrait_Interaction
 {
-    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Victim, UQTrait)
+    DECLARE_CLASS(UQTrait_AlignedMeleeAttack_Victim, UQTrait_Interaction)
 
 public:
     explicit UQTrait_AlignedMeleeAttack_Victim(const FObjectInitializer& init);

@@ -20,6 +20,7 @@
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGameModule.h"
 #include "TestUtilities/TestGeometry.h"
+#include "Trait/QTrait_Interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -558,6 +559,17 @@ TEST_F(QPlayerControllerInputLocalTest, TheSticksDeflectionSetsTheWalkSpeedAndAS
     movement->SetMovementMode(MOVE_Falling);
     m_controller->AddMoveForwardInput(0.5f);
     EXPECT_FLOAT_EQ(movement->GetWalkSpeedModifier(), 1.0f);
+
+    // so it is while an interaction trait holds the foreground (it moves the pawn itself)
+    movement->SetMovementMode(MOVE_Walking);
+    UQTrait_Interaction* interaction = NewObject<UQTrait_Interaction>(m_pawn, UQTrait_Interaction::StaticClass(), FName("Interaction"));
+    interaction->m_state = QTS_Foreground;
+    m_pawn->m_foregroundTrait = interaction;
+    m_controller->AddMoveForwardInput(0.5f);
+    EXPECT_FLOAT_EQ(movement->GetWalkSpeedModifier(), 1.0f);
+    m_pawn->m_foregroundTrait = nullptr;
+    m_controller->AddMoveForwardInput(0.5f);
+    EXPECT_NEAR(movement->GetWalkSpeedModifier(), 0.8f, 1e-4f);
 }
 
 TEST_F(QPlayerControllerInputLocalTest, CrouchingMovesTheCamerasPitchLimitTowardItsTargetAndBack)

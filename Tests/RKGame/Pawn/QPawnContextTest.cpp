@@ -279,10 +279,10 @@ TEST_F(QPawnContextTest, ZombieStateFollowsFlagsAndTheTurningTrait)
     turn->m_name = FName("QTrait_TurnToZombie");
     m_pawn->m_traits.Add(turn);
     m_pawn->m_traitTurnToZombieName = FName("QTrait_TurnToZombie");
-    turn->m_isTurning = true;
+    turn->m_zombificationStage = 2;
     EXPECT_TRUE(m_pawn->IsTurningIntoZombie());
     EXPECT_TRUE(m_pawn->IsZombie());
-    turn->m_isTurning = false;
+    turn->m_zombificationStage = 0;
     EXPECT_FALSE(m_pawn->IsZombie());
 
     m_pawn->SetMayTurnIntoZombie(false);

@@ -1,6 +1,9 @@
 #include "AI/Controllers/QAIController.h"
 
+#include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "Engine/SceneComponent.h"
 #include "RKGameModule.h"
 
@@ -18,4 +21,26 @@ void AQAIController::GetFocusLocationFrom(const AActor* targetActor, FVector& ou
     if (!targetActor || !GetPawn()) return;
     const USceneComponent* root = targetActor->GetRootComponent();
     outFocusLocation = root ? root->GetComponentLocation() : FVector::ZeroVector;
+}
+
+void AQAIController::UpdateCharacterData()
+{
+    const AQPawnAI* pawn = Cast<AQPawnAI>(GetPawn());
+    const FQS_CharacterDataTableRow* row = pawn ? pawn->GetCharacterData() : nullptr;
+    // the controller's own row may be what the pawn answers with: copy before assigning
+    if (row && row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
+}
+
+UQAIBehaviorComponent* AQAIController::GetBehaviorComponent() const
+{
+    return FindComponentByClass<UQAIBehaviorComponent>();
+}
+
+void AQAIController::SetRoamingLocation(const FVector& location)
+{
+    m_roamingLocation = location;
+    const UQAIPathFinderComponent* pathFinder = GetPathFinderComponent();
+    const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
+    FNavLocation projected;
+    if (navMesh && navMesh->ProjectPoint(location, projected, INVALID_NAVEXTENT)) m_roamingLocation = projected.Location;
 }

@@ -6,6 +6,7 @@
 #include "AI/Controllers/QAILODLevel.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 
+class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
 
 class AQAIController : public AAIController
@@ -23,6 +24,16 @@ public:
         m_hasCharacterData = true;
     }
 
+    // ---- turning into a zombie: what the turn-to-zombie trait asks of the controller ---------
+    // Takes the controlled AI pawn's current character row as its own (nothing without one).
+    void UpdateCharacterData();
+    // The first behaviour component among the controller's components; null without one.
+    UQAIBehaviorComponent* GetBehaviorComponent() const;
+    // Projects the location onto the path finder's navigation mesh and keeps the projected point,
+    // or the location itself when there is no mesh or no point of it nearby.
+    void SetRoamingLocation(const FVector& location);
+    const FVector& GetRoamingLocation() const { return m_roamingLocation; }
+
     // ---- level of detail -------------------------------------------------------------------
     // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour.
     void SetLODLevel(QE_AILODLevel level) { m_AILODLevel = level; }
@@ -39,6 +50,7 @@ public:
 
 private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
+    FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     QE_AILODLevel m_AILODLevel = QAILOD_Active;
     FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;

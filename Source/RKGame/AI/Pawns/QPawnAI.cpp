@@ -7,7 +7,11 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/QStabilityComponent.h"
 #include "CoreGame/QDamageType.h"
+#include "GameFramework/DamageEvents.h"
+#include "Inventory/QInventory.h"
+#include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
+#include "Trait/QTrait_TurnToZombie.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
 
@@ -37,7 +41,11 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_currentDistanceToTargetSpeedModifier", &AQPawnAI::m_currentDistanceToTargetSpeedModifier, CPF_Transient);
     c.Property("m_bUseCheapMovement", &AQPawnAI::m_bUseCheapMovement, CPF_Net | CPF_Edit | CPF_BlueprintReadOnly).RepNotify("OnRep_bUseCheapMovement");
     c.Property("m_pawnToPawnCollisionHalfExtent", &AQPawnAI::m_pawnToPawnCollisionHalfExtent, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_zombieAnimBlueprint", &AQPawnAI::m_zombieAnimBlueprint, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_zombieCharacterData", &AQPawnAI::m_zombieCharacterData, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_characterDataIndex", &AQPawnAI::m_characterDataIndex, CPF_Transient);
     c.Function("OnRep_bUseCheapMovement", &AQPawnAI::OnRep_bUseCheapMovement);
+    c.Function("GetCharacterDataName", &AQPawnAI::GetCharacterDataName, FUNC_BlueprintCallable);
     c.Function("SetUseCheapMovement", &AQPawnAI::SetUseCheapMovement, FUNC_BlueprintCallable);
 }
 
@@ -93,6 +101,7 @@ bool AQPawnAI::IsAIControlled() const
 
 const FQS_CharacterDataTableRow* AQPawnAI::GetCharacterData() const
 {
+    if (m_hasOwnCharacterData) return &m_ownCharacterData;
     const AQAIController* controller = Cast<AQAIController>(GetController());
     return controller ? controller->GetCharacterData() : nullptr;
 }
@@ -117,4 +126,59 @@ void AQPawnAI::GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel
         return;
     }
     m_stabilityComponent->GetStabilityLevelChange(stabilityDamage, outOldLevel, outNewLevel);
+}
+
+// ---- character data and turning into a zombie ------------------------------------------------------
+
+void AQPawnAI::SetCharacterData(FName rowName)
+{
+    m_characterDataIndex = static_cast<int16>(FQS_CharacterDataTableRow::GetRowIndexByName(rowName));
+    const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByName(rowName) : nullptr;
+    m_hasOwnCharacterData = row != nullptr;
+    if (row) m_ownCharacterData = *row;
+    if (!row) m_characterDataIndex = -1;
+    UpdateFromCharacterData();
+}
+
+FName AQPawnAI::GetCharacterDataName() const
+{
+    return m_characterDataIndex < 0 ? NAME_None : FQS_CharacterDataTableRow::GetRowNameByIndex(m_characterDataIndex);
+}
+
+void AQPawnAI::UpdateFromCharacterData()
+{
+    if (!m_hasOwnCharacterData)
+    {
+        UE_LOG(LogQAI, Error, "Invaid character data stored in pawn when trying to update it to new information %s", *GetName());
+        return;
+    }
+    if (!HasAuthority()) return;
+    m_maxHealth = m_ownCharacterData.m_maxHealth;
+    // a pawn always starts its row at full health
+    const float maxHealth = GetMaxHealth();
+    if (m_pawnHealth && m_pawnHealth->m_health != maxHealth)
+    {
+        m_pawnHealth->m_health = maxHealth;
+        m_pawnHealth->m_oldHealth = maxHealth;
+        m_pawnHealth->OnHealthChangedDelegate.Broadcast(maxHealth);
+    }
+}
+
+void AQPawnAI::FinishTurningIntoZombie()
+{
+    if (!HasAuthority()) return;
+    if (AQInventory* inventory = m_inventory)
+    {
+        m_inventory = nullptr;
+        inventory->Destroy();
+    }
+}
+
+void AQPawnAI::BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
+{
+    if (m_wasTurnedIntoZombie || IsDead()) return;
+    if (UQTrait_TurnToZombie* trait = Cast<UQTrait_TurnToZombie>(GetTraitByName(m_traitTurnToZombieName))) trait->StartTurnToZombie();
+    const UDamageType* damageType = damageEvent.DamageTypeClass.Get() ? damageEvent.GetDamageTypeDefault() : nullptr;
+    OnDied.Broadcast(damage, eventInstigator ? Cast<AQPawn>(eventInstigator->GetPawn()) : nullptr, damageType);
+    StopFire(0);
 }

@@ -9,10 +9,11 @@
 #include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Pawn/QPawn.h"
 
+class UAnimInstance;
 class UQActorLevelComponentPerPlayer;
-struct FQS_CharacterDataTableRow;
 class UQStabilityComponent;
 
 class AQPawnAI : public AQPawn
@@ -31,7 +32,8 @@ public:
     QE_TeamIndex GetTeamIndex() const override { return m_teamIndex; }
     // Whether the game's AI controller controls it.
     bool IsAIControlled() const override;
-    // The character row its AI controller holds; null without one.
+    // Its own character row once SetCharacterData gave it one, else the row its AI controller holds;
+    // null without either.
     const FQS_CharacterDataTableRow* GetCharacterData() const;
     // On a server: takes a movement replication slot from the game state when it has none yet.
     void PossessedBy(AController* newController) override;
@@ -89,6 +91,27 @@ public:
     // A simulated proxy stands its replicated location on the floor (the movement's floor adjustment).
     void OnRep_ReplicatedLocation() override;
 
+    // ---- character data and turning into a zombie (the turn-to-zombie trait) -------------------
+    // Server: takes the character table's row of that name (index -1 and no row when the table has
+    // none) and refreshes what comes from it: the maximum health, and the health raised to it.
+    void SetCharacterData(FName rowName);
+    // The row name at m_characterDataIndex; None for -1.
+    FName GetCharacterDataName() const;
+    void SetEnemyType(uint8 enemyType) { m_enemyType = static_cast<QE_EnemyType>(enemyType); }
+    // An AI pawn keeps its team itself.
+    void SetTeamIndex(QE_TeamIndex teamIndex) override { m_teamIndex = teamIndex; }
+    // Server: the last step of the turn: the inventory actor goes (a zombie fights bare-handed until
+    // pooled weapons arrive).
+    void FinishTurningIntoZombie();
+    // Unless already turned or dead: starts the turn-to-zombie trait (m_traitTurnToZombieName), then
+    // announces the death of the human it was (OnDied with the damage, the instigator's pawn and the
+    // damage type) and stops its primary fire.
+    void BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
+
+    TSubclassOf<UAnimInstance> m_zombieAnimBlueprint;  // the animation class after the turn; cleared once used
+    FName m_zombieCharacterData;                       // the character row after the turn
+    int16 m_characterDataIndex = -1;                   // the row of SetCharacterData; -1 none
+
     // Indices into m_animVariations, in the order the animation instance draws them.
     enum EAnimVariation : int32
     {
@@ -124,4 +147,9 @@ public:
     QE_TeamIndex m_teamIndex = QTI_TeamZombies;
     bool m_bUseCheapMovement = false;  // replicated: the movement runs on the navigation mesh
     FVector m_pawnToPawnCollisionHalfExtent = FVector(250.0f, 250.0f, 89.99f);  // other pawns in it are collision candidates
+
+private:
+    void UpdateFromCharacterData();
+    FQS_CharacterDataTableRow m_ownCharacterData;  // a copy: the table may be reloaded under it
+    bool m_hasOwnCharacterData = false;
 };

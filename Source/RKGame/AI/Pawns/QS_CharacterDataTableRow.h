@@ -36,6 +36,7 @@ public:
     FPerception GetValuesByType(QE_AISpecialAction specialAction, EQCorpseSpawnVariation corpseVariation) const;
 
     float m_hearingRangeMultiplier = 1.0f;
+    float m_maxHealth = 100.0f;  // the pawn's maximum health while it has the row
     // the animation's movement speeds per situation
     float m_roamingMovementSpeed = 0.1f;
     float m_searchingMovementSpeed = 0.1f;
