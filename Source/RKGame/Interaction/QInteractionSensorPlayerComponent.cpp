@@ -328,13 +328,12 @@ void UQInteractionSensorPlayerComponent::CheckForInteractions()
             UQInteractionComponent* component = FindInteractionComponentFor(collision, pawn);
             uint8 priority = 255;
             if (!EvaluateCandidate(component, collision, priority)) continue;
-            if (bestActor && priority > bestPriority) continue;  // cannot win: skip the visibility trace
             AActor* candidate = component->GetOwner();
-            if (!IsCandidateVisible(*candidate, eye, end, bestActor)) continue;
             const USceneComponent* root = candidate->GetRootComponent();
             const float distanceSquared = FVector::DistSquared(eye, root ? root->GetComponentLocation() : candidate->GetActorLocation());
             const bool better = !bestActor || priority < bestPriority || (priority == bestPriority && distanceSquared < bestDistanceSquared);
-            if (!better) continue;
+            // one that cannot win is not traced: a refused candidate would change nothing either
+            if (!better || !IsCandidateVisible(*candidate, eye, end, bestActor)) continue;
             bestActor = candidate;
             bestComponent = component;
             bestCollision = collision;
