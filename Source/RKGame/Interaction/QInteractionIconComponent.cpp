@@ -42,6 +42,8 @@ bool IsLockIconType(EQInteractionIconType type)
 UQInteractionIconComponent::UQInteractionIconComponent(const FObjectInitializer& init) : Super(init)
 {
     bWantsInitializeComponent = true;
+    // an icon announces itself to the HUD (OnIconActivated) as it comes into play
+    bAutoActivate = true;
 }
 
 void UQInteractionIconComponent::DeclareReflection(FClassBuilder& c)

@@ -123,7 +123,7 @@ void AQAIWorld::RemoveAcidArea(AActor* acidActor)
 
 namespace
 {
-bool IsComponentAlive(const UObject* object)
+bool IsInteractionCollisionObjectAlive(const UObject* object)
 {
     return object && !object->IsPendingKill();
 }
@@ -143,7 +143,7 @@ void CollectInteractionPrimitives(USceneComponent* component, TArray<UPrimitiveC
 
 void AQAIWorld::AddInteractionComponent(UQInteractionComponent* interactionComponent)
 {
-    if (!IsComponentAlive(interactionComponent)) return;
+    if (!IsInteractionCollisionObjectAlive(interactionComponent)) return;
     AActor* owner = interactionComponent->GetOwner();
     TArray<UPrimitiveComponent*> primitives;
     CollectInteractionPrimitives(owner ? owner->GetRootComponent() : nullptr, primitives);
@@ -168,8 +168,8 @@ void AQAIWorld::RemoveInteractionComponent(UQInteractionComponent* interactionCo
 int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent)
 {
     ++m_interactionCollisionCounter;
-    const bool hasPrimitive = IsComponentAlive(collisionComponent);
-    const bool hasInteraction = IsComponentAlive(interactionComponent);
+    const bool hasPrimitive = IsInteractionCollisionObjectAlive(collisionComponent);
+    const bool hasInteraction = IsInteractionCollisionObjectAlive(interactionComponent);
     QE_AIInteractionCollisionType type = QEAICT_Invalid;
     if (hasPrimitive && hasInteraction) type = QEAICT_BothValidComp;
     else if (hasInteraction) type = QEAICT_OnlyInteractionComponent;

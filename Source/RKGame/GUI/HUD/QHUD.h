@@ -16,6 +16,7 @@
 class AQPawn;
 class APawn;
 class AQPlayerReplicationInfo;
+class UQInteractionIconComponent;
 
 // One HUD message record (a prompt, a counter): its kind, text and value; the HUD gives it its id.
 struct FQHUDMessage
@@ -204,6 +205,25 @@ public:
     bool IsMoviePlaying() const { return m_moviePlaying; }
     const FQHUDMovie& GetMovie() const { return m_movie; }
 
+    // ---- world interaction icons (QHUDInteractionIcons.cpp) --------------------------------
+    // A local player's HUD tracks the icons of its world that wait for its line-of-sight check
+    // (m_checkPlayerVisibility), learning of them through the icon component's events; every
+    // m_iconRefreshInterval it shows the icons in sight within m_spriteCheckDistance and hides the
+    // others (fading), and every frame it advances each icon's material.
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason::Type reason) override;
+    void Tick(float deltaSeconds) override;
+    // Tracks icon [opt] when it waits for the check, is in this HUD's world and is not hidden in game.
+    void OnInteractionIconRegistered(UQInteractionIconComponent* icon);
+    void OnInteractionIconUnregistered(UQInteractionIconComponent* icon);
+    // The line-of-sight pass: in sight, the icon fades in, shows and its owner updates for the player;
+    // out of sight or range (or without a live pawn) a shown icon fades out and hides.
+    void RefreshInteractionIcons();
+    int32 GetNumInteractionIcons() const { return m_interactionIcons.Num(); }
+    bool IsTrackingInteractionIcon(const UQInteractionIconComponent* icon) const;
+    float m_iconRefreshInterval = 0.2f;   // seconds between line-of-sight passes
+    float m_spriteCheckDistance = 3000.0f;  // world units; farther icons hide
+
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
     const TArray<FQHUDTimedMessage>& GetTimedMessages() const { return m_timedMessages; }
     const TArray<FQHUDEventTrackerMessage>& GetEventTrackerMessages() const { return m_eventTrackerMessages; }
@@ -237,4 +257,10 @@ private:
     int32 m_uiReinitializeCount = 0;
     FQHUDMovie m_movie;
     bool m_moviePlaying = false;
+    // world interaction icons
+    bool IsLocalPlayerHUD() const;
+    void HideInteractionIcon(UQInteractionIconComponent& icon);
+    TArray<TWeakObjectPtr<UQInteractionIconComponent>> m_interactionIcons;
+    TArray<FDelegateHandle> m_iconEventHandles;
+    float m_iconRefreshTime = 0.2f;  // the first frame runs a pass at once
 };
