@@ -40,6 +40,7 @@
 #include "Online/QPlayerMatchmakingComponent.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
@@ -67,6 +68,7 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
     m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("QContextAttackManager");
     m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
+    m_interactionSensor = CreateDefaultSubobject<UQInteractionSensorPlayerComponent>("InteractionSensorPlayerComponent");
     m_controlRestrictions.SetNum(QCR_MAX);
 }
 
@@ -88,6 +90,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_commentatorComponent", &AQPlayerController::m_commentatorComponent);
     c.Property("m_combatMusicComponent", &AQPlayerController::m_combatMusicComponent);
     c.Property("m_voiceEventManager", &AQPlayerController::m_voiceEventManager);
+    c.Property("m_interactionSensor", &AQPlayerController::m_interactionSensor);
+    c.Property("m_interactionSensorComponent", &AQPlayerController::m_interactionSensorComponent, CPF_Transient);
     c.Property("m_maxClientSlomoDuration", &AQPlayerController::m_maxClientSlomoDuration, CPF_Config);
     c.Property("m_maxSlomoPartnerDistance", &AQPlayerController::m_maxSlomoPartnerDistance, CPF_Config);
     c.Property("m_tutorialManagerEnabled", &AQPlayerController::m_tutorialManagerEnabled, CPF_Config);

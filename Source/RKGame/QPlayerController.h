@@ -469,10 +469,6 @@ public:
     void UpdateFocusedActor();
     void UpdateWeaponThrowingTarget();
     void PlayerTick(float deltaTime) override;
-    // Whether an interaction the player's sensor offers takes the given input (the reload button's
-    // is 5); bound by the interaction sensor, false while none is bound.
-    DECLARE_DELEGATE_RetVal_OneParam(bool, FQInteractionForInputQuery, uint8);
-    FQInteractionForInputQuery m_interactionForInputQuery;
 
     bool m_wantsToAim = false;
     bool m_isAiming = false;
@@ -788,8 +784,8 @@ public:
     void OpenQuickWeaponSelectionMenu() {}
     void CloseQuickWeaponSelectionMenu() {}
     // Whether the player's interaction sensor offers an interaction on button Y (the communicate
-    // button); none until the sensor answers.
-    virtual bool HasPossibleInteractionOnButtonY() const { return false; }
+    // button); none without a sensor.
+    virtual bool HasPossibleInteractionOnButtonY() const;
     bool m_wasMakeNoiseValidOnPress = false;  // transient
 
     // ---- other input ----
@@ -808,6 +804,17 @@ protected:
     bool m_damageDisplayEnabled = false;
 
 public:
+    // ==== interaction (QPlayerControllerInteraction.cpp) ========================================
+    // The controller's own player interaction sensor ("InteractionSensorPlayerComponent").
+    class UQInteractionSensorPlayerComponent* m_interactionSensor = nullptr;
+    // The sensor while it is registered and offers an interaction (the action queue's interaction
+    // action and the interaction-aware buttons ask it); null otherwise.
+    UQInteractionSensorPlayerComponent* m_interactionSensorComponent = nullptr;
+    TWeakObjectPtr<AActor> m_currentInteractionActor;  // the actor whose interaction is current
+    // Whether the offered interaction takes the button (a QE_InteractionButton value); none without one.
+    bool HasPossibleInteractionForButton(uint8 button) const;
+    // ==== end of interaction ===================================================================
+
     // ==== camera ===============================================================================
     // The camera manager takes the controller's camera data.
     void SpawnPlayerCameraManager() override;

@@ -277,7 +277,7 @@ bool AQPlayerController::IsInVehicle() const
 
 bool AQPlayerController::IsInteractionOfferedForInput(uint8 input) const
 {
-    return m_interactionForInputQuery.IsBound() && m_interactionForInputQuery.Execute(input);
+    return HasPossibleInteractionForButton(input);
 }
 
 void AQPlayerController::ReloadPawnWeapons()

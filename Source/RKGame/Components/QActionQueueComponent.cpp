@@ -1,5 +1,7 @@
 #include "Components/QActionQueueComponent.h"
 
+#include "Interaction/QInteractionSensorPlayerComponent.h"
+
 #include "Components/QInterface_QueuedAction.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Inventory/QEquippableActor.h"
@@ -139,9 +141,14 @@ int32 UQActionQueueComponent::ExecuteAction(const FQQueuedAction& action)
         if (!manager || input >= EQContextAttackInput_MAX) return 0;
         return manager->ExecuteContextAttack(static_cast<EQContextAttackInput>(input)) ? 1 : 0;
     }
+    case QQA_Interact:
+    {
+        UQInteractionSensorPlayerComponent* sensor = m_owningPlayer ? m_owningPlayer->m_interactionSensorComponent : nullptr;
+        if (!sensor) return 0;
+        sensor->TriggerInteraction();
+        return 1;
+    }
     default:
-        // TODO(interaction): the focused interaction runs once its area gives the call; until then it
-        // does nothing.
         return 0;
     }
 }

@@ -17,6 +17,8 @@
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Interaction/QInteractionComponent.h"
+#include "Interaction/QInteractionSensorAIComponent.h"
+#include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Inventory/QInventory.h"
 #include "Net/UnrealNetwork.h"
 #include "Particles/ParticleSystem.h"
@@ -656,7 +658,9 @@ UQMovementComp_Character* AQPawn::GetQMovementComponent() const
 
 UActorComponent* AQPawn::GetInteractionSensorComponent() const
 {
-    // The controllers' interaction sensors come with the interaction area.
+    // the sensor sits on the controller: the player's or the AI's
+    if (const AQPlayerController* player = Cast<AQPlayerController>(GetController())) return player->m_interactionSensor;
+    if (const AQAIController* ai = Cast<AQAIController>(GetController())) return ai->m_interactionSensor;
     return nullptr;
 }
 

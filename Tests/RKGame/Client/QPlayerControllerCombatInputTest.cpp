@@ -4,6 +4,8 @@
 // arguments or for another player's things.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "RKGame/Interaction/InteractionSensorTestSupport.h"
+
 #include "Camera/QPlayerCamera.h"
 #include "Components/BoxComponent.h"
 #include "Inventory/QEquippableActor_Consumable.h"
@@ -334,14 +336,37 @@ TEST_F(QPlayerControllerCombatInputTest, ReloadOnTheClientReloadsTheServersWeapo
         FindClientCopy(0, weapon)->m_ammo->SetAmmoInMagazine(4, false);
         TickFrames(3);
         const int32 before = weapon->m_ammo->GetReloadStarts();
-        const bool offered = c.m_interactionOffered;
-        Client()->m_interactionForInputQuery.BindLambda([offered](uint8 input) { return offered && input == 5; });
+        // an interactable in front of the player whose entry is on the reload button (B)
+        AQTestInteractable* interactable = nullptr;
+        if (c.m_interactionOffered)
+        {
+            Client()->SetControlRotation(FRotator::ZeroRotator);
+            FActorSpawnParameters params;
+            params.bNoFail = true;
+            interactable = ServerWorld()->SpawnActor<AQTestInteractable>(AQTestInteractable::StaticClass(),
+                                                                         ClientPawn()->GetPawnViewLocation() + FVector(80.0f, 0.0f, 0.0f),
+                                                                         FRotator::ZeroRotator, params);
+            TickFrames(4);
+            AQTestInteractable* copy = FindClientCopy(0, interactable);
+            ASSERT_NE(copy, nullptr);
+            copy->m_interaction->m_interactions[0].m_button = QICK_B;
+            // the pawn may have moved meanwhile (this world has no floor)
+            copy->SetActorLocation(ClientPawn()->GetPawnViewLocation() + FVector(80.0f, 0.0f, 0.0f));
+            Client()->m_interactionSensor->CheckForInteractions();
+            ASSERT_EQ(Client()->m_interactionSensor->GetCurrentInteraction(), copy->m_interaction);
+        }
         Client()->ReloadButtonPressed();
         if (c.m_restrictedBeforeRelease) Client()->SetSingleControlRestriction(QCR_Reload, FName("Test"));
         Client()->ReloadIfNotInteracting();
         TickFrames(3);
         EXPECT_EQ(weapon->m_ammo->GetReloadStarts() - before, c.m_reloads);
         Client()->ClearSingleControlRestriction(QCR_Reload, FName("Test"));
+        if (interactable)
+        {
+            interactable->Destroy();
+            TickFrames(4);
+            Client()->m_interactionSensor->ResetInteraction();
+        }
         AdvanceSeconds(3.0f);
     }
 }

@@ -5,9 +5,27 @@
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Engine/SceneComponent.h"
+#include "Interaction/QInteractionSensorAIComponent.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
+
+AQAIController::AQAIController(const FObjectInitializer& init) : Super(init)
+{
+    m_interactionSensor = CreateDefaultSubobject<UQInteractionSensorAIComponent>("InteractionSensorAIComponent");
+}
+
+void AQAIController::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_interactionSensor", &AQAIController::m_interactionSensor);
+}
+
+void AQAIController::SetCharacterData(const FQS_CharacterDataTableRow& row)
+{
+    m_characterData = row;
+    m_hasCharacterData = true;
+    if (m_interactionSensor) m_interactionSensor->ApplyCharacterData(row);
+}
 
 UQAIPathFinderComponent* AQAIController::GetPathFinderComponent() const
 {

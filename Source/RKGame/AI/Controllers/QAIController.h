@@ -8,21 +8,24 @@
 
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
+class UQInteractionSensorAIComponent;
 
 class AQAIController : public AAIController
 {
     DECLARE_CLASS(AQAIController, AAIController)
 
 public:
-    using Super::Super;
+    explicit AQAIController(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
 
-    // The controlled character's row; null until one is set.
+    // The controlled character's row; null until one is set. Setting it hands it to the components
+    // that read it (the interaction sensor).
     const FQS_CharacterDataTableRow* GetCharacterData() const { return m_hasCharacterData ? &m_characterData : nullptr; }
-    void SetCharacterData(const FQS_CharacterDataTableRow& row)
-    {
-        m_characterData = row;
-        m_hasCharacterData = true;
-    }
+    void SetCharacterData(const FQS_CharacterDataTableRow& row);
+
+    // ---- interaction ---------------------------------------------------------------------------
+    // The sensor the AI behaviour asks for the interaction around the pawn ("InteractionSensorAIComponent").
+    UQInteractionSensorAIComponent* m_interactionSensor = nullptr;
 
     // ---- turning into a zombie: what the turn-to-zombie trait asks of the controller ---------
     // Takes the controlled AI pawn's current character row as its own (nothing without one).

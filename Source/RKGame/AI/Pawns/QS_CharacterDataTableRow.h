@@ -58,4 +58,5 @@ public:
     float m_damageAIvsAI = 0.0f;
     float m_damageAIvsPlayer = 0.0f;
     float m_damageAIvsEnv = 0.0f;
+    float m_sensorDiameter = 20.0f;  // the AI interaction sensor's
 };

@@ -25,6 +25,7 @@ struct FQHUDMessage
     uint8 m_kind = 0;
     FText m_text;
     float m_value = 0.0f;
+    bool m_showsProgress = false;  // a prompt whose value is a hold's progress
 };
 
 // One subtitle the HUD was asked to show.

@@ -1,0 +1,88 @@
+// The AI controller's interaction sensor on the server: it finds the interactables of the AI world's
+// registry around its pawn, only those open to AI agents and within an entry's distance limit, keeps
+// the registry entry's id, lets the behaviour clear the choice, and takes its diameter from the
+// character's row.
+#include "RKGame/Interaction/InteractionSensorTestSupport.h"
+
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
+#include "AI/World/QAIWorld.h"
+#include "Interaction/QInteractionSensorAIComponent.h"
+
+class QInteractionSensorAITest : public FInteractionSensorNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FInteractionSensorNetTest::SetUp();
+        m_gameModeClass = AQTestGameInfoWithAI::StaticClass();
+        StartServer(0);
+        TickFrames(2);
+    }
+    // An interactable whose box the AI world registers (it blocks the interaction channel).
+    AQTestInteractable* SpawnForAI(const FVector& at, bool allowAIs, float maxDistance)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQTestInteractable* actor = ServerWorld()->SpawnActor<AQTestInteractable>(AQTestInteractable::StaticClass(), at, FRotator::ZeroRotator, params);
+        actor->m_box->SetCollisionResponseToChannel(AQAIWorld::InteractionCollisionChannel, ECR_Block);
+        FQS_PossibleInteraction& entry = actor->m_interaction->m_interactions[0];
+        entry.m_allowAIs = allowAIs;
+        entry.m_maxDistanceAI = maxDistance;
+        if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld())) aiWorld->AddInteractionComponent(actor->m_interaction);
+        return actor;
+    }
+};
+
+TEST_F(QInteractionSensorAITest, TheAISensorFindsRegisteredInteractablesOpenToAIWithinTheirDistance)
+{
+    AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
+    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    ASSERT_NE(controller, nullptr);
+    UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
+    ASSERT_NE(sensor, nullptr);
+    ASSERT_NE(AQAIWorld::GetInstance(ServerWorld()), nullptr) << "the test game mode has an AI world";
+    EXPECT_EQ(pawn->GetInteractionSensorComponent(), sensor) << "the pawn reaches its controller's sensor";
+
+    struct FCase
+    {
+        const char* m_name;
+        FVector m_at;
+        bool m_allowAIs;
+        float m_maxDistance;
+        bool m_found;
+    };
+    const FCase cases[] = {
+        {"open to AI, next to the pawn", FVector(50.0f, 0.0f, 100.0f), true, 0.0f, true},
+        {"players only", FVector(50.0f, 0.0f, 100.0f), false, 0.0f, false},
+        {"outside the search box", FVector(600.0f, 0.0f, 100.0f), true, 0.0f, false},
+        {"within the entry's distance", FVector(50.0f, 0.0f, 100.0f), true, 80.0f, true},
+        {"past the entry's distance", FVector(50.0f, 0.0f, 100.0f), true, 30.0f, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AQTestInteractable* thing = SpawnForAI(c.m_at, c.m_allowAIs, c.m_maxDistance);
+        sensor->CheckForInteractions();
+        EXPECT_EQ(sensor->GetCurrentInteraction() == thing->m_interaction, c.m_found);
+        if (c.m_found)
+        {
+            EXPECT_NE(sensor->m_currentInteractionCollisionID, 0) << "the registry entry's id";
+            sensor->ClearCurrentInteraction();
+            EXPECT_EQ(sensor->GetCurrentInteraction(), nullptr);
+        }
+        thing->Destroy();
+        TickFrames(1);
+    }
+}
+
+TEST_F(QInteractionSensorAITest, TheCharacterRowGivesTheSensorItsDiameter)
+{
+    AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
+    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    ASSERT_NE(controller, nullptr);
+    FQS_CharacterDataTableRow row;
+    row.m_sensorDiameter = 44.0f;
+    controller->SetCharacterData(row);
+    EXPECT_FLOAT_EQ(controller->m_interactionSensor->m_sensorDiameter, 44.0f);
+}
