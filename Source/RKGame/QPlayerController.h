@@ -684,6 +684,19 @@ public:
     void StopInputPlayback();
     static void DeclareInputRecordingReflection(FClassBuilder& c);
     // ---- end of input recording and playback ---------------------------------------------------
+    // ---- server trace of a remote player's input effects (QPlayerControllerInputTrace.cpp) ----
+    // While LogQPlayerController lets Verbose through (-LogCmds="LogQPlayerController Verbose"), the
+    // server logs one line whenever what a remote player's input changes on its pawn changes: the
+    // view yaw, movement mode, sprint, jump button, aim, the drawn weapon, its magazine, reload and last
+    // shot report taken; and the position when the pawn moved, at most every
+    // InputTraceMoveIntervalSeconds. Scripted runs read it.
+    void Tick(float deltaSeconds) override;
+    void TraceServerInputEffects();
+    static constexpr float InputTraceMoveIntervalSeconds = 0.25f;
+    FString m_lastInputTraceState;   // the last traced state, without the position
+    FVector m_lastInputTraceLocation = FVector::ZeroVector;
+    float m_lastInputTraceTime = -1.0f;
+    // ---- end of server trace of input effects ------------------------------------------------
     // ==== HUD, menus and client messages (QPlayerControllerHUD.cpp) ============================
     // The HUD lives only on the player's own machine: the server reaches it through the client calls
     // below, the client through the local functions. Every function that needs the game's HUD does

@@ -60,9 +60,13 @@ public:
     // console variables); false when unknown.
     virtual bool Exec(UWorld* world, const char* cmd, FOutputDevice& out);
     // "-ExecCmds=" of the command line: console commands separated by commas, run once, as soon as
-    // the first world has begun play (on a client: once its own player controller has arrived).
-    // Tick calls it; true once they ran (or there were none).
+    // the first world has begun play; on a client once its own player controller possesses its pawn
+    // (or ExecCmdsPawnWaitSeconds after the controller came without one), so that scripted input
+    // finds the pawn it drives. With a local player they go through its console (UPlayer::Exec),
+    // which reaches the controller's, the pawn's and the cheat manager's commands before the
+    // engine's. Tick calls it; true once they ran (or there were none).
     bool RunExecCmdsWhenReady();
+    static constexpr float ExecCmdsPawnWaitSeconds = 10.0f;
 
     FWorldContext& CreateNewWorldContext(uint8 worldType);
     void DestroyWorldContext(UWorld* world);
@@ -151,6 +155,7 @@ protected:
     int32 m_frameSamples = 0;
     int32 m_requestedExitStatus = 0;
     bool m_execCmdsDone = false;
+    float m_execCmdsControllerSeenAt = -1.0f;  // world time the client's own controller was first seen
 };
 
 class UGameEngine : public UEngine

@@ -20,7 +20,9 @@
 #include "Engine/WorldSettings.h"
 #include "CoreUObject/Package.h"
 #include "GameFramework/GameMode.h"
+#include "GameFramework/LocalPlayer.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/Player.h"
 #include "GameFramework/PlayerController.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
@@ -396,6 +398,19 @@ void UEngine::ReportClientPlayer(FWorldContext& context)
         context.ReportedPlayerController = controller;
         UE_LOG(LogNet, Log, "Received player controller %s (%s)", *controller->GetName(), *controller->GetClass()->GetName());
     }
+    // a client process is a player at this machine: the server's controller for it takes the game
+    // instance's local player (made on first need), so that the player's input and console reach it
+    UGameInstance* instance = context.OwningGameInstance;
+    if (controller && !controller->Player && instance)
+    {
+        ULocalPlayer* player = instance->GetFirstGamePlayer();
+        if (!player)
+        {
+            player = NewObject<ULocalPlayer>(instance);
+            instance->AddLocalPlayer(player);
+        }
+        controller->SetPlayer(player);
+    }
     APawn* pawn = controller ? controller->GetPawn() : nullptr;
     if (pawn && pawn != context.ReportedPawn)
     {
@@ -498,14 +513,25 @@ bool UEngine::RunExecCmdsWhenReady()
     }
     UWorld* world = m_worldContexts.IsEmpty() ? nullptr : m_worldContexts[0]->World();
     if (!world || !world->HasBegunPlay()) return false;
+    APlayerController* localController = nullptr;
+    for (APlayerController* controller : world->GetPlayerControllers())
+    {
+        if (controller && controller->IsLocalController() && controller->Player)
+        {
+            localController = controller;
+            break;
+        }
+    }
     if (world->IsNetMode(NM_Client))
     {
-        bool bOwnController = false;
-        for (APlayerController* controller : world->GetPlayerControllers())
+        if (!localController) return false;
+        if (!localController->GetPawn())
         {
-            if (controller && controller->IsLocalController()) bOwnController = true;
+            const float now = world->GetTimeSeconds();
+            if (m_execCmdsControllerSeenAt < 0.0f) m_execCmdsControllerSeenAt = now;
+            if (now - m_execCmdsControllerSeenAt < ExecCmdsPawnWaitSeconds) return false;
+            UE_LOG(LogEngine, Warning, "ExecCmds: no pawn after %.0f s; the commands run without one", ExecCmdsPawnWaitSeconds);
         }
-        if (!bOwnController) return false;
     }
     m_execCmdsDone = true;
     TArray<FString> lines;
@@ -515,7 +541,9 @@ bool UEngine::RunExecCmdsWhenReady()
         const FString command = line.TrimStartAndEnd();
         if (command.IsEmpty()) continue;
         UE_LOG(LogEngine, Log, "ExecCmds: %s", *command);
-        Exec(world, *command, *GLog);
+        // the player's console reaches the engine's commands too, after the game's own
+        if (localController && localController->Player) localController->Player->Exec(world, *command, *GLog);
+        else Exec(world, *command, *GLog);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "Core/Math/Vector_NetQuantize10.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
+#include "GameFramework/PlayerController.h"
 #include "Net/RemoteFunction.h"
 
 
@@ -66,7 +67,20 @@ bool FCharacterNetMove::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutS
     if (ar.IsLoading()) Acceleration = acceleration;
     ar.SerializeBits(&Flags, 2);
     if (ar.IsLoading()) Flags &= FLAG_JumpPressed | FLAG_WantsToCrouch;
+    ar << ViewPitch;
+    ar << ViewYaw;
     return true;
+}
+
+FRotator FCharacterNetMove::GetView() const
+{
+    return FRotator(FRotator::DecompressAxisFromShort(ViewPitch), FRotator::DecompressAxisFromShort(ViewYaw), 0.0f);
+}
+
+void FCharacterNetMove::SetView(const FRotator& view)
+{
+    ViewPitch = FRotator::CompressAxisToShort(view.Pitch);
+    ViewYaw = FRotator::CompressAxisToShort(view.Yaw);
 }
 
 FVector FCharacterNetMove::QuantizeAcceleration(const FVector& acceleration)
@@ -145,6 +159,7 @@ void UCharacterMovementComponent::TickOwningClientMove(const FVector& inputVecto
     if (bWantsToCrouch) move.Flags |= FCharacterNetMove::FLAG_WantsToCrouch;
     ControlledCharacterMove(inputVector, deltaSeconds);
     move.Acceleration = Acceleration;
+    if (const AController* controller = CharacterOwner->GetController()) move.SetView(controller->GetControlRotation());
 
     m_clientMoveTime += deltaSeconds;
     FSavedCharacterMove& saved = m_savedMoves.Emplace_GetRef();
@@ -335,6 +350,11 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     m_lastClientTimeStamp = timeStamp;
     m_clientMovedTime += movesTime;
     m_lastReportServerTime = now;
+    // the server's copy of the player's controller looks where the player looked: what the game
+    // checks against the view (sprint direction, aim) reads it there
+    APlayerController* viewer = Cast<APlayerController>(CharacterOwner->GetController());
+    if (viewer && viewer->IsLocalController()) viewer = nullptr;
+    if (viewer) viewer->SetControlRotation(moves.Last().GetView());
     if (!IsCorrectable())
     {
         // seated, switched off or a ragdoll: something else places the pawn on both ends
@@ -347,6 +367,7 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     CharacterOwner->bClientUpdating = true;
     for (const FCharacterNetMove& move : moves)
     {
+        if (viewer) viewer->SetControlRotation(move.GetView());
         MoveAutonomous(move);
         if (!HasValidData()) return;
     }

@@ -10,7 +10,8 @@ class UPackageMap;
 
 // One move of the owning client, as it travels to the server: how long, the acceleration its input
 // gave (sent in tenths; the client moves with the rounded value too, so both ends agree), and the
-// jump and crouch requests it started with.
+// jump and crouch requests it started with, and where the player looked (the controller's view, in
+// the engine's 16-bit axis steps), which the server's copy of a remote player's controller takes.
 struct FCharacterNetMove
 {
     DECLARE_STRUCT(FCharacterNetMove)
@@ -25,6 +26,12 @@ public:
     float DeltaTime = 0.0f;
     FVector Acceleration = FVector::ZeroVector;
     uint8 Flags = 0;
+    uint16 ViewPitch = 0;  // FRotator::CompressAxisToShort
+    uint16 ViewYaw = 0;
+
+    // The view as a rotator (no roll); SetView stores one.
+    FRotator GetView() const;
+    void SetView(const FRotator& view);
 
     bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
     // The acceleration as it arrives at the server.

@@ -144,12 +144,14 @@ public:
     // The item a weapon repair consumes when the weapon names none.
     TSubclassOf<UQInventoryItem> m_defaultRepairResource;
 
+protected:
+    // The activation here, without a server call.
+    bool ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex);
+
 private:
     TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type
     int32 m_nextEquipSlotRequests = 0;
     int32 m_previousEquipSlotRequests = 0;
-    // The activation here, without a server call.
-    bool ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex);
     TWeakObjectPtr<AQEquippableActor> m_lastActiveItemActors[QIST_Num];  // by slot type
     FQRefillingBudget m_itemActivationBudget;
     int32 m_restoreEquipSlotRequests = 0;

@@ -12,6 +12,7 @@
 #include "GUI/HUD/QHUDHitFeedbackComponent.h"
 #include "GameFramework/GameMode.h"
 #include "Inventory/QEquippableActor_Consumable.h"
+#include "CoreGame/QGameInfo.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
@@ -175,6 +176,17 @@ void AQPawnPlayer::PossessedBy(AController* newController)
     GenerateReplicationID();
     LinkToPlayerState();
     ActivateStaminaIfLocallyControlled();
+}
+
+void AQPawnPlayer::SetPlayerDefaults()
+{
+    Super::SetPlayerDefaults();
+    const UWorld* world = GetWorld();
+    const AQGameInfo* gameInfo = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
+    UClass* inventoryClass = gameInfo ? gameInfo->m_playerInventoryBlueprint.Get() : nullptr;
+    if (PlayerState && inventoryClass && inventoryClass->IsChildOf(AQInventory::StaticClass()))
+        m_inventoryBlueprint = TSubclassOf<AQInventory>(inventoryClass);
+    SpawnInventory();
 }
 
 void AQPawnPlayer::UnPossessed()

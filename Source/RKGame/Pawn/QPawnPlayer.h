@@ -50,6 +50,10 @@ public:
     // Server: gives the slot id back first.
     void UnPossessed() override;
     void OnRep_PlayerState() override;
+    // Server, from the game mode at a (re)start: the game info's player inventory class (an
+    // AQInventory subclass) becomes m_inventoryBlueprint when the pawn has a player state; then the
+    // pawn spawns its inventory.
+    void SetPlayerDefaults() override;
     // A newly local controller activates the stamina component.
     void OnRep_Controller() override;
 

@@ -177,6 +177,8 @@ public:
 
     // Test and diagnostics view: starts of shooting asked for, and the last one's input.
     int32 GetShotRequests() const { return m_shotRequests; }
+    // Server: world time of the last shot report it took from the owning client; -1 before any.
+    float GetServerLastShotTime() const { return m_serverLastShotTime; }
     EQFireInputType GetLastFireInput() const { return m_lastFireInput; }
     // Recoil state the camera follows (degrees).
     FRotator GetAccumulatedRecoil() const { return m_recoilAccumulated; }

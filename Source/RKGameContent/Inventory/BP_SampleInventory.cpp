@@ -1,0 +1,104 @@
+#include "Inventory/BP_SampleInventory.h"
+
+#include "Content/NativeScriptClassRegistry.h"
+#include "Engine/World.h"
+#include "Net/UnrealNetwork.h"
+#include "Pawn/QPawn.h"
+#include "Weapons/BP_SampleRifle.h"
+#include "Weapons/BP_SampleShotgun.h"
+
+IMPLEMENT_CLASS(UBP_SampleRifleAmmoItem, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleRifleAmmoItem, "/Game/Blueprints/Items/BP_SampleRifleAmmoItem")
+IMPLEMENT_CLASS(UBP_SampleShotgunShellItem, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleShotgunShellItem, "/Game/Blueprints/Items/BP_SampleShotgunShellItem")
+IMPLEMENT_CLASS(ABP_SampleInventory, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleInventory, "/Game/Blueprints/Inventory/BP_SampleInventory")
+
+UBP_SampleRifleAmmoItem::UBP_SampleRifleAmmoItem(const FObjectInitializer& init) : Super(init)
+{
+    m_maxItemCount = 300;
+}
+
+UBP_SampleShotgunShellItem::UBP_SampleShotgunShellItem(const FObjectInitializer& init) : Super(init)
+{
+    m_maxItemCount = 60;
+}
+
+ABP_SampleInventory::ABP_SampleInventory(const FObjectInitializer& init) : Super(init) {}
+
+void ABP_SampleInventory::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_sampleWeapons", &ABP_SampleInventory::m_sampleWeapons, CPF_Net).RepNotify("OnRep_SampleWeapons");
+    c.Function("OnRep_SampleWeapons", &ABP_SampleInventory::OnRep_SampleWeapons);
+    c.ImplementsScriptEvent("ResetInventory");
+}
+
+void ABP_SampleInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME_CONDITION(ABP_SampleInventory, m_sampleWeapons, COND_OwnerOnly);
+}
+
+AQWeapon* ABP_SampleInventory::GiveWeapon(UClass* weaponClass, UClass* ammoClass, int32 ammo)
+{
+    UWorld* world = GetWorld();
+    AQPawn* pawn = GetQPawn();
+    if (!world || !pawn) return nullptr;
+    AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(ammoClass), ammo, false, false, 0, false);
+    UQInventoryItem_Weapon* item =
+        Cast<UQInventoryItem_Weapon>(AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQInventoryItem_Weapon::StaticClass()), 1, false, false, 0, false));
+    if (!item) return nullptr;
+    item->m_ammoItem = TSubclassOf<UQInventoryItem_Ammo>(ammoClass);
+    FActorSpawnParameters params;
+    params.Owner = pawn;
+    params.Instigator = pawn;
+    AQWeapon* weapon = Cast<AQWeapon>(world->SpawnActor(weaponClass, nullptr, nullptr, params));
+    if (!weapon) return nullptr;
+    item->SetItemActor(weapon);
+    weapon->SetInventoryItem(item);
+    m_sampleWeapons.Add(weapon);
+    return weapon;
+}
+
+void ABP_SampleInventory::ResetInventory(FName /*forClass*/)
+{
+    if (!HasAuthority()) return;
+    for (AQWeapon* weapon : m_sampleWeapons)
+        if (weapon) weapon->Destroy();
+    m_sampleWeapons.Reset();
+    DeactivateAllItemActors();
+    m_inventoryItems.Reset();
+    AQWeapon* rifle = GiveWeapon(ABP_SampleRifle::StaticClass(), UBP_SampleRifleAmmoItem::StaticClass(), RifleAmmo);
+    GiveWeapon(ABP_SampleShotgun::StaticClass(), UBP_SampleShotgunShellItem::StaticClass(), ShotgunShells);
+    if (rifle) ActivateItemActor(rifle, QIST_MainHand, true);
+    ForceNetUpdate();
+}
+
+void ABP_SampleInventory::OnRep_SampleWeapons()
+{
+    // the server drew the first one; later switches are the client's own
+    AQWeapon* first = m_sampleWeapons.IsEmpty() ? nullptr : m_sampleWeapons[0];
+    if (!first || GetActiveItemActor(QIST_MainHand) || !GetQPawn()) return;
+    ApplyItemActorActivation(first, QIST_MainHand);
+}
+
+void ABP_SampleInventory::ActivateSampleWeaponAfter(int32 step)
+{
+    const int32 count = m_sampleWeapons.Num();
+    if (count == 0) return;
+    const int32 current = m_sampleWeapons.IndexOfByKey(Cast<AQWeapon>(GetActiveItemActor(QIST_MainHand)));
+    const int32 next = current == INDEX_NONE ? 0 : ((current + step) % count + count) % count;
+    if (AQWeapon* weapon = m_sampleWeapons[next]) ActivateItemActor(weapon, QIST_MainHand, false);
+}
+
+void ABP_SampleInventory::ActivateNextEquipSlot()
+{
+    Super::ActivateNextEquipSlot();
+    ActivateSampleWeaponAfter(1);
+}
+
+void ABP_SampleInventory::ActivatePreviousEquipSlot()
+{
+    Super::ActivatePreviousEquipSlot();
+    ActivateSampleWeaponAfter(-1);
+}

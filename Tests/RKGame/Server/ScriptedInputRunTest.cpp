@@ -1,0 +1,136 @@
+// A scripted player in the real executable: the server on the sample map, and a headless client that
+// plays an input record of the sample content from its start-up commands. The record walks, sprints,
+// jumps, aims, fires, reloads and switches weapons with the keys of the game's input configuration;
+// the server's trace of the player's input effects shows them on the server's pawn.
+#include "TestUtilities/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace ScriptedInputRun
+{
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds Bound = 30s;
+constexpr const char* RecordPath = "/Game/PlayerInputRecords/PIR_SampleWalkAndShoot";
+
+std::filesystem::path Binary()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
+}
+
+// One line of the server's trace ("Input effects of ..."), as numbers.
+struct FEffects
+{
+    float time = 0.0f;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int mode = 0;
+    bool sprint = false, jump = false, wantsToAim = false, aiming = false, reloading = false;
+    std::string weapon;
+    int ammo = 0;
+    float yaw = 0.0f;
+    float lastShot = -1.0f;  // server time of the last shot report it took
+};
+
+std::vector<FEffects> ParseEffects(const std::string& output)
+{
+    static const std::regex line(R"(Input effects of \S+ at ([-\d.]+): pawn \S+ at \(([-\d.]+), ([-\d.]+), ([-\d.]+)\) yaw ([-\d.]+) mode (\d+) sprint (\d) )"
+                                 R"(jump (\d) aim (\d)/(\d) weapon (\S+) ammo (-?\d+) reloading (\d) shot ([-\d.]+))");
+    std::vector<FEffects> result;
+    for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
+    {
+        const std::smatch& m = *it;
+        FEffects e;
+        e.time = std::stof(m[1]);
+        e.x = std::stof(m[2]);
+        e.y = std::stof(m[3]);
+        e.z = std::stof(m[4]);
+        e.yaw = std::stof(m[5]);
+        e.mode = std::stoi(m[6]);
+        e.sprint = m[7] == "1";
+        e.jump = m[8] == "1";
+        e.wantsToAim = m[9] == "1";
+        e.aiming = m[10] == "1";
+        e.weapon = m[11];
+        e.ammo = std::stoi(m[12]);
+        e.reloading = m[13] == "1";
+        e.lastShot = std::stof(m[14]);
+        result.push_back(e);
+    }
+    return result;
+}
+
+// The first line from `from` on that satisfies the test; -1 when none does.
+template <typename F>
+int FindFrom(const std::vector<FEffects>& lines, int from, F test)
+{
+    for (int i = std::max(0, from); i < static_cast<int>(lines.size()); ++i)
+        if (test(lines[i])) return i;
+    return -1;
+}
+}  // namespace ScriptedInputRun
+
+TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksSprintsJumpsAimsFiresAndSwitchesOnTheServer)
+{
+    using namespace ScriptedInputRun;
+    ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
+    FChildProcess server;
+    const int port = FindFreeUdpPort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(server.Start(Binary(), {"/Game/Maps/Sample", "-port=" + std::to_string(port), "-NoLogFile", "-LogCmds=LogQPlayerController Verbose, LogQWeapon Log"}));
+    ASSERT_TRUE(server.WaitForOutput("LoadMap(", Bound)) << server.Output();
+
+    FChildProcess client;
+    ASSERT_TRUE(client.Start(Binary(), {"127.0.0.1:" + std::to_string(port), "-game", "-Name=Scripted", "-NoLogFile", "-LogCmds=LogQPlayerInput Log",
+                                        std::string("-ExecCmds=PlayInputRecord ") + RecordPath}));
+    // the start-up command waits for the pawn, so the record's first input already moves it
+    ASSERT_TRUE(client.WaitForOutput(std::string("Playing input record ") + RecordPath, Bound)) << client.Output();
+    ASSERT_TRUE(client.WaitForOutput("Input playback finished", Bound)) << client.Output();
+    // the last input of the record switches to the shotgun
+    ASSERT_TRUE(server.WaitForOutput("weapon BP_SampleShotgun", Bound)) << server.Output();
+
+    const std::vector<FEffects> lines = ParseEffects(server.Output());
+    ASSERT_GE(lines.size(), 2u) << server.Output();
+    const FEffects& start = lines.front();
+    EXPECT_EQ(start.weapon.rfind("BP_SampleRifle", 0), 0u) << start.weapon;
+    EXPECT_EQ(start.ammo, 30);
+    // W walks the pawn along its view (the start faces +X), the sprint key speeds it up while it walks
+    const int sprinting = FindFrom(lines, 0, [](const FEffects& e) { return e.sprint; });
+    ASSERT_GE(sprinting, 0) << server.Output();
+    // the server's copy of the controller looks where the client looks, so the sprint's direction holds
+    EXPECT_NEAR(lines[sprinting].yaw, 0.0f, 1.0f);
+    EXPECT_GT(lines[sprinting].x, start.x + 50.0f);
+    // the space bar lifts it off the ground (falling) above where it walked, and it lands again
+    const int jumped = FindFrom(lines, sprinting, [&](const FEffects& e) { return e.mode == 3 && e.z > start.z + 10.0f; });
+    ASSERT_GE(jumped, 0) << server.Output();
+    const int landed = FindFrom(lines, jumped, [](const FEffects& e) { return e.mode == 1; });
+    ASSERT_GE(landed, 0) << server.Output();
+    const float walked = lines.back().x - start.x;
+    EXPECT_GT(walked, 800.0f);
+    EXPECT_NEAR(lines.back().y, start.y, 1.0f);
+    // the right mouse button aims (the player's wish and the pawn's state); the left one fires
+    const int aimed = FindFrom(lines, landed, [](const FEffects& e) { return e.wantsToAim && e.aiming; });
+    ASSERT_GE(aimed, 0) << server.Output();
+    // the server took the client's shot reports while it aimed (the client, which decides its shots,
+    // knows no ammunition item until the inventory replicates its items, so the magazine it reports
+    // stays full and the reload key finds nothing to reload)
+    const int fired = FindFrom(lines, aimed, [](const FEffects& e) { return e.lastShot > 0.0f && e.weapon.rfind("BP_SampleRifle", 0) == 0; });
+    ASSERT_GE(fired, 0) << server.Output();
+    EXPECT_GE(lines[fired].lastShot, lines[aimed].time);
+    const int stoppedAiming = FindFrom(lines, fired, [](const FEffects& e) { return !e.wantsToAim && !e.aiming; });
+    EXPECT_GT(stoppedAiming, fired);
+    // the mouse wheel draws the next weapon: the shotgun with its full magazine
+    const int switched = FindFrom(lines, fired, [](const FEffects& e) { return e.weapon.rfind("BP_SampleShotgun", 0) == 0; });
+    ASSERT_GE(switched, 0) << server.Output();
+    EXPECT_EQ(lines[switched].ammo, 6);
+
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitForExit(Bound), 0);
+    server.Signal(SIGTERM);
+    EXPECT_EQ(server.WaitForExit(Bound), 0);
+}
