@@ -59,12 +59,12 @@ bool IsCustomInteractionType(QE_InteractionType type)
     return type >= QICT_CustomInteraction_A && type <= QICT_CustomInteraction_F;
 }
 
-// The hold time an entry's type asks for before the pawn's unlock speed.
+// The hold time the entry itself gives (the types that take one from the entry); the HUD shows
+// progress only for these.
 float GetBaseHoldTime(const FQS_PossibleInteraction& entry)
 {
     if (IsCustomInteractionType(entry.m_type) || entry.m_type == QICT_Salvage || entry.m_type == QICT_Swap)
         return entry.m_customInteractionHoldTime;
-    if (entry.m_type == QICT_PickLockDoor) return UQInteractionSensorPlayerComponent::PickLockHoldTime;
     return 0.0f;
 }
 }  // namespace
@@ -89,6 +89,7 @@ void UQInteractionSensorPlayerComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_playerController", &T::m_playerController, CPF_Transient);
     c.Property("m_serverReachTolerance", &T::m_serverReachTolerance, CPF_Config);
     c.Property("m_maxServerCallsPerSecond", &T::m_maxServerCallsPerSecond, CPF_Config);
+    c.Property("m_serverHoldTolerance", &T::m_serverHoldTolerance, CPF_Config);
     c.Function("CheckForInteractions", &T::CheckForInteractions, FUNC_BlueprintCallable);
     c.Function("InitForOwningPlayer", &T::InitForOwningPlayer);
     c.Function("InteractKeyPressed_A", &T::InteractKeyPressed_A);
@@ -487,6 +488,7 @@ void UQInteractionSensorPlayerComponent::StartActiveInteraction(int32 index)
     m_activeInteractionTriggered = false;
     m_activeInteractionKeyIsPressedTime = 0.0f;
     m_effectiveHoldTime = -1.0f;
+    if (const UWorld* world = GetWorld()) m_activeInteractionStartTime = world->GetTimeSeconds();
     UQInteractionComponent* component = m_currentInteraction.Get();
     const FQS_PossibleInteraction& entry = component->m_interactions[index];
     UQInterface_Interact::Execute_ReceiveInteractionStartedByPlayer(component->GetOwner(), entry.m_type, Cast<AQPawn>(GetControllerPawn()));
@@ -545,13 +547,10 @@ void UQInteractionSensorPlayerComponent::ReportInteractionUsed(const FQS_Possibl
 // ---------------------------------------------------------------------------------------------
 // holds and triggers
 
-float UQInteractionSensorPlayerComponent::GetEffectiveHoldTime()
+float UQInteractionSensorPlayerComponent::ComputeHoldTime(const FQS_PossibleInteraction& entry, AQPawn* pawn)
 {
-    if (m_effectiveHoldTime >= 0.0f) return m_effectiveHoldTime;
-    const UQInteractionComponent* component = m_currentInteraction.Get();
-    if (!component || !component->m_interactions.IsValidIndex(m_activeInteractionIndex)) return 0.0f;
-    float holdTime = GetBaseHoldTime(component->m_interactions[m_activeInteractionIndex]);
-    AQPawn* pawn = Cast<AQPawn>(GetControllerPawn());
+    // a lock takes its fixed time whatever the entry says
+    float holdTime = entry.m_type == QICT_PickLockDoor ? PickLockHoldTime : GetBaseHoldTime(entry);
     if (holdTime > 0.0f && pawn)
     {
         if (const UQGameplayAttributeComponent* attributes = pawn->GetGameplayAttributeComponent())
@@ -563,8 +562,16 @@ float UQInteractionSensorPlayerComponent::GetEffectiveHoldTime()
             if (speed > 0.0f) holdTime /= speed;
         }
     }
-    m_effectiveHoldTime = holdTime;
     return holdTime;
+}
+
+float UQInteractionSensorPlayerComponent::GetEffectiveHoldTime()
+{
+    if (m_effectiveHoldTime >= 0.0f) return m_effectiveHoldTime;
+    const UQInteractionComponent* component = m_currentInteraction.Get();
+    if (!component || !component->m_interactions.IsValidIndex(m_activeInteractionIndex)) return 0.0f;
+    m_effectiveHoldTime = ComputeHoldTime(component->m_interactions[m_activeInteractionIndex], Cast<AQPawn>(GetControllerPawn()));
+    return m_effectiveHoldTime;
 }
 
 void UQInteractionSensorPlayerComponent::TickHold(float deltaTime)
@@ -745,7 +752,7 @@ void UQInteractionSensorPlayerComponent::SetPromptProgress(QE_InteractionType ty
 // server calls
 
 bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_InteractionButton button, AActor* interactionActor,
-                                                          int32 collisionCompIndex, int32 interactionCompIndex, bool needsButton)
+                                                          int32 collisionCompIndex, int32 interactionCompIndex, bool needsButton, bool checkHold)
 {
     const auto refuse = [this, call](const FString& reason) {
         UE::Net::RefuseRemoteCall(this, call, reason, &LogQPlayerController);
@@ -808,6 +815,28 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
     }
     if (!usable) return refuse(FString::Printf("'%s' offers no usable interaction", *interactionActor->GetName()));
 
+    if (checkHold)
+    {
+        // a held interaction triggers only after the caller's own press of that entry reached us and
+        // was held for its hold time (ours, with the pawn's unlock speed), give or take the latency
+        int32 index = -1;
+        for (int32 i = 0; i < interaction->m_interactions.Num() && index < 0; ++i)
+        {
+            if (interaction->m_interactions[i].m_button == button && IsInteractionPossible(interaction, collision, interaction->m_interactions[i])) index = i;
+        }
+        const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], const_cast<AQPawn*>(pawn)) : 0.0f;
+        if (holdTime > 0.0f)
+        {
+            const bool pressed = m_activeInteractionKeyIsPressed && m_activeInteractionIndex == index && m_currentInteraction.Get() == interaction &&
+                                 m_currentCollisionComponent.Get() == collision;
+            if (!pressed) return refuse(FString::Printf("'%s' triggered without its key held", *interactionActor->GetName()));
+            const double held = world->GetTimeSeconds() - m_activeInteractionStartTime;
+            const double needed = holdTime - FMath::Max(0.0f, m_serverHoldTolerance);
+            if (!(held >= needed))
+                return refuse(FString::Printf("'%s' triggered after %.2f s of a %.2f s hold", *interactionActor->GetName(), held, holdTime));
+        }
+    }
+
     controller->m_currentInteractionActor = interactionActor;
     if (interaction != m_currentInteraction.Get() || collision != m_currentCollisionComponent.Get())
     {
@@ -843,7 +872,7 @@ bool UQInteractionSensorPlayerComponent::ServerInteractionTriggered_Validate(QE_
 void UQInteractionSensorPlayerComponent::ServerInteractionTriggered_Implementation(QE_InteractionButton button, AActor* interactionActor,
                                                                                    int32 collisionCompIndex, int32 interactionCompIndex)
 {
-    if (!AcceptAndResolve("ServerInteractionTriggered", button, interactionActor, collisionCompIndex, interactionCompIndex, true)) return;
+    if (!AcceptAndResolve("ServerInteractionTriggered", button, interactionActor, collisionCompIndex, interactionCompIndex, true, true)) return;
     m_activeInteractionIndex = FindFirstPossibleInteractionForButton(button);
     UQInteractionComponent* component = m_currentInteraction.Get();
     if (!interactionActor || !component || !component->m_interactions.IsValidIndex(m_activeInteractionIndex)) return;

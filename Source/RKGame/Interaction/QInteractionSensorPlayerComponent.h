@@ -17,6 +17,7 @@
 
 class AActor;
 class AQPlayerController;
+class AQPawn;
 class UInputComponent;
 
 class UQInteractionSensorPlayerComponent : public UQInteractionSensorComponent
@@ -105,6 +106,9 @@ public:
     float m_serverReachTolerance = 150.0f;
     // config: interaction calls a client may send per second, on average (bursts up to twice that).
     float m_maxServerCallsPerSecond = 30.0f;
+    // config: seconds a client's trigger of a held interaction may come sooner than the hold after its
+    // press reached the server (the press travels later than the trigger's own clock started).
+    float m_serverHoldTolerance = 0.3f;
 
     // A search interval of zero or below would make the tick's catch-up endless.
     static constexpr float MinUpdateFrequency = 0.01f;
@@ -131,7 +135,9 @@ private:
     // False (and nothing changed) when the call is refused. needsButton: an entry on the button must
     // be usable (a release only needs any).
     bool AcceptAndResolve(const char* call, QE_InteractionButton button, AActor* interactionActor, int32 collisionCompIndex,
-                          int32 interactionCompIndex, bool needsButton);
+                          int32 interactionCompIndex, bool needsButton, bool checkHold = false);
+    // The hold time of the entry for the pawn (its unlock speed); 0 for none.
+    static float ComputeHoldTime(const FQS_PossibleInteraction& entry, AQPawn* pawn);
     float GetEffectiveUpdateFrequency() const;
 
     int32 m_activeInteractionIndex = -1;
@@ -139,6 +145,7 @@ private:
     int32 m_lastTriggeredInteractionIndex = -1;
     TArray<TPair<QE_InteractionType, int32>> m_interactionPrompts;
     float m_effectiveHoldTime = -1.0f;
+    double m_activeInteractionStartTime = 0.0;  // world seconds the active entry's hold began
     float m_checkInterval = 0.2f;
     float m_timeSinceCheck = 0.2f;
     FQRefillingBudget m_serverCallBudget;

@@ -1,13 +1,15 @@
 // The player's interaction sensor over the loopback server: which interactable the view search picks
 // (priority, distance, priority 0, what the player carries), what it may see (walls, icons), the
 // restriction, the search timer's clamp; the keys, holds and triggers on the owning client and their
-// repetition on the server; two players reaching for one pick-up; and the server refusing calls for
-// things out of reach, not usable, while restricted or with bad indices.
+// repetition on the server; the lockpick's hold; two players reaching for one pick-up; and the server
+// refusing calls for things out of reach, not usable, while restricted, with bad indices or triggered
+// sooner than their hold.
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include "Components/QActionQueueComponent.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Misc/Paths.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameFramework/InputComponent.h"
 #include "GameFramework/PlayerInput.h"
 #include "GUI/HUD/QHUD.h"
@@ -416,6 +418,87 @@ TEST_F(QInteractionSensorPlayerTest, TheServerRefusesADeadPlayer)
     TickFrames(3);
     EXPECT_TRUE(thing->m_started.IsEmpty());
     EXPECT_TRUE(thing->m_triggered.IsEmpty());
+}
+
+TEST_F(QInteractionSensorPlayerTest, TheServerTakesAHeldTriggerOnlyAfterTheCallersOwnPressWasHeldForTheHold)
+{
+    AQTestInteractable* thing = SpawnInFront(0, FVector(80.0f, 0.0f, 0.0f));
+    SetEntry(thing, [](FQS_PossibleInteraction& e) {
+        e.m_type = QICT_PickLockDoor;
+        e.m_releaseInteractionOnTrigger = false;
+    });
+    const float tolerance = ServerSensor(0)->m_serverHoldTolerance;
+    ASSERT_GT(tolerance, 0.0f);
+    ASSERT_LT(tolerance, 1.0f);
+    struct FCase
+    {
+        const char* m_name;
+        bool m_press;
+        float m_heldSeconds;  // between the press and the trigger
+        bool m_accepted;
+    };
+    const FCase cases[] = {
+        {"an instant lockpick", true, 0.0f, false},
+        {"a second short of the hold", true, 3.0f, false},
+        {"a trigger with no press", false, 4.2f, false},
+        {"within the latency tolerance", true, 4.0f - tolerance * 0.5f, true},
+        {"after the hold", true, 4.2f, true},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const int32 triggeredBefore = thing->m_triggered.Num();
+        if (c.m_press) ClientSensor(0)->ServerInteractKeyPressed(QICK_X, Copy(thing), 0, 0);
+        TickFrames(2);
+        if (c.m_press)
+        {
+            ASSERT_EQ(ServerSensor(0)->GetActiveInteractionIndex(), 0) << "the server's own hold began";
+        }
+        AdvanceSeconds(c.m_heldSeconds);
+        ClientSensor(0)->ServerInteractionTriggered(QICK_X, Copy(thing), 0, 0);
+        TickFrames(3);
+        EXPECT_EQ(thing->m_triggered.Num() - triggeredBefore, c.m_accepted ? 1 : 0);
+        if (c.m_press && !c.m_accepted)
+        {
+            EXPECT_EQ(ServerSensor(0)->GetActiveInteractionIndex(), 0) << "a refusal leaves the hold as it was";
+            EXPECT_EQ(ServerSensor(0)->GetCurrentInteraction(), thing->m_interaction);
+        }
+        ClientSensor(0)->ServerActiveInteractionStopped();
+        TickFrames(3);
+    }
+    EXPECT_NE(ServerPlayer(0)->GetNetConnection(), nullptr) << "refusals do not drop the player";
+}
+
+TEST_F(QInteractionSensorPlayerTest, ALockpickHoldsFourSecondsOverTheUnlockSpeedOnBothMachinesAndShowsNoProgress)
+{
+    AQTestInteractable* thing = SpawnInFront(0, FVector(80.0f, 0.0f, 0.0f));
+    SetEntry(thing, [](FQS_PossibleInteraction& e) {
+        e.m_type = QICT_PickLockDoor;
+        e.m_customInteractionHoldTime = 0.0f;
+        e.m_releaseInteractionOnTrigger = false;
+    });
+    ASSERT_GE(ServerPawn(0)->GetGameplayAttributeComponent()->AddAttributeModifier("AM(PawnUnlockContainerSpeedModifier +2)", FName("Test")), 0);
+    TickFrames(5);  // the modifier reaches the client's pawn
+    ClientSensor(0)->ResetInteraction();
+    ASSERT_EQ(Search(), Copy(thing)->m_interaction);
+    const TArray<TPair<QE_InteractionType, int32>>& prompts = ClientSensor(0)->GetInteractionPrompts();
+    ASSERT_EQ(prompts.Num(), 1);
+    AQHUD* hud = Client(0)->GetQHUD();
+    const auto promptProgress = [&]() -> const FQHUDMessage* { return hud ? hud->FindHUDMessage(prompts[0].Value) : nullptr; };
+    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_FALSE(prompt->m_showsProgress) << "the entry itself holds for 0";
+
+    ASSERT_TRUE(RunBinding(0, "X Interact Button", IE_Pressed));
+    EXPECT_FLOAT_EQ(ClientSensor(0)->GetEffectiveHoldTime(), 2.0f);
+    AdvanceSeconds(1.8f);
+    EXPECT_TRUE(Copy(thing)->m_triggered.IsEmpty());
+    EXPECT_TRUE(thing->m_triggered.IsEmpty());
+    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_EQ(prompt->m_value, 0.0f) << "no progress while held";
+    AdvanceSeconds(0.4f);
+    EXPECT_EQ(Copy(thing)->m_triggered.Num(), 1);
+    EXPECT_EQ(thing->m_triggered.Num(), 1) << "the server's own hold is 2 s too";
+    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_EQ(prompt->m_value, 0.0f);
+    ASSERT_TRUE(RunBinding(0, "X Interact Button", IE_Released));
+    TickFrames(3);
 }
 
 // ---------------------------------------------------------------------------------------------
