@@ -824,11 +824,15 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         {
             if (interaction->m_interactions[i].m_button == button && IsInteractionPossible(interaction, collision, interaction->m_interactions[i])) index = i;
         }
+        // the caller's press began one use: when another player's use changed what the key does
+        // meanwhile (an opened door now offers closing), this trigger is not the use they chose
+        const bool pressedHere = m_activeInteractionKeyIsPressed && m_currentInteraction.Get() == interaction && m_currentCollisionComponent.Get() == collision;
+        if (pressedHere && m_activeInteractionIndex >= 0 && m_activeInteractionIndex != index)
+            return refuse(FString::Printf("'%s' changed since its key was pressed", *interactionActor->GetName()));
         const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], const_cast<AQPawn*>(pawn)) : 0.0f;
         if (holdTime > 0.0f)
         {
-            const bool pressed = m_activeInteractionKeyIsPressed && m_activeInteractionIndex == index && m_currentInteraction.Get() == interaction &&
-                                 m_currentCollisionComponent.Get() == collision;
+            const bool pressed = pressedHere && m_activeInteractionIndex == index;
             if (!pressed) return refuse(FString::Printf("'%s' triggered without its key held", *interactionActor->GetName()));
             const double held = world->GetTimeSeconds() - m_activeInteractionStartTime;
             const double needed = holdTime - FMath::Max(0.0f, m_serverHoldTolerance);

@@ -13,6 +13,7 @@
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "TestUtilities/InteractionSensorNet.h"
 #include "TestUtilities/TestGeometry.h"
 
 #include <functional>
@@ -80,7 +81,7 @@ public:
     }
 };
 
-class FInteractionSensorNetTest : public FPawnDamageNetTest
+class FInteractionSensorNetTest : public TInteractionSensorNet<FPawnDamageNetTest>
 {
 protected:
     void SetUp() override
@@ -93,20 +94,9 @@ protected:
     {
         StartServer(numClients);
         TickFrames(10);
-        for (int32 i = 0; i < numClients; ++i)
-        {
-            if (APlayerController* client = ClientController(i)) client->SetControlRotation(FRotator::ZeroRotator);
-            if (AQPlayerController* server = ServerPlayer(i)) server->SetControlRotation(FRotator::ZeroRotator);
-        }
+        for (int32 i = 0; i < numClients; ++i) SetView(i, FRotator::ZeroRotator);
         TickFrames(5);
     }
-    AQPlayerController* Client(int32 client) const { return Cast<AQPlayerController>(ClientController(client)); }
-    AQPawn* ClientPawn(int32 client) const { return Client(client) ? Cast<AQPawn>(Client(client)->GetPawn()) : nullptr; }
-    UQInteractionSensorPlayerComponent* ClientSensor(int32 client) const { return Client(client) ? Client(client)->m_interactionSensor : nullptr; }
-    UQInteractionSensorPlayerComponent* ServerSensor(int32 client) const { return ServerPlayer(client) ? ServerPlayer(client)->m_interactionSensor : nullptr; }
-    // The client pawn's eye (the sensor's start).
-    FVector ClientEye(int32 client) const { return ClientPawn(client) ? ClientPawn(client)->GetPawnViewLocation() : FVector::ZeroVector; }
-
     // A server actor at the offset from client's eye, replicated before it returns.
     template <typename T = AQTestInteractable>
     T* SpawnInFront(int32 client, const FVector& offset)
@@ -119,12 +109,6 @@ protected:
     }
     // The client's copy of the interactable.
     AQTestInteractable* Copy(AQTestInteractable* actor, int32 client = 0) const { return FindClientCopy(client, actor); }
-    // One search on the client; the component it chose (null for none).
-    UQInteractionComponent* Search(int32 client = 0)
-    {
-        ClientSensor(client)->CheckForInteractions();
-        return ClientSensor(client)->GetCurrentInteraction();
-    }
     // The same change on the server's interactable and on every client's copy.
     void OnEveryCopy(AQTestInteractable* actor, const std::function<void(AQTestInteractable&)>& change, int32 numClients = 1)
     {
