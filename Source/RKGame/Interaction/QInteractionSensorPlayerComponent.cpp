@@ -789,16 +789,20 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
 
     // within the sensor's reach of the server's own pawn, give or take what it moves meanwhile
     const FVector eye = pawn->GetPawnViewLocation();
+    FVector target = interactionActor->GetActorLocation();  // the nearest point of what is used
     float distance = -1.0f;
     if (collision)
     {
-        FVector closest;
-        distance = collision->GetDistanceToCollision(eye, closest);
-        if (distance < 0.0f) distance = FVector::Dist(eye, collision->GetComponentLocation());
+        distance = collision->GetDistanceToCollision(eye, target);
+        if (distance < 0.0f)
+        {
+            target = collision->GetComponentLocation();
+            distance = FVector::Dist(eye, target);
+        }
     }
     else
     {
-        distance = FVector::Dist(eye, interactionActor->GetActorLocation());
+        distance = FVector::Dist(eye, target);
     }
     const float reach = m_sensorRange + FMath::Max(0.0f, m_serverReachTolerance);
     if (!(distance <= reach)) return refuse(FString::Printf("'%s' out of reach (%.0f > %.0f)", *interactionActor->GetName(), distance, reach));
@@ -814,6 +818,10 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         }
     }
     if (!usable) return refuse(FString::Printf("'%s' offers no usable interaction", *interactionActor->GetName()));
+
+    // and in sight: a wall between the server's pawn and the interactable is not reached through
+    if (const AActor* blocker = FindLineOfSightBlocker(*world, *pawn, *interactionActor, *interaction, eye, target))
+        return refuse(FString::Printf("'%s' out of sight behind '%s'", *interactionActor->GetName(), *blocker->GetName()));
 
     if (checkHold)
     {
@@ -849,6 +857,27 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         if (m_currentInteraction.Get() != interaction) SetCurrentInteraction(interaction, collision);
     }
     return true;
+}
+
+const AActor* UQInteractionSensorPlayerComponent::FindLineOfSightBlocker(UWorld& world, const AQPawn& pawn, AActor& candidate,
+                                                                        UQInteractionComponent& interaction, const FVector& eye,
+                                                                        const FVector& target) const
+{
+    FCollisionQueryParams params(InteractionSensorTraceTag, true);
+    params.AddIgnoredActor(m_controller);
+    pawn.AddCollisionIgnoreActors(params);  // the pawn and what it carries
+    TArray<AActor*> attached;
+    candidate.GetAttachedActors(attached);
+    for (const AActor* each : attached) params.AddIgnoredActor(each);
+    FHitResult hit;
+    if (!world.LineTraceSingleByChannel(hit, eye, target, InteractionSensorChannel, params) || !hit.bBlockingHit) return nullptr;
+    AActor* hitActor = hit.GetActor();
+    if (!hitActor || hitActor == &candidate) return nullptr;
+    // a component that stands for the candidate and is offered through it is the candidate too
+    UPrimitiveComponent* hitComponent = hit.GetComponent();
+    if (hitComponent && FindInteractionComponentFor(hitComponent, &pawn) == &interaction && HasPossibleInteraction(&interaction, hitComponent))
+        return nullptr;
+    return hitActor;
 }
 
 bool UQInteractionSensorPlayerComponent::ServerInteractKeyPressed_Validate(QE_InteractionButton, AActor*, int32, int32) { return true; }
