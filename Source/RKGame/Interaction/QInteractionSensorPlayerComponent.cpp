@@ -194,9 +194,13 @@ bool UQInteractionSensorPlayerComponent::IsInteractionPossible(UQInteractionComp
 
 int32 UQInteractionSensorPlayerComponent::FindFirstPossibleInteractionForButton(uint8 button) const
 {
-    UQInteractionComponent* component = m_currentInteraction.Get();
+    return FindFirstPossibleInteractionForButton(button, m_currentInteraction.Get(), m_currentCollisionComponent.Get());
+}
+
+int32 UQInteractionSensorPlayerComponent::FindFirstPossibleInteractionForButton(uint8 button, UQInteractionComponent* component,
+                                                                               UPrimitiveComponent* collision) const
+{
     if (!component) return -1;
-    UPrimitiveComponent* collision = m_currentCollisionComponent.Get();
     for (int32 i = 0; i < component->m_interactions.Num(); ++i)
     {
         const FQS_PossibleInteraction& entry = component->m_interactions[i];
@@ -772,7 +776,7 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         SetCurrentInteraction(nullptr, nullptr);
         return true;
     }
-    const AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
+    AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
     if (!pawn || pawn->IsDead()) return refuse("no living pawn");
     if (controller->IsControlRestricted(QCR_Interactions)) return refuse("restricted from interactions");
 
@@ -808,15 +812,8 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
     if (!(distance <= reach)) return refuse(FString::Printf("'%s' out of reach (%.0f > %.0f)", *interactionActor->GetName(), distance, reach));
 
     // usable by this player here, on the button the call names
-    bool usable = false;
-    for (const FQS_PossibleInteraction& entry : interaction->m_interactions)
-    {
-        if ((!needsButton || entry.m_button == button) && IsInteractionPossible(interaction, collision, entry))
-        {
-            usable = true;
-            break;
-        }
-    }
+    const int32 index = FindFirstPossibleInteractionForButton(button, interaction, collision);
+    const bool usable = needsButton ? index >= 0 : HasPossibleInteraction(interaction, collision);
     if (!usable) return refuse(FString::Printf("'%s' offers no usable interaction", *interactionActor->GetName()));
 
     // and in sight: a wall between the server's pawn and the interactable is not reached through
@@ -826,18 +823,13 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
     if (checkHold)
     {
         // a held interaction triggers only after the caller's own press of that entry reached us and
-        // was held for its hold time (ours, with the pawn's unlock speed), give or take the latency
-        int32 index = -1;
-        for (int32 i = 0; i < interaction->m_interactions.Num() && index < 0; ++i)
-        {
-            if (interaction->m_interactions[i].m_button == button && IsInteractionPossible(interaction, collision, interaction->m_interactions[i])) index = i;
-        }
-        // the caller's press began one use: when another player's use changed what the key does
+        // was held for its hold time (ours, with the pawn's unlock speed), give or take the latency.
+        // The caller's press began one use: when another player's use changed what the key does
         // meanwhile (an opened door now offers closing), this trigger is not the use they chose
         const bool pressedHere = m_activeInteractionKeyIsPressed && m_currentInteraction.Get() == interaction && m_currentCollisionComponent.Get() == collision;
         if (pressedHere && m_activeInteractionIndex >= 0 && m_activeInteractionIndex != index)
             return refuse(FString::Printf("'%s' changed since its key was pressed", *interactionActor->GetName()));
-        const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], const_cast<AQPawn*>(pawn)) : 0.0f;
+        const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], pawn) : 0.0f;
         if (holdTime > 0.0f)
         {
             const bool pressed = pressedHere && m_activeInteractionIndex == index;

@@ -89,6 +89,8 @@ public:
     int32 GetLastTriggeredInteractionIndex() const { return m_lastTriggeredInteractionIndex; }
     // The first entry of the current component that is possible and uses the button; -1 without.
     int32 FindFirstPossibleInteractionForButton(uint8 button) const;
+    // The same for component [opt] found through collision [opt].
+    int32 FindFirstPossibleInteractionForButton(uint8 button, UQInteractionComponent* component, UPrimitiveComponent* collision) const;
     // The indices the server calls name: collision among the actor's primitive components,
     // interaction among its interaction components (-1 when absent).
     static int32 GetCollisionComponentIndex(const AActor& actor, const UPrimitiveComponent* collision);
