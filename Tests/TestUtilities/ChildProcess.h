@@ -3,7 +3,8 @@
 // line; every wait has a deadline, so a child that hangs fails the test instead of stalling it, and a
 // child still running when the object goes is killed and reaped, whatever the test's outcome, and one
 // whose test process dies without unwinding is killed by the system.
-// FindFreeUdpPort gives a loopback UDP port nobody is bound to, for a server the test starts.
+// FindFreeUdpPort gives a loopback UDP port nobody is bound to, for a server the test starts;
+// FindFreeUdpPortRange a run of them for a range of ports a test hands a server (its peer beacons).
 #pragma once
 
 #include <arpa/inet.h>
@@ -193,4 +194,39 @@ inline int FindFreeUdpPort()
     }
     close(fd);
     return port;
+}
+
+// Whether nobody holds the UDP port on 127.0.0.1 at this moment.
+inline bool IsUdpPortFree(int port)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return bFree;
+}
+
+// The first of count consecutive UDP ports on 127.0.0.1 that were all free a moment ago; 0 when none
+// was found. It looks below the system's ephemeral ports, where FindFreeUdpPort (and so any other
+// test's server) never lands, from a place of this process's own, so that tests running side by side
+// look in different places.
+inline int FindFreeUdpPortRange(int count)
+{
+    constexpr int First = 20000;
+    constexpr int Last = 32000;  // the ephemeral ports begin above
+    const int span = Last - First - count;
+    if (count <= 0 || span <= 0) return 0;
+    const int start = First + static_cast<int>(static_cast<unsigned>(getpid()) * 7919u % static_cast<unsigned>(span));
+    for (int tried = 0; tried < span; tried += count)
+    {
+        const int base = First + (start - First + tried) % span;
+        bool bFree = true;
+        for (int port = base; port < base + count && bFree; ++port) bFree = IsUdpPortFree(port);
+        if (bFree) return base;
+    }
+    return 0;
 }

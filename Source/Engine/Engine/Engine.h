@@ -138,6 +138,11 @@ public:
     // engine's settings; none when the setting is empty or names no class.
     FStringClassReference GameSingletonClassName;
     UObject* GameSingleton = nullptr;
+    // The class of the local player a client process makes for itself, from "LocalPlayerClassName" of
+    // the engine's settings: ULocalPlayer when the setting is empty, and (logged) when it names no
+    // subclass of it.
+    FStringClassReference LocalPlayerClassName;
+    UClass* GetLocalPlayerClass() const;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
 protected:

@@ -49,6 +49,7 @@ void UEngine::DeclareReflection(FClassBuilder& c)
     c.Property("TimeBetweenPurgingPendingKillObjects", &UEngine::TimeBetweenPurgingPendingKillObjects, CPF_Config);
     c.Property("GameInstanceClass", &UEngine::GameInstanceClass, CPF_Config);
     c.Property("GameSingletonClassName", &UEngine::GameSingletonClassName, CPF_Config);
+    c.Property("LocalPlayerClassName", &UEngine::LocalPlayerClassName, CPF_Config);
     c.Property("m_currentLoadedMap", &UEngine::m_currentLoadedMap, CPF_Transient);
     c.Property("MinDesiredFrameRate", &UEngine::MinDesiredFrameRate, CPF_Config);
 }
@@ -69,6 +70,16 @@ void UEngine::Init()
             UE_LOG(LogEngine, Error, "Engine config value GameSingletonClassName '%s' is not a valid class name.", *singletonClassName);
         }
     }
+}
+
+UClass* UEngine::GetLocalPlayerClass() const
+{
+    const FString className = LocalPlayerClassName.ToString();
+    if (className.IsEmpty()) return ULocalPlayer::StaticClass();
+    UClass* playerClass = LoadClass<UObject>(nullptr, *className);
+    if (playerClass && playerClass->IsChildOf(ULocalPlayer::StaticClass())) return playerClass;
+    UE_LOG(LogEngine, Error, "Engine config value LocalPlayerClassName '%s' is not a local player class; using LocalPlayer.", *className);
+    return ULocalPlayer::StaticClass();
 }
 
 void UEngine::InitializeAudioDevice()
@@ -399,15 +410,17 @@ void UEngine::ReportClientPlayer(FWorldContext& context)
         UE_LOG(LogNet, Log, "Received player controller %s (%s)", *controller->GetName(), *controller->GetClass()->GetName());
     }
     // a client process is a player at this machine: the server's controller for it takes the game
-    // instance's local player (made on first need), so that the player's input and console reach it
+    // instance's local player (made on first need, of the game's class), so that the player's input
+    // and console reach it
     UGameInstance* instance = context.OwningGameInstance;
     if (controller && !controller->Player && instance)
     {
         ULocalPlayer* player = instance->GetFirstGamePlayer();
         if (!player)
         {
-            player = NewObject<ULocalPlayer>(instance);
+            player = NewObject<ULocalPlayer>(instance, GetLocalPlayerClass());
             instance->AddLocalPlayer(player);
+            UE_LOG(LogNet, Log, "Made local player %s (%s)", *player->GetName(), *player->GetClass()->GetName());
         }
         controller->SetPlayer(player);
     }

@@ -194,9 +194,13 @@ bool UQInteractionSensorPlayerComponent::IsInteractionPossible(UQInteractionComp
 
 int32 UQInteractionSensorPlayerComponent::FindFirstPossibleInteractionForButton(uint8 button) const
 {
-    UQInteractionComponent* component = m_currentInteraction.Get();
+    return FindFirstPossibleInteractionForButton(button, m_currentInteraction.Get(), m_currentCollisionComponent.Get());
+}
+
+int32 UQInteractionSensorPlayerComponent::FindFirstPossibleInteractionForButton(uint8 button, UQInteractionComponent* component,
+                                                                               UPrimitiveComponent* collision) const
+{
     if (!component) return -1;
-    UPrimitiveComponent* collision = m_currentCollisionComponent.Get();
     for (int32 i = 0; i < component->m_interactions.Num(); ++i)
     {
         const FQS_PossibleInteraction& entry = component->m_interactions[i];
@@ -772,7 +776,7 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         SetCurrentInteraction(nullptr, nullptr);
         return true;
     }
-    const AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
+    AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
     if (!pawn || pawn->IsDead()) return refuse("no living pawn");
     if (controller->IsControlRestricted(QCR_Interactions)) return refuse("restricted from interactions");
 
@@ -789,47 +793,43 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
 
     // within the sensor's reach of the server's own pawn, give or take what it moves meanwhile
     const FVector eye = pawn->GetPawnViewLocation();
+    FVector target = interactionActor->GetActorLocation();  // the nearest point of what is used
     float distance = -1.0f;
     if (collision)
     {
-        FVector closest;
-        distance = collision->GetDistanceToCollision(eye, closest);
-        if (distance < 0.0f) distance = FVector::Dist(eye, collision->GetComponentLocation());
+        distance = collision->GetDistanceToCollision(eye, target);
+        if (distance < 0.0f)
+        {
+            target = collision->GetComponentLocation();
+            distance = FVector::Dist(eye, target);
+        }
     }
     else
     {
-        distance = FVector::Dist(eye, interactionActor->GetActorLocation());
+        distance = FVector::Dist(eye, target);
     }
     const float reach = m_sensorRange + FMath::Max(0.0f, m_serverReachTolerance);
     if (!(distance <= reach)) return refuse(FString::Printf("'%s' out of reach (%.0f > %.0f)", *interactionActor->GetName(), distance, reach));
 
     // usable by this player here, on the button the call names
-    bool usable = false;
-    for (const FQS_PossibleInteraction& entry : interaction->m_interactions)
-    {
-        if ((!needsButton || entry.m_button == button) && IsInteractionPossible(interaction, collision, entry))
-        {
-            usable = true;
-            break;
-        }
-    }
+    const int32 index = FindFirstPossibleInteractionForButton(button, interaction, collision);
+    const bool usable = needsButton ? index >= 0 : HasPossibleInteraction(interaction, collision);
     if (!usable) return refuse(FString::Printf("'%s' offers no usable interaction", *interactionActor->GetName()));
+
+    // and in sight: a wall between the server's pawn and the interactable is not reached through
+    if (const AActor* blocker = FindLineOfSightBlocker(*world, *pawn, *interactionActor, *interaction, eye, target))
+        return refuse(FString::Printf("'%s' out of sight behind '%s'", *interactionActor->GetName(), *blocker->GetName()));
 
     if (checkHold)
     {
         // a held interaction triggers only after the caller's own press of that entry reached us and
-        // was held for its hold time (ours, with the pawn's unlock speed), give or take the latency
-        int32 index = -1;
-        for (int32 i = 0; i < interaction->m_interactions.Num() && index < 0; ++i)
-        {
-            if (interaction->m_interactions[i].m_button == button && IsInteractionPossible(interaction, collision, interaction->m_interactions[i])) index = i;
-        }
-        // the caller's press began one use: when another player's use changed what the key does
+        // was held for its hold time (ours, with the pawn's unlock speed), give or take the latency.
+        // The caller's press began one use: when another player's use changed what the key does
         // meanwhile (an opened door now offers closing), this trigger is not the use they chose
         const bool pressedHere = m_activeInteractionKeyIsPressed && m_currentInteraction.Get() == interaction && m_currentCollisionComponent.Get() == collision;
         if (pressedHere && m_activeInteractionIndex >= 0 && m_activeInteractionIndex != index)
             return refuse(FString::Printf("'%s' changed since its key was pressed", *interactionActor->GetName()));
-        const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], const_cast<AQPawn*>(pawn)) : 0.0f;
+        const float holdTime = index >= 0 ? ComputeHoldTime(interaction->m_interactions[index], pawn) : 0.0f;
         if (holdTime > 0.0f)
         {
             const bool pressed = pressedHere && m_activeInteractionIndex == index;
@@ -849,6 +849,27 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
         if (m_currentInteraction.Get() != interaction) SetCurrentInteraction(interaction, collision);
     }
     return true;
+}
+
+const AActor* UQInteractionSensorPlayerComponent::FindLineOfSightBlocker(UWorld& world, const AQPawn& pawn, AActor& candidate,
+                                                                        UQInteractionComponent& interaction, const FVector& eye,
+                                                                        const FVector& target) const
+{
+    FCollisionQueryParams params(InteractionSensorTraceTag, true);
+    params.AddIgnoredActor(m_controller);
+    pawn.AddCollisionIgnoreActors(params);  // the pawn and what it carries
+    TArray<AActor*> attached;
+    candidate.GetAttachedActors(attached);
+    for (const AActor* each : attached) params.AddIgnoredActor(each);
+    FHitResult hit;
+    if (!world.LineTraceSingleByChannel(hit, eye, target, InteractionSensorChannel, params) || !hit.bBlockingHit) return nullptr;
+    AActor* hitActor = hit.GetActor();
+    if (!hitActor || hitActor == &candidate) return nullptr;
+    // a component that stands for the candidate and is offered through it is the candidate too
+    UPrimitiveComponent* hitComponent = hit.GetComponent();
+    if (hitComponent && FindInteractionComponentFor(hitComponent, &pawn) == &interaction && HasPossibleInteraction(&interaction, hitComponent))
+        return nullptr;
+    return hitActor;
 }
 
 bool UQInteractionSensorPlayerComponent::ServerInteractKeyPressed_Validate(QE_InteractionButton, AActor*, int32, int32) { return true; }

@@ -4,8 +4,8 @@
 // binds the interact buttons of the chosen interactable's possible entries, shows one HUD prompt per
 // entry, times the held key against the entry's hold time and triggers it through the controller's
 // action queue. Every step is repeated on the server through five server calls; the server believes
-// them only for an interactable it finds within reach of the player's own living pawn and usable by
-// that player there.
+// them only for an interactable it finds within reach of the player's own living pawn, with nothing in
+// the way, and usable by that player there.
 #pragma once
 
 #include "Core/Containers/Map.h"
@@ -19,6 +19,7 @@ class AActor;
 class AQPlayerController;
 class AQPawn;
 class UInputComponent;
+class UWorld;
 
 class UQInteractionSensorPlayerComponent : public UQInteractionSensorComponent
 {
@@ -88,6 +89,8 @@ public:
     int32 GetLastTriggeredInteractionIndex() const { return m_lastTriggeredInteractionIndex; }
     // The first entry of the current component that is possible and uses the button; -1 without.
     int32 FindFirstPossibleInteractionForButton(uint8 button) const;
+    // The same for component [opt] found through collision [opt].
+    int32 FindFirstPossibleInteractionForButton(uint8 button, UQInteractionComponent* component, UPrimitiveComponent* collision) const;
     // The indices the server calls name: collision among the actor's primitive components,
     // interaction among its interaction components (-1 when absent).
     static int32 GetCollisionComponentIndex(const AActor& actor, const UPrimitiveComponent* collision);
@@ -131,11 +134,18 @@ private:
     bool IsCandidateVisible(AActor& candidate, const FVector& eye, const FVector& end, const AActor* bestActor) const;
     void SetPromptProgress(QE_InteractionType type, float value);
     void ReportInteractionUsed(const FQS_PossibleInteraction& entry) const;
-    // Server side of the four calls that name an interactable: the refusal checks, then the resolve.
-    // False (and nothing changed) when the call is refused. needsButton: an entry on the button must
-    // be usable (a release only needs any).
+    // Server side of the four calls that name an interactable: the refusal checks (a living pawn,
+    // reach, a usable entry, nothing in the way, the hold), then the resolve. False (and nothing
+    // changed) when the call is refused. needsButton: an entry on the button must be usable (a
+    // release only needs any).
     bool AcceptAndResolve(const char* call, QE_InteractionButton button, AActor* interactionActor, int32 collisionCompIndex,
                           int32 interactionCompIndex, bool needsButton, bool checkHold = false);
+    // What the server's trace on the interaction channel from the pawn's eye to target (on the
+    // candidate) meets first that is not the candidate: not the pawn or what it carries, not the
+    // actors attached to the candidate, nor a component through which the candidate's interaction is
+    // offered. Null when the way is clear.
+    const AActor* FindLineOfSightBlocker(UWorld& world, const AQPawn& pawn, AActor& candidate, UQInteractionComponent& interaction,
+                                         const FVector& eye, const FVector& target) const;
     // The hold time of the entry for the pawn (its unlock speed); 0 for none.
     static float ComputeHoldTime(const FQS_PossibleInteraction& entry, AQPawn* pawn);
     float GetEffectiveUpdateFrequency() const;

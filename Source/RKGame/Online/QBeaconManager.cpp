@@ -2,6 +2,9 @@
 
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/OutputDevice.h"
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
+#include "Core/Strings/LexicalConversion.h"
 #include "Engine/World.h"
 #include "GameFramework/LocalPlayer.h"
 #include "Net/NetConnection.h"
@@ -34,6 +37,20 @@ constexpr const char* ConnectionStringOption = "ConnectionString=";
 constexpr int32 MaxOptionChars = 128;
 
 const bool GResetHook = (UE::Net::AddResetForTestsHook(&AQBeaconManager::ResetForTests), true);
+
+// A port setting found as text: taken when it is a port, else a warning naming where it came from, and
+// port stays as it was.
+void TakePortSetting(bool bFound, const FString& text, const char* name, const char* source, uint16& inOutPort)
+{
+    if (!bFound) return;
+    int32 value = 0;
+    if (LexTryParseString(value, *text) && value >= 1 && value <= 65535)
+    {
+        inOutPort = static_cast<uint16>(value);
+        return;
+    }
+    UE_LOG(LogQBeacon, Warning, "%s=%s of the %s is not a port; %d is used", name, *text, source, static_cast<int32>(inOutPort));
+}
 
 // "a.b.c.d:port" or "[v6]:port" to its host part, brackets kept as FURL keeps them.
 FString HostOfAddress(const FString& address)
@@ -189,12 +206,30 @@ void AQBeaconManager::Destroyed()
 void AQBeaconManager::SetupBeaconPortsMap()
 {
     if (GetNetMode() == NM_Standalone || !s_beaconPortsMap.IsEmpty()) return;
+    ReadBeaconPortSettings();
     UE_LOG(LogQBeacon, Log, "Server setting up beacon port map");
+    if (m_beaconEndPort < m_beaconStartPort)
+        UE_LOG(LogQBeacon, Warning, "Beacon ports %d..%d hold no port; no player gets a beacon port", static_cast<int32>(m_beaconStartPort),
+               static_cast<int32>(m_beaconEndPort));
     for (int32 port = m_beaconStartPort; port <= static_cast<int32>(m_beaconEndPort) && port < 65535; ++port)
     {
         UE_LOG(LogQBeacon, Log, "----Server adding port: %d", port);
         s_beaconPortsMap.Add(TPair<uint16, uint32>(static_cast<uint16>(port), FreePortOwner));
     }
+}
+
+void AQBeaconManager::ReadBeaconPortSettings()
+{
+    FString text;
+    if (GConfig)
+    {
+        TakePortSetting(GConfig->GetString(BeaconManagerSection, "m_beaconStartPort", text, GGameIni), text, "m_beaconStartPort",
+                        "game configuration", m_beaconStartPort);
+        TakePortSetting(GConfig->GetString(BeaconManagerSection, "m_beaconEndPort", text, GGameIni), text, "m_beaconEndPort",
+                        "game configuration", m_beaconEndPort);
+    }
+    TakePortSetting(FParse::Value(FCommandLine::Get(), "-BeaconStartPort=", text), text, "-BeaconStartPort", "command line", m_beaconStartPort);
+    TakePortSetting(FParse::Value(FCommandLine::Get(), "-BeaconEndPort=", text), text, "-BeaconEndPort", "command line", m_beaconEndPort);
 }
 
 uint32 AQBeaconManager::GetManagerNetGUID() const

@@ -2,7 +2,9 @@
 // their links to the server. Every player has one, spawned and owned by the player's controller on the
 // server and copied to every client:
 //   server        hands the player a listen port from one process-wide table (15001..15012 by
-//                 default), stores the address the player reports, frees the port when the manager goes;
+//                 default; the game configuration's m_beaconStartPort and m_beaconEndPort, then the
+//                 command line's -BeaconStartPort= and -BeaconEndPort= move it), stores the address
+//                 the player reports, frees the port when the manager goes;
 //   owning client asks for the port, opens an AQBeaconHost and its AQBeaconHostObject on it and reports
 //                 the host's address;
 //   other clients open an AQBeaconClient to the reported address.
@@ -42,8 +44,13 @@ public:
     void Destroyed() override;
 
     // ---- server ----------------------------------------------------------------------------
-    // Fills the process-wide port table once (the first manager of the process does).
+    // Fills the process-wide port table once (the first manager of the process does), from the
+    // range ReadBeaconPortSettings leaves.
     void SetupBeaconPortsMap();
+    // m_beaconStartPort and m_beaconEndPort of [/Script/RKGame.QBeaconManager] in the game
+    // configuration, then -BeaconStartPort= and -BeaconEndPort= of the command line, each taken when
+    // it is a port (1..65535) and warned about when it is not.
+    void ReadBeaconPortSettings();
     DECLARE_SERVER_RPC(ServerRequestHostBeaconPort, Reliable, WithValidation)
     DECLARE_SERVER_RPC(ServerNotifyHostObjectCreated, Reliable, WithValidation, FURL, beaconHostUrl)
     // Whether url is what InitHostBeacon would report for this manager's player: the host the
@@ -88,8 +95,8 @@ public:
     float m_beaconClientInitDelay = 5.0f;
     uint16 m_beaconPort = 0;  // replicated to the owner; 0: no port
     FURL m_beaconHostUrl;     // replicated to everyone but the owner
-    uint16 m_beaconStartPort = 15001;
-    uint16 m_beaconEndPort = 15012;  // inclusive
+    uint16 m_beaconStartPort = 15001;  // config and command line, see ReadBeaconPortSettings
+    uint16 m_beaconEndPort = 15012;    // inclusive; config and command line as the start
     TWeakObjectPtr<AQBeaconHost> m_beaconHost;
     TWeakObjectPtr<AQBeaconHostObject> m_beaconHostObject;
     TWeakObjectPtr<AQBeaconClient> m_beaconClient;

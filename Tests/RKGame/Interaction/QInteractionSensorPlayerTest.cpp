@@ -404,6 +404,47 @@ TEST_F(QInteractionSensorPlayerTest, TheServerRefusesCallsOutOfReachNotUsableRes
     EXPECT_NE(ServerPlayer(0)->GetNetConnection(), nullptr) << "refusals do not drop the player";
 }
 
+TEST_F(QInteractionSensorPlayerTest, TheServerRunsTheFirstPossibleEntryOnTheCallsButtonOfTheNamedComponent)
+{
+    AQTestInteractable* thing = SpawnInFront(0, FVector(80.0f, 0.0f, 0.0f));
+    // a disabled entry on X, one on A, then the one X uses
+    OnEveryCopy(thing, [](AQTestInteractable& each) {
+        TArray<FQS_PossibleInteraction>& entries = each.m_interaction->m_interactions;
+        entries[0].m_enabled = false;
+        FQS_PossibleInteraction onA = entries[0];
+        onA.m_enabled = true;
+        onA.m_type = QICT_CustomInteraction_B;
+        onA.m_button = QICK_A;
+        entries.Add(onA);
+        FQS_PossibleInteraction onX = onA;
+        onX.m_type = QICT_CustomInteraction_C;
+        onX.m_button = QICK_X;
+        entries.Add(onX);
+    });
+    UQInteractionSensorPlayerComponent* server = ServerSensor(0);
+    server->ResetInteraction();
+    ASSERT_EQ(server->GetCurrentInteraction(), nullptr);
+    struct FCase
+    {
+        QE_InteractionButton m_button;
+        int32 m_index;
+    };
+    const FCase cases[] = {{QICK_X, 2}, {QICK_A, 1}, {QICK_B, -1}};
+    for (const FCase& c : cases)
+    {
+        EXPECT_EQ(server->FindFirstPossibleInteractionForButton(c.m_button, thing->m_interaction, thing->m_box), c.m_index) << c.m_button;
+        EXPECT_EQ(server->FindFirstPossibleInteractionForButton(c.m_button, nullptr, thing->m_box), -1) << "no component";
+        EXPECT_EQ(server->FindFirstPossibleInteractionForButton(c.m_button), -1) << "nothing chosen yet";
+    }
+
+    ClientSensor(0)->ServerInteractionTriggered(QICK_X, Copy(thing), 0, 0);
+    TickFrames(3);
+    ASSERT_EQ(thing->m_triggered.Num(), 1);
+    EXPECT_EQ(thing->m_lastTriggeredType, QICT_CustomInteraction_C);
+    EXPECT_EQ(server->GetActiveInteractionIndex(), 2);
+    EXPECT_EQ(server->FindFirstPossibleInteractionForButton(QICK_X), 2) << "the named component is chosen now";
+}
+
 TEST_F(QInteractionSensorPlayerTest, TheServerRefusesADeadPlayer)
 {
     AQTestInteractable* thing = SpawnInFront(0, FVector(80.0f, 0.0f, 0.0f));

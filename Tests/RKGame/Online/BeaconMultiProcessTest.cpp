@@ -1,6 +1,8 @@
 // The peer beacon mesh between real processes: a dedicated server and three headless clients, each its
-// own process on 127.0.0.1. The server hands out the beacon ports from 15001 upward, every client opens
-// its host beacon there and connects to the other two, and the hosts ping their peers at the period
+// own process on 127.0.0.1. The server hands out the beacon ports of a range of this run's own (its
+// command line moves the range off the default one, which other real-process tests' clients use), from
+// the first upward; every client opens its host beacon there and connects to the other two, and the
+// hosts ping their peers at the period
 // the game configuration gives (a short one here, through the saved configuration layer). One client
 // makes itself the movement host of the map's drone (as a script would, here by a start-up command);
 // the server takes its address and opens a movement client to it, as do the other clients.
@@ -14,8 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sys/file.h>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,6 @@ using namespace std::chrono_literals;
 // generous, for a machine busy building and testing beside us, yet all of it well under a minute
 constexpr std::chrono::milliseconds ScenarioBound = 30s;
 constexpr std::chrono::milliseconds ExitBound = 5s;
-// another run of this test (another checkout's) needs the same beacon ports: wait for it this long
-constexpr std::chrono::milliseconds LockBound = 20s;
-constexpr int FirstBeaconPort = 15001;
 constexpr int NumClients = 3;
 const char* const LogSwitch = "-LogCmds=LogQBeacon Log, LogBeacon Log, LogQBeaconReplication Log";
 const char* const DroneMap = "/Game/Maps/Sample_Drone";
@@ -37,73 +34,20 @@ std::filesystem::path Binary()
 {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "DAVadiDevezo";
 }
-
-// Holds a machine-wide lock file while it lives, so runs of this test on one machine take turns on
-// the fixed beacon ports.
-class FMachineLock
-{
-public:
-    explicit FMachineLock(const std::filesystem::path& path, std::chrono::milliseconds timeout)
-    {
-        m_fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-        if (m_fd < 0) return;
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-        {
-            if (std::chrono::steady_clock::now() >= deadline)
-            {
-                close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            std::this_thread::sleep_for(50ms);  // another process's turn: nothing of ours to advance
-        }
-        m_bHeld = true;
-    }
-    ~FMachineLock()
-    {
-        if (m_fd >= 0) close(m_fd);
-    }
-    FMachineLock(const FMachineLock&) = delete;
-    FMachineLock& operator=(const FMachineLock&) = delete;
-    bool IsHeld() const { return m_bHeld; }
-
-private:
-    int m_fd = -1;
-    bool m_bHeld = false;
-};
-
-// Whether nobody holds the UDP port on 127.0.0.1 (another run of this test would).
-bool IsUdpPortFree(int port)
-{
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return bFree;
-}
 }
 
 TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJoinOneMovementHost)
 {
     ASSERT_TRUE(std::filesystem::exists(Binary())) << Binary();
-    const FMachineLock lock(std::filesystem::temp_directory_path() / "dav-beacon-mesh-ports.lock", LockBound);
-    if (!lock.IsHeld()) GTEST_SKIP() << "another run holds the beacon ports of this machine";
-    for (int beaconPort = FirstBeaconPort; beaconPort < FirstBeaconPort + NumClients; ++beaconPort)
-    {
-        if (!IsUdpPortFree(beaconPort)) GTEST_SKIP() << "beacon port " << beaconPort << " is taken on this machine";
-    }
-    // the game's port and the movement host's, apart from each other and from the peer beacon ports
+    // the peer beacon ports of this run, one per client, apart from every other run's and test's
+    const int firstBeaconPort = FindFreeUdpPortRange(NumClients);
+    ASSERT_NE(firstBeaconPort, 0) << "no free run of " << NumClients << " ports";
+    const int lastBeaconPort = firstBeaconPort + NumClients - 1;
+    // the game's port and the movement host's, apart from each other (and, being ephemeral ports, from
+    // the peer beacon ports)
     const int port = FindFreeUdpPort();
     int movementPort = FindFreeUdpPort();
-    for (int tries = 0; tries < 10 && (movementPort == port || (movementPort >= FirstBeaconPort && movementPort < FirstBeaconPort + 12)); ++tries)
-    {
-        movementPort = FindFreeUdpPort();
-    }
+    for (int tries = 0; tries < 10 && movementPort == port; ++tries) movementPort = FindFreeUdpPort();
     ASSERT_NE(port, 0);
     ASSERT_NE(movementPort, 0);
     ASSERT_NE(movementPort, port);
@@ -127,7 +71,9 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
     };
     FChildProcess server;
     const std::string address = "127.0.0.1:" + std::to_string(port);
-    ASSERT_TRUE(server.Start(Binary(), {DroneMap, "-port=" + std::to_string(port), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
+    ASSERT_TRUE(server.Start(Binary(),
+                             {DroneMap, "-port=" + std::to_string(port), "-BeaconStartPort=" + std::to_string(firstBeaconPort),
+                              "-BeaconEndPort=" + std::to_string(lastBeaconPort), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
                              environment));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Left())) << server.Output();
 
@@ -157,7 +103,7 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
         EXPECT_TRUE(clients[i].WaitForOutput("InitHostBeacon: Beacon host address: 127.0.0.1:" + std::to_string(beaconPort), Left())) << output;
         EXPECT_EQ(clients[i].CountInOutput("Sending beacon request to server"), 1u) << clients[i].Output();
     }
-    EXPECT_EQ(assigned, (std::set<int>{FirstBeaconPort, FirstBeaconPort + 1, FirstBeaconPort + 2}));
+    EXPECT_EQ(assigned, (std::set<int>{firstBeaconPort, firstBeaconPort + 1, firstBeaconPort + 2}));
     for (int beaconPort : assigned) EXPECT_TRUE(server.WaitForOutput("Server sending port: " + std::to_string(beaconPort) + " to GUID:", Left())) << server.Output();
     // the server took each player's own address for the others to connect to
     EXPECT_TRUE(server.WaitForOutputCount("ServerNotifyHostObjectCreated", NumClients, Left())) << server.Output();

@@ -1,5 +1,7 @@
 #include "Online/QBeaconManager.h"
 
+#include "Core/Misc/CommandLine.h"
+
 #include "GameFramework/GameState.h"
 #include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerState.h"
@@ -13,6 +15,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/Online/BeaconNetTest.h"
+#include "TestUtilities/EngineConfigScope.h"
 
 #include <functional>
 
@@ -364,3 +367,77 @@ TEST_F(QBeaconManagerTest, AManagerWithAClientBeaconIgnoresALaterAddressAndTheOw
     EXPECT_FALSE(own->m_beaconClient.IsValid());
     EXPECT_FALSE(m_log.Contains("InitClientBeacon connecting to", "LogQBeacon"));
 }
+
+namespace
+{
+// Where the server's beacon port range comes from, and what it is then.
+struct FBeaconPortRangeCase
+{
+    const char* m_name;
+    const char* m_configStart;  // null: not configured
+    const char* m_configEnd;
+    const char* m_commandLine;
+    int32 m_start;
+    int32 m_end;
+    int32 m_warnings;
+};
+const FBeaconPortRangeCase BeaconPortRangeCases[] = {
+    {"Defaults", nullptr, nullptr, "", 15001, 15012, 0},
+    {"Configured", "16001", "16003", "", 16001, 16003, 0},
+    {"CommandLineOverConfiguration", "16001", "16003", "-BeaconStartPort=17001 -BeaconEndPort=17002", 17001, 17002, 0},
+    {"NoPortsKeepTheDefaults", "70000", "-3", "-BeaconStartPort=0 -BeaconEndPort=abc", 15001, 15012, 4},
+    // both players' managers find the table empty and set it up again
+    {"AnEndBelowTheStartHoldsNoPort", "16005", "16001", "", 16005, 16001, 2},
+};
+
+class QBeaconManagerPortRangeTest : public QBeaconManagerTest, public testing::WithParamInterface<FBeaconPortRangeCase>
+{
+protected:
+    void SetUp() override
+    {
+        QBeaconManagerTest::SetUp();
+        m_previousCommandLine = FCommandLine::Get();
+    }
+    void TearDown() override
+    {
+        FCommandLine::Set(*m_previousCommandLine);
+        QBeaconManagerTest::TearDown();
+    }
+    FString m_previousCommandLine;
+};
+}
+
+TEST_P(QBeaconManagerPortRangeTest, TheServerHandsOutThePortsOfTheConfiguredRange)
+{
+    const FBeaconPortRangeCase& c = GetParam();
+    FEngineConfigScope config("Engine");
+    constexpr const char* Section = "/Script/RKGame.QBeaconManager";
+    if (c.m_configStart) config.Config().SetString(Section, "m_beaconStartPort", c.m_configStart, GGameIni);
+    if (c.m_configEnd) config.Config().SetString(Section, "m_beaconEndPort", c.m_configEnd, GGameIni);
+    FCommandLine::Set(c.m_commandLine);
+
+    StartServer(2);
+    AdvanceSeconds(3.0f);
+    const int32 size = FMath::Max(0, c.m_end - c.m_start + 1);
+    ASSERT_EQ(AQBeaconManager::GetBeaconPortsMap().Num(), size);
+    if (size > 0)
+    {
+        EXPECT_EQ(AQBeaconManager::GetBeaconPortsMap()[0].Key, c.m_start);
+        EXPECT_EQ(AQBeaconManager::GetBeaconPortsMap().Last().Key, c.m_end);
+    }
+    TArray<int32> ports;
+    for (int32 i = 0; i < 2; ++i) ports.Add(ServerManagerOf(i)->m_beaconPort);
+    ports.Sort();
+    EXPECT_EQ(ports, size > 0 ? TArray<int32>({c.m_start, c.m_start + 1}) : TArray<int32>({0, 0}));
+    if (size > 0)
+    {
+        // the clients open their hosts on the ports they were given
+        for (int32 i = 0; i < 2; ++i) EXPECT_EQ(ServerManagerOf(i)->m_beaconHostUrl.Port, ServerManagerOf(i)->m_beaconPort);
+    }
+    EXPECT_EQ(m_log.Count("is not a port", "LogQBeacon", ELogVerbosity::Warning) + m_log.Count("hold no port", "LogQBeacon", ELogVerbosity::Warning),
+              c.m_warnings)
+        << testing::PrintToString(m_log.Texts("LogQBeacon"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, QBeaconManagerPortRangeTest, testing::ValuesIn(BeaconPortRangeCases),
+                         [](const testing::TestParamInfo<FBeaconPortRangeCase>& info) { return std::string(info.param.m_name); });

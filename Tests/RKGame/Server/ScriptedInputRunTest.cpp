@@ -91,6 +91,9 @@ TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksSprintsJumpsAimsFir
     // the start-up command waits for the pawn, so the record's first input already moves it
     ASSERT_TRUE(client.WaitForOutput(std::string("Playing input record ") + RecordPath, Bound)) << client.Output();
     ASSERT_TRUE(client.WaitForOutput("Input playback finished", Bound)) << client.Output();
+    // the player at the client is the game's own local player
+    EXPECT_NE(client.Output().find("Made local player"), std::string::npos) << client.Output();
+    EXPECT_NE(client.Output().find(" (QLocalPlayer)"), std::string::npos) << client.Output();
     // the last input of the record switches to the shotgun
     ASSERT_TRUE(server.WaitForOutput("weapon BP_SampleShotgun", Bound)) << server.Output();
 

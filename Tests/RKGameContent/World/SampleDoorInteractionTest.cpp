@@ -1,7 +1,9 @@
 // The shed door used through players' interaction sensors over the loopback server, with the sample
 // game mode's player pawns and the sample door class: a player before the locked door is offered its
 // lockpick, holding X picks the lock through the server for everyone, and of two players picking it the
-// first trigger the server hears wins while the late one, now meaning another use, is refused.
+// first trigger the server hears wins while the late one, now meaning another use, is refused; the
+// server refuses a door the player cannot see for something standing between.
+#include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "CoreGame/QWorldSettings.h"
 #include "Engine/Level.h"
@@ -84,6 +86,28 @@ protected:
         SetView(client, (leaf - ClientEye(client)).Rotation());
         TickFrames(3);
     }
+    // A wide panel that blocks the interaction channel only, halfway between a player standing before
+    // the door's front and the door, parallel to the leaf, in the server's world alone: a component of
+    // owner when given, else an actor of its own. Returns the panel's actor.
+    AActor* AddServerPanelBeforeDoor(AActor* owner = nullptr)
+    {
+        const ABP_SampleDoorBase* door = DoorIn(ServerWorld());
+        const FRotator leafRotation = door->GetDoorMeshComponent()->GetComponentRotation();
+        const FVector front = leafRotation.RotateVector(FVector(0.0f, 1.0f, 0.0f));
+        FVector at = door->GetActorLocation() + front * 60.0f;
+        at.Z = Cast<AQPawn>(ServerControllerOf(0)->GetPawn())->GetPawnViewLocation().Z;
+        AActor* actor = owner ? owner : ServerWorld()->SpawnActor<AActor>(AActor::StaticClass(), at, leafRotation);
+        UBoxComponent* panel = NewObject<UBoxComponent>(actor, UBoxComponent::StaticClass(), FName("Panel"));
+        panel->SetBoxExtent(FVector(300.0f, 2.0f, 300.0f), false);
+        panel->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        panel->SetCollisionResponseToAllChannels(ECR_Ignore);
+        panel->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Block);
+        if (owner) panel->SetupAttachment(owner->GetRootComponent());
+        else actor->SetRootComponent(panel);
+        panel->RegisterComponent();
+        panel->SetWorldLocationAndRotation(at, leafRotation);
+        return actor;
+    }
 };
 }
 
@@ -155,3 +179,52 @@ TEST_F(SampleDoorSensorNetTest, TwoPlayersPickingTheLockGetItInTheOrderTheServer
     }
     EXPECT_NE(ServerControllerOf(1)->GetNetConnection(), nullptr) << "a refused late trigger does not drop the player";
 }
+
+namespace
+{
+// What stands between the player and the door, and whether the server still takes the lockpick.
+struct FDoorSightCase
+{
+    const char* m_name;
+    int32 m_panel;  // 0 none, 1 an actor of its own, 2 an actor attached to the door, 3 a component of the door
+    bool m_picked;
+};
+const FDoorSightCase DoorSightCases[] = {
+    {"InTheOpen", 0, true},
+    {"BehindAWall", 1, false},
+    {"BehindSomethingAttachedToTheDoor", 2, true},
+    {"BehindAPartOfTheDoor", 3, true},
+};
+
+class SampleDoorSightNetTest : public SampleDoorSensorNetTest, public testing::WithParamInterface<FDoorSightCase>
+{
+};
+}
+
+TEST_P(SampleDoorSightNetTest, TheServerTakesTheLockpickOnlyWhenNothingButTheDoorStandsInTheWay)
+{
+    const FDoorSightCase& c = GetParam();
+    StartServer(1);
+    TickFrames(10);
+    StandBeforeDoor(0, true);
+    ABP_SampleDoorBase* serverDoor = DoorIn(ServerWorld());
+    ASSERT_EQ(Search(0), DoorIn(ClientWorld(0))->GetInteractionComponent()) << "the client sees no wall: it is the server's alone";
+    if (c.m_panel == 3) AddServerPanelBeforeDoor(serverDoor);
+    else if (c.m_panel > 0)
+    {
+        AActor* wall = AddServerPanelBeforeDoor();
+        if (c.m_panel == 2) wall->AttachToActor(serverDoor, FAttachmentTransformRules::KeepWorldTransform);
+    }
+
+    m_log.Clear();
+    ClientSensor(0)->InteractKeyPressed_X();
+    AdvanceSeconds(4.3f);
+    ClientSensor(0)->InteractKeyReleased_X();
+    TickFrames(3);
+    EXPECT_EQ(serverDoor->m_lockState, c.m_picked ? QDLS_NotLocked : QDLS_Locked);
+    EXPECT_EQ(m_log.Contains("'Door_Shed' out of sight behind"), !c.m_picked) << testing::PrintToString(m_log.Texts());
+    EXPECT_NE(ServerControllerOf(0)->GetNetConnection(), nullptr) << "a refusal does not drop the player";
+}
+
+INSTANTIATE_TEST_SUITE_P(Blockers, SampleDoorSightNetTest, testing::ValuesIn(DoorSightCases),
+                         [](const testing::TestParamInfo<FDoorSightCase>& info) { return std::string(info.param.m_name); });
