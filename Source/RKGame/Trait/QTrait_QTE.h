@@ -16,6 +16,7 @@
 
 class AController;
 class AQPlayerController;
+class QGameplayContextInformation;
 class UQQTEStruggle;
 
 // The state of a struggle, held by both traits (one byte).
@@ -62,6 +63,9 @@ public:
     AQPlayerController* GetStrugglePlayerController() const;
     // The id of the running struggle (the server's serial); 0 without a struggle.
     int32 GetStruggleId() const;
+    // The context of the voice event of the current state: the attacker's pawn under "Attacker" (the
+    // victim's as its counterpart), the victim's under "Target", "QTEName" and "QTEState".
+    void BuildStateVoiceContext(QGameplayContextInformation& context) const;
 
     // ---- virtual operations added here ---------------------------------------------------------------
     // Script event of a state change; native subclasses call it first from their override.
