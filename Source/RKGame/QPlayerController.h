@@ -727,6 +727,8 @@ public:
     DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Unreliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
     // The tab the in-game menu opens on next; a value outside the tabs is ignored.
     DECLARE_CLIENT_RPC(SetNextIngameMenuTab, Reliable, EQIngameMenu, type)
+    // The struggle display state for the HUD (SetQTEState); the time kept as the messages' times are.
+    DECLARE_CLIENT_RPC(ClientSetQTEData, Unreliable, bool, qteActive, float, timeSeconds)
     // Movies through the script library on the player's machine.
     DECLARE_CLIENT_RPC(ClientPlayMovie, Reliable, FString, movieName, FVector2D, resolution, bool, skippable, bool, lockMovement)
     DECLARE_CLIENT_RPC(ClientStopMovie, Reliable)
