@@ -250,7 +250,10 @@ void AQPawn::HandleClientTraitFinish(const UObject* caller, FName traitName)
     // only a trait whose end the server dictates has its finish sent
     if (!trait->m_endDictatedByServer)
         return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which ends by itself", *traitName.ToString()));
-    if (trait->IsTraitRunning()) trait->FinishTrait();
+    if (!trait->IsTraitRunning()) return;
+    const UQTrait::FClientCallScope scope(caller);
+    if (!trait->AcceptClientFinish()) return;
+    trait->FinishTrait();
 }
 
 bool AQPawn::IsInteractingThroughTraits(const AQPawn* other) const
