@@ -10,6 +10,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Trait/QQTEStruggle.h"
+#include "Trait/QTrait_QTE_Human.h"
 
 IMPLEMENT_CLASS(UQTrait_QTE_AI, "/Script/RKGame", CLASS_Config)
 
@@ -18,10 +19,9 @@ namespace
 int32 GQTEAILastStruggleId = 0;
 
 // The partner when it plays the human's half.
-// TODO(qtep): Cast<UQTrait_QTE_Human> once the victim's classes are merged.
-UQTrait_QTE* QTEAIHumanPartner(UQTrait_QTE* partner)
+UQTrait_QTE_Human* QTEAIHumanPartner(UQTrait_QTE* partner)
 {
-    return partner && !partner->IsA<UQTrait_QTE_AI>() ? partner : nullptr;
+    return Cast<UQTrait_QTE_Human>(partner);
 }
 }  // namespace
 
@@ -121,10 +121,20 @@ void UQTrait_QTE_AI::ActivatedTrait()
     if (const UWorld* world = GetWorld()) m_struggle->m_startTime = world->GetTimeSeconds();
     m_struggle->HandleStruggleStart();
     if (pawn) pawn->StopMontageRootMotion();
-    // Every machine that activates the attacker starts the victim's half itself.
-    // TODO(qtep): once the victim's classes are merged: when the partner is a UQTrait_QTE_Human,
-    // StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex), and a refused start
-    // cancels this trait (an attacker would otherwise hold a victim that never struggles).
+    // Every machine that activates the attacker starts the victim's half itself; an attacker whose
+    // victim refuses the start would hold a victim that never struggles.
+    if (UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
+    {
+        if (!human->StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex))
+        {
+            UE_LOG(LogQTrait, Warning, "UQTrait_QTE_AI::ActivatedTrait: the victim's half of %s did not start", *m_struggle->GetName());
+            if (human->m_struggle == m_struggle) human->m_struggle = nullptr;
+            if (m_otherPawnTrait == human) ClearPartnerLinks();
+            if (IsTraitRunning()) CancelTrait();
+            return;
+        }
+        if (!IsTraitRunning()) return;
+    }
     BeginMovementToTarget();
 }
 
