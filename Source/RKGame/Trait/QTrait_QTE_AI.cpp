@@ -121,15 +121,14 @@ void UQTrait_QTE_AI::ActivatedTrait()
     if (const UWorld* world = GetWorld()) m_struggle->m_startTime = world->GetTimeSeconds();
     m_struggle->HandleStruggleStart();
     if (pawn) pawn->StopMontageRootMotion();
-    // Every machine that activates the attacker starts the victim's half itself; an attacker whose
-    // victim refuses the start would hold a victim that never struggles.
+    // Every machine that activates the attacker starts the victim's half itself.
     if (UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
     {
+        // an attacker whose victim's half did not start would hold a victim that never struggles
         if (!human->StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex))
         {
-            UE_LOG(LogQTrait, Warning, "UQTrait_QTE_AI::ActivatedTrait: the victim's half of %s did not start", *m_struggle->GetName());
-            if (human->m_struggle == m_struggle) human->m_struggle = nullptr;
-            if (m_otherPawnTrait == human) ClearPartnerLinks();
+            UE_LOG(LogQTrait, Warning, "UQTrait_QTE_AI::ActivatedTrait: the victim's half did not start on %s",
+                   m_victim ? *m_victim->GetName() : TEXT("None"));
             if (IsTraitRunning()) CancelTrait();
             return;
         }
@@ -212,7 +211,7 @@ void UQTrait_QTE_AI::OnTimeout(float distanceOnTimeout)
 
 void UQTrait_QTE_AI::AttachAndAlignVictim()
 {
-    if (UQTrait_QTE* human = QTEAIHumanPartner(m_otherPawnTrait))
+    if (const UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
         if (m_victim) m_victim->SetActorRotation(human->m_targetRotation);
     AttachToOtherPawn();
 }
@@ -385,7 +384,7 @@ bool UQTrait_QTE_AI::AcceptClientFinish()
 
 void UQTrait_QTE_AI::FinishHumanPartner()
 {
-    UQTrait_QTE* human = QTEAIHumanPartner(m_otherPawnTrait);
+    UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait);
     if (!human) return;
     ClearPartnerLinks();
     if (human->IsTraitRunning()) human->FinishTrait();
