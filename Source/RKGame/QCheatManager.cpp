@@ -4,6 +4,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "SlomoSystem/QSlomoComponent.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQCheatManager, "/Script/RKGame", CLASS_None)
 
@@ -17,6 +18,7 @@ const FName NAME_CheatMultiKill("MultiKill");
 
 void UQCheatManager::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_isScreenshotMode", &UQCheatManager::m_isScreenshotMode, CPF_Transient);
     c.Function("DebugSlomo", &UQCheatManager::DebugSlomo, FUNC_Exec);
     c.Function("Slomo1", &UQCheatManager::Slomo1, FUNC_Exec);
     c.Function("Slomo2", &UQCheatManager::Slomo2, FUNC_Exec);
@@ -27,6 +29,13 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("TestDirectFeedback", &UQCheatManager::TestDirectFeedback, FUNC_Exec);
     c.Function("TestDirectFeedbackContextName", &UQCheatManager::TestDirectFeedbackContextName, FUNC_Exec);
     c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
+}
+
+bool UQCheatManager::GetIsScreenshotMode(const UObject* worldContext)
+{
+    const APlayerController* local = UQKismetFunctionLibrary::GetFirstLocalPlayerController(worldContext);
+    const UQCheatManager* cheats = local ? Cast<UQCheatManager>(local->CheatManager) : nullptr;
+    return cheats && cheats->m_isScreenshotMode;
 }
 
 void UQCheatManager::Slomo1() { Slomo(0.01f); }

@@ -31,6 +31,11 @@ public:
     void TestDirectFeedbackContextName(FName eventName, FName contextInfoName, FName contextName);
     void TestDirectFeedbackContextNumber(FName eventName, FName contextInfoName, float contextNumber);
 
+    // The screenshot mode of the first local player's cheat manager in the context's world; false
+    // without one (always so on a dedicated server). World actors that hide in screenshots read it.
+    static bool GetIsScreenshotMode(const UObject* worldContext);
+    bool m_isScreenshotMode = false;
+
 private:
     void SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params);
 };

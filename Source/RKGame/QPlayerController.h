@@ -279,6 +279,8 @@ public:
     void ToggleDebugResetGameplay();
     // Flips the process-wide KD-tree and collision debug display of the game state.
     void TogglePawnKDTreeDebug();
+    // Flips the process-wide struggle debug switch (the player struggle trait's lines and numbers).
+    void ToggleDebugQTE();
     // Flip the process-wide combat-music danger and playlist displays (only what this machine shows).
     void ToggleShowAudioDangerValue();
     void ToggleShowCombatPlaylistValue();
@@ -727,6 +729,8 @@ public:
     DECLARE_CLIENT_RPC(ClientShowTutorialMessage, Unreliable, FName, msgName, bool, forceShowMsg, float, maxMsgDurationOverride)
     // The tab the in-game menu opens on next; a value outside the tabs is ignored.
     DECLARE_CLIENT_RPC(SetNextIngameMenuTab, Reliable, EQIngameMenu, type)
+    // The struggle display state for the HUD (SetQTEState); the time kept as the messages' times are.
+    DECLARE_CLIENT_RPC(ClientSetQTEData, Unreliable, bool, qteActive, float, timeSeconds)
     // Movies through the script library on the player's machine.
     DECLARE_CLIENT_RPC(ClientPlayMovie, Reliable, FString, movieName, FVector2D, resolution, bool, skippable, bool, lockMovement)
     DECLARE_CLIENT_RPC(ClientStopMovie, Reliable)

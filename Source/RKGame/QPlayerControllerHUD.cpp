@@ -165,6 +165,11 @@ void AQPlayerController::ClientShowHUDNotification_Implementation(FString notifi
     if (AQHUD* hud = GetQHUD()) hud->SpawnNotification(BoundClientText(notificationText));
 }
 
+void AQPlayerController::ClientSetQTEData_Implementation(bool qteActive, float timeSeconds)
+{
+    if (AQHUD* hud = GetQHUD()) hud->SetQTEState(qteActive, BoundClientSeconds(timeSeconds));
+}
+
 void AQPlayerController::ClientShowTutorialMessage_Implementation(FName msgName, bool forceShowMsg, float maxMsgDurationOverride)
 {
     // no HUD test here: the tutorial manager asks for the HUD itself (and does nothing on a server)

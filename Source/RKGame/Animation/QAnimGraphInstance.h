@@ -23,6 +23,7 @@ class APlayerController;
 class UAnimMontage;
 class UDamageType;
 class USkeletalMeshComponent;
+enum QE_QTEState : uint8;
 struct FQS_CharacterDataTableRow;
 struct FQS_MeleeStartingData;
 
@@ -164,6 +165,9 @@ public:
     virtual void OnPhysicsStartBlendoutRagdoll(FVector forwardDirection) {}
     // Plays the stand-up; returns its length in seconds (0: none).
     virtual float OnPlayStandupFromRagdoll(uint8 standUpStyle, FVector forwardDirection) { return 0.0f; }
+    // A struggle's state changed (or it finished: QQTES_None); attackName is the counter-attack that
+    // can be performed, isForThirdPerson false only on the grabbed player's own machine.
+    virtual void OnPlayQTE(QE_QTEState newState, const FString& attackName, const FString& struggleName, bool isForThirdPerson) {}
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;

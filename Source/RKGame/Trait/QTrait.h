@@ -58,6 +58,13 @@ public:
     // Server side: whether a runtime record a client sent fits this trait (the fields the class reads
     // as enums, indices, classes or actors within their bounds); refuses through RefuseClientRecord.
     virtual bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) { return true; }
+    // Server: whether a finish a client sent for this (server-ended, running) trait may end it here;
+    // refuses through RefuseClientRecord.
+    virtual bool AcceptClientFinish() { return true; }
+    // Server: whether a client's finish of this trait is taken at all (then AcceptClientFinish decides):
+    // a server-ended trait's; a trait that ends by itself everywhere answers true when its server copy
+    // must follow the client that decides its end.
+    virtual bool TakesClientFinish() const { return m_endDictatedByServer; }
     // Server: whether this trait, running, involves other by the server's own state (by default: its
     // execution or runtime record names it). A player may relay trait calls for a pawn its own pawn
     // involves so, or that involves its pawn. Classes that keep their partner elsewhere widen it.
@@ -65,6 +72,9 @@ public:
     // Refuses a client's record for this trait: logged and counted against the connection that sent
     // it (the pawn's owner, or the relaying player while FClientCallScope holds it); always false.
     bool RefuseClientRecord(const char* call, const FString& reason, const FLogCategoryBase* category = nullptr) const;
+    // The object the client call being checked arrived on (the pawn, or the relaying controller);
+    // null outside such a call.
+    static const UObject* GetClientCaller();
     // While it lives, refusals of client records count against caller (game thread only).
     struct FClientCallScope
     {

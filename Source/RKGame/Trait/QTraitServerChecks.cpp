@@ -21,6 +21,11 @@ UQTrait::FClientCallScope::~FClientCallScope()
     s_traitClientCaller = m_previous;
 }
 
+const UObject* UQTrait::GetClientCaller()
+{
+    return s_traitClientCaller;
+}
+
 bool UQTrait::InteractsWithPawn(const AQPawn* other) const
 {
     if (!other || !IsTraitRunning()) return false;

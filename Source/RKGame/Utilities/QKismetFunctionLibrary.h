@@ -17,6 +17,7 @@ class AActor;
 class APawn;
 class AQPawn;
 class APlayerController;
+class AQPlayerController;
 class UDamageType;
 class USkeletalMesh;
 class UQDamageType;
@@ -95,6 +96,8 @@ public:
                                             APlayerController* playerController = nullptr);
     static void ShowEventTrackerMessage(const UObject* worldContext, int32 type, const FText& message, int32 icon, int32 amount,
                                         APlayerController* playerController = nullptr);
+    // The struggle display state on that player's HUD (ClientSetQTEData); nothing without a controller.
+    static void SetQTEData(AQPlayerController* controller, bool qteActive, float timeSeconds);
     // The tab the player's in-game menu opens on next; nothing without a game controller.
     static void SetNextIngameMenuTab(APlayerController* playerController, EQIngameMenu type);
     // A movie for playerController [opt] (the context's first local player without one): played on a

@@ -97,6 +97,11 @@ void UQKismetFunctionLibrary::ShowEventTrackerMessage(const UObject* worldContex
                          [&](AQPlayerController& controller) { controller.ClientShowEventTrackerMessage(type, message, icon, amount); });
 }
 
+void UQKismetFunctionLibrary::SetQTEData(AQPlayerController* controller, bool qteActive, float timeSeconds)
+{
+    if (controller) controller->ClientSetQTEData(qteActive, timeSeconds);
+}
+
 void UQKismetFunctionLibrary::SetNextIngameMenuTab(APlayerController* playerController, EQIngameMenu type)
 {
     if (AQPlayerController* controller = Cast<AQPlayerController>(playerController)) controller->SetNextIngameMenuTab(type);

@@ -247,6 +247,39 @@ TEST_F(QPlayerControllerHUDNetTest, TheLibrarySendsToOnePlayerOrToAll)
     EXPECT_EQ(second->GetNextIngameMenuTab(), EQIngameMenu::Journal);
 }
 
+TEST_F(QPlayerControllerHUDNetTest, TheStruggleDisplayStateReachesThatPlayersHUDWithItsTimeBounded)
+{
+    Start(2);
+    UQKismetFunctionLibrary::SetQTEData(Server(1), true, 6.5f);
+    UQKismetFunctionLibrary::SetQTEData(nullptr, true, 1.0f);  // no one to tell
+    TickFrames(3);
+    EXPECT_FALSE(ClientHUD(0)->IsQTEActive());
+    ASSERT_TRUE(ClientHUD(1)->IsQTEActive());
+    EXPECT_FLOAT_EQ(ClientHUD(1)->GetQTETimeLeft(), 6.5f);
+
+    // a faulty server's time is kept within what the messages may show
+    struct FTimeCase
+    {
+        float sent;
+        float shown;
+    };
+    const FTimeCase cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {-3.0f, 0.0f},
+        {1.0e9f, AQPlayerController::MaxClientMessageSeconds},
+    };
+    bool active = true;
+    for (const FTimeCase& c : cases)
+    {
+        SCOPED_TRACE(c.sent);
+        active = !active;
+        Server(1)->ClientSetQTEData(active, c.sent);
+        TickFrames(3);
+        EXPECT_EQ(ClientHUD(1)->IsQTEActive(), active);
+        EXPECT_FLOAT_EQ(ClientHUD(1)->GetQTETimeTotal(), c.shown);
+    }
+}
+
 TEST_F(QPlayerControllerHUDNetTest, MoviesPlayStopAndSkipOnThePlayersMachine)
 {
     Start(1);

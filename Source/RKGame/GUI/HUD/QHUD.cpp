@@ -182,6 +182,21 @@ void AQHUD::DisableTradingHUD()
         controller->ClearControlRestrictions(NAME_HUDMerchantMenuHolder);
 }
 
+void AQHUD::SetQTEDirection(bool visible, FVector2D direction)
+{
+    m_QTEArrowVisibility = visible ? EQHUDWidgetVisibility::Visible : EQHUDWidgetVisibility::Hidden;
+    const bool usable = FMath::IsFinite(direction.X) && FMath::IsFinite(direction.Y) && (direction.X != 0.0f || direction.Y != 0.0f);
+    m_QTEArrowAngle = usable ? FMath::RadiansToDegrees(FMath::Atan2(direction.Y, direction.X)) : 0.0f;
+}
+
+void AQHUD::SetQTEState(bool qteActive, float timeSeconds)
+{
+    if (qteActive == m_QTEActive) return;
+    m_QTEActive = qteActive;
+    m_QTETimeLeft = timeSeconds;
+    m_QTETimeTotal = timeSeconds;
+}
+
 void AQHUD::UserInterfaceModeCommand(const FString& target, const FString& action)
 {
     const bool bAll = target == "all";

@@ -90,6 +90,14 @@ struct FQHUDToasterMessage
     FName m_questId;
 };
 
+// A widget's visibility byte (the values of the UI layer's widgets).
+enum class EQHUDWidgetVisibility : uint8
+{
+    Visible,
+    Collapsed,
+    Hidden,
+};
+
 class AQHUD : public AHUD
 {
     DECLARE_CLASS(AQHUD, AHUD)
@@ -205,6 +213,18 @@ public:
     bool IsMoviePlaying() const { return m_moviePlaying; }
     const FQHUDMovie& GetMovie() const { return m_movie; }
 
+    // ---- the struggle ----------------------------------------------------------------------
+    // The struggle widget's arrow: shown or hidden (its visibility byte), and its angle in degrees
+    // from the direction on the aiming plane (atan2 of y over x; 0 for a zero or broken direction).
+    virtual void SetQTEDirection(bool visible, FVector2D direction);
+    EQHUDWidgetVisibility GetQTEArrowVisibility() const { return m_QTEArrowVisibility; }
+    float GetQTEArrowAngle() const { return m_QTEArrowAngle; }
+    // The struggle display state: a change stores it and starts its two timers again (both at
+    // timeSeconds: the time shown and the time it started from); the same state again changes nothing.
+    virtual void SetQTEState(bool qteActive, float timeSeconds);
+    bool IsQTEActive() const { return m_QTEActive; }
+    float GetQTETimeLeft() const { return m_QTETimeLeft; }
+    float GetQTETimeTotal() const { return m_QTETimeTotal; }
     // ---- world interaction icons (QHUDInteractionIcons.cpp) --------------------------------
     // A local player's HUD tracks the icons of its world that wait for its line-of-sight check
     // (m_checkPlayerVisibility), learning of them through the icon component's events; every
@@ -257,6 +277,12 @@ private:
     int32 m_uiReinitializeCount = 0;
     FQHUDMovie m_movie;
     bool m_moviePlaying = false;
+    // the struggle widget
+    EQHUDWidgetVisibility m_QTEArrowVisibility = EQHUDWidgetVisibility::Hidden;
+    float m_QTEArrowAngle = 0.0f;
+    bool m_QTEActive = false;
+    float m_QTETimeLeft = 0.0f;
+    float m_QTETimeTotal = 0.0f;
     // world interaction icons
     bool IsLocalPlayerHUD() const;
     void HideInteractionIcon(UQInteractionIconComponent& icon);
