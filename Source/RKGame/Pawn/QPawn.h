@@ -456,8 +456,12 @@ public:
     bool IsDead() const override;
     // False for a dead pawn; the down flag, physics on the mesh.
     bool IsDown() const;
-    // Whether the pawn is in a death struggle; false until the QTE traits exist.
-    virtual bool IsInDeathStruggle() const { return false; }
+    // Whether the pawn's victim struggle trait (m_traitZombieGrabVictimName) runs a struggle that is
+    // its killer's death struggle.
+    virtual bool IsInDeathStruggle() const;
+    // Die's first step: a killer AI with a death struggle starts it on this human-controlled pawn
+    // instead of the death (health stays at 1). True when the struggle started.
+    bool StartDeathStruggle(AController* killer);
     void StartWeakState(float cooldownTime);
     virtual bool ReadyToBurn() const;
     // Script event of the death multicast.

@@ -15,7 +15,11 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Inventory/QInventory.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_Death.h"
+#include "Trait/QTrait_QTE_AI.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 #include "Weapons/QPointDamageEvent.h"
@@ -53,6 +57,7 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
 {
     if (!m_pawnHealth) return false;
     UDamageType* damageType = DeathDamageType(damageEvent);
+    if (StartDeathStruggle(killer)) return false;
     // a vehicle that ran the pawn over on its own credits its driver
     if (!killer)
     {
@@ -71,6 +76,31 @@ bool AQPawn::Die(float killingDamage, const FDamageEvent& damageEvent, AControll
 
     OnDied_Rep(Cast<AQPlayerController>(killer), victimController, damageType, damageCauser, killingDamage);
     return true;
+}
+
+bool AQPawn::StartDeathStruggle(AController* killer)
+{
+    AQPawnAI* killerPawn = killer ? Cast<AQPawnAI>(killer->GetPawn()) : nullptr;
+    if (!killerPawn || !killerPawn->m_deathQTEStruggleBlueprint.Get()) return false;
+    if (!UQKismetFunctionLibrary::IsPawnHumanControlled(this) || IsInDeathStruggle() || m_isInWeakState) return false;
+    UQTrait_QTE_AI* struggleTrait = Cast<UQTrait_QTE_AI>(killerPawn->GetTraitByName(killerPawn->m_traitZombieGrabAttackerName));
+    if (!struggleTrait)
+    {
+        UE_LOG(LogQPawn, Warning, "Killed by a pawn with a death struggle but no QTE trait!");
+        return false;
+    }
+    if (!struggleTrait->StartQTE(this, killerPawn->m_deathQTEStruggleBlueprint, true, 0)) return false;
+    if (UQQTEStruggle* struggle = struggleTrait->GetStruggleData()) struggle->m_isDeathStruggle = true;
+    // the pawn lives on in the struggle; its end may still kill it
+    m_pawnHealth->SetHealth(1.0f);
+    return true;
+}
+
+bool AQPawn::IsInDeathStruggle() const
+{
+    const UQTrait_QTE* trait = Cast<UQTrait_QTE>(GetTraitByName(m_traitZombieGrabVictimName));
+    const UQQTEStruggle* struggle = trait && trait->IsTraitRunning() ? trait->GetStruggleData() : nullptr;
+    return struggle && struggle->m_isDeathStruggle;
 }
 
 void AQPawn::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser)

@@ -247,8 +247,8 @@ void AQPawn::HandleClientTraitFinish(const UObject* caller, FName traitName)
     static const char* const Call = "ServerFinishTrait";
     UQTrait* trait = GetTraitByName(traitName);
     if (!trait) return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which it has no trait of", *traitName.ToString()));
-    // only a trait whose end the server dictates has its finish sent
-    if (!trait->m_endDictatedByServer)
+    // only a trait whose end the server dictates (or follows) has its finish sent
+    if (!trait->TakesClientFinish())
         return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which ends by itself", *traitName.ToString()));
     if (!trait->IsTraitRunning()) return;
     const UQTrait::FClientCallScope scope(caller);

@@ -61,6 +61,10 @@ public:
     // Server: whether a finish a client sent for this (server-ended, running) trait may end it here;
     // refuses through RefuseClientRecord.
     virtual bool AcceptClientFinish() { return true; }
+    // Server: whether a client's finish of this trait is taken at all (then AcceptClientFinish decides):
+    // a server-ended trait's; a trait that ends by itself everywhere answers true when its server copy
+    // must follow the client that decides its end.
+    virtual bool TakesClientFinish() const { return m_endDictatedByServer; }
     // Server: whether this trait, running, involves other by the server's own state (by default: its
     // execution or runtime record names it). A player may relay trait calls for a pawn its own pawn
     // involves so, or that involves its pawn. Classes that keep their partner elsewhere widen it.

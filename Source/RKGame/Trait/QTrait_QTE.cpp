@@ -98,7 +98,11 @@ void UQTrait_QTE::SetQTEState(QE_QTEState newState, bool replicate)
     SendVimEvent(newState);
     // notifies queued for the old state belong to its animations
     m_pendingNotifies.Reset();
+    const QE_QTEState oldState = m_QTEState;
     m_QTEState = newState;
+    if (const AQPawn* pawn = GetTraitPawn())
+        UE_LOG(LogQTrait, Verbose, "QTE state of %s (%s): %s -> %s, struggle %d", *pawn->GetName(), *m_name.ToString(), *GetQTEStateName(oldState),
+               *GetQTEStateName(newState), GetStruggleId());
     if (IsTraitRunning()) OnSetQTEState(newState);
     if (m_otherPawnTrait && m_otherPawnTrait->m_QTEState != newState) m_otherPawnTrait->SetQTEState(newState, replicate);
     // A machine that neither decides the struggle nor serves it has nothing to tell: the server would

@@ -11,6 +11,7 @@
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
+#include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_TurnToZombie.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
@@ -41,12 +42,14 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_currentDistanceToTargetSpeedModifier", &AQPawnAI::m_currentDistanceToTargetSpeedModifier, CPF_Transient);
     c.Property("m_bUseCheapMovement", &AQPawnAI::m_bUseCheapMovement, CPF_Net | CPF_Edit | CPF_BlueprintReadOnly).RepNotify("OnRep_bUseCheapMovement");
     c.Property("m_pawnToPawnCollisionHalfExtent", &AQPawnAI::m_pawnToPawnCollisionHalfExtent, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_deathQTEStruggleBlueprint", &AQPawnAI::m_deathQTEStruggleBlueprint, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_zombieAnimBlueprint", &AQPawnAI::m_zombieAnimBlueprint, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_zombieCharacterData", &AQPawnAI::m_zombieCharacterData, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_characterDataIndex", &AQPawnAI::m_characterDataIndex, CPF_Transient);
     c.Function("OnRep_bUseCheapMovement", &AQPawnAI::OnRep_bUseCheapMovement);
     c.Function("GetCharacterDataName", &AQPawnAI::GetCharacterDataName, FUNC_BlueprintCallable);
     c.Function("SetUseCheapMovement", &AQPawnAI::SetUseCheapMovement, FUNC_BlueprintCallable);
+    c.Function("RunDefaultBehavior", &AQPawnAI::RunDefaultBehavior, FUNC_BlueprintCallable);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

@@ -15,6 +15,7 @@
 class UAnimInstance;
 class UQActorLevelComponentPerPlayer;
 class UQStabilityComponent;
+class UQQTEStruggle;
 
 class AQPawnAI : public AQPawn
 {
@@ -108,6 +109,14 @@ public:
     // damage type) and stops its primary fire.
     void BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
 
+    // ---- behaviour ---------------------------------------------------------------------------
+    // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):
+    // unless scripted or blocked, the behaviour system builds it if needed and runs it on the
+    // controller's behaviour component. Until the behaviour trees exist there is nothing to run.
+    virtual void RunDefaultBehavior() {}
+
+    // The struggle this pawn forces on a human it kills, instead of the death (none for most AI).
+    TSubclassOf<UQQTEStruggle> m_deathQTEStruggleBlueprint;
     TSubclassOf<UAnimInstance> m_zombieAnimBlueprint;  // the animation class after the turn; cleared once used
     FName m_zombieCharacterData;                       // the character row after the turn
     int16 m_characterDataIndex = -1;                   // the row of SetCharacterData; -1 none
