@@ -28,6 +28,7 @@
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_QTE_Player.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Net/NetConnection.h"
@@ -119,6 +120,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("DumpActorPoolStatus", &AQPlayerController::DumpActorPoolStatus, FUNC_Exec);
     c.Function("ToggleDebugResetGameplay", &AQPlayerController::ToggleDebugResetGameplay, FUNC_Exec);
     c.Function("TogglePawnKDTreeDebug", &AQPlayerController::TogglePawnKDTreeDebug, FUNC_Exec);
+    c.Function("ToggleDebugQTE", &AQPlayerController::ToggleDebugQTE, FUNC_Exec);
     c.Function("ToggleShowAudioDangerValue", &AQPlayerController::ToggleShowAudioDangerValue, FUNC_Exec);
     c.Function("ToggleShowCombatPlaylistValue", &AQPlayerController::ToggleShowCombatPlaylistValue, FUNC_Exec);
     c.Function("ToggleCheapAIMovementDebugDraw", &AQPlayerController::ToggleCheapAIMovementDebugDraw, FUNC_Exec);
@@ -146,6 +148,12 @@ void AQPlayerController::TogglePawnKDTreeDebug()
 {
     AQGameReplicationInfo::s_isKDTreeDebugEnabled = !AQGameReplicationInfo::s_isKDTreeDebugEnabled;
     ClientMessage(FString::Printf("Pawn KD tree debug vis %s", AQGameReplicationInfo::s_isKDTreeDebugEnabled ? "enabled" : "disabled"));
+}
+
+void AQPlayerController::ToggleDebugQTE()
+{
+    UQTrait_QTE_Player::s_debugQTE = !UQTrait_QTE_Player::s_debugQTE;
+    UE_LOG(LogQPlayerController, Log, "Debug QTE %s", UQTrait_QTE_Player::s_debugQTE ? "enabled" : "disabled");
 }
 
 void AQPlayerController::ToggleShowAudioDangerValue()

@@ -279,6 +279,8 @@ public:
     void ToggleDebugResetGameplay();
     // Flips the process-wide KD-tree and collision debug display of the game state.
     void TogglePawnKDTreeDebug();
+    // Flips the process-wide struggle debug switch (the player struggle trait's lines and numbers).
+    void ToggleDebugQTE();
     // Flip the process-wide combat-music danger and playlist displays (only what this machine shows).
     void ToggleShowAudioDangerValue();
     void ToggleShowCombatPlaylistValue();

@@ -16,6 +16,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_QTE_Player.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QFireInputType.h"
@@ -30,14 +31,6 @@ constexpr float CombatDefaultAimBlendOutSeconds = 0.25f;
 // the game trace channel of the focus trace
 constexpr ECollisionChannel CombatFocusTraceChannel = ECC_GameTraceChannel8;
 const FName CombatFocusTraceTag("FocusedActor");
-const FName CombatQTEPlayerTraitClass("QTrait_QTE_Player");
-
-bool IsOfClassNamed(const UObject* object, FName className)
-{
-    for (const UClass* cls = object ? object->GetClass() : nullptr; cls; cls = cls->GetSuperClass())
-        if (cls->GetFName() == className) return true;
-    return false;
-}
 
 // the main hand's item takes the aim input for itself
 bool MainHandBlocksAimInput(const AQInventory* inventory)
@@ -497,7 +490,7 @@ void AQPlayerController::UpdateFocusedActor()
     AActor* hitActor = nullptr;
     // a player in a struggle looks at nothing
     UWorld* world = GetWorld();
-    if (world && !IsOfClassNamed(pawn->m_foregroundTrait, CombatQTEPlayerTraitClass))
+    if (world && !Cast<UQTrait_QTE_Player>(pawn->m_foregroundTrait))
     {
         const FVector start = pawn->GetPawnViewLocation();
         const FVector end = start + pawn->GetViewRotation().Vector() * m_focusedActorRange;

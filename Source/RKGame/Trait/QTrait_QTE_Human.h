@@ -54,11 +54,12 @@ public:
     FName GetCurrentPerformableAttackName() const override;
 
     // ---- the server's checks of client records --------------------------------------------------------
-    // The base checks, and the attack in hand -1 or one of the struggle's target areas.
+    // The base checks; the attack in hand -1 or one of the struggle's target areas, one that performs an
+    // attack for a counter-attack, and changed only during the struggle proper.
     FString GetClientRecordProblem(const FQS_TraitRuntimeData& data) const override;
     // The victim's finish is its own on every machine, but the server's copy follows the grabbed
     // player's: taken from that player's connection once the struggle has an outcome (or a once-played
-    // idle ends it without one, or the attacker is gone).
+    // idle that can not fail ends it without one, or the attacker is gone).
     bool TakesClientFinish() const override { return true; }
     bool AcceptClientFinish() override;
 
