@@ -37,6 +37,7 @@ void UBP_SampleStruggleBase::DeclareReflection(FClassBuilder& c)
     c.Property("m_attackerShovedMontage", &T::m_attackerShovedMontage, CPF_Edit);
     c.Property("m_biteDamage", &T::m_biteDamage, CPF_Edit);
     c.Property("m_shoveDamage", &T::m_shoveDamage, CPF_Edit);
+    c.Property("m_outcomeImpactSeconds", &T::m_outcomeImpactSeconds, CPF_Edit);
     c.ImplementsScriptEvent("OnSetQTEState");
     c.ImplementsScriptEvent("TickStruggle");
     c.ImplementsScriptEvent("HandleStruggleEnd");
@@ -96,12 +97,18 @@ void UBP_SampleStruggleBase::OnSetQTEState(QE_QTEState NewState)
         UE_LOG(LogQTrait, Warning, "BP_SampleStruggle: %s cannot play %s", m_victimPawn ? *m_victimPawn->GetName() : TEXT("None"), *montage->GetName());
     if (NewState == QQTES_HumanAttack) PlayMontage(m_attackingPawn, m_attackerShovedMontage, false);
 
-    if (IsSampleStruggleOutcome(NewState) && m_victimPawn && m_victimPawn->HasAuthority() && !m_outcomeDealt) m_pendingOutcome = NewState;
+    if (IsSampleStruggleOutcome(NewState) && m_victimPawn && m_victimPawn->HasAuthority() && !m_outcomeDealt)
+    {
+        m_pendingOutcome = NewState;
+        m_pendingOutcomeSeconds = 0.0f;
+    }
 }
 
 void UBP_SampleStruggleBase::TickStruggle(float deltaTime)
 {
     if (m_pendingOutcome == QQTES_None) return;
+    m_pendingOutcomeSeconds += deltaTime;
+    if (m_pendingOutcomeSeconds < m_outcomeImpactSeconds) return;
     const QE_QTEState outcome = m_pendingOutcome;
     m_pendingOutcome = QQTES_None;
     DealOutcome(outcome);

@@ -11,8 +11,9 @@
 //
 // The consequences are the server's: a bite takes m_biteDamage of the victim's health (it can kill),
 // a shove m_shoveDamage of the zombie's, which also stumbles off. The amounts are the asset's own; no
-// client's number reaches them. They are dealt on the attacker's next tick, outside the state change,
-// so that a death it causes ends the struggle from the traits' own checks.
+// client's number reaches them. They land m_outcomeImpactSeconds into the outcome, on the attacker's
+// tick and so outside the state change: a death they cause ends the struggle from the traits' own
+// checks, and a struggle that ends sooner deals nothing.
 #pragma once
 
 #include "Trait/QQTEStruggle.h"
@@ -31,7 +32,7 @@ public:
     // ---- script events -----------------------------------------------------------------------------
     // Plays the state's montages here; on the server, marks an outcome's damage for the next tick.
     void OnSetQTEState(QE_QTEState NewState) override;
-    // The server deals the outcome's damage once.
+    // The server deals the outcome's damage once, at its impact.
     void TickStruggle(float deltaTime) override;
     // A struggle that ends before its outcome was dealt deals none.
     void HandleStruggleEnd() override;
@@ -55,6 +56,7 @@ public:
     UAnimMontage* m_attackerShovedMontage = nullptr; // the zombie stumbling off
     float m_biteDamage = 60.0f;   // health the victim loses to a bite (timed or punishing)
     float m_shoveDamage = 40.0f;  // health the zombie loses to the victim's counter
+    float m_outcomeImpactSeconds = 0.3f;  // seconds into the outcome's montage at which it lands
 
 private:
     // Plays montage on pawn; with endsState, binds its blend-out to the victim trait's end of the state
@@ -68,6 +70,7 @@ private:
 
     QE_QTEState m_playedState = QQTES_None;
     QE_QTEState m_pendingOutcome = QQTES_None;  // server: an outcome whose damage is due
+    float m_pendingOutcomeSeconds = 0.0f;       // seconds it has been pending
     bool m_outcomeDealt = false;
     float m_dealtDamage = 0.0f;
     AQPawn* m_damagedPawn = nullptr;

@@ -20,6 +20,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "Pawns/BP_SampleZombieBase.h"
 #include "QPlayerController.h"
+#include "RKGameModule.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QQTEAimingPlane.h"
@@ -30,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+// Readable states in assertion messages.
+inline void PrintTo(QE_QTEState state, std::ostream* os) { *os << *UQTrait_QTE::GetQTEStateName(state); }
+
 namespace
 {
 constexpr const char* StruggleGameModePath = "/Game/Blueprints/Game/BP_SampleGameInfo.BP_SampleGameInfo_C";
@@ -38,7 +42,7 @@ constexpr const char* StruggleWinRecordPath = "/Game/PlayerInputRecords/PIR_Samp
 constexpr const char* StruggleLoseRecordPath = "/Game/PlayerInputRecords/PIR_SampleStruggleLose.PIR_SampleStruggleLose";
 // where the sample map has them: the player on its start looking along +X, the zombie before it
 const FVector StruggleVictimSpot(0.0f, 0.0f, 0.0f);
-const FVector StruggleZombieSpot(300.0f, 0.0f, 0.0f);
+const FVector StruggleZombieSpot(220.0f, 0.0f, 0.0f);
 const FVector StruggleOnlookerSpot(1500.0f, 1500.0f, 0.0f);
 
 // The states one machine saw a trait go through, each once in the order they came.
@@ -70,6 +74,20 @@ protected:
     {
         FNetTestFixture::SetUp();
         m_useGameMode = true;
+        // the struggle's trace, for the failures' messages
+        LogQTrait.SetVerbosity(ELogVerbosity::Verbose);
+    }
+    void TearDown() override
+    {
+        LogQTrait.ResetVerbosity();
+        FNetTestFixture::TearDown();
+    }
+    // The traits' log of the test, one line each.
+    FString Trace() const
+    {
+        FString text;
+        for (const FString& line : m_log.Texts("LogQTrait")) text += line + "\n";
+        return text;
     }
     void PopulateWorld(UWorld* world, bool bServer) override
     {
@@ -106,7 +124,12 @@ protected:
         m_zombie = Cast<ABP_SampleZombieBase>(ServerWorld()->SpawnActor(zombieClass, &at, &facing, params));
         ASSERT_NE(m_zombie, nullptr);
         TickFrames(2);
-        for (int32 client = 0; client < NumClients(); ++client) ASSERT_NE(FindClientCopy(client, m_zombie), nullptr) << client;
+        for (int32 machine = 0; machine < NumMachines; ++machine)
+        {
+            m_victims[machine] = On(machine, ServerPawn(Victim));
+            m_zombies[machine] = On<AQPawn>(machine, m_zombie);
+            ASSERT_TRUE(m_victims[machine].IsValid() && m_zombies[machine].IsValid()) << machine;
+        }
     }
     void MakeVictimPlayer()
     {
@@ -162,21 +185,31 @@ protected:
         while (ServerWorld()->GetTimeSeconds() < until - 1e-4f)
         {
             Tick();
-            AQPawn* victim = ServerPawn(Victim);
             for (int32 machine = 0; machine < NumMachines; ++machine)
             {
-                const AQPawn* victimCopy = victim ? On(machine, victim) : nullptr;
-                const AQPawn* zombieCopy = On<AQPawn>(machine, m_zombie);
+                const AQPawn* victimCopy = m_victims[machine].Get();
+                const AQPawn* zombieCopy = m_zombies[machine].Get();
                 if (const UQTrait_QTE_Player* trait = VictimTrait(victimCopy)) m_victimTrail[machine].Note(trait->GetQTEState());
                 if (const UQTrait_QTE_AI* trait = AttackerTrait(zombieCopy)) m_attackerTrail[machine].Note(trait->GetQTEState());
             }
-            const UQTrait_QTE_Player* own = VictimTrait(Cast<AQPawn>(ClientController(Victim)->GetPawn()));
+            const UQTrait_QTE_Player* own = VictimTrait(m_victims[1 + Victim].Get());
             for (const AActor* mark : own ? own->m_targetActors : TArray<AActor*>())
             {
                 const ABP_SampleQTETarget* target = Cast<ABP_SampleQTETarget>(mark);
                 if (target && target->IsShown() && target->IsAttackPossible()) m_targetShownOnAim = true;
             }
         }
+    }
+    // Runs until the server's zombie is in the state (at most seconds); whether it got there.
+    bool RunUntilZombieIn(QE_QTEState state, float seconds)
+    {
+        const UQTrait_QTE_AI* trait = AttackerTrait(m_zombie);
+        for (float waited = 0.0f; trait && waited < seconds; waited += FrameSeconds)
+        {
+            if (trait->GetQTEState() == state) return true;
+            Run(FrameSeconds);
+        }
+        return trait && trait->GetQTEState() == state;
     }
     void Play(const char* path)
     {
@@ -197,6 +230,10 @@ protected:
     int32 CountLog(const char* text) const { return m_log.Count(text); }
 
     ABP_SampleZombieBase* m_zombie = nullptr;
+    // each machine's copy of the grabbed player's pawn and of the zombie (0 the server), kept from the
+    // start: a dead pawn's copies are torn off from the server's
+    TWeakObjectPtr<AQPawn> m_victims[NumMachines];
+    TWeakObjectPtr<AQPawn> m_zombies[NumMachines];
     UQPlayerInput* m_input = nullptr;
     TArray<UQPlayerInputRecord*> m_records;
     FStateTrail m_victimTrail[NumMachines];
@@ -210,14 +247,13 @@ TEST_F(SampleStruggleNetTest, TheWinningRecordLooksOntoTheTargetAndShovesTheZomb
     Play(StruggleWinRecordPath);
     Run(6.5f);
 
-    ExpectTrails({QQTES_None, QQTES_Into, QQTES_Idle, QQTES_HumanAttack, QQTES_None});
+    ExpectTrails({QQTES_Into, QQTES_Idle, QQTES_HumanAttack, QQTES_None});
     EXPECT_TRUE(m_targetShownOnAim) << "the look input brought the aim onto the shown target";
-    AQPawn* victim = ServerPawn(Victim);
     for (int32 machine = 0; machine < NumMachines; ++machine)
     {
         SCOPED_TRACE(machine);
-        AQPawn* victimCopy = On(machine, victim);
-        AQPawn* zombieCopy = On<AQPawn>(machine, m_zombie);
+        AQPawn* victimCopy = m_victims[machine].Get();
+        AQPawn* zombieCopy = m_zombies[machine].Get();
         ASSERT_TRUE(victimCopy && zombieCopy);
         EXPECT_FALSE(VictimTrait(victimCopy)->IsTraitRunning());
         EXPECT_FALSE(AttackerTrait(zombieCopy)->IsTraitRunning());
@@ -227,7 +263,7 @@ TEST_F(SampleStruggleNetTest, TheWinningRecordLooksOntoTheTargetAndShovesTheZomb
         EXPECT_FLOAT_EQ(victimCopy->GetHealth(), 100.0f);
         EXPECT_FLOAT_EQ(zombieCopy->GetHealth(), 60.0f);
     }
-    EXPECT_EQ(CountLog("Rejected RPC"), 0) << "the player's machine only reported what the server takes";
+    EXPECT_EQ(CountLog("Rejected RPC"), 0) << "the player's machine only reported what the server takes\n" << *Trace() << *FString::Join(m_log.Texts(nullptr, ELogVerbosity::Warning), "\n");
 }
 
 TEST_F(SampleStruggleNetTest, TheLosingRecordMissesTwiceTheFirstBiteHurtsAndTheSecondKillsOnEveryMachine)
@@ -237,15 +273,13 @@ TEST_F(SampleStruggleNetTest, TheLosingRecordMissesTwiceTheFirstBiteHurtsAndTheS
     Run(5.5f);
 
     // the first miss: bitten, and the struggle is over
-    AQPawn* victim = ServerPawn(Victim);
-    ASSERT_NE(victim, nullptr);
-    ExpectTrails({QQTES_None, QQTES_Into, QQTES_Idle, QQTES_AIAttack_Failure, QQTES_None});
+    ExpectTrails({QQTES_Into, QQTES_Idle, QQTES_AIAttack_Failure, QQTES_None});
     for (int32 machine = 0; machine < NumMachines; ++machine)
     {
-        AQPawn* victimCopy = On(machine, victim);
+        AQPawn* victimCopy = m_victims[machine].Get();
         ASSERT_NE(victimCopy, nullptr) << machine;
         EXPECT_FLOAT_EQ(victimCopy->GetHealth(), 40.0f) << machine;
-        EXPECT_FLOAT_EQ(On<AQPawn>(machine, m_zombie)->GetHealth(), 100.0f) << machine;
+        EXPECT_FLOAT_EQ(m_zombies[machine].Get()->GetHealth(), 100.0f) << machine;
     }
 
     // the zombie grabs again and the second miss kills
@@ -254,37 +288,36 @@ TEST_F(SampleStruggleNetTest, TheLosingRecordMissesTwiceTheFirstBiteHurtsAndTheS
     {
         SCOPED_TRACE(machine);
         const TArray<QE_QTEState>& states = m_victimTrail[machine].m_states;
-        ASSERT_GE(states.Num(), 8) << *DescribeTrail(m_victimTrail[machine]);
-        EXPECT_EQ(states[5], QQTES_Into);
-        EXPECT_EQ(states[6], QQTES_Idle);
-        EXPECT_EQ(states[7], QQTES_AIAttack_Failure);
-        AQPawn* victimCopy = On(machine, victim);
+        ASSERT_GE(states.Num(), 7) << *DescribeTrail(m_victimTrail[machine]) << "\n" << *Trace() << *FString::Join(m_log.Texts(nullptr, ELogVerbosity::Warning), "\n");
+        EXPECT_EQ(states[4], QQTES_Into);
+        EXPECT_EQ(states[5], QQTES_Idle);
+        EXPECT_EQ(states[6], QQTES_AIAttack_Failure);
+        AQPawn* victimCopy = m_victims[machine].Get();
         ASSERT_NE(victimCopy, nullptr);
         EXPECT_TRUE(victimCopy->IsDead());
         EXPECT_FALSE(VictimTrait(victimCopy)->IsTraitRunning());
-        EXPECT_FALSE(AttackerTrait(On<AQPawn>(machine, m_zombie))->IsTraitRunning());
+        EXPECT_FALSE(AttackerTrait(m_zombies[machine].Get())->IsTraitRunning());
     }
-    EXPECT_EQ(CountLog("Rejected RPC"), 0);
+    EXPECT_EQ(CountLog("Rejected RPC"), 0) << *FString::Join(m_log.Texts(nullptr, ELogVerbosity::Warning), "\n");
 }
 
 TEST_F(SampleStruggleNetTest, WithoutInputTheZombiesTimedAttackBitesAfterItsDelay)
 {
     StartStruggleWorld();
-    Run(1.6f);
-    AQPawn* victim = ServerPawn(Victim);
-    ASSERT_NE(victim, nullptr);
+    ASSERT_TRUE(RunUntilZombieIn(QQTES_Idle, 3.0f)) << *Trace();
+    AQPawn* victim = m_victims[0].Get();
     const UQTrait_QTE_AI* attacker = AttackerTrait(m_zombie);
-    ASSERT_EQ(attacker->GetQTEState(), QQTES_Idle);
     const float idleSince = ServerWorld()->GetTimeSeconds();
     // nothing happens while the delay runs
-    Run(5.5f);
+    Run(5.8f);
     EXPECT_EQ(attacker->GetQTEState(), QQTES_Idle);
     EXPECT_FLOAT_EQ(victim->GetHealth(), 100.0f);
-    Run(1.0f);
-    EXPECT_GE(ServerWorld()->GetTimeSeconds() - idleSince, 6.0f);
+    ASSERT_TRUE(RunUntilZombieIn(QQTES_AIAttack_Timer, 0.5f)) << *Trace();
+    EXPECT_NEAR(ServerWorld()->GetTimeSeconds() - idleSince, 6.0f, 2.0f * FrameSeconds);
+    Run(0.5f);
     for (int32 machine = 0; machine < NumMachines; ++machine)
     {
         EXPECT_TRUE(m_victimTrail[machine].m_states.Contains(QQTES_AIAttack_Timer)) << machine << ": " << *DescribeTrail(m_victimTrail[machine]);
-        EXPECT_FLOAT_EQ(On(machine, victim)->GetHealth(), 40.0f) << machine;
+        EXPECT_FLOAT_EQ(m_victims[machine].Get()->GetHealth(), 40.0f) << machine;
     }
 }

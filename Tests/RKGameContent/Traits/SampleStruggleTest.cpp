@@ -5,8 +5,10 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/SkeletalMesh.h"
+#include "Pawn/QPawn.h"
 #include "Pawns/BP_SampleZombieBase.h"
 #include "Trait/QTrait_QTE_AI.h"
+#include "Trait/QTrait_QTE_Player.h"
 #include "Traits/BP_SampleQTETarget.h"
 #include "Traits/BP_SampleStruggleBase.h"
 
@@ -87,5 +89,27 @@ TEST(SampleStruggleTest, TheZombieCarriesTheAttackersHalfAndTheTargetSocketOnIts
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(mesh->SkeletalMesh, nullptr);
     EXPECT_NE(mesh->SkeletalMesh->FindSocket(FName("QTETarget")), nullptr);
+    EXPECT_EQ(mesh->AnimClass.Get(), UQAnimGraphInstance::StaticClass());
+}
+
+TEST(SampleStruggleTest, TheSamplePlayerPawnCarriesTheVictimsHalfAfterItsGestureAndTheGrabSocketOnItsMesh)
+{
+    UClass* cls = LoadClass<AQPawn>(nullptr, "/Game/Blueprints/Pawns/BP_SamplePlayerPawn.BP_SamplePlayerPawn_C");
+    ASSERT_NE(cls, nullptr);
+    const AQPawn* defaults = cls->GetDefaultObject<AQPawn>();
+    ASSERT_NE(defaults, nullptr);
+    // the gesture keeps its index (the traits' network address); the struggle comes after it
+    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 2);
+    EXPECT_EQ(defaults->m_traitBlueprints[1].Get(), UQTrait_QTE_Player::StaticClass());
+    EXPECT_EQ(defaults->m_traitZombieGrabVictimName, FName("QTrait_QTE_Player"));
+    const USkeletalMeshComponent* mesh = defaults->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_NE(mesh->SkeletalMesh, nullptr);
+    const FMeshSocket* grab = mesh->SkeletalMesh->FindSocket(FName("ZombieGrab"));
+    ASSERT_NE(grab, nullptr);
+    // before the pawn, far enough for the two capsules, facing it
+    EXPECT_GE(grab->RelativeLocation.X, 80.0f);
+    EXPECT_NEAR(FMath::Abs(FRotator::NormalizeAxis(grab->RelativeRotation.Yaw)), 180.0f, 0.01f);
+    EXPECT_NE(mesh->SkeletalMesh->FindSocket(FName("Camera_1P")), nullptr);
     EXPECT_EQ(mesh->AnimClass.Get(), UQAnimGraphInstance::StaticClass());
 }
