@@ -9,9 +9,11 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Misc/Paths.h"
+#include "CoreGame/QDamageType.h"
 #include "CoreGame/QWorldSettings.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "GameFramework/DamageEvents.h"
 #include "GameFramework/GameMode.h"
 #include "GameFramework/InputSettings.h"
 #include "GameFramework/LocalPlayer.h"
@@ -320,4 +322,28 @@ TEST_F(SampleStruggleNetTest, WithoutInputTheZombiesTimedAttackBitesAfterItsDela
         EXPECT_TRUE(m_victimTrail[machine].m_states.Contains(QQTES_AIAttack_Timer)) << machine << ": " << *DescribeTrail(m_victimTrail[machine]);
         EXPECT_FLOAT_EQ(m_victims[machine].Get()->GetHealth(), 40.0f) << machine;
     }
+}
+
+TEST_F(SampleStruggleNetTest, AZombieKilledMidStruggleLetsGoOnEveryMachineAndItsBiteIsNeverDealt)
+{
+    StartStruggleWorld();
+    Play(StruggleLoseRecordPath);
+    ASSERT_TRUE(RunUntilZombieIn(QQTES_AIAttack_Failure, 5.0f)) << *Trace();
+    // killed by someone else before the bite lands: the struggle is over, and so is its bite
+    m_zombie->TakeDamage(1000.0f, FDamageEvent(UQDamageType::StaticClass()), nullptr, nullptr);
+    Run(1.0f);
+    for (int32 machine = 0; machine < NumMachines; ++machine)
+    {
+        SCOPED_TRACE(machine);
+        AQPawn* victimCopy = m_victims[machine].Get();
+        AQPawn* zombieCopy = m_zombies[machine].Get();
+        ASSERT_TRUE(victimCopy && zombieCopy);
+        EXPECT_TRUE(zombieCopy->IsDead());
+        EXPECT_FALSE(VictimTrait(victimCopy)->IsTraitRunning()) << *DescribeTrail(m_victimTrail[machine]);
+        EXPECT_FALSE(AttackerTrait(zombieCopy)->IsTraitRunning());
+        EXPECT_EQ(zombieCopy->GetAttachParentActor(), nullptr);
+        EXPECT_FALSE(victimCopy->IsDead());
+        EXPECT_FLOAT_EQ(victimCopy->GetHealth(), 100.0f);
+    }
+    EXPECT_EQ(m_log.Count(" bites "), 0) << *Trace();
 }
