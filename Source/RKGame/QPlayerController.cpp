@@ -153,7 +153,7 @@ void AQPlayerController::TogglePawnKDTreeDebug()
 void AQPlayerController::ToggleDebugQTE()
 {
     UQTrait_QTE_Player::s_debugQTE = !UQTrait_QTE_Player::s_debugQTE;
-    UE_LOG(LogQPlayerController, Log, "Debug QTE %s", UQTrait_QTE_Player::s_debugQTE ? "enabled" : "disabled");
+    UE_LOG(LogQPlayerController, Display, "Debug QTE %s", UQTrait_QTE_Player::s_debugQTE ? "enabled" : "disabled");
 }
 
 void AQPlayerController::ToggleShowAudioDangerValue()

@@ -10,6 +10,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Trait/QQTEStruggle.h"
+#include "Trait/QTrait_QTE_Human.h"
 
 IMPLEMENT_CLASS(UQTrait_QTE_AI, "/Script/RKGame", CLASS_Config)
 
@@ -18,10 +19,9 @@ namespace
 int32 GQTEAILastStruggleId = 0;
 
 // The partner when it plays the human's half.
-// TODO(qtep): Cast<UQTrait_QTE_Human> once the victim's classes are merged.
-UQTrait_QTE* QTEAIHumanPartner(UQTrait_QTE* partner)
+UQTrait_QTE_Human* QTEAIHumanPartner(UQTrait_QTE* partner)
 {
-    return partner && !partner->IsA<UQTrait_QTE_AI>() ? partner : nullptr;
+    return Cast<UQTrait_QTE_Human>(partner);
 }
 }  // namespace
 
@@ -122,9 +122,18 @@ void UQTrait_QTE_AI::ActivatedTrait()
     m_struggle->HandleStruggleStart();
     if (pawn) pawn->StopMontageRootMotion();
     // Every machine that activates the attacker starts the victim's half itself.
-    // TODO(qtep): once the victim's classes are merged: when the partner is a UQTrait_QTE_Human,
-    // StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex), and a refused start
-    // cancels this trait (an attacker would otherwise hold a victim that never struggles).
+    if (UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
+    {
+        // an attacker whose victim's half did not start would hold a victim that never struggles
+        if (!human->StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex))
+        {
+            UE_LOG(LogQTrait, Warning, "UQTrait_QTE_AI::ActivatedTrait: the victim's half did not start on %s",
+                   m_victim ? *m_victim->GetName() : TEXT("None"));
+            if (IsTraitRunning()) CancelTrait();
+            return;
+        }
+        if (!IsTraitRunning()) return;
+    }
     BeginMovementToTarget();
 }
 
@@ -202,7 +211,7 @@ void UQTrait_QTE_AI::OnTimeout(float distanceOnTimeout)
 
 void UQTrait_QTE_AI::AttachAndAlignVictim()
 {
-    if (UQTrait_QTE* human = QTEAIHumanPartner(m_otherPawnTrait))
+    if (const UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
         if (m_victim) m_victim->SetActorRotation(human->m_targetRotation);
     AttachToOtherPawn();
 }
@@ -375,7 +384,7 @@ bool UQTrait_QTE_AI::AcceptClientFinish()
 
 void UQTrait_QTE_AI::FinishHumanPartner()
 {
-    UQTrait_QTE* human = QTEAIHumanPartner(m_otherPawnTrait);
+    UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait);
     if (!human) return;
     ClearPartnerLinks();
     if (human->IsTraitRunning()) human->FinishTrait();

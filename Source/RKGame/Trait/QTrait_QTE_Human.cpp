@@ -275,9 +275,14 @@ void UQTrait_QTE_Human::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
     const bool ofRunningStruggle = IsTraitRunning() && m_struggle && FMath::IsFinite(data.m_vecParam1.Y) &&
                                    FMath::RoundToInt(data.m_vecParam1.Y) == m_struggle->m_struggleId;
     const int32 oldIndex = m_currentAttackIndex;
+    const QE_QTEState oldState = m_QTEState;
     if (ofRunningStruggle && !decidesHere) m_currentAttackIndex = GetRecordAttackIndex(data);
     Super::ApplyRuntimeData(data);
-    if (m_currentAttackIndex != oldIndex && IsTraitRunning() && m_QTEState != m_lastSentVimState) SendVimEvent(m_QTEState);
+    if (m_currentAttackIndex == oldIndex || !IsTraitRunning() || m_QTEState != oldState) return;
+    // The state came before the attack (the partner's record of the same change arrived first): the
+    // animations of both halves learn the attack now.
+    SendVimEvent(m_QTEState);
+    if (m_otherPawnTrait && m_otherPawnTrait->GetQTEState() == m_QTEState) m_otherPawnTrait->SendVimEvent(m_QTEState);
 }
 
 // ---- ending ---------------------------------------------------------------------------------------
@@ -324,8 +329,10 @@ FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& da
         return FString::Printf("reports attack %d of a struggle with %d target areas", index, m_struggle->m_targetAreas.Num());
     if (data.m_byteParam1 == QQTES_HumanAttack && (index == -1 || m_struggle->m_targetAreas[index].m_targetAttackName.IsNone()))
         return FString::Printf("reports a counter-attack with attack %d, which performs none", index);
-    // the attack in hand changes during the struggle proper only
-    if (index != m_currentAttackIndex && m_QTEState != QQTES_Idle)
+    // The attack in hand changes during the struggle proper only, or with the counter-attack that ends
+    // it (the attacker's record of the change may have set the state here first).
+    const bool counterAttack = data.m_byteParam1 == QQTES_HumanAttack && m_QTEState == QQTES_HumanAttack;
+    if (index != m_currentAttackIndex && m_QTEState != QQTES_Idle && !counterAttack)
         return FString::Printf("changes the attack from %d to %d in %s", m_currentAttackIndex, index, *GetQTEStateName());
     return FString();
 }
