@@ -834,6 +834,18 @@ TEST_F(QTraitQTETest, AStateChangeTravelsAsOneRecordPerTraitAndAReceivedStateIsN
         int32 m_victim;
     };
     auto counts = [](AQTestQTEZombie* z, AQTestQTEHuman* h) { return FCounts{z->Attacker()->m_unpacks, h->Victim()->m_unpacks}; };
+    // another player's machine does not decide: what its animation ends there tells the server nothing
+    const FCounts untouched = counts(zombie, player);
+    m_log.Clear();
+    EndGrabIn(player1->Victim());
+    TickFrames(5);
+    EXPECT_EQ(zombie->Attacker()->m_unpacks, untouched.m_attacker);
+    EXPECT_EQ(player->Victim()->m_unpacks, untouched.m_victim);
+    EXPECT_EQ(StateOf(zombie->Attacker()), QQTES_Into);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
+    player1->Victim()->m_QTEState = QQTES_Into;
+    zombie1->Attacker()->m_QTEState = QQTES_Into;
+
     const FCounts server = counts(zombie, player);
     const FCounts other = counts(zombie1, player1);
     EndGrabIn(player0->Victim());
