@@ -89,6 +89,14 @@ public:
     explicit UQVictimTestStruggleBare(const FObjectInitializer& init) : Super(init) { m_difficultySettings.Empty(); }
 };
 
+// ... without target areas.
+class UQVictimTestStruggleNoTargets : public UQVictimTestStruggle
+{
+    DECLARE_CLASS(UQVictimTestStruggleNoTargets, UQVictimTestStruggle)
+public:
+    explicit UQVictimTestStruggleNoTargets(const FObjectInitializer& init) : Super(init) { m_targetAreas.Empty(); }
+};
+
 // ... whose attacker pulls the view (100 degrees a second, changing rarely).
 class UQVictimTestStrugglePull : public UQVictimTestStruggle
 {
@@ -236,6 +244,7 @@ IMPLEMENT_CLASS(UQVictimTestStruggleNoFail, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQVictimTestStruggleOnceNoFail, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQVictimTestStruggleBare, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQVictimTestStrugglePull, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQVictimTestStruggleNoTargets, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQVictimTestTarget, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQVictimTestPlainTarget, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQVictimTestAnim, "/Script/RKGameTests", CLASS_None)
@@ -648,6 +657,37 @@ TEST_F(QTraitQTEVictimTest, OnThePlayersMachineTheStruggleTakesTheCameraTheInput
     EXPECT_FALSE(plain->IsHidden());
     EXPECT_TRUE(server->m_targetActors.IsEmpty());
     EXPECT_EQ(server->m_cameraModifier, nullptr);
+}
+
+TEST_F(QTraitQTEVictimTest, ADifficultyTheStruggleLacksPlaysItsFirstAndAStruggleWithoutTargetsOnlyMisses)
+{
+    StartWithPlayer();
+    m_log.Clear();
+    ASSERT_TRUE(m_zombie->Attacker()->StartQTE(m_player, UQVictimTestStruggle::StaticClass(), true, 5));
+    AdvanceSeconds(1.5f);
+    ASSERT_TRUE(Client()->IsTraitRunning());
+    EXPECT_EQ(Client()->m_difficultyIndex, 5);
+    EXPECT_EQ(Client()->GetDifficulty(), &Client()->GetStruggleData()->m_difficultySettings[0]);
+    EXPECT_TRUE(m_log.Contains("has no difficulty 5 (of 1); the first one is used", "LogQTrait", ELogVerbosity::Warning));
+    ToIdle();
+    AimAt(FVector2D::ZeroVector);
+    EXPECT_EQ(Client()->m_currentAttackIndex, 0);
+    m_zombie->Attacker()->SetQTEState(QQTES_FinishWithStumble, true);
+    TickFrames(3);
+    ASSERT_FALSE(Client()->IsTraitRunning());
+
+    // no target areas: the aim is measured from the attacker's mesh, no attack is ever possible
+    m_zombie->SetActorLocation(FVector(150.0f, 0.0f, 0.0f));
+    Grab(m_player, UQVictimTestStruggleNoTargets::StaticClass());
+    ToIdle();
+    UQTrait_QTE_Player* client = Client();
+    EXPECT_TRUE(client->m_targetActors.IsEmpty());
+    AimAt(FVector2D::ZeroVector);
+    EXPECT_EQ(client->m_currentAttackIndex, -1);
+    DoublePress();
+    EXPECT_EQ(client->GetQTEState(), QQTES_AIAttack_Failure);
+    TickFrames(3);
+    EXPECT_EQ(m_player->Victim()->GetQTEState(), QQTES_AIAttack_Failure);
 }
 
 TEST_F(QTraitQTEVictimTest, TheTargetIsActiveOnlyAfterTheAimSpentItsTimeOutsideAndTheArrowPointsAtIt)
