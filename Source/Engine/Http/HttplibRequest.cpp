@@ -130,7 +130,7 @@ bool FHttplibRequest::ProcessRequest()
     if (!FHttpUrl::Parse(m_url, job.Target))
     {
         UE_LOG(LogHttp, Warning, "HTTP request refused: malformed URL '%s'", *m_url);
-        Finish(FOutcome());
+        Finish(std::static_pointer_cast<FHttplibRequest>(shared_from_this()), FOutcome());
         return false;
     }
 
@@ -143,7 +143,10 @@ bool FHttplibRequest::ProcessRequest()
     UE_LOG(LogHttp, Verbose, "HTTP %s %s", *job.Verb, *job.Url);
 
     std::shared_ptr<FHttplibRequest> self = std::static_pointer_cast<FHttplibRequest>(shared_from_this());
-    FHttpModule::Get().StartWorker(self, [self, job = std::move(job)]() { self->Finish(self->Run(job)); });
+    FHttpModule::Get().StartWorker(self, [self, job = std::move(job)]() mutable {
+        FOutcome outcome = self->Run(job);
+        Finish(std::move(self), std::move(outcome));
+    });
     return true;
 }
 
@@ -157,15 +160,16 @@ void FHttplibRequest::CancelRequest()
         if (m_client) m_client->stop();
     }
     UE_LOG(LogHttp, Log, "HTTP request to %s cancelled", *m_url);
-    Finish(FOutcome());
+    Finish(std::static_pointer_cast<FHttplibRequest>(shared_from_this()), FOutcome());
 }
 
-void FHttplibRequest::Finish(FOutcome&& outcome)
+void FHttplibRequest::Finish(std::shared_ptr<FHttplibRequest>&& self, FOutcome&& outcome)
 {
-    if (m_bFinished.exchange(true)) return;
-    m_endTime = FPlatformTime::Seconds();
-    std::shared_ptr<FHttplibRequest> self = std::static_pointer_cast<FHttplibRequest>(shared_from_this());
-    FGameThreadTasks::Post([self, outcome = std::move(outcome)]() mutable { self->Complete(std::move(outcome)); });
+    if (self->m_bFinished.exchange(true)) return;
+    self->m_endTime = FPlatformTime::Seconds();
+    // The caller's hold moves into the completion, so the worker holds nothing once the completion can run
+    // and the request lives exactly until its completion has run.
+    FGameThreadTasks::Post([self = std::move(self), outcome = std::move(outcome)]() mutable { self->Complete(std::move(outcome)); });
 }
 
 void FHttplibRequest::Complete(FOutcome&& outcome)

@@ -70,7 +70,7 @@ private:
     bool CanChange(const char* what) const;
     FOutcome Run(const FJob& job);
     // Worker or CancelRequest: the first caller posts the completion, later ones do nothing.
-    void Finish(FOutcome&& outcome);
+    static void Finish(std::shared_ptr<FHttplibRequest>&& self, FOutcome&& outcome);
     void Complete(FOutcome&& outcome);
 
     FString m_url;
