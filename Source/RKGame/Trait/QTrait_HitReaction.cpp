@@ -1,5 +1,6 @@
 #include "Trait/QTrait_HitReaction.h"
 
+#include "AI/Pawns/QPawnAI.h"
 #include "Components/QStabilityComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "Engine/Actor.h"
@@ -21,6 +22,7 @@ void UQTrait_HitReaction::DeclareReflection(FClassBuilder& c)
     c.Property("m_damageType", &UQTrait_HitReaction::m_damageType, CPF_BlueprintReadOnly);
     c.Property("m_pawnStabilityLevel", &UQTrait_HitReaction::m_pawnStabilityLevel, CPF_BlueprintReadOnly);
     c.Function("StartHitReaction", &UQTrait_HitReaction::StartHitReaction, FUNC_BlueprintCallable);
+    c.Function("SetExposed", &UQTrait_HitReaction::SetExposed, FUNC_BlueprintCallable);
 }
 
 void UQTrait_HitReaction::StartHitReaction(FVector hitMomentum, FVector hitLocation, UObject* damageType, AActor* damageCauser,
@@ -47,11 +49,40 @@ bool UQTrait_HitReaction::AcceptClientStart(const FQS_TraitExecutionData& data)
     return true;
 }
 
-void UQTrait_HitReaction::OnActivateTrait(FQS_TraitExecutionData& data)
+void UQTrait_HitReaction::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
 {
+    Super::ApplyTraitExecutionData(data);
     m_pawnStabilityLevel = data.m_byteParam1;
     m_hitMomentum = data.m_vecParam2;
     m_damageType = Cast<UQDamageType>(data.m_objectParam1);
-    ActivatedTrait();
+}
+
+void UQTrait_HitReaction::ActivatedTrait()
+{
+    Super::ActivatedTrait();
     ++m_activationCount;
+}
+
+void UQTrait_HitReaction::FinishTraitInternal()
+{
+    Super::FinishTraitInternal();
+    if (AQPawnAI* pawn = Cast<AQPawnAI>(GetTraitPawn())) pawn->m_lastStumbleCascadeInstigator = nullptr;
+}
+
+bool UQTrait_HitReaction::CanInterruptTraitInternal(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const
+{
+    const AQPawn* pawn = GetTraitPawn();
+    if (traitToInterrupt && pawn && traitToInterrupt->m_name == pawn->m_traitMeleeName && traitToInterrupt->GetTraitAI()) return true;
+    return Super::CanInterruptTraitInternal(traitToInterrupt, data);
+}
+
+FString UQTrait_HitReaction::GetDebugText() const
+{
+    const FName name = m_traitRuntimeData.m_nameParam1.IsNone() ? m_traitExecutionData.m_nameParam1 : m_traitRuntimeData.m_nameParam1;
+    return Super::GetDebugText() + FString::Printf("%d: %s", m_activationCount, *name.ToString());
+}
+
+void UQTrait_HitReaction::SetExposed(bool isExposed)
+{
+    if (AQPawnAI* pawn = Cast<AQPawnAI>(GetTraitPawn())) pawn->m_isExposed = isExposed;
 }

@@ -20,7 +20,20 @@ public:
     // byte1 the stability level) and activates the trait; replicated like every start.
     void StartHitReaction(FVector hitMomentum, FVector hitLocation, UObject* damageType, AActor* damageCauser, uint8 pawnStabilityLevel);
 
-    void OnActivateTrait(FQS_TraitExecutionData& data) override;
+    // Sets the owning AI pawn's m_isExposed; nothing for another pawn.
+    void SetExposed(bool isExposed);
+
+    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    // On every machine: the stability level, the momentum, and the damage type when it is one.
+    void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
+    // The base acceptance, then one more activation.
+    void ActivatedTrait() override;
+    // The base finish, then an AI pawn forgets who set off its stumble.
+    void FinishTraitInternal() override;
+    // A hit always cuts an AI's melee swing short; otherwise the script decides.
+    bool CanInterruptTraitInternal(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const override;
+    // "<activations>: <name>" with the runtime record's name, or the execution record's without one.
+    FString GetDebugText() const override;
     // A client's record: a stability level the pawn can have (0 without a stability component), a
     // damage type that is one, no numbers that are none.
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;

@@ -1,6 +1,9 @@
 #include "Trait/QTrait_Melee.h"
 
+#include "AI/Controllers/QAIController.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "Inventory/QInventory.h"
+#include "Pawn/QPawn.h"
 #include "Inventory/QInventoryItem.h"
 #include "Weapons/QMeleeAttack.h"
 #include "Weapons/QWeapon.h"
@@ -17,12 +20,15 @@ UQTrait_Melee::UQTrait_Melee(const FObjectInitializer& init) : Super(init)
 void UQTrait_Melee::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_meleeData", &UQTrait_Melee::m_meleeData, CPF_Transient);
+    c.Function("StartMeleeAttack", &UQTrait_Melee::StartMeleeAttack, FUNC_BlueprintCallable);
 }
 
 bool UQTrait_Melee::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
 {
     if (!meleeData.m_meleeAttack) return false;
-    m_meleeData = meleeData;
+    AQPawn* pawn = GetTraitPawn();
+    if (pawn && GetTraitAI())
+        if (UPawnMovementComponent* movement = pawn->GetMovementComponent()) movement->StopMovementImmediately();
     FQS_TraitExecutionData data;
     data.m_objectParam1 = meleeData.m_meleeAttack->GetClass();
     data.m_actorParam1 = meleeData.m_potentialTarget;
@@ -42,4 +48,16 @@ bool UQTrait_Melee::AcceptClientStart(const FQS_TraitExecutionData& data)
     if (!(data.m_floatParam1 > 0.0f && data.m_floatParam1 <= kMaxClientPlayRate))
         return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("play rate %f outside 0..%.0f", data.m_floatParam1, kMaxClientPlayRate));
     return true;
+}
+
+void UQTrait_Melee::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
+{
+    Super::ApplyTraitExecutionData(data);
+    const UClass* attackClass = Cast<UClass>(data.m_objectParam1);
+    m_meleeData.m_meleeAttack = attackClass ? Cast<UQMeleeAttack>(attackClass->GetDefaultObject()) : nullptr;
+    m_meleeData.m_potentialTarget = Cast<AQPawn>(data.m_actorParam1);
+    m_meleeData.m_meleePlayRate = data.m_floatParam1;
+    const AQPawn* pawn = GetTraitPawn();
+    const AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+    m_meleeData.m_attackingWeapon = (data.m_intParam1 >= 0 && data.m_intParam1 < QIST_Num && inventory) ? inventory->GetActiveWeaponForType(static_cast<uint8>(data.m_intParam1)) : nullptr;
 }

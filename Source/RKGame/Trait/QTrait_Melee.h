@@ -14,9 +14,13 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // Starts the trait for the attack: false at once without one. The record carries the attack's
-    // class, the target, the play rate and the weapon's slot (-1 without an item).
+    // class, the target, the play rate and the weapon's slot (-1 without an item). An AI pawn stops
+    // moving before the swing.
     virtual bool StartMeleeAttack(const FQS_MeleeStartingData& meleeData);
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    // On every machine: the attack's default object, the target pawn, the play rate, and the weapon
+    // the pawn's inventory holds in the record's slot (none for -1 or without an inventory).
+    void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
     // A client's record: an attack class that is one, a weapon slot of the inventory (or -1), a play
     // rate above zero and within kMaxClientPlayRate.
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;

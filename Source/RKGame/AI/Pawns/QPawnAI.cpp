@@ -30,6 +30,8 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
+    c.Property("m_isExposed", &AQPawnAI::m_isExposed, CPF_Transient | CPF_BlueprintReadOnly);
+    c.Property("m_lastStumbleCascadeInstigator", &AQPawnAI::m_lastStumbleCascadeInstigator, CPF_Transient);
     c.Property("m_componentsToMoveToRagdoll", &AQPawnAI::m_componentsToMoveToRagdoll, CPF_Edit);
     c.Property("m_stance", &AQPawnAI::m_stance, CPF_Transient);
     c.Property("m_specialAction", &AQPawnAI::m_specialAction, CPF_Transient);

@@ -156,6 +156,8 @@ public:
     QE_TeamIndex m_teamIndex = QTI_TeamZombies;
     bool m_bUseCheapMovement = false;  // replicated: the movement runs on the navigation mesh
     FVector m_pawnToPawnCollisionHalfExtent = FVector(250.0f, 250.0f, 89.99f);  // other pawns in it are collision candidates
+    bool m_isExposed = false;                           // open to a finisher; set by its hit reaction's script
+    AQPawn* m_lastStumbleCascadeInstigator = nullptr;   // who last set off its stumble; cleared as its hit reaction ends
 
 private:
     void UpdateFromCharacterData();

@@ -1,0 +1,33 @@
+#include "Trait/QTrait_CounterAttack.h"
+
+#include "Pawn/QPawn.h"
+
+IMPLEMENT_CLASS(UQTrait_CounterAttack, "/Script/RKGame", CLASS_None)
+
+UQTrait_CounterAttack::UQTrait_CounterAttack(const FObjectInitializer& init) : Super(init)
+{
+    m_name = FName("QTrait_CounterAttack");
+}
+
+void UQTrait_CounterAttack::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_counterAttackInstigator", &UQTrait_CounterAttack::m_counterAttackInstigator, CPF_BlueprintReadOnly | CPF_Transient);
+    c.Property("m_counterAttackTriggerAngle", &UQTrait_CounterAttack::m_counterAttackTriggerAngle, CPF_Edit | CPF_BlueprintReadOnly);
+    c.Function("StartCounterAttack", &UQTrait_CounterAttack::StartCounterAttack, FUNC_BlueprintCallable);
+    c.Function("GetCounterAttackInstigator", &UQTrait_CounterAttack::GetCounterAttackInstigator, FUNC_BlueprintCallable);
+}
+
+bool UQTrait_CounterAttack::StartCounterAttack(FVector hitMomentum, AQPawn* pawnInstigator)
+{
+    FQS_TraitExecutionData data;
+    data.m_vecParam1 = hitMomentum;
+    m_counterAttackInstigator = pawnInstigator;
+    return ActivateTrait(data);
+}
+
+bool UQTrait_CounterAttack::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    const AQPawn* pawn = GetTraitPawn();
+    return RefuseClientRecord("ServerOnActivatedTrait",
+                              FString::Printf("counter attack of %s started by a client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")));
+}
