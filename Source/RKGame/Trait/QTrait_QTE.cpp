@@ -320,8 +320,11 @@ bool UQTrait_QTE::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
 
 bool UQTrait_QTE::InteractsWithPawn(const AQPawn* other) const
 {
-    if (Super::InteractsWithPawn(other)) return true;
-    return other && IsTraitRunning() && m_otherPawnTrait && m_otherPawnTrait->GetTraitPawn() == other;
+    // By the server's own start and link only: a struggle's records name no actor, and one a client
+    // named there would open the relay to any pawn.
+    if (!other || !IsTraitRunning()) return false;
+    const AQPawn* partnerPawn = m_otherPawnTrait ? m_otherPawnTrait->GetTraitPawn() : nullptr;
+    return other == partnerPawn || other == m_traitExecutionData.m_actorParam1;
 }
 
 const AController* UQTrait_QTE::GetClientCallerController() const

@@ -109,7 +109,8 @@ public:
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     // A client's record fits when GetClientRecordProblem finds nothing; else refused with its reason.
     bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    // Running, it involves its partner's pawn as well as what its records name.
+    // Running, it involves its partner's pawn and the pawn its (server-made) start names; not what a
+    // runtime record names.
     bool InteractsWithPawn(const AQPawn* other) const override;
     // Why a client's record does not fit the running struggle (empty: it fits): the sender must be the
     // grabbed player's connection, the id the running struggle's, and the state either the server's

@@ -1087,6 +1087,48 @@ TEST_F(QTraitQTETest, TheRelayTakesTheGrabbedPlayersStruggleAndRefusesEveryoneEl
     for (int32 client : {0, 1}) EXPECT_TRUE(ServerConnectionOf(client)->IsOpen());
 }
 
+// A record the grabbed player may send (its state fits) but that names another player's pawn: the
+// server keeps it, yet the struggle involves only the pair, so the relay stays shut to that pawn.
+TEST_F(QTraitQTETest, AStruggleRecordNamingAnotherPawnOpensNoRelayToIt)
+{
+    StartServer(2);
+    AQTestQTEZombie* zombie = nullptr;
+    AQTestQTEHuman* player = nullptr;
+    StartPlayerStruggle(zombie, player);
+    AQTestQTEHuman* bystander = SpawnPawn<AQTestQTEHuman>(FVector(0.0f, 300.0f, 0.0f));
+    ServerControllerOf(1)->Possess(bystander);
+    TickFrames(5);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(0));
+    AQTestQTEZombie* zombie0 = FindClientCopy(0, zombie);
+    AQTestQTEHuman* player0 = FindClientCopy(0, player);
+    AQTestQTEHuman* bystander0 = FindClientCopy(0, bystander);
+    ASSERT_TRUE(own && zombie0 && player0 && bystander0);
+    ASSERT_EQ(StateOf(player->Victim()), QQTES_Into);
+
+    m_log.Clear();
+    FQS_TraitRuntimeData victimRecord = ClientRecord(player0->Victim(), QQTES_Into);
+    victimRecord.m_actorParam1 = bystander0;
+    victimRecord.m_createdOnClient = true;
+    player0->ServerReplicateTraitRuntimeData(player0->GetTraitIndex(player0->Victim()), victimRecord);
+    FQS_TraitRuntimeData attackerRecord = ClientRecord(zombie0->Attacker(), QQTES_Into);
+    attackerRecord.m_actorParam1 = bystander0;
+    own->ServerReplicateTraitRuntimeData(zombie0, zombie0->GetTraitIndex(zombie0->Attacker()), attackerRecord);
+    TickFrames(3);
+    ASSERT_EQ(player->Victim()->m_traitRuntimeData.m_actorParam1, bystander) << "the record itself fits";
+    ASSERT_EQ(zombie->Attacker()->m_traitRuntimeData.m_actorParam1, bystander);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC"));
+
+    EXPECT_TRUE(player->IsInteractingThroughTraits(zombie));
+    EXPECT_FALSE(player->IsInteractingThroughTraits(bystander));
+    EXPECT_FALSE(zombie->IsInteractingThroughTraits(bystander));
+    FQS_TraitExecutionData marker;
+    marker.m_actorParam1 = bystander0;
+    own->ServerOnActivatedTrait(bystander0, bystander0->GetTraitIndex(bystander0->GetTraitByName(FName("Marker"))), marker);
+    TickFrames(3);
+    EXPECT_FALSE(bystander->GetTraitByName(FName("Marker"))->IsTraitRunning());
+    EXPECT_TRUE(m_log.Contains("no trait of either pawn involves the other", "LogQPlayerController", ELogVerbosity::Warning));
+}
+
 TEST_F(QTraitQTETest, ARecordForAStruggleBetweenAIPawnsIsRefusedFromAnyClient)
 {
     StartServer(1);
