@@ -90,6 +90,12 @@ int32 UQTrait_QTE::GetStruggleId() const
     return m_struggle ? m_struggle->m_struggleId : 0;
 }
 
+bool UQTrait_QTE::IsRecordOfRunningStruggle(const FQS_TraitRuntimeData& data) const
+{
+    // a number that is none rounds to 0, which no struggle has
+    return IsTraitRunning() && m_struggle && FMath::RoundToInt(data.m_vecParam1.Y) == m_struggle->m_struggleId;
+}
+
 // ---- state changes --------------------------------------------------------------------------------
 
 void UQTrait_QTE::SetQTEState(QE_QTEState newState, bool replicate)
@@ -216,7 +222,7 @@ void UQTrait_QTE::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
         checkf(m_struggle, "m_struggle");
         // the server's number of the struggle; anything else is none
         const float id = data.m_floatParam1;
-        if (FMath::IsFinite(id) && id >= 1.0f && id <= 16777216.0f && id == FMath::RoundToFloat(id))
+        if (FMath::IsFinite(id) && id >= 1.0f && id <= static_cast<float>(MaxStruggleId) && id == FMath::RoundToFloat(id))
             m_struggle->m_struggleId = FMath::RoundToInt(id);
         if (m_otherPawnTrait) m_otherPawnTrait->m_struggle = m_struggle;
     }
@@ -290,9 +296,8 @@ void UQTrait_QTE::PackRuntimeData(FQS_TraitRuntimeData& data)
 void UQTrait_QTE::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 {
     Super::ApplyRuntimeData(data);
-    if (!IsTraitRunning()) return;
     // a record of an earlier struggle of this pair (or of none) says nothing about this one
-    if (!m_struggle || FMath::RoundToInt(data.m_vecParam1.Y) != m_struggle->m_struggleId) return;
+    if (!IsRecordOfRunningStruggle(data)) return;
     if (data.m_byteParam1 >= QQTES_MAX)
     {
         UE_LOG(LogQTrait, Warning, "UQTrait_QTE::ApplyRuntimeData: state %d is none; ignored", data.m_byteParam1);
@@ -343,9 +348,9 @@ FString UQTrait_QTE::GetClientRecordProblem(const FQS_TraitRuntimeData& data) co
     if (!player) return "reports a struggle between pawns no player controls, which the server decides";
     if (GetClientCallerController() != player)
         return FString::Printf("reports the struggle of %s, which is another player's", *player->GetName());
-    const int32 id = FMath::IsFinite(data.m_vecParam1.Y) ? FMath::RoundToInt(data.m_vecParam1.Y) : 0;
-    if (id != m_struggle->m_struggleId)
-        return FString::Printf("reports struggle %d while struggle %d runs (stale or foreign)", id, m_struggle->m_struggleId);
+    if (!IsRecordOfRunningStruggle(data))
+        return FString::Printf("reports struggle %d while struggle %d runs (stale or foreign)", FMath::RoundToInt(data.m_vecParam1.Y),
+                               m_struggle->m_struggleId);
     if (data.m_byteParam1 >= QQTES_MAX) return FString::Printf("reports state %d, which is none", data.m_byteParam1);
     const QE_QTEState newState = static_cast<QE_QTEState>(data.m_byteParam1);
     // the second record of one change (each trait of the pair sends its own) finds the state set

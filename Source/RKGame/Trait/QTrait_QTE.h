@@ -63,6 +63,8 @@ public:
     AQPlayerController* GetStrugglePlayerController() const;
     // The id of the running struggle (the server's serial); 0 without a struggle.
     int32 GetStruggleId() const;
+    // Ids travel in a float and a packed vector: they stay well within both (1..MaxStruggleId).
+    static constexpr int32 MaxStruggleId = 65535;
     // The context of the voice event of the current state: the attacker's pawn under "Attacker" (the
     // victim's as its counterpart), the victim's under "Target", "QTEName" and "QTEState".
     void BuildStateVoiceContext(QGameplayContextInformation& context) const;
@@ -140,6 +142,8 @@ public:
     QE_QTEState m_lastSentVimState = QQTES_None;
 
 protected:
+    // Whether a record is of the running struggle: its number (m_vecParam1.Y) is the struggle's id.
+    bool IsRecordOfRunningStruggle(const FQS_TraitRuntimeData& data) const;
     // Whether the partner, its pawn or its pawn's life is gone (the tick's cancel test).
     bool IsPartnerGone() const;
     // Clears m_otherPawnTrait here and the partner's link back when it points here.

@@ -349,8 +349,7 @@ void UQTrait_QTE_AI::PackRuntimeData(FQS_TraitRuntimeData& data)
 void UQTrait_QTE_AI::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 {
     Super::ApplyRuntimeData(data);
-    if (!IsTraitRunning() || m_isAttached || !(data.m_vecParam1.X > 0.0f)) return;
-    if (!m_struggle || FMath::RoundToInt(data.m_vecParam1.Y) != m_struggle->m_struggleId) return;
+    if (m_isAttached || !(data.m_vecParam1.X > 0.0f) || !IsRecordOfRunningStruggle(data)) return;
     AttachAndAlignVictim();
     m_reachTargetLocation = false;
     m_reachTargetRotation = false;

@@ -46,8 +46,6 @@ public:
     void AttachAndAlignVictim();
     // The next struggle id of this server (1..MaxStruggleId, then 1 again).
     static int32 NextStruggleId();
-    // Ids travel in a float and a packed vector: they stay well within both.
-    static constexpr int32 MaxStruggleId = 65535;
 
     // ---- overrides, in slot order --------------------------------------------------------------------
     void OnTickTrait(float deltaSeconds, bool isInBackground) override;
