@@ -341,13 +341,26 @@ const AController* UQTrait_QTE::GetClientCallerController() const
     return nullptr;
 }
 
+FString UQTrait_QTE::ClientSenderProblem(const char* action) const
+{
+    const AQPlayerController* player = GetStrugglePlayerController();
+    if (!player) return FString::Printf("%s a struggle between pawns no player controls, which the server decides", action);
+    if (GetClientCallerController() != player) return FString::Printf("%s the struggle of %s, which is another player's", action, *player->GetName());
+    return FString();
+}
+
+bool UQTrait_QTE::IsClientEndState() const
+{
+    const bool outcome = m_QTEState >= QQTES_AIAttack_Timer && m_QTEState <= QQTES_FinishWithStumble;
+    const bool onceIdleEnded = m_QTEState == QQTES_Idle && m_struggle && !m_struggle->m_loopingIdle && !m_struggle->m_attackCanBeFailed;
+    return outcome || onceIdleEnded;
+}
+
 FString UQTrait_QTE::GetClientRecordProblem(const FQS_TraitRuntimeData& data) const
 {
     if (!IsTraitRunning() || !m_struggle) return "reports a struggle while none runs";
-    const AQPlayerController* player = GetStrugglePlayerController();
-    if (!player) return "reports a struggle between pawns no player controls, which the server decides";
-    if (GetClientCallerController() != player)
-        return FString::Printf("reports the struggle of %s, which is another player's", *player->GetName());
+    const FString senderProblem = ClientSenderProblem("reports");
+    if (!senderProblem.IsEmpty()) return senderProblem;
     if (!IsRecordOfRunningStruggle(data))
         return FString::Printf("reports struggle %d while struggle %d runs (stale or foreign)", FMath::RoundToInt(data.m_vecParam1.Y),
                                m_struggle->m_struggleId);

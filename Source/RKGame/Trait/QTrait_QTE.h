@@ -127,6 +127,12 @@ public:
     // The connection's controller of the client call being checked (the caller of FClientCallScope, or
     // this pawn's controller without one).
     const AController* GetClientCallerController() const;
+    // Why the client call being checked is not the grabbed player's (empty: it is); action is the
+    // call's verb in the reason ("reports", "finishes").
+    FString ClientSenderProblem(const char* action) const;
+    // Whether the grabbed player's machine may end the struggle now: in an outcome state, or in a
+    // once-played idle of a struggle that can not fail.
+    bool IsClientEndState() const;
 
     // ---- properties, in declaration order ------------------------------------------------------------
     UQTrait_QTE* m_otherPawnTrait = nullptr;  // the partner trait on the other pawn

@@ -366,17 +366,12 @@ FString UQTrait_QTE_AI::GetClientRecordProblem(const FQS_TraitRuntimeData& data)
 
 bool UQTrait_QTE_AI::AcceptClientFinish()
 {
-    static const char* const Call = "ServerFinishTrait";
-    const AQPlayerController* player = GetStrugglePlayerController();
-    if (!player) return RefuseClientRecord(Call, "finishes a struggle between pawns no player controls, which the server decides");
-    if (GetClientCallerController() != player)
-        return RefuseClientRecord(Call, FString::Printf("finishes the struggle of %s, which is another player's", *player->GetName()));
     // the victim's half ends the pair when its outcome animation ends, or when a once-played idle ends
     // a struggle that can not fail
-    const bool outcome = m_QTEState >= QQTES_AIAttack_Timer && m_QTEState <= QQTES_FinishWithStumble;
-    const bool idleEnd = m_QTEState == QQTES_Idle && m_struggle && !m_struggle->m_loopingIdle && !m_struggle->m_attackCanBeFailed;
-    if (outcome || idleEnd) return true;
-    return RefuseClientRecord(Call, FString::Printf("finishes the struggle in %s, before it has an outcome", *GetQTEStateName()));
+    FString problem = ClientSenderProblem("finishes");
+    if (problem.IsEmpty() && !IsClientEndState())
+        problem = FString::Printf("finishes the struggle in %s, before it has an outcome", *GetQTEStateName());
+    return problem.IsEmpty() || RefuseClientRecord("ServerFinishTrait", problem);
 }
 
 // ---- the end --------------------------------------------------------------------------------------
