@@ -17,12 +17,6 @@ IMPLEMENT_CLASS(UQTrait_QTE_AI, "/Script/RKGame", CLASS_Config)
 namespace
 {
 int32 GQTEAILastStruggleId = 0;
-
-// The partner when it plays the human's half.
-UQTrait_QTE_Human* QTEAIHumanPartner(UQTrait_QTE* partner)
-{
-    return Cast<UQTrait_QTE_Human>(partner);
-}
 }  // namespace
 
 UQTrait_QTE_AI::UQTrait_QTE_AI(const FObjectInitializer& init) : Super(init)
@@ -122,7 +116,7 @@ void UQTrait_QTE_AI::ActivatedTrait()
     m_struggle->HandleStruggleStart();
     if (pawn) pawn->StopMontageRootMotion();
     // Every machine that activates the attacker starts the victim's half itself.
-    if (UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
+    if (UQTrait_QTE_Human* human = Cast<UQTrait_QTE_Human>(m_otherPawnTrait))
     {
         // an attacker whose victim's half did not start would hold a victim that never struggles
         if (!human->StartAsVictim(this, m_struggle->GetClass(), !m_isAttacker, m_difficultyIndex))
@@ -141,12 +135,9 @@ void UQTrait_QTE_AI::ActivatedTrait()
 
 void UQTrait_QTE_AI::OnTickTrait(float deltaSeconds, bool isInBackground)
 {
-    UQTrait_Interaction::OnTickTrait(deltaSeconds, isInBackground);
-    if (m_QTEState != QQTES_Into && IsPartnerGone())
-    {
-        CancelTrait();
-        return;
-    }
+    // the struggle trait's tick cancels a half whose partner is gone
+    Super::OnTickTrait(deltaSeconds, isInBackground);
+    if (!IsTraitRunning()) return;
     if (!m_struggle)
     {
         UE_LOG(LogQTrait, Error, "UQTrait_QTE_AI::OnTickTrait: no struggle data!");
@@ -211,7 +202,7 @@ void UQTrait_QTE_AI::OnTimeout(float distanceOnTimeout)
 
 void UQTrait_QTE_AI::AttachAndAlignVictim()
 {
-    if (const UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait))
+    if (const UQTrait_QTE_Human* human = Cast<UQTrait_QTE_Human>(m_otherPawnTrait))
         if (m_victim) m_victim->SetActorRotation(human->m_targetRotation);
     AttachToOtherPawn();
 }
@@ -378,7 +369,7 @@ bool UQTrait_QTE_AI::AcceptClientFinish()
 
 void UQTrait_QTE_AI::FinishHumanPartner()
 {
-    UQTrait_QTE_Human* human = QTEAIHumanPartner(m_otherPawnTrait);
+    UQTrait_QTE_Human* human = Cast<UQTrait_QTE_Human>(m_otherPawnTrait);
     if (!human) return;
     ClearPartnerLinks();
     if (human->IsTraitRunning()) human->FinishTrait();
