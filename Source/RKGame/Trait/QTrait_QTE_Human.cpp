@@ -287,11 +287,6 @@ void UQTrait_QTE_Human::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 
 // ---- ending ---------------------------------------------------------------------------------------
 
-void UQTrait_QTE_Human::CancelTraitInternal()
-{
-    Super::CancelTraitInternal();
-}
-
 void UQTrait_QTE_Human::FinishTraitInternal()
 {
     // the attacker's finish may come back here (it finishes a partner still in the grab)
