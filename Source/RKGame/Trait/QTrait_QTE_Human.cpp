@@ -296,8 +296,7 @@ void UQTrait_QTE_Human::FinishTraitInternal()
         m_otherPawnTrait->FinishTrait();
     if (m_otherPawnTrait && m_otherPawnTrait->m_otherPawnTrait == this) ClearPartnerLinks();
     Super::FinishTraitInternal();
-    UQTrait_QTE_AI* attacker = Cast<UQTrait_QTE_AI>(m_otherPawnTrait);
-    if (attacker && attacker->IsTraitRunning()) attacker->DetachFromOtherPawn();
+    DetachAttacker();
     m_isFinishing = false;
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return;
