@@ -601,9 +601,7 @@ void UQTrait_QTE_Player::OnPawnLostController()
         m_inputComponentPushed = false;
     }
     if (m_QTEInputComponent) m_QTEInputComponent->ClearActionBindings();
-    for (AActor* actor : m_targetActors)
-        if (actor && !actor->IsPendingKill()) actor->Destroy();
-    m_targetActors.Empty();
+    RemoveTargetActors();
 }
 
 // ---- the end --------------------------------------------------------------------------------------
