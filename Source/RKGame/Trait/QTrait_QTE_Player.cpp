@@ -614,11 +614,7 @@ void UQTrait_QTE_Player::FinishTraitInternal()
     AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
     if (controller && controller->IsLocalController() && m_inputComponentPushed)
     {
-        if (!m_QTEInputComponent)
-        {
-            m_owningPlayerController = controller;
-            SetupInputComponent();
-        }
+        // only a component that exists can be on the controller's stack
         if (m_QTEInputComponent) controller->PopInputComponent(m_QTEInputComponent);
         m_inputComponentPushed = false;
     }
