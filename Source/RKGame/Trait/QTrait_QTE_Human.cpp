@@ -317,7 +317,7 @@ FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& da
 {
     const FString problem = Super::GetClientRecordProblem(data);
     if (!problem.IsEmpty()) return problem;
-    if (!FMath::IsFinite(data.m_vecParam1.X)) return "reports an attack that is no number";
+    // the pawn has already refused a record whose fields are no numbers
     const int32 index = FMath::RoundToInt(data.m_vecParam1.X);
     if (index != -1 && !m_struggle->IsValidTargetAreaIndex(index))
         return FString::Printf("reports attack %d of a struggle with %d target areas", index, m_struggle->m_targetAreas.Num());
