@@ -261,7 +261,7 @@ int32 UQTrait_QTE_Human::GetRecordAttackIndex(const FQS_TraitRuntimeData& data) 
 {
     if (!FMath::IsFinite(data.m_vecParam1.X)) return -1;
     // halves round up: 0.5 is 1, -0.5 is 0
-    const int32 index = FMath::FloorToInt(data.m_vecParam1.X + 0.5f);
+    const int32 index = FMath::RoundToInt(data.m_vecParam1.X);
     return m_struggle && m_struggle->IsValidTargetAreaIndex(index) ? index : -1;
 }
 
@@ -287,11 +287,6 @@ void UQTrait_QTE_Human::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 
 // ---- ending ---------------------------------------------------------------------------------------
 
-void UQTrait_QTE_Human::CancelTraitInternal()
-{
-    Super::CancelTraitInternal();
-}
-
 void UQTrait_QTE_Human::FinishTraitInternal()
 {
     // the attacker's finish may come back here (it finishes a partner still in the grab)
@@ -301,8 +296,7 @@ void UQTrait_QTE_Human::FinishTraitInternal()
         m_otherPawnTrait->FinishTrait();
     if (m_otherPawnTrait && m_otherPawnTrait->m_otherPawnTrait == this) ClearPartnerLinks();
     Super::FinishTraitInternal();
-    UQTrait_QTE_AI* attacker = Cast<UQTrait_QTE_AI>(m_otherPawnTrait);
-    if (attacker && attacker->IsTraitRunning()) attacker->DetachFromOtherPawn();
+    DetachAttacker();
     m_isFinishing = false;
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return;
@@ -323,8 +317,8 @@ FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& da
 {
     const FString problem = Super::GetClientRecordProblem(data);
     if (!problem.IsEmpty()) return problem;
-    if (!FMath::IsFinite(data.m_vecParam1.X)) return "reports an attack that is no number";
-    const int32 index = FMath::FloorToInt(data.m_vecParam1.X + 0.5f);
+    // the pawn has already refused a record whose fields are no numbers
+    const int32 index = FMath::RoundToInt(data.m_vecParam1.X);
     if (index != -1 && !m_struggle->IsValidTargetAreaIndex(index))
         return FString::Printf("reports attack %d of a struggle with %d target areas", index, m_struggle->m_targetAreas.Num());
     if (data.m_byteParam1 == QQTES_HumanAttack && (index == -1 || m_struggle->m_targetAreas[index].m_targetAttackName.IsNone()))

@@ -48,7 +48,6 @@ public:
     // m_byteParam1 the state, m_vecParam1.X the attack in hand (-1 none).
     void PackRuntimeData(FQS_TraitRuntimeData& data) override;
     void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override;
-    void CancelTraitInternal() override;
     void FinishTraitInternal() override;
     void OnSetQTEState(QE_QTEState newState) override;
     FName GetCurrentPerformableAttackName() const override;

@@ -363,7 +363,7 @@ void UQTrait_QTE_Player::AddShake(float shakeIntensity)
     m_nextShakeDelay = FQQTERandom::Uniform(difficulty->m_shakeAdditionDelayMin, difficulty->m_shakeAdditionDelayMax);
 }
 
-void UQTrait_QTE_Player::UpdateIdleCamera(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector& viewDirection,
+void UQTrait_QTE_Player::UpdateIdleCamera(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector2D& aim,
                                           const FQQTEDifficultySetting& difficulty)
 {
     m_nextShakeDelay -= deltaSeconds;
@@ -374,7 +374,6 @@ void UQTrait_QTE_Player::UpdateIdleCamera(float deltaSeconds, const FQQTEAimingP
         m_pushForce = FQQTERandom::Uniform(difficulty.m_pushForceMin, difficulty.m_pushForceMax) * m_pushForceModifier;
         m_pushForceChangeDelay = FQQTERandom::Uniform(difficulty.m_pushForceChangeDelayMin, difficulty.m_pushForceChangeDelayMax);
     }
-    const FVector2D aim = plane.WorldToPlane(plane.GetAimPoint(viewLocation, viewDirection));
     // near the centre the pull turns away from it
     if (difficulty.m_pushAwayFromCenterRadius > 0.0f && aim.Size() <= difficulty.m_pushAwayFromCenterRadius)
         m_shakeAngle = FMath::RadiansToDegrees(FMath::Atan2(aim.Y, aim.X));
@@ -396,17 +395,17 @@ void UQTrait_QTE_Player::UpdateIdleCamera(float deltaSeconds, const FQQTEAimingP
     }
 }
 
-void UQTrait_QTE_Player::UpdateHUDArrow(const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector& viewDirection)
+FVector2D UQTrait_QTE_Player::UpdateHUDArrow(const FVector2D& aim)
 {
-    const FVector2D aim = plane.WorldToPlane(plane.GetAimPoint(viewLocation, viewDirection));
     const FVector2D toTarget(-aim.X, -aim.Y);
-    m_lastArrowDirection = toTarget.SizeSquared() <= QTEPlayerArrowMinSizeSquared ? FVector2D::ZeroVector : toTarget.GetSafeNormal();
+    const FVector2D arrow = toTarget.SizeSquared() <= QTEPlayerArrowMinSizeSquared ? FVector2D::ZeroVector : toTarget.GetSafeNormal();
     AQHUD* hud = m_owningPlayerController ? m_owningPlayerController->GetQHUD() : nullptr;
-    if (!hud) return;
+    if (!hud) return arrow;
     // the arrow goes with the target: not while it is hidden (by the scripts or for a screenshot)
     const bool targetShown = m_targetVisible && !UQCheatManager::GetIsScreenshotMode(this);
     const bool visible = m_QTEState == QQTES_Idle && m_hasLeftTarget && m_currentAttackIndex == -1 && targetShown;
-    hud->SetQTEDirection(visible, m_lastArrowDirection);
+    hud->SetQTEDirection(visible, arrow);
+    return arrow;
 }
 
 void UQTrait_QTE_Player::DrawDebugAimingPlane(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation,
@@ -449,15 +448,15 @@ void UQTrait_QTE_Player::OnTickTrait(float deltaSeconds, bool isInBackground)
     FVector viewLocation = FVector::ZeroVector;
     FVector viewDirection = FVector::ForwardVector;
     const bool hasPlane = difficulty && GetAimingPlane(plane, viewLocation, viewDirection);
+    // the aim of this frame on the plane: the camera moves it only in the next one
+    const FVector2D aim = hasPlane ? plane.WorldToPlane(plane.GetAimPoint(viewLocation, viewDirection)) : FVector2D::ZeroVector;
     if (m_QTEState == QQTES_Idle)
     {
-        if (hasPlane)
-        {
-            UpdateIdleCamera(deltaSeconds, plane, viewLocation, viewDirection, *difficulty);
-            for (AActor* actor : m_targetActors)
-                if (actor) actor->SetActorLocation(plane.m_centre);
-        }
-        UpdateCurrentAttack(deltaSeconds);
+        if (!hasPlane) return;
+        UpdateIdleCamera(deltaSeconds, plane, viewLocation, aim, *difficulty);
+        for (AActor* actor : m_targetActors)
+            if (actor) actor->SetActorLocation(plane.m_centre);
+        UpdateCurrentAttack(deltaSeconds, aim, *difficulty);
         if (!IsTraitRunning()) return;
     }
     else
@@ -468,31 +467,20 @@ void UQTrait_QTE_Player::OnTickTrait(float deltaSeconds, bool isInBackground)
         m_cameraModifier->m_rotation = FMath::RInterpTo(m_cameraModifier->m_rotation, pawn->GetViewRotation(), deltaSeconds, resetSpeed);
     }
     if (!hasPlane) return;
-    UpdateHUDArrow(plane, viewLocation, viewDirection);
-    if (s_debugQTE) DrawDebugAimingPlane(deltaSeconds, plane, viewLocation, viewDirection, m_lastArrowDirection);
+    const FVector2D arrow = UpdateHUDArrow(aim);
+    if (s_debugQTE) DrawDebugAimingPlane(deltaSeconds, plane, viewLocation, viewDirection, arrow);
 }
 
-void UQTrait_QTE_Player::UpdateCurrentAttack(float deltaSeconds)
+void UQTrait_QTE_Player::UpdateCurrentAttack(float deltaSeconds, const FVector2D& aim, const FQQTEDifficultySetting& difficulty)
 {
-    if (!m_struggle)
-    {
-        UE_LOG(LogQPawn, Error, "UQTrait_QTE_Player::UpdateCurrentAttack: No struggleData!");
-        CancelTrait();
-        return;
-    }
-    const FQQTEDifficultySetting* difficulty = GetDifficulty();
-    FQQTEAimingPlane plane;
-    FVector viewLocation, viewDirection;
-    if (!difficulty || !GetAimingPlane(plane, viewLocation, viewDirection)) return;
-    const float distance = plane.WorldToPlane(plane.GetAimPoint(viewLocation, viewDirection)).Size();
-    bool outside = distance > difficulty->m_targetRadius;
+    bool outside = aim.Size() > difficulty.m_targetRadius;
     if (!m_hasLeftTarget)
     {
         // the target counts only once the aim has been outside it for a while
         if (outside)
         {
             m_outsideTargetTime += deltaSeconds;
-            if (m_outsideTargetTime >= difficulty->m_minOutsideTargetTime)
+            if (m_outsideTargetTime >= difficulty.m_minOutsideTargetTime)
             {
                 m_hasLeftTarget = true;
                 UpdateTargetVisibility();
@@ -510,7 +498,7 @@ void UQTrait_QTE_Player::UpdateCurrentAttack(float deltaSeconds)
     }
     if (newIndex == -1)
     {
-        const float forgiveness = difficulty->m_targetForgivenessTime;
+        const float forgiveness = difficulty.m_targetForgivenessTime;
         if (forgiveness > 0.0f && !timers.IsTimerActive(m_forgivenessTimer))
             timers.SetTimer(m_forgivenessTimer, this, &UQTrait_QTE_Player::ClearCurrentAttack, forgiveness, false);
         else if (forgiveness == 0.0f)
@@ -613,9 +601,7 @@ void UQTrait_QTE_Player::OnPawnLostController()
         m_inputComponentPushed = false;
     }
     if (m_QTEInputComponent) m_QTEInputComponent->ClearActionBindings();
-    for (AActor* actor : m_targetActors)
-        if (actor && !actor->IsPendingKill()) actor->Destroy();
-    m_targetActors.Empty();
+    RemoveTargetActors();
 }
 
 // ---- the end --------------------------------------------------------------------------------------
@@ -628,11 +614,7 @@ void UQTrait_QTE_Player::FinishTraitInternal()
     AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
     if (controller && controller->IsLocalController() && m_inputComponentPushed)
     {
-        if (!m_QTEInputComponent)
-        {
-            m_owningPlayerController = controller;
-            SetupInputComponent();
-        }
+        // only a component that exists can be on the controller's stack
         if (m_QTEInputComponent) controller->PopInputComponent(m_QTEInputComponent);
         m_inputComponentPushed = false;
     }

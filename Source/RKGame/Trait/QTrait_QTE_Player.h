@@ -54,8 +54,9 @@ public:
     // (when the struggle can fail) with the struggle's HandlePlayerFailure and a camera kick; with a
     // once-played idle the press only locks the attack in hand.
     void TriggerAttack();
-    // Which target the aim is on, once the target is active (the aim has first been outside it).
-    void UpdateCurrentAttack(float deltaSeconds);
+    // Which target the aim (this frame's point on the aiming plane) is on, once the target is active
+    // (the aim has first been outside it).
+    void UpdateCurrentAttack(float deltaSeconds, const FVector2D& aim, const FQQTEDifficultySetting& difficulty);
     // The aiming plane of this frame, and the view it is seen from (the player camera's, else the pawn's).
     bool GetAimingPlane(FQQTEAimingPlane& r_plane, FVector& r_viewLocation, FVector& r_viewDirection) const;
     // The target actors shown or hidden: shown only in the idle with the target visible and active and
@@ -124,16 +125,15 @@ protected:
     // controller as its outer); only where the controller is local.
     void SetupInputComponent();
     // The camera modifier's rotation toward the pull point, the shake's and the push force's changes
-    // and the player's look input (idle only).
-    void UpdateIdleCamera(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector& viewDirection,
+    // and the player's look input (idle only); aim is this frame's point on the plane.
+    void UpdateIdleCamera(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector2D& aim,
                           const FQQTEDifficultySetting& difficulty);
-    // The HUD's arrow from the aim toward the target while no attack is possible.
-    void UpdateHUDArrow(const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector& viewDirection);
+    // The HUD's arrow from the aim toward the target while no attack is possible; returns its direction.
+    FVector2D UpdateHUDArrow(const FVector2D& aim);
     // The target actors' scale to the target radius.
     void ScaleTargetActors();
     // The plane conversions checked with non-fatal ensures (four plane points, seven polar points).
     void VerifyAimingPlane() const;
     void DrawDebugAimingPlane(float deltaSeconds, const FQQTEAimingPlane& plane, const FVector& viewLocation, const FVector& viewDirection,
                               const FVector2D& arrow) const;
-    FVector2D m_lastArrowDirection = FVector2D::ZeroVector;
 };

@@ -1147,6 +1147,19 @@ TEST_F(QTraitQTEVictimTest, TheServerRefusesWhatThePlayersMachineCanNotHaveDecid
         EXPECT_EQ(server->GetQTEState(), QQTES_Idle);
         EXPECT_EQ(server->m_currentAttackIndex, -1);
     }
+    const auto sendRecord = [&](uint8 state, float attack) {
+        FQS_TraitRuntimeData data;
+        data.m_byteParam1 = state;
+        data.m_vecParam1 = FVector(attack, static_cast<float>(server->GetStruggleId()), 0.0f);
+        data.m_createdOnClient = true;
+        own->ServerReplicateTraitRuntimeData(index, data);
+        TickFrames(3);
+    };
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // the refusal gets its log line
+    m_log.Clear();
+    sendRecord(QQTES_Idle, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(m_log.Contains("a field that is no number"));
+    EXPECT_EQ(server->m_currentAttackIndex, -1);
 
     // the end of the struggle before its outcome, and another player's end of it
     AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // the refusal gets its log line
@@ -1166,6 +1179,11 @@ TEST_F(QTraitQTEVictimTest, TheServerRefusesWhatThePlayersMachineCanNotHaveDecid
     DoublePress();
     TickFrames(3);
     ASSERT_EQ(server->GetQTEState(), QQTES_AIAttack_Failure);
+    // past the struggle proper the attack in hand stays
+    m_log.Clear();
+    sendRecord(QQTES_AIAttack_Failure, 0.0f);
+    EXPECT_TRUE(m_log.Contains("changes the attack from -1 to 0", "LogQTrait"));
+    EXPECT_EQ(server->m_currentAttackIndex, -1);
     own->ServerFinishTrait(server->m_name);
     TickFrames(3);
     EXPECT_FALSE(server->IsTraitRunning());
