@@ -40,9 +40,12 @@ AQPawn* ABP_SampleZombieBase::FindGrabVictim() const
     for (APawn* each : world->GetPawns())
     {
         AQPawnPlayer* candidate = Cast<AQPawnPlayer>(each);
-        if (!candidate || candidate->IsDead() || candidate->IsPendingKillPending() || !candidate->GetIsZombieGrabAvailable()) continue;
+        if (!candidate || candidate->IsDead() || candidate->IsPendingKillPending() || candidate->IsZombie() || !candidate->GetIsZombieGrabAvailable()) continue;
         const float distSq = FVector::DistSquared(candidate->GetActorLocation(), GetActorLocation());
         if (distSq > nearestDistSq) continue;
+        // the one trace last, for the few within reach: no grab through a wall
+        FVector blockedAt;
+        if (DoAIMeleeLineTrace(GetActorLocation(), candidate->GetActorLocation(), blockedAt, candidate)) continue;
         nearest = candidate;
         nearestDistSq = distSq;
     }

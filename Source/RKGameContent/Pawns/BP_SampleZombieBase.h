@@ -2,9 +2,9 @@
 // zombie, the parent of Content/Blueprints/Pawns/BP_SampleZombie.json (which gives it its mesh, its
 // struggle trait and the struggle it grabs with). Until the AI behaviour exists, its one rule runs
 // here, on the server: every m_grabCheckInterval seconds a living zombie whose grab trait is idle grabs
-// the nearest living player pawn within m_grabReach that is free to be grabbed
-// (AQPawn::GetIsZombieGrabAvailable), with StartQTE of m_grabStruggle; after a struggle it waits
-// m_regrabDelay seconds before the next.
+// the nearest living human player pawn within m_grabReach that is free to be grabbed
+// (AQPawn::GetIsZombieGrabAvailable) and that the AI melee trace reaches unblocked, with StartQTE of
+// m_grabStruggle; after a struggle it waits m_regrabDelay seconds before the next.
 #pragma once
 
 #include "AI/Pawns/QPawnAI.h"
@@ -25,8 +25,8 @@ public:
 
     // The trait named m_traitZombieGrabAttackerName, when it is the attacker's struggle trait.
     UQTrait_QTE_AI* GetGrabTrait() const;
-    // The pawn the rule would grab now: the nearest living player pawn within reach that is free to be
-    // grabbed; null for none.
+    // The pawn the rule would grab now: the nearest living player pawn, no zombie, within reach, free to
+    // be grabbed and not behind anything the AI melee trace hits; null for none.
     AQPawn* FindGrabVictim() const;
     // Server: the rule once, ignoring the check interval; whether it started a grab.
     bool TryGrab();

@@ -124,10 +124,9 @@ void UBP_SampleStruggleBase::DealOutcome(QE_QTEState state)
     const float amount = bite ? m_biteDamage : m_shoveDamage;
     if (target->IsDead() || !(amount > 0.0f)) return;
     const FDamageEvent damageEvent(UQDamageType::StaticClass());
-    m_dealtDamage = target->TakeDamage(amount, damageEvent, source->GetController(), source);
-    m_damagedPawn = target;
+    const float dealt = target->TakeDamage(amount, damageEvent, source->GetController(), source);
     UE_LOG(LogQTrait, Log, "BP_SampleStruggle %s: %s %s %s for %.0f, health %.0f%s", *m_struggleName.ToString(), *source->GetName(),
-           bite ? TEXT("bites") : TEXT("shoves"), *target->GetName(), m_dealtDamage, target->GetHealth(), target->IsDead() ? TEXT(", dead") : TEXT(""));
+           bite ? TEXT("bites") : TEXT("shoves"), *target->GetName(), dealt, target->GetHealth(), target->IsDead() ? TEXT(", dead") : TEXT(""));
 }
 
 void UBP_SampleStruggleBase::HandleStruggleEnd()

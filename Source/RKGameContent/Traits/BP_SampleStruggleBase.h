@@ -37,12 +37,6 @@ public:
     // A struggle that ends before its outcome was dealt deals none.
     void HandleStruggleEnd() override;
 
-    // ---- what happened (this machine) -----------------------------------------------------------------
-    // The damage this struggle dealt on the server, and to whom; 0 and null before.
-    float GetDealtDamage() const { return m_dealtDamage; }
-    AQPawn* GetDamagedPawn() const { return m_damagedPawn; }
-    // The last state whose montages this machine played.
-    QE_QTEState GetPlayedState() const { return m_playedState; }
     // The victim's struggle trait (the victim pawn's m_traitZombieGrabVictimName), or null.
     UQTrait_QTE* GetVictimTrait() const;
     // The montage the victim plays in a state (null for none).
@@ -68,10 +62,8 @@ private:
     // The server's damage of an outcome state, to its target.
     void DealOutcome(QE_QTEState state);
 
-    QE_QTEState m_playedState = QQTES_None;
+    QE_QTEState m_playedState = QQTES_None;     // the last state whose montages this machine played
     QE_QTEState m_pendingOutcome = QQTES_None;  // server: an outcome whose damage is due
     float m_pendingOutcomeSeconds = 0.0f;       // seconds it has been pending
     bool m_outcomeDealt = false;
-    float m_dealtDamage = 0.0f;
-    AQPawn* m_damagedPawn = nullptr;
 };

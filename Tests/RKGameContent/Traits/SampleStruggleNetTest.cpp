@@ -94,6 +94,8 @@ protected:
     void PopulateWorld(UWorld* world, bool bServer) override
     {
         AddTestFloor(*world->PersistentLevel);
+        // a wall across the way from the zombie's spot to the victim's
+        if (m_wallBeforeVictim) world->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(110.0f, 0.0f, 0.0f), FVector(10.0f, 120.0f, 200.0f)));
         if (!bServer) return;
         FActorSpawnParameters params;
         params.Name = FName("QWorldSettings");
@@ -231,6 +233,7 @@ protected:
     }
     int32 CountLog(const char* text) const { return m_log.Count(text); }
 
+    bool m_wallBeforeVictim = false;
     ABP_SampleZombieBase* m_zombie = nullptr;
     // each machine's copy of the grabbed player's pawn and of the zombie (0 the server), kept from the
     // start: a dead pawn's copies are torn off from the server's
@@ -346,4 +349,30 @@ TEST_F(SampleStruggleNetTest, AZombieKilledMidStruggleLetsGoOnEveryMachineAndIts
         EXPECT_FLOAT_EQ(victimCopy->GetHealth(), 100.0f);
     }
     EXPECT_EQ(m_log.Count(" bites "), 0) << *Trace();
+}
+
+TEST_F(SampleStruggleNetTest, TheZombieGrabsNoPlayerBehindAWallAndNoZombieButAHumanItReaches)
+{
+    m_wallBeforeVictim = true;
+    StartStruggleWorld();
+    const UQTrait_QTE_AI* attacker = AttackerTrait(m_zombie);
+    ASSERT_NE(attacker, nullptr);
+    // within reach, free, but behind the wall
+    Run(1.0f);
+    EXPECT_FALSE(attacker->IsTraitRunning()) << *Trace();
+    EXPECT_EQ(m_zombie->FindGrabVictim(), nullptr);
+
+    // the other player beside the zombie, on its side of the wall: a zombie is not grabbed, a human is
+    AQPawn* other = ServerPawn(Onlooker);
+    Place(Onlooker, StruggleZombieSpot + FVector(0.0f, 150.0f, 0.0f));
+    other->m_isZombie = true;
+    Run(1.0f);
+    EXPECT_FALSE(attacker->IsTraitRunning()) << *Trace();
+    EXPECT_EQ(m_zombie->FindGrabVictim(), nullptr);
+    other->m_isZombie = false;
+    EXPECT_EQ(m_zombie->FindGrabVictim(), other);
+    Run(1.0f);
+    EXPECT_TRUE(attacker->IsTraitRunning()) << *Trace();
+    EXPECT_EQ(attacker->m_victim, other);
+    EXPECT_FALSE(VictimTrait(ServerPawn(Victim))->IsTraitRunning());
 }

@@ -9,7 +9,6 @@
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
-#include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_TurnToZombie.h"
@@ -106,7 +105,7 @@ bool AQPawnAI::IsAIControlled() const
 
 const FQS_CharacterDataTableRow* AQPawnAI::GetCharacterData() const
 {
-    if (m_hasOwnCharacterData) return &m_ownCharacterData;
+    if (m_characterDataIndex >= 0) return &m_ownCharacterData;
     const AQAIController* controller = Cast<AQAIController>(GetController());
     return controller ? controller->GetCharacterData() : nullptr;
 }
@@ -137,11 +136,10 @@ void AQPawnAI::GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel
 
 void AQPawnAI::SetCharacterData(FName rowName)
 {
-    m_characterDataIndex = static_cast<int16>(FQS_CharacterDataTableRow::GetRowIndexByName(rowName));
-    const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByName(rowName) : nullptr;
-    m_hasOwnCharacterData = row != nullptr;
+    const int32 index = FQS_CharacterDataTableRow::GetRowIndexByName(rowName);
+    const FQS_CharacterDataTableRow* row = index >= 0 ? FQS_CharacterDataTableRow::GetRowByName(rowName) : nullptr;
+    m_characterDataIndex = row ? static_cast<int16>(index) : -1;
     if (row) m_ownCharacterData = *row;
-    if (!row) m_characterDataIndex = -1;
     UpdateFromCharacterData();
 }
 
@@ -152,7 +150,7 @@ FName AQPawnAI::GetCharacterDataName() const
 
 void AQPawnAI::UpdateFromCharacterData()
 {
-    if (!m_hasOwnCharacterData)
+    if (m_characterDataIndex < 0)
     {
         UE_LOG(LogQAI, Error, "Invaid character data stored in pawn when trying to update it to new information %s", *GetName());
         return;
@@ -160,13 +158,7 @@ void AQPawnAI::UpdateFromCharacterData()
     if (!HasAuthority()) return;
     m_maxHealth = m_ownCharacterData.m_maxHealth;
     // a pawn always starts its row at full health
-    const float maxHealth = GetMaxHealth();
-    if (m_pawnHealth && m_pawnHealth->m_health != maxHealth)
-    {
-        m_pawnHealth->m_health = maxHealth;
-        m_pawnHealth->m_oldHealth = maxHealth;
-        m_pawnHealth->OnHealthChangedDelegate.Broadcast(maxHealth);
-    }
+    ResetHealth();
 }
 
 void AQPawnAI::FinishTurningIntoZombie()

@@ -119,7 +119,7 @@ public:
     TSubclassOf<UQQTEStruggle> m_deathQTEStruggleBlueprint;
     TSubclassOf<UAnimInstance> m_zombieAnimBlueprint;  // the animation class after the turn; cleared once used
     FName m_zombieCharacterData;                       // the character row after the turn
-    int16 m_characterDataIndex = -1;                   // the row of SetCharacterData; -1 none
+    int16 m_characterDataIndex = -1;                   // the row of SetCharacterData (m_ownCharacterData); -1 none
 
     // Indices into m_animVariations, in the order the animation instance draws them.
     enum EAnimVariation : int32
@@ -162,5 +162,4 @@ public:
 private:
     void UpdateFromCharacterData();
     FQS_CharacterDataTableRow m_ownCharacterData;  // a copy: the table may be reloaded under it
-    bool m_hasOwnCharacterData = false;
 };
