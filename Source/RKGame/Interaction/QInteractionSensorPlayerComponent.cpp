@@ -239,14 +239,8 @@ bool UQInteractionSensorPlayerComponent::IsCandidateVisible(AActor& candidate, c
 
     UWorld* world = GetWorld();
     if (!world) return false;
-    FCollisionQueryParams params(InteractionSensorTraceTag, true);
-    params.AddIgnoredActor(m_controller);
-    params.AddIgnoredActor(GetControllerPawn());
-    TArray<AActor*> attached;
-    candidate.GetAttachedActors(attached);
-    for (const AActor* each : attached) params.AddIgnoredActor(each);
     FHitResult hit;
-    if (!world->LineTraceSingleByChannel(hit, eye, end, InteractionSensorChannel, params) || !hit.bBlockingHit) return true;
+    if (!TraceInteractionSight(*world, GetControllerPawn(), candidate, eye, end, hit)) return true;
     AActor* hitActor = hit.GetActor();
     if (!hitActor || hitActor == bestActor) return true;
     UPrimitiveComponent* hitComponent = hit.GetComponent();
@@ -851,18 +845,27 @@ bool UQInteractionSensorPlayerComponent::AcceptAndResolve(const char* call, QE_I
     return true;
 }
 
+bool UQInteractionSensorPlayerComponent::TraceInteractionSight(UWorld& world, const APawn* pawn, const AActor& candidate, const FVector& start,
+                                                                const FVector& end, FHitResult& outHit) const
+{
+    FCollisionQueryParams params(InteractionSensorTraceTag, true);
+    params.AddIgnoredActor(m_controller);
+    if (const AQPawn* qpawn = Cast<AQPawn>(pawn))
+        qpawn->AddCollisionIgnoreActors(params);  // the pawn and what it carries
+    else
+        params.AddIgnoredActor(pawn);
+    TArray<AActor*> attached;
+    candidate.GetAttachedActors(attached);
+    for (const AActor* each : attached) params.AddIgnoredActor(each);
+    return world.LineTraceSingleByChannel(outHit, start, end, InteractionSensorChannel, params) && outHit.bBlockingHit;
+}
+
 const AActor* UQInteractionSensorPlayerComponent::FindLineOfSightBlocker(UWorld& world, const AQPawn& pawn, AActor& candidate,
                                                                         UQInteractionComponent& interaction, const FVector& eye,
                                                                         const FVector& target) const
 {
-    FCollisionQueryParams params(InteractionSensorTraceTag, true);
-    params.AddIgnoredActor(m_controller);
-    pawn.AddCollisionIgnoreActors(params);  // the pawn and what it carries
-    TArray<AActor*> attached;
-    candidate.GetAttachedActors(attached);
-    for (const AActor* each : attached) params.AddIgnoredActor(each);
     FHitResult hit;
-    if (!world.LineTraceSingleByChannel(hit, eye, target, InteractionSensorChannel, params) || !hit.bBlockingHit) return nullptr;
+    if (!TraceInteractionSight(world, &pawn, candidate, eye, target, hit)) return nullptr;
     AActor* hitActor = hit.GetActor();
     if (!hitActor || hitActor == &candidate) return nullptr;
     // a component that stands for the candidate and is offered through it is the candidate too

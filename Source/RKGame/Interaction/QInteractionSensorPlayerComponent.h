@@ -18,6 +18,8 @@
 class AActor;
 class AQPlayerController;
 class AQPawn;
+class APawn;
+struct FHitResult;
 class UInputComponent;
 class UWorld;
 
@@ -140,6 +142,11 @@ private:
     // release only needs any).
     bool AcceptAndResolve(const char* call, QE_InteractionButton button, AActor* interactionActor, int32 collisionCompIndex,
                           int32 interactionCompIndex, bool needsButton, bool checkHold = false);
+    // The trace on the interaction channel from start to end that both the choice and the server's
+    // check make: past the controller, the pawn [opt] and what it carries, and the actors attached to
+    // the candidate. True when it meets something blocking (outHit).
+    bool TraceInteractionSight(UWorld& world, const APawn* pawn, const AActor& candidate, const FVector& start, const FVector& end,
+                               FHitResult& outHit) const;
     // What the server's trace on the interaction channel from the pawn's eye to target (on the
     // candidate) meets first that is not the candidate: not the pawn or what it carries, not the
     // actors attached to the candidate, nor a component through which the candidate's interaction is

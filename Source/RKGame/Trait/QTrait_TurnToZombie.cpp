@@ -6,7 +6,6 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
-#include "Pawn/Component/QHealthComponent.h"
 
 DEFINE_LOG_CATEGORY(LogQAITurnToZombie);
 
@@ -49,16 +48,6 @@ bool UQTrait_TurnToZombie::AcceptClientStart(const FQS_TraitExecutionData& data)
                               &LogQAITurnToZombie);
 }
 
-void UQTrait_TurnToZombie::RefillHealth(AQPawn& pawn)
-{
-    UQHealthComponent* health = pawn.m_pawnHealth;
-    if (!health) return;
-    const float maxHealth = pawn.GetMaxHealth();
-    health->m_health = maxHealth;
-    health->m_oldHealth = maxHealth;
-    health->OnHealthChangedDelegate.Broadcast(maxHealth);
-}
-
 bool UQTrait_TurnToZombie::ChangeTurnToZombieData()
 {
     AQPawnAI* pawn = Cast<AQPawnAI>(GetTraitPawn());
@@ -73,7 +62,7 @@ bool UQTrait_TurnToZombie::ChangeTurnToZombieData()
     {
         if (!controller) return false;
         if (UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent()) behavior->ClearBehaviors();
-        RefillHealth(*pawn);
+        pawn->ResetHealth();
     }
 
     // the handlers may start or end traits: walk a copy
@@ -89,8 +78,8 @@ bool UQTrait_TurnToZombie::ChangeTurnToZombieData()
 
     if (isServer)
     {
+        // the new row raises the health to its own maximum
         pawn->SetCharacterData(pawn->m_zombieCharacterData);
-        if (pawn->GetCharacterData()) RefillHealth(*pawn);
         controller->SetRoamingLocation(pawn->GetActorLocation());
         pawn->FinishTurningIntoZombie();
     }

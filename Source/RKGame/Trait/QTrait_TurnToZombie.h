@@ -52,8 +52,5 @@ public:
     static constexpr float FadeEnd = 1.0f;
 
 protected:
-    // Health and its previous value set to the pawn's maximum, and the change announced.
-    static void RefillHealth(AQPawn& pawn);
-
     float m_fadeStartTime = 0.0f;  // world time at which the fade began
 };

@@ -175,6 +175,24 @@ TEST_F(QInteractionSensorPlayerTest, WallsHideInteractablesWithoutIconsAndOnlyPl
     }
 }
 
+TEST_F(QInteractionSensorPlayerTest, WhatThePawnCarriesDoesNotHideWhatIsBehindIt)
+{
+    AQTestInteractable* thing = SpawnInFront(0, FVector(150.0f, 0.0f, 0.0f));
+    AQTestInteractionWall* wall = SpawnInFront<AQTestInteractionWall>(0, FVector(100.0f, 0.0f, 0.0f));
+    ASSERT_NE(Copy(thing), nullptr);
+    AQTestInteractionWall* wallCopy = FindClientCopy(0, wall);
+    ASSERT_NE(wallCopy, nullptr);
+    AQPawnPlayer* pawn = Cast<AQPawnPlayer>(ClientPawn(0));
+    ASSERT_NE(pawn, nullptr);
+    ClientSensor(0)->ResetInteraction();
+    ASSERT_EQ(Search(), nullptr) << "a wall hides it";
+    // the server looks past what the pawn carries; so does the choice
+    pawn->SetCarriedActor(wallCopy);
+    ClientSensor(0)->ResetInteraction();
+    EXPECT_EQ(Search(), Copy(thing)->m_interaction);
+    pawn->SetCarriedActor(nullptr);
+}
+
 TEST_F(QInteractionSensorPlayerTest, ARestrictedPlayerLosesTheInteractionAtTheNextSearch)
 {
     AQTestInteractable* thing = SpawnInFront(0, FVector(80.0f, 0.0f, 0.0f));
