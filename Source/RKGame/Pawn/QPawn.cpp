@@ -201,6 +201,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Property("m_traitPheromonesIntroName", &AQPawn::m_traitPheromonesIntroName, CPF_Edit);
     c.Property("m_traitInWaterName", &AQPawn::m_traitInWaterName, CPF_Edit);
     c.Property("m_traitClimbLedgeName", &AQPawn::m_traitClimbLedgeName, CPF_Edit);
+    c.Property("m_canCrouch", &AQPawn::m_canCrouch, CPF_Edit);
     c.Property("m_traits", &AQPawn::m_traits, CPF_InstancedReference);
     c.Property("m_weaponSocketName", &AQPawn::m_weaponSocketName, CPF_Edit | CPF_Net);
     c.Property("m_leftHandWeaponSocketName", &AQPawn::m_leftHandWeaponSocketName, CPF_Edit);

@@ -322,6 +322,10 @@ public:
     void SetRagdollCollisionChannels();
     virtual void SpawnFootStepFX(uint8 footstepStyle, bool leftFoot, FName contactType);
     void ToggleCrouch();
+    // Copies the pawn's crouch setting into its movement (a trait that changed movement settings
+    // hands the pawn its own back).
+    void ApplyCanCrouch();
+    bool m_canCrouch = true;  // the pawn's crouch setting
 
     // ---- damage ----------------------------------------------------------------------------
     // Every hit on the pawn ends here (server only; 0 elsewhere): resistance, the health

@@ -249,3 +249,11 @@ void AQPawn::ToggleCrouch()
 {
     if (UCharacterMovementComponent* movement = GetCharacterMovement()) movement->bWantsToCrouch = !bIsCrouched;
 }
+
+void AQPawn::ApplyCanCrouch()
+{
+    UCharacterMovementComponent* movement = GetCharacterMovement();
+    if (!movement) return;
+    movement->NavAgentProps.bCanCrouch = m_canCrouch;
+    movement->MovementState.bCanCrouch = m_canCrouch;
+}
