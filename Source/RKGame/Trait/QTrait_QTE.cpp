@@ -22,7 +22,7 @@ constexpr uint8 QTEVoiceAudioTemplate = 6;  // the voice line's own template
 // Where a state stands in the flow of one struggle: the outcomes share the last step.
 int32 QTEStateStep(uint8 state)
 {
-    return state >= QQTES_AIAttack_Timer ? QQTES_AIAttack_Timer : state;
+    return state >= QQTES_AIAttack_Timer ? static_cast<int32>(QQTES_AIAttack_Timer) : static_cast<int32>(state);
 }
 }  // namespace
 

@@ -18,11 +18,6 @@ namespace
 constexpr uint8 QTEHumanHolsteredSlots[] = {QIST_MainHand, QIST_OffHand};
 const FName NAME_QTEHumanCameraSocket("Camera_1P");
 constexpr float QTEHumanFacingMinDistance = 1e-4f;
-
-bool IsQTEOutcomeState(QE_QTEState state)
-{
-    return state >= QQTES_AIAttack_Timer && state < QQTES_MAX;
-}
 }  // namespace
 
 UQTrait_QTE_Human::UQTrait_QTE_Human(const FObjectInitializer& init) : Super(init)
@@ -272,8 +267,7 @@ void UQTrait_QTE_Human::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
     // deciding machine keeps its own (the server's copy of its record may be older).
     const UWorld* world = GetWorld();
     const bool decidesHere = world && world->GetNetMode() == NM_Client && HasGameplayAuthority();
-    const bool ofRunningStruggle = IsTraitRunning() && m_struggle && FMath::IsFinite(data.m_vecParam1.Y) &&
-                                   FMath::RoundToInt(data.m_vecParam1.Y) == m_struggle->m_struggleId;
+    const bool ofRunningStruggle = IsRecordOfRunningStruggle(data);
     const int32 oldIndex = m_currentAttackIndex;
     const QE_QTEState oldState = m_QTEState;
     if (ofRunningStruggle && !decidesHere) m_currentAttackIndex = GetRecordAttackIndex(data);
@@ -336,10 +330,7 @@ bool UQTrait_QTE_Human::AcceptClientFinish()
     const AQPlayerController* player = GetStrugglePlayerController();
     if (!player || GetClientCallerController() != player)
         return RefuseClientRecord("ServerFinishTrait", "finishes a struggle that is not the caller's own");
-    const bool outcome = IsQTEOutcomeState(m_QTEState);
-    // a once-played idle that can not fail ends the pair without an outcome
-    const bool onceIdleEnded = m_QTEState == QQTES_Idle && m_struggle && !m_struggle->m_loopingIdle && !m_struggle->m_attackCanBeFailed;
     const bool attackerGone = !m_otherPawnTrait || !m_otherPawnTrait->IsTraitRunning();
-    if (outcome || onceIdleEnded || attackerGone) return true;
+    if (IsClientEndState() || attackerGone) return true;
     return RefuseClientRecord("ServerFinishTrait", FString::Printf("finishes the struggle in %s, before its outcome", *GetQTEStateName()));
 }

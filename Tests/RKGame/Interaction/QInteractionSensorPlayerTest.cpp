@@ -544,18 +544,18 @@ TEST_F(QInteractionSensorPlayerTest, ALockpickHoldsFourSecondsOverTheUnlockSpeed
     ASSERT_EQ(prompts.Num(), 1);
     AQHUD* hud = Client(0)->GetQHUD();
     const auto promptProgress = [&]() -> const FQHUDMessage* { return hud ? hud->FindHUDMessage(prompts[0].Value) : nullptr; };
-    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_FALSE(prompt->m_showsProgress) << "the entry itself holds for 0";
+    if (const FQHUDMessage* prompt = promptProgress()) { EXPECT_FALSE(prompt->m_showsProgress) << "the entry itself holds for 0"; }
 
     ASSERT_TRUE(RunBinding(0, "X Interact Button", IE_Pressed));
     EXPECT_FLOAT_EQ(ClientSensor(0)->GetEffectiveHoldTime(), 2.0f);
     AdvanceSeconds(1.8f);
     EXPECT_TRUE(Copy(thing)->m_triggered.IsEmpty());
     EXPECT_TRUE(thing->m_triggered.IsEmpty());
-    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_EQ(prompt->m_value, 0.0f) << "no progress while held";
+    if (const FQHUDMessage* prompt = promptProgress()) { EXPECT_EQ(prompt->m_value, 0.0f) << "no progress while held"; }
     AdvanceSeconds(0.4f);
     EXPECT_EQ(Copy(thing)->m_triggered.Num(), 1);
     EXPECT_EQ(thing->m_triggered.Num(), 1) << "the server's own hold is 2 s too";
-    if (const FQHUDMessage* prompt = promptProgress()) EXPECT_EQ(prompt->m_value, 0.0f);
+    if (const FQHUDMessage* prompt = promptProgress()) { EXPECT_EQ(prompt->m_value, 0.0f); }
     ASSERT_TRUE(RunBinding(0, "X Interact Button", IE_Released));
     TickFrames(3);
 }

@@ -1157,8 +1157,10 @@ TEST_F(QTraitQTEVictimTest, TheServerRefusesWhatThePlayersMachineCanNotHaveDecid
     };
     AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // the refusal gets its log line
     m_log.Clear();
+    // a field that is no number leaves the sender as zeros, which name no running struggle
     sendRecord(QQTES_Idle, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(m_log.Contains("a field that is no number"));
+    EXPECT_TRUE(m_log.Contains("the value is not finite", "LogMath"));
+    EXPECT_TRUE(m_log.Contains("reports struggle 0 while struggle", "LogQTrait"));
     EXPECT_EQ(server->m_currentAttackIndex, -1);
 
     // the end of the struggle before its outcome, and another player's end of it
