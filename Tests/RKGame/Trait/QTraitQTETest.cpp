@@ -256,6 +256,15 @@ protected:
         ASSERT_TRUE(zombie->Attacker()->StartQTE(player, UQTestStruggle::StaticClass(), true, 0));
         TickFrames(3);
     }
+    // The same, with a second player's pawn standing by (client 1).
+    AQTestQTEHuman* StartPlayerStruggleWithBystander(AQTestQTEZombie*& zombie, AQTestQTEHuman*& player)
+    {
+        StartPlayerStruggle(zombie, player);
+        AQTestQTEHuman* bystander = SpawnPawn<AQTestQTEHuman>(FVector(0.0f, 300.0f, 0.0f));
+        ServerControllerOf(1)->Possess(bystander);
+        TickFrames(5);
+        return bystander;
+    }
     static QE_QTEState StateOf(const UQTrait_QTE* trait) { return trait ? trait->GetQTEState() : QQTES_MAX; }
     static UQTestQTEAnim* AnimOf(const AQPawn* pawn) { return pawn ? Cast<UQTestQTEAnim>(pawn->GetMesh()->GetAnimInstance()) : nullptr; }
     // The grabbed human's grab-in ends, as its montage's blend-out reports it.
@@ -1024,10 +1033,7 @@ TEST_F(QTraitQTETest, TheRelayTakesTheGrabbedPlayersStruggleAndRefusesEveryoneEl
     StartServer(2);
     AQTestQTEZombie* zombie = nullptr;
     AQTestQTEHuman* player = nullptr;
-    StartPlayerStruggle(zombie, player);
-    AQTestQTEHuman* bystander = SpawnPawn<AQTestQTEHuman>(FVector(0.0f, 300.0f, 0.0f));
-    ServerControllerOf(1)->Possess(bystander);
-    TickFrames(5);
+    AQTestQTEHuman* bystander = StartPlayerStruggleWithBystander(zombie, player);
     AQPlayerController* own = Cast<AQPlayerController>(ClientController(0));
     AQPlayerController* others = Cast<AQPlayerController>(ClientController(1));
     AQTestQTEZombie* zombie0 = FindClientCopy(0, zombie);
@@ -1094,10 +1100,7 @@ TEST_F(QTraitQTETest, AStruggleRecordNamingAnotherPawnOpensNoRelayToIt)
     StartServer(2);
     AQTestQTEZombie* zombie = nullptr;
     AQTestQTEHuman* player = nullptr;
-    StartPlayerStruggle(zombie, player);
-    AQTestQTEHuman* bystander = SpawnPawn<AQTestQTEHuman>(FVector(0.0f, 300.0f, 0.0f));
-    ServerControllerOf(1)->Possess(bystander);
-    TickFrames(5);
+    AQTestQTEHuman* bystander = StartPlayerStruggleWithBystander(zombie, player);
     AQPlayerController* own = Cast<AQPlayerController>(ClientController(0));
     AQTestQTEZombie* zombie0 = FindClientCopy(0, zombie);
     AQTestQTEHuman* player0 = FindClientCopy(0, player);
