@@ -10,6 +10,9 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "RKGame/Trait/WeaponEffectTestSupport.h"
 #include "RPG/QFeatsComponent.h"
+#include "Utilities/QKismetFunctionLibrary.h"
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -484,4 +487,56 @@ TEST_F(QTraitWeaponEffectTest, ALateJoinerCatchesUpOnARunningEffect)
     EXPECT_TRUE(copy->Burning()->IsTraitRunning());
     EXPECT_EQ(copy->Burning()->m_effectDataRowName, BurnBig);
     EXPECT_EQ(copy->Burning()->m_randomAnimationIndex, victim->Burning()->m_randomAnimationIndex);
+}
+
+// Numbers that would make an effect endless or nonsensical fall back to neutral ones: a row of no
+// duration ends on the next tick, a negative duration multiplier counts as 1, a damage frequency that
+// is no number deals nothing (with the warning), and the library's damage refuses a damage that is
+// no number and a call without a damage type.
+TEST_F(QTraitWeaponEffectTest, NumbersThatAreNoUsableNumbersFallBackToNeutralOnes)
+{
+    StartEffectServer(0);
+    ASSERT_TRUE(FQEffectTestTables::SetRows(FQEffectTestTables::Fire(), "QWeaponEffectFireDataTableRow",
+                                            FString(EffectFireRows) + "[Burn_Instant]\nm_damagePerSecond=5\nm_duration=0\nm_priority=1\n"));
+    AQEffectTestPawn* victim = SpawnEffectPawn(FVector::ZeroVector);
+    AQEffectTestPawn* negative = SpawnEffectPawn(FVector(600.0f, 0.0f, 0.0f));
+    TickFrames(3);
+    FQS_TraitExecutionData instant = EffectStart(FName("Burn_Instant"), nullptr);
+    ASSERT_TRUE(victim->Burning()->ActivateTrait(instant));
+    TickFrames(2);
+    EXPECT_FALSE(victim->Burning()->IsTraitRunning()) << "no duration: over at once, not endless";
+
+    UQGameplayAttributeComponent* attributes = negative->GetGameplayAttributeComponent();
+    attributes->AddAttribute(FName("PawnStatusEffectDurationMultiplier"), 1.0f);
+    ASSERT_GE(attributes->AddAttributeModifier("AM(PawnStatusEffectDurationMultiplier -300%)", FName("Test")), 0);
+    FQS_TraitExecutionData big = EffectStart(BurnBig, nullptr);
+    ASSERT_TRUE(negative->Burning()->ActivateTrait(big));
+    EXPECT_FLOAT_EQ(negative->Burning()->GetModifiedWeaponEffectDuration(), 3.0f);
+
+    {
+        FLogCapture log;
+        ServerGameState()->m_dotUpdateFrequency = std::numeric_limits<float>::infinity();
+        AQEffectTestPawn* unticked = SpawnEffectPawn(FVector(1200.0f, 0.0f, 0.0f));
+        TickFrames(3);
+        EXPECT_GE(log.Count("No valid DOT Frequency!", "LogQTrait", ELogVerbosity::Warning), 1);
+        EXPECT_EQ(unticked->Burning()->m_damageInterval, 0.0f);
+        const float health = unticked->GetHealth();
+        FQS_TraitExecutionData start = EffectStart(BurnBig, nullptr);
+        ASSERT_TRUE(unticked->Burning()->ActivateTrait(start));
+        AdvanceSeconds(1.0f);
+        EXPECT_EQ(unticked->GetHealth(), health);
+    }
+
+    FLogCapture log;
+    const float health = victim->GetHealth();
+    FHitResult hit;
+    hit.Actor = victim;
+    UQKismetFunctionLibrary::ApplyPointDamageAndStabilityDamage(victim, std::numeric_limits<float>::quiet_NaN(), 0.0f, FVector::ZeroVector, hit,
+                                                               nullptr, victim, UQEffectTestDamageType::StaticClass());
+    UQKismetFunctionLibrary::ApplyPointDamageAndStabilityDamage(victim, 10.0f, 0.0f, FVector::ZeroVector, hit, nullptr, victim, nullptr);
+    EXPECT_EQ(victim->GetHealth(), health);
+    EXPECT_EQ(log.Count("Error in ApplyPointDamageAndStabilityDamage: No damageType assigned"), 1);
+    UQKismetFunctionLibrary::ApplyPointDamageAndStabilityDamage(victim, 10.0f, 0.0f, FVector::ZeroVector, hit, nullptr, victim,
+                                                               UQEffectTestDamageType::StaticClass());
+    EXPECT_FLOAT_EQ(victim->GetHealth(), health - 10.0f);
 }
