@@ -2,6 +2,7 @@
 
 #include "Components/StaticMeshComponent.h"
 #include "Engine/World.h"
+#include "Particles/ParticleSystemComponent.h"
 
 DEFINE_LOG_CATEGORY(LogQComponentPool);
 
@@ -15,6 +16,7 @@ AQComponentPoolManager::AQComponentPoolManager(const FObjectInitializer& init) :
 void AQComponentPoolManager::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_freeStaticMeshComponents", &AQComponentPoolManager::m_freeStaticMeshComponents, CPF_Transient);
+    c.Property("m_freeParticleComponents", &AQComponentPoolManager::m_freeParticleComponents, CPF_Transient);
 }
 
 AQComponentPoolManager* AQComponentPoolManager::GetInstance(const UObject* worldContextObject)
@@ -66,6 +68,38 @@ UStaticMeshComponent* AQComponentPoolManager::GetPooledStaticMeshComponent(const
     return component;
 }
 
+UParticleSystemComponent* AQComponentPoolManager::GetPooledParticleComponent(const UObject* worldContextObject, UParticleSystem* particleTemplate,
+                                                                           const FTransform& transform)
+{
+    UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
+    if (world && world->GetNetMode() == NM_DedicatedServer)
+    {
+        UE_LOG(LogQComponentPool, Verbose, "AQComponentPoolManager::GetPooledParticleComponent: should not be called on dedicated server!");
+        return nullptr;
+    }
+    AQComponentPoolManager* pool = GetInstance(worldContextObject);
+    if (!pool || !particleTemplate) return nullptr;
+
+    UParticleSystemComponent* component = nullptr;
+    while (!component && !pool->m_freeParticleComponents.IsEmpty())
+    {
+        component = pool->m_freeParticleComponents.Pop();
+        if (component && component->IsPendingKill()) component = nullptr;
+    }
+    if (!component)
+    {
+        component = NewObject<UParticleSystemComponent>(pool);
+        component->m_isPooledComponent = true;
+        component->RegisterComponent();
+    }
+    component->SetTemplate(particleTemplate);
+    component->SetWorldTransform(transform);
+    component->SetVisibility(true);
+    component->SetHiddenInGame(false);
+    component->Activate(true);
+    return component;
+}
+
 bool AQComponentPoolManager::ReleasePooledComponent(UWorld* world, UActorComponent* component)
 {
     if (!component || !component->m_isPooledComponent) return false;
@@ -83,6 +117,14 @@ bool AQComponentPoolManager::ReleaseComponent(UActorComponent* component)
         scene->SetHiddenInGame(true);
     }
     if (component->GetOwner() != this) SetNewComponentOwner(component, this);
+    if (UParticleSystemComponent* particles = Cast<UParticleSystemComponent>(component))
+    {
+        particles->Deactivate();
+        particles->SetTemplate(nullptr);
+        particles->ResetBeamPoints();
+        m_freeParticleComponents.AddUnique(particles);
+        return true;
+    }
     UStaticMeshComponent* staticMesh = Cast<UStaticMeshComponent>(component);
     if (!staticMesh) return false;
     staticMesh->SetStaticMesh(nullptr);

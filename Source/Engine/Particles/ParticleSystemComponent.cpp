@@ -74,3 +74,40 @@ const FParticleSysParam* UParticleSystemComponent::FindInstanceParameter(FName p
     }
     return nullptr;
 }
+
+void UParticleSystemComponent::SetBeamSourcePoint(int32 emitterIndex, const FVector& point, int32 sourceIndex)
+{
+    if (emitterIndex < 0 || sourceIndex < 0) return;
+    m_beamSourcePoints.Add(emitterIndex, point);
+    ++m_beamPointUpdates;
+}
+
+void UParticleSystemComponent::SetBeamTargetPoint(int32 emitterIndex, const FVector& point, int32 targetIndex)
+{
+    if (emitterIndex < 0 || targetIndex < 0) return;
+    m_beamTargetPoints.Add(emitterIndex, point);
+    ++m_beamPointUpdates;
+}
+
+bool UParticleSystemComponent::GetBeamSourcePoint(int32 emitterIndex, FVector& outPoint) const
+{
+    const FVector* point = m_beamSourcePoints.Find(emitterIndex);
+    if (!point) return false;
+    outPoint = *point;
+    return true;
+}
+
+bool UParticleSystemComponent::GetBeamTargetPoint(int32 emitterIndex, FVector& outPoint) const
+{
+    const FVector* point = m_beamTargetPoints.Find(emitterIndex);
+    if (!point) return false;
+    outPoint = *point;
+    return true;
+}
+
+void UParticleSystemComponent::ResetBeamPoints()
+{
+    m_beamSourcePoints.Reset();
+    m_beamTargetPoints.Reset();
+    m_beamPointUpdates = 0;
+}

@@ -63,6 +63,17 @@ public:
     // The instance parameter of that name, null when there is none.
     const FParticleSysParam* FindInstanceParameter(FName parameterName) const;
 
+    // Beam emitters: the end points an emitter's beam is drawn between (the game's arcs set them).
+    // Negative emitter or point indices are ignored.
+    void SetBeamSourcePoint(int32 emitterIndex, const FVector& point, int32 sourceIndex);
+    void SetBeamTargetPoint(int32 emitterIndex, const FVector& point, int32 targetIndex);
+    // False (out untouched) for an emitter whose point was never set.
+    bool GetBeamSourcePoint(int32 emitterIndex, FVector& outPoint) const;
+    bool GetBeamTargetPoint(int32 emitterIndex, FVector& outPoint) const;
+    // How often beam points were set since the last reset.
+    int32 GetBeamPointUpdates() const { return m_beamPointUpdates; }
+    void ResetBeamPoints();
+
     UParticleSystem* Template = nullptr;
     TArray<FParticleSysParam> InstanceParameters;
     bool bOverrideLODMethod = false;
@@ -73,4 +84,9 @@ public:
     // The game's distance-based ticking: beyond the square root of this distance the effect stops ticking.
     bool m_bUseDistanceBasedTicking = false;
     float m_maximumTickDistanceSquared = 0.0f;
+
+private:
+    TMap<int32, FVector> m_beamSourcePoints;  // by emitter index
+    TMap<int32, FVector> m_beamTargetPoints;
+    int32 m_beamPointUpdates = 0;
 };

@@ -14,6 +14,8 @@
 #include "Pawn/QPawnTypes.h"
 
 class AActor;
+class AController;
+struct FHitResult;
 class APawn;
 class AQPawn;
 class APlayerController;
@@ -51,6 +53,12 @@ public:
     static void GetAllStaticMeshComponents(AActor* actor, TArray<UStaticMeshComponent*>& components);
     // The default object of a game damage type class; null for other classes and for none.
     static const UQDamageType* GetDefaultDamageType(TSubclassOf<UDamageType> damageTypeClass);
+    // ---- weapon-effect damage (QKismetFunctionLibraryDamage.cpp) ----
+    // A point hit of baseDamage with stabilityDamage (-1: from the damage) on damagedActor's damage
+    // intake. Nothing without an actor, a damage type (logged) or a positive, finite damage.
+    static void ApplyPointDamageAndStabilityDamage(AActor* damagedActor, float baseDamage, float stabilityDamage, const FVector& hitFromDirection,
+                                                   const FHitResult& hitInfo, AController* eventInstigator, AActor* damageCauser,
+                                                   TSubclassOf<UDamageType> damageType);
     static FQSwarmAttractor CreateSwarmAttractor(AActor* InActor, float InAttractionAmount, QE_ATTRACTION_FALLOFF InFalloff);
 
     // The best target pawn for playerPawn [opt]: a living pawn of another team (any, for a pawn without

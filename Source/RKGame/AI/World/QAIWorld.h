@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AI/World/QAIWorldZone.h"
+#include "CoreGame/QRuleOfEngagement.h"
 #include "Core/Math/Box.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"
@@ -84,6 +85,11 @@ public:
     void AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType);
     void RemoveAcidArea(AActor* acidActor);
     const TArray<FQAcidArea>& GetAcidAreas() const { return m_acidAreas; }
+
+    // ---- engagement ----
+    // How attacker treats target: the rule between their teams (QROE_Ignore, logged, when either is
+    // missing). Enemy types refine it once the AI's engagement table comes.
+    QE_RuleOfEngagement GetRelationship(const AActor* attacker, const AActor* target) const;
 
     // ---- noise ----
     // The configured range of a noise level; -1 for QAINR_NoNoise (and anything else).
