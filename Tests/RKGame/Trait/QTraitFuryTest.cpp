@@ -9,6 +9,7 @@
 #include "Engine/Level.h"
 #include "Engine/SkeletalMesh.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Inventory/QEquippableActor_Fury.h"
 #include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
 #include "Inventory/QInventoryItem_Weapon.h"
@@ -85,6 +86,18 @@ public:
     }
 };
 
+// The fury equippable of content that fires on the server, playing the execution.
+class AQFuryTestEquippable : public AQEquippableActor_Fury
+{
+    DECLARE_CLASS(AQFuryTestEquippable, AQEquippableActor_Fury)
+public:
+    explicit AQFuryTestEquippable(const FObjectInitializer& init) : Super(init)
+    {
+        m_startFireOnServer = true;
+        m_furyAttackTraitName = FName("QTrait_FuryExecution");
+    }
+};
+
 // A player pawn with both sides of the aligned pair, both fury traits, a hand bone on its mesh and a
 // team the test sets.
 class AQFuryTestPawn : public AQPawnPlayer
@@ -129,6 +142,7 @@ IMPLEMENT_CLASS(UQFuryTestOwnYaw, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQFuryTestWeaponItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQFuryTestChain, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQFuryTestPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQFuryTestEquippable, "/Script/RKGameTests", CLASS_None)
 
 class QTraitFuryTest : public FQPawnTest
 {
@@ -666,4 +680,36 @@ TEST_F(QTraitFuryTest, AChainsLockReachesBothClientsAndTheServerRefusesABadOne)
     own->Chain()->FinishTraitIfRunning();
     seen->Chain()->FinishTraitIfRunning();
     EXPECT_EQ(chain->m_currentTarget, nullptr);
+}
+
+// Content may let the fury equippable fire on the server: a remote player's fury input then starts the
+// execution there only in the server's own fury mode with rage.
+TEST_F(QTraitFuryTest, AFuryInputFiredOnTheServerStartsTheExecutionOnlyOnTheServersRage)
+{
+    StartServer(1);
+    AddFloor();
+    AQFuryTestPawn* pawn = SpawnAttacker(0);
+    AQAlignedAttackTestPawn* enemy = SpawnEnemy(0.0f, 200.0f);
+    GiveExecutionWeapon(pawn, {UQFuryTestStomp::StaticClass()}, true);
+    ConfigureExecution(pawn->Execution(), {"Stomp"});
+    FActorSpawnParameters params;
+    params.Owner = pawn;
+    AQFuryTestEquippable* fury = ServerWorld()->SpawnActor<AQFuryTestEquippable>(AQFuryTestEquippable::StaticClass(), FVector::ZeroVector,
+                                                                               FRotator::ZeroRotator, params);
+    fury->SetCurrentItemEquipState(IES_Activated, false);
+    pawn->GetInventory()->SetActiveItemActor(QIST_Fury, fury);
+    TickFrames(5);
+
+    SetFuryMode(pawn, false, 50.0f);
+    m_log.Clear();
+    fury->ServerStartFire_Implementation(QFT_Fury, 0, 0);
+    EXPECT_FALSE(pawn->Execution()->IsTraitRunning());
+    EXPECT_TRUE(m_log.Contains("fury attack refused: fury mode is off on the server"));
+    EXPECT_EQ(fury->m_furyAttacksStarted, 0);
+
+    SetFuryMode(pawn, true, 50.0f);
+    fury->ServerStartFire_Implementation(QFT_Fury, 0, 0);
+    EXPECT_TRUE(pawn->Execution()->IsTraitRunning());
+    EXPECT_EQ(pawn->Execution()->m_currentTarget, enemy);
+    EXPECT_EQ(fury->m_furyAttacksStarted, 1);
 }
