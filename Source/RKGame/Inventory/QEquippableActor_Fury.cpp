@@ -3,6 +3,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_FuryAttackChain.h"
 
 IMPLEMENT_CLASS(AQEquippableActor_Fury, "/Script/RKGame", CLASS_None)
 
@@ -34,6 +35,14 @@ bool AQEquippableActor_Fury::IsFuryAttackOccurring() const
 void AQEquippableActor_Fury::StartFireInternal(EQFireInputType fireType, int32 numShots, int32 randomSeed)
 {
     if (fireType != QFT_Fury || !IsFuryAttackPossible()) return;
+    // a remote player's fire reaches this copy through its server call: the server's own fury mode
+    // and rage decide, not the client's
+    const AQPawn* pawn = GetQPawn();
+    if (HasAuthority() && pawn && pawn->IsPlayerControlled() && !pawn->IsLocallyControlled())
+    {
+        if (const FString reason = UQTrait_FuryAttackChain::WhyFuryStartRefused(pawn); !reason.IsEmpty())
+            return RefuseClientCall("ServerStartFire", FString::Printf("fury attack refused: %s", *reason));
+    }
     FQS_TraitExecutionData data;
     if (GetFuryAttackTrait()->ActivateTrait(data)) ++m_furyAttacksStarted;
 }
