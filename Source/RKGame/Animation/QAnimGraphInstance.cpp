@@ -183,6 +183,7 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
     {
         c.ScriptEvent(event);
     }
+    c.ScriptEvent("OnEvaluateTurnAnimation");
 }
 
 // ---- engine hooks -----------------------------------------------------------------------------

@@ -168,6 +168,9 @@ public:
     // A struggle's state changed (or it finished: QQTES_None); attackName is the counter-attack that
     // can be performed, isForThirdPerson false only on the grabbed player's own machine.
     virtual void OnPlayQTE(QE_QTEState newState, const FString& attackName, const FString& struggleName, bool isForThirdPerson) {}
+    // The turn animation for an AI turn (kind 1 forward, 2..4 left 45/90/180, 5..7 right 45/90/180) in
+    // the AI stance, or null for none.
+    virtual UAnimMontage* OnEvaluateTurnAnimation(int32 turnType, int32 aiStance) { return nullptr; }
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;

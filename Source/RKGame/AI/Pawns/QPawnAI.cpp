@@ -6,11 +6,13 @@
 #include "RKGameModule.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/QStabilityComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Trait/QQTEStruggle.h"
+#include "Trait/QTrait_AITurnAnimation.h"
 #include "Trait/QTrait_TurnToZombie.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
@@ -51,6 +53,9 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Function("GetCharacterDataName", &AQPawnAI::GetCharacterDataName, FUNC_BlueprintCallable);
     c.Function("SetUseCheapMovement", &AQPawnAI::SetUseCheapMovement, FUNC_BlueprintCallable);
     c.Function("RunDefaultBehavior", &AQPawnAI::RunDefaultBehavior, FUNC_BlueprintCallable);
+    c.Property("m_traitAITurnAnimationName", &AQPawnAI::m_traitAITurnAnimationName, CPF_Edit | CPF_BlueprintVisible);
+    c.Function("SetSpecialAction", &AQPawnAI::SetSpecialAction, FUNC_BlueprintCallable);
+    c.Function("TryPlayTurnAnimation", &AQPawnAI::TryPlayTurnAnimation, FUNC_BlueprintCallable);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -178,4 +183,20 @@ void AQPawnAI::BecomeZombie(float damage, const FDamageEvent& damageEvent, ACont
     const UDamageType* damageType = damageEvent.DamageTypeClass.Get() ? damageEvent.GetDamageTypeDefault() : nullptr;
     OnDied.Broadcast(damage, eventInstigator ? Cast<AQPawn>(eventInstigator->GetPawn()) : nullptr, damageType);
     StopFire(0);
+}
+
+void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
+{
+    UQTrait_AITurnAnimation* trait = Cast<UQTrait_AITurnAnimation>(GetTraitByName(m_traitAITurnAnimationName));
+    if (!trait)
+    {
+        UE_LOG(LogQAI, Error, "TryPlayTurnAnimation: Can not find trait named %s on pawn %s", *m_traitAITurnAnimationName.ToString(), *GetName());
+        return;
+    }
+    const USceneComponent* root = GetRootComponent();
+    const FVector location = root ? root->GetComponentLocation() : GetActorLocation();
+    const FRotator rotation = root ? root->GetComponentRotation() : GetActorRotation();
+    const USkeletalMeshComponent* mesh = GetMesh();
+    UQAnimGraphInstance* anim = mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr;
+    trait->TryPlayTurnAnimation(location, rotation, anim, static_cast<uint8>(m_stance), turnToLoc);
 }

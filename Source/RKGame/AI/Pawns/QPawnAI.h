@@ -109,6 +109,14 @@ public:
     // damage type) and stops its primary fire.
     void BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
 
+    // ---- cover and turning (the cover and turn traits) ----------------------------------------
+    // Stores the special action only; the perception values of one are the AI controller's.
+    void SetSpecialAction(uint8 specialAction) { m_specialAction = static_cast<QE_AISpecialAction>(specialAction); }
+    // Hands the turn toward turnToLoc to the trait m_traitAITurnAnimationName (an AI turn trait) with
+    // the root's location and rotation, the mesh's game animation instance [opt] and the stance.
+    void TryPlayTurnAnimation(const FVector& turnToLoc);
+    FName m_traitAITurnAnimationName = FName("QTrait_AITurnAnimation");
+
     // ---- behaviour ---------------------------------------------------------------------------
     // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):
     // unless scripted or blocked, the behaviour system builds it if needed and runs it on the
