@@ -168,6 +168,10 @@ public:
     // A struggle's state changed (or it finished: QQTES_None); attackName is the counter-attack that
     // can be performed, isForThirdPerson false only on the grabbed player's own machine.
     virtual void OnPlayQTE(QE_QTEState newState, const FString& attackName, const FString& struggleName, bool isForThirdPerson) {}
+    // An aligned attack's lead-in and finisher halves of this pawn; isForThirdPerson false only on
+    // the machine of the player in the pair (the attacker's first).
+    virtual void OnPlayAlignedAttackLeadin(FName attackName, float playRate, bool isForThirdPerson) {}
+    virtual void OnPlayAlignedAttackFinisher(FName attackName, float playRate, bool isForThirdPerson) {}
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;
