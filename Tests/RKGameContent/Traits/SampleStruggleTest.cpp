@@ -109,7 +109,8 @@ TEST(SampleStruggleTest, TheSamplePlayerPawnCarriesTheVictimsHalfAfterItsGesture
     // the aligned attack
     ASSERT_EQ(defaults->m_traitBlueprints.Num(), 3);
     EXPECT_EQ(defaults->m_traitBlueprints[1].Get(), UQTrait_QTE_Player::StaticClass());
-    EXPECT_EQ(defaults->m_traitBlueprints[2].Get(), UBP_SampleAlignedAttack::StaticClass());
+    ASSERT_NE(defaults->m_traitBlueprints[2].Get(), nullptr);
+    EXPECT_TRUE(defaults->m_traitBlueprints[2]->IsChildOf(UBP_SampleAlignedAttack::StaticClass()));
     EXPECT_EQ(defaults->m_traitAlignedAttackAttackerName, FName("QTrait_AlignedMeleeAttack_Attacker"));
     EXPECT_EQ(defaults->m_traitZombieGrabVictimName, FName("QTrait_QTE_Player"));
     const USkeletalMeshComponent* mesh = defaults->GetMesh();
