@@ -332,6 +332,13 @@ public:
     float m_maxClientSlomoDuration = 5.0f;     // config: seconds a client may ask for
     float m_maxSlomoPartnerDistance = 600.0f;  // config: units between the pawn and its aligned-attack partner
     TWeakObjectPtr<APawn> m_lastSpawnedPawn;   // runtime: the pawn OnPawnSpawned last told of
+
+    // ---- teleport ----
+    // A client's teleport of an actor. With cheats for this player the actor goes where it is asked;
+    // without, only the victim of the caller pawn's running aligned attack is placed, and at the
+    // server's own pose for it, never the client's values; anything else is refused and logged.
+    DECLARE_SERVER_RPC(ServerTeleportTo, Reliable, WithValidation, AActor*, actor, FVector, DestLocation, FRotator, DestRotation, bool, bIsATest,
+                       bool, bNoCheck)
     bool m_tutorialManagerEnabled = true;                 // config
     bool m_tutorialManagerEnabledNotPersistent = false;   // switched on for this session only
     // The connection's byte rates as the engine last reported them (bytes per second).

@@ -28,7 +28,7 @@ bool IsAlignedAttackOn(const AQPawn* attacker, const AQPawn* victim)
     const FName attackerTrait = attacker->m_traitAlignedAttackAttackerName;
     const UQTrait_AlignedMeleeAttack_Attacker* attack =
         attackerTrait.IsNone() ? nullptr : Cast<UQTrait_AlignedMeleeAttack_Attacker>(attacker->GetTraitByName(attackerTrait));
-    if (!attack || !attack->IsTraitRunning() || attack->m_lastVictim != victim) return false;
+    if (!attack || !attack->IsTraitRunning() || attack->m_currentAttackVictim != victim) return false;
     const FName victimTrait = victim->m_traitAlignedAttackVictimName;
     const UQTrait* suffers = victimTrait.IsNone() ? nullptr : victim->GetTraitByName(victimTrait);
     if (!suffers || !suffers->IsTraitRunning()) return false;

@@ -179,7 +179,7 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
 
     for (const char* event : {"OnPlayShoot", "OnAIPlayShoot", "OnAIStopShoot", "OnPlayReload", "OnStopReload", "OnPlayThrow", "OnPlayKick",
                               "OnPlayMelee", "OnPlayStumble", "OnPlayJump", "OnStartBurning", "OnStopBurning", "OnPhysicsStartBlendoutRagdoll",
-                              "OnPlayStandupFromRagdoll", "OnPlayQTE"})
+                              "OnPlayStandupFromRagdoll", "OnPlayQTE", "OnPlayAlignedAttackLeadin", "OnPlayAlignedAttackFinisher"})
     {
         c.ScriptEvent(event);
     }

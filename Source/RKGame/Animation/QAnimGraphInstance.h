@@ -172,6 +172,11 @@ public:
     // the AI stance, or null for none.
     virtual UAnimMontage* OnEvaluateTurnAnimation(int32 turnType, int32 aiStance) { return nullptr; }
 
+    // An aligned attack's lead-in and finisher halves of this pawn; isForThirdPerson false only on
+    // the machine of the player in the pair (the attacker's first).
+    virtual void OnPlayAlignedAttackLeadin(FName attackName, float playRate, bool isForThirdPerson) {}
+    virtual void OnPlayAlignedAttackFinisher(FName attackName, float playRate, bool isForThirdPerson) {}
+
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;
     bool m_isCrouched = false;

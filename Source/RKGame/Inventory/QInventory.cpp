@@ -21,6 +21,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
     c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
+    c.Property("m_emptyEquipSlotItem", &AQInventory::m_emptyEquipSlotItem, CPF_Transient);
     c.ScriptEvent("ResetInventory");
     c.Property("m_maxItemActivationsPerSecond", &AQInventory::m_maxItemActivationsPerSecond, CPF_Config);
 }

@@ -143,6 +143,9 @@ public:
     TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
     // The item a weapon repair consumes when the weapon names none.
     TSubclassOf<UQInventoryItem> m_defaultRepairResource;
+    // The item of the empty equip slot (the bare hands an aligned attack that puts the weapon away
+    // plays with); the equip slots of the inventory area set it.
+    UQInventoryItem* m_emptyEquipSlotItem = nullptr;
 
 protected:
     // The activation here, without a server call.

@@ -1,8 +1,12 @@
-// UQTrait_AlignedMeleeAttack_Victim: the victim side of an aligned attack, with the attack names the
-// victim accepts; the pull is the interaction approach of its base, the attack comes with the trait system.
+// UQTrait_AlignedMeleeAttack_Victim: the victim side of an aligned attack. The attacker's trait starts
+// it on every machine (never a record of its own) and sets its targets: the interaction base turns and
+// pulls the victim toward the attacker. m_supportedAttacks names the attacks the pawn can receive.
 #pragma once
 
 #include "Trait/QTrait_Interaction.h"
+
+class UQAlignedMeleeAttack;
+class UQTrait_AlignedMeleeAttack_Attacker;
 
 class UQTrait_AlignedMeleeAttack_Victim : public UQTrait_Interaction
 {
@@ -11,8 +15,20 @@ class UQTrait_AlignedMeleeAttack_Victim : public UQTrait_Interaction
 public:
     explicit UQTrait_AlignedMeleeAttack_Victim(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
-    // The victim side starts with the attacker's, on the server; a client's direct start is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
 
-    TArray<FName> m_supportedAttacks;  // attack names this victim accepts
+    // The attacker deals its damage (once) and finishes; then this side finishes.
+    void FinishVictimTrait();
+
+    // Only the attacker's side starts it; a client's start or runtime record for it is refused.
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool CanInterruptTrait(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const override { return true; }
+    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    void ActivatedTrait() override;
+    // Nothing: the record is no target.
+    void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override {}
+
+    TArray<FName> m_supportedAttacks;                          // attack names this victim accepts
+    UQTrait_AlignedMeleeAttack_Attacker* m_attackingTrait = nullptr;
+    UQAlignedMeleeAttack* m_lastAttack = nullptr;              // the attacker's attack at the start
 };

@@ -66,7 +66,7 @@ public:
 
     // ---- tuning (read by the aligned-attack traits) -----------------------------------------
     TSubclassOf<UQDamageType> m_damageTypeOverride;
-    // The quick-time struggle started with the attack; a plain class until the struggles exist.
+    // The quick-time struggle (a UQQTEStruggle class) the attack turns into once in place; none: none.
     TSubclassOf<UObject> m_struggleToStart;
     FName m_attackerSocketName;  // attacker mesh socket aligned with the victim's
     FName m_victimSocketName;    // none: the victim's root

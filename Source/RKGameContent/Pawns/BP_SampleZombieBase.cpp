@@ -74,6 +74,7 @@ void ABP_SampleZombieBase::Tick(float deltaSeconds)
     const bool grabbing = trait && trait->IsTraitRunning();
     if (m_wasGrabbing && !grabbing) m_lastGrabEnd = world->GetTimeSeconds();
     m_wasGrabbing = grabbing;
+    if (!IsAIEnabled()) return;
     m_nextGrabCheck -= deltaSeconds;
     if (m_nextGrabCheck > 0.0f) return;
     m_nextGrabCheck = m_grabCheckInterval;

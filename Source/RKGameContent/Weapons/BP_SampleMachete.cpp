@@ -17,6 +17,17 @@ IMPLEMENT_CLASS(ABP_SampleThrownMachete, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleThrownMachete, "/Game/Blueprints/Weapons/BP_SampleThrownMachete")
 IMPLEMENT_CLASS(UBP_SampleMacheteSlash, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleMacheteSlash, "/Game/Blueprints/Weapons/BP_SampleMacheteSlash")
+IMPLEMENT_CLASS(UBP_SampleMacheteBackstab, "/Script/RKGameContent", CLASS_Config)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleMacheteBackstab, "/Game/Blueprints/Weapons/BP_SampleMacheteBackstab")
+
+const FName UBP_SampleMacheteBackstab::AttackName("Backstab");
+
+UBP_SampleMacheteBackstab::UBP_SampleMacheteBackstab(const FObjectInitializer& init) : Super(init)
+{
+    m_arcName = AttackName;
+    m_damageTypeOverride = UQDamageType::StaticClass();
+    m_applyDamageNotificationName = FName("SampleBackstabDamage");
+}
 
 UBP_SampleMacheteSlash::UBP_SampleMacheteSlash(const FObjectInitializer& init) : Super(init)
 {
@@ -47,6 +58,10 @@ ABP_SampleMachete::ABP_SampleMachete(const FObjectInitializer& init) : Super(ini
     slash.m_meleeAttackBlueprint = UBP_SampleMacheteSlash::StaticClass();
     slash.m_meleeAttackName = FName("Slash");
     m_melee->m_meleeAttackDefinitions.Add(slash);
+    FQMeleeAttackDefinition backstab;
+    backstab.m_meleeAttackBlueprint = UBP_SampleMacheteBackstab::StaticClass();
+    backstab.m_meleeAttackName = UBP_SampleMacheteBackstab::AttackName;
+    m_melee->m_meleeAttackDefinitions.Add(backstab);
     m_damageSettings = CreateDefaultSubobject<UQWeaponComponentDamage>("Damage");
     m_damageSettings->m_damageType = UQDamageType::StaticClass();
     m_damageSettings->m_damage = 30.0f;
@@ -78,6 +93,17 @@ void ABP_SampleMachete::DeclareReflection(FClassBuilder& c)
     c.Property("m_durability", &T::m_durability, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Property("m_throwing", &T::m_throwing, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.ImplementsScriptEvent("OnWeaponActivated");
+}
+
+UClass* ABP_SampleMachete::ChooseMeleeAttack(AQPawn*& r_potentialTarget)
+{
+    AQPawn* holder = GetOwnerPawn();
+    UQAlignedMeleeAttack* backstab = m_melee && holder ? Cast<UQAlignedMeleeAttack>(m_melee->GetMeleeAttackByName(UBP_SampleMacheteBackstab::AttackName)) : nullptr;
+    EQContextAttackInput input = PrimaryAttack;
+    AQPawn* victim = backstab ? backstab->FindValidVictim(holder, input) : nullptr;
+    if (!victim) return nullptr;
+    r_potentialTarget = victim;
+    return backstab->GetClass();
 }
 
 void ABP_SampleMachete::OnWeaponActivated()

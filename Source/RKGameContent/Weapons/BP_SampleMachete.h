@@ -1,8 +1,10 @@
 // ABP_SampleMachete: the sample world's machete script. It swings (one slash, tuned by the melee
-// tables' "BP_SampleMachete" rows), wears out and can be
-// thrown while aimed; when it is drawn it makes its melee and throwing components the active ones.
+// tables' "BP_SampleMachete" rows), stabs a victim in the back that lets it (the backstab, an aligned
+// attack), wears out and can be thrown while aimed; when it is drawn it makes its melee and throwing
+// components the active ones.
 #pragma once
 
+#include "Weapons/QAlignedMeleeAttack_Backstab.h"
 #include "Weapons/QMeleeAttack.h"
 #include "Weapons/QProjectile_MeleeWeapon.h"
 #include "Weapons/QWeapon.h"
@@ -18,6 +20,17 @@ public:
     explicit UBP_SampleMacheteSlash(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     UCurveFloat* m_swingCurve = nullptr;
+};
+
+// The machete's backstab: the attacker steps behind the victim, both play the pair, and the damage
+// comes at the notify "SampleBackstabDamage".
+class UBP_SampleMacheteBackstab : public UQAlignedMeleeAttack_Backstab
+{
+    DECLARE_CLASS(UBP_SampleMacheteBackstab, UQAlignedMeleeAttack_Backstab)
+
+public:
+    explicit UBP_SampleMacheteBackstab(const FObjectInitializer& init);
+    static const FName AttackName;  // "Backstab": the melee component's name and the victims' supported name
 };
 
 class USkeletalMeshComponent;
@@ -46,6 +59,9 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     void OnWeaponActivated() override;
+    // The backstab when its search finds a victim that lets it (r_potentialTarget), else none (the
+    // slash then).
+    UClass* ChooseMeleeAttack(AQPawn*& r_potentialTarget) override;
 
     UQWeaponComponentMelee* m_melee = nullptr;
     UQWeaponComponentDamage* m_damageSettings = nullptr;

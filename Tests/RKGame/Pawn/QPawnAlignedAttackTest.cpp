@@ -89,9 +89,9 @@ TEST_F(QPawnAlignedAttackTest, TheTargetIsValidOnlyWhenEveryRuleHolds)
     // A class that is no aligned attack, or no victim, starts nothing.
     EXPECT_FALSE(m_attacker->DoAlignedAttack(AQAlignedAttackTestPawn::StaticClass(), m_victim));
     EXPECT_FALSE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), nullptr));
-    EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
+    EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 0);
     EXPECT_TRUE(m_attacker->DoAlignedAttack(UQTestStomp::StaticClass(), m_victim));
-    EXPECT_EQ(AttackerTrait()->m_startRequests, 1);
+    EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 1);
     AttackerTrait()->FinishTrait();
 
     // A victim whose trait under the victim name is of another class is no target.
@@ -142,13 +142,13 @@ TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnState)
         m_attacker->ServerDoAlignedAttackByBP(c.m_attack, m_victim, reported, victimRot);
         const bool started = *c.m_reason == '\0';
         EXPECT_EQ(AttackerTrait()->IsTraitRunning(), started);
-        EXPECT_EQ(AttackerTrait()->m_startRequests, started ? 1 : 0);
+        EXPECT_EQ(AttackerTrait()->m_acceptedStarts, started ? 1 : 0);
         if (!started) EXPECT_EQ(log.Count(c.m_reason), 1);
         if (started)
         {
-            EXPECT_EQ(AttackerTrait()->m_lastVictim, m_victim);
+            EXPECT_EQ(AttackerTrait()->m_currentAttackVictim, m_victim);
             // The attack starts from where the server has the victim.
-            EXPECT_TRUE(AttackerTrait()->m_lastVictimLocation.Equals(m_victim->GetActorLocation(), 0.01f));
+            EXPECT_TRUE(AttackerTrait()->m_traitExecutionData.m_vecParam1.Equals(m_victim->GetActorLocation(), 0.01f));
         }
     }
 }
@@ -179,7 +179,7 @@ TEST_F(QPawnAlignedAttackTest, AWeaponRequestNeedsTheAttackersOwnMeleeWeapon)
     EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
     m_attacker->ServerDoAlignedAttackForWeapon(FName("Stomp"), m_victim, weapon, m_victim->GetActorLocation(), FRotator::ZeroRotator);
     EXPECT_TRUE(AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(AttackerTrait()->m_lastAttackName, FName("Stomp"));
+    EXPECT_EQ(AttackerTrait()->m_traitExecutionData.m_nameParam1, FName("Stomp"));
 }
 
 TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCanNotStartThePairItself)
@@ -209,12 +209,12 @@ TEST_F(QPawnAlignedAttackTest, AClientsRequestIsJudgedOnTheServerAndTheClientCan
     m_victim->m_pawnHealth->m_health = 0.0f;
     request();
     EXPECT_FALSE(AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(AttackerTrait()->m_startRequests, 0);
+    EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 0);
     // Alive, the same request starts the pair on the server.
     m_victim->m_pawnHealth->m_health = 100.0f;
     request();
     EXPECT_TRUE(AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(AttackerTrait()->m_startRequests, 1);
+    EXPECT_EQ(AttackerTrait()->m_acceptedStarts, 1);
 
     // Neither side of the pair starts from the client's own trait start.
     AttackerTrait()->FinishTrait();

@@ -117,7 +117,7 @@ protected:
     {
         UQTrait* trait = pawn->GetTraitByName(attacker ? FName("SlomoAttacker") : FName("SlomoVictim"));
         ASSERT_NE(trait, nullptr);
-        if (auto* attack = Cast<UQTrait_AlignedMeleeAttack_Attacker>(trait); attack && running) attack->m_lastVictim = victim;
+        if (auto* attack = Cast<UQTrait_AlignedMeleeAttack_Attacker>(trait); attack && running) attack->m_currentAttackVictim = victim;
         trait->m_state = running ? QTS_Foreground : QTS_Stopped;
     }
     static FQAkSoundEngine& SoundEngine() { return QAkAudioDevice::Get()->GetSoundEngine(); }

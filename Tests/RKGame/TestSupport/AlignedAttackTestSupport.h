@@ -1,5 +1,5 @@
 // What the aligned-attack tests share: a pawn carrying both sides of the pair (an attacker trait that
-// activates at once, a victim trait that takes the tests' attacks) and a team the test may set.
+// counts the starts it accepted, a victim trait that takes the tests' attacks) and a team the test may set.
 #pragma once
 
 #include "RKGame/Pawn/QPawnTestSupport.h"
@@ -12,7 +12,15 @@ class UQTestAlignedAttackerTrait : public UQTrait_AlignedMeleeAttack_Attacker
 
 public:
     explicit UQTestAlignedAttackerTrait(const FObjectInitializer& init);
-    void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    void OnActivateTrait(FQS_TraitExecutionData& data) override
+    {
+        ActivatedTrait();
+        if (m_state == QTS_Started) ++m_acceptedStarts;
+    }
+    // The attack's class as the start record names it (by class), or the class of the weapon's attack.
+    UClass* StartedAttackClass() const { return m_currentAttackData ? m_currentAttackData->GetClass() : nullptr; }
+
+    int32 m_acceptedStarts = 0;  // activations that ran
 };
 
 // Takes the tests' attacks "Stomp", "AirTakedown", "Backstab" and "Offered"; any other name is

@@ -290,12 +290,12 @@ TEST_F(QAlignedMeleeAttackTest, AnExecutedAttackStartsTheAttackerSideOnTheVictim
     ASSERT_EQ(Find(backstab, attacker), victim);
     EXPECT_TRUE(backstab->ExecuteAttack(attacker, victim));
     EXPECT_TRUE(attacker->AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(attacker->AttackerTrait()->m_lastVictim, victim);
-    EXPECT_EQ(attacker->AttackerTrait()->m_lastAttackClass.Get(), UQTestBackstab::StaticClass());
+    EXPECT_EQ(attacker->AttackerTrait()->m_currentAttackVictim, victim);
+    EXPECT_EQ(attacker->AttackerTrait()->StartedAttackClass(), UQTestBackstab::StaticClass());
     // a running pair admits no second one
     EXPECT_EQ(Find(backstab, attacker), nullptr);
     EXPECT_FALSE(backstab->ExecuteAttack(attacker, victim));
-    EXPECT_EQ(attacker->AttackerTrait()->m_startRequests, 1);
+    EXPECT_EQ(attacker->AttackerTrait()->m_acceptedStarts, 1);
 }
 
 TEST_F(QAlignedMeleeAttackTest, TheAttackerStandsAtTheCapsulesDistanceFacingTheVictim)
@@ -347,7 +347,7 @@ TEST_F(QAlignedMeleeAttackTest, TheServerTakesATakedownOnlyFromAnAttackerItHasIn
     attacker->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
     EXPECT_FALSE(request(UQTestAirTakedown::StaticClass()));
     EXPECT_EQ(log.Count("does not hold on the server"), 1);
-    EXPECT_EQ(attacker->AttackerTrait()->m_startRequests, 1);
+    EXPECT_EQ(attacker->AttackerTrait()->m_acceptedStarts, 1);
 }
 
 TEST_F(QAlignedMeleeAttackTest, AStartedTakedownEndsTheFallAndEarnsTheLocalPlayerItsLanding)

@@ -9,6 +9,8 @@
 #include "Pawns/BP_SampleZombieBase.h"
 #include "Trait/QTrait_QTE_AI.h"
 #include "Trait/QTrait_QTE_Player.h"
+#include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "Traits/BP_SampleAlignedAttack.h"
 #include "Traits/BP_SampleQTETarget.h"
 #include "Traits/BP_SampleStruggleBase.h"
 
@@ -81,8 +83,13 @@ TEST(SampleStruggleTest, TheZombieCarriesTheAttackersHalfAndTheTargetSocketOnIts
     ASSERT_NE(cls, nullptr);
     const ABP_SampleZombieBase* defaults = cls->GetDefaultObject<ABP_SampleZombieBase>();
     ASSERT_NE(defaults, nullptr);
-    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 1);
+    // the grab first; then the victim's half of the backstab, which takes "Backstab"
+    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 2);
     EXPECT_EQ(defaults->m_traitBlueprints[0].Get(), UQTrait_QTE_AI::StaticClass());
+    const UClass* victimHalf = defaults->m_traitBlueprints[1].Get();
+    ASSERT_TRUE(victimHalf && victimHalf->IsChildOf(UQTrait_AlignedMeleeAttack_Victim::StaticClass()));
+    EXPECT_EQ(victimHalf->GetDefaultObject<UQTrait_AlignedMeleeAttack_Victim>()->m_supportedAttacks, TArray<FName>{FName("Backstab")});
+    EXPECT_EQ(defaults->m_traitAlignedAttackVictimName, FName("QTrait_AlignedMeleeAttack_Victim"));
     EXPECT_EQ(defaults->m_traitZombieGrabAttackerName, FName("QTrait_QTE_AI"));
     EXPECT_EQ(defaults->m_grabStruggle.Get(), LoadClass<UBP_SampleStruggleBase>(nullptr, SampleStrugglePath));
     const USkeletalMeshComponent* mesh = defaults->GetMesh();
@@ -98,9 +105,13 @@ TEST(SampleStruggleTest, TheSamplePlayerPawnCarriesTheVictimsHalfAfterItsGesture
     ASSERT_NE(cls, nullptr);
     const AQPawn* defaults = cls->GetDefaultObject<AQPawn>();
     ASSERT_NE(defaults, nullptr);
-    // the gesture keeps its index (the traits' network address); the struggle comes after it
-    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 2);
+    // the gesture keeps its index (the traits' network address); the struggle comes after it, then
+    // the aligned attack
+    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 3);
     EXPECT_EQ(defaults->m_traitBlueprints[1].Get(), UQTrait_QTE_Player::StaticClass());
+    ASSERT_NE(defaults->m_traitBlueprints[2].Get(), nullptr);
+    EXPECT_TRUE(defaults->m_traitBlueprints[2]->IsChildOf(UBP_SampleAlignedAttack::StaticClass()));
+    EXPECT_EQ(defaults->m_traitAlignedAttackAttackerName, FName("QTrait_AlignedMeleeAttack_Attacker"));
     EXPECT_EQ(defaults->m_traitZombieGrabVictimName, FName("QTrait_QTE_Player"));
     const USkeletalMeshComponent* mesh = defaults->GetMesh();
     ASSERT_NE(mesh, nullptr);

@@ -216,10 +216,14 @@ TEST_F(BP_SampleWeaponsTest, TheSampleWeaponsRegisterTheirComponentsAndPickTheAc
     EXPECT_EQ(rifle->m_cachedRPGDamageType, FName("SomeDamage"));
     EXPECT_EQ(rifle->GetWeaponConditions(), 1u);
     EXPECT_EQ(machete->GetWeaponConditions(), 130u);
-    ASSERT_EQ(machete->m_melee->m_meleeAttackDefinitions.Num(), 1);
+    ASSERT_EQ(machete->m_melee->m_meleeAttackDefinitions.Num(), 2);
     UQMeleeAttackBase* slash = machete->m_melee->GetMeleeAttackByName(FName("Slash"));
     ASSERT_NE(slash, nullptr);
     EXPECT_EQ(slash->GetOuter(), machete->m_melee);  // each machete has its own attack
+    UQMeleeAttackBase* backstab = machete->m_melee->GetMeleeAttackByName(FName("Backstab"));
+    ASSERT_NE(backstab, nullptr);
+    EXPECT_TRUE(backstab->IsA(UBP_SampleMacheteBackstab::StaticClass()));
+    EXPECT_EQ(backstab->GetOuter(), machete->m_melee);
     // the melee tables' rows of the machete
     EXPECT_FALSE(machete->m_melee->m_weaponDataTableRow.m_stopOnFirstHit);
     EXPECT_FLOAT_EQ(machete->m_melee->m_weaponDataTableRow.m_weaponLength, 120.0f);

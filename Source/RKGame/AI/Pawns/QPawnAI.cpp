@@ -29,6 +29,8 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorLevelComponent", &AQPawnAI::m_actorLevelComponent, CPF_InstancedReference);
     c.Property("m_stabilityComponent", &AQPawnAI::m_stabilityComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
+    c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
+    c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
     c.Property("m_isExposed", &AQPawnAI::m_isExposed, CPF_Transient | CPF_BlueprintReadOnly);

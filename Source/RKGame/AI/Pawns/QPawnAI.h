@@ -41,6 +41,13 @@ public:
     // An AI looks where its body faces.
     FRotator GetLookRotation() const override { return GetActorRotation(); }
 
+    // ---- AI switch ----
+    // Server: whether the pawn's AI behaviour may act (an aligned attack on the pawn switches it off);
+    // the AI behaviour and the sample rules read it.
+    void EnableAI(bool enable) { m_isAIEnabled = enable; }
+    bool IsAIEnabled() const { return m_isAIEnabled; }
+    bool m_isAIEnabled = true;
+
     // ---- stability: the pool of the stability component ----
     // False without a stability component, while down or for no damage; else whether the level dropped.
     bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,

@@ -21,6 +21,7 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_hearingRangeMultiplier", &FQS_CharacterDataTableRow::m_hearingRangeMultiplier, CPF_Edit);
     c.Property("m_maxHealth", &FQS_CharacterDataTableRow::m_maxHealth, CPF_Edit);
     c.Property("m_sensorDiameter", &FQS_CharacterDataTableRow::m_sensorDiameter, CPF_Edit);
+    c.Property("m_fatalAttackDamagePercentage", &FQS_CharacterDataTableRow::m_fatalAttackDamagePercentage, CPF_Edit);
     c.Property("m_roamingMovementSpeed", &FQS_CharacterDataTableRow::m_roamingMovementSpeed, CPF_Edit);
     c.Property("m_searchingMovementSpeed", &FQS_CharacterDataTableRow::m_searchingMovementSpeed, CPF_Edit);
     c.Property("m_combatMovementSpeed", &FQS_CharacterDataTableRow::m_combatMovementSpeed, CPF_Edit);

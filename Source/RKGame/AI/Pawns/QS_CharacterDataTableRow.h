@@ -59,4 +59,6 @@ public:
     float m_damageAIvsPlayer = 0.0f;
     float m_damageAIvsEnv = 0.0f;
     float m_sensorDiameter = 20.0f;  // the AI interaction sensor's
+    // share of the maximum health an aligned attack (finisher, backstab) takes, in percent
+    float m_fatalAttackDamagePercentage = 100.0f;
 };

@@ -410,6 +410,12 @@ bool UQWeaponComponentDurability::ServerProcessHit_Validate()
     return true;
 }
 
+void UQWeaponComponentDurability::ApplyServerDecidedHit()
+{
+    const AActor* owner = GetOwner();
+    if (owner && owner->HasAuthority()) ApplyHitWear();
+}
+
 void UQWeaponComponentDurability::ServerProcessHit_Implementation()
 {
     static const char* const call = "ServerProcessHit";

@@ -116,6 +116,9 @@ public:
     DECLARE_SERVER_RPC(ServerSetCurrentDurability, Reliable, WithValidation, float, newValue, bool, displayWarning)
     // One hit of the weapon: the server takes off CalcDurabilityLossOfHit.
     DECLARE_SERVER_RPC(ServerProcessHit, Reliable, WithValidation)
+    // Server: one hit the server decided itself (an aligned attack's damage), taken without the
+    // checks of a client's report; nothing elsewhere.
+    void ApplyServerDecidedHit();
 
     FQOnDurabilityChanged OnDurabilityChanged;
     FQOnWeaponDestroyed OnWeaponDestroyed;

@@ -231,20 +231,20 @@ TEST_F(QContextAttackManagerTest, APressedInputStartsTheOfferedAttackThroughTheA
     // no offer: the input is not consumed and nothing runs
     EXPECT_FALSE(m_manager->HandleInput(PrimaryAttack));
     EXPECT_FALSE(m_manager->ExecuteContextAttack(PrimaryAttack));
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, 0);
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, 0);
 
     Attack(0)->m_victim = m_first;
     Tick();
     // another input than the offered one is not consumed either
     EXPECT_FALSE(m_manager->HandleInput(KickAttack));
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, 0);
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, 0);
     // the bound action is the press of the offered input
     ASSERT_EQ(PrimaryBindings(), 1);
     m_manager->m_contextAttackInput->ActionBindings[0].ActionDelegate.ExecuteIfBound();
     EXPECT_FALSE(m_controller->m_actionQueueComponent->HasPendingAction());
     EXPECT_TRUE(m_pawn->AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_lastVictim, m_first);
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_lastAttackClass.Get(), UQOfferedAttack::StaticClass());
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_currentAttackVictim, m_first);
+    EXPECT_EQ(m_pawn->AttackerTrait()->StartedAttackClass(), UQOfferedAttack::StaticClass());
 
     // the queue's context attack action carries the input in its low byte; a byte out of range runs nothing
     m_pawn->AttackerTrait()->FinishTrait();
@@ -252,12 +252,12 @@ TEST_F(QContextAttackManagerTest, APressedInputStartsTheOfferedAttackThroughTheA
     action.m_type = QQA_ContextAttack;
     action.m_param1 = 0x100 | PrimaryAttack;
     EXPECT_EQ(m_controller->m_actionQueueComponent->ExecuteAction(action), 1);
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, 2);
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, 2);
     EXPECT_TRUE(m_pawn->AttackerTrait()->IsTraitRunning());
     m_pawn->AttackerTrait()->FinishTrait();
     action.m_param1 = 200;
     EXPECT_EQ(m_controller->m_actionQueueComponent->ExecuteAction(action), 0);
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, 2);
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, 2);
 }
 
 TEST_F(QContextAttackManagerTest, AnInstantAttackStartsInEveryTickItFindsAVictimAndIsNeverOffered)
@@ -268,13 +268,13 @@ TEST_F(QContextAttackManagerTest, AnInstantAttackStartsInEveryTickItFindsAVictim
     {
         SCOPED_TRACE(round);
         Tick();
-        EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, round);
+        EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, round);
         EXPECT_TRUE(m_pawn->AttackerTrait()->IsTraitRunning());
         EXPECT_EQ(m_manager->GetCurrentAttacks().Num(), 0);
         EXPECT_FALSE(m_first->Marker()->IsTraitRunning());
         // while the pair runs the attack finds no victim, so it is not started again
         Tick();
-        EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, round);
+        EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, round);
         m_pawn->AttackerTrait()->FinishTrait();
     }
 }
@@ -292,7 +292,7 @@ TEST_F(QContextAttackManagerTest, RestrictedFireOrNoPawnTakesEveryOfferAway)
     EXPECT_EQ(m_manager->GetCurrentAttacks().Num(), 0);
     EXPECT_FALSE(m_first->Marker()->IsTraitRunning());
     EXPECT_EQ(PrimaryBindings(), 0);
-    EXPECT_EQ(m_pawn->AttackerTrait()->m_startRequests, 0);  // the instant attack waits too
+    EXPECT_EQ(m_pawn->AttackerTrait()->m_acceptedStarts, 0);  // the instant attack waits too
 
     m_controller->ClearControlRestrictions(FName("Cutscene"));
     Attack(1)->m_victim = nullptr;
@@ -364,6 +364,6 @@ TEST_F(QContextAttackManagerNetTest, AnAttackOfferedOnThePlayersMachineStartsOnT
     EXPECT_TRUE(manager->HandleInput(PrimaryAttack));
     TickFrames(3);
     EXPECT_TRUE(attacker->AttackerTrait()->IsTraitRunning());
-    EXPECT_EQ(attacker->AttackerTrait()->m_lastVictim, victim);
-    EXPECT_EQ(attacker->AttackerTrait()->m_lastAttackClass.Get(), UQOfferedAttack::StaticClass());
+    EXPECT_EQ(attacker->AttackerTrait()->m_currentAttackVictim, victim);
+    EXPECT_EQ(attacker->AttackerTrait()->StartedAttackClass(), UQOfferedAttack::StaticClass());
 }
