@@ -4,6 +4,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Engine/Level.h"
 #include "Net/QGenericBlob.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 IMPLEMENT_CLASS(AQTestGameReplicationInfo, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestGameInfo, "/Script/RKGameTests", CLASS_None)
@@ -44,12 +45,8 @@ void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
 {
     if (!bServer) return;
     // the game's world settings in place of the engine's
-    FActorSpawnParameters params;
-    params.Name = FName("QWorldSettings");
-    AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+    AQWorldSettings* settings = SpawnTestWorldSettings(*world, m_gameModeClass);
     ASSERT_NE(settings, nullptr);
-    world->PersistentLevel->WorldSettings = settings;
-    settings->DefaultGameMode = m_gameModeClass;
     if (m_setUpWorldSettings) m_setUpWorldSettings(*settings);
     if (m_populateServer) m_populateServer(*world);
 }

@@ -334,9 +334,9 @@ TEST_F(QTraitFuryTest, APressBuffersOneAttackALockWaitsAndNoTargetFiresTheWeapon
     EXPECT_TRUE(pawn->StartFire(QFT_Primary));
     EXPECT_TRUE(weapon->m_started.IsEmpty());
     TickFrames(1);
-    EXPECT_EQ(pawn->Attacker()->m_startRequests, 1);
-    EXPECT_EQ(pawn->Attacker()->m_lastAttackClass.Get(), UQFuryTestBackstab::StaticClass());
-    EXPECT_EQ(pawn->Attacker()->m_lastVictim, enemy);
+    EXPECT_EQ(pawn->Attacker()->m_acceptedStarts, 1);
+    EXPECT_EQ(pawn->Attacker()->StartedAttackClass(), UQFuryTestBackstab::StaticClass());
+    EXPECT_EQ(pawn->Attacker()->m_currentAttackVictim, enemy);
     EXPECT_EQ(chain->GetChainState(), UQTrait_FuryAttackChain::Chain_Attacking);
     EXPECT_TRUE(movement->IsSprinting());
 
@@ -344,20 +344,20 @@ TEST_F(QTraitFuryTest, APressBuffersOneAttackALockWaitsAndNoTargetFiresTheWeapon
     pawn->StartFire(QFT_Primary);
     pawn->StartFire(QFT_Primary);
     TickFrames(3);
-    EXPECT_EQ(pawn->Attacker()->m_startRequests, 1);
+    EXPECT_EQ(pawn->Attacker()->m_acceptedStarts, 1);
     EXPECT_TRUE(chain->IsFirePending());
     pawn->Attacker()->FinishTrait();
     TickFrames(1);
     EXPECT_EQ(chain->GetChainState(), UQTrait_FuryAttackChain::Chain_Idle);
     EXPECT_FALSE(movement->IsSprinting());
     TickFrames(1);
-    EXPECT_EQ(pawn->Attacker()->m_startRequests, 2);
+    EXPECT_EQ(pawn->Attacker()->m_acceptedStarts, 2);
     EXPECT_EQ(chain->GetChainState(), UQTrait_FuryAttackChain::Chain_Attacking);
     // the asked attack may take a while to start (a client's waits for the server); past the wait,
     // or once it ran and ended, the chain is idle again and nothing more was buffered
     pawn->Attacker()->FinishTraitIfRunning();
     AdvanceSeconds(chain->m_attackStartTimeout + 0.1f);
-    EXPECT_EQ(pawn->Attacker()->m_startRequests, 2);
+    EXPECT_EQ(pawn->Attacker()->m_acceptedStarts, 2);
     EXPECT_EQ(chain->GetChainState(), UQTrait_FuryAttackChain::Chain_Idle);
 
     // an enemy no attack fits is locked; the approach's speed is set from the registration's
@@ -369,7 +369,7 @@ TEST_F(QTraitFuryTest, APressBuffersOneAttackALockWaitsAndNoTargetFiresTheWeapon
     EXPECT_EQ(chain->m_currentTarget, enemy);
     EXPECT_EQ(chain->m_traitRuntimeData.m_actorParam1, enemy) << "the server keeps the lock it sends";
     EXPECT_FLOAT_EQ(chain->m_reachTargetVelocityScaling, 1.0f);
-    EXPECT_EQ(pawn->Attacker()->m_startRequests, 2);
+    EXPECT_EQ(pawn->Attacker()->m_acceptedStarts, 2);
 
     // without an enemy the press is ordinary fire
     chain->FinishTrait();
@@ -533,8 +533,8 @@ TEST_F(QTraitFuryTest, AnExecutionRunsOnTheServersRageAndTargetHoldsInputsBackAn
     EXPECT_TRUE(execution->HasEquippedExecutionWeapon());
     EXPECT_EQ(pawn->GetInventory()->GetActiveItem(QIST_MainHand), weapon->GetInventoryItem());
     EXPECT_TRUE(pawn->Attacker()->IsTraitRunning());
-    EXPECT_EQ(pawn->Attacker()->m_lastAttackName, FName("Stomp"));
-    EXPECT_EQ(pawn->Attacker()->m_lastVictim, enemy);
+    EXPECT_EQ(pawn->Attacker()->m_traitExecutionData.m_nameParam1, FName("Stomp"));
+    EXPECT_EQ(pawn->Attacker()->m_currentAttackVictim, enemy);
     EXPECT_TRUE(seen->Execution()->IsTraitRunning());
     EXPECT_FLOAT_EQ(pawn->GetQMovementComponent()->m_usedStaminaSprint, 0.0f);
     EXPECT_FLOAT_EQ(stamina->GetStaminaConsumption(), 0.0f) << "the execution's sprint is free";

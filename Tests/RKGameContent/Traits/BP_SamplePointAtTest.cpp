@@ -14,6 +14,7 @@
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Traits/BP_SamplePointAt.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,8 @@ protected:
     {
         AddTestFloor(*world->PersistentLevel);
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, GameModeClass());
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = GameModeClass();
         ASSERT_NE(settings->DefaultGameMode.Get(), nullptr);
     }
     virtual UClass* GameModeClass() const { return LoadClass<AGameMode>(nullptr, SampleGameModePath); }

@@ -16,6 +16,7 @@
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/QWeapon.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,8 @@ protected:
     {
         AddTestFloor(*world->PersistentLevel);
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, LoadClass<AGameMode>(nullptr, EffectsGameModePath));
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = LoadClass<AGameMode>(nullptr, EffectsGameModePath);
     }
     AQPawn* ServerPawn(int32 client) const { return Cast<AQPawn>(ServerControllerOf(client)->GetPawn()); }
     AQTestEffectEnemy* SpawnEnemy(const FVector& at)

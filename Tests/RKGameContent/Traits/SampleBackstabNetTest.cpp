@@ -21,6 +21,7 @@
 #include "Weapons/BP_SampleMachete.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,8 @@ protected:
     {
         AddTestFloor(*world->PersistentLevel);
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, LoadClass<AGameMode>(nullptr, BackstabGameModePath));
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = LoadClass<AGameMode>(nullptr, BackstabGameModePath);
         ASSERT_NE(settings->DefaultGameMode.Get(), nullptr);
     }
 

@@ -30,6 +30,7 @@
 #include "Trait/QTrait_QTE_Player.h"
 #include "Traits/BP_SampleQTETarget.h"
 #include "Traits/BP_SampleStruggleBase.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +98,8 @@ protected:
         // a wall across the way from the zombie's spot to the victim's
         if (m_wallBeforeVictim) world->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(110.0f, 0.0f, 0.0f), FVector(10.0f, 120.0f, 200.0f)));
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, LoadClass<AGameMode>(nullptr, StruggleGameModePath));
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = LoadClass<AGameMode>(nullptr, StruggleGameModePath);
         ASSERT_NE(settings->DefaultGameMode.Get(), nullptr);
     }
 

@@ -34,6 +34,7 @@
 #include "Weapons/Components/QWeaponComponentShootingSpreaded.h"
 #include "Weapons/Components/QWeaponComponentThrowing.h"
 #include "Weapons/QMeleeAttack.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 namespace
 {
@@ -88,12 +89,8 @@ protected:
     void PopulateWorld(UWorld* world, bool bServer) override
     {
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, AQSampleWeaponsGameInfo::StaticClass());
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = AQSampleWeaponsGameInfo::StaticClass();
     }
 
     AQPawnPlayer* ServerPawn(int32 client) const { return Cast<AQPawnPlayer>(ServerControllerOf(client)->GetPawn()); }

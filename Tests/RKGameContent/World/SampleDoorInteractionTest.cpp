@@ -16,6 +16,7 @@
 #include "TestUtilities/SampleMapWorld.h"
 #include "TestUtilities/TestGeometry.h"
 #include "World/BP_SampleDoorBase.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,8 @@ protected:
         door->SetReplicates(true);
         door->m_lockState = QDLS_Locked;
         if (!bServer) return;
-        FActorSpawnParameters settingsParams;
-        settingsParams.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(settingsParams);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, LoadClass<AGameMode>(nullptr, SensorDoorGameModePath));
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = LoadClass<AGameMode>(nullptr, SensorDoorGameModePath);
         ASSERT_NE(settings->DefaultGameMode.Get(), nullptr);
     }
     ABP_SampleDoorBase* DoorIn(UWorld* world) const { return FindActorNamed<ABP_SampleDoorBase>(world, "Door_Shed"); }

@@ -23,6 +23,7 @@
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_LadderClimb.h"
 #include "World/BP_SampleClimbables.h"
+#include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -294,12 +295,8 @@ protected:
         PlaceActor<ABP_SampleLedge>(world, "Ledge_PlatformWest", FVector(3000.0f, 2500.0f, 195.0f));
         PlaceActor<ABP_SampleLadder>(world, "Ladder_BuildingA", FVector(-1390.0f, 0.0f, 300.0f));
         if (!bServer) return;
-        FActorSpawnParameters params;
-        params.Name = FName("QWorldSettings");
-        AQWorldSettings* settings = world->SpawnActor<AQWorldSettings>(params);
+        AQWorldSettings* settings = SpawnTestWorldSettings(*world, AQClimbTestGameInfo::StaticClass());
         ASSERT_NE(settings, nullptr);
-        world->PersistentLevel->WorldSettings = settings;
-        settings->DefaultGameMode = AQClimbTestGameInfo::StaticClass();
     }
     AQTestNetClimbingPawn* ServerPawn(int32 client) const { return Cast<AQTestNetClimbingPawn>(ServerControllerOf(client)->GetPawn()); }
     AQTestNetClimbingPawn* ClientPawn(int32 client) const { return FindClientCopy(client, ServerPawn(client)); }
