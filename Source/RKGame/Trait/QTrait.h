@@ -54,13 +54,24 @@ public:
     bool ActivateTraitFromClient(const FQS_TraitExecutionData& data);
     // Server side: whether a start a client asked for may run. A trait whose start names things of the
     // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
-    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data) { return true; }
+    // (Refuses what m_serverOnlyRecords names.)
+    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data);
     // Server side: whether a runtime record a client sent fits this trait (the fields the class reads
     // as enums, indices, classes or actors within their bounds); refuses through RefuseClientRecord.
-    virtual bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) { return true; }
+    virtual bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data);
     // Server: whether a finish a client sent for this (server-ended, running) trait may end it here;
     // refuses through RefuseClientRecord.
-    virtual bool AcceptClientFinish() { return true; }
+    virtual bool AcceptClientFinish();
+    // The kinds of client record the server refuses outright for this trait, because it alone starts,
+    // updates or ends it (bits of EQServerOnlyRecord, read by the Accept* defaults above).
+    enum EQServerOnlyRecord : uint8
+    {
+        QSOR_Start = 1 << 0,
+        QSOR_RuntimeData = 1 << 1,
+        QSOR_Finish = 1 << 2,
+        QSOR_All = QSOR_Start | QSOR_RuntimeData | QSOR_Finish,
+    };
+    uint8 m_serverOnlyRecords = 0;
     // Server: whether a client's finish of this trait is taken at all (then AcceptClientFinish decides):
     // a server-ended trait's; a trait that ends by itself everywhere answers true when its server copy
     // must follow the client that decides its end.

@@ -35,6 +35,21 @@ bool UQTrait::InteractsWithPawn(const AQPawn* other) const
     return false;
 }
 
+bool UQTrait::AcceptClientStart(const FQS_TraitExecutionData& data)
+{
+    return !(m_serverOnlyRecords & QSOR_Start) || RefuseClientRecord("ServerOnActivatedTrait", "a client's start, which only the server starts");
+}
+
+bool UQTrait::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+{
+    return !(m_serverOnlyRecords & QSOR_RuntimeData) || RefuseClientRecord("ServerReplicateTraitRuntimeData", "a client's record, which only the server sends");
+}
+
+bool UQTrait::AcceptClientFinish()
+{
+    return !(m_serverOnlyRecords & QSOR_Finish) || RefuseClientRecord("ServerFinishTrait", "a client's finish, which only the server ends");
+}
+
 bool UQTrait::RefuseClientRecord(const char* call, const FString& reason, const FLogCategoryBase* category) const
 {
     const AQPawn* pawn = GetTraitPawn();

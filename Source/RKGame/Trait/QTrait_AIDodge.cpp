@@ -8,6 +8,8 @@ IMPLEMENT_CLASS(UQTrait_AIDodge, "/Script/RKGame", CLASS_None)
 UQTrait_AIDodge::UQTrait_AIDodge(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_AIDodge");
+    // the server dodges: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_Start;
 }
 
 void UQTrait_AIDodge::DeclareReflection(FClassBuilder& c)
@@ -33,9 +35,3 @@ void UQTrait_AIDodge::ApplyTraitExecutionData(const FQS_TraitExecutionData& data
     m_dodgeType = static_cast<EQAIDodgeType>(data.m_byteParam1);
 }
 
-bool UQTrait_AIDodge::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord("ServerOnActivatedTrait",
-                              FString::Printf("dodge of %s started by a client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")));
-}

@@ -28,8 +28,6 @@ public:
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
     // On every machine: the side from byte1.
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
-    // Only the server dodges: a client's start is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
 
     EQAIDodgeType m_dodgeType = QEAIDT_Invalid;
 };

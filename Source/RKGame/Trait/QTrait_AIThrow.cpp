@@ -2,7 +2,6 @@
 
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
-#include "Trait/QTraitAIOnly.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_ENUM(QE_AIThrowType, "/Script/RKGame", QEAITT_Invalid, QEAITT_Long, QEAITT_Short, QEAITT_MAX)
@@ -12,6 +11,8 @@ UQTrait_AIThrow::UQTrait_AIThrow(const FObjectInitializer& init) : Super(init)
 {
     // the throwing component and the throw behaviour look the trait up by this name
     m_name = FName("QTrait_Throw");
+    // the server's AI throws: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_All;
 }
 
 void UQTrait_AIThrow::DeclareReflection(FClassBuilder& c)
@@ -49,17 +50,3 @@ void UQTrait_AIThrow::ApplyTraitExecutionData(const FQS_TraitExecutionData& data
     m_throwType = static_cast<QE_AIThrowType>(data.m_byteParam1);
 }
 
-bool UQTrait_AIThrow::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::StartCall, "start");
-}
-
-bool UQTrait_AIThrow::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::RuntimeDataCall, "runtime data");
-}
-
-bool UQTrait_AIThrow::AcceptClientFinish()
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::FinishCall, "finish");
-}

@@ -31,10 +31,6 @@ public:
     // On every machine: the type from byte1 (Invalid, with a warning, past the last) and the weapon
     // from object1 (null when it is no weapon).
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
-    // Only the server's AI throws: a client's start, runtime data or finish is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
 
     QE_AIThrowType m_throwType = QEAITT_Invalid;
     AQWeapon* m_throwWeapon = nullptr;

@@ -5,7 +5,6 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Core/Math/Matrix.h"
 #include "RKGameModule.h"
-#include "Trait/QTraitAIOnly.h"
 
 IMPLEMENT_CLASS(UQTrait_AITurnAnimation, "/Script/RKGame", CLASS_None)
 
@@ -18,6 +17,8 @@ constexpr float MinDirectionSizeSquared = 0.00000001f;
 UQTrait_AITurnAnimation::UQTrait_AITurnAnimation(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_AITurnAnimation");
+    // the server's AI turns: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_All;
     m_supportsEarlyRestart = true;
 }
 
@@ -85,17 +86,3 @@ void UQTrait_AITurnAnimation::TryPlayTurnAnimation(FVector pawnLocation, FRotato
     ActivateTrait(data);
 }
 
-bool UQTrait_AITurnAnimation::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::StartCall, "start");
-}
-
-bool UQTrait_AITurnAnimation::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::RuntimeDataCall, "runtime data");
-}
-
-bool UQTrait_AITurnAnimation::AcceptClientFinish()
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::FinishCall, "finish");
-}

@@ -39,9 +39,6 @@ public:
     // The play scale of a turn of that kind through angle degrees.
     static float TurnScale(ETurnKind kind, float angle);
 
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
 
     // ---- properties --------------------------------------------------------------------------------
     float m_minDistForForwardTurn = 200.0f;        // world units

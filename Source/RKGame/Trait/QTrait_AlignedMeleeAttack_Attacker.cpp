@@ -36,6 +36,8 @@ const FName UQTrait_AlignedMeleeAttack_Attacker::DefaultVictimTraitName("QTrait_
 UQTrait_AlignedMeleeAttack_Attacker::UQTrait_AlignedMeleeAttack_Attacker(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_AlignedMeleeAttack_Attacker");
+    // the server starts the attack, after the pawn's own checks of the call: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_Start;
     m_canActivateFuryInForeground = true;
 }
 
@@ -498,13 +500,6 @@ void UQTrait_AlignedMeleeAttack_Attacker::ApplyServerVictimTargets()
 }
 
 // ---- server checks ---------------------------------------------------------------------------------------------
-
-bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord("ServerOnActivatedTrait",
-                              FString::Printf("aligned attack of %s started by the client; only the server starts it", *NameOf(pawn)), &LogQPawn);
-}
 
 bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
 {

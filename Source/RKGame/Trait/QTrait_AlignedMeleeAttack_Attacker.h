@@ -64,8 +64,6 @@ public:
     void StartAnimations();
 
     // ---- server checks of client records ---------------------------------------------------------
-    // Only the server starts this trait (through the pawn's aligned-attack calls).
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     // A record from the attacker's own connection for the running attack: the attacker's targets,
     // finite and within m_clientTargetTolerance of the server's own; the victim's are computed here.
     bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;

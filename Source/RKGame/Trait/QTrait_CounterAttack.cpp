@@ -7,6 +7,8 @@ IMPLEMENT_CLASS(UQTrait_CounterAttack, "/Script/RKGame", CLASS_None)
 UQTrait_CounterAttack::UQTrait_CounterAttack(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_CounterAttack");
+    // the server counters: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_Start;
 }
 
 void UQTrait_CounterAttack::DeclareReflection(FClassBuilder& c)
@@ -25,9 +27,3 @@ bool UQTrait_CounterAttack::StartCounterAttack(FVector hitMomentum, AQPawn* pawn
     return ActivateTrait(data);
 }
 
-bool UQTrait_CounterAttack::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord("ServerOnActivatedTrait",
-                              FString::Printf("counter attack of %s started by a client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")));
-}

@@ -18,8 +18,6 @@ public:
     AQPawn* GetCounterAttackInstigator() const { return m_counterAttackInstigator; }
 
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
-    // Only the server counters: a client's start is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
 
     AQPawn* m_counterAttackInstigator = nullptr;  // the pawn being countered
     float m_counterAttackTriggerAngle = 0.0f;     // degrees: the full front arc in which a hit is countered

@@ -11,7 +11,4 @@ class UQTrait_EnterAndLeaveCover : public UQTrait
 public:
     explicit UQTrait_EnterAndLeaveCover(const FObjectInitializer& init);
 
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
 };

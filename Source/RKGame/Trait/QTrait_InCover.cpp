@@ -3,7 +3,6 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Engine/World.h"
 #include "RKGameModule.h"
-#include "Trait/QTraitAIOnly.h"
 
 IMPLEMENT_ENUM(QE_ReactToCover, "/Script/RKGame", QRTC_INVALID, QRTC_FromRight, QRTC_FromLeft, QRTC_FromFront, QRTC_FromBack, QRTC_NoReact,
                QRTC_MAX)
@@ -12,6 +11,8 @@ IMPLEMENT_CLASS(UQTrait_InCover, "/Script/RKGame", CLASS_None)
 UQTrait_InCover::UQTrait_InCover(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_InCover");
+    // the server's AI takes cover: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_All;
     m_endDictatedByServer = true;
     m_supportsEarlyRestart = true;
 }
@@ -111,17 +112,3 @@ void UQTrait_InCover::ApplyTraitExecutionData(const FQS_TraitExecutionData& data
     m_isDucking = data.m_boolParam2;
 }
 
-bool UQTrait_InCover::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::StartCall, "start");
-}
-
-bool UQTrait_InCover::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::RuntimeDataCall, "runtime data");
-}
-
-bool UQTrait_InCover::AcceptClientFinish()
-{
-    return QTraitAIOnly::Refuse(*this, QTraitAIOnly::FinishCall, "finish");
-}

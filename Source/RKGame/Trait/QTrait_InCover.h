@@ -42,10 +42,6 @@ public:
     void PackRuntimeData(FQS_TraitRuntimeData& data) override;
     void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override;
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
-    // Only the server's AI takes cover: a client's start, ducking flag or finish is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
 
     // ---- properties --------------------------------------------------------------------------------
     bool m_isDucking = false;

@@ -19,6 +19,8 @@ const FName NAME_ZombificationParameter("Zombification");
 UQTrait_TurnToZombie::UQTrait_TurnToZombie(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_TurnToZombie");
+    // the server turns a pawn: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_Start;
     // the fade runs on after the trait has finished
     m_tickWhenInactive = true;
 }
@@ -38,14 +40,6 @@ bool UQTrait_TurnToZombie::StartTurnToZombie()
 {
     FQS_TraitExecutionData data;
     return ActivateTrait(data);
-}
-
-bool UQTrait_TurnToZombie::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord("ServerOnActivatedTrait",
-                              FString::Printf("turn of %s into a zombie started by a client; only the server starts it", pawn ? *pawn->GetName() : TEXT("None")),
-                              &LogQAITurnToZombie);
 }
 
 bool UQTrait_TurnToZombie::ChangeTurnToZombieData()

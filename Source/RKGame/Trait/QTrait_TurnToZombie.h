@@ -33,8 +33,6 @@ public:
     virtual void StartGenericZombieBehavior() {}
 
     // ---- overrides ---------------------------------------------------------------------------------
-    // The server starts the turn; a client's start is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     // The native trait takes its start; the script subclass plays it.
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;

@@ -33,6 +33,8 @@ AQPawn* WeaponEffectPawnOf(AActor* actor)
 UQTrait_WeaponEffect::UQTrait_WeaponEffect(const FObjectInitializer& init) : Super(init)
 {
     m_name = FName("QTrait_WeaponEffect");
+    // the server decides effects: the client records it refuses outright
+    m_serverOnlyRecords = QSOR_All;
     m_shouldReplicate = true;
     m_initialReplication = true;
     m_endDictatedByServer = true;
@@ -383,21 +385,6 @@ void UQTrait_WeaponEffect::FinishTraitInternal()
 }
 
 // ---- client records -------------------------------------------------------------------------------
-
-bool UQTrait_WeaponEffect::AcceptClientStart(const FQS_TraitExecutionData& data)
-{
-    return RefuseClientRecord("ServerOnActivatedTrait", "starts a weapon effect, which only the server starts");
-}
-
-bool UQTrait_WeaponEffect::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
-{
-    return RefuseClientRecord("ServerReplicateTraitRuntimeData", "sends a weapon effect's record, which only the server sends");
-}
-
-bool UQTrait_WeaponEffect::AcceptClientFinish()
-{
-    return RefuseClientRecord("ServerFinishTrait", "finishes a weapon effect, which only the server ends");
-}
 
 // ---- the kinds ----------------------------------------------------------------------------------
 

@@ -72,10 +72,6 @@ public:
     bool ResolveStartResult(FQS_TraitExecutionData& data) override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
     void FinishTraitInternal() override;
-    // The server decides effects: every client record is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
     void EndPlay(EEndPlayReason::Type reason) override;
 
     // ---- properties ---------------------------------------------------------------------------

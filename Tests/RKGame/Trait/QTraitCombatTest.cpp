@@ -376,7 +376,7 @@ TEST_F(QTraitCombatTest, AClientsCounterAttackOrDodgeIsRefused)
         FLogCapture log;
         c.m_start();
         TickFrames(5);
-        EXPECT_EQ(log.Count("only the server starts it"), 1);
+        EXPECT_EQ(log.Count("which only the server starts"), 1);
         EXPECT_FALSE(TraitOf<UQTrait>(own, c.m_trait)->IsTraitRunning());
         EXPECT_FALSE(TraitOf<UQTrait>(FindClientCopy(1, own), c.m_trait)->IsTraitRunning());
         FQS_TraitExecutionData record;

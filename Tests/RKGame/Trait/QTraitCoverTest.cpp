@@ -539,8 +539,8 @@ TEST_F(QTraitCoverTest, AClientsRecordsOfTheAITraitsAreRefused)
                 nextWindow();
                 clientTrait->ActivateTrait(data);
                 TickFrames(5);
-                EXPECT_EQ(log.Count("start for"), 1);
-                EXPECT_EQ(log.Count("only the server's AI runs it"), 1);
+                EXPECT_EQ(log.Count("a client's start"), 1);
+                EXPECT_EQ(log.Count("which only the server"), 1);
                 EXPECT_FALSE(serverTrait->IsTraitRunning());
                 EXPECT_FALSE(TraitOf<UQTrait>(On(1, pawn), name)->IsTraitRunning());
                 if (clientTrait->IsTraitRunning()) clientTrait->CancelTrait();
@@ -559,7 +559,7 @@ TEST_F(QTraitCoverTest, AClientsRecordsOfTheAITraitsAreRefused)
                 nextWindow();
                 clientTrait->SendRuntimeDataNow(data);
                 TickFrames(5);
-                EXPECT_EQ(log.Count("runtime data for"), 1);
+                EXPECT_EQ(log.Count("a client's record"), 1);
                 EXPECT_EQ(serverTrait->m_traitRuntimeData.m_byteParam1, 0);
                 EXPECT_EQ(TraitOf<UQTrait>(On(1, pawn), name)->m_traitRuntimeData.m_byteParam1, 0);
             }
@@ -570,7 +570,7 @@ TEST_F(QTraitCoverTest, AClientsRecordsOfTheAITraitsAreRefused)
                 nextWindow();
                 clientTrait->FinishTrait();
                 TickFrames(5);
-                EXPECT_EQ(log.Count("finish for"), 1);
+                EXPECT_EQ(log.Count("a client's finish"), 1);
                 EXPECT_TRUE(serverTrait->IsTraitRunning());
                 EXPECT_TRUE(TraitOf<UQTrait>(On(1, pawn), name)->IsTraitRunning());
             }

@@ -491,5 +491,5 @@ TEST_F(QTraitEndOfLifeTest, OnlyTheServerStartsTheTurn)
     EXPECT_TRUE(TurnOf(own)->StartTurnToZombie()) << "the owning client runs its own start";
     TickFrames(4);
     EXPECT_FALSE(TurnOf(m_players[0])->IsTraitRunning());
-    EXPECT_GE(m_log.Count("only the server starts it"), 1);
+    EXPECT_GE(m_log.Count("which only the server starts"), 1);
 }
