@@ -66,8 +66,9 @@ public:
     // ---- server checks of client records ---------------------------------------------------------
     // Only the server starts this trait (through the pawn's aligned-attack calls).
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    // A record from the attacker's own connection for the running attack: the attacker's targets,
-    // finite and within m_clientTargetTolerance of the server's own; the victim's are computed here.
+    // A record from the attacker's own connection for the running attack: the attacker's targets
+    // within m_clientTargetTolerance of the server's own (the pawn has refused any that is no number);
+    // the victim's are computed here.
     bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
     // Running, it involves its victim.
     bool InteractsWithPawn(const AQPawn* other) const override;
