@@ -16,12 +16,6 @@ void RefuseTeleport(const AQPlayerController* caller, const AActor* actor, const
                                               actor ? *actor->GetName() : TEXT("None"), *reason),
                               &LogQPlayerController);
 }
-
-bool IsFinitePose(const FVector& location, const FRotator& rotation)
-{
-    return FMath::IsFinite(location.X) && FMath::IsFinite(location.Y) && FMath::IsFinite(location.Z) && FMath::IsFinite(rotation.Pitch) &&
-           FMath::IsFinite(rotation.Yaw) && FMath::IsFinite(rotation.Roll);
-}
 }  // namespace
 
 bool AQPlayerController::ServerTeleportTo_Validate(AActor* actor, FVector DestLocation, FRotator DestRotation, bool bIsATest, bool bNoCheck)
@@ -34,7 +28,7 @@ void AQPlayerController::ServerTeleportTo_Implementation(AActor* actor, FVector 
     if (!actor) return RefuseTeleport(this, actor, "naming no actor");
     if (CheatManager)
     {
-        if (!IsFinitePose(DestLocation, DestRotation)) return RefuseTeleport(this, actor, "to a pose that is not finite");
+        if (DestLocation.ContainsNaN() || DestRotation.ContainsNaN()) return RefuseTeleport(this, actor, "to a pose that is not finite");
         actor->TeleportTo(DestLocation, DestRotation, bIsATest, bNoCheck);
         return;
     }

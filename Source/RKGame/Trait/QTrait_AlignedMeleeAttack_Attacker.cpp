@@ -77,9 +77,6 @@ FRotator FlatYaw(const FVector& from, const FVector& to)
     return FRotator(0.0f, flat.Rotation().Yaw, 0.0f);
 }
 
-bool IsFiniteVector(const FVector& v) { return FMath::IsFinite(v.X) && FMath::IsFinite(v.Y) && FMath::IsFinite(v.Z); }
-bool IsFiniteRotator(const FRotator& r) { return FMath::IsFinite(r.Pitch) && FMath::IsFinite(r.Yaw) && FMath::IsFinite(r.Roll); }
-
 FString NameOf(const UObject* object) { return object ? object->GetName() : FString("None"); }
 
 // The player controller a pawn has here, or null.
@@ -512,8 +509,6 @@ bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const FQS_Trai
                                                         *NameOf(GetClientCaller())));
     if (!IsTraitRunning() || !m_currentAttackData || !m_currentAttackVictim)
         return RefuseClientRecord(Call, FString::Printf("aligned attack targets of %s while no attack runs", *pawn->GetName()));
-    if (!IsFiniteVector(data.m_vecParam1) || !IsFiniteRotator(data.m_rotParam1))
-        return RefuseClientRecord(Call, FString::Printf("aligned attack targets of %s that are not finite", *pawn->GetName()));
     if (data.m_actorParam1 == m_currentAttackVictim)
     {
         // the server keeps its own victim targets: the client's are dropped without a fault

@@ -64,8 +64,9 @@ public:
     void StartAnimations();
 
     // ---- server checks of client records ---------------------------------------------------------
-    // A record from the attacker's own connection for the running attack: the attacker's targets,
-    // finite and within m_clientTargetTolerance of the server's own; the victim's are computed here.
+    // A record from the attacker's own connection for the running attack: the attacker's targets
+    // within m_clientTargetTolerance of the server's own (the pawn has refused any that is no number);
+    // the victim's are computed here.
     bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
     // Running, it involves its victim.
     bool InteractsWithPawn(const AQPawn* other) const override;
