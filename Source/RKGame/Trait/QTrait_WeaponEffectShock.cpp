@@ -11,7 +11,6 @@
 #include "Particles/ParticleSystemComponent.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
-#include "Trait/QQTERandom.h"
 
 IMPLEMENT_CLASS(UQTrait_WeaponEffectShock, "/Script/RKGame", CLASS_None)
 
@@ -75,7 +74,7 @@ void UQTrait_WeaponEffectShock::OnWeaponEffectStarted()
     const AQPawn* pawn = GetTraitPawn();
     UWorld* world = GetWorld();
     if (!pawn || !pawn->HasAuthority() || !world) return;
-    const float delay = FQQTERandom::Uniform(m_shockSpreadingDelayMin, m_shockSpreadingDelayMax);
+    const float delay = FMath::FRandRange(m_shockSpreadingDelayMin, m_shockSpreadingDelayMax);
     // a delay of no length sets no timer: jump on the next tick instead
     if (delay > 0.0f)
     {
@@ -173,9 +172,9 @@ void UQTrait_WeaponEffectShock::SpawnArcFX(AActor* targetActor)
 void UQTrait_WeaponEffectShock::SetArcFXPoints()
 {
     QUICK_SCOPE_CYCLE_COUNTER(QSTAT_QTrait_WeaponEffectShock_SetArcFXPoints);
-    const FVector jitter(FQQTERandom::Uniform(-m_arcRandomOffsetMax.X, m_arcRandomOffsetMax.X),
-                         FQQTERandom::Uniform(-m_arcRandomOffsetMax.Y, m_arcRandomOffsetMax.Y),
-                         FQQTERandom::Uniform(-m_arcRandomOffsetMax.Z, m_arcRandomOffsetMax.Z));
+    const FVector jitter(FMath::FRandRange(-m_arcRandomOffsetMax.X, m_arcRandomOffsetMax.X),
+                         FMath::FRandRange(-m_arcRandomOffsetMax.Y, m_arcRandomOffsetMax.Y),
+                         FMath::FRandRange(-m_arcRandomOffsetMax.Z, m_arcRandomOffsetMax.Z));
     const AQPawn* pawn = GetTraitPawn();
     if (!pawn || !m_arcTarget) return;
     // a script may call this before any arc was spawned: no arc, nothing to move
