@@ -40,6 +40,7 @@ void UQTrait_WeaponEffectShock::DeclareReflection(FClassBuilder& c)
     c.Function("FindClosestValidSpreadTarget", &UQTrait_WeaponEffectShock::FindClosestValidSpreadTarget, FUNC_BlueprintCallable);
     c.Function("SpawnArcFX", &UQTrait_WeaponEffectShock::SpawnArcFX, FUNC_BlueprintCallable);
     c.Function("SetArcFXPoints", &UQTrait_WeaponEffectShock::SetArcFXPoints, FUNC_BlueprintCallable);
+    c.Function("ShockSpreadTarget", &UQTrait_WeaponEffectShock::ShockSpreadTarget, FUNC_BlueprintCallable);
     c.ScriptEvent("OnSpreadTargetFound");
 }
 
@@ -140,6 +141,17 @@ bool UQTrait_WeaponEffectShock::FindClosestValidSpreadTarget(AQPawn*& outPawn)
         }
     }
     return outPawn != nullptr;
+}
+
+bool UQTrait_WeaponEffectShock::ShockSpreadTarget(AQPawn* foundPawn)
+{
+    UQTrait* shock = foundPawn ? foundPawn->GetTraitByName(foundPawn->m_traitShockedName) : nullptr;
+    if (!shock) return false;
+    FQS_TraitExecutionData data;
+    data.m_nameParam1 = m_effectDataRowName;
+    data.m_actorParam1 = m_instigatorPawn;
+    data.m_byteParam2 = static_cast<uint8>(FMath::Min(m_shockGeneration + 1, 255));
+    return shock->ActivateTrait(data);
 }
 
 // ---- the arc ------------------------------------------------------------------------------------
