@@ -48,17 +48,8 @@ public:
         m_shockSpreadingDelayMin = 0.0f;
         m_shockSpreadingDelayMax = 0.0f;
     }
-    void OnSpreadTargetFound(AQPawn* foundPawn) override
-    {
-        UQTrait* shock = foundPawn ? foundPawn->GetTraitByName(foundPawn->m_traitShockedName) : nullptr;
-        if (!shock) return;
-        FQS_TraitExecutionData data;
-        data.m_nameParam1 = ShockBenchRow;
-        data.m_actorParam1 = m_instigatorPawn;
-        // the generation saturates: the row allows more spreads than a byte counts
-        data.m_byteParam2 = static_cast<uint8>(FMath::Min(m_shockGeneration + 1, 255));
-        shock->ActivateTrait(data);
-    }
+    // the generation saturates: the row allows more spreads than a byte counts
+    void OnSpreadTargetFound(AQPawn* foundPawn) override { ShockSpreadTarget(foundPawn); }
 };
 
 // An enemy that stands still and carries the shock.

@@ -11,7 +11,6 @@
 #include "Particles/ParticleSystemComponent.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
-#include "Trait/QQTERandom.h"
 
 IMPLEMENT_CLASS(UQTrait_WeaponEffectShock, "/Script/RKGame", CLASS_None)
 
@@ -41,6 +40,7 @@ void UQTrait_WeaponEffectShock::DeclareReflection(FClassBuilder& c)
     c.Function("FindClosestValidSpreadTarget", &UQTrait_WeaponEffectShock::FindClosestValidSpreadTarget, FUNC_BlueprintCallable);
     c.Function("SpawnArcFX", &UQTrait_WeaponEffectShock::SpawnArcFX, FUNC_BlueprintCallable);
     c.Function("SetArcFXPoints", &UQTrait_WeaponEffectShock::SetArcFXPoints, FUNC_BlueprintCallable);
+    c.Function("ShockSpreadTarget", &UQTrait_WeaponEffectShock::ShockSpreadTarget, FUNC_BlueprintCallable);
     c.ScriptEvent("OnSpreadTargetFound");
 }
 
@@ -75,7 +75,7 @@ void UQTrait_WeaponEffectShock::OnWeaponEffectStarted()
     const AQPawn* pawn = GetTraitPawn();
     UWorld* world = GetWorld();
     if (!pawn || !pawn->HasAuthority() || !world) return;
-    const float delay = FQQTERandom::Uniform(m_shockSpreadingDelayMin, m_shockSpreadingDelayMax);
+    const float delay = FMath::FRandRange(m_shockSpreadingDelayMin, m_shockSpreadingDelayMax);
     // a delay of no length sets no timer: jump on the next tick instead
     if (delay > 0.0f)
     {
@@ -143,6 +143,17 @@ bool UQTrait_WeaponEffectShock::FindClosestValidSpreadTarget(AQPawn*& outPawn)
     return outPawn != nullptr;
 }
 
+bool UQTrait_WeaponEffectShock::ShockSpreadTarget(AQPawn* foundPawn)
+{
+    UQTrait* shock = foundPawn ? foundPawn->GetTraitByName(foundPawn->m_traitShockedName) : nullptr;
+    if (!shock) return false;
+    FQS_TraitExecutionData data;
+    data.m_nameParam1 = m_effectDataRowName;
+    data.m_actorParam1 = m_instigatorPawn;
+    data.m_byteParam2 = static_cast<uint8>(FMath::Min(m_shockGeneration + 1, 255));
+    return shock->ActivateTrait(data);
+}
+
 // ---- the arc ------------------------------------------------------------------------------------
 
 FVector UQTrait_WeaponEffectShock::GetArcLocation(const AActor* actor, bool& r_hasMesh) const
@@ -173,9 +184,9 @@ void UQTrait_WeaponEffectShock::SpawnArcFX(AActor* targetActor)
 void UQTrait_WeaponEffectShock::SetArcFXPoints()
 {
     QUICK_SCOPE_CYCLE_COUNTER(QSTAT_QTrait_WeaponEffectShock_SetArcFXPoints);
-    const FVector jitter(FQQTERandom::Uniform(-m_arcRandomOffsetMax.X, m_arcRandomOffsetMax.X),
-                         FQQTERandom::Uniform(-m_arcRandomOffsetMax.Y, m_arcRandomOffsetMax.Y),
-                         FQQTERandom::Uniform(-m_arcRandomOffsetMax.Z, m_arcRandomOffsetMax.Z));
+    const FVector jitter(FMath::FRandRange(-m_arcRandomOffsetMax.X, m_arcRandomOffsetMax.X),
+                         FMath::FRandRange(-m_arcRandomOffsetMax.Y, m_arcRandomOffsetMax.Y),
+                         FMath::FRandRange(-m_arcRandomOffsetMax.Z, m_arcRandomOffsetMax.Z));
     const AQPawn* pawn = GetTraitPawn();
     if (!pawn || !m_arcTarget) return;
     // a script may call this before any arc was spawned: no arc, nothing to move

@@ -37,6 +37,9 @@ public:
     void SetArcFXPoints();
     // Script event: the script's reaction shocks the pawn.
     virtual void OnSpreadTargetFound(AQPawn* foundPawn) {}
+    // That reaction, for scripts: starts foundPawn's shocked trait with this shock's row and causer, one
+    // generation on (a byte: it stays at 255). False without such a trait or when the start is refused.
+    bool ShockSpreadTarget(AQPawn* foundPawn);
 
     // ---- UQTrait_WeaponEffect -----------------------------------------------------------------
     void OnWeaponEffectStarted() override;

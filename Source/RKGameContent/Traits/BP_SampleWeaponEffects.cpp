@@ -107,13 +107,7 @@ void UBP_SampleShocked::OnWeaponEffectStarted()
 
 void UBP_SampleShocked::OnSpreadTargetFound(AQPawn* foundPawn)
 {
-    UQTrait* shock = foundPawn ? foundPawn->GetTraitByName(foundPawn->m_traitShockedName) : nullptr;
-    if (!shock) return;
-    FQS_TraitExecutionData data;
-    data.m_nameParam1 = m_effectDataRowName;
-    data.m_actorParam1 = m_instigatorPawn;
-    data.m_byteParam2 = static_cast<uint8>(FMath::Min(m_shockGeneration + 1, 255));
-    shock->ActivateTrait(data);
+    ShockSpreadTarget(foundPawn);
 }
 
 // ---- the mods -------------------------------------------------------------------------------------

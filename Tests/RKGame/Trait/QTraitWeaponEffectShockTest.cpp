@@ -16,6 +16,7 @@ namespace
 const FName ShockNoSpread("Zap_None");
 const FName ShockTwoSpreads("Zap_Two");
 const FName ShockThreeSpreads("Zap_Three");
+const FName ShockEndless("Zap_Endless");
 }  // namespace
 
 class QTraitWeaponEffectShockTest : public FQWeaponEffectTest
@@ -31,7 +32,8 @@ protected:
         ASSERT_TRUE(FQEffectTestTables::SetRows(FQEffectTestTables::Shock(), "QWeaponEffectShockDataTableRow",
                                                 "[Zap_None]\nm_damagePerSecond=0\nm_duration=5\nm_priority=5\nm_numberOfSpreads=0\n"
                                                 "[Zap_Two]\nm_damagePerSecond=0\nm_duration=5\nm_priority=5\nm_numberOfSpreads=2\n"
-                                                "[Zap_Three]\nm_damagePerSecond=2\nm_duration=5\nm_priority=5\nm_numberOfSpreads=3\n"));
+                                                "[Zap_Three]\nm_damagePerSecond=2\nm_duration=5\nm_priority=5\nm_numberOfSpreads=3\n"
+                                                "[Zap_Endless]\nm_damagePerSecond=0\nm_duration=5\nm_priority=5\nm_numberOfSpreads=1000\n"));
     }
     // Starts the shock on pawn from the causer; the script's reaction as asked.
     static void Shock(AQEffectTestPawn* pawn, AActor* causer, FName row, uint8 generation, bool reacts)
@@ -133,6 +135,36 @@ TEST_F(QTraitWeaponEffectShockTest, GenerationsUpToTheRowsSpreadsJump)
         AdvanceSeconds(1.0f);
         EXPECT_EQ(source->Shocked()->m_found.Num(), c.m_jumps ? 1 : 0) << "one attempt per activation";
     }
+}
+
+// The reaction hands on the shock's row and causer one generation on; the generation, a byte, stays
+// at its last value instead of starting over at 0.
+TEST_F(QTraitWeaponEffectShockTest, TheReactionShocksTheFoundPawnOneGenerationOn)
+{
+    StartEffectServer(0);
+    AQEffectTestPawn* causer = SpawnEffectPawn(FVector(5000.0f, 0.0f, 0.0f), QTI_Team0);
+    struct FCase
+    {
+        uint8 m_generation;
+        int32 m_next;
+    } cases[] = {{0, 1}, {254, 255}, {255, 255}};
+    float x = 0.0f;
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_generation);
+        AQEffectTestPawn* source = SpawnEffectPawn(FVector(x, 0.0f, 0.0f));
+        AQEffectTestPawn* target = SpawnEffectPawn(FVector(x + 80.0f, 0.0f, 0.0f));
+        x += 1000.0f;
+        TickFrames(3);
+        Shock(source, causer, ShockEndless, c.m_generation, false);
+        EXPECT_TRUE(source->Shocked()->ShockSpreadTarget(target));
+        UQEffectTestShock* handedOn = target->Shocked();
+        EXPECT_TRUE(handedOn->IsTraitRunning());
+        EXPECT_EQ(handedOn->m_shockGeneration, c.m_next);
+        EXPECT_EQ(handedOn->m_effectDataRowName, ShockEndless);
+        EXPECT_EQ(handedOn->m_instigatorPawn, causer);
+    }
+    EXPECT_FALSE(SpawnEffectPawn(FVector(x, 0.0f, 0.0f))->Shocked()->ShockSpreadTarget(nullptr)) << "no pawn, no shock";
 }
 
 // A chain through a line of enemies: the script shocks each found pawn one generation on, so a row

@@ -71,14 +71,7 @@ UQEffectTestShock::UQEffectTestShock(const FObjectInitializer& init) : Super(ini
 void UQEffectTestShock::OnSpreadTargetFound(AQPawn* foundPawn)
 {
     m_found.Add(foundPawn);
-    if (!m_reacts || !foundPawn) return;
-    UQTrait* shock = foundPawn->GetTraitByName(foundPawn->m_traitShockedName);
-    if (!shock) return;
-    FQS_TraitExecutionData data;
-    data.m_nameParam1 = m_effectDataRowName;
-    data.m_actorParam1 = m_instigatorPawn;
-    data.m_byteParam2 = static_cast<uint8>(m_shockGeneration + 1);
-    shock->ActivateTrait(data);
+    if (m_reacts) ShockSpreadTarget(foundPawn);
 }
 
 AQEffectTestPawn::AQEffectTestPawn(const FObjectInitializer& init) : Super(init)
