@@ -11,7 +11,6 @@ IMPLEMENT_CLASS(UQTrait_AITurnAnimation, "/Script/RKGame", CLASS_None)
 namespace
 {
 constexpr float RadiansToDegrees = 57.295776f;
-constexpr float MinDirectionSizeSquared = 0.00000001f;
 }
 
 UQTrait_AITurnAnimation::UQTrait_AITurnAnimation(const FObjectInitializer& init) : Super(init)
@@ -38,10 +37,8 @@ UQTrait_AITurnAnimation::ETurnKind UQTrait_AITurnAnimation::ClassifyTurn(const F
     const FRotationMatrix frame(rotation);
     const FVector forward = frame.GetUnitAxis(EAxis::X);
     const FVector right = frame.GetUnitAxis(EAxis::Y);
-    FVector direction = target - location;
-    direction.Z = 0.0f;
     // a target on the pawn itself has no direction: an angle of 90 to the right
-    direction = direction.SizeSquared() < MinDirectionSizeSquared ? FVector::ZeroVector : direction.GetSafeNormal();
+    const FVector direction = (target - location).GetSafeNormal2D();
     outAngle = FMath::Acos(FMath::Clamp(FVector::DotProduct(forward, direction), -1.0f, 1.0f)) * RadiansToDegrees;
     const bool onRight = FVector::DotProduct(right, direction) >= 0.0f;
     if (outAngle > m_minTurnAngleFor180DegreeTurn) return onRight ? Right180 : Left180;

@@ -327,9 +327,8 @@ FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& da
 
 bool UQTrait_QTE_Human::AcceptClientFinish()
 {
-    const AQPlayerController* player = GetStrugglePlayerController();
-    if (!player || GetClientCallerController() != player)
-        return RefuseClientRecord("ServerFinishTrait", "finishes a struggle that is not the caller's own");
+    const FString senderProblem = ClientSenderProblem("finishes");
+    if (!senderProblem.IsEmpty()) return RefuseClientRecord("ServerFinishTrait", senderProblem);
     const bool attackerGone = !m_otherPawnTrait || !m_otherPawnTrait->IsTraitRunning();
     if (IsClientEndState() || attackerGone) return true;
     return RefuseClientRecord("ServerFinishTrait", FString::Printf("finishes the struggle in %s, before its outcome", *GetQTEStateName()));

@@ -1152,6 +1152,14 @@ TEST_F(QTraitQTETest, ALateFinishOfAStruggleTheServerEndedIsDroppedWithoutAFault
     EXPECT_FALSE(m_log.Contains("Rejected RPC")) << "a finish crossing the server's own end";
     EXPECT_FALSE(zombie->Attacker()->IsTraitRunning());
     EXPECT_TRUE(ServerConnectionOf(0)->IsOpen());
+
+    // a finish of a trait that ends by itself is never sent: stopped or not, it stays refused
+    AQTestQTEHuman* player0 = FindClientCopy(0, player);
+    ASSERT_NE(player0, nullptr);
+    ASSERT_FALSE(player->GetTraitByName(FName("Marker"))->IsTraitRunning());
+    own->ServerFinishTrait(player0, FName("Marker"));
+    TickFrames(3);
+    EXPECT_TRUE(m_log.Contains("finishes Marker, which ends by itself", "LogQTrait", ELogVerbosity::Warning));
 }
 
 TEST_F(QTraitQTETest, ARecordForAStruggleBetweenAIPawnsIsRefusedFromAnyClient)

@@ -195,10 +195,8 @@ void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
         UE_LOG(LogQAI, Error, "TryPlayTurnAnimation: Can not find trait named %s on pawn %s", *m_traitAITurnAnimationName.ToString(), *GetName());
         return;
     }
-    const USceneComponent* root = GetRootComponent();
-    const FVector location = root ? root->GetComponentLocation() : GetActorLocation();
-    const FRotator rotation = root ? root->GetComponentRotation() : GetActorRotation();
     const USkeletalMeshComponent* mesh = GetMesh();
     UQAnimGraphInstance* anim = mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr;
-    trait->TryPlayTurnAnimation(location, rotation, anim, static_cast<uint8>(m_stance), turnToLoc);
+    // the actor's location and rotation are its root's
+    trait->TryPlayTurnAnimation(GetActorLocation(), GetActorRotation(), anim, static_cast<uint8>(m_stance), turnToLoc);
 }
