@@ -402,18 +402,15 @@ void UQTrait_WeaponEffect::FinishTraitInternal()
     }                                                                                                                     \
     bool UQTrait_WeaponEffect##Kind::GetWeaponEffect##Kind##ByName(FName name, UQDataTable* dataTableToLookUp, RowType& rowOut) \
     {                                                                                                                     \
-        const RowType* row = dataTableToLookUp ? dataTableToLookUp->FindRowOverride<RowType>(name, FString(), true) : nullptr; \
-        if (!row || row->IsRefused()) return false;                                                                       \
-        rowOut = *row;                                                                                                    \
-        return true;                                                                                                      \
+        return CopyUsableRow(name, dataTableToLookUp, rowOut);                                                            \
     }                                                                                                                     \
     void UQTrait_WeaponEffect##Kind::SetNewWeaponEffect##Kind##Data(const RowType& row)                                   \
     {                                                                                                                     \
-        if (!IsRowRefused(row, NAME_None)) TakeWeaponEffectRow(RowMember, row, AlwaysReplace);                            \
+        TakeScriptRow(RowMember, row, AlwaysReplace);                                                                     \
     }                                                                                                                     \
     void UQTrait_WeaponEffect##Kind::OnWeaponEffectStarted()                                                              \
     {                                                                                                                     \
-        if (const RowType* row = FindWeaponEffectRow<RowType>(m_effectDataRowName)) TakeWeaponEffectRow(RowMember, *row, AlwaysReplace); \
+        TakeStartRow(RowMember, AlwaysReplace);                                                                           \
         Super::OnWeaponEffectStarted();                                                                                   \
     }                                                                                                                     \
     void UQTrait_WeaponEffect##Kind::FinishTraitInternal()                                                                \

@@ -111,6 +111,26 @@ protected:
         if (alwaysReplace || row.m_priority < stored.m_priority) stored = row;
         if (!alwaysReplace) stored.m_duration += GetRemainingWeaponEffectTime();
     }
+    // The row plumbing of every kind (the shock's too), one body per row type: the script's lookup
+    // (a copy of a usable row), the start's row and a script's row.
+    template <typename RowT>
+    static bool CopyUsableRow(FName name, UQDataTable* table, RowT& rowOut)
+    {
+        const RowT* row = table ? table->FindRowOverride<RowT>(name, FString(), true) : nullptr;
+        if (!row || row->IsRefused()) return false;
+        rowOut = *row;
+        return true;
+    }
+    template <typename RowT>
+    void TakeStartRow(RowT& stored, bool alwaysReplace)
+    {
+        if (const RowT* row = FindWeaponEffectRow<RowT>(m_effectDataRowName)) TakeWeaponEffectRow(stored, *row, alwaysReplace);
+    }
+    template <typename RowT>
+    void TakeScriptRow(RowT& stored, const RowT& row, bool alwaysReplace)
+    {
+        if (!IsRowRefused(row, NAME_None)) TakeWeaponEffectRow(stored, row, alwaysReplace);
+    }
     bool IsRowRefused(const FQWeaponEffectDataTableRow& row, FName rowName) const;
     // Whether the table can give a usable row of that name (the row check of a start).
     virtual bool HasUsableRow(FName rowName) const;

@@ -48,16 +48,12 @@ void UQTrait_WeaponEffectShock::DeclareReflection(FClassBuilder& c)
 
 bool UQTrait_WeaponEffectShock::GetWeaponEffectShockByName(FName name, UQDataTable* dataTableToLookUp, FQWeaponEffectShockDataTableRow& rowOut)
 {
-    const FQWeaponEffectShockDataTableRow* row =
-        dataTableToLookUp ? dataTableToLookUp->FindRowOverride<FQWeaponEffectShockDataTableRow>(name, FString(), true) : nullptr;
-    if (!row || row->IsRefused()) return false;
-    rowOut = *row;
-    return true;
+    return CopyUsableRow(name, dataTableToLookUp, rowOut);
 }
 
 void UQTrait_WeaponEffectShock::SetNewWeaponEffectShockData(const FQWeaponEffectShockDataTableRow& row)
 {
-    if (!IsRowRefused(row, NAME_None)) TakeWeaponEffectRow(m_weaponEffectShockData, row, false);
+    TakeScriptRow(m_weaponEffectShockData, row, false);
 }
 
 void UQTrait_WeaponEffectShock::ApplyTraitExecutionData(const FQS_TraitExecutionData& data)
@@ -68,8 +64,7 @@ void UQTrait_WeaponEffectShock::ApplyTraitExecutionData(const FQS_TraitExecution
 
 void UQTrait_WeaponEffectShock::OnWeaponEffectStarted()
 {
-    if (const auto* row = FindWeaponEffectRow<FQWeaponEffectShockDataTableRow>(m_effectDataRowName))
-        TakeWeaponEffectRow(m_weaponEffectShockData, *row, false);
+    TakeStartRow(m_weaponEffectShockData, false);
     Super::OnWeaponEffectStarted();
     // every activation arms one attempt; only the server looks for targets
     const AQPawn* pawn = GetTraitPawn();
