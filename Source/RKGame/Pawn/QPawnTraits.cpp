@@ -207,24 +207,41 @@ FString StartResultProblem(const UQTrait* trait, uint8 startResult, bool fromOwn
     if (startResult == QTSR_StartForegroundRestartSelf && !trait->m_supportsEarlyRestart) return "restarting a trait that can not restart early";
     return FString();
 }
+
+// Checks a client's start of trait and runs it where it fits; false when refused or not started.
+bool StartTraitFromClient(const UObject* caller, AQPawn* pawn, UQTrait* trait, const FQS_TraitExecutionData& data, bool fromOwner)
+{
+    static const char* const Call = "ServerOnActivatedTrait";
+    const FString name = trait->m_name.ToString();
+    const FString resultProblem = StartResultProblem(trait, data.m_startResult, fromOwner);
+    if (!resultProblem.IsEmpty())
+    {
+        RefuseTraitCall(caller, Call, pawn, FString::Printf("starts %s %s", *name, *resultProblem));
+        return false;
+    }
+    if (data.m_vecParam1.ContainsNaN() || data.m_vecParam2.ContainsNaN() || data.m_rotParam1.ContainsNaN() || !FMath::IsFinite(data.m_floatParam1))
+    {
+        RefuseTraitCall(caller, Call, pawn, FString::Printf("starts %s with a field that is no number", *name));
+        return false;
+    }
+    // the owner's start says it was made on the owning client; a relayed one may not
+    if (data.m_createdOnClient != fromOwner)
+    {
+        RefuseTraitCall(caller, Call, pawn, FString::Printf("starts %s marked %s the owning client", *name, data.m_createdOnClient ? "by" : "not by"));
+        return false;
+    }
+    const UQTrait::FClientCallScope scope(caller);
+    return trait->ActivateTraitFromClient(data);
+}
 }  // namespace
 
 void AQPawn::HandleClientTraitStart(const UObject* caller, int32 traitIndex, const FQS_TraitExecutionData& data, bool fromOwner)
 {
-    static const char* const Call = "ServerOnActivatedTrait";
-    UQTrait* trait = ReplicatedTraitAt(caller, Call, this, traitIndex);
-    if (!trait) return;
-    const FString resultProblem = StartResultProblem(trait, data.m_startResult, fromOwner);
-    if (!resultProblem.IsEmpty())
-        return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s %s", *trait->m_name.ToString(), *resultProblem));
-    if (data.m_vecParam1.ContainsNaN() || data.m_vecParam2.ContainsNaN() || data.m_rotParam1.ContainsNaN() || !FMath::IsFinite(data.m_floatParam1))
-        return RefuseTraitCall(caller, Call, this, FString::Printf("starts %s with a field that is no number", *trait->m_name.ToString()));
-    // the owner's start says it was made on the owning client; a relayed one may not
-    if (data.m_createdOnClient != fromOwner)
-        return RefuseTraitCall(caller, Call, this,
-                               FString::Printf("starts %s marked %s the owning client", *trait->m_name.ToString(), data.m_createdOnClient ? "by" : "not by"));
-    const UQTrait::FClientCallScope scope(caller);
-    trait->ActivateTraitFromClient(data);
+    UQTrait* trait = ReplicatedTraitAt(caller, "ServerOnActivatedTrait", this, traitIndex);
+    if (!trait || StartTraitFromClient(caller, this, trait, data, fromOwner)) return;
+    // The owner runs its copy of a start it sent already; where the server dictates the end, that copy
+    // waits for the server's finish, so a start the server does not run gets it at once.
+    if (fromOwner && trait->m_endDictatedByServer && !trait->IsTraitRunning()) MulticastSendTraitFinishEvent(traitIndex);
 }
 
 void AQPawn::HandleClientTraitRuntimeData(const UObject* caller, int32 traitIndex, const FQS_TraitRuntimeData& data, bool fromOwner)

@@ -234,17 +234,11 @@ bool UQTrait_FuryExecution::HandleFireInput(bool& r_stopInput)
 
 bool UQTrait_FuryExecution::AcceptClientStart(const FQS_TraitExecutionData& data)
 {
-    FString problem;
-    if (!data.m_createdOnClient)
-        problem = "fury execution asked by a player who does not control the pawn";
-    else if (data.m_actorParam1 || data.m_objectParam1)
-        problem = FString::Printf("fury execution naming %s; the server finds the target itself",
-                                  data.m_actorParam1 ? *data.m_actorParam1->GetName() : *data.m_objectParam1->GetName());
-    else if (const FString reason = UQTrait_FuryAttackChain::WhyFuryStartRefused(GetTraitPawn()); !reason.IsEmpty())
-        problem = FString::Printf("fury execution refused: %s", *reason);
-    if (problem.IsEmpty()) return true;
-    RefuseClientRecord("ServerOnActivatedTrait", problem);
-    // the owner runs its copy already and waits for the server's end: send it
-    if (AQPawn* pawn = GetTraitPawn(); pawn && !IsTraitRunning()) pawn->MulticastSendTraitFinishEvent(pawn->GetTraitIndex(this));
-    return false;
+    static const char* const Call = "ServerOnActivatedTrait";
+    if (!data.m_createdOnClient) return RefuseClientRecord(Call, "fury execution asked by a player who does not control the pawn");
+    if (data.m_actorParam1 || data.m_objectParam1)
+        return RefuseClientRecord(Call, FString::Printf("fury execution naming %s; the server finds the target itself",
+                                                        data.m_actorParam1 ? *data.m_actorParam1->GetName() : *data.m_objectParam1->GetName()));
+    const FString reason = UQTrait_FuryAttackChain::WhyFuryStartRefused(GetTraitPawn());
+    return reason.IsEmpty() || RefuseClientRecord(Call, FString::Printf("fury execution refused: %s", *reason));
 }

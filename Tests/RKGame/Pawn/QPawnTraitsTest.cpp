@@ -42,6 +42,11 @@ public:
     }
     void OnUnPackRuntimeData(const FQS_TraitRuntimeData& data) override { ++m_unpacks; }
     void OnTraitFinished() override { ++m_finishes; }
+    bool AcceptClientStart(const FQS_TraitExecutionData& data) override
+    {
+        return !m_refuseClientStarts || RefuseClientRecord("ServerOnActivatedTrait", "the test refuses client starts");
+    }
+    bool m_refuseClientStarts = false;
     bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const override
     {
         ++m_dataChecks;
@@ -272,6 +277,55 @@ TEST_F(QPawnTraitsTest, ATraitStartedOnTheOwningClientRunsEverywhereAndOnceOnTha
         EXPECT_EQ(Relay(each)->m_finishes, 1) << *each->GetName();
         EXPECT_EQ(each->m_foregroundTrait, nullptr);
     }
+}
+
+// The owner runs its own start at once. Where the server dictates the end, a start the server refuses
+// (by the relay's shared checks or the trait's own) would leave that copy waiting for ever: the
+// server ends it.
+TEST_F(QPawnTraitsTest, AnOwnersStartTheServerRefusesEndsOnTheOwnerOfATraitTheServerEnds)
+{
+    StartServer(2);
+    AQTraitTestPawn* pawn = SpawnOwnedPawn();
+    AQTraitTestPawn* owner = FindClientCopy(0, pawn);
+    AQTraitTestPawn* other = FindClientCopy(1, pawn);
+    ASSERT_TRUE(owner && other);
+    ASSERT_EQ(owner->Role, ROLE_AutonomousProxy);
+    AQPawn* everyone[] = {pawn, owner, other};
+    auto runningOn = [&](UQTestRelayTrait* (*of)(AQPawn*)) {
+        TArray<bool> out;
+        for (AQPawn* each : everyone) out.Add(of(each)->IsTraitRunning());
+        return out;
+    };
+
+    // the owner runs its start and sends a record the relay's shared checks refuse (a background
+    // start of a foreground trait)
+    FQS_TraitExecutionData local;
+    ASSERT_TRUE(Relay(owner)->ActivateTraitLocally(local));
+    FQS_TraitExecutionData misfit = local;
+    misfit.m_startResult = QTSR_StartBackground;
+    misfit.m_createdOnClient = true;
+    owner->ServerOnActivatedTrait(owner->GetTraitIndex(Relay(owner)), misfit);
+    TickFrames(5);
+    EXPECT_EQ(runningOn(&Relay), (TArray<bool>{false, false, false}));
+    EXPECT_EQ(Relay(owner)->m_finishes, 1);
+    EXPECT_EQ(Relay(other)->m_starts, 0);
+
+    // the trait's own check refuses it
+    Background(pawn)->m_refuseClientStarts = true;
+    FQS_TraitExecutionData plain;
+    ASSERT_TRUE(Background(owner)->ActivateTrait(plain));
+    TickFrames(5);
+    EXPECT_EQ(runningOn(&Background), (TArray<bool>{false, false, false}));
+    EXPECT_EQ(Background(owner)->m_finishes, 1);
+
+    // one the server takes runs everywhere until the server ends it
+    Background(pawn)->m_refuseClientStarts = false;
+    ASSERT_TRUE(Background(owner)->ActivateTrait(plain));
+    TickFrames(5);
+    EXPECT_EQ(runningOn(&Background), (TArray<bool>{true, true, true}));
+    Background(pawn)->FinishTrait();
+    TickFrames(5);
+    EXPECT_EQ(runningOn(&Background), (TArray<bool>{false, false, false}));
 }
 
 TEST_F(QPawnTraitsTest, AServerStartReachesEveryClientAndARunningTraitIsNotRestarted)
