@@ -176,15 +176,16 @@ public:
     void SaveProfile();
     // Every pawn of the world forgets what it computed for this player.
     void RequestPawnDataReset();
-    // Gives XP through the player state and shows the amount added at the location.
+    // Server: gives XP through the player state and shows the amount it added (after its scaling), when
+    // above 0, at the location on this player's client. Without the game's player state: a warning.
     void GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel, FVector atLocation, int32 ScaleToLevel);
 
     // ---- damage numbers --------------------------------------------------------------------
     // Flips the switch here and, on a client, on the server too.
     void ToggleDamageDisplay();
-    bool IsDamageDisplayEnabled() const { return m_damageDisplayEnabled; }
+    bool IsDamageDisplayEnabled() const { return m_displayDamageText; }
     DECLARE_SERVER_RPC(ToggleDamageDisplay_Server, Reliable, WithValidation)
-    // Client: a floating number for the HUD, shown only while the display is on.
+    // Client: a floating number for the HUD, shown only while m_displayDamageText is on.
     DECLARE_CLIENT_RPC(ClientAddDamageText, Unreliable, FVector, displayPosition, int32, damage, EQDamageFeedbackType, damageFeedbackType)
 
     // ---- server captures --------------------------------------------------------------------
@@ -825,8 +826,6 @@ protected:
     // OnPawnSpawned for a pawn it has not told of last; null tells nothing.
     void NotifyPawnSpawned(APawn* pawn);
 
-    bool m_damageDisplayEnabled = false;
-
 public:
     // ==== interaction (QPlayerControllerInteraction.cpp) ========================================
     // The controller's own player interaction sensor ("InteractionSensorPlayerComponent").
@@ -877,5 +876,16 @@ public:
     static FOnQAnyPlayerPawnDied OnAnyPlayerPawnDied;  // game-wide, with the controller
     TWeakObjectPtr<AQPawn> m_diedBoundPawn;       // runtime: the pawn whose death HandlePawnDied hears
     FDelegateHandle m_diedBoundHandle;
+    // Floating damage and XP numbers shown (on by default; ToggleDamageDisplay flips it here and on
+    // the server, whose senders skip a player who switched it off).
+    bool m_displayDamageText = true;
     // ==== end of suicide and the pawn's death ==================================================
+
+    // ==== weapon acquisition achievements (QPlayerControllerAchievements.cpp) ==================
+    // A weapon item joined this player's inventory: a local player earns "Bff" for an orange-named
+    // weapon of level 50 or more; on every machine the player's quest item of the weapon category's
+    // crafting id is completed where its conditions allow (the changes are not committed).
+    void OnWeaponItemAdded(class UQInventoryItem_Weapon* weapon);
+    static constexpr int32 BffAchievementMinWeaponLevel = 50;
+    // ==== end of weapon acquisition achievements ==============================================
 };

@@ -20,6 +20,7 @@ AQPlayerController::FOnQAnyPlayerPawnDied AQPlayerController::OnAnyPlayerPawnDie
 void AQPlayerController::DeclareDeathReflection(FClassBuilder& c)
 {
     c.Property("m_suicideDamagetype", &AQPlayerController::m_suicideDamagetype, CPF_Edit);
+    c.Property("m_displayDamageText", &AQPlayerController::m_displayDamageText, CPF_None);
     c.Function("Suicide", &AQPlayerController::Suicide, FUNC_Exec);
     c.Function("ShowDeathScreen", &AQPlayerController::ShowDeathScreen, FUNC_Exec);
 }
@@ -96,6 +97,8 @@ void AQPlayerController::HandlePawnDied(float ActualDamage, AQPawn* KillerPawn, 
         // the dead pawn's state never becomes the profile's: saves wait for the next pawn
         if (IsProfileInitialized()) GetCharacterProfileData(false).m_health = 0.0f;
         m_characterPersistenceComp->m_pawnDied = true;
+        // the server's copy learns of the zero health too
+        m_characterPersistenceComp->PushProfileToServer();
     }
     if (inventory) UnbindInventoryHandlers();
     if (m_savedViewPitchMin != 0.0f) m_targetViewPitchMin = m_savedViewPitchMin;

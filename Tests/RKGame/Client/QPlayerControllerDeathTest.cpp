@@ -4,12 +4,17 @@
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
 #include "QPlayerController.h"
+#include "SaveGame/QCharacterProfileSaveGame.h"
+
+#include <limits>
 
 namespace
 {
@@ -60,6 +65,33 @@ protected:
         if (age < seconds) AdvanceSeconds(seconds - age);
     }
     float PawnAge(const APawn* pawn) const { return ServerWorld()->GetTimeSeconds() - pawn->CreationTime; }
+    // The owning client's own profile (the platform layer's clients start without one).
+    UQCharacterProfileSaveGame* GiveClientAProfile(int32 client)
+    {
+        UQPlayerCharacterPersistenceComponent* persistence = Remote(client)->m_characterPersistenceComp;
+        if (!persistence->m_profileInitialized)
+        {
+            UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(persistence);
+            profile->m_saveData.m_selectedClassName = FName("Brawler");
+            persistence->SetCharacterProfile(profile);
+        }
+        return persistence->GetCurrentProfileData();
+    }
+    // A profile blob as a client would push it.
+    static FQGenericBlob BlobOf(const FQPlayerCharacterSaveData& data)
+    {
+        UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>();
+        profile->m_saveData = data;
+        FQGenericBlob blob;
+        profile->SerializeToBlob(blob, true);
+        return blob;
+    }
+    FQPlayerCharacterSaveData& ServerProfile(int32 client) const { return Server(client)->GetCharacterProfileData(false); }
+    TArray<FQHUDDamageText> ShownNumbers(int32 client) const
+    {
+        const AQHUD* hud = Cast<AQHUD>(Remote(client)->GetHUD());
+        return hud ? hud->GetDamageTexts() : TArray<FQHUDDamageText>();
+    }
 };
 }  // namespace
 
@@ -191,4 +223,136 @@ TEST_F(QPlayerControllerDeathTest, TheDeathScreenNeedsTheGamesHUD)
     EXPECT_TRUE(hud->IsDeathScreenShown());
     EXPECT_FALSE(Remote(0)->ShowDeathScreen(false));
     EXPECT_FALSE(hud->IsDeathScreenShown());
+}
+
+TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientPushesItsZeroHealthAndLetsGoOfItsInventory)
+{
+    StartServer(1);
+    AQTestDamagePlayerPawn* pawn = ServerPawn(0);
+    ASSERT_NE(pawn, nullptr);
+    TickFrames(3);
+    UQCharacterProfileSaveGame* clientProfile = GiveClientAProfile(0);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    clientProfile->m_saveData.m_xp = 100000;  // the client's word on what the server computes
+    AQInventory* clientInventory = Remote(0)->GetInventory();
+    ASSERT_NE(clientInventory, nullptr);
+    Remote(0)->BindInventoryHandlers();
+    ASSERT_TRUE(clientInventory->OnItemsChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventoryChanged));
+
+    pawn->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), Server(0), pawn);
+    ASSERT_TRUE(pawn->IsDead());
+    // what the server's copy holds until the client's push arrives
+    ServerProfile(0).m_health = 77.0f;
+    const int32 serverXP = ServerProfile(0).m_xp;
+    TickFrames(5);
+
+    EXPECT_EQ(clientProfile->m_saveData.m_health, 0.0f);
+    EXPECT_TRUE(Remote(0)->m_characterPersistenceComp->m_pawnDied);
+    EXPECT_EQ(ServerProfile(0).m_health, 0.0f) << "the push reached the server";
+    EXPECT_EQ(ServerProfile(0).m_xp, serverXP) << "the rest of the server's copy is its own";
+    EXPECT_FALSE(clientInventory->OnItemsChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventoryChanged));
+    EXPECT_FALSE(clientInventory->OnSetupChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventorySetupChanged));
+}
+
+TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    struct FCase
+    {
+        const char* m_name;
+        float m_pushedHealth;
+        float m_expectedHealth;
+    };
+    const FCase cases[] = {
+        {"a lower health is taken", 20.0f, 20.0f},
+        {"a higher one is not", 90.0f, 50.0f},
+        {"nor one that is no number", std::numeric_limits<float>::quiet_NaN(), 50.0f},
+        {"nor a negative one", -5.0f, 50.0f},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ServerProfile(0).m_health = 50.0f;
+        FQPlayerCharacterSaveData pushed = ServerProfile(0);
+        pushed.m_health = c.m_pushedHealth;
+        pushed.m_xp += 5000;
+        pushed.m_availableSkillPoints += 7;
+        const FQPlayerCharacterSaveData before = ServerProfile(0);
+        clientPersistence->ServerSetProfileData(BlobOf(pushed));
+        TickFrames(3);
+        EXPECT_FLOAT_EQ(ServerProfile(0).m_health, c.m_expectedHealth);
+        EXPECT_EQ(ServerProfile(0).m_xp, before.m_xp);
+        EXPECT_EQ(ServerProfile(0).m_availableSkillPoints, before.m_availableSkillPoints);
+    }
+
+    // a blob that does not read, and one larger than a profile may be: nothing changes, the player stays
+    ServerProfile(0).m_health = 50.0f;
+    FQGenericBlob garbage;
+    garbage.m_blob = {1, 2, 3, 4, 5};
+    garbage.UncompressedSize = 5;
+    clientPersistence->ServerSetProfileData(garbage);
+    TickFrames(3);
+    EXPECT_TRUE(m_log.Contains("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob", "LogQCharacterProfile",
+                               ELogVerbosity::Error));
+    FQGenericBlob oversized = BlobOf(ServerProfile(0));
+    oversized.UncompressedSize = static_cast<uint32>(UE::Net::MaxProfileBlobBytes) + 1;
+    clientPersistence->ServerSetProfileData(oversized);
+    TickFrames(3);
+    EXPECT_GE(m_log.Count("UQPlayerCharacterPersistenceComponent::ServerSetProfileData:", "LogQCharacterProfile", ELogVerbosity::Warning), 1);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 50.0f);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerDeathTest, GivenXPShowsTheAmountGivenAsAnXPNumberWhereTheDisplayIsOn)
+{
+    StartServer(1);
+    TickFrames(3);
+    Remote(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
+    ASSERT_TRUE(Remote(0)->m_displayDamageText) << "on from the start";
+    ServerGameState()->m_xpLevelScalingFactor = 0.5f;
+    AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(Server(0)->PlayerState);
+    ASSERT_NE(playerState, nullptr);
+    playerState->SetLevel(3);
+    const int32 xpBefore = playerState->GetXP();
+
+    // nothing to give: nothing shown
+    Server(0)->GiveXPAtLocation(0, true, FVector(1, 2, 3), 0);
+    TickFrames(3);
+    EXPECT_TRUE(ShownNumbers(0).IsEmpty());
+    EXPECT_EQ(playerState->GetXP(), xpBefore);
+
+    // 10 scaled to level 3: 10 + 2 x 10 x 0.5
+    Server(0)->GiveXPAtLocation(10, true, FVector(1, 2, 3), 0);
+    TickFrames(3);
+    const int32 given = playerState->GetXP() - xpBefore;
+    EXPECT_EQ(given, 20);
+    const TArray<FQHUDDamageText> shown = ShownNumbers(0);
+    ASSERT_EQ(shown.Num(), 1);
+    EXPECT_EQ(shown[0].m_damage, given);
+    EXPECT_EQ(shown[0].m_type, QDF_XP);
+    EXPECT_EQ(shown[0].m_displayPosition, FVector(1, 2, 3));
+
+    // switched off: the XP is given, no number is shown
+    Remote(0)->ToggleDamageDisplay();
+    TickFrames(3);
+    EXPECT_FALSE(Remote(0)->m_displayDamageText);
+    Server(0)->GiveXPAtLocation(10, false, FVector::ZeroVector, 0);
+    Remote(0)->ClientAddDamageText_Implementation(FVector::ZeroVector, 5, QDF_NormalDamage);
+    TickFrames(3);
+    EXPECT_EQ(playerState->GetXP() - xpBefore, 30);
+    EXPECT_EQ(ShownNumbers(0).Num(), 1);
+}
+
+TEST_F(QPlayerControllerDeathTest, GivingXPWithoutTheGamesPlayerStateOnlyWarns)
+{
+    StartServer(0);
+    AQPlayerController* lonely = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator,
+                                                                              FActorSpawnParameters());
+    ASSERT_NE(lonely, nullptr);
+    lonely->PlayerState = nullptr;
+    lonely->GiveXPAtLocation(10, false, FVector::ZeroVector, 0);
+    EXPECT_EQ(m_log.Count("AQPlayerController::GiveXPAtLocation: No player!", "LogQPlayerController", ELogVerbosity::Warning), 1);
 }
