@@ -225,7 +225,7 @@ TEST_F(QPlayerControllerDeathTest, TheDeathScreenNeedsTheGamesHUD)
     EXPECT_FALSE(hud->IsDeathScreenShown());
 }
 
-TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientPushesItsZeroHealthAndLetsGoOfItsInventory)
+TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientKeepsAndPushesZeroHealthLetsGoOfItsInventoryAndSavesAgainForTheNextPawn)
 {
     StartServer(1);
     AQTestDamagePlayerPawn* pawn = ServerPawn(0);
@@ -252,6 +252,19 @@ TEST_F(QPlayerControllerDeathTest, ADeadPawnsClientPushesItsZeroHealthAndLetsGoO
     EXPECT_EQ(ServerProfile(0).m_xp, serverXP) << "the rest of the server's copy is its own";
     EXPECT_FALSE(clientInventory->OnItemsChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventoryChanged));
     EXPECT_FALSE(clientInventory->OnSetupChanged.IsAlreadyBound(Remote(0), &AQPlayerController::HandleInventorySetupChanged));
+
+    // saves wait for the next pawn
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    const int32 saves = clientPersistence->GetNumSaveRequests();
+    clientPersistence->RequestSave();
+    EXPECT_EQ(clientPersistence->GetNumSaveRequests(), saves);
+    GameMode()->RestartPlayer(Server(0));
+    TickFrames(5);
+    ASSERT_NE(Remote(0)->GetPawn(), nullptr);
+    EXPECT_NE(Server(0)->GetPawn(), pawn);
+    EXPECT_FALSE(clientPersistence->m_pawnDied);
+    clientPersistence->RequestSave();
+    EXPECT_GT(clientPersistence->GetNumSaveRequests(), saves);
 }
 
 TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
