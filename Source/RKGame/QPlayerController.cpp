@@ -131,6 +131,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareInputRecordingReflection(c);
     DeclareCombatInputReflection(c);
     DeclareCameraReflection(c);
+    DeclareDeathReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -262,7 +263,8 @@ void AQPlayerController::GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel,
         return;
     }
     const int32 added = playerState->GiveXP(amount, scaleToPlayerLevel, ScaleToLevel);
-    QSendDamageFeedbackToPlayer(this, atLocation, added, QDF_XP);
+    // the client decides by its own switch whether it shows the number
+    if (added > 0) ClientAddDamageText(atLocation, added, QDF_XP);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,7 +272,7 @@ void AQPlayerController::GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel,
 
 void AQPlayerController::ToggleDamageDisplay()
 {
-    m_damageDisplayEnabled = !m_damageDisplayEnabled;
+    m_displayDamageText = !m_displayDamageText;
     if (!HasAuthority()) ToggleDamageDisplay_Server();
 }
 
@@ -281,12 +283,12 @@ bool AQPlayerController::ToggleDamageDisplay_Server_Validate()
 
 void AQPlayerController::ToggleDamageDisplay_Server_Implementation()
 {
-    m_damageDisplayEnabled = !m_damageDisplayEnabled;
+    m_displayDamageText = !m_displayDamageText;
 }
 
 void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosition, int32 damage, EQDamageFeedbackType damageFeedbackType)
 {
-    if (!m_damageDisplayEnabled) return;
+    if (!m_displayDamageText) return;
     if (AQHUD* hud = Cast<AQHUD>(GetHUD())) hud->AddDamageText(displayPosition, damage, damageFeedbackType);
 }
 

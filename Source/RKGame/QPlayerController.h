@@ -176,15 +176,16 @@ public:
     void SaveProfile();
     // Every pawn of the world forgets what it computed for this player.
     void RequestPawnDataReset();
-    // Gives XP through the player state and shows the amount added at the location.
+    // Server: gives XP through the player state and shows the amount it added (after its scaling), when
+    // above 0, at the location on this player's client. Without the game's player state: a warning.
     void GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel, FVector atLocation, int32 ScaleToLevel);
 
     // ---- damage numbers --------------------------------------------------------------------
     // Flips the switch here and, on a client, on the server too.
     void ToggleDamageDisplay();
-    bool IsDamageDisplayEnabled() const { return m_damageDisplayEnabled; }
+    bool IsDamageDisplayEnabled() const { return m_displayDamageText; }
     DECLARE_SERVER_RPC(ToggleDamageDisplay_Server, Reliable, WithValidation)
-    // Client: a floating number for the HUD, shown only while the display is on.
+    // Client: a floating number for the HUD, shown only while m_displayDamageText is on.
     DECLARE_CLIENT_RPC(ClientAddDamageText, Unreliable, FVector, displayPosition, int32, damage, EQDamageFeedbackType, damageFeedbackType)
 
     // ---- server captures --------------------------------------------------------------------
@@ -825,8 +826,6 @@ protected:
     // OnPawnSpawned for a pawn it has not told of last; null tells nothing.
     void NotifyPawnSpawned(APawn* pawn);
 
-    bool m_damageDisplayEnabled = false;
-
 public:
     // ==== interaction (QPlayerControllerInteraction.cpp) ========================================
     // The controller's own player interaction sensor ("InteractionSensorPlayerComponent").
@@ -845,4 +844,48 @@ public:
     static void DeclareCameraReflection(FClassBuilder& c);
     class UQCameraData* m_cameraData = nullptr;  // the view-rotation tuning the camera gets
     // ==== end of camera ========================================================================
+
+    // ==== suicide and the pawn's death (QPlayerControllerDeath.cpp) ============================
+    static void DeclareDeathReflection(FClassBuilder& c);
+    // Console command of the owning client: asks the server to end the pawn's life, unless the
+    // controller is inactive or spectating.
+    void Suicide();
+    // The caller's own pawn only, and in a networked game only once it has lived more than
+    // SuicideMinPawnAgeSeconds (an early call is refused and logged; the client may ask again). The
+    // pawn's health component takes its whole health as damage of m_suicideDamagetype, instigated
+    // by this controller and caused by the pawn.
+    DECLARE_SERVER_RPC(ServerSuicide, Reliable, WithValidation)
+    static constexpr float SuicideMinPawnAgeSeconds = 2.0f;
+    TSubclassOf<UDamageType> m_suicideDamagetype;
+    // Bound on the server to the possessed pawn's death: the death penalty, the owning client's call,
+    // the death notifications, the cleared interaction, the profile's zero health and held saves, the
+    // inventory handlers let go and the camera's standing pitch limit back. The client runs it from
+    // ClientHandlePawnDied, without the server's first step.
+    // (the killer travels as APawn: the pawn class includes this header)
+    void HandlePawnDied(float ActualDamage, AQPawn* KillerPawn, const UDamageType* DamageType);
+    DECLARE_CLIENT_RPC(ClientHandlePawnDied, Reliable, float, ActualDamage, APawn*, KillerPawn, UDamageType*, DamageType)
+    // Script event: what the dead pawn's inventory [opt] loses; no body here.
+    virtual void ApplyDeathPenalty(class AQInventory* inventory) {}
+    // The death screen of the game's HUD on or off; false without one (always so on a dedicated server).
+    bool ShowDeathScreen(bool display);
+    // HandlePawnDied listens to this pawn's death (and no longer to the one before); null lets go.
+    void BindPawnDied(AQPawn* pawn);
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnQControllerPawnDied, AQPawnPlayer*);
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnQAnyPlayerPawnDied, AQPlayerController*);
+    FOnQControllerPawnDied OnPawnDied;            // with the controller's player pawn (may be null)
+    static FOnQAnyPlayerPawnDied OnAnyPlayerPawnDied;  // game-wide, with the controller
+    TWeakObjectPtr<AQPawn> m_diedBoundPawn;       // runtime: the pawn whose death HandlePawnDied hears
+    FDelegateHandle m_diedBoundHandle;
+    // Floating damage and XP numbers shown (on by default; ToggleDamageDisplay flips it here and on
+    // the server, whose senders skip a player who switched it off).
+    bool m_displayDamageText = true;
+    // ==== end of suicide and the pawn's death ==================================================
+
+    // ==== weapon acquisition achievements (QPlayerControllerAchievements.cpp) ==================
+    // A weapon item joined this player's inventory: a local player earns "Bff" for an orange-named
+    // weapon of level 50 or more; on every machine the player's quest item of the weapon category's
+    // crafting id is completed where its conditions allow (the changes are not committed).
+    void OnWeaponItemAdded(class UQInventoryItem_Weapon* weapon);
+    static constexpr int32 BffAchievementMinWeaponLevel = 50;
+    // ==== end of weapon acquisition achievements ==============================================
 };

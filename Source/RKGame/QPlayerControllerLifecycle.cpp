@@ -170,6 +170,7 @@ void AQPlayerController::Possess(APawn* inPawn)
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Possess: %s possesses %s", *GetName(), GetPawn() ? *GetPawn()->GetName() : "None");
     // (after the engine's step: a direct call names a pawn the controller only now holds)
     BindOnInventorySet(GetPawn());
+    if (HasAuthority()) BindPawnDied(GetQPawn());
 
     AQPawnPlayer* playerPawn = Cast<AQPawnPlayer>(inPawn);
     UQHealthComponent* health = playerPawn ? playerPawn->FindComponentByClass<UQHealthComponent>() : nullptr;
@@ -192,6 +193,7 @@ void AQPlayerController::UnPossess()
 {
     APawn* released = GetPawn();
     Super::UnPossess();
+    BindPawnDied(nullptr);
     if (GetWorld() && IsLocalController() && m_analyticsComponent) m_analyticsComponent->StopSnapshotTimer();
     AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
     AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;

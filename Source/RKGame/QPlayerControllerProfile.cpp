@@ -89,6 +89,8 @@ void AQPlayerController::ResetProfile(FName className)
 void AQPlayerController::HandlePawnHealthChanged(float newHealth)
 {
     if (!IsProfileInitialized() || !FMath::IsFinite(newHealth)) return;
+    // the dead pawn's last changes are not the profile's: its health stays the 0 of its death
+    if (m_characterPersistenceComp->m_pawnDied) return;
     GetCharacterProfileData(true).m_health = newHealth;
 }
 

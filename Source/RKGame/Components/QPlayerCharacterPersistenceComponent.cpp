@@ -2,11 +2,19 @@
 
 #include "CoreGame/QRKGameSingleton.h"
 #include "Engine/Actor.h"
+#include "Net/NetTypes.h"
+#include "Net/RemoteFunction.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 IMPLEMENT_CLASS(UQPlayerCharacterPersistenceComponent, "/Script/RKGame", CLASS_None)
+
+UQPlayerCharacterPersistenceComponent::UQPlayerCharacterPersistenceComponent(const FObjectInitializer& init) : Super(init)
+{
+    // the owning client's server calls travel through it
+    bReplicates = true;
+}
 
 void UQPlayerCharacterPersistenceComponent::DeclareReflection(FClassBuilder& c)
 {
@@ -119,4 +127,58 @@ void UQPlayerCharacterPersistenceComponent::ResetProfile(FName className)
     m_currentProfileData = profile;
     m_profileInitialized = true;
     BroadcastProfileLoaded();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the profile pushed to the server
+
+void UQPlayerCharacterPersistenceComponent::PushProfileToServer()
+{
+    if (!m_profileInitialized) return;
+    check(m_currentProfileData);
+    FQGenericBlob blob;
+    if (!m_currentProfileData->SerializeToBlob(blob, true))
+    {
+        UE_LOG(LogQCharacterProfile, Error, "UQPlayerCharacterPersistenceComponent::PushProfileToServer: error serializing profile to blob");
+        return;
+    }
+    ServerSetProfileData(blob);
+}
+
+bool UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Validate(FQGenericBlob currentProfileData)
+{
+    return true;
+}
+
+void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(FQGenericBlob currentProfileData)
+{
+    if (!m_profileInitialized || !m_currentProfileData)
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
+                                  FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
+                                                  *GetPathName()),
+                                  &LogQCharacterProfile);
+        return;
+    }
+    const int32 maxBytes = UE::Net::MaxProfileBlobBytes;
+    if (currentProfileData.m_blob.Num() > maxBytes || currentProfileData.UncompressedSize > static_cast<uint32>(maxBytes))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
+                                  FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s pushed %d bytes (%u unpacked); at most %d",
+                                                  *GetPathName(), currentProfileData.m_blob.Num(), currentProfileData.UncompressedSize, maxBytes),
+                                  &LogQCharacterProfile);
+        return;
+    }
+    // read into a profile of its own: the server's copy keeps what the server computed
+    UQCharacterProfileSaveGame* pushed = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage(), m_currentProfileData->GetClass());
+    bool bRead = false;
+    pushed->SerializeFromBlob(currentProfileData, [&bRead](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
+    if (!bRead)
+    {
+        UE_LOG(LogQCharacterProfile, Error, "UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob");
+        return;
+    }
+    const float pushedHealth = pushed->m_saveData.m_health;
+    float& storedHealth = m_currentProfileData->m_saveData.m_health;
+    if (FMath::IsFinite(pushedHealth) && pushedHealth >= 0.0f && pushedHealth < storedHealth) storedHealth = pushedHealth;
 }

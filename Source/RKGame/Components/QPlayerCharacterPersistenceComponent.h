@@ -5,6 +5,8 @@
 
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Engine/ActorComponent.h"
+#include "Net/QGenericBlob.h"
+#include "Net/RemoteCall.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 
 class UQCharacterProfileSaveGame;
@@ -17,7 +19,7 @@ class UQPlayerCharacterPersistenceComponent : public UActorComponent
     DECLARE_CLASS(UQPlayerCharacterPersistenceComponent, UActorComponent)
 
 public:
-    using Super::Super;
+    explicit UQPlayerCharacterPersistenceComponent(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
     // Sets the profile once; an error when one is set already.
@@ -48,6 +50,16 @@ public:
     // Replaces the profile with a fresh character of the class; its character name stays the one the
     // player has (the player's identity is no part of a reset).
     void ResetProfile(FName className);
+
+    // ---- the profile pushed to the server ----
+    // The owning client: sends its current profile to the server (ServerSetProfileData); nothing
+    // before the profile is initialised.
+    void PushProfileToServer();
+    // Server: what it takes from a pushed profile. The server's copy stays its own (progression,
+    // inventory, purchases are computed here); only a lower stored health is taken, since the
+    // owning client learns of its pawn's state first. A blob that does not read, or arrives before
+    // the server holds a profile, is refused and changes nothing.
+    DECLARE_SERVER_RPC(ServerSetProfileData, Reliable, WithValidation, FQGenericBlob, currentProfileData)
 
     bool m_profileInitialized = false;
     // Set while the player's pawn is dead: saves asked for meanwhile do nothing, so a dead pawn's

@@ -2,6 +2,9 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Weapon.h"
+#include "Pawn/QPawn.h"
+#include "QPlayerController.h"
 #include "Engine/World.h"
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
@@ -84,6 +87,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
             item->m_itemCount = stackable ? itemCount : 1;
             item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
             m_inventoryItems.Add(item);
+            OnItemAdded(item);
         }
     }
     OnItemsChanged.Broadcast(this, item);
@@ -260,6 +264,14 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         }
         m_activeItems[slot] = *found;
     }
+}
+
+void AQInventory::OnItemAdded(UQInventoryItem* item)
+{
+    // the owner's player may earn something for a new weapon
+    UQInventoryItem_Weapon* weapon = Cast<UQInventoryItem_Weapon>(item);
+    const AQPawn* pawn = weapon ? GetQPawn() : nullptr;
+    if (AQPlayerController* player = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr) player->OnWeaponItemAdded(weapon);
 }
 
 AQPawn* AQInventory::GetQPawn() const

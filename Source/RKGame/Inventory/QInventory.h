@@ -87,6 +87,9 @@ public:
     // a count of 0 or less adds nothing. Returns the item that took them, or null.
     virtual UQInventoryItem* AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                                        bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // A new item object joined the inventory: a weapon's is told to the owning pawn's player controller
+    // (OnWeaponItemAdded).
+    void OnItemAdded(UQInventoryItem* item);
     // Server: removes up to quantityToRemove of the first item of the class; an emptied item leaves
     // the inventory and, with activateNextEquipSlot, the next equip slot is asked to activate when it
     // was the held one. Returns how many were removed.

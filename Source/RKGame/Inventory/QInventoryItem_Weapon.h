@@ -1,11 +1,15 @@
 // UQInventoryItem_Weapon: a weapon in the inventory. It stores what outlives the weapon actor: the
-// magazine count, the durability fraction, the item's level and appearance, and names the ammunition
-// it loads. So far what the weapon actor and its components read; its replicated record, rarity,
-// mods and feat configurations come with the inventory area.
+// magazine count, the durability fraction, the item's level, rarity and appearance, its category, and
+// names the ammunition it loads; its power and name colour come from the weapon power table. So far
+// what the weapon actor, its components and the achievements read; its replicated record, mods and
+// feat configurations come with the inventory area.
 #pragma once
 
 #include "CoreUObject/SubclassOf.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryWeaponCategory.h"
+#include "Inventory/QItemRarity.h"
+#include "Inventory/QNameColor.h"
 
 class UMaterialInterface;
 class USkeletalMesh;
@@ -43,6 +47,21 @@ public:
     // A copy of mesh [opt] with the materials written into its material slots (as many as it has);
     // null without mesh.
     USkeletalMesh* CopyMaterialsToMesh(USkeletalMesh* mesh, const TArray<UMaterialInterface*>& materials) const;
+
+    // ---- category, power and name colour ---------------------------------------------------
+    QE_InventoryWeaponCategory GetInventoryWeaponCategory() const { return m_inventoryWeaponCategory; }
+    EQItemRarity GetItemRarity() const { return m_weaponRarity; }
+    // The points of the item's rarity in the power table's row m_powerPointsTableRow; 0 for no row,
+    // a missing one (logged) or no rarity.
+    virtual int32 GetPowerValue() const;
+    // The power against the tiers 2..5 of row m_nameColorThresholdsTableRow; white for no row or a
+    // missing one (logged).
+    EQNameColor GetNameColor() const;
+
+    FName m_powerPointsTableRow = FName("DefaultPowerPoints");
+    FName m_nameColorThresholdsTableRow = FName("DefaultNameColorThresholds");
+    QE_InventoryWeaponCategory m_inventoryWeaponCategory = QIWC_None;
+    EQItemRarity m_weaponRarity = QIR_None;  // of this instance
 
     TSubclassOf<UQInventoryItem_Ammo> m_ammoItem;  // none for weapons without ammunition
     FName m_weaponUIDamageType;                    // the damage type a card shows

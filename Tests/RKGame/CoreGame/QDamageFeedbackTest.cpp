@@ -33,8 +33,8 @@ protected:
     {
         StartServer(3);
         for (int32 client = 0; client < 3; ++client) ClientController(client)->ClientSetHUD_Implementation(AQHUD::StaticClass());
-        // players 0 and 1 watch the numbers, player 2 does not
-        for (int32 client : {0, 1}) Cast<AQPlayerController>(ClientController(client))->ToggleDamageDisplay();
+        // players 0 and 1 watch the numbers (the display is on from the start), player 2 switched it off
+        Cast<AQPlayerController>(ClientController(2))->ToggleDamageDisplay();
         TickFrames(3);
     }
     TArray<int32> Shown(int32 client) const

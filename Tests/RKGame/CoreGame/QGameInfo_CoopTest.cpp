@@ -91,9 +91,11 @@ TEST_F(QGameInfoCoopTest, AKillPaysTheKillerAndTheAssistingPlayersAndRaisesTheLe
     victim->RecordDamagingActor(ServerPlayer(1)->GetPawn());
     // the clients show the game's HUD (the platform layer's clients start with the engine's)
     for (int32 client : {0, 1}) ClientController(client)->ClientSetHUD_Implementation(AQHUD::StaticClass());
-    Cast<AQPlayerController>(ClientController(0))->ToggleDamageDisplay();
+    // the killer keeps the display on as it starts, the helper switches it off
+    Cast<AQPlayerController>(ClientController(1))->ToggleDamageDisplay();
     TickFrames(3);
     ASSERT_TRUE(ServerPlayer(0)->IsDamageDisplayEnabled());
+    ASSERT_FALSE(ServerPlayer(1)->IsDamageDisplayEnabled());
     UQTestLevelUpListener* levelUps = ListenToLevelUps(ServerState(0));
 
     Coop()->Killed(ServerPlayer(0), victim->GetController(), victim, nullptr);
@@ -127,7 +129,7 @@ TEST_F(QGameInfoCoopTest, AKillPaysTheKillerAndTheAssistingPlayersAndRaisesTheLe
         EXPECT_EQ(ClientState(viewer, 0)->GetAvailableSkillPoints(), 0);
         EXPECT_EQ(ClientState(viewer, 0)->GetLevel(), 2);
     }
-    // the XP number reaches the killer, who switched the display on, and nobody else
+    // the XP number reaches the killer, whose display is on, and not the helper, who switched it off
     AQHUD* killerHud = Cast<AQHUD>(ClientController(0)->GetHUD());
     ASSERT_NE(killerHud, nullptr);
     ASSERT_EQ(killerHud->GetDamageTexts().Num(), 1);

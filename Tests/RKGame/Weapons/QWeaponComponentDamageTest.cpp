@@ -325,7 +325,6 @@ TEST_F(QWeaponComponentDamageTest, TheWeaponsDamageEventAnswersForItsOwnAndThePo
 TEST_F(QWeaponComponentDamageTest, AHitOnTheServerLowersTheVictimsHealthAndShowsTheAttackerACriticalNumber)
 {
     ClientController(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
-    Cast<AQPlayerController>(ClientController(0))->ToggleDamageDisplay();
     TickFrames(3);
     // no level scaling: the number is the formula's
     ServerGameState()->m_levelScalingFactor = 1.0f;

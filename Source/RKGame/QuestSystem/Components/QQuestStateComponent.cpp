@@ -20,3 +20,26 @@ void UQQuestStateComponent::ApplyQuestStates(const TArray<FQS_QuestState>& recor
     // the player has no quest items yet, so every record is one without its quest
     (void)records;
 }
+
+FQS_QuestItem* UQQuestStateComponent::GetQuestItem(FName questId) const
+{
+    return GetSharedQuestItem(questId).Get();
+}
+
+TSharedPtr<FQS_QuestItem> UQQuestStateComponent::GetSharedQuestItem(FName questId) const
+{
+    if (questId.IsNone()) return nullptr;
+    for (const TSharedPtr<FQS_QuestItem>& item : m_questItems)
+    {
+        if (item->GetQuestId() == questId) return item;
+    }
+    return nullptr;
+}
+
+FQS_QuestItem* UQQuestStateComponent::AddQuestItem(FName questId)
+{
+    if (questId.IsNone()) return nullptr;
+    if (FQS_QuestItem* existing = GetQuestItem(questId)) return existing;
+    m_questItems.Add(TSharedPtr<FQS_QuestItem>(MakeShared<FQS_QuestItem>(questId)));
+    return m_questItems.Last().Get();
+}

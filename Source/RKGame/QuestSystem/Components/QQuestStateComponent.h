@@ -7,6 +7,7 @@
 
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Engine/ActorComponent.h"
+#include "QuestSystem/QQuestItem.h"
 
 class AQPlayerController;
 class UQQuestCollection;
@@ -29,6 +30,18 @@ public:
     // skipped.
     void ApplyQuestStates(const TArray<FQS_QuestState>& records);
 
+    // The quest item kept under the id; null for an id it does not hold or the unset name.
+    FQS_QuestItem* GetQuestItem(FName questId) const;
+    // Keeps a new open quest item under the id (the one already kept there, when there is one); what
+    // the quest collection's build gives the player. Null for the unset name.
+    FQS_QuestItem* AddQuestItem(FName questId);
+    // The shared pointer to a kept item, for another item's link to it; null when not kept.
+    TSharedPtr<FQS_QuestItem> GetSharedQuestItem(FName questId) const;
+
     // Process-wide: raised by every component's reload.
     static FQOnQuestsReloaded OnQuestsReloaded;
+
+private:
+    // shared: a quest item's links to other quests are weak pointers to these
+    TArray<TSharedPtr<FQS_QuestItem>> m_questItems;
 };

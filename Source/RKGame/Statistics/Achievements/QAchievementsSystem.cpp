@@ -1,6 +1,7 @@
 #include "Statistics/Achievements/QAchievementsSystem.h"
 
 #include "DataTable/QDataTable.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
@@ -59,4 +60,22 @@ int32 UQAchievementsSystem::GetProgress(const AQPlayerController* controller, FN
         if (entry.m_controller.Get() == controller && entry.m_name == achievementName) return entry.m_amount;
     }
     return 0;
+}
+
+FName UQAchievementsSystem::GetCraftedWeaponAchievementId(const UQInventoryItem_Weapon* weapon)
+{
+    if (!weapon) return NAME_None;
+    switch (weapon->GetInventoryWeaponCategory())
+    {
+    case QIWC_Homestrike: return FName("diyarsenal_homestrike");
+    case QIWC_Adjudicator: return FName("diyarsenal_adjudicator");
+    case QIWC_Grinder: return FName("diyarsenal_grinder");
+    case QIWC_Buzzkill: return FName("diyarsenal_buzzkill");
+    case QIWC_Doublepounder: return FName("diyarsenal_doublepounder");
+    case QIWC_Fiestalauncher: return FName("diyarsenal_fiestalauncher");
+    case QIWC_Slicer: return FName("diyarsenal_slicer");
+    case QIWC_Stinger: return FName("diyarsenal_stinger");
+    case QIWC_Perforator: return FName("diyarsenal_perforator");
+    default: return NAME_None;
+    }
 }

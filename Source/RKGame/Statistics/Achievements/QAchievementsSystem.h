@@ -6,6 +6,7 @@
 #include "Statistics/Achievements/QAchievementData.h"
 
 class AQPlayerController;
+class UQInventoryItem_Weapon;
 
 class UQAchievementsSystem : public UActorComponent
 {
@@ -26,6 +27,9 @@ public:
     // progress reaches threshold. sourceType says what made the progress.
     void IncrementProgress(AQPlayerController* controller, int32 sourceType, FName achievementName, int32 amount, int32 threshold);
     int32 GetProgress(const AQPlayerController* controller, FName achievementName) const;
+    // The crafting id of the weapon's category (each of the nine craftable categories has one); the
+    // unset name for any other category or no weapon.
+    static FName GetCraftedWeaponAchievementId(const UQInventoryItem_Weapon* weapon);
 
 private:
     FQAchievementData m_setting;

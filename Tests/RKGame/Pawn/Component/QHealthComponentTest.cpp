@@ -122,11 +122,10 @@ protected:
         listener->Listen(health);
         return listener;
     }
-    // Player 0 sees its damage numbers; levels do not scale them.
+    // Player 0 sees its damage numbers (the display is on from the start); levels do not scale them.
     void ShowNumbersToPlayer0()
     {
         ClientController(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
-        Cast<AQPlayerController>(ClientController(0))->ToggleDamageDisplay();
         ServerGameState()->m_levelScalingFactor = 1.0f;
         ServerGameState()->m_levelScalingFactorAI = 1.0f;
         TickFrames(3);
