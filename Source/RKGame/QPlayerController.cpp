@@ -561,6 +561,17 @@ bool AQPlayerController::ServerFinishTrait_Validate(APawn* pawnToFinish, FName t
 void AQPlayerController::ServerFinishTrait_Implementation(APawn* pawnToFinish, FName traitName)
 {
     if (RelaySpotterMarkerFinish(pawnToFinish, traitName)) return;
+    // The server may have ended the trait while the client's finish was on its way: finishing it again
+    // changes nothing, and the race is no fault of the client's.
+    if (const AQPawn* target = Cast<AQPawn>(pawnToFinish); target && !target->IsPendingKillPending())
+    {
+        if (const UQTrait* trait = target->GetTraitByName(traitName); trait && !trait->IsTraitRunning())
+        {
+            UE_LOG(LogQTrait, Verbose, "AQPlayerController::ServerFinishTrait: %s finishes %s of %s, which has already ended", *GetName(),
+                   *traitName.ToString(), *target->GetName());
+            return;
+        }
+    }
     AQPawn* pawn = GetPawnForTraitRelay(pawnToFinish, TEXT("ServerFinishTrait"));
     if (!pawn) return;
     pawn->HandleClientTraitFinish(this, traitName);

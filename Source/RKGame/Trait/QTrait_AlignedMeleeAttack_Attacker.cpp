@@ -734,6 +734,16 @@ void UQTrait_AlignedMeleeAttack_Attacker::AttachVictim()
     AQPawn* victim = m_currentAttackVictim;
     const UQAlignedMeleeAttack* attack = m_currentAttackData;
     if (!pawn || !victim || !attack) return;
+    // A client drives its own attacker; the server's copy, whose approach time may run out before the
+    // client's moves arrive, takes the spot the server computes for the pair itself.
+    if (!m_isDrivingAttack && pawn->HasAuthority())
+    {
+        FVector location;
+        FRotator rotation;
+        GetMovementTargetForAttack(attack, pawn, victim, location, rotation);
+        if (attack->m_ignoreVerticalDistance) location.Z = pawn->GetActorLocation().Z;
+        pawn->TeleportTo(location, attack->m_rotateAttackerToVictim ? rotation : pawn->GetActorRotation(), false, false);
+    }
     if (attack->m_attachVictimDuringAttack)
     {
         if (m_isDrivingAttack) RequestServerTeleport(victim, victim->GetActorLocation(), victim->GetActorRotation(), true);
@@ -749,8 +759,8 @@ void UQTrait_AlignedMeleeAttack_Attacker::AttachVictim()
     }
     if (!m_isDrivingAttack) return;
     const FRotator rotation = attack->m_rotateAttackerToVictim ? m_targetRotation : pawn->GetActorRotation();
+    // the server places its own copy (above); it moves no pawn by a client's word
     pawn->TeleportTo(m_targetLocation, rotation, false, false);
-    if (!pawn->HasAuthority()) RequestServerTeleport(pawn, m_targetLocation, rotation, false);
     if (attack->m_rotateAttackerToVictim)
         if (AController* controller = pawn->GetController())
             controller->SetControlRotation(FRotator(controller->GetControlRotation().Pitch, m_targetRotation.Yaw, m_targetRotation.Roll));

@@ -43,12 +43,12 @@ public:
 };
 
 // A hit-reaction trait that records how it was started or fed.
-class UQTestHitReactionTrait : public UQTrait
+class UQAnimTestHitReactionTrait : public UQTrait
 {
-    DECLARE_CLASS(UQTestHitReactionTrait, UQTrait)
+    DECLARE_CLASS(UQAnimTestHitReactionTrait, UQTrait)
 
 public:
-    explicit UQTestHitReactionTrait(const FObjectInitializer& init) : Super(init)
+    explicit UQAnimTestHitReactionTrait(const FObjectInitializer& init) : Super(init)
     {
         m_name = FName("TestHitReaction");
         m_shouldReplicate = false;
@@ -70,7 +70,7 @@ public:
 };
 }
 IMPLEMENT_CLASS(UQTestAnimGraph, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQTestHitReactionTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQAnimTestHitReactionTrait, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -397,7 +397,7 @@ TEST_F(QAnimGraphInstanceTest, HitStabilityFeedbackMapsTheLevelToTheImpactAndSta
     AQPawnAI* ai = nullptr;
     UQTestAnimGraph* anim = SpawnWithAnimGraph(ai);
     ASSERT_NE(anim, nullptr);
-    UQTestHitReactionTrait* trait = NewObject<UQTestHitReactionTrait>(ai, UQTestHitReactionTrait::StaticClass(), FName("HitReaction"));
+    UQAnimTestHitReactionTrait* trait = NewObject<UQAnimTestHitReactionTrait>(ai, UQAnimTestHitReactionTrait::StaticClass(), FName("HitReaction"));
     trait->m_name = FName("HitReaction");
     ai->m_traits.Add(trait);
     ai->m_traitHitReactionName = FName("HitReaction");

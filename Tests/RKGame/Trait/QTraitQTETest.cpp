@@ -1132,6 +1132,28 @@ TEST_F(QTraitQTETest, AStruggleRecordNamingAnotherPawnOpensNoRelayToIt)
     EXPECT_TRUE(m_log.Contains("no trait of either pawn involves the other", "LogQPlayerController", ELogVerbosity::Warning));
 }
 
+// The server may end the struggle while the grabbed player's finish of it is still on its way: the late
+// finish of a trait the server has already ended changes nothing and is no fault of the client's.
+TEST_F(QTraitQTETest, ALateFinishOfAStruggleTheServerEndedIsDroppedWithoutAFault)
+{
+    StartServer(1);
+    AQTestQTEZombie* zombie = nullptr;
+    AQTestQTEHuman* player = nullptr;
+    StartPlayerStruggle(zombie, player);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(0));
+    AQTestQTEZombie* zombie0 = FindClientCopy(0, zombie);
+    ASSERT_TRUE(own && zombie0);
+    const FName attackerName = zombie->Attacker()->m_name;
+    zombie->Attacker()->FinishTrait();
+    ASSERT_FALSE(zombie->Attacker()->IsTraitRunning());
+    m_log.Clear();
+    own->ServerFinishTrait(zombie0, attackerName);
+    TickFrames(3);
+    EXPECT_FALSE(m_log.Contains("Rejected RPC")) << "a finish crossing the server's own end";
+    EXPECT_FALSE(zombie->Attacker()->IsTraitRunning());
+    EXPECT_TRUE(ServerConnectionOf(0)->IsOpen());
+}
+
 TEST_F(QTraitQTETest, ARecordForAStruggleBetweenAIPawnsIsRefusedFromAnyClient)
 {
     StartServer(1);

@@ -220,11 +220,9 @@ TEST_F(SampleBackstabNetTest, ThePlayersBackstabAlignsBothPawnsDealsItsDamageOnT
         EXPECT_TRUE(m_victimRan[machine]) << "the victim's half ran";
         EXPECT_TRUE(m_attached[machine]) << "the pair came together\n" << *Trace();
         EXPECT_TRUE(m_meshAttached[machine]) << "the zombie's mesh went to the attacker's";
-        // the attacker's own machine brings the capsules together (within the reach threshold); the
-        // server's copy follows its moves and may be held by the attack's speed limits once the
-        // server's approach time ran out first
-        const float start = FVector::Dist2D(BackstabPlayerSpot, BackstabZombieSpot);
-        EXPECT_LT(m_closestAttached[machine], machine == 1 + Player ? 2.0f * 34.0f + 40.0f : start - 20.0f);
+        // every machine brings the capsules together (within the reach threshold): the attacker's own
+        // by its walk, the server by placing its copy where it computes the spot
+        EXPECT_LT(m_closestAttached[machine], 2.0f * 34.0f + 40.0f);
         EXPECT_LT(m_worstYawAttached[machine], 10.0f);
         const AQPawn* player = m_players[machine].Get();
         ASSERT_NE(player, nullptr);
