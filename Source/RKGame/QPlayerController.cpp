@@ -120,6 +120,14 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_purchasedVehicleUpgrades", &AQPlayerController::m_purchasedVehicleUpgrades).RepNotify("OnRep_PurchasedVehicleUpgrades");
     c.Function("OnRep_PurchasedVehicleUpgrades", &AQPlayerController::OnRep_PurchasedVehicleUpgrades);
     c.Property("m_maxVehicleUpgradePurchases", &AQPlayerController::m_maxVehicleUpgradePurchases, CPF_Config);
+    // vehicle calls
+    c.Property("m_vehicleUpgradeReach", &AQPlayerController::m_vehicleUpgradeReach, CPF_Config);
+    c.Property("m_vehicleRelayTolerance", &AQPlayerController::m_vehicleRelayTolerance, CPF_Config);
+    c.Property("m_carGrabOverlapTolerance", &AQPlayerController::m_carGrabOverlapTolerance, CPF_Config);
+    c.Function("GetPassengerVehicle", &AQPlayerController::GetPassengerVehicle, FUNC_BlueprintCallable);
+    c.Function("IsInVehicle", &AQPlayerController::IsInVehicle, FUNC_BlueprintCallable);
+    c.Function("GetTrackedActor", &AQPlayerController::GetTrackedActor, FUNC_BlueprintCallable);
+    // end of vehicle calls
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);

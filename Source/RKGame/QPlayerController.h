@@ -27,6 +27,11 @@
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
+// vehicle calls
+#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Vehicle/QVehicle.h"
+// end of vehicle calls
 #include "VoiceLines/QVoiceLine.h"
 
 class AQBeaconManager;
@@ -315,6 +320,36 @@ public:
     // The remote-controlled vehicle this player steers now (none otherwise); the vehicle sets it.
     void SetSeatVehicle(AQVehicle* vehicle);
     TWeakObjectPtr<AQVehicle> m_remoteControlledVehicle;  // transient
+    // A client's change of a vehicle's upgrade groups, passed to the vehicle's own function. Each is
+    // refused unless the caller's pawn drives the vehicle, sits in it, or stands within
+    // m_vehicleUpgradeReach + m_vehicleRelayTolerance of it; a mount also needs a group of the vehicle
+    // that is one of its defaults or one this player bought for the vehicle's class, and the category
+    // a mount slot. A null vehicle does nothing, except for ServerVehicleUnmountUpgradeGroup, whose
+    // validation fails (the client is disconnected).
+    DECLARE_SERVER_RPC(ServerVehicleMountUpgradeGroup, Reliable, WithValidation, AQVehicle*, vehicle, FName, id)
+    DECLARE_SERVER_RPC(ServerVehicleMountDefaultUpgradeGroups, Reliable, WithValidation, AQVehicle*, vehicle)
+    DECLARE_SERVER_RPC(ServerVehicleUnmountUpgradeGroup, Reliable, WithValidation, AQVehicle*, vehicle, FName, id)
+    DECLARE_SERVER_RPC(ServerVehicleUnmountUpgradeGroupByType, Reliable, WithValidation, AQVehicle*, vehicle, int8, type)
+    // A client saw an AI pawn enter a grab location of a vehicle: the server runs the component's
+    // overlap handling, only for the grab component of a vehicle the caller is in, an AI pawn, a
+    // trigger volume of that component, and a pawn the server's own view has within
+    // m_carGrabOverlapTolerance of that volume.
+    DECLARE_SERVER_RPC(ServerInitiateCarGrab, Reliable, WithValidation, UQAiPawnGrabComponent*, pawnGrabComponent, AActor*, OtherActor,
+                       UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, FHitResult, SweepResult)
+    // The vehicle in a passenger seat of which the player pawn sits; none when the controlled pawn is
+    // a vehicle (the player drives) or the pawn sits in none.
+    AQVehicle* GetPassengerVehicle() const;
+    // The beacon manager the vehicles hand their movement beacon; none once it is gone.
+    AActor* GetTrackedActor() const;
+    // In a vehicle: the pawns the view is inside (their camera-invisibility extents, enlarged by
+    // m_invisiblePawnHysteresisValue while hidden) and what is attached to them are not rendered;
+    // out of any vehicle nothing is hidden.
+    void UpdateHiddenActors(const FVector& viewLocation) override;
+    // The player's pawn drives the vehicle, sits in it, or stands within reach; else a refusal.
+    bool IsVehicleWithinPlayerReach(const AQVehicle& vehicle, const char* call) const;
+    float m_vehicleUpgradeReach = 400.0f;    // config: from the caller's pawn to a vehicle it upgrades
+    float m_vehicleRelayTolerance = 150.0f;  // config: latency margin on that reach
+    float m_carGrabOverlapTolerance = 150.0f;  // config: from a relayed grab's AI pawn to the trigger volume
 
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
@@ -514,7 +549,7 @@ public:
     AActor* GetFocusedActorLast() const { return m_focusedActorLast.Get(); }
     // Kept for the bindings; an interrupted interact key changes nothing here.
     void InteractKeyInterrupted(uint8 button, bool passThroughOnInterrupt) {}
-    // The player drives a vehicle (the controlled pawn is one).
+    // The player drives a vehicle (the controlled pawn is one) or rides in one (QPlayerControllerVehicle.cpp).
     bool IsInVehicle() const;
     // PlayerTick's per-frame steps of the local controller, in this order.
     void UpdateCombatInputFrame();
