@@ -109,6 +109,25 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxDecoRelaysPerSecond", &AQPlayerController::m_maxDecoRelaysPerSecond, CPF_Config);
     c.Property("m_maxFortificationRepairDistance", &AQPlayerController::m_maxFortificationRepairDistance, CPF_Config);
     c.Property("m_maxFortificationRepairsPerSecond", &AQPlayerController::m_maxFortificationRepairsPerSecond, CPF_Config);
+    c.Property("m_quickLootAngle", &AQPlayerController::m_quickLootAngle, CPF_Edit);
+    c.Property("m_quickLootDistance", &AQPlayerController::m_quickLootDistance, CPF_Edit);
+    c.Property("m_autoEquipOnLootHoldTime", &AQPlayerController::m_autoEquipOnLootHoldTime, CPF_Edit);
+    c.Property("m_lootRelayTolerance", &AQPlayerController::m_lootRelayTolerance, CPF_Config);
+    c.Property("m_maxQuickLootActors", &AQPlayerController::m_maxQuickLootActors, CPF_Config);
+    c.Property("m_maxLootRelayDistance", &AQPlayerController::m_maxLootRelayDistance, CPF_Config);
+    c.Property("m_maxLootRelaySpeed", &AQPlayerController::m_maxLootRelaySpeed, CPF_Config);
+    c.Property("m_maxLootRelayAngularSpeed", &AQPlayerController::m_maxLootRelayAngularSpeed, CPF_Config);
+    c.Property("m_purchasedVehicleUpgrades", &AQPlayerController::m_purchasedVehicleUpgrades).RepNotify("OnRep_PurchasedVehicleUpgrades");
+    c.Function("OnRep_PurchasedVehicleUpgrades", &AQPlayerController::OnRep_PurchasedVehicleUpgrades);
+    c.Property("m_maxVehicleUpgradePurchases", &AQPlayerController::m_maxVehicleUpgradePurchases, CPF_Config);
+    // vehicle calls
+    c.Property("m_vehicleUpgradeReach", &AQPlayerController::m_vehicleUpgradeReach, CPF_Config);
+    c.Property("m_vehicleRelayTolerance", &AQPlayerController::m_vehicleRelayTolerance, CPF_Config);
+    c.Property("m_carGrabOverlapTolerance", &AQPlayerController::m_carGrabOverlapTolerance, CPF_Config);
+    c.Function("GetPassengerVehicle", &AQPlayerController::GetPassengerVehicle, FUNC_BlueprintCallable);
+    c.Function("IsInVehicle", &AQPlayerController::IsInVehicle, FUNC_BlueprintCallable);
+    c.Function("GetTrackedActor", &AQPlayerController::GetTrackedActor, FUNC_BlueprintCallable);
+    // end of vehicle calls
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);

@@ -19,11 +19,19 @@
 #include "Net/RemoteCall.h"
 #include "GameFramework/DamageType.h"
 #include "GameFramework/Pawn.h"
+#include "Core/Math/Vector_NetQuantize.h"
+#include "Loot/QLootRequestInfo.h"
 #include "Pawn/QPawnTypes.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "QPlayerControlRestrictions.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
+#include "Vehicle/QVehicleUpgradePurchase.h"
+// vehicle calls
+#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Vehicle/QVehicle.h"
+// end of vehicle calls
 #include "VoiceLines/QVoiceLine.h"
 
 class AQBeaconManager;
@@ -273,6 +281,77 @@ public:
     float m_maxFortificationRepairsPerSecond = 2.0f;   // config: on average
     FQRefillingBudget m_fortificationRepairBudget;     // runtime
 
+    // ---- loot calls ----
+    // A client's quick loot: the server triggers the pick-up interaction of each listed actor (in order)
+    // for the caller's living player pawn. Actors gone or not interactable for pick-up are skipped;
+    // one farther than m_quickLootDistance + m_lootRelayTolerance from the pawn is refused, as is a
+    // list longer than m_maxQuickLootActors.
+    DECLARE_SERVER_RPC(ServerQuickLoot, Reliable, WithValidation, TArray<AActor*>, lootingActors)
+    // A client's change of a loot position through the loot manager. Refused unless the caller has a
+    // living pawn within m_maxLootRelayDistance of the position, the position's loot is for this player,
+    // and the velocities are finite and at most m_maxLootRelaySpeed (m_maxLootRelayAngularSpeed).
+    DECLARE_SERVER_RPC(ServerPhysicaliseLoot, Reliable, WithValidation, FQLootRequestInfo, lootID, bool, physicalise, FVector_NetQuantize,
+                       initialVelocity, FVector_NetQuantize, initialAngularVelocity)
+    DECLARE_SERVER_RPC(ServerClearLoot, Reliable, WithValidation, FQLootRequestInfo, lootID)
+    // The loot position a loot call may change, or null with a refusal naming the player and reason.
+    const struct FQDynamicLootPositionItem* GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const;
+    float m_quickLootAngle = 45.0f;          // degrees: half-angle of the quick-loot cone
+    float m_quickLootDistance = 200.0f;      // radius of the quick-loot search sphere
+    float m_autoEquipOnLootHoldTime = 2.0f;  // seconds
+    float m_lootRelayTolerance = 150.0f;     // config: latency margin on the quick-loot reach
+    int32 m_maxQuickLootActors = 32;         // config: actors of one quick loot
+    float m_maxLootRelayDistance = 1000.0f;  // config: from the caller's pawn to a loot position it changes
+    float m_maxLootRelaySpeed = 3000.0f;     // config: initial velocity of physicalised loot
+    float m_maxLootRelayAngularSpeed = 3600.0f;  // config: degrees per second
+
+    // ---- vehicle calls ----
+    // The upgrades this player bought; the server's list reaches the owning client.
+    TArray<FQVehicleUpgradePurchase> m_purchasedVehicleUpgrades;
+    // Client: the profile keeps what the server's list holds.
+    void OnRep_PurchasedVehicleUpgrades();
+    // Records the purchase once: with authority here; a client asks the server and waits for the
+    // record to come back with the list.
+    void AddVehicleUpgradePurchase(FName id, TSubclassOf<AQVehicle> vehicleBp);
+    // Removes the first record of the group on this machine only.
+    void RemoveVehicleUpgradePurchase(FName id);
+    // Refused unless id names a group and vehicleBp is a vehicle class, and while the list holds fewer
+    // than m_maxVehicleUpgradePurchases records.
+    DECLARE_SERVER_RPC(ServerAddVehicleUpgradePurchase, Reliable, WithValidation, FName, id, UClass*, vehicleBp)
+    int32 m_maxVehicleUpgradePurchases = 256;  // config
+    // The remote-controlled vehicle this player steers now (none otherwise); the vehicle sets it.
+    void SetSeatVehicle(AQVehicle* vehicle);
+    TWeakObjectPtr<AQVehicle> m_remoteControlledVehicle;  // transient
+    // A client's change of a vehicle's upgrade groups, passed to the vehicle's own function. Each is
+    // refused unless the caller's pawn drives the vehicle, sits in it, or stands within
+    // m_vehicleUpgradeReach + m_vehicleRelayTolerance of it; a mount also needs a group of the vehicle
+    // that is one of its defaults or one this player bought for the vehicle's class, and the category
+    // a mount slot. A null vehicle does nothing, except for ServerVehicleUnmountUpgradeGroup, whose
+    // validation fails (the client is disconnected).
+    DECLARE_SERVER_RPC(ServerVehicleMountUpgradeGroup, Reliable, WithValidation, AQVehicle*, vehicle, FName, id)
+    DECLARE_SERVER_RPC(ServerVehicleMountDefaultUpgradeGroups, Reliable, WithValidation, AQVehicle*, vehicle)
+    DECLARE_SERVER_RPC(ServerVehicleUnmountUpgradeGroup, Reliable, WithValidation, AQVehicle*, vehicle, FName, id)
+    DECLARE_SERVER_RPC(ServerVehicleUnmountUpgradeGroupByType, Reliable, WithValidation, AQVehicle*, vehicle, int8, type)
+    // A client saw an AI pawn enter a grab location of a vehicle: the server runs the component's
+    // overlap handling, only for the grab component of a vehicle the caller is in, an AI pawn, a
+    // trigger volume of that component, and a pawn the server's own view has within
+    // m_carGrabOverlapTolerance of that volume.
+    DECLARE_SERVER_RPC(ServerInitiateCarGrab, Reliable, WithValidation, UQAiPawnGrabComponent*, pawnGrabComponent, AActor*, OtherActor,
+                       UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, FHitResult, SweepResult)
+    // The vehicle in a passenger seat of which the player pawn sits; none when the controlled pawn is
+    // a vehicle (the player drives) or the pawn sits in none.
+    AQVehicle* GetPassengerVehicle() const;
+    // The beacon manager the vehicles hand their movement beacon; none once it is gone.
+    AActor* GetTrackedActor() const;
+    // In a vehicle: the pawns the view is inside (their camera-invisibility extents, enlarged by
+    // m_invisiblePawnHysteresisValue while hidden) and what is attached to them are not rendered;
+    // out of any vehicle nothing is hidden.
+    void UpdateHiddenActors(const FVector& viewLocation) override;
+    // The player's pawn drives the vehicle, sits in it, or stands within reach; else a refusal.
+    bool IsVehicleWithinPlayerReach(const AQVehicle& vehicle, const char* call) const;
+    float m_vehicleUpgradeReach = 400.0f;    // config: from the caller's pawn to a vehicle it upgrades
+    float m_vehicleRelayTolerance = 150.0f;  // config: latency margin on that reach
+    float m_carGrabOverlapTolerance = 150.0f;  // config: from a relayed grab's AI pawn to the trigger volume
+
     // console commands
     // The status of the world's actor pools in the log; nothing without a pool manager.
     void DumpActorPoolStatus();
@@ -471,7 +550,7 @@ public:
     AActor* GetFocusedActorLast() const { return m_focusedActorLast.Get(); }
     // Kept for the bindings; an interrupted interact key changes nothing here.
     void InteractKeyInterrupted(uint8 button, bool passThroughOnInterrupt) {}
-    // The player drives a vehicle (the controlled pawn is one).
+    // The player drives a vehicle (the controlled pawn is one) or rides in one (QPlayerControllerVehicle.cpp).
     bool IsInVehicle() const;
     // PlayerTick's per-frame steps of the local controller, in this order.
     void UpdateCombatInputFrame();

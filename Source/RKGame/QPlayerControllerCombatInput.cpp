@@ -263,11 +263,6 @@ void AQPlayerController::DoKickAttack()
 // ---------------------------------------------------------------------------------------------
 // reload
 
-bool AQPlayerController::IsInVehicle() const
-{
-    return Cast<AQVehicle>(GetPawn()) != nullptr;
-}
-
 bool AQPlayerController::IsInteractionOfferedForInput(uint8 input) const
 {
     return HasPossibleInteractionForButton(input);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "Core/Misc/Guid.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "Core/Misc/Url.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Key.h"
@@ -187,6 +188,10 @@ public:
     // With bAutoManageActiveCameraTarget, possession views through the new pawn and unpossession
     // through the controller again.
     virtual void AutoManageActiveCameraTarget(AActor* suggestedTarget);
+    // The renderer asks before each view of this player which actors not to draw (viewLocation is
+    // the view's); the base hides nothing. A dedicated server renders nothing and never asks.
+    virtual void UpdateHiddenActors(const FVector& viewLocation) {}
+    TArray<TWeakObjectPtr<AActor>> HiddenActors;  // not drawn for this player
     // The pawn, or the spectator pawn while spectating.
     APawn* GetPawnOrSpectator() const;
     AHUD* GetHUD() const { return MyHUD; }

@@ -13,6 +13,7 @@ void FQDynamicLootPosition::DeclareReflection(FClassBuilder& c)
     c.Property("m_attachBoneName", &T::m_attachBoneName);
     c.Property("m_simulatePhysics", &T::m_simulatePhysics);
     c.Property("m_initialVelocity", &T::m_initialVelocity);
+    c.Property("m_initialAngularVelocity", &T::m_initialAngularVelocity);
     c.Property("m_removalTimeout", &T::m_removalTimeout);
     c.Property("m_onlyOneItem", &T::m_onlyOneItem);
     c.Property("m_playSFXOnSpawn", &T::m_playSFXOnSpawn);

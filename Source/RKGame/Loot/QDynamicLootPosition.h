@@ -20,6 +20,7 @@ public:
     FName m_attachBoneName;
     bool m_simulatePhysics = false;
     FVector m_initialVelocity = FVector::ZeroVector;
+    FVector m_initialAngularVelocity = FVector::ZeroVector;  // degrees per second
     float m_removalTimeout = 300.0f;  // s
     bool m_onlyOneItem = false;
     bool m_playSFXOnSpawn = false;

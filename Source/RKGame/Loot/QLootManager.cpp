@@ -3,6 +3,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootRequestInfo.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQLootManager, "/Script/RKGame", CLASS_None)
@@ -44,4 +45,56 @@ const FQDynamicLootPositionItem* UQLootManager::FindDynamicLoot(int32 lootID) co
     for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
         if (item.m_dynamicLootID == lootID) return &item;
     return nullptr;
+}
+
+const FQDynamicLootPositionItem* UQLootManager::FindLoot(const FQLootRequestInfo& lootID) const
+{
+    return lootID.m_level ? nullptr : FindDynamicLoot(lootID.m_positionID);
+}
+
+namespace
+{
+// the game state's dynamic loot on the server; null elsewhere
+FDynamicLootRepArray* ServerDynamicLoot(const UQLootManager& manager, const char* call)
+{
+    const UWorld* world = manager.GetWorld();
+    if (!world || world->IsNetMode(NM_Client))
+    {
+        UE_LOG(LogQLoot, Warning, "UQLootManager::%s: not called on server!", call);
+        return nullptr;
+    }
+    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
+    return gameState ? &gameState->m_dynamicLoot : nullptr;
+}
+}
+
+bool UQLootManager::ClearLoot(const FQLootRequestInfo& lootID)
+{
+    FDynamicLootRepArray* loot = ServerDynamicLoot(*this, "ClearLoot");
+    if (!loot || lootID.m_level) return false;
+    for (int32 index = 0; index < loot->m_items.Num(); ++index)
+    {
+        if (loot->m_items[index].m_dynamicLootID != lootID.m_positionID) continue;
+        loot->m_items.RemoveAt(index);
+        loot->MarkArrayDirty();
+        return true;
+    }
+    return false;
+}
+
+bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& lootID, bool physicalise, const FVector& initialVelocity,
+                                    const FVector& initialAngularVelocity)
+{
+    FDynamicLootRepArray* loot = ServerDynamicLoot(*this, "PhysicaliseLoot");
+    if (!loot || lootID.m_level) return false;
+    for (FQDynamicLootPositionItem& item : loot->m_items)
+    {
+        if (item.m_dynamicLootID != lootID.m_positionID) continue;
+        item.m_positionData.m_simulatePhysics = physicalise;
+        item.m_positionData.m_initialVelocity = physicalise ? initialVelocity : FVector::ZeroVector;
+        item.m_positionData.m_initialAngularVelocity = physicalise ? initialAngularVelocity : FVector::ZeroVector;
+        loot->MarkItemDirty(item);
+        return true;
+    }
+    return false;
 }

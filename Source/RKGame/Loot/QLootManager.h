@@ -7,6 +7,7 @@
 class AController;
 struct FQDynamicLootPosition;
 struct FQLootDefinition;
+struct FQLootRequestInfo;
 
 class UQLootManager : public UActorComponent
 {
@@ -26,6 +27,15 @@ public:
     int32 AddDynamicLoot(const FQDynamicLootPosition& position, const FQLootDefinition& definition);
     // The entry of a loot id, or null.
     const struct FQDynamicLootPositionItem* FindDynamicLoot(int32 lootID) const;
+
+    // Server: the loot of the position goes for every player. So far the positions are dynamic loot
+    // (no level); a position it does not hold changes nothing. True when it cleared one.
+    bool ClearLoot(const FQLootRequestInfo& lootID);
+    // Server: the position's loot falls freely (physicalise) with the initial velocities, or stays put;
+    // the change reaches the players with the position. True when it held the position.
+    bool PhysicaliseLoot(const FQLootRequestInfo& lootID, bool physicalise, const FVector& initialVelocity, const FVector& initialAngularVelocity);
+    // The dynamic loot entry a request names (no level), or null.
+    const struct FQDynamicLootPositionItem* FindLoot(const FQLootRequestInfo& lootID) const;
 
 private:
     int32 m_nextDynamicLootID = 0;

@@ -34,6 +34,7 @@ void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
     c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
     c.Property("m_keyValuePairs", &FQPlayerCharacterSaveData::m_keyValuePairs, CPF_SaveGame);
     c.Property("m_persistantInventoryData", &FQPlayerCharacterSaveData::m_persistantInventoryData, CPF_SaveGame);
+    c.Property("m_purchasedVehicleUpgrades", &FQPlayerCharacterSaveData::m_purchasedVehicleUpgrades, CPF_SaveGame);
 }
 
 FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)

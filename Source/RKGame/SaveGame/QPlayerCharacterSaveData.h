@@ -7,6 +7,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "Inventory/QPersistantInventoryData.h"
 #include "SaveGame/QModdedWeaponSaveData.h"
+#include "Vehicle/QVehicleUpgradePurchase.h"
 
 struct FQPlayerCharacterLevelSaveData
 {
@@ -55,4 +56,5 @@ public:
     TArray<FQModdedWeaponSaveData> m_moddedWeapons;  // the mods of the character's modded weapons
     TArray<FQPlayerCharacterKeyValuePair> m_keyValuePairs;  // at most one pair per key
     FQS_PersistantInventoryData m_persistantInventoryData;   // the character's inventory
+    TArray<FQVehicleUpgradePurchase> m_purchasedVehicleUpgrades;  // the vehicle upgrades the character bought
 };

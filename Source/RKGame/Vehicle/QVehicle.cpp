@@ -1,16 +1,33 @@
 #include "Vehicle/QVehicle.h"
 
+#include "AI/PawnComponent/QAiPawnGrabComponent.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Animation/QVehicleAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
+#include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_None)
+IMPLEMENT_STRUCT(FQVehicleSeatOccupant, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQVehicleUpgradeGroup, "/Script/RKGame")
+
+void FQVehicleSeatOccupant::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_seat", &FQVehicleSeatOccupant::m_seat);
+    c.Property("m_pawn", &FQVehicleSeatOccupant::m_pawn);
+}
+
+void FQVehicleUpgradeGroup::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_id", &FQVehicleUpgradeGroup::m_id, CPF_Edit);
+    c.Property("m_category", &FQVehicleUpgradeGroup::m_category, CPF_Edit);
+}
 
 const FName AQVehicle::HealthComponentName("HealthComp");
 
@@ -20,6 +37,8 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     RootComponent = VehicleMesh;
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
+    m_pawnGrabComponent = CreateDefaultSubobject<UQAiPawnGrabComponent>("PawnGrabComponent");
+    m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
     PrimaryActorTick.bCanEverTick = true;
     // the tick only feeds animation, which nobody sees on a dedicated server
     PrimaryActorTick.bAllowTickOnDedicatedServer = false;
@@ -34,6 +53,17 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_isRepairable", &T::m_isRepairable, CPF_Edit);
     c.Property("m_camMinPitch", &T::m_camMinPitch, CPF_Edit);
     c.Property("m_camMaxPitch", &T::m_camMaxPitch, CPF_Edit);
+    c.Property("m_pawnGrabComponent", &T::m_pawnGrabComponent, CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_passengers", &T::m_passengers, CPF_Net | CPF_Transient);
+    c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
+    c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
+    c.Property("m_mountedUpgradeGroups", &T::m_mountedUpgradeGroups, CPF_Net | CPF_Transient).RepNotify("OnRep_MountedUpgradeGroups");
+    c.Function("OnRep_MountedUpgradeGroups", &T::OnRep_MountedUpgradeGroups);
+    c.Function("MountUpgradeGroup", &T::MountUpgradeGroup, FUNC_BlueprintCallable);
+    c.Function("MountDefaultUpgradeGroups", &T::MountDefaultUpgradeGroups, FUNC_BlueprintCallable);
+    c.Function("UnmountUpgradeGroup", &T::UnmountUpgradeGroup, FUNC_BlueprintCallable);
+    c.Function("UnmountUpgradeGroupByType", &T::UnmountUpgradeGroupByType, FUNC_BlueprintCallable);
+    c.ScriptEvent("OnUpgradeGroupsChanged");
     c.Function("GetHealth", &T::GetHealth, FUNC_BlueprintCallable);
     c.Function("IsDestroyed", &T::IsDestroyed, FUNC_BlueprintCallable);
     c.ScriptEvent("OnRepaired");
@@ -47,6 +77,13 @@ void AQVehicle::PostInitializeComponents()
     if (!m_health || !HasAuthority()) return;
     m_health->SetHealth(m_maxHealth);
     m_health->RestoreArmor();
+}
+
+void AQVehicle::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(AQVehicle, m_passengers);
+    DOREPLIFETIME(AQVehicle, m_mountedUpgradeGroups);
 }
 
 float AQVehicle::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
@@ -206,4 +243,164 @@ void AQVehicle::UpdateOccupantAnimation()
         chassis->m_vehicleSteeringAngle = angle;
         chassis->m_vehicleSpeed = speed;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// seats
+
+bool AQVehicle::GetSeat(const APawn* pawn, EQVehicleSeat& outSeat) const
+{
+    if (!pawn) return false;
+    if (pawn == GetDriverPawn())
+    {
+        outSeat = QVS_Driver;
+        return true;
+    }
+    for (const FQVehicleSeatOccupant& occupant : m_passengers)
+    {
+        if (occupant.m_pawn.Get() != pawn) continue;
+        outSeat = static_cast<EQVehicleSeat>(occupant.m_seat);
+        return true;
+    }
+    return false;
+}
+
+bool AQVehicle::SetPassenger(APawn* pawn, EQVehicleSeat seat)
+{
+    if (!HasAuthority() || !pawn || seat == QVS_Driver || seat >= QVS_MAX) return false;
+    EQVehicleSeat current;
+    if (GetSeat(pawn, current)) return false;
+    for (const FQVehicleSeatOccupant& occupant : m_passengers)
+    {
+        if (occupant.m_seat == seat && occupant.m_pawn.IsValid()) return false;
+    }
+    m_passengers.RemoveAll([seat](const FQVehicleSeatOccupant& occupant) { return occupant.m_seat == seat; });
+    FQVehicleSeatOccupant& occupant = m_passengers.Emplace_GetRef();
+    occupant.m_seat = seat;
+    occupant.m_pawn = pawn;
+    return true;
+}
+
+void AQVehicle::RemovePassenger(const APawn* pawn)
+{
+    if (!HasAuthority() || !pawn) return;
+    m_passengers.RemoveAll([pawn](const FQVehicleSeatOccupant& occupant) { return occupant.m_pawn.Get() == pawn; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// upgrade groups
+
+const FQVehicleUpgradeGroup* AQVehicle::FindUpgradeGroup(FName id) const
+{
+    for (const FQVehicleUpgradeGroup& group : m_upgradeGroups)
+    {
+        if (group.m_id == id) return &group;
+    }
+    return nullptr;
+}
+
+FName AQVehicle::GetMountedUpgradeGroup(int8 category) const
+{
+    return m_mountedUpgradeGroups.IsValidIndex(category) ? m_mountedUpgradeGroups[category] : NAME_None;
+}
+
+bool AQVehicle::MountUpgradeGroupLocal(FName id)
+{
+    const FQVehicleUpgradeGroup* group = FindUpgradeGroup(id);
+    if (!group)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: %s has no upgrade group %s", *GetName(), *id.ToString());
+        return false;
+    }
+    if (group->m_category < 0 || group->m_category >= UpgradeSlotCount)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: upgrade group %s of %s has category %d, which has no mount slot", *id.ToString(),
+               *GetName(), group->m_category);
+        return false;
+    }
+    m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
+    m_mountedUpgradeGroups[group->m_category] = id;
+    return true;
+}
+
+void AQVehicle::MountUpgradeGroup(FName id)
+{
+    if (!VehicleMesh)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: Missing chassis mesh. %s", *GetName());
+        return;
+    }
+    if (!HasAuthority())
+    {
+        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
+        if (!player)
+        {
+            UE_LOG(LogQVehicle, Warning, "AQVehicle::MountUpgradeGroup: Unable to retrieve first player controller.");
+            return;
+        }
+        player->ServerVehicleMountUpgradeGroup(this, id);
+        return;
+    }
+    if (MountUpgradeGroupLocal(id)) OnUpgradeGroupsChanged();
+}
+
+void AQVehicle::MountDefaultUpgradeGroups(bool replicate)
+{
+    if (!HasAuthority() && replicate)
+    {
+        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
+        if (!player)
+        {
+            UE_LOG(LogQVehicle, Warning, "AQVehicle::MountDefaultUpgradeGroups: Unable to retrieve first player controller.");
+            return;
+        }
+        player->ServerVehicleMountDefaultUpgradeGroups(this);
+        return;
+    }
+    bool changed = false;
+    for (const FName& id : m_defaultUpgradeGroups) changed |= MountUpgradeGroupLocal(id);
+    if (changed) OnUpgradeGroupsChanged();
+}
+
+void AQVehicle::UnmountUpgradeGroup(FName id)
+{
+    if (!VehicleMesh)
+    {
+        UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroup: Missing chassis mesh. %s", *GetName());
+        return;
+    }
+    if (!HasAuthority())
+    {
+        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
+        if (!player)
+        {
+            UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroup: Unable to retrieve first player controller.");
+            return;
+        }
+        player->ServerVehicleUnmountUpgradeGroup(this, id);
+        return;
+    }
+    if (id.IsNone()) return;
+    const int32 slot = m_mountedUpgradeGroups.Find(id);
+    if (slot == INDEX_NONE) return;
+    m_mountedUpgradeGroups[slot] = NAME_None;
+    OnUpgradeGroupsChanged();
+}
+
+void AQVehicle::UnmountUpgradeGroupByType(int8 type)
+{
+    if (!HasAuthority())
+    {
+        AQPlayerController* player = AQPlayerController::GetFirstLocalPlayerController(GetWorld());
+        if (!player)
+        {
+            UE_LOG(LogQVehicle, Warning, "AQVehicle::UnmountUpgradeGroupByCategory: Unable to retrieve first player controller.");
+            return;
+        }
+        player->ServerVehicleUnmountUpgradeGroupByType(this, type);
+        return;
+    }
+    if (GetMountedUpgradeGroup(type).IsNone()) return;
+    m_mountedUpgradeGroups[type] = NAME_None;
+    OnUpgradeGroupsChanged();
 }

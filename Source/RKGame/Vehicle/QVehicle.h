@@ -1,7 +1,8 @@
 // AQVehicle: a vehicle players drive. So far the mesh whose bounds give its box in the game state's
-// vehicle tree, leaving it, and its health: an armoured health component whose damage, destruction
-// and repair state reach every machine through its replicated health. Seats, upgrades, collision
-// damage and movement come with the vehicles.
+// vehicle tree, leaving it, its health (an armoured health component whose damage, destruction and
+// repair state reach every machine through its replicated health), who sits in which seat, the
+// upgrade groups it has mounted (replicated) and the AI grab component. Entering, upgrade meshes,
+// collision damage and movement come with the vehicles.
 #pragma once
 
 #include "GameFramework/Pawn.h"
@@ -9,6 +10,7 @@
 #include "Pawn/QInterface_PawnHealth.h"
 
 class AQPlayerController;
+class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
 class USkeletalMeshComponent;
 
@@ -18,6 +20,38 @@ struct FQVehicleWheelSteering
 {
     float m_maxSteerAngle = 0.0f;
     float m_steerAngle = 0.0f;
+};
+
+// The seats of a vehicle.
+enum EQVehicleSeat : uint8
+{
+    QVS_Driver = 0,
+    QVS_Passenger1,
+    QVS_Passenger2,
+    QVS_Passenger3,
+    QVS_MAX,
+};
+
+// A passenger seat and who sits in it (the driver is the pawn that drives the vehicle).
+struct FQVehicleSeatOccupant
+{
+    DECLARE_STRUCT(FQVehicleSeatOccupant)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    uint8 m_seat = QVS_Passenger1;  // EQVehicleSeat
+    TWeakObjectPtr<APawn> m_pawn;
+};
+
+// An upgrade group the vehicle can mount: its name and the category, which is the mount slot it takes.
+struct FQVehicleUpgradeGroup
+{
+    DECLARE_STRUCT(FQVehicleUpgradeGroup)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FName m_id;
+    int8 m_category = 0;
 };
 
 class AQVehicle : public APawn, public IQInterface_PawnHealth
@@ -32,6 +66,7 @@ public:
 
     // Starts at full health and armour (authority).
     void PostInitializeComponents() override;
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     // The damage the game's rules leave (ModifyIncomingDamage) goes to the health component.
     float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
 
@@ -75,7 +110,42 @@ public:
     // The pawn that drives this vehicle, or null.
     APawn* GetDriverPawn() const;
 
+    // ---- seats ------------------------------------------------------------------------------
+    // Whether the pawn sits in the vehicle, and in which seat (the driver in QVS_Driver).
+    bool GetSeat(const APawn* pawn, EQVehicleSeat& outSeat) const;
+    // Puts the pawn in a free passenger seat (authority); false when the seat is taken or no
+    // passenger seat, or the pawn sits here already.
+    bool SetPassenger(APawn* pawn, EQVehicleSeat seat);
+    // Empties the pawn's passenger seat (authority).
+    void RemovePassenger(const APawn* pawn);
+    TArray<FQVehicleSeatOccupant> m_passengers;  // replicated
+
+    // ---- upgrade groups ---------------------------------------------------------------------
+    static constexpr int32 UpgradeSlotCount = 4;
+    // Mounts the group in its category's slot, replacing what was there. Without authority the server
+    // is asked through the first local player controller, and the change comes back with the list.
+    void MountUpgradeGroup(FName id);
+    // Mounts each of m_defaultUpgradeGroups. Without authority and with replicate the server is asked;
+    // without replicate the groups are mounted on this machine only.
+    void MountDefaultUpgradeGroups(bool replicate);
+    // Empties the slot that holds the group (with authority; else the server is asked).
+    void UnmountUpgradeGroup(FName id);
+    // Empties the slot of the category (with authority; else the server is asked).
+    void UnmountUpgradeGroupByType(int8 type);
+    // The group of m_upgradeGroups with that id, or null.
+    const FQVehicleUpgradeGroup* FindUpgradeGroup(FName id) const;
+    bool IsDefaultUpgradeGroup(FName id) const { return m_defaultUpgradeGroups.Contains(id); }
+    // The group mounted in the category's slot; none when empty or out of range.
+    FName GetMountedUpgradeGroup(int8 category) const;
+    void OnRep_MountedUpgradeGroups() { OnUpgradeGroupsChanged(); }
+    // Script event: the mounted groups changed (the upgrade meshes follow).
+    virtual void OnUpgradeGroupsChanged() {}
+    TArray<FQVehicleUpgradeGroup> m_upgradeGroups;  // the groups this vehicle can mount
+    TArray<FName> m_defaultUpgradeGroups;           // mounted by MountDefaultUpgradeGroups
+    TArray<FName> m_mountedUpgradeGroups;           // replicated: UpgradeSlotCount slots by category, none = empty
+
     USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject, the root
+    UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject
     TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;
@@ -86,5 +156,8 @@ public:
     float m_camMaxPitch = 89.9f;
 
 private:
+    // Mounts on this machine; false when the group is unknown or its category has no slot.
+    bool MountUpgradeGroupLocal(FName id);
+
     bool m_destroyedMark = false;
 };

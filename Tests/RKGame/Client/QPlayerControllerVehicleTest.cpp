@@ -1,0 +1,531 @@
+// The player controller's vehicle calls: upgrade purchases recorded once by the server and brought
+// back to the owning client; a client's changes of a vehicle's upgrade groups and its AI grabs
+// relayed to the server and refused beyond the server's own view of the caller; whether the player
+// sits in a vehicle; and the pawns a view from inside a vehicle does not draw.
+#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/BoxComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/StaticMeshActor.h"
+#include "Engine/World.h"
+#include "QPlayerController.h"
+#include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "TestUtilities/TestGeometry.h"
+#include "Vehicle/QVehicle.h"
+
+#include <gtest/gtest.h>
+
+// A vehicle with four upgrade groups (Wheels the default) and one grab location for walkers, whose
+// trigger box (half-size 50) lies 200 ahead of the vehicle.
+class AQTestUpgradeVehicle : public AQVehicle
+{
+    DECLARE_CLASS(AQTestUpgradeVehicle, AQVehicle)
+
+public:
+    explicit AQTestUpgradeVehicle(const FObjectInitializer& init) : Super(init)
+    {
+        m_grabTrigger = CreateDefaultSubobject<UBoxComponent>("GrabTrigger");
+        m_grabTrigger->SetupAttachment(VehicleMesh);
+        m_grabTrigger->SetRelativeLocation(FVector(200.0f, 0.0f, 0.0f));
+        m_grabTrigger->SetBoxExtent(FVector(50.0f, 50.0f, 50.0f), false);
+        m_upgradeGroups = {Group("Armour", 0), Group("Wheels", 1), Group("Spikes", 1), Group("Broken", 7)};
+        m_defaultUpgradeGroups = {FName("Wheels")};
+    }
+    void PostInitializeComponents() override
+    {
+        Super::PostInitializeComponents();
+        m_pawnGrabComponent->SetupGrabLocation(FName("GrabSocket"), m_grabTrigger, {QET_Walker});
+    }
+    void OnUpgradeGroupsChanged() override { ++m_changes; }
+    static FQVehicleUpgradeGroup Group(const char* id, int8 category)
+    {
+        FQVehicleUpgradeGroup group;
+        group.m_id = FName(id);
+        group.m_category = category;
+        return group;
+    }
+
+    UBoxComponent* m_grabTrigger = nullptr;
+    int32 m_changes = 0;
+};
+IMPLEMENT_CLASS(AQTestUpgradeVehicle, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+class QPlayerControllerVehicleTest : public FPawnDamageNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FPawnDamageNetTest::SetUp();
+        // the pawns stand still, so that the distances the cases name hold
+        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
+    }
+    AQPlayerController* Server() const { return Cast<AQPlayerController>(ServerControllerOf(0)); }
+    AQPlayerController* Client() const { return Cast<AQPlayerController>(ClientController(0)); }
+    // A vehicle at the offset from the client's pawn on the server, replicated before it returns.
+    AQTestUpgradeVehicle* SpawnVehicle(const FVector& offset)
+    {
+        AQTestUpgradeVehicle* vehicle = SpawnReplicated<AQTestUpgradeVehicle>(ServerPawn(0)->GetActorLocation() + offset);
+        TickFrames(5);
+        return vehicle;
+    }
+    AQTestUpgradeVehicle* Copy(AQTestUpgradeVehicle* vehicle) const { return FindClientCopy(0, vehicle); }
+    int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
+    // The warnings so far, for a readable failure.
+    std::string Warnings() const
+    {
+        std::string all;
+        for (const FString& text : m_log.Texts(nullptr, ELogVerbosity::Warning)) all += std::string(*text) + "\n";
+        return all;
+    }
+    static TArray<FName> Slots(std::initializer_list<const char*> ids)
+    {
+        TArray<FName> slots;
+        for (const char* id : ids) slots.Add(id ? FName(id) : NAME_None);
+        return slots;
+    }
+    // An AI walker on the server at the offset from the vehicle.
+    AQPawnAI* SpawnWalker(const AQVehicle* vehicle, const FVector& offset)
+    {
+        AQPawnAI* pawn = SpawnAI(10.0f);
+        pawn->SetEnemyType(QET_Walker);
+        pawn->SetActorLocation(vehicle->GetActorLocation() + offset);
+        TickFrames(5);
+        return pawn;
+    }
+    static FQVehicleUpgradePurchase Purchase(const char* id)
+    {
+        FQVehicleUpgradePurchase purchase;
+        purchase.m_id = FName(id);
+        purchase.m_blueprint = AQVehicle::StaticClass();
+        return purchase;
+    }
+};
+}
+
+TEST_F(QPlayerControllerVehicleTest, AClientsPurchaseIsRecordedOnceByTheServerAndComesBack)
+{
+    StartServer(1);
+    TickFrames(5);
+    ASSERT_NE(Client(), nullptr);
+    Client()->AddVehicleUpgradePurchase(FName("Armour"), AQVehicle::StaticClass());
+    EXPECT_TRUE(Client()->m_purchasedVehicleUpgrades.IsEmpty()) << "the client waits for the server's list";
+    TickFrames(5);
+    EXPECT_EQ(Server()->m_purchasedVehicleUpgrades, TArray<FQVehicleUpgradePurchase>{Purchase("Armour")});
+    EXPECT_EQ(Client()->m_purchasedVehicleUpgrades, TArray<FQVehicleUpgradePurchase>{Purchase("Armour")});
+
+    // the same purchase again, from either side, keeps one record
+    Client()->AddVehicleUpgradePurchase(FName("Armour"), AQVehicle::StaticClass());
+    Client()->ServerAddVehicleUpgradePurchase(FName("Armour"), AQVehicle::StaticClass());
+    Server()->AddVehicleUpgradePurchase(FName("Armour"), AQVehicle::StaticClass());
+    TickFrames(5);
+    EXPECT_EQ(Server()->m_purchasedVehicleUpgrades.Num(), 1);
+
+    // removing is this machine's own affair
+    Client()->RemoveVehicleUpgradePurchase(FName("Armour"));
+    TickFrames(5);
+    EXPECT_TRUE(Client()->m_purchasedVehicleUpgrades.IsEmpty());
+    EXPECT_EQ(Server()->m_purchasedVehicleUpgrades.Num(), 1);
+}
+
+TEST_F(QPlayerControllerVehicleTest, APurchaseNamingNoGroupOrNoVehicleOrOneTooManyIsRefused)
+{
+    StartServer(1);
+    TickFrames(5);
+    ASSERT_NE(Client(), nullptr);
+    Server()->m_maxVehicleUpgradePurchases = 1;
+    Server()->AddVehicleUpgradePurchase(FName("Armour"), AQVehicle::StaticClass());
+    TickFrames(5);
+    struct FCase
+    {
+        const char* m_what;
+        FName m_id;
+        UClass* m_class;
+        const char* m_log;
+    } cases[] = {
+        {"no group", NAME_None, AQVehicle::StaticClass(), "named no upgrade group"},
+        {"no vehicle", FName("Wheels"), AActor::StaticClass(), "named Actor, which is no vehicle class"},
+        {"no class", FName("Wheels"), nullptr, "named None, which is no vehicle class"},
+        {"one too many", FName("Wheels"), AQVehicle::StaticClass(), "holds 1 purchases already"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        AdvanceSeconds(11.0f);  // room in the refusal log
+        m_log.Clear();
+        Client()->ServerAddVehicleUpgradePurchase(c.m_id, c.m_class);
+        TickFrames(5);
+        EXPECT_EQ(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
+        EXPECT_EQ(Server()->m_purchasedVehicleUpgrades, TArray<FQVehicleUpgradePurchase>{Purchase("Armour")});
+    }
+}
+
+TEST_F(QPlayerControllerVehicleTest, AClientChangesTheUpgradeGroupsOfAVehicleItStandsByThroughTheServer)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    ASSERT_NE(Copy(vehicle), nullptr);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
+
+    Copy(vehicle)->MountDefaultUpgradeGroups(true);
+    EXPECT_TRUE(Copy(vehicle)->GetMountedUpgradeGroup(1).IsNone()) << "the client waits for the server's list";
+    TickFrames(5);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    EXPECT_GE(Copy(vehicle)->m_changes, 1) << "the client's copy hears of the change";
+
+    // a bought group takes its category's slot
+    Client()->AddVehicleUpgradePurchase(FName("Armour"), AQTestUpgradeVehicle::StaticClass());
+    Client()->AddVehicleUpgradePurchase(FName("Spikes"), AQTestUpgradeVehicle::StaticClass());
+    TickFrames(5);
+    Copy(vehicle)->MountUpgradeGroup(FName("Armour"));
+    Copy(vehicle)->MountUpgradeGroup(FName("Spikes"));
+    TickFrames(5);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({"Armour", "Spikes", nullptr, nullptr}));
+
+    Copy(vehicle)->UnmountUpgradeGroup(FName("Armour"));
+    TickFrames(5);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Spikes", nullptr, nullptr}));
+    Copy(vehicle)->UnmountUpgradeGroupByType(1);
+    TickFrames(5);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(Copy(vehicle)->m_mountedUpgradeGroups, Slots({nullptr, nullptr, nullptr, nullptr}));
+    EXPECT_EQ(m_log.Count("AQPlayerController::ServerVehicle", "LogQPlayerController", ELogVerbosity::Warning), 0) << Warnings();
+}
+
+TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreRefused)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* near = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* far = SpawnVehicle(FVector(3000.0f, 0.0f, 0.0f));
+    near->MountUpgradeGroup(FName("Armour"));
+    far->MountUpgradeGroup(FName("Armour"));
+    // bought for the base class, not for this vehicle's
+    Server()->AddVehicleUpgradePurchase(FName("Spikes"), AQVehicle::StaticClass());
+    TickFrames(5);
+    ASSERT_NE(Copy(far), nullptr);
+    struct FCase
+    {
+        const char* m_what;
+        std::function<void()> m_call;
+        const char* m_log;
+    } cases[] = {
+        {"mount on a far vehicle", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(far), FName("Wheels")); }, "farther than 550, and not in it"},
+        {"defaults on a far vehicle", [&] { Client()->ServerVehicleMountDefaultUpgradeGroups(Copy(far)); }, "farther than 550"},
+        {"unmount on a far vehicle", [&] { Client()->ServerVehicleUnmountUpgradeGroup(Copy(far), FName("Armour")); }, "farther than 550"},
+        {"unmount a category of a far vehicle", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(far), 0); }, "farther than 550"},
+        {"a group the vehicle lacks", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Wings")); }, "the vehicle has no such group"},
+        {"a group without a slot", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Broken")); }, "its category 7 has no mount slot"},
+        {"a group not bought", [&] { Client()->ServerVehicleMountUpgradeGroup(Copy(near), FName("Spikes")); },
+         "it is no default group and the player bought none for QTestUpgradeVehicle"},
+        {"a category past the slots", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), 4); }, "category 4 of"},
+        {"a negative category", [&] { Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), -1); }, "category -1 of"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        AdvanceSeconds(11.0f);  // room in the refusal log
+        m_log.Clear();
+        c.m_call();
+        TickFrames(5);
+        EXPECT_EQ(Refusals(c.m_log), 1) << Warnings();
+        EXPECT_EQ(near->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
+        EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
+    }
+
+    // in the far vehicle the player may change it
+    ASSERT_TRUE(far->SetPassenger(ServerPawn(0), QVS_Passenger2));
+    m_log.Clear();
+    Client()->ServerVehicleMountDefaultUpgradeGroups(Copy(far));
+    TickFrames(5);
+    EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", "Wheels", nullptr, nullptr}));
+    EXPECT_EQ(Refusals("AQPlayerController::ServerVehicle"), 0);
+
+    // without a pawn nothing is in reach
+    Server()->UnPossess();
+    TickFrames(5);
+    m_log.Clear();
+    Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), 0);
+    TickFrames(5);
+    EXPECT_EQ(Refusals("but has no pawn"), 1);
+    EXPECT_EQ(near->GetMountedUpgradeGroup(0), FName("Armour"));
+}
+
+TEST_F(QPlayerControllerVehicleTest, ANullVehicleDoesNothingButAnUnmountOfOneDisconnects)
+{
+    StartServer(1);
+    TickFrames(5);
+    m_log.Clear();
+    Client()->ServerVehicleMountUpgradeGroup(nullptr, FName("Wheels"));
+    Client()->ServerVehicleMountDefaultUpgradeGroups(nullptr);
+    Client()->ServerVehicleUnmountUpgradeGroupByType(nullptr, 0);
+    TickFrames(5);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "the three siblings are let through and do nothing";
+    EXPECT_EQ(m_log.Count("AQPlayerController::ServerVehicle"), 0);
+
+    Client()->ServerVehicleUnmountUpgradeGroup(nullptr, FName("Wheels"));
+    TickFrames(5);
+    EXPECT_TRUE(m_log.Contains("validation failed", "LogNetRPC", ELogVerbosity::Warning));
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerVehicleTest, AVehicleWithoutAuthorityOrChassisSaysWhyItChangesNothing)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    vehicle->m_mountedUpgradeGroups = Slots({"Armour", "Wheels", nullptr, nullptr});
+
+    // a copy on a machine without a local player (the dedicated server's has none)
+    vehicle->SetRole(ROLE_SimulatedProxy);
+    struct FCase
+    {
+        const char* m_what;
+        std::function<void()> m_call;
+        const char* m_log;
+    } noPlayer[] = {
+        {"mount", [&] { vehicle->MountUpgradeGroup(FName("Spikes")); }, "AQVehicle::MountUpgradeGroup: Unable to retrieve first player controller."},
+        {"defaults", [&] { vehicle->MountDefaultUpgradeGroups(true); }, "AQVehicle::MountDefaultUpgradeGroups: Unable to retrieve first player controller."},
+        {"unmount", [&] { vehicle->UnmountUpgradeGroup(FName("Armour")); }, "AQVehicle::UnmountUpgradeGroup: Unable to retrieve first player controller."},
+        {"by type", [&] { vehicle->UnmountUpgradeGroupByType(0); }, "AQVehicle::UnmountUpgradeGroupByCategory: Unable to retrieve first player controller."},
+    };
+    for (const FCase& c : noPlayer)
+    {
+        SCOPED_TRACE(c.m_what);
+        m_log.Clear();
+        c.m_call();
+        EXPECT_EQ(m_log.Count(c.m_log, "LogQVehicle", ELogVerbosity::Warning), 1);
+        EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({"Armour", "Wheels", nullptr, nullptr}));
+    }
+    // without replication the defaults go on this machine only
+    vehicle->m_mountedUpgradeGroups = Slots({nullptr, nullptr, nullptr, nullptr});
+    vehicle->MountDefaultUpgradeGroups(false);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+    vehicle->SetRole(ROLE_Authority);
+
+    USkeletalMeshComponent* chassis = vehicle->VehicleMesh;
+    vehicle->VehicleMesh = nullptr;
+    m_log.Clear();
+    vehicle->MountUpgradeGroup(FName("Armour"));
+    vehicle->UnmountUpgradeGroup(FName("Wheels"));
+    vehicle->VehicleMesh = chassis;
+    const FString name = vehicle->GetName();
+    EXPECT_EQ(m_log.Count(FString::Printf("AQVehicle::MountUpgradeGroup: Missing chassis mesh. %s", *name), "LogQVehicle"), 1);
+    EXPECT_EQ(m_log.Count(FString::Printf("AQVehicle::UnmountUpgradeGroup: Missing chassis mesh. %s", *name), "LogQVehicle"), 1);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+
+    // a group the vehicle lacks, or one without a slot, mounts nothing even with authority
+    m_log.Clear();
+    vehicle->MountUpgradeGroup(FName("Wings"));
+    vehicle->MountUpgradeGroup(FName("Broken"));
+    EXPECT_EQ(m_log.Count("has no upgrade group Wings", "LogQVehicle", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("has category 7, which has no mount slot", "LogQVehicle", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(vehicle->m_mountedUpgradeGroups, Slots({nullptr, "Wheels", nullptr, nullptr}));
+}
+
+TEST_F(QPlayerControllerVehicleTest, ADriverIsInItsVehicleAndAPassengerInTheVehicleOfItsSeat)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestDamagePlayerPawn* pawn = ServerPawn(0);
+    EXPECT_FALSE(Server()->IsInVehicle());
+    EXPECT_EQ(Server()->GetPassengerVehicle(), nullptr);
+
+    ASSERT_TRUE(vehicle->SetPassenger(pawn, QVS_Passenger3));
+    EXPECT_FALSE(vehicle->SetPassenger(pawn, QVS_Passenger1)) << "one seat a pawn";
+    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Passenger3)) << "the seat is taken";
+    EXPECT_FALSE(vehicle->SetPassenger(SpawnAI(1.0f), QVS_Driver)) << "no passenger seat";
+    TickFrames(5);
+    EQVehicleSeat seat = QVS_MAX;
+    EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
+    EXPECT_EQ(seat, QVS_Passenger3);
+    EXPECT_EQ(Server()->GetPassengerVehicle(), vehicle);
+    EXPECT_TRUE(Server()->IsInVehicle());
+    EXPECT_EQ(Client()->GetPassengerVehicle(), Copy(vehicle)) << "the seats reach the client";
+    EXPECT_TRUE(Client()->IsInVehicle());
+
+    // the driver: the controller controls the vehicle, its player pawn drives it
+    vehicle->RemovePassenger(pawn);
+    pawn->m_vehicleDriving = vehicle;
+    Server()->Possess(vehicle);
+    TickFrames(5);
+    EXPECT_TRUE(vehicle->GetSeat(pawn, seat));
+    EXPECT_EQ(seat, QVS_Driver);
+    EXPECT_EQ(Server()->GetPassengerVehicle(), nullptr);
+    EXPECT_TRUE(Server()->IsInVehicle());
+    EXPECT_EQ(Client()->GetPassengerVehicle(), nullptr);
+    EXPECT_TRUE(Client()->IsInVehicle());
+}
+
+TEST_F(QPlayerControllerVehicleTest, FromInsideAVehicleThePawnTheCameraIsInIsHiddenUntilItLeavesTheMargin)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQPawnAI* other = SpawnWalker(vehicle, FVector(0.0f, 800.0f, 0.0f));
+    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    TickFrames(5);
+    AQPawnAI* copy = FindClientCopy(0, other);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(Client()->IsInVehicle());
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AActor* attached =
+        ClientWorld(0)->SpawnActor<AStaticMeshActor>(AStaticMeshActor::StaticClass(), copy->GetActorLocation(), FRotator::ZeroRotator, params);
+    ASSERT_NE(attached, nullptr);
+    attached->AttachToComponent(copy->GetRootComponent(), FAttachmentTransformRules::KeepWorldTransform);
+    Server()->m_invisiblePawnHysteresisValue = Client()->m_invisiblePawnHysteresisValue = 5.0f;
+    copy->m_camInvisibilityExtents = FVector2D(90.0f, 50.0f);  // half-height, radius
+    const auto hidden = [&](const AActor* actor)
+    { return Client()->HiddenActors.ContainsByPredicate([actor](const TWeakObjectPtr<AActor>& entry) { return entry.Get() == actor; }); };
+    struct FStep
+    {
+        const char* m_what;
+        FVector m_offset;  // of the view from the pawn
+        bool m_hidden;
+    } steps[] = {
+        {"outside the radius", FVector(51.0f, 0.0f, 0.0f), false},
+        {"above the half-height", FVector(0.0f, 0.0f, 91.0f), false},
+        {"inside", FVector(30.0f, 30.0f, 80.0f), true},
+        {"within the margin sideways", FVector(0.0f, 54.0f, 0.0f), true},
+        {"within the margin above", FVector(0.0f, 0.0f, 94.0f), true},
+        {"past the margin", FVector(56.0f, 0.0f, 0.0f), false},
+        {"back in the margin, not inside", FVector(53.0f, 0.0f, 0.0f), false},
+        {"low within the half-height", FVector(0.0f, 0.0f, -89.0f), true},
+    };
+    for (const FStep& step : steps)
+    {
+        SCOPED_TRACE(step.m_what);
+        Client()->UpdateHiddenActors(copy->GetActorLocation() + step.m_offset);
+        EXPECT_EQ(hidden(copy), step.m_hidden);
+        EXPECT_EQ(hidden(attached), step.m_hidden);
+        EXPECT_EQ(Client()->HiddenActors.Num(), step.m_hidden ? 2 : 0) << "each once, nothing else";
+    }
+
+    // out of the vehicle nothing is hidden
+    vehicle->RemovePassenger(ServerPawn(0));
+    TickFrames(5);
+    ASSERT_FALSE(Client()->IsInVehicle());
+    Client()->UpdateHiddenActors(copy->GetActorLocation());
+    EXPECT_TRUE(Client()->HiddenActors.IsEmpty());
+}
+
+TEST_F(QPlayerControllerVehicleTest, AClientsGrabOverlapPutsTheWalkerOnTheVehicleItRidesIn)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    // 120 past the trigger's face: the server sees no overlap, but within its tolerance
+    AQPawnAI* walker = SpawnWalker(vehicle, FVector(370.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(FindClientCopy(0, walker), nullptr);
+    ASSERT_FALSE(vehicle->m_pawnGrabComponent->IsPawnGrabbing(walker));
+
+    m_log.Clear();
+    copy->m_pawnGrabComponent->OnTriggerOverlap(FindClientCopy(0, walker), copy->m_grabTrigger, 0, false, FHitResult());
+    EXPECT_FALSE(copy->m_pawnGrabComponent->IsPawnGrabbing(FindClientCopy(0, walker))) << "the client only tells the server";
+    TickFrames(5);
+    EXPECT_EQ(Refusals("ServerInitiateCarGrab"), 0);
+    ASSERT_EQ(vehicle->m_pawnGrabComponent->m_grabLocations.Num(), 1);
+    EXPECT_EQ(vehicle->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker);
+    EXPECT_EQ(walker->GetAttachParentActor(), vehicle);
+}
+
+TEST_F(QPlayerControllerVehicleTest, AGrabRelayOutsideTheServersViewIsRefused)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
+    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    AQPawnAI* far = SpawnWalker(vehicle, FVector(600.0f, 0.0f, 0.0f));
+    AQPawnAI* near = SpawnWalker(vehicle, FVector(370.0f, 0.0f, 0.0f));
+    AQPawnAI* inOther = SpawnWalker(other, FVector(370.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* copy = Copy(vehicle);
+    ASSERT_NE(copy, nullptr);
+    UQAiPawnGrabComponent* grab = copy->m_pawnGrabComponent;
+    struct FCase
+    {
+        const char* m_what;
+        UQAiPawnGrabComponent* m_component;
+        AActor* m_actor;
+        UPrimitiveComponent* m_comp;
+        const char* m_log;
+    } cases[] = {
+        {"no component", nullptr, FindClientCopy(0, near), copy->m_grabTrigger, "named no grab component"},
+        {"a vehicle the player is not in", Copy(other)->m_pawnGrabComponent, FindClientCopy(0, inOther), Copy(other)->m_grabTrigger, "is not in"},
+        {"the player's own pawn", grab, Client()->GetPawn(), copy->m_grabTrigger, "which is no living AI pawn"},
+        {"no actor", grab, nullptr, copy->m_grabTrigger, "named None, which is no living AI pawn"},
+        {"no trigger of the component", grab, FindClientCopy(0, near), copy->VehicleMesh, "which is no grab location of"},
+        {"a walker far from the trigger", grab, FindClientCopy(0, far), copy->m_grabTrigger, "from the grab location, farther than 150"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        AdvanceSeconds(11.0f);  // room in the refusal log
+        m_log.Clear();
+        Client()->ServerInitiateCarGrab(c.m_component, c.m_actor, c.m_comp, 0, false, FHitResult());
+        TickFrames(5);
+        EXPECT_EQ(Refusals(c.m_log), 1) << Warnings();
+        EXPECT_EQ(vehicle->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), nullptr);
+        EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), nullptr);
+    }
+}
+
+TEST_F(QPlayerControllerVehicleTest, TheServersOwnOverlapTakesOnlyASupportedWalkerThatHoldsOnNowhereElse)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+    AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
+    UQAiPawnGrabComponent* grab = vehicle->m_pawnGrabComponent;
+    AQPawnAI* runner = SpawnWalker(vehicle, FVector(200.0f, 0.0f, 0.0f));
+    runner->SetEnemyType(QET_Runner);
+    grab->OnTriggerOverlap(runner, vehicle->m_grabTrigger, 0, false, FHitResult());
+    EXPECT_FALSE(grab->IsPawnGrabbing(runner)) << "walkers only";
+
+    AQPawnAI* walker = SpawnWalker(other, FVector(200.0f, 0.0f, 0.0f));
+    other->m_pawnGrabComponent->OnTriggerOverlap(walker, other->m_grabTrigger, 0, false, FHitResult());
+    ASSERT_TRUE(other->m_pawnGrabComponent->IsPawnGrabbing(walker));
+    AQPawnAI* second = SpawnWalker(other, FVector(200.0f, 0.0f, 0.0f));
+    other->m_pawnGrabComponent->OnTriggerOverlap(second, other->m_grabTrigger, 0, false, FHitResult());
+    EXPECT_FALSE(other->m_pawnGrabComponent->IsPawnGrabbing(second)) << "the location is taken";
+    EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker);
+    other->m_pawnGrabComponent->OnTriggerOverlap(walker, other->m_grabTrigger, 0, false, FHitResult());
+    EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker) << "already holding on";
+
+    m_log.Clear();
+    grab->OnTriggerOverlap(ServerPawn(0), vehicle->m_grabTrigger, 0, false, FHitResult());
+    grab->OnTriggerOverlap(SpawnWalker(vehicle, FVector(200.0f, 0.0f, 0.0f)), vehicle->VehicleMesh, 0, false, FHitResult());
+    EXPECT_EQ(m_log.Count("Trigger volumes for vehicle pawn grab locations should not trigger overlap with non AI pawns", "LogQVehicle",
+                          ELogVerbosity::Warning),
+              1);
+    EXPECT_EQ(m_log.Count(FString::Printf("Unknown pawn grab location trigger volume. Actor=%s", *vehicle->GetName()), "LogQVehicle",
+                          ELogVerbosity::Warning),
+              1);
+    EXPECT_EQ(grab->m_grabLocations[0].m_grabbingPawn.Get(), nullptr);
+
+    // a pawn this machine has no authority over, and no local player to tell
+    walker->SetRole(ROLE_SimulatedProxy);
+    m_log.Clear();
+    grab->OnTriggerOverlap(walker, vehicle->m_grabTrigger, 0, false, FHitResult());
+    walker->SetRole(ROLE_Authority);
+    EXPECT_EQ(m_log.Count(" No valid player when triggering an overlap on client. Aborting UQAiPawnGrabComponent::OnTriggerOverlap", "LogQVehicle",
+                          ELogVerbosity::Error),
+              1);
+    EXPECT_EQ(grab->m_grabLocations[0].m_grabbingPawn.Get(), nullptr);
+
+    // a location needs a socket name, a trigger
+    const int32 locations = grab->m_grabLocations.Num();
+    m_log.Clear();
+    grab->SetupGrabLocation(NAME_None, vehicle->m_grabTrigger, {QET_Walker});
+    grab->SetupGrabLocation(FName("Roof"), nullptr, {QET_Walker});
+    EXPECT_EQ(m_log.Count(FString::Printf("UQAiPawnGrabComponent::SetupGrabLocation. Socket name is NONE. Actor=%s", *vehicle->GetName())), 1);
+    EXPECT_EQ(m_log.Count(FString::Printf("UQAiPawnGrabComponent::SetupGrabLocation. Missing trigger volume. Actor=%s", *vehicle->GetName())), 1);
+    EXPECT_EQ(grab->m_grabLocations.Num(), locations);
+}
