@@ -131,6 +131,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareInputRecordingReflection(c);
     DeclareCombatInputReflection(c);
     DeclareCameraReflection(c);
+    DeclareHUDMarkerReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

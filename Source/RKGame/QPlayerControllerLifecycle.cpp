@@ -71,6 +71,7 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQPlayerController, m_isInfiniteAmmoCheatActivated);
     DOREPLIFETIME_CONDITION(AQPlayerController, m_spawnDirectorDebugData, COND_OwnerOnly);
+    DOREPLIFETIME(AQPlayerController, m_hudMarkerRepData);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)
