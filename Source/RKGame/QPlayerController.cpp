@@ -151,6 +151,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareCombatInputReflection(c);
     DeclareCameraReflection(c);
     DeclareDeathReflection(c);
+    DeclareHUDMarkerReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

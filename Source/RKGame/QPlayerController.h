@@ -23,6 +23,7 @@
 #include "Loot/QLootRequestInfo.h"
 #include "Pawn/QPawnTypes.h"
 #include "GUI/HUD/QUiTypes.h"
+#include "GUI/Marker/QHUDMarkerRepDataArray.h"
 #include "QPlayerControlRestrictions.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
@@ -967,4 +968,26 @@ public:
     void OnWeaponItemAdded(class UQInventoryItem_Weapon* weapon);
     static constexpr int32 BffAchievementMinWeaponLevel = 50;
     // ==== end of weapon acquisition achievements ==============================================
+
+    // ==== HUD markers, waypoints and crosshair (QPlayerControllerHUDMarkers.cpp) =================
+    // Server: the marker's visibility for this player (one record per marker, marked for sending
+    // when it changes); false for a null marker.
+    bool SetHUDMarker(UQHUDMarkerComponent* marker, uint8 value);
+    // Server: drops the marker's record; nothing when it has none.
+    void RemoveHUDMarker(UQHUDMarkerComponent* marker);
+    // Client: the HUD reads the list when it draws.
+    void OnRep_HudMarkerRepData();
+    // The player's map waypoint, through the player state's server calls.
+    void SetCustomWaypoint(float x, float y);
+    void RemoveCustomWaypoint();
+    // Whether the HUD draws the crosshair: not while aiming or in a vehicle; in a struggle only when
+    // there is nothing to press; otherwise with a ranged weapon in hand.
+    bool ShouldDisplayCrosshair() const;
+    // The struggle's attack prompt while the player has an attack to perform (isActive set true);
+    // otherwise no button and isActive as passed.
+    QCrosshairButton GetCrosshairPromptType(bool& isActive) const;
+    static void DeclareHUDMarkerReflection(FClassBuilder& c);
+    // The markers shown to this player; only this player's machine receives the controller.
+    FQHUDMarkerRepDataArray m_hudMarkerRepData;
+    // ==== end of HUD markers ====================================================================
 };

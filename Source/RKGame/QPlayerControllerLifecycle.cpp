@@ -72,6 +72,7 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     DOREPLIFETIME(AQPlayerController, m_isInfiniteAmmoCheatActivated);
     DOREPLIFETIME_CONDITION(AQPlayerController, m_spawnDirectorDebugData, COND_OwnerOnly);
     DOREPLIFETIME(AQPlayerController, m_purchasedVehicleUpgrades);
+    DOREPLIFETIME(AQPlayerController, m_hudMarkerRepData);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)

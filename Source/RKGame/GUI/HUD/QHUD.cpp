@@ -10,6 +10,7 @@ IMPLEMENT_ENUM(EQToasterMessageType, "/Script/RKGame", ETMT_Hint, ETMT_Discovery
 IMPLEMENT_ENUM(EQUiToasterMessageImages, "/Script/RKGame", None, RVDude)
 IMPLEMENT_ENUM(EQUiPopupType, "/Script/RKGame", None, Ui, Game, Serum)
 IMPLEMENT_ENUM(EQIngameMenu, "/Script/RKGame", Skill, Inventory, Map, Quest, Network, Journal, Crafting, Vehicle, Store, Rewards, Trunk)
+IMPLEMENT_ENUM(QCrosshairButton, "/Script/RKGame", QCB_NoButton, QCB_X, QCB_RT, QCB_Y, QCB_A, QCB_B, QCB_RTLT)
 
 namespace
 {

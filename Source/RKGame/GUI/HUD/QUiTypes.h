@@ -64,3 +64,17 @@ enum class EQIngameMenu : uint8
     MAX,
 };
 DECLARE_ENUM(EQIngameMenu)
+
+// The button prompt the crosshair shows.
+enum QCrosshairButton : uint8
+{
+    QCB_NoButton = 0,
+    QCB_X = 1,
+    QCB_RT = 2,
+    QCB_Y = 3,
+    QCB_A = 4,
+    QCB_B = 5,
+    QCB_RTLT = 6,  // the struggle's attack
+    QCB_MAX = 7,
+};
+DECLARE_ENUM(QCrosshairButton)
