@@ -152,6 +152,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareCameraReflection(c);
     DeclareDeathReflection(c);
     DeclareHUDMarkerReflection(c);
+    DeclareCheatReflection(c);
+    DeclareSessionReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -318,22 +320,6 @@ void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosit
 AQHUD* AQPlayerController::GetQHUD() const
 {
     return Cast<AQHUD>(GetHUD());
-}
-
-bool AQPlayerController::ServerExecCommand_Validate(FString command)
-{
-    return true;
-}
-
-void AQPlayerController::ServerExecCommand_Implementation(FString command)
-{
-    // A console command on the server is a developer tool: only where cheats are on for this player.
-    if (!CheatManager)
-    {
-        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::ServerExecCommand: cheats are not enabled for %s; command refused", *GetName());
-        return;
-    }
-    ConsoleCommand(command, true);
 }
 
 void AQPlayerController::EnableVehicleBeacons()

@@ -449,7 +449,9 @@ public:
     // and OnHudChanged fires. Another class is an error in the log and the controller goes on without.
     void ClientSetHUD_Implementation(TSubclassOf<AHUD> newHUDClass) override;
     void FellOutOfWorld(const UDamageType& damageType) override;
-    // "BPE <function> ..." runs a function by name on the controller and its pawn.
+    // "BPE <function> ..." runs a function by name on the controller and its pawn: only where this
+    // machine allows the player cheats, and only functions marked as exec or script-callable
+    // (QPlayerControllerCheats.cpp).
     bool ProcessConsoleExec(const char* cmd, FOutputDevice& ar, UObject* executor) override;
     // A vehicle's bindings take input before every other component.
     void BuildInputStack(TArray<UInputComponent*>& outInputStack) override;
@@ -990,4 +992,59 @@ public:
     // The markers shown to this player; only this player's machine receives the controller.
     FQHUDMarkerRepDataArray m_hudMarkerRepData;
     // ==== end of HUD markers ====================================================================
+
+    // ==== console commands and cheats (QPlayerControllerCheats.cpp) ============================
+    // A client's console line reaches the server only through ServerCommand (ServerExecCommand),
+    // and runs there only for a player with a cheat manager: the game mode gives one to the players
+    // it allows cheats (AQGameInfo::AllowCheats; on a dedicated server none unless the configuration
+    // names them). Every dropped line is logged with the player's name.
+    static void DeclareCheatReflection(FClassBuilder& c);
+    void ServerCommand(const FString& command);
+    // The engine's cheat step where this machine decides (the server asks the game mode); a client
+    // then asks the server, whose game mode decides again: the request grants nothing by itself.
+    void EnableCheats() override;
+    DECLARE_SERVER_RPC(ServerEnableCheats, Unreliable, WithValidation)
+    // The quest and dialogue graphs' console line for a remote player's own machine.
+    DECLARE_CLIENT_RPC(ClientConsoleCommand, Reliable, FString, Command)
+    // Whether this machine allows the player its cheats and developer calls (it has a cheat manager).
+    bool AreCheatsAllowed() const { return CheatManager != nullptr; }
+    // The player state's name, else the controller's: what refusals are logged with.
+    FString GetPlayerNameForLog() const;
+    // A dropped line is logged cut to this many bytes.
+    static constexpr int32 MaxLoggedCommandLength = 256;
+    // ==== end of console commands and cheats ===================================================
+    // ==== dialogue, session and travel calls (QPlayerControllerSession.cpp) =====================
+    static void DeclareSessionReflection(FClassBuilder& c);
+    // The dialogue manager sends the event to the dialogue actors of the named classes. Refused unless
+    // the id holds at most MaxDialogueEventIdLength bytes and there are at most
+    // MaxDialogueEventActorClasses references, each to a dialogue actor class under the game's content
+    // root that is loaded already: the server loads nothing a client names.
+    DECLARE_SERVER_RPC(ServerOnDialogueSystemEvent, Reliable, WithValidation, FString, id, TArray<FString>, actorClasses)
+    static constexpr int32 MaxDialogueEventActorClasses = 8;
+    static constexpr int32 MaxDialogueEventIdLength = 128;
+    // A client asks the server; standalone travels to "?restart"; a server travels its world to
+    // "?Restart". The server takes a client's request only from a player it allows cheats.
+    void RestartLevel();
+    DECLARE_SERVER_RPC(ServerRestartLevel, Reliable, WithValidation)
+    // The levels' scripts hear of the player's fast travel for a quest; the travel is theirs. Refused
+    // without a living pawn, for an empty id or one longer than MaxFastTravelQuestIdLength, and past
+    // m_maxFastTravelsPerSecond on average.
+    DECLARE_SERVER_RPC(ServerFastTravel, Reliable, WithValidation, FString, questID)
+    static constexpr int32 MaxFastTravelQuestIdLength = 128;
+    float m_maxFastTravelsPerSecond = 0.5f;  // config
+    FQRefillingBudget m_fastTravelBudget;   // runtime
+    // The player's loading screen closed: the first time, the level scripts hear of it (on the server
+    // once per player, whatever the client repeats); the delegate fires; a client tells the server.
+    void TriggerLoadingScreenClosed(bool wasFirstTime);
+    DECLARE_SERVER_RPC(ServerTriggerLoadingScreenClosed, Reliable, WithValidation, bool, wasFirstTime)
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnQLoadingScreenClosed, bool);
+    FOnQLoadingScreenClosed OnLoadingScreenClosed;  // (wasFirstTime)
+    bool m_startScreenClosedReported = false;       // runtime, server: the level scripts heard of the first close
+    // A player's message on every player's HUD, headed "Message from <name>:". Refused past
+    // m_maxPlayerMessagesPerSecond on average; a player without player state shows nothing.
+    void SendMessage(const FString& message);
+    DECLARE_SERVER_RPC(ServerSendMessage, Reliable, WithValidation, FString, message)
+    float m_maxPlayerMessagesPerSecond = 0.5f;  // config
+    FQRefillingBudget m_playerMessageBudget;    // runtime
+    // ==== end of dialogue, session and travel calls ============================================
 };

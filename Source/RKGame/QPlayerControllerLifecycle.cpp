@@ -467,19 +467,6 @@ void AQPlayerController::FellOutOfWorld(const UDamageType& damageType)
         achievements->UnlockAchievement(this, NAME_WoopsAchievement);
 }
 
-bool AQPlayerController::ProcessConsoleExec(const char* cmd, FOutputDevice& ar, UObject* executor)
-{
-    const char* rest = cmd;
-    if (FParse::Command(&rest, "BPE"))
-    {
-        const bool bController = CallFunctionByNameWithArguments(rest, ar, nullptr, true);
-        APawn* pawn = GetPawn();
-        const bool bPawn = pawn && pawn->CallFunctionByNameWithArguments(rest, ar, nullptr, true);
-        return bController || bPawn;
-    }
-    return Super::ProcessConsoleExec(cmd, ar, executor);
-}
-
 void AQPlayerController::BuildInputStack(TArray<UInputComponent*>& outInputStack)
 {
     Super::BuildInputStack(outInputStack);

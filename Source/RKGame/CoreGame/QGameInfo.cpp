@@ -71,6 +71,7 @@ void AQGameInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_teams", &AQGameInfo::m_teams, CPF_Transient);
     c.Property("m_questSelectionManager", &AQGameInfo::m_questSelectionManager, CPF_Edit | CPF_InstancedReference);
     c.Function("FindAvailablePlayerTeam", &AQGameInfo::FindAvailablePlayerTeam);
+    c.Property("m_cheatPlayerIds", &AQGameInfo::m_cheatPlayerIds, CPF_Config);
 }
 
 void AQGameInfo::AddReferencedObjects(FReferenceCollector& collector)
@@ -293,6 +294,8 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     }
     AddPlayerToTeam(FindAvailablePlayerTeam(), newPlayerController);
     if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();
+    // the login made the controller before its id was known: a player the configuration names gets his cheats now
+    newPlayerController->AddCheats();
     return errorMessage;
 }
 
@@ -463,4 +466,24 @@ float AQGameInfo::FilterDamageByFaction(float damage, AActor* damagedActor, cons
     AQPawn* pawn = Cast<AQPawn>(damagedActor);
     if (pawn && !gameState->CanDealDamage(pawn, eventInstigator)) return 0.0f;
     return damage;
+}
+
+// ---------------------------------------------------------------------------------------------
+// cheats
+
+bool AQGameInfo::AllowCheats(APlayerController* p)
+{
+    return Super::AllowCheats(p) || IsNamedCheatPlayer(p);
+}
+
+bool AQGameInfo::IsNamedCheatPlayer(const APlayerController* p) const
+{
+    const APlayerState* playerState = p ? p->PlayerState : nullptr;
+    if (!playerState || !playerState->UniqueId.IsValid()) return false;
+    const FString id = playerState->UniqueId.ToString();
+    for (const FString& named : m_cheatPlayerIds)
+    {
+        if (!named.IsEmpty() && named.Equals(id, ESearchCase::IgnoreCase)) return true;
+    }
+    return false;
 }

@@ -77,6 +77,15 @@ public:
     // Team actors; none here, the co-op game mode makes them.
     virtual void CreateTeam() {}
 
+    // ---- cheats ----------------------------------------------------------------------------
+    // The engine's rule (standalone, or the server-wide bAllowCheats / -EnableCheats, both off by
+    // default), or a player whose unique net id m_cheatPlayerIds names. A player's id is known only
+    // once he has joined: InitNewPlayer gives a named player his cheat manager then.
+    bool AllowCheats(APlayerController* p) override;
+    // Whether m_cheatPlayerIds names the player's unique net id (case ignored); false without one.
+    bool IsNamedCheatPlayer(const APlayerController* p) const;
+    TArray<FString> m_cheatPlayerIds;  // config: the unique net ids of the players allowed cheats; none by default
+
     // ---- members ---------------------------------------------------------------------------
     bool m_isPlayersFriendlyFireAllowed = false;
     AQAISpawnDirector* m_spawnDirector = nullptr;

@@ -242,7 +242,7 @@ TEST_F(QGameViewportClientTest, ConsoleCommands)
     EXPECT_TRUE(m_log.Contains("Function ServerExecCommand will not be processed", nullptr, ELogVerbosity::Warning));
     // where it arrives, it runs only with cheats on
     m_controller->ServerExecCommand_Implementation("pvd disconnect");
-    EXPECT_TRUE(m_log.Contains("AQPlayerController::ServerExecCommand: cheats are not enabled", nullptr, ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("cheats are not allowed for player", nullptr, ELogVerbosity::Warning));
     EXPECT_TRUE(m_viewport->Exec(m_world, "DumpEngineStreamingState", *GLog));
     EXPECT_TRUE(m_viewport->Exec(m_world, "DumpFinishedStreamingRequests", *GLog));
     EXPECT_FALSE(m_viewport->Exec(m_world, "NOSUCHCOMMAND", *GLog));

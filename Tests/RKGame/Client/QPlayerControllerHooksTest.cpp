@@ -19,7 +19,7 @@ TEST(QPlayerControllerHooksTest, EnableVehicleBeaconsAsksTheServerAndTheServerCo
 
     controller->CheatManager = nullptr;
     controller->ServerExecCommand("pvd connect localhost");
-    EXPECT_TRUE(log.Contains("AQPlayerController::ServerExecCommand: cheats are not enabled for", "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_TRUE(log.Contains("cheats are not allowed for player", "LogQPlayerController", ELogVerbosity::Warning));
     world->DestroyWorld();
     CollectGarbage();
 }

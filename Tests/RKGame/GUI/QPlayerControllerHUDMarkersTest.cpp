@@ -5,9 +5,10 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GUI/Marker/QHUDMarkerComponent.h"
 #include "Inventory/QInventory.h"
-#include "Pawn/QPawnTestSupport.h"
+#include "RKGame/Pawn/QPawnTestSupport.h"
 #include "QPlayerController.h"
 #include "Trait/QTrait_QTE_Player.h"
+#include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,13 @@ TEST_F(QPlayerControllerHUDMarkersTest, TheCrosshairAndItsPromptFollowAimStruggl
     pawn->StartAiming();
     EXPECT_FALSE(controller->ShouldDisplayCrosshair()) << "aiming";
     pawn->StopAiming();
+    EXPECT_TRUE(controller->ShouldDisplayCrosshair());
+
+    // a passenger with the firearm in hand sees none
+    AQVehicle* vehicle = SpawnReplicated<AQVehicle>(FVector(500.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(vehicle->SetPassenger(pawn, QVS_Passenger1));
+    EXPECT_FALSE(controller->ShouldDisplayCrosshair()) << "a passenger";
+    vehicle->RemovePassenger(pawn);
     EXPECT_TRUE(controller->ShouldDisplayCrosshair());
 
     // in a struggle the firearm does not count: the struggle's state, attack and target decide

@@ -1,0 +1,234 @@
+// The controller's dialogue, session and travel calls over the loopback network: the dialogue event
+// reaches only loaded dialogue actor classes of the game's content, the level restart only from a
+// player with cheats, the fast travel only from a living pawn and not too often, the first loading
+// screen close once per player, and a player's message reaches every player's HUD at a player's pace.
+#include "QPlayerController.h"
+
+#include "Actor/QLevelScriptActor.h"
+#include "DialogueSystem/QDialogueManager.h"
+#include "DialogueSystem/QInterface_Dialogue.h"
+#include "Engine/Level.h"
+#include "GUI/HUD/QHUD.h"
+#include "Net/NetConnection.h"
+#include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
+
+// Records the events it hears.
+class AQSessionTestLevelScript : public AQLevelScriptActor
+{
+    DECLARE_CLASS(AQSessionTestLevelScript, AQLevelScriptActor)
+
+public:
+    using Super::Super;
+    void OnPlayerFastTravel(const FString& questID, const AQPlayerController* controller) override { m_fastTravels.Add(questID); }
+    void FirstTimeLoadingCompleted(AQPlayerController* player) override { ++m_firstLoads; }
+    TArray<FString> m_fastTravels;
+    int32 m_firstLoads = 0;
+};
+IMPLEMENT_CLASS(AQSessionTestLevelScript, "/Script/RKGameTests", CLASS_None)
+
+// A dialogue actor of the game's kind: what content classes derive from.
+class AQSessionTestDialogueActor : public AActor, public IQInterface_Dialogue
+{
+    DECLARE_CLASS(AQSessionTestDialogueActor, AActor)
+
+public:
+    using Super::Super;
+    void OnDialogueSystemEvent(const FString& id, AQPlayerController* player) override { m_events.Add(id); }
+    TArray<FString> m_events;
+};
+IMPLEMENT_CLASS(AQSessionTestDialogueActor, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+bool HUDShows(const APlayerController* controller, const FString& headLine, const FString& message)
+{
+    const AQHUD* hud = controller ? Cast<AQHUD>(controller->GetHUD()) : nullptr;
+    if (!hud) return false;
+    for (const FQHUDTimedMessage& shown : hud->GetTimedMessages())
+    {
+        if (shown.m_headLine.ToString() == headLine && shown.m_message.ToString() == message) return true;
+    }
+    return false;
+}
+}  // namespace
+
+class QPlayerControllerSessionTest : public FPawnDamageNetTest
+{
+protected:
+    void Start()
+    {
+        StartServer(1);
+        TickFrames(5);
+        m_server = Cast<AQPlayerController>(ServerControllerOf(0));
+        m_remote = Cast<AQPlayerController>(ClientController(0));
+        ASSERT_NE(m_server, nullptr);
+        ASSERT_NE(m_remote, nullptr);
+        m_script = ServerWorld()->SpawnActor<AQSessionTestLevelScript>();
+        ServerWorld()->PersistentLevel->LevelScriptActor = m_script;
+    }
+
+    AQPlayerController* m_server = nullptr;
+    AQPlayerController* m_remote = nullptr;
+    AQSessionTestLevelScript* m_script = nullptr;
+};
+
+TEST_F(QPlayerControllerSessionTest, ADialogueEventReachesOnlyLoadedDialogueActorClassesOfTheGame)
+{
+    FScopedTestContent content;
+    content.Write("/Game/Dialogue/DA_Talker", R"({"type":"Class","parent":"/Script/RKGameTests.QSessionTestDialogueActor"})");
+    content.Write("/Game/Damage/DT_Quiet", R"({"type":"Class","parent":"/Script/RKGame.QDamageType"})");
+    content.Write("/Game/Dialogue/DA_Unloaded", R"({"type":"Class","parent":"/Script/RKGameTests.QSessionTestDialogueActor"})");
+    const FString talkerPath = "/Game/Dialogue/DA_Talker.DA_Talker_C";
+    UClass* talker = LoadClass<AActor>(nullptr, *talkerPath);
+    ASSERT_NE(talker, nullptr);
+    ASSERT_NE(LoadClass<UObject>(nullptr, "/Game/Damage/DT_Quiet.DT_Quiet_C"), nullptr);
+    Start();
+    AQSessionTestDialogueActor* actor = ServerWorld()->SpawnActor<AQSessionTestDialogueActor>(talker);
+    AQSessionTestDialogueActor* nativeActor = ServerWorld()->SpawnActor<AQSessionTestDialogueActor>();
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(UQDialogueManager::GetDialogueManager(m_server), nullptr);
+
+    struct FCase
+    {
+        const char* what;
+        FString id;
+        TArray<FString> classes;
+        bool expectHeard;
+    };
+    TArray<FString> tooMany;
+    for (int32 i = 0; i <= AQPlayerController::MaxDialogueEventActorClasses; ++i) tooMany.Add(talkerPath);
+    const FCase cases[] = {
+        {"a dialogue actor class of the game", "Greet", {talkerPath}, true},
+        {"a native class", "Native", {"/Script/RKGameTests.QSessionTestDialogueActor"}, false},
+        {"a game class that is no dialogue actor", "Damage", {talkerPath, "/Game/Damage/DT_Quiet.DT_Quiet_C"}, false},
+        {"a class nobody loaded", "Unloaded", {"/Game/Dialogue/DA_Unloaded.DA_Unloaded_C"}, false},
+        {"too many references", "Many", tooMany, false},
+        {"an id too long", FString::ChrN(AQPlayerController::MaxDialogueEventIdLength + 1, 'x'), {talkerPath}, false},
+    };
+    for (const FCase& c : cases)
+    {
+        AdvanceSeconds(11.0f);  // past the connection's bound of refusal lines
+        actor->m_events.Reset();
+        m_log.Clear();
+        m_remote->ServerOnDialogueSystemEvent(c.id, c.classes);
+        TickFrames(3);
+        EXPECT_EQ(actor->m_events.Num(), c.expectHeard ? 1 : 0) << c.what;
+        if (c.expectHeard) { EXPECT_EQ(actor->m_events[0], c.id) << c.what; }
+        EXPECT_EQ(m_log.Contains("Rejected RPC ServerOnDialogueSystemEvent", "LogQPlayerController", ELogVerbosity::Warning), !c.expectHeard)
+            << c.what;
+    }
+    // an actor of the native parent is not of the content class named
+    EXPECT_TRUE(nativeActor->m_events.IsEmpty());
+    // the server loaded nothing the client named
+    EXPECT_EQ(FindObject<UClass>(nullptr, "/Game/Dialogue/DA_Unloaded.DA_Unloaded_C"), nullptr);
+}
+
+TEST_F(QPlayerControllerSessionTest, TheServerRestartsTheLevelOnlyForAPlayerWithCheats)
+{
+    Start();
+    // refused
+    m_remote->RestartLevel();
+    TickFrames(2);
+    EXPECT_TRUE(ServerWorld()->NextURL.IsEmpty());
+    EXPECT_TRUE(m_log.Contains("asked to restart the level without cheats", "LogQPlayerController", ELogVerbosity::Warning));
+    // the client never travels by itself
+    EXPECT_TRUE(ClientWorld(0)->NextURL.IsEmpty());
+    EXPECT_FALSE(m_remote->bHasPendingClientTravel);
+
+    // a player the server allows cheats restarts it for everyone
+    m_server->AddCheats(true);
+    m_remote->RestartLevel();
+    TickFrames(3);
+    EXPECT_EQ(ServerWorld()->NextURL, "?Restart");
+    ServerWorld()->NextURL.Empty();
+}
+
+TEST_F(QPlayerControllerSessionTest, FastTravelReachesTheLevelScriptsFromALivingPawnAtAPlayersPace)
+{
+    Start();
+    m_remote->ServerFastTravel("quest_harbor");
+    TickFrames(3);
+    ASSERT_EQ(m_script->m_fastTravels.Num(), 1);
+    EXPECT_EQ(m_script->m_fastTravels[0], "quest_harbor");
+
+    struct FCase
+    {
+        const char* what;
+        FString questID;
+        const char* reason;
+    };
+    const FCase cases[] = {
+        {"too soon after the last", "quest_harbor", "asked to fast travel too often"},
+        {"an empty id", "", "sent a quest id of 0 bytes"},
+        {"an id too long", FString::ChrN(AQPlayerController::MaxFastTravelQuestIdLength + 1, 'q'), "sent a quest id of 129 bytes"},
+    };
+    for (const FCase& c : cases)
+    {
+        m_log.Clear();
+        m_remote->ServerFastTravel(c.questID);
+        TickFrames(3);
+        EXPECT_EQ(m_script->m_fastTravels.Num(), 1) << c.what;
+        EXPECT_TRUE(m_log.Contains(c.reason, "LogQPlayerController", ELogVerbosity::Warning)) << c.what;
+    }
+}
+
+TEST_F(QPlayerControllerSessionTest, FastTravelWithoutAPawnIsRefused)
+{
+    Start();
+    m_server->UnPossess();
+    TickFrames(3);
+    ASSERT_EQ(m_server->GetPawn(), nullptr);
+    m_log.Clear();
+    m_remote->ServerFastTravel("quest_harbor");
+    TickFrames(3);
+    EXPECT_TRUE(m_script->m_fastTravels.IsEmpty());
+    EXPECT_TRUE(m_log.Contains("without a living pawn", "LogQPlayerController", ELogVerbosity::Warning));
+}
+
+TEST_F(QPlayerControllerSessionTest, TheFirstLoadingScreenCloseReachesTheLevelScriptsOncePerPlayer)
+{
+    Start();
+    TArray<bool> serverHeard;
+    m_server->OnLoadingScreenClosed.AddLambda([&serverHeard](bool wasFirstTime) { serverHeard.Add(wasFirstTime); });
+    // not the first time: the delegate and the server, but no level script
+    m_remote->TriggerLoadingScreenClosed(false);
+    TickFrames(3);
+    EXPECT_EQ(m_script->m_firstLoads, 0);
+    EXPECT_EQ(serverHeard, TArray<bool>({false}));
+    // the first time, and a client that says so again
+    m_remote->TriggerLoadingScreenClosed(true);
+    m_remote->TriggerLoadingScreenClosed(true);
+    TickFrames(3);
+    EXPECT_EQ(m_script->m_firstLoads, 1);
+    EXPECT_EQ(serverHeard, TArray<bool>({false, true, true}));
+}
+
+TEST_F(QPlayerControllerSessionTest, APlayersMessageReachesEveryPlayerAtAPlayersPace)
+{
+    Start();
+    const int32 second = AddClient();
+    TickFrames(5);
+    m_remote->SendMessage("meet at the gate");
+    TickFrames(3);
+    const FString headLine = FString::Printf("Message from %s:", *m_server->PlayerState->PlayerName);
+    for (int32 client : {0, second})
+    {
+        EXPECT_TRUE(HUDShows(ClientController(client), headLine, "meet at the gate")) << client;
+    }
+    // a burst is cut
+    m_log.Clear();
+    m_remote->SendMessage("spam");
+    TickFrames(3);
+    EXPECT_TRUE(m_log.Contains("sent messages too often", "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_FALSE(HUDShows(ClientController(second), headLine, "spam"));
+
+    // without a player state nothing is shown
+    AdvanceSeconds(3.0f);
+    APlayerState* playerState = m_server->PlayerState;
+    m_server->PlayerState = nullptr;
+    m_server->ServerSendMessage_Implementation("nobody");
+    m_server->PlayerState = playerState;
+    TickFrames(3);
+    EXPECT_FALSE(HUDShows(ClientController(second), headLine, "nobody"));
+}
