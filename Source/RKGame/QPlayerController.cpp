@@ -117,6 +117,9 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxLootRelayDistance", &AQPlayerController::m_maxLootRelayDistance, CPF_Config);
     c.Property("m_maxLootRelaySpeed", &AQPlayerController::m_maxLootRelaySpeed, CPF_Config);
     c.Property("m_maxLootRelayAngularSpeed", &AQPlayerController::m_maxLootRelayAngularSpeed, CPF_Config);
+    c.Property("m_quickLootAngleTolerance", &AQPlayerController::m_quickLootAngleTolerance, CPF_Config);
+    c.Function("HandleQuickLootInput", &AQPlayerController::HandleQuickLootInput);
+    c.Function("HandleQuickLootReleased", &AQPlayerController::HandleQuickLootReleased);
     c.Property("m_purchasedVehicleUpgrades", &AQPlayerController::m_purchasedVehicleUpgrades).RepNotify("OnRep_PurchasedVehicleUpgrades");
     c.Function("OnRep_PurchasedVehicleUpgrades", &AQPlayerController::OnRep_PurchasedVehicleUpgrades);
     c.Property("m_maxVehicleUpgradePurchases", &AQPlayerController::m_maxVehicleUpgradePurchases, CPF_Config);
@@ -128,6 +131,18 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Function("IsInVehicle", &AQPlayerController::IsInVehicle, FUNC_BlueprintCallable);
     c.Function("GetTrackedActor", &AQPlayerController::GetTrackedActor, FUNC_BlueprintCallable);
     // end of vehicle calls
+    // containers and rewards
+    c.Property("m_containerReach", &AQPlayerController::m_containerReach, CPF_Config);
+    c.Property("m_containerReachTolerance", &AQPlayerController::m_containerReachTolerance, CPF_Config);
+    c.Property("m_globalItemContainerRepData", &AQPlayerController::m_globalItemContainerRepData).RepNotify("OnRep_GlobalItemContainerRepData");
+    c.Property("m_itemContainerRepData", &AQPlayerController::m_itemContainerRepData).RepNotify("OnRep_ItemContainerRepData");
+    c.Property("m_merchantItemContainerSharedRepData", &AQPlayerController::m_merchantItemContainerSharedRepData)
+        .RepNotify("OnRep_MerchantItemContainerRepData");
+    c.Property("m_merchantItemContainerRepData", &AQPlayerController::m_merchantItemContainerRepData).RepNotify("OnRep_MerchantItemContainerRepData");
+    c.Function("OnRep_GlobalItemContainerRepData", &AQPlayerController::OnRep_GlobalItemContainerRepData);
+    c.Function("OnRep_ItemContainerRepData", &AQPlayerController::OnRep_ItemContainerRepData);
+    c.Function("OnRep_MerchantItemContainerRepData", &AQPlayerController::OnRep_MerchantItemContainerRepData);
+    c.Property("m_maxRewardMultiplier", &AQPlayerController::m_maxRewardMultiplier, CPF_Config);
     c.Property("m_tutorialManagerEnabledNotPersistent", &AQPlayerController::m_tutorialManagerEnabledNotPersistent, CPF_Transient);
     c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);

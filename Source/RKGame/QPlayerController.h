@@ -28,14 +28,17 @@
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
-// vehicle calls
 #include "AI/PawnComponent/QAiPawnGrabComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Vehicle/QVehicle.h"
-// end of vehicle calls
+#include "Inventory/QInvItemRepArray.h"
+#include "Inventory/QItemContainerComponentRepData.h"
+#include "Inventory/QMerchantSlots.h"
+#include "Statistics/Rewards/QRewardData.h"
 #include "VoiceLines/QVoiceLine.h"
 
 class AQBeaconManager;
+class UQItemContainerComponentBase;
 class AQPawn;
 class UDamageType;
 class AQHUD;
@@ -76,6 +79,8 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnQHudChanged, class AQPlayerController*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQPlayerStateReplicated, class AQPlayerController*);
 // Raised with the controller, the old and the new team when its pawn's team changed.
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnQPawnTeamChanged, class AQPlayerController*, QE_TeamIndex, QE_TeamIndex);
+// Raised with the controller when container data it carries for its client arrived.
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnContainerRepData, class AQPlayerController*);
 
 class AQPlayerController : public AQAkAudioEnginePlayerController
 {
@@ -304,6 +309,62 @@ public:
     float m_maxLootRelayDistance = 1000.0f;  // config: from the caller's pawn to a loot position it changes
     float m_maxLootRelaySpeed = 3000.0f;     // config: initial velocity of physicalised loot
     float m_maxLootRelayAngularSpeed = 3600.0f;  // config: degrees per second
+    float m_quickLootAngleTolerance = 15.0f;     // config: degrees the server allows past m_quickLootAngle
+    // Quick looting on the owning client (or a listen server's own player). A press right after an
+    // equippable pickup (within m_autoEquipOnLootHoldTime) activates that item; else a press at an
+    // equippable pickup swaps it for the held item (dropping that when there is no room); else a
+    // quick-loot pass takes the quick-lootable pickups in the cone before the pawn, and the tick
+    // repeats the pass while the button stays down.
+    void HandleQuickLootInput();
+    void HandleQuickLootReleased() { m_isQuickLootInputHeld = false; }
+    void QuickLootInternal();
+    void TickQuickLoot();
+    // The pawn picked up an equippable item now.
+    void RecordEquippablePickupTime();
+    static constexpr ECollisionChannel QuickLootTraceChannel = ECC_GameTraceChannel6;
+    float GetLastEquippablePickupTime() const { return m_lastEquippablePickupTime; }
+    bool m_wasQuickLootStarted = false;   // transient
+    float m_lastEquippablePickupTime = 0.0f;  // world seconds
+
+    // ---- container calls ----
+    // A client's container move, carried out by the container for this controller. Refused unless
+    // the container's owner is within m_containerReach + m_containerReachTolerance of the caller's
+    // living pawn; the item is looked up in the caller's own inventory, and an amount below 1 or above
+    // what is there moves the whole count.
+    DECLARE_SERVER_RPC(ServerContainerMoveFromInventory, Reliable, WithValidation, UQItemContainerComponentBase*, container, uint16, uniqueItemID, int32,
+                       amount)
+    // itemBp reaches the container as none unless it is an inventory item class.
+    DECLARE_SERVER_RPC(ServerContainerMoveToInventoryByBlueprint, Reliable, WithValidation, UQItemContainerComponentBase*, container, UClass*, itemBp,
+                       int32, amount, bool, equipRightAway, bool, activateRightAway)
+    DECLARE_SERVER_RPC(ServerContainerMoveToInventoryByUniqueID, Reliable, WithValidation, UQItemContainerComponentBase*, container, uint16,
+                       uniqueItemID, int32, amount, bool, equipRightAway, bool, activateRightAway)
+    // The container a move may use, or null with a refusal naming the player and reason.
+    UQItemContainerComponentBase* GetContainerForMove(UQItemContainerComponentBase* container, const char* call) const;
+    float m_containerReach = 300.0f;           // config: from the pawn to a container it uses
+    float m_containerReachTolerance = 150.0f;  // config: latency margin on m_containerReach
+    // What the containers show this player; the containers fill them on the server, the owning client
+    // receives them.
+    FQInvItemRepArray m_globalItemContainerRepData;
+    FQItemContainerComponentRepDataArray m_itemContainerRepData;
+    FQMerchantSlots m_merchantItemContainerSharedRepData;
+    FQMerchantComponentSlotsArray m_merchantItemContainerRepData;
+    void OnRep_GlobalItemContainerRepData() { OnGlobalItemContainerRepData.Broadcast(this); }
+    void OnRep_ItemContainerRepData() { OnItemContainerRepData.Broadcast(this); }
+    void OnRep_MerchantItemContainerRepData() { OnMerchantItemContainerRepData.Broadcast(this); }
+    static FQOnContainerRepData OnGlobalItemContainerRepData;
+    static FQOnContainerRepData OnItemContainerRepData;
+    static FQOnContainerRepData OnMerchantItemContainerRepData;
+
+    // ---- reward calls ----
+    // A grant computed on the server: from a client only where the server allows it cheats, with a
+    // package id, a finite multiplier from 0 to m_maxRewardMultiplier and reason and tier in range.
+    DECLARE_SERVER_RPC(ServerGiveRewardsFromPackage, Reliable, WithValidation, FName, rewardPackageId, float, percMultiplier, EQRewardingReason, reason,
+                       FName, reasonId, EQRewardTier, tier)
+    float m_maxRewardMultiplier = 10.0f;  // config
+    // The client hears of a grant: the reward screens' notification only.
+    DECLARE_CLIENT_RPC(ClientRewardGranted, Reliable, FQRewardData, rewardData, FQInvItemRepData, repData)
+    DECLARE_CLIENT_RPC(ClientRewardGrantedNoItem, Reliable, FQRewardData, rewardData)
+    DECLARE_CLIENT_RPC(ClientShowChallengeUnlocked, Reliable, FName, challengeId, int32, challengeLevel)
 
     // ---- vehicle calls ----
     // The upgrades this player bought; the server's list reaches the owning client.

@@ -73,6 +73,10 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     DOREPLIFETIME_CONDITION(AQPlayerController, m_spawnDirectorDebugData, COND_OwnerOnly);
     DOREPLIFETIME(AQPlayerController, m_purchasedVehicleUpgrades);
     DOREPLIFETIME(AQPlayerController, m_hudMarkerRepData);
+    DOREPLIFETIME(AQPlayerController, m_globalItemContainerRepData);
+    DOREPLIFETIME(AQPlayerController, m_itemContainerRepData);
+    DOREPLIFETIME(AQPlayerController, m_merchantItemContainerSharedRepData);
+    DOREPLIFETIME(AQPlayerController, m_merchantItemContainerRepData);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)
@@ -80,6 +84,7 @@ void AQPlayerController::PlayerTick(float deltaTime)
     Super::PlayerTick(deltaTime);
     UpdateCombatInputFrame();
     UpdateCrouchViewPitch(deltaTime);
+    TickQuickLoot();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,10 +2,18 @@
 // out on the server for the caller's own pawn, within its reach by the server's own view.
 #include "QPlayerController.h"
 
+#include "Actor/QActorPoolManager.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"
 #include "Interaction/QInteractionComponent.h"
+#include "Interaction/QInteractionIconComponent.h"
 #include "Interaction/QInterface_Interact.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QPickup.h"
+#include "Physics/OverlapResult.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootManager.h"
 #include "Net/RemoteFunction.h"
@@ -48,6 +56,21 @@ UPrimitiveComponent* FirstPrimitive(const AActor* actor)
     return primitives.Num() > 0 ? primitives[0] : nullptr;
 }
 
+// Where quick loot looks from: the pawn's root raised by its capsule's scaled half-height.
+FVector QuickLootOrigin(const AQPawn& pawn)
+{
+    const UCapsuleComponent* capsule = pawn.GetCapsuleComponent();
+    return pawn.GetActorLocation() + FVector(0.0f, 0.0f, capsule ? capsule->GetScaledCapsuleHalfHeight() : 0.0f);
+}
+
+// The angle (radians) between the view direction and the way from origin to the actor.
+float AngleToActor(const FVector& origin, const FVector& viewDirection, const AActor& actor)
+{
+    FVector toActor = actor.GetActorLocation() - origin;
+    if (toActor.SizeSquared() > 1e-8f) toActor = toActor / toActor.Size();
+    return FMath::Acos(FMath::Clamp(static_cast<float>(FVector::DotProduct(toActor, viewDirection)), -1.0f, 1.0f));
+}
+
 // Where a dynamic loot position lies now: at the actor it is attached to, else where it was placed.
 FVector LootLocation(const FQDynamicLootPositionItem& loot)
 {
@@ -82,8 +105,140 @@ void AQPlayerController::ServerQuickLoot_Implementation(TArray<AActor*> lootingA
                            FString::Printf("asked to loot %s, %.0f away, farther than %.0f from its pawn", *actor->GetName(), distance, reach));
             continue;
         }
+        const AQPickup* pickup = Cast<AQPickup>(actor);
+        if (pickup && !pickup->CheckCanBePickedUp(this))
+        {
+            RefuseLootCall(this, "ServerQuickLoot", FString::Printf("asked to loot %s, which it may not pick up", *actor->GetName()));
+            continue;
+        }
+        // the client's view turns while the call travels: its cone, widened
+        const float angle = FMath::RadiansToDegrees(AngleToActor(QuickLootOrigin(*pawn), pawn->GetViewDirection(), *actor));
+        const float maxAngle = m_quickLootAngle + FMath::Max(0.0f, m_quickLootAngleTolerance);
+        if (!(angle <= maxAngle))
+        {
+            RefuseLootCall(this, "ServerQuickLoot",
+                           FString::Printf("asked to loot %s, %.0f degrees off its pawn's view, beyond %.0f", *actor->GetName(), angle, maxAngle));
+            continue;
+        }
         UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(actor, QICT_PickUp, actor, pawn, FirstPrimitive(actor));
     }
+}
+
+void AQPlayerController::RecordEquippablePickupTime()
+{
+    const UWorld* world = GetWorld();
+    m_lastEquippablePickupTime = world ? world->GetTimeSeconds() : 0.0f;
+}
+
+void AQPlayerController::TickQuickLoot()
+{
+    if (m_isQuickLootInputHeld && m_wasQuickLootStarted) QuickLootInternal();
+}
+
+void AQPlayerController::HandleQuickLootInput()
+{
+    AQPawn* pawn = GetQPawn();
+    if (!pawn) return;
+    m_isQuickLootInputHeld = true;
+    m_wasQuickLootStarted = false;
+    AQInventory* inventory = pawn->GetInventory();
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
+
+    // right after an equippable pickup the press takes that item in hand
+    if (now - m_lastEquippablePickupTime <= m_autoEquipOnLootHoldTime)
+    {
+        if (inventory && !IsControlRestricted(QCR_ToggleInventory)) inventory->ServerQuickActivateLastPickup();
+        m_lastEquippablePickupTime = 0.0f;
+        return;
+    }
+
+    // at an equippable pickup: swap it for what the hands hold
+    AQPickup* pickup = Cast<AQPickup>(m_currentInteractionActor.Get());
+    const UQInventoryItem* pickupItem = pickup ? pickup->GetDefaultInventoryItem() : nullptr;
+    const int32 playerLevel = pawn->GetLevel(this);
+    if (inventory && pickup && OffersPickUp(pickup) && Cast<UQInventoryItem_Equippable>(const_cast<UQInventoryItem*>(pickupItem)) &&
+        (playerLevel == 0 || playerLevel >= pickup->m_itemLevel))
+    {
+        if (!inventory->CanHoldMoreItemsOfType(pickupItem->GetClass()))
+        {
+            UQInventoryItem* held = inventory->GetActiveItem(QIST_MainHand);
+            if (!held) held = inventory->GetActiveItem(QIST_OffHand);
+            if (!held) return;
+            inventory->ServerDropItem(held->m_uniqueItemID, held->m_itemCount);
+        }
+        if (pickup->HasAuthority())
+        {
+            pickup->PickUp(this);
+            UQActorPoolManager* pool = UQActorPoolManager::GetInstance(this);
+            if (!pool || !pool->ReleaseActor(pickup)) pickup->Destroy();
+        }
+        else
+        {
+            ServerQuickLoot({pickup});
+        }
+        return;
+    }
+    QuickLootInternal();
+}
+
+void AQPlayerController::QuickLootInternal()
+{
+    AQPawn* pawn = GetQPawn();
+    AQPawnPlayer* player = GetQPawnPlayer();
+    UWorld* world = GetWorld();
+    if (!pawn || !pawn->GetInventory() || !player || !world) return;
+    m_wasQuickLootStarted = true;
+    const FVector origin = QuickLootOrigin(*pawn);
+    const FVector viewDirection = pawn->GetViewDirection();
+    const float maxAngle = FMath::DegreesToRadians(m_quickLootAngle);
+
+    TArray<FOverlapResult> overlaps;
+    FCollisionQueryParams query(FName("QuickLootCheck"), false, player);
+    world->OverlapMultiByChannel(overlaps, origin, FQuat::Identity, QuickLootTraceChannel, FCollisionShape::MakeSphere(m_quickLootDistance), query);
+
+    TArray<AActor*> seen;
+    TArray<AActor*> requests;
+    for (const FOverlapResult& overlap : overlaps)
+    {
+        AQPickup* pickup = Cast<AQPickup>(overlap.GetActor());
+        if (!pickup || seen.Contains(pickup)) continue;
+        seen.Add(pickup);
+        if (!OffersPickUp(pickup)) continue;
+        const UQInventoryItem* item = pickup->GetDefaultInventoryItem();
+        if (!item || !pickup->CheckCanBePickedUp(this) || !item->m_canBeQuickLooted) continue;
+        if (AngleToActor(origin, viewDirection, *pickup) > maxAngle) continue;
+
+        bool blocked = false;
+        TArray<UQInteractionIconComponent*> icons;
+        pickup->GetComponents(icons);
+        if (icons.Num() > 0)
+        {
+            // the first icon that shows only when the player sees it decides
+            for (const UQInteractionIconComponent* icon : icons)
+            {
+                if (icon->bHiddenInGame || !icon->m_checkPlayerVisibility) continue;
+                blocked = !icon->IsVisible();
+                break;
+            }
+        }
+        else
+        {
+            FCollisionQueryParams line(FName("AQPlayerController::QuickLootInternal"), true, pickup);
+            line.AddIgnoredActor(this);
+            TArray<AActor*> attached;
+            pickup->GetAttachedActors(attached);
+            for (const AActor* each : attached) line.AddIgnoredActor(each);
+            if (pickup->GetOwner()) line.AddIgnoredActor(pickup->GetOwner());
+            line.AddIgnoredActor(pawn);
+            FHitResult hit;
+            blocked = world->LineTraceSingleByChannel(hit, origin, pickup->GetActorLocation(), QuickLootTraceChannel, line) && hit.bBlockingHit;
+        }
+        if (blocked) continue;
+        if (!pickup->HasAuthority()) requests.Add(pickup);
+        UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, player, FirstPrimitive(pickup));
+    }
+    if (!HasAuthority() && requests.Num() > 0) ServerQuickLoot(requests);
 }
 
 const FQDynamicLootPositionItem* AQPlayerController::GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const

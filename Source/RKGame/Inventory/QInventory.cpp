@@ -2,11 +2,13 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
-#include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "Inventory/QPickup.h"
 #include "Engine/World.h"
 #include "Net/RemoteFunction.h"
+#include "Pawn/QPawn.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Weapons/QWeapon.h"
@@ -379,4 +381,74 @@ void AQInventory::OnOwnerChanged()
 void AQInventory::DeactivateAllItemActors()
 {
     for (TWeakObjectPtr<AQEquippableActor>& entry : m_activeItemActors) entry.Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// pickups and quick loot
+// ---------------------------------------------------------------------------------------------
+UQInventoryItem* AQInventory::GetInventoryItemByUniqueID(uint16 uniqueItemID) const
+{
+    if (uniqueItemID == 0) return nullptr;
+    UQInventoryItem* const* found =
+        m_inventoryItems.FindByPredicate([uniqueItemID](const UQInventoryItem* item) { return item && item->m_uniqueItemID == uniqueItemID; });
+    return found ? *found : nullptr;
+}
+
+UQInventoryItem* AQInventory::AddInventoryItemFromPickup(const FQInvItemRepData& repData)
+{
+    UClass* itemClass = repData.GetItemBlueprint();
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()))
+    {
+        UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromPickup: null itemBP");
+        return nullptr;
+    }
+    UQInventoryItem* item = AddInventoryItemFromClass(itemClass, FMath::Max(1, static_cast<int32>(repData.m_itemCount)), false, false, 0, false);
+    if (!item || !Cast<UQInventoryItem_Equippable>(item)) return item;
+    m_lastPickupUniqueID = item->m_uniqueItemID;
+    const AQPawn* pawn = GetQPawn();
+    if (AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr) controller->RecordEquippablePickupTime();
+    return item;
+}
+
+bool AQInventory::CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const
+{
+    if (!itemBlueprint.Get()) UE_LOG(LogQInventory, Error, "AQInventory::CanHoldMoreItemsOfType: null blueprint!");
+    return true;
+}
+
+bool AQInventory::ServerQuickActivateLastPickup_Validate() { return true; }
+
+void AQInventory::ServerQuickActivateLastPickup_Implementation()
+{
+    const uint16 id = m_lastPickupUniqueID;
+    if (id == 0) return;
+    m_lastPickupUniqueID = 0;
+    // dropped or used up since: nothing to activate
+    if (UQInventoryItem* item = GetInventoryItemByUniqueID(id)) SetActiveItem(item, -1, false, false);
+}
+
+bool AQInventory::ServerDropItem_Validate(uint16, int32) { return true; }
+
+void AQInventory::ServerDropItem_Implementation(uint16 uniqueItemID, int32 count)
+{
+    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerDropItem", reason, &LogQInventory); };
+    UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
+    if (!item) return refuse(FString::Printf("item %d is not in the inventory", static_cast<int32>(uniqueItemID)));
+    if (count < 1 || count > item->m_itemCount) return refuse(FString::Printf("count %d of item %d, which has %d", count, static_cast<int32>(uniqueItemID), item->m_itemCount));
+    UClass* pickupClass = item->m_pickupToSpawn.Get();
+    UClass* itemClass = item->GetClass();
+    const int32 dropped = RemoveInventoryItem(item, count, true);
+    if (dropped <= 0) return;
+    const AQPawn* pawn = GetQPawn();
+    UWorld* world = GetWorld();
+    if (!pawn || !world || !pickupClass || !pickupClass->IsChildOf(AQPickup::StaticClass())) return;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPickup* pickup = world->SpawnActor<AQPickup>(pickupClass, pawn->GetActorLocation() + pawn->GetActorForwardVector() * DropDistance, pawn->GetActorRotation(), params);
+    if (!pickup) return;
+    pickup->m_inventoryItemRepData.m_itemBlueprintAsset = itemClass;
+    pickup->m_inventoryItemRepData.m_itemCount = static_cast<uint16>(FMath::Min(dropped, 65535));
+    pickup->m_inventoryItemRepData.m_uniqueItemID = 0;
+    pickup->m_destroyOnPickup = true;
+    pickup->SetReplicates(true);
 }

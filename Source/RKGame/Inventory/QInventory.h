@@ -12,6 +12,7 @@
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
 class UQInventoryItem;
+struct FQInvItemRepData;
 struct FQPlayerCharacterSaveData;
 class AQInventory;
 
@@ -139,6 +140,24 @@ public:
     static constexpr int32 MaxPersistedRecords = 256;
     // Script event: the default inventory of the character class is given.
     virtual void ResetInventory(FName forClass) {}
+
+    // ---- pickups and quick loot -------------------------------------------------------------
+    // Server: adds the pickup's item (its record's class and count). An equippable item is
+    // remembered for ServerQuickActivateLastPickup and marks the owning controller's time of its last
+    // equippable pickup. Returns the item that took it, or null (with an error for a record without an
+    // item class).
+    UQInventoryItem* AddInventoryItemFromPickup(const FQInvItemRepData& repData);
+    // Whether there is room for another item of the class; the player inventory's rules come with
+    // the inventory area: so far always, with an error for no item class.
+    virtual bool CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const;
+    // Activates the remembered last picked-up item (when it is still here) and forgets it.
+    DECLARE_SERVER_RPC(ServerQuickActivateLastPickup, Reliable, WithValidation)
+    // Drops count of the item as a pickup (its class's m_pickupToSpawn, when that is a pickup class)
+    // before the pawn. Refused unless the item is in this inventory and count is 1 to its count.
+    DECLARE_SERVER_RPC(ServerDropItem, Reliable, WithValidation, uint16, uniqueItemID, int32, count)
+    UQInventoryItem* GetInventoryItemByUniqueID(uint16 uniqueItemID) const;
+    uint16 m_lastPickupUniqueID = 0;  // the last picked-up equippable item, 0 for none
+    static constexpr float DropDistance = 50.0f;  // before the pawn
 
     FQOnInventoryItemsChanged OnItemsChanged;
     FQOnInventorySetupChanged OnSetupChanged;

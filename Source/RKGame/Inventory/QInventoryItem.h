@@ -32,4 +32,5 @@ public:
     uint8 m_equipType = 0;
     uint16 m_uniqueItemID = 0;
     TAssetSubclassOf<AActor> m_pickupToSpawn;  // the pickup the item becomes in the world
+    bool m_canBeQuickLooted = false;           // read on the class default: quick loot takes its pickups
 };

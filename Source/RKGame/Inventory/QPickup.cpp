@@ -1,8 +1,12 @@
 #include "Inventory/QPickup.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Equippable.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQPickup, "/Script/RKGame", CLASS_None)
@@ -18,6 +22,7 @@ void AQPickup::DeclareReflection(FClassBuilder& c)
     c.Property("m_inventoryItemRepData", &T::m_inventoryItemRepData, CPF_Edit).RepNotify("OnRep_Item");
     c.Function("OnRep_Item", &T::OnRep_Item, FUNC_BlueprintCallable);
     c.Function("SetIsPhysicalised", &T::SetIsPhysicalised, FUNC_BlueprintCallable);
+    c.Property("m_itemLevel", &T::m_itemLevel, CPF_Edit);
 }
 
 void AQPickup::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -44,4 +49,39 @@ void AQPickup::SetIsPhysicalised(bool isPhysicalised)
         return;
     }
     primitive->SetSimulatePhysics(isPhysicalised);
+}
+
+UClass* AQPickup::GetItemClass() const
+{
+    UClass* itemClass = m_inventoryItemRepData.GetItemBlueprint();
+    return itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) ? itemClass : nullptr;
+}
+
+const UQInventoryItem* AQPickup::GetDefaultInventoryItem() const
+{
+    const UClass* itemClass = GetItemClass();
+    return itemClass ? static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject()) : nullptr;
+}
+
+bool AQPickup::CheckCanBePickedUp(const AQPlayerController* controller) const
+{
+    const AQPawn* pawn = controller ? Cast<AQPawn>(controller->GetPawn()) : nullptr;
+    return pawn && pawn->GetInventory() && GetItemClass();
+}
+
+void AQPickup::PickUp(AQPlayerController* controllerToPickup)
+{
+    if (!controllerToPickup)
+    {
+        UE_LOG(LogQInventory, Error, "AQPickup::PickUp: controllerToPickup");
+        return;
+    }
+    AQPawn* pawn = Cast<AQPawn>(controllerToPickup->GetPawn());
+    if (!pawn) return;
+    if (HasAuthority())
+    {
+        if (AQInventory* inventory = pawn->GetInventory()) inventory->AddInventoryItemFromPickup(m_inventoryItemRepData);
+        return;
+    }
+    if (Cast<UQInventoryItem_Equippable>(const_cast<UQInventoryItem*>(GetDefaultInventoryItem()))) controllerToPickup->RecordEquippablePickupTime();
 }

@@ -8,6 +8,8 @@
 #include "Loot/QLootActor.h"
 
 class AQPawn;
+class AQPlayerController;
+class UQInventoryItem;
 class USceneComponent;
 
 class AQPickup : public AQLootActor
@@ -32,4 +34,17 @@ public:
     float m_pawnDetachDamage = 10.0f;
     float m_pawnDetachStabilityDamage = 50.0f;
     FQInvItemRepData m_inventoryItemRepData;  // COND_InitialOnly
+
+    // ---- picking up ----
+    // The item class of the record when it is an inventory item class, else null.
+    UClass* GetItemClass() const;
+    // The class default object of that class, or null.
+    const UQInventoryItem* GetDefaultInventoryItem() const;
+    // The controller's pawn has an inventory and the pickup carries an item class.
+    bool CheckCanBePickedUp(const AQPlayerController* controller) const;
+    // With authority: the item goes into the controller's pawn's inventory; the pickup stays in the
+    // world (its interaction removes it). On a client: an equippable item marks the controller's time
+    // of its last equippable pickup.
+    virtual void PickUp(AQPlayerController* controllerToPickup);
+    uint16 m_itemLevel = 0;  // the level of the carried item
 };

@@ -3,6 +3,8 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
+#include "GUI/HUD/QHUD.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQChallengesSystem, "/Script/RKGame", CLASS_None)
@@ -27,4 +29,11 @@ UQChallengesSystem* UQChallengesSystem::GetInstance(const UObject* worldContextO
     }
     const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
     return gameState ? gameState->GetChallengeSystem() : nullptr;
+}
+
+void UQChallengesSystem::ShowChallengeCompletedMessage(AQPlayerController* controller, FName challengeId, int32 challengeLevel) const
+{
+    AQHUD* hud = controller ? controller->GetQHUD() : nullptr;
+    if (!hud) return;
+    hud->ShowHUDMessage(ChallengeCompletedMessageSeconds, challengeId.ToString(), FString::Printf("Level %d", challengeLevel));
 }

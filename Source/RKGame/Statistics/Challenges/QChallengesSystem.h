@@ -23,6 +23,11 @@ public:
     // and causer [opt]; 1 without a boost (challenge levels come with the challenge rows).
     virtual float GetDamageBoost(AQPlayerController* instigator, AQPawn* victim, const UDamageType* damageType, AActor* damageCauser) const { return 1.0f; }
 
+    // The player's HUD shows that he reached the level of the challenge (its title and level); no HUD,
+    // no message. The challenge rows' own titles come with them: so far the id stands for the title.
+    void ShowChallengeCompletedMessage(AQPlayerController* controller, FName challengeId, int32 challengeLevel) const;
+    static constexpr float ChallengeCompletedMessageSeconds = 5.0f;
+
     // Builds the challenge entries from the setting's table; the system keeps the server flag.
     void Initialize(const FQChallengeData& setting, bool bServer);
     int32 GetInitializeCount() const { return m_initializeCount; }

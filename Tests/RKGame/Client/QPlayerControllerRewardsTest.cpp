@@ -1,0 +1,177 @@
+// The player controller's reward calls: a client's grant by package only where the server allows it
+// cheats, the client's news of grants (the reward screens' notification, nothing granted) and of an
+// unlocked challenge on its HUD.
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
+#include "DataTable/QDataTable.h"
+#include "GUI/HUD/QHUD.h"
+#include "Inventory/QInventoryItem.h"
+#include "RKGame/Interaction/InteractionSensorTestSupport.h"
+#include "Statistics/Challenges/QChallengesSystem.h"
+#include "Statistics/Rewards/QRewardsSystem.h"
+
+#include <limits>
+
+namespace
+{
+struct FGrant
+{
+    AQPlayerController* m_controller = nullptr;
+    bool m_withItem = false;
+    FQInvItemRepData m_item;
+    FQRewardData m_reward;
+};
+
+class QPlayerControllerRewardsTest : public FInteractionSensorNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FInteractionSensorNetTest::SetUp();
+        m_handle = FQRewardsSystem::OnRewardGranted.AddLambda([this](AQPlayerController* controller, const FQInvItemRepData* item, const FQRewardData& reward) {
+            m_grants.Add({controller, item != nullptr, item ? *item : FQInvItemRepData(), reward});
+        });
+    }
+    void TearDown() override
+    {
+        FQRewardsSystem::OnRewardGranted.Remove(m_handle);
+        FInteractionSensorNetTest::TearDown();
+    }
+    // One player with the reward table on the server.
+    void StartWithPackages()
+    {
+        StartPlayers(1);
+        UQDataTable* table = NewObject<UQDataTable>();
+        ASSERT_TRUE(table->ReadFromText("RowStruct=QRewardPackageDataTableRow\n[Small]\nm_xp=40\nm_serumPoints=3\nm_asp=15\n", "rewards.tablesrc"));
+        ServerGameState()->m_rewardsSystemData.m_rewardPackageDataTable = table;
+    }
+    AQPlayerController* Server() const { return Cast<AQPlayerController>(ServerControllerOf(0)); }
+    int32 ServerXP() const { return Server()->GetQPRI()->GetXP(); }
+    int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
+    // The grants heard on that controller.
+    TArray<FGrant> GrantsOf(const AQPlayerController* controller) const
+    {
+        TArray<FGrant> heard;
+        for (const FGrant& grant : m_grants)
+            if (grant.m_controller == controller) heard.Add(grant);
+        return heard;
+    }
+
+    TArray<FGrant> m_grants;
+    FDelegateHandle m_handle;
+};
+}
+
+TEST_F(QPlayerControllerRewardsTest, AClientsGrantIsTakenOnlyWithCheats)
+{
+    StartWithPackages();
+    const int32 xpBefore = ServerXP();
+    m_log.Clear();
+    Client(0)->ServerGiveRewardsFromPackage("Small", 1.0f, EQRewardingReason::Quest, "Q1", EQRewardTier::Gold);
+    TickFrames(5);
+    EXPECT_EQ(Refusals("asked for reward package Small without cheats"), 1);
+    EXPECT_EQ(ServerXP(), xpBefore);
+    EXPECT_TRUE(m_grants.IsEmpty());
+
+    Server()->AddCheats(true);
+    // the client's own grant goes to the server, which computes it
+    EXPECT_TRUE(FQRewardsSystem::GiveRewardsFromPackage("Small", Client(0), 0.5f, EQRewardingReason::Quest, "Q1", EQRewardTier::Gold));
+    TickFrames(5);
+    EXPECT_EQ(ServerXP(), xpBefore + 20);
+    const TArray<FGrant> onServer = GrantsOf(Server());
+    ASSERT_EQ(onServer.Num(), 1);
+    EXPECT_EQ(onServer[0].m_reward.m_xp, 20);
+    EXPECT_EQ(onServer[0].m_reward.m_asp, 8) << "7.5 rounds up";
+    EXPECT_EQ(onServer[0].m_reward.m_reason, EQRewardingReason::Quest);
+    EXPECT_EQ(onServer[0].m_reward.m_reasonId, FName("Q1"));
+    EXPECT_EQ(onServer[0].m_reward.m_tier, EQRewardTier::Gold);
+    EXPECT_FALSE(onServer[0].m_withItem);
+    // the remote client hears of it through its no-item call
+    const TArray<FGrant> onClient = GrantsOf(Client(0));
+    ASSERT_EQ(onClient.Num(), 1);
+    EXPECT_EQ(onClient[0].m_reward, onServer[0].m_reward);
+    EXPECT_FALSE(onClient[0].m_withItem);
+}
+
+TEST_F(QPlayerControllerRewardsTest, ACheatersGrantOutOfRangeIsRefused)
+{
+    StartWithPackages();
+    Server()->AddCheats(true);
+    const int32 xpBefore = ServerXP();
+    struct FCase
+    {
+        const char* m_what;
+        FName m_id;
+        float m_multiplier;
+        EQRewardingReason m_reason;
+        EQRewardTier m_tier;
+        const char* m_log;  // null: nothing to refuse, nothing granted
+    } cases[] = {
+        {"empty package id", NAME_None, 1.0f, EQRewardingReason::None, EQRewardTier::None, nullptr},
+        {"unknown package", "Huge", 1.0f, EQRewardingReason::None, EQRewardTier::None, nullptr},
+        {"not a number", "Small", std::numeric_limits<float>::quiet_NaN(), EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
+        {"negative", "Small", -1.0f, EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
+        {"too large", "Small", 10.5f, EQRewardingReason::None, EQRewardTier::None, "outside 0 to 10.0"},
+        {"reason out of range", "Small", 1.0f, EQRewardingReason::MAX, EQRewardTier::None, "with reason 4 and tier 0"},
+        {"tier out of range", "Small", 1.0f, EQRewardingReason::None, EQRewardTier::MAX, "with reason 0 and tier 4"},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        AdvanceSeconds(11.0f);  // room in the refusal log
+        m_log.Clear();
+        Client(0)->ServerGiveRewardsFromPackage(c.m_id, c.m_multiplier, c.m_reason, "", c.m_tier);
+        TickFrames(5);
+        EXPECT_EQ(Refusals(c.m_log ? c.m_log : "ServerGiveRewardsFromPackage"), c.m_log ? 1 : 0);
+        EXPECT_EQ(m_log.Count("no reward package Huge for", "LogQStatistics", ELogVerbosity::Warning), c.m_id == FName("Huge") ? 1 : 0);
+    }
+    EXPECT_EQ(ServerXP(), xpBefore);
+    EXPECT_TRUE(m_grants.IsEmpty());
+}
+
+TEST_F(QPlayerControllerRewardsTest, AClientHearsOfAGrantWithItsItemAndGrantsNothingItself)
+{
+    StartWithPackages();
+    FQInvItemRepData item;
+    item.m_uniqueItemID = 77;
+    item.m_itemCount = 2;
+    item.m_itemBlueprintAsset = UQInventoryItem::StaticClass();
+    FQRewardData reward;
+    reward.m_xp = 500;
+    reward.m_reason = EQRewardingReason::Challenge;
+    const int32 xpBefore = ServerXP();
+    FQRewardsSystem::HandleRewardGranted(Server(), &item, reward);
+    TickFrames(5);
+    const TArray<FGrant> onClient = GrantsOf(Client(0));
+    ASSERT_EQ(onClient.Num(), 1);
+    EXPECT_TRUE(onClient[0].m_withItem);
+    EXPECT_EQ(onClient[0].m_item.m_uniqueItemID, 77);
+    EXPECT_EQ(onClient[0].m_item.m_itemCount, 2);
+    EXPECT_EQ(onClient[0].m_reward, reward);
+    EXPECT_EQ(ServerXP(), xpBefore) << "the handling only tells; the grant gave the points";
+    EXPECT_EQ(Client(0)->GetQPRI()->GetXP(), xpBefore);
+
+    // on the client the call raises the notification and sends nothing back
+    m_grants.Empty();
+    Client(0)->ClientRewardGrantedNoItem_Implementation(reward);
+    TickFrames(5);
+    EXPECT_EQ(GrantsOf(Client(0)).Num(), 1);
+    EXPECT_TRUE(GrantsOf(Server()).IsEmpty());
+
+    FLogCapture capture;
+    FQRewardsSystem::HandleRewardGranted(nullptr, nullptr, reward);
+    EXPECT_EQ(capture.Count("FQRewardsSystem::HandleRewardGranted: Missing player", "LogQStatistics", ELogVerbosity::Error), 1);
+}
+
+TEST_F(QPlayerControllerRewardsTest, AnUnlockedChallengeShowsOnTheClientsHUD)
+{
+    StartPlayers(1);
+    Client(0)->ClientSetHUD_Implementation(AQHUD::StaticClass());
+    Server()->ClientShowChallengeUnlocked("Headhunter", 3);
+    TickFrames(5);
+    const AQHUD* hud = Cast<AQHUD>(Client(0)->GetHUD());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->GetTimedMessages().Num(), 1);
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_headLine.ToString(), "Headhunter");
+    EXPECT_EQ(hud->GetTimedMessages()[0].m_message.ToString(), "Level 3");
+}
