@@ -16,6 +16,7 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "DialogueSystem/QDialogueManager.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/TestSupport/MarkedTestActor.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SlomoSystem/QSlomoManager.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
@@ -27,21 +28,6 @@ class QGameReplicationInfoTest : public FGameFrameworkNetTest
 
 namespace
 {
-// An actor with a HUD marker, replicated.
-class AQMarkedTestActor : public AActor
-{
-    DECLARE_CLASS(AQMarkedTestActor, AActor)
-
-public:
-    explicit AQMarkedTestActor(const FObjectInitializer& init) : Super(init)
-    {
-        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
-        m_marker = CreateDefaultSubobject<UQHUDMarkerComponent>("Marker");
-        bReplicates = true;
-    }
-    UQHUDMarkerComponent* m_marker = nullptr;
-};
-
 // Counts whose quests were reloaded.
 class UQQuestReloadListener : public UObject
 {
@@ -53,7 +39,6 @@ public:
     TArray<AQPlayerController*> m_players;
 };
 }
-IMPLEMENT_CLASS(AQMarkedTestActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQQuestReloadListener, "/Script/RKGameTests", CLASS_None)
 
 class QGameStateQuestsTest : public QGameReplicationInfoTest

@@ -6,6 +6,7 @@
 #include "GUI/Marker/QHUDMarkerComponent.h"
 #include "Inventory/QInventory.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "RKGame/TestSupport/MarkedTestActor.h"
 #include "QPlayerController.h"
 #include "Trait/QTrait_QTE_Player.h"
 #include "Vehicle/QVehicle.h"
@@ -14,20 +15,6 @@
 
 namespace
 {
-class AQCrosshairMarkedActor : public AActor
-{
-    DECLARE_CLASS(AQCrosshairMarkedActor, AActor)
-
-public:
-    explicit AQCrosshairMarkedActor(const FObjectInitializer& init) : Super(init)
-    {
-        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
-        m_marker = CreateDefaultSubobject<UQHUDMarkerComponent>("Marker");
-        bReplicates = true;
-    }
-    UQHUDMarkerComponent* m_marker = nullptr;
-};
-
 // A player's struggle whose performable attack the test sets.
 class UQCrosshairTestStruggle : public UQTrait_QTE_Player
 {
@@ -39,7 +26,6 @@ public:
     FName m_attackForTest;
 };
 }  // namespace
-IMPLEMENT_CLASS(AQCrosshairMarkedActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQCrosshairTestStruggle, "/Script/RKGameTests", CLASS_None)
 
 class QPlayerControllerHUDMarkersTest : public FQPawnTest
@@ -53,8 +39,8 @@ protected:
 TEST_F(QPlayerControllerHUDMarkersTest, AMarkerShownForOnePlayerReachesThatPlayerOnlyWithOneRecord)
 {
     StartServer(2);
-    AQCrosshairMarkedActor* marked = SpawnReplicated<AQCrosshairMarkedActor>();
-    AQCrosshairMarkedActor* other = SpawnReplicated<AQCrosshairMarkedActor>();
+    AQMarkedTestActor* marked = SpawnReplicated<AQMarkedTestActor>();
+    AQMarkedTestActor* other = SpawnReplicated<AQMarkedTestActor>();
     TickFrames(3);
     AQPlayerController* player = Server(0);
     FQHUDMarkerRepDataArray& markers = player->m_hudMarkerRepData;
@@ -101,9 +87,9 @@ TEST_F(QPlayerControllerHUDMarkersTest, AMarkerShownForOnePlayerReachesThatPlaye
 TEST_F(QPlayerControllerHUDMarkersTest, OnlyTheServerShowsAMarkerAndOnlyForAPlayer)
 {
     StartServer(1);
-    AQCrosshairMarkedActor* marked = SpawnReplicated<AQCrosshairMarkedActor>();
+    AQMarkedTestActor* marked = SpawnReplicated<AQMarkedTestActor>();
     TickFrames(3);
-    AQCrosshairMarkedActor* copy = FindClientCopy(0, marked);
+    AQMarkedTestActor* copy = FindClientCopy(0, marked);
     ASSERT_NE(copy, nullptr);
     FLogCapture log;
     EXPECT_FALSE(marked->m_marker->SetShownForPlayer(nullptr, true));
