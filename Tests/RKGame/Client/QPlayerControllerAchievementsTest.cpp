@@ -45,6 +45,13 @@ protected:
     {
         for (UObject* object : m_rooted) object->RemoveFromRoot();
         m_rooted.Reset();
+        if (m_engine && m_context)
+        {
+            // the fixture owns the server world: the context only lends it to the engine
+            m_context->SetCurrentWorld(nullptr);
+            m_engine->Engine()->DestroyWorldContext(nullptr);
+        }
+        m_context = nullptr;
         m_engine.reset();
         FPawnDamageNetTest::TearDown();
     }
@@ -53,7 +60,8 @@ protected:
     void UsePowerTable()
     {
         m_engine = std::make_unique<FScopedGameEngine>(false);
-        m_engine->Engine()->CreateNewWorldContext(EWorldType::Game).SetCurrentWorld(ServerWorld());
+        m_context = &m_engine->Engine()->CreateNewWorldContext(EWorldType::Game);
+        m_context->SetCurrentWorld(ServerWorld());
         UQDataTable* table = NewObject<UQDataTable>();
         table->AddToRoot();
         m_rooted.Add(table);
@@ -76,6 +84,7 @@ protected:
     AQPlayerController* Remote(int32 client) const { return Cast<AQPlayerController>(ClientController(client)); }
 
     std::unique_ptr<FScopedGameEngine> m_engine;
+    FWorldContext* m_context = nullptr;
     TArray<UObject*> m_rooted;
 };
 }  // namespace
