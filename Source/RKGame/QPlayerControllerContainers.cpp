@@ -1,6 +1,7 @@
 // The player controller's container calls: a client's moves between its inventory and a container,
 // carried out by the container on the server for the caller, at a container its pawn stands by.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Engine/Actor.h"
 #include "Engine/World.h"
@@ -17,17 +18,15 @@ FQOnContainerRepData AQPlayerController::OnMerchantItemContainerRepData;
 UQItemContainerComponentBase* AQPlayerController::GetContainerForMove(UQItemContainerComponentBase* container, const char* call) const
 {
     if (!container) return nullptr;
-    const auto refuse = [this, call](const FString& reason) {
-        UE::Net::RefuseRemoteCall(this, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *GetName(), *reason), &LogQPlayerController);
-    };
+    const auto refuse = [this, call](const FString& reason) { QPlayerControllerCalls::Refuse(this, call, reason); };
     const AActor* owner = container->GetOwner();
     if (!owner || owner->IsPendingKillPending() || owner->GetWorld() != GetWorld())
     {
         refuse(FString::Printf("named container %s, which is in no actor of this world", *container->GetName()));
         return nullptr;
     }
-    const AQPawnPlayer* pawn = GetQPawnPlayer();
-    if (!pawn || pawn->IsDead() || pawn->IsPendingKillPending())
+    const AQPawnPlayer* pawn = QPlayerControllerCalls::LivingPlayerPawn(this);
+    if (!pawn)
     {
         refuse(FString::Printf("used container %s but has no living pawn of its own", *owner->GetName()));
         return nullptr;

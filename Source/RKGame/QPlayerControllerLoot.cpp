@@ -1,6 +1,7 @@
 // The player controller's loot calls: a client's quick loot and its changes of loot positions, carried
 // out on the server for the caller's own pawn, within its reach by the server's own view.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Actor/QActorPoolManager.h"
 #include "Components/CapsuleComponent.h"
@@ -22,18 +23,7 @@
 
 namespace
 {
-void RefuseLootCall(const AQPlayerController* caller, const char* call, const FString& reason)
-{
-    UE::Net::RefuseRemoteCall(caller, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *caller->GetName(), *reason),
-                              &LogQPlayerController);
-}
-
-// The living player pawn of the caller, or null.
-AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* controller)
-{
-    AQPawnPlayer* pawn = controller->GetQPawnPlayer();
-    return pawn && !pawn->IsDead() && !pawn->IsPendingKillPending() ? pawn : nullptr;
-}
+using QPlayerControllerCalls::LivingPlayerPawn;
 
 // Whether the actor offers an enabled pick-up to players.
 bool OffersPickUp(const AActor* actor)
@@ -90,7 +80,7 @@ void AQPlayerController::ServerQuickLoot_Implementation(TArray<AActor*> lootingA
     if (!pawn) return;
     if (lootingActors.Num() > m_maxQuickLootActors)
     {
-        RefuseLootCall(this, "ServerQuickLoot", FString::Printf("asked to loot %d actors at once, more than %d", lootingActors.Num(), m_maxQuickLootActors));
+        QPlayerControllerCalls::Refuse(this, "ServerQuickLoot", FString::Printf("asked to loot %d actors at once, more than %d", lootingActors.Num(), m_maxQuickLootActors));
         return;
     }
     const float reach = m_quickLootDistance + m_lootRelayTolerance;
@@ -101,14 +91,14 @@ void AQPlayerController::ServerQuickLoot_Implementation(TArray<AActor*> lootingA
         const float distance = FVector::Dist(pawn->GetActorLocation(), actor->GetActorLocation());
         if (!(distance <= reach))
         {
-            RefuseLootCall(this, "ServerQuickLoot",
+            QPlayerControllerCalls::Refuse(this, "ServerQuickLoot",
                            FString::Printf("asked to loot %s, %.0f away, farther than %.0f from its pawn", *actor->GetName(), distance, reach));
             continue;
         }
         const AQPickup* pickup = Cast<AQPickup>(actor);
         if (pickup && !pickup->CheckCanBePickedUp(this))
         {
-            RefuseLootCall(this, "ServerQuickLoot", FString::Printf("asked to loot %s, which it may not pick up", *actor->GetName()));
+            QPlayerControllerCalls::Refuse(this, "ServerQuickLoot", FString::Printf("asked to loot %s, which it may not pick up", *actor->GetName()));
             continue;
         }
         // the client's view turns while the call travels: its cone, widened
@@ -116,7 +106,7 @@ void AQPlayerController::ServerQuickLoot_Implementation(TArray<AActor*> lootingA
         const float maxAngle = m_quickLootAngle + FMath::Max(0.0f, m_quickLootAngleTolerance);
         if (!(angle <= maxAngle))
         {
-            RefuseLootCall(this, "ServerQuickLoot",
+            QPlayerControllerCalls::Refuse(this, "ServerQuickLoot",
                            FString::Printf("asked to loot %s, %.0f degrees off its pawn's view, beyond %.0f", *actor->GetName(), angle, maxAngle));
             continue;
         }
@@ -247,25 +237,25 @@ const FQDynamicLootPositionItem* AQPlayerController::GetLootForRelay(const FQLoo
     const FQDynamicLootPositionItem* loot = manager ? manager->FindLoot(lootID) : nullptr;
     if (!loot)
     {
-        RefuseLootCall(this, call, FString::Printf("named loot position %d, which is no loot of this world", lootID.m_positionID));
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, which is no loot of this world", lootID.m_positionID));
         return nullptr;
     }
     const TArray<AController*>& players = loot->m_positionData.m_onlyForPlayers;
     if (players.Num() > 0 && !players.Contains(this))
     {
-        RefuseLootCall(this, call, FString::Printf("named loot position %d, which is another player's loot", lootID.m_positionID));
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, which is another player's loot", lootID.m_positionID));
         return nullptr;
     }
     const AQPawnPlayer* pawn = LivingPlayerPawn(this);
     if (!pawn)
     {
-        RefuseLootCall(this, call, FString::Printf("named loot position %d but has no living pawn of its own", lootID.m_positionID));
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d but has no living pawn of its own", lootID.m_positionID));
         return nullptr;
     }
     const float distance = FVector::Dist(pawn->GetActorLocation(), LootLocation(*loot));
     if (!(distance <= m_maxLootRelayDistance))
     {
-        RefuseLootCall(this, call,
+        QPlayerControllerCalls::Refuse(this, call,
                        FString::Printf("named loot position %d, %.0f away, farther than %.0f from its pawn", lootID.m_positionID, distance,
                                        m_maxLootRelayDistance));
         return nullptr;
@@ -291,7 +281,7 @@ void AQPlayerController::ServerPhysicaliseLoot_Implementation(FQLootRequestInfo 
     if (initialVelocity.ContainsNaN() || initialAngularVelocity.ContainsNaN() || !(initialVelocity.Size() <= m_maxLootRelaySpeed) ||
         !(initialAngularVelocity.Size() <= m_maxLootRelayAngularSpeed))
     {
-        RefuseLootCall(this, "ServerPhysicaliseLoot",
+        QPlayerControllerCalls::Refuse(this, "ServerPhysicaliseLoot",
                        FString::Printf("asked loot position %d to fly at %s turning at %s, beyond %.0f and %.0f", lootID.m_positionID,
                                        *initialVelocity.ToString(), *initialAngularVelocity.ToString(), m_maxLootRelaySpeed, m_maxLootRelayAngularSpeed));
         return;

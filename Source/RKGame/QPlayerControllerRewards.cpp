@@ -1,6 +1,7 @@
 // The player controller's reward calls: grants by package (a developer's, from a client), and the
 // client's news of grants and unlocked challenges.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
@@ -18,11 +19,7 @@ bool AQPlayerController::ServerGiveRewardsFromPackage_Validate(FName rewardPacka
 void AQPlayerController::ServerGiveRewardsFromPackage_Implementation(FName rewardPackageId, float percMultiplier, EQRewardingReason reason, FName reasonId,
                                                                     EQRewardTier tier)
 {
-    const auto refuse = [this](const FString& reason) {
-        UE::Net::RefuseRemoteCall(this, "ServerGiveRewardsFromPackage",
-                                  FString::Printf("AQPlayerController::ServerGiveRewardsFromPackage: %s %s; ignored", *GetName(), *reason),
-                                  &LogQPlayerController);
-    };
+    const auto refuse = [this](const FString& reason) { QPlayerControllerCalls::Refuse(this, "ServerGiveRewardsFromPackage", reason); };
     // rewards are the server's to compute: a client asks for one only as a developer
     if (!CheatManager)
     {

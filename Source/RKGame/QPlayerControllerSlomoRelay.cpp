@@ -2,6 +2,7 @@
 // is paired with in an aligned attack, checked against the server's own state before the game
 // state's manager starts it for every machine.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Engine/World.h"
 #include "Net/RemoteFunction.h"
@@ -14,11 +15,9 @@
 
 namespace
 {
-// counted against the caller's connection, and a few lines per interval in the log
 void RefuseSlomoRelay(const AQPlayerController* caller, const char* call, const FString& reason)
 {
-    UE::Net::RefuseRemoteCall(caller, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *caller->GetName(), *reason),
-                              &LogQSlomoManager);
+    QPlayerControllerCalls::Refuse(caller, call, reason, &LogQSlomoManager);
 }
 
 // Whether the attacker is in an aligned attack on the victim right now: the server started the

@@ -3,6 +3,7 @@
 // the server, whether the player sits in a vehicle, the remote-controlled vehicle it steers, and the
 // pawns a view from inside a vehicle does not draw.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "AI/PawnComponent/QAiPawnGrabComponent.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -56,9 +57,7 @@ void AQPlayerController::ServerAddVehicleUpgradePurchase_Implementation(FName id
         reason = FString::Printf("holds %d purchases already, the most a player keeps", m_purchasedVehicleUpgrades.Num());
     if (!reason.IsEmpty())
     {
-        UE::Net::RefuseRemoteCall(this, call,
-                                  FString::Printf("AQPlayerController::%s: %s bought upgrade %s but %s; ignored", call, *GetName(), *id.ToString(), *reason),
-                                  &LogQPlayerController);
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("bought upgrade %s but %s", *id.ToString(), *reason));
         return;
     }
     AddVehicleUpgradePurchase(id, vehicleBp);
@@ -96,9 +95,7 @@ bool AQPlayerController::IsVehicleWithinPlayerReach(const AQVehicle& vehicle, co
         if (distance <= reach) return true;
         reason = FString::Printf("is %.0f from it, farther than %.0f, and not in it", distance, reach);
     }
-    UE::Net::RefuseRemoteCall(this, call,
-                              FString::Printf("AQPlayerController::%s: %s asked to change %s but %s; ignored", call, *GetName(), *vehicle.GetName(), *reason),
-                              &LogQPlayerController);
+    QPlayerControllerCalls::Refuse(this, call, FString::Printf("asked to change %s but %s", *vehicle.GetName(), *reason));
     return false;
 }
 
@@ -127,10 +124,7 @@ void AQPlayerController::ServerVehicleMountUpgradeGroup_Implementation(AQVehicle
     }
     if (!reason.IsEmpty())
     {
-        UE::Net::RefuseRemoteCall(this, call,
-                                  FString::Printf("AQPlayerController::%s: %s asked to mount %s on %s but %s; ignored", call, *GetName(), *id.ToString(),
-                                                  *vehicle->GetName(), *reason),
-                                  &LogQPlayerController);
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("asked to mount %s on %s but %s", *id.ToString(), *vehicle->GetName(), *reason));
         return;
     }
     vehicle->MountUpgradeGroup(id);
@@ -169,10 +163,9 @@ void AQPlayerController::ServerVehicleUnmountUpgradeGroupByType_Implementation(A
     if (!vehicle || !IsVehicleWithinPlayerReach(*vehicle, call)) return;
     if (type < 0 || type >= AQVehicle::UpgradeSlotCount)
     {
-        UE::Net::RefuseRemoteCall(this, call,
-                                  FString::Printf("AQPlayerController::%s: %s asked to unmount category %d of %s, which has %d mount slots; ignored", call,
-                                                  *GetName(), type, *vehicle->GetName(), AQVehicle::UpgradeSlotCount),
-                                  &LogQPlayerController);
+        QPlayerControllerCalls::Refuse(this, call,
+                                       FString::Printf("asked to unmount category %d of %s, which has %d mount slots", type, *vehicle->GetName(),
+                                                       AQVehicle::UpgradeSlotCount));
         return;
     }
     vehicle->UnmountUpgradeGroupByType(type);
@@ -216,7 +209,7 @@ void AQPlayerController::ServerInitiateCarGrab_Implementation(UQAiPawnGrabCompon
     }
     if (!reason.IsEmpty())
     {
-        UE::Net::RefuseRemoteCall(this, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *GetName(), *reason), &LogQPlayerController);
+        QPlayerControllerCalls::Refuse(this, call, reason);
         return;
     }
     pawnGrabComponent->OnTriggerOverlap(OtherActor, OtherComp, OtherBodyIndex, bFromSweep, SweepResult);

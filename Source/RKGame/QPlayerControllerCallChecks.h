@@ -1,0 +1,17 @@
+// What the controller's server calls share: the refusal of a client's call ("AQPlayerController::<call>:
+// <controller> <reason>; ignored", counted against the caller's connection, a few lines per interval in
+// the log) and the caller's living player pawn.
+#pragma once
+
+#include "Core/CoreMinimal.h"
+
+class AQPawnPlayer;
+class FLogCategoryBase;
+class AQPlayerController;
+
+namespace QPlayerControllerCalls
+{
+void Refuse(const AQPlayerController* caller, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
+// The caller's player pawn while it lives, else null.
+AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* caller);
+}  // namespace QPlayerControllerCalls
