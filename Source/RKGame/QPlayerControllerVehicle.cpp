@@ -86,6 +86,8 @@ bool AQPlayerController::IsVehicleWithinPlayerReach(const AQVehicle& vehicle, co
         reason = "has no pawn";
     else if (pawn == &vehicle)
         return true;
+    else if (const AQPawn* qpawn = Cast<AQPawn>(pawn); qpawn && qpawn->IsDead())
+        reason = "its pawn is dead";
     else
     {
         EQVehicleSeat seat;

@@ -243,7 +243,21 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", "Wheels", nullptr, nullptr}));
     EXPECT_EQ(Refusals("AQPlayerController::ServerVehicle"), 0);
 
+    // a dead player by the vehicle changes nothing
+    far->RemovePassenger(ServerPawn(0));
+    ServerPawn(0)->SetActorLocation(near->GetActorLocation() + FVector(-300.0f, 0.0f, 0.0f));
+    AQPawn* pawn = ServerPawn(0);
+    pawn->TakeDamage(500.0f, PointHit(500.0f, FName("Spine"), UQTestBluntDamageType::StaticClass()), Server(), pawn);
+    ASSERT_TRUE(pawn->IsDead());
+    AdvanceSeconds(11.0f);
+    m_log.Clear();
+    Client()->ServerVehicleUnmountUpgradeGroupByType(Copy(near), 0);
+    TickFrames(5);
+    EXPECT_EQ(Refusals("AQPlayerController::ServerVehicleUnmountUpgradeGroupByType"), 1) << Warnings();
+    EXPECT_EQ(near->GetMountedUpgradeGroup(0), FName("Armour"));
+
     // without a pawn nothing is in reach
+    AdvanceSeconds(11.0f);
     Server()->UnPossess();
     TickFrames(5);
     m_log.Clear();
