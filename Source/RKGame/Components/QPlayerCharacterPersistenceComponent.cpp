@@ -2,6 +2,7 @@
 
 #include "CoreGame/QRKGameSingleton.h"
 #include "Engine/Actor.h"
+#include "Engine/World.h"
 #include "Net/NetTypes.h"
 #include "Net/RemoteFunction.h"
 #include "Profile/QRKProfileManager.h"
@@ -20,6 +21,7 @@ void UQPlayerCharacterPersistenceComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_profileInitialized", &UQPlayerCharacterPersistenceComponent::m_profileInitialized, CPF_Transient);
     c.Property("m_currentProfileData", &UQPlayerCharacterPersistenceComponent::m_currentProfileData, CPF_Transient);
+    c.Property("m_maxProfilePushesPerSecond", &UQPlayerCharacterPersistenceComponent::m_maxProfilePushesPerSecond, CPF_Config);
 }
 
 void UQPlayerCharacterPersistenceComponent::SetCharacterProfile(UQCharacterProfileSaveGame* profile)
@@ -157,6 +159,16 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
                                                   *GetPathName()),
+                                  &LogQCharacterProfile);
+        return;
+    }
+    const float rate = FMath::IsFinite(m_maxProfilePushesPerSecond) ? FMath::Max(0.0f, m_maxProfilePushesPerSecond) : 0.0f;
+    const UWorld* world = GetWorld();
+    if (!m_profilePushBudget.Take(world ? world->GetTimeSeconds() : 0.0f, 1.0f, FMath::Max(2.0f, rate), rate))
+    {
+        UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
+                                  FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s pushed its profile more often than %.1f a second; not read",
+                                                  *GetPathName(), rate),
                                   &LogQCharacterProfile);
         return;
     }

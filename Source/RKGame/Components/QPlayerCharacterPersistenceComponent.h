@@ -8,6 +8,7 @@
 #include "Net/QGenericBlob.h"
 #include "Net/RemoteCall.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
+#include "Utilities/QRefillingBudget.h"
 
 class UQCharacterProfileSaveGame;
 
@@ -62,6 +63,8 @@ public:
     DECLARE_SERVER_RPC(ServerSetProfileData, Reliable, WithValidation, FQGenericBlob, currentProfileData)
 
     bool m_profileInitialized = false;
+    // Pushes the server reads, on average (each reads up to a whole profile; the client pushes on death).
+    float m_maxProfilePushesPerSecond = 1.0f;  // config
     // Set while the player's pawn is dead: saves asked for meanwhile do nothing, so a dead pawn's
     // state never becomes the profile's. The controller clears it when it acknowledges a new pawn.
     bool m_pawnDied = false;
@@ -72,4 +75,5 @@ private:
 
     UQCharacterProfileSaveGame* m_currentProfileData = nullptr;
     int32 m_numSaveRequests = 0;
+    FQRefillingBudget m_profilePushBudget;
 };

@@ -294,6 +294,7 @@ TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
         pushed.m_xp += 5000;
         pushed.m_availableSkillPoints += 7;
         const FQPlayerCharacterSaveData before = ServerProfile(0);
+        AdvanceSeconds(2.0f);  // within the push rate
         clientPersistence->ServerSetProfileData(BlobOf(pushed));
         TickFrames(3);
         EXPECT_FLOAT_EQ(ServerProfile(0).m_health, c.m_expectedHealth);
@@ -302,6 +303,7 @@ TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
     }
 
     // a blob that does not read, and one larger than a profile may be: nothing changes, the player stays
+    AdvanceSeconds(2.0f);
     ServerProfile(0).m_health = 50.0f;
     FQGenericBlob garbage;
     garbage.m_blob = {1, 2, 3, 4, 5};
@@ -316,6 +318,35 @@ TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
     TickFrames(3);
     EXPECT_GE(m_log.Count("UQPlayerCharacterPersistenceComponent::ServerSetProfileData:", "LogQCharacterProfile", ELogVerbosity::Warning), 1);
     EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 50.0f);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerDeathTest, PushesBeyondTheProfileRateAreNotRead)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    AdvanceSeconds(2.0f);
+    ServerProfile(0).m_health = 50.0f;
+    // a burst of two is read, the third in the same moment is not
+    for (float health : {40.0f, 30.0f, 20.0f})
+    {
+        FQPlayerCharacterSaveData pushed = ServerProfile(0);
+        pushed.m_health = health;
+        clientPersistence->ServerSetProfileData(BlobOf(pushed));
+    }
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 30.0f);
+    EXPECT_EQ(m_log.Count("pushed its profile more often than 1.0 a second; not read", "LogQCharacterProfile", ELogVerbosity::Warning), 1);
+
+    // a second later one more is read
+    AdvanceSeconds(1.0f);
+    FQPlayerCharacterSaveData pushed = ServerProfile(0);
+    pushed.m_health = 10.0f;
+    clientPersistence->ServerSetProfileData(BlobOf(pushed));
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 10.0f);
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
