@@ -27,6 +27,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 
 struct FQAITestLog
@@ -95,7 +96,7 @@ public:
     bool CanBeInterrupted() const override { return m_interruptible; }
     bool IsSameAction(const QAIActionNode* activeAction) const override { return m_sameAction && activeAction == this; }
 
-    void Log(const char* what) const { if (m_log) m_log->Add(m_name + what); }
+    void Log(const char* what) const { if (m_log) m_log->Add(FString(m_name) + what); }
 
     FQAITestLog* m_log;
     std::string m_eval;
@@ -126,7 +127,7 @@ public:
         QAIReactToEventNode::OnRemoveForExecution(action, isClearing);
         Log("-x");
     }
-    void Log(const char* what) const { if (m_log) m_log->Add(m_name + what); }
+    void Log(const char* what) const { if (m_log) m_log->Add(FString(m_name) + what); }
 
     FQAITestLog* m_log;
 };
@@ -222,7 +223,7 @@ private:
             ++at;
             const std::string name = ReadName(at);
             const int32 modifier = ReadModifier(at);
-            QAITestDecoratorNode* decorator = QAIBuildNode<QAITestDecoratorNode>(anchor, name.c_str(), m_log);
+            QAITestDecoratorNode* decorator = QAIBuildNode<QAITestDecoratorNode>(anchor, KeepName(name), m_log);
             if (*at == '[')
             {
                 ++at;
@@ -258,7 +259,7 @@ private:
                 default: more = false; break;
             }
         }
-        QAITestActionNode* action = QAIBuildNode<QAITestActionNode>(anchor, name.c_str(), m_log, eval, exec);
+        QAITestActionNode* action = QAIBuildNode<QAITestActionNode>(anchor, KeepName(name), m_log, eval, exec);
         if (action)
         {
             action->m_pendingAborts = pendingAborts;
@@ -269,7 +270,11 @@ private:
         return action;
     }
 
+    // Nodes keep their name's pointer: the builder keeps the texts.
+    const char* KeepName(const std::string& name) { return m_names.insert(name).first->c_str(); }
+
     FQAITestLog* m_log;
+    std::set<std::string> m_names;
     std::map<std::string, QAITestActionNode*> m_actions;
     std::map<std::string, QAITestDecoratorNode*> m_decorators;
 };

@@ -45,7 +45,7 @@ void* QAIAllocateNodeMemory(QAINode* anchor, int32 size, const char* className)
 
 void QAILinkNode(QAINode* anchor, QAINode* node, const char* nodeName)
 {
-    if (nodeName) node->m_name = nodeName;
+    node->m_name = nodeName ? nodeName : "";
     anchor->AddNode(node);
     const QAINode* top = node->GetTopNode();
     node->m_id = int32(reinterpret_cast<const uint8*>(node) - reinterpret_cast<const uint8*>(top));

@@ -2,9 +2,9 @@
 
 const QAINodeType QAIBehaviorNode::s_type = {"QAIBehaviorNode", &QAICompositeNode::s_type};
 
-QAIBehaviorNode::QAIBehaviorNode(QAICompositeType kind, const char* behaviorName) : QAICompositeNode(kind)
+QAIBehaviorNode::QAIBehaviorNode(QAICompositeType kind, const char* behaviorName)
+    : QAICompositeNode(kind), m_behaviorName(behaviorName ? behaviorName : "")
 {
-    if (behaviorName && *behaviorName) m_behaviorName = FString::Printf("[%s]", behaviorName);
 }
 
 QAINodeResultStatus QAIBehaviorNode::UpdateEvaluation(UQAIBehaviorComponent* component, float deltaTime,
@@ -17,7 +17,8 @@ QAINodeResultStatus QAIBehaviorNode::UpdateEvaluation(UQAIBehaviorComponent* com
 
 FString QAIBehaviorNode::GetDebugName() const
 {
-    return FString::Printf("%s (%i)", *m_behaviorName, m_id);
+    if (!*m_behaviorName) return FString::Printf(" (%i)", m_id);
+    return FString::Printf("[%s] (%i)", m_behaviorName, m_id);
 }
 
 QAIBehaviorNode* QAIBehaviorNode::FindOwningBehavior(QAINode* node)

@@ -12,7 +12,7 @@ class QAIBehaviorNode : public QAICompositeNode
 public:
     static const QAINodeType s_type;
 
-    // behaviorName [opt]: printed in square brackets; empty without one.
+    // behaviorName [opt]: printed in square brackets; empty without one. Kept as given (a literal).
     QAIBehaviorNode(QAICompositeType kind, const char* behaviorName);
 
     const QAINodeType* GetType() const override { return &s_type; }
@@ -24,6 +24,6 @@ public:
     // The nearest behaviour node at or above node [opt]; null when there is none.
     static QAIBehaviorNode* FindOwningBehavior(QAINode* node);
 
-    FString m_behaviorName;      // "[name]"
+    const char* m_behaviorName;  // without its brackets; empty without one
     bool m_isIncomplete = false; // a node of it could not be built
 };

@@ -71,7 +71,9 @@ public:
     // The node's result as its parent sees it (m_resultModifier).
     QAINodeResultStatus ApplyResultModifier(QAINodeResultStatus result) const;
 
-    FString m_name;                        // the builder's comment, often empty
+    // The builder's comment, often empty. The node keeps the pointer: builders pass literals, so a
+    // node costs no text of its own.
+    const char* m_name = "";
     QAINode* m_parent = nullptr;           // null for a root
     QAINode* m_sibling = nullptr;          // the next child of the same parent
     QAIUpdateType m_updateType = QAIUT_FirstUpdate;  // the evaluation phase
