@@ -127,7 +127,7 @@ public:
     // ---- behaviour ---------------------------------------------------------------------------
     // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):
     // unless scripted or blocked, the behaviour system builds it if needed and runs it on the
-    // controller's behaviour component. Until the behaviour trees exist there is nothing to run.
+    // controller's behaviour component. Until the behaviour factories exist there is nothing to run.
     virtual void RunDefaultBehavior() {}
     // Whether the running foreground trait holds the AI's behaviour off (its m_disableAI); the
     // behaviour component asks on every update.

@@ -103,6 +103,14 @@ TEST_F(QAIBehaviorComponentTest, AnInteractionBehaviourTakesEveryNodeFromTheInte
     EXPECT_EQ(m_component->GetBehaviorSerial(), serial + 1);
 }
 
+TEST_F(QAIBehaviorComponentTest, ABehaviourIsBuiltOnlyForAComponentInAWorld)
+{
+    UQAIBehaviorComponent* loose = NewObject<UQAIBehaviorComponent>();
+    EXPECT_EQ(QAIBuildBehavior(loose, nullptr, QAICT_Sequence, "Test", ""), nullptr);
+    EXPECT_EQ(QAIBuildBehavior(nullptr, nullptr, QAICT_Sequence, "Test", ""), nullptr);
+    EXPECT_EQ(loose->GetMainBufferPosition(), 0);
+}
+
 // ---- a full buffer ---------------------------------------------------------------------------------
 
 TEST_F(QAIBehaviorComponentTest, ABehaviourThatRunsOutOfNodeMemoryFailsWhenEnteredAndTheWalkGoesOn)
