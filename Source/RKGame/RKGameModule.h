@@ -42,3 +42,6 @@ DECLARE_STATS_GROUP("QPawn", STATGROUP_QPawn, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QWeaponSystem", STATGROUP_QWeaponSystem, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QAI", STATGROUP_QAI, STATCAT_Advanced);
+
+// the behaviour trees' walk and execution
+DECLARE_STATS_GROUP("Behavior", STATGROUP_Behavior, STATCAT_Advanced);

@@ -2,6 +2,7 @@
 // (started on each machine by itself), the suicide (its state on every machine, only for the player's
 // own pawn), and the turn into a zombie (server steps and client steps, the fade to 1 and after).
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -108,13 +109,17 @@ class AQZombieTestController : public AQAIController
 {
     DECLARE_CLASS(AQZombieTestController, AQAIController)
 public:
-    explicit AQZombieTestController(const FObjectInitializer& init) : Super(init)
-    {
-        m_behavior = CreateDefaultSubobject<UQAIBehaviorComponent>("Behavior");
-    }
-    static void DeclareReflection(FClassBuilder& c) { c.Property("m_behavior", &AQZombieTestController::m_behavior, CPF_InstancedReference); }
-    UQAIBehaviorComponent* m_behavior = nullptr;
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c) {}
 };
+
+// A behaviour that waits for good: its root holds a decorator without child, where the walk parks.
+QAIBehaviorNode* BuildEndOfLifeWaitingBehavior(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Sequence, "Waiting", "");
+    QAIBuildReactToEvent(behavior, "");
+    return QAIFinishBehavior(behavior);
+}
 }  // namespace
 
 IMPLEMENT_CLASS(UQHoldTestTrait, "/Script/RKGameTests", CLASS_None)
@@ -347,8 +352,11 @@ TEST_F(QTraitEndOfLifeTest, AHumanTurnsIntoAZombieWithTheServerStepsOnTheServerA
         FQS_TraitExecutionData listen;
         ASSERT_TRUE(TraitOf<UQTrait>(copy, "Listener")->ActivateTraitLocally(listen));
     }
-    controller->m_behavior->m_mainBehavior = NewObject<UObject>(controller);
-    controller->m_behavior->m_interactionBehavior = NewObject<UObject>(controller);
+    UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent();
+    behavior->RunBehavior(&BuildEndOfLifeWaitingBehavior, FQS_AIBehaviorCreationData());
+    behavior->RunInteractionBehavior(QAIBehaviorFactoryList::MakeBehavior(&BuildEndOfLifeWaitingBehavior, FQS_AIBehaviorCreationData()));
+    ASSERT_NE(behavior->GetMainBehavior(), nullptr);
+    ASSERT_NE(behavior->GetInteractionBehavior(), nullptr);
     ai->OnDied.AddUObject(ai, &AQZombieTestPawnAI::OnDiedHeard);
 
     // the server turns it: every machine runs the trait, the human's death is announced once
@@ -380,7 +388,7 @@ TEST_F(QTraitEndOfLifeTest, AHumanTurnsIntoAZombieWithTheServerStepsOnTheServerA
         EXPECT_EQ(TurnOf(copy)->m_zombificationMIDs.Num(), 2);
     }
     // server only: behaviour, character data, health, roaming, the inventory
-    EXPECT_FALSE(controller->m_behavior->HasBehaviors());
+    EXPECT_FALSE(behavior->HasBehaviors());
     EXPECT_EQ(ai->GetCharacterDataName(), FName("Zombie"));
     EXPECT_EQ(ai->GetMaxHealth(), 250.0f);
     EXPECT_EQ(ai->m_pawnHealth->GetHealth(), 250.0f);

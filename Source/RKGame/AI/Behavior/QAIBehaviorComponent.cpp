@@ -1,17 +1,268 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 
+#include "AI/Behavior/System/QAIActionNode.h"
+#include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "RKGameModule.h"
+#include "Weapons/QWeapon.h"
+
 IMPLEMENT_CLASS(UQAIBehaviorComponent, "/Script/RKGame", CLASS_None)
+
+UQAIBehaviorComponent::UQAIBehaviorComponent(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    PrimaryComponentTick.TickGroup = TG_DuringPhysics;
+    bAutoActivate = true;
+}
+
+UQAIBehaviorComponent::~UQAIBehaviorComponent()
+{
+    // the nodes' destructors must run even when the component goes without being unregistered
+    DestroyTree(m_interactionBuffer, true);
+    DestroyTree(m_mainBuffer, true);
+}
 
 void UQAIBehaviorComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_mainBehavior", &UQAIBehaviorComponent::m_mainBehavior, CPF_Transient);
-    c.Property("m_interactionBehavior", &UQAIBehaviorComponent::m_interactionBehavior, CPF_Transient);
+    c.Property("m_controller", &UQAIBehaviorComponent::m_controller, CPF_Transient);
+    c.Property("m_isOnlyAlertedToCombatTarget", &UQAIBehaviorComponent::m_isOnlyAlertedToCombatTarget, CPF_Transient);
     c.Function("ClearBehaviors", &UQAIBehaviorComponent::ClearBehaviors, FUNC_BlueprintCallable);
+    c.Function("TurnOffBehavior", &UQAIBehaviorComponent::TurnOffBehavior, FUNC_BlueprintCallable);
+    c.Function("TurnOnBehavior", &UQAIBehaviorComponent::TurnOnBehavior, FUNC_BlueprintCallable);
+}
+
+// ---- owner --------------------------------------------------------------------------------------------
+
+void UQAIBehaviorComponent::OnRegister()
+{
+    Super::OnRegister();
+    InitializeOwnerReferences();
+}
+
+void UQAIBehaviorComponent::OnUnregister()
+{
+    Super::OnUnregister();
+    ReleaseOwnerReferences();
+}
+
+void UQAIBehaviorComponent::Activate(bool bReset)
+{
+    Super::Activate(bReset);
+    InitializeOwnerReferences();
+}
+
+void UQAIBehaviorComponent::Deactivate()
+{
+    // the engine's SetActive is not virtual: a deactivation stops the agent's activity here instead
+    if (IsActive()) StopAIActivity();
+    Super::Deactivate();
+    ReleaseOwnerReferences();
+}
+
+void UQAIBehaviorComponent::InitializeOwnerReferences()
+{
+    check(GetOwner() != nullptr);
+    m_controller = Cast<AQAIController>(GetOwner());
+}
+
+void UQAIBehaviorComponent::ReleaseOwnerReferences()
+{
+    ClearBehaviors();
+    m_controller = nullptr;
+}
+
+// ---- trees and memory --------------------------------------------------------------------------------
+
+QAIActiveBehaviorNode* UQAIBehaviorComponent::GetMainBehavior() const
+{
+    return m_mainBuffer.Get<QAIActiveBehaviorNode>();
+}
+
+QAIActiveBehaviorNode* UQAIBehaviorComponent::GetInteractionBehavior() const
+{
+    return m_interactionBuffer.Get<QAIActiveBehaviorNode>();
+}
+
+void* UQAIBehaviorComponent::AllocateNodeMemory(int32 size)
+{
+    return m_behaviorState == QAIBS_Interaction ? m_interactionBuffer.Allocate(size) : m_mainBuffer.Allocate(size);
+}
+
+template <typename TBuffer>
+void UQAIBehaviorComponent::DestroyTree(TBuffer& buffer, bool isClearing)
+{
+    if (QAIActiveBehaviorNode* root = buffer.template Get<QAIActiveBehaviorNode>())
+    {
+        checkf(root->IsA<QAIActiveBehaviorNode>(), "oldBehavior->IsA<QAIActiveBehaviorNode>()");
+        root->AbortEvaluation(root->m_aiBehaviorComponent);
+        root->AbortExecution(isClearing, 0.0f);
+        root->DestroyTree();
+    }
+    buffer.Reset();
 }
 
 void UQAIBehaviorComponent::ClearBehaviors()
 {
-    // the interaction first: it runs on top of the main behaviour
-    m_interactionBehavior = nullptr;
-    m_mainBehavior = nullptr;
+    DestroyTree(m_interactionBuffer, true);
+    DestroyTree(m_mainBuffer, true);
+    ++m_behaviorSerial;
+}
+
+void UQAIBehaviorComponent::RunBehavior(QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData)
+{
+    checkf(factory != nullptr, "behavior !=NULL");
+    ClearBehaviors();
+    factory(this, nullptr, creationData);
+}
+
+void UQAIBehaviorComponent::RunScriptedBehavior(const FQS_AIKismetBehavior& behavior)
+{
+    const QAIBehaviorFactory factory = GetBehaviorFactory(behavior);
+    if (!factory) return;
+    m_behaviorState = QAIBS_Scripted;
+    if (m_controller) m_controller->SetLODLevel(QAILOD_Active);
+    RunBehavior(factory, behavior.m_creationData);
+}
+
+void UQAIBehaviorComponent::RunInteractionBehavior(const FQS_AIKismetBehavior& behavior)
+{
+    if (m_behaviorState == QAIBS_Interaction)
+    {
+        UE_LOG(LogQAI, Warning,
+               "RunInteractionBehavior() - Tried to run a interaction behavior when a interaction behavior is already running. Only one running is allowed.");
+        return;
+    }
+    m_stateBeforeInteraction = m_behaviorState;
+    m_behaviorState = QAIBS_Interaction;
+    if (const QAIBehaviorFactory factory = GetBehaviorFactory(behavior))
+    {
+        factory(this, nullptr, behavior.m_creationData);
+        ++m_behaviorSerial;
+    }
+}
+
+void UQAIBehaviorComponent::TurnOffBehavior()
+{
+    m_isSwitchedOff = true;
+    for (QAIActiveBehaviorNode* root : {GetInteractionBehavior(), GetMainBehavior()})
+    {
+        if (!root) continue;
+        checkf(root->IsA<QAIActiveBehaviorNode>(), "behavior->IsA<QAIActiveBehaviorNode>()");
+        root->AbortEvaluation(this);
+        root->AbortExecution(false, 0.0f);
+    }
+    if (m_controller) m_controller->ClearAllFocus();
+}
+
+void UQAIBehaviorComponent::PendAbortOfRunningNode()
+{
+    QAIActiveBehaviorNode* root = GetMainBehavior();
+    if (!root) return;
+    checkf(root->IsA<QAIActiveBehaviorNode>(), "behavior->IsA<QAIActiveBehaviorNode>()");
+    // an unnamed phase: every action takes it as a continuing update, and the root sets it back after it
+    if (root->m_activeAction && root->m_activeAction->m_executionUpdateType == QAIUT_ContinuousUpdate)
+    {
+        root->m_activeAction->m_executionUpdateType = static_cast<QAIUpdateType>(3);
+    }
+}
+
+void UQAIBehaviorComponent::StopAIActivity()
+{
+    if (!m_controller) return;
+    m_controller->ClearFocus(EAIFocusPriority::Gameplay);
+    const AQPawn* pawn = Cast<AQPawn>(m_controller->GetPawn());
+    if (AQWeapon* weapon = pawn ? pawn->GetActiveWeapon(0) : nullptr) weapon->CancelMelee();
+}
+
+void UQAIBehaviorComponent::OnBehaviorFinished()
+{
+    if (m_behaviorState == QAIBS_Scripted) ClearBehaviors();
+    else if (m_behaviorState == QAIBS_Interaction) EndInteractionBehavior(0.0f);
+}
+
+// ---- events -------------------------------------------------------------------------------------------
+
+void UQAIBehaviorComponent::TriggerBehaviorEvent(QAIBehaviorEvent event)
+{
+    if (!ensureMsgf(event < QAIBHE_COUNT, "event <QAIBHE_COUNT")) return;
+    QAIActiveBehaviorNode* root = m_behaviorState == QAIBS_Interaction ? GetInteractionBehavior() : GetMainBehavior();
+    if (!root || root->HasPendingEvent() || !root->CanActiveActionBeInterrupted()) return;
+    root->OfferEvent(event, false);
+    root->OfferEvent(event, true);
+}
+
+bool UQAIBehaviorComponent::IsReactingToEvent(QAIBehaviorEvent event) const
+{
+    if (!ensureMsgf(event < QAIBHE_COUNT, "event <QAIBHE_COUNT")) return false;
+    const QAIActiveBehaviorNode* root = GetMainBehavior();
+    return root && root->IsEventRegistered(event, true);
+}
+
+// ---- update -------------------------------------------------------------------------------------------
+
+void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Tick Total", STAT_QAIBehTickTotal, STATGROUP_QAI);
+    Super::TickComponent(deltaTime, tickType, thisTickFunction);
+    if (!IsActive() || tickType == LEVELTICK_PauseTick) return;
+    UpdateBehavior(deltaTime);
+}
+
+void UQAIBehaviorComponent::UpdateBehavior(float deltaTime)
+{
+    if (const AQPawnAI* pawn = m_controller ? Cast<AQPawnAI>(m_controller->GetPawn()) : nullptr)
+    {
+        const bool isBlocked = pawn->IsBehaviorBlockedByTrait();
+        if (m_isSwitchedOff && !isBlocked) m_isSwitchedOff = false;
+        else if (!m_isSwitchedOff && isBlocked) TurnOffBehavior();
+    }
+    if (m_behaviorState == QAIBS_Interaction)
+    {
+        UpdateInteractionBehavior(deltaTime);
+        return;
+    }
+    if (QAIActiveBehaviorNode* root = GetMainBehavior()) root->ReEvaluate(this, deltaTime);
+    // the walk may have ended a scripted tree
+    QAIActiveBehaviorNode* root = GetMainBehavior();
+    if (m_isSwitchedOff || !root || m_behaviorState == QAIBS_Interaction) return;
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - Update Behavior", STAT_QAIBehUpdateBehavior, STATGROUP_QAI);
+    checkf(root->IsA<QAIActiveBehaviorNode>(), "behavior->IsA<QAIActiveBehaviorNode>()");
+    root->UpdateBehavior(this, deltaTime);
+}
+
+void UQAIBehaviorComponent::UpdateInteractionBehavior(float deltaTime)
+{
+    QAIActiveBehaviorNode* root = GetInteractionBehavior();
+    if (!root)
+    {
+        UE_LOG(LogQAI, Error,
+               "UpdateInteractionBehavior(), tried updating the interaction behavior however it was null, reverting back to the old generic behavior.");
+        EndInteractionBehavior(deltaTime);
+        return;
+    }
+    if (m_interactionFinished || root->HasEventToHandle())
+    {
+        EndInteractionBehavior(deltaTime);
+        return;
+    }
+    root->ReEvaluate(this, deltaTime);
+    // the walk may have ended the interaction
+    root = GetInteractionBehavior();
+    if (!m_isSwitchedOff && root && m_behaviorState == QAIBS_Interaction) root->UpdateBehavior(this, deltaTime);
+}
+
+void UQAIBehaviorComponent::EndInteractionBehavior(float deltaTime)
+{
+    QAIBehaviorEvent handOver = QAIBHE_COUNT;
+    if (QAIActiveBehaviorNode* root = GetInteractionBehavior())
+    {
+        if (!root->AbortExecution(false, deltaTime)) return;  // tried again next update
+        if (root->HasEventToHandle()) handOver = root->GetPendingEvent();
+        DestroyTree(m_interactionBuffer, false);
+    }
+    ++m_behaviorSerial;
+    m_interactionFinished = false;
+    m_behaviorState = m_stateBeforeInteraction;
+    if (handOver != QAIBHE_COUNT) TriggerBehaviorEvent(handOver);
 }

@@ -1,23 +1,118 @@
-// UQAIBehaviorComponent: the AI controller's component that runs its behaviour: a main behaviour and,
-// beside it, the behaviour of an interaction the AI takes part in. So far it holds which behaviours
-// run and can drop them all (a pawn turning into a zombie starts over); the behaviour trees and their
-// tick come with the behaviour system.
+// UQAIBehaviorComponent: the AI controller's component that owns and runs its pawn's behaviour trees.
+// The trees are built by factories into two fixed node buffers (the main behaviour and, on top of it,
+// the behaviour of an interaction the AI takes part in); every frame the component checks for events,
+// re-evaluates the running tree and executes its action. It turns behaviour off while a trait holds the
+// pawn, and it is the door through which the pawn, the controller and the AI components send behaviour
+// events. Server game thread only.
 #pragma once
 
+#include "AI/Behavior/System/QAIBehaviorFactory.h"
+#include "AI/Behavior/System/QAIBlackboard.h"
+#include "AI/Behavior/System/QMemoryBuffer.h"
 #include "Engine/ActorComponent.h"
+
+class AQAIController;
+class QAIActiveBehaviorNode;
 
 class UQAIBehaviorComponent : public UActorComponent
 {
     DECLARE_CLASS(UQAIBehaviorComponent, UActorComponent)
 
 public:
-    using Super::Super;
+    // The node buffers' sizes. The largest trees built so far (the benchmark's 40-node tree takes
+    // about half of the main buffer) leave room for the factories' trees; a tree that does not fit
+    // fails instead of running with missing parts.
+    static constexpr int32 MainBufferCapacity = 6000;
+    static constexpr int32 InteractionBufferCapacity = 1100;
+    using FMainBuffer = QMemoryBuffer<MainBufferCapacity>;
+    using FInteractionBuffer = QMemoryBuffer<InteractionBufferCapacity>;
+
+    explicit UQAIBehaviorComponent(const FObjectInitializer& init);
+    ~UQAIBehaviorComponent() override;
     static void DeclareReflection(FClassBuilder& c);
 
-    // Aborts the interaction behaviour and the main behaviour and forgets the behaviour state.
+    // ---- running behaviours ---------------------------------------------------------------------
+    // With a factory: state Scripted, the controller's level of detail 1, then RunBehavior. Without
+    // one nothing happens.
+    void RunScriptedBehavior(const FQS_AIKismetBehavior& behavior);
+    // Clears the trees and builds factory's tree with creationData.
+    void RunBehavior(QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData);
+    // Unless an interaction runs already (warned, nothing changes): remembers the state, switches to
+    // Interaction and builds the behaviour's tree in the interaction buffer.
+    void RunInteractionBehavior(const FQS_AIKismetBehavior& behavior);
+    // Aborts and destroys both trees and empties both buffers; the state stays.
     void ClearBehaviors();
-    bool HasBehaviors() const { return m_mainBehavior || m_interactionBehavior; }
+    bool HasBehaviors() const { return GetMainBehavior() || GetInteractionBehavior(); }
+    // Aborts the walk and the action of both trees and clears the controller's focus; until the next
+    // update that finds the pawn free of a blocking trait nothing is executed.
+    void TurnOffBehavior();
+    void TurnOnBehavior() { m_isSwitchedOff = false; }
+    bool IsSwitchedOff() const { return m_isSwitchedOff; }
+    // Marks the main tree's running action to be told that it goes on after a stumble.
+    void PendAbortOfRunningNode();
+    // Clears the controller's gameplay focus and cancels the melee attack of the pawn's active weapon.
+    void StopAIActivity();
+    // Called by a root whose walk ended without an action: a scripted tree is cleared, an interaction
+    // ends; a generic tree starts again from its root on the next update.
+    void OnBehaviorFinished();
 
-    UObject* m_mainBehavior = nullptr;         // the running main behaviour, or none
-    UObject* m_interactionBehavior = nullptr;  // the running interaction behaviour, or none
+    // ---- events ---------------------------------------------------------------------------------
+    // Offers the event to the running tree (the interaction's while one runs) for evaluation and for
+    // execution. Dropped without a tree, while an event is pending or while the running action may not
+    // be interrupted; an event no decorator registered is dropped by the root.
+    void TriggerBehaviorEvent(QAIBehaviorEvent event);
+    // Whether the main tree has the event registered for execution.
+    bool IsReactingToEvent(QAIBehaviorEvent event) const;
+
+    // ---- the trees and their memory ---------------------------------------------------------------
+    // The roots; null when the buffer is empty.
+    QAIActiveBehaviorNode* GetMainBehavior() const;
+    QAIActiveBehaviorNode* GetInteractionBehavior() const;
+    // size bytes, raised to a multiple of 8, from the interaction buffer in state Interaction, else from
+    // the main buffer; null when they do not fit.
+    void* AllocateNodeMemory(int32 size);
+    int32 GetMainBufferPosition() const { return m_mainBuffer.m_bufferPosition; }
+    int32 GetInteractionBufferPosition() const { return m_interactionBuffer.m_bufferPosition; }
+    // The factory a behaviour names; null for an index outside the list.
+    static QAIBehaviorFactory GetBehaviorFactory(const FQS_AIKismetBehavior& behavior) { return QAIBehaviorFactoryList::Get(behavior.m_index); }
+
+    QAIBehaviorState GetBehaviorState() const { return m_behaviorState; }
+    // Incremented whenever the buffers are cleared or an interaction starts or ends.
+    int32 GetBehaviorSerial() const { return m_behaviorSerial; }
+    void SetInteractionFinished() { m_interactionFinished = true; }
+    QAIBlackboard& GetBlackboard() { return m_blackboard; }
+    const QAIBlackboard& GetBlackboard() const { return m_blackboard; }
+
+    // ---- engine hooks ---------------------------------------------------------------------------
+    void Activate(bool bReset = false) override;
+    void Deactivate() override;
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
+    // One update: events, re-evaluation, execution.
+    void UpdateBehavior(float deltaTime);
+
+    AQAIController* m_controller = nullptr;        // the owner, when it is an AI controller
+    bool m_isOnlyAlertedToCombatTarget = false;    // set by the engage and investigate decorators
+
+protected:
+    void OnRegister() override;
+    void OnUnregister() override;
+
+private:
+    void InitializeOwnerReferences();
+    void ReleaseOwnerReferences();
+    void UpdateInteractionBehavior(float deltaTime);
+    // Ends the interaction once its action has aborted; an event it could handle goes to the main tree.
+    void EndInteractionBehavior(float deltaTime);
+    // Aborts, destroys and empties one tree's buffer.
+    template <typename TBuffer>
+    static void DestroyTree(TBuffer& buffer, bool isClearing);
+
+    FMainBuffer m_mainBuffer;
+    FInteractionBuffer m_interactionBuffer;
+    QAIBehaviorState m_behaviorState = QAIBS_None;
+    QAIBehaviorState m_stateBeforeInteraction = QAIBS_None;
+    QAIBlackboard m_blackboard;
+    int32 m_behaviorSerial = 0;
+    bool m_isSwitchedOff = false;
+    bool m_interactionFinished = false;  // the interaction's last action has finished
 };

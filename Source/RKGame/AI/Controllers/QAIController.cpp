@@ -13,11 +13,13 @@ IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
 AQAIController::AQAIController(const FObjectInitializer& init) : Super(init)
 {
     m_interactionSensor = CreateDefaultSubobject<UQInteractionSensorAIComponent>("InteractionSensorAIComponent");
+    m_behaviorComponent = CreateDefaultSubobject<UQAIBehaviorComponent>("BehaviorComponent");
 }
 
 void AQAIController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_interactionSensor", &AQAIController::m_interactionSensor);
+    c.Property("m_behaviorComponent", &AQAIController::m_behaviorComponent);
 }
 
 void AQAIController::SetCharacterData(const FQS_CharacterDataTableRow& row)
@@ -49,9 +51,9 @@ void AQAIController::UpdateCharacterData()
     if (row && row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
 }
 
-UQAIBehaviorComponent* AQAIController::GetBehaviorComponent() const
+void AQAIController::ClearAllFocus()
 {
-    return FindComponentByClass<UQAIBehaviorComponent>();
+    for (EAIFocusPriority::Type priority = 0; priority <= EAIFocusPriority::LastFocusPriority; ++priority) ClearFocus(priority);
 }
 
 void AQAIController::SetRoamingLocation(const FVector& location)

@@ -1,5 +1,6 @@
 // AQAIController: the AI controller. So far its character data, the row the co-op game mode reads a
-// kill's experience from; perception and behaviour come with the AI agents.
+// kill's experience from, and the behaviour component that runs its pawn's behaviour trees;
+// perception and the rest come with the AI agents.
 #pragma once
 
 #include "GameFramework/AIController.h"
@@ -30,12 +31,18 @@ public:
     // ---- turning into a zombie: what the turn-to-zombie trait asks of the controller ---------
     // Takes the controlled AI pawn's current character row as its own (nothing without one).
     void UpdateCharacterData();
-    // The first behaviour component among the controller's components; null without one.
-    UQAIBehaviorComponent* GetBehaviorComponent() const;
+    // The controller's behaviour component ("BehaviorComponent").
+    UQAIBehaviorComponent* GetBehaviorComponent() const { return m_behaviorComponent; }
     // Projects the location onto the path finder's navigation mesh and keeps the projected point,
     // or the location itself when there is no mesh or no point of it nearby.
     void SetRoamingLocation(const FVector& location);
     const FVector& GetRoamingLocation() const { return m_roamingLocation; }
+
+    // ---- behaviour -----------------------------------------------------------------------------
+    // Runs the pawn's behaviour trees every frame.
+    UQAIBehaviorComponent* m_behaviorComponent = nullptr;
+    // Forgets the focus of every priority.
+    void ClearAllFocus();
 
     // ---- level of detail -------------------------------------------------------------------
     // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour.

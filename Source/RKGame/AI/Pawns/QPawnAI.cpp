@@ -200,3 +200,8 @@ void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
     // the actor's location and rotation are its root's
     trait->TryPlayTurnAnimation(GetActorLocation(), GetActorRotation(), anim, static_cast<uint8>(m_stance), turnToLoc);
 }
+
+bool AQPawnAI::IsBehaviorBlockedByTrait() const
+{
+    return m_foregroundTrait && m_foregroundTrait->m_disableAI;
+}

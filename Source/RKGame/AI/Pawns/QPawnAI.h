@@ -127,8 +127,11 @@ public:
     // ---- behaviour ---------------------------------------------------------------------------
     // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):
     // unless scripted or blocked, the behaviour system builds it if needed and runs it on the
-    // controller's behaviour component. Until the behaviour trees exist there is nothing to run.
+    // controller's behaviour component. Until the behaviour factories exist there is nothing to run.
     virtual void RunDefaultBehavior() {}
+    // Whether the running foreground trait holds the AI's behaviour off (its m_disableAI); the
+    // behaviour component asks on every update.
+    bool IsBehaviorBlockedByTrait() const;
 
     // The struggle this pawn forces on a human it kills, instead of the death (none for most AI).
     TSubclassOf<UQQTEStruggle> m_deathQTEStruggleBlueprint;
