@@ -147,7 +147,6 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_currentWeaponThrowingTarget", &AQPlayerController::m_currentWeaponThrowingTarget, CPF_Transient);
     c.Property("m_weaponThrowingTargetBone", &AQPlayerController::m_weaponThrowingTargetBone, CPF_Edit);
     DeclareLifecycleReflection(c);
-    c.Function("EnableVehicleBeacons", &AQPlayerController::EnableVehicleBeacons);
     DeclareInputReflection(c);
     DeclareControlRestrictionReflection(c);
     DeclareHUDReflection(c);
@@ -169,6 +168,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareHUDMarkerReflection(c);
     DeclareCheatReflection(c);
     DeclareSessionReflection(c);
+    DeclareQuestReflection(c);
+    DeclareOnlineReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
@@ -309,8 +310,8 @@ void AQPlayerController::GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel,
 
 void AQPlayerController::ToggleDamageDisplay()
 {
-    m_displayDamageText = !m_displayDamageText;
-    if (!HasAuthority()) ToggleDamageDisplay_Server();
+    // the server's switch is the one: replication brings it back to the owning client
+    ToggleDamageDisplay_Server();
 }
 
 bool AQPlayerController::ToggleDamageDisplay_Server_Validate()
@@ -335,16 +336,6 @@ void AQPlayerController::ClientAddDamageText_Implementation(FVector displayPosit
 AQHUD* AQPlayerController::GetQHUD() const
 {
     return Cast<AQHUD>(GetHUD());
-}
-
-void AQPlayerController::EnableVehicleBeacons()
-{
-    ServerToggleVehicleBeacons(true);
-}
-
-void AQPlayerController::ServerToggleVehicleBeacons_Implementation(bool enable)
-{
-    m_vehicleBeaconsEnabled = enable;
 }
 
 // ---------------------------------------------------------------------------------------------

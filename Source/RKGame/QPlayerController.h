@@ -36,6 +36,9 @@
 #include "Inventory/QMerchantSlots.h"
 #include "Statistics/Rewards/QRewardData.h"
 #include "VoiceLines/QVoiceLine.h"
+#include "QuestSystem/QQuestStateArray.h"
+#include "DialogueSystem/QDialogue.h"
+#include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 
 class AQBeaconManager;
 class UQItemContainerComponentBase;
@@ -63,6 +66,10 @@ class UInputComponent;
 class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
 struct FQHUDMessage;
+
+// Whether vehicles hand their driver's beacon manager to their movement beacon (one switch for the
+// process, off at start; the controller's vehicle-beacon calls set it).
+extern bool GVehicleBeaconsEnabled;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
@@ -171,10 +178,6 @@ public:
     // server answers with their burnt and burning cells
     DECLARE_SERVER_RPC(RequestInitialFireState, Reliable, WithValidation, TArray<ULevel*>, levels)
     DECLARE_CLIENT_RPC(ResponceInitialFireState, Reliable, FQS_FireCellInitialRepDataContainer, initFireData)
-    // Switches the vehicle movement beacons of this player on or off (the beacon manager reads it).
-    DECLARE_SERVER_RPC(ServerToggleVehicleBeacons, Reliable, NoValidation, bool, enable)
-    // Scripts: asks the server to switch the vehicle beacons on.
-    void EnableVehicleBeacons();
 
     // ---- owners ----------------------------------------------------------------------------
     AQPlayerController* GetQPlayerController() const override;
@@ -195,7 +198,7 @@ public:
     void GiveXPAtLocation(int32 amount, bool scaleToPlayerLevel, FVector atLocation, int32 ScaleToLevel);
 
     // ---- damage numbers --------------------------------------------------------------------
-    // Flips the switch here and, on a client, on the server too.
+    // Flips the server's switch (m_displayDamageText, replicated to the owning client).
     void ToggleDamageDisplay();
     bool IsDamageDisplayEnabled() const { return m_displayDamageText; }
     DECLARE_SERVER_RPC(ToggleDamageDisplay_Server, Reliable, WithValidation)
@@ -486,7 +489,6 @@ public:
     // The connection's byte rates as the engine last reported them (bytes per second).
     float m_incomingBytesPerSecond = 0.0f;
     float m_outgoingBytesPerSecond = 0.0f;
-    bool m_vehicleBeaconsEnabled = false;  // server side, set by ServerToggleVehicleBeacons
     FOnQPawnRestarted m_onPawnRestarted;
     TWeakObjectPtr<AQBeaconManager> m_beaconManager;  // server: this player's beacon manager
     // the player's end of the game's own replication scheme ("PlayerRepManagerComponent")
@@ -1019,8 +1021,8 @@ public:
     static FOnQAnyPlayerPawnDied OnAnyPlayerPawnDied;  // game-wide, with the controller
     TWeakObjectPtr<AQPawn> m_diedBoundPawn;       // runtime: the pawn whose death HandlePawnDied hears
     FDelegateHandle m_diedBoundHandle;
-    // Floating damage and XP numbers shown (on by default; ToggleDamageDisplay flips it here and on
-    // the server, whose senders skip a player who switched it off).
+    // Floating damage and XP numbers shown (on by default; ToggleDamageDisplay flips it on the server,
+    // whose senders skip a player who switched it off; replicated to the owning client).
     bool m_displayDamageText = true;
     // ==== end of suicide and the pawn's death ==================================================
 
@@ -1108,4 +1110,49 @@ public:
     float m_maxPlayerMessagesPerSecond = 0.5f;  // config
     FQRefillingBudget m_playerMessageBudget;    // runtime
     // ==== end of dialogue, session and travel calls ============================================
+    // ==== quest and dialogue calls (QPlayerControllerQuests.cpp) ================================
+    static void DeclareQuestReflection(FClassBuilder& c);
+    // Console commands on the machine that runs them (a client reaches the server's through
+    // ServerCommand, which runs only for cheat players): a quest of this player active, the test
+    // quest, and this player into or out of a quest group (server only; a group id of at most
+    // MaxQuestGroupIdLength bytes).
+    void ActivateQuest(FName questId);
+    void TestQuest();
+    void JoinQuestGroup(const FString& group);
+    void LeaveQuestGroup(const FString& group);
+    static constexpr int32 MaxQuestGroupIdLength = 128;
+    // The quest debug screen's action on a group quest (EQQuestDebugGroupAction). A developer's tool:
+    // refused unless the server allows the player cheats; an action out of range or a hash no group or
+    // quest has is logged and changes nothing.
+    DECLARE_SERVER_RPC(ServerDebugGroupQuestAction, Reliable, WithValidation, uint32, groupHash, uint32, questHash, uint8, action)
+    // The dynamic quest selection's candidates drawn from the pawn for 20 s (the chosen one blue), and
+    // listed in the log.
+    DECLARE_CLIENT_RPC(ClientDebugDynamicQuestVisuals, Unreliable, TArray<FQQuestDebugDataDynamicVisuals>, visuals)
+    static constexpr float DynamicQuestVisualsSeconds = 20.0f;
+    // The player's replicated quest records, applied to the quest state component when they arrive.
+    void OnRep_QuestProcessState();
+    void OnRep_QuestStateNonShared();
+    FQQuestStatePlayerArray m_questState;   // replicated: the player's own part of each quest
+    FQQuestStateArray m_questStateNonshared;  // replicated: the player's and its groups' quests
+    // The server starts a dialogue on the player's machine: the dialogue manager there takes the
+    // dialogue with this controller as the player and the partners given.
+    DECLARE_CLIENT_RPC(StartDialogue, Reliable, UQDialogue*, dialogue, AActor*, character1, AActor*, character2, AActor*, character3, AActor*,
+                       character4, FString, debugCaller, bool, enterDialogeMode)
+    // ==== end of quest and dialogue calls ======================================================
+    // ==== matchmaking and vehicle beacons (QPlayerControllerOnline.cpp) =========================
+    static void DeclareOnlineReflection(FClassBuilder& c);
+    // Console commands of the player's machine, through the matchmaking component.
+    void DoMatchmaking(const FString& filterStr);
+    // Flags "0" (any case) stand for none.
+    void OnlineTestAllocateServer(const FString& mapName, const FString& version, const FString& flags);
+    void OnlineTestRefreshQOSScoreTable();
+    // GVehicleBeaconsEnabled on the server and, through ClientToggleVehicleBeacons, on the owning
+    // client. The switch is the whole process's: refused unless the server allows the player cheats.
+    void EnableVehicleBeacons();
+    void DisableVehicleBeacons();
+    DECLARE_SERVER_RPC(ServerToggleVehicleBeacons, Reliable, WithValidation, bool, enableBeacons)
+    DECLARE_MULTICAST_RPC(ClientToggleVehicleBeacons, Reliable, bool, enableBeacons)
+    // Sets the switch and says so in the log.
+    static void SetVehicleBeaconsEnabled(bool enableBeacons);
+    // ==== end of matchmaking and vehicle beacons ===============================================
 };

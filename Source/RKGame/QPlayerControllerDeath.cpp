@@ -20,7 +20,7 @@ AQPlayerController::FOnQAnyPlayerPawnDied AQPlayerController::OnAnyPlayerPawnDie
 void AQPlayerController::DeclareDeathReflection(FClassBuilder& c)
 {
     c.Property("m_suicideDamagetype", &AQPlayerController::m_suicideDamagetype, CPF_Edit);
-    c.Property("m_displayDamageText", &AQPlayerController::m_displayDamageText, CPF_None);
+    c.Property("m_displayDamageText", &AQPlayerController::m_displayDamageText, CPF_Net);
     c.Function("Suicide", &AQPlayerController::Suicide, FUNC_Exec);
     c.Function("ShowDeathScreen", &AQPlayerController::ShowDeathScreen, FUNC_Exec);
 }

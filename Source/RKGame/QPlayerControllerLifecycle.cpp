@@ -77,6 +77,10 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     DOREPLIFETIME(AQPlayerController, m_itemContainerRepData);
     DOREPLIFETIME(AQPlayerController, m_merchantItemContainerSharedRepData);
     DOREPLIFETIME(AQPlayerController, m_merchantItemContainerRepData);
+    // quest records and the damage-number switch
+    DOREPLIFETIME(AQPlayerController, m_questState);
+    DOREPLIFETIME(AQPlayerController, m_questStateNonshared);
+    DOREPLIFETIME(AQPlayerController, m_displayDamageText);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)

@@ -2,6 +2,10 @@
 
 #include "GameFramework/PlayerController.h"
 #include "Online/OnlineSubsystem.h"
+#include "Online/QOnlineSessionClient.h"
+#include "Online/QServerAllocator.h"
+#include "QLocalPlayer.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQPlayerMatchmakingComponent, "/Script/RKGame", CLASS_None)
 
@@ -9,4 +13,58 @@ bool UQPlayerMatchmakingComponent::IsSteamOnlineSubsystemLoaded()
 {
     static const bool bLoaded = IOnlineSubsystem::IsLoaded(FName("STEAM"));
     return bLoaded;
+}
+
+UQOnlineSessionClient* UQPlayerMatchmakingComponent::GetOnlineSessionClient() const
+{
+    const APlayerController* controller = m_owningController.Get();
+    const UQLocalPlayer* player = controller ? Cast<UQLocalPlayer>(controller->Player) : nullptr;
+    return player ? player->GetOnlineSessionClient() : nullptr;
+}
+
+bool UQPlayerMatchmakingComponent::DoMatchmaking(const FString& filterStr)
+{
+    UQOnlineSessionClient* client = GetOnlineSessionClient();
+    if (!client)
+    {
+        UE_LOG(LogQOnline, Warning, "Online session client pointer is not valid. Possibly started with PIE");
+        return false;
+    }
+    if (!UQOnlineSessionClient::IsOnlineModeEnabled())
+    {
+        UE_LOG(LogQOnline, Warning, "Online mode is not enabled");
+        return false;
+    }
+    if (client->IsMatchmakingInProgress() || !client->StartMatchmaking(filterStr))
+    {
+        UE_LOG(LogQOnline, Warning, "Matchmaking already in progress");
+        return false;
+    }
+    return true;
+}
+
+void UQPlayerMatchmakingComponent::TestAllocateServer(const FString& mapName, const FString& version, const FString& flags)
+{
+    // a console line reaches this on a server too, which has no session client: never fatal
+    UQOnlineSessionClient* client = GetOnlineSessionClient();
+    if (!client || !client->m_serverAllocator.IsValid())
+    {
+        UE_LOG(LogQOnline, Warning, "Server allocation needs the online session client's server allocator; there is none here");
+        return;
+    }
+    client->AllocateServer(mapName, version, flags);
+}
+
+void UQPlayerMatchmakingComponent::RefreshQOSScoreTable()
+{
+    UQOnlineSessionClient* client = GetOnlineSessionClient();
+    FQServerAllocator* allocator = client ? client->m_serverAllocator.Get() : nullptr;
+    FQHostedServiceServerAllocator* hosted = allocator ? allocator->AsHostedService() : nullptr;
+    if (!hosted) return;
+    if (hosted->IsAllocationInProgress())
+    {
+        UE_LOG(LogQOnline, Warning, "Allocation logic is in progress. QOS refresh not allowed.");
+        return;
+    }
+    hosted->RefreshQOSScoreTable();
 }

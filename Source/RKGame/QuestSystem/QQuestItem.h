@@ -1,20 +1,32 @@
 // FQS_QuestItem: one quest (or quest group) of one player, as the player's quest state component keeps
 // it; FQQuestStateChangesTracker collects the changes a quest operation made, for the caller to commit
-// or drop. So far completion with the linked quests and auto-completion conditions it waits for; the
-// hierarchy, timers, groups and rewards come with the quest system.
+// or drop. So far activation, the player's in-process mark, completion with the linked quests and
+// auto-completion conditions it waits for, and the replicated records applied on a client; the
+// hierarchy, timers, contributions and rewards come with the quest system.
 #pragma once
 
 #include "Core/CoreMinimal.h"
 #include "Core/Templates/SharedPointer.h"
 #include "CoreUObject/CoreUObject.h"
 
+#include "Core/Delegates/DelegateCombinations.h"
+
 struct FQS_QuestItem;
+struct FQS_QuestState;
+struct FQQuestStatePlayer;
+
+// A quest item whose recorded changes were committed.
+DECLARE_MULTICAST_DELEGATE_OneParam(FQOnQuestItemChangesCommitted, FQS_QuestItem*);
 
 struct FQQuestStateChangesTracker
 {
     // The quest items whose state changed, in the order of the changes, each once.
     TArray<FQS_QuestItem*> m_changedItems;
     void Record(FQS_QuestItem* item);
+    // Announces every recorded item once (OnChangesCommitted), in the order recorded, and forgets them.
+    void CommitChanges();
+    // Process-wide: what runs a quest item's change handling.
+    static FQOnQuestItemChangesCommitted OnChangesCommitted;
 };
 
 struct FQS_QuestItem
@@ -23,6 +35,16 @@ struct FQS_QuestItem
 
     FName GetQuestId() const { return m_questId; }
     bool IsCompleted() const { return m_completed; }
+    bool IsActive() const { return m_active; }
+    bool IsInProcess() const { return m_inProcess; }
+    // Nothing when already in that state; a change is recorded.
+    void SetActive(bool active, FQQuestStateChangesTracker& r_changes);
+    void SetInProcess(bool inProcess, FQQuestStateChangesTracker& r_changes);
+    // A client takes the server's record of the quest: active, completed (as completion allows) and
+    // the amount completed; the player's own record: in process.
+    void ApplyQuestState(const FQS_QuestState& record, FQQuestStateChangesTracker& r_changes);
+    void ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes);
+    uint16 m_amountCompleted = 0;
     // Nothing when already in that state. Completing needs every linked quest completed and the
     // auto-completion conditions fulfilled, else the item stays open. A change is recorded.
     void SetCompleted(bool completed, FQQuestStateChangesTracker& r_changes);
@@ -36,4 +58,6 @@ struct FQS_QuestItem
 private:
     FName m_questId;
     bool m_completed = false;
+    bool m_active = false;
+    bool m_inProcess = false;
 };

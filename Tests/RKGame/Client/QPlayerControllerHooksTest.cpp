@@ -13,9 +13,14 @@ TEST(QPlayerControllerHooksTest, EnableVehicleBeaconsAsksTheServerAndTheServerCo
     world->SetNetMode(NM_Standalone);
     AQPlayerController* controller = world->SpawnActor<AQPlayerController>();
     ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(controller->m_vehicleBeaconsEnabled);
-    controller->EnableVehicleBeacons();  // this machine is the server: it runs here
-    EXPECT_TRUE(controller->m_vehicleBeaconsEnabled);
+    EXPECT_FALSE(GVehicleBeaconsEnabled);
+    controller->EnableVehicleBeacons();  // this machine is the server: it runs here, for cheat players only
+    EXPECT_FALSE(GVehicleBeaconsEnabled);
+    controller->AddCheats(true);
+    controller->EnableVehicleBeacons();
+    EXPECT_TRUE(GVehicleBeaconsEnabled);
+    controller->DisableVehicleBeacons();
+    EXPECT_FALSE(GVehicleBeaconsEnabled);
 
     controller->CheatManager = nullptr;
     controller->ServerExecCommand("pvd connect localhost");

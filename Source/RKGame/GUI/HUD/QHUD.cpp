@@ -4,6 +4,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
+DEFINE_LOG_CATEGORY(LogQHUD);
 IMPLEMENT_CLASS(AQHUD, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(EQUiGenericMessageTypes, "/Script/RKGame", Normal, FinishedQuest, LevelUp, Area)
 IMPLEMENT_ENUM(EQToasterMessageType, "/Script/RKGame", ETMT_Hint, ETMT_Discovery, ETMT_Journal, ETMT_Quest)

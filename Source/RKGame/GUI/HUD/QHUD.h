@@ -12,6 +12,10 @@
 #include "GameFramework/HUD.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "Core/Math/Vector2D.h"
+#include "Core/Logging/LogMacros.h"
+
+// The HUD and what the player's machine shows through it.
+DECLARE_LOG_CATEGORY_EXTERN(LogQHUD, Display, All);
 
 class AQPawn;
 class APawn;

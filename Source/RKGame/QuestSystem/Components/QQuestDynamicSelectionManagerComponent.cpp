@@ -1,3 +1,11 @@
 #include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 
 IMPLEMENT_CLASS(UQQuestDynamicSelectionManagerComponent, "/Script/RKGame", CLASS_None)
+IMPLEMENT_STRUCT(FQQuestDebugDataDynamicVisuals, "/Script/RKGame")
+
+void FQQuestDebugDataDynamicVisuals::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_isBest", &FQQuestDebugDataDynamicVisuals::m_isBest);
+    c.Property("m_text", &FQQuestDebugDataDynamicVisuals::m_text);
+    c.Property("m_endLocation", &FQQuestDebugDataDynamicVisuals::m_endLocation);
+}

@@ -2,6 +2,7 @@
 
 #include "QPlayerController.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
 
 IMPLEMENT_CLASS(UQQuestStateComponent, "/Script/RKGame", CLASS_None)
@@ -17,8 +18,35 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
 
 void UQQuestStateComponent::ApplyQuestStates(const TArray<FQS_QuestState>& records)
 {
-    // the player has no quest items yet, so every record is one without its quest
-    (void)records;
+    FQQuestStateChangesTracker changes;
+    ApplyQuestStateRecords(records, changes);
+    changes.CommitChanges();
+}
+
+void UQQuestStateComponent::ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, FQQuestStateChangesTracker& r_changes)
+{
+    for (const FQS_QuestState& record : records)
+    {
+        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyQuestState(record, r_changes);
+    }
+}
+
+void UQQuestStateComponent::ApplyPlayerStateRecords(const TArray<FQQuestStatePlayer>& records, FQQuestStateChangesTracker& r_changes)
+{
+    for (const FQQuestStatePlayer& record : records)
+    {
+        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyPlayerState(record, r_changes);
+    }
+}
+
+FQS_QuestItem* UQQuestStateComponent::GetQuestItemByHash(uint32 questIdHash) const
+{
+    if (questIdHash == 0) return nullptr;
+    for (const TSharedPtr<FQS_QuestItem>& item : m_questItems)
+    {
+        if (QGetQuestIdHash(item->GetQuestId()) == questIdHash) return item.Get();
+    }
+    return nullptr;
 }
 
 FQS_QuestItem* UQQuestStateComponent::GetQuestItem(FName questId) const

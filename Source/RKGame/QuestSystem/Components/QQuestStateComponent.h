@@ -1,8 +1,8 @@
 // UQQuestStateComponent: one player's run-time quests; every player controller carries one. It builds
 // the player's quests from the world's quest collection and applies the shared quest states that
-// replicate to the clients. So far the reload and the application as the game state drives them;
-// the quest items themselves come with the quest system, until then a collection yields none and
-// every record finds no item.
+// replicate to the clients. So far the reload, the quest items kept by id, and the application of the
+// replicated records (the game state's and the controller's) to them; building the items from the
+// collection comes with the quest system, until then a collection yields none.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
@@ -12,6 +12,7 @@
 class AQPlayerController;
 class UQQuestCollection;
 struct FQS_QuestState;
+struct FQQuestStatePlayer;
 
 // The player controller whose quests were just rebuilt.
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQOnQuestsReloaded, AQPlayerController*, player);
@@ -29,6 +30,12 @@ public:
     // Applies each shared record to the player's quest of its hash; records without a quest are
     // skipped.
     void ApplyQuestStates(const TArray<FQS_QuestState>& records);
+    // The same, each record's changes into the tracker, which the caller commits; and the player's own
+    // records (in process).
+    void ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, FQQuestStateChangesTracker& r_changes);
+    void ApplyPlayerStateRecords(const TArray<FQQuestStatePlayer>& records, FQQuestStateChangesTracker& r_changes);
+    // The kept item whose id has the hash (QGetQuestIdHash); null for 0 or none.
+    FQS_QuestItem* GetQuestItemByHash(uint32 questIdHash) const;
 
     // The quest item kept under the id; null for an id it does not hold or the unset name.
     FQS_QuestItem* GetQuestItem(FName questId) const;

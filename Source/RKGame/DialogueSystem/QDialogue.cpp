@@ -1,0 +1,3 @@
+#include "DialogueSystem/QDialogue.h"
+
+IMPLEMENT_CLASS(UQDialogue, "/Script/RKGame", CLASS_None)

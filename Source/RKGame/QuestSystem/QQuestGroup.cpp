@@ -1,0 +1,199 @@
+#include "QuestSystem/QQuestGroup.h"
+
+#include "Core/Containers/Map.h"
+#include "Engine/World.h"
+#include "Net/NetTestHooks.h"
+#include "QPlayerController.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
+#include "QuestSystem/QQuestCollection.h"
+#include "QuestSystem/QQuestIdHash.h"
+
+IMPLEMENT_STRUCT(FQQuestGroupState, "/Script/RKGame")
+
+void FQQuestGroupState::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_questIdHash", &FQQuestGroupState::m_questIdHash);
+    c.Property("m_active", &FQQuestGroupState::m_active);
+    c.Property("m_completed", &FQQuestGroupState::m_completed);
+    c.Property("m_isMainQuest", &FQQuestGroupState::m_isMainQuest);
+    c.Property("m_tier", &FQQuestGroupState::m_tier);
+    c.Property("m_completionProgress", &FQQuestGroupState::m_completionProgress);
+    c.Property("m_timerEndtime", &FQQuestGroupState::m_timerEndtime);
+}
+
+namespace
+{
+// shared pointers: a group stays where it is while others are added
+TMap<FName, TSharedPtr<FQQuestGroup>>& Registry()
+{
+    static TMap<FName, TSharedPtr<FQQuestGroup>> groups;
+    return groups;
+}
+
+FQQuestGroupState StateOfItem(const FQS_QuestItem& item)
+{
+    FQQuestGroupState state;
+    state.m_questIdHash = QGetQuestIdHash(item.GetQuestId());
+    state.m_active = item.IsActive();
+    state.m_completed = item.IsCompleted();
+    return state;
+}
+
+// the group quest through its first member's item, or on the state while nobody is a member
+template <typename FSetItem, typename FSetState>
+bool SetGroupQuest(FName groupId, FName questId, const char* what, FSetItem setItem, FSetState setState)
+{
+    FQQuestGroup* group = FQQuestGroup::FindGroup(groupId, false);
+    FQQuestGroupState* state = group ? group->FindGroupQuest(questId) : nullptr;
+    if (!state)
+    {
+        UE_LOG(LogQQuest, Warning, "FQS_QuestItem::%s. Setting group state for quest failed. Group quest not found. Group=%s, Quest=%s.", what,
+               *groupId.ToString(), *questId.ToString());
+        return false;
+    }
+    if (AQPlayerController* member = FQQuestGroup::GetFirstMember(groupId))
+    {
+        FQS_QuestItem* item = member->m_questStateComponent ? member->m_questStateComponent->GetQuestItem(questId) : nullptr;
+        if (!ensureMsgf(item, "Internal Error. Player is member of quest group, but does not contain the quest. Group: %s, Quest: %s",
+                        *groupId.ToString(), *questId.ToString()))
+            return true;
+        FQQuestStateChangesTracker changes;
+        setItem(*item, changes);
+        changes.CommitChanges();
+        FQQuestGroup::SetGroupStates(groupId, StateOfItem(*item));
+        return true;
+    }
+    setState(*state);
+    return true;
+}
+// the groups are the server's map's: when it goes, they go (a client world in the same process keeps them)
+const bool GQuestGroupHooks = [] {
+    FWorldDelegates::OnWorldCleanup.AddLambda([](UWorld* world, bool, bool) {
+        if (world && world->GetNetMode() != NM_Client) FQQuestGroup::ClearAllGroups();
+    });
+    UE::Net::AddResetForTestsHook(&FQQuestGroup::ClearAllGroups);
+    return true;
+}();
+}  // namespace
+
+FQQuestGroup* FQQuestGroup::FindGroup(FName groupId, bool create)
+{
+    if (groupId.IsNone()) return nullptr;
+    if (TSharedPtr<FQQuestGroup>* found = Registry().Find(groupId)) return found->Get();
+    if (!create) return nullptr;
+    return Registry().Add(groupId, MakeShared<FQQuestGroup>()).Get();
+}
+
+bool FQQuestGroup::DoesGroupExist(FName groupId)
+{
+    return Registry().Find(groupId) != nullptr;
+}
+
+bool FQQuestGroup::AddPlayerToGroup(FName groupId, AQPlayerController* player)
+{
+    if (groupId.IsNone() || !player) return false;
+    ensureMsgf(player->HasAuthority(), "Called on client. Quest Groups are only handled server side.");
+    FQQuestGroup* group = FindGroup(groupId, true);
+    const bool added = !IsPlayerInGroup(groupId, player);
+    if (added) group->m_members.Add(player);
+    if (UQQuestStateComponent* quests = player->m_questStateComponent)
+    {
+        FQQuestStateChangesTracker changes;
+        for (const FQQuestGroupState& state : group->m_states)
+        {
+            if (FQS_QuestItem* item = quests->GetQuestItemByHash(state.m_questIdHash))
+            {
+                item->SetActive(state.m_active, changes);
+                item->SetCompleted(state.m_completed, changes);
+            }
+        }
+        changes.CommitChanges();
+    }
+    return added;
+}
+
+bool FQQuestGroup::RemovePlayerFromGroup(FName groupId, AQPlayerController* player)
+{
+    FQQuestGroup* group = player ? FindGroup(groupId, false) : nullptr;
+    if (!group) return false;
+    const int32 index = group->m_members.IndexOfByPredicate([player](const TWeakObjectPtr<AQPlayerController>& member) { return member.Get() == player; });
+    if (index == INDEX_NONE) return false;
+    group->m_members.RemoveAt(index);
+    return true;
+}
+
+bool FQQuestGroup::IsPlayerInGroup(FName groupId, const AQPlayerController* player)
+{
+    const FQQuestGroup* group = player ? FindGroup(groupId, false) : nullptr;
+    if (!group) return false;
+    return group->m_members.ContainsByPredicate([player](const TWeakObjectPtr<AQPlayerController>& member) { return member.Get() == player; });
+}
+
+AQPlayerController* FQQuestGroup::GetFirstMember(FName groupId)
+{
+    FQQuestGroup* group = FindGroup(groupId, false);
+    if (!group) return nullptr;
+    while (!group->m_members.IsEmpty() && !group->m_members[0].IsValid()) group->m_members.RemoveAt(0);
+    return group->m_members.IsEmpty() ? nullptr : group->m_members[0].Get();
+}
+
+FQQuestGroupState* FQQuestGroup::FindGroupQuest(FName questId)
+{
+    if (questId.IsNone()) return nullptr;
+    const uint32 hash = QGetQuestIdHash(questId);
+    return m_states.FindByPredicate([hash](const FQQuestGroupState& state) { return state.m_questIdHash == hash; });
+}
+
+FQQuestGroupState* FQQuestGroup::InitializeGroupQuest(const FQQuestGroupState& state)
+{
+    if (state.m_questIdHash == 0)
+    {
+        UE_LOG(LogQQuest, Warning, "FQQuestGroup::InitializeGroupQuest. Initializing failed. Invalid state.");
+        return nullptr;
+    }
+    const uint32 hash = state.m_questIdHash;
+    if (FQQuestGroupState* known = m_states.FindByPredicate([hash](const FQQuestGroupState& s) { return s.m_questIdHash == hash; })) return known;
+    if (state.m_isMainQuest)
+    {
+        m_states.Insert(state, 0);
+        return &m_states[0];
+    }
+    m_states.Add(state);
+    return &m_states.Last();
+}
+
+void FQQuestGroup::SetGroupStates(FName groupId, const FQQuestGroupState& state)
+{
+    if (groupId.IsNone() || state.m_questIdHash == 0) return;
+    FQQuestGroup* group = FindGroup(groupId, true);
+    const uint32 hash = state.m_questIdHash;
+    if (FQQuestGroupState* known = group->m_states.FindByPredicate([hash](const FQQuestGroupState& s) { return s.m_questIdHash == hash; }))
+    {
+        *known = state;
+        return;
+    }
+    group->InitializeGroupQuest(state);
+}
+
+bool FQQuestGroup::SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* worldContext)
+{
+    return SetGroupQuest(
+        groupId, questId, "SetGroupQuestsActive", [active](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetActive(active, changes); },
+        [active](FQQuestGroupState& state) {
+            if (!active) state.m_timerEndtime = 0;
+            state.m_active = active;
+        });
+}
+
+bool FQQuestGroup::SetQuestGroupComplete(FName groupId, FName questId, bool completed, const UObject* worldContext)
+{
+    return SetGroupQuest(
+        groupId, questId, "SetGroupQuestsCompleted",
+        [completed](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetCompleted(completed, changes); },
+        [completed](FQQuestGroupState& state) { state.m_completed = completed; });
+}
+
+void FQQuestGroup::ClearAllGroups()
+{
+    Registry().Empty();
+}

@@ -1,0 +1,74 @@
+// FQQuestGroup: a quest group on the server, the players who share its group quests and one state per
+// group quest. Groups live in a process-wide registry by group id, in the order they came. So far
+// joining and leaving, the states, and setting a group quest active or completed (through the first
+// member's quest item, or on the state while the group has no member); the member events, the
+// replicated debug summary, timers, sub quests and rewards come with the quest system.
+#pragma once
+
+#include "Core/CoreMinimal.h"
+#include "Core/Templates/SharedPointer.h"
+#include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Statistics/Rewards/QRewardTier.h"
+
+class AQPlayerController;
+
+// What the quest debug screen does to a group quest; MAX and above are no action.
+enum class EQQuestDebugGroupAction : uint8
+{
+    Activate = 0,
+    Deactivate = 1,
+    Complete = 2,
+    Uncomplete = 3,
+    MAX = 4,
+};
+
+// The state of one group quest.
+struct FQQuestGroupState
+{
+    DECLARE_STRUCT(FQQuestGroupState)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    uint32 m_questIdHash = 0;  // QGetQuestIdHash; 0: no quest
+    bool m_active = false;
+    bool m_completed = false;
+    bool m_isMainQuest = false;
+    EQRewardTier m_tier = EQRewardTier::None;
+    uint16 m_completionProgress = 0;
+    int64 m_timerEndtime = 0;  // UTC ticks; 0: no shared timer
+};
+
+class FQQuestGroup
+{
+public:
+    // False for the unset id or a null player. Adds the player unless it is a member already, then
+    // gives its quest items the group's states (also for a member); true when newly added. Server only.
+    static bool AddPlayerToGroup(FName groupId, AQPlayerController* player);
+    // True when the player was a member. The group stays, also when empty.
+    static bool RemovePlayerFromGroup(FName groupId, AQPlayerController* player);
+    static bool IsPlayerInGroup(FName groupId, const AQPlayerController* player);
+    static bool DoesGroupExist(FName groupId);
+    // Null for the unset id; with create, an unknown id gets a new empty group.
+    static FQQuestGroup* FindGroup(FName groupId, bool create);
+    // The first member still there (the gone ones before it are dropped), or null.
+    static AQPlayerController* GetFirstMember(FName groupId);
+    // Stores a quest's state in its group (creating both when new); the unset id and hash 0 are ignored.
+    static void SetGroupStates(FName groupId, const FQQuestGroupState& state);
+    // A group quest active or inactive, completed or not: through the first member's quest item (the
+    // group's state follows it), or on the state itself while the group has no member. False, with a
+    // warning, when the group has no state for the quest.
+    static bool SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* worldContext);
+    static bool SetQuestGroupComplete(FName groupId, FName questId, bool completed, const UObject* worldContext);
+    // Every map starts without groups.
+    static void ClearAllGroups();
+
+    // The state of the quest; the unset id never matches.
+    FQQuestGroupState* FindGroupQuest(FName questId);
+    // The group's state for the quest, a copy of the given one when it had none (main quests first);
+    // null, with a warning, for hash 0.
+    FQQuestGroupState* InitializeGroupQuest(const FQQuestGroupState& state);
+
+    TArray<TWeakObjectPtr<AQPlayerController>> m_members;  // in joining order, each once
+    TArray<FQQuestGroupState> m_states;
+};

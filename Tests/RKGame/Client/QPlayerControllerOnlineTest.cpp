@@ -1,0 +1,213 @@
+// The controller's matchmaking commands on the player's machine (through its local player's session
+// client), the process-wide vehicle-beacon switch only from a cheat player, and the damage-number
+// switch, which is the server's and replicates to its player.
+#include "QPlayerController.h"
+
+#include "Core/Logging/LogCapture.h"
+#include "Core/Platform/GameThreadTasks.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
+#include "Online/QOnlineSessionClient.h"
+#include "Online/QServerAllocator.h"
+#include "QLocalPlayer.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Takes requests and answers them when told.
+class FTestHostedAllocator : public FQHostedServiceServerAllocator
+{
+public:
+    void AllocateServer(const FString& mapName, const FString& version, const FString& flags, TWeakObjectPtr<UQOnlineSessionClient> requester) override
+    {
+        m_requests.Add(mapName + "|" + version + "|" + flags);
+        m_requester = requester;
+        m_inProgress = true;
+    }
+    bool IsAllocationInProgress() const override { return m_inProgress; }
+    void RefreshQOSScoreTable() override { ++m_refreshes; }
+    void Finish(const FString& address)
+    {
+        m_inProgress = false;
+        if (UQOnlineSessionClient* client = m_requester.Get()) client->OnServerAllocated(!address.IsEmpty(), address);
+    }
+
+    TArray<FString> m_requests;
+    TWeakObjectPtr<UQOnlineSessionClient> m_requester;
+    bool m_inProgress = false;
+    int32 m_refreshes = 0;
+};
+
+// Allocates without a quality-of-service table.
+class FTestPlainAllocator : public FQServerAllocator
+{
+public:
+    void AllocateServer(const FString&, const FString&, const FString&, TWeakObjectPtr<UQOnlineSessionClient>) override {}
+    bool IsAllocationInProgress() const override { return false; }
+};
+}  // namespace
+
+// A player's machine on its own: the controller with the game's local player and its session client.
+class QPlayerControllerMatchmakingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/MatchmakingMap");
+        m_world->SetNetMode(NM_Standalone);
+        m_controller = m_world->SpawnActor<AQPlayerController>();
+        ASSERT_NE(m_controller, nullptr);
+    }
+    void TearDown() override
+    {
+        m_world->DestroyWorld();
+        CollectGarbage();
+    }
+    UQOnlineSessionClient* GivePlayer()
+    {
+        UQLocalPlayer* player = NewObject<UQLocalPlayer>();
+        player->PlayerAdded(nullptr, 0);
+        m_controller->SetPlayer(player);
+        return player->GetOnlineSessionClient();
+    }
+
+    FLogCapture m_log;
+    UWorld* m_world = nullptr;
+    AQPlayerController* m_controller = nullptr;
+};
+
+TEST_F(QPlayerControllerMatchmakingTest, MatchmakingRunsOnceAtATimeThroughThePlayersSessionClient)
+{
+    // no local player: a machine without a session client
+    m_controller->ConsoleCommand("DoMatchmaking region=eu");
+    m_controller->DoMatchmaking("region=eu");
+    EXPECT_TRUE(m_log.Contains("Online session client pointer is not valid. Possibly started with PIE", "LogQOnline", ELogVerbosity::Warning));
+
+    UQOnlineSessionClient* client = GivePlayer();
+    ASSERT_NE(client, nullptr);
+    m_log.Clear();
+    m_controller->ConsoleCommand("DoMatchmaking region=eu");
+    EXPECT_TRUE(client->IsMatchmakingInProgress());
+    EXPECT_EQ(client->GetMatchmakingFilter(), "region=eu");
+    EXPECT_FALSE(m_log.Contains("Online session client pointer is not valid"));
+    m_controller->DoMatchmaking("region=us");
+    EXPECT_TRUE(m_log.Contains("Matchmaking already in progress", "LogQOnline", ELogVerbosity::Warning));
+    EXPECT_EQ(client->GetMatchmakingFilter(), "region=eu");
+
+    // the service's search ends it: a new one may start
+    for (int32 i = 0; i < 20 && client->IsMatchmakingInProgress(); ++i) FGameThreadTasks::Pump();
+    EXPECT_FALSE(client->IsMatchmakingInProgress());
+    EXPECT_TRUE(m_controller->m_matchmakingComponent->DoMatchmaking("region=us"));
+    EXPECT_EQ(client->GetMatchmakingFilter(), "region=us");
+}
+
+TEST_F(QPlayerControllerMatchmakingTest, ATestAllocationPassesItsValuesWithFlagsZeroAsNone)
+{
+    // nowhere to ask: a warning, never a crash (a console line reaches a server too)
+    m_controller->OnlineTestAllocateServer("Harbor", "1.2", "0");
+    EXPECT_TRUE(m_log.Contains("there is none here", "LogQOnline", ELogVerbosity::Warning));
+
+    UQOnlineSessionClient* client = GivePlayer();
+    auto allocator = MakeShared<FTestHostedAllocator>();
+    client->m_serverAllocator = allocator;
+    struct FCase
+    {
+        const char* line;
+        const char* expected;
+    };
+    const FCase cases[] = {
+        {"OnlineTestAllocateServer Harbor 1.2 0", "Harbor|1.2|"},
+        {"OnlineTestAllocateServer Harbor 1.2 00", "Harbor|1.2|00"},
+        {"OnlineTestAllocateServer Harbor 1.2 nosave", "Harbor|1.2|nosave"},
+    };
+    for (const FCase& c : cases)
+    {
+        m_controller->ConsoleCommand(c.line);
+        ASSERT_FALSE(allocator->m_requests.IsEmpty()) << c.line;
+        EXPECT_EQ(allocator->m_requests.Last(), c.expected) << c.line;
+    }
+    allocator->Finish("10.0.0.7:7777");
+    EXPECT_EQ(client->m_allocatedServerAddress, "10.0.0.7:7777");
+}
+
+TEST_F(QPlayerControllerMatchmakingTest, OnlyTheHostedServicesIdleAllocatorRefreshesItsScores)
+{
+    UQOnlineSessionClient* client = GivePlayer();
+    client->m_serverAllocator = MakeShared<FTestPlainAllocator>();
+    m_controller->OnlineTestRefreshQOSScoreTable();  // nothing to refresh
+
+    auto hosted = MakeShared<FTestHostedAllocator>();
+    client->m_serverAllocator = hosted;
+    m_controller->ConsoleCommand("OnlineTestRefreshQOSScoreTable");
+    EXPECT_EQ(hosted->m_refreshes, 1);
+    m_controller->OnlineTestAllocateServer("Harbor", "1.2", "");
+    m_controller->OnlineTestRefreshQOSScoreTable();
+    EXPECT_EQ(hosted->m_refreshes, 1);
+    EXPECT_TRUE(m_log.Contains("Allocation logic is in progress. QOS refresh not allowed.", "LogQOnline", ELogVerbosity::Warning));
+}
+
+class QPlayerControllerOnlineTest : public FGameFrameworkNetTest
+{
+protected:
+    void Join(bool cheats)
+    {
+        StartServer(0);
+        GameMode()->m_cheatPlayerIds = cheats ? TArray<FString>({"id-0"}) : TArray<FString>();
+        const int32 client = AddClient();
+        ASSERT_TRUE(Client(client)->HasJoined());
+        m_server = Cast<AQPlayerController>(ServerControllerOf(client));
+        m_remote = Cast<AQPlayerController>(ClientController(client));
+        ASSERT_NE(m_server, nullptr);
+        ASSERT_NE(m_remote, nullptr);
+    }
+    void TearDown() override
+    {
+        GVehicleBeaconsEnabled = false;
+        FGameFrameworkNetTest::TearDown();
+    }
+
+    AQPlayerController* m_server = nullptr;
+    AQPlayerController* m_remote = nullptr;
+};
+
+TEST_F(QPlayerControllerOnlineTest, ACheatPlayerSwitchesTheVehicleBeaconsOnTheServerAndItsMachine)
+{
+    Join(true);
+    ASSERT_FALSE(GVehicleBeaconsEnabled);
+    m_remote->EnableVehicleBeacons();
+    TickFrames(4);
+    EXPECT_TRUE(GVehicleBeaconsEnabled);
+    // the server's body, the multicast there, and the owning client's (one process here)
+    EXPECT_EQ(m_log.Count("Vehicle Beacons ENABLED", "LogQVehicle", ELogVerbosity::Error), 3);
+    m_remote->DisableVehicleBeacons();
+    TickFrames(4);
+    EXPECT_FALSE(GVehicleBeaconsEnabled);
+    EXPECT_EQ(m_log.Count("Vehicle Beacons DISABLED", "LogQVehicle", ELogVerbosity::Error), 3);
+}
+
+TEST_F(QPlayerControllerOnlineTest, TheVehicleBeaconSwitchIsRefusedWithoutCheats)
+{
+    Join(false);
+    m_remote->EnableVehicleBeacons();
+    TickFrames(4);
+    EXPECT_FALSE(GVehicleBeaconsEnabled);
+    EXPECT_FALSE(m_log.Contains("Vehicle Beacons ENABLED"));
+    EXPECT_TRUE(m_log.Contains("asked to switch the vehicle beacons without cheats", "LogQPlayerController", ELogVerbosity::Warning));
+}
+
+TEST_F(QPlayerControllerOnlineTest, TheDamageDisplayIsTheServersSwitchAndReachesItsPlayer)
+{
+    Join(false);
+    ASSERT_TRUE(m_server->m_displayDamageText);
+    m_remote->ToggleDamageDisplay();
+    EXPECT_TRUE(m_remote->m_displayDamageText) << "the client waits for the server's value";
+    TickFrames(4);
+    EXPECT_FALSE(m_server->m_displayDamageText);
+    EXPECT_FALSE(m_remote->m_displayDamageText);
+    m_remote->ToggleDamageDisplay();
+    TickFrames(4);
+    EXPECT_TRUE(m_server->m_displayDamageText) << "twice restores it";
+    EXPECT_TRUE(m_remote->m_displayDamageText);
+}
