@@ -169,6 +169,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareHUDMarkerReflection(c);
     DeclareCheatReflection(c);
     DeclareSessionReflection(c);
+    DeclareDevCommandReflection(c);
+    DeclareDebugSwitchReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
