@@ -170,6 +170,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareSessionReflection(c);
     DeclareQuestReflection(c);
     DeclareOnlineReflection(c);
+    DeclareDevCommandReflection(c);
+    DeclareDebugSwitchReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()
