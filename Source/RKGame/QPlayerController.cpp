@@ -169,6 +169,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareHUDMarkerReflection(c);
     DeclareCheatReflection(c);
     DeclareSessionReflection(c);
+    DeclareAIDebugReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

@@ -77,6 +77,7 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     DOREPLIFETIME(AQPlayerController, m_itemContainerRepData);
     DOREPLIFETIME(AQPlayerController, m_merchantItemContainerSharedRepData);
     DOREPLIFETIME(AQPlayerController, m_merchantItemContainerRepData);
+    AddAIDebugReplicatedProps(outLifetimeProps);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)
@@ -85,6 +86,7 @@ void AQPlayerController::PlayerTick(float deltaTime)
     UpdateCombatInputFrame();
     UpdateCrouchViewPitch(deltaTime);
     TickQuickLoot();
+    UpdateAIDebugHUD();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,6 +461,7 @@ void AQPlayerController::Destroyed()
     if (AQBeaconManager* manager = m_beaconManager.Get(); manager && !IsNetMode(NM_Client)) manager->Destroy();
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Destroyed: %s", *GetName());
     OnPlayerControllerDestroyed.Broadcast(this);
+    EndAIDebugging();
     Super::Destroyed();
 }
 
