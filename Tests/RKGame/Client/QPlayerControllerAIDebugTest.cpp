@@ -257,7 +257,7 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnSystemViewKeepsItsRangesAndStopsWhe
     EXPECT_EQ(m_remote[Cheat]->m_spawnSystemDebugData.Num(), 3);
 }
 
-TEST_F(QPlayerControllerAIDebugTest, ARepliesRecordsAndTextsAreBounded)
+TEST_F(QPlayerControllerAIDebugTest, RecordsAndTextsOfAReplyAreBounded)
 {
     Start();
     m_server[Cheat]->m_maxAIDebugRecordsPerReply = 4;
