@@ -29,6 +29,10 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("TestDirectFeedback", &UQCheatManager::TestDirectFeedback, FUNC_Exec);
     c.Function("TestDirectFeedbackContextName", &UQCheatManager::TestDirectFeedbackContextName, FUNC_Exec);
     c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
+    c.Function("DebugAIPaths", &UQCheatManager::DebugAIPaths, FUNC_Exec);
+    c.Function("DebugSpawnSystem", &UQCheatManager::DebugSpawnSystem, FUNC_Exec);
+    c.Function("DebugWindowLedges", &UQCheatManager::DebugWindowLedges, FUNC_Exec);
+    c.Function("DebugCombatZones", &UQCheatManager::DebugCombatZones, FUNC_Exec);
 }
 
 bool UQCheatManager::GetIsScreenshotMode(const UObject* worldContext)
@@ -87,4 +91,27 @@ void UQCheatManager::TestDirectFeedbackContextNumber(FName eventName, FName cont
     else if (contextInfoName == NAME_CheatKillStreak) params.m_killStreak = number;
     else if (contextInfoName == NAME_CheatMultiKill) params.m_multiKill = number;
     SendTestFeedback(eventName, params);
+}
+
+// ---- AI debug views ----
+
+void UQCheatManager::DebugAIPaths(bool enable)
+{
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController())) controller->DebugAIPaths(enable);
+}
+
+void UQCheatManager::DebugSpawnSystem(bool enable)
+{
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController())) controller->DebugSpawnSystem(enable);
+}
+
+void UQCheatManager::DebugWindowLedges(bool enable)
+{
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController())) controller->DebugWindowLedges(enable);
+}
+
+void UQCheatManager::DebugCombatZones(bool enable)
+{
+    if (AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController()))
+        controller->SetRequestCombatZoneDebugData(enable);
 }

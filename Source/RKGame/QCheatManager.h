@@ -36,6 +36,13 @@ public:
     static bool GetIsScreenshotMode(const UObject* worldContext);
     bool m_isScreenshotMode = false;
 
+    // ---- AI debug views: the owning controller's requests (nothing without one) ----
+    void DebugAIPaths(bool enable);
+    void DebugSpawnSystem(bool enable);
+    void DebugWindowLedges(bool enable);
+    void DebugCombatZones(bool enable);
+    // ---- end of AI debug views ----
+
 private:
     void SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params);
 };

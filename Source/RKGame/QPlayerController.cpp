@@ -172,6 +172,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareOnlineReflection(c);
     DeclareDevCommandReflection(c);
     DeclareDebugSwitchReflection(c);
+    DeclareAIDebugReflection(c);
 }
 
 void AQPlayerController::DumpActorPoolStatus()

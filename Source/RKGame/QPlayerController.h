@@ -25,6 +25,7 @@
 #include "GUI/HUD/QUiTypes.h"
 #include "GUI/Marker/QHUDMarkerRepDataArray.h"
 #include "QPlayerControlRestrictions.h"
+#include "QPlayerControllerAIDebugData.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
@@ -66,6 +67,7 @@ class UInputComponent;
 class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
 struct FQHUDMessage;
+class FDateTime;  // the AI log's file name
 
 // Whether vehicles hand their driver's beacon manager to their movement beacon (one switch for the
 // process, off at start; the controller's vehicle-beacon calls set it).
@@ -1226,4 +1228,93 @@ public:
     void DisableKinectGpuReservation(bool bDisable) {}
     void GetKinectGpuReservationStatus() {}
     // ==== end of debug switches and log filters ================================================
+
+    // ==== AI and spawn debugging (QPlayerControllerAIDebug.cpp) =================================
+    // A developer's client asks the server for debug data around its pawn; the server fills the
+    // replicated arrays below and the owning client draws them every frame. Every server call of
+    // this block runs only for a player the server allows cheats and within
+    // m_maxAIDebugRequestsPerSecond (the AI log within m_maxAILogRequestsPerSecond); a reply holds
+    // at most m_maxAIDebugRecordsPerReply records (cover points counted) with texts of at most
+    // MaxAIDebugTextLength bytes. Anything else is refused, logged, and changes nothing.
+    static void DeclareAIDebugReflection(FClassBuilder& c);
+    static void AddAIDebugReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps);
+    // Client commands (the cheat manager's): switch this machine's drawing and ask the server.
+    void DebugAIPaths(bool enable);
+    void DebugSpawnSystem(bool enable);
+    void DebugWindowLedges(bool enable);
+    void SetRequestCombatZoneDebugData(bool enable);
+    DECLARE_SERVER_RPC(ServerRequestAIPathsDebugData, Reliable, WithValidation, bool, wantsData)
+    DECLARE_SERVER_RPC(ServerRequestSpawnSystemDebugData, Reliable, WithValidation, bool, wantsData)
+    DECLARE_SERVER_RPC(ServerRequestWindowLedgeDebugData, Reliable, WithValidation, bool, wantsData)
+    DECLARE_SERVER_RPC(ServerRequestCombatZoneDebugData, Reliable, WithValidation, bool, wantsData)
+    // The spawn director's text for the debug HUD's spawn widget, refreshed every second while on.
+    DECLARE_SERVER_RPC(ServerSetSpawnDirectorDebuggingEnabled, Reliable, WithValidation, bool, enabled)
+    void UpdateSpawnDirectorDebugData();
+    // Behaviour debugging of one AI pawn: the AI under the crosshair (null when none), and the
+    // "Trace AI Debug" input that starts and ends it. The pawns travel as APawn (the AI pawn's class
+    // includes this header); the server takes only AI pawns, at most m_maxDebuggedAIPawns at once for
+    // one player.
+    class AQPawnAI* PickAIToDebug();
+    void TraceAIDebug();
+    DECLARE_SERVER_RPC(ServerRequestAIDebugData, Reliable, WithValidation, APawn*, tracedAI)
+    DECLARE_SERVER_RPC(ServerAbortRequestAIDebugData, Reliable, WithValidation, APawn*, tracedAI)
+    // A null or non-AI pawn fails the validation.
+    DECLARE_SERVER_RPC(ServerToggleDebuggingAIMovementMode, Reliable, WithValidation, APawn*, pawnAI)
+    // The controller goes: the pawns this player watched are no longer watched, the timer stops.
+    void EndAIDebugging();
+    // PlayerTick's step: the HUD's AI-debug widget follows the watched pawn.
+    void UpdateAIDebugHUD();
+    // The "Trace AI Log" input: every AI writes its short log to a file on the server.
+    void RequestAILogData();
+    DECLARE_SERVER_RPC(ServerRequestAILogData, Reliable, WithValidation)
+    // Writes the log (last entry first) to "<log dir>/AILogs/<owner>-<UTC time>-.txt", at most
+    // MaxAILogFileBytes; nothing for an empty log or a file that cannot be made.
+    static void StoreAILog(const TArray<struct FQAIDebugLogEntry>& log);
+    static void SaveAILog(const TArray<FQAIDebugLogEntry>& log);
+    // The file of a log: the owner's name keeps only letters, digits, '_', '-' and '.' (others become
+    // '_'), at most MaxAILogOwnerNameLength of them, so the file stays in the AI log folder.
+    static FString GetAILogFileName(const FString& ownerName, const FDateTime& utcTime);
+    static constexpr int32 MaxAILogOwnerNameLength = 64;
+    static constexpr int32 MaxAILogFileBytes = 1024 * 1024;
+    static constexpr int32 MaxAIDebugTextLength = 256;
+    // The server's updates and the client's drawings, after the engine step.
+    void TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction) override;
+    void UpdateCombatZoneDebugData();
+    void UpdateWindowLedgeDebugData();
+    void UpdateSpawnSystemDebugData();
+    void UpdateAIPathsDebugData();
+    void DrawCombatZoneDebugData() const;
+    void DrawWindowLedgeDebugData() const;
+    void DrawSpawnSystemDebugData() const;
+    void DrawAIPathsDebugData() const;
+    // "r.RHICmdBypass": forced to 1 while a view needs it, then back to the saved m_rhiCmdBypass.
+    void ForceRenderCommandBypass();
+    void RestoreRenderCommandBypass();
+    // Takes one call from the player's debug budget; false, after a refusal, for a player without
+    // cheats or past the budget.
+    bool AcceptAIDebugCall(const char* call, FQRefillingBudget& budget, float ratePerSecond);
+
+    TArray<FQS_AIPathPolyDebugData> m_pathPolysDebugData;   // replicated
+    TArray<FQS_CombatZoneDebugData> m_combatZoneDebugData;  // replicated
+    TArray<FQS_WindowLedgeDebugData> m_windowLedgeDebugData;  // replicated
+    TArray<FQS_SpawnSystemDebugData> m_spawnSystemDebugData;  // replicated
+    bool m_wantsCombatZoneDebugData = false;  // client: drawing; server: updates
+    bool m_wantsWindowLedgeDebugData = false;
+    bool m_wantsAIPathsDebugData = false;
+    bool m_wantsSpawnSystemDebugData = false;
+    float m_lastCombatZoneDebugUpdate = 0.0f;  // world seconds
+    float m_lastAIPathsDebugUpdate = 0.0f;
+    float m_lastSpawnSystemDebugUpdate = 0.0f;
+    bool m_isSpawnDirectorDebuggingEnabled = false;
+    FTimerHandle m_spawnDirectorDebugTimer;
+    TWeakObjectPtr<AQPawnAI> m_debuggedAIPawn;      // client: the pawn under behaviour debugging
+    TWeakObjectPtr<AQPawnAI> m_lastDebuggedAIPawn;  // client: the pawn the HUD was last refreshed for
+    TArray<TWeakObjectPtr<AQPawnAI>> m_serverDebuggedAIPawns;  // server: the pawns this player marked
+    float m_maxAIDebugRequestsPerSecond = 4.0f;  // config: the calls of this block together, on average
+    float m_maxAILogRequestsPerSecond = 0.2f;    // config: every AI writes a file per request
+    int32 m_maxAIDebugRecordsPerReply = 256;     // config
+    int32 m_maxDebuggedAIPawns = 4;              // config
+    FQRefillingBudget m_aiDebugCallBudget;       // runtime
+    FQRefillingBudget m_aiLogRequestBudget;      // runtime
+    // ==== end of AI and spawn debugging ========================================================
 };

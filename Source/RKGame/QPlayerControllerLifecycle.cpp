@@ -81,6 +81,7 @@ void AQPlayerController::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& o
     DOREPLIFETIME(AQPlayerController, m_questState);
     DOREPLIFETIME(AQPlayerController, m_questStateNonshared);
     DOREPLIFETIME(AQPlayerController, m_displayDamageText);
+    AddAIDebugReplicatedProps(outLifetimeProps);
 }
 
 void AQPlayerController::PlayerTick(float deltaTime)
@@ -89,6 +90,7 @@ void AQPlayerController::PlayerTick(float deltaTime)
     UpdateCombatInputFrame();
     UpdateCrouchViewPitch(deltaTime);
     TickQuickLoot();
+    UpdateAIDebugHUD();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -463,6 +465,7 @@ void AQPlayerController::Destroyed()
     if (AQBeaconManager* manager = m_beaconManager.Get(); manager && !IsNetMode(NM_Client)) manager->Destroy();
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Destroyed: %s", *GetName());
     OnPlayerControllerDestroyed.Broadcast(this);
+    EndAIDebugging();
     Super::Destroyed();
 }
 

@@ -1,6 +1,7 @@
 #include "AI/Pawns/QPawnAI.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/PawnComponent/QAIDebugComponent.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Net/UnrealNetwork.h"
 #include "RKGameModule.h"
@@ -22,6 +23,7 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init)
 {
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("ActorLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
+    m_aiDebugComponent = CreateDefaultSubobject<UQAIDebugComponent>("AI Debug Component");
 }
 
 void AQPawnAI::DeclareReflection(FClassBuilder& c)
@@ -30,6 +32,8 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_stabilityComponent", &AQPawnAI::m_stabilityComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
+    c.Property("m_serverWantsBehaviorDebugData", &AQPawnAI::m_serverWantsBehaviorDebugData, CPF_Net | CPF_Transient);
+    c.Property("m_aiDebugComponent", &AQPawnAI::m_aiDebugComponent);
     c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
@@ -65,12 +69,14 @@ void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetime
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
     DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
+    DOREPLIFETIME(AQPawnAI, m_serverWantsBehaviorDebugData);
 }
 
 void AQPawnAI::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
     if (HasAuthority()) TickStabilityCurve();
+    if (m_aiDebugComponent) m_aiDebugComponent->TickLogging();
 }
 
 void AQPawnAI::SetIsCharging(bool isCharging)

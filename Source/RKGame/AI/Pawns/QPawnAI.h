@@ -177,6 +177,20 @@ public:
     bool m_isExposed = false;                           // open to a finisher; set by its hit reaction's script
     AQPawn* m_lastStumbleCascadeInstigator = nullptr;   // who last set off its stumble; cleared as its hit reaction ends
 
+    // ---- behaviour debugging and the AI log (players' debug views) ---------------------------
+    // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);
+    // the behaviour debug records come with the AI's debug data.
+    void StartDebugging() { m_serverWantsBehaviorDebugData = true; }
+    void StopDebugging() { m_serverWantsBehaviorDebugData = false; }
+    bool m_serverWantsBehaviorDebugData = false;
+    // Client: both behaviour debug arrays have arrived once, and each arrived since the HUD's last
+    // refresh (the controller clears these two).
+    bool m_clientHasGotBehaviorDebugData = false;
+    bool m_replicatedDebugNodes = false;
+    bool m_replicatedDebugProcedures = false;
+    class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
+    // ---- end of behaviour debugging ----
+
 private:
     void UpdateFromCharacterData();
     FQS_CharacterDataTableRow m_ownCharacterData;  // a copy: the table may be reloaded under it

@@ -13,6 +13,11 @@
 #include "GameFramework/DamageType.h"
 #include "Physics/EngineTypes.h"
 
+class AQAICombatZone;
+class AQAIController;
+class AQAISpawn;
+class AQAISpawnInfluence;
+class AQPlayerController;
 class AQRecastNavMesh;
 class UPrimitiveComponent;
 class UQInteractionComponent;
@@ -126,6 +131,28 @@ public:
     float m_noiseRangeMedium = 1000.0f;  // config
     float m_noiseRangeHigh = 2000.0f;    // config
     static constexpr int32 MaxRecentNoises = 32;
+
+    // ---- registries the debug views read (the AI world and spawning fill them fully later) ----
+    // Live AI controllers, combat zones, spawn influences and initialised spawn actors; each added
+    // once (a second add changes nothing) and removed by swap. Entries may go null as actors die.
+    void AddAI(AQAIController* controller);
+    bool RemoveAI(AQAIController* controller);
+    int32 GetAIControllerCount() const { return m_globalList.Num(); }
+    // index from 0 to GetAIControllerCount() - 1; null outside.
+    AQAIController* GetAIController(int32 index) const;
+    void AddCombatZone(AQAICombatZone* zone);
+    void RemoveCombatZone(AQAICombatZone* zone);
+    void AddSpawnInfluence(AQAISpawnInfluence* influence);
+    void RemoveSpawnInfluence(AQAISpawnInfluence* influence);
+    void AddSpawnActor(AQAISpawn* spawnActor);
+    void RemoveSpawnActor(AQAISpawn* spawnActor);
+    // The spawn and AI state lines of the spawn director's debug view, appended to outLines.
+    void GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const;
+    TArray<TWeakObjectPtr<AQAIController>> m_globalList;
+    TArray<TWeakObjectPtr<AQAICombatZone>> m_globalAICombatZones;
+    TArray<TWeakObjectPtr<AQAISpawnInfluence>> m_globalSpawnInfluenceList;
+    TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;
+    // ---- end of registries ----
 
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;

@@ -255,7 +255,24 @@ public:
     const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
     const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }
 
+    // ---- the AI-debug widget (the behaviour debugging of one AI pawn) ----
+    // The widget's pages come with the debug widgets; the HUD keeps the pawn it shows, how often it
+    // was handed data and how often a page was refreshed.
+    void EnableAIDebugHUD(class AQPawnAI* pawn);
+    void DisableAIDebugHUD();
+    bool IsAIDebugHUDShown() const { return m_aiDebugWidgetShown; }
+    void OnAIDebugDataUpdated(AQPawnAI* pawn);
+    void RefreshAIDebugPage(AQPawnAI* pawn);
+    AQPawnAI* GetAIDebugPawn() const;
+    int32 GetAIDebugDataUpdates() const { return m_aiDebugDataUpdates; }
+    int32 GetAIDebugPageRefreshes() const { return m_aiDebugPageRefreshes; }
+
 private:
+    bool m_aiDebugWidgetShown = false;
+    TWeakObjectPtr<AQPawnAI> m_aiDebugPawn;
+    int32 m_aiDebugDataUpdates = 0;
+    int32 m_aiDebugPageRefreshes = 0;
+
     TWeakObjectPtr<AQPawn> m_owningPawn;
     TArray<FQHUDMessage> m_hudMessages;
     TArray<FQHUDSubtitle> m_subtitles;

@@ -1,0 +1,58 @@
+// UQAIDebugComponent: a short log of one AI pawn. When a player asks for the AI log, the pawn
+// collects typed entries for two of its ticks and then hands them to the asking controller, which
+// writes them to a file on the server (AQPlayerController::StoreAILog). The pawn ticks it.
+#pragma once
+
+#include "CoreUObject/Enum.h"
+#include "CoreUObject/StructMacros.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/ActorComponent.h"
+
+enum QE_AIDebugLogEntryType : uint8
+{
+    QEADLET_INVALID,
+    QEADLET_Melee,
+    QEADLET_Other,
+    QEADLET_Behavior,
+    QEADLET_Pathfinding,
+    QEADLET_MAX,
+};
+DECLARE_ENUM(QE_AIDebugLogEntryType)
+
+struct FQAIDebugLogEntry
+{
+    DECLARE_STRUCT(FQAIDebugLogEntry)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    QE_AIDebugLogEntryType m_type = QEADLET_INVALID;
+    FString m_message;
+    FString m_ownerName;  // the AI pawn's object name
+};
+
+class UQAIDebugComponent : public UActorComponent
+{
+    DECLARE_CLASS(UQAIDebugComponent, UActorComponent)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Appends an entry while logging is enabled, or when forced; otherwise nothing.
+    void AddAILogEntry(QE_AIDebugLogEntryType type, const FString& message, const FString& ownerName, bool force = false);
+    bool IsLoggingEnabled() const { return m_loggingEnabled; }
+    // Ignored while logging; otherwise remembers the requester and starts logging on the next tick.
+    void RequestDebugData(UObject* requester);
+    // The pawn's tick: two ticks after a request starts logging, the log goes to the requester
+    // (with authority) and is emptied.
+    void TickLogging();
+    const TArray<FQAIDebugLogEntry>& GetLog() const { return m_log; }
+
+    static constexpr int32 FramesToLog = 2;
+
+private:
+    TArray<FQAIDebugLogEntry> m_log;
+    bool m_loggingEnabled = false;
+    bool m_requestPending = false;
+    int32 m_ticksLogged = 0;
+    TWeakObjectPtr<UObject> m_requester;
+};

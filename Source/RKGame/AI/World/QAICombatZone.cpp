@@ -1,0 +1,15 @@
+#include "AI/World/QAICombatZone.h"
+
+#include "Engine/SceneComponent.h"
+
+IMPLEMENT_CLASS(AQAICombatZone, "/Script/RKGame", CLASS_None)
+
+AQAICombatZone::AQAICombatZone(const FObjectInitializer& init) : Super(init)
+{
+    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+}
+
+void AQAICombatZone::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_isActive", &AQAICombatZone::m_isActive, CPF_Edit);
+}

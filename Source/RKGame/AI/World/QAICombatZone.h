@@ -1,0 +1,31 @@
+// AQAICombatZone: an area where the AI fights, with the cover points inside it. So far what the
+// players' debug view reads: the active flag and each cover point with its location and occupant;
+// the zone's volume, strategic points and the cover evaluation come with the AI world.
+#pragma once
+
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/Actor.h"
+
+class AQPawnAI;
+
+// One cover point of a zone: where it is, and the AI pawn using it (none when free).
+struct FQAICoverPoint
+{
+    FVector m_location = FVector::ZeroVector;
+    FRotator m_rotation = FRotator::ZeroRotator;
+    float m_occupiedSinceTime = 0.0f;  // world seconds
+    TWeakObjectPtr<AQPawnAI> m_occupant;
+    bool m_isUnusable = false;
+};
+
+class AQAICombatZone : public AActor
+{
+    DECLARE_CLASS(AQAICombatZone, AActor)
+
+public:
+    explicit AQAICombatZone(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    bool m_isActive = true;
+    TArray<FQAICoverPoint> m_coverPoints;
+};

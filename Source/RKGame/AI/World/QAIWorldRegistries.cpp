@@ -1,0 +1,76 @@
+// The AI world's registries of live AI, combat zones, spawn influences and spawn actors, and the
+// spawn director's debug text.
+#include "AI/Controllers/QAIController.h"
+#include "AI/Spawning/QAISpawn.h"
+#include "AI/Spawning/QAISpawnInfluence.h"
+#include "AI/World/QAICombatZone.h"
+#include "AI/World/QAIWorld.h"
+
+namespace
+{
+template <typename T>
+void AddOnce(TArray<TWeakObjectPtr<T>>& list, T* entry)
+{
+    if (entry) list.AddUnique(TWeakObjectPtr<T>(entry));
+}
+
+template <typename T>
+bool RemoveBySwap(TArray<TWeakObjectPtr<T>>& list, T* entry)
+{
+    return entry && list.RemoveSingleSwap(TWeakObjectPtr<T>(entry)) > 0;
+}
+}  // namespace
+
+void AQAIWorld::AddAI(AQAIController* controller)
+{
+    AddOnce(m_globalList, controller);
+}
+
+bool AQAIWorld::RemoveAI(AQAIController* controller)
+{
+    return RemoveBySwap(m_globalList, controller);
+}
+
+AQAIController* AQAIWorld::GetAIController(int32 index) const
+{
+    return m_globalList.IsValidIndex(index) ? m_globalList[index].Get() : nullptr;
+}
+
+void AQAIWorld::AddCombatZone(AQAICombatZone* zone)
+{
+    AddOnce(m_globalAICombatZones, zone);
+}
+
+void AQAIWorld::RemoveCombatZone(AQAICombatZone* zone)
+{
+    RemoveBySwap(m_globalAICombatZones, zone);
+}
+
+void AQAIWorld::AddSpawnInfluence(AQAISpawnInfluence* influence)
+{
+    AddOnce(m_globalSpawnInfluenceList, influence);
+}
+
+void AQAIWorld::RemoveSpawnInfluence(AQAISpawnInfluence* influence)
+{
+    RemoveBySwap(m_globalSpawnInfluenceList, influence);
+}
+
+void AQAIWorld::AddSpawnActor(AQAISpawn* spawnActor)
+{
+    AddOnce(m_globalSpawnActorList, spawnActor);
+}
+
+void AQAIWorld::RemoveSpawnActor(AQAISpawn* spawnActor)
+{
+    RemoveBySwap(m_globalSpawnActorList, spawnActor);
+}
+
+void AQAIWorld::GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const
+{
+    int32 liveAI = 0;
+    for (const TWeakObjectPtr<AQAIController>& controller : m_globalList)
+        if (controller.IsValid()) ++liveAI;
+    // spawn requests and priority budgets come with spawning: none yet
+    outLines.Add(FString::Printf("NumAI: %d NumRequests: %d budget genericPriority: %.02f", liveAI, 0, 0.0f));
+}
