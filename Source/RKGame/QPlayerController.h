@@ -1110,6 +1110,7 @@ public:
     float m_maxPlayerMessagesPerSecond = 0.5f;  // config
     FQRefillingBudget m_playerMessageBudget;    // runtime
     // ==== end of dialogue, session and travel calls ============================================
+<<<<<<< HEAD
     // ==== quest and dialogue calls (QPlayerControllerQuests.cpp) ================================
     static void DeclareQuestReflection(FClassBuilder& c);
     // Console commands on the machine that runs them (a client reaches the server's through
@@ -1155,4 +1156,76 @@ public:
     // Sets the switch and says so in the log.
     static void SetVehicleBeaconsEnabled(bool enableBeacons);
     // ==== end of matchmaking and vehicle beacons ===============================================
+=======
+    // ==== developer commands (QPlayerControllerDevCommands.cpp) =================================
+    // Developer tools: every server call here works only for a player this server allows cheats
+    // (AreCheatsAllowed); any other caller is refused and logged, and nothing changes. Exec commands
+    // act on the machine whose console ran them; a client reaches the server's only through
+    // ServerCommand, which asks the same.
+    static void DeclareDevCommandReflection(FClassBuilder& c);
+    // The game pawn flies without collision, then the server places it at the pose.
+    void ServerBugItGo(float X, float Y, float Z, float Pitch, float Yaw, float Roll);
+    DECLARE_SERVER_RPC(HandleServerBugItGoOnServer, Reliable, WithValidation, FVector, location, FRotator, rotation)
+    // Walking again (the cheat manager's Walk on the server).
+    void ServerBugItGoRestorePlayer();
+    DECLARE_SERVER_RPC(HandleServerBugItGoRestorePlayer, Reliable, WithValidation)
+    // The owning client's pawn walks again too.
+    DECLARE_CLIENT_RPC(ClientBugItGoRestorePlayer, Reliable)
+    // Places the game pawn at the destination's root (out of any vehicle first).
+    DECLARE_SERVER_RPC(DebugTeleportPlayer, Reliable, WithValidation, AActor*, DestinationActor)
+    // The AI pawn's suicider component spawns its acid on every machine (aiPawnRequest an AI pawn);
+    // acidActor and acidDecal must be actor classes (or none), the position and normal finite.
+    DECLARE_SERVER_RPC(ServerSpawnAcid, Reliable, WithValidation, APawn*, aiPawnRequest, FVector, spawnAcidLoc, FVector, hitNormal, UClass*,
+                       acidActor, UClass*, acidDecal)
+    // "rv", "tundra", "atv", "speeder", "berserker", "support", "priest", "vuroriz" or "hunter" (any
+    // case): the server spawns that vehicle, if its class is loaded here, in front of the pawn.
+    void SpawnVehicle(const FString& type);
+    // vehicleBp must be a vehicle class, target the caller's own pawn.
+    DECLARE_SERVER_RPC(ServerSpawnVehicle, Reliable, WithValidation, UClass*, vehicleBp, APawn*, target)
+    static constexpr float SpawnVehicleDistance = 500.0f;  // ahead of the pawn's view
+    // The class path a SpawnVehicle word names; empty for any other word.
+    static FString GetDebugVehicleClassPath(const FString& type);
+    // Server: the game pawn leaves its vehicle and stands at the pose, facing it.
+    void HandleDebugTeleportingPlayerToLocationAndRotation(const FVector& location, const FRotator& rotation);
+    // The game state's demo type and command-line flags (each once); a warning without the game's state.
+    void SetDemoType(const FString& demoType);
+    void SetCommandlineFlag(FName flag, bool enabled);
+    // One of the audio device's volume parameters; the categories are listed for any other word.
+    void AudioVolume(const FString& category, float volume);
+    // The parameter a volume category names (any case); none for others.
+    static FName GetAudioVolumeParameter(const FString& category);
+    void TestTriggerVoiceLineEventOnPlayer(FName eventName);
+    void ForceFlushAsyncLoading();
+    // The script's DoGiveResource decides what it gives.
+    void GiveResource(FName resourceName, int32 resourceQuantity);
+    virtual void DoGiveResource(FName resourceName, int32 resourceQuantity) {}
+    // ==== end of developer commands ============================================================
+    // ==== debug switches and log filters (QPlayerControllerDebugSwitches.cpp) =================
+    // Console commands that switch process-wide debug output on this machine (on the server only
+    // through ServerCommand, which needs cheats). They touch only the switches named here; replies go
+    // to the log.
+    static void DeclareDebugSwitchReflection(FClassBuilder& c);
+    // "-ALL", "-ANY", "-LIST", "-LOGTOCONSOLE" (any case), else an attribute name to select or drop.
+    void ToggleAttributeQueryLog(const FString& attributeName);
+    // "-ALL", "-ANY", "-LIST" (any case), else a feat or trigger name to select or drop.
+    void ToggleFeatTriggerLog(const FString& featOrTriggerName);
+    // A longer name is refused (logged): no filter holds such names.
+    static constexpr int32 MaxLogFilterNameLength = 128;
+    void ToggleVoiceLineEventFiltering();
+    void ToggleAimDebugVis();
+    void ToggleDebugInteractionSensor();
+    void ToggleDebugLootManager();
+    void ToggleDebugRage();
+    void ToggleDebugVehicle();
+    void ToggleDebugVehicleCamera();
+    void ToggleDebugWeaponLoot();
+    void ToggleFireDebugVis();
+    void ToggleMeleeDebugLines();
+    // Kept for the console's word list; they do nothing.
+    void ToggleDebugDynamicQuest() {}
+    void ToggleDebugEmberpactHUD() {}
+    void DisableKinectGpuReservation(bool bDisable) {}
+    void GetKinectGpuReservationStatus() {}
+    // ==== end of debug switches and log filters ================================================
+>>>>>>> pc5b
 };

@@ -2,6 +2,8 @@
 
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/SpectatorPawn.h"
@@ -18,6 +20,7 @@ void UCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("Slomo", &UCheatManager::Slomo, FUNC_Exec);
     c.Function("DestroyAll", &UCheatManager::DestroyAll, FUNC_Exec);
     c.Function("DestroyAllPawnsExceptTarget", &UCheatManager::DestroyAllPawnsExceptTarget, FUNC_Exec);
+    c.Function("Walk", &UCheatManager::Walk, FUNC_Exec);
     c.ScriptEvent("ReceiveInitCheatManager");
 }
 
@@ -94,5 +97,21 @@ void UCheatManager::DestroyAllPawnsExceptTarget()
     for (APawn* pawn : pawns)
     {
         if (pawn && pawn != pc->GetPawn() && pawn != pc->GetSpectatorPawn() && !pawn->IsPendingKillPending()) pawn->Destroy();
+    }
+}
+
+void UCheatManager::Walk()
+{
+    APlayerController* pc = GetOuterAPlayerController();
+    APawn* pawn = pc ? pc->GetPawn() : nullptr;
+    if (!pawn) return;
+    pawn->SetActorEnableCollision(true);
+    if (ACharacter* character = Cast<ACharacter>(pawn))
+    {
+        if (UCharacterMovementComponent* movement = character->GetCharacterMovement())
+        {
+            movement->bCheatFlying = false;
+            movement->SetMovementMode(MOVE_Walking);
+        }
     }
 }

@@ -32,4 +32,6 @@ public:
     virtual void DestroyAll(const FString& className);
     // Kills the pawns of every other controller (their controllers stay).
     virtual void DestroyAllPawnsExceptTarget();
+    // The possessed pawn walks again: collision on, the flying cheat off, walking movement.
+    virtual void Walk();
 };

@@ -8,6 +8,7 @@
 #include "Net/UnrealNetwork.h"
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 
 DEFINE_LOG_CATEGORY(LogQGameplayAttribute);
@@ -22,10 +23,21 @@ namespace
 constexpr int32 MaxStackCount = 10000;
 
 std::atomic<bool> GAttributeQueryLogEnabled{false};
+std::atomic<bool> GAttributeQueryLoggingOn{true};
+std::atomic<bool> GAttributeQueryLogToConsole{true};
+// queries may run off the game thread; the console changes the selection rarely
+std::mutex GAttributeQuerySelectionMutex;
+TArray<FName> GAttributeQuerySelection;
 
-// the switch is process-wide debug state: tests start with it off
+// the switches are process-wide debug state: tests start with the defaults
 const bool GQueryLogResetRegistered = [] {
-    UE::Net::AddResetForTestsHook([] { GAttributeQueryLogEnabled.store(false); });
+    UE::Net::AddResetForTestsHook([] {
+        GAttributeQueryLogEnabled.store(false);
+        GAttributeQueryLoggingOn.store(true);
+        GAttributeQueryLogToConsole.store(true);
+        std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
+        GAttributeQuerySelection.Empty();
+    });
     return true;
 }();
 
@@ -533,7 +545,7 @@ bool FQGameplayAttributeComponentList::QueryAttributeForValue(const TArray<UQGam
     {
         inOutValue = (1.0f + primarySum / 100.0f) * (inOutValue + absoluteSum) * (1.0f + secondarySum / 100.0f);
     }
-    if (IsQueryLogEnabled())
+    if (ShouldLogQuery(attributeName))
     {
         UE_LOG(LogQGameplayAttribute, Verbose, "--- Queried attribute %s from %d components; %d responded; final value %.02f", *attributeName.ToString(),
                components.Num(), responded, inOutValue);
@@ -544,3 +556,34 @@ bool FQGameplayAttributeComponentList::QueryAttributeForValue(const TArray<UQGam
 bool FQGameplayAttributeComponentList::IsQueryLogEnabled() { return GAttributeQueryLogEnabled.load(std::memory_order_relaxed); }
 
 void FQGameplayAttributeComponentList::SetQueryLogEnabled(bool enabled) { GAttributeQueryLogEnabled.store(enabled, std::memory_order_relaxed); }
+
+bool FQGameplayAttributeComponentList::IsQueryLoggingOn() { return GAttributeQueryLoggingOn.load(std::memory_order_relaxed); }
+
+void FQGameplayAttributeComponentList::SetQueryLoggingOn(bool on) { GAttributeQueryLoggingOn.store(on, std::memory_order_relaxed); }
+
+bool FQGameplayAttributeComponentList::IsQueryLogToConsole() { return GAttributeQueryLogToConsole.load(std::memory_order_relaxed); }
+
+void FQGameplayAttributeComponentList::SetQueryLogToConsole(bool on) { GAttributeQueryLogToConsole.store(on, std::memory_order_relaxed); }
+
+TArray<FName> FQGameplayAttributeComponentList::GetQueryLogSelection()
+{
+    std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
+    return GAttributeQuerySelection;
+}
+
+bool FQGameplayAttributeComponentList::ToggleQueryLogSelection(FName attributeName)
+{
+    std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
+    if (GAttributeQuerySelection.Remove(attributeName) > 0) return false;
+    if (GAttributeQuerySelection.Num() >= MaxQueryLogSelection) return false;
+    GAttributeQuerySelection.Add(attributeName);
+    return true;
+}
+
+bool FQGameplayAttributeComponentList::ShouldLogQuery(FName attributeName)
+{
+    if (!IsQueryLoggingOn()) return false;
+    if (IsQueryLogEnabled()) return true;
+    std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
+    return GAttributeQuerySelection.Contains(attributeName);
+}

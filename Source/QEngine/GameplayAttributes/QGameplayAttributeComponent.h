@@ -144,7 +144,22 @@ struct FQGameplayAttributeComponentList
     static bool QueryAttributeForValue(const TArray<UQGameplayAttributeComponent*>& components, FName attributeName,
                                        const QGameplayContextInformation* context, float& inOutValue);
 
-    // The process-wide switch of the attribute query log (off by default).
+    // The process-wide switch of the attribute query log (off by default): every query is logged
+    // ("-ALL" of ToggleAttributeQueryLog).
     static bool IsQueryLogEnabled();
     static void SetQueryLogEnabled(bool enabled);
+    // The rest of the query log's filter, process-wide and reset for tests: logging at all ("-ANY",
+    // on by default), the lines to the in-game console too ("-LOGTOCONSOLE", on), and the selected
+    // attribute names (none at first), compared ignoring case.
+    static bool IsQueryLoggingOn();
+    static void SetQueryLoggingOn(bool on);
+    static bool IsQueryLogToConsole();
+    static void SetQueryLogToConsole(bool on);
+    static TArray<FName> GetQueryLogSelection();
+    // Adds the name to the selection or takes it out; true when it is selected now. A selection
+    // full at MaxQueryLogSelection names takes no more (false).
+    static bool ToggleQueryLogSelection(FName attributeName);
+    static constexpr int32 MaxQueryLogSelection = 256;
+    // Whether a query of the attribute is logged: logging on, and everything or the name selected.
+    static bool ShouldLogQuery(FName attributeName);
 };

@@ -184,6 +184,12 @@ public:
     // The team actor of the index; none (after an ensure) outside the array.
     AQTeamInfo* GetTeam(int32 index) const;
     const FQFastNameArray& GetCommandLineFlags() const { return m_commandLineFlags; }
+    // A developer's change of the flags (server): a name is listed once.
+    void AddCommandLineFlag(FName flag)
+    {
+        if (!m_commandLineFlags.Contains(flag)) m_commandLineFlags.Add(flag);
+    }
+    void RemoveCommandLineFlag(FName flag) { m_commandLineFlags.Remove(flag); }
 
     DECLARE_MULTICAST_RPC(MulticastSetDialogueManagerDefaultText, Reliable, FString, text)
 

@@ -2,12 +2,39 @@
 
 #include "Engine/Actor.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Net/NetTestHooks.h"
 
 IMPLEMENT_CLASS(UQFeatsComponent, "/Script/RKGame", CLASS_None)
+DEFINE_LOG_CATEGORY(LogQFeat);
+
+bool UQFeatsComponent::s_featTriggerLoggingOn = true;
+bool UQFeatsComponent::s_featTriggerLogAll = false;
+TArray<FName> UQFeatsComponent::s_featTriggerLogSelection;
 
 namespace
 {
 constexpr int32 MaxRecordedTriggers = 64;  // a diagnostic window, not a history
+
+const bool GFeatTriggerLogResetRegistered = (UE::Net::AddResetForTestsHook([] {
+                                                 UQFeatsComponent::s_featTriggerLoggingOn = true;
+                                                 UQFeatsComponent::s_featTriggerLogAll = false;
+                                                 UQFeatsComponent::s_featTriggerLogSelection.Empty();
+                                             }),
+                                             true);
+}
+
+bool UQFeatsComponent::ToggleFeatTriggerLogSelection(FName featOrTriggerName)
+{
+    if (s_featTriggerLogSelection.Remove(featOrTriggerName) > 0) return false;
+    if (s_featTriggerLogSelection.Num() >= MaxFeatTriggerLogSelection) return false;
+    s_featTriggerLogSelection.Add(featOrTriggerName);
+    return true;
+}
+
+bool UQFeatsComponent::ShouldLogFeatTrigger(FName featName, FName triggerName)
+{
+    if (!s_featTriggerLoggingOn) return false;
+    return s_featTriggerLogAll || s_featTriggerLogSelection.Contains(featName) || s_featTriggerLogSelection.Contains(triggerName);
 }
 
 void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
@@ -18,6 +45,10 @@ void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
 
 void UQFeatsComponent::HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor)
 {
+    for (const FName feat : m_feats)
+    {
+        if (ShouldLogFeatTrigger(feat, trigger)) UE_LOG(LogQFeat, Log, "Feat %s evaluates trigger %s", *feat.ToString(), *trigger.ToString());
+    }
     if (m_handledTriggers.Num() >= MaxRecordedTriggers) m_handledTriggers.RemoveAt(0);
     m_handledTriggers.Add(TPair<FName, TWeakObjectPtr<AActor>>(trigger, TWeakObjectPtr<AActor>(otherActor)));
 }

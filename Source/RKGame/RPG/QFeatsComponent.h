@@ -9,6 +9,8 @@
 class AActor;
 class QGameplayContextInformation;
 
+DECLARE_LOG_CATEGORY_EXTERN(LogQFeat, Log, All);
+
 class UQFeatsComponent : public UActorComponent
 {
     DECLARE_CLASS(UQFeatsComponent, UActorComponent)
@@ -41,4 +43,15 @@ public:
     TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
+
+    // ---- feat trigger log filter (process-wide; ToggleFeatTriggerLog) ----
+    // A trigger evaluation is logged while logging is on (default) and either everything is logged
+    // (default off) or the feat's or the trigger's name is selected (none at first). Reset for tests.
+    static bool s_featTriggerLoggingOn;
+    static bool s_featTriggerLogAll;
+    static TArray<FName> s_featTriggerLogSelection;
+    static constexpr int32 MaxFeatTriggerLogSelection = 256;
+    // Adds the name or takes it out; true when it is selected now (a full selection takes no more).
+    static bool ToggleFeatTriggerLogSelection(FName featOrTriggerName);
+    static bool ShouldLogFeatTrigger(FName featName, FName triggerName);
 };

@@ -1,19 +1,22 @@
-// FQPointCloudClustering: groups 3D points into clusters. Points close together (within a link
-// distance in 3D and a height difference) join one cluster; each cluster stays within a largest size
-// (distance of its members from its centre) and a largest number of points. The automated clustering
-// test drives it with an unbounded run and a run with both limits.
+// FQPointCloudClustering: groups 3D points into clusters that share no point. Two points are linked
+// when their distance is above 0 and at most a link distance and their height difference at most a
+// vertical distance; each cluster stays within a largest size (distance of its members from its
+// centre, the seed always kept) and a largest number of points. The automated clustering test drives
+// it with an unbounded run and a run with both limits.
 //
 // Use, in this order:
-//   Init(linkDistance, heightDifference, points, maxCount, maxSize);
-//   BuildMatrices(); BuildInitialClusters(); MergeClusters(); RemoveDuplicates();
+//   Initialize(linkDistance, verticalDistance, points, maxCount, maxSize);  (or set the fields)
+//   BuildDistanceMatrices(); BuildInitialClusters(); MergeClusters(); RemoveSharedPoints();
 //   GetClusters(out);
 //
 // Pairwise distances and height differences are computed once into two N x N matrices, so every
-// closeness test is a look-up; memory grows with the square of the point count, and more than
-// MaxPoints points are refused.
+// link test is a look-up; memory grows with the square of the point count, and more than MaxPoints
+// points are refused.
 #pragma once
 
 #include "Utilities/QPointCloudCluster.h"
+
+class FAutomationTestBase;
 
 struct FQPointCloudClustering
 {
@@ -26,46 +29,47 @@ struct FQPointCloudClustering
     // ---- the steps -------------------------------------------------------------------------
     // Forgets earlier work, keeps the limits and copies the points. False (logged) for more than
     // MaxPoints points, which are not taken.
-    bool Init(float linkDistance, float heightDifference, const TArray<FQPointCloudPoint>& points, int32 maxCount, float maxSize);
-    void BuildMatrices();
+    bool Initialize(float maxLinkDistance, float maxVerticalDistance, const TArray<FQPointCloudPoint>& points, int32 maxCount, float maxSize);
+    void BuildDistanceMatrices();
     // One cluster per point, grown from it to everything reachable through links, then limited.
     void BuildInitialClusters();
-    // Resolves the overlap of the initial clusters: earlier clusters (in cluster order) keep shared
-    // points and take close points of later ones while they have room.
+    // Resolves the overlap of the initial clusters in precedence order: for each cluster and each later
+    // one (last first), the later one drops the points the earlier holds, then the earlier takes the
+    // later one's points linked to it, nearest its centre first, while it has room and stays in size.
     void MergeClusters();
-    void RemoveDuplicates();
+    // Leaves each point only in the first cluster (in precedence order) holding it; drops empty ones.
+    void RemoveSharedPoints();
     // Appends a record per non-empty cluster; true when out is not empty.
     bool GetClusters(TArray<FQPointCloudClusterResult>& out) const;
 
     // ---- queries ---------------------------------------------------------------------------
-    // p is a member, or linked to one: 0 < distance <= m_maxDistance and height difference <= m_maxHeightDifference.
-    bool IsPointCloseToCluster(int32 p, const FQPointCloudCluster& cluster) const;
+    // The point is a member, or linked to one.
+    bool IsLinkedToCluster(const FQPointCloudCluster& cluster, int32 index) const;
+    // Whether a comes first: with counts closer than m_maxCount / 10 the smaller box, else the larger count.
+    bool ComesBefore(const FQPointCloudCluster& a, const FQPointCloudCluster& b) const;
     const TArray<FQPointCloudCluster>& GetWorkingClusters() const { return m_clusters; }
 
-    // ---- limits (may be set directly) ------------------------------------------------------
-    float m_maxDistance = 0.0f;
-    float m_maxHeightDifference = 0.0f;
+    // The clustering's automated test: an unbounded run and one with both limits, each checked for
+    // its cluster count and then its clusters; a failed check is an error on the test. The outcome of
+    // the last check of the limited run.
+    static bool RunSelfTest(FAutomationTestBase* test);
+
+    // ---- limits and input (may be set directly) --------------------------------------------
+    float m_maxLinkDistance = 10.0f;
+    float m_maxVerticalDistance = 10.0f;
     float m_maxSize = NoSizeLimit;
     int32 m_maxCount = NoCountLimit;
+    TArray<FQPointCloudPoint> m_points;
 
 private:
-    float Distance(int32 a, int32 b) const { return m_distances[a * m_pointCount + b]; }
-    float HeightDifference(int32 a, int32 b) const { return m_heightDifferences[a * m_pointCount + b]; }
-    const FVector& Position(int32 index) const { return m_pointList[index].m_position; }
-    void Recompute(FQPointCloudCluster& cluster) const;
-    // Moves the centre towards the seed and drops members until the cluster fits both limits.
-    void LimitCluster(FQPointCloudCluster& cluster, int32 maxCount, float maxSize) const;
-    // Whether a comes before b: much larger clusters first, else the smaller box.
-    bool ComesBefore(const FQPointCloudCluster& a, const FQPointCloudCluster& b) const;
+    float Distance(int32 a, int32 b) const { return m_distances[a * m_matrixSize + b]; }
+    float VerticalDistance(int32 a, int32 b) const { return m_verticalDistances[a * m_matrixSize + b]; }
+    const FVector& Position(int32 index) const { return m_points[index].m_position; }
     void SortClusters();
-    // Drops from b every point a holds; true when any went.
-    bool RemoveShared(const FQPointCloudCluster& a, FQPointCloudCluster& b) const;
-    bool FitsSize(const FQPointCloudCluster& cluster) const;
     void RemoveEmptyClusters();
 
-    TArray<FQPointCloudPoint> m_pointList;
     TArray<FQPointCloudCluster> m_clusters;
-    int32 m_pointCount = 0;
-    TArray<float> m_distances;          // row-major, m_pointCount squared
-    TArray<float> m_heightDifferences;  // same
+    int32 m_matrixSize = 0;
+    TArray<float> m_distances;          // row-major, m_matrixSize squared
+    TArray<float> m_verticalDistances;  // same
 };

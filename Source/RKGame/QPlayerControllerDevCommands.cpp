@@ -1,0 +1,366 @@
+// The player controller's developer commands: fly-and-teleport (BugItGo), debug teleports, vehicle
+// and acid spawns, the game state's demo settings, audio volumes and voice-line tests. Each server
+// call is a developer tool and runs only for a player this server allows cheats; a client's values
+// are checked (finite poses, classes of the kind the call spawns, the caller's own pawn) before
+// anything moves or spawns.
+#include "QPlayerController.h"
+
+#include "AI/PawnComponent/QAISuiciderComponent.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "AkAudio/QAkAudioDevice.h"
+#include "Content/AsyncPackageLoader.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
+#include "GameFramework/Character.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "GameFramework/CheatManager.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerControllerCallChecks.h"
+#include "RKGameModule.h"
+#include "VoiceLines/QPlayVoiceLinesComponent.h"
+
+namespace
+{
+struct FDebugVehicleWord
+{
+    const char* word;
+    const char* classPath;
+};
+constexpr const char* TundraPath = "Blueprint'/Game/Generic/Vehicle/Player_Vehicles/TEMP_Tundra/VH_Tundra_Drivable.VH_Tundra_Drivable_C'";
+constexpr const char* PriestPath = "Blueprint'/Game/Generic/Vehicle/Player_Vehicles/Priest/VH_Priest_BP.VH_Priest_BP_C'";
+constexpr const char* HunterPath = "Blueprint'/Game/Generic/Vehicle/Player_Vehicles/Hunter/VH_Hunter_BP.VH_Hunter_BP_C'";
+constexpr FDebugVehicleWord DebugVehicleWords[] = {
+    {"rv", TundraPath},
+    {"tundra", TundraPath},
+    {"atv", "Blueprint'/Game/Generic/Vehicle/Toy_Vehicles/ATV/DrivableNew/VH_ATV_BP.VH_ATV_BP_C'"},
+    {"speeder", "Blueprint'/Game/Generic/Vehicle/Player_Vehicles/Speeder/VH_Speeder_BP.VH_Speeder_BP_C'"},
+    {"berserker", "Blueprint'/Game/Generic/Vehicle/Player_Vehicles/Berserker/VH_Berserker_BP.VH_Berserker_BP_C'"},
+    {"support", PriestPath},
+    {"priest", PriestPath},
+    {"vuroriz", HunterPath},
+    {"hunter", HunterPath},
+};
+
+struct FAudioVolumeCategory
+{
+    const char* category;
+    const char* parameter;
+};
+constexpr FAudioVolumeCategory AudioVolumeCategories[] = {
+    {"master", "MasterVolume"}, {"effects", "EffectsVolume"},          {"music", "MusicVolume"},         {"radio", "RadioShowVolume"},
+    {"speech", "SpeechVolume"}, {"ui", "UserInterfaceVolume"}, {"voicechat", "VoiceChatVolume"}, {"zombies", "ZombiesVolume"},
+};
+
+// "Blueprint'<path>'" to "<path>": the form the object registry knows a class by.
+FString StripClassReferenceKind(const FString& reference)
+{
+    const int32 open = reference.Find("'");
+    if (open == INDEX_NONE || !reference.EndsWith("'")) return reference;
+    return reference.Mid(open + 1, reference.Len() - open - 2);
+}
+
+void LogVehicleCommandFailure(const FString& text)
+{
+    UE_LOG(LogQVehicle, Log, "%s", *text);
+}
+
+// The fly-through state of BugItGo: collision off, the flying cheat on.
+void StartFlying(APawn& pawn)
+{
+    pawn.SetActorEnableCollision(false);
+    if (ACharacter* character = Cast<ACharacter>(&pawn))
+    {
+        if (UCharacterMovementComponent* movement = character->GetCharacterMovement())
+        {
+            movement->bCheatFlying = true;
+            movement->SetMovementMode(MOVE_Flying);
+        }
+    }
+}
+
+void RefuseDevCall(const AQPlayerController* caller, const char* call, const FString& reason)
+{
+    QPlayerControllerCalls::Refuse(caller, call, reason);
+}
+
+const char* WithoutCheats = "asked for a developer command without cheats";
+}  // namespace
+
+void AQPlayerController::DeclareDevCommandReflection(FClassBuilder& c)
+{
+    c.Function("ServerBugItGo", &AQPlayerController::ServerBugItGo, FUNC_Exec);
+    c.Function("ServerBugItGoRestorePlayer", &AQPlayerController::ServerBugItGoRestorePlayer, FUNC_Exec);
+    c.Function("SpawnVehicle", &AQPlayerController::SpawnVehicle, FUNC_Exec);
+    c.Function("SetDemoType", &AQPlayerController::SetDemoType, FUNC_Exec);
+    c.Function("SetCommandlineFlag", &AQPlayerController::SetCommandlineFlag, FUNC_Exec);
+    c.Function("AudioVolume", &AQPlayerController::AudioVolume, FUNC_Exec);
+    c.Function("TestTriggerVoiceLineEventOnPlayer", &AQPlayerController::TestTriggerVoiceLineEventOnPlayer, FUNC_Exec);
+    c.Function("ForceFlushAsyncLoading", &AQPlayerController::ForceFlushAsyncLoading, FUNC_Exec);
+    c.Function("GiveResource", &AQPlayerController::GiveResource, FUNC_Exec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// teleports
+
+void AQPlayerController::HandleDebugTeleportingPlayerToLocationAndRotation(const FVector& location, const FRotator& rotation)
+{
+    AQPawnPlayer* pawn = GetQPawnPlayer();
+    if (!pawn)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPlayerController::HandleDebugTeleportingPlayerToLocationAndRotation: No target actor specified for debug teleport!");
+        return;
+    }
+    if (AQVehicle* driven = pawn->m_vehicleDriving.Get())
+    {
+        driven->ServerLeaveVehicle_Implementation(pawn);
+        pawn = GetQPawnPlayer();
+        if (!pawn) return;
+    }
+    else if (AQVehicle* carrying = GetPassengerVehicle())
+    {
+        carrying->RemovePassenger(pawn);
+    }
+    pawn->SetActorLocation(location, false, nullptr, ETeleportType::TeleportPhysics);
+    pawn->FaceRotation(rotation, 0.0f);
+    SetControlRotation(rotation);
+}
+
+void AQPlayerController::ServerBugItGo(float X, float Y, float Z, float Pitch, float Yaw, float Roll)
+{
+    AQPawnPlayer* pawn = GetQPawnPlayer();
+    if (!pawn)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPlayerController::ServerBugItGo() : could not get pawn");
+        return;
+    }
+    StartFlying(*pawn);
+    HandleServerBugItGoOnServer(FVector(X, Y, Z), FRotator(Pitch, Yaw, Roll));
+}
+
+bool AQPlayerController::HandleServerBugItGoOnServer_Validate(FVector location, FRotator rotation)
+{
+    return true;
+}
+
+void AQPlayerController::HandleServerBugItGoOnServer_Implementation(FVector location, FRotator rotation)
+{
+    const char* call = "HandleServerBugItGoOnServer";
+    if (!AreCheatsAllowed()) return RefuseDevCall(this, call, WithoutCheats);
+    if (location.ContainsNaN() || rotation.ContainsNaN()) return RefuseDevCall(this, call, "sent a pose that is not finite");
+    AQPawnPlayer* pawn = GetQPawnPlayer();
+    if (!pawn)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPlayerController::HandleServerBugItGoOnServer() : could not get pawn");
+        return;
+    }
+    StartFlying(*pawn);
+    HandleDebugTeleportingPlayerToLocationAndRotation(location, rotation);
+}
+
+void AQPlayerController::ServerBugItGoRestorePlayer()
+{
+    HandleServerBugItGoRestorePlayer();
+}
+
+bool AQPlayerController::HandleServerBugItGoRestorePlayer_Validate()
+{
+    return true;
+}
+
+void AQPlayerController::HandleServerBugItGoRestorePlayer_Implementation()
+{
+    if (!AreCheatsAllowed()) return RefuseDevCall(this, "HandleServerBugItGoRestorePlayer", WithoutCheats);
+    CheatManager->Walk();
+    if (!IsLocalController()) ClientBugItGoRestorePlayer();
+}
+
+void AQPlayerController::ClientBugItGoRestorePlayer_Implementation()
+{
+    // the client's own copy of the pawn flew too; the cheat manager may not exist on this machine
+    APawn* pawn = GetPawn();
+    if (!pawn) return;
+    pawn->SetActorEnableCollision(true);
+    if (ACharacter* character = Cast<ACharacter>(pawn))
+    {
+        if (UCharacterMovementComponent* movement = character->GetCharacterMovement())
+        {
+            movement->bCheatFlying = false;
+            movement->SetMovementMode(MOVE_Walking);
+        }
+    }
+}
+
+bool AQPlayerController::DebugTeleportPlayer_Validate(AActor* DestinationActor)
+{
+    return true;
+}
+
+void AQPlayerController::DebugTeleportPlayer_Implementation(AActor* DestinationActor)
+{
+    if (!AreCheatsAllowed()) return RefuseDevCall(this, "DebugTeleportPlayer", WithoutCheats);
+    if (!DestinationActor)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPlayerController::DebugTeleportPlayer: No destination actor specified for debug teleport!");
+        return;
+    }
+    const USceneComponent* root = DestinationActor->GetRootComponent();
+    const FVector location = root ? root->GetComponentLocation() : FVector::ZeroVector;
+    const FRotator rotation = root ? root->GetComponentRotation() : FRotator::ZeroRotator;
+    HandleDebugTeleportingPlayerToLocationAndRotation(location, rotation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// acid
+
+bool AQPlayerController::ServerSpawnAcid_Validate(APawn* aiPawnRequest, FVector spawnAcidLoc, FVector hitNormal, UClass* acidActor, UClass* acidDecal)
+{
+    return true;
+}
+
+void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FVector spawnAcidLoc, FVector hitNormal, UClass* acidActor,
+                                                         UClass* acidDecal)
+{
+    const char* call = "ServerSpawnAcid";
+    if (!AreCheatsAllowed()) return RefuseDevCall(this, call, WithoutCheats);
+    if (spawnAcidLoc.ContainsNaN() || hitNormal.ContainsNaN()) return RefuseDevCall(this, call, "sent an acid pose that is not finite");
+    for (const UClass* cls : {acidActor, acidDecal})
+    {
+        if (cls && !cls->IsChildOf(AActor::StaticClass()))
+            return RefuseDevCall(this, call, FString::Printf("named %s, which is no actor class", *cls->GetName()));
+    }
+    AQPawnAI* aiPawn = Cast<AQPawnAI>(aiPawnRequest);
+    UQAISuiciderComponent* suicider = aiPawn ? aiPawn->FindComponentByClass<UQAISuiciderComponent>() : nullptr;
+    if (suicider) suicider->MulticastHandleSpawnAcidActor(spawnAcidLoc, hitNormal, acidActor, acidDecal);
+}
+
+// ---------------------------------------------------------------------------------------------
+// vehicles
+
+FString AQPlayerController::GetDebugVehicleClassPath(const FString& type)
+{
+    for (const FDebugVehicleWord& entry : DebugVehicleWords)
+    {
+        if (type.Equals(entry.word, ESearchCase::IgnoreCase)) return entry.classPath;
+    }
+    return FString();
+}
+
+void AQPlayerController::SpawnVehicle(const FString& type)
+{
+    auto fail = [this](const FString& text) {
+        LogVehicleCommandFailure(text);
+        ClientMessage(text);
+    };
+    if (type.IsEmpty()) return fail("Command failed: Missing vehicle argument. Valid are: rv, atv, tundra");
+    APawn* pawn = GetPawn();
+    if (!pawn) return fail("Command failed: Missing local pawn");
+    const FString path = GetDebugVehicleClassPath(type);
+    if (path.IsEmpty()) return fail("Command failed: Invalid vehicle argument. Valid are: rv, atv, tundra");
+    // only what is in memory already: a console word starts no load
+    UClass* cls = FindObject<UClass>(nullptr, *StripClassReferenceKind(path));
+    if (!cls || !cls->IsChildOf(AQVehicle::StaticClass()))
+        return fail(FString::Printf("Command failed: Invalid vehicle blueprint or vehicle asset not loaded yet. Vehicle type %s", *type));
+    ServerSpawnVehicle(cls, pawn);
+}
+
+bool AQPlayerController::ServerSpawnVehicle_Validate(UClass* vehicleBp, APawn* target)
+{
+    return true;
+}
+
+void AQPlayerController::ServerSpawnVehicle_Implementation(UClass* vehicleBp, APawn* target)
+{
+    const char* call = "ServerSpawnVehicle";
+    if (!AreCheatsAllowed()) return RefuseDevCall(this, call, WithoutCheats);
+    if (!target)
+    {
+        LogVehicleCommandFailure("Command failed: Missing local pawn");
+        return;
+    }
+    if (target != GetPawn()) return RefuseDevCall(this, call, FString::Printf("named %s, which is not its own pawn", *target->GetName()));
+    if (!vehicleBp || !vehicleBp->IsChildOf(AQVehicle::StaticClass()))
+    {
+        LogVehicleCommandFailure("Command failed: Missing vehicle blueprint");
+        return;
+    }
+    const AQPawn* qPawn = Cast<AQPawn>(target);
+    FVector direction = qPawn ? qPawn->GetViewDirection() : target->GetActorForwardVector();
+    direction = direction.ContainsNaN() ? FVector::ZeroVector : direction.GetSafeNormal();
+    FVector location = target->GetActorLocation() + direction * SpawnVehicleDistance;
+    const FRotator rotation = FRotator::ZeroRotator;
+    UWorld* world = GetWorld();
+    if (!world || !world->FindTeleportSpot(target, location, rotation))
+    {
+        LogVehicleCommandFailure("No valid spawn location. Look for an open space and try again.");
+        return;
+    }
+    world->SpawnActor<AActor>(vehicleBp, location, rotation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// game state, audio, loading
+
+void AQPlayerController::SetDemoType(const FString& demoType)
+{
+    UWorld* world = GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::SetDemoType: no gri!");
+        return;
+    }
+    gameState->SetDemoType(demoType);
+}
+
+void AQPlayerController::SetCommandlineFlag(FName flag, bool enabled)
+{
+    UWorld* world = GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState)
+    {
+        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::SetDemoType: no gri!");
+        return;
+    }
+    if (enabled)
+        gameState->AddCommandLineFlag(flag);
+    else
+        gameState->RemoveCommandLineFlag(flag);
+}
+
+FName AQPlayerController::GetAudioVolumeParameter(const FString& category)
+{
+    for (const FAudioVolumeCategory& entry : AudioVolumeCategories)
+    {
+        if (category.Equals(entry.category, ESearchCase::IgnoreCase)) return FName(entry.parameter);
+    }
+    return NAME_None;
+}
+
+void AQPlayerController::AudioVolume(const FString& category, float volume)
+{
+    const FName parameter = GetAudioVolumeParameter(category);
+    if (parameter.IsNone())
+    {
+        UE_LOG(LogQPlayerController, Log,
+               "Unknown category. Categories are 'master', 'effects', 'music', 'radio', 'speech', 'ui', 'voicechat' and 'zombies'.");
+        return;
+    }
+    if (QAkAudioDevice* device = QAkAudioDevice::Get()) device->SetGlobalParameter(parameter.ToString(), volume);
+}
+
+void AQPlayerController::TestTriggerVoiceLineEventOnPlayer(FName eventName)
+{
+    APawn* pawn = GetPawn();
+    UQPlayVoiceLinesComponent* voice = pawn ? pawn->FindComponentByClass<UQPlayVoiceLinesComponent>() : nullptr;
+    if (voice) voice->PlayVoiceLineForEvent(eventName, nullptr, false, false, QVLAT_None);
+}
+
+void AQPlayerController::ForceFlushAsyncLoading()
+{
+    FlushAsyncLoading();
+}
+
+void AQPlayerController::GiveResource(FName resourceName, int32 resourceQuantity)
+{
+    DoGiveResource(resourceName, resourceQuantity);
+}
