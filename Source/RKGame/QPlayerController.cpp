@@ -168,13 +168,10 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     DeclareHUDMarkerReflection(c);
     DeclareCheatReflection(c);
     DeclareSessionReflection(c);
-<<<<<<< HEAD
     DeclareQuestReflection(c);
     DeclareOnlineReflection(c);
-=======
     DeclareDevCommandReflection(c);
     DeclareDebugSwitchReflection(c);
->>>>>>> pc5b
 }
 
 void AQPlayerController::DumpActorPoolStatus()

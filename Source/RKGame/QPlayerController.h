@@ -1110,7 +1110,6 @@ public:
     float m_maxPlayerMessagesPerSecond = 0.5f;  // config
     FQRefillingBudget m_playerMessageBudget;    // runtime
     // ==== end of dialogue, session and travel calls ============================================
-<<<<<<< HEAD
     // ==== quest and dialogue calls (QPlayerControllerQuests.cpp) ================================
     static void DeclareQuestReflection(FClassBuilder& c);
     // Console commands on the machine that runs them (a client reaches the server's through
@@ -1156,7 +1155,7 @@ public:
     // Sets the switch and says so in the log.
     static void SetVehicleBeaconsEnabled(bool enableBeacons);
     // ==== end of matchmaking and vehicle beacons ===============================================
-=======
+
     // ==== developer commands (QPlayerControllerDevCommands.cpp) =================================
     // Developer tools: every server call here works only for a player this server allows cheats
     // (AreCheatsAllowed); any other caller is refused and logged, and nothing changes. Exec commands
@@ -1227,5 +1226,4 @@ public:
     void DisableKinectGpuReservation(bool bDisable) {}
     void GetKinectGpuReservationStatus() {}
     // ==== end of debug switches and log filters ================================================
->>>>>>> pc5b
 };
