@@ -1200,6 +1200,12 @@ public:
     // The script's DoGiveResource decides what it gives.
     void GiveResource(FName resourceName, int32 resourceQuantity);
     virtual void DoGiveResource(FName resourceName, int32 resourceQuantity) {}
+    // The pawn's class skills (its character class component); nothing without pawn or component.
+    void ResetAllClassSkills();
+    void UnlockAllClassSkills();
+    void UnlockClassSkill(FName classSkillName);
+    // The character forgets the story lines it heard and the commentator what it played and queued.
+    void WipeCommentatorMemory();
     // ==== end of developer commands ============================================================
     // ==== debug switches and log filters (QPlayerControllerDebugSwitches.cpp) =================
     // Console commands that switch process-wide debug output on this machine (on the server only
@@ -1222,6 +1228,17 @@ public:
     void ToggleDebugWeaponLoot();
     void ToggleFireDebugVis();
     void ToggleMeleeDebugLines();
+    // The pawn's feats show (hide) their debug display.
+    void ToggleDebugDisplayForAllFeats();
+    // The HUD's debug screens; nothing when the HUD is not the game's.
+    void ToggleDebugHUD();
+    void ToggleDebugInventoryHUD();
+    void ToggleDebugQuestHUD();
+    void ToggleDebugAchievementsHUD();
+    void ToggleDebugChallengesHUD();
+    void ToggleDebugCollectiblesHUD();
+    void DisplayDebugCraftingHUD();
+    void DisableDebugCraftingHUD();
     // Kept for the console's word list; they do nothing.
     void ToggleDebugDynamicQuest() {}
     void ToggleDebugEmberpactHUD() {}
@@ -1317,4 +1334,5 @@ public:
     FQRefillingBudget m_aiDebugCallBudget;       // runtime
     FQRefillingBudget m_aiLogRequestBudget;      // runtime
     // ==== end of AI and spawn debugging ========================================================
+
 };

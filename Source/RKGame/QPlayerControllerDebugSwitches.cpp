@@ -5,6 +5,7 @@
 #include "QPlayerController.h"
 
 #include "CoreGame/QGameDebugFlags.h"
+#include "GUI/HUD/QHUD.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
@@ -81,6 +82,15 @@ void AQPlayerController::DeclareDebugSwitchReflection(FClassBuilder& c)
     c.Function("ToggleDebugEmberpactHUD", &AQPlayerController::ToggleDebugEmberpactHUD, FUNC_Exec);
     c.Function("DisableKinectGpuReservation", &AQPlayerController::DisableKinectGpuReservation, FUNC_Exec);
     c.Function("GetKinectGpuReservationStatus", &AQPlayerController::GetKinectGpuReservationStatus, FUNC_Exec);
+    c.Function("ToggleDebugDisplayForAllFeats", &AQPlayerController::ToggleDebugDisplayForAllFeats, FUNC_Exec);
+    c.Function("ToggleDebugHUD", &AQPlayerController::ToggleDebugHUD, FUNC_Exec);
+    c.Function("ToggleDebugInventoryHUD", &AQPlayerController::ToggleDebugInventoryHUD, FUNC_Exec);
+    c.Function("ToggleDebugQuestHUD", &AQPlayerController::ToggleDebugQuestHUD, FUNC_Exec);
+    c.Function("ToggleDebugAchievementsHUD", &AQPlayerController::ToggleDebugAchievementsHUD, FUNC_Exec);
+    c.Function("ToggleDebugChallengesHUD", &AQPlayerController::ToggleDebugChallengesHUD, FUNC_Exec);
+    c.Function("ToggleDebugCollectiblesHUD", &AQPlayerController::ToggleDebugCollectiblesHUD, FUNC_Exec);
+    c.Function("DisplayDebugCraftingHUD", &AQPlayerController::DisplayDebugCraftingHUD, FUNC_Exec);
+    c.Function("DisableDebugCraftingHUD", &AQPlayerController::DisableDebugCraftingHUD, FUNC_Exec);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,4 +201,53 @@ void AQPlayerController::ToggleFireDebugVis()
 void AQPlayerController::ToggleMeleeDebugLines()
 {
     FlipDebugFlag(QGameDebugFlags::s_meleeDebugLines, "Melee debug lines %s");
+}
+
+// ---------------------------------------------------------------------------------------------
+// feats and HUD screens
+
+void AQPlayerController::ToggleDebugDisplayForAllFeats()
+{
+    APawn* pawn = GetPawn();
+    if (UQFeatsComponent* feats = pawn ? pawn->FindComponentByClass<UQFeatsComponent>() : nullptr) feats->ToggleDebugDisplayForAllFeats();
+}
+
+void AQPlayerController::ToggleDebugHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugHUD();
+}
+
+void AQPlayerController::ToggleDebugInventoryHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleInventoryHUD();
+}
+
+void AQPlayerController::ToggleDebugQuestHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugQuestHUD();
+}
+
+void AQPlayerController::ToggleDebugAchievementsHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugAchievementsHUD();
+}
+
+void AQPlayerController::ToggleDebugChallengesHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugChallengesHUD();
+}
+
+void AQPlayerController::ToggleDebugCollectiblesHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugCollectiblesHUD();
+}
+
+void AQPlayerController::DisplayDebugCraftingHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->EnableCraftingHUD();
+}
+
+void AQPlayerController::DisableDebugCraftingHUD()
+{
+    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->DisableCraftingHUD();
 }

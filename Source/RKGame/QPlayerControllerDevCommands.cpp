@@ -8,6 +8,7 @@
 #include "AI/PawnComponent/QAISuiciderComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AkAudio/QAkAudioDevice.h"
+#include "Audio/QCommentatorComponent.h"
 #include "Content/AsyncPackageLoader.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
@@ -16,7 +17,9 @@
 #include "GameFramework/CheatManager.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerControllerCallChecks.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 
 namespace
@@ -97,6 +100,10 @@ void AQPlayerController::DeclareDevCommandReflection(FClassBuilder& c)
     c.Function("TestTriggerVoiceLineEventOnPlayer", &AQPlayerController::TestTriggerVoiceLineEventOnPlayer, FUNC_Exec);
     c.Function("ForceFlushAsyncLoading", &AQPlayerController::ForceFlushAsyncLoading, FUNC_Exec);
     c.Function("GiveResource", &AQPlayerController::GiveResource, FUNC_Exec);
+    c.Function("ResetAllClassSkills", &AQPlayerController::ResetAllClassSkills, FUNC_Exec);
+    c.Function("UnlockAllClassSkills", &AQPlayerController::UnlockAllClassSkills, FUNC_Exec);
+    c.Function("UnlockClassSkill", &AQPlayerController::UnlockClassSkill, FUNC_Exec);
+    c.Function("WipeCommentatorMemory", &AQPlayerController::WipeCommentatorMemory, FUNC_Exec);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -363,4 +370,37 @@ void AQPlayerController::ForceFlushAsyncLoading()
 void AQPlayerController::GiveResource(FName resourceName, int32 resourceQuantity)
 {
     DoGiveResource(resourceName, resourceQuantity);
+}
+
+// ---------------------------------------------------------------------------------------------
+// class skills, commentator
+
+namespace
+{
+UQPlayerCharacterClassComponent* FindPawnClassComponent(const APawn* pawn)
+{
+    return pawn ? pawn->FindComponentByClass<UQPlayerCharacterClassComponent>() : nullptr;
+}
+}  // namespace
+
+void AQPlayerController::ResetAllClassSkills()
+{
+    if (UQPlayerCharacterClassComponent* classes = FindPawnClassComponent(GetPawn())) classes->ResetAllClassSkills();
+}
+
+void AQPlayerController::UnlockAllClassSkills()
+{
+    if (UQPlayerCharacterClassComponent* classes = FindPawnClassComponent(GetPawn())) classes->UnlockAllClassSkills();
+}
+
+void AQPlayerController::UnlockClassSkill(FName classSkillName)
+{
+    if (UQPlayerCharacterClassComponent* classes = FindPawnClassComponent(GetPawn())) classes->UnlockClassSkill(classSkillName);
+}
+
+void AQPlayerController::WipeCommentatorMemory()
+{
+    // before the profile is loaded there is nothing to forget (and no profile to read)
+    if (m_characterPersistenceComp && IsProfileInitialized()) GetCharacterProfileData(false).m_playedCommentatorLineUIDs.Empty();
+    if (m_commentatorComponent) m_commentatorComponent->ResetMemory();
 }

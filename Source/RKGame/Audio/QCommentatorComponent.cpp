@@ -470,3 +470,10 @@ void UQCommentatorComponent::OnVoiceLineFailed(FName eventName, UQVoiceLine* voi
     else
         UE_LOG(LogQCommentator, Verbose, "Failed to play voice Line: NULL For Event: %s Reason: %s", *eventName.ToString(), *reason.ToString());
 }
+
+void UQCommentatorComponent::ResetMemory()
+{
+    m_playbackQueue.Empty();
+    m_lastPlaybackTimes.Empty();
+    m_lastAssetPlaybackTimes.Empty();
+}

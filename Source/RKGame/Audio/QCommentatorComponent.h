@@ -92,6 +92,10 @@ public:
         m_distToUseRadioCommunicationSquared = dist * dist;
     }
 
+    // Forgets what it played and what waits: the queue and the last start of each kind and story.
+    // A line playing now plays on.
+    void ResetMemory();
+
     // Resets the process-wide warning count (tests).
     static void ResetWarningCountForTests() { s_noRadiomanWarnings = 0; }
 

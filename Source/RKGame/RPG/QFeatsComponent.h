@@ -44,6 +44,11 @@ public:
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
 
+    // ---- debug display of all feats (ToggleDebugDisplayForAllFeats) ----
+    // Whether the feats show their debug display; one switch for all of the component's feats.
+    void ToggleDebugDisplayForAllFeats() { m_debugDisplayAllFeats = !m_debugDisplayAllFeats; }
+    bool m_debugDisplayAllFeats = false;
+
     // ---- feat trigger log filter (process-wide; ToggleFeatTriggerLog) ----
     // A trigger evaluation is logged while logging is on (default) and either everything is logged
     // (default off) or the feat's or the trigger's name is selected (none at first). Reset for tests.

@@ -32,3 +32,26 @@ void UQPlayerCharacterClassComponent::SetupMesh()
     }
     OnMeshSet.Broadcast();
 }
+
+void UQPlayerCharacterClassComponent::ResetAllClassSkills()
+{
+    const FQPlayerCharacterClassData* data = GetCurrentClassData();
+    if (!data) return;
+    m_skillsAdded.RemoveAll([data](const FName skill) { return data->m_classSkills.Contains(skill); });
+    for (const FName skill : data->m_startSkills) m_skillsAdded.AddUnique(skill);
+}
+
+void UQPlayerCharacterClassComponent::UnlockAllClassSkills()
+{
+    const FQPlayerCharacterClassData* data = GetCurrentClassData();
+    if (!data) return;
+    for (const FName skill : data->m_classSkills) m_skillsAdded.AddUnique(skill);
+}
+
+bool UQPlayerCharacterClassComponent::UnlockClassSkill(FName classSkillName, bool bFlag)
+{
+    const FQPlayerCharacterClassData* data = GetCurrentClassData();
+    if (!data || classSkillName.IsNone() || !data->m_classSkills.Contains(classSkillName)) return false;
+    m_skillsAdded.AddUnique(classSkillName);
+    return true;
+}

@@ -27,5 +27,12 @@ public:
     // 0 "Berserker", 1 "Speeder", 2 "VuroRiz", 3 "Support", 4 for any other applied class.
     int32 GetPlayerClassIndex() const;
 
+    // ---- class skills (m_skillsAdded) ----
+    // Takes every skill of the current class away and gives its start skills again.
+    void ResetAllClassSkills();
+    void UnlockAllClassSkills();
+    // Gives the skill; false (nothing changes) when it is not a skill of the current class.
+    bool UnlockClassSkill(FName classSkillName, bool bFlag = false);
+
     TArray<FQPlayerCharacterClassData> m_classMeshes;  // one per class
 };

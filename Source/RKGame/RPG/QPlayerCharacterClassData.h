@@ -26,4 +26,6 @@ public:
     FName m_furyModePPFXName;        // the camera's post-process in fury mode; none: no post-process
     TAssetSubclassOf<UQInventoryItem_Equippable> m_furyModeWeaponMainHand;
     TAssetSubclassOf<UQInventoryItem_Equippable> m_furyModeWeaponOffHand;
+    TArray<FName> m_classSkills;  // the skills of the class
+    TArray<FName> m_startSkills;  // those a character of the class starts with
 };

@@ -2,6 +2,7 @@
 // replies, the voice-line filter switch and the debug flags, on a server reached through the console
 // route by a player allowed cheats ("id-0"), and untouched by one who is not.
 #include "CoreGame/QGameDebugFlags.h"
+#include "GUI/HUD/QHUD.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "QPlayerController.h"
@@ -220,4 +221,71 @@ TEST_F(QPlayerControllerDebugSwitchesTest, VoiceLineFilteringIsSwitchedOffFirst)
               1);
     Send(0, "ToggleVoiceLineEventFiltering");
     EXPECT_EQ(UQVoiceLineEventFilterManager::s_filteringOff, before);
+}
+
+TEST_F(QPlayerControllerDebugSwitchesTest, HUDDebugScreensFlipOnTheGamesHUDOfACheatPlayerOnly)
+{
+    Join();
+    auto giveHUD = [this](AQPlayerController* controller) {
+        FActorSpawnParameters params;
+        params.Owner = controller;
+        AQHUD* hud = ServerWorld()->SpawnActor<AQHUD>(AQHUD::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        controller->MyHUD = hud;
+        return hud;
+    };
+    AQHUD* cheat = giveHUD(m_server);
+    AQHUD* plain = giveHUD(Cast<AQPlayerController>(ServerControllerOf(1)));
+    struct FScreen
+    {
+        const char* on;
+        const char* off;  // the same command again for a toggle
+        bool AQHUD::*shown;
+    };
+    const FScreen screens[] = {
+        {"ToggleDebugHUD", "ToggleDebugHUD", &AQHUD::m_debugHUDShown},
+        {"ToggleDebugInventoryHUD", "ToggleDebugInventoryHUD", &AQHUD::m_debugInventoryHUDShown},
+        {"ToggleDebugQuestHUD", "ToggleDebugQuestHUD", &AQHUD::m_debugQuestHUDShown},
+        {"ToggleDebugAchievementsHUD", "ToggleDebugAchievementsHUD", &AQHUD::m_debugAchievementsHUDShown},
+        {"ToggleDebugChallengesHUD", "ToggleDebugChallengesHUD", &AQHUD::m_debugChallengesHUDShown},
+        {"ToggleDebugCollectiblesHUD", "ToggleDebugCollectiblesHUD", &AQHUD::m_debugCollectiblesHUDShown},
+        {"DisplayDebugCraftingHUD", "DisableDebugCraftingHUD", &AQHUD::m_craftingHUDShown},
+    };
+    for (const FScreen& screen : screens)
+    {
+        EXPECT_FALSE(cheat->*screen.shown) << screen.on;
+        Send(1, screen.on);
+        EXPECT_FALSE(plain->*screen.shown) << screen.on << ": refused without cheats";
+        Send(0, screen.on);
+        EXPECT_TRUE(cheat->*screen.shown) << screen.on;
+        Send(0, screen.off);
+        EXPECT_FALSE(cheat->*screen.shown) << screen.off;
+    }
+    Send(0, "DisableDebugCraftingHUD");
+    EXPECT_FALSE(cheat->m_craftingHUDShown) << "switching off twice stays off";
+
+    // a HUD that is not the game's is left alone
+    m_server->MyHUD = ServerWorld()->SpawnActor<AHUD>(AHUD::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+    Send(0, "ToggleDebugHUD");
+    EXPECT_FALSE(cheat->m_debugHUDShown);
+}
+
+TEST_F(QPlayerControllerDebugSwitchesTest, TheFeatsDebugDisplayFlipsOnACheatPlayersPawnOnly)
+{
+    Join();
+    auto giveFeats = [this](AQPlayerController* controller) {
+        APawn* pawn = ServerWorld()->SpawnActor<APawn>(APawn::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, FActorSpawnParameters());
+        UQFeatsComponent* feats = NewObject<UQFeatsComponent>(pawn, UQFeatsComponent::StaticClass(), FName("Feats"));
+        feats->RegisterComponent();
+        controller->Possess(pawn);
+        return feats;
+    };
+    UQFeatsComponent* cheat = giveFeats(m_server);
+    UQFeatsComponent* plain = giveFeats(Cast<AQPlayerController>(ServerControllerOf(1)));
+    ASSERT_EQ(m_server->GetPawn()->FindComponentByClass<UQFeatsComponent>(), cheat);
+    Send(1, "ToggleDebugDisplayForAllFeats");
+    EXPECT_FALSE(plain->m_debugDisplayAllFeats);
+    Send(0, "ToggleDebugDisplayForAllFeats");
+    EXPECT_TRUE(cheat->m_debugDisplayAllFeats);
+    Send(0, "ToggleDebugDisplayForAllFeats");
+    EXPECT_FALSE(cheat->m_debugDisplayAllFeats);
 }

@@ -2,6 +2,7 @@
 // cheats ("id-0") and one it does not: what each server call does for the first, that the second is
 // refused and changes nothing, and the checks of the values a client sends.
 #include "AI/PawnComponent/QAISuiciderComponent.h"
+#include "Audio/QCommentatorComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Net/NetLogLimiter.h"
@@ -9,6 +10,9 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "RPG/QPlayerCharacterClassComponent.h"
+#include "RPG/QPlayerCharacterClassData.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"
 
@@ -399,4 +403,83 @@ TEST_F(QPlayerControllerDevCommandsTest, TheGameStatesFlagsAreListedOnceAndAudio
     m_log.Clear();
     server->AudioVolume("sfx", 0.5f);
     EXPECT_EQ(m_log.Count("Unknown category. Categories are 'master', 'effects', 'music', 'radio', 'speech', 'ui', 'voicechat' and 'zombies'."), 1);
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, ClassSkillCommandsChangeOnlyACheatPlayersClassAndOnlyItsClassSkills)
+{
+    Join();
+    auto giveClass = [](APawn* pawn) {
+        UQPlayerCharacterClassComponent* classes = pawn->FindComponentByClass<UQPlayerCharacterClassComponent>();
+        if (!classes)
+        {
+            classes = NewObject<UQPlayerCharacterClassComponent>(pawn, UQPlayerCharacterClassComponent::StaticClass(), FName("CharacterClass"));
+            classes->RegisterComponent();
+        }
+        FQPlayerCharacterClassData data;
+        data.m_className = FName("Berserker");
+        data.m_classSkills = {FName("Dash"), FName("Slam"), FName("Roar")};
+        data.m_startSkills = {FName("Dash")};
+        classes->m_classMeshes = {data};
+        classes->m_appliedClass = FName("Berserker");
+        classes->m_skillsAdded = {FName("Sprint")};  // not a skill of the class: the commands leave it
+        return classes;
+    };
+    UQPlayerCharacterClassComponent* cheat = giveClass(ServerPawn(CheatClient));
+    UQPlayerCharacterClassComponent* plain = giveClass(ServerPawn(PlainClient));
+    struct FStep
+    {
+        const char* line;
+        TArray<FName> skills;
+    };
+    const FStep steps[] = {
+        {"UnlockClassSkill Slam", {FName("Sprint"), FName("Slam")}},
+        {"UnlockClassSkill Fireball", {FName("Sprint"), FName("Slam")}},  // not of the class
+        {"UnlockAllClassSkills", {FName("Sprint"), FName("Slam"), FName("Dash"), FName("Roar")}},
+        {"UnlockAllClassSkills", {FName("Sprint"), FName("Slam"), FName("Dash"), FName("Roar")}},
+        {"ResetAllClassSkills", {FName("Sprint"), FName("Dash")}},
+    };
+    for (const FStep& step : steps)
+    {
+        Remote(CheatClient)->ServerCommand(step.line);
+        Remote(PlainClient)->ServerCommand(step.line);
+        TickFrames(5);
+        EXPECT_EQ(cheat->m_skillsAdded, step.skills) << step.line;
+        EXPECT_EQ(plain->m_skillsAdded, TArray<FName>{FName("Sprint")}) << step.line << ": refused without cheats";
+    }
+    EXPECT_FALSE(cheat->UnlockClassSkill(FName("Fireball")));
+    EXPECT_TRUE(cheat->UnlockClassSkill(FName("Roar")));
+
+    // another class applied: its skills are not these
+    cheat->m_appliedClass = FName("Speeder");
+    Server(CheatClient)->UnlockAllClassSkills();
+    Server(CheatClient)->ResetAllClassSkills();
+    EXPECT_EQ(cheat->m_skillsAdded, (TArray<FName>{FName("Sprint"), FName("Dash"), FName("Roar")}));
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardStoryLinesAndTheQueueOfACheatPlayerOnly)
+{
+    Join();
+    for (int32 client : {CheatClient, PlainClient})
+    {
+        AQPlayerController* server = Server(client);
+        server->m_commentatorComponent->EnqueueDirectFeedback(FName("OnKill"), nullptr, false);
+        ASSERT_EQ(server->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
+        if (server->IsProfileInitialized()) server->GetCharacterProfileData(false).m_playedCommentatorLineUIDs = {7, 9};
+    }
+    Remote(CheatClient)->ServerCommand("WipeCommentatorMemory");
+    Remote(PlainClient)->ServerCommand("WipeCommentatorMemory");
+    TickFrames(5);
+    EXPECT_TRUE(Server(CheatClient)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
+    EXPECT_EQ(Server(PlainClient)->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
+    if (Server(CheatClient)->IsProfileInitialized())
+        EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
+    if (Server(PlainClient)->IsProfileInitialized())
+        EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
+
+    // a client without a profile yet wipes only its commentator (no profile to read)
+    AQPlayerController* client = Remote(CheatClient);
+    ASSERT_FALSE(client->IsProfileInitialized());
+    client->m_commentatorComponent->EnqueueDirectFeedback(FName("OnKill"), nullptr, false);
+    client->WipeCommentatorMemory();
+    EXPECT_TRUE(client->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
 }

@@ -248,6 +248,25 @@ public:
     float m_iconRefreshInterval = 0.2f;   // seconds between line-of-sight passes
     float m_spriteCheckDistance = 3000.0f;  // world units; farther icons hide
 
+    // ---- debug screens (the controller's console toggles) ---------------------------------
+    // Each screen is shown or hidden; the toggles flip it, crafting is switched on or off.
+    virtual void ToggleDebugHUD() { m_debugHUDShown = !m_debugHUDShown; }
+    virtual void ToggleInventoryHUD() { m_debugInventoryHUDShown = !m_debugInventoryHUDShown; }
+    virtual void ToggleDebugQuestHUD() { m_debugQuestHUDShown = !m_debugQuestHUDShown; }
+    virtual void ToggleDebugAchievementsHUD() { m_debugAchievementsHUDShown = !m_debugAchievementsHUDShown; }
+    virtual void ToggleDebugChallengesHUD() { m_debugChallengesHUDShown = !m_debugChallengesHUDShown; }
+    virtual void ToggleDebugCollectiblesHUD() { m_debugCollectiblesHUDShown = !m_debugCollectiblesHUDShown; }
+    virtual void EnableCraftingHUD() { m_craftingHUDShown = true; }
+    virtual void DisableCraftingHUD() { m_craftingHUDShown = false; }
+    bool m_debugHUDShown = false;
+    bool m_debugInventoryHUDShown = false;
+    bool m_debugQuestHUDShown = false;
+    bool m_debugAchievementsHUDShown = false;
+    bool m_debugChallengesHUDShown = false;
+    bool m_debugCollectiblesHUDShown = false;
+    bool m_craftingHUDShown = false;
+    // ---- end of debug screens ----------------------------------------------------------------
+
     const TArray<FQHUDDamageText>& GetDamageTexts() const { return m_damageTexts; }
     const TArray<FQHUDTimedMessage>& GetTimedMessages() const { return m_timedMessages; }
     const TArray<FQHUDEventTrackerMessage>& GetEventTrackerMessages() const { return m_eventTrackerMessages; }
