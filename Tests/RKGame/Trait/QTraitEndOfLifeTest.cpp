@@ -396,7 +396,8 @@ TEST_F(QTraitEndOfLifeTest, AHumanTurnsIntoAZombieWithTheServerStepsOnTheServerA
     EXPECT_EQ(ai->GetInventory(), nullptr);
     for (int32 client = 1; client < 3; ++client)
     {
-        EXPECT_EQ(copies[client]->m_characterDataIndex, -1) << "the character data is the server's to change";
+        EXPECT_EQ(copies[client]->m_characterDataIndex, FQS_CharacterDataTableRow::GetRowIndexByName(FName("Human")))
+            << "the character data is the server's to change: clients keep the replicated row until the next update";
         EXPECT_EQ(copies[client]->GetController(), nullptr);
     }
     TickFrames(5);

@@ -25,7 +25,7 @@ class AQTestShooterAI : public AQPawnAI
     DECLARE_CLASS(AQTestShooterAI, AQPawnAI)
 
 public:
-    explicit AQTestShooterAI(const FObjectInitializer& init) : Super(init) { m_teamIndex = QTI_TeamRaiders; }
+    explicit AQTestShooterAI(const FObjectInitializer& init) : Super(init) { m_enemyType = QET_Assaulter; }  // possession makes a human type a raider
     void GetAimOrigin(FVector& r_location, FRotator& r_rotation) const override
     {
         r_location = GetActorLocation() + FVector(0.0f, 0.0f, 50.0f);

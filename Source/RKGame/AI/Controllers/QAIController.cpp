@@ -4,6 +4,10 @@
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Engine/World.h"
+#include "Trait/QQTERandom.h"
 #include "Engine/SceneComponent.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
 #include "RKGameModule.h"
@@ -20,13 +24,159 @@ void AQAIController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_interactionSensor", &AQAIController::m_interactionSensor);
     c.Property("m_behaviorComponent", &AQAIController::m_behaviorComponent);
+    c.Property("m_lodLevel", &AQAIController::m_lodLevel, CPF_Transient);
+    c.Property("m_roamingLocNavMeshSearchExtent", &AQAIController::m_roamingLocNavMeshSearchExtent, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_respawnRadius", &AQAIController::m_respawnRadius, CPF_Transient | CPF_BlueprintVisible);
+    c.Property("m_focusLookAtOnly", &AQAIController::m_focusLookAtOnly, CPF_Transient | CPF_BlueprintVisible);
+    c.Function("GetSpecialAction", &AQAIController::GetSpecialAction, FUNC_BlueprintCallable);
+    c.Function("GetStance", &AQAIController::GetStance, FUNC_BlueprintCallable);
+    c.Function("IsHumanType", &AQAIController::IsHumanType, FUNC_BlueprintCallable);
+    c.Function("SetSpecialAction", &AQAIController::SetSpecialAction, FUNC_BlueprintCallable);
+}
+
+void AQAIController::Possess(APawn* inPawn)
+{
+    Super::Possess(inPawn);
+    AQPawnAI* pawn = GetPawnAI();
+    if (!pawn)
+    {
+        if (inPawn) UE_LOG(LogQAI, Error, "AQAIController::Possess: %s is no AI pawn (%s)", *inPawn->GetName(), *GetName());
+        return;
+    }
+    pawn->SetTeamIndex(AQPawnAI::IsHumanEnemyType(pawn->GetEnemyType()) ? QTI_TeamRaiders : QTI_TeamZombies);
+    UpdateCharacterData();
+    pawn->m_stance = QAIS_Idle;
+    SetSpecialAction(QAISA_NoAction, -1.0f, -1.0f, -1.0f);
+    UpdateComponentActivation();
+}
+
+void AQAIController::UnPossess()
+{
+    if (AQPawnAI* pawn = GetPawnAI()) pawn->m_stance = QAIS_NoneSet;
+    m_hasCharacterData = false;
+    Super::UnPossess();
+}
+
+AQPawnAI* AQAIController::GetPawnAI() const
+{
+    return Cast<AQPawnAI>(GetPawn());
+}
+
+QE_AISpecialAction AQAIController::GetSpecialAction() const
+{
+    const AQPawnAI* pawn = GetPawnAI();
+    return pawn ? pawn->m_specialAction : QAISA_NoAction;
+}
+
+QE_AIStance AQAIController::GetStance() const
+{
+    const AQPawnAI* pawn = GetPawnAI();
+    return pawn ? pawn->m_stance : QAIS_Idle;
+}
+
+void AQAIController::SetSpecialAction(QE_AISpecialAction specialAction, float visionRange, float visionAngle, float hearingMult)
+{
+    AQPawnAI* pawn = GetPawnAI();
+    if (!pawn) return;
+    pawn->m_specialAction = specialAction;
+    if (const FQS_CharacterDataTableRow* row = GetCharacterData())
+    {
+        const FQS_CharacterDataTableRow::FPerception values = row->GetValuesByType(specialAction, pawn->m_corpseSpawnVariation);
+        m_specialActionHearingMultiplier = values.m_hearingRangeMultiplier;
+        m_specialActionVisionRange = values.m_visionRange;
+        m_specialActionVisionAngle = values.m_visionAngle;
+    }
+    if (visionRange != -1.0f) m_specialActionVisionRange = visionRange;
+    if (visionAngle != -1.0f) m_specialActionVisionAngle = visionAngle;
+    if (hearingMult != -1.0f) m_specialActionHearingMultiplier = hearingMult;
+}
+
+void AQAIController::SetLODLevel(QE_AILODLevel level)
+{
+    m_lodLevel = level;
+    UpdateComponentActivation();
+}
+
+void AQAIController::UpdateComponentActivation()
+{
+    // a valid target or a path still to follow keeps a disabled AI running; neither exists yet
+    const bool hasValidTarget = false;
+    const bool needsPathFollowing = false;
+    bool active = true;
+    if (!hasValidTarget && !needsPathFollowing)
+    {
+        active = m_lodLevel == QAILOD_Active;
+        if (!active) UE_LOG(LogQAI, Display, "AI deactivates its pathfinding and behavior.");
+    }
+    if (UQAIPathFinderComponent* pathFinder = GetPathFinderComponent()) pathFinder->SetActive(active, false);
+    if (m_interactionSensor) m_interactionSensor->SetActive(active, false);
+    if (m_behaviorComponent) m_behaviorComponent->SetActive(active, false);
+    if (AQPawnAI* pawn = GetPawnAI()) pawn->m_isLODDisabled = pawn->m_shouldUpdateDebugTexts && !active;
+}
+
+void AQAIController::SetRoamingRadius(float radius)
+{
+    if (radius >= 0.0f) m_roamingRadius = radius;
+}
+
+FVector AQAIController::GetRoamingLocation() const
+{
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
+    return now - m_roamingOverrideSetTimestamp < m_durationToUseRoamingOverrideVariables ? m_roamingLocationOverride : m_roamingLocation;
+}
+
+void AQAIController::SetRoamingOverride(const FVector& position)
+{
+    if (!ensureMsgf(!position.IsZero(), "!pos.IsZero()")) return;
+    const UWorld* world = GetWorld();
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    m_roamingLocationOverride = position;
+    m_roamingRadiusOverride = row ? row->m_roamingDistanceAfterAlerted : 0.0f;
+    m_durationToUseRoamingOverrideVariables =
+        row ? FQQTERandom::Uniform(row->m_roamingDurationAfterAlertedMin, row->m_roamingDurationAfterAlertedMax) : 0.0f;
+    m_roamingOverrideSetTimestamp = world ? world->GetTimeSeconds() : 0.0f;
+}
+
+bool AQAIController::ShouldReset()
+{
+    const APawn* pawn = GetPawn();
+    const UWorld* world = GetWorld();
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    if (!ensureMsgf(pawn, "pawn") || !ensureMsgf(world, "world") || !ensureMsgf(row, "m_characterData")) return false;
+    if (!m_isRoamingLocationOnNavMesh || !(row->m_resetRange > 0.0f)) return false;
+    const float now = world->GetTimeSeconds();
+    if (now - m_lastResetEventTime < row->m_resetEventRetriggerDelay) return false;
+    if (FVector::DistSquared(m_roamingLocation, pawn->GetActorLocation()) < row->m_resetRange * row->m_resetRange) return false;
+    m_lastResetEventTime = now;
+    return true;
+}
+
+FVector AQAIController::GetFocalPoint() const
+{
+    for (int32 priority = FocusInformation.Priorities.Num() - 1; priority >= 0; --priority)
+    {
+        const FFocusKnowledge::FFocusItem& item = FocusInformation.Priorities[priority];
+        if (const AActor* focusActor = item.Actor.Get())
+        {
+            FVector location = FVector::ZeroVector;
+            GetFocusLocationFrom(focusActor, location);
+            return location;
+        }
+        if (FAISystem::IsValidLocation(item.Position)) break;
+    }
+    return Super::GetFocalPoint();
 }
 
 void AQAIController::SetCharacterData(const FQS_CharacterDataTableRow& row)
 {
     m_characterData = row;
     m_hasCharacterData = true;
+    m_roamingRadius = row.m_roamingDistance;
     if (m_interactionSensor) m_interactionSensor->ApplyCharacterData(row);
+    const AQPawnAI* pawn = GetPawnAI();
+    const USkeletalMeshComponent* mesh = pawn ? pawn->GetMesh() : nullptr;
+    if (UQAnimGraphInstance* anim = mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr) anim->SetMovementData(&m_characterData);
 }
 
 UQAIPathFinderComponent* AQAIController::GetPathFinderComponent() const
@@ -62,5 +212,13 @@ void AQAIController::SetRoamingLocation(const FVector& location)
     const UQAIPathFinderComponent* pathFinder = GetPathFinderComponent();
     const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
     FNavLocation projected;
-    if (navMesh && navMesh->ProjectPoint(location, projected, INVALID_NAVEXTENT)) m_roamingLocation = projected.Location;
+    m_isRoamingLocationOnNavMesh = navMesh && navMesh->ProjectPoint(location, projected, INVALID_NAVEXTENT);
+    if (m_isRoamingLocationOnNavMesh)
+    {
+        m_roamingLocation = projected.Location;
+        return;
+    }
+    const APawn* pawn = GetPawn();
+    UE_LOG(LogQAI, Error, "Roaming Location not acceptable (Cannot project to nav mesh): %s. Pawn: %s",
+           *FString::Printf("X=%3.3f Y=%3.3f Z=%3.3f", location.X, location.Y, location.Z), pawn ? *pawn->GetName() : "No Pawn");
 }

@@ -1,12 +1,17 @@
-// AQAIController: the AI controller. So far its character data, the row the co-op game mode reads a
-// kill's experience from, and the behaviour component that runs its pawn's behaviour trees;
-// perception and the rest come with the AI agents.
+// AQAIController: the AI controller, server only. It possesses an AI pawn and sets it up (team by
+// enemy type, character row, idle stance, no special action), keeps the character row (the co-op
+// game mode reads a kill's experience from it), the perception values of the current special
+// action, the roaming area and the reset check, answers focus queries and switches its costly
+// components off by level of detail while its AI has nothing to do.
 #pragma once
 
 #include "GameFramework/AIController.h"
 #include "AI/Controllers/QAILODLevel.h"
+#include "AI/Pawns/QAISpecialAction.h"
+#include "AI/Pawns/QAIStance.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 
+class AQPawnAI;
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
 class UQInteractionSensorAIComponent;
@@ -24,6 +29,27 @@ public:
     const FQS_CharacterDataTableRow* GetCharacterData() const { return m_hasCharacterData ? &m_characterData : nullptr; }
     void SetCharacterData(const FQS_CharacterDataTableRow& row);
 
+    // ---- possession --------------------------------------------------------------------------
+    // Sets the AI pawn up: team (raiders for human enemy types, else zombies), character row, idle
+    // stance, no special action, component activation. The pawn must be an AQPawnAI.
+    void Possess(APawn* inPawn) override;
+    // The stance goes to "none set" and the character row is forgotten.
+    void UnPossess() override;
+    // The possessed pawn as an AI pawn; null without one.
+    AQPawnAI* GetPawnAI() const;
+    QE_AISpecialAction GetSpecialAction() const;
+    QE_AIStance GetStance() const;
+    // Human types are told by the spawn info, which comes with the AI world's spawning: false until then.
+    bool IsHumanType() const { return false; }
+
+    // ---- special action: what the sensors perceive with while it runs ----------------------
+    // Stores the action on the pawn and takes its perception values from the character row; each of
+    // the three arguments that is not -1 replaces its value. Nothing without pawn.
+    void SetSpecialAction(QE_AISpecialAction specialAction, float visionRange, float visionAngle, float hearingMult);
+    float GetSpecialActionHearingMultiplier() const { return m_specialActionHearingMultiplier; }
+    float GetSpecialActionVisionRange() const { return m_specialActionVisionRange; }
+    float GetSpecialActionVisionAngle() const { return m_specialActionVisionAngle; }
+
     // ---- interaction ---------------------------------------------------------------------------
     // The sensor the AI behaviour asks for the interaction around the pawn ("InteractionSensorAIComponent").
     UQInteractionSensorAIComponent* m_interactionSensor = nullptr;
@@ -35,8 +61,20 @@ public:
     UQAIBehaviorComponent* GetBehaviorComponent() const { return m_behaviorComponent; }
     // Projects the location onto the path finder's navigation mesh and keeps the projected point,
     // or the location itself when there is no mesh or no point of it nearby.
+    // Logs an error when it can not be projected; the reset check is off until a location can be.
     void SetRoamingLocation(const FVector& location);
-    const FVector& GetRoamingLocation() const { return m_roamingLocation; }
+    // The alert's override while it lasts, else the roaming location.
+    FVector GetRoamingLocation() const;
+    bool IsRoamingLocationOnNavMesh() const { return m_isRoamingLocationOnNavMesh; }
+    // Negative radii are ignored.
+    void SetRoamingRadius(float radius);
+    float GetRoamingRadius() const { return m_roamingRadius; }
+    // A temporary roaming centre after an alert, with the row's radius and a random duration between
+    // the row's bounds; a zero position changes nothing (ensure).
+    void SetRoamingOverride(const FVector& position);
+    // Whether the AI strayed beyond the row's reset range from its roaming location; true at most once
+    // per the row's retrigger delay. False without pawn, world or row.
+    bool ShouldReset();
 
     // ---- behaviour -----------------------------------------------------------------------------
     // Runs the pawn's behaviour trees every frame.
@@ -45,10 +83,16 @@ public:
     void ClearAllFocus();
 
     // ---- level of detail -------------------------------------------------------------------
-    // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour.
-    void SetLODLevel(QE_AILODLevel level) { m_AILODLevel = level; }
-    QE_AILODLevel GetLODLevel() const { return m_AILODLevel; }
-    bool IsAIActive() const { return m_AILODLevel == QAILOD_Active; }
+    // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour
+    // once it has nothing to do. Recomputes the component activation.
+    void SetLODLevel(QE_AILODLevel level);
+    QE_AILODLevel GetLODLevel() const { return m_lodLevel; }
+    bool IsAIActive() const { return m_lodLevel == QAILOD_Active; }
+    // Switches the path finder, the interaction sensor and the behaviour component on, or off when
+    // the level is disabled and the AI has no valid target and no path to follow (no target list or
+    // path follower exists yet: it never has). The pawn's m_isLODDisabled shows it while debug texts
+    // are asked for.
+    void UpdateComponentActivation();
 
     // ---- navigation and aim ------------------------------------------------------------------
     // The first path finder among the controller's components (looked up once it is there); null
@@ -57,11 +101,28 @@ public:
     // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
     // is written without a target or without a pawn.
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
+    // The focus actor's focus location (GetFocusLocationFrom) when there is one, else the engine's point.
+    FVector GetFocalPoint() const override;
+
+    // ---- reflected settings --------------------------------------------------------------------
+    FVector m_roamingLocNavMeshSearchExtent = FVector::ZeroVector;  // for scripts
+    float m_respawnRadius = -1.0f;                                 // for scripts
+    bool m_focusLookAtOnly = false;
 
 private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
-    QE_AILODLevel m_AILODLevel = QAILOD_Active;
+    FVector m_roamingLocationOverride = FVector::ZeroVector;
+    float m_roamingRadius = 0.0f;
+    float m_roamingRadiusOverride = 0.0f;
+    float m_roamingOverrideSetTimestamp = -10000.0f;
+    float m_durationToUseRoamingOverrideVariables = -1.0f;  // the override never applies by default
+    bool m_isRoamingLocationOnNavMesh = false;
+    float m_lastResetEventTime = -3.4028235e38f;
+    float m_specialActionHearingMultiplier = -1.0f;
+    float m_specialActionVisionRange = -1.0f;
+    float m_specialActionVisionAngle = -1.0f;
+    QE_AILODLevel m_lodLevel = QAILOD_Active;
     FQS_CharacterDataTableRow m_characterData;
     bool m_hasCharacterData = false;
 };

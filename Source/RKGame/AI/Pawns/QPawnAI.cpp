@@ -17,6 +17,9 @@
 #include "Trait/QTrait_TurnToZombie.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
+IMPLEMENT_ENUM(QE_DecidedSpawningState, "/Script/RKGame", NotDecided, FromPool, Runtime)
+IMPLEMENT_ENUM(QE_AICombatIdleStance, "/Script/RKGame", QAICIS_Idle, QAICIS_ReachHigh, QAICIS_ReachEyeLevel, QAICIS_ReachDefaultCombat,
+               QAICIS_ReachDefaultIdle)
 
 AQPawnAI::AQPawnAI(const FObjectInitializer& init)
     : Super(init.SetDefaultSubobjectClass<UQMovementComp_CharacterAI>(ACharacter::CharacterMovementComponentName))
@@ -54,7 +57,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_deathQTEStruggleBlueprint", &AQPawnAI::m_deathQTEStruggleBlueprint, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_zombieAnimBlueprint", &AQPawnAI::m_zombieAnimBlueprint, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_zombieCharacterData", &AQPawnAI::m_zombieCharacterData, CPF_Edit | CPF_BlueprintVisible);
-    c.Property("m_characterDataIndex", &AQPawnAI::m_characterDataIndex, CPF_Transient);
+    c.Property("m_characterDataIndex", &AQPawnAI::m_characterDataIndex, CPF_Transient).RepNotify("OnRep_CharacterDataNameSet");
     c.Function("OnRep_bUseCheapMovement", &AQPawnAI::OnRep_bUseCheapMovement);
     c.Function("GetCharacterDataName", &AQPawnAI::GetCharacterDataName, FUNC_BlueprintCallable);
     c.Function("SetUseCheapMovement", &AQPawnAI::SetUseCheapMovement, FUNC_BlueprintCallable);
@@ -62,12 +65,108 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_traitAITurnAnimationName", &AQPawnAI::m_traitAITurnAnimationName, CPF_Edit | CPF_BlueprintVisible);
     c.Function("SetSpecialAction", &AQPawnAI::SetSpecialAction, FUNC_BlueprintCallable);
     c.Function("TryPlayTurnAnimation", &AQPawnAI::TryPlayTurnAnimation, FUNC_BlueprintCallable);
+
+    // replicated state
+    c.Property("m_spawningState", &AQPawnAI::m_spawningState, CPF_Transient);
+    c.Property("m_poolReplicationID", &AQPawnAI::m_poolReplicationID, CPF_Transient);
+    c.Property("m_timestampAIStartedSeeingTarget", &AQPawnAI::m_timestampAIStartedSeeingTarget, CPF_Transient | CPF_BlueprintReadOnly)
+        .RepNotify("OnRep_TimestampAIStartedSeeingTarget");
+    c.Function("OnRep_TimestampAIStartedSeeingTarget", &AQPawnAI::OnRep_TimestampAIStartedSeeingTarget);
+    c.Function("OnRep_CharacterDataNameSet", &AQPawnAI::OnRep_CharacterDataNameSet);
+    c.Property("m_isAIReloading", &AQPawnAI::m_isAIReloading, CPF_Transient);
+    c.Property("m_isAIShooting", &AQPawnAI::m_isAIShooting, CPF_Transient);
+    c.Property("m_isLODDisabled", &AQPawnAI::m_isLODDisabled, CPF_None);
+    c.Property("m_lastPathSearchFailed", &AQPawnAI::m_lastPathSearchFailed, CPF_None);
+    c.Property("m_isPlayingSpawnAnimation", &AQPawnAI::m_isPlayingSpawnAnimation, CPF_Transient | CPF_BlueprintVisible);
+    c.Property("m_isStuckState", &AQPawnAI::m_isStuckState, CPF_Transient);
+    c.Property("m_shouldResetAttackCount", &AQPawnAI::m_shouldResetAttackCount, CPF_Transient);
+    c.Property("m_canTakeStumbleDamage", &AQPawnAI::m_canTakeStumbleDamage, CPF_Edit | CPF_Transient);
+    c.Property("m_tempNotRotateTowardsTargetShooting", &AQPawnAI::m_tempNotRotateTowardsTargetShooting, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_weaponLootTimeout", &AQPawnAI::m_weaponLootTimeout, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_timeDurationUntilWallStumbleAgain", &AQPawnAI::m_timeDurationUntilWallStumbleAgain, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_wallStumbleFrequency", &AQPawnAI::m_wallStumbleFrequency, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_wallBounceHitForce", &AQPawnAI::m_wallBounceHitForce, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_lastStumbleCascadeTimeStamp", &AQPawnAI::m_lastStumbleCascadeTimeStamp, CPF_Transient);
+    c.Property("m_transitionTimeOutFromCorpse", &AQPawnAI::m_transitionTimeOutFromCorpse, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_transitionTimeOutFromFeasting", &AQPawnAI::m_transitionTimeOutFromFeasting, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_aimOffsetVertical", &AQPawnAI::m_aimOffsetVertical, CPF_Transient);
+    c.Property("m_aimOffsetHorizontal", &AQPawnAI::m_aimOffsetHorizontal, CPF_Transient);
+    c.Property("m_pathFlags", &AQPawnAI::m_pathFlags, CPF_Transient);
+    c.Property("m_noiseRangeCallForSupport", &AQPawnAI::m_noiseRangeCallForSupport, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_traitSpecialIdleInteractionName", &AQPawnAI::m_traitSpecialIdleInteractionName, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_shootAtLocation", &AQPawnAI::m_shootAtLocation, CPF_Transient);
+    c.Property("m_hitData", &AQPawnAI::m_hitData, CPF_Transient);
+    c.Function("IsHumanType", &AQPawnAI::IsHumanType, FUNC_BlueprintCallable);
+    c.Function("IsLODDisabled", &AQPawnAI::IsLODDisabled, FUNC_BlueprintCallable);
+    c.Function("IsLastPathSearchFailed", &AQPawnAI::IsLastPathSearchFailed, FUNC_BlueprintCallable);
+    c.Function("GetCombatIdleStance", &AQPawnAI::GetCombatIdleStance, FUNC_BlueprintCallable);
+    c.Function("GetEnemyType", &AQPawnAI::GetEnemyType, FUNC_BlueprintCallable);
+}
+
+void AQPawnAI::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
+{
+    Super::PreReplication(changedPropertyTracker);
+    // the head direction only matters to an animation that looks where it points
+    const UQAnimGraphInstance* anim = GetQAnimGraphInstance();
+    DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawnAI, m_desiredLookAtDir, anim && anim->m_useLookAtDir);
+}
+
+AQAIController* AQPawnAI::GetAIController() const
+{
+    return m_aiCtrl.Get();
+}
+
+bool AQPawnAI::IsHumanType() const
+{
+    // a controller's spawn info decides; spawn infos come with the AI world's spawning, so none has one yet
+    if (m_aiCtrl.IsValid()) return false;
+    return IsHumanEnemyType(m_enemyType);
+}
+
+void AQPawnAI::SetTimeVisibleToTarget(float worldTime)
+{
+    if (worldTime == m_timestampAIStartedSeeingTarget) return;
+    m_timestampAIStartedSeeingTarget = worldTime;
+    OnTimestampAIStartedSeeingTarget();
+}
+
+void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
+{
+    // the AI world keeps no per-team register yet: the pawn's own team is all there is to change
+    if (teamIndex == m_teamIndex) return;
+    m_teamIndex = teamIndex;
+}
+
+void AQPawnAI::OnRep_CharacterDataNameSet()
+{
+    const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByIndex(m_characterDataIndex) : nullptr;
+    if (row) m_ownCharacterData = *row;
+    else if (m_characterDataIndex >= 0)
+    {
+        UE_LOG(LogQAI, Warning, "AQPawnAI::OnRep_CharacterDataNameSet: no character row %d for %s", m_characterDataIndex, *GetName());
+        m_characterDataIndex = -1;
+    }
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
+    DOREPLIFETIME(AQPawnAI, m_spawningState);
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(AQPawnAI, m_stance);
+    DOREPLIFETIME(AQPawnAI, m_specialAction);
+    DOREPLIFETIME(AQPawnAI, m_isAIReloading);
+    DOREPLIFETIME(AQPawnAI, m_isAIShooting);
+    DOREPLIFETIME(AQPawnAI, m_characterDataIndex);
+    DOREPLIFETIME(AQPawnAI, m_combatIdleStance);
+    DOREPLIFETIME(AQPawnAI, m_teamIndex);
+    DOREPLIFETIME(AQPawnAI, m_isLODDisabled);
+    DOREPLIFETIME(AQPawnAI, m_lastPathSearchFailed);
+    DOREPLIFETIME(AQPawnAI, m_enemyType);
+    DOREPLIFETIME(AQPawnAI, m_corpseSpawnVariation);
+    DOREPLIFETIME(AQPawnAI, m_timestampAIStartedSeeingTarget);
+    DOREPLIFETIME(AQPawnAI, m_poolReplicationID);
     DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
+    DOREPLIFETIME(AQPawnAI, m_characterAttribute);
     DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
     DOREPLIFETIME(AQPawnAI, m_serverWantsBehaviorDebugData);
 }
@@ -108,6 +207,7 @@ void AQPawnAI::PossessedBy(AController* newController)
 {
     // the slot first: the possession steps after it may already move the pawn
     AcquireReplicationID();
+    m_aiCtrl = Cast<AQAIController>(newController);
     Super::PossessedBy(newController);
 }
 

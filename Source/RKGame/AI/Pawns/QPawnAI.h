@@ -12,10 +12,31 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Pawn/QPawn.h"
 
+class AQAIController;
 class UAnimInstance;
 class UQActorLevelComponentPerPlayer;
 class UQStabilityComponent;
 class UQQTEStruggle;
+
+// How the pawn came into the world: not yet decided, taken from the actor pool or spawned at runtime.
+enum class QE_DecidedSpawningState : uint8
+{
+    NotDecided = 0,
+    FromPool = 1,
+    Runtime = 2,
+};
+DECLARE_ENUM(QE_DecidedSpawningState)
+
+// The idle pose of an AI in combat.
+enum QE_AICombatIdleStance : uint8
+{
+    QAICIS_Idle = 0,
+    QAICIS_ReachHigh = 1,
+    QAICIS_ReachEyeLevel = 2,
+    QAICIS_ReachDefaultCombat = 3,
+    QAICIS_ReachDefaultIdle = 4,
+};
+DECLARE_ENUM(QE_AICombatIdleStance)
 
 class AQPawnAI : public AQPawn
 {
@@ -40,6 +61,64 @@ public:
     void PossessedBy(AController* newController) override;
     // An AI looks where its body faces.
     FRotator GetLookRotation() const override { return GetActorRotation(); }
+
+    // ---- replicated state: what the server decides and clients animate ------------------------
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
+    // Human enemy types (assaulter, flanker, savage): by the controller's spawn info while an AI
+    // controller holds the pawn (none yet: false), else by the pawn's own enemy type.
+    bool IsHumanType() const;
+    static bool IsHumanEnemyType(QE_EnemyType enemyType) { return enemyType >= QET_Assaulter && enemyType <= QET_Savage; }
+    bool IsLODDisabled() const { return m_isLODDisabled; }
+    bool IsLastPathSearchFailed() const { return m_lastPathSearchFailed; }
+    QE_AICombatIdleStance GetCombatIdleStance() const { return static_cast<QE_AICombatIdleStance>(m_combatIdleStance); }
+    void SetCombatIdleStance(QE_AICombatIdleStance stance) { m_combatIdleStance = static_cast<uint8>(stance); }
+    void SetDesiredLookAtDir(const FVector& dir) { m_desiredLookAtDir = dir; }
+    FVector GetAimDirection() const { return m_desiredLookAtDir; }
+    // The target list's note that this AI began to see its target; a repeat of the stored time is no news.
+    void SetTimeVisibleToTarget(float worldTime);
+    // Called when m_timestampAIStartedSeeingTarget changed (server and clients); for the pawn's script.
+    virtual void OnTimestampAIStartedSeeingTarget() {}
+    // The possessing AI controller; null without one.
+    AQAIController* GetAIController() const;
+    // Clients: the character row arrives as its index.
+    void OnRep_CharacterDataNameSet();
+    void OnRep_TimestampAIStartedSeeingTarget() { OnTimestampAIStartedSeeingTarget(); }
+
+    QE_DecidedSpawningState m_spawningState = QE_DecidedSpawningState::NotDecided;  // replicated
+    uint32 m_poolReplicationID = 0xFFFFFFFFu;        // replicated; the actor pool's index, none yet
+    float m_timestampAIStartedSeeingTarget = -3.4028235e38f;  // replicated; when it began to see its target
+    bool m_isAIReloading = false;                    // replicated
+    bool m_isAIShooting = false;                     // replicated
+    bool m_isLODDisabled = false;                    // replicated: its AI components are off for level of detail (debug texts)
+    bool m_lastPathSearchFailed = false;             // replicated: debug marker of the path finder
+    bool m_shouldUpdateDebugTexts = false;
+    bool m_finishedSpawning = false;
+    bool m_isPlayingSpawnAnimation = false;
+    bool m_isStuckState = false;
+    bool m_shouldResetAttackCount = true;
+    bool m_canTakeStumbleDamage = true;
+    bool m_hasMontageDisableAvoidance = false;
+    bool m_tempNotRotateTowardsTargetShooting = false;
+    float m_threatRating = 0.0f;
+    float m_weaponLootTimeout = 300.0f;
+    float m_timeDurationUntilWallStumbleAgain = 0.0f;
+    float m_wallStumbleFrequency = 0.5f;
+    float m_wallBounceHitForce = 0.3f;
+    float m_lastStumbleCascadeTimeStamp = 0.0f;
+    float m_callForSupportTimeStamp = -3.4028235e38f;
+    float m_transitionTimeOutFromCorpse = 0.0f;
+    float m_transitionTimeOutFromFeasting = 0.0f;
+    float m_aimOffsetUpdatedTimeStamp = 0.0f;
+    int32 m_aimOffsetVertical = 0;    // server only
+    int32 m_aimOffsetHorizontal = 0;  // server only
+    int32 m_numShotsFiredWithoutReload = 0;
+    int32 m_weaponLootId = -1;        // -1 before a drop
+    uint16 m_pathFlags = 0;           // path-find flags the pawn may not use
+    QE_AINoiseRange m_noiseRangeCallForSupport = QAINR_Low;
+    FName m_traitSpecialIdleInteractionName;
+    FVector m_shootAtLocation = FVector::ZeroVector;
+    TArray<uint8> m_hitData;          // per planned shot: 1 hit, 0 miss
+    TWeakObjectPtr<AQAIController> m_aiCtrl;  // kept by PossessedBy
 
     // ---- AI switch ----
     // Server: whether the pawn's AI behaviour may act (an aligned attack on the pawn switches it off);
@@ -107,7 +186,7 @@ public:
     FName GetCharacterDataName() const;
     void SetEnemyType(uint8 enemyType) { m_enemyType = static_cast<QE_EnemyType>(enemyType); }
     // An AI pawn keeps its team itself.
-    void SetTeamIndex(QE_TeamIndex teamIndex) override { m_teamIndex = teamIndex; }
+    void SetTeamIndex(QE_TeamIndex teamIndex) override;
     // Server: the last step of the turn: the inventory actor goes (a zombie fights bare-handed until
     // pooled weapons arrive).
     void FinishTurningIntoZombie();
@@ -155,14 +234,14 @@ public:
     QE_AIStance m_stance = QAIS_NoneSet;
     QE_AISpecialAction m_specialAction = QAISA_NoAction;
     EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_Default;
-    uint8 m_combatIdleStance = 0;
+    uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
     TWeakObjectPtr<AActor> m_currentAttackTarget;  // the actor the AI attacks; none when none
     bool m_isCharging = false;
     bool m_isFemale = false;                       // the visual definition's female flag
     uint8 m_animVariations[NumAnimVariations] = {};  // chosen by the animation instance on the authority
     FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
     float m_currentGroundSpeedModifier = 1.0f;
-    float m_currentDistanceToTargetSpeedModifier = 1.0f;
+    float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
 
     UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
     UQStabilityComponent* m_stabilityComponent = nullptr;              // default subobject "QStabilityComponent"

@@ -22,6 +22,14 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxHealth", &FQS_CharacterDataTableRow::m_maxHealth, CPF_Edit);
     c.Property("m_sensorDiameter", &FQS_CharacterDataTableRow::m_sensorDiameter, CPF_Edit);
     c.Property("m_fatalAttackDamagePercentage", &FQS_CharacterDataTableRow::m_fatalAttackDamagePercentage, CPF_Edit);
+    c.Property("m_roamingDistance", &FQS_CharacterDataTableRow::m_roamingDistance, CPF_Edit);
+    c.Property("m_roamingDistanceAfterAlerted", &FQS_CharacterDataTableRow::m_roamingDistanceAfterAlerted, CPF_Edit);
+    c.Property("m_roamingDurationAfterAlertedMin", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMin, CPF_Edit);
+    c.Property("m_roamingDurationAfterAlertedMax", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMax, CPF_Edit);
+    c.Property("m_resetRange", &FQS_CharacterDataTableRow::m_resetRange, CPF_Edit);
+    c.Property("m_resetEventRetriggerDelay", &FQS_CharacterDataTableRow::m_resetEventRetriggerDelay, CPF_Edit);
+    c.Property("m_raiseWeaponDelay", &FQS_CharacterDataTableRow::m_raiseWeaponDelay, CPF_Edit);
+    c.Property("m_becomeVisibleTime", &FQS_CharacterDataTableRow::m_becomeVisibleTime, CPF_Edit);
     c.Property("m_roamingMovementSpeed", &FQS_CharacterDataTableRow::m_roamingMovementSpeed, CPF_Edit);
     c.Property("m_searchingMovementSpeed", &FQS_CharacterDataTableRow::m_searchingMovementSpeed, CPF_Edit);
     c.Property("m_combatMovementSpeed", &FQS_CharacterDataTableRow::m_combatMovementSpeed, CPF_Edit);

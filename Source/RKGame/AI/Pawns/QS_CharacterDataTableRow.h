@@ -61,4 +61,13 @@ public:
     float m_sensorDiameter = 20.0f;  // the AI interaction sensor's
     // share of the maximum health an aligned attack (finisher, backstab) takes, in percent
     float m_fatalAttackDamagePercentage = 100.0f;
+    // ---- roaming, reset and weapon (the AI controller) ----
+    float m_roamingDistance = 0.0f;              // roaming radius around the roaming location
+    float m_roamingDistanceAfterAlerted = 0.0f;  // radius around an alert's position
+    float m_roamingDurationAfterAlertedMin = 0.0f;
+    float m_roamingDurationAfterAlertedMax = 0.0f;
+    float m_resetRange = 0.0f;                   // beyond it from the roaming location the AI resets; 0: never
+    float m_resetEventRetriggerDelay = 0.0f;     // seconds between two reset events
+    float m_raiseWeaponDelay = 0.0f;             // given to the pawn's active weapon
+    float m_becomeVisibleTime = 0.0f;
 };

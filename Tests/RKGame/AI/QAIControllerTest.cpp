@@ -1,0 +1,283 @@
+// The AI controller with its pawn: possession sets the pawn up (team by enemy type, stance, special
+// action, activation, a movement slot of the game state), special-action perception, roaming and the
+// reset check, level-of-detail switching, and the AI pawn's replicated state over the loopback network.
+#include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Interaction/QInteractionSensorAIComponent.h"
+#include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class QAIControllerTest : public ::testing::Test
+{
+protected:
+    // A pawn of that enemy type, possessed by a new controller.
+    AQAIController* Spawn(QE_EnemyType enemyType = QET_Walker)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        UWorld* world = m_world.m_world;
+        AQPawnAI* pawn = world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+        pawn->SetEnemyType(enemyType);
+        AQAIController* controller = world->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        controller->Possess(pawn);
+        return controller;
+    }
+    void SetTime(float seconds) { m_world.m_world->TimeSeconds = seconds; }
+
+    FLogCapture m_logs;
+    FQAIBehaviorTestWorld m_world{"/Game/Tests/BehaviorMap"};
+};
+
+FQS_CharacterDataTableRow FeastingRow()
+{
+    FQS_CharacterDataTableRow row;
+    row.m_hearingRangeMultiplier = 1.5f;
+    row.m_visionRange = 2000.0f;
+    row.m_visionAngle = 60.0f;
+    row.m_specialActionFeastingRangeMultiplier = 0.25f;
+    row.m_specialActionFeastingVisionRange = 300.0f;
+    row.m_specialActionFeastingVisionAngle = 20.0f;
+    row.m_roamingDistance = 800.0f;
+    row.m_roamingDistanceAfterAlerted = 1500.0f;
+    row.m_roamingDurationAfterAlertedMin = 5.0f;
+    row.m_roamingDurationAfterAlertedMax = 5.0f;
+    row.m_resetRange = 1000.0f;
+    row.m_resetEventRetriggerDelay = 3.0f;
+    return row;
+}
+}
+
+TEST_F(QAIControllerTest, PossessionSetsThePawnUpWithItsControllerBehaviourAndIdleState)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    ASSERT_NE(pawn, nullptr);
+    EXPECT_EQ(pawn->GetAIController(), controller);
+    EXPECT_TRUE(pawn->IsAIControlled());
+    ASSERT_NE(controller->GetBehaviorComponent(), nullptr);
+    EXPECT_TRUE(controller->GetBehaviorComponent()->IsActive());
+    EXPECT_EQ(controller->GetStance(), QAIS_Idle);
+    EXPECT_EQ(controller->GetSpecialAction(), QAISA_NoAction);
+    EXPECT_FALSE(controller->IsHumanType());  // no spawn info yet
+
+    controller->UnPossess();
+    EXPECT_EQ(pawn->m_stance, QAIS_NoneSet);
+    EXPECT_EQ(controller->GetCharacterData(), nullptr);
+    EXPECT_EQ(controller->GetStance(), QAIS_Idle);
+}
+
+TEST_F(QAIControllerTest, TheTeamFollowsTheEnemyType)
+{
+    const struct
+    {
+        QE_EnemyType enemyType;
+        QE_TeamIndex team;
+    } cases[] = {{QET_Invalid, QTI_TeamZombies}, {QET_Walker, QTI_TeamZombies}, {QET_Hyena, QTI_TeamZombies},
+                 {QET_Assaulter, QTI_TeamRaiders}, {QET_Flanker, QTI_TeamRaiders}, {QET_Savage, QTI_TeamRaiders}};
+    for (const auto& c : cases)
+    {
+        const AQPawnAI* pawn = Spawn(c.enemyType)->GetPawnAI();
+        EXPECT_EQ(pawn->GetTeamIndex(), c.team) << static_cast<int32>(c.enemyType);
+    }
+}
+
+TEST_F(QAIControllerTest, HumanTypeWithoutAControllerFollowsThePawnsOwnEnemyType)
+{
+    AQAIController* controller = Spawn(QET_Assaulter);
+    AQPawnAI* pawn = controller->GetPawnAI();
+    EXPECT_FALSE(pawn->IsHumanType());  // the controller's missing spawn info decides
+    controller->UnPossess();
+    pawn->m_aiCtrl = nullptr;
+    EXPECT_TRUE(pawn->IsHumanType());
+    pawn->SetEnemyType(QET_Runner);
+    EXPECT_FALSE(pawn->IsHumanType());
+}
+
+TEST_F(QAIControllerTest, SpecialActionTakesTheRowsValuesAndArgumentsOtherThanMinusOne)
+{
+    AQAIController* controller = Spawn();
+    controller->SetCharacterData(FeastingRow());
+    controller->SetSpecialAction(QAISA_Feasting, -1.0f, 45.0f, -1.0f);
+    EXPECT_EQ(controller->GetSpecialAction(), QAISA_Feasting);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionRange(), 300.0f);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionAngle(), 45.0f);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionHearingMultiplier(), 0.25f);
+
+    controller->SetSpecialAction(QAISA_NoAction, 100.0f, -1.0f, 2.0f);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionRange(), 100.0f);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionAngle(), 60.0f);
+    EXPECT_FLOAT_EQ(controller->GetSpecialActionHearingMultiplier(), 2.0f);
+}
+
+TEST_F(QAIControllerTest, RoamingRadiusComesFromTheRowAndIgnoresNegativeValues)
+{
+    AQAIController* controller = Spawn();
+    controller->SetCharacterData(FeastingRow());
+    EXPECT_FLOAT_EQ(controller->GetRoamingRadius(), 800.0f);
+    controller->SetRoamingRadius(-1.0f);
+    EXPECT_FLOAT_EQ(controller->GetRoamingRadius(), 800.0f);
+    controller->SetRoamingRadius(0.0f);
+    EXPECT_FLOAT_EQ(controller->GetRoamingRadius(), 0.0f);
+}
+
+TEST_F(QAIControllerTest, TheRoamingOverrideHoldsForItsDurationOnly)
+{
+    AQAIController* controller = Spawn();
+    controller->SetCharacterData(FeastingRow());
+    controller->SetRoamingLocation(FVector(10.0f, 0.0f, 0.0f));  // no navigation mesh: kept unprojected
+    EXPECT_FALSE(controller->IsRoamingLocationOnNavMesh());
+    EXPECT_TRUE(m_logs.Contains("Roaming Location not acceptable (Cannot project to nav mesh): X=10.000 Y=0.000 Z=0.000. Pawn: ", "LogQAI",
+                                ELogVerbosity::Error));
+    EXPECT_EQ(controller->GetRoamingLocation(), FVector(10.0f, 0.0f, 0.0f));
+
+    SetTime(100.0f);
+    controller->SetRoamingOverride(FVector(500.0f, 0.0f, 0.0f));
+    SetTime(104.9f);
+    EXPECT_EQ(controller->GetRoamingLocation(), FVector(500.0f, 0.0f, 0.0f));
+    SetTime(105.0f);
+    EXPECT_EQ(controller->GetRoamingLocation(), FVector(10.0f, 0.0f, 0.0f));
+}
+
+TEST_F(QAIControllerTest, ResetNeedsAProjectedRoamingLocation)
+{
+    AQAIController* controller = Spawn();
+    controller->SetCharacterData(FeastingRow());
+    controller->SetRoamingLocation(FVector(5000.0f, 0.0f, 0.0f));
+    SetTime(50.0f);
+    EXPECT_FALSE(controller->ShouldReset());  // not on a navigation mesh: the check is off
+}
+
+TEST_F(QAIControllerTest, ADisabledLevelSwitchesTheCostlyComponentsOffAndBackOn)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    pawn->m_shouldUpdateDebugTexts = true;
+    UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
+    ASSERT_NE(sensor, nullptr);
+
+    controller->SetLODLevel(QAILOD_Disabled);
+    EXPECT_FALSE(controller->GetBehaviorComponent()->IsActive());
+    EXPECT_FALSE(sensor->IsActive());
+    EXPECT_TRUE(pawn->IsLODDisabled());
+    EXPECT_EQ(m_logs.Count("AI deactivates its pathfinding and behavior.", "LogQAI", ELogVerbosity::Display), 1);
+
+    controller->SetLODLevel(QAILOD_Active);
+    EXPECT_TRUE(controller->GetBehaviorComponent()->IsActive());
+    EXPECT_TRUE(sensor->IsActive());
+    EXPECT_FALSE(pawn->IsLODDisabled());
+
+    pawn->m_shouldUpdateDebugTexts = false;
+    controller->SetLODLevel(QAILOD_Disabled);
+    EXPECT_FALSE(pawn->IsLODDisabled());  // shown only while debug texts are asked for
+}
+
+TEST_F(QAIControllerTest, SeeingTheTargetAgainAtTheSameTimeIsNoNews)
+{
+    AQPawnAI* pawn = Spawn()->GetPawnAI();
+    EXPECT_EQ(pawn->m_timestampAIStartedSeeingTarget, -3.4028235e38f);
+    pawn->SetTimeVisibleToTarget(12.5f);
+    EXPECT_EQ(pawn->m_timestampAIStartedSeeingTarget, 12.5f);
+    pawn->SetTeamIndex(QTI_TeamZombies);
+    EXPECT_EQ(pawn->GetTeamIndex(), QTI_TeamZombies);
+}
+
+// ---- over the network -------------------------------------------------------------------------
+
+class QAIPawnReplicationTest : public FGameFrameworkNetTest
+{
+protected:
+    AQPawnAI* SpawnPossessed(QE_EnemyType enemyType)
+    {
+        AQPawnAI* pawn = SpawnReplicated<AQPawnAI>(FVector(300.0f, 0.0f, 100.0f));
+        pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+        pawn->SetEnemyType(enemyType);
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQAIController* controller =
+            ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        controller->Possess(pawn);
+        return pawn;
+    }
+};
+
+TEST_F(QAIPawnReplicationTest, APossessedPawnGetsAMovementSlotAndClientsSeeItsFreshState)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed(QET_Savage);
+    EXPECT_NE(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);  // registered with the game state
+    TickFrames(3);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_spawningState, QE_DecidedSpawningState::NotDecided);
+    EXPECT_EQ(copy->m_poolReplicationID, 0xFFFFFFFFu);
+    EXPECT_EQ(copy->GetTeamIndex(), QTI_TeamRaiders);
+    EXPECT_EQ(copy->GetEnemyType(), QET_Savage);
+    EXPECT_EQ(copy->m_stance, QAIS_Idle);
+}
+
+TEST_F(QAIPawnReplicationTest, TheServersStateReachesTheClient)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed(QET_Walker);
+    pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
+    pawn->m_stance = QAIS_InCombat;
+    pawn->m_specialAction = QAISA_Feasting;
+    pawn->m_isAIReloading = true;
+    pawn->m_isAIShooting = true;
+    pawn->SetCombatIdleStance(QAICIS_ReachHigh);
+    pawn->SetTeamIndex(QTI_TeamDefenders);
+    pawn->m_isLODDisabled = true;
+    pawn->m_lastPathSearchFailed = true;
+    pawn->m_corpseSpawnVariation = QCSV_FromCar;
+    pawn->SetTimeVisibleToTarget(7.0f);
+    pawn->m_poolReplicationID = 12;
+    pawn->m_characterAttribute = QCA_Fat;
+    pawn->m_aimOffsetVertical = 9;  // stays on the server
+    TickFrames(3);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_spawningState, QE_DecidedSpawningState::Runtime);
+    EXPECT_EQ(copy->m_stance, QAIS_InCombat);
+    EXPECT_EQ(copy->m_specialAction, QAISA_Feasting);
+    EXPECT_TRUE(copy->m_isAIReloading);
+    EXPECT_TRUE(copy->m_isAIShooting);
+    EXPECT_EQ(copy->GetCombatIdleStance(), QAICIS_ReachHigh);
+    EXPECT_EQ(copy->GetTeamIndex(), QTI_TeamDefenders);
+    EXPECT_TRUE(copy->IsLODDisabled());
+    EXPECT_TRUE(copy->IsLastPathSearchFailed());
+    EXPECT_EQ(copy->m_corpseSpawnVariation, QCSV_FromCar);
+    EXPECT_EQ(copy->m_timestampAIStartedSeeingTarget, 7.0f);
+    EXPECT_EQ(copy->m_poolReplicationID, 12u);
+    EXPECT_EQ(copy->m_characterAttribute, QCA_Fat);
+    EXPECT_EQ(copy->m_aimOffsetVertical, 0);
+}
+
+TEST_F(QAIPawnReplicationTest, TheLookDirectionTravelsOnlyWhileTheAnimationUsesIt)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed(QET_Walker);
+    UQAnimGraphInstance* anim = pawn->GetQAnimGraphInstance();
+    ASSERT_NE(anim, nullptr);
+    anim->m_useLookAtDir = false;
+    TickFrames(3);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    for (int32 i = 1; i <= 3; ++i)
+    {
+        pawn->SetDesiredLookAtDir(FVector(static_cast<float>(i), 0.0f, 0.0f));
+        TickFrames(2);
+    }
+    EXPECT_EQ(copy->GetAimDirection(), FVector::ZeroVector);
+
+    anim->m_useLookAtDir = true;
+    TickFrames(3);
+    EXPECT_EQ(copy->GetAimDirection(), FVector(3.0f, 0.0f, 0.0f));
+}
