@@ -184,17 +184,7 @@ void AQPlayerController::HandleServerBugItGoRestorePlayer_Implementation()
 void AQPlayerController::ClientBugItGoRestorePlayer_Implementation()
 {
     // the client's own copy of the pawn flew too; the cheat manager may not exist on this machine
-    APawn* pawn = GetPawn();
-    if (!pawn) return;
-    pawn->SetActorEnableCollision(true);
-    if (ACharacter* character = Cast<ACharacter>(pawn))
-    {
-        if (UCharacterMovementComponent* movement = character->GetCharacterMovement())
-        {
-            movement->bCheatFlying = false;
-            movement->SetMovementMode(MOVE_Walking);
-        }
-    }
+    UCheatManager::RestoreWalking(GetPawn());
 }
 
 bool AQPlayerController::DebugTeleportPlayer_Validate(AActor* DestinationActor)

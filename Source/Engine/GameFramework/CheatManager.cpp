@@ -103,7 +103,11 @@ void UCheatManager::DestroyAllPawnsExceptTarget()
 void UCheatManager::Walk()
 {
     APlayerController* pc = GetOuterAPlayerController();
-    APawn* pawn = pc ? pc->GetPawn() : nullptr;
+    RestoreWalking(pc ? pc->GetPawn() : nullptr);
+}
+
+void UCheatManager::RestoreWalking(APawn* pawn)
+{
     if (!pawn) return;
     pawn->SetActorEnableCollision(true);
     if (ACharacter* character = Cast<ACharacter>(pawn))

@@ -5,6 +5,7 @@
 
 #include "CoreUObject/CoreUObject.h"
 
+class APawn;
 class APlayerController;
 class FOutputDevice;
 
@@ -34,4 +35,6 @@ public:
     virtual void DestroyAllPawnsExceptTarget();
     // The possessed pawn walks again: collision on, the flying cheat off, walking movement.
     virtual void Walk();
+    // The pawn walks again with collision, as Walk leaves it; for a machine without a cheat manager too.
+    static void RestoreWalking(APawn* pawn);
 };

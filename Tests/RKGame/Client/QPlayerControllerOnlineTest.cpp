@@ -148,28 +148,14 @@ TEST_F(QPlayerControllerMatchmakingTest, OnlyTheHostedServicesIdleAllocatorRefre
     EXPECT_TRUE(m_log.Contains("Allocation logic is in progress. QOS refresh not allowed.", "LogQOnline", ELogVerbosity::Warning));
 }
 
-class QPlayerControllerOnlineTest : public FGameFrameworkNetTest
+class QPlayerControllerOnlineTest : public FOnePlayerNetTest
 {
 protected:
-    void Join(bool cheats)
-    {
-        StartServer(0);
-        GameMode()->m_cheatPlayerIds = cheats ? TArray<FString>({"id-0"}) : TArray<FString>();
-        const int32 client = AddClient();
-        ASSERT_TRUE(Client(client)->HasJoined());
-        m_server = Cast<AQPlayerController>(ServerControllerOf(client));
-        m_remote = Cast<AQPlayerController>(ClientController(client));
-        ASSERT_NE(m_server, nullptr);
-        ASSERT_NE(m_remote, nullptr);
-    }
     void TearDown() override
     {
         GVehicleBeaconsEnabled = false;
-        FGameFrameworkNetTest::TearDown();
+        FOnePlayerNetTest::TearDown();
     }
-
-    AQPlayerController* m_server = nullptr;
-    AQPlayerController* m_remote = nullptr;
 };
 
 TEST_F(QPlayerControllerOnlineTest, ACheatPlayerSwitchesTheVehicleBeaconsOnTheServerAndItsMachine)

@@ -26,22 +26,9 @@ const FName Group("group_harbor");
 const FName Quest("quest_lighthouse");
 }  // namespace
 
-class QPlayerControllerQuestsTest : public FGameFrameworkNetTest
+class QPlayerControllerQuestsTest : public FOnePlayerNetTest
 {
 protected:
-    // The dedicated server and one client ("id-0"), a cheat player when asked.
-    void Join(bool cheats)
-    {
-        StartServer(0);
-        GameMode()->m_cheatPlayerIds = cheats ? TArray<FString>({"id-0"}) : TArray<FString>();
-        const int32 client = AddClient();
-        ASSERT_TRUE(Client(client)->HasJoined());
-        m_server = Cast<AQPlayerController>(ServerControllerOf(client));
-        m_remote = Cast<AQPlayerController>(ClientController(client));
-        ASSERT_NE(m_server, nullptr);
-        ASSERT_NE(m_remote, nullptr);
-        ASSERT_EQ(m_server->AreCheatsAllowed(), cheats);
-    }
     // A group that knows the quest (inactive, not completed) and nobody in it.
     static FQQuestGroupState* MakeGroupQuest()
     {
@@ -50,9 +37,6 @@ protected:
         FQQuestGroup::SetGroupStates(Group, state);
         return FQQuestGroup::FindGroup(Group, false)->FindGroupQuest(Quest);
     }
-
-    AQPlayerController* m_server = nullptr;
-    AQPlayerController* m_remote = nullptr;
 };
 
 TEST_F(QPlayerControllerQuestsTest, AGroupQuestActionOfACheatPlayerChangesTheGroupQuest)

@@ -4,6 +4,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Engine/Level.h"
 #include "Net/QGenericBlob.h"
+#include "QPlayerController.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 IMPLEMENT_CLASS(AQTestGameReplicationInfo, "/Script/RKGameTests", CLASS_None)
@@ -66,4 +67,17 @@ AQGameReplicationInfo* FGameFrameworkNetTest::ClientGameState(int32 client) cons
 {
     UWorld* world = ClientWorld(client);
     return world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+}
+
+void FOnePlayerNetTest::Join(bool cheats)
+{
+    StartServer(0);
+    GameMode()->m_cheatPlayerIds = cheats ? TArray<FString>({"id-0"}) : TArray<FString>();
+    const int32 client = AddClient();
+    ASSERT_TRUE(Client(client)->HasJoined());
+    m_server = Cast<AQPlayerController>(ServerControllerOf(client));
+    m_remote = Cast<AQPlayerController>(ClientController(client));
+    ASSERT_NE(m_server, nullptr);
+    ASSERT_NE(m_remote, nullptr);
+    ASSERT_EQ(m_server->AreCheatsAllowed(), cheats);
 }

@@ -77,3 +77,16 @@ private:
     };
     TArray<std::unique_ptr<FBytesProfileSource>> m_profileSources;
 };
+
+class AQPlayerController;
+
+// A dedicated server with one client ("id-0"), a cheat player when asked; m_server and m_remote are
+// its controller on either side.
+class FOnePlayerNetTest : public FGameFrameworkNetTest
+{
+protected:
+    void Join(bool cheats);
+
+    AQPlayerController* m_server = nullptr;
+    AQPlayerController* m_remote = nullptr;
+};
