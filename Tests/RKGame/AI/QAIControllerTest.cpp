@@ -146,6 +146,25 @@ TEST_F(QAIControllerTest, TheRoamingOverrideHoldsForItsDurationOnly)
     EXPECT_EQ(controller->GetRoamingLocation(), FVector(10.0f, 0.0f, 0.0f));
 }
 
+TEST_F(QAIControllerTest, TheRoamingOverrideLastsADrawnTimeBetweenTheRowsBounds)
+{
+    AQAIController* controller = Spawn();
+    FQS_CharacterDataTableRow row = FeastingRow();
+    row.m_roamingDurationAfterAlertedMin = 2.0f;
+    row.m_roamingDurationAfterAlertedMax = 4.0f;
+    controller->SetCharacterData(row);
+    controller->SetRoamingLocation(FVector(10.0f, 0.0f, 0.0f));
+    for (int32 draw = 0; draw < 20; ++draw)
+    {
+        SetTime(100.0f * (draw + 1));
+        controller->SetRoamingOverride(FVector(500.0f, 0.0f, 0.0f));
+        SetTime(100.0f * (draw + 1) + 1.99f);
+        EXPECT_EQ(controller->GetRoamingLocation(), FVector(500.0f, 0.0f, 0.0f)) << "at least the row's minimum";
+        SetTime(100.0f * (draw + 1) + 4.01f);
+        EXPECT_EQ(controller->GetRoamingLocation(), FVector(10.0f, 0.0f, 0.0f)) << "at most the row's maximum";
+    }
+}
+
 TEST_F(QAIControllerTest, ResetNeedsAProjectedRoamingLocation)
 {
     AQAIController* controller = Spawn();

@@ -6,8 +6,8 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Core/Math/UnrealMathUtility.h"
 #include "Engine/World.h"
-#include "Trait/QQTERandom.h"
 #include "Engine/SceneComponent.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
 #include "RKGameModule.h"
@@ -134,7 +134,7 @@ void AQAIController::SetRoamingOverride(const FVector& position)
     m_roamingLocationOverride = position;
     m_roamingRadiusOverride = row ? row->m_roamingDistanceAfterAlerted : 0.0f;
     m_durationToUseRoamingOverrideVariables =
-        row ? FQQTERandom::Uniform(row->m_roamingDurationAfterAlertedMin, row->m_roamingDurationAfterAlertedMax) : 0.0f;
+        row ? FMath::FRandRange(row->m_roamingDurationAfterAlertedMin, row->m_roamingDurationAfterAlertedMax) : 0.0f;
     m_roamingOverrideSetTimestamp = world ? world->GetTimeSeconds() : 0.0f;
 }
 
