@@ -18,18 +18,7 @@ class QAIControllerTest : public ::testing::Test
 {
 protected:
     // A pawn of that enemy type, possessed by a new controller.
-    AQAIController* Spawn(QE_EnemyType enemyType = QET_Walker)
-    {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        UWorld* world = m_world.m_world;
-        AQPawnAI* pawn = world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
-        pawn->SetEnemyType(enemyType);
-        AQAIController* controller = world->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        controller->Possess(pawn);
-        return controller;
-    }
+    AQAIController* Spawn(QE_EnemyType enemyType = QET_Walker) { return m_world.SpawnAgent(FVector::ZeroVector, enemyType); }
     void SetTime(float seconds) { m_world.m_world->TimeSeconds = seconds; }
 
     FLogCapture m_logs;

@@ -296,13 +296,14 @@ public:
         m_world->DestroyWorld();
         CollectGarbage();
     }
-    // A controller possessing a new AI pawn at location.
-    AQAIController* SpawnAgent(const FVector& location = FVector::ZeroVector)
+    // A controller possessing a new AI pawn of that enemy type at location.
+    AQAIController* SpawnAgent(const FVector& location = FVector::ZeroVector, QE_EnemyType enemyType = QET_Invalid)
     {
         FActorSpawnParameters params;
         params.bNoFail = true;
         AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), location, FRotator::ZeroRotator, params);
         pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+        pawn->SetEnemyType(enemyType);
         AQAIController* controller = m_world->SpawnActor<AQAIController>(AQAIController::StaticClass(), location, FRotator::ZeroRotator, params);
         controller->Possess(pawn);
         return controller;
