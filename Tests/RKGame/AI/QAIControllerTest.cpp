@@ -6,11 +6,15 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QRKGameSingleton.h"
+#include "DataTable/QDataTable.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -214,6 +218,25 @@ protected:
         controller->Possess(pawn);
         return pawn;
     }
+    // The game singleton's character table with a human row and a zombie row (before the server starts).
+    void UseCharacterTable()
+    {
+        m_engine = std::make_unique<FScopedGameEngine>();
+        m_table = NewObject<UQDataTable>();
+        m_table->AddToRoot();
+        ASSERT_TRUE(m_table->ReadFromText("RowStruct=QS_CharacterDataTableRow\n[Human]\nm_maxHealth=100\n[Zombie]\nm_maxHealth=250\n",
+                                          "characters.tablesrc"));
+        m_engine->Singleton()->SetCharacterDataTable(m_table);
+    }
+    void TearDown() override
+    {
+        FGameFrameworkNetTest::TearDown();
+        if (m_table) m_table->RemoveFromRoot();
+        m_engine.reset();
+    }
+
+    std::unique_ptr<FScopedGameEngine> m_engine;
+    UQDataTable* m_table = nullptr;
 };
 
 TEST_F(QAIPawnReplicationTest, APossessedPawnGetsAMovementSlotAndClientsSeeItsFreshState)
@@ -288,4 +311,26 @@ TEST_F(QAIPawnReplicationTest, TheLookDirectionTravelsOnlyWhileTheAnimationUsesI
     anim->m_useLookAtDir = true;
     TickFrames(3);
     EXPECT_EQ(copy->GetAimDirection(), FVector(3.0f, 0.0f, 0.0f));
+}
+
+TEST_F(QAIPawnReplicationTest, ClientsTakeTheCharacterRowByItsIndexAndDropAnIndexTheyDoNotHave)
+{
+    UseCharacterTable();
+    FLogCapture logs;
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed(QET_Walker);
+    pawn->SetCharacterData(FName("Zombie"));
+    TickFrames(3);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetCharacterDataName(), FName("Zombie"));
+    ASSERT_NE(copy->GetCharacterData(), nullptr);
+    EXPECT_EQ(copy->GetCharacterData()->m_maxHealth, 250.0f) << "the row itself, looked up on the client";
+
+    pawn->m_characterDataIndex = 7;  // a row the client's table does not have
+    TickFrames(3);
+    EXPECT_TRUE(logs.Contains("AQPawnAI::OnRep_CharacterDataNameSet: no character row 7 for ", "LogQAI", ELogVerbosity::Warning));
+    EXPECT_EQ(copy->m_characterDataIndex, -1);
+    EXPECT_EQ(copy->GetCharacterData(), nullptr) << "no row rather than a stale one";
+    EXPECT_EQ(copy->GetCharacterDataName(), NAME_None);
 }
