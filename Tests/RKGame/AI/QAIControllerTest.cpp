@@ -4,8 +4,10 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QGameInfo.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "DataTable/QDataTable.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
@@ -333,4 +335,25 @@ TEST_F(QAIPawnReplicationTest, ClientsTakeTheCharacterRowByItsIndexAndDropAnInde
     EXPECT_EQ(copy->m_characterDataIndex, -1);
     EXPECT_EQ(copy->GetCharacterData(), nullptr) << "no row rather than a stale one";
     EXPECT_EQ(copy->GetCharacterDataName(), NAME_None);
+}
+
+TEST_F(QAIPawnReplicationTest, TheControllerIsInTheAIWorldsListFromPossessionUntilItLetsGo)
+{
+    StartServer(1);
+    AQAIWorld* aiWorld = ServerWorld()->SpawnActor<AQAIWorld>();
+    GameMode()->m_aiWorld = aiWorld;
+    AQPawnAI* pawn = SpawnPossessed(QET_Walker);
+    AQAIController* controller = pawn->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(aiWorld->GetAIControllerCount(), 1);
+    EXPECT_EQ(aiWorld->GetAIController(0), controller);
+    controller->Possess(pawn);  // again: still once
+    EXPECT_EQ(aiWorld->GetAIControllerCount(), 1);
+
+    controller->UnPossess();
+    EXPECT_EQ(aiWorld->GetAIControllerCount(), 0);
+    controller->Possess(pawn);
+    EXPECT_EQ(aiWorld->GetAIControllerCount(), 1);
+    controller->Destroy();  // lets its pawn go on the way out
+    EXPECT_EQ(aiWorld->GetAIControllerCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Math/UnrealMathUtility.h"
@@ -37,6 +38,8 @@ void AQAIController::DeclareReflection(FClassBuilder& c)
 void AQAIController::Possess(APawn* inPawn)
 {
     Super::Possess(inPawn);
+    // the AI world's list of agents is what spawning, the spawn director and the debug views walk
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->AddAI(this);
     AQPawnAI* pawn = GetPawnAI();
     if (!pawn)
     {
@@ -52,6 +55,7 @@ void AQAIController::Possess(APawn* inPawn)
 
 void AQAIController::UnPossess()
 {
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveAI(this);
     if (AQPawnAI* pawn = GetPawnAI()) pawn->m_stance = QAIS_NoneSet;
     m_hasCharacterData = false;
     Super::UnPossess();

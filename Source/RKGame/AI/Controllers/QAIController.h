@@ -30,10 +30,11 @@ public:
     void SetCharacterData(const FQS_CharacterDataTableRow& row);
 
     // ---- possession --------------------------------------------------------------------------
-    // Sets the AI pawn up: team (raiders for human enemy types, else zombies), character row, idle
-    // stance, no special action, component activation. The pawn must be an AQPawnAI.
+    // Joins the AI world's list of agents (when there is an AI world) and sets the AI pawn up: team
+    // (raiders for human enemy types, else zombies), character row, idle stance, no special action,
+    // component activation. The pawn must be an AQPawnAI.
     void Possess(APawn* inPawn) override;
-    // The stance goes to "none set" and the character row is forgotten.
+    // Leaves the AI world's list first; the stance goes to "none set" and the character row is forgotten.
     void UnPossess() override;
     // The possessed pawn as an AI pawn; null without one.
     AQPawnAI* GetPawnAI() const;

@@ -12,7 +12,6 @@ template <int32 Capacity>
 class QMemoryBuffer
 {
 public:
-    static constexpr int32 GetCapacity() { return Capacity; }
     static constexpr int32 Granularity = 8;  // every block starts on an 8-byte boundary
     static constexpr int32 RoundUp(int32 size) { return (size + Granularity - 1) & ~(Granularity - 1); }
 
@@ -39,11 +38,6 @@ public:
     {
         m_bufferPosition = 0;
         std::memset(m_data, 0, sizeof(m_data));
-    }
-    bool Contains(const void* address) const
-    {
-        const uint8* at = static_cast<const uint8*>(address);
-        return at >= m_data && at < m_data + Capacity;
     }
 
     int32 m_bufferPosition = 0;  // bytes in use
