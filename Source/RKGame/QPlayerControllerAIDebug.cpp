@@ -288,7 +288,10 @@ void AQPlayerController::RestoreRenderCommandBypass()
 void AQPlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
 {
     Super::TickActor(deltaTime, tickType, thisTickFunction);
-    if (HasAuthority())
+    // nearly every player asks for no view: nothing more for them
+    if (!m_wantsCombatZoneDebugData && !m_wantsWindowLedgeDebugData && !m_wantsSpawnSystemDebugData && !m_wantsAIPathsDebugData) return;
+    const bool updates = HasAuthority();
+    if (updates)
     {
         if (m_wantsCombatZoneDebugData) UpdateCombatZoneDebugData();
         if (m_wantsWindowLedgeDebugData) UpdateWindowLedgeDebugData();
@@ -299,7 +302,7 @@ void AQPlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorT
     if (m_wantsSpawnSystemDebugData) DrawSpawnSystemDebugData();
     if (m_wantsAIPathsDebugData)
     {
-        if (HasAuthority()) UpdateAIPathsDebugData();
+        if (updates) UpdateAIPathsDebugData();
         DrawAIPathsDebugData();
     }
 }
@@ -562,18 +565,17 @@ void AQPlayerController::TraceAIDebug()
 
 void AQPlayerController::UpdateAIDebugHUD()
 {
-    // a pawn destroyed under debugging ends the debugging on this machine
-    AQPawnAI* pawn = m_debuggedAIPawn.Get();
+    // every frame of every local player: nothing more for one who watches no pawn
+    if (m_debuggedAIPawn.GetWeak() == FWeakObjectPtr()) return;
     AQHUD* hud = GetQHUD();
     if (!hud) return;
+    AQPawnAI* pawn = m_debuggedAIPawn.Get();
     if (!pawn)
     {
-        if (m_debuggedAIPawn.IsStale() || m_debuggedAIPawn.Get(true))
-        {
-            m_debuggedAIPawn.Reset();
-            m_lastDebuggedAIPawn.Reset();
-            if (hud->IsAIDebugHUDShown()) hud->DisableAIDebugHUD();
-        }
+        // a pawn destroyed under debugging ends the debugging on this machine
+        m_debuggedAIPawn.Reset();
+        m_lastDebuggedAIPawn.Reset();
+        if (hud->IsAIDebugHUDShown()) hud->DisableAIDebugHUD();
         return;
     }
     hud->OnAIDebugDataUpdated(pawn);
