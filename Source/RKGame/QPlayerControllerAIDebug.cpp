@@ -708,19 +708,19 @@ void AQPlayerController::SaveAILog(const TArray<FQAIDebugLogEntry>& log)
 {
     if (log.IsEmpty()) return;
     const FString fileName = GetAILogFileName(log[0].m_ownerName, FDateTime::UtcNow());
+    // a log that cannot be written is dropped
+    if (!FFileManager::Get().MakeDirectory(FPaths::GetPath(fileName), true)) return;
     TArray<uint8> bytes;
     for (int32 i = log.Num() - 1; i >= 0; --i)
     {
-        TArray<uint8> line;
-        AppendLatin1(line, FString::Printf("%s : %s\r\n", AILogTypeName(log[i].m_type), *log[i].m_message));
-        if (bytes.Num() + line.Num() > MaxAILogFileBytes)
+        const int32 lineStart = bytes.Num();
+        AppendLatin1(bytes, FString::Printf("%s : %s\r\n", AILogTypeName(log[i].m_type), *log[i].m_message));
+        if (bytes.Num() > MaxAILogFileBytes)
         {
-            UE_LOG(LogQPlayerController, Warning, "AI log %s cut at %d bytes", *fileName, bytes.Num());
+            bytes.SetNum(lineStart);
+            UE_LOG(LogQPlayerController, Warning, "AI log %s cut at %d bytes", *fileName, lineStart);
             break;
         }
-        bytes.Append(line);
     }
-    // a log that cannot be written is dropped
-    if (!FFileManager::Get().MakeDirectory(FPaths::GetPath(fileName), true)) return;
     FFileHelper::SaveArrayToFile(bytes, fileName);
 }
