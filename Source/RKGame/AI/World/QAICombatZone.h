@@ -12,10 +12,7 @@ class AQPawnAI;
 struct FQAICoverPoint
 {
     FVector m_location = FVector::ZeroVector;
-    FRotator m_rotation = FRotator::ZeroRotator;
-    float m_occupiedSinceTime = 0.0f;  // world seconds
     TWeakObjectPtr<AQPawnAI> m_occupant;
-    bool m_isUnusable = false;
 };
 
 class AQAICombatZone : public AActor
