@@ -217,6 +217,30 @@ TEST_F(QPlayerControllerAIDebugTest, TheCheatClientReceivesTheDebugRecordsAndThe
                                                 *m_server[Cheat]->GetPlayerNameForLog())));
 }
 
+TEST_F(QPlayerControllerAIDebugTest, CombatZonesAndSpawnInfluencesJoinTheAIWorldThemselvesAndLeaveIt)
+{
+    Start();
+    // spawned as a level's actors are, without a word to the AI world
+    AQAICombatZone* zone = ServerWorld()->SpawnActor<AQAICombatZone>(AQAICombatZone::StaticClass(), Near(0.0f), FRotator::ZeroRotator);
+    AQAISpawnInfluence* influence = ServerWorld()->SpawnActor<AQAISpawnInfluence>(AQAISpawnInfluence::StaticClass(), Near(100.0f), FRotator::ZeroRotator);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(influence, nullptr);
+    EXPECT_TRUE(m_aiWorld->m_globalAICombatZones.Contains(TWeakObjectPtr<AQAICombatZone>(zone)));
+    EXPECT_TRUE(m_aiWorld->m_globalSpawnInfluenceList.Contains(TWeakObjectPtr<AQAISpawnInfluence>(influence)));
+    m_remote[Cheat]->SetRequestCombatZoneDebugData(true);
+    m_remote[Cheat]->DebugSpawnSystem(true);
+    AdvanceSeconds(1.2f);
+    EXPECT_EQ(m_remote[Cheat]->m_combatZoneDebugData.Num(), 1);
+    ASSERT_EQ(m_remote[Cheat]->m_spawnSystemDebugData.Num(), 1);
+    EXPECT_EQ(m_remote[Cheat]->m_spawnSystemDebugData[0].m_debugString, influence->GetName());
+
+    // gone from the world, gone from the lists
+    zone->Destroy();
+    influence->Destroy();
+    EXPECT_TRUE(m_aiWorld->m_globalAICombatZones.IsEmpty());
+    EXPECT_TRUE(m_aiWorld->m_globalSpawnInfluenceList.IsEmpty());
+}
+
 TEST_F(QPlayerControllerAIDebugTest, TheSpawnSystemViewKeepsItsRangesAndStopsWhenSwitchedOff)
 {
     Start();
