@@ -513,6 +513,18 @@ TEST_F(QPlayerControllerAIDebugTest, AnAILogIsWrittenLastEntryFirstAsEightBitTex
     EXPECT_GT(size, AQPlayerController::MaxAILogFileBytes - 1100);
 }
 
+TEST(QAIDebugComponentTest, ForcedEntriesThatNoRequestWritesKeepOnlyTheNewest)
+{
+    UQAIDebugComponent* debug = NewObject<UQAIDebugComponent>();
+    debug->AddAILogEntry(QEADLET_Other, "not logging", "Walker");
+    EXPECT_TRUE(debug->GetLog().IsEmpty());
+    const int32 added = UQAIDebugComponent::MaxLogEntries + 5;
+    for (int32 i = 0; i < added; ++i) debug->AddAILogEntry(QEADLET_Other, FString::Printf("spawned %d", i), "Walker", true);
+    ASSERT_EQ(debug->GetLog().Num(), UQAIDebugComponent::MaxLogEntries);
+    EXPECT_EQ(debug->GetLog()[0].m_message, "spawned 5");
+    EXPECT_EQ(debug->GetLog().Last().m_message, FString::Printf("spawned %d", added - 1));
+}
+
 TEST_F(QPlayerControllerAIDebugTest, TheAILogRequestWritesFilesOnlyForACheatPlayerAtItsPace)
 {
     Start();
