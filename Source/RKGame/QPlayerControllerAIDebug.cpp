@@ -288,7 +288,10 @@ void AQPlayerController::RestoreRenderCommandBypass()
 void AQPlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorTickFunction& thisTickFunction)
 {
     Super::TickActor(deltaTime, tickType, thisTickFunction);
-    if (HasAuthority())
+    // nearly every player asks for no view: nothing more for them
+    if (!m_wantsCombatZoneDebugData && !m_wantsWindowLedgeDebugData && !m_wantsSpawnSystemDebugData && !m_wantsAIPathsDebugData) return;
+    const bool updates = HasAuthority();
+    if (updates)
     {
         if (m_wantsCombatZoneDebugData) UpdateCombatZoneDebugData();
         if (m_wantsWindowLedgeDebugData) UpdateWindowLedgeDebugData();
@@ -299,7 +302,7 @@ void AQPlayerController::TickActor(float deltaTime, ELevelTick tickType, FActorT
     if (m_wantsSpawnSystemDebugData) DrawSpawnSystemDebugData();
     if (m_wantsAIPathsDebugData)
     {
-        if (HasAuthority()) UpdateAIPathsDebugData();
+        if (updates) UpdateAIPathsDebugData();
         DrawAIPathsDebugData();
     }
 }
@@ -562,18 +565,17 @@ void AQPlayerController::TraceAIDebug()
 
 void AQPlayerController::UpdateAIDebugHUD()
 {
-    // a pawn destroyed under debugging ends the debugging on this machine
-    AQPawnAI* pawn = m_debuggedAIPawn.Get();
+    // every frame of every local player: nothing more for one who watches no pawn
+    if (m_debuggedAIPawn.GetWeak() == FWeakObjectPtr()) return;
     AQHUD* hud = GetQHUD();
     if (!hud) return;
+    AQPawnAI* pawn = m_debuggedAIPawn.Get();
     if (!pawn)
     {
-        if (m_debuggedAIPawn.IsStale() || m_debuggedAIPawn.Get(true))
-        {
-            m_debuggedAIPawn.Reset();
-            m_lastDebuggedAIPawn.Reset();
-            if (hud->IsAIDebugHUDShown()) hud->DisableAIDebugHUD();
-        }
+        // a pawn destroyed under debugging ends the debugging on this machine
+        m_debuggedAIPawn.Reset();
+        m_lastDebuggedAIPawn.Reset();
+        if (hud->IsAIDebugHUDShown()) hud->DisableAIDebugHUD();
         return;
     }
     hud->OnAIDebugDataUpdated(pawn);
@@ -706,19 +708,19 @@ void AQPlayerController::SaveAILog(const TArray<FQAIDebugLogEntry>& log)
 {
     if (log.IsEmpty()) return;
     const FString fileName = GetAILogFileName(log[0].m_ownerName, FDateTime::UtcNow());
+    // a log that cannot be written is dropped
+    if (!FFileManager::Get().MakeDirectory(FPaths::GetPath(fileName), true)) return;
     TArray<uint8> bytes;
     for (int32 i = log.Num() - 1; i >= 0; --i)
     {
-        TArray<uint8> line;
-        AppendLatin1(line, FString::Printf("%s : %s\r\n", AILogTypeName(log[i].m_type), *log[i].m_message));
-        if (bytes.Num() + line.Num() > MaxAILogFileBytes)
+        const int32 lineStart = bytes.Num();
+        AppendLatin1(bytes, FString::Printf("%s : %s\r\n", AILogTypeName(log[i].m_type), *log[i].m_message));
+        if (bytes.Num() > MaxAILogFileBytes)
         {
-            UE_LOG(LogQPlayerController, Warning, "AI log %s cut at %d bytes", *fileName, bytes.Num());
+            bytes.SetNum(lineStart);
+            UE_LOG(LogQPlayerController, Warning, "AI log %s cut at %d bytes", *fileName, lineStart);
             break;
         }
-        bytes.Append(line);
     }
-    // a log that cannot be written is dropped
-    if (!FFileManager::Get().MakeDirectory(FPaths::GetPath(fileName), true)) return;
     FFileHelper::SaveArrayToFile(bytes, fileName);
 }

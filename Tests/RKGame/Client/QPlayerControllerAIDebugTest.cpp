@@ -217,6 +217,30 @@ TEST_F(QPlayerControllerAIDebugTest, TheCheatClientReceivesTheDebugRecordsAndThe
                                                 *m_server[Cheat]->GetPlayerNameForLog())));
 }
 
+TEST_F(QPlayerControllerAIDebugTest, CombatZonesAndSpawnInfluencesJoinTheAIWorldThemselvesAndLeaveIt)
+{
+    Start();
+    // spawned as a level's actors are, without a word to the AI world
+    AQAICombatZone* zone = ServerWorld()->SpawnActor<AQAICombatZone>(AQAICombatZone::StaticClass(), Near(0.0f), FRotator::ZeroRotator);
+    AQAISpawnInfluence* influence = ServerWorld()->SpawnActor<AQAISpawnInfluence>(AQAISpawnInfluence::StaticClass(), Near(100.0f), FRotator::ZeroRotator);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(influence, nullptr);
+    EXPECT_TRUE(m_aiWorld->m_globalAICombatZones.Contains(TWeakObjectPtr<AQAICombatZone>(zone)));
+    EXPECT_TRUE(m_aiWorld->m_globalSpawnInfluenceList.Contains(TWeakObjectPtr<AQAISpawnInfluence>(influence)));
+    m_remote[Cheat]->SetRequestCombatZoneDebugData(true);
+    m_remote[Cheat]->DebugSpawnSystem(true);
+    AdvanceSeconds(1.2f);
+    EXPECT_EQ(m_remote[Cheat]->m_combatZoneDebugData.Num(), 1);
+    ASSERT_EQ(m_remote[Cheat]->m_spawnSystemDebugData.Num(), 1);
+    EXPECT_EQ(m_remote[Cheat]->m_spawnSystemDebugData[0].m_debugString, influence->GetName());
+
+    // gone from the world, gone from the lists
+    zone->Destroy();
+    influence->Destroy();
+    EXPECT_TRUE(m_aiWorld->m_globalAICombatZones.IsEmpty());
+    EXPECT_TRUE(m_aiWorld->m_globalSpawnInfluenceList.IsEmpty());
+}
+
 TEST_F(QPlayerControllerAIDebugTest, TheSpawnSystemViewKeepsItsRangesAndStopsWhenSwitchedOff)
 {
     Start();
@@ -487,6 +511,18 @@ TEST_F(QPlayerControllerAIDebugTest, AnAILogIsWrittenLastEntryFirstAsEightBitTex
     const int64 size = FFileManager::Get().FileSize(FPaths::Combine(FPaths::GameLogDir(), "AILogs", files[0]));
     EXPECT_LE(size, AQPlayerController::MaxAILogFileBytes);
     EXPECT_GT(size, AQPlayerController::MaxAILogFileBytes - 1100);
+}
+
+TEST(QAIDebugComponentTest, ForcedEntriesThatNoRequestWritesKeepOnlyTheNewest)
+{
+    UQAIDebugComponent* debug = NewObject<UQAIDebugComponent>();
+    debug->AddAILogEntry(QEADLET_Other, "not logging", "Walker");
+    EXPECT_TRUE(debug->GetLog().IsEmpty());
+    const int32 added = UQAIDebugComponent::MaxLogEntries + 5;
+    for (int32 i = 0; i < added; ++i) debug->AddAILogEntry(QEADLET_Other, FString::Printf("spawned %d", i), "Walker", true);
+    ASSERT_EQ(debug->GetLog().Num(), UQAIDebugComponent::MaxLogEntries);
+    EXPECT_EQ(debug->GetLog()[0].m_message, "spawned 5");
+    EXPECT_EQ(debug->GetLog().Last().m_message, FString::Printf("spawned %d", added - 1));
 }
 
 TEST_F(QPlayerControllerAIDebugTest, TheAILogRequestWritesFilesOnlyForACheatPlayerAtItsPace)

@@ -20,6 +20,7 @@ void UQAIDebugComponent::DeclareReflection(FClassBuilder& c) {}
 void UQAIDebugComponent::AddAILogEntry(QE_AIDebugLogEntryType type, const FString& message, const FString& ownerName, bool force)
 {
     if (!m_loggingEnabled && !force) return;
+    if (m_log.Num() >= MaxLogEntries) m_log.RemoveAt(0);
     FQAIDebugLogEntry& entry = m_log.Emplace_GetRef();
     entry.m_type = type;
     entry.m_message = message;

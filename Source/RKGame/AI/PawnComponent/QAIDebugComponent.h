@@ -37,7 +37,8 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
 
-    // Appends an entry while logging is enabled, or when forced; otherwise nothing.
+    // Appends an entry while logging is enabled, or when forced; otherwise nothing. Beyond
+    // MaxLogEntries the oldest entry goes: forced entries wait for a request that may never come.
     void AddAILogEntry(QE_AIDebugLogEntryType type, const FString& message, const FString& ownerName, bool force = false);
     bool IsLoggingEnabled() const { return m_loggingEnabled; }
     // Ignored while logging; otherwise remembers the requester and starts logging on the next tick.
@@ -48,6 +49,7 @@ public:
     const TArray<FQAIDebugLogEntry>& GetLog() const { return m_log; }
 
     static constexpr int32 FramesToLog = 2;
+    static constexpr int32 MaxLogEntries = 4096;
 
 private:
     TArray<FQAIDebugLogEntry> m_log;

@@ -1,5 +1,6 @@
 #include "AI/Spawning/QAISpawnInfluence.h"
 
+#include "AI/World/QAIWorld.h"
 #include "Engine/SceneComponent.h"
 
 IMPLEMENT_CLASS(AQAISpawnInfluence, "/Script/RKGame", CLASS_None)
@@ -10,6 +11,18 @@ AQAISpawnInfluence::AQAISpawnInfluence(const FObjectInitializer& init) : Super(i
 }
 
 void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c) {}
+
+void AQAISpawnInfluence::PostInitializeComponents()
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->AddSpawnInfluence(this);
+    Super::PostInitializeComponents();
+}
+
+void AQAISpawnInfluence::EndPlay(EEndPlayReason::Type reason)
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveSpawnInfluence(this);
+    Super::EndPlay(reason);
+}
 
 void AQAISpawnInfluence::GetDebugString(FString& out) const
 {

@@ -12,10 +12,7 @@ class AQPawnAI;
 struct FQAICoverPoint
 {
     FVector m_location = FVector::ZeroVector;
-    FRotator m_rotation = FRotator::ZeroRotator;
-    float m_occupiedSinceTime = 0.0f;  // world seconds
     TWeakObjectPtr<AQPawnAI> m_occupant;
-    bool m_isUnusable = false;
 };
 
 class AQAICombatZone : public AActor
@@ -25,6 +22,10 @@ class AQAICombatZone : public AActor
 public:
     explicit AQAICombatZone(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
+    // The zone joins the AI world's combat zones (on the server, when there is one), and leaves them
+    // when it leaves the world.
+    void PostInitializeComponents() override;
+    void EndPlay(EEndPlayReason::Type reason) override;
 
     bool m_isActive = true;
     TArray<FQAICoverPoint> m_coverPoints;
