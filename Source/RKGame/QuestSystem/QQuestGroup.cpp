@@ -81,6 +81,8 @@ FQQuestGroup* FQQuestGroup::FindGroup(FName groupId, bool create)
     if (groupId.IsNone()) return nullptr;
     if (TSharedPtr<FQQuestGroup>* found = Registry().Find(groupId)) return found->Get();
     if (!create) return nullptr;
+    // the debug screen names a group by its hash: the server must know the way back
+    QGetQuestIdHash(groupId);
     return Registry().Add(groupId, MakeShared<FQQuestGroup>()).Get();
 }
 

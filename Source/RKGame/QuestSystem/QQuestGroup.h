@@ -49,7 +49,8 @@ public:
     static bool RemovePlayerFromGroup(FName groupId, AQPlayerController* player);
     static bool IsPlayerInGroup(FName groupId, const AQPlayerController* player);
     static bool DoesGroupExist(FName groupId);
-    // Null for the unset id; with create, an unknown id gets a new empty group.
+    // Null for the unset id; with create, an unknown id gets a new empty group, whose id is then
+    // found from its hash (QFindQuestIdOfHash).
     static FQQuestGroup* FindGroup(FName groupId, bool create);
     // The first member still there (the gone ones before it are dropped), or null.
     static AQPlayerController* GetFirstMember(FName groupId);

@@ -31,6 +31,18 @@ TEST(QQuestIdHashTest, TheHashIsTheCrcOfTheUpperCasedPlainNameAndLeadsBackToTheI
     EXPECT_FALSE(QFindQuestIdOfHash(42u, found));
 }
 
+TEST(QQuestGroupTest, ANewGroupsIdIsFoundFromItsHash)
+{
+    FQQuestGroup::ClearAllGroups();
+    // the hash of "group_made_by_a_join", named nowhere else: only the group's making can know it
+    constexpr uint32 hash = 1874845143u;
+    FName found;
+    ASSERT_NE(FQQuestGroup::FindGroup(FName("group_made_by_a_join"), true), nullptr);
+    EXPECT_TRUE(QFindQuestIdOfHash(hash, found));
+    EXPECT_EQ(found, FName("group_made_by_a_join"));
+    FQQuestGroup::ClearAllGroups();
+}
+
 TEST(QQuestGroupTest, AStateIsKeptOncePerQuestMainQuestsFirstAndHashZeroIsRefused)
 {
     FQQuestGroup::ClearAllGroups();
