@@ -1,5 +1,7 @@
 // The quest id hash saved records depend on, and its way back from a hash to the id; the quest
-// groups' membership and their states.
+// groups' membership, their states and their lifetime.
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 
@@ -78,4 +80,21 @@ TEST(QQuestGroupTest, AStateIsKeptOncePerQuestMainQuestsFirstAndHashZeroIsRefuse
     EXPECT_TRUE(FQQuestGroup::AddPlayerToGroup(group, nullptr) == false);
     FQQuestGroup::ClearAllGroups();
     EXPECT_FALSE(FQQuestGroup::DoesGroupExist(group));
+}
+
+TEST(QQuestGroupTest, TheGroupsGoWithTheServersWorldAndNotWithAClientsWorld)
+{
+    FQQuestGroup::ClearAllGroups();
+    const FName group("group_of_the_map");
+    UWorld* server = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/QuestGroupServerMap");
+    server->SetNetMode(NM_DedicatedServer);
+    UWorld* client = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/QuestGroupClientMap");
+    client->SetNetMode(NM_Client);
+    ASSERT_NE(FQQuestGroup::FindGroup(group, true), nullptr);
+
+    client->DestroyWorld();
+    EXPECT_TRUE(FQQuestGroup::DoesGroupExist(group)) << "a client world in the same process keeps the server's groups";
+    server->DestroyWorld();
+    EXPECT_FALSE(FQQuestGroup::DoesGroupExist(group));
+    CollectGarbage();
 }
