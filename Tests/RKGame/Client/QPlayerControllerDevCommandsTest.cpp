@@ -474,17 +474,16 @@ TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardSto
         AQPlayerController* server = Server(client);
         server->m_commentatorComponent->EnqueueDirectFeedback(FName("OnKill"), nullptr, false);
         ASSERT_EQ(server->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
-        if (server->IsProfileInitialized()) server->GetCharacterProfileData(false).m_playedCommentatorLineUIDs = {7, 9};
+        ASSERT_TRUE(server->IsProfileInitialized());
+        server->GetCharacterProfileData(false).m_playedCommentatorLineUIDs = {7, 9};
     }
     Remote(CheatClient)->ServerCommand("WipeCommentatorMemory");
     Remote(PlainClient)->ServerCommand("WipeCommentatorMemory");
     TickFrames(5);
     EXPECT_TRUE(Server(CheatClient)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
     EXPECT_EQ(Server(PlainClient)->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
-    if (Server(CheatClient)->IsProfileInitialized())
-        EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
-    if (Server(PlainClient)->IsProfileInitialized())
-        EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
+    EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
+    EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
 
     // a client without a profile yet wipes only its commentator (no profile to read)
     AQPlayerController* client = Remote(CheatClient);
