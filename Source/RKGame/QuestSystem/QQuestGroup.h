@@ -66,6 +66,8 @@ public:
 
     // The state of the quest; the unset id never matches.
     FQQuestGroupState* FindGroupQuest(FName questId);
+    // The state of the quest of the hash, or null.
+    FQQuestGroupState* FindGroupQuestByHash(uint32 questIdHash);
     // The group's state for the quest, a copy of the given one when it had none (main quests first);
     // null, with a warning, for hash 0.
     FQQuestGroupState* InitializeGroupQuest(const FQQuestGroupState& state);
