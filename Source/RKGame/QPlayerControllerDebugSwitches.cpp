@@ -214,40 +214,40 @@ void AQPlayerController::ToggleDebugDisplayForAllFeats()
 
 void AQPlayerController::ToggleDebugHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleDebugHUD();
 }
 
 void AQPlayerController::ToggleDebugInventoryHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleInventoryHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleInventoryHUD();
 }
 
 void AQPlayerController::ToggleDebugQuestHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugQuestHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleDebugQuestHUD();
 }
 
 void AQPlayerController::ToggleDebugAchievementsHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugAchievementsHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleDebugAchievementsHUD();
 }
 
 void AQPlayerController::ToggleDebugChallengesHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugChallengesHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleDebugChallengesHUD();
 }
 
 void AQPlayerController::ToggleDebugCollectiblesHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->ToggleDebugCollectiblesHUD();
+    if (AQHUD* hud = GetQHUD()) hud->ToggleDebugCollectiblesHUD();
 }
 
 void AQPlayerController::DisplayDebugCraftingHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->EnableCraftingHUD();
+    if (AQHUD* hud = GetQHUD()) hud->EnableCraftingHUD();
 }
 
 void AQPlayerController::DisableDebugCraftingHUD()
 {
-    if (AQHUD* hud = Cast<AQHUD>(MyHUD)) hud->DisableCraftingHUD();
+    if (AQHUD* hud = GetQHUD()) hud->DisableCraftingHUD();
 }

@@ -297,27 +297,27 @@ void AQPlayerController::ServerSpawnVehicle_Implementation(UClass* vehicleBp, AP
 // ---------------------------------------------------------------------------------------------
 // game state, audio, loading
 
+namespace
+{
+// both demo commands say the same when the world has no game state of this game
+AQGameReplicationInfo* FindGameStateForDemoCommand(const AQPlayerController& controller)
+{
+    UWorld* world = controller.GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!gameState) UE_LOG(LogQPlayerController, Warning, "AQPlayerController::SetDemoType: no gri!");
+    return gameState;
+}
+}  // namespace
+
 void AQPlayerController::SetDemoType(const FString& demoType)
 {
-    UWorld* world = GetWorld();
-    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-    if (!gameState)
-    {
-        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::SetDemoType: no gri!");
-        return;
-    }
-    gameState->SetDemoType(demoType);
+    if (AQGameReplicationInfo* gameState = FindGameStateForDemoCommand(*this)) gameState->SetDemoType(demoType);
 }
 
 void AQPlayerController::SetCommandlineFlag(FName flag, bool enabled)
 {
-    UWorld* world = GetWorld();
-    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-    if (!gameState)
-    {
-        UE_LOG(LogQPlayerController, Warning, "AQPlayerController::SetDemoType: no gri!");
-        return;
-    }
+    AQGameReplicationInfo* gameState = FindGameStateForDemoCommand(*this);
+    if (!gameState) return;
     if (enabled)
         gameState->AddCommandLineFlag(flag);
     else

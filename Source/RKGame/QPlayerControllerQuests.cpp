@@ -153,18 +153,12 @@ void AQPlayerController::ClientDebugDynamicQuestVisuals_Implementation(TArray<FQ
 
 void AQPlayerController::OnRep_QuestProcessState()
 {
-    if (!m_questStateComponent || m_questState.m_items.IsEmpty()) return;
-    FQQuestStateChangesTracker changes;
-    m_questStateComponent->ApplyPlayerStateRecords(m_questState.m_items, changes);
-    changes.CommitChanges();
+    if (m_questStateComponent) m_questStateComponent->ApplyPlayerStates(m_questState.m_items);
 }
 
 void AQPlayerController::OnRep_QuestStateNonShared()
 {
-    if (!m_questStateComponent || m_questStateNonshared.m_items.IsEmpty()) return;
-    FQQuestStateChangesTracker changes;
-    m_questStateComponent->ApplyQuestStateRecords(m_questStateNonshared.m_items, changes);
-    changes.CommitChanges();
+    if (m_questStateComponent) m_questStateComponent->ApplyQuestStates(m_questStateNonshared.m_items);
 }
 
 // ---------------------------------------------------------------------------------------------

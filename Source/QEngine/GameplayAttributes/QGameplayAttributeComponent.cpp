@@ -28,6 +28,8 @@ std::atomic<bool> GAttributeQueryLogToConsole{true};
 // queries may run off the game thread; the console changes the selection rarely
 std::mutex GAttributeQuerySelectionMutex;
 TArray<FName> GAttributeQuerySelection;
+// written under the mutex: a query with nothing selected takes no lock
+std::atomic<bool> GAttributeQuerySelectionEmpty{true};
 
 // the switches are process-wide debug state: tests start with the defaults
 const bool GQueryLogResetRegistered = [] {
@@ -37,6 +39,7 @@ const bool GQueryLogResetRegistered = [] {
         GAttributeQueryLogToConsole.store(true);
         std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
         GAttributeQuerySelection.Empty();
+        GAttributeQuerySelectionEmpty.store(true);
     });
     return true;
 }();
@@ -574,16 +577,18 @@ TArray<FName> FQGameplayAttributeComponentList::GetQueryLogSelection()
 bool FQGameplayAttributeComponentList::ToggleQueryLogSelection(FName attributeName)
 {
     std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
-    if (GAttributeQuerySelection.Remove(attributeName) > 0) return false;
-    if (GAttributeQuerySelection.Num() >= MaxQueryLogSelection) return false;
-    GAttributeQuerySelection.Add(attributeName);
-    return true;
+    const bool removed = GAttributeQuerySelection.Remove(attributeName) > 0;
+    const bool added = !removed && GAttributeQuerySelection.Num() < MaxQueryLogSelection;
+    if (added) GAttributeQuerySelection.Add(attributeName);
+    GAttributeQuerySelectionEmpty.store(GAttributeQuerySelection.IsEmpty(), std::memory_order_relaxed);
+    return added;
 }
 
 bool FQGameplayAttributeComponentList::ShouldLogQuery(FName attributeName)
 {
     if (!IsQueryLoggingOn()) return false;
     if (IsQueryLogEnabled()) return true;
+    if (GAttributeQuerySelectionEmpty.load(std::memory_order_relaxed)) return false;
     std::lock_guard<std::mutex> lock(GAttributeQuerySelectionMutex);
     return GAttributeQuerySelection.Contains(attributeName);
 }

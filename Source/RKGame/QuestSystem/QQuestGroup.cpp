@@ -81,6 +81,8 @@ FQQuestGroup* FQQuestGroup::FindGroup(FName groupId, bool create)
     if (groupId.IsNone()) return nullptr;
     if (TSharedPtr<FQQuestGroup>* found = Registry().Find(groupId)) return found->Get();
     if (!create) return nullptr;
+    // the debug screen names a group by its hash: the server must know the way back
+    QGetQuestIdHash(groupId);
     return Registry().Add(groupId, MakeShared<FQQuestGroup>()).Get();
 }
 
@@ -139,9 +141,12 @@ AQPlayerController* FQQuestGroup::GetFirstMember(FName groupId)
 
 FQQuestGroupState* FQQuestGroup::FindGroupQuest(FName questId)
 {
-    if (questId.IsNone()) return nullptr;
-    const uint32 hash = QGetQuestIdHash(questId);
-    return m_states.FindByPredicate([hash](const FQQuestGroupState& state) { return state.m_questIdHash == hash; });
+    return questId.IsNone() ? nullptr : FindGroupQuestByHash(QGetQuestIdHash(questId));
+}
+
+FQQuestGroupState* FQQuestGroup::FindGroupQuestByHash(uint32 questIdHash)
+{
+    return m_states.FindByPredicate([questIdHash](const FQQuestGroupState& state) { return state.m_questIdHash == questIdHash; });
 }
 
 FQQuestGroupState* FQQuestGroup::InitializeGroupQuest(const FQQuestGroupState& state)
@@ -151,8 +156,7 @@ FQQuestGroupState* FQQuestGroup::InitializeGroupQuest(const FQQuestGroupState& s
         UE_LOG(LogQQuest, Warning, "FQQuestGroup::InitializeGroupQuest. Initializing failed. Invalid state.");
         return nullptr;
     }
-    const uint32 hash = state.m_questIdHash;
-    if (FQQuestGroupState* known = m_states.FindByPredicate([hash](const FQQuestGroupState& s) { return s.m_questIdHash == hash; })) return known;
+    if (FQQuestGroupState* known = FindGroupQuestByHash(state.m_questIdHash)) return known;
     if (state.m_isMainQuest)
     {
         m_states.Insert(state, 0);
@@ -166,8 +170,7 @@ void FQQuestGroup::SetGroupStates(FName groupId, const FQQuestGroupState& state)
 {
     if (groupId.IsNone() || state.m_questIdHash == 0) return;
     FQQuestGroup* group = FindGroup(groupId, true);
-    const uint32 hash = state.m_questIdHash;
-    if (FQQuestGroupState* known = group->m_states.FindByPredicate([hash](const FQQuestGroupState& s) { return s.m_questIdHash == hash; }))
+    if (FQQuestGroupState* known = group->FindGroupQuestByHash(state.m_questIdHash))
     {
         *known = state;
         return;

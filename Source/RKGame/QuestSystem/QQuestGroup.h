@@ -49,7 +49,8 @@ public:
     static bool RemovePlayerFromGroup(FName groupId, AQPlayerController* player);
     static bool IsPlayerInGroup(FName groupId, const AQPlayerController* player);
     static bool DoesGroupExist(FName groupId);
-    // Null for the unset id; with create, an unknown id gets a new empty group.
+    // Null for the unset id; with create, an unknown id gets a new empty group, whose id is then
+    // found from its hash (QFindQuestIdOfHash).
     static FQQuestGroup* FindGroup(FName groupId, bool create);
     // The first member still there (the gone ones before it are dropped), or null.
     static AQPlayerController* GetFirstMember(FName groupId);
@@ -65,6 +66,8 @@ public:
 
     // The state of the quest; the unset id never matches.
     FQQuestGroupState* FindGroupQuest(FName questId);
+    // The state of the quest of the hash, or null.
+    FQQuestGroupState* FindGroupQuestByHash(uint32 questIdHash);
     // The group's state for the quest, a copy of the given one when it had none (main quests first);
     // null, with a warning, for hash 0.
     FQQuestGroupState* InitializeGroupQuest(const FQQuestGroupState& state);

@@ -199,7 +199,7 @@ void FQPointCloudClustering::BuildInitialClusters()
         cluster.m_pointIndices.Add(i);
         member.Init(0, n);
         member[i] = 1;
-        cluster.Update(m_points);
+        // links are a matter of members only: centre and box once the cluster is whole
         for (bool bGrew = true; bGrew;)
         {
             bGrew = false;
@@ -208,10 +208,10 @@ void FQPointCloudClustering::BuildInitialClusters()
                 if (member[j] || !IsLinkedToCluster(cluster, j)) continue;
                 cluster.m_pointIndices.Add(j);
                 member[j] = 1;
-                cluster.Update(m_points);
                 bGrew = true;
             }
         }
+        cluster.Update(m_points);
         m_clusters.Add(std::move(cluster));
     }
     for (FQPointCloudCluster& cluster : m_clusters) cluster.LimitToCountAndSize(m_maxCount, m_maxSize, m_points);

@@ -92,13 +92,24 @@ protected:
     AQPlayerController* Remote(int32 client) const { return Cast<AQPlayerController>(ClientController(client)); }
     APawn* RemotePawn(int32 client) const { return Remote(client)->GetPawn(); }
     template <typename T>
-    int32 CountServerActors() const
+    static int32 CountActors(UWorld* world)
     {
         TArray<AActor*> actors;
-        ServerWorld()->GetAllActors(actors);
+        world->GetAllActors(actors);
         int32 count = 0;
         for (const AActor* actor : actors) count += actor && actor->IsA(T::StaticClass()) && !actor->IsPendingKillPending() ? 1 : 0;
         return count;
+    }
+    template <typename T>
+    int32 CountServerActors() const
+    {
+        return CountActors<T>(ServerWorld());
+    }
+    // what a client's machine spawned of its own
+    template <typename T>
+    int32 CountClientActors(int32 client) const
+    {
+        return CountActors<T>(Remote(client)->GetWorld());
     }
     AQTestDevVehicle* FindServerVehicle() const
     {
@@ -163,7 +174,7 @@ TEST_F(QPlayerControllerDevCommandsTest, EveryServerCallIsRefusedForAPlayerWitho
         EXPECT_TRUE(serverPawn->GetActorEnableCollision()) << c.call;
         EXPECT_EQ(CountServerActors<AQTestDevVehicle>(), 0) << c.call;
         EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 0) << c.call;
-        EXPECT_EQ(suicider->m_suicider->m_acidSpawns, 0) << c.call;
+        EXPECT_EQ(CountClientActors<AQTestAcidActor>(PlainClient), 0) << c.call;
     }
 }
 
@@ -356,7 +367,7 @@ TEST_F(QPlayerControllerDevCommandsTest, ACheatPlayersAcidSpawnsThroughTheSuicid
         Remote(CheatClient)->ServerSpawnAcid(copy, c.location, c.normal, c.actor, nullptr);
         TickFrames(5);
         EXPECT_EQ(Refusals("ServerSpawnAcid", c.reason), 1) << c.what;
-        EXPECT_EQ(suicider->m_suicider->m_acidSpawns, 0) << c.what;
+        EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 0) << c.what;
     }
     // a pawn without the component: nothing
     Remote(CheatClient)->ServerSpawnAcid(RemotePawn(CheatClient), FVector(0, 0, 0), FVector(0, 0, 1), AQTestAcidActor::StaticClass(), nullptr);
@@ -366,9 +377,8 @@ TEST_F(QPlayerControllerDevCommandsTest, ACheatPlayersAcidSpawnsThroughTheSuicid
     Remote(CheatClient)->ServerSpawnAcid(copy, FVector(800.0f, 0.0f, 0.0f), FVector(0, 0, 1), AQTestAcidActor::StaticClass(),
                                          AQTestAcidActor::StaticClass());
     TickFrames(5);
-    EXPECT_EQ(suicider->m_suicider->m_acidSpawns, 1);
     EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 2) << "the acid and its decal";
-    EXPECT_EQ(FindClientCopy(PlainClient, suicider)->m_suicider->m_acidSpawns, 1) << "every machine spawns its own";
+    EXPECT_EQ(CountClientActors<AQTestAcidActor>(PlainClient), 2) << "every machine spawns its own";
 }
 
 TEST_F(QPlayerControllerDevCommandsTest, TheGameStatesFlagsAreListedOnceAndAudioCategoriesNameTheirParameters)
@@ -464,17 +474,16 @@ TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardSto
         AQPlayerController* server = Server(client);
         server->m_commentatorComponent->EnqueueDirectFeedback(FName("OnKill"), nullptr, false);
         ASSERT_EQ(server->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
-        if (server->IsProfileInitialized()) server->GetCharacterProfileData(false).m_playedCommentatorLineUIDs = {7, 9};
+        ASSERT_TRUE(server->IsProfileInitialized());
+        server->GetCharacterProfileData(false).m_playedCommentatorLineUIDs = {7, 9};
     }
     Remote(CheatClient)->ServerCommand("WipeCommentatorMemory");
     Remote(PlainClient)->ServerCommand("WipeCommentatorMemory");
     TickFrames(5);
     EXPECT_TRUE(Server(CheatClient)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
     EXPECT_EQ(Server(PlainClient)->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
-    if (Server(CheatClient)->IsProfileInitialized())
-        EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
-    if (Server(PlainClient)->IsProfileInitialized())
-        EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
+    EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
+    EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
 
     // a client without a profile yet wipes only its commentator (no profile to read)
     AQPlayerController* client = Remote(CheatClient);

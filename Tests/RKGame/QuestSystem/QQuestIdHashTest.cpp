@@ -1,5 +1,7 @@
 // The quest id hash saved records depend on, and its way back from a hash to the id; the quest
-// groups' membership and their states.
+// groups' membership, their states and their lifetime.
+#include "CoreUObject/GarbageCollection.h"
+#include "Engine/World.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 
@@ -29,6 +31,18 @@ TEST(QQuestIdHashTest, TheHashIsTheCrcOfTheUpperCasedPlainNameAndLeadsBackToTheI
     EXPECT_FALSE(QFindQuestIdOfHash(0u, found));
     EXPECT_TRUE(found.IsNone());
     EXPECT_FALSE(QFindQuestIdOfHash(42u, found));
+}
+
+TEST(QQuestGroupTest, ANewGroupsIdIsFoundFromItsHash)
+{
+    FQQuestGroup::ClearAllGroups();
+    // the hash of "group_made_by_a_join", named nowhere else: only the group's making can know it
+    constexpr uint32 hash = 1874845143u;
+    FName found;
+    ASSERT_NE(FQQuestGroup::FindGroup(FName("group_made_by_a_join"), true), nullptr);
+    EXPECT_TRUE(QFindQuestIdOfHash(hash, found));
+    EXPECT_EQ(found, FName("group_made_by_a_join"));
+    FQQuestGroup::ClearAllGroups();
 }
 
 TEST(QQuestGroupTest, AStateIsKeptOncePerQuestMainQuestsFirstAndHashZeroIsRefused)
@@ -66,4 +80,21 @@ TEST(QQuestGroupTest, AStateIsKeptOncePerQuestMainQuestsFirstAndHashZeroIsRefuse
     EXPECT_TRUE(FQQuestGroup::AddPlayerToGroup(group, nullptr) == false);
     FQQuestGroup::ClearAllGroups();
     EXPECT_FALSE(FQQuestGroup::DoesGroupExist(group));
+}
+
+TEST(QQuestGroupTest, TheGroupsGoWithTheServersWorldAndNotWithAClientsWorld)
+{
+    FQQuestGroup::ClearAllGroups();
+    const FName group("group_of_the_map");
+    UWorld* server = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/QuestGroupServerMap");
+    server->SetNetMode(NM_DedicatedServer);
+    UWorld* client = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/QuestGroupClientMap");
+    client->SetNetMode(NM_Client);
+    ASSERT_NE(FQQuestGroup::FindGroup(group, true), nullptr);
+
+    client->DestroyWorld();
+    EXPECT_TRUE(FQQuestGroup::DoesGroupExist(group)) << "a client world in the same process keeps the server's groups";
+    server->DestroyWorld();
+    EXPECT_FALSE(FQQuestGroup::DoesGroupExist(group));
+    CollectGarbage();
 }

@@ -11,7 +11,6 @@ UQAISuiciderComponent::UQAISuiciderComponent(const FObjectInitializer& init) : S
 
 void UQAISuiciderComponent::MulticastHandleSpawnAcidActor_Implementation(FVector spawnAcidLoc, FVector hitNormal, UClass* acidActor, UClass* acidDecal)
 {
-    ++m_acidSpawns;
     UWorld* world = GetWorld();
     if (!world) return;
     FActorSpawnParameters params;

@@ -15,5 +15,4 @@ public:
     // Spawns the acid actor at the location and the decal there facing along the hit normal, on every
     // machine; a class that is none or no actor class spawns nothing.
     DECLARE_MULTICAST_RPC(MulticastHandleSpawnAcidActor, Reliable, FVector, spawnAcidLoc, FVector, hitNormal, UClass*, acidActor, UClass*, acidDecal)
-    int32 m_acidSpawns = 0;  // runtime: acid bursts handled on this machine
 };

@@ -19,24 +19,21 @@ bool UQQuestStateComponent::ReloadQuests(UQQuestCollection* collection)
 void UQQuestStateComponent::ApplyQuestStates(const TArray<FQS_QuestState>& records)
 {
     FQQuestStateChangesTracker changes;
-    ApplyQuestStateRecords(records, changes);
+    for (const FQS_QuestState& record : records)
+    {
+        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyQuestState(record, changes);
+    }
     changes.CommitChanges();
 }
 
-void UQQuestStateComponent::ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, FQQuestStateChangesTracker& r_changes)
+void UQQuestStateComponent::ApplyPlayerStates(const TArray<FQQuestStatePlayer>& records)
 {
-    for (const FQS_QuestState& record : records)
-    {
-        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyQuestState(record, r_changes);
-    }
-}
-
-void UQQuestStateComponent::ApplyPlayerStateRecords(const TArray<FQQuestStatePlayer>& records, FQQuestStateChangesTracker& r_changes)
-{
+    FQQuestStateChangesTracker changes;
     for (const FQQuestStatePlayer& record : records)
     {
-        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyPlayerState(record, r_changes);
+        if (FQS_QuestItem* item = GetQuestItemByHash(record.m_questIdHash)) item->ApplyPlayerState(record, changes);
     }
+    changes.CommitChanges();
 }
 
 FQS_QuestItem* UQQuestStateComponent::GetQuestItemByHash(uint32 questIdHash) const

@@ -30,10 +30,8 @@ public:
     // Applies each shared record to the player's quest of its hash; records without a quest are
     // skipped.
     void ApplyQuestStates(const TArray<FQS_QuestState>& records);
-    // The same, each record's changes into the tracker, which the caller commits; and the player's own
-    // records (in process).
-    void ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, FQQuestStateChangesTracker& r_changes);
-    void ApplyPlayerStateRecords(const TArray<FQQuestStatePlayer>& records, FQQuestStateChangesTracker& r_changes);
+    // The same for the player's own records (in process).
+    void ApplyPlayerStates(const TArray<FQQuestStatePlayer>& records);
     // The kept item whose id has the hash (QGetQuestIdHash); null for 0 or none.
     FQS_QuestItem* GetQuestItemByHash(uint32 questIdHash) const;
 
