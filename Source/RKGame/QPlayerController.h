@@ -1083,10 +1083,13 @@ public:
     // The dialogue manager sends the event to the dialogue actors of the named classes. Refused unless
     // the id holds at most MaxDialogueEventIdLength bytes and there are at most
     // MaxDialogueEventActorClasses references, each to a dialogue actor class under the game's content
-    // root that is loaded already: the server loads nothing a client names.
+    // root that is loaded already: the server loads nothing a client names. Refused too past
+    // m_maxDialogueEventsPerSecond on average, since each event walks the world's actors.
     DECLARE_SERVER_RPC(ServerOnDialogueSystemEvent, Reliable, WithValidation, FString, id, TArray<FString>, actorClasses)
     static constexpr int32 MaxDialogueEventActorClasses = 8;
     static constexpr int32 MaxDialogueEventIdLength = 128;
+    float m_maxDialogueEventsPerSecond = 4.0f;  // config
+    FQRefillingBudget m_dialogueEventBudget;     // runtime
     // A client asks the server; standalone travels to "?restart"; a server travels its world to
     // "?Restart". The server takes a client's request only from a player it allows cheats.
     void RestartLevel();

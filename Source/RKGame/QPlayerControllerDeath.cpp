@@ -1,6 +1,7 @@
 // The player controller's suicide call and the handling of its pawn's death on the server and the
 // owning client, with the death screen.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Analytics/QAnalyticsComponent.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
@@ -9,10 +10,8 @@
 #include "GUI/HUD/QHUD.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Inventory/QInventory.h"
-#include "Net/RemoteFunction.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 AQPlayerController::FOnQAnyPlayerPawnDied AQPlayerController::OnAnyPlayerPawnDied;
@@ -45,10 +44,7 @@ void AQPlayerController::ServerSuicide_Implementation()
     const float age = world->GetTimeSeconds() - pawn->CreationTime;
     if (!IsNetMode(NM_Standalone) && !(age > SuicideMinPawnAgeSeconds))
     {
-        UE::Net::RefuseRemoteCall(this, "ServerSuicide",
-                                  FString::Printf("AQPlayerController::ServerSuicide: %s asked %.2f s after its pawn %s spawned; ignored", *GetName(),
-                                                  age, *pawn->GetName()),
-                                  &LogQPlayerController);
+        QPlayerControllerCalls::Refuse(this, "ServerSuicide", FString::Printf("asked %.2f s after its pawn %s spawned", age, *pawn->GetName()));
         return;
     }
     UQHealthComponent* health = pawn->FindComponentByClass<UQHealthComponent>();

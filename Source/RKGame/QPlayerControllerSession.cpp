@@ -25,6 +25,7 @@ void RefuseSessionCall(const AQPlayerController* caller, const char* call, const
 
 void AQPlayerController::DeclareSessionReflection(FClassBuilder& c)
 {
+    c.Property("m_maxDialogueEventsPerSecond", &AQPlayerController::m_maxDialogueEventsPerSecond, CPF_Config);
     c.Property("m_maxFastTravelsPerSecond", &AQPlayerController::m_maxFastTravelsPerSecond, CPF_Config);
     c.Property("m_maxPlayerMessagesPerSecond", &AQPlayerController::m_maxPlayerMessagesPerSecond, CPF_Config);
     c.Function("RestartLevel", &AQPlayerController::RestartLevel, FUNC_Exec);
@@ -53,6 +54,9 @@ void AQPlayerController::ServerOnDialogueSystemEvent_Implementation(FString id, 
             return RefuseSessionCall(this, "ServerOnDialogueSystemEvent", FString::Printf("named %s, no loaded dialogue actor class of the game", *shown));
         }
     }
+    // each event walks the world's actors
+    if (!TakeCallBudget(m_dialogueEventBudget, m_maxDialogueEventsPerSecond))
+        return RefuseSessionCall(this, "ServerOnDialogueSystemEvent", "sent dialogue events too often");
     if (UQDialogueManager* manager = UQDialogueManager::GetDialogueManager(this)) manager->TriggerDialogueSystemEventOnActors(this, id, actorClasses);
 }
 

@@ -78,20 +78,27 @@ void AQPlayerController::SetSeatVehicle(AQVehicle* vehicle)
 // ---------------------------------------------------------------------------------------------
 // upgrade groups
 
+namespace
+{
+// The pawn is the vehicle (the player drives it as its pawn) or sits in one of its seats.
+bool IsPawnInVehicle(const APawn* pawn, const AQVehicle& vehicle)
+{
+    EQVehicleSeat seat;
+    return pawn && (pawn == &vehicle || vehicle.GetSeat(pawn, seat));
+}
+}  // namespace
+
 bool AQPlayerController::IsVehicleWithinPlayerReach(const AQVehicle& vehicle, const char* call) const
 {
     const APawn* pawn = GetPawn();
     FString reason;
     if (!pawn)
         reason = "has no pawn";
-    else if (pawn == &vehicle)
-        return true;
     else if (const AQPawn* qpawn = Cast<AQPawn>(pawn); qpawn && qpawn->IsDead())
         reason = "its pawn is dead";
     else
     {
-        EQVehicleSeat seat;
-        if (vehicle.GetSeat(pawn, seat)) return true;
+        if (IsPawnInVehicle(pawn, vehicle)) return true;
         const float reach = m_vehicleUpgradeReach + m_vehicleRelayTolerance;
         const float distance = FVector::Dist(pawn->GetActorLocation(), vehicle.GetActorLocation());
         if (distance <= reach) return true;
@@ -189,13 +196,11 @@ void AQPlayerController::ServerInitiateCarGrab_Implementation(UQAiPawnGrabCompon
     FString reason;
     AQVehicle* vehicle = pawnGrabComponent ? Cast<AQVehicle>(pawnGrabComponent->GetOwner()) : nullptr;
     const AQPawnAI* pawn = Cast<AQPawnAI>(OtherActor);
-    const APawn* own = GetPawn();
-    EQVehicleSeat seat;
     if (!pawnGrabComponent)
         reason = "named no grab component";
     else if (!vehicle)
         reason = "named a grab component of no vehicle";
-    else if (!own || (own != vehicle && !vehicle->GetSeat(own, seat)))
+    else if (!IsPawnInVehicle(GetPawn(), *vehicle))
         reason = FString::Printf("is not in %s", *vehicle->GetName());
     else if (!pawn || pawn->IsDead())
         reason = FString::Printf("named %s, which is no living AI pawn", OtherActor ? *OtherActor->GetName() : "None");

@@ -124,6 +124,32 @@ TEST_F(QPlayerControllerSessionTest, ADialogueEventReachesOnlyLoadedDialogueActo
     EXPECT_EQ(FindObject<UClass>(nullptr, "/Game/Dialogue/DA_Unloaded.DA_Unloaded_C"), nullptr);
 }
 
+TEST_F(QPlayerControllerSessionTest, ADialogueEventBurstIsCutAtAPlayersPace)
+{
+    FScopedTestContent content;
+    content.Write("/Game/Dialogue/DA_Talker", R"({"type":"Class","parent":"/Script/RKGameTests.QSessionTestDialogueActor"})");
+    const FString talkerPath = "/Game/Dialogue/DA_Talker.DA_Talker_C";
+    UClass* talker = LoadClass<AActor>(nullptr, *talkerPath);
+    ASSERT_NE(talker, nullptr);
+    Start();
+    AQSessionTestDialogueActor* actor = ServerWorld()->SpawnActor<AQSessionTestDialogueActor>(talker);
+    ASSERT_NE(actor, nullptr);
+    m_server->m_maxDialogueEventsPerSecond = 2.0f;
+
+    // a burst of a full budget and one more: the last is refused
+    for (const char* id : {"One", "Two", "Three"}) m_remote->ServerOnDialogueSystemEvent(id, {talkerPath});
+    TickFrames(3);
+    EXPECT_EQ(actor->m_events, TArray<FString>({"One", "Two"}));
+    EXPECT_TRUE(m_log.Contains("sent dialogue events too often", "LogQPlayerController", ELogVerbosity::Warning));
+
+    // the budget refills with time
+    AdvanceSeconds(1.0f);
+    m_remote->ServerOnDialogueSystemEvent("Later", {talkerPath});
+    TickFrames(3);
+    ASSERT_EQ(actor->m_events.Num(), 3);
+    EXPECT_EQ(actor->m_events[2], "Later");
+}
+
 TEST_F(QPlayerControllerSessionTest, TheServerRestartsTheLevelOnlyForAPlayerWithCheats)
 {
     Start();
