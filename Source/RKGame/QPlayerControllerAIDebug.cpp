@@ -58,14 +58,10 @@ const FColor InfluenceColor(255, 200, 200, 255);
 const FColor SpawnActorColor(200, 255, 200, 255);
 const FColor AIPawnColor(255, 50, 50, 255);
 
-// A debug text as it travels: at most MaxAIDebugTextLength bytes, cut before a character the limit
-// would split (the text is UTF-8).
+// A debug text as it travels: at most MaxAIDebugTextLength bytes.
 FString BoundDebugText(const FString& text)
 {
-    if (text.Len() <= AQPlayerController::MaxAIDebugTextLength) return text;
-    int32 cut = AQPlayerController::MaxAIDebugTextLength;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.Left(cut);
+    return QPlayerControllerCalls::BoundText(text, AQPlayerController::MaxAIDebugTextLength);
 }
 
 FVector LocationOf(const AActor* actor)

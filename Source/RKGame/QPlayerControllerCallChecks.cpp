@@ -18,4 +18,12 @@ AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* caller)
     AQPawnPlayer* pawn = caller->GetQPawnPlayer();
     return pawn && !pawn->IsDead() && !pawn->IsPendingKillPending() ? pawn : nullptr;
 }
+
+FString BoundText(const FString& text, int32 maxBytes)
+{
+    if (text.Len() <= maxBytes) return text;
+    int32 cut = FMath::Max(maxBytes, 0);
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.Left(cut);
+}
 }  // namespace QPlayerControllerCalls

@@ -14,4 +14,6 @@ namespace QPlayerControllerCalls
 void Refuse(const AQPlayerController* caller, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
 // The caller's player pawn while it lives, else null.
 AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* caller);
+// The text cut to at most maxBytes bytes, before a character the cut would split (the text is UTF-8).
+FString BoundText(const FString& text, int32 maxBytes);
 }  // namespace QPlayerControllerCalls

@@ -4,6 +4,7 @@
 // hold the player back while they show. Nothing here runs without the game's HUD, which only the
 // player's own machine has.
 #include "QPlayerController.h"
+#include "QPlayerControllerCallChecks.h"
 
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -21,14 +22,10 @@ const FName NAME_HUDIngameMenuHolder("IngameMenuRestriction");
 const FName NAME_HUDPopupRestrictionHolder("PopupRestriction");
 const FName NAME_HUDSimpleLootingTrait("QTrait_SimpleLooting");
 
-// What a client keeps of a server's text: at most MaxClientMessageLength bytes, cut before a character
-// the limit would split (the text is UTF-8).
+// What a client keeps of a server's text: at most MaxClientMessageLength bytes.
 FString BoundClientText(const FString& text)
 {
-    if (text.Len() <= AQPlayerController::MaxClientMessageLength) return text;
-    int32 cut = AQPlayerController::MaxClientMessageLength;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.Left(cut);
+    return QPlayerControllerCalls::BoundText(text, AQPlayerController::MaxClientMessageLength);
 }
 
 FText BoundClientText(const FText& text)
