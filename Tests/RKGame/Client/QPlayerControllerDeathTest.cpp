@@ -168,6 +168,8 @@ TEST_F(QPlayerControllerDeathTest, ARemotePlayersDeathRunsThePenaltyOnTheServerA
     UQPlayerCharacterPersistenceComponent* clientProfile = Remote(0)->m_characterPersistenceComp;
     ASSERT_NE(clientProfile, nullptr);
     ASSERT_TRUE(clientProfile->IsAutoSaveAllowed());
+    clientProfile->ResetProfile(nullptr);  // a client's own profile, as a player's machine holds one
+    Remote(0)->GetCharacterProfileData(false).m_health = 80.0f;
     EXPECT_FALSE(clientProfile->m_pawnDied);
     Remote(0)->m_savedViewPitchMin = -60.0f;
     Remote(0)->m_targetViewPitchMin = -30.0f;
@@ -186,7 +188,7 @@ TEST_F(QPlayerControllerDeathTest, ARemotePlayersDeathRunsThePenaltyOnTheServerA
     EXPECT_EQ(anyDied, 2) << "the server's copy and the owning client's, all in one process";
     // the owning client holds its saves back and keeps no health; the camera's standing limit returns
     EXPECT_TRUE(clientProfile->m_pawnDied);
-    if (Remote(0)->IsProfileInitialized()) EXPECT_EQ(Remote(0)->GetCharacterProfileData(false).m_health, 0.0f);
+    EXPECT_EQ(Remote(0)->GetCharacterProfileData(false).m_health, 0.0f);
     EXPECT_FLOAT_EQ(Remote(0)->m_targetViewPitchMin, -60.0f);
     // the dedicated server may not save: its copy of the profile stays as it was
     EXPECT_FALSE(Server(0)->m_characterPersistenceComp->m_pawnDied);
