@@ -184,7 +184,7 @@ TEST_F(QPlayerCameraTest, ABadCustomFOVIsLoggedAndChangesNothing)
         EXPECT_EQ(m_log.Count("AQPlayerCamera::SetCustomFOV: Attempt to set custom FOV of", "LogQPlayerCamera", ELogVerbosity::Warning), 1) << fov;
         EXPECT_FALSE(m_camera->IsUsingCustomFOV());
         EXPECT_FALSE(m_camera->IsCustomFOVBlending());
-        if (fov == -5.0f) EXPECT_TRUE(m_log.Contains("AQPlayerCamera::SetCustomFOV: Attempt to set custom FOV of -5.00; ignoring"));
+        if (fov == -5.0f) { EXPECT_TRUE(m_log.Contains("AQPlayerCamera::SetCustomFOV: Attempt to set custom FOV of -5.00; ignoring")); }
     }
     // leaving a custom FOV never set does not blend from a field of view of 0
     m_camera->ResetCustomFOV(0.5f);

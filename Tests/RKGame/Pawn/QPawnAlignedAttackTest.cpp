@@ -143,7 +143,7 @@ TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnState)
         const bool started = *c.m_reason == '\0';
         EXPECT_EQ(AttackerTrait()->IsTraitRunning(), started);
         EXPECT_EQ(AttackerTrait()->m_acceptedStarts, started ? 1 : 0);
-        if (!started) EXPECT_EQ(log.Count(c.m_reason), 1);
+        if (!started) { EXPECT_EQ(log.Count(c.m_reason), 1); }
         if (started)
         {
             EXPECT_EQ(AttackerTrait()->m_currentAttackVictim, m_victim);

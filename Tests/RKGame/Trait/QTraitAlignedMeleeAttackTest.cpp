@@ -349,7 +349,7 @@ TEST_F(QTraitAlignedMeleeAttackTest, TheDamageIsTheAIRowsShareOrAllOfTheMaximumH
         ASSERT_GT(maxHealth, 0.0f);
         ASSERT_EQ(c.m_victim->GetHealth(), maxHealth);
         ASSERT_TRUE(Start(UQTestAlignedHit::StaticClass(), c.m_victim));
-        if (c.m_victim == ai) EXPECT_FALSE(ai->IsAIEnabled()) << "the server switches the victim's AI off";
+        if (c.m_victim == ai) { EXPECT_FALSE(ai->IsAIEnabled()) << "the server switches the victim's AI off"; }
         Attacker()->OnNotifyTrait(FName("SomethingElse"));
         EXPECT_EQ(c.m_victim->GetHealth(), maxHealth);
         Attacker()->OnNotifyTrait(AlignedDamageNotify);
@@ -417,8 +417,8 @@ TEST_F(QTraitAlignedMeleeAttackTest, TheServerTakesAClientsTargetsOnlyWhenTheyFi
         data.m_createdOnClient = c.m_caller == m_attacker;
         m_attacker->HandleClientTraitRuntimeData(c.m_caller, index, data, c.m_caller == m_attacker);
         EXPECT_EQ(trait->m_targetLocation.Equals(c.m_location, 0.01f), c.m_taken);
-        if (!c.m_taken) EXPECT_TRUE(trait->m_targetLocation.Equals(before)) << "a refused record changes nothing";
-        if (c.m_actor == m_victim) EXPECT_TRUE(VictimTraitOf(m_victim)->m_targetRotation.Equals(victimBefore)) << "the client's victim targets are ignored";
+        if (!c.m_taken) { EXPECT_TRUE(trait->m_targetLocation.Equals(before)) << "a refused record changes nothing"; }
+        if (c.m_actor == m_victim) { EXPECT_TRUE(VictimTraitOf(m_victim)->m_targetRotation.Equals(victimBefore)) << "the client's victim targets are ignored"; }
         if (c.m_reason)
             EXPECT_EQ(m_log.Count(c.m_reason), 1);
         else
@@ -482,7 +482,7 @@ TEST_F(QTraitAlignedMeleeAttackTest, ATeleportWithoutCheatsPlacesOnlyTheVictimAn
         if (c.m_reason)
         {
             EXPECT_EQ(m_log.Count(c.m_reason), 1);
-            if (c.m_actor) EXPECT_TRUE(c.m_actor->GetActorLocation().Equals(before));
+            if (c.m_actor) { EXPECT_TRUE(c.m_actor->GetActorLocation().Equals(before)); }
         }
         else
         {

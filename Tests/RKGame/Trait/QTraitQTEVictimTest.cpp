@@ -476,7 +476,7 @@ TEST_F(QTraitQTEVictimTest, TheEndOfEachStruggleAnimationDoesWhatItsStateAsks)
         }
         EXPECT_EQ(victim->GetQTEState(), c.then);
         EXPECT_EQ(m_zombie->Attacker()->GetQTEState(), c.then) << "the partner follows";
-        if (c.then == QQTES_HumanAttack) EXPECT_EQ(victim->GetCurrentPerformableAttackName(), FName("Kick"));
+        if (c.then == QQTES_HumanAttack) { EXPECT_EQ(victim->GetCurrentPerformableAttackName(), FName("Kick")); }
         // the pair ends for the next case
         victim->SetQTEState(QQTES_FinishWithStumble, true);
         EXPECT_FALSE(victim->IsTraitRunning());

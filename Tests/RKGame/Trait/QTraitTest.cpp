@@ -232,8 +232,8 @@ TEST_F(QTraitTest, StartsResolveToRestartInterruptRefusalOrSuppression)
         UQStateTestTrait* a = TraitOf(pawn, "TraitA");
         UQStateTestTrait* b = TraitOf(pawn, "TraitB");
         a->m_supportsEarlyRestart = c.m_earlyRestart;
-        if (c.m_runA) ASSERT_TRUE(Start(a, 1)) << c.m_name;
-        if (c.m_runB) ASSERT_TRUE(Start(b, 1)) << c.m_name;
+        if (c.m_runA) { ASSERT_TRUE(Start(a, 1)) << c.m_name; }
+        if (c.m_runB) { ASSERT_TRUE(Start(b, 1)) << c.m_name; }
         a->m_events.Reset();
         b->m_events.Reset();
         a->m_canInterrupt = c.m_canInterrupt;
@@ -255,8 +255,8 @@ TEST_F(QTraitTest, StartsResolveToRestartInterruptRefusalOrSuppression)
         const bool applied = FString(c.m_eventsA).Contains("Apply");
         EXPECT_EQ(a->m_traitExecutionData.m_intParam1, applied ? 2 : (c.m_runA ? 1 : 0)) << c.m_name;
         EXPECT_EQ(log.Count("did not call 'ActivatedTrait' inside of OnActivateTrait so won't be started"), c.m_accept ? 0 : 1) << c.m_name;
-        if (c.m_runB && c.m_expected) EXPECT_EQ(Events(b), FString("Finished,Cancelled")) << c.m_name;
-        if (c.m_runB && !c.m_expected) EXPECT_EQ(Events(b), FString()) << c.m_name;
+        if (c.m_runB && c.m_expected) { EXPECT_EQ(Events(b), FString("Finished,Cancelled")) << c.m_name; }
+        if (c.m_runB && !c.m_expected) { EXPECT_EQ(Events(b), FString()) << c.m_name; }
         pawn->Destroy();
     }
 }
@@ -451,7 +451,7 @@ TEST_F(QTraitTest, StaminaIsTakenFromPlayersOnlyForAcceptedStarts)
         trait->m_suppress = c.m_suppress;
         trait->m_accept = c.m_accept;
         Start(trait);
-        if (stamina) EXPECT_FLOAT_EQ(before - stamina->GetStamina(), c.m_taken) << c.m_name;
+        if (stamina) { EXPECT_FLOAT_EQ(before - stamina->GetStamina(), c.m_taken) << c.m_name; }
         pawn->Destroy();
     }
 }

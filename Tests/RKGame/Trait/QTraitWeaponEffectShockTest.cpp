@@ -188,7 +188,7 @@ TEST_F(QTraitWeaponEffectShockTest, AShockChainsThroughEnemiesAndTheClientsHearE
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(line[i]->Shocked()->IsTraitRunning(), i <= 4);
-        if (i <= 4) EXPECT_EQ(line[i]->Shocked()->m_shockGeneration, i);
+        if (i <= 4) { EXPECT_EQ(line[i]->Shocked()->m_shockGeneration, i); }
         EXPECT_EQ(line[i]->Shocked()->m_found, i < 4 ? TArray<AQPawn*>{line[i + 1]} : TArray<AQPawn*>{});
     }
     EXPECT_EQ(line[0]->Shocked()->m_arcParticleComponent, nullptr);

@@ -233,7 +233,7 @@ TEST_F(QAlignedMeleeAttackTest, TheTakedownLooksAheadWithinTheDownwardCone)
         EXPECT_NEAR(FMath::RadiansToDegrees(std::acos(FMath::Clamp(-direction.Z, -1.0f, 1.0f))), c.m_degreesFromDown, 0.01f);
         // it keeps the fall's heading
         const FVector flat(c.m_velocity.X, c.m_velocity.Y, 0.0f);
-        if (!flat.IsNearlyZero()) EXPECT_GT(FVector(direction.X, direction.Y, 0.0f) | flat, 0.0f);
+        if (!flat.IsNearlyZero()) { EXPECT_GT(FVector(direction.X, direction.Y, 0.0f) | flat, 0.0f); }
     }
 }
 

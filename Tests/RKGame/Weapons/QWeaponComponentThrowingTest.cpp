@@ -343,7 +343,7 @@ TEST_F(QWeaponComponentThrowingTest, WhatAThrowConsumesAndHowTheWeaponComesBack)
         EXPECT_EQ(item->m_itemCount, c.CountAfter);
         EXPECT_EQ(inventory->GetInventoryItems().Contains(item), c.CountAfter > 0);
         EXPECT_EQ(weapon->m_throwing->GetThrowState(), c.StateAfter);
-        if (c.Count != 1 && c.Stackable && !c.Fury) EXPECT_FALSE(weapon->GetMesh()->IsVisible()) << "the weapon is shown again after the switch time";
+        if (c.Count != 1 && c.Stackable && !c.Fury) { EXPECT_FALSE(weapon->GetMesh()->IsVisible()) << "the weapon is shown again after the switch time"; }
         AdvanceSeconds(0.3f);
         EXPECT_EQ(inventory->GetNextEquipSlotRequests() - switchesBefore, c.SlotSwitches);
         weapon->Destroy();

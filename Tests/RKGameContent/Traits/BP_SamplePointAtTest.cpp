@@ -428,7 +428,7 @@ TEST_F(SamplePointAtNetTest, ALateJoinerWaitsForTheActorPointedAtAskingEverySeco
             PointAt(pawn)->FinishTrait();
         AdvanceSeconds(1.2f);
         EXPECT_EQ(trait->IsTraitRunning(), c.m_targetArrives);
-        if (c.m_targetArrives) EXPECT_EQ(trait->GetPointedAt(), FindClientCopy(late, static_cast<AActor*>(target)));
+        if (c.m_targetArrives) { EXPECT_EQ(trait->GetPointedAt(), FindClientCopy(late, static_cast<AActor*>(target))); }
         EXPECT_TRUE(copy->m_initialTraitReplicationData.IsEmpty()) << "nothing left to wait for";
         const int32 checks = trait->m_startChecks;
         AdvanceSeconds(2.5f);

@@ -227,7 +227,7 @@ TEST_F(SampleBackstabNetTest, ThePlayersBackstabAlignsBothPawnsDealsItsDamageOnT
         const AQPawn* player = m_players[machine].Get();
         ASSERT_NE(player, nullptr);
         EXPECT_FALSE(AttackerTrait(player)->IsTraitRunning()) << "the attack ended";
-        if (const AQPawn* zombie = m_zombies[machine].Get()) EXPECT_FALSE(VictimTrait(zombie)->IsTraitRunning());
+        if (const AQPawn* zombie = m_zombies[machine].Get()) { EXPECT_FALSE(VictimTrait(zombie)->IsTraitRunning()); }
     }
     EXPECT_TRUE(m_zombie->IsDead()) << "the backstab takes the zombie's whole health";
     EXPECT_FLOAT_EQ(m_zombie->GetHealth(), 0.0f);

@@ -203,7 +203,7 @@ TEST_F(QRageComponentTest, GainsFromSourcesAreScaledByTheirAttributesAndCappedBy
         ASSERT_NE(rage, nullptr);
         for (const char* modifier : c.modifiers) AddModifier(pawn, modifier);
         rage->m_currentRage = c.start;
-        if (c.furyMode) ASSERT_TRUE(rage->TryActivateFuryMode());
+        if (c.furyMode) { ASSERT_TRUE(rage->TryActivateFuryMode()); }
         FLogCapture log;
         EXPECT_TRUE(rage->ModifyRageFromSource(c.amount, FName(c.source), false, true));
         EXPECT_FLOAT_EQ(rage->GetCurrentRage(), c.expected);
@@ -348,7 +348,7 @@ TEST_F(QRageComponentTest, RegenerationAndTheFuryDrainFollowTheirAttributes)
         for (const char* modifier : c.modifiers) AddModifier(pawn, modifier);
         rage->m_rageRegenRate = c.baseRate;
         rage->m_currentRage = 50.0f;
-        if (c.furyMode) ASSERT_TRUE(rage->TryActivateFuryMode());
+        if (c.furyMode) { ASSERT_TRUE(rage->TryActivateFuryMode()); }
         EXPECT_FLOAT_EQ(rage->GetCurrentRageRegenRate(), c.expectedRate);
         AdvanceSeconds(1.0f);
         EXPECT_NEAR(rage->GetCurrentRage(), 50.0f + c.expectedRate, 0.3f);
@@ -760,7 +760,7 @@ TEST_F(QRageComponentNetTest, TheServerTakesOnlyWhatItsOwnStateAllowsFromAClient
         m_server->m_furyModeRequirementMultiplier = 1.0f;
         if (!c.attackSkill) m_pawn->m_classComponent->m_skillsAdded.Remove(FuryAttackSkill);
         m_server->m_currentRage = c.furyMode ? 50.0f : c.serverRage;
-        if (c.furyMode) ASSERT_TRUE(m_server->TryActivateFuryMode());
+        if (c.furyMode) { ASSERT_TRUE(m_server->TryActivateFuryMode()); }
         m_server->m_currentRage = c.serverRage;
         m_server->SetComponentTickEnabled(false);  // no fury mode ends by itself meanwhile
         TickFrames(3);
