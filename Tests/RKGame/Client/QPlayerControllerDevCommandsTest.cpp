@@ -572,6 +572,16 @@ TEST_F(QPlayerControllerDevCommandsTest, TheNetworkListDumpsOfACheatPlayerAreWri
         if (line.StartsWith(pawnClass + ", ")) pawnLines += line.EndsWith(", 2") ? 1 : 100;
     }
     EXPECT_EQ(pawnLines, 1) << "one line for the two pawns";
+
+    // the static list holds only what was loaded with the map
+    AQTestAcidActor* placed = SpawnReplicated<AQTestAcidActor>(FVector(0.0f, 0.0f, 300.0f));
+    placed->bNetStartup = true;
+    Server(CheatClient)->DebugNetStaticNetworkActorListDump(false);
+    const TArray<FString> staticLines = DumpLines("net_static_list_actor.csv");
+    ASSERT_FALSE(staticLines.IsEmpty());
+    const FString placedClass = placed->GetClass()->GetName();
+    EXPECT_TRUE(staticLines.Contains(FString::Printf("%s, %s, 1", *placedClass, *placedClass))) << "a native class is its own base";
+    for (const FString& line : staticLines) EXPECT_FALSE(line.StartsWith(pawnClass + ", ")) << *line;
 }
 
 TEST_F(QPlayerControllerDevCommandsTest, DumpingAllNetworkListsFromAClientWritesFourFilesAndTheConsiderListOnce)
