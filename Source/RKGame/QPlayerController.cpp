@@ -43,6 +43,7 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Tutorial/QTutorialManagerComponent.h"
+#include "Loot/QPlayerLootManagerComponent.h"  // developer commands
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
 
@@ -65,6 +66,8 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_analyticsComponent = CreateDefaultSubobject<UQAnalyticsComponent>("AnalyticsComponent");
     m_matchmakingComponent = CreateDefaultSubobject<UQPlayerMatchmakingComponent>("MatchmakingComponent");
     m_achievementsComponent = CreateDefaultSubobject<UQPlayerAchievementComponent>("PlayerAchievementsComponent");
+    // developer commands: the per-player loot component
+    m_playerLootManagerComp = CreateDefaultSubobject<UQPlayerLootManagerComponent>("PlayerLootManagerComponent");
     m_commentatorComponent = CreateDefaultSubobject<UQCommentatorComponent>("CommentatorComponent");
     m_voiceEventManager = CreateDefaultSubobject<UQVoiceEventManager>("VoiceEventManager");
     m_contextAttackManager = CreateDefaultSubobject<UQContextAttackManager>("QContextAttackManager");

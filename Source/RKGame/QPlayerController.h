@@ -68,6 +68,7 @@ class UQContextAttackManager;
 struct FQPlayerCharacterSaveData;
 struct FQHUDMessage;
 class FDateTime;  // the AI log's file name
+class UQPlayerLootManagerComponent;  // developer commands
 
 // Whether vehicles hand their driver's beacon manager to their movement beacon (one switch for the
 // process, off at start; the controller's vehicle-beacon calls set it).
@@ -1209,6 +1210,38 @@ public:
     void UnlockClassSkill(FName classSkillName);
     // The character forgets the story lines it heard and the commentator what it played and queued.
     void WipeCommentatorMemory();
+    // The server's network lists, counted per class into files of its log directory: "net_network_
+    // list_base.csv" / "..._actor.csv" (bBaseClassAggregation), "net_static_list_...", and the
+    // net driver's consider list at its next update. A client sends the command line to the server
+    // (ServerExecCommand, cheats only) and dumps nothing itself. DumpAll: both forms of both lists
+    // and the aggregated consider list.
+    void DebugNetNetworkActorListDump(bool bBaseClassAggregation);
+    void DebugNetStaticNetworkActorListDump(bool bBaseClassAggregation);
+    void DebugNetConsiderListDump(bool bBaseClassAggregation);
+    void DebugNetDumpAllNetworkActorLists();
+    // The server's actor-replication level-of-detail switch; this player's short connection time-out.
+    void DebugNetEnableActorReplicationLOD(bool bEnabled);
+    void DebugNetSetShortConnectionTimeout(bool bEnabled);
+    // Every object of this process, per class ("obj_list_class.csv") and per nearest native class
+    // ("obj_list_class_native.csv"), in this machine's log directory; never sent to the server.
+    void DebugObjectListDump();
+    // The compute host's quarantine and shutdown of its lifetime API, on the server and only while
+    // the module is loaded; they really act on the hosting service.
+    void DebugComputeQuarantineTest();
+    void DebugComputeShutdownTest();
+    // Every vehicle of this machine's world: the error-correction value the key names.
+    void SetErrorCorrection(const FString& type, float value);
+    // The physics settings' substepping switch.
+    void SetSubstepping(bool useSubstepping);
+    // The loot manager component's debug display: detailed (verbose) or normal.
+    void DisplayDebugLoot(bool verbose);
+    // A dump that a remote player's line asked for: refused (logged) without cheats and past
+    // m_maxDebugDumpsPerSecond on average; local consoles are not counted.
+    bool AcceptDebugDump(const char* command);
+    float m_maxDebugDumpsPerSecond = 5.0f;  // config: DumpAll's five lines pass at once
+    FQRefillingBudget m_debugDumpBudget;    // runtime
+    // The per-player half of the loot system (default subobject "PlayerLootManagerComponent").
+    UQPlayerLootManagerComponent* m_playerLootManagerComp = nullptr;
     // ==== end of developer commands ============================================================
     // ==== debug switches and log filters (QPlayerControllerDebugSwitches.cpp) =================
     // Console commands that switch process-wide debug output on this machine (on the server only
@@ -1231,6 +1264,8 @@ public:
     void ToggleDebugWeaponLoot();
     void ToggleFireDebugVis();
     void ToggleMeleeDebugLines();
+    // The loot manager component's logging switch, here and (its server call) on the server.
+    void ToggleLootLogging();
     // The pawn's feats show (hide) their debug display.
     void ToggleDebugDisplayForAllFeats();
     // The HUD's debug screens; nothing when the HUD is not the game's.

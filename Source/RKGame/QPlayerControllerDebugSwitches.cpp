@@ -7,6 +7,7 @@
 #include "CoreGame/QGameDebugFlags.h"
 #include "GUI/HUD/QHUD.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "Loot/QPlayerLootManagerComponent.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "VoiceLines/QVoiceLineEventFilterManager.h"
@@ -78,6 +79,7 @@ void AQPlayerController::DeclareDebugSwitchReflection(FClassBuilder& c)
     c.Function("ToggleDebugWeaponLoot", &AQPlayerController::ToggleDebugWeaponLoot, FUNC_Exec);
     c.Function("ToggleFireDebugVis", &AQPlayerController::ToggleFireDebugVis, FUNC_Exec);
     c.Function("ToggleMeleeDebugLines", &AQPlayerController::ToggleMeleeDebugLines, FUNC_Exec);
+    c.Function("ToggleLootLogging", &AQPlayerController::ToggleLootLogging, FUNC_Exec);
     c.Function("ToggleDebugDynamicQuest", &AQPlayerController::ToggleDebugDynamicQuest, FUNC_Exec);
     c.Function("ToggleDebugEmberpactHUD", &AQPlayerController::ToggleDebugEmberpactHUD, FUNC_Exec);
     c.Function("DisableKinectGpuReservation", &AQPlayerController::DisableKinectGpuReservation, FUNC_Exec);
@@ -201,6 +203,14 @@ void AQPlayerController::ToggleFireDebugVis()
 void AQPlayerController::ToggleMeleeDebugLines()
 {
     FlipDebugFlag(QGameDebugFlags::s_meleeDebugLines, "Melee debug lines %s");
+}
+
+void AQPlayerController::ToggleLootLogging()
+{
+    if (!m_playerLootManagerComp) return;
+    m_playerLootManagerComp->m_lootLogging = !m_playerLootManagerComp->m_lootLogging;
+    // with authority the flip above is the server's copy already
+    if (!HasAuthority()) m_playerLootManagerComp->ServerToggleLootLogging(m_playerLootManagerComp->m_lootLogging);
 }
 
 // ---------------------------------------------------------------------------------------------

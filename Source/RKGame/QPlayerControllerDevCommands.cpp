@@ -11,12 +11,17 @@
 #include "Audio/QCommentatorComponent.h"
 #include "Content/AsyncPackageLoader.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/ObjectIterator.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/CheatManager.h"
+#include "Loot/QPlayerLootManagerComponent.h"
+#include "Net/NetTypes.h"
+#include "Physics/PhysicsSettings.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerControllerCallChecks.h"
+#include "QXBLComputeModule.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
@@ -104,6 +109,20 @@ void AQPlayerController::DeclareDevCommandReflection(FClassBuilder& c)
     c.Function("UnlockAllClassSkills", &AQPlayerController::UnlockAllClassSkills, FUNC_Exec);
     c.Function("UnlockClassSkill", &AQPlayerController::UnlockClassSkill, FUNC_Exec);
     c.Function("WipeCommentatorMemory", &AQPlayerController::WipeCommentatorMemory, FUNC_Exec);
+    c.Function("DebugNetNetworkActorListDump", &AQPlayerController::DebugNetNetworkActorListDump, FUNC_Exec);
+    c.Function("DebugNetStaticNetworkActorListDump", &AQPlayerController::DebugNetStaticNetworkActorListDump, FUNC_Exec);
+    c.Function("DebugNetConsiderListDump", &AQPlayerController::DebugNetConsiderListDump, FUNC_Exec);
+    c.Function("DebugNetDumpAllNetworkActorLists", &AQPlayerController::DebugNetDumpAllNetworkActorLists, FUNC_Exec);
+    c.Function("DebugNetEnableActorReplicationLOD", &AQPlayerController::DebugNetEnableActorReplicationLOD, FUNC_Exec);
+    c.Function("DebugNetSetShortConnectionTimeout", &AQPlayerController::DebugNetSetShortConnectionTimeout, FUNC_Exec);
+    c.Function("DebugObjectListDump", &AQPlayerController::DebugObjectListDump, FUNC_Exec);
+    c.Function("DebugComputeQuarantineTest", &AQPlayerController::DebugComputeQuarantineTest, FUNC_Exec);
+    c.Function("DebugComputeShutdownTest", &AQPlayerController::DebugComputeShutdownTest, FUNC_Exec);
+    c.Function("SetErrorCorrection", &AQPlayerController::SetErrorCorrection, FUNC_Exec);
+    c.Function("SetSubstepping", &AQPlayerController::SetSubstepping, FUNC_Exec);
+    c.Function("DisplayDebugLoot", &AQPlayerController::DisplayDebugLoot, FUNC_Exec);
+    c.Property("m_maxDebugDumpsPerSecond", &AQPlayerController::m_maxDebugDumpsPerSecond, CPF_Config);
+    c.Property("m_playerLootManagerComp", &AQPlayerController::m_playerLootManagerComp, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,4 +412,145 @@ void AQPlayerController::WipeCommentatorMemory()
     // before the profile is loaded there is nothing to forget (and no profile to read)
     if (m_characterPersistenceComp && IsProfileInitialized()) GetCharacterProfileData(false).m_playedCommentatorLineUIDs.Empty();
     if (m_commentatorComponent) m_commentatorComponent->ResetMemory();
+}
+
+// ---------------------------------------------------------------------------------------------
+// network and object lists, compute host
+
+namespace
+{
+const char* DevBoolWord(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// A remote player's line reaches these only through ServerExecCommand, which asks for cheats; the
+// commands ask again, so that no other route makes them a client's tool.
+bool RefuseRemoteDevLineWithoutCheats(AQPlayerController& controller, const char* command)
+{
+    if (controller.IsLocalController() || controller.AreCheatsAllowed()) return false;
+    RefuseDevCall(&controller, command, WithoutCheats);
+    return true;
+}
+
+void DumpNetworkActorList(UWorld& world, bool bStatic, bool bBaseClassAggregation)
+{
+    TArray<AActor*> actors;
+    if (bStatic)
+        world.GetStaticNetworkActorList(actors);
+    else
+        world.GetNetworkActorList(actors);
+    const FString fileName =
+        FString::Printf(bStatic ? "net_static_list_%s.csv" : "net_network_list_%s.csv", bBaseClassAggregation ? "base" : "actor");
+    UE_LOG(LogNet, Log, bStatic ? "Dumping static network actor list (Num=%d) to $LOG_DIR/%s" : "Dumping network actor list (Num=%d) to $LOG_DIR/%s",
+           actors.Num(), *fileName);
+    world.DumpNetworkList(actors, bBaseClassAggregation, fileName);
+}
+}  // namespace
+
+bool AQPlayerController::AcceptDebugDump(const char* command)
+{
+    if (IsLocalController()) return true;
+    if (RefuseRemoteDevLineWithoutCheats(*this, command)) return false;
+    if (!TakeCallBudget(m_debugDumpBudget, m_maxDebugDumpsPerSecond))
+    {
+        RefuseDevCall(this, command, FString::Printf("(player %s) asked for debug dumps too often", *GetPlayerNameForLog()));
+        return false;
+    }
+    return true;
+}
+
+void AQPlayerController::DebugNetNetworkActorListDump(bool bBaseClassAggregation)
+{
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetNetworkActorListDump %s", DevBoolWord(bBaseClassAggregation)));
+    UWorld* world = GetWorld();
+    if (world && AcceptDebugDump("DebugNetNetworkActorListDump")) DumpNetworkActorList(*world, false, bBaseClassAggregation);
+}
+
+void AQPlayerController::DebugNetStaticNetworkActorListDump(bool bBaseClassAggregation)
+{
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetStaticNetworkActorListDump %s", DevBoolWord(bBaseClassAggregation)));
+    UWorld* world = GetWorld();
+    if (world && AcceptDebugDump("DebugNetStaticNetworkActorListDump")) DumpNetworkActorList(*world, true, bBaseClassAggregation);
+}
+
+void AQPlayerController::DebugNetConsiderListDump(bool bBaseClassAggregation)
+{
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetConsiderListDump %s", DevBoolWord(bBaseClassAggregation)));
+    UWorld* world = GetWorld();
+    if (world && AcceptDebugDump("DebugNetConsiderListDump")) world->RequestConsiderListDump(bBaseClassAggregation);
+}
+
+void AQPlayerController::DebugNetDumpAllNetworkActorLists()
+{
+    DebugNetNetworkActorListDump(true);
+    DebugNetNetworkActorListDump(false);
+    DebugNetStaticNetworkActorListDump(true);
+    DebugNetStaticNetworkActorListDump(false);
+    DebugNetConsiderListDump(true);
+}
+
+void AQPlayerController::DebugNetEnableActorReplicationLOD(bool bEnabled)
+{
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetEnableActorReplicationLOD %s", DevBoolWord(bEnabled)));
+    if (RefuseRemoteDevLineWithoutCheats(*this, "DebugNetEnableActorReplicationLOD")) return;
+    if (UWorld* world = GetWorld()) world->bActorReplicationLOD = bEnabled;
+}
+
+void AQPlayerController::DebugNetSetShortConnectionTimeout(bool bEnabled)
+{
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetSetShortConnectionTimeout %s", DevBoolWord(bEnabled)));
+    if (RefuseRemoteDevLineWithoutCheats(*this, "DebugNetSetShortConnectionTimeout")) return;
+    bShortConnectTimeOut = bEnabled;
+}
+
+void AQPlayerController::DebugObjectListDump()
+{
+    UWorld* world = GetWorld();
+    if (!world || !AcceptDebugDump("DebugObjectListDump")) return;
+    TArray<UObject*> objects;
+    for (FObjectIterator it; it; ++it) objects.Add(*it);
+    world->DumpObjectList(objects, false, "obj_list_class.csv");
+    world->DumpObjectList(objects, true, "obj_list_class_native.csv");
+}
+
+void AQPlayerController::DebugComputeQuarantineTest()
+{
+    if (!HasAuthority()) return ServerExecCommand("DebugComputeQuarantineTest");
+    if (RefuseRemoteDevLineWithoutCheats(*this, "DebugComputeQuarantineTest")) return;
+    if (FQXBLComputeModule::IsLoaded()) FQXBLComputeModule::Get().Quarantine();
+}
+
+void AQPlayerController::DebugComputeShutdownTest()
+{
+    if (!HasAuthority()) return ServerExecCommand("DebugComputeShutdownTest");
+    if (RefuseRemoteDevLineWithoutCheats(*this, "DebugComputeShutdownTest")) return;
+    if (FQXBLComputeModule::IsLoaded()) FQXBLComputeModule::Get().Shutdown();
+}
+
+// ---------------------------------------------------------------------------------------------
+// physics, loot
+
+void AQPlayerController::SetErrorCorrection(const FString& type, float value)
+{
+    if (RefuseRemoteDevLineWithoutCheats(*this, "SetErrorCorrection")) return;
+    UWorld* world = GetWorld();
+    if (!world) return;
+    for (APawn* pawn : world->GetPawns())
+    {
+        if (AQVehicle* vehicle = Cast<AQVehicle>(pawn)) vehicle->SetErrorCorrectionValue(type, value);
+    }
+}
+
+void AQPlayerController::SetSubstepping(bool useSubstepping)
+{
+    if (RefuseRemoteDevLineWithoutCheats(*this, "SetSubstepping")) return;
+    if (UPhysicsSettings* settings = UPhysicsSettings::Get()) settings->bSubstepping = useSubstepping;
+}
+
+void AQPlayerController::DisplayDebugLoot(bool verbose)
+{
+    if (m_playerLootManagerComp)
+        m_playerLootManagerComp->DisplayDebugLoot(verbose ? UQPlayerLootManagerComponent::DebugLootDisplayDetailed
+                                                          : UQPlayerLootManagerComponent::DebugLootDisplayNormal);
 }

@@ -318,6 +318,30 @@ public:
     APhysicsVolume* GetDefaultPhysicsVolume() const;
     mutable APhysicsVolume* DefaultPhysicsVolume = nullptr;
 
+    // ---- maker's debug lists (WorldDebugLists.cpp) ------------------------------------------
+    // The actors the net driver may send (replicated, with a remote role, not being destroyed), and
+    // of those the ones loaded with the map.
+    void GetNetworkActorList(TArray<AActor*>& out) const;
+    void GetStaticNetworkActorList(TArray<AActor*>& out) const;
+    // Counts per class written to fileName in the log directory: with aggregation "Base Class, Count"
+    // and "%s, %d" lines (by nearest native class), without "Actor Class, Base Class, Count" and
+    // "%s, %s, %d". The object list says "Nearest Native Class, Count" / "Class, Nearest Native
+    // Class, Count". Lines by count, largest first, at most MaxDebugListLines of them. False (logged)
+    // for a name that is not a plain file name of the log directory, or when the file can not be written.
+    bool DumpNetworkList(const TArray<AActor*>& actors, bool bBaseClassAggregation, const FString& fileName) const;
+    bool DumpObjectList(const TArray<UObject*>& objects, bool bNativeClassAggregation, const FString& fileName) const;
+    static constexpr int32 MaxDebugListLines = 4096;
+    // A plain name ([A-Za-z0-9_.-], no leading dot, at most 128 characters): it can only name a file
+    // directly inside the folder it is written to.
+    static bool IsPlainDebugListFileName(const FString& fileName);
+    // The net driver writes its consider list once, at its next update ("net_consider_list_base.csv"
+    // or "net_consider_list_actor.csv").
+    void RequestConsiderListDump(bool bBaseClassAggregation);
+    bool bConsiderListDumpPending = false;
+    bool bConsiderListDumpBaseClassAggregation = false;
+    // The actor-replication level-of-detail switch (nothing reads it yet).
+    bool bActorReplicationLOD = false;
+
     EWorldType::Type WorldType = EWorldType::None;
     void AddReferencedObjects(FReferenceCollector& collector) override;
 

@@ -216,6 +216,9 @@ public:
     int32 NetPlayerIndex = 0;
     // Waiting for the match to start / to be restarted.
     bool bPlayerIsWaiting = false;
+    // The connection of this player may be dropped after a short silence (the net driver's
+    // connection time-out does not read it yet).
+    bool bShortConnectTimeOut = false;
 
 protected:
     TArray<UInputComponent*> CurrentInputStack;

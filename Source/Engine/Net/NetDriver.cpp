@@ -524,6 +524,7 @@ void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
 
     const double now = ElapsedTime;
     BuildConsiderList(now);
+    if (World->bConsiderListDumpPending) DumpConsiderList();
     // every connection's due actors are prepared (their PreReplication run) before any is sent
     if (m_candidates.Num() < m_readyScratch.Num()) m_candidates.SetNum(m_readyScratch.Num());
     for (int32 i = 0; i < m_readyScratch.Num(); ++i) GatherCandidates(m_readyScratch[i], m_candidates[i], now);
@@ -570,6 +571,18 @@ void UNetDriver::BuildConsiderList(double now)
             }
         }
     }
+}
+
+void UNetDriver::DumpConsiderList()
+{
+    World->bConsiderListDumpPending = false;
+    const bool bBase = World->bConsiderListDumpBaseClassAggregation;
+    TArray<AActor*> actors;
+    actors.Reserve(m_numConsidered);
+    for (int32 i = 0; i < m_numConsidered; ++i) actors.Add(m_considered[i].Actor);
+    const FString fileName = FString::Printf("net_consider_list_%s.csv", bBase ? "base" : "actor");
+    UE_LOG(LogNet, Log, "Dumping consider list (Num=%d) to $LOG_DIR/%s", actors.Num(), *fileName);
+    World->DumpNetworkList(actors, bBase, fileName);
 }
 
 void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)

@@ -199,6 +199,8 @@ private:
     void ServerReplicateActors(float deltaSeconds);
     void ReplicateActorsToConnections(float deltaSeconds);
     void BuildConsiderList(double now);
+    // The world asked for its consider list once (UWorld::RequestConsiderListDump): this flush's due actors.
+    void DumpConsiderList();
     // The due, relevant actors of a connection, and the channels to close of those no longer relevant.
     void GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now);
     // Sends the candidates by priority while the connection's budget lasts (closes whatever the budget).

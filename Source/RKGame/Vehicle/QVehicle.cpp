@@ -13,7 +13,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_Config)
 IMPLEMENT_STRUCT(FQVehicleSeatOccupant, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVehicleUpgradeGroup, "/Script/RKGame")
 
@@ -53,6 +53,8 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_isRepairable", &T::m_isRepairable, CPF_Edit);
     c.Property("m_camMinPitch", &T::m_camMinPitch, CPF_Edit);
     c.Property("m_camMaxPitch", &T::m_camMaxPitch, CPF_Edit);
+    c.Property("m_physicsErrorCorrection", &T::m_physicsErrorCorrection, CPF_Config);
+    c.Config("Vehicle");
     c.Property("m_pawnGrabComponent", &T::m_pawnGrabComponent, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_passengers", &T::m_passengers, CPF_Net | CPF_Transient);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
@@ -403,4 +405,28 @@ void AQVehicle::UnmountUpgradeGroupByType(int8 type)
     if (GetMountedUpgradeGroup(type).IsNone()) return;
     m_mountedUpgradeGroups[type] = NAME_None;
     OnUpgradeGroupsChanged();
+}
+
+bool AQVehicle::SetErrorCorrectionValue(const FString& key, float value)
+{
+    struct FErrorCorrectionKey
+    {
+        const char* key;
+        float FRigidBodyErrorCorrection::*field;
+    };
+    static constexpr FErrorCorrectionKey Keys[] = {
+        {"LDTS", &FRigidBodyErrorCorrection::LinearDeltaThresholdSq}, {"LIA", &FRigidBodyErrorCorrection::LinearInterpAlpha},
+        {"LRFT", &FRigidBodyErrorCorrection::LinearRecipFixTime},     {"ADT", &FRigidBodyErrorCorrection::AngularDeltaThreshold},
+        {"AIA", &FRigidBodyErrorCorrection::AngularInterpAlpha},      {"ARFT", &FRigidBodyErrorCorrection::AngularRecipFixTime},
+        {"BSTS", &FRigidBodyErrorCorrection::BodySpeedThresholdSq},
+    };
+    // a console value that is not a number would spread into every later correction
+    if (!FMath::IsFinite(value)) return false;
+    for (const FErrorCorrectionKey& entry : Keys)
+    {
+        if (!key.Equals(entry.key, ESearchCase::IgnoreCase)) continue;
+        m_physicsErrorCorrection.*entry.field = value;
+        return true;
+    }
+    return false;
 }

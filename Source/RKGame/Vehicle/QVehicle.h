@@ -8,6 +8,7 @@
 #include "GameFramework/Pawn.h"
 #include "Net/RemoteCall.h"
 #include "Pawn/QInterface_PawnHealth.h"
+#include "Physics/RigidBodyErrorCorrection.h"
 
 class AQPlayerController;
 class UQAiPawnGrabComponent;
@@ -154,6 +155,13 @@ public:
     // the view pitch limits of the player camera while the player sits in the vehicle, degrees
     float m_camMinPitch = -89.9f;
     float m_camMaxPitch = 89.9f;
+
+    // ---- physics error correction -------------------------------------------------------------
+    // How a client pulls its copy of the body back to the server's state (config, file "Vehicle").
+    FRigidBodyErrorCorrection m_physicsErrorCorrection;
+    // Sets the field the key names, any case: "LDTS", "LIA", "LRFT", "ADT", "AIA", "ARFT", "BSTS";
+    // false, changing nothing, for another key or a value that is not finite.
+    bool SetErrorCorrectionValue(const FString& key, float value);
 
 private:
     // Mounts on this machine; false when the group is unknown or its category has no slot.

@@ -5,6 +5,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Loot/QPlayerLootManagerComponent.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
@@ -288,4 +289,64 @@ TEST_F(QPlayerControllerDebugSwitchesTest, TheFeatsDebugDisplayFlipsOnACheatPlay
     EXPECT_TRUE(cheat->m_debugDisplayAllFeats);
     Send(0, "ToggleDebugDisplayForAllFeats");
     EXPECT_FALSE(cheat->m_debugDisplayAllFeats);
+}
+
+TEST_F(QPlayerControllerDebugSwitchesTest, LootLoggingFlipsOnTheClientAndReachesTheServersCopyOfACheatPlayerOnly)
+{
+    Join();
+    struct FCase
+    {
+        int32 client;
+        bool reachesServer;
+    };
+    for (const FCase& c : {FCase{1, false}, FCase{0, true}})
+    {
+        AQPlayerController* client = Cast<AQPlayerController>(ClientController(c.client));
+        AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(c.client));
+        ASSERT_NE(client->m_playerLootManagerComp, nullptr);
+        ASSERT_NE(server->m_playerLootManagerComp, nullptr);
+        EXPECT_EQ(server->m_playerLootManagerComp->GetFName(), FName("PlayerLootManagerComponent"));
+        m_log.Clear();
+        client->ToggleLootLogging();
+        TickFrames(3);
+        EXPECT_TRUE(client->m_playerLootManagerComp->m_lootLogging) << c.client << ": this machine's copy flips";
+        EXPECT_EQ(server->m_playerLootManagerComp->m_lootLogging, c.reachesServer) << c.client;
+        EXPECT_EQ(m_log.Count("AQPlayerController::ServerToggleLootLogging: ", "LogQPlayerController", ELogVerbosity::Warning),
+                  c.reachesServer ? 0 : 1)
+            << c.client;
+        client->ToggleLootLogging();
+        TickFrames(3);
+        EXPECT_FALSE(client->m_playerLootManagerComp->m_lootLogging) << c.client;
+        EXPECT_FALSE(server->m_playerLootManagerComp->m_lootLogging) << c.client;
+    }
+    // the server's own flip is its copy; nothing is sent
+    m_log.Clear();
+    m_server->ToggleLootLogging();
+    EXPECT_TRUE(m_server->m_playerLootManagerComp->m_lootLogging);
+    EXPECT_FALSE(m_log.Contains("ServerToggleLootLogging"));
+}
+
+TEST_F(QPlayerControllerDebugSwitchesTest, DisplayDebugLootShowsTheNormalOrDetailedLootDisplay)
+{
+    Join();
+    LogQLoot.SetVerbosity(ELogVerbosity::Log);
+    AQPlayerController* client = Cast<AQPlayerController>(ClientController(0));
+    struct FCase
+    {
+        bool verbose;
+        const char* mode;
+    };
+    for (const FCase& c : {FCase{false, "(normal)"}, FCase{true, "(detailed)"}})
+    {
+        m_log.Clear();
+        client->DisplayDebugLoot(c.verbose);
+        EXPECT_EQ(m_log.Count("UQPlayerLootManagerComponent::DisplayDebugLoot: 0 loot positions managed for", "LogQLoot", ELogVerbosity::Log), 1)
+            << c.mode;
+        EXPECT_TRUE(m_log.Contains(c.mode, "LogQLoot")) << c.mode;
+    }
+    // another mode draws nothing
+    m_log.Clear();
+    client->m_playerLootManagerComp->DisplayDebugLoot(4);
+    EXPECT_FALSE(m_log.Contains("DisplayDebugLoot"));
+    LogQLoot.ResetVerbosity();
 }

@@ -3,22 +3,29 @@
 // refused and changes nothing, and the checks of the values a client sends.
 #include "AI/PawnComponent/QAISuiciderComponent.h"
 #include "Audio/QCommentatorComponent.h"
+#include "Core/Misc/FileHelper.h"
+#include "Core/Misc/Paths.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Net/NetLogLimiter.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Online/ServerStateLifetimeManagement.h"
+#include "Physics/PhysicsSettings.h"
 #include "QPlayerController.h"
+#include "QXBLComputeModule.h"
 #include "RKGameModule.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QPlayerCharacterClassData.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
+#include "TestUtilities/TempDirectory.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -68,13 +75,36 @@ protected:
         // the commands' replies are at Log
         LogQVehicle.SetVerbosity(ELogVerbosity::Log);
         LogQPlayerController.SetVerbosity(ELogVerbosity::Log);
+        // the dumps' files land here
+        FPaths::SetSavedDirOverride(m_saved / "Saved");
+        FQServerStateLifetimeManagement::Reset();
     }
     void TearDown() override
     {
         LogQVehicle.ResetVerbosity();
         LogQPlayerController.ResetVerbosity();
         FPawnDamageNetTest::TearDown();
+        FPaths::SetSavedDirOverride(FString());
+        FQXBLComputeModule::Get().ShutdownModule();
+        FQServerStateLifetimeManagement::Reset();
+        UPhysicsSettings::Get()->bSubstepping = false;
     }
+    // The lines of a dump in the log directory; empty when it was not written.
+    static TArray<FString> DumpLines(const char* fileName)
+    {
+        TArray<FString> lines;
+        FFileHelper::LoadFileToStringArray(lines, FPaths::ProjectLogDir() + fileName);
+        return lines;
+    }
+    static bool DumpExists(const char* fileName) { return FPaths::FileExists(FPaths::ProjectLogDir() + fileName); }
+    static void RemoveDumps()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(FPaths::ProjectLogDir().GetStd()), error);
+    }
+    // ServerExecCommand's refusals of a plain player's lines.
+    int32 LinesDropped() const { return m_log.Count("cheats are not allowed for player", "LogQPlayerController", ELogVerbosity::Warning); }
+    FTempDirectory m_saved{"dav-devcommands"};
     // The dedicated server allows cheats to "id-0" only; both clients join and get their pawns.
     void Join()
     {
@@ -491,4 +521,310 @@ TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardSto
     client->m_commentatorComponent->EnqueueDirectFeedback(FName("OnKill"), nullptr, false);
     client->WipeCommentatorMemory();
     EXPECT_TRUE(client->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, TheNetworkListDumpsOfACheatPlayerAreWrittenOnTheServerAndAPlainPlayersAreDropped)
+{
+    Join();
+    struct FCase
+    {
+        std::function<void(AQPlayerController&)> command;
+        const char* fileName;
+        const char* header;
+        const char* logLine;
+    };
+    const FCase cases[] = {
+        {[](AQPlayerController& pc) { pc.DebugNetNetworkActorListDump(true); }, "net_network_list_base.csv", "Base Class, Count",
+         "Dumping network actor list (Num="},
+        {[](AQPlayerController& pc) { pc.DebugNetNetworkActorListDump(false); }, "net_network_list_actor.csv", "Actor Class, Base Class, Count",
+         "Dumping network actor list (Num="},
+        {[](AQPlayerController& pc) { pc.DebugNetStaticNetworkActorListDump(true); }, "net_static_list_base.csv", "Base Class, Count",
+         "Dumping static network actor list (Num="},
+        {[](AQPlayerController& pc) { pc.DebugNetStaticNetworkActorListDump(false); }, "net_static_list_actor.csv",
+         "Actor Class, Base Class, Count", "Dumping static network actor list (Num="},
+    };
+    for (const FCase& c : cases)
+    {
+        RemoveDumps();
+        m_log.Clear();
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // each refusal gets its line
+        c.command(*Remote(PlainClient));
+        TickFrames(3);
+        EXPECT_FALSE(DumpExists(c.fileName)) << c.fileName << ": the client writes nothing itself and the server drops the line";
+        EXPECT_EQ(LinesDropped(), 1) << c.fileName;
+
+        c.command(*Remote(CheatClient));
+        TickFrames(3);
+        const TArray<FString> lines = DumpLines(c.fileName);
+        ASSERT_FALSE(lines.IsEmpty()) << c.fileName;
+        EXPECT_EQ(lines[0], FString(c.header)) << c.fileName;
+        EXPECT_EQ(m_log.Count(FString(c.logLine), "LogNet", ELogVerbosity::Log), 1) << c.fileName;
+        EXPECT_EQ(m_log.Count(FString::Printf(") to $LOG_DIR/%s", c.fileName), "LogNet"), 1) << c.fileName;
+    }
+    // the network list counts the players' pawns by class
+    RemoveDumps();
+    Server(CheatClient)->DebugNetNetworkActorListDump(false);
+    const TArray<FString> lines = DumpLines("net_network_list_actor.csv");
+    const FString pawnClass = ServerPawn(CheatClient)->GetClass()->GetName();
+    int32 pawnLines = 0;
+    for (const FString& line : lines)
+    {
+        if (line.StartsWith(pawnClass + ", ")) pawnLines += line.EndsWith(", 2") ? 1 : 100;
+    }
+    EXPECT_EQ(pawnLines, 1) << "one line for the two pawns";
+
+    // the static list holds only what was loaded with the map
+    AQTestAcidActor* placed = SpawnReplicated<AQTestAcidActor>(FVector(0.0f, 0.0f, 300.0f));
+    placed->bNetStartup = true;
+    Server(CheatClient)->DebugNetStaticNetworkActorListDump(false);
+    const TArray<FString> staticLines = DumpLines("net_static_list_actor.csv");
+    ASSERT_FALSE(staticLines.IsEmpty());
+    const FString placedClass = placed->GetClass()->GetName();
+    EXPECT_TRUE(staticLines.Contains(FString::Printf("%s, %s, 1", *placedClass, *placedClass))) << "a native class is its own base";
+    for (const FString& line : staticLines) EXPECT_FALSE(line.StartsWith(pawnClass + ", ")) << *line;
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, DumpingAllNetworkListsFromAClientWritesFourFilesAndTheConsiderListOnce)
+{
+    Join();
+    RemoveDumps();
+    Remote(CheatClient)->DebugNetDumpAllNetworkActorLists();
+    TickFrames(5);
+    for (const char* fileName : {"net_network_list_base.csv", "net_network_list_actor.csv", "net_static_list_base.csv", "net_static_list_actor.csv"})
+        EXPECT_TRUE(DumpExists(fileName)) << fileName;
+    EXPECT_EQ(m_log.Count("Dumping network actor list", "LogNet"), 2);
+    EXPECT_EQ(m_log.Count("Dumping static network actor list", "LogNet"), 2);
+    // the net driver's next update wrote its consider list, aggregated, once
+    const TArray<FString> consider = DumpLines("net_consider_list_base.csv");
+    ASSERT_FALSE(consider.IsEmpty());
+    EXPECT_EQ(consider[0], FString("Base Class, Count"));
+    EXPECT_EQ(m_log.Count("Dumping consider list", "LogNet"), 1);
+    EXPECT_FALSE(ServerWorld()->bConsiderListDumpPending);
+    TickFrames(5);
+    EXPECT_EQ(m_log.Count("Dumping consider list", "LogNet"), 1) << "one request, one dump";
+    EXPECT_FALSE(DumpExists("net_consider_list_actor.csv"));
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, AClientsDumpsAreBoundedInRate)
+{
+    Join();
+    AdvanceSeconds(10.0f);
+    m_log.Clear();
+    const int32 burst = static_cast<int32>(Server(CheatClient)->m_maxDebugDumpsPerSecond);
+    for (int32 i = 0; i < burst + 5; ++i) Remote(CheatClient)->DebugNetNetworkActorListDump(true);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("Dumping network actor list", "LogNet"), burst);
+    EXPECT_GE(Refusals("DebugNetNetworkActorListDump", "asked for debug dumps too often; ignored"), 1);
+    // the budget refills with time
+    AdvanceSeconds(1.0f);
+    m_log.Clear();
+    Remote(CheatClient)->DebugNetNetworkActorListDump(true);
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("Dumping network actor list", "LogNet"), 1);
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, DebugListsTakeOnlyPlainFileNamesOfTheLogDirectory)
+{
+    Join();
+    struct FCase
+    {
+        FString name;
+        bool plain;
+    };
+    const FCase cases[] = {
+        {"net_network_list_base.csv", true}, {"obj-list.2.csv", true},  {"", false},           {"../escape.csv", false},
+        {"sub/inner.csv", false},            {"..", false},             {".hidden", false},    {"back\\slash.csv", false},
+        {"/tmp/abs.csv", false},             {FString::ChrN(129, 'a'), false}, {FString::ChrN(128, 'a'), true}, {"space name.csv", false},
+    };
+    for (const FCase& c : cases) EXPECT_EQ(UWorld::IsPlainDebugListFileName(c.name), c.plain) << *c.name;
+
+    RemoveDumps();
+    m_log.Clear();
+    TArray<AActor*> actors;
+    ServerWorld()->GetNetworkActorList(actors);
+    EXPECT_FALSE(ServerWorld()->DumpNetworkList(actors, true, "../escape.csv"));
+    EXPECT_FALSE(FPaths::FileExists(FPaths::ProjectSavedDir() + "escape.csv"));
+    EXPECT_FALSE(ServerWorld()->DumpObjectList({}, true, "../../escape.csv"));
+    EXPECT_EQ(m_log.Count("is not a plain file name of the log directory", nullptr, ELogVerbosity::Warning), 2);
+    EXPECT_TRUE(ServerWorld()->DumpNetworkList(actors, true, "plain.csv"));
+    EXPECT_TRUE(DumpExists("plain.csv"));
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, TheObjectListIsDumpedOnTheMachineThatRanTheCommand)
+{
+    Join();
+    RemoveDumps();
+    // a client's command: its own machine's objects, no line to the server
+    m_log.Clear();
+    Remote(PlainClient)->DebugObjectListDump();
+    TickFrames(3);
+    EXPECT_EQ(LinesDropped(), 0) << "never sent to the server";
+    const TArray<FString> perClass = DumpLines("obj_list_class.csv");
+    const TArray<FString> perNative = DumpLines("obj_list_class_native.csv");
+    ASSERT_GT(perClass.Num(), 1);
+    ASSERT_GT(perNative.Num(), 1);
+    EXPECT_EQ(perClass[0], FString("Class, Nearest Native Class, Count"));
+    EXPECT_EQ(perNative[0], FString("Nearest Native Class, Count"));
+    EXPECT_LE(perClass.Num(), UWorld::MaxDebugListLines + 1);
+    bool worldLine = false;
+    for (const FString& line : perClass) worldLine |= line.StartsWith("World, World, ");
+    EXPECT_TRUE(worldLine) << "the worlds of the process are counted";
+
+    // a plain player's line to the server dumps nothing there
+    RemoveDumps();
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+    m_log.Clear();
+    Remote(PlainClient)->ServerCommand("DebugObjectListDump");
+    TickFrames(3);
+    EXPECT_EQ(LinesDropped(), 1);
+    EXPECT_FALSE(DumpExists("obj_list_class.csv"));
+    Remote(CheatClient)->ServerCommand("DebugObjectListDump");
+    TickFrames(3);
+    EXPECT_TRUE(DumpExists("obj_list_class.csv"));
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, NetworkSwitchesChangeTheServersStateForACheatPlayerOnly)
+{
+    Join();
+    struct FCase
+    {
+        const char* what;
+        std::function<void(AQPlayerController&, bool)> command;
+        std::function<bool(int32)> state;  // the server's, for the client
+    };
+    const FCase cases[] = {
+        {"replication LOD", [](AQPlayerController& pc, bool on) { pc.DebugNetEnableActorReplicationLOD(on); },
+         [this](int32) { return ServerWorld()->bActorReplicationLOD; }},
+        {"short time-out", [](AQPlayerController& pc, bool on) { pc.DebugNetSetShortConnectionTimeout(on); },
+         [this](int32 client) { return Server(client)->bShortConnectTimeOut; }},
+    };
+    for (const FCase& c : cases)
+    {
+        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+        m_log.Clear();
+        c.command(*Remote(PlainClient), true);
+        TickFrames(3);
+        EXPECT_FALSE(c.state(PlainClient)) << c.what;
+        EXPECT_EQ(LinesDropped(), 1) << c.what;
+        c.command(*Remote(CheatClient), true);
+        TickFrames(3);
+        EXPECT_TRUE(c.state(CheatClient)) << c.what;
+        c.command(*Remote(CheatClient), false);
+        TickFrames(3);
+        EXPECT_FALSE(c.state(CheatClient)) << c.what;
+    }
+    EXPECT_FALSE(Server(PlainClient)->bShortConnectTimeOut) << "the flag is each player's own";
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, ComputeHostTestsReachTheLoadedModuleOnTheServerForACheatPlayerOnly)
+{
+    Join();
+    FQServerStateLifetimeManagement::FState& host = FQServerStateLifetimeManagement::GetState();
+    FQXBLComputeModule& module = FQXBLComputeModule::Get();
+    // not loaded: nothing
+    Remote(CheatClient)->DebugComputeQuarantineTest();
+    Remote(CheatClient)->DebugComputeShutdownTest();
+    TickFrames(3);
+    EXPECT_EQ(host.m_quarantineCalls, 0);
+    EXPECT_EQ(host.m_shutdownCalls, 0);
+
+    module.StartupModule();
+    // loaded but not started: refused by the module, the host is never asked
+    m_log.Clear();
+    Remote(CheatClient)->DebugComputeQuarantineTest();
+    Remote(CheatClient)->DebugComputeShutdownTest();
+    TickFrames(3);
+    EXPECT_EQ(m_log.Count("Failed to quarantine server. Compute API is not started", "LogQXBLCompute", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("Shutdown failed. API is not started.", "LogQXBLCompute", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(host.m_quarantineCalls + host.m_shutdownCalls, 0);
+
+    ASSERT_TRUE(module.Startup());
+    m_log.Clear();
+    EXPECT_FALSE(module.Startup());
+    EXPECT_EQ(m_log.Count("Already started.", "LogQXBLCompute", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(host.m_startupCalls, 1);
+
+    Remote(PlainClient)->DebugComputeQuarantineTest();
+    Remote(PlainClient)->DebugComputeShutdownTest();
+    TickFrames(3);
+    EXPECT_EQ(host.m_quarantineCalls + host.m_shutdownCalls, 0) << "a plain player's lines are dropped";
+    EXPECT_TRUE(module.IsStarted());
+
+    Remote(CheatClient)->DebugComputeQuarantineTest();
+    TickFrames(3);
+    EXPECT_EQ(host.m_quarantineCalls, 1);
+    EXPECT_TRUE(module.IsStarted());
+    // a failed shutdown leaves the API started; the next one reaches the host again
+    host.m_shutdownResult = false;
+    Remote(CheatClient)->DebugComputeShutdownTest();
+    TickFrames(3);
+    EXPECT_EQ(host.m_shutdownCalls, 1);
+    EXPECT_TRUE(module.IsStarted());
+    host.m_shutdownResult = true;
+    Remote(CheatClient)->DebugComputeShutdownTest();
+    TickFrames(3);
+    EXPECT_EQ(host.m_shutdownCalls, 2);
+    EXPECT_FALSE(module.IsStarted());
+
+    // the host's callbacks become the module's events
+    ASSERT_TRUE(module.Startup());
+    int32 shutdowns = 0, quarantines = 0;
+    const FDelegateHandle onShutdown = module.m_onShutdown.AddLambda([&]() { ++shutdowns; });
+    const FDelegateHandle onQuarantine = module.m_onQuarantine.AddLambda([&]() { ++quarantines; });
+    host.m_quarantineCallback();
+    host.m_shutdownCallback();
+    EXPECT_EQ(quarantines, 1);
+    EXPECT_EQ(shutdowns, 1);
+    module.m_onShutdown.Remove(onShutdown);
+    module.m_onQuarantine.Remove(onQuarantine);
+}
+
+TEST_F(QPlayerControllerDevCommandsTest, ErrorCorrectionAndSubsteppingChangeForACheatPlayersLineOnly)
+{
+    Join();
+    AQTestDevVehicle* first = SpawnReplicated<AQTestDevVehicle>(FVector(0.0f, 800.0f, 100.0f));
+    AQTestDevVehicle* second = SpawnReplicated<AQTestDevVehicle>(FVector(0.0f, -800.0f, 100.0f));
+    TickFrames(3);
+    struct FCase
+    {
+        const char* key;
+        float FRigidBodyErrorCorrection::*field;
+    };
+    const FCase cases[] = {
+        {"ldts", &FRigidBodyErrorCorrection::LinearDeltaThresholdSq}, {"LIA", &FRigidBodyErrorCorrection::LinearInterpAlpha},
+        {"Lrft", &FRigidBodyErrorCorrection::LinearRecipFixTime},     {"ADT", &FRigidBodyErrorCorrection::AngularDeltaThreshold},
+        {"aia", &FRigidBodyErrorCorrection::AngularInterpAlpha},      {"ARFT", &FRigidBodyErrorCorrection::AngularRecipFixTime},
+        {"bsts", &FRigidBodyErrorCorrection::BodySpeedThresholdSq},
+    };
+    float value = 10.0f;
+    for (const FCase& c : cases)
+    {
+        const float before = first->m_physicsErrorCorrection.*c.field;
+        Remote(PlainClient)->ServerCommand(FString::Printf("SetErrorCorrection %s %f", c.key, value));
+        TickFrames(3);
+        EXPECT_EQ(first->m_physicsErrorCorrection.*c.field, before) << c.key << ": dropped without cheats";
+        Remote(CheatClient)->ServerCommand(FString::Printf("SetErrorCorrection %s %f", c.key, value));
+        TickFrames(3);
+        EXPECT_FLOAT_EQ(first->m_physicsErrorCorrection.*c.field, value) << c.key;
+        EXPECT_FLOAT_EQ(second->m_physicsErrorCorrection.*c.field, value) << c.key << ": every vehicle";
+        value += 1.0f;
+    }
+    // another key, or a value that is no number, changes nothing
+    const FRigidBodyErrorCorrection before = first->m_physicsErrorCorrection;
+    EXPECT_FALSE(first->SetErrorCorrectionValue("XYZ", 3.0f));
+    EXPECT_FALSE(first->SetErrorCorrectionValue("LDTS", std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(first->SetErrorCorrectionValue("LDTS", std::numeric_limits<float>::infinity()));
+    Server(CheatClient)->SetErrorCorrection("LDTSX", 1.0f);
+    EXPECT_EQ(first->m_physicsErrorCorrection.LinearDeltaThresholdSq, before.LinearDeltaThresholdSq);
+    EXPECT_EQ(first->m_physicsErrorCorrection.BodySpeedThresholdSq, before.BodySpeedThresholdSq);
+
+    ASSERT_FALSE(UPhysicsSettings::Get()->bSubstepping);
+    Remote(PlainClient)->ServerCommand("SetSubstepping 1");
+    TickFrames(3);
+    EXPECT_FALSE(UPhysicsSettings::Get()->bSubstepping);
+    Remote(CheatClient)->ServerCommand("SetSubstepping 1");
+    TickFrames(3);
+    EXPECT_TRUE(UPhysicsSettings::Get()->bSubstepping);
+    Server(CheatClient)->SetSubstepping(false);
+    EXPECT_FALSE(UPhysicsSettings::Get()->bSubstepping);
 }
