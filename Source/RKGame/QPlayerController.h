@@ -1210,9 +1210,9 @@ public:
     void UnlockClassSkill(FName classSkillName);
     // The character forgets the story lines it heard and the commentator what it played and queued.
     void WipeCommentatorMemory();
-    // The server's network lists, counted per class into files of its log directory: "net_network_
-    // list_base.csv" / "..._actor.csv" (bBaseClassAggregation), "net_static_list_...", and the
-    // net driver's consider list at its next update. A client sends the command line to the server
+    // The server's network lists, counted per class into files of its log directory:
+    // "net_network_list_base.csv" / "..._actor.csv" (bBaseClassAggregation), "net_static_list_...",
+    // and the net driver's consider list at its next update. A client sends the command line to the server
     // (ServerExecCommand, cheats only) and dumps nothing itself. DumpAll: both forms of both lists
     // and the aggregated consider list.
     void DebugNetNetworkActorListDump(bool bBaseClassAggregation);
