@@ -3,6 +3,8 @@
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/PawnComponent/QAIDebugComponent.h"
+#include "Core/Math/UnrealMathUtility.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
@@ -285,8 +287,24 @@ void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, 
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Tick Total", STAT_QAIBehTickTotal, STATGROUP_QAI);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
-    if (!IsActive() || tickType == LEVELTICK_PauseTick) return;
-    UpdateBehavior(deltaTime);
+    if (!IsActive()) return;
+    if (tickType != LEVELTICK_PauseTick) UpdateBehavior(deltaTime);
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Log Debug", STAT_QAIBehLogDebug, STATGROUP_QAI);
+    LogDebugEntries();
+}
+
+void UQAIBehaviorComponent::LogDebugEntries()
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    UQAIDebugComponent* log = pawn && !pawn->IsActorBeingDestroyed() ? pawn->m_aiDebugComponent : nullptr;
+    const QAIActiveBehaviorNode* root = GetMainBehavior();
+    if (!log || !log->IsLoggingEnabled() || !root) return;
+    const QAIBehaviorDebugger& debugger = root->GetDebugger();
+    const FString pawnName = pawn->GetName();
+    for (int32 i = FMath::Max(0, debugger.Num() - LoggedDebugEntries); i < debugger.Num(); ++i)
+    {
+        log->AddAILogEntry(QEADLET_Behavior, debugger.GetEntry(i).GetDebugText(), pawnName);
+    }
 }
 
 void UQAIBehaviorComponent::UpdateBehavior(float deltaTime)

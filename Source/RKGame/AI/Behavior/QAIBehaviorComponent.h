@@ -83,6 +83,10 @@ public:
     // a new behaviour runs).
     void RequestDebugDataRefresh() { m_isDebugDataOutOfDate = true; }
     bool IsDebugDataOutOfDate() const { return m_isDebugDataOutOfDate; }
+    // While the pawn's AI log is being taken: the texts of the main tree's last LoggedDebugEntries steps,
+    // oldest first, go to it (every tick, so a step is sent again while it is among them).
+    void LogDebugEntries();
+    static constexpr int32 LoggedDebugEntries = 45;
 
     // ---- the trees and their memory ---------------------------------------------------------------
     // The roots; null when the buffer is empty.
