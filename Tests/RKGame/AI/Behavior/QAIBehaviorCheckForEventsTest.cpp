@@ -5,8 +5,11 @@
 #include "AI/Targets/QAITargetListComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
+#include "TestUtilities/ProjectConfigScope.h"
+#include "TestUtilities/SampleMapWorld.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAIBehaviorCheckForEventsTest : public FQAIBehaviorTest
@@ -414,4 +417,86 @@ TEST_F(QAIBehaviorCheckForEventsTest, ANewInteractionBehaviourOrAWatchingPlayerA
     component->RunInteractionBehavior(FQS_AIKismetBehavior());  // no factory: only the state changes
     EXPECT_EQ(component->GetBehaviorState(), QAIBS_Interaction);
     EXPECT_TRUE(component->IsDebugDataOutOfDate());
+}
+
+// The reset check needs a roaming location on a navigation mesh: the sample map's.
+class QAIBehaviorResetEventTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_config = std::make_unique<FProjectConfigScope>();
+        m_map = std::make_unique<FSampleMapWorld>();
+        m_world = m_map->GetWorld();
+        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
+    }
+    void TearDown() override
+    {
+        FQAITestTreeBuilder::s_current = nullptr;
+        m_world = nullptr;
+        m_map.reset();
+        m_config.reset();
+    }
+
+    FLogCapture m_logs;
+    std::unique_ptr<FProjectConfigScope> m_config;
+    std::unique_ptr<FSampleMapWorld> m_map;
+    UWorld* m_world = nullptr;
+};
+
+TEST_F(QAIBehaviorResetEventTest, AnAgentBeyondItsResetRangeRaisesAResetInTheModeTheTreeWaitsInAgainOnlyAfterTheRetriggerDelay)
+{
+    const FVector roaming(-4000.0f, 1500.0f, 0.0f);  // open floor of the sample map
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), roaming + FVector(0, 0, 150), FRotator::ZeroRotator, params);
+    AQAIController* controller = m_world->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
+    NewObject<UQAIPathFinderComponent>(controller, UQAIPathFinderComponent::StaticClass(), FName("PathFinder"))->RegisterComponent();
+    controller->Possess(pawn);
+    FQS_CharacterDataTableRow row;
+    row.m_resetRange = 1000.0f;
+    row.m_resetEventRetriggerDelay = 3.0f;
+    controller->SetCharacterData(row);
+    controller->SetRoamingLocation(roaming);
+    ASSERT_TRUE(controller->IsRoamingLocationOnNavMesh());
+    UQAIBehaviorComponent* component = controller->GetBehaviorComponent();
+    ASSERT_NE(component->GetTargetList(), nullptr);
+
+    FQAITestLog log;
+    FQAITestTreeBuilder builder(&log);
+    FQAITestTreeBuilder::s_current = &builder;
+    float now = 100.0f;
+    for (const char* tree : {"seq(@R[7](A:p))", "sel(@R[7](A/p),B)"})
+    {
+        SCOPED_TRACE(tree);
+        FQAITestTreeBuilder::s_currentText = tree;
+        component->RunBehavior(&FQAITestTreeBuilder::Factory, FQS_AIBehaviorCreationData());
+        component->UpdateBehavior(0.1f);
+        QAIActiveBehaviorNode* root = component->GetMainBehavior();
+        ASSERT_NE(root, nullptr);
+        const bool forExecution = tree[2] == 'q';  // the sequence's action runs; the selector's walk waits on A
+        ASSERT_TRUE(root->IsEventRegistered(QAIBHE_Reset, forExecution));
+        ASSERT_FALSE(root->IsEventRegistered(QAIBHE_Reset, !forExecution));
+
+        now += 10.0f;
+        m_world->TimeSeconds = now;
+        pawn->SetActorLocation(roaming + FVector(0, 0, 150));
+        component->CheckForEvents(root);
+        EXPECT_FALSE(root->HasPendingEvent()) << "within the range";
+
+        pawn->SetActorLocation(roaming + FVector(1500.0f, 0, 150));
+        component->CheckForEvents(root);
+        EXPECT_EQ(root->GetPendingEvent(), QAIBHE_Reset);
+        component->UpdateBehavior(0.1f);  // the walk takes it
+        ASSERT_FALSE(root->HasPendingEvent());
+
+        m_world->TimeSeconds = now + 2.9f;
+        component->CheckForEvents(root);
+        EXPECT_FALSE(root->HasPendingEvent()) << "within the retrigger delay";
+        m_world->TimeSeconds = now + 3.0f;
+        component->CheckForEvents(root);
+        EXPECT_EQ(root->GetPendingEvent(), QAIBHE_Reset);
+    }
+    component->ClearBehaviors();
 }
