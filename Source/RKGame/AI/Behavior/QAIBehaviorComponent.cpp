@@ -3,7 +3,11 @@
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/PawnComponent/QAIDebugComponent.h"
+#include "Core/Math/UnrealMathUtility.h"
+#include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 
@@ -25,6 +29,7 @@ UQAIBehaviorComponent::~UQAIBehaviorComponent()
 
 void UQAIBehaviorComponent::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_targetList", &UQAIBehaviorComponent::m_targetList, CPF_Transient);
     c.Property("m_controller", &UQAIBehaviorComponent::m_controller, CPF_Transient);
     c.Property("m_isOnlyAlertedToCombatTarget", &UQAIBehaviorComponent::m_isOnlyAlertedToCombatTarget, CPF_Transient);
     c.Function("ClearBehaviors", &UQAIBehaviorComponent::ClearBehaviors, FUNC_BlueprintCallable);
@@ -62,14 +67,16 @@ void UQAIBehaviorComponent::Deactivate()
 
 void UQAIBehaviorComponent::InitializeOwnerReferences()
 {
-    check(GetOwner() != nullptr);
+    checkf(GetOwner() != nullptr, "owner !=NULL");
     m_controller = Cast<AQAIController>(GetOwner());
+    m_targetList = GetOwner()->FindComponentByClass<UQAITargetListComponent>();
 }
 
 void UQAIBehaviorComponent::ReleaseOwnerReferences()
 {
     ClearBehaviors();
     m_controller = nullptr;
+    m_targetList = nullptr;
 }
 
 // ---- trees and memory --------------------------------------------------------------------------------
@@ -140,6 +147,7 @@ void UQAIBehaviorComponent::RunInteractionBehavior(const FQS_AIKismetBehavior& b
         factory(this, nullptr, behavior.m_creationData);
         ++m_behaviorSerial;
     }
+    RequestDebugDataRefresh();
 }
 
 void UQAIBehaviorComponent::TurnOffBehavior()
@@ -173,6 +181,12 @@ void UQAIBehaviorComponent::StopAIActivity()
     m_controller->ClearFocus(EAIFocusPriority::Gameplay);
     const AQPawn* pawn = Cast<AQPawn>(m_controller->GetPawn());
     if (AQWeapon* weapon = pawn ? pawn->GetActiveWeapon(0) : nullptr) weapon->CancelMelee();
+    if (UQAIPathFinderComponent* pathFinder = m_controller->GetPathFinderComponent()) pathFinder->StopMovement(true);
+}
+
+FQAITarget* UQAIBehaviorComponent::GetTargetByActor(const AActor* actor) const
+{
+    return m_targetList ? m_targetList->GetTargetByActorSearch(actor) : nullptr;
 }
 
 void UQAIBehaviorComponent::OnBehaviorFinished()
@@ -199,14 +213,98 @@ bool UQAIBehaviorComponent::IsReactingToEvent(QAIBehaviorEvent event) const
     return root && root->IsEventRegistered(event, true);
 }
 
+void UQAIBehaviorComponent::CheckForEvents(QAIActiveBehaviorNode* root)
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - CheckForEvents", STAT_QAIBehCheckForEvents, STATGROUP_QAI);
+    // an agent whose controller came without a target list still runs its tree, without these events
+    if (!ensureMsgf(m_targetList != nullptr, "m_targetList")) return;
+    if (!root || root->HasPendingEvent() || !root->CanActiveActionBeInterrupted()) return;
+    const auto isRegistered = [root](QAIBehaviorEvent event, bool forExecution) { return root->IsEventRegistered(event, forExecution); };
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - CheckForEvents_Reset", STAT_QAIBehCheckForEventsReset, STATGROUP_QAI);
+        // asked only when a tree waits for it: a passed check holds back the next one for a while
+        if ((isRegistered(QAIBHE_Reset, false) || isRegistered(QAIBHE_Reset, true)) && m_controller && m_controller->ShouldReset())
+        {
+            root->OfferEvent(QAIBHE_Reset, false);
+            root->OfferEvent(QAIBHE_Reset, true);
+            return;
+        }
+    }
+    AActor* blackboardActor = m_blackboard.GetEntry(QAIBBE_Target).m_actor.Get();
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - CheckForEvents_BetterAttackTarget", STAT_QAIBehCheckForEventsBetterAttackTarget, STATGROUP_QAI);
+        const bool forEvaluation = isRegistered(QAIBHE_BetterAttackTarget, false);
+        const bool forExecution = isRegistered(QAIBHE_BetterAttackTarget, true);
+        const FQAITarget* best = forEvaluation || forExecution ? m_targetList->GetTargetWithHighestAggro() : nullptr;
+        if (best)
+        {
+            const AActor* actor = best->m_actor.Get();
+            if (!actor) return;
+            if (forEvaluation && actor != blackboardActor)
+            {
+                root->OfferEvent(QAIBHE_BetterAttackTarget, false);
+                return;
+            }
+            const AActor* actionTarget = root->m_activeAction ? root->m_activeAction->GetTargetActor() : nullptr;
+            if (forExecution && !root->IsEvaluating() && (best->IsVisibleOrRemembered() || best->IsRecentlySensed()) && actionTarget != actor)
+            {
+                root->OfferEvent(QAIBHE_BetterAttackTarget, true);
+                return;
+            }
+        }
+    }
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - CheckForEvents_AttackTargetSeen", STAT_QAIBehCheckForEventsAttackTargetSeen, STATGROUP_QAI);
+        const FQAITarget* target = m_targetList->GetTargetByActorSearch(blackboardActor);
+        // spotted in this very update: its spotted time starts at 0
+        if (target && target->m_isSpotted && target->m_timeSpotted == 0.0f)
+        {
+            if (isRegistered(QAIBHE_AttackTargetWasSeen, false))
+            {
+                root->OfferEvent(QAIBHE_AttackTargetWasSeen, false);
+                return;
+            }
+            if (isRegistered(QAIBHE_AttackTargetWasSeen, true))
+            {
+                root->OfferEvent(QAIBHE_AttackTargetWasSeen, true);
+                return;
+            }
+        }
+    }
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh - CheckForEvents_InvestigateTarget", STAT_QAIBehCheckForEventsInvestigateTarget, STATGROUP_QAI);
+        const FQAITarget* best = m_targetList->GetTargetWithHighestAggro();
+        if (best && best->HasNewSensedLocation() && (!root->IsEvaluating() || best->m_actor.Get() != blackboardActor))
+        {
+            TriggerBehaviorEvent(QAIBHE_TargetNeedsToBeInvestigated);
+        }
+    }
+}
+
 // ---- update -------------------------------------------------------------------------------------------
 
 void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Tick Total", STAT_QAIBehTickTotal, STATGROUP_QAI);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
-    if (!IsActive() || tickType == LEVELTICK_PauseTick) return;
-    UpdateBehavior(deltaTime);
+    if (!IsActive()) return;
+    if (tickType != LEVELTICK_PauseTick) UpdateBehavior(deltaTime);
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Log Debug", STAT_QAIBehLogDebug, STATGROUP_QAI);
+    LogDebugEntries();
+}
+
+void UQAIBehaviorComponent::LogDebugEntries()
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    UQAIDebugComponent* log = pawn && !pawn->IsActorBeingDestroyed() ? pawn->m_aiDebugComponent : nullptr;
+    const QAIActiveBehaviorNode* root = GetMainBehavior();
+    if (!log || !log->IsLoggingEnabled() || !root) return;
+    const QAIBehaviorDebugger& debugger = root->GetDebugger();
+    const FString pawnName = pawn->GetName();
+    for (int32 i = FMath::Max(0, debugger.Num() - LoggedDebugEntries); i < debugger.Num(); ++i)
+    {
+        log->AddAILogEntry(QEADLET_Behavior, debugger.GetEntry(i).GetDebugText(), pawnName);
+    }
 }
 
 void UQAIBehaviorComponent::UpdateBehavior(float deltaTime)
@@ -222,7 +320,11 @@ void UQAIBehaviorComponent::UpdateBehavior(float deltaTime)
         UpdateInteractionBehavior(deltaTime);
         return;
     }
-    if (QAIActiveBehaviorNode* root = GetMainBehavior()) root->ReEvaluate(this, deltaTime);
+    if (QAIActiveBehaviorNode* root = GetMainBehavior())
+    {
+        CheckForEvents(root);
+        root->ReEvaluate(this, deltaTime);
+    }
     // the walk may have ended a scripted tree
     QAIActiveBehaviorNode* root = GetMainBehavior();
     if (m_isSwitchedOff || !root || m_behaviorState == QAIBS_Interaction) return;
@@ -241,6 +343,7 @@ void UQAIBehaviorComponent::UpdateInteractionBehavior(float deltaTime)
         EndInteractionBehavior(deltaTime);
         return;
     }
+    CheckForEvents(root);
     if (m_interactionFinished || root->HasEventToHandle())
     {
         EndInteractionBehavior(deltaTime);

@@ -11,8 +11,11 @@
 #include "AI/Behavior/System/QMemoryBuffer.h"
 #include "Engine/ActorComponent.h"
 
+class AActor;
 class AQAIController;
 class QAIActiveBehaviorNode;
+class UQAITargetListComponent;
+struct FQAITarget;
 
 class UQAIBehaviorComponent : public UActorComponent
 {
@@ -50,7 +53,8 @@ public:
     bool IsSwitchedOff() const { return m_isSwitchedOff; }
     // Marks the main tree's running action to be told that it goes on after a stumble.
     void PendAbortOfRunningNode();
-    // Clears the controller's gameplay focus and cancels the melee attack of the pawn's active weapon.
+    // Clears the controller's gameplay focus, cancels the melee attack of the pawn's active weapon and
+    // stops the pawn's movement through the path finder (keeping its movement focus).
     void StopAIActivity();
     // Called by a root whose walk ended without an action: a scripted tree is cleared, an interaction
     // ends; a generic tree starts again from its root on the next update.
@@ -63,6 +67,26 @@ public:
     void TriggerBehaviorEvent(QAIBehaviorEvent event);
     // Whether the main tree has the event registered for execution.
     bool IsReactingToEvent(QAIBehaviorEvent event) const;
+    // Raises the events the target list and the blackboard call for, before root re-evaluates: a reset
+    // when the controller strayed too far, a better attack target, the blackboard target just spotted,
+    // a target to investigate. The first check that offers an event ends it; nothing while root holds
+    // an event or its action may not be interrupted, nor without a target list (reported once).
+    void CheckForEvents(QAIActiveBehaviorNode* root);
+
+    // ---- targets --------------------------------------------------------------------------------
+    // The target list's record of actor; null without a target list or record.
+    FQAITarget* GetTargetByActor(const AActor* actor) const;
+    UQAITargetListComponent* GetTargetList() const { return m_targetList; }
+
+    // ---- debugging ------------------------------------------------------------------------------
+    // The debug description of the running tree is to be built again (a pawn starts being watched,
+    // a new behaviour runs).
+    void RequestDebugDataRefresh() { m_isDebugDataOutOfDate = true; }
+    bool IsDebugDataOutOfDate() const { return m_isDebugDataOutOfDate; }
+    // While the pawn's AI log is being taken: the texts of the main tree's last LoggedDebugEntries steps,
+    // oldest first, go to it (every tick, so a step is sent again while it is among them).
+    void LogDebugEntries();
+    static constexpr int32 LoggedDebugEntries = 45;
 
     // ---- the trees and their memory ---------------------------------------------------------------
     // The roots; null when the buffer is empty.
@@ -90,6 +114,7 @@ public:
     // One update: events, re-evaluation, execution.
     void UpdateBehavior(float deltaTime);
 
+    UQAITargetListComponent* m_targetList = nullptr;  // the owner's, found at registration and activation
     AQAIController* m_controller = nullptr;        // the owner, when it is an AI controller
     bool m_isOnlyAlertedToCombatTarget = false;    // set by the engage and investigate decorators
 
@@ -114,5 +139,6 @@ private:
     QAIBlackboard m_blackboard;
     int32 m_behaviorSerial = 0;
     bool m_isSwitchedOff = false;
+    bool m_isDebugDataOutOfDate = false;
     bool m_interactionFinished = false;  // the interaction's last action has finished
 };

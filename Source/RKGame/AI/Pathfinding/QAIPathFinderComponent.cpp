@@ -2,6 +2,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/World/QAIWorld.h"
+#include "GameFramework/PawnMovementComponent.h"
 
 IMPLEMENT_CLASS(UQAIPathFinderComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(QE_RecastNavMeshConfig, "/Script/RKGame", QRNMC_Humanoid, QRNMC_Large)
@@ -16,6 +17,14 @@ AQRecastNavMesh* UQAIPathFinderComponent::GetNavMesh() const
 {
     const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
     return aiWorld ? aiWorld->GetNavMesh(m_navMeshConfig) : nullptr;
+}
+
+void UQAIPathFinderComponent::StopMovement(bool keepFocus)
+{
+    APawn* pawn = m_owningController ? m_owningController->GetPawn() : nullptr;
+    if (!pawn) return;
+    if (UPawnMovementComponent* movement = pawn->GetMovementComponent()) movement->StopMovementImmediately();
+    if (!keepFocus) m_owningController->ClearFocus(EAIFocusPriority::Move);
 }
 
 void UQAIPathFinderComponent::OnRegister()

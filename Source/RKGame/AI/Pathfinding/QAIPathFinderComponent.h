@@ -27,6 +27,9 @@ public:
     // The AI world's mesh for m_navMeshConfig; null without an AI world or such a mesh.
     AQRecastNavMesh* GetNavMesh() const;
     AQAIController* GetOwningController() const { return m_owningController; }
+    // Stops the pawn's movement at once; unless keepFocus, the controller also forgets its movement
+    // focus. Nothing without controller or pawn.
+    void StopMovement(bool keepFocus);
 
     QE_RecastNavMeshConfig m_navMeshConfig = QRNMC_Humanoid;
 

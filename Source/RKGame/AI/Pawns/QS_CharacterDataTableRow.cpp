@@ -30,6 +30,7 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_resetEventRetriggerDelay", &FQS_CharacterDataTableRow::m_resetEventRetriggerDelay, CPF_Edit);
     c.Property("m_raiseWeaponDelay", &FQS_CharacterDataTableRow::m_raiseWeaponDelay, CPF_Edit);
     c.Property("m_becomeVisibleTime", &FQS_CharacterDataTableRow::m_becomeVisibleTime, CPF_Edit);
+    c.Property("m_recentlyHeardTime", &FQS_CharacterDataTableRow::m_recentlyHeardTime, CPF_Edit);
     c.Property("m_roamingMovementSpeed", &FQS_CharacterDataTableRow::m_roamingMovementSpeed, CPF_Edit);
     c.Property("m_searchingMovementSpeed", &FQS_CharacterDataTableRow::m_searchingMovementSpeed, CPF_Edit);
     c.Property("m_combatMovementSpeed", &FQS_CharacterDataTableRow::m_combatMovementSpeed, CPF_Edit);

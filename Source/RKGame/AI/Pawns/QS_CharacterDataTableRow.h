@@ -70,4 +70,6 @@ public:
     float m_resetEventRetriggerDelay = 0.0f;     // seconds between two reset events
     float m_raiseWeaponDelay = 0.0f;             // given to the pawn's active weapon
     float m_becomeVisibleTime = 0.0f;
+    // ---- the target list ----
+    float m_recentlyHeardTime = 0.0f;  // a target sensed less long ago still counts as recently sensed
 };

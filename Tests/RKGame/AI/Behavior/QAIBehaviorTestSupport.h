@@ -20,6 +20,7 @@
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -95,6 +96,7 @@ public:
     void OnExecutionSuspended() override { Log("_"); }
     bool CanBeInterrupted() const override { return m_interruptible; }
     bool IsSameAction(const QAIActionNode* activeAction) const override { return m_sameAction && activeAction == this; }
+    AActor* GetTargetActor() const override { return m_targetActor.Get(); }
 
     void Log(const char* what) const { if (m_log) m_log->Add(FString(m_name) + what); }
 
@@ -108,6 +110,7 @@ public:
     int32 m_executions = 0;
     int32 m_starts = 0;
     QAIUpdateType m_lastExecutionPhase = QAIUT_FirstUpdate;
+    TWeakObjectPtr<AActor> m_targetActor;  // what it says it works on
 };
 
 // A react-to-event decorator that also records its hooks.
@@ -279,8 +282,8 @@ private:
     std::map<std::string, QAITestDecoratorNode*> m_decorators;
 };
 
-// A server world with an AI controller possessing an AI pawn; the pawn's animation instance answers
-// the animation priority.
+// A server world with an AI controller (with a target list, as the game's controllers have) possessing
+// an AI pawn; the pawn's animation instance answers the animation priority.
 class FQAIBehaviorTestWorld
 {
 public:
@@ -305,6 +308,8 @@ public:
         pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
         pawn->SetEnemyType(enemyType);
         AQAIController* controller = m_world->SpawnActor<AQAIController>(AQAIController::StaticClass(), location, FRotator::ZeroRotator, params);
+        // before possessing: the possession activates the behaviour component, which finds the list then
+        NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
         controller->Possess(pawn);
         return controller;
     }

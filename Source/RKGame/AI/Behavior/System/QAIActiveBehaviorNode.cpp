@@ -47,18 +47,21 @@ QAIActionNode* QAIActiveBehaviorNode::EvaluateNextAction(UQAIBehaviorComponent* 
         const bool isAction = node->IsA<QAIActionNode>();
         QAINode* next = nullptr;
         QAINodeResultStatus result;
+        const QAIUpdateType phase = node->m_updateType;
         if (isAction)
         {
-            result = static_cast<QAIActionNode*>(node)->EvaluateForExecution(deltaTime, node->m_updateType);
+            result = static_cast<QAIActionNode*>(node)->EvaluateForExecution(deltaTime, phase);
             checkf(result != QAINRS_Aborted, "lastChildResult !=QAINRS_Aborted");
+            if (result != QAINRS_Pending) m_debugger.AddResultEntry(QAIBDE_EvaluateForExecution, node, phase, result);
         }
         else
         {
-            const QAINodeResultStatus raw = node->UpdateEvaluation(component, deltaTime, node->m_updateType, childResult, next);
+            const QAINodeResultStatus raw = node->UpdateEvaluation(component, deltaTime, phase, childResult, next);
             if (!m_currentNode) return nullptr;  // the step cleared the tree
             checkf(raw == QAINRS_Pending || next == nullptr, "currentNodeResult ==QAINRS_Pending || nextChild ==NULL");
             checkf(raw != QAINRS_Aborted, "currentNodeResult !=QAINRS_Aborted");
             result = node->ApplyResultModifier(raw);
+            if (result != QAINRS_Pending) m_debugger.AddUpdateEntry(QAIBDE_UpdateCurrentNode, node, phase, raw, result, childResult, next);
         }
         node->m_updateType = QAIUT_ContinuousUpdate;
         if (result == QAINRS_Pending)
@@ -89,12 +92,14 @@ void QAIActiveBehaviorNode::AbortEvaluation(UQAIBehaviorComponent* component)
     m_currentNode = nullptr;
     if (node->IsA<QAIActionNode>())
     {
+        m_debugger.AddEntry(QAIBDE_AbortEvaluationCurrentNode, node, nullptr);
         const QAINodeResultStatus result = static_cast<QAIActionNode*>(node)->EvaluateForExecution(0.0f, QAIUT_Aborted);
         checkf(result == QAINRS_Aborted, "result ==QAINRS_Aborted");
         node = node->m_parent;
     }
     for (; node; node = node->m_parent)
     {
+        m_debugger.AddEntry(QAIBDE_AbortEvaluationCurrentNode, node, nullptr);
         QAINode* next = nullptr;
         const QAINodeResultStatus result = node->UpdateEvaluation(component, 0.0f, QAIUT_Aborted, QAINRS_Pending, next);
         checkf(result == QAINRS_Aborted, "result ==QAINRS_Aborted");
@@ -108,7 +113,11 @@ void QAIActiveBehaviorNode::ReEvaluate(UQAIBehaviorComponent* component, float d
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Active Node. ReEvaluate Behavior", STAT_QAIActiveNodeReEvaluate, STATGROUP_Behavior);
 
     const bool eventConsumed = HasPendingEvent();
-    if (eventConsumed) AbortEvaluation(component);
+    if (eventConsumed)
+    {
+        m_debugger.AddEntry(QAIBDE_Reevaluate, nullptr, nullptr);
+        AbortEvaluation(component);
+    }
     if (!IsEvaluating()) ResetUpdate();
     QAIActionNode* found = EvaluateNextAction(component, deltaTime);
     if (eventConsumed) m_pendingEvent = QAIBHE_COUNT;
@@ -129,6 +138,7 @@ void QAIActiveBehaviorNode::ReEvaluate(UQAIBehaviorComponent* component, float d
         return;
     }
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Active Node. Abort execution Behavior", STAT_QAIActiveNodeStartAction, STATGROUP_Behavior);
+    m_debugger.AddEntry(QAIBDE_FoundNewAction, found, nullptr);
     for (QAINode* ancestor = found->m_parent; ancestor; ancestor = ancestor->m_parent) ancestor->SaveExecutionPath();
     for (QAINode* ancestor = found->m_parent; ancestor; ancestor = ancestor->m_parent) ancestor->ApplyForExecution(found);
     AbortEvaluation(component);
@@ -161,6 +171,7 @@ bool QAIActiveBehaviorNode::AbortExecution(bool isClearing, float deltaTime)
     const QAINodeResultStatus result = m_activeAction->Execute(deltaTime, QAIUT_Aborted, 0);
     checkf(result == QAINRS_Aborted || result == QAINRS_PendingAbort, "result ==QAINRS_Aborted || result == QAINRS_PendingAbort");
     if (result == QAINRS_PendingAbort) return false;
+    m_debugger.AddEntry(QAIBDE_AbortExecution, m_activeAction, nullptr);
     RetireActiveAction(isClearing);
     return true;
 }
@@ -173,6 +184,7 @@ void QAIActiveBehaviorNode::Execute(float deltaTime)
     if (m_activeActionResult == QAINRS_Pending)
     {
         QAINodeResultStatus result = QAINRS_Pending;
+        const QAIUpdateType phase = action->m_executionUpdateType;
         bool finishedByCondition = false;
         for (QAINode* ancestor = action->m_parent; ancestor && !finishedByCondition; ancestor = ancestor->m_parent)
         {
@@ -188,7 +200,7 @@ void QAIActiveBehaviorNode::Execute(float deltaTime)
             const AQPawn* pawn = controller ? Cast<AQPawn>(controller->GetPawn()) : nullptr;
             if (pawn && action->m_animationPriority >= pawn->GetAnimPriority())
             {
-                result = action->Execute(deltaTime, action->m_executionUpdateType, 0);
+                result = action->Execute(deltaTime, phase, 0);
             }
             else
             {
@@ -202,6 +214,7 @@ void QAIActiveBehaviorNode::Execute(float deltaTime)
             m_aiBehaviorComponent->SetInteractionFinished();
             return;  // stays recorded; the component ends the interaction
         }
+        if (result != QAINRS_Pending) m_debugger.AddResultEntry(QAIBDE_ExecuteAction, action, phase, result);
         checkf(result != QAINRS_Aborted, "m_activeActionResult !=QAINRS_Aborted");
         checkf(result != QAINRS_PendingAbort, "m_activeActionResult !=QAINRS_PendingAbort");
         checkf(result != QAINRS_Skip, "m_activeActionResult !=QAINRS_Skip");
@@ -265,6 +278,7 @@ bool QAIActiveBehaviorNode::OfferEvent(QAIBehaviorEvent event, bool forExecution
 {
     if (!IsEventRegistered(event, forExecution)) return false;
     m_pendingEvent = event;
+    m_debugger.AddEventEntry(QAIBDE_HandleEvent, event);
     return true;
 }
 

@@ -5,6 +5,7 @@
 // action runs the evaluation sleeps, unless an event the applied decorators registered wakes it.
 #pragma once
 
+#include "AI/Behavior/System/QAIBehaviorDebugger.h"
 #include "AI/Behavior/System/QAIBehaviorNode.h"
 
 class QAIActionNode;
@@ -52,6 +53,9 @@ public:
     bool IsPendingAbort() const { return m_pendingAbort; }
     // Node memory from the owning component's buffer; null when it is full.
     void* AllocateNodeMemory(int32 size);
+    // What the tree has done, step by step.
+    QAIBehaviorDebugger& GetDebugger() { return m_debugger; }
+    const QAIBehaviorDebugger& GetDebugger() const { return m_debugger; }
 
     QAIActionNode* m_activeAction = nullptr;                 // the running action
     QAINodeResultStatus m_activeActionResult = QAINRS_Pending;  // its last execution; Pending when just started
@@ -65,4 +69,5 @@ private:
     uint8 m_reevaluateOnEventExecution[QAIBHE_COUNT] = {};
     QAIBehaviorEvent m_pendingEvent = QAIBHE_COUNT;
     bool m_pendingAbort = false;  // the running action was told to abort and has not finished
+    QAIBehaviorDebugger m_debugger;
 };

@@ -1,0 +1,82 @@
+// FQAITarget: one thing an AI has perceived (a player, another pawn, an actor or a remembered noise
+// location), as one of the eight slots of its target list. It keeps how and when the thing was seen,
+// heard or shared, whether it counts as spotted and whether it is still a valid target. So far the
+// record, its reset and the questions the behaviour asks of it; the sensors' updates and the validity
+// test come with the target list's own work. Server game thread only.
+#pragma once
+
+#include "Core/Math/Vector.h"
+#include "Core/Strings/NameTypes.h"
+#include "CoreUObject/WeakObjectPtr.h"
+
+class AActor;
+class UQAITargetListComponent;
+class UWorld;
+struct FQS_CharacterDataTableRow;
+
+// What a record stands for; stored as a 32-bit integer.
+enum class EQAITargetKind : int32
+{
+    None = 0,        // an empty slot after a reset
+    PlayerPawn = 1,  // a pawn a player controls
+    Location = 2,    // a remembered environmental noise, no actor
+    OtherPawn = 3,
+    Actor = 4,       // vehicles, attackable objects
+};
+
+struct FQAITarget
+{
+    static constexpr float Unset = -3.4028235e38f;  // times not yet stamped: the first interval test passes
+
+    FQAITarget() = default;
+    // A record of actor (not null, not a controller) held by owner.
+    FQAITarget(UQAITargetListComponent* owner, AActor* actor);
+    // A record known only by name (a noise location), held by owner.
+    FQAITarget(UQAITargetListComponent* owner, FName name);
+
+    // Forgets what was perceived; the name, world and owner stay.
+    void Reset();
+
+    bool IsValidTarget() const { return m_isValidTarget; }
+    // In sight now, spotted (which lasts until the become-invisible time has passed since the last
+    // sighting) or held in combat by a sensing volume.
+    bool IsVisibleOrRemembered() const;
+    // Sensed in any way less than the row's m_recentlyHeardTime ago; false without world or row.
+    bool IsRecentlySensed() const;
+    // A sensed location not yet used (the investigation mark) that is still recent (IsRecentlySensed).
+    bool HasNewSensedLocation() const;
+    // The owning controller's character row; null without owner, controller or row.
+    const FQS_CharacterDataTableRow* GetCharacterData() const;
+
+    // the sight flags
+    bool m_isInSight = false;  // the owner's vision sees it now
+    bool m_isSpotted = false;  // in sight long enough to count as seen
+    float m_timeInSight = 0.0f;
+    float m_lastSeenTime = Unset;
+    float m_timeSpotted = Unset;  // 0 in the update it became spotted, then growing
+    float m_noiseReactionDelay = Unset;
+    float m_lastHeardTime = Unset;
+    float m_lastSharedTime = Unset;
+    // the behaviour's flags
+    bool m_isMeleeMarked = false;
+    bool m_needsInvestigation = false;  // a new sensed location to investigate or react to
+    bool m_isValidTarget = false;       // a slot with it set is in use
+    float m_lastSensedTime = Unset;
+    float m_lastDamageTime = Unset;
+    float m_damageDealt = 0.0f;
+    float m_extraTime = Unset;
+    float m_aggro = Unset;
+    float m_aggroTime = Unset;
+    FName m_name;
+    FVector m_lastSensedLocation = FVector::ZeroVector;
+    TWeakObjectPtr<UWorld> m_world;
+    TWeakObjectPtr<UQAITargetListComponent> m_owner;
+    TWeakObjectPtr<AActor> m_actor;
+    EQAITargetKind m_kind = EQAITargetKind::None;
+    bool m_isForcedToCombat = false;  // by a sensing volume
+    bool m_isAggroDirty = false;
+
+private:
+    // the world time; false without a world
+    bool GetNow(float& outNow) const;
+};
