@@ -230,7 +230,7 @@ void UQAnimGraphInstance::ChooseAnimVariations()
     for (int32 i = 0; i < AQPawnAI::NumAnimVariations; ++i)
     {
         const int32 count = FMath::Min(counts[i], 256);
-        aiPawn->m_animVariations[i] = static_cast<uint8>(count > 0 ? FMath::RandRange(0, count - 1) : 0);
+        aiPawn->SetAnimVariation(i, static_cast<uint8>(count > 0 ? FMath::RandRange(0, count - 1) : 0));
     }
 }
 
@@ -432,7 +432,7 @@ int32 UQAnimGraphInstance::InvalidNativeValueGetter() const
 int32 UQAnimGraphInstance::GetAnimVariation(int32 index) const
 {
     const AQPawnAI* ai = m_ownerAIPawn.Get();
-    return ai ? ai->m_animVariations[index] : InvalidNativeValueGetter();
+    return ai ? ai->GetAnimVariation(index) : InvalidNativeValueGetter();
 }
 
 int32 UQAnimGraphInstance::GetEnemyTypeForAnimation() const

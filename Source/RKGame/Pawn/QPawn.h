@@ -211,6 +211,10 @@ public:
     // ---- view ------------------------------------------------------------------------------
     // The view rotation; the AI pawn answers the actor's rotation.
     virtual FRotator GetLookRotation() const { return GetViewRotation(); }
+    // ---- facing (the AI pawn answers its own) ----
+    // Where the pawn faces: its view rotation.
+    virtual FRotator GetFacingRotation() const { return GetViewRotation(); }
+    // ---- end of facing ----
     FVector GetViewDirection() const;
     // With a controller its control rotation (an AI controller also loses its gameplay focus);
     // without, the actor's rotation.

@@ -1,19 +1,24 @@
 // The AI controller with its pawn: possession sets the pawn up (team by enemy type, stance, special
 // action, activation, a movement slot of the game state), special-action perception, roaming and the
-// reset check, level-of-detail switching, and the AI pawn's replicated state over the loopback network.
+// reset check, level-of-detail switching, pooling with a pooled pawn, the control rotation, projection
+// onto the sample map's navigation, and the AI pawn's replicated state over the loopback network.
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
+#include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameInfo.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "DataTable/QDataTable.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/ProjectConfigScope.h"
+#include "TestUtilities/SampleMapWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -203,6 +208,191 @@ TEST_F(QAIControllerTest, SeeingTheTargetAgainAtTheSameTimeIsNoNews)
     EXPECT_EQ(pawn->GetTeamIndex(), QTI_TeamZombies);
 }
 
+// ---- pooling ---------------------------------------------------------------------------------
+
+TEST_F(QAIControllerTest, APooledPawnsControllerStaysForThePoolWhileAnyOtherIsDestroyedWithItsPawn)
+{
+    struct Case
+    {
+        const char* what;
+        QE_DecidedSpawningState state;
+        bool controllerStays;
+    };
+    for (const Case& c : {Case{"taken from the pool", QE_DecidedSpawningState::FromPool, true},
+                          Case{"spawned at runtime", QE_DecidedSpawningState::Runtime, false},
+                          Case{"not decided", QE_DecidedSpawningState::NotDecided, false}})
+    {
+        AQAIController* controller = Spawn();
+        AQPawnAI* pawn = controller->GetPawnAI();
+        pawn->m_spawningState = c.state;
+        pawn->Destroy();
+        EXPECT_EQ(!controller->IsPendingKillPending(), c.controllerStays) << c.what;
+        EXPECT_EQ(controller->GetPawn(), nullptr) << c.what;
+        if (c.controllerStays)
+        {
+            EXPECT_TRUE(controller->IsInState(NAME_Inactive)) << c.what;
+            EXPECT_EQ(controller->GetPawnAI(), nullptr) << c.what;
+            // the pool hands it out again with a new pawn
+            FActorSpawnParameters params;
+            params.bNoFail = true;
+            AQPawnAI* next = m_world.m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+            controller->Possess(next);
+            EXPECT_EQ(next->GetAIController(), controller) << c.what;
+        }
+    }
+}
+
+TEST_F(QAIControllerTest, ThePoolHandsTheControllerOutDisabledAndTakesItBackUnpossessed)
+{
+    AQAIController* controller = Spawn();
+    IQInterface_PooledActor* pooled = Cast<IQInterface_PooledActor>(controller);
+    ASSERT_NE(pooled, nullptr);
+    EXPECT_FALSE(pooled->ShouldEnableWhenTakenFromPool()) << "its pawn enables it once spawning finishes";
+    AQPawnAI* pawn = controller->GetPawnAI();
+    pooled->PrepareAndReleaseActorToPool();
+    EXPECT_EQ(controller->GetPawn(), nullptr);
+    EXPECT_EQ(pawn->m_stance, QAIS_NoneSet);
+    EXPECT_EQ(controller->GetCharacterData(), nullptr);
+}
+
+// ---- control rotation ------------------------------------------------------------------------
+
+TEST_F(QAIControllerTest, TheControlRotationFacesTheFocusWithItsYawWrappedAndLeavesThePawnAlone)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    struct Case
+    {
+        const char* what;
+        FVector focus;
+        float yaw;
+        float pitch;
+    };
+    for (const Case& c : {Case{"ahead", FVector(100.0f, 0.0f, 0.0f), 0.0f, 0.0f}, Case{"to the right", FVector(0.0f, 100.0f, 0.0f), 90.0f, 0.0f},
+                          Case{"yaw -90", FVector(0.0f, -100.0f, 0.0f), 270.0f, 0.0f}, Case{"behind", FVector(-100.0f, 0.0f, 0.0f), 180.0f, 0.0f},
+                          Case{"above ahead: the pitch stays", FVector(100.0f, 0.0f, 100.0f), 0.0f, 45.0f}})
+    {
+        controller->SetFocalPoint(pawn->GetActorLocation() + c.focus);
+        controller->UpdateControlRotation(0.1f, true);
+        EXPECT_NEAR(controller->GetControlRotation().Yaw, c.yaw, 0.01f) << c.what;
+        EXPECT_NEAR(controller->GetControlRotation().Pitch, c.pitch, 0.01f) << c.what;
+        EXPECT_EQ(pawn->GetActorRotation(), FRotator::ZeroRotator) << c.what << ": the pawn turns by its own rotation logic";
+    }
+
+    controller->ClearAllFocus();
+    pawn->SetActorRotation(FRotator(0.0f, -45.0f, 0.0f));
+    controller->UpdateControlRotation(0.1f, true);
+    EXPECT_NEAR(controller->GetControlRotation().Yaw, 315.0f, 0.01f) << "no focus: the pawn's own facing";
+}
+
+TEST_F(QAIControllerTest, TheControlRotationFollowsTheVelocityInLookAtOnlyModeAndRestsWhileThePawnStands)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    controller->SetControlRotation(FRotator(10.0f, 30.0f, 0.0f));
+    controller->SetFocalPoint(pawn->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    controller->m_focusLookAtOnly = true;
+    pawn->GetCharacterMovement()->Velocity = FVector::ZeroVector;
+    pawn->GetCharacterMovement()->UpdateComponentVelocity();
+    controller->UpdateControlRotation(0.1f, true);
+    EXPECT_EQ(controller->GetControlRotation(), FRotator(10.0f, 30.0f, 0.0f)) << "standing: unchanged";
+
+    pawn->GetCharacterMovement()->Velocity = FVector(0.0f, -200.0f, -50.0f);
+    pawn->GetCharacterMovement()->UpdateComponentVelocity();
+    controller->UpdateControlRotation(0.1f, true);
+    EXPECT_NEAR(controller->GetControlRotation().Yaw, 270.0f, 0.01f);
+    EXPECT_EQ(controller->GetControlRotation().Pitch, 0.0f);
+    EXPECT_EQ(controller->GetControlRotation().Roll, 0.0f);
+}
+
+TEST_F(QAIControllerTest, RootMotionRotationDropsTheMoveFocusAndAScriptedTurnKeepsTheControlRotation)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    const FVector ahead = pawn->GetActorLocation() + FVector(0.0f, 100.0f, 0.0f);
+    controller->SetControlRotation(FRotator(0.0f, 10.0f, 0.0f));
+
+    controller->SetFocalPoint(ahead, EAIFocusPriority::Move);
+    controller->SetFocalPoint(ahead, EAIFocusPriority::Gameplay);
+    pawn->m_hasRootMotionRotation = true;
+    controller->UpdateControlRotation(0.1f, true);
+    EXPECT_FALSE(FAISystem::IsValidLocation(controller->GetFocusInformation().Priorities[EAIFocusPriority::Move].Position));
+    EXPECT_TRUE(FAISystem::IsValidLocation(controller->GetFocusInformation().Priorities[EAIFocusPriority::Gameplay].Position));
+    EXPECT_NEAR(controller->GetControlRotation().Yaw, 10.0f, 0.01f) << "the root motion turns the pawn";
+    pawn->m_hasRootMotionRotation = false;
+
+    pawn->InterpolateToRotation(FRotator(0.0f, 120.0f, 0.0f), 90.0f);
+    controller->UpdateControlRotation(0.1f, true);
+    EXPECT_NEAR(controller->GetControlRotation().Yaw, 10.0f, 0.01f) << "while the scripted turn runs";
+}
+
+// ---- navigation ------------------------------------------------------------------------------
+
+TEST(QAIControllerNavTargetTest, APathPointCountsAsAheadWhenItLiesTowardTheInteraction)
+{
+    struct Case
+    {
+        const char* what;
+        FVector pathPoint;
+        bool ahead;
+    };
+    const FVector from(0.0f, 0.0f, 0.0f);
+    const FVector interaction(1000.0f, 0.0f, 0.0f);
+    for (const Case& c : {Case{"straight toward it", FVector(100.0f, 0.0f, 0.0f), true},
+                          Case{"off to the side but forward", FVector(10.0f, 500.0f, 0.0f), true},
+                          Case{"square to it", FVector(0.0f, 500.0f, 0.0f), false},
+                          Case{"behind", FVector(-100.0f, 20.0f, 0.0f), false},
+                          Case{"on the pawn itself", from, false}})
+    {
+        EXPECT_EQ(AQAIController::IsPathPointTowards(from, c.pathPoint, interaction), c.ahead) << c.what;
+    }
+}
+
+TEST_F(QAIControllerTest, WithoutAPathFollowerNoNavTargetIsInTheRightDirection)
+{
+    EXPECT_FALSE(Spawn()->IsNavTargetCorrectDirection(FVector(1000.0f, 0.0f, 0.0f)));
+}
+
+TEST_F(QAIControllerTest, NothingProjectsWithoutNavigation)
+{
+    FVector projected(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(AQAIController::CanProjectToNavMesh(Spawn(), FVector::ZeroVector, projected));
+    EXPECT_FALSE(AQAIController::CanProjectToNavMesh(nullptr, FVector::ZeroVector, projected));
+    EXPECT_EQ(projected, FVector(1.0f, 2.0f, 3.0f)) << "nothing written";
+}
+
+TEST(QAIControllerSampleMapTest, RoamingLocationsProjectOntoTheSampleMapsNavigationAndTheResetCheckWorksFromThem)
+{
+    FProjectConfigScope config;
+    FSampleMapWorld map;
+    UWorld* world = map.GetWorld();
+    ASSERT_NE(world, nullptr) << *map.GetError();
+    const FVector openGround(-4000.0f, 1500.0f, 0.0f);  // open floor of the sample map
+
+    FVector projected;
+    ASSERT_TRUE(AQAIController::CanProjectToNavMesh(world, openGround + FVector(0.0f, 0.0f, 40.0f), projected));
+    EXPECT_NEAR(projected.X, openGround.X, 1.0f);
+    EXPECT_NEAR(projected.Y, openGround.Y, 1.0f);
+    EXPECT_LT(FMath::Abs(projected.Z - openGround.Z), 40.0f) << "onto the floor's mesh";
+    EXPECT_FALSE(AQAIController::CanProjectToNavMesh(world, openGround + FVector(0.0f, 0.0f, 5000.0f), projected))
+        << "far above the mesh: beyond the default extent";
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* pawn = world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), openGround + FVector(0.0f, 0.0f, 150.0f), FRotator::ZeroRotator, params);
+    AQAIController* controller = world->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    controller->Possess(pawn);
+    controller->SetCharacterData(FeastingRow());
+    controller->SetRoamingLocation(openGround + FVector(0.0f, 0.0f, 40.0f));
+    EXPECT_TRUE(controller->IsRoamingLocationOnNavMesh());
+    EXPECT_NEAR(controller->GetRoamingLocation().X, openGround.X, 1.0f);
+    EXPECT_LT(FMath::Abs(controller->GetRoamingLocation().Z - openGround.Z), 40.0f);
+
+    EXPECT_FALSE(controller->ShouldReset()) << "within the reset range";
+    pawn->SetActorLocation(openGround + FVector(1500.0f, 0.0f, 150.0f));
+    EXPECT_TRUE(controller->ShouldReset()) << "beyond the reset range of 1000";
+}
+
 // ---- over the network -------------------------------------------------------------------------
 
 class QAIPawnReplicationTest : public FGameFrameworkNetTest
@@ -335,6 +525,62 @@ TEST_F(QAIPawnReplicationTest, ClientsTakeTheCharacterRowByItsIndexAndDropAnInde
     EXPECT_EQ(copy->m_characterDataIndex, -1);
     EXPECT_EQ(copy->GetCharacterData(), nullptr) << "no row rather than a stale one";
     EXPECT_EQ(copy->GetCharacterDataName(), NAME_None);
+}
+
+TEST_F(QAIPawnReplicationTest, AFreshPawnIsAZombieWithFiveInactiveBuffsUntilPossessionGivesItTheEnemyTypesTeam)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnReplicated<AQPawnAI>(FVector(300.0f, 0.0f, 100.0f));
+    TickFrames(3);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTeamIndex(), QTI_TeamZombies);
+    EXPECT_EQ(copy->m_spawningState, QE_DecidedSpawningState::NotDecided);
+    EXPECT_EQ(copy->m_poolReplicationID, 0xFFFFFFFFu);
+    ASSERT_EQ(copy->m_buffStates.Num(), 5);
+    for (const EQUiZombieBuffActiveStates state : copy->m_buffStates) EXPECT_EQ(state, EQUiZombieBuffActiveStates::Inactive);
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    pawn->SetEnemyType(QET_Assaulter);
+    ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params)->Possess(pawn);
+    TickFrames(3);
+    EXPECT_EQ(copy->GetTeamIndex(), QTI_TeamRaiders);
+}
+
+TEST_F(QAIPawnReplicationTest, TheAttackTargetLevelRuleBuffsAndVariationsReachTheClientAndTheMovementModeStays)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed(QET_Walker);
+    AQPawnAI* target = SpawnReplicated<AQPawnAI>(FVector(900.0f, 0.0f, 100.0f));
+    TickFrames(2);  // the animation has drawn its variations by now
+    pawn->m_currentAttackTarget = target;
+    pawn->UpdateActorLevel(2, 5, 30);
+    pawn->SetBuffState(EQUiZombieBuffStates::SlowDown, EQUiZombieBuffActiveStates::Active);
+    pawn->SetBuffState(EQUiZombieBuffStates::ConfusionFear, EQUiZombieBuffActiveStates::AboutToGetInactive);
+    for (int32 kind = 0; kind < AQPawnAI::NumAnimVariations; ++kind) pawn->SetAnimVariation(kind, static_cast<uint8>(kind + 1));
+    pawn->m_movementMode = QAIMVM_InCombat;
+    TickFrames(3);
+
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    const AQPawnAI* targetCopy = FindClientCopy(0, target);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(targetCopy, nullptr);
+    EXPECT_EQ(copy->m_currentAttackTarget.Get(), targetCopy);
+    EXPECT_EQ(copy->m_spawnReplicationData, (FQSPawnSpawnReplicationData{2, 5u, 30u}));
+    ASSERT_NE(copy->m_actorLevelComponent, nullptr);
+    EXPECT_EQ(copy->m_actorLevelComponent->m_relativeLevel, 2) << "the client rebuilt the levels from the rule";
+    EXPECT_EQ(copy->m_actorLevelComponent->m_minimumLevel, 5);
+    EXPECT_EQ(copy->m_actorLevelComponent->m_maximumLevel, 30);
+    EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::SlowDown), EQUiZombieBuffActiveStates::Active);
+    EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::ConfusionFear), EQUiZombieBuffActiveStates::AboutToGetInactive);
+    EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::LessDamage), EQUiZombieBuffActiveStates::Inactive);
+    for (int32 kind = 0; kind < AQPawnAI::NumAnimVariations; ++kind) EXPECT_EQ(copy->GetAnimVariation(kind), kind + 1) << "kind " << kind;
+    EXPECT_EQ(copy->m_movementMode, QAIMVM_Idle) << "a server-side request only";
+
+    pawn->m_currentAttackTarget = nullptr;
+    TickFrames(3);
+    EXPECT_EQ(copy->m_currentAttackTarget.Get(), nullptr);
 }
 
 TEST_F(QAIPawnReplicationTest, TheControllerIsInTheAIWorldsListFromPossessionUntilItLetsGo)

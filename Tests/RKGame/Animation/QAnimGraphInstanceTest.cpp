@@ -209,7 +209,7 @@ TEST_F(QAnimGraphInstanceTest, AnAuthorityAIPawnGetsItsVariationsDrawnOnceWithin
         EXPECT_LT(anim->GetAlertVariation(), 4);
         EXPECT_EQ(anim->GetNativeValue(5), anim->GetAlertVariation());
         EXPECT_EQ(anim->GetCombatVariation(), 0);  // no combat variations
-        EXPECT_EQ(ai->m_animVariations[AQPawnAI::AlertVariation], anim->GetAlertVariation());
+        EXPECT_EQ(ai->m_alertAnimationVariation, anim->GetAlertVariation());
     }
 }
 

@@ -627,6 +627,7 @@ TEST_F(QPlayerControllerAIDebugDrawingTest, TracingAtNoAIDrawsARedLineAndChanges
 {
     Start();
     AQPawnAI* pawn = AddAI(100.0f);
+    pawn->SetActorLocation(Near(100.0f) + FVector(0.0f, 1000.0f, 0.0f));  // well off the trace
     TickFrames(2);
     ASSERT_NE(m_remote[Cheat]->GetQHUD(), nullptr);
     FDebugDrawRecorder::Get(ClientWorld(Cheat))->Clear();

@@ -153,6 +153,27 @@ TEST_F(QPawnDeathTest, ADeathWithoutAnimationStillRecordsAndAnnouncesIt)
     EXPECT_EQ(copy->m_onPlayDyingCount, 1);
 }
 
+TEST_F(QPawnDeathTest, OnlyAnAIPawnThePoolGaveOutStaysUntornAtItsDeathForThePoolToTakeBack)
+{
+    StartServer(1);
+    struct Case
+    {
+        const char* what;
+        QE_DecidedSpawningState state;
+        bool tornOff;
+    };
+    for (const Case& c : {Case{"spawned at runtime", QE_DecidedSpawningState::Runtime, true},
+                          Case{"taken from the pool", QE_DecidedSpawningState::FromPool, false}})
+    {
+        AQTestDamagePawn* victim = SpawnVictim();
+        victim->m_spawningState = c.state;
+        TickFrames(3);
+        victim->TakeDamage(120.0f, Blow(120.0f, 10.0f), ServerPlayer(0), ServerPawn(0));
+        EXPECT_TRUE(victim->IsDead()) << c.what;
+        EXPECT_EQ(victim->bTearOff, c.tornOff) << c.what;
+    }
+}
+
 TEST_F(QPawnDeathTest, TheStabilityOfTheRecordComesFromTheBlowOrTheLastStabilityDamage)
 {
     StartServer(1);

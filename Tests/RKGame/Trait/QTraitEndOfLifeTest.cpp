@@ -392,7 +392,8 @@ TEST_F(QTraitEndOfLifeTest, AHumanTurnsIntoAZombieWithTheServerStepsOnTheServerA
     EXPECT_EQ(ai->GetCharacterDataName(), FName("Zombie"));
     EXPECT_EQ(ai->GetMaxHealth(), 250.0f);
     EXPECT_EQ(ai->m_pawnHealth->GetHealth(), 250.0f);
-    EXPECT_TRUE(controller->GetRoamingLocation().Equals(ai->GetActorLocation()));
+    // where it turned, on the navigation when there is one under it
+    EXPECT_LT(FVector::Dist2D(controller->GetRoamingLocation(), ai->GetActorLocation()), 1.0f);
     EXPECT_EQ(ai->GetInventory(), nullptr);
     for (int32 client = 1; client < 3; ++client)
     {

@@ -11,7 +11,12 @@
 #include "Engine/World.h"
 #include "Engine/SceneComponent.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
+#include "Navigation/NavigationSystem.h"
+#include "Navigation/NavigationData.h"
+#include "Pawn/QPawn.h"
 #include "RKGameModule.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
 
@@ -48,7 +53,9 @@ void AQAIController::Possess(APawn* inPawn)
     }
     pawn->SetTeamIndex(AQPawnAI::IsHumanEnemyType(pawn->GetEnemyType()) ? QTI_TeamRaiders : QTI_TeamZombies);
     UpdateCharacterData();
+    const QE_AIStance oldStance = pawn->m_stance;
     pawn->m_stance = QAIS_Idle;
+    if (oldStance != QAIS_Idle) pawn->OnAIStanceChanged();
     SetSpecialAction(QAISA_NoAction, -1.0f, -1.0f, -1.0f);
     UpdateComponentActivation();
 }
@@ -56,7 +63,11 @@ void AQAIController::Possess(APawn* inPawn)
 void AQAIController::UnPossess()
 {
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveAI(this);
-    if (AQPawnAI* pawn = GetPawnAI()) pawn->m_stance = QAIS_NoneSet;
+    if (AQPawnAI* pawn = GetPawnAI(); pawn && pawn->m_stance != QAIS_NoneSet)
+    {
+        pawn->m_stance = QAIS_NoneSet;
+        pawn->OnAIStanceChanged();
+    }
     m_hasCharacterData = false;
     Super::UnPossess();
 }
@@ -213,16 +224,95 @@ void AQAIController::ClearAllFocus()
 void AQAIController::SetRoamingLocation(const FVector& location)
 {
     m_roamingLocation = location;
-    const UQAIPathFinderComponent* pathFinder = GetPathFinderComponent();
-    const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
-    FNavLocation projected;
-    m_isRoamingLocationOnNavMesh = navMesh && navMesh->ProjectPoint(location, projected, INVALID_NAVEXTENT);
+    FVector projected;
+    m_isRoamingLocationOnNavMesh = CanProjectToNavMesh(this, location, projected);
     if (m_isRoamingLocationOnNavMesh)
     {
-        m_roamingLocation = projected.Location;
+        m_roamingLocation = projected;
         return;
     }
     const APawn* pawn = GetPawn();
     UE_LOG(LogQAI, Error, "Roaming Location not acceptable (Cannot project to nav mesh): %s. Pawn: %s",
            *FString::Printf("X=%3.3f Y=%3.3f Z=%3.3f", location.X, location.Y, location.Z), pawn ? *pawn->GetName() : "No Pawn");
+}
+
+bool AQAIController::CanProjectToNavMesh(const UObject* worldContext, const FVector& point, FVector& outProjected)
+{
+    const UNavigationSystem* navSystem = worldContext && worldContext->GetWorld() ? UNavigationSystem::GetNavigationSystem(worldContext) : nullptr;
+    const ANavigationData* navData = navSystem ? navSystem->GetMainNavData() : nullptr;
+    FNavLocation projected;
+    if (!navData || !navSystem->ProjectPointToNavigation(point, projected, INVALID_NAVEXTENT, navData)) return false;
+    outProjected = projected.Location;
+    return true;
+}
+
+void AQAIController::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    m_pathFinderComponent = FindComponentByClass<UQAIPathFinderComponent>();
+    m_interactionSensor = FindComponentByClass<UQInteractionSensorAIComponent>();
+    m_behaviorComponent = FindComponentByClass<UQAIBehaviorComponent>();
+}
+
+void AQAIController::PawnPendingDestroy(APawn* inPawn)
+{
+    const AQPawnAI* pawn = Cast<AQPawnAI>(inPawn);
+    if (!ensureMsgf(pawn, "ownerPawn"))
+    {
+        Super::PawnPendingDestroy(inPawn);
+        return;
+    }
+    if (pawn->m_spawningState != QE_DecidedSpawningState::FromPool)
+    {
+        Super::PawnPendingDestroy(inPawn);
+        return;
+    }
+    // back to the pool with its pawn
+    if (inPawn != GetPawn()) return;
+    UnPossess();
+    ChangeState(NAME_Inactive);
+}
+
+bool AQAIController::IsPathPointTowards(const FVector& from, const FVector& pathPoint, const FVector& interactionLocation)
+{
+    return FVector::DotProduct((pathPoint - from).GetSafeNormal(), (interactionLocation - from).GetSafeNormal()) > 0.0f;
+}
+
+bool AQAIController::IsNavTargetCorrectDirection(const FVector& interactionLocation) const
+{
+    // no path follower, so no current path point to judge
+    return false;
+}
+
+void AQAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)
+{
+    APawn* pawn = GetPawn();
+    if (!pawn) return;
+    const AQPawn* qPawn = Cast<AQPawn>(pawn);
+    if (pawn->m_hasRootMotionRotation || (qPawn && qPawn->IsTurningIntoZombie()))
+    {
+        ClearFocus(EAIFocusPriority::Move);
+        return;
+    }
+    if (qPawn && qPawn->IsInterpolatingRotation()) return;
+    const USceneComponent* root = pawn->GetRootComponent();
+    FRotator rotation;
+    if (m_focusLookAtOnly)
+    {
+        const FVector velocity = pawn->GetVelocity();
+        if (velocity.X == 0.0f && velocity.Y == 0.0f && velocity.Z == 0.0f) return;
+        rotation = velocity.Rotation();
+        rotation.Pitch = 0.0f;
+        rotation.Roll = 0.0f;
+    }
+    else
+    {
+        const FVector focalPoint = GetFocalPoint();
+        if (FAISystem::IsValidLocation(focalPoint)) rotation = (focalPoint - (root ? root->GetComponentLocation() : pawn->GetActorLocation())).Rotation();
+        else rotation = root ? root->GetComponentRotation() : pawn->GetActorRotation();
+        // the flat-pitch rule on the ground belongs to path following, which the controller has not
+    }
+    rotation.Yaw = std::fmod(rotation.Yaw, 360.0f);
+    if (rotation.Yaw < 0.0f) rotation.Yaw += 360.0f;
+    SetControlRotation(rotation);
 }

@@ -2,9 +2,11 @@
 // enemy type, character row, idle stance, no special action), keeps the character row (the co-op
 // game mode reads a kill's experience from it), the perception values of the current special
 // action, the roaming area and the reset check, answers focus queries and switches its costly
-// components off by level of detail while its AI has nothing to do.
+// components off by level of detail while its AI has nothing to do. Controllers of pooled AI pawns
+// are pooled with them.
 #pragma once
 
+#include "Actor/QInterface_PooledActor.h"
 #include "GameFramework/AIController.h"
 #include "AI/Controllers/QAILODLevel.h"
 #include "AI/Pawns/QAISpecialAction.h"
@@ -16,7 +18,7 @@ class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
 class UQInteractionSensorAIComponent;
 
-class AQAIController : public AAIController
+class AQAIController : public AAIController, public IQInterface_PooledActor
 {
     DECLARE_CLASS(AQAIController, AAIController)
 
@@ -36,6 +38,9 @@ public:
     void Possess(APawn* inPawn) override;
     // Leaves the AI world's list first; the stance goes to "none set" and the character row is forgotten.
     void UnPossess() override;
+    // A pawn taken from the actor pool goes back to it with its controller: the controller only lets go
+    // and goes inactive. Any other pawn's controller goes the engine's way (destroyed without a player).
+    void PawnPendingDestroy(APawn* inPawn) override;
     // The possessed pawn as an AI pawn; null without one.
     AQPawnAI* GetPawnAI() const;
     QE_AISpecialAction GetSpecialAction() const;
@@ -60,8 +65,8 @@ public:
     void UpdateCharacterData();
     // The controller's behaviour component ("BehaviorComponent").
     UQAIBehaviorComponent* GetBehaviorComponent() const { return m_behaviorComponent; }
-    // Projects the location onto the path finder's navigation mesh and keeps the projected point,
-    // or the location itself when there is no mesh or no point of it nearby.
+    // Projects the location onto the world's navigation (CanProjectToNavMesh) and keeps the projected
+    // point, or the location itself when there is no navigation or no point of it nearby.
     // Logs an error when it can not be projected; the reset check is off until a location can be.
     void SetRoamingLocation(const FVector& location);
     // The alert's override while it lasts, else the roaming location.
@@ -95,7 +100,30 @@ public:
     // are asked for.
     void UpdateComponentActivation();
 
+    // ---- pooling: the actor pool hands the controller out disabled, its pawn enables it -------
+    void OnTakenFromPool() override {}
+    void PrepareAndReleaseActorToPool() override { UnPossess(); }
+    bool ShouldEnableWhenTakenFromPool() const override { return false; }
+
     // ---- navigation and aim ------------------------------------------------------------------
+    // The first path finder, interaction sensor and behaviour component among the controller's
+    // components become the ones it uses.
+    void PostInitializeComponents() override;
+    // Projects point onto the main navigation data of worldContext's world with its default extent and
+    // filter: true and outProjected on success; false without world, navigation system or data.
+    static bool CanProjectToNavMesh(const UObject* worldContext, const FVector& point, FVector& outProjected);
+    // Whether the current path point lies ahead of the pawn as seen toward interactionLocation. The
+    // path point comes from a path follower, which AI controllers do not have yet: false until then.
+    bool IsNavTargetCorrectDirection(const FVector& interactionLocation) const;
+    // The rule behind it: the directions from 'from' to pathPoint and to interactionLocation agree
+    // (their unit vectors' dot product is above 0).
+    static bool IsPathPointTowards(const FVector& from, const FVector& pathPoint, const FVector& interactionLocation);
+    // Turns the control rotation toward the focal point (or, with m_focusLookAtOnly, along the
+    // velocity), yaw in [0, 360). Root-motion rotation and the turn into a zombie drop the move focus
+    // instead; a scripted rotation is left alone. The pawn's own rotation follows the control rotation:
+    // it is not turned here. The AI's speed factors reach its movement through the movement's speed
+    // scale, so nothing of speed is set here.
+    void UpdateControlRotation(float deltaTime, bool bUpdatePawn = true) override;
     // The first path finder among the controller's components (looked up once it is there); null
     // without one.
     UQAIPathFinderComponent* GetPathFinderComponent() const;

@@ -5,7 +5,12 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Net/UnrealNetwork.h"
 #include "RKGameModule.h"
+#include "Actor/QActorPoolManager.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
+#include "Trait/QTrait.h"
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
@@ -17,6 +22,9 @@
 #include "Trait/QTrait_TurnToZombie.h"
 
 IMPLEMENT_CLASS(AQPawnAI, "/Script/RKGame", CLASS_None)
+IMPLEMENT_CLASS(UQPawnAIData, "/Script/RKGame", CLASS_None)
+IMPLEMENT_STRUCT(FQSPawnSpawnReplicationData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_AISpawnRuleParameters, "/Script/RKGame")
 IMPLEMENT_ENUM(QE_DecidedSpawningState, "/Script/RKGame", NotDecided, FromPool, Runtime)
 IMPLEMENT_ENUM(QE_AICombatIdleStance, "/Script/RKGame", QAICIS_Idle, QAICIS_ReachHigh, QAICIS_ReachEyeLevel, QAICIS_ReachDefaultCombat,
                QAICIS_ReachDefaultIdle)
@@ -27,6 +35,40 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init)
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("ActorLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
     m_aiDebugComponent = CreateDefaultSubobject<UQAIDebugComponent>("AI Debug Component");
+    // zombies until possession says otherwise: pawns placed without a controller fight as zombies
+    m_teamIndex = QTI_TeamZombies;
+    m_buffStates.Init(EQUiZombieBuffActiveStates::Inactive, static_cast<int32>(EQUiZombieBuffStates::MAX));
+    // AI pawns have a channel of their own (other pawns and the AI's traces tell them apart by it)
+    if (UCapsuleComponent* capsule = GetCapsuleComponent())
+    {
+        capsule->SetCollisionObjectType(ECC_GameTraceChannel2);
+        capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel4, ECR_Block);
+        capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel3, ECR_Ignore);
+        capsule->SetCollisionResponseToChannel(ECC_Destructible, ECR_Ignore);
+        capsule->bGenerateOverlapEvents = false;
+        capsule->m_bShouldUpdateOverlaps = false;
+        capsule->bCheckAsyncSceneOnMove = false;
+    }
+    if (USkeletalMeshComponent* mesh = GetMesh()) mesh->m_bShouldUpdateOverlaps = false;
+}
+
+void FQSPawnSpawnReplicationData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_relativeLevel", &FQSPawnSpawnReplicationData::m_relativeLevel);
+    c.Property("m_minimumLevel", &FQSPawnSpawnReplicationData::m_minimumLevel);
+    c.Property("m_maximumLevel", &FQSPawnSpawnReplicationData::m_maximumLevel);
+}
+
+void FQS_AISpawnRuleParameters::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_seed", &FQS_AISpawnRuleParameters::m_seed);
+    c.Property("m_visualDefinitionSpawnRule", &FQS_AISpawnRuleParameters::m_visualDefinitionSpawnRule);
+}
+
+void UQPawnAIData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_pawn", &UQPawnAIData::m_pawn, CPF_Transient);
+    c.Property("m_spawnPositionScripted", &UQPawnAIData::m_spawnPositionScripted, CPF_Transient);
 }
 
 void AQPawnAI::DeclareReflection(FClassBuilder& c)
@@ -39,11 +81,11 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_aiDebugComponent", &AQPawnAI::m_aiDebugComponent);
     c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
-    c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit);
+    c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit).RepNotify("OnRep_CharacterAttribute");
     c.Property("m_isExposed", &AQPawnAI::m_isExposed, CPF_Transient | CPF_BlueprintReadOnly);
     c.Property("m_lastStumbleCascadeInstigator", &AQPawnAI::m_lastStumbleCascadeInstigator, CPF_Transient);
     c.Property("m_componentsToMoveToRagdoll", &AQPawnAI::m_componentsToMoveToRagdoll, CPF_Edit);
-    c.Property("m_stance", &AQPawnAI::m_stance, CPF_Transient);
+    c.Property("m_stance", &AQPawnAI::m_stance, CPF_Transient).RepNotify("OnRep_AIChangedStance");
     c.Property("m_specialAction", &AQPawnAI::m_specialAction, CPF_Transient);
     c.Property("m_corpseSpawnVariation", &AQPawnAI::m_corpseSpawnVariation, CPF_Edit);
     c.Property("m_combatIdleStance", &AQPawnAI::m_combatIdleStance, CPF_Transient);
@@ -68,7 +110,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
 
     // replicated state
     c.Property("m_spawningState", &AQPawnAI::m_spawningState, CPF_Transient);
-    c.Property("m_poolReplicationID", &AQPawnAI::m_poolReplicationID, CPF_Transient);
+    c.Property("m_poolReplicationID", &AQPawnAI::m_poolReplicationID, CPF_Transient).RepNotify("OnRep_ReplicationIDPool");
     c.Property("m_timestampAIStartedSeeingTarget", &AQPawnAI::m_timestampAIStartedSeeingTarget, CPF_Transient | CPF_BlueprintReadOnly)
         .RepNotify("OnRep_TimestampAIStartedSeeingTarget");
     c.Function("OnRep_TimestampAIStartedSeeingTarget", &AQPawnAI::OnRep_TimestampAIStartedSeeingTarget);
@@ -101,6 +143,35 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Function("IsLastPathSearchFailed", &AQPawnAI::IsLastPathSearchFailed, FUNC_BlueprintCallable);
     c.Function("GetCombatIdleStance", &AQPawnAI::GetCombatIdleStance, FUNC_BlueprintCallable);
     c.Function("GetEnemyType", &AQPawnAI::GetEnemyType, FUNC_BlueprintCallable);
+
+    // data model: the rest of the replicated set and the edit properties
+    c.Property("m_spawnReplicationData", &AQPawnAI::m_spawnReplicationData, CPF_Transient).RepNotify("OnRep_SpawnReplicationData");
+    c.Function("OnRep_SpawnReplicationData", &AQPawnAI::OnRep_SpawnReplicationData);
+    c.Property("m_spawnRuleParameters", &AQPawnAI::m_spawnRuleParameters, CPF_Transient).RepNotify("OnRep_SpawnRuleParameters");
+    c.Function("OnRep_SpawnRuleParameters", &AQPawnAI::OnRep_SpawnRuleParameters);
+    c.Function("OnRep_ReplicationIDPool", &AQPawnAI::OnRep_ReplicationIDPool);
+    c.Function("OnRep_AIChangedStance", &AQPawnAI::OnRep_AIChangedStance);
+    c.Function("OnRep_CharacterAttribute", &AQPawnAI::OnRep_CharacterAttribute);
+    c.Property("m_buffStates", &AQPawnAI::m_buffStates);
+    c.Property("m_movementMode", &AQPawnAI::m_movementMode, CPF_Transient);
+    c.Property("m_pawnAIData", &AQPawnAI::m_pawnAIData, CPF_Transient);
+    c.Property("m_weaponLootDatatable", &AQPawnAI::m_weaponLootDatatable, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_weaponLootRarity", &AQPawnAI::m_weaponLootRarity, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_stumbleDamageTypeBlueprint", &AQPawnAI::m_stumbleDamageTypeBlueprint, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_nonEligablePathfindingFlag", &AQPawnAI::m_nonEligablePathfindingFlag, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_enemyName", &AQPawnAI::m_enemyName, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_zombieWeaponClass", &AQPawnAI::m_zombieWeaponClass, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_visualDefinitionDatatable", &AQPawnAI::m_visualDefinitionDatatable, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_spawnRuleOptions", &AQPawnAI::m_spawnRuleOptions, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_defaultAssetVDSpawnRule", &AQPawnAI::m_defaultAssetVDSpawnRule, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_idleAnimationVariation", &AQPawnAI::m_idleAnimationVariation, CPF_Transient);
+    c.Property("m_alertAnimationVariation", &AQPawnAI::m_alertAnimationVariation, CPF_Transient);
+    c.Property("m_specialEffectAnimationVariation", &AQPawnAI::m_specialEffectAnimationVariation, CPF_Transient);
+    c.Property("m_combatAnimationVariation", &AQPawnAI::m_combatAnimationVariation, CPF_Transient);
+    c.Property("m_calmAnimationVariation", &AQPawnAI::m_calmAnimationVariation, CPF_Transient);
+    c.Property("m_corpseAnimationVariation", &AQPawnAI::m_corpseAnimationVariation, CPF_Transient);
+    c.Property("m_movementAnimationVariation", &AQPawnAI::m_movementAnimationVariation, CPF_Transient);
+    c.Function("GetBecomeVisibleTime", &AQPawnAI::GetBecomeVisibleTime, FUNC_BlueprintCallable);
 }
 
 void AQPawnAI::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker)
@@ -164,10 +235,21 @@ void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetime
     DOREPLIFETIME(AQPawnAI, m_enemyType);
     DOREPLIFETIME(AQPawnAI, m_corpseSpawnVariation);
     DOREPLIFETIME(AQPawnAI, m_timestampAIStartedSeeingTarget);
+    DOREPLIFETIME(AQPawnAI, m_currentAttackTarget);
+    DOREPLIFETIME(AQPawnAI, m_spawnReplicationData);
+    DOREPLIFETIME(AQPawnAI, m_spawnRuleParameters);
     DOREPLIFETIME(AQPawnAI, m_poolReplicationID);
     DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
     DOREPLIFETIME(AQPawnAI, m_characterAttribute);
+    DOREPLIFETIME(AQPawnAI, m_idleAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_alertAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_specialEffectAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_combatAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_calmAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_corpseAnimationVariation);
+    DOREPLIFETIME(AQPawnAI, m_movementAnimationVariation);
     DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
+    DOREPLIFETIME(AQPawnAI, m_buffStates);
     DOREPLIFETIME(AQPawnAI, m_serverWantsBehaviorDebugData);
 }
 
@@ -196,6 +278,13 @@ void AQPawnAI::TickStabilityCurve()
 
 void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel)
 {
+    // the rule travels so that clients rebuild the same levels
+    if (HasAuthority())
+    {
+        m_spawnReplicationData.m_relativeLevel = relativeLevel;
+        m_spawnReplicationData.m_minimumLevel = static_cast<uint32>(FMath::Max(minimumLevel, 0));
+        m_spawnReplicationData.m_maximumLevel = static_cast<uint32>(FMath::Max(maximumLevel, 0));
+    }
     if (!m_actorLevelComponent) return;
     m_actorLevelComponent->m_relativeLevel = relativeLevel;
     m_actorLevelComponent->m_minimumLevel = minimumLevel;
@@ -310,4 +399,101 @@ void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
 bool AQPawnAI::IsBehaviorBlockedByTrait() const
 {
     return m_foregroundTrait && m_foregroundTrait->m_disableAI;
+}
+
+// ---- data model: pooling answers, collision, landing, notifications ---------------------------------
+
+void AQPawnAI::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    for (const QE_AIPathFindFlag flag : m_nonEligablePathfindingFlag)
+    {
+        if (static_cast<uint32>(flag) < 16u) m_pathFlags |= static_cast<uint16>(1u << static_cast<uint32>(flag));
+    }
+}
+
+void AQPawnAI::Landed(const FHitResult& hit)
+{
+    if (m_foregroundTrait) m_foregroundTrait->OnOwnerLanded();
+    Super::Landed(hit);
+}
+
+FRotator AQPawnAI::GetFacingRotation() const
+{
+    const USceneComponent* root = GetRootComponent();
+    return root ? root->GetComponentRotation() : FRotator::ZeroRotator;
+}
+
+void AQPawnAI::RestoreCapsuleObjectType()
+{
+    if (UCapsuleComponent* capsule = GetCapsuleComponent()) capsule->SetCollisionObjectType(ECC_GameTraceChannel2);
+}
+
+float AQPawnAI::GetBecomeVisibleTime() const
+{
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    return row ? row->m_becomeVisibleTime : 0.0f;
+}
+
+void AQPawnAI::OnRep_SpawnReplicationData()
+{
+    UpdateActorLevel(m_spawnReplicationData.m_relativeLevel, static_cast<int32>(FMath::Min(m_spawnReplicationData.m_minimumLevel, 0x7FFFFFFFu)),
+                     static_cast<int32>(FMath::Min(m_spawnReplicationData.m_maximumLevel, 0x7FFFFFFFu)));
+}
+
+void AQPawnAI::OnRep_ReplicationIDPool()
+{
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (gameState && gameState->m_actorPoolManager) gameState->m_actorPoolManager->RegisterReplicatedActor(static_cast<int32>(m_poolReplicationID), this);
+}
+
+void AQPawnAI::OnRep_SpawnRuleParameters()
+{
+    if (m_spawnRuleParameters.m_visualDefinitionSpawnRule) OnSkeletalMeshSet();
+}
+
+void AQPawnAI::SetBuffState(EQUiZombieBuffStates buff, EQUiZombieBuffActiveStates activeState)
+{
+    if (!ensureMsgf(buff >= EQUiZombieBuffStates::LessDamage, "buffState>=EQUiZombieBuffStates::LessDamage")) return;
+    if (!ensureMsgf(buff < EQUiZombieBuffStates::MAX, "buffState<EQUiZombieBuffStates::MAX")) return;
+    const int32 index = static_cast<int32>(buff);
+    if (!m_buffStates.IsValidIndex(index)) return;
+    m_buffStates[index] = activeState;
+}
+
+EQUiZombieBuffActiveStates AQPawnAI::GetBuffState(EQUiZombieBuffStates buff) const
+{
+    const int32 index = static_cast<int32>(buff);
+    return m_buffStates.IsValidIndex(index) ? m_buffStates[index] : EQUiZombieBuffActiveStates::Inactive;
+}
+
+uint8 AQPawnAI::GetAnimVariation(int32 kind) const
+{
+    switch (kind)
+    {
+    case IdleVariation: return m_idleAnimationVariation;
+    case AlertVariation: return m_alertAnimationVariation;
+    case SpecialEffectVariation: return m_specialEffectAnimationVariation;
+    case CombatVariation: return m_combatAnimationVariation;
+    case CalmVariation: return m_calmAnimationVariation;
+    case CorpseVariation: return m_corpseAnimationVariation;
+    case MovementVariation: return m_movementAnimationVariation;
+    default: return 0;
+    }
+}
+
+void AQPawnAI::SetAnimVariation(int32 kind, uint8 variation)
+{
+    switch (kind)
+    {
+    case IdleVariation: m_idleAnimationVariation = variation; break;
+    case AlertVariation: m_alertAnimationVariation = variation; break;
+    case SpecialEffectVariation: m_specialEffectAnimationVariation = variation; break;
+    case CombatVariation: m_combatAnimationVariation = variation; break;
+    case CalmVariation: m_calmAnimationVariation = variation; break;
+    case CorpseVariation: m_corpseAnimationVariation = variation; break;
+    case MovementVariation: m_movementAnimationVariation = variation; break;
+    default: break;
+    }
 }

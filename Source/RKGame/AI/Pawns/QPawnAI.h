@@ -4,19 +4,28 @@
 // head's look-at direction). Perception, movement and the rest come with the AI agents.
 #pragma once
 
+#include "Actor/QInterface_PooledActor.h"
+#include "AI/Pawns/QAIMovementMode.h"
 #include "AI/Pawns/QAISpecialAction.h"
 #include "AI/Pawns/QAIStance.h"
 #include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
+#include "AI/Pawns/QUiZombieBuffStates.h"
+#include "Loot/QLootRarity.h"
 #include "Pawn/QPawn.h"
+#include "SpawnRule/QSpawnRuleOptions.h"
 
 class AQAIController;
 class UAnimInstance;
 class UQActorLevelComponentPerPlayer;
 class UQStabilityComponent;
 class UQQTEStruggle;
+class UQDataTable;
+class UQDamageType;
+class UQSpawnRule;
+class AQPawnAI;
 
 // How the pawn came into the world: not yet decided, taken from the actor pool or spawned at runtime.
 enum class QE_DecidedSpawningState : uint8
@@ -38,7 +47,49 @@ enum QE_AICombatIdleStance : uint8
 };
 DECLARE_ENUM(QE_AICombatIdleStance)
 
-class AQPawnAI : public AQPawn
+// The level rule of the spawn request; clients rebuild the per-player levels from it.
+struct FQSPawnSpawnReplicationData
+{
+    DECLARE_STRUCT(FQSPawnSpawnReplicationData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    bool operator==(const FQSPawnSpawnReplicationData& other) const
+    {
+        return m_relativeLevel == other.m_relativeLevel && m_minimumLevel == other.m_minimumLevel && m_maximumLevel == other.m_maximumLevel;
+    }
+
+    int32 m_relativeLevel = 0;
+    uint32 m_minimumLevel = 0;
+    uint32 m_maximumLevel = 0;
+};
+
+// The spawn rule of the pawn's appearance and the seed its evaluation draws with.
+struct FQS_AISpawnRuleParameters
+{
+    DECLARE_STRUCT(FQS_AISpawnRuleParameters)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    int32 m_seed = 0;
+    UQSpawnRule* m_visualDefinitionSpawnRule = nullptr;
+};
+
+// What lives beside an AI pawn and outlives the pool's hand-overs: whom it belongs to, what spawned it,
+// and copies of its threat rating and enemy type.
+class UQPawnAIData : public UObject
+{
+    DECLARE_CLASS(UQPawnAIData, UObject)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    TWeakObjectPtr<AQPawnAI> m_pawn;
+    TWeakObjectPtr<AActor> m_spawnPositionScripted;  // the scripted spawn position that spawned it, if any
+    float m_threatRating = 0.0f;
+    QE_EnemyType m_enemyType = QET_Invalid;
+};
+
+class AQPawnAI : public AQPawn, public IQInterface_PooledActor
 {
     DECLARE_CLASS(AQPawnAI, AQPawn)
 
@@ -218,7 +269,7 @@ public:
     FName m_zombieCharacterData;                       // the character row after the turn
     int16 m_characterDataIndex = -1;                   // the row of SetCharacterData (m_ownCharacterData); -1 none
 
-    // Indices into m_animVariations, in the order the animation instance draws them.
+    // The kinds of animation variation, in the order the animation instance draws them.
     enum EAnimVariation : int32
     {
         IdleVariation,
@@ -235,10 +286,20 @@ public:
     QE_AISpecialAction m_specialAction = QAISA_NoAction;
     EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_Default;
     uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
-    TWeakObjectPtr<AActor> m_currentAttackTarget;  // the actor the AI attacks; none when none
+    TWeakObjectPtr<AActor> m_currentAttackTarget;  // replicated; the actor the AI attacks, none when none
     bool m_isCharging = false;
     bool m_isFemale = false;                       // the visual definition's female flag
-    uint8 m_animVariations[NumAnimVariations] = {};  // chosen by the animation instance on the authority
+    // Replicated, chosen by the animation instance on the authority so every player sees the same.
+    uint8 m_idleAnimationVariation = 0;
+    uint8 m_alertAnimationVariation = 0;
+    uint8 m_specialEffectAnimationVariation = 0;
+    uint8 m_combatAnimationVariation = 0;
+    uint8 m_calmAnimationVariation = 0;
+    uint8 m_corpseAnimationVariation = 0;
+    uint8 m_movementAnimationVariation = 0;
+    // The variation of that kind; 0 outside the seven.
+    uint8 GetAnimVariation(int32 kind) const;
+    void SetAnimVariation(int32 kind, uint8 variation);
     FVector m_desiredLookAtDir = FVector::ZeroVector;  // replicated: the head's direction, pawn frame
     float m_currentGroundSpeedModifier = 1.0f;
     float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
@@ -250,11 +311,63 @@ public:
     // Components a pooled ragdoll takes over with the body (each keeps the socket it hangs on); it
     // gives them back when it is released, so a reused pawn still has them.
     TArray<USceneComponent*> m_componentsToMoveToRagdoll;
-    QE_TeamIndex m_teamIndex = QTI_TeamZombies;
+    QE_TeamIndex m_teamIndex = QTI_NoTeam;  // replicated; the constructor makes it zombies, possession the enemy type's
     bool m_bUseCheapMovement = false;  // replicated: the movement runs on the navigation mesh
     FVector m_pawnToPawnCollisionHalfExtent = FVector(250.0f, 250.0f, 89.99f);  // other pawns in it are collision candidates
     bool m_isExposed = false;                           // open to a finisher; set by its hit reaction's script
     AQPawn* m_lastStumbleCascadeInstigator = nullptr;   // who last set off its stumble; cleared as its hit reaction ends
+
+    // ---- data model: pooling answers, collision, landing, notifications --------------------------
+    // The actor pool does not track AI pawns in its replicated free list (clients learn the state from
+    // m_spawningState) and hands them out disabled: the pawn enables itself when spawning finishes.
+    void OnTakenFromPool() override {}
+    void PrepareAndReleaseActorToPool() override {}
+    bool IsPoolStateReplicated() const override { return false; }
+    int32 GetPoolReplicationIndex() const override { return static_cast<int32>(m_poolReplicationID); }
+    void SetPoolReplicationIndex(uint32 index) override { m_poolReplicationID = index; }
+    bool ShouldEnableWhenTakenFromPool() const override { return false; }
+    // The path flags the pawn may not use become bits of m_pathFlags.
+    void PostInitializeComponents() override;
+    // The foreground trait hears of the landing first.
+    void Landed(const FHitResult& hit) override;
+    // An AI faces where its root faces.
+    FRotator GetFacingRotation() const override;
+    // The capsule goes back to the AI pawn channel (game trace channel 2).
+    void RestoreCapsuleObjectType() override;
+    // The row's time to become visible; 0 without a row.
+    float GetBecomeVisibleTime() const;
+    // Clients: the level rule of the spawn request arrived.
+    void OnRep_SpawnReplicationData();
+    // Clients: the actor pool learns which pawn its replicated index stands for.
+    void OnRep_ReplicationIDPool();
+    // Clients: the appearance's spawn rule arrived; the mix-and-match evaluation comes with the
+    // appearance, so for now only the script hears of a named rule.
+    void OnRep_SpawnRuleParameters();
+    // Clients: the stance changed (the script hears of it).
+    void OnRep_AIChangedStance() { OnAIStanceChanged(); }
+    void OnRep_CharacterAttribute() { OnSetupCharacterAttribute_Cosmetic(); }
+    // Script events (the pawn's blueprint).
+    virtual void OnAIStanceChanged() {}
+    virtual void OnSetupCharacterAttribute_Cosmetic() {}
+    virtual void OnSkeletalMeshSet() {}
+    // Stores a buff's state for clients to show; a buff outside the five is refused (ensure).
+    void SetBuffState(EQUiZombieBuffStates buff, EQUiZombieBuffActiveStates activeState);
+    EQUiZombieBuffActiveStates GetBuffState(EQUiZombieBuffStates buff) const;
+
+    FQSPawnSpawnReplicationData m_spawnReplicationData;  // replicated
+    FQS_AISpawnRuleParameters m_spawnRuleParameters;     // replicated
+    TArray<EQUiZombieBuffActiveStates> m_buffStates;     // replicated; one per EQUiZombieBuffStates
+    QE_AIMovementMode m_movementMode = QAIMVM_Idle;      // what the behaviour asked for
+    UQPawnAIData* m_pawnAIData = nullptr;
+    UQDataTable* m_weaponLootDatatable = nullptr;        // none: no weapon drop
+    EQLootRarity m_weaponLootRarity = QLR_Common;
+    TSubclassOf<UQDamageType> m_stumbleDamageTypeBlueprint;
+    TArray<QE_AIPathFindFlag> m_nonEligablePathfindingFlag;
+    FText m_enemyName;
+    TSubclassOf<AQWeapon> m_zombieWeaponClass;
+    UQDataTable* m_visualDefinitionDatatable = nullptr;
+    FQSpawnRuleOptions m_spawnRuleOptions;
+    UQSpawnRule* m_defaultAssetVDSpawnRule = nullptr;
 
     // ---- behaviour debugging and the AI log (players' debug views) ---------------------------
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);

@@ -277,8 +277,10 @@ void UQHealthComponent::OnDeath(float killingDamage, const FDamageEvent& damageE
 {
     m_isDying = true;
     AActor* owner = GetOwner();
-    // pooled pawns go back to their pool instead
-    if (!owner || Cast<IQInterface_PooledActor>(owner)) return;
+    // pooled pawns go back to their pool instead; an AI pawn is pooled only when the pool gave it out
+    if (!owner) return;
+    const AQPawnAI* aiPawn = Cast<AQPawnAI>(owner);
+    if (aiPawn ? aiPawn->m_spawningState == QE_DecidedSpawningState::FromPool : Cast<IQInterface_PooledActor>(owner) != nullptr) return;
     owner->SetReplicateMovement(false);
     owner->TearOff();
     owner->SetLifeSpan(owner->IsNetMode(NM_DedicatedServer) ? DedicatedServerDeadLifeSpan : m_dyingTimerLength + 20.0f);
