@@ -1,5 +1,6 @@
 #include "AI/Pawns/QPawnAI.h"
 
+#include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -496,4 +497,11 @@ void AQPawnAI::SetAnimVariation(int32 kind, uint8 variation)
     case MovementVariation: m_movementAnimationVariation = variation; break;
     default: break;
     }
+}
+
+void AQPawnAI::StartDebugging()
+{
+    m_serverWantsBehaviorDebugData = true;
+    if (AQAIController* controller = GetAIController())
+        if (UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent()) behavior->RequestDebugDataRefresh();
 }

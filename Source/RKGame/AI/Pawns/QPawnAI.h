@@ -372,7 +372,7 @@ public:
     // ---- behaviour debugging and the AI log (players' debug views) ---------------------------
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);
     // the behaviour debug records come with the AI's debug data.
-    void StartDebugging() { m_serverWantsBehaviorDebugData = true; }
+    void StartDebugging();  // also asks the behaviour component to rebuild its debug data
     void StopDebugging() { m_serverWantsBehaviorDebugData = false; }
     bool m_serverWantsBehaviorDebugData = false;
     // Client: both behaviour debug arrays have arrived once, and each arrived since the HUD's last

@@ -417,6 +417,14 @@ TEST_F(QAIBehaviorCheckForEventsTest, ANewInteractionBehaviourOrAWatchingPlayerA
     component->RunInteractionBehavior(FQS_AIKismetBehavior());  // no factory: only the state changes
     EXPECT_EQ(component->GetBehaviorState(), QAIBS_Interaction);
     EXPECT_TRUE(component->IsDebugDataOutOfDate());
+
+    // a player starts watching a pawn: its behaviour's debug data is rebuilt
+    AQAIController* watched = m_world.SpawnAgent(FVector(0.0f, -900.0f, 0.0f));
+    ASSERT_NE(watched->GetPawnAI(), nullptr);
+    EXPECT_FALSE(watched->GetBehaviorComponent()->IsDebugDataOutOfDate());
+    watched->GetPawnAI()->StartDebugging();
+    EXPECT_TRUE(watched->GetPawnAI()->m_serverWantsBehaviorDebugData);
+    EXPECT_TRUE(watched->GetBehaviorComponent()->IsDebugDataOutOfDate());
 }
 
 // The reset check needs a roaming location on a navigation mesh: the sample map's.
