@@ -11,6 +11,7 @@
 #include "Audio/QCommentatorComponent.h"
 #include "Content/AsyncPackageLoader.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "Core/Strings/LexicalConversion.h"
 #include "CoreUObject/ObjectIterator.h"
 #include "Engine/World.h"
 #include "GameFramework/Character.h"
@@ -419,11 +420,6 @@ void AQPlayerController::WipeCommentatorMemory()
 
 namespace
 {
-const char* DevBoolWord(bool value)
-{
-    return value ? "true" : "false";
-}
-
 // A remote player's line reaches these only through ServerExecCommand, which asks for cheats; the
 // commands ask again, so that no other route makes them a client's tool.
 bool RefuseRemoteDevLineWithoutCheats(AQPlayerController& controller, const char* command)
@@ -462,21 +458,21 @@ bool AQPlayerController::AcceptDebugDump(const char* command)
 
 void AQPlayerController::DebugNetNetworkActorListDump(bool bBaseClassAggregation)
 {
-    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetNetworkActorListDump %s", DevBoolWord(bBaseClassAggregation)));
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetNetworkActorListDump %s", *LexToString(bBaseClassAggregation)));
     UWorld* world = GetWorld();
     if (world && AcceptDebugDump("DebugNetNetworkActorListDump")) DumpNetworkActorList(*world, false, bBaseClassAggregation);
 }
 
 void AQPlayerController::DebugNetStaticNetworkActorListDump(bool bBaseClassAggregation)
 {
-    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetStaticNetworkActorListDump %s", DevBoolWord(bBaseClassAggregation)));
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetStaticNetworkActorListDump %s", *LexToString(bBaseClassAggregation)));
     UWorld* world = GetWorld();
     if (world && AcceptDebugDump("DebugNetStaticNetworkActorListDump")) DumpNetworkActorList(*world, true, bBaseClassAggregation);
 }
 
 void AQPlayerController::DebugNetConsiderListDump(bool bBaseClassAggregation)
 {
-    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetConsiderListDump %s", DevBoolWord(bBaseClassAggregation)));
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetConsiderListDump %s", *LexToString(bBaseClassAggregation)));
     UWorld* world = GetWorld();
     if (world && AcceptDebugDump("DebugNetConsiderListDump")) world->RequestConsiderListDump(bBaseClassAggregation);
 }
@@ -492,14 +488,14 @@ void AQPlayerController::DebugNetDumpAllNetworkActorLists()
 
 void AQPlayerController::DebugNetEnableActorReplicationLOD(bool bEnabled)
 {
-    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetEnableActorReplicationLOD %s", DevBoolWord(bEnabled)));
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetEnableActorReplicationLOD %s", *LexToString(bEnabled)));
     if (RefuseRemoteDevLineWithoutCheats(*this, "DebugNetEnableActorReplicationLOD")) return;
     if (UWorld* world = GetWorld()) world->bActorReplicationLOD = bEnabled;
 }
 
 void AQPlayerController::DebugNetSetShortConnectionTimeout(bool bEnabled)
 {
-    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetSetShortConnectionTimeout %s", DevBoolWord(bEnabled)));
+    if (!HasAuthority()) return ServerExecCommand(FString::Printf("DebugNetSetShortConnectionTimeout %s", *LexToString(bEnabled)));
     if (RefuseRemoteDevLineWithoutCheats(*this, "DebugNetSetShortConnectionTimeout")) return;
     bShortConnectTimeOut = bEnabled;
 }

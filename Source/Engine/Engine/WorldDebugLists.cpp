@@ -16,12 +16,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogWorldDebugLists, Log, All);
 
 namespace
 {
-const UClass* NearestNativeClassForDebugList(const UClass* cls)
-{
-    while (cls && !cls->IsNative()) cls = cls->GetSuperClass();
-    return cls;
-}
-
 struct FDebugListRow
 {
     const UClass* cls = nullptr;
@@ -37,7 +31,7 @@ std::vector<FDebugListRow> CountDebugListClasses(const TArray<const UClass*>& cl
     std::unordered_map<const UClass*, size_t> index;
     for (const UClass* cls : classes)
     {
-        const UClass* native = NearestNativeClassForDebugList(cls);
+        const UClass* native = cls ? cls->GetNativeClass() : nullptr;
         const UClass* key = bAggregate ? native : cls;
         auto [it, added] = index.emplace(key, rows.size());
         if (added) rows.push_back({cls, native, 0});

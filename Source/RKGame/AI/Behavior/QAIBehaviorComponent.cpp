@@ -4,10 +4,10 @@
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
-#include "Core/Math/UnrealMathUtility.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
+#include "Core/Math/UnrealMathUtility.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 

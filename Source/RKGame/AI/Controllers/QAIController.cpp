@@ -16,8 +16,6 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 
-#include <cmath>
-
 IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
 
 AQAIController::AQAIController(const FObjectInitializer& init) : Super(init)
@@ -233,7 +231,7 @@ void AQAIController::SetRoamingLocation(const FVector& location)
     }
     const APawn* pawn = GetPawn();
     UE_LOG(LogQAI, Error, "Roaming Location not acceptable (Cannot project to nav mesh): %s. Pawn: %s",
-           *FString::Printf("X=%3.3f Y=%3.3f Z=%3.3f", location.X, location.Y, location.Z), pawn ? *pawn->GetName() : "No Pawn");
+           *location.ToString(), pawn ? *pawn->GetName() : "No Pawn");
 }
 
 bool AQAIController::CanProjectToNavMesh(const UObject* worldContext, const FVector& point, FVector& outProjected)
@@ -300,7 +298,7 @@ void AQAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)
     if (m_focusLookAtOnly)
     {
         const FVector velocity = pawn->GetVelocity();
-        if (velocity.X == 0.0f && velocity.Y == 0.0f && velocity.Z == 0.0f) return;
+        if (velocity.IsZero()) return;
         rotation = velocity.Rotation();
         rotation.Pitch = 0.0f;
         rotation.Roll = 0.0f;
@@ -312,7 +310,6 @@ void AQAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)
         else rotation = root ? root->GetComponentRotation() : pawn->GetActorRotation();
         // the flat-pitch rule on the ground belongs to path following, which the controller has not
     }
-    rotation.Yaw = std::fmod(rotation.Yaw, 360.0f);
-    if (rotation.Yaw < 0.0f) rotation.Yaw += 360.0f;
+    rotation.Yaw = FRotator::ClampAxis(rotation.Yaw);
     SetControlRotation(rotation);
 }
