@@ -217,7 +217,10 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
         frames > 0 ? static_cast<double>(session.ReceivedOnFirstClient() - receivedBefore) / static_cast<double>(frames) : 0.0;
     const double records = static_cast<double>(session.ReceivedOnClients() - allReceivedBefore);
     state.counters["wire_bits_per_record"] = records > 0 ? bytes * 8.0 / records : 0.0;
-    state.counters["field_bits_per_record"] = records > 0 ? static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore) / records : 0.0;
+    const double fieldBits = static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore);
+    state.counters["field_bits_per_record"] = records > 0 ? fieldBits / records : 0.0;
+    // what the wire costs per record over the record's own bits (the goal is 1.3 at most)
+    state.counters["wire_to_field_ratio"] = fieldBits > 0.0 ? bytes * 8.0 / fieldBits : 0.0;
     const double replication = session.Driver()->ReplicationSeconds - replicationBefore;
     state.counters["replication_ms"] = frames > 0 ? replication * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["replication_share"] = serverSeconds > 0.0 ? replication / serverSeconds : 0.0;

@@ -42,6 +42,25 @@ public:
     }
 };
 
+// ... sent at once to a player closer than 3000 units and twice a second to one farther away.
+class AQMoveTestPacedPawn : public AQMoveTestPawn
+{
+    DECLARE_CLASS(AQMoveTestPacedPawn, AQMoveTestPawn)
+
+public:
+    explicit AQMoveTestPacedPawn(const FObjectInitializer& init) : Super(init)
+    {
+        FQActorReplicationLODData nearEntry;
+        nearEntry.m_distance = 0.0f;
+        nearEntry.m_updateFrequency = 0;
+        m_replicationLOD.Add(nearEntry);
+        FQActorReplicationLODData farEntry;
+        farEntry.m_distance = 3000.0f;
+        farEntry.m_updateFrequency = 2;
+        m_replicationLOD.Add(farEntry);
+    }
+};
+
 // A player pawn that stands still too.
 class AQMoveTestPlayerPawn : public AQPawnPlayer
 {
@@ -67,6 +86,7 @@ public:
 
 IMPLEMENT_CLASS(AQMoveTestPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQMoveTestSlowPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQMoveTestPacedPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQMoveTestPlayerPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQMoveTestGameInfo, "/Script/RKGameTests", CLASS_None)
 
@@ -442,4 +462,116 @@ TEST_F(QPawnMovementReplicationTest, AnUpdateBeyondThePawnsCullDistanceWaitsForT
     TickFrames(3);
     EXPECT_GT(Received(1, 73), farBefore);
     EXPECT_EQ(FVector(Stored(1, 73).m_location), FVector(0.0f, 100.0f, 100.0f));
+}
+
+namespace
+{
+// Where a client's copy may be after a record: the location travels in whole units (rounded, so
+// at most half a unit off on each axis), the yaw in 256 steps per turn (at most half a step off).
+void ExpectWithinRecordPrecision(const AActor& client, const AActor& server, const char* what)
+{
+    const FVector offset = client.GetActorLocation() - server.GetActorLocation();
+    EXPECT_LE(FMath::Abs(offset.X), 0.501f) << what;
+    EXPECT_LE(FMath::Abs(offset.Y), 0.501f) << what;
+    EXPECT_LE(FMath::Abs(offset.Z), 0.501f) << what;
+    const float yawOffset = FMath::Abs(FRotator::NormalizeAxis(client.GetActorRotation().Yaw - server.GetActorRotation().Yaw));
+    EXPECT_LE(yawOffset, 360.0f / 512.0f + 0.001f) << what;
+}
+}
+
+TEST_F(QPawnMovementReplicationTest, EveryPawnWithASlotReachesBothPlayersAtTheirOwnPaceAndEndsWhereTheServerHasIt)
+{
+    StartServer(2);
+    AQPawnPlayer* nearPlayer = ServerPlayerPawn(0);
+    AQPawnPlayer* farPlayer = ServerPlayerPawn(1);
+    ASSERT_NE(nearPlayer, nullptr);
+    ASSERT_NE(farPlayer, nullptr);
+    ASSERT_NE(nearPlayer->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    ASSERT_NE(farPlayer->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+    nearPlayer->SetActorLocation(FVector(0.0f, -300.0f, 100.0f));
+    farPlayer->SetActorLocation(FVector(6000.0f, 0.0f, 100.0f));
+
+    TArray<AQMoveTestPacedPawn*> pawns;
+    for (int32 i = 0; i < 6; ++i)
+    {
+        AQMoveTestPacedPawn* pawn = SpawnReplicated<AQMoveTestPacedPawn>(FVector(static_cast<float>(i) * 150.0f, 0.0f, 100.0f));
+        ASSERT_NE(pawn, nullptr);
+        pawn->SetReplicationID(static_cast<uint8>(100 + i));
+        pawns.Add(pawn);
+    }
+    TickFrames(20);
+    TArray<int32> nearBefore, farBefore;
+    for (int32 i = 0; i < pawns.Num(); ++i)
+    {
+        nearBefore.Add(Received(0, static_cast<uint8>(100 + i)));
+        farBefore.Add(Received(1, static_cast<uint8>(100 + i)));
+    }
+
+    // two seconds of walking in fractions of a unit and turning by odd angles
+    for (int32 frame = 0; frame < 60; ++frame)
+    {
+        for (int32 i = 0; i < pawns.Num(); ++i)
+        {
+            AQMoveTestPacedPawn* pawn = pawns[i];
+            const FRotator rotation(0.0f, pawn->GetActorRotation().Yaw + 7.3f + static_cast<float>(i), 0.0f);
+            pawn->SetActorLocationAndRotation(pawn->GetActorLocation() + FVector(0.37f, -0.61f + 0.1f * static_cast<float>(i), 0.13f), rotation);
+        }
+        farPlayer->AddActorWorldOffset(FVector(-0.29f, 0.41f, 0.0f));
+        Tick();
+    }
+    for (int32 i = 0; i < pawns.Num(); ++i)
+    {
+        const uint8 id = static_cast<uint8>(100 + i);
+        // the near player every frame, the far one at most twice a second
+        EXPECT_GE(Received(0, id) - nearBefore[i], 55) << "id " << int(id);
+        EXPECT_GE(Received(1, id) - farBefore[i], 3) << "id " << int(id);
+        EXPECT_LE(Received(1, id) - farBefore[i], 5) << "id " << int(id);
+    }
+
+    // the last changes wait at most half a second for the far player
+    TickFrames(20);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        for (AQMoveTestPacedPawn* pawn : pawns)
+        {
+            AQMoveTestPacedPawn* copy = FindClientCopy(client, pawn);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->GetRegisteredReplicationID(), pawn->GetReplicationID());
+            ExpectWithinRecordPrecision(*copy, *pawn, *pawn->GetName());
+        }
+    }
+    // a player's pawn reaches the other player by its slot the same way
+    AQPawnPlayer* farCopy = FindClientCopy(0, farPlayer);
+    ASSERT_NE(farCopy, nullptr);
+    ASSERT_EQ(farCopy->Role, ROLE_SimulatedProxy);
+    ExpectWithinRecordPrecision(*farCopy, *farPlayer, "the far player's pawn");
+}
+
+TEST_F(QPawnMovementReplicationTest, ALateJoinerSeesAPawnThatStoppedLongAgoWhereItIsAtOnce)
+{
+    StartServer(1);
+    AQMoveTestPacedPawn* pawn = SpawnSlotPawn<AQMoveTestPacedPawn>(110, FVector(400.0f, 0.0f, 100.0f));
+    // it walks, then only turns, then stands: its last change named the yaw alone, and no change is
+    // pending for anyone when the late player comes
+    for (int32 frame = 0; frame < 10; ++frame)
+    {
+        pawn->SetActorLocation(pawn->GetActorLocation() + FVector(3.3f, 1.7f, 0.0f));
+        Tick();
+    }
+    for (int32 frame = 1; frame <= 9; ++frame)
+    {
+        pawn->SetActorRotation(FRotator(0.0f, 20.0f * static_cast<float>(frame), 0.0f));
+        Tick();
+    }
+    TickFrames(30);
+    const int32 late = AddClient();
+    // the first frames after joining: the pawn's copy is where the server has it, not at the unset place
+    TickFrames(3);
+    const FQReplicatedMovementData record = Stored(late, 110);
+    ASSERT_FALSE(record.IsUnset());
+    AQMoveTestPacedPawn* copy = FindClientCopy(late, pawn);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetActorLocation(), FVector(FQReplicatedMovementData::UnsetLocation));
+    ExpectWithinRecordPrecision(*copy, *pawn, "late joiner's copy");
+    EXPECT_EQ(Received(late, 110), 1);
 }

@@ -19,6 +19,10 @@ void FQAIReplicationData::DeclareReflection(FClassBuilder& c)
 bool FQAIReplicationData::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess)
 {
     uint8 bits = m_flagSerialized & QReplicatedMovementAllBits;
+    // Nothing pending while writing: the record already went out under the item's key and this is a
+    // resend (a whole list for a new channel, a lost delta). The receiver may hold nothing of it, so
+    // it gets the whole record rather than five bits that would leave it with the unset one.
+    if (ar.IsSaving() && bits == 0) bits = QReplicatedMovementAllBits;
     ar.SerializeBits(&bits, QReplicatedMovementMaskBits);
     bits &= QReplicatedMovementAllBits;
     m_movementData.NetSerialize(ar, map, bOutSuccess, bits);

@@ -1,7 +1,8 @@
 // FQAIReplicationData: one item of a movement array: the record of one slot id, with the parts of it
 // still to be sent (server) or just received (client). Item n of every movement array is slot id n.
 // On the wire an item is five bits of mask and then only the parts they name; the mask is cleared
-// once written, so the next send carries only what changed since.
+// once written, so the next send carries only what changed since. An item written again with
+// nothing pending (a resend of the same key) carries its whole record, never an empty mask.
 #pragma once
 
 #include "AI/Replication/QReplicatedMovementData.h"
@@ -26,7 +27,8 @@ public:
     FQAIReplicationData& operator=(const FQAIReplicationData&) = default;
     FQAIReplicationData& operator=(FQAIReplicationData&&) noexcept = default;
 
-    // The mask, then the parts it names; the mask is 0 afterwards, on both sides. Always true.
+    // The mask, then the parts it names; the mask is 0 afterwards, on both sides. Writing with an
+    // empty mask sends every part. Always true.
     bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     // Client: after the item was added or changed by replication, hands the record to the client

@@ -104,14 +104,96 @@ TEST(QReplicatedMovementDataTest, OnlyThePartsTheMaskNamesTravelAndTheRestKeepTh
     }
 }
 
-TEST(QReplicatedMovementDataTest, AnEmptyMaskIsFiveBitsAndChangesNothing)
+TEST(QReplicatedMovementDataTest, AnEmptyMaskReadIsFiveBitsAndChangesNothing)
 {
-    FQAIReplicationData item(MakeRecord(), 3, 0);
+    FNetBitWriter writer;
+    uint8 mask = 0;
+    writer.SerializeBits(&mask, QReplicatedMovementMaskBits);
     FQAIReplicationData received(MakeRecord(), 3, 0);
     received.m_movementData.m_yaw = 7;
-    EXPECT_EQ(SendItem(item, received), QReplicatedMovementMaskBits);
+    FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+    bool bSuccess = false;
+    EXPECT_TRUE(received.NetSerialize(reader, nullptr, bSuccess));
+    EXPECT_EQ(reader.GetPosBits(), QReplicatedMovementMaskBits);
     EXPECT_EQ(received.m_movementData.m_yaw, 7);
     EXPECT_EQ(FVector(received.m_movementData.m_location), FVector(MakeRecord().m_location));
+}
+
+TEST(QReplicatedMovementDataTest, AnItemWrittenAgainWithNothingPendingCarriesItsWholeRecord)
+{
+    FQAIReplicationData item(MakeRecord(), 3, RotationBit);
+    FQAIReplicationData first;
+    SendItem(item, first);
+    ASSERT_EQ(item.m_flagSerialized, 0);
+    // a receiver that holds nothing of the item yet gets every part, not five empty bits
+    FQAIReplicationData again;
+    EXPECT_GT(SendItem(item, again), QReplicatedMovementMaskBits);
+    EXPECT_EQ(FVector(again.m_movementData.m_location), FVector(MakeRecord().m_location));
+    EXPECT_EQ(FVector(again.m_movementData.m_velocity), FVector(MakeRecord().m_velocity));
+    EXPECT_EQ(again.m_movementData.m_yaw, MakeRecord().m_yaw);
+    EXPECT_EQ(again.m_movementData.m_rootMotionPosition, MakeRecord().m_rootMotionPosition);
+    EXPECT_FALSE(again.m_movementData.IsUnset());
+}
+
+TEST(QReplicatedMovementDataTest, AWholeListSentAgainBringsEveryRecordAndADeltaOnlyWhatChanged)
+{
+    FLogCapture log;  // the receiving arrays have no world to hand records to
+    FQRepMovementArray server;
+    for (int32 i = 0; i < 4; ++i) server.AddItem(FQAIReplicationData());
+    FQReplicatedMovementData record = MakeRecord();
+    server.SetItem(2, FQAIReplicationData(record, 2, LocationBit | RotationBit));
+
+    auto write = [&server](const FFastArrayDeltaState* old, FFastArrayDeltaState& outState, FNetBitWriter& writer) {
+        FNetDeltaSerializeInfo parms;
+        parms.Writer = &writer;
+        parms.OldState = old;
+        parms.NewState = &outState;
+        return server.NetDeltaSerialize(parms);
+    };
+    auto read = [](FQRepMovementArray& client, const FNetBitWriter& writer) {
+        FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+        FNetDeltaSerializeInfo parms;
+        parms.Reader = &reader;
+        EXPECT_TRUE(client.NetDeltaSerialize(parms));
+        EXPECT_FALSE(reader.IsError());
+    };
+
+    FQRepMovementArray firstClient;
+    FFastArrayDeltaState sent;
+    FNetBitWriter whole;
+    ASSERT_TRUE(write(nullptr, sent, whole));
+    read(firstClient, whole);
+    ASSERT_EQ(firstClient.Num(), 4);
+    EXPECT_EQ(FVector(firstClient.GetItem(2).m_movementData.m_location), FVector(record.m_location));
+    EXPECT_TRUE(firstClient.GetItem(0).m_movementData.IsUnset());
+
+    // the same list whole again (a new channel): nothing is pending on the server, every record comes
+    FQRepMovementArray secondClient;
+    FFastArrayDeltaState sentAgain;
+    FNetBitWriter wholeAgain;
+    ASSERT_TRUE(write(nullptr, sentAgain, wholeAgain));
+    read(secondClient, wholeAgain);
+    ASSERT_EQ(secondClient.Num(), 4);
+    EXPECT_EQ(FVector(secondClient.GetItem(2).m_movementData.m_location), FVector(record.m_location));
+    EXPECT_EQ(secondClient.GetItem(2).m_movementData.m_yaw, record.m_yaw);
+    EXPECT_TRUE(secondClient.GetItem(0).m_movementData.IsUnset());
+
+    // nothing changed: no delta at all
+    FFastArrayDeltaState unchanged;
+    FNetBitWriter none;
+    EXPECT_FALSE(write(&sent, unchanged, none));
+
+    // a yaw change: the delta carries the yaw alone and the client keeps the rest
+    record.m_yaw = 200;
+    record.m_location = FVector(5.0f, 5.0f, 5.0f);  // not named: stays off the wire
+    server.SetItem(2, FQAIReplicationData(record, 2, RotationBit));
+    FFastArrayDeltaState afterYaw;
+    FNetBitWriter delta;
+    ASSERT_TRUE(write(&sent, afterYaw, delta));
+    read(firstClient, delta);
+    EXPECT_EQ(firstClient.GetItem(2).m_movementData.m_yaw, 200);
+    EXPECT_EQ(FVector(firstClient.GetItem(2).m_movementData.m_location), FVector(MakeRecord().m_location));
+    EXPECT_LT(delta.GetNumBits(), whole.GetNumBits());
 }
 
 TEST(QReplicatedMovementDataTest, ANeverSentItemCarriesEveryPartAndArrivesUnset)
