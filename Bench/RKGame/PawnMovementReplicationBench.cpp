@@ -1,7 +1,8 @@
-// Pawn movement replication on the server: 255 pawns with slot ids, every one moving each frame,
-// and 4 clients joined over the loopback transport. The benchmark times the server's frame (the
-// pawns' tick, their movement gathering, the movement replication handler and the net driver's
-// send) and reports the bytes each connection gets per frame; the clients apply outside the timing.
+// Pawn movement replication on the server: 255 pawns with slot ids, every one moving each frame, and
+// 4 clients joined over the loopback transport, each viewing from a plain pawn that holds no id. The
+// benchmark times the server's frame (the pawns' tick, their movement gathering, the movement
+// replication handler and the net driver's send) and reports the bytes each connection gets per
+// frame; the clients apply outside the timing.
 // It also reports what a movement record costs: every bit the clients are sent per record they
 // receive, against the bits of the record's own fields (its change mask and the parts it names),
 // and the net driver's part of the frame (sending actors: replication_ms, replication_share). The
@@ -47,6 +48,26 @@ public:
     {
         Super::BeginPlay();
         if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
+    }
+};
+
+// ... whose records reach a player every frame up close and less often farther away.
+class AQBenchPacedPawn : public AQBenchMovingPawn
+{
+    DECLARE_CLASS(AQBenchPacedPawn, AQBenchMovingPawn)
+
+public:
+    explicit AQBenchPacedPawn(const FObjectInitializer& init) : Super(init)
+    {
+        const float distances[] = {0.0f, 600.0f, 1200.0f, 1800.0f};
+        const int32 frequencies[] = {0, 10, 4, 2};
+        for (int32 i = 0; i < 4; ++i)
+        {
+            FQActorReplicationLODData entry;
+            entry.m_distance = distances[i];
+            entry.m_updateFrequency = frequencies[i];
+            m_replicationLOD.Add(entry);
+        }
     }
 };
 
@@ -102,27 +123,30 @@ public:
 class FPawnMovementSession : public FLoopbackBenchSession
 {
 public:
-    FPawnMovementSession(int32 numPawns, int32 numClients)
+    // bPaced: the pawns' records are paced by distance (AQBenchPacedPawn), else sent every frame.
+    FPawnMovementSession(int32 numPawns, int32 numClients, bool bPaced = false)
         : FLoopbackBenchSession(MapName, numClients, 5, AQBenchMovementGameInfo::StaticClass())
     {
         UWorld* server = Server();
-        // each player views the pawns from a pawn of its own, in the middle of the crowd
+        // Each player views the pawns from a pawn of its own, in the middle of the crowd. A plain
+        // pawn, which holds no slot id: every one of the 255 ids is left to the crowd.
         for (AController* controller : server->GetControllers())
         {
             APlayerController* player = Cast<APlayerController>(controller);
             if (!player) continue;
             FActorSpawnParameters params;
             params.bNoFail = true;
-            APawn* view = server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), FVector(1600.0f, 1600.0f, 100.0f), FRotator::ZeroRotator, params);
+            APawn* view = server->SpawnActor<APawn>(APawn::StaticClass(), FVector(1600.0f, 1600.0f, 100.0f), FRotator::ZeroRotator, params);
             player->Possess(view);
         }
+        UClass* pawnClass = bPaced ? AQBenchPacedPawn::StaticClass() : AQBenchMovingPawn::StaticClass();
         AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(server->GetGameState());
         for (int32 i = 0; i < numPawns && gameState && gameState->GetSpawnReplicationIds().NumFree() > 0; ++i)
         {
             const FVector location(static_cast<float>(i % 16) * 200.0f + 100.0f, static_cast<float>(i / 16) * 200.0f + 100.0f, 100.0f);
             FActorSpawnParameters params;
             params.bNoFail = true;
-            AQBenchMovingPawn* pawn = server->SpawnActor<AQBenchMovingPawn>(AQBenchMovingPawn::StaticClass(), location, FRotator::ZeroRotator, params);
+            AQBenchMovingPawn* pawn = server->SpawnActor<AQBenchMovingPawn>(pawnClass, location, FRotator::ZeroRotator, params);
             pawn->SetReplicates(true);
             pawn->SetReplicationID(gameState->AcquireSpawnReplicationId());
             m_pawns.Add(pawn);
@@ -143,7 +167,7 @@ public:
         {
             TArray<AQBenchMovingPawn*> pawns;
             world->GetActorsOfClass(pawns);
-            if (pawns.Num() < m_pawns.Num() + NumConnections()) return false;
+            if (pawns.Num() < m_pawns.Num()) return false;
         }
         return true;
     }
@@ -181,6 +205,7 @@ private:
 }
 
 IMPLEMENT_CLASS(AQBenchMovingPawn, "/Script/RKGameBench", CLASS_None)
+IMPLEMENT_CLASS(AQBenchPacedPawn, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQBenchRecordProbe, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQBenchMovementGameInfo, "/Script/RKGameBench", CLASS_None)
 
@@ -226,3 +251,38 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
     state.counters["replication_share"] = serverSeconds > 0.0 ? replication / serverSeconds : 0.0;
 }
 BENCHMARK(BM_PawnTickAndMovementGathering)->ArgNames({"pawns", "clients", "skip_unchanged"})->Args({255, 4, 1})->Args({255, 4, 0})->Unit(benchmark::kMicrosecond);
+
+// What a movement record costs on the wire when the pawns are paced by distance: 255 moving pawns
+// with slot ids around 4 players, each record sent every frame to a player close by and 10, 4 or 2
+// times a second farther away, so a frame carries a scattered part of the ids. Reports every byte
+// the clients are sent (records, their framing, packets and the pawns' own channels) per record
+// received, against the record's own bits; the goal is at most 1.3 times.
+static void BM_MovementRecordWireCost(benchmark::State& state)
+{
+    FPawnMovementSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)), true);
+    const uint64 bytesBefore = session.BytesToClients();
+    const int64 fieldBitsBefore = session.FieldBitsToClients();
+    const int64 receivedBefore = session.ReceivedOnClients();
+    int32 frame = 0;
+    int64 frames = 0;
+    for (auto _ : state)
+    {
+        session.MovePawns(frame++);
+        session.TickServer();
+        state.PauseTiming();
+        session.TickClients();
+        state.ResumeTiming();
+        ++frames;
+    }
+    const double bytes = static_cast<double>(session.BytesToClients() - bytesBefore);
+    const double records = static_cast<double>(session.ReceivedOnClients() - receivedBefore);
+    const double fieldBits = static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore);
+    state.counters["pawns"] = session.NumPawns();
+    state.counters["connections"] = session.NumConnections();
+    state.counters["records_per_connection_frame"] =
+        frames > 0 && session.NumConnections() > 0 ? records / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
+    state.counters["wire_bits_per_record"] = records > 0 ? bytes * 8.0 / records : 0.0;
+    state.counters["field_bits_per_record"] = records > 0 ? fieldBits / records : 0.0;
+    state.counters["wire_to_field_ratio"] = fieldBits > 0.0 ? bytes * 8.0 / fieldBits : 0.0;
+}
+BENCHMARK(BM_MovementRecordWireCost)->ArgNames({"pawns", "clients"})->Args({255, 4})->Unit(benchmark::kMicrosecond);
