@@ -575,3 +575,34 @@ TEST_F(QPawnMovementReplicationTest, ALateJoinerSeesAPawnThatStoppedLongAgoWhere
     ExpectWithinRecordPrecision(*copy, *pawn, "late joiner's copy");
     EXPECT_EQ(Received(late, 110), 1);
 }
+
+TEST_F(QPawnMovementReplicationTest, AReleasedIdReachesAPlayerBeyondTheCullDistanceInOneUpdateThatReplacesTheWaitingOne)
+{
+    StartServer(2);
+    AQPawnPlayer* near = ServerPlayerPawn(0);
+    AQPawnPlayer* far = ServerPlayerPawn(1);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    near->SetActorLocation(FVector(300.0f, 0.0f, 100.0f));
+    far->SetActorLocation(FVector(600.0f, 0.0f, 100.0f));
+    AQMoveTestPawn* pawn = SpawnReplicated<AQMoveTestPawn>(FVector(0.0f, 0.0f, 100.0f));
+    ASSERT_NE(pawn, nullptr);
+    pawn->NetCullDistanceSquared = 2000.0f * 2000.0f;
+    pawn->SetReplicationID(74);
+    TickFrames(3);
+    ASSERT_FALSE(Stored(1, 74).IsUnset());
+
+    // the second player walks away; the pawn's next move waits for him
+    far->SetActorLocation(FVector(20000.0f, 0.0f, 100.0f));
+    TickFrames(3);
+    const int32 farBefore = Received(1, 74);
+    pawn->SetActorLocation(FVector(0.0f, 100.0f, 100.0f));
+    TickFrames(3);
+    ASSERT_EQ(Received(1, 74), farBefore);
+
+    pawn->Destroy();
+    TickFrames(3);
+    EXPECT_TRUE(Stored(0, 74).IsUnset());
+    EXPECT_TRUE(Stored(1, 74).IsUnset());
+    EXPECT_EQ(Received(1, 74), farBefore + 1);
+}

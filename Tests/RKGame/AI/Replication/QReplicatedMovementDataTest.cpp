@@ -2,6 +2,8 @@
 // vectors, and what a hostile stream can not do.
 #include "AI/Replication/QAIReplicationData.h"
 #include "AI/Replication/QRepMovementArray.h"
+#include "Animation/AnimMontage.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "Core/Serialization/NetBitReader.h"
@@ -204,6 +206,20 @@ TEST(QReplicatedMovementDataTest, ANeverSentItemCarriesEveryPartAndArrivesUnset)
     FQAIReplicationData received(MakeRecord(), 3, 0);
     SendItem(item, received);
     EXPECT_TRUE(received.m_movementData.IsUnset());
+}
+
+TEST(QReplicatedMovementDataTest, AnEndedMontageTravelsAsNoneAndClearsTheClientsMontage)
+{
+    UAnimMontage* montage = NewObject<UAnimMontage>(GetTransientPackage());
+    FQAIReplicationData received(MakeRecord(), 3, 0);
+    received.m_movementData.m_rootMotionAnimMontage = montage;
+    // the montage ended on the server: its part names none
+    FQAIReplicationData item(MakeRecord(), 3, MontageBit);
+    ASSERT_EQ(item.m_movementData.m_rootMotionAnimMontage, nullptr);
+    SendItem(item, received);
+    EXPECT_EQ(received.m_movementData.m_rootMotionAnimMontage, nullptr);
+    // the other parts stay as they were
+    EXPECT_EQ(received.m_movementData.m_rootMotionPosition, MakeRecord().m_rootMotionPosition);
 }
 
 TEST(QReplicatedMovementDataTest, VectorsTravelAsWholeUnitsRoundingHalvesUp)
