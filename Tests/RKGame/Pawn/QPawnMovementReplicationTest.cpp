@@ -5,6 +5,7 @@
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "Core/Misc/AssertionMacros.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "GameFramework/AIController.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -605,4 +606,34 @@ TEST_F(QPawnMovementReplicationTest, AReleasedIdReachesAPlayerBeyondTheCullDista
     EXPECT_TRUE(Stored(0, 74).IsUnset());
     EXPECT_TRUE(Stored(1, 74).IsUnset());
     EXPECT_EQ(Received(1, 74), farBefore + 1);
+}
+
+TEST_F(QPawnMovementReplicationTest, APlayerComponentCollectedWithoutUnregisteringIsDroppedWithOneWarningAndSlowsNoOne)
+{
+    StartServer(1);
+    UQAIMovementReplicationHandler* handler = GameState()->m_movementReplicationHandler;
+    ASSERT_NE(handler, nullptr);
+    // a second component of the player's controller that registers itself and is then collected
+    // without ever leaving the handler
+    UQPlayerMovementReplicationComponent* stray = NewObject<UQPlayerMovementReplicationComponent>(ServerControllerOf(0));
+    ASSERT_NE(stray, nullptr);
+    handler->RegisterPlayer(stray);
+    ASSERT_EQ(handler->GetPlayerData().Num(), 2);
+    stray->MarkPendingKill();
+    CollectGarbage();
+    ASSERT_EQ(handler->GetPlayerData().Num(), 2);
+    ASSERT_EQ(handler->GetPlayerData()[1].m_replicatingComponent, nullptr);
+
+    AQMoveTestPawn* pawn = SpawnSlotPawn(75, FVector(300.0f, 0.0f, 100.0f));
+    const int32 before = Received(0, 75);
+    for (int32 frame = 0; frame < 5; ++frame)
+    {
+        pawn->AddActorWorldOffset(FVector(10.0f, 0.0f, 0.0f));
+        Tick();
+    }
+    EXPECT_EQ(handler->GetPlayerData().Num(), 1);
+    EXPECT_EQ(m_log.Count("Did not remove player the proper way", "LogQAIMovementReplicationHandler", ELogVerbosity::Warning), 1);
+    EXPECT_GE(Received(0, 75) - before, 4);
+    TickFrames(2);
+    EXPECT_EQ(FVector(Stored(0, 75).m_location), pawn->GetActorLocation());
 }
