@@ -88,6 +88,14 @@ public:
     // Forgets the focus of every priority.
     void ClearAllFocus();
 
+    // ---- the current target and path problems -----------------------------------------------
+    // The actor the pawn's behaviour attacks (its m_currentAttackTarget); null without behaviour
+    // component or pawn.
+    AActor* GetCurrentTargetActor() const;
+    // The seconds since the path follower last had a problem with its path: false without one. AI
+    // controllers have no path follower yet, so the base answers false; the pawn's HUD text reads it.
+    virtual bool GetSecondsSinceLastPathProblem(float& outSeconds) const { return false; }
+
     // ---- level of detail -------------------------------------------------------------------
     // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour
     // once it has nothing to do. Recomputes the component activation.
