@@ -203,6 +203,19 @@ TEST_F(QWeaponComponentShootingTest, AnAIFiresAtThePaceItsShootPatternGivesForTh
     shooting->EndShooting();
 }
 
+TEST_F(QWeaponComponentShootingTest, TheAIControllerGivesTheActiveWeaponTheRowsRaiseDelay)
+{
+    FQS_CharacterDataTableRow row;
+    row.m_raiseWeaponDelay = 0.4f;
+    AQPawnAI* ai = SpawnAIWithRow(&row);
+    AQTestShootingFirearm* weapon = Arm(ai, 30, 10);
+    ASSERT_TRUE(ai->GetInventory()->SetActiveItemActor(QIST_MainHand, weapon));  // the pawn's active weapon
+    ASSERT_EQ(ai->GetActiveWeapon(QIST_MainHand), weapon);
+    ASSERT_FLOAT_EQ(weapon->m_raiseWeaponDelay, 0.0f);
+    Cast<AQAIController>(ai->GetController())->UpdateCharacterData();
+    EXPECT_FLOAT_EQ(weapon->m_raiseWeaponDelay, 0.4f);
+}
+
 TEST_F(QWeaponComponentShootingTest, AChargeableWeaponFiresOnlyFullyCharged)
 {
     AQPawnAI* ai = SpawnAIWithRow(nullptr);  // locally controlled on the server

@@ -128,6 +128,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Function("OnHealthChanged", &AQPawnAI::OnHealthChanged);
     c.Property("m_shootPattern", &AQPawnAI::m_shootPattern, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_visualDefinition", &AQPawnAI::m_visualDefinition, CPF_Transient | CPF_BlueprintReadOnly);
+    c.Property("m_animBlueprintGeneratedClasses", &AQPawnAI::m_animBlueprintGeneratedClasses, CPF_Edit | CPF_BlueprintReadOnly);
     c.Property("m_isLODDisabled", &AQPawnAI::m_isLODDisabled, CPF_None);
     c.Property("m_lastPathSearchFailed", &AQPawnAI::m_lastPathSearchFailed, CPF_None);
     c.Property("m_isPlayingSpawnAnimation", &AQPawnAI::m_isPlayingSpawnAnimation, CPF_Transient | CPF_BlueprintVisible);

@@ -202,8 +202,14 @@ public:
     void OnRep_IsAIReloading();
     void StopAIReload();
     bool IsShooting() const { return m_isAIShooting; }
-    // Script event: the pawn went back to the pool.
+    // Script events: the pawn went back to the pool; the appearance set its character attribute up;
+    // and two the pawn's blueprint declares for itself (no native code raises them).
     virtual void OnActorReleasedToPool() {}
+    virtual void OnSetupCharacterAttribute() {}
+    virtual void OnEvaluateMixAndMatchSpawnRules() {}
+    virtual void OnTurningToZombie() {}
+    // The animation blueprint classes the pawn may use.
+    TArray<TSubclassOf<UAnimInstance>> m_animBlueprintGeneratedClasses;
     // A player's HUD draws the enemy's level and health while the pawn is near and in view, and the
     // path-issue text for a few seconds after the controller's path follower had trouble.
     virtual void PostRenderFor(APlayerController* viewer, UCanvas* canvas, FVector cameraPosition, FVector cameraDir);

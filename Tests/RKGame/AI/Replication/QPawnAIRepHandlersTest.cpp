@@ -167,3 +167,14 @@ TEST_F(QPawnAIRepHandlersTest, TheClientsAnimationStartsAndStopsTheAIsShootingAn
     EXPECT_FALSE(m_pawn->m_isAIReloading);
     EXPECT_EQ(serverAnim->m_events, TArray<FString>({"StopReload 0"}));
 }
+
+TEST_F(QPawnAIRepHandlersTest, AnUnknownSpawnStateFromTheWireIsLoggedAndLeavesThePawnUndecided)
+{
+    Start();
+    m_copy->m_spawningState = static_cast<QE_DecidedSpawningState>(7);
+    m_copy->OnRep_DecidedSpawningState();
+    EXPECT_EQ(m_copy->m_spawningState, QE_DecidedSpawningState::NotDecided);
+    EXPECT_FALSE(m_copy->m_finishedSpawning);
+    EXPECT_EQ(ClientListings(), 0);
+    EXPECT_EQ(m_log.Count("AQPawnAI::OnRep_DecidedSpawningState: unknown spawning state 7", "LogQAI", ELogVerbosity::Warning), 1);
+}
