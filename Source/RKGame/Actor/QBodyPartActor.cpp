@@ -189,12 +189,17 @@ void AQBodyPartActor::SetupClothMaterial()
     if (m_clothMaterialIndex < 0 || !m_clothMID || !GetPartMesh()) return;
     USkeletalMeshComponent* pawnMesh = m_originalPawn ? m_originalPawn->GetMesh() : nullptr;
     UMaterialInterface* pawnCloth = pawnMesh ? pawnMesh->GetMaterial(m_originalPawnClothMaterialIndex) : nullptr;
-    if (!Cast<AQPawnAI>(m_originalPawn))
+    const AQPawnAI* ai = Cast<AQPawnAI>(m_originalPawn);
+    if (!ai)
     {
         GetPartMesh()->SetMaterial(m_clothMaterialIndex, pawnCloth);
         return;
     }
-    // the AI's visual definition (clothes or not) is not modelled yet: an AI counts as clothed
+    if (!ai->m_visualDefinition.m_isWearingClothes)
+    {
+        if (m_nakedMaterial) GetPartMesh()->SetMaterial(m_clothMaterialIndex, m_nakedMaterial);
+        return;
+    }
     GetPartMesh()->SetMaterial(m_clothMaterialIndex, m_clothMID);
     if (Cast<UMaterialInstanceDynamic>(pawnCloth)) CopyMaterialProperties(m_clothMID, pawnCloth);
 }

@@ -5,6 +5,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/QActorLevelComponentPerPlayer.h"
@@ -196,6 +197,45 @@ TEST_F(QAIControllerTest, ADisabledLevelSwitchesTheCostlyComponentsOffAndBackOn)
     pawn->m_shouldUpdateDebugTexts = false;
     controller->SetLODLevel(QAILOD_Disabled);
     EXPECT_FALSE(pawn->IsLODDisabled());  // shown only while debug texts are asked for
+}
+
+TEST_F(QAIControllerTest, ADisabledAIWithAValidTargetKeepsRunningUntilTheLastTargetGoes)
+{
+    AQAIController* controller = Spawn();
+    UQAITargetListComponent* targetList = controller->GetTargetListComponent();
+    ASSERT_NE(targetList, nullptr);
+    targetList->m_targets[5].m_isValidTarget = true;
+    ASSERT_TRUE(controller->HasValidTarget());
+
+    controller->SetLODLevel(QAILOD_Disabled);
+    EXPECT_TRUE(controller->GetBehaviorComponent()->IsActive());
+    EXPECT_TRUE(controller->m_interactionSensor->IsActive());
+    EXPECT_EQ(m_logs.Count("AI deactivates its pathfinding and behavior.", "LogQAI", ELogVerbosity::Display), 0);
+
+    // the list changed: the last valid target is gone
+    targetList->m_targets[5].m_isValidTarget = false;
+    controller->UpdateComponentActivation();
+    EXPECT_FALSE(controller->GetBehaviorComponent()->IsActive());
+    EXPECT_FALSE(controller->m_interactionSensor->IsActive());
+    EXPECT_EQ(m_logs.Count("AI deactivates its pathfinding and behavior.", "LogQAI", ELogVerbosity::Display), 1);
+
+    // a new valid target wakes it again
+    targetList->m_targets[0].m_isValidTarget = true;
+    controller->UpdateComponentActivation();
+    EXPECT_TRUE(controller->GetBehaviorComponent()->IsActive());
+}
+
+TEST_F(QAIControllerTest, TheCurrentTargetIsThePawnsAttackTargetWhileTheBehaviourRuns)
+{
+    AQAIController* controller = Spawn();
+    AQPawnAI* pawn = controller->GetPawnAI();
+    AQAIController* other = Spawn();
+    pawn->m_currentAttackTarget = other->GetPawnAI();
+    EXPECT_EQ(controller->GetCurrentTargetActor(), other->GetPawnAI());
+    pawn->m_currentAttackTarget = nullptr;
+    EXPECT_EQ(controller->GetCurrentTargetActor(), nullptr);
+    controller->UnPossess();
+    EXPECT_EQ(controller->GetCurrentTargetActor(), nullptr) << "no pawn, no target";
 }
 
 TEST_F(QAIControllerTest, SeeingTheTargetAgainAtTheSameTimeIsNoNews)

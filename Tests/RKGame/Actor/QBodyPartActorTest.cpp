@@ -291,3 +291,18 @@ TEST_F(QBodyPartActorTest, ALimbTakesThePawnsSkinAndAClothInstanceWithTheNamedPa
     part->m_clothMID->GetScalarParameterValue(FName("NotCopied"), other);
     EXPECT_NE(other, 3.0f);
 }
+
+TEST_F(QBodyPartActorTest, ALimbOfAnAIWithoutClothesShowsTheNakedMaterialOnItsClothSlot)
+{
+    StartWithCutLeg(NM_DedicatedServer);
+    UMaterialInstanceDynamic* pawnCloth = UMaterialInstanceDynamic::Create(NewObject<UMaterial>(), m_pawn);
+    m_pawn->GetMesh()->SetMaterial(1, pawnCloth);
+    m_pawn->m_visualDefinition.m_isWearingClothes = false;
+
+    AQTestLegPart* part = m_part;
+    ASSERT_NE(part->m_clothMID, nullptr);
+    UMaterial* naked = NewObject<UMaterial>();
+    part->m_nakedMaterial = naked;
+    part->InitializeBodyPart(m_pawn, FVector::ZeroVector, false);
+    EXPECT_EQ(part->GetPartMesh()->GetMaterial(1), naked);
+}

@@ -184,7 +184,7 @@ TEST_F(QAnimGraphInstanceTest, NativeValuesAnswerTheTableAndRefuseUnknownIds)
     EXPECT_EQ(anim->GetNativeValue(8), 5);
     ai->m_combatIdleStance = 2;
     EXPECT_EQ(anim->GetNativeValue(12), 2);
-    ai->m_isFemale = true;
+    ai->m_visualDefinition.m_isFemale = true;
     EXPECT_EQ(anim->GetNativeValue(13), 1);
     ServerWorld()->SetNetMode(NM_DedicatedServer);
     EXPECT_EQ(anim->GetNativeValue(7), 1);

@@ -151,7 +151,7 @@ TEST_F(QWeaponComponentAIAttackSelectionTest, TheListKeepsTheTablesUsableRowsInO
 {
     m_ai->m_enemyType = QET_Runner;
     m_ai->m_characterAttribute = QCA_Fat;
-    m_ai->m_isFemale = true;
+    m_ai->m_visualDefinition.m_isFemale = true;
     FQAIMeleeAttackRow grab = MakeRow("Grab", "QAIAC_Charge");
     grab.m_isZombieGrabAttack = true;
     FLogCapture capture;

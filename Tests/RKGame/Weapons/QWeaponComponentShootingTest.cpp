@@ -5,6 +5,7 @@
 // checks of a player's shot reports.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Net/NetLogLimiter.h"
 
@@ -161,6 +162,58 @@ TEST_F(QWeaponComponentShootingTest, AnAIWeaponNeverConsumesAmmunitionNorKicks)
     EXPECT_FALSE(shooting->IsRecoilKickActive());
     EXPECT_EQ(shooting->GetRandomStream().GetCurrentSeed(), 5) << "no recoil draws";
     EXPECT_FALSE(shooting->IsShooting()) << "the burst ends when its shots run out";
+}
+
+TEST_F(QWeaponComponentShootingTest, AnAIFiresAtThePaceItsShootPatternGivesForTheDistanceToItsTarget)
+{
+    AQPawnAI* ai = SpawnAIWithRow(nullptr);
+    AQTestShootingFirearm* weapon = Arm(ai, 30);
+    UQTestRecordingShooting* shooting = weapon->m_shooting;
+    shooting->m_refireInterval = 0.3f;
+    UCurveFloat* curve = NewObject<UCurveFloat>(ai);
+    curve->FloatCurve.AddKey(0.0f, 0.2f);
+    curve->FloatCurve.AddKey(4000.0f, 4.2f);  // one second more per 1000 units
+    ai->m_shootPattern.m_refireIntervalOverDistance = curve;
+    EXPECT_FLOAT_EQ(shooting->GetCurrentRefireInterval(), 0.3f) << "no target: the weapon's own interval";
+
+    AActor* target = SpawnProp(FVector(1500.0f, 0.0f, 100.0f));
+    ai->m_currentAttackTarget = target;
+    ASSERT_EQ(Cast<AQAIController>(ai->GetController())->GetCurrentTargetActor(), target);
+    const float distance = FVector::Dist(target->GetRootComponent()->GetComponentLocation(), weapon->GetRootComponent()->GetComponentLocation());
+    ASSERT_GT(distance, 500.0f);
+    EXPECT_NEAR(shooting->GetCurrentRefireInterval(), 0.2f + distance / 1000.0f, 1e-3f);
+
+    // the pattern's value is kept within ten seconds; a pattern without the curve paces at half a second
+    curve->FloatCurve.Reset();
+    curve->FloatCurve.AddKey(0.0f, 25.0f);
+    EXPECT_FLOAT_EQ(shooting->GetCurrentRefireInterval(), 10.0f);
+    ai->m_shootPattern.m_refireIntervalOverDistance = nullptr;
+    EXPECT_FLOAT_EQ(shooting->GetCurrentRefireInterval(), 0.5f);
+
+    // the pace holds the burst: two shots half a second apart
+    shooting->m_shootingType = QST_Automatic;
+    shooting->m_initialNumberOfShots = 1;
+    shooting->Activate(true);
+    shooting->BeginShooting(1, 0, QFT_Primary);
+    ASSERT_EQ(shooting->m_steps, TArray<int32>({1}));
+    shooting->Tick(0.4f);
+    EXPECT_EQ(shooting->TotalShots(), 1);
+    shooting->Tick(0.1f);
+    EXPECT_EQ(shooting->TotalShots(), 2);
+    shooting->EndShooting();
+}
+
+TEST_F(QWeaponComponentShootingTest, TheAIControllerGivesTheActiveWeaponTheRowsRaiseDelay)
+{
+    FQS_CharacterDataTableRow row;
+    row.m_raiseWeaponDelay = 0.4f;
+    AQPawnAI* ai = SpawnAIWithRow(&row);
+    AQTestShootingFirearm* weapon = Arm(ai, 30, 10);
+    ASSERT_TRUE(ai->GetInventory()->SetActiveItemActor(QIST_MainHand, weapon));  // the pawn's active weapon
+    ASSERT_EQ(ai->GetActiveWeapon(QIST_MainHand), weapon);
+    ASSERT_FLOAT_EQ(weapon->m_raiseWeaponDelay, 0.0f);
+    Cast<AQAIController>(ai->GetController())->UpdateCharacterData();
+    EXPECT_FLOAT_EQ(weapon->m_raiseWeaponDelay, 0.4f);
 }
 
 TEST_F(QWeaponComponentShootingTest, AChargeableWeaponFiresOnlyFullyCharged)

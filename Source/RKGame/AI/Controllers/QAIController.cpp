@@ -11,10 +11,12 @@
 #include "Engine/World.h"
 #include "Engine/SceneComponent.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
+#include "Inventory/QInventory.h"
 #include "Navigation/NavigationSystem.h"
 #include "Navigation/NavigationData.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
+#include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(AQAIController, "/Script/RKGame", CLASS_None)
 
@@ -112,8 +114,8 @@ void AQAIController::SetLODLevel(QE_AILODLevel level)
 
 void AQAIController::UpdateComponentActivation()
 {
-    // a valid target or a path still to follow keeps a disabled AI running; neither exists yet
-    const bool hasValidTarget = false;
+    // a valid target or a path still to follow keeps a disabled AI running; there is no path follower yet
+    const bool hasValidTarget = HasValidTarget();
     const bool needsPathFollowing = false;
     bool active = true;
     if (!hasValidTarget && !needsPathFollowing)
@@ -210,8 +212,10 @@ void AQAIController::UpdateCharacterData()
 {
     const AQPawnAI* pawn = Cast<AQPawnAI>(GetPawn());
     const FQS_CharacterDataTableRow* row = pawn ? pawn->GetCharacterData() : nullptr;
+    if (!row) return;
     // the controller's own row may be what the pawn answers with: copy before assigning
-    if (row && row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
+    if (row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
+    if (AQWeapon* weapon = pawn->GetActiveWeapon(QIST_MainHand)) weapon->m_raiseWeaponDelay = m_characterData.m_raiseWeaponDelay;
 }
 
 void AQAIController::ClearAllFocus()

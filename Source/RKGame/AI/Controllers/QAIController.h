@@ -17,6 +17,7 @@ class AQPawnAI;
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
 class UQInteractionSensorAIComponent;
+class UQAITargetListComponent;
 
 class AQAIController : public AAIController, public IQInterface_PooledActor
 {
@@ -88,6 +89,14 @@ public:
     // Forgets the focus of every priority.
     void ClearAllFocus();
 
+    // ---- the current target and path problems -----------------------------------------------
+    // The actor the pawn's behaviour attacks (its m_currentAttackTarget); null without behaviour
+    // component or pawn.
+    AActor* GetCurrentTargetActor() const;
+    // The seconds since the path follower last had a problem with its path: false without one. AI
+    // controllers have no path follower yet, so the base answers false; the pawn's HUD text reads it.
+    virtual bool GetSecondsSinceLastPathProblem(float& outSeconds) const { return false; }
+
     // ---- level of detail -------------------------------------------------------------------
     // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour
     // once it has nothing to do. Recomputes the component activation.
@@ -95,9 +104,9 @@ public:
     QE_AILODLevel GetLODLevel() const { return m_lodLevel; }
     bool IsAIActive() const { return m_lodLevel == QAILOD_Active; }
     // Switches the path finder, the interaction sensor and the behaviour component on, or off when
-    // the level is disabled and the AI has no valid target and no path to follow (no target list or
-    // path follower exists yet: it never has). The pawn's m_isLODDisabled shows it while debug texts
-    // are asked for.
+    // the level is disabled and the AI has no valid target in its target list and no path to follow
+    // (no path follower exists yet: it never has one). The pawn's m_isLODDisabled shows it while debug
+    // texts are asked for.
     void UpdateComponentActivation();
 
     // ---- pooling: the actor pool hands the controller out disabled, its pawn enables it -------
@@ -127,6 +136,11 @@ public:
     // The first path finder among the controller's components (looked up once it is there); null
     // without one.
     UQAIPathFinderComponent* GetPathFinderComponent() const;
+    // The first target list among the controller's components (looked up once it is there); null
+    // without one.
+    UQAITargetListComponent* GetTargetListComponent() const;
+    // Whether one of the target list's slots holds a valid target; false without a target list.
+    bool HasValidTarget() const;
     // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
     // is written without a target or without a pawn.
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
@@ -140,6 +154,7 @@ public:
 
 private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
+    mutable TWeakObjectPtr<UQAITargetListComponent> m_targetListComponent;  // one of the controller's components
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;
     float m_roamingRadius = 0.0f;

@@ -18,6 +18,7 @@
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
+#include "RPG/QSkillsComponent.h"
 #include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_AITurnAnimation.h"
 #include "Trait/QTrait_TurnToZombie.h"
@@ -36,6 +37,8 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init)
     m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("ActorLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
     m_aiDebugComponent = CreateDefaultSubobject<UQAIDebugComponent>("AI Debug Component");
+    // an AI's skills stay on the server: clients never read them
+    if (m_skillsComponent) m_skillsComponent->SetIsReplicated(false);
     // zombies until possession says otherwise: pawns placed without a controller fight as zombies
     m_teamIndex = QTI_TeamZombies;
     m_buffStates.Init(EQUiZombieBuffActiveStates::Inactive, static_cast<int32>(EQUiZombieBuffStates::MAX));
@@ -91,7 +94,6 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_corpseSpawnVariation", &AQPawnAI::m_corpseSpawnVariation, CPF_Edit);
     c.Property("m_combatIdleStance", &AQPawnAI::m_combatIdleStance, CPF_Transient);
     c.Property("m_currentAttackTarget", &AQPawnAI::m_currentAttackTarget, CPF_Transient);
-    c.Property("m_isFemale", &AQPawnAI::m_isFemale, CPF_Edit);
     c.Property("m_desiredLookAtDir", &AQPawnAI::m_desiredLookAtDir, CPF_Transient | CPF_Net);
     c.Property("m_currentGroundSpeedModifier", &AQPawnAI::m_currentGroundSpeedModifier, CPF_Transient);
     c.Property("m_currentDistanceToTargetSpeedModifier", &AQPawnAI::m_currentDistanceToTargetSpeedModifier, CPF_Transient);
@@ -110,14 +112,23 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Function("TryPlayTurnAnimation", &AQPawnAI::TryPlayTurnAnimation, FUNC_BlueprintCallable);
 
     // replicated state
-    c.Property("m_spawningState", &AQPawnAI::m_spawningState, CPF_Transient);
+    c.Property("m_spawningState", &AQPawnAI::m_spawningState, CPF_Transient).RepNotify("OnRep_DecidedSpawningState");
     c.Property("m_poolReplicationID", &AQPawnAI::m_poolReplicationID, CPF_Transient).RepNotify("OnRep_ReplicationIDPool");
     c.Property("m_timestampAIStartedSeeingTarget", &AQPawnAI::m_timestampAIStartedSeeingTarget, CPF_Transient | CPF_BlueprintReadOnly)
         .RepNotify("OnRep_TimestampAIStartedSeeingTarget");
     c.Function("OnRep_TimestampAIStartedSeeingTarget", &AQPawnAI::OnRep_TimestampAIStartedSeeingTarget);
     c.Function("OnRep_CharacterDataNameSet", &AQPawnAI::OnRep_CharacterDataNameSet);
-    c.Property("m_isAIReloading", &AQPawnAI::m_isAIReloading, CPF_Transient);
-    c.Property("m_isAIShooting", &AQPawnAI::m_isAIShooting, CPF_Transient);
+    c.Property("m_isAIReloading", &AQPawnAI::m_isAIReloading, CPF_Transient).RepNotify("OnRep_IsAIReloading");
+    c.Property("m_isAIShooting", &AQPawnAI::m_isAIShooting, CPF_Transient).RepNotify("OnRep_IsAIShooting");
+    c.Function("OnRep_DecidedSpawningState", &AQPawnAI::OnRep_DecidedSpawningState);
+    c.Function("OnRep_IsAIReloading", &AQPawnAI::OnRep_IsAIReloading);
+    c.Function("OnRep_IsAIShooting", &AQPawnAI::OnRep_IsAIShooting);
+    c.Function("IsSpawnedFromPool", &AQPawnAI::IsSpawnedFromPool, FUNC_BlueprintCallable);
+    c.Function("IsShooting", &AQPawnAI::IsShooting, FUNC_BlueprintCallable);
+    c.Function("OnHealthChanged", &AQPawnAI::OnHealthChanged);
+    c.Property("m_shootPattern", &AQPawnAI::m_shootPattern, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_visualDefinition", &AQPawnAI::m_visualDefinition, CPF_Transient | CPF_BlueprintReadOnly);
+    c.Property("m_animBlueprintGeneratedClasses", &AQPawnAI::m_animBlueprintGeneratedClasses, CPF_Edit | CPF_BlueprintReadOnly);
     c.Property("m_isLODDisabled", &AQPawnAI::m_isLODDisabled, CPF_None);
     c.Property("m_lastPathSearchFailed", &AQPawnAI::m_lastPathSearchFailed, CPF_None);
     c.Property("m_isPlayingSpawnAnimation", &AQPawnAI::m_isPlayingSpawnAnimation, CPF_Transient | CPF_BlueprintVisible);
@@ -411,6 +422,7 @@ void AQPawnAI::PostInitializeComponents()
     {
         if (static_cast<uint32>(flag) < 16u) m_pathFlags |= static_cast<uint16>(1u << static_cast<uint32>(flag));
     }
+    BindHealthChanged();
 }
 
 void AQPawnAI::Landed(const FHitResult& hit)

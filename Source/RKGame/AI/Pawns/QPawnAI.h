@@ -12,9 +12,11 @@
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
+#include "AI/Pawns/QS_ShootPattern.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
 #include "Loot/QLootRarity.h"
 #include "Pawn/QPawn.h"
+#include "SpawnRule/QS_AIVisualDefinition.h"
 #include "SpawnRule/QSpawnRuleOptions.h"
 
 class AQAIController;
@@ -26,6 +28,8 @@ class UQDataTable;
 class UQDamageType;
 class UQSpawnRule;
 class AQPawnAI;
+class APlayerController;
+class UCanvas;
 
 // How the pawn came into the world: not yet decided, taken from the actor pool or spawned at runtime.
 enum class QE_DecidedSpawningState : uint8
@@ -178,6 +182,45 @@ public:
     bool IsAIEnabled() const { return m_isAIEnabled; }
     bool m_isAIEnabled = true;
 
+    // ---- combat and appearance data, spawn state handlers, HUD drawing ----------------------
+    // (QPawnAIRepHandlers.cpp)
+    // How it shoots by the distance to its target (bursts, pauses, accuracy, the weapon's refire).
+    FQS_ShootPattern m_shootPattern;
+    // How it looks; filled by the appearance's evaluation, not replicated (clients evaluate it again).
+    FQS_AIVisualDefinition m_visualDefinition;
+    // Activation once the spawn steps are done (asserted: once per spawn, with a decided state): on the
+    // server the pawn falls onto the ground and a pooled pawn switches its controller on; a pooled pawn
+    // switches itself on (every machine); it joins the game state's pawn list.
+    void SetIsActive();
+    bool IsSpawnedFromPool() const { return m_spawningState == QE_DecidedSpawningState::FromPool; }
+    bool IsRuntimeSpawned() const { return m_spawningState == QE_DecidedSpawningState::Runtime; }
+    // Clients mirror the server's spawn state: Runtime activates; FromPool takes the pawn from the pool
+    // and activates it (a copy still active from its last life is released first); NotDecided releases.
+    void OnRep_DecidedSpawningState();
+    // Clients: the animation starts or stops the AI's shooting and reloading.
+    void OnRep_IsAIShooting();
+    void OnRep_IsAIReloading();
+    void StopAIReload();
+    bool IsShooting() const { return m_isAIShooting; }
+    // Script events: the pawn went back to the pool; the appearance set its character attribute up;
+    // and two the pawn's blueprint declares for itself (no native code raises them).
+    virtual void OnActorReleasedToPool() {}
+    virtual void OnSetupCharacterAttribute() {}
+    virtual void OnEvaluateMixAndMatchSpawnRules() {}
+    virtual void OnTurningToZombie() {}
+    // The animation blueprint classes the pawn may use.
+    TArray<TSubclassOf<UAnimInstance>> m_animBlueprintGeneratedClasses;
+    // A player's HUD draws the enemy's level and health while the pawn is near and in view, and the
+    // path-issue text for a few seconds after the controller's path follower had trouble.
+    virtual void PostRenderFor(APlayerController* viewer, UCanvas* canvas, FVector cameraPosition, FVector cameraDir);
+    static constexpr float EnemyInfoMaxDistance = 5000.0f;
+    static constexpr float PathIssueDisplaySeconds = 5.0f;
+    // The health component's news: the pawn's sounds follow its health ("AI_Health_SFX").
+    void OnHealthChanged(float newHealth);
+    // Binds OnHealthChanged to the health component's event unless it is bound already.
+    void BindHealthChanged();
+    // ---- end of combat and appearance data ----
+
     // ---- stability: the pool of the stability component ----
     // False without a stability component, while down or for no damage; else whether the level dropped.
     bool ApplyStabilityDamage(float stabilityDamage, AActor* damageCauser, FVector hitLocation, FVector shotDirection,
@@ -196,7 +239,7 @@ public:
     void SetIsCharging(bool isCharging);
     // The smaller of the two speed factors the AI sets.
     float GetCurrentMaxSpeed() const { return FMath::Min(m_currentGroundSpeedModifier, m_currentDistanceToTargetSpeedModifier); }
-    bool GetIsFemale() const { return m_isFemale; }
+    bool GetIsFemale() const { return m_visualDefinition.m_isFemale; }
     // The stability curve of the animation's montages, when one plays (above -1), sets the stability
     // pool's fraction.
     void TickStabilityCurve();
@@ -288,7 +331,6 @@ public:
     uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
     TWeakObjectPtr<AActor> m_currentAttackTarget;  // replicated; the actor the AI attacks, none when none
     bool m_isCharging = false;
-    bool m_isFemale = false;                       // the visual definition's female flag
     // Replicated, chosen by the animation instance on the authority so every player sees the same.
     uint8 m_idleAnimationVariation = 0;
     uint8 m_alertAnimationVariation = 0;
@@ -320,8 +362,10 @@ public:
     // ---- data model: pooling answers, collision, landing, notifications --------------------------
     // The actor pool does not track AI pawns in its replicated free list (clients learn the state from
     // m_spawningState) and hands them out disabled: the pawn enables itself when spawning finishes.
-    void OnTakenFromPool() override {}
-    void PrepareAndReleaseActorToPool() override {}
+    // Taken: nothing yet (the pool's reset work comes with the AI pool component). Released: leaves the
+    // game state's pawn list, tells the script and goes back to undecided and unspawned.
+    void OnTakenFromPool() override;
+    void PrepareAndReleaseActorToPool() override;
     bool IsPoolStateReplicated() const override { return false; }
     int32 GetPoolReplicationIndex() const override { return static_cast<int32>(m_poolReplicationID); }
     void SetPoolReplicationIndex(uint32 index) override { m_poolReplicationID = index; }

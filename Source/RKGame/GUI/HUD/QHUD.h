@@ -274,6 +274,21 @@ public:
     const TArray<FQHUDGenericMessage>& GetGenericMessages() const { return m_genericMessages; }
     const TArray<FQHUDToasterMessage>& GetToasterMessages() const { return m_toasterMessages; }
 
+    // ---- enemy texts over AI pawns (QHUDEnemyInfo.cpp) ----
+    // A red bar with the target's health in green over its bounds and "Lvl %d %d/%d" (its level, health
+    // and maximum for the owner), smaller with distance; nothing beyond 5000 units from the owner's
+    // pawn, for a dead target, or without an owner with a pawn or a canvas.
+    void DrawEnemyInfo(AQPawn* target);
+    // "Path Issues (%1.1fs)" over the pawn's view point: red for under 2 seconds, then orange.
+    void DrawPathIssues(AQPawn* pawn, float seconds);
+    // Whether location is within maxDistance of the owner's view point and ahead of it (the direction's
+    // cosine to the view at least 0.25); false without an owning controller.
+    bool IsInScreenBounds(const FVector& location, float maxDistance) const;
+    // The box around the actor's registered, visible mesh components (their bounds, in component
+    // order); an empty box (IsValid clear) without one.
+    static FBox GetActorBounds(const AActor* actor);
+    static constexpr float EnemyInfoMaxDistance = 5000.0f;
+
     // ---- the AI-debug widget (the behaviour debugging of one AI pawn) ----
     // The widget's pages come with the debug widgets; the HUD keeps the pawn it shows, how often it
     // was handed data and how often a page was refreshed.

@@ -1,5 +1,6 @@
 #include "Weapons/Components/QWeaponComponentShooting.h"
 
+#include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -245,8 +246,20 @@ bool UQWeaponComponentShooting::IsChargeable() const
 
 float UQWeaponComponentShooting::GetCurrentRefireInterval() const
 {
-    if (IsOwnerAIControlled()) return m_refireInterval;
+    if (IsOwnerAIControlled()) return GetAIRefireInterval();
     return GetMagazineCount() > 0 ? CalcRefireInterval() : CalcRefireIntervalEmpty();
+}
+
+float UQWeaponComponentShooting::GetAIRefireInterval() const
+{
+    // an AI fires at the pace its shoot pattern gives for the distance to its current target
+    const AQPawnAI* ai = Cast<AQPawnAI>(GetOwningPawn());
+    const AQAIController* controller = ai ? Cast<AQAIController>(ai->GetController()) : nullptr;
+    const AActor* target = controller ? controller->GetCurrentTargetActor() : nullptr;
+    const AQWeapon* weapon = GetOwningWeapon();
+    if (!target || !weapon || !target->GetRootComponent() || !weapon->GetRootComponent()) return m_refireInterval;
+    const float distance = FVector::Dist(target->GetRootComponent()->GetComponentLocation(), weapon->GetRootComponent()->GetComponentLocation());
+    return ai->m_shootPattern.GetRefireInterval(distance);
 }
 
 // ---------------------------------------------------------------------------------------------

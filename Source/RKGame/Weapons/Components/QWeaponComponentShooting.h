@@ -111,6 +111,9 @@ public:
     bool IsShooting() const { return m_isTriggerHeld || m_shotsToFire > 0; }
     // The AI's or the magazine's interval (the empty one when the magazine is empty).
     float GetCurrentRefireInterval() const;
+    // An AI's interval: its shoot pattern's at the distance from the weapon to the controller's current
+    // target; m_refireInterval as it stands without a target or an AI controller (a client's copy).
+    float GetAIRefireInterval() const;
     // Whether the current refire interval since the last shot has passed.
     bool IsRefireReady() const { return !(GetCurrentRefireInterval() > m_timeSinceLastShot); }
     virtual bool CanFireDuringReload() const { return false; }
