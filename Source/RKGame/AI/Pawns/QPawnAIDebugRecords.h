@@ -9,6 +9,7 @@
 #include "Core/Containers/Array.h"
 #include "Core/Math/Vector.h"
 #include "Core/Strings/UnrealString.h"
+#include "CoreUObject/CoreTypeTraits.h"
 #include "CoreUObject/StructMacros.h"
 
 struct FQPawnDebugData

@@ -5,6 +5,7 @@
 
 #include "Core/Math/Color.h"
 #include "Core/Strings/UnrealString.h"
+#include "CoreUObject/CoreTypeTraits.h"
 #include "CoreUObject/StructMacros.h"
 
 struct FQBehaviorNodeDebugData
