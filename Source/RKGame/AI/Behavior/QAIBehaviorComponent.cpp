@@ -1,5 +1,6 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 
+#include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
@@ -114,6 +115,33 @@ void UQAIBehaviorComponent::ClearBehaviors()
     DestroyTree(m_interactionBuffer, true);
     DestroyTree(m_mainBuffer, true);
     ++m_behaviorSerial;
+}
+
+void UQAIBehaviorComponent::RunGenericBehavior(const UQAIGenericBehavior* genericBehavior)
+{
+    if (!genericBehavior)
+    {
+        UE_LOG(LogQAI, Warning, "Not applying new behavior because it's null");
+        m_behaviorState = QAIBS_None;
+        return;
+    }
+    const AController* controller = Cast<AController>(GetOwner());
+    if (!controller)
+    {
+        UE_LOG(LogQAI, Warning, "Warning: tried to Run Generic Behavior with missing Controller!");
+        return;
+    }
+    const AQPawnAI* pawn = Cast<AQPawnAI>(controller->GetPawn());
+    if (!pawn)
+    {
+        UE_LOG(LogQAI, Warning, "Warning: tried to Run Generic Behavior with missing AQPawn!");
+        return;
+    }
+    ClearBehaviors();
+    m_behaviorState = QAIBS_Generic;
+    if (pawn->IsHumanType()) QAIBuildGenericHumanBehavior(this, *genericBehavior);
+    else QAIBuildGenericZombieBehavior(this, *genericBehavior);
+    RequestDebugDataRefresh();
 }
 
 void UQAIBehaviorComponent::RunBehavior(QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData)
@@ -290,6 +318,7 @@ void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, 
     if (!IsActive()) return;
     if (tickType != LEVELTICK_PauseTick) UpdateBehavior(deltaTime);
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Log Debug", STAT_QAIBehLogDebug, STATGROUP_QAI);
+    UpdateDebugData();
     LogDebugEntries();
 }
 

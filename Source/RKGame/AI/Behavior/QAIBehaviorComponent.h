@@ -9,11 +9,15 @@
 #include "AI/Behavior/System/QAIBehaviorFactory.h"
 #include "AI/Behavior/System/QAIBlackboard.h"
 #include "AI/Behavior/System/QMemoryBuffer.h"
+#include "Core/Math/Color.h"
+#include "Core/Math/LinearColor.h"
 #include "Engine/ActorComponent.h"
 
 class AActor;
 class AQAIController;
 class QAIActiveBehaviorNode;
+class QAINode;
+class UQAIGenericBehavior;
 class UQAITargetListComponent;
 struct FQAITarget;
 
@@ -35,6 +39,10 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // ---- running behaviours ---------------------------------------------------------------------
+    // Builds and runs the generic behaviour for the owning controller's AI pawn: the trees cleared,
+    // state Generic, the human tree for a human pawn, else the zombie tree. Null: warned, state None,
+    // the trees stay. Without a controller or an AI pawn: warned, nothing changes.
+    void RunGenericBehavior(const UQAIGenericBehavior* genericBehavior);
     // With a factory: state Scripted, the controller's level of detail 1, then RunBehavior. Without
     // one nothing happens.
     void RunScriptedBehavior(const FQS_AIKismetBehavior& behavior);
@@ -87,6 +95,16 @@ public:
     // oldest first, go to it (every tick, so a step is sent again while it is among them).
     void LogDebugEntries();
     static constexpr int32 LoggedDebugEntries = 45;
+    // Every tick while the pawn is watched: the node lists rebuilt when out of date (and the pawn's
+    // flags that they changed set), then the running action's id into the pawn's debug record.
+    void UpdateDebugData();
+    // The pawn's node and procedure lists become those of the running tree (the interaction's while
+    // one runs), in post-order: each node after its children.
+    void RebuildDebugNodes();
+    // Appends node's record to the pawn's node list; nothing without a pawn.
+    void AddDebugNode(const QAINode* node);
+    // Per colour channel 255 * c^(1/2.2), alpha 255 * a, each truncated and held in 0..255.
+    static FColor ToDebugColor(const FLinearColor& color);
 
     // ---- the trees and their memory ---------------------------------------------------------------
     // The roots; null when the buffer is empty.

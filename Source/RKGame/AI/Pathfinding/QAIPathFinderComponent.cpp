@@ -2,6 +2,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/World/QAIWorld.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PawnMovementComponent.h"
 
 IMPLEMENT_CLASS(UQAIPathFinderComponent, "/Script/RKGame", CLASS_None)

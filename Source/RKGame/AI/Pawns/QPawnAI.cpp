@@ -81,8 +81,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_stabilityComponent", &AQPawnAI::m_stabilityComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
-    c.Property("m_serverWantsBehaviorDebugData", &AQPawnAI::m_serverWantsBehaviorDebugData, CPF_Net | CPF_Transient);
-    c.Property("m_aiDebugComponent", &AQPawnAI::m_aiDebugComponent);
+    DeclareDebugDataReflection(c);
     c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit).RepNotify("OnRep_CharacterAttribute");
@@ -192,6 +191,7 @@ void AQPawnAI::PreReplication(IRepChangedPropertyTracker& changedPropertyTracker
     // the head direction only matters to an animation that looks where it points
     const UQAnimGraphInstance* anim = GetQAnimGraphInstance();
     DOREPLIFETIME_ACTIVE_OVERRIDE(AQPawnAI, m_desiredLookAtDir, anim && anim->m_useLookAtDir);
+    SwitchDebugDataReplication(changedPropertyTracker);
 }
 
 AQAIController* AQPawnAI::GetAIController() const
@@ -251,7 +251,12 @@ void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetime
     DOREPLIFETIME(AQPawnAI, m_spawnReplicationData);
     DOREPLIFETIME(AQPawnAI, m_spawnRuleParameters);
     DOREPLIFETIME(AQPawnAI, m_poolReplicationID);
-    DOREPLIFETIME(AQPawnAI, m_desiredLookAtDir);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_pathDebugData, COND_Custom);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_debugData, COND_Custom);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_targetDebugData, COND_Custom);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_behaviorDebugNodes, COND_Custom);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_behaviorDebugProcedures, COND_Custom);
+    DOREPLIFETIME_CONDITION(AQPawnAI, m_desiredLookAtDir, COND_Custom);
     DOREPLIFETIME(AQPawnAI, m_characterAttribute);
     DOREPLIFETIME(AQPawnAI, m_idleAnimationVariation);
     DOREPLIFETIME(AQPawnAI, m_alertAnimationVariation);

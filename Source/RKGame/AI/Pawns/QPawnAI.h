@@ -11,6 +11,8 @@
 #include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
+#include "AI/Pawns/QPawnAIDebugRecords.h"
+#include "AI/Behavior/System/QBehaviorDebugData.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Pawns/QS_ShootPattern.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
@@ -413,21 +415,37 @@ public:
     FQSpawnRuleOptions m_spawnRuleOptions;
     UQSpawnRule* m_defaultAssetVDSpawnRule = nullptr;
 
-    // ---- behaviour debugging and the AI log (players' debug views) ---------------------------
+    // ---- Debug data: behaviour debugging and the AI log (players' debug views) ----------------
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);
-    // the behaviour debug records come with the AI's debug data.
+    // while it is set the debug records below replicate with it.
     void StartDebugging();  // also asks the behaviour component to rebuild its debug data
     void StopDebugging() { m_serverWantsBehaviorDebugData = false; }
-    bool m_serverWantsBehaviorDebugData = false;
-    // Client: both behaviour debug arrays have arrived once, and each arrived since the HUD's last
-    // refresh (the controller clears these two).
+    bool m_serverWantsBehaviorDebugData = false;  // replicated, notify OnRep_BehaviorDebugNodes
+    // Client: both behaviour debug arrays have arrived once. m_replicatedDebugNodes and
+    // m_replicatedDebugProcedures: on a client, that array arrived since the HUD's last refresh (the
+    // player controller clears them); on the server, that the behaviour component rebuilt it.
     bool m_clientHasGotBehaviorDebugData = false;
     bool m_replicatedDebugNodes = false;
     bool m_replicatedDebugProcedures = false;
+    // Clients: a behaviour debug array (or the watch mark) arrived; once both arrays have arrived
+    // m_clientHasGotBehaviorDebugData stays set.
+    void OnRep_BehaviorDebugNodes();
+    void OnRep_BehaviorDebugProcedures();
+    // Replicated only while m_serverWantsBehaviorDebugData is set; the last values stay on clients.
+    FQPawnDebugData m_debugData;
+    TArray<FQS_DebugTargetData> m_targetDebugData;
+    FQS_DebugPathData m_pathDebugData;
+    TArray<FQBehaviorNodeDebugData> m_behaviorDebugNodes;            // post-order, by the behaviour component
+    TArray<FQBehaviorProcedureDebugData> m_behaviorDebugProcedures;  // by the behaviour component
     class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
-    // ---- end of behaviour debugging ----
+    // ---- end of debug data ----
 
 private:
+    // Reflection of the debug data (part of DeclareReflection).
+    static void DeclareDebugDataReflection(FClassBuilder& c);
+    // PreReplication's switch of the debug records: on exactly while a player watches the pawn.
+    void SwitchDebugDataReplication(IRepChangedPropertyTracker& changedPropertyTracker);
+
     void UpdateFromCharacterData();
     FQS_CharacterDataTableRow m_ownCharacterData;  // a copy: the table may be reloaded under it
 };

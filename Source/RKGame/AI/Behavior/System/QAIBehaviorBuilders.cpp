@@ -85,6 +85,13 @@ QAIReactToEventNode* QAIBuildReactToEvent(QAINode* anchor, const char* nodeName)
     return QAIBuildNode<QAIReactToEventNode>(anchor, nodeName);
 }
 
+QAIBehaviorNode* QAIBuildSubBehavior(QAINode* parent, QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData)
+{
+    const QAIActiveBehaviorNode* root = parent ? parent->GetRootBehavior() : nullptr;
+    if (!root || !root->m_aiBehaviorComponent || !factory) return nullptr;
+    return factory(root->m_aiBehaviorComponent, parent, creationData);
+}
+
 QAIBehaviorNode* QAIFinishBehavior(QAINode* lastNode)
 {
     QAIBehaviorNode* behavior = QAIBehaviorNode::FindOwningBehavior(lastNode);

@@ -7,6 +7,7 @@
 // null, so a factory that goes on after a failed build stays safe.
 #pragma once
 
+#include "AI/Behavior/System/QAIBehaviorFactory.h"
 #include "AI/Behavior/System/QAIBehaviorNode.h"
 
 #include <new>
@@ -24,6 +25,9 @@ QAIBehaviorNode* QAIBuildBehavior(UQAIBehaviorComponent* component, QAINode* par
 QAICompositeNode* QAIBuildComposite(QAINode* anchor, QAICompositeType kind, const char* nodeName);
 QAIEventGateNode* QAIBuildEventGate(QAINode* anchor, const char* nodeName);
 QAIReactToEventNode* QAIBuildReactToEvent(QAINode* anchor, const char* nodeName);
+
+// A factory's behaviour built under parent, with the component of parent's tree; null without one.
+QAIBehaviorNode* QAIBuildSubBehavior(QAINode* parent, QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData);
 
 // Walks up from the node a factory built last to the nearest behaviour node and, when that is the root,
 // initialises the tree. Returns that behaviour node; null for a null node.

@@ -1,0 +1,73 @@
+// UQAIBehaviorComponent's debug data: the flat description of the running tree that the watched AI
+// pawn replicates to the players who debug it, and the running action's and procedure's ids.
+#include "AI/Behavior/QAIBehaviorComponent.h"
+
+#include "AI/Behavior/System/QAIActionNode.h"
+#include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "Core/Math/UnrealMathUtility.h"
+
+namespace
+{
+// 255 times the gamma-corrected channel, truncated and held in 0..255 (a negative channel is black).
+uint8 QAIDebugColorChannel(float linear, bool isAlpha)
+{
+    const float value = 255.0f * (isAlpha ? linear : FMath::Pow(FMath::Max(linear, 0.0f), 1.0f / 2.2f));
+    return static_cast<uint8>(FMath::TruncToInt(FMath::Clamp(value, 0.0f, 255.0f)));
+}
+
+// Children first, from the first along the sibling links, then the node.
+void QAIAddDebugNodesPostOrder(UQAIBehaviorComponent& component, QAINode* node)
+{
+    for (QAINode* child = node->GetFirstChild(); child; child = child->m_sibling) QAIAddDebugNodesPostOrder(component, child);
+    component.AddDebugNode(node);
+}
+}  // namespace
+
+FColor UQAIBehaviorComponent::ToDebugColor(const FLinearColor& color)
+{
+    return FColor(QAIDebugColorChannel(color.R, false), QAIDebugColorChannel(color.G, false), QAIDebugColorChannel(color.B, false),
+                  QAIDebugColorChannel(color.A, true));
+}
+
+void UQAIBehaviorComponent::UpdateDebugData()
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    if (!pawn || !pawn->m_serverWantsBehaviorDebugData) return;
+    if (m_isDebugDataOutOfDate)
+    {
+        RebuildDebugNodes();
+        m_isDebugDataOutOfDate = false;
+        pawn->m_replicatedDebugNodes = true;
+        pawn->m_replicatedDebugProcedures = true;
+    }
+    const QAIActiveBehaviorNode* root = GetMainBehavior();
+    if (root && root->m_activeAction) pawn->m_debugData.m_activeNodeID = root->m_activeAction->m_id;
+    // the running procedure's id comes with the procedural actions
+}
+
+void UQAIBehaviorComponent::RebuildDebugNodes()
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    if (!pawn) return;
+    pawn->m_behaviorDebugNodes.Empty();
+    pawn->m_behaviorDebugProcedures.Empty();
+    QAINode* root = m_behaviorState == QAIBS_Interaction ? GetInteractionBehavior() : GetMainBehavior();
+    if (root) QAIAddDebugNodesPostOrder(*this, root);
+}
+
+void UQAIBehaviorComponent::AddDebugNode(const QAINode* node)
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    if (!pawn || !node) return;
+    FQBehaviorNodeDebugData record;
+    record.m_name = node->GetDebugName();
+    record.m_id = node->m_id;
+    record.m_color = ToDebugColor(node->GetDebugColor());
+    record.m_comment = FString(node->m_name ? node->m_name : "");
+    if (const QAINode* child = node->GetFirstChild()) record.m_childID = child->m_id;
+    if (node->m_sibling) record.m_siblingID = node->m_sibling->m_id;
+    if (node->m_parent) record.m_parentID = node->m_parent->m_id;
+    pawn->m_behaviorDebugNodes.Add(record);
+}
