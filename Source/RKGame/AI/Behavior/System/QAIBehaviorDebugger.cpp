@@ -1,6 +1,7 @@
 #include "AI/Behavior/System/QAIBehaviorDebugger.h"
 
 #include "AI/Behavior/System/QAINode.h"
+#include "Core/Misc/AssertionMacros.h"
 
 namespace
 {
