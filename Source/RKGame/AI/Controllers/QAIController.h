@@ -16,6 +16,7 @@
 class AQPawnAI;
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
+class UQAIPathFollowerComponent;
 class UQInteractionSensorAIComponent;
 
 class AQAIController : public AAIController, public IQInterface_PooledActor
@@ -95,8 +96,8 @@ public:
     QE_AILODLevel GetLODLevel() const { return m_lodLevel; }
     bool IsAIActive() const { return m_lodLevel == QAILOD_Active; }
     // Switches the path finder, the interaction sensor and the behaviour component on, or off when
-    // the level is disabled and the AI has no valid target and no path to follow (no target list or
-    // path follower exists yet: it never has). The pawn's m_isLODDisabled shows it while debug texts
+    // the level is disabled and the AI has no valid target (the target list's validity comes later)
+    // and its path follower is not moving straight at a goal. The pawn's m_isLODDisabled shows it while debug texts
     // are asked for.
     void UpdateComponentActivation();
 
@@ -112,8 +113,8 @@ public:
     // Projects point onto the main navigation data of worldContext's world with its default extent and
     // filter: true and outProjected on success; false without world, navigation system or data.
     static bool CanProjectToNavMesh(const UObject* worldContext, const FVector& point, FVector& outProjected);
-    // Whether the current path point lies ahead of the pawn as seen toward interactionLocation. The
-    // path point comes from a path follower, which AI controllers do not have yet: false until then.
+    // Whether the path follower's current path point lies ahead of the pawn as seen toward
+    // interactionLocation; false without follower, pawn or current path point.
     bool IsNavTargetCorrectDirection(const FVector& interactionLocation) const;
     // The rule behind it: the directions from 'from' to pathPoint and to interactionLocation agree
     // (their unit vectors' dot product is above 0).
@@ -127,6 +128,8 @@ public:
     // The first path finder among the controller's components (looked up once it is there); null
     // without one.
     UQAIPathFinderComponent* GetPathFinderComponent() const;
+    // The first path follower among the controller's components; null without one.
+    UQAIPathFollowerComponent* GetPathFollowerComponent() const;
     // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
     // is written without a target or without a pawn.
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
@@ -140,6 +143,7 @@ public:
 
 private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
+    mutable TWeakObjectPtr<UQAIPathFollowerComponent> m_pathFollowerComponent;
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;
     float m_roamingRadius = 0.0f;
