@@ -15,6 +15,8 @@
 #include "RKGameModule.h"
 
 #include <cfloat>
+#include <cstring>
+#include <type_traits>
 
 IMPLEMENT_CLASS(UQAIPathFinderComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(QE_RecastNavMeshConfig, "/Script/RKGame", QRNMC_Humanoid, QRNMC_Large)
@@ -128,11 +130,31 @@ FSharedNavQueryFilter UQAIPathFinderComponent::GetDefaultOwnerQueryFilter(const 
         UE_LOG(LogAIPathFinderComponent, Error, "UQAIPathFinderComponent::GetDefaultOwnerQueryFilter: null navmesh!");
         return nullptr;
     }
-    // a copy: the mesh's default filter is every agent's starting point, never one agent's
-    FSharedNavQueryFilter filter = MakeShared<FNavigationQueryFilter>(*navMesh->GetDefaultQueryFilter());
-    SetAreaCosts(*filter);
-    filter->SetExcludeFlags(ignorePathFlags ? 0 : pawn->m_pathFlags);
+    return MakeQueryFilter(*navMesh, *pawn, ignorePathFlags);
+}
+
+FSharedNavQueryFilter UQAIPathFinderComponent::MakeQueryFilter(const AQRecastNavMesh& navMesh, const AQPawnAI& pawn, bool ignorePathFlags) const
+{
+    RefreshCostedFilter(navMesh);
+    // a copy per query: the mesh's default filter is every agent's starting point, never one agent's,
+    // and no query sees another's flags
+    FSharedNavQueryFilter filter = MakeShared<FNavigationQueryFilter>(m_costedFilter);
+    filter->SetExcludeFlags(ignorePathFlags ? 0 : pawn.m_pathFlags);
     return filter;
+}
+
+void UQAIPathFinderComponent::RefreshCostedFilter(const AQRecastNavMesh& navMesh) const
+{
+    static_assert(std::is_trivially_copyable_v<FNavigationQueryFilter>, "the filters are compared byte by byte");
+    const FNavigationQueryFilter& source = *navMesh.GetDefaultQueryFilter();
+    if (!m_hasCostedFilter || m_costedFilterEnemyType != m_navMeshEnemyType || std::memcmp(&source, &m_costedFilterSource, sizeof(source)) != 0)
+    {
+        m_costedFilterSource = source;
+        m_costedFilter = source;
+        SetAreaCosts(m_costedFilter);
+        m_costedFilterEnemyType = m_navMeshEnemyType;
+        m_hasCostedFilter = true;
+    }
 }
 
 void UQAIPathFinderComponent::SetAreaCosts(FNavigationQueryFilter& filter) const
@@ -168,6 +190,8 @@ void UQAIPathFinderComponent::BeginPathRequest()
 
 void UQAIPathFinderComponent::ClearPath()
 {
+    // a path nobody else holds is filled again by the next search instead of a new one
+    if (m_path.IsValid() && m_path.IsUnique()) m_sparePath = m_path;
     m_path.Reset();
     m_queryID = 0;
 }
@@ -212,19 +236,30 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
             UE_LOG(LogAIPathFinderComponent, Error, "UQAIPathFinderComponent::FindPath: null navmesh!");
             return false;
         }
-        const FSharedNavQueryFilter filter = GetDefaultOwnerQueryFilter(pawn, false);
-        if (!filter) return false;
+        // the synchronous query's own filter, refilled while nothing else holds it
+        FSharedNavQueryFilter filter;
+        if (!m_useAsyncPathFinding && m_syncQueryFilter.IsValid() && m_syncQueryFilter.IsUnique())
+        {
+            RefreshCostedFilter(*navMesh);
+            *m_syncQueryFilter = m_costedFilter;
+            m_syncQueryFilter->SetExcludeFlags(pawn->m_pathFlags);
+            filter = m_syncQueryFilter;
+        }
+        else
+        {
+            filter = MakeQueryFilter(*navMesh, *pawn, false);
+            if (!m_useAsyncPathFinding) m_syncQueryFilter = filter;
+        }
         bool goalMoved = false;
         end = AdjustGoalForPathFlags(start, goal, filter->GetExcludeFlags(), filter, pawn, goalMoved);
 
-        FPathFindingQuery query(pawn, *navMesh, start, end, filter);
-        query.bAllowPartialPaths = allowPartial;
-        const UCharacterMovementComponent* movement = pawn->GetCharacterMovement();
-        if (movement) query.NavAgentProperties = movement->GetNavAgentPropertiesRef();
         UNavigationSystem* navigation = UNavigationSystem::GetNavigationSystem(this);
-
         if (m_useAsyncPathFinding)
         {
+            FPathFindingQuery query(pawn, *navMesh, start, end, filter);
+            query.bAllowPartialPaths = allowPartial;
+            const UCharacterMovementComponent* movement = pawn->GetCharacterMovement();
+            if (movement) query.NavAgentProperties = movement->GetNavAgentPropertiesRef();
             m_queryID = navigation ? navigation->FindPathAsync(query.NavAgentProperties, query,
                                                                FNavPathQueryDelegate::CreateUObject(this, &UQAIPathFinderComponent::OnPathQueryFinished))
                                    : 0;
@@ -232,13 +267,25 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
             return m_queryID != 0;
         }
 
-        const FPathFindingResult found = navigation ? navigation->FindPathSync(query) : navMesh->FindPath(query.NavAgentProperties, query);
+        // the search the navigation system's synchronous query runs, on this agent's mesh, into a
+        // path nobody else holds when there is one
+        if (navigation) navigation->ConditionalInitialBuild();
+        FPathFindingResult found(ENavigationQueryResult::Error);
+        const TSharedPtr<const FRecastNavMeshQueries> queries = navMesh->GetQueries();
+        if (queries.IsValid() && queries->HasNavData())
+        {
+            found.Path = m_sparePath.IsValid() && m_sparePath.IsUnique() ? m_sparePath : FNavPathSharedPtr(MakeShared<FNavMeshPath>());
+            found.Result = queries->FindPath(start, end, *found.Path, filter, allowPartial);
+        }
         result = found.Result;
         // a goal moved in front of a hazard was reached as far as it may be: a partial path, found
         if (goalMoved && found.Path.IsValid()) found.Path->SetIsPartial(true);
         if (result == ENavigationQueryResult::Success)
         {
+            FNavPathSharedPtr previous = std::move(m_path);
             m_path = found.Path;
+            m_sparePath.Reset();
+            if (previous.IsValid() && previous.IsUnique() && previous != m_path) m_sparePath = std::move(previous);
             pawn->m_lastPathSearchFailed = false;
             return true;
         }

@@ -104,7 +104,21 @@ protected:
                                    const AQPawnAI* pawn, bool& outGoalMoved) const;
     void ReportPathfindingError(ENavigationQueryResult::Type result, const FVector& start, const FVector& end) const;
 
+    // The filter of one query on navMesh (GetDefaultOwnerQueryFilter without looking the mesh up).
+    FSharedNavQueryFilter MakeQueryFilter(const AQRecastNavMesh& navMesh, const AQPawnAI& pawn, bool ignorePathFlags) const;
+    void RefreshCostedFilter(const AQRecastNavMesh& navMesh) const;
+
     AQAIController* m_owningController = nullptr;  // transient
+
+    // This agent's costs over the mesh's default filter, remade when either changes: every query
+    // starts from a copy of it instead of pricing the areas again.
+    mutable FNavigationQueryFilter m_costedFilter;
+    mutable FNavigationQueryFilter m_costedFilterSource;
+    mutable QE_NavMeshEnemyType m_costedFilterEnemyType = QNMAETV_MAX;
+    mutable bool m_hasCostedFilter = false;
+    // Recycled only while nothing else holds them: the synchronous query's filter and a path to fill.
+    FSharedNavQueryFilter m_syncQueryFilter;
+    FNavPathSharedPtr m_sparePath;
 
     float m_lastPathSearchFailTime = 0.0f;
     uint32 m_queryID = 0;
