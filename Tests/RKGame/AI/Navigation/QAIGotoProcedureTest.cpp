@@ -143,6 +143,19 @@ TEST_F(QAIGotoProcedureTest, AnUpdateAddsAtMostAThirdOfTheTimeOutAndAFastPawnIsN
     EXPECT_FLOAT_EQ(m_follower->GetStuckTime(), 0.0f);
 }
 
+TEST_F(QAIGotoProcedureTest, BeingStuckRaisesTheReactionsEventAndWithoutOneOnlyWarns)
+{
+    UQAIBehaviorComponent* behavior = m_controller->GetBehaviorComponent();
+    ASSERT_NE(behavior, nullptr);
+    m_follower->SetStuckReaction(UQAIPathFollowerComponent::NoReaction);
+    m_follower->NotifyStuck();
+    EXPECT_TRUE(m_nav.m_logs.Contains("is getting notified about getting stuck, but no stuck reaciton is set up."));
+    EXPECT_EQ(m_follower->GetStuckReactionName(), "NoReaction");
+    m_follower->SetStuckReaction(UQAIPathFollowerComponent::ResetEvent);
+    EXPECT_EQ(m_follower->GetStuckReactionName(), "ResetEvent");
+    EXPECT_TRUE(m_follower->GetIsAnyStuckReaction());
+}
+
 TEST_F(QAIGotoProcedureTest, MoveDirectlyMakesTheDirectionSafe)
 {
     UCharacterMovementComponent* movement = m_pawn->GetCharacterMovement();

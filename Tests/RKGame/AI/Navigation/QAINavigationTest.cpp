@@ -5,6 +5,7 @@
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Pathfinding/QNavAreaDefinitions.h"
 #include "AI/Pathfinding/QNavLinkComponent.h"
+#include "AI/Volumes/QAIDumbMovementVolume.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "Navigation/NavArea_Default.h"
@@ -423,4 +424,47 @@ TEST_F(QAINavigationTest, ClearAheadMeansTheWayToThePointAheadIsOpen)
     follower->ChangeGoalLocation(FVector(1000, 0, 0), false, false);
     follower->ClearPath();  // straight at the goal: into the block
     EXPECT_FALSE(pawn->IsClearAhead());
+}
+
+TEST_F(QAINavigationTest, ADumbMovementVolumeOnThePathSetsTheFollowersPolicyAndItsFaceCountsAsInside)
+{
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    AQAIController* controller = m_nav.SpawnAgent(FVector(-1000, -1500, 0));
+    UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(controller);
+    follower->ChangeGoalLocation(FVector(-400, -1500, 0), false, false);
+    ASSERT_TRUE(follower->HasPath());
+    EXPECT_TRUE(follower->IsPathFreeOfDumbMovementVolumes());
+    const FVector end = follower->GetPath()->GetEndLocation();
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    // the brush is +-100 around the actor: its -X face goes through the path's last point
+    AQAIDumbMovementVolume* volume =
+        m_nav.GetWorld()->SpawnActor<AQAIDumbMovementVolume>(AQAIDumbMovementVolume::StaticClass(), end + FVector(100, 0, 0), FRotator::ZeroRotator, params);
+    volume->m_dumbMovementType = FQSVT_NoDumbMovement;
+    ASSERT_EQ(m_nav.m_aiWorld->m_globalDumbMovementVolumeList.Num(), 1);
+    EXPECT_FALSE(follower->IsPathFreeOfDumbMovementVolumes());
+    EXPECT_EQ(follower->GetDumbMovementModeForPath(), FQSVT_NoDumbMovement);
+    follower->OnPathFound(follower, false);
+    EXPECT_FALSE(follower->m_isDumbMovementAllowed);
+    EXPECT_EQ(follower->m_dumbMovementMode, FQSVT_NoDumbMovement);
+    EXPECT_FALSE(follower->ShouldMoveDirectly());
+
+    volume->SetActorLocation(end + FVector(100.02f, 0, 0));
+    EXPECT_TRUE(follower->IsPathFreeOfDumbMovementVolumes()) << "0.02 off the face is outside";
+    EXPECT_EQ(follower->GetDumbMovementModeForPath(), FQSVT_SimpleDumbMovement);
+}
+
+TEST_F(QAINavigationTest, ABoxAcrossThePathIsOnTheWayAndOneBesideItIsNot)
+{
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    AQAIController* controller = m_nav.SpawnAgent(FVector(-1000, -1500, 0));
+    UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(controller);
+    follower->ChangeGoalLocation(FVector(-400, -1500, 0), false, false);
+    ASSERT_TRUE(follower->HasPath());
+    UQNavAreaComponent* box = m_nav.PaintArea(FBox(FVector(-750, -1550, -50), FVector(-650, -1450, 150)), nullptr);
+    EXPECT_TRUE(follower->PathBoxIntersectTest(box));
+    box->SetWorldLocation(FVector(-700, -1000, 50));
+    EXPECT_FALSE(follower->PathBoxIntersectTest(box));
+    EXPECT_FALSE(follower->PathBoxIntersectTest(nullptr));
 }
