@@ -468,3 +468,28 @@ TEST_F(QAINavigationTest, ABoxAcrossThePathIsOnTheWayAndOneBesideItIsNot)
     EXPECT_FALSE(follower->PathBoxIntersectTest(box));
     EXPECT_FALSE(follower->PathBoxIntersectTest(nullptr));
 }
+
+TEST_F(QAINavigationTest, AnAsyncPathThatStopsShortIsKeptOnlyWhenTheRequestAllowedIt)
+{
+    FNavMeshBuildInput input = MakeFloorInput();
+    input.AddQuad(FVector(2500, -300, 0), FVector(3100, -300, 0), FVector(3100, 300, 0), FVector(2500, 300, 0));  // an island
+    ASSERT_TRUE(m_nav.Build(input));
+    AQAIController* controller = m_nav.SpawnAgent(FVector(-1000, 0, 0));
+    UQAIPathFinderComponent* finder = NewObject<UQAIPathFinderComponent>(controller, UQAIPathFinderComponent::StaticClass(), FName("Finder"));
+    finder->RegisterComponent();
+    finder->m_useAsyncPathFinding = true;
+    for (const bool allowPartial : {false, true})
+    {
+        SCOPED_TRACE(allowPartial ? "partial allowed" : "partial not allowed");
+        finder->ClearPath();
+        ASSERT_TRUE(finder->FindPath(FVector(-1000, 0, 0), FVector(2800, 0, 0), allowPartial)) << "queued";
+        for (int32 i = 0; i < 5000 && finder->HasValidQueryID(); ++i)
+        {
+            FGameThreadTasks::Pump();
+            FPlatformProcess::Sleep(0.001f);
+        }
+        ASSERT_FALSE(finder->HasValidQueryID());
+        EXPECT_EQ(finder->HasPath(), allowPartial);
+        if (allowPartial) { EXPECT_TRUE(finder->GetPath()->IsPartial()); }
+    }
+}
