@@ -143,7 +143,7 @@ FSharedNavQueryFilter UQAIPathFinderComponent::MakeQueryFilter(const AQRecastNav
     return filter;
 }
 
-void UQAIPathFinderComponent::RefreshCostedFilter(const AQRecastNavMesh& navMesh) const
+bool UQAIPathFinderComponent::RefreshCostedFilter(const AQRecastNavMesh& navMesh) const
 {
     static_assert(std::is_trivially_copyable_v<FNavigationQueryFilter>, "the filters are compared byte by byte");
     const FNavigationQueryFilter& source = *navMesh.GetDefaultQueryFilter();
@@ -154,7 +154,10 @@ void UQAIPathFinderComponent::RefreshCostedFilter(const AQRecastNavMesh& navMesh
         SetAreaCosts(m_costedFilter);
         m_costedFilterEnemyType = m_navMeshEnemyType;
         m_hasCostedFilter = true;
+        ++m_costedFilterGeneration;
+        return true;
     }
+    return false;
 }
 
 void UQAIPathFinderComponent::SetAreaCosts(FNavigationQueryFilter& filter) const
@@ -240,15 +243,21 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
         FSharedNavQueryFilter filter;
         if (!m_useAsyncPathFinding && m_syncQueryFilter.IsValid() && m_syncQueryFilter.IsUnique())
         {
+            // nothing else holds it, so it still is what the last query left: refilled only on change
             RefreshCostedFilter(*navMesh);
-            *m_syncQueryFilter = m_costedFilter;
+            if (m_syncQueryFilterGeneration != m_costedFilterGeneration) *m_syncQueryFilter = m_costedFilter;
+            m_syncQueryFilterGeneration = m_costedFilterGeneration;
             m_syncQueryFilter->SetExcludeFlags(pawn->m_pathFlags);
             filter = m_syncQueryFilter;
         }
         else
         {
             filter = MakeQueryFilter(*navMesh, *pawn, false);
-            if (!m_useAsyncPathFinding) m_syncQueryFilter = filter;
+            if (!m_useAsyncPathFinding)
+            {
+                m_syncQueryFilter = filter;
+                m_syncQueryFilterGeneration = m_costedFilterGeneration;
+            }
         }
         bool goalMoved = false;
         end = AdjustGoalForPathFlags(start, goal, filter->GetExcludeFlags(), filter, pawn, goalMoved);

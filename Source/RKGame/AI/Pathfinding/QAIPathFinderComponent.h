@@ -106,7 +106,8 @@ protected:
 
     // The filter of one query on navMesh (GetDefaultOwnerQueryFilter without looking the mesh up).
     FSharedNavQueryFilter MakeQueryFilter(const AQRecastNavMesh& navMesh, const AQPawnAI& pawn, bool ignorePathFlags) const;
-    void RefreshCostedFilter(const AQRecastNavMesh& navMesh) const;
+    // True when the costed filter had to be remade.
+    bool RefreshCostedFilter(const AQRecastNavMesh& navMesh) const;
 
     AQAIController* m_owningController = nullptr;  // transient
 
@@ -116,8 +117,10 @@ protected:
     mutable FNavigationQueryFilter m_costedFilterSource;
     mutable QE_NavMeshEnemyType m_costedFilterEnemyType = QNMAETV_MAX;
     mutable bool m_hasCostedFilter = false;
+    mutable uint32 m_costedFilterGeneration = 0;  // one more per remake
     // Recycled only while nothing else holds them: the synchronous query's filter and a path to fill.
     FSharedNavQueryFilter m_syncQueryFilter;
+    uint32 m_syncQueryFilterGeneration = 0;  // the costed filter it was filled from
     FNavPathSharedPtr m_sparePath;
 
     float m_lastPathSearchFailTime = 0.0f;
