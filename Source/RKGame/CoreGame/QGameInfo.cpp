@@ -101,7 +101,13 @@ void AQGameInfo::InitGame(const FString& mapName, const FString& options, FStrin
         UE_LOG(LogQAI, Display, "AQGameInfo::InitGame - AI World spawned successfully");
         m_aiWorld->SetAIWorldZone(world->SpawnActor<AQAIWorldZone>());
         UNavigationSystem* navigation = world->GetNavigationSystem();
-        if (AQRecastNavMesh* navMesh = navigation ? Cast<AQRecastNavMesh>(navigation->GetMainNavData()) : nullptr) m_aiWorld->RegisterNavMesh(navMesh);
+        if (navigation)
+        {
+            for (ANavigationData* navData : navigation->GetNavDataSet())
+            {
+                if (AQRecastNavMesh* navMesh = Cast<AQRecastNavMesh>(navData)) m_aiWorld->RegisterNavMesh(navMesh);
+            }
+        }
     }
 
     if (!m_spawnDirector && m_spawnDirectorBlueprint.Get() && m_spawnDirectorBlueprint.Get()->IsChildOf(AQAISpawnDirector::StaticClass()))

@@ -2,6 +2,8 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
@@ -52,6 +54,10 @@ void AQAIController::Possess(APawn* inPawn)
         return;
     }
     pawn->SetTeamIndex(AQPawnAI::IsHumanEnemyType(pawn->GetEnemyType()) ? QTI_TeamRaiders : QTI_TeamZombies);
+    if (UQAIPathFollowerComponent* pathFollower = GetPathFollowerComponent())
+    {
+        pathFollower->m_characterMovement = Cast<UQMovementComp_CharacterAI>(pawn->GetCharacterMovement());
+    }
     UpdateCharacterData();
     const QE_AIStance oldStance = pawn->m_stance;
     pawn->m_stance = QAIS_Idle;
@@ -114,16 +120,19 @@ void AQAIController::SetLODLevel(QE_AILODLevel level)
 
 void AQAIController::UpdateComponentActivation()
 {
-    // a valid target or a path still to follow keeps a disabled AI running; there is no path follower yet
+    // a valid target or a path still to follow keeps a disabled AI running
     const bool hasValidTarget = HasValidTarget();
-    const bool needsPathFollowing = false;
+    UQAIPathFollowerComponent* pathFollower = GetPathFollowerComponent();
+    const bool needsPathFollowing = pathFollower && pathFollower->IsMovingDirectly();
     bool active = true;
     if (!hasValidTarget && !needsPathFollowing)
     {
         active = m_lodLevel == QAILOD_Active;
         if (!active) UE_LOG(LogQAI, Display, "AI deactivates its pathfinding and behavior.");
     }
-    if (UQAIPathFinderComponent* pathFinder = GetPathFinderComponent()) pathFinder->SetActive(active, false);
+    UQAIPathFinderComponent* pathFinder = GetPathFinderComponent();
+    if (pathFinder) pathFinder->SetActive(active, false);
+    if (pathFollower && pathFollower != pathFinder) pathFollower->SetActive(active, false);
     if (m_interactionSensor) m_interactionSensor->SetActive(active, false);
     if (m_behaviorComponent) m_behaviorComponent->SetActive(active, false);
     if (AQPawnAI* pawn = GetPawnAI()) pawn->m_isLODDisabled = pawn->m_shouldUpdateDebugTexts && !active;
@@ -194,6 +203,16 @@ void AQAIController::SetCharacterData(const FQS_CharacterDataTableRow& row)
     if (UQAnimGraphInstance* anim = mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr) anim->SetMovementData(&m_characterData);
 }
 
+bool AQAIController::GetSecondsSinceLastPathProblem(float& outSeconds) const
+{
+    const UQAIPathFollowerComponent* follower = GetPathFollowerComponent();
+    const UWorld* world = GetWorld();
+    // a follower that never failed has no problem to show
+    if (!follower || !world || follower->GetLastPathSearchFailTime() <= 0.0f) return false;
+    outSeconds = world->GetTimeSeconds() - follower->GetLastPathSearchFailTime();
+    return true;
+}
+
 UQAIPathFinderComponent* AQAIController::GetPathFinderComponent() const
 {
     if (!m_pathFinderComponent.IsValid()) m_pathFinderComponent = FindComponentByClass<UQAIPathFinderComponent>();
@@ -252,6 +271,7 @@ void AQAIController::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
     m_pathFinderComponent = FindComponentByClass<UQAIPathFinderComponent>();
+    m_pathFollowerComponent = FindComponentByClass<UQAIPathFollowerComponent>();
     m_interactionSensor = FindComponentByClass<UQInteractionSensorAIComponent>();
     m_behaviorComponent = FindComponentByClass<UQAIBehaviorComponent>();
 }
@@ -282,8 +302,17 @@ bool AQAIController::IsPathPointTowards(const FVector& from, const FVector& path
 
 bool AQAIController::IsNavTargetCorrectDirection(const FVector& interactionLocation) const
 {
-    // no path follower, so no current path point to judge
-    return false;
+    const UQAIPathFollowerComponent* pathFollower = GetPathFollowerComponent();
+    const APawn* pawn = GetPawn();
+    FNavPathPoint point;
+    if (!pathFollower || !pawn || !pathFollower->GetCurrentPathPoint(point)) return false;
+    return IsPathPointTowards(pawn->GetActorLocation(), point.Location, interactionLocation);
+}
+
+UQAIPathFollowerComponent* AQAIController::GetPathFollowerComponent() const
+{
+    if (!m_pathFollowerComponent.IsValid()) m_pathFollowerComponent = FindComponentByClass<UQAIPathFollowerComponent>();
+    return m_pathFollowerComponent.Get();
 }
 
 void AQAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)

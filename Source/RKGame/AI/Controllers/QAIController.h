@@ -16,6 +16,7 @@
 class AQPawnAI;
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
+class UQAIPathFollowerComponent;
 class UQInteractionSensorAIComponent;
 class UQAITargetListComponent;
 
@@ -93,9 +94,9 @@ public:
     // The actor the pawn's behaviour attacks (its m_currentAttackTarget); null without behaviour
     // component or pawn.
     AActor* GetCurrentTargetActor() const;
-    // The seconds since the path follower last had a problem with its path: false without one. AI
-    // controllers have no path follower yet, so the base answers false; the pawn's HUD text reads it.
-    virtual bool GetSecondsSinceLastPathProblem(float& outSeconds) const { return false; }
+    // The seconds since the path follower's last failed search: false without a follower or before
+    // its first failure. The pawn's HUD text reads it.
+    virtual bool GetSecondsSinceLastPathProblem(float& outSeconds) const;
 
     // ---- level of detail -------------------------------------------------------------------
     // The level the pawn's level of detail asks for; a disabled AI finds no paths and runs no behaviour
@@ -104,9 +105,9 @@ public:
     QE_AILODLevel GetLODLevel() const { return m_lodLevel; }
     bool IsAIActive() const { return m_lodLevel == QAILOD_Active; }
     // Switches the path finder, the interaction sensor and the behaviour component on, or off when
-    // the level is disabled and the AI has no valid target in its target list and no path to follow
-    // (no path follower exists yet: it never has one). The pawn's m_isLODDisabled shows it while debug
-    // texts are asked for.
+    // the level is disabled and the AI has no valid target in its target list and its path follower
+    // is not moving straight at a goal. The pawn's m_isLODDisabled shows it while debug texts are
+    // asked for.
     void UpdateComponentActivation();
 
     // ---- pooling: the actor pool hands the controller out disabled, its pawn enables it -------
@@ -121,8 +122,8 @@ public:
     // Projects point onto the main navigation data of worldContext's world with its default extent and
     // filter: true and outProjected on success; false without world, navigation system or data.
     static bool CanProjectToNavMesh(const UObject* worldContext, const FVector& point, FVector& outProjected);
-    // Whether the current path point lies ahead of the pawn as seen toward interactionLocation. The
-    // path point comes from a path follower, which AI controllers do not have yet: false until then.
+    // Whether the path follower's current path point lies ahead of the pawn as seen toward
+    // interactionLocation; false without follower, pawn or current path point.
     bool IsNavTargetCorrectDirection(const FVector& interactionLocation) const;
     // The rule behind it: the directions from 'from' to pathPoint and to interactionLocation agree
     // (their unit vectors' dot product is above 0).
@@ -141,6 +142,8 @@ public:
     UQAITargetListComponent* GetTargetListComponent() const;
     // Whether one of the target list's slots holds a valid target; false without a target list.
     bool HasValidTarget() const;
+    // The first path follower among the controller's components; null without one.
+    UQAIPathFollowerComponent* GetPathFollowerComponent() const;
     // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
     // is written without a target or without a pawn.
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
@@ -155,6 +158,7 @@ public:
 private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
     mutable TWeakObjectPtr<UQAITargetListComponent> m_targetListComponent;  // one of the controller's components
+    mutable TWeakObjectPtr<UQAIPathFollowerComponent> m_pathFollowerComponent;
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;
     float m_roamingRadius = 0.0f;

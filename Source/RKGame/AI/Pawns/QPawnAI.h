@@ -255,10 +255,13 @@ public:
     // ignores the pawn and attackTarget [opt]: true on a hit (outHitLoc the hit), else false
     // (outHitLoc = endLoc).
     bool DoAIMeleeLineTrace(const FVector& startLoc, const FVector& endLoc, FVector& outHitLoc, const AActor* attackTarget) const;
-    // True when the navigation mesh of the controller's path finder blocks the straight way from the
-    // pawn's root location to endLoc: outHitPoint where it stops, outHitParameter the fraction of the
+    // True when the navigation mesh of the controller's path finder (with the pawn's own filter)
+    // blocks the straight way from the pawn's root location to endLoc: outHitPoint where it stops, outHitParameter the fraction of the
     // way there (the largest float when not blocked). False without controller, path finder or mesh.
     bool RaycastAlongNavMeshTo(const FVector& endLoc, FVector& outHitPoint, float& outHitParameter) const;
+    // True when the way to the point the path follower heads for 0.2 s ahead is open on the mesh
+    // (the ray is not blocked); false without path follower or mesh. Every caller reads it so.
+    bool IsClearAhead() const;
     // The box of m_pawnToPawnCollisionHalfExtent around the actor's location.
     FBox GetPawnToPawnCollisionBox() const;
     // The pawns the game state's index finds in that box, then the pawn itself.

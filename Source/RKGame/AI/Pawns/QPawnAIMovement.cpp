@@ -5,6 +5,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -46,11 +47,22 @@ bool AQPawnAI::RaycastAlongNavMeshTo(const FVector& endLoc, FVector& outHitPoint
     if (!navMesh) return false;
     const FVector start = GetActorLocation();
     FVector hitLocation;
-    if (!navMesh->Raycast(start, endLoc, hitLocation, nullptr, this)) return false;
+    if (!navMesh->Raycast(start, endLoc, hitLocation, pathFinder->GetDefaultOwnerQueryFilter(this, false), this)) return false;
     outHitPoint = hitLocation;
     const float length = FVector::Dist(start, endLoc);
     outHitParameter = length > KINDA_SMALL_NUMBER ? FVector::Dist(start, hitLocation) / length : 0.0f;
     return true;
+}
+
+bool AQPawnAI::IsClearAhead() const
+{
+    const AQAIController* controller = Cast<AQAIController>(GetController());
+    UQAIPathFollowerComponent* pathFollower = controller ? controller->GetPathFollowerComponent() : nullptr;
+    if (!pathFollower || !pathFollower->GetNavMesh()) return false;
+    const FVector ahead = GetActorLocation() + pathFollower->GetClampedMoveDelta(0.2f);
+    FVector hitPoint;
+    float hitParameter = 0.0f;
+    return !RaycastAlongNavMeshTo(ahead, hitPoint, hitParameter);
 }
 
 FBox AQPawnAI::GetPawnToPawnCollisionBox() const

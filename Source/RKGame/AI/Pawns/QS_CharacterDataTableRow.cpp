@@ -26,6 +26,7 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_roamingDistanceAfterAlerted", &FQS_CharacterDataTableRow::m_roamingDistanceAfterAlerted, CPF_Edit);
     c.Property("m_roamingDurationAfterAlertedMin", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMin, CPF_Edit);
     c.Property("m_roamingDurationAfterAlertedMax", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMax, CPF_Edit);
+    c.Property("m_slowDownDistance", &FQS_CharacterDataTableRow::m_slowDownDistance, CPF_Edit);
     c.Property("m_resetRange", &FQS_CharacterDataTableRow::m_resetRange, CPF_Edit);
     c.Property("m_resetEventRetriggerDelay", &FQS_CharacterDataTableRow::m_resetEventRetriggerDelay, CPF_Edit);
     c.Property("m_raiseWeaponDelay", &FQS_CharacterDataTableRow::m_raiseWeaponDelay, CPF_Edit);

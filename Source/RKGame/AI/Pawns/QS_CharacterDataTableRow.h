@@ -35,6 +35,7 @@ public:
     // the normal ones.
     FPerception GetValuesByType(QE_AISpecialAction specialAction, EQCorpseSpawnVariation corpseVariation) const;
 
+    float m_slowDownDistance = 0.0f;  // the AI path follower heads straight at its goal this close
     float m_hearingRangeMultiplier = 1.0f;
     float m_maxHealth = 100.0f;  // the pawn's maximum health while it has the row
     // the animation's movement speeds per situation

@@ -1,5 +1,6 @@
 #include "AI/World/QAIWorld.h"
 
+#include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
@@ -24,8 +25,14 @@ void FQS_AIInteractionCollisionData::DeclareReflection(FClassBuilder& c)
     c.Property("m_interactionCollisionType", &FQS_AIInteractionCollisionData::m_interactionCollisionType);
 }
 
+AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
+{
+    m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
+}
+
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_pathFlagManager", &AQAIWorld::m_pathFlagManager, CPF_Transient);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
@@ -85,7 +92,7 @@ AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)
 void AQAIWorld::RegisterNavMesh(AQRecastNavMesh* navMesh)
 {
     if (!navMesh) return;
-    constexpr int32 agentIndex = 0;
+    const int32 agentIndex = FMath::Max(navMesh->GetAgentIndex(), 0);
     if (m_navMeshes.IsValidIndex(agentIndex) && m_navMeshes[agentIndex] && m_navMeshes[agentIndex] != navMesh)
     {
         UE_LOG(LogQAI, Warning, "AQAIWorld::RegisterNavMesh: replacing navigation mesh %s of agent %d by %s", *m_navMeshes[agentIndex]->GetName(),
@@ -98,6 +105,18 @@ void AQAIWorld::RegisterNavMesh(AQRecastNavMesh* navMesh)
 AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 agentIndex) const
 {
     return m_navMeshes.IsValidIndex(agentIndex) ? m_navMeshes[agentIndex] : nullptr;
+}
+
+void AQAIWorld::RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, float radius)
+{
+    AQRecastNavMesh* navMesh = GetNavMesh(0);
+    if (navMesh && m_pathFlagManager) m_pathFlagManager->RegisterNavBlockingActor(actor, radius, flag, navMesh);
+}
+
+void AQAIWorld::UnregisterNavBlockingActor(AActor* actor)
+{
+    AQRecastNavMesh* navMesh = GetNavMesh(0);
+    if (navMesh && m_pathFlagManager) m_pathFlagManager->UnregisterNavBlockingActor(actor, navMesh);
 }
 
 void AQAIWorld::AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType)

@@ -17,11 +17,14 @@ class AQAICombatZone;
 class AQAIController;
 class AQAISpawn;
 class AQAISpawnInfluence;
+class AQAIDumbMovementVolume;
 class AQPlayerController;
 class AQRecastNavMesh;
 class UPrimitiveComponent;
+class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
 enum QE_AINoiseRange : uint8;
+enum QE_AIPathFindFlag : uint8;
 
 // A noise handed to the AI's hearing: who made it, how far it carries, its team.
 struct FQAINoiseEvent
@@ -73,16 +76,24 @@ class AQAIWorld : public AInfo
     DECLARE_CLASS(AQAIWorld, AInfo)
 
 public:
-    using Super::Super;
+    explicit AQAIWorld(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
     // The AI world of the world's game mode; null without one.
     static AQAIWorld* GetInstance(const UObject* worldContextObject);
     void SetAIWorldZone(AQAIWorldZone* zone) { m_aiWorldZone = zone; }
     AQAIWorldZone* GetAIWorldZone() const { return m_aiWorldZone.Get(); }
-    // Registers the mesh under its agent index (0 here: one agent so far); a second one replaces the first.
+    // Registers the mesh under its agent index (its QE_RecastNavMeshConfig; data the navigation
+    // system did not make counts as 0); a second one for the same index replaces the first.
     void RegisterNavMesh(AQRecastNavMesh* navMesh);
     AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
+    // A hazard the agents route around, always on the mesh of config 0; nothing without that mesh.
+    void RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, float radius);
+    void UnregisterNavBlockingActor(AActor* actor);
+    // The world's one path-flag manager ("Path Flag Manager").
+    UQAIPathFlagManagerComponent* m_pathFlagManager = nullptr;
+    // The dumb-movement volumes in play (they add and remove themselves).
+    TArray<AQAIDumbMovementVolume*> m_globalDumbMovementVolumeList;
     // Whether a spawning priority group is full; none is until the priority groups come with spawning.
     virtual bool IsAnySpawnPriorityGroupAtCapacity() const { return false; }
     // Acid damage areas (kept here until the suicider-acid manager comes with the AI issue): an entry

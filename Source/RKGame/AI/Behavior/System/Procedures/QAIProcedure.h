@@ -1,0 +1,14 @@
+// QAIProcedure: a plain object an action node embeds by value to do one job over many updates
+// (walking to a goal, using what lies on the way). Procedures have no results of their own: the node
+// turns their answers into node results. Each concrete procedure's first member says whether it is
+// active (the debugger reads it).
+#pragma once
+
+#include "Core/Strings/UnrealString.h"
+
+class QAIProcedure
+{
+public:
+    virtual ~QAIProcedure() = default;
+    virtual FString GetDebugName() const = 0;
+};

@@ -1,0 +1,65 @@
+// UQAIPathFlagManagerComponent: the AI world's register of hazards (fires, ...) that agents route
+// around. A registered actor marks the navigation polygons within its radius with a path-find flag
+// bit; agents whose query filter excludes that bit avoid those polygons. A polygon keeps its bit
+// while any of its sources is registered. Game thread only.
+#pragma once
+
+#include "Core/Containers/Map.h"
+#include "CoreUObject/StructMacros.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/ActorComponent.h"
+#include "Navigation/NavigationTypes.h"
+#include "Pawn/QPawnTypes.h"
+
+class AActor;
+class AQRecastNavMesh;
+
+// The polygons one blocking actor has flagged.
+struct FQAINavBlockingEntry
+{
+    DECLARE_STRUCT(FQAINavBlockingEntry)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+    TArray<uint64> m_touchedNavRefs;
+};
+
+// One hazard that covers a polygon.
+struct FQAINavBlockingSource
+{
+    FVector m_location = FVector::ZeroVector;
+    float m_radius = 0.0f;
+    TWeakObjectPtr<AActor> m_actor;
+};
+
+struct FQAINavBlockedPoly
+{
+    QE_AIPathFindFlag m_flag = QEAIPFF_InValid;
+    TArray<FQAINavBlockingSource> m_sources;
+};
+
+class UQAIPathFlagManagerComponent : public UActorComponent
+{
+    DECLARE_CLASS(UQAIPathFlagManagerComponent, UActorComponent)
+
+public:
+    using Super::Super;
+
+    // Flags the polygons within radius of the actor's location with bit (1 << flag). Nothing for a
+    // null actor, a radius of 0, QEAIPFF_InValid or no mesh. A second registration adds no sources.
+    void RegisterNavBlockingActor(AActor* actor, float radius, QE_AIPathFindFlag flag, AQRecastNavMesh* navMesh);
+    // Takes the actor off every polygon it flagged; a polygon's bit goes with its last source.
+    void UnregisterNavBlockingActor(AActor* actor, AQRecastNavMesh* navMesh);
+    // The polygon's sources; false when the polygon was never flagged.
+    bool FindBlockingSources(uint64 polygon, TArray<FQAINavBlockingSource>& outSources) const;
+    // A point on the line start -> goal that stops short (by margin) of every live source of the
+    // polygon that the line passes within reach of (source heights ignored); false when the line
+    // passes clear of all of them or is shorter than 1.
+    bool GetAlternativeGoal(uint64 polygon, const FVector& start, const FVector& goal, float margin, FVector& outPoint) const;
+
+    const TMap<uint64, FQAINavBlockedPoly>& GetBlockedPolys() const { return m_blockedPolys; }
+    bool IsRegistered(const AActor* actor) const;
+
+private:
+    TMap<TWeakObjectPtr<AActor>, FQAINavBlockingEntry> m_blockingActors;
+    TMap<uint64, FQAINavBlockedPoly> m_blockedPolys;
+};

@@ -1,0 +1,15 @@
+#include "AI/Pathfinding/QNavLinkComponent.h"
+
+IMPLEMENT_CLASS(UQNavLinkComponent, "/Script/RKGame", CLASS_None)
+
+void UQNavLinkComponent::GetNavigationData(FNavigationRelevantData& data) const
+{
+    const FTransform& transform = GetComponentTransform();
+    for (const FNavigationLink& link : m_navLinks)
+    {
+        FNavigationLink world = link;
+        world.Left = transform.TransformPosition(link.Left);
+        world.Right = transform.TransformPosition(link.Right);
+        data.AddLink(world);
+    }
+}
