@@ -4,6 +4,7 @@
 // onto the sample map's navigation, and the AI pawn's replicated state over the loopback network.
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
@@ -116,6 +117,49 @@ TEST_F(QAIControllerTest, SpecialActionTakesTheRowsValuesAndArgumentsOtherThanMi
     EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionRange(), 100.0f);
     EXPECT_FLOAT_EQ(controller->GetSpecialActionVisionAngle(), 60.0f);
     EXPECT_FLOAT_EQ(controller->GetSpecialActionHearingMultiplier(), 2.0f);
+}
+
+namespace
+{
+// Keeps what it was handed, as an AI component copies its tuning from the row.
+class UQAICharacterDataTestComponent : public UActorComponent, public IQInterface_CharacterData
+{
+    DECLARE_CLASS(UQAICharacterDataTestComponent, UActorComponent)
+
+public:
+    using Super::Super;
+    void UpdateFromCharacterData(const FQS_CharacterDataTableRow& row) override
+    {
+        ++m_updates;
+        m_roamingDistance = row.m_roamingDistance;
+    }
+    int32 m_updates = 0;
+    float m_roamingDistance = 0.0f;
+};
+IMPLEMENT_CLASS(UQAICharacterDataTestComponent, "/Script/RKGameTests", CLASS_None)
+}  // namespace
+
+TEST_F(QAIControllerTest, EveryComponentThatTakesCharacterDataIsHandedTheRowEachTimeItIsSet)
+{
+    AQAIController* controller = Spawn();
+    auto* taker = NewObject<UQAICharacterDataTestComponent>(controller, UQAICharacterDataTestComponent::StaticClass(), FName("Taker"));
+    taker->RegisterComponent();
+    ASSERT_EQ(controller->GetPawnAI()->GetCharacterData(), nullptr);
+    controller->UpdateCharacterData();
+    EXPECT_EQ(taker->m_updates, 0) << "without a row nothing is handed";
+
+    controller->SetCharacterData(FeastingRow());
+    controller->UpdateCharacterData();
+    EXPECT_EQ(taker->m_updates, 1);
+    EXPECT_FLOAT_EQ(taker->m_roamingDistance, 800.0f);
+
+    FQS_CharacterDataTableRow farther = FeastingRow();
+    farther.m_roamingDistance = 2500.0f;
+    controller->SetCharacterData(farther);
+    controller->UpdateCharacterData();
+    EXPECT_EQ(taker->m_updates, 2);
+    EXPECT_FLOAT_EQ(taker->m_roamingDistance, 2500.0f);
+    EXPECT_FLOAT_EQ(controller->GetRoamingRadius(), 2500.0f);
 }
 
 TEST_F(QAIControllerTest, RoamingRadiusComesFromTheRowAndIgnoresNegativeValues)

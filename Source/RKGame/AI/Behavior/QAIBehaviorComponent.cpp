@@ -9,6 +9,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "Core/Math/UnrealMathUtility.h"
+#include "Core/Misc/AssertionMacros.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 

@@ -4,6 +4,8 @@
 
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "AI/Behavior/System/QAIProceduralActionNode.h"
+#include "AI/Behavior/System/Procedures/QAIProcedure.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Core/Math/UnrealMathUtility.h"
@@ -43,8 +45,17 @@ void UQAIBehaviorComponent::UpdateDebugData()
         pawn->m_replicatedDebugProcedures = true;
     }
     const QAIActiveBehaviorNode* root = GetMainBehavior();
-    if (root && root->m_activeAction) pawn->m_debugData.m_activeNodeID = root->m_activeAction->m_id;
-    // the running procedure's id comes with the procedural actions
+    if (!root || !root->m_activeAction) return;
+    const QAIActionNode* action = root->m_activeAction;
+    pawn->m_debugData.m_activeNodeID = action->m_id;
+    if (!action->IsA<QAIProceduralActionNode>()) return;
+    const auto* procedural = static_cast<const QAIProceduralActionNode*>(action);
+    // the last active procedure wins
+    for (int32 index = 0; index < procedural->GetProcedureCount(); ++index)
+    {
+        const QAIProcedure* procedure = procedural->GetProcedure(index);
+        if (procedure && procedure->m_isActive) pawn->m_debugData.m_activeProcedureID = (index + 1) * action->m_id;
+    }
 }
 
 void UQAIBehaviorComponent::RebuildDebugNodes()
@@ -69,5 +80,19 @@ void UQAIBehaviorComponent::AddDebugNode(const QAINode* node)
     if (const QAINode* child = node->GetFirstChild()) record.m_childID = child->m_id;
     if (node->m_sibling) record.m_siblingID = node->m_sibling->m_id;
     if (node->m_parent) record.m_parentID = node->m_parent->m_id;
+    if (node->IsA<QAIProceduralActionNode>())
+    {
+        const auto* procedural = static_cast<const QAIProceduralActionNode*>(node);
+        record.m_procedureCount = procedural->GetProcedureCount();
+        for (int32 index = 0; index < record.m_procedureCount; ++index)
+        {
+            const QAIProcedure* procedure = procedural->GetProcedure(index);
+            if (!procedure) continue;
+            FQBehaviorProcedureDebugData entry;
+            entry.m_name = procedure->GetDebugName();
+            entry.m_id = (index + 1) * node->m_id;
+            pawn->m_behaviorDebugProcedures.Add(entry);
+        }
+    }
     pawn->m_behaviorDebugNodes.Add(record);
 }

@@ -5,6 +5,7 @@
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
+#include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -235,6 +236,10 @@ void AQAIController::UpdateCharacterData()
     // the controller's own row may be what the pawn answers with: copy before assigning
     if (row != &m_characterData) SetCharacterData(FQS_CharacterDataTableRow(*row));
     if (AQWeapon* weapon = pawn->GetActiveWeapon(QIST_MainHand)) weapon->m_raiseWeaponDelay = m_characterData.m_raiseWeaponDelay;
+    TArray<UActorComponent*> components;
+    GetComponents(components);
+    for (UActorComponent* component : components)
+        if (IQInterface_CharacterData* user = Cast<IQInterface_CharacterData>(component)) user->UpdateFromCharacterData(m_characterData);
 }
 
 void AQAIController::ClearAllFocus()

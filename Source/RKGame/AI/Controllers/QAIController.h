@@ -63,7 +63,9 @@ public:
     UQInteractionSensorAIComponent* m_interactionSensor = nullptr;
 
     // ---- turning into a zombie: what the turn-to-zombie trait asks of the controller ---------
-    // Takes the controlled AI pawn's current character row as its own (nothing without one).
+    // Takes the controlled AI pawn's current character row as its own (nothing without one), gives the
+    // active weapon its raise delay and hands the row to every component of the controller that takes
+    // character data (IQInterface_CharacterData).
     void UpdateCharacterData();
     // The controller's behaviour component ("BehaviorComponent").
     UQAIBehaviorComponent* GetBehaviorComponent() const { return m_behaviorComponent; }

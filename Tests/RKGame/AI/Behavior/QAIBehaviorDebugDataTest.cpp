@@ -1,6 +1,9 @@
 // The behaviour component's debug data: the node list of the running tree that a watched AI pawn
 // carries (post-order, ids and links, colours, comments), when it is rebuilt, the running action's
 // id, and the tree of an interaction.
+#include "AI/Behavior/System/QAIBehaviorBuilders.h"
+#include "AI/Behavior/System/QAIProceduralActionNode.h"
+#include "AI/Behavior/System/Procedures/QAIProcedure.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
 
 namespace
@@ -63,6 +66,84 @@ TEST_F(QAIBehaviorDebugDataTest, AWatchedPawnListsTheTreeChildrenFirstWithTheLin
     EXPECT_EQ(nodes[2].m_color, FColor(255, 255, 255, 63));
     EXPECT_EQ(nodes[4].m_color, FColor(0, 186, 255, 127));
     EXPECT_TRUE(Pawn()->m_behaviorDebugProcedures.IsEmpty()) << "no procedural action in the tree";
+}
+
+namespace
+{
+class QAIDebugTestProcedure : public QAIProcedure
+{
+public:
+    explicit QAIDebugTestProcedure(const char* name) : m_name(name) {}
+    FString GetDebugName() const override { return m_name; }
+    const char* m_name;
+};
+
+// Runs for ever through three procedure slots, the middle one empty.
+class QAIDebugTestProceduralNode : public QAIProceduralActionNode
+{
+public:
+    static inline const QAINodeType s_type = {"QAIDebugTestProceduralNode", &QAIProceduralActionNode::s_type};
+    const QAINodeType* GetType() const override { return &s_type; }
+    QAINodeResultStatus EvaluateForExecution(float, QAIUpdateType updateType) override
+    {
+        return updateType == QAIUT_Aborted ? QAINRS_Aborted : QAINRS_Succeeded;
+    }
+    QAINodeResultStatus Execute(float, QAIUpdateType updateType, int32) override
+    {
+        return updateType == QAIUT_Aborted ? QAINRS_Aborted : QAINRS_Pending;
+    }
+    int32 GetProcedureCount() const override { return 3; }
+    QAIProcedure* GetProcedure(int32 index) const override
+    {
+        QAIProcedure* const slots[] = {&m_goto, nullptr, &m_melee};
+        return index >= 0 && index < 3 ? slots[index] : nullptr;
+    }
+    mutable QAIDebugTestProcedure m_goto{"Goto"};
+    mutable QAIDebugTestProcedure m_melee{"Melee"};
+};
+
+QAIDebugTestProceduralNode* s_proceduralNode = nullptr;
+
+QAIBehaviorNode* BuildProceduralTree(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* root = QAIBuildBehavior(component, parent, QAICT_Sequence, "Test", "");
+    if (!root) return nullptr;
+    s_proceduralNode = QAIBuildNode<QAIDebugTestProceduralNode>(root, "Walker");
+    return QAIFinishBehavior(root);
+}
+}  // namespace
+
+TEST_F(QAIBehaviorDebugDataTest, AProceduralActionListsItsProceduresAndTheRecordNamesTheLastActiveOne)
+{
+    m_component->RunBehavior(&BuildProceduralTree, FQS_AIBehaviorCreationData());
+    ASSERT_NE(s_proceduralNode, nullptr);
+    Pawn()->StartDebugging();
+    Tick();
+    ASSERT_EQ(Root()->m_activeAction, s_proceduralNode);
+    const int32 id = s_proceduralNode->m_id;
+    ASSERT_GT(id, 0);
+
+    const TArray<FQBehaviorNodeDebugData>& nodes = Pawn()->m_behaviorDebugNodes;
+    ASSERT_EQ(nodes.Num(), 2);
+    EXPECT_EQ(nodes[0].m_id, id);
+    EXPECT_EQ(nodes[0].m_procedureCount, 3) << "the empty slot counts";
+    EXPECT_EQ(nodes[1].m_procedureCount, 0) << "the root runs no procedures";
+    const TArray<FQBehaviorProcedureDebugData>& procedures = Pawn()->m_behaviorDebugProcedures;
+    ASSERT_EQ(procedures.Num(), 2) << "no record for the empty slot";
+    EXPECT_EQ(procedures[0].m_name, FString("Goto"));
+    EXPECT_EQ(procedures[0].m_id, id);
+    EXPECT_EQ(procedures[1].m_name, FString("Melee"));
+    EXPECT_EQ(procedures[1].m_id, 3 * id);
+
+    EXPECT_EQ(Pawn()->m_debugData.m_activeNodeID, id);
+    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, 0) << "no procedure is active yet";
+    s_proceduralNode->m_goto.m_isActive = true;
+    Tick();
+    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, id);
+    s_proceduralNode->m_melee.m_isActive = true;
+    Tick();
+    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, 3 * id) << "the last active procedure wins";
+    s_proceduralNode = nullptr;
 }
 
 TEST_F(QAIBehaviorDebugDataTest, ColoursAreGammaCorrectedTruncatedAndHeldInTheByteRange)

@@ -1,6 +1,7 @@
 #include "AI/Behavior/Nodes/QAIReactToEventNode.h"
 
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "Core/Misc/AssertionMacros.h"
 
 const QAINodeType QAIReactToEventNode::s_type = {"QAIReactToEventNode", &QAIDecoratorNode::s_type};
 

@@ -3,6 +3,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
+#include "Core/Misc/AssertionMacros.h"
 
 const QAINodeType QAIActionNode::s_type = {"QAIActionNode", &QAINode::s_type};
 

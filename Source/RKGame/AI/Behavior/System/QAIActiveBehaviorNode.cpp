@@ -3,6 +3,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Controllers/QAIController.h"
+#include "Core/Misc/AssertionMacros.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 

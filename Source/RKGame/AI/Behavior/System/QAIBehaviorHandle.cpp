@@ -2,6 +2,7 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "Core/Misc/AssertionMacros.h"
 
 QAIBehaviorHandle::QAIBehaviorHandle(UQAIBehaviorComponent* component)
     : m_component(component), m_behaviorSerial(component ? component->GetBehaviorSerial() : 0)

@@ -1,5 +1,7 @@
 #include "AI/Behavior/System/QAIBlackboard.h"
 
+#include "Core/Misc/AssertionMacros.h"
+
 QAIBlackboardEntryData& QAIBlackboard::GetEntry(QAIBlackboardEntry entry)
 {
     checkf(entry < QAIBBE_COUNT, "entry !=QAIBBE_COUNT");

@@ -1,6 +1,7 @@
 #include "AI/Behavior/System/QAICompositeNode.h"
 
 #include "Core/Math/UnrealMathUtility.h"
+#include "Core/Misc/AssertionMacros.h"
 
 const QAINodeType QAICompositeNode::s_type = {"QAICompositeNode", &QAINode::s_type};
 

@@ -1,5 +1,7 @@
 #include "AI/Behavior/System/QAIDecoratorNode.h"
 
+#include "Core/Misc/AssertionMacros.h"
+
 const QAINodeType QAIDecoratorNode::s_type = {"QAIDecoratorNode", &QAINode::s_type};
 
 void QAIDecoratorNode::AddNode(QAINode* node)

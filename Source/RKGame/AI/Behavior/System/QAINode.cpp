@@ -2,6 +2,7 @@
 
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Behavior/System/QAIDecoratorNode.h"
+#include "Core/Misc/AssertionMacros.h"
 
 #include <iterator>
 

@@ -53,7 +53,6 @@ public:
     // Steers the pawn without a path: its acceleration along direction (made safe), focus along it.
     void MoveDirectly(const FVector& direction, float deltaTime);
 
-    bool m_isActive = false;
     float m_acceptanceRadius = 0.0f;  // 0 or less: the follower's default
     float m_acceptanceHeight = 0.0f;
     bool m_allowPartialPath = false;

@@ -1,7 +1,7 @@
 // QAIProcedure: a plain object an action node embeds by value to do one job over many updates
 // (walking to a goal, using what lies on the way). Procedures have no results of their own: the node
-// turns their answers into node results. Each concrete procedure's first member says whether it is
-// active (the debugger reads it).
+// turns their answers into node results. Whether one is active is its first member, which the
+// debugger reads.
 #pragma once
 
 #include "Core/Strings/UnrealString.h"
@@ -11,4 +11,6 @@ class QAIProcedure
 public:
     virtual ~QAIProcedure() = default;
     virtual FString GetDebugName() const = 0;
+
+    bool m_isActive = false;
 };

@@ -1,0 +1,3 @@
+#include "AI/Behavior/System/QAIProceduralActionNode.h"
+
+const QAINodeType QAIProceduralActionNode::s_type = {"QAIProceduralActionNode", &QAIActionNode::s_type};

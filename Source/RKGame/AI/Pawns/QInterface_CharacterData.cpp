@@ -1,0 +1,3 @@
+#include "AI/Pawns/QInterface_CharacterData.h"
+
+IMPLEMENT_INTERFACE(UQInterface_CharacterData, IQInterface_CharacterData, "/Script/RKGame")
