@@ -38,6 +38,7 @@
 
 #include "Net/NetSerialization.h"
 
+#include <algorithm>
 #include <concepts>
 
 // What the server sent a connection last: each item's key by id, and the array's key.
@@ -133,7 +134,7 @@ public:
 
 private:
     template <typename TItem, typename TSerializer>
-    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TSet<int32>& outIds);
+    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TArray<int32>& outSortedIds);
     template <typename TItem, typename TSerializer>
     static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
@@ -162,7 +163,7 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDel
     static_assert(std::is_nothrow_move_constructible_v<TItem>, "fast array items must be nothrow-movable");
     if (!parms.Writer && !parms.Reader)
     {
-        TSet<int32> ids;
+        TArray<int32> ids;
         AssignIdentities(items, arraySerializer, ids);
         return false;
     }
@@ -170,18 +171,32 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDel
 }
 
 template <typename TItem, typename TSerializer>
-void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TSet<int32>& outIds)
+void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TArray<int32>& outSortedIds)
 {
+    // this runs every frame and for every connection's write: the ids sorted show, without a set
+    // built item by item, that none is missing or repeated, as is nearly always the case
+    const auto collect = [&items, &outSortedIds] {
+        outSortedIds.Reset();
+        outSortedIds.Reserve(items.Num());
+        for (const TItem& item : items) outSortedIds.Add(item.ReplicationID);
+        std::sort(outSortedIds.begin(), outSortedIds.end());
+    };
+    collect();
+    const bool bMissing = std::binary_search(outSortedIds.begin(), outSortedIds.end(), INDEX_NONE);
+    if (!bMissing && std::adjacent_find(outSortedIds.begin(), outSortedIds.end()) == outSortedIds.end()) return;
+
     // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
+    TSet<int32> ids;
     for (TItem& item : items)
     {
-        if (item.ReplicationID == INDEX_NONE || outIds.Contains(item.ReplicationID))
+        if (item.ReplicationID == INDEX_NONE || ids.Contains(item.ReplicationID))
         {
             item.ReplicationID = INDEX_NONE;
             arraySerializer.MarkItemDirty(item);
         }
-        outIds.Add(item.ReplicationID);
+        ids.Add(item.ReplicationID);
     }
+    collect();
 }
 
 template <typename TItem, typename TSerializer>
@@ -189,7 +204,7 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
 {
     using namespace UE::Net::FastArray;
     FArchive& ar = *parms.Writer;
-    TSet<int32> seen;
+    TArray<int32> seen;
     AssignIdentities(items, arraySerializer, seen);
 
     const FFastArrayDeltaState* old = parms.OldState;
@@ -212,7 +227,7 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
     {
         for (const auto& pair : old->IdToKey)
         {
-            if (!seen.Contains(pair.Key)) removed.Add(pair.Key);
+            if (!std::binary_search(seen.begin(), seen.end(), pair.Key)) removed.Add(pair.Key);
         }
     }
     if (parms.NewState)

@@ -365,8 +365,13 @@ void UNetDriver::CloseDeadChannels()
     for (UNetConnection* connection : ClientConnections)
     {
         if (!connection || connection->IsClosed()) continue;
+        // every frame: only the channels to close are copied (closing changes the map)
         TArray<UActorChannel*> channels;
-        connection->GetActorChannels().GenerateValueArray(channels);
+        for (const auto& pair : connection->GetActorChannels())
+        {
+            const AActor* actor = pair.Value->GetActor();
+            if (!actor || actor->IsPendingKillPending() || actor->bTearOff) channels.Add(pair.Value);
+        }
         for (UActorChannel* channel : channels)
         {
             AActor* actor = channel->GetActor();

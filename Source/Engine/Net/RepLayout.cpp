@@ -78,8 +78,23 @@ bool TakeComparisonBytes(const FBitWriter& scratch, FRepSharedState::FValue& val
 
 bool IsSameImage(const uint8* a, const uint8* b, int32 size)
 {
-    // most values are a few bytes, for which a call of memcmp costs more than the comparison
+    // most values are a few bytes, for which a call of memcmp costs more than the comparison; two
+    // overlapping word loads cover every size up to 16 without a loop over the bytes
+    const auto load = [](const uint8* p, auto word) {
+        std::memcpy(&word, p, sizeof(word));
+        return word;
+    };
     if (size > 16) return std::memcmp(a, b, static_cast<SIZE_T>(size)) == 0;
+    if (size >= 8)
+    {
+        const int32 last = size - 8;
+        return ((load(a, uint64{}) ^ load(b, uint64{})) | (load(a + last, uint64{}) ^ load(b + last, uint64{}))) == 0;
+    }
+    if (size >= 4)
+    {
+        const int32 last = size - 4;
+        return ((load(a, uint32{}) ^ load(b, uint32{})) | (load(a + last, uint32{}) ^ load(b + last, uint32{}))) == 0;
+    }
     uint8 diff = 0;
     for (int32 i = 0; i < size; ++i) diff |= static_cast<uint8>(a[i] ^ b[i]);
     return diff == 0;
