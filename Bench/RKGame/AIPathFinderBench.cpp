@@ -3,8 +3,7 @@
 // Detour alone does for the same start and end pairs (nearest polygons, findPath, the closest point
 // when the goal is out of reach, findStraightPath). Both take turns in one run, each timed on its
 // own, so the ratio (path finder over Detour) is read off one line; items per second are queries.
-#include "DetourNavMesh.h"
-#include "DetourNavMeshQuery.h"
+#include "BenchUtilities/DetourPathReference.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
@@ -26,51 +25,6 @@ namespace
 {
 constexpr int32 PathBenchPairs = 100;
 
-// Detour alone, on the same built mesh.
-class FPathBenchDetour
-{
-public:
-    static constexpr int MaxNodes = FNavigationQueryFilter::DefaultMaxSearchNodes;
-
-    explicit FPathBenchDetour(const FRecastNavMeshQueries& queries)
-        : m_query(dtAllocNavMeshQuery()), m_corridor(MaxNodes), m_points(MaxNodes * 3), m_flags(MaxNodes), m_refs(MaxNodes)
-    {
-        m_query->init(queries.GetNavData()->GetDetourMesh(), MaxNodes);
-        Unreal2RecastExtent(queries.GetDefaultQueryExtent(), m_extent);
-    }
-    ~FPathBenchDetour() { dtFreeNavMeshQuery(m_query); }
-    FPathBenchDetour(const FPathBenchDetour&) = delete;
-    FPathBenchDetour& operator=(const FPathBenchDetour&) = delete;
-
-    int FindPath(const FVector& start, const FVector& end)
-    {
-        float startRaw[3], endRaw[3], startPos[3], endPos[3];
-        Unreal2RecastPoint(start, startRaw);
-        Unreal2RecastPoint(end, endRaw);
-        dtPolyRef startRef = 0, endRef = 0;
-        m_query->findNearestPoly(startRaw, m_extent, &m_filter, &startRef, startPos);
-        m_query->findNearestPoly(endRaw, m_extent, &m_filter, &endRef, endPos);
-        if (!startRef || !endRef) return 0;
-        int corridorSize = 0;
-        m_query->findPath(startRef, endRef, startPos, endPos, &m_filter, m_corridor.data(), &corridorSize, MaxNodes);
-        if (corridorSize == 0) return 0;
-        if (m_corridor[corridorSize - 1] != endRef) m_query->closestPointOnPoly(m_corridor[corridorSize - 1], endPos, endPos, nullptr);
-        int count = 0;
-        m_query->findStraightPath(startPos, endPos, m_corridor.data(), corridorSize, m_points.data(), m_flags.data(), m_refs.data(), &count,
-                                  MaxNodes);
-        return count;
-    }
-
-private:
-    dtNavMeshQuery* m_query;
-    dtQueryFilter m_filter;
-    float m_extent[3];
-    std::vector<dtPolyRef> m_corridor;
-    std::vector<float> m_points;
-    std::vector<unsigned char> m_flags;
-    std::vector<dtPolyRef> m_refs;
-};
-
 // The sample map on a server with one AI agent whose controller carries a path finder.
 class FPathBenchWorld
 {
@@ -91,7 +45,7 @@ public:
         m_finder->RegisterComponent();
         controller->Possess(pawn);
         for (int32 i = 0; i + 1 < spots.Num(); i += 2) m_pairs.Add(TPair<FVector, FVector>(spots[i], spots[i + 1]));
-        m_detour = std::make_unique<FPathBenchDetour>(*m_navMesh->GetQueries());
+        m_detour = std::make_unique<FDetourPathReference>(*m_navMesh->GetQueries());
     }
     bool IsReady() const { return m_finder && m_detour && m_pairs.Num() > 0; }
 
@@ -105,7 +59,7 @@ public:
     }
     void RunDetour()
     {
-        for (const auto& pair : m_pairs) benchmark::DoNotOptimize(m_detour->FindPath(pair.Key, pair.Value));
+        for (const auto& pair : m_pairs) benchmark::DoNotOptimize(FindDetourPath(*m_detour, pair.Key, pair.Value));
     }
     // The platform's own query on the same mesh with its default filter: what the game adds on top.
     void RunPlatform()
@@ -124,7 +78,7 @@ private:
     FSampleMapWorld m_map;
     AQRecastNavMesh* m_navMesh = nullptr;
     UQAIPathFinderComponent* m_finder = nullptr;
-    std::unique_ptr<FPathBenchDetour> m_detour;
+    std::unique_ptr<FDetourPathReference> m_detour;
     TArray<TPair<FVector, FVector>> m_pairs;
 };
 }

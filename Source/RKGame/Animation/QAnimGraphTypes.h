@@ -167,7 +167,7 @@ public:
 
     UAnimMontage* m_animMontage = nullptr;
     QE_AISpecialAction m_specialAction = QAISA_NoAction;
-    EQCorpseSpawnVariation m_corpseSpawn = QCSV_Default;
+    EQCorpseSpawnVariation m_corpseSpawn = QCSV_None;
     int32 m_socketID = 0;
     FQ_SpecialActionAnimationEnterState m_animationState = ASTT_Enter;
 };

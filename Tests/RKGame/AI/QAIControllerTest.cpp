@@ -652,10 +652,10 @@ TEST_F(QAIPawnReplicationTest, TheAttackTargetLevelRuleBuffsAndVariationsReachTh
     ASSERT_NE(targetCopy, nullptr);
     EXPECT_EQ(copy->m_currentAttackTarget.Get(), targetCopy);
     EXPECT_EQ(copy->m_spawnReplicationData, (FQSPawnSpawnReplicationData{2, 5u, 30u}));
-    ASSERT_NE(copy->m_actorLevelComponent, nullptr);
-    EXPECT_EQ(copy->m_actorLevelComponent->m_relativeLevel, 2) << "the client rebuilt the levels from the rule";
-    EXPECT_EQ(copy->m_actorLevelComponent->m_minimumLevel, 5);
-    EXPECT_EQ(copy->m_actorLevelComponent->m_maximumLevel, 30);
+    ASSERT_NE(copy->m_levelComponent, nullptr);
+    EXPECT_EQ(copy->m_levelComponent->m_relativeLevel, 2) << "the client rebuilt the levels from the rule";
+    EXPECT_EQ(copy->m_levelComponent->m_minimumLevel, 5);
+    EXPECT_EQ(copy->m_levelComponent->m_maximumLevel, 30);
     EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::SlowDown), EQUiZombieBuffActiveStates::Active);
     EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::ConfusionFear), EQUiZombieBuffActiveStates::AboutToGetInactive);
     EXPECT_EQ(copy->GetBuffState(EQUiZombieBuffStates::LessDamage), EQUiZombieBuffActiveStates::Inactive);

@@ -280,7 +280,7 @@ TEST_F(QPlayerReplicationInfoTest, ANewProfileIsTakenOverAndResetsPawnDataOnlyWh
     StartServer(1);
     AQPawnAI* ai = SpawnAI(10.0f, 0);
     AQPlayerController* player = ServerPlayer(0);
-    UQActorLevelComponentPerPlayer* levels = ai->m_actorLevelComponent;
+    UQActorLevelComponentPerPlayer* levels = ai->m_levelComponent;
     ASSERT_NE(levels->FindLevelForPlayer(player), INDEX_NONE);
 
     FQPlayerCharacterSaveData same = Profile(0);

@@ -134,7 +134,7 @@ TEST(FQCharacterRowTest, PerceptionFollowsTheSpecialAction)
         FPerception expected;
     };
     const FCase cases[] = {
-        {QAISA_NoAction, QCSV_Default, {1.0f, 1000.0f, 90.0f}},  {QAISA_Corpse, QCSV_Default, {0.5f, 300.0f, 45.0f}},
+        {QAISA_NoAction, QCSV_None, {1.0f, 1000.0f, 90.0f}},  {QAISA_Corpse, QCSV_None, {0.5f, 300.0f, 45.0f}},
         {QAISA_Corpse, QCSV_FromCar, {0.25f, 200.0f, 30.0f}},    {QAISA_Feasting, QCSV_FromCar, {0.1f, 100.0f, 20.0f}},
         {QAISA_Roar, QCSV_FromCar, {1.0f, 1000.0f, 90.0f}},
     };

@@ -13,6 +13,7 @@
 #include "Core/Math/UnrealMathUtility.h"
 #include "Engine/World.h"
 #include "Engine/SceneComponent.h"
+#include "GameFramework/Volume.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
 #include "Inventory/QInventory.h"
 #include "Navigation/NavigationSystem.h"
@@ -36,6 +37,7 @@ void AQAIController::DeclareReflection(FClassBuilder& c)
     c.Property("m_lodLevel", &AQAIController::m_lodLevel, CPF_Transient);
     c.Property("m_roamingLocNavMeshSearchExtent", &AQAIController::m_roamingLocNavMeshSearchExtent, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_respawnRadius", &AQAIController::m_respawnRadius, CPF_Transient | CPF_BlueprintVisible);
+    c.Property("m_respawnVisibilityVolume", &AQAIController::m_respawnVisibilityVolume, CPF_Transient | CPF_BlueprintVisible);
     c.Property("m_focusLookAtOnly", &AQAIController::m_focusLookAtOnly, CPF_Transient | CPF_BlueprintVisible);
     c.Function("GetSpecialAction", &AQAIController::GetSpecialAction, FUNC_BlueprintCallable);
     c.Function("GetStance", &AQAIController::GetStance, FUNC_BlueprintCallable);

@@ -14,6 +14,7 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 
 class AQPawnAI;
+class AVolume;
 class UQAIBehaviorComponent;
 class UQAIPathFinderComponent;
 class UQAIPathFollowerComponent;
@@ -155,6 +156,7 @@ public:
     // ---- reflected settings --------------------------------------------------------------------
     FVector m_roamingLocNavMeshSearchExtent = FVector::ZeroVector;  // for scripts
     float m_respawnRadius = -1.0f;                                 // for scripts
+    AVolume* m_respawnVisibilityVolume = nullptr;                  // for scripts
     bool m_focusLookAtOnly = false;
 
 private:

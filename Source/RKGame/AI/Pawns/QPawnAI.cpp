@@ -34,7 +34,7 @@ IMPLEMENT_ENUM(QE_AICombatIdleStance, "/Script/RKGame", QAICIS_Idle, QAICIS_Reac
 AQPawnAI::AQPawnAI(const FObjectInitializer& init)
     : Super(init.SetDefaultSubobjectClass<UQMovementComp_CharacterAI>(ACharacter::CharacterMovementComponentName))
 {
-    m_actorLevelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("ActorLevelComponent");
+    m_levelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("PawnLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
     m_aiDebugComponent = CreateDefaultSubobject<UQAIDebugComponent>("AI Debug Component");
     // an AI's skills stay on the server: clients never read them
@@ -77,7 +77,7 @@ void UQPawnAIData::DeclareReflection(FClassBuilder& c)
 
 void AQPawnAI::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_actorLevelComponent", &AQPawnAI::m_actorLevelComponent, CPF_InstancedReference);
+    c.Property("m_levelComponent", &AQPawnAI::m_levelComponent, CPF_InstancedReference);
     c.Property("m_stabilityComponent", &AQPawnAI::m_stabilityComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
@@ -302,11 +302,11 @@ void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 m
         m_spawnReplicationData.m_minimumLevel = static_cast<uint32>(FMath::Max(minimumLevel, 0));
         m_spawnReplicationData.m_maximumLevel = static_cast<uint32>(FMath::Max(maximumLevel, 0));
     }
-    if (!m_actorLevelComponent) return;
-    m_actorLevelComponent->m_relativeLevel = relativeLevel;
-    m_actorLevelComponent->m_minimumLevel = minimumLevel;
-    m_actorLevelComponent->m_maximumLevel = maximumLevel;
-    m_actorLevelComponent->GenerateLevelsForAllPlayers(true);
+    if (!m_levelComponent) return;
+    m_levelComponent->m_relativeLevel = relativeLevel;
+    m_levelComponent->m_minimumLevel = minimumLevel;
+    m_levelComponent->m_maximumLevel = maximumLevel;
+    m_levelComponent->GenerateLevelsForAllPlayers(true);
 }
 
 void AQPawnAI::PossessedBy(AController* newController)

@@ -332,7 +332,7 @@ public:
 
     QE_AIStance m_stance = QAIS_NoneSet;
     QE_AISpecialAction m_specialAction = QAISA_NoAction;
-    EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_Default;
+    EQCorpseSpawnVariation m_corpseSpawnVariation = QCSV_None;
     uint8 m_combatIdleStance = QAICIS_Idle;  // a QE_AICombatIdleStance
     TWeakObjectPtr<AActor> m_currentAttackTarget;  // replicated; the actor the AI attacks, none when none
     bool m_isCharging = false;
@@ -351,7 +351,7 @@ public:
     float m_currentGroundSpeedModifier = 1.0f;
     float m_currentDistanceToTargetSpeedModifier = 3.4028235e38f;  // no cap
 
-    UQActorLevelComponentPerPlayer* m_actorLevelComponent = nullptr;  // default subobject
+    UQActorLevelComponentPerPlayer* m_levelComponent = nullptr;  // default subobject
     UQStabilityComponent* m_stabilityComponent = nullptr;              // default subobject "QStabilityComponent"
     QE_EnemyType m_enemyType = QET_Invalid;
     QE_CharacterAttribute m_characterAttribute = QCA_None;  // QCA_Fat marks a fat AI
