@@ -34,8 +34,7 @@ QAIBehaviorNode* QAIBuildGenericTree(UQAIBehaviorComponent* component, std::init
             }
         }
     }
-    root->InitializeTree();
-    return root;
+    return QAIFinishBehavior(root);
 }
 }  // namespace
 

@@ -67,7 +67,7 @@ FBox AQHUD::GetActorBounds(const AActor* actor)
     {
         const UMeshComponent* mesh = Cast<UMeshComponent>(component);
         if (!mesh || !mesh->IsRegistered() || !mesh->IsVisible()) continue;
-        box += FBox(mesh->Bounds.Origin - mesh->Bounds.BoxExtent, mesh->Bounds.Origin + mesh->Bounds.BoxExtent);
+        box += mesh->Bounds.GetBox();
     }
     return box;
 }

@@ -109,8 +109,7 @@ bool QAIGotoProcedure::FollowPath(float deltaTime, QE_AIMovementMode movementMod
     AQPawnAI* pawn = GetPawn();
     UCharacterMovementComponent* movement = pawn ? pawn->GetCharacterMovement() : nullptr;
     if (!movement) return false;
-    bool ignore = ignoreAvoidance;
-    movement->SetShouldIgnoreMovingWithAvoidance(ignore);
+    movement->SetShouldIgnoreMovingWithAvoidance(ignoreAvoidance);
 
     if (pathFollower->GetIsAnyStuckReaction())
     {
@@ -203,9 +202,7 @@ void QAIGotoProcedure::MoveDirectly(const FVector& direction, float)
     AQPawnAI* pawn = GetPawn();
     UCharacterMovementComponent* movement = pawn ? pawn->GetCharacterMovement() : nullptr;
     if (!movement) return;
-    const float lengthSquared = direction.SizeSquared();
-    const FVector safe = lengthSquared == 1.0f ? direction : (lengthSquared >= 1e-8f ? direction / FMath::Sqrt(lengthSquared) : FVector::ZeroVector);
-    const FVector acceleration = safe * movement->GetMaxAcceleration();
+    const FVector acceleration = direction.GetSafeNormal() * movement->GetMaxAcceleration();
     movement->SetAcceleration(acceleration);
     m_controller->SetFocalPoint(pawn->GetActorLocation() + acceleration, EAIFocusPriority::Move);
 }
