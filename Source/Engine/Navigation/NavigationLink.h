@@ -25,6 +25,9 @@ struct FNavigationLink
     uint8 AreaId = NavAreaIds::Default;
     uint16 PolyFlags = NavPolyFlags::Walk;
     uint32 UserId = 0;  // handed back on the link's polygon, so the owner can find its link
+    // Above 0: when gathered, the left end drops onto the world geometry found within this height
+    // below it (a link laid at a ledge's height whose low end stands on the ground).
+    float LeftProjectHeight = 0.f;
 
     FNavigationLink() = default;
     FNavigationLink(const FVector& left, const FVector& right, ENavLinkDirection::Type direction = ENavLinkDirection::BothWays)

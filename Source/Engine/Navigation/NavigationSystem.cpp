@@ -11,6 +11,7 @@
 #include "Navigation/NavRelevantInterface.h"
 #include "Navigation/NavigationPath.h"
 #include "Navigation/RecastNavMesh.h"
+#include "Physics/CollisionQueryParams.h"
 
 IMPLEMENT_CLASS(UNavigationSystem, "/Script/Engine", CLASS_Config)
 
@@ -53,6 +54,19 @@ int32 PickAgentIndex(const TArray<FNavDataConfig>& agents, const FNavAgentProper
     return best;
 }
 
+// A link asking for it gets its left end dropped onto the world geometry below (within its
+// projection height); without geometry there it stays where it was laid.
+void ProjectLinkLeftEnd(const UObject* object, FNavigationLink& link)
+{
+    if (!(link.LeftProjectHeight > 0.f)) return;
+    const UWorld* world = object ? object->GetWorld() : nullptr;
+    if (!world) return;
+    FHitResult hit;
+    const FCollisionQueryParams params(FName("NavLinkProjection"));
+    if (world->LineTraceSingleByChannel(hit, link.Left, link.Left - FVector(0.f, 0.f, link.LeftProjectHeight), ECC_WorldStatic, params))
+        link.Left = hit.ImpactPoint;
+}
+
 void GatherFrom(const UObject* object, ANavigationData& navData, FNavMeshBuildInput& input)
 {
     const INavRelevantInterface* relevant = Cast<INavRelevantInterface>(object);
@@ -81,6 +95,7 @@ void GatherFrom(const UObject* object, ANavigationData& navData, FNavMeshBuildIn
             if (areaId == INDEX_NONE || areaId == NavAreaIds::Null) continue;  // a link through no ground is no link
             link.AreaId = static_cast<uint8>(areaId);
         }
+        ProjectLinkLeftEnd(object, link);
         input.Links.Add(link);
     }
 }

@@ -176,7 +176,7 @@ bool UQInteractionSensorPlayerComponent::IsInteractionPossible(UQInteractionComp
     if (!Super::IsInteractionPossible(component, collision, entry) || !entry.m_allowPlayers) return false;
     const UQLedgeTaggingComponent* ledge = Cast<UQLedgeTaggingComponent>(collision);
     if (!ledge) return true;
-    if (ledge->m_isIgnoredByPlayer) return false;
+    if (!ledge->IsUsableByPlayer()) return false;
     if (!ledge->m_isBidirectional && m_controller)
     {
         const FVector view = m_controller->GetControlRotation().Vector();

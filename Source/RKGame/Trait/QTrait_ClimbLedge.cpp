@@ -34,13 +34,25 @@ FTransform UQTrait_ClimbLedge::GetClimbTargetTransform(UQLedgeTaggingComponent* 
         return FTransform::Identity;
     }
     const FTransform& world = ledge->GetComponentTransform();
-    const FVector top = ledge->GetComponentLocation() + FVector(0.0f, 0.0f, ledge->GetScaledBoxExtent().Z);
+    const FVector top = ledge->GetComponentLocation() + FVector(0.0f, 0.0f, ledge->GetExtent().Z);
     return FTransform(world.GetRotation(), top);
 }
 
 UQLedgeTaggingComponent* UQTrait_ClimbLedge::GetCurrentLedge() const
 {
     return m_currentLedge.Get();
+}
+
+bool UQTrait_ClimbLedge::IsClimbingLedge(const UQLedgeTaggingComponent* ledge) const
+{
+    return ledge && IsTraitRunning() && m_currentLedge.Get() == ledge;
+}
+
+void UQTrait_ClimbLedge::OnTraitFinished()
+{
+    UQLedgeTaggingComponent* ledge = m_currentLedge.Get();
+    m_currentLedge.Reset();
+    if (ledge) ledge->OnStopClimbing(GetTraitPawn());
 }
 
 UQLedgeTaggingComponent* UQTrait_ClimbLedge::FindLedge(const FQS_TraitExecutionData& data)
@@ -96,6 +108,7 @@ void UQTrait_ClimbLedge::OnActivateTrait(FQS_TraitExecutionData& data)
     m_traitExecutionData.m_vecParam1 = data.m_vecParam1;
     m_traitExecutionData.m_rotParam1 = data.m_rotParam1;
     m_currentLedge = ledge;
+    ledge->OnStartClimbing(GetTraitPawn());
     ActivatedTrait();
 }
 

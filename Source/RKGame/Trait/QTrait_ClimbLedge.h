@@ -28,10 +28,13 @@ public:
     // The ledge a start names, or null.
     static UQLedgeTaggingComponent* FindLedge(const FQS_TraitExecutionData& data);
     UQLedgeTaggingComponent* GetCurrentLedge() const;
+    // True while the trait runs on that ledge (window ledges hold their occupant while it does).
+    bool IsClimbingLedge(const UQLedgeTaggingComponent* ledge) const;
 
     bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
-    void OnTraitFinished() override { m_currentLedge.Reset(); }
+    // The ledge hears of the climb's start and end.
+    void OnTraitFinished() override;
 
     // Climbs start only for pawns a player controls.
     static bool IsClimbingPlayersPawn(const AQPawn* pawn);

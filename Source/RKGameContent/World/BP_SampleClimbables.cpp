@@ -14,7 +14,10 @@ REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleLadder, "/Game/Blueprints/World/BP_Sample
 ABP_SampleLedge::ABP_SampleLedge(const FObjectInitializer& init) : Super(init)
 {
     m_ledge = CreateDefaultSubobject<UQLedgeTaggingComponent>("Ledge");
-    m_ledge->BoxExtent = FVector(10.0f, 200.0f, 10.0f);
+    // 400 long, usable by players and forced on: the sample map has no ground laid out for validation
+    m_ledge->RelativeScale3D = FVector(1.0f, 4.0f, 1.0f);
+    m_ledge->m_isEnabled = QIV_Enabled;
+    m_ledge->m_isIgnoredByPlayer = false;
     RootComponent = m_ledge;
 }
 

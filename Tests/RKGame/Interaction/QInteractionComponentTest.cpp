@@ -497,8 +497,8 @@ TEST_F(QInteractionComponentWorldTest, EntriesGoWithTheComponentAndDeadOnesAreDr
     FLogCapture log;
     EXPECT_EQ(m_aiWorld->AddInteractionCollisionEntry(everywhere, nullptr, nullptr), -1);
     EXPECT_EQ(log.Count("Failed finding a valid collision type in AQAIWorld::AddInteractionCollisionEntry()"), 1);
-    m_aiWorld->AddInteractionComponent(nullptr);
-    m_aiWorld->RemoveInteractionComponent(nullptr);
+    m_aiWorld->AddInteractionComponent(static_cast<UQInteractionComponent*>(nullptr));
+    m_aiWorld->RemoveInteractionComponent(static_cast<UQInteractionComponent*>(nullptr));
     EXPECT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), 1);
 }
 

@@ -250,8 +250,8 @@ TEST_F(SampleMapClimbTest, OfTwoLedgesInReachTheOneNearerTheSearchBoxsCentreIsCl
         FVector m_secondAt;
         bool m_expectSecond;
     } cases[] = {
-        {"a second ledge a little aside and farther", FVector(3000.0f, 2485.0f, 195.0f), false},
-        {"a second ledge nearer", FVector(2990.0f, 2485.0f, 195.0f), true},
+        {"a second ledge a little aside and farther", FVector(3000.0f, 2485.0f, 200.0f), false},
+        {"a second ledge nearer", FVector(2990.0f, 2485.0f, 200.0f), true},
     };
     for (const FCase& c : cases)
     {
@@ -292,7 +292,7 @@ protected:
     }
     void PopulateWorld(UWorld* world, bool bServer) override
     {
-        PlaceActor<ABP_SampleLedge>(world, "Ledge_PlatformWest", FVector(3000.0f, 2500.0f, 195.0f));
+        PlaceActor<ABP_SampleLedge>(world, "Ledge_PlatformWest", FVector(3000.0f, 2500.0f, 200.0f));
         PlaceActor<ABP_SampleLadder>(world, "Ladder_BuildingA", FVector(-1390.0f, 0.0f, 300.0f));
         if (!bServer) return;
         AQWorldSettings* settings = SpawnTestWorldSettings(*world, AQClimbTestGameInfo::StaticClass());

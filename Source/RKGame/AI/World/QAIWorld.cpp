@@ -1,5 +1,6 @@
 #include "AI/World/QAIWorld.h"
 
+#include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
@@ -183,6 +184,31 @@ void AQAIWorld::RemoveInteractionComponent(UQInteractionComponent* interactionCo
         ++i;
     }
 }
+
+// ---- ledges ----
+void AQAIWorld::AddInteractionComponent(UQLedgeTaggingComponent* ledge)
+{
+    if (!IsInteractionCollisionObjectAlive(ledge)) return;
+    RemoveInteractionComponent(ledge);  // once per ledge, however often it initialises
+    AddInteractionCollisionEntry(GetInteractionCollisionBox(ledge), ledge, nullptr);
+}
+
+void AQAIWorld::RemoveInteractionComponent(UQLedgeTaggingComponent* ledge)
+{
+    if (!ledge) return;
+    for (int32 i = 0; i < m_interactionCollision.Num();)
+    {
+        const FQS_AIInteractionCollisionData& entry = m_interactionCollision[i];
+        if (!entry.m_interactionComponent.IsValid() && entry.m_collisionComponent.Get() == ledge)
+        {
+            m_interactionCollision.RemoveAtSwap(i);
+            m_interactionCollisionDirty = true;
+            continue;
+        }
+        ++i;
+    }
+}
+// ---- end of ledges ----
 
 int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent)
 {

@@ -23,6 +23,7 @@ class AQRecastNavMesh;
 class UPrimitiveComponent;
 class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
+class UQLedgeTaggingComponent;
 enum QE_AINoiseRange : uint8;
 enum QE_AIPathFindFlag : uint8;
 
@@ -126,6 +127,10 @@ public:
     void AddInteractionComponent(UQInteractionComponent* interactionComponent);
     // Removes every entry of the interaction component.
     void RemoveInteractionComponent(UQInteractionComponent* interactionComponent);
+    // ---- ledges: one entry each, the ledge as its collision, found like interactables ----
+    void AddInteractionComponent(UQLedgeTaggingComponent* ledge);
+    void RemoveInteractionComponent(UQLedgeTaggingComponent* ledge);
+    // ---- end of ledges ----
     // One entry; returns its id, -1 (logged) when neither reference is alive.
     int32 AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent);
     // Appends the live entries whose box overlaps queryBox (inclusive) to outEntries, after dropping
