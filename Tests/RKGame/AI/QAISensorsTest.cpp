@@ -124,7 +124,8 @@ TEST_F(QAISensorsTest, TheControllerCarriesItsSensorsAndTheZoneListsThemWhileItP
     EXPECT_EQ(controller->m_sensorHearingComponent->m_controller, controller);
     EXPECT_EQ(controller->m_sensorHearingComponent->m_characterData, controller->GetCharacterData()) << "handed the row";
     EXPECT_EQ(controller->m_sensorVisionComponent->GetTargetList(), List(controller)) << "the list registered after the sensor is found";
-    EXPECT_FALSE(controller->m_sensorVisionComponent->IsComponentTickEnabled()) << "vision runs in the AI world's turns";
+    EXPECT_FALSE(controller->m_sensorVisionComponent->PrimaryComponentTick.IsTickFunctionRegistered()) << "vision runs in the AI world's turns";
+    EXPECT_TRUE(controller->m_sensorNearbyEnemiesComponent->PrimaryComponentTick.IsTickFunctionRegistered());
     EXPECT_TRUE(controller->m_sensorNearbyEnemiesComponent->IsComponentTickEnabled());
     ASSERT_EQ(m_zone->GetVisionSensors().Num(), 1);
     ASSERT_EQ(m_zone->GetHearingSensors().Num(), 1);
@@ -167,8 +168,9 @@ TEST_F(QAISensorsTest, AnAISeesAPlayerInItsConeAndRangeWithAClearLineOfSightAndN
         controller->m_sensorVisionComponent->UpdateVision();
         FQAITarget* target = TargetOf(controller, player);
         EXPECT_EQ(target != nullptr, c.seen) << "created in the list only when seen";
-        if (target)
+        if (c.seen)
         {
+            ASSERT_NE(target, nullptr);
             EXPECT_TRUE(target->m_isInSight);
             EXPECT_TRUE(target->IsValidTarget());
             EXPECT_EQ(target->m_kind, EQAITargetKind::PlayerPawn);
@@ -282,7 +284,10 @@ TEST_F(QAISensorsTest, TheCloseCheckSeesWithoutATraceAndIsOffWhileItsRangeOrAngl
         controller->m_sensorVisionComponent->UpdateVision();
         const bool seen = TargetOf(controller, player) != nullptr;
         EXPECT_EQ(seen, c.seen);
-        if (c.seen) EXPECT_EQ(UQAISensorVisionComponent::s_traceCount, traces) << "the close check makes no physics trace";
+        if (c.seen)
+        {
+            EXPECT_EQ(UQAISensorVisionComponent::s_traceCount, traces) << "the close check makes no physics trace";
+        }
         player->Destroy();
         controller->UnPossess();
     }
@@ -405,8 +410,9 @@ TEST_F(QAISensorsTest, AnEnvironmentalNoiseIsHeardStrictlyWithinItsRangeScaledBy
         controller->m_sensorHearingComponent->HearEnvironmentalNoise(at, c.range, FName("Bolt"));
         FQAITarget* noise = List(controller)->GetFirstNoiseTarget();
         EXPECT_EQ(noise != nullptr, c.heard);
-        if (noise)
+        if (c.heard)
         {
+            ASSERT_NE(noise, nullptr);
             EXPECT_EQ(noise->m_name, FName("Bolt"));
             EXPECT_EQ(noise->m_lastSensedLocation, at);
             EXPECT_FLOAT_EQ(noise->m_lastSensedTime, 10.0f);
@@ -467,7 +473,11 @@ TEST_F(QAISensorsTest, AMakerWithoutATeamIsHeardByTheTeamItIsJudgedBy)
         controller->m_sensorHearingComponent->HearNoise(thing, 1000.0f, c.team);
         FQAITarget* noise = List(controller)->GetFirstNoiseTarget();
         EXPECT_EQ(noise != nullptr, c.heard);
-        if (noise) EXPECT_EQ(noise->m_name, thing->GetFName());
+        if (c.heard)
+        {
+            ASSERT_NE(noise, nullptr);
+            EXPECT_EQ(noise->m_name, thing->GetFName());
+        }
     }
 }
 

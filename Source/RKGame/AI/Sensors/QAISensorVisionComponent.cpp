@@ -35,6 +35,7 @@ UQAISensorVisionComponent::UQAISensorVisionComponent(const FObjectInitializer& i
 {
     bAutoActivate = true;
     PrimaryComponentTick.bCanEverTick = false;
+    PrimaryComponentTick.bStartWithTickEnabled = false;
 }
 
 void UQAISensorVisionComponent::DeclareReflection(FClassBuilder& c)
