@@ -52,6 +52,7 @@ public:
         m_aiWorld->m_globalQueryComponent->m_numVisionCompUpdatesPerTick = visionUpdatesPerTick;
 
         // walls across the floor hide some players from some agents
+        m_world->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(0.0f, 0.0f, -50.0f), FVector(2000.0f, 2000.0f, 50.0f)));
         FNavMeshBuildInput input;
         input.AddQuad(FVector(-2000, -2000, 0), FVector(2000, -2000, 0), FVector(2000, 2000, 0), FVector(-2000, 2000, 0));
         const FBox walls[] = {FBox(FVector(-900, -700, 0), FVector(-860, 700, 300)), FBox(FVector(860, -700, 0), FVector(900, 700, 300)),
