@@ -1,5 +1,6 @@
 #include "QCheatManager.h"
 
+#include "AI/Sensors/QAISensorVisionComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -30,6 +31,7 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("TestDirectFeedbackContextName", &UQCheatManager::TestDirectFeedbackContextName, FUNC_Exec);
     c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
     c.Function("DebugAIPaths", &UQCheatManager::DebugAIPaths, FUNC_Exec);
+    c.Function("ToggleDebugAIVision", &UQCheatManager::ToggleDebugAIVision, FUNC_Exec);
     c.Function("DebugSpawnSystem", &UQCheatManager::DebugSpawnSystem, FUNC_Exec);
     c.Function("DebugWindowLedges", &UQCheatManager::DebugWindowLedges, FUNC_Exec);
     c.Function("DebugCombatZones", &UQCheatManager::DebugCombatZones, FUNC_Exec);
@@ -94,6 +96,11 @@ void UQCheatManager::TestDirectFeedbackContextNumber(FName eventName, FName cont
 }
 
 // ---- AI debug views ----
+
+void UQCheatManager::ToggleDebugAIVision()
+{
+    UQAISensorVisionComponent::s_debugVision = !UQAISensorVisionComponent::s_debugVision;
+}
 
 void UQCheatManager::DebugAIPaths(bool enable)
 {

@@ -36,6 +36,9 @@ public:
     static bool GetIsScreenshotMode(const UObject* worldContext);
     bool m_isScreenshotMode = false;
 
+    // Toggles the process-wide drawing of the AI's vision traces (off at start).
+    void ToggleDebugAIVision();
+
     // ---- AI debug views: the owning controller's requests (nothing without one) ----
     void DebugAIPaths(bool enable);
     void DebugSpawnSystem(bool enable);

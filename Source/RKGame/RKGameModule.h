@@ -11,6 +11,7 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQTeamGame, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQCharacterProfile, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQStatistics, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAI, Display, All);
+DECLARE_LOG_CATEGORY_EXTERN(LogQAIGlobalQueryComponent, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAchievements, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQPlayerController, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQContentPreloader, Log, All);
@@ -42,6 +43,7 @@ DECLARE_STATS_GROUP("QPawn", STATGROUP_QPawn, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QGameplay", STATGROUP_QGameplay, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QWeaponSystem", STATGROUP_QWeaponSystem, STATCAT_Advanced);
 DECLARE_STATS_GROUP("QAI", STATGROUP_QAI, STATCAT_Advanced);
+DECLARE_STATS_GROUP("QAIHearing", STATGROUP_QAIHearing, STATCAT_Advanced);
 
 // the behaviour trees' walk and execution
 DECLARE_STATS_GROUP("Behavior", STATGROUP_Behavior, STATCAT_Advanced);

@@ -7,6 +7,9 @@
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Sensors/QAISensorHearingComponent.h"
+#include "AI/Sensors/QAISensorNearbyEnemiesComponent.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -28,12 +31,19 @@ AQAIController::AQAIController(const FObjectInitializer& init) : Super(init)
 {
     m_interactionSensor = CreateDefaultSubobject<UQInteractionSensorAIComponent>("InteractionSensorAIComponent");
     m_behaviorComponent = CreateDefaultSubobject<UQAIBehaviorComponent>("BehaviorComponent");
+    // perception
+    m_sensorVisionComponent = CreateDefaultSubobject<UQAISensorVisionComponent>("SensorVision");
+    m_sensorHearingComponent = CreateDefaultSubobject<UQAISensorHearingComponent>("SensorHearing");
+    m_sensorNearbyEnemiesComponent = CreateDefaultSubobject<UQAISensorNearbyEnemiesComponent>("SensorNearbyEnemies");
 }
 
 void AQAIController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_interactionSensor", &AQAIController::m_interactionSensor);
     c.Property("m_behaviorComponent", &AQAIController::m_behaviorComponent);
+    c.Property("m_sensorVisionComponent", &AQAIController::m_sensorVisionComponent);
+    c.Property("m_sensorHearingComponent", &AQAIController::m_sensorHearingComponent);
+    c.Property("m_sensorNearbyEnemiesComponent", &AQAIController::m_sensorNearbyEnemiesComponent);
     c.Property("m_lodLevel", &AQAIController::m_lodLevel, CPF_Transient);
     c.Property("m_roamingLocNavMeshSearchExtent", &AQAIController::m_roamingLocNavMeshSearchExtent, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_respawnRadius", &AQAIController::m_respawnRadius, CPF_Transient | CPF_BlueprintVisible);
@@ -50,6 +60,8 @@ void AQAIController::Possess(APawn* inPawn)
     Super::Possess(inPawn);
     // the AI world's list of agents is what spawning, the spawn director and the debug views walk
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->AddAI(this);
+    // perception: the zone's noises and shared targets reach the sensors
+    if (AQAIWorldZone* zone = AQAIWorld::GetInstance(this) ? AQAIWorld::GetInstance(this)->GetAIWorldZone() : nullptr) zone->AddAISensors(this);
     AQPawnAI* pawn = GetPawnAI();
     if (!pawn)
     {
@@ -72,6 +84,7 @@ void AQAIController::Possess(APawn* inPawn)
 void AQAIController::UnPossess()
 {
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveAI(this);
+    if (AQAIWorldZone* zone = AQAIWorld::GetInstance(this) ? AQAIWorld::GetInstance(this)->GetAIWorldZone() : nullptr) zone->RemoveAISensors(this);
     if (AQPawnAI* pawn = GetPawnAI(); pawn && pawn->m_stance != QAIS_NoneSet)
     {
         pawn->m_stance = QAIS_NoneSet;
@@ -281,6 +294,19 @@ void AQAIController::PostInitializeComponents()
     m_pathFollowerComponent = FindComponentByClass<UQAIPathFollowerComponent>();
     m_interactionSensor = FindComponentByClass<UQInteractionSensorAIComponent>();
     m_behaviorComponent = FindComponentByClass<UQAIBehaviorComponent>();
+    m_sensorVisionComponent = FindComponentByClass<UQAISensorVisionComponent>();
+    m_sensorHearingComponent = FindComponentByClass<UQAISensorHearingComponent>();
+    m_sensorNearbyEnemiesComponent = FindComponentByClass<UQAISensorNearbyEnemiesComponent>();
+}
+
+float AQAIController::GetVisionRange() const
+{
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    const AQPawnAI* pawn = GetPawnAI();
+    if (!row) return 0.0f;
+    float range = pawn && pawn->m_specialAction != QAISA_NoAction ? m_specialActionVisionRange : row->m_visionRange;
+    if (pawn && pawn->m_stance == QAIS_InCombat) range *= row->m_visionRangeCombatModifier;
+    return range;
 }
 
 void AQAIController::PawnPendingDestroy(APawn* inPawn)

@@ -20,6 +20,9 @@ class UQAIPathFinderComponent;
 class UQAIPathFollowerComponent;
 class UQInteractionSensorAIComponent;
 class UQAITargetListComponent;
+class UQAISensorHearingComponent;
+class UQAISensorNearbyEnemiesComponent;
+class UQAISensorVisionComponent;
 
 class AQAIController : public AAIController, public IQInterface_PooledActor
 {
@@ -152,6 +155,17 @@ public:
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
     // The focus actor's focus location (GetFocusLocationFrom) when there is one, else the engine's point.
     FVector GetFocalPoint() const override;
+
+    // ---- perception: the sensors that fill the target list --------------------------------------
+    // The controller's own ("SensorVision", "SensorHearing", "SensorNearbyEnemies") unless its
+    // content brings others; the AI world's zone lists vision and hearing while the controller
+    // possesses a pawn. The level of detail leaves them on.
+    UQAISensorVisionComponent* m_sensorVisionComponent = nullptr;
+    UQAISensorHearingComponent* m_sensorHearingComponent = nullptr;
+    UQAISensorNearbyEnemiesComponent* m_sensorNearbyEnemiesComponent = nullptr;
+    // The row's vision range, the special action's while one runs, times the row's combat modifier
+    // in combat; 0 without row.
+    float GetVisionRange() const;
 
     // ---- reflected settings --------------------------------------------------------------------
     FVector m_roamingLocNavMeshSearchExtent = FVector::ZeroVector;  // for scripts

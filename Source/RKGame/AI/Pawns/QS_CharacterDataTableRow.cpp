@@ -51,6 +51,22 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_damageAIvsAI", &FQS_CharacterDataTableRow::m_damageAIvsAI, CPF_Edit);
     c.Property("m_damageAIvsPlayer", &FQS_CharacterDataTableRow::m_damageAIvsPlayer, CPF_Edit);
     c.Property("m_damageAIvsEnv", &FQS_CharacterDataTableRow::m_damageAIvsEnv, CPF_Edit);
+    // perception
+    c.Property("m_becomeInvisibleTime", &FQS_CharacterDataTableRow::m_becomeInvisibleTime, CPF_Edit);
+    c.Property("m_noiseReactDistanceNonEnvironmentalMin", &FQS_CharacterDataTableRow::m_noiseReactDistanceNonEnvironmentalMin, CPF_Edit);
+    c.Property("m_noiseReactDistanceMax", &FQS_CharacterDataTableRow::m_noiseReactDistanceMax, CPF_Edit);
+    c.Property("m_noiseReactDistanceBasedDelayMax", &FQS_CharacterDataTableRow::m_noiseReactDistanceBasedDelayMax, CPF_Edit);
+    c.Property("m_noiseReactAdditionalRandomDelayMax", &FQS_CharacterDataTableRow::m_noiseReactAdditionalRandomDelayMax, CPF_Edit);
+    c.Property("m_visionRangeClose", &FQS_CharacterDataTableRow::m_visionRangeClose, CPF_Edit);
+    c.Property("m_visionAngleClose", &FQS_CharacterDataTableRow::m_visionAngleClose, CPF_Edit);
+    c.Property("m_visionRangeCombatModifier", &FQS_CharacterDataTableRow::m_visionRangeCombatModifier, CPF_Edit);
+    c.Property("m_notifyAIRangeWalking", &FQS_CharacterDataTableRow::m_notifyAIRangeWalking, CPF_Edit);
+    c.Property("m_notifyAIRangeCrouching", &FQS_CharacterDataTableRow::m_notifyAIRangeCrouching, CPF_Edit);
+    c.Property("m_hearPlayerWhileWalkingAngle", &FQS_CharacterDataTableRow::m_hearPlayerWhileWalkingAngle, CPF_Edit);
+    c.Property("m_hearPlayerWhileCrouchingAngle", &FQS_CharacterDataTableRow::m_hearPlayerWhileCrouchingAngle, CPF_Edit);
+    c.Property("m_timeUntilNotifyAIWalking", &FQS_CharacterDataTableRow::m_timeUntilNotifyAIWalking, CPF_Edit);
+    c.Property("m_timeUntilNotifyAICrouching", &FQS_CharacterDataTableRow::m_timeUntilNotifyAICrouching, CPF_Edit);
+    c.Property("m_nearbyAIEnterCombatWithTarget", &FQS_CharacterDataTableRow::m_nearbyAIEnterCombatWithTarget, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

@@ -73,4 +73,20 @@ public:
     float m_becomeVisibleTime = 0.0f;
     // ---- the target list ----
     float m_recentlyHeardTime = 0.0f;  // a target sensed less long ago still counts as recently sensed
+    float m_becomeInvisibleTime = 0.0f;  // a spotted target stays spotted this long after its last sighting
+    float m_noiseReactDistanceNonEnvironmentalMin = 0.0f;
+    float m_noiseReactDistanceMax = 0.0f;
+    float m_noiseReactDistanceBasedDelayMax = 0.0f;
+    float m_noiseReactAdditionalRandomDelayMax = 0.0f;
+    // ---- perception (the sensors) ----
+    float m_visionRangeClose = 0.0f;            // the close check sees this far without a physics trace; 0: off
+    float m_visionAngleClose = 0.0f;            // degrees off the view direction of the close check; 0: off
+    float m_visionRangeCombatModifier = 1.0f;   // vision range factor while in combat
+    float m_notifyAIRangeWalking = 0.0f;        // a player walking this close in front is noticed
+    float m_notifyAIRangeCrouching = 0.0f;
+    float m_hearPlayerWhileWalkingAngle = 0.0f;    // degrees off the AI's forward
+    float m_hearPlayerWhileCrouchingAngle = 0.0f;
+    float m_timeUntilNotifyAIWalking = 0.0f;    // seconds a close player must stay close before it is heard
+    float m_timeUntilNotifyAICrouching = 0.0f;
+    bool m_nearbyAIEnterCombatWithTarget = false;  // shared targets reach the vision of nearby AI instead of their hearing
 };

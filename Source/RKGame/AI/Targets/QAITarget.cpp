@@ -1,10 +1,16 @@
 #include "AI/Targets/QAITarget.h"
 
+#include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
+
+#include <cstdlib>
 #include "Utilities/QKismetFunctionLibrary.h"
 
 FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(owner)
@@ -15,6 +21,7 @@ FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(
     Reset();
     m_actor = actor;
     if (owner) m_world = owner->GetWorld();
+    m_isValidTarget = IsValidTargetCheck();
     const APawn* pawn = Cast<APawn>(actor);
     m_kind = !pawn ? EQAITargetKind::Actor
                    : UQKismetFunctionLibrary::IsPawnHumanControlled(pawn) ? EQAITargetKind::PlayerPawn : EQAITargetKind::OtherPawn;
@@ -82,4 +89,126 @@ bool FQAITarget::IsRecentlySensed() const
 bool FQAITarget::HasNewSensedLocation() const
 {
     return m_needsInvestigation && IsRecentlySensed();
+}
+
+bool FQAITarget::IsValidTargetCheck() const
+{
+    if (m_kind == EQAITargetKind::Location) return true;
+    const AActor* actor = m_actor.Get();
+    if (!actor || !actor->GetWorld()) return false;
+    if (m_isForcedToCombat) return true;
+    if (const AQPawn* pawn = actor->GetQPawn())
+    {
+        if (!pawn->CanBeAITarget()) return false;
+        const UQAITargetListComponent* owner = m_owner.Get();
+        const AQAIController* controller = owner ? owner->GetController() : nullptr;
+        const AQPawnAI* aiPawn = controller ? controller->GetPawnAI() : nullptr;
+        if (!aiPawn) return true;
+        const QE_RuleOfEngagement rule = UQKismetFunctionLibrary::GetRulesOfEngagement(aiPawn->GetTeamIndex(), pawn->GetTeamIndex());
+        return rule == QROE_AttackOnSight || rule == QROE_ThreatenBeforeAttack;
+    }
+    // attackable objects; vehicles count as such until vehicles tell whether someone drives them
+    return true;
+}
+
+void FQAITarget::UpdateFromVision(float now, const FVector& position)
+{
+    ensureMsgf(!position.ContainsNaN(), "Target: %s ", *m_name.ToString());
+    const bool wasInSight = m_isInSight;
+    if (!m_isInSight) m_isInSight = true;
+    else m_timeInSight += now - m_lastSeenTime;
+    // without a row the thresholds count as 0: seen is spotted
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    const float becomeVisibleTime = row ? row->m_becomeVisibleTime : 0.0f;
+    bool justSpotted = false;
+    if (!m_isSpotted)
+    {
+        if (becomeVisibleTime <= m_timeInSight)
+        {
+            m_isSpotted = true;
+            m_timeSpotted = 0.0f;
+            justSpotted = true;
+        }
+    }
+    else
+    {
+        m_timeSpotted += now - m_lastSeenTime;
+    }
+    m_lastSensedTime = now;
+    m_lastSeenTime = now;
+    m_lastSensedLocation = position;
+    if (justSpotted) m_needsInvestigation = true;
+    if (!wasInSight || justSpotted)
+    {
+        if (UQAITargetListComponent* owner = m_owner.Get()) owner->HandleTargetVisibleTimeUpdate();
+    }
+}
+
+void FQAITarget::UpdateNotVisible(float now)
+{
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    const float becomeInvisibleTime = row ? row->m_becomeInvisibleTime : 0.0f;
+    if (m_isSpotted)
+    {
+        if (becomeInvisibleTime <= now - m_lastSeenTime)
+        {
+            m_isSpotted = false;
+            m_timeSpotted = -1.0f;
+        }
+        else
+        {
+            m_timeSpotted += now - m_lastSensedTime;
+        }
+    }
+    const bool wasInSight = m_isInSight;
+    m_isInSight = false;
+    m_timeInSight = 0.0f;
+    if (wasInSight)
+    {
+        if (UQAITargetListComponent* owner = m_owner.Get()) owner->HandleTargetVisibleTimeUpdate();
+    }
+}
+
+float FQAITarget::GetNoiseReactionDelay(float distance) const
+{
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    if (!row || !(row->m_noiseReactDistanceMax > 0.0f)) return 0.0f;
+    if (m_kind != EQAITargetKind::Location && !(distance > row->m_noiseReactDistanceNonEnvironmentalMin)) return 0.0f;
+    const float ratio = FMath::Clamp(distance / row->m_noiseReactDistanceMax, 0.0f, 1.0f);
+    const float r1 = float(rand()) / 32767.0f;
+    const float r2 = float(rand()) / 32767.0f;
+    return r1 * ratio * row->m_noiseReactDistanceBasedDelayMax + r2 * row->m_noiseReactAdditionalRandomDelayMax;
+}
+
+namespace
+{
+// A pending reaction in (0, delay] is kept; anything else takes the new delay.
+void QAITargetTakeReactionDelay(float& pending, float delay)
+{
+    if (!(pending > 0.0f && pending <= delay)) pending = delay;
+}
+}  // namespace
+
+void FQAITarget::UpdateFromTargetNoise(float now, const FVector& position, float distance)
+{
+    ensureMsgf(!position.IsZero(), "Target: %s", *m_name.ToString());
+    m_lastSensedTime = now;
+    m_lastSensedLocation = position;
+    QAITargetTakeReactionDelay(m_noiseReactionDelay, GetNoiseReactionDelay(distance));
+}
+
+void FQAITarget::UpdateFromEnvironmentalNoise(float now, const FVector& position, float distance)
+{
+    m_lastSensedTime = now;
+    m_lastSensedLocation = position;
+    m_kind = EQAITargetKind::Location;
+    QAITargetTakeReactionDelay(m_noiseReactionDelay, GetNoiseReactionDelay(distance));
+}
+
+void FQAITarget::UpdateFromSharedTarget(float now, const FVector& position)
+{
+    m_lastSharedTime = now;
+    m_lastSensedLocation = position;
+    m_needsInvestigation = true;
+    m_lastSensedTime = now;
 }

@@ -1,8 +1,8 @@
 // FQAITarget: one thing an AI has perceived (a player, another pawn, an actor or a remembered noise
 // location), as one of the eight slots of its target list. It keeps how and when the thing was seen,
 // heard or shared, whether it counts as spotted and whether it is still a valid target. So far the
-// record, its reset and the questions the behaviour asks of it; the sensors' updates and the validity
-// test come with the target list's own work. Server game thread only.
+// record, its reset, its validity test, the sensors' updates and the questions the behaviour asks of
+// it. Server game thread only.
 #pragma once
 
 #include "Core/Math/Vector.h"
@@ -47,6 +47,23 @@ struct FQAITarget
     bool HasNewSensedLocation() const;
     // The owning controller's character row; null without owner, controller or row.
     const FQS_CharacterDataTableRow* GetCharacterData() const;
+
+    // ---- validity and the sensors' updates ----
+    // Whether the record still stands for a target: a location always; a gone actor never; a
+    // forced one always; a pawn while it may be targeted and is hostile to the owner's AI pawn.
+    bool IsValidTargetCheck() const;
+    // Seen now at position: sight time grows, spotted after the row's m_becomeVisibleTime.
+    void UpdateFromVision(float now, const FVector& position);
+    // Not seen in this update: spotted ends m_becomeInvisibleTime after the last sighting.
+    void UpdateNotVisible(float now);
+    // A noise the target made at position, heard distance away.
+    void UpdateFromTargetNoise(float now, const FVector& position, float distance);
+    // A noise at a place: the record becomes a location.
+    void UpdateFromEnvironmentalNoise(float now, const FVector& position, float distance);
+    // Another AI shared the target at position.
+    void UpdateFromSharedTarget(float now, const FVector& position);
+    // Seconds before a noise heard distance away counts as heard; 0 without row or range.
+    float GetNoiseReactionDelay(float distance) const;
 
     // the sight flags
     bool m_isInSight = false;  // the owner's vision sees it now

@@ -1,6 +1,13 @@
 #include "AI/Targets/QAITargetListComponent.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "AI/World/QAIWorld.h"
+#include "Core/Stats/Stats.h"
+#include "Engine/World.h"
+#include "GameFramework/Controller.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQAITargetListComponent, "/Script/RKGame", CLASS_None)
 
@@ -65,4 +72,111 @@ void UQAITargetListComponent::CacheOwningController()
     // a list placed on another owner by content stays without controller instead of stopping the server
     m_controller = Cast<AQAIController>(GetOwner());
     ensureMsgf(m_controller != nullptr, "UQAITargetListComponent: owner %s is no AQAIController", *GetOwner()->GetName());
+}
+
+bool UQAITargetListComponent::CouldCreateTarget() const
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Target CouldCreateTarget", QSTAT_QAITargetCouldCreateTarget, STATGROUP_QAI);
+    for (const FQAITarget& target : m_targets)
+    {
+        if (!target.m_isValidTarget) return true;
+    }
+    return false;
+}
+
+FQAITarget* UQAITargetListComponent::GetAndCreateTarget(AActor* actor, bool bForce)
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Target GetAndCreateTarget", QSTAT_QAITargetGetAndCreateTarget, STATGROUP_QAI);
+    checkf(actor != nullptr, "actor !=NULL");
+    checkf(!actor->IsA(AController::StaticClass()), "!actor->IsA(AController::StaticClass())");
+    if (FQAITarget* existing = GetTargetByActorSearch(actor)) return existing;
+    for (FQAITarget& target : m_targets)
+    {
+        if (target.m_isValidTarget) continue;
+        target = FQAITarget(this, actor);
+        m_targetsChanged = true;
+        return &target;
+    }
+    // players always get a slot
+    if (!bForce && !actor->GetQPlayerController()) return nullptr;
+    FQAITarget& replaced = m_targets[FindSlotToReplace()];
+    replaced = FQAITarget(this, actor);
+    return &replaced;
+}
+
+FQAITarget* UQAITargetListComponent::GetAndCreateTargetForLocation(FName name, bool bForce)
+{
+    for (FQAITarget& target : m_targets)
+    {
+        if (target.m_kind == EQAITargetKind::Location) return &target;
+    }
+    for (FQAITarget& target : m_targets)
+    {
+        if (target.m_isValidTarget) continue;
+        target = FQAITarget(this, name);
+        return &target;
+    }
+    if (!bForce) return nullptr;
+    FQAITarget& replaced = m_targets[FindSlotToReplace()];
+    replaced = FQAITarget(this, name);
+    return &replaced;
+}
+
+int32 UQAITargetListComponent::FindSlotToReplace() const
+{
+    int32 candidate = 0;
+    for (int32 slot = 1; slot < NumTargets; ++slot)
+    {
+        const FQAITarget& target = m_targets[slot];
+        if (target.m_kind != EQAITargetKind::PlayerPawn && target.m_lastSensedTime < m_targets[candidate].m_lastSensedTime) candidate = slot;
+    }
+    return candidate;
+}
+
+bool UQAITargetListComponent::IsValidTarget(const AActor* actor) const
+{
+    const AQPawn* ownerPawn = m_controller ? m_controller->GetQPawn() : nullptr;
+    if (!ownerPawn)
+    {
+        // a list asked before its AI has a pawn refuses instead of stopping the server
+        UE_LOG(LogQAI, Error, "UQAITargetListComponent::IsValidTarget: %s has no pawn", GetOwner() ? *GetOwner()->GetName() : TEXT("None"));
+        return false;
+    }
+    if (!actor || actor == ownerPawn) return false;
+    if (const AQPawn* pawn = actor->GetQPawn())
+    {
+        if (!pawn->CanBeAITarget()) return false;
+        const AQAIController* aiController = Cast<AQAIController>(pawn->GetController());
+        if (aiController && aiController->GetSpecialAction() == QAISA_Corpse) return false;
+    }
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    if (!aiWorld) return false;
+    const QE_RuleOfEngagement rule = aiWorld->GetRelationship(ownerPawn, actor);
+    return rule == QROE_AttackOnSight || rule == QROE_ThreatenBeforeAttack;
+}
+
+void UQAITargetListComponent::HandleTargetVisibleTimeUpdate()
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI Target HandleTargetVisibleTimeUpdate", QSTAT_QAITargetHandleVisibleTime, STATGROUP_QAI);
+    float earliest = 0.0f;
+    bool found = false;
+    for (const FQAITarget& target : m_targets)
+    {
+        if (!target.m_isValidTarget || !target.m_isInSight || target.m_isSpotted) continue;
+        const float began = target.m_lastSeenTime - target.m_timeInSight;
+        if (!found || began < earliest) earliest = began;
+        found = true;
+    }
+    AQPawnAI* aiPawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    if (!ensureMsgf(aiPawn != nullptr, "UQAITargetListComponent HandleTargetVisibleTimeUpdate - AiPawn is nullptr.")) return;
+    aiPawn->SetTimeVisibleToTarget(found ? earliest : 0.0f);
+}
+
+FQAITarget* UQAITargetListComponent::GetFirstNoiseTarget()
+{
+    for (FQAITarget& target : m_targets)
+    {
+        if (target.m_kind == EQAITargetKind::Location) return &target;
+    }
+    return nullptr;
 }

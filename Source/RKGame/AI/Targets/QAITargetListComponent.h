@@ -26,9 +26,32 @@ public:
     FQAITarget* GetTargetWithHighestAggro();
     // Every slot becomes an empty record named "No target".
     void ClearTargets();
+
+    // ---- creation by the sensors ----
+    // Whether a slot is free (its record not valid).
+    bool CouldCreateTarget() const;
+    // The actor's record (whatever its validity), else a new one in the first free slot; with every
+    // slot in use, when forced or for a player-controlled actor, the slot FindSlotToReplace picks;
+    // otherwise null. actor must not be null nor a controller.
+    FQAITarget* GetAndCreateTarget(AActor* actor, bool bForce);
+    // The list's location record, else a new record of that name in the first free slot (or, forced,
+    // the replaced one); null otherwise.
+    FQAITarget* GetAndCreateTargetForLocation(FName name, bool bForce);
+    // The least recently sensed slot among 1 to 7 that holds no player, when sensed strictly before
+    // slot 0; slot 0 otherwise.
+    int32 FindSlotToReplace() const;
+    // Whether actor may become a target of the owner's pawn: not that pawn itself, a pawn only while
+    // it may be targeted and is no corpse, anything else only while hostile to the owner's pawn.
+    // False without an owner pawn (logged) or without the AI world.
+    bool IsValidTarget(const AActor* actor) const;
+    // The first record of an environmental noise (kind Location); null without one.
+    FQAITarget* GetFirstNoiseTarget();
+    // Tells the AI pawn when its current sighting of a not yet spotted target began (0 for none).
+    void HandleTargetVisibleTimeUpdate();
     AQAIController* GetController() const { return m_controller; }
 
     int32 m_bestTargetIndex = -1;  // slot of the highest aggro, -1 for none
+    bool m_targetsChanged = false;  // a slot was taken since the last refresh
     FQAITarget m_targets[NumTargets];
 
 protected:

@@ -2,10 +2,14 @@
 
 #include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
+#include "AI/Sensors/QAISensorHearingComponent.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
+#include "AI/World/QAIGlobalQueryComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
 #include "Engine/World.h"
+#include "GameFramework/Controller.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
@@ -29,11 +33,14 @@ void FQS_AIInteractionCollisionData::DeclareReflection(FClassBuilder& c)
 AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 {
     m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
+    m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
+    PrimaryActorTick.bCanEverTick = true;
 }
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_pathFlagManager", &AQAIWorld::m_pathFlagManager, CPF_Transient);
+    c.Property("m_globalQueryComponent", &AQAIWorld::m_globalQueryComponent, CPF_Transient);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
@@ -67,6 +74,17 @@ void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex)
     if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
     m_recentNoises.Add(noise);
     ++m_noiseCount;
+    const AQAIWorldZone* zone = GetAIWorldZone();
+    if (!zone) return;
+    // a copy: hearing may register or drop sensors
+    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>> sensors = zone->GetHearingSensors();
+    for (const TWeakObjectPtr<UQAISensorHearingComponent>& entry : sensors)
+    {
+        UQAISensorHearingComponent* sensor = entry.Get();
+        if (!sensor) continue;
+        if (makerTeam == QTI_NoTeam) sensor->HearNoise(noiseMaker, range, teamIndex);
+        else sensor->HearTargetNoise(noiseMaker, range, nullptr);
+    }
 }
 
 void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FName makerName)
@@ -81,6 +99,57 @@ void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FNa
     if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
     m_recentNoises.Add(noise);
     ++m_noiseCount;
+    const AQAIWorldZone* zone = GetAIWorldZone();
+    if (!zone) return;
+    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>> sensors = zone->GetHearingSensors();
+    for (const TWeakObjectPtr<UQAISensorHearingComponent>& entry : sensors)
+    {
+        if (UQAISensorHearingComponent* sensor = entry.Get()) sensor->HearEnvironmentalNoise(location, range, makerName);
+    }
+}
+
+void AQAIWorld::Tick(float deltaSeconds)
+{
+    Super::Tick(deltaSeconds);
+    if (m_globalQueryComponent) m_globalQueryComponent->UpdateVisionComponents(this);
+}
+
+void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat)
+{
+    const AQAIWorldZone* zone = GetAIWorldZone();
+    if (!sharer || !target || !zone) return;
+    if (bEnterCombat)
+    {
+        const TArray<TWeakObjectPtr<UQAISensorVisionComponent>> sensors = zone->GetVisionSensors();
+        for (const TWeakObjectPtr<UQAISensorVisionComponent>& entry : sensors)
+        {
+            UQAISensorVisionComponent* sensor = entry.Get();
+            const AController* controller = sensor ? Cast<AController>(sensor->GetOwner()) : nullptr;
+            const APawn* listener = controller ? controller->GetPawn() : nullptr;
+            if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(listener, sharer))) sensor->ReceiveSharedTarget(sharer, range, target);
+        }
+        return;
+    }
+    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>> sensors = zone->GetHearingSensors();
+    for (const TWeakObjectPtr<UQAISensorHearingComponent>& entry : sensors)
+    {
+        UQAISensorHearingComponent* sensor = entry.Get();
+        const AController* controller = sensor ? Cast<AController>(sensor->GetOwner()) : nullptr;
+        const APawn* listener = controller ? controller->GetPawn() : nullptr;
+        if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(listener, sharer))) sensor->HearTargetNoise(sharer, range, target);
+    }
+}
+
+void AQAIWorld::CreateNoiseDebugEntry(AActor* hearingPawn, float effectiveRange)
+{
+    if (!m_noiseDebug || !hearingPawn) return;
+    FNoiseDebugEntry entry;
+    entry.m_hearingPawn = hearingPawn;
+    entry.m_location = hearingPawn->GetActorLocation();
+    entry.m_range = effectiveRange;
+    entry.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    if (m_noiseDebugEntries.Num() >= MaxRecentNoises) m_noiseDebugEntries.RemoveAt(0);
+    m_noiseDebugEntries.Add(entry);
 }
 
 AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)

@@ -14,6 +14,7 @@
 #include "Physics/EngineTypes.h"
 
 class AQAICombatZone;
+class AQPawn;
 class AQAIController;
 class AQAISpawn;
 class AQAISpawnInfluence;
@@ -21,6 +22,7 @@ class AQAIDumbMovementVolume;
 class AQPlayerController;
 class AQRecastNavMesh;
 class UPrimitiveComponent;
+class UQAIGlobalQueryComponent;
 class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
 class UQLedgeTaggingComponent;
@@ -103,6 +105,26 @@ public:
     void RemoveAcidArea(AActor* acidActor);
     const TArray<FQAcidArea>& GetAcidAreas() const { return m_acidAreas; }
 
+    // ---- perception ----
+    // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
+    UQAIGlobalQueryComponent* m_globalQueryComponent = nullptr;
+    // Runs the global query component's vision updates.
+    void Tick(float deltaSeconds) override;
+    // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
+    // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.
+    void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat);
+    // While m_noiseDebug is set, notes that hearingPawn heard a noise of that effective range.
+    void CreateNoiseDebugEntry(AActor* hearingPawn, float effectiveRange);
+    bool m_noiseDebug = false;
+    struct FNoiseDebugEntry
+    {
+        TWeakObjectPtr<AActor> m_hearingPawn;
+        FVector m_location = FVector::ZeroVector;
+        float m_range = 0.0f;
+        float m_time = 0.0f;
+    };
+    TArray<FNoiseDebugEntry> m_noiseDebugEntries;  // the latest, at most MaxRecentNoises
+
     // ---- engagement ----
     // How attacker treats target: the rule between their teams (QROE_Ignore, logged, when either is
     // missing). Enemy types refine it once the AI's engagement table comes.
@@ -111,12 +133,11 @@ public:
     // ---- noise ----
     // The configured range of a noise level; -1 for QAINR_NoNoise (and anything else).
     float GetNoiseRange(QE_AINoiseRange noiseRange) const;
-    // A noise of the maker for the hearing sensors within range; nothing for a range of 0 or less.
-    // A maker without a team (19) counts as of teamIndex. The hearing sensors come with the AI's
-    // perception; until then the latest noises are kept for them.
+    // A noise of the maker for the zone's hearing sensors; nothing for a range of 0 or less. A maker
+    // without a team (19) is heard as of teamIndex, any other as a target. The latest noises are kept.
     void MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex);
-    // A noise of no team at location (a bolt striking a wall) for the hearing sensors; nothing for a
-    // range of 0 or less.
+    // A noise of no team at location (a bolt striking a wall) for every hearing sensor of the zone;
+    // nothing for a range of 0 or less.
     void MakeEnvironmentalNoise(const FVector& location, float range, FName makerName);
     const TArray<FQAINoiseEvent>& GetRecentNoises() const { return m_recentNoises; }
     int32 GetNoiseCount() const { return m_noiseCount; }

@@ -1,6 +1,11 @@
 #include "AI/World/QAIWorldZone.h"
 
+#include "AI/Controllers/QAIController.h"
+#include "AI/Sensors/QAISensorHearingComponent.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
+#include "CoreGame/QRuleOfEngagement.h"
 #include "GameFramework/Pawn.h"
+#include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQAIWorldZone, "/Script/RKGame", CLASS_None)
@@ -83,4 +88,48 @@ TArray<AActor*> AQAIWorldZone::GetTeamTargets(uint8 team) const
         }
     }
     return targets;
+}
+
+TArray<TWeakObjectPtr<AActor>> AQAIWorldZone::GetAttackTargetsForTeam(int32 team) const
+{
+    if (team < 0 || team > static_cast<int32>(QTI_CagedZombies))
+    {
+        UE_LOG(LogQAI, Error, "SENT WRONG TEAM INDEX TO AI WORLD ZONE WHEN AQUIREING TARGET DATA, enum was: %i", team);
+        team = 0;
+    }
+    TArray<TWeakObjectPtr<AActor>> targets;
+    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
+    {
+        const AActor* actor = entry.Get();
+        if (!actor) continue;
+        const QE_RuleOfEngagement rule =
+            UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(team), static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(actor)));
+        if (QIsHostileRule(rule)) targets.Add(entry);
+    }
+    return targets;
+}
+
+TArray<TWeakObjectPtr<AActor>> AQAIWorldZone::GetPlayerControlledActors() const
+{
+    TArray<TWeakObjectPtr<AActor>> players;
+    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
+    {
+        const AActor* actor = entry.Get();
+        if (actor && actor->GetQPlayerController()) players.Add(entry);
+    }
+    return players;
+}
+
+void AQAIWorldZone::AddAISensors(const AQAIController* controller)
+{
+    if (!controller) return;
+    if (UQAISensorHearingComponent* hearing = controller->m_sensorHearingComponent) m_hearingSensors.AddUnique(hearing);
+    if (UQAISensorVisionComponent* vision = controller->m_sensorVisionComponent) m_visionSensors.AddUnique(vision);
+}
+
+void AQAIWorldZone::RemoveAISensors(const AQAIController* controller)
+{
+    if (!controller) return;
+    m_hearingSensors.RemoveAll([controller](const TWeakObjectPtr<UQAISensorHearingComponent>& s) { return !s.IsValid() || s->GetOwner() == controller; });
+    m_visionSensors.RemoveAll([controller](const TWeakObjectPtr<UQAISensorVisionComponent>& s) { return !s.IsValid() || s->GetOwner() == controller; });
 }

@@ -6,7 +6,10 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Info.h"
 
+class AQAIController;
 class APawn;
+class UQAISensorHearingComponent;
+class UQAISensorVisionComponent;
 
 class AQAIWorldZone : public AInfo
 {
@@ -28,7 +31,22 @@ public:
     // The targets of one team (QE_TeamIndex); empty for a team without any.
     TArray<AActor*> GetTeamTargets(uint8 team) const;
 
+    // ---- perception ----
+    // The targets hostile to team (rules of engagement 3 or 4 toward their team), in registration
+    // order; a team outside 0..20 is logged and answered with team 0's.
+    TArray<TWeakObjectPtr<AActor>> GetAttackTargetsForTeam(int32 team) const;
+    // The registered targets a player controls.
+    TArray<TWeakObjectPtr<AActor>> GetPlayerControlledActors() const;
+    // Lists the controller's hearing and vision sensors for the zone's noises and shared targets
+    // (each once); RemoveAISensors drops them.
+    void AddAISensors(const AQAIController* controller);
+    void RemoveAISensors(const AQAIController* controller);
+    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>>& GetHearingSensors() const { return m_hearingSensors; }
+    const TArray<TWeakObjectPtr<UQAISensorVisionComponent>>& GetVisionSensors() const { return m_visionSensors; }
+
 private:
+    TArray<TWeakObjectPtr<UQAISensorHearingComponent>> m_hearingSensors;
+    TArray<TWeakObjectPtr<UQAISensorVisionComponent>> m_visionSensors;
     TArray<TWeakObjectPtr<AActor>> m_allTargets;
     TArray<TWeakObjectPtr<AActor>> m_hearingSources;
     TArray<TWeakObjectPtr<AActor>> m_visionSources;
