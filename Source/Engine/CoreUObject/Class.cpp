@@ -130,12 +130,10 @@ UScriptStruct* RegisterNativeStruct(const char* name, const char* packageName, c
     return scriptStruct;
 }
 
-UEnum* RegisterNativeEnum(const char* enumName, const char* packageName, const char* namesText, const int64* values, int32 count, bool bScoped)
+// The registry's lock is held.
+static UEnum* MakeNativeEnum(UObject* outer, const char* enumName, const char* namesText, const int64* values, int32 count, bool bScoped)
 {
-    FRegistry& registry = Registry();
-    std::lock_guard lock(registry.mutex);
-    UPackage* package = FindOrMakeScriptPackage(packageName);
-    UEnum* enumObject = MakeBootstrapObject<UEnum>("UEnum", package, FName(enumName, NAME_NO_NUMBER_INTERNAL));
+    UEnum* enumObject = MakeBootstrapObject<UEnum>("UEnum", outer, FName(enumName, NAME_NO_NUMBER_INTERNAL));
     TArray<FString> names;
     FString(namesText).ParseIntoArray(names, ",", true);
     TArray<TPair<FName, int64>> entries;
@@ -148,6 +146,24 @@ UEnum* RegisterNativeEnum(const char* enumName, const char* packageName, const c
         entries.Add(TPair<FName, int64>(FName(*entry, NAME_NO_NUMBER_INTERNAL), values[i]));
     }
     enumObject->SetEnums(entries, bScoped ? UEnum::ECppForm::EnumClass : UEnum::ECppForm::Regular);
+    return enumObject;
+}
+
+UEnum* RegisterNativeEnum(const char* enumName, const char* packageName, const char* namesText, const int64* values, int32 count, bool bScoped)
+{
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    UEnum* enumObject = MakeNativeEnum(FindOrMakeScriptPackage(packageName), enumName, namesText, values, count, bScoped);
+    ResolvePendingClasses();
+    return enumObject;
+}
+
+UEnum* RegisterNativeNestedEnum(UClass* outerClass, const char* enumName, const char* namesText, const int64* values, int32 count)
+{
+    if (!outerClass) return nullptr;
+    FRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    UEnum* enumObject = MakeNativeEnum(outerClass, enumName, namesText, values, count, false);
     ResolvePendingClasses();
     return enumObject;
 }

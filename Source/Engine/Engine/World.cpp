@@ -456,14 +456,15 @@ void UWorld::InitializeActorsForPlay(const FURL& url, bool bResetTime)
         AudioTimeSeconds = 0.0f;
     }
     URL = url;
-    // before the game starts: the game mode looks for the navigation data
-    UNavigationSystem::InitializeForWorld(this);
     if (AuthorityGameMode)
     {
         FString error;
         AuthorityGameMode->InitGame(GetMapName(), JoinOptions(url), error);
         if (!error.IsEmpty()) UE_LOG(LogWorld, Warning, "InitGame: %s", *error);
     }
+    // after InitGame, with the placed actors: the navigation data initialises in a world whose game
+    // mode has made what it registers with
+    UNavigationSystem::InitializeForWorld(this);
     // placed actors of every visible level
     for (ULevel* level : TArray<ULevel*>(m_levels))
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Math/Vector.h"
+#include "CoreUObject/CoreUObject.h"
 #include "Navigation/NavigationTypes.h"
 
 namespace ENavLinkDirection
@@ -15,9 +16,14 @@ enum Type : uint8
     RightToLeft,
 };
 }
+DECLARE_ENUM(ENavLinkDirection::Type)
 
 struct FNavigationLink
 {
+    DECLARE_STRUCT(FNavigationLink)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
     FVector Left = FVector::ZeroVector;   // world space
     FVector Right = FVector::ZeroVector;  // world space
     ENavLinkDirection::Type Direction = ENavLinkDirection::BothWays;

@@ -1,6 +1,5 @@
 #include "CoreGame/QGameInfo.h"
 
-#include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
@@ -26,7 +25,6 @@
 #include "GameFramework/GameplayStatics.h"
 #include "GameFramework/PlayerState.h"
 #include "Loot/QLootManager.h"
-#include "Navigation/NavigationSystem.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDriver.h"
 #include "Net/QGenericBlob.h"
@@ -99,15 +97,8 @@ void AQGameInfo::InitGame(const FString& mapName, const FString& options, FStrin
             return;
         }
         UE_LOG(LogQAI, Display, "AQGameInfo::InitGame - AI World spawned successfully");
+        // the navigation meshes register themselves as they initialise
         m_aiWorld->SetAIWorldZone(world->SpawnActor<AQAIWorldZone>());
-        UNavigationSystem* navigation = world->GetNavigationSystem();
-        if (navigation)
-        {
-            for (ANavigationData* navData : navigation->GetNavDataSet())
-            {
-                if (AQRecastNavMesh* navMesh = Cast<AQRecastNavMesh>(navData)) m_aiWorld->RegisterNavMesh(navMesh);
-            }
-        }
     }
 
     if (!m_spawnDirector && m_spawnDirectorBlueprint.Get() && m_spawnDirectorBlueprint.Get()->IsChildOf(AQAISpawnDirector::StaticClass()))

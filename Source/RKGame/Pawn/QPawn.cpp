@@ -255,6 +255,8 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.Function("ToggleZombieGrab", &AQPawn::ToggleZombieGrab);
     c.Function("SetPawnCollision", &AQPawn::SetPawnCollision);
     c.Function("SetWorldCollision", &AQPawn::SetWorldCollision);
+    c.Function("RegisterNavBlockingActor", &AQPawn::RegisterNavBlockingActor);
+    c.Function("UnRegisterNavBlockingPolysActor", &AQPawn::UnRegisterNavBlockingPolysActor);
     c.ScriptEvent("OnKilledBy");
     c.ScriptEvent("StartBurning");
     c.ScriptEvent("OnNotifyTeamChanged");
@@ -532,6 +534,8 @@ void AQPawn::TornOff()
 
 void AQPawn::Destroyed()
 {
+    // a hazard that goes leaves no marks that nobody would take off
+    UnRegisterNavBlockingPolysActor();
     if (m_foregroundTrait && m_foregroundTrait->IsTraitRunning()) m_foregroundTrait->CancelTrait();
     for (UQTrait* trait : m_backgroundTraits)
         if (trait && trait->IsTraitRunning()) trait->CancelTrait();

@@ -260,6 +260,14 @@ public:
     // The process-wide switch that makes AI ignore players (a cheat; off at start).
     static bool s_aiIgnorePlayers;
 
+    // ---- hazard path flags (QPawnNavBlocking.cpp) ----
+    // Marks the navigation within blockRadius of the pawn with flagToBlock, so agents whose filter
+    // excludes it route around the pawn (the AI world's path-flag manager); nothing without one.
+    void RegisterNavBlockingActor(QE_AIPathFindFlag flagToBlock, float blockRadius);
+    // Takes the pawn's marks off again; also done when the pawn is destroyed.
+    void UnRegisterNavBlockingPolysActor();
+    // ---- end of hazard path flags ----
+
     // ---- aiming, accuracy and the fire entry (QPawnAiming.cpp) ------------------------------
     // Offers the input to the traits (primary only), else to the inventory's active actor for it.
     // Returns whether a trait or an item took it.

@@ -219,7 +219,7 @@ FVector UQAIPathFinderComponent::AdjustGoalForPathFlags(const FVector& start, co
         return goal;
     }
     FVector moved;
-    if (!aiWorld->m_pathFlagManager->GetAlternativeGoal(startPoly, start, goal, PathFlagGoalMargin, moved)) return goal;
+    if (!aiWorld->m_pathFlagManager->GetAlternativeGoal(navMesh, startPoly, start, goal, PathFlagGoalMargin, moved)) return goal;
     outGoalMoved = true;
     return moved;
 }

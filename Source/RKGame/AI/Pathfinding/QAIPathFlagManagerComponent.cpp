@@ -13,7 +13,25 @@ void FQAINavBlockingEntry::DeclareReflection(FClassBuilder& c)
 
 bool UQAIPathFlagManagerComponent::IsRegistered(const AActor* actor) const
 {
-    return actor && m_blockingActors.Find(TWeakObjectPtr<AActor>(const_cast<AActor*>(actor))) != nullptr;
+    if (!actor) return false;
+    const TWeakObjectPtr<AActor> key(const_cast<AActor*>(actor));
+    for (const auto& mesh : m_meshes)
+    {
+        if (mesh.Value.m_blockingActors.Find(key)) return true;
+    }
+    return false;
+}
+
+const TMap<uint64, FQAINavBlockedPoly>& UQAIPathFlagManagerComponent::GetBlockedPolys(const AQRecastNavMesh* navMesh) const
+{
+    static const TMap<uint64, FQAINavBlockedPoly> none;
+    const FQAINavMeshPathFlags* mesh = FindMesh(navMesh);
+    return mesh ? mesh->m_blockedPolys : none;
+}
+
+const UQAIPathFlagManagerComponent::FQAINavMeshPathFlags* UQAIPathFlagManagerComponent::FindMesh(const AQRecastNavMesh* navMesh) const
+{
+    return navMesh ? m_meshes.Find(TWeakObjectPtr<AQRecastNavMesh>(const_cast<AQRecastNavMesh*>(navMesh))) : nullptr;
 }
 
 void UQAIPathFlagManagerComponent::RegisterNavBlockingActor(AActor* actor, float radius, QE_AIPathFindFlag flag, AQRecastNavMesh* navMesh)
@@ -28,13 +46,14 @@ void UQAIPathFlagManagerComponent::RegisterNavBlockingActor(AActor* actor, float
     TArray<NavNodeRef> polys;
     navMesh->GetPolysInRadius(location, radius, polys, filter, actor);
 
-    FQAINavBlockingEntry& entry = m_blockingActors.FindOrAdd(TWeakObjectPtr<AActor>(actor));
+    FQAINavMeshPathFlags& mesh = m_meshes.FindOrAdd(TWeakObjectPtr<AQRecastNavMesh>(navMesh));
+    FQAINavBlockingEntry& entry = mesh.m_blockingActors.FindOrAdd(TWeakObjectPtr<AActor>(actor));
     for (NavNodeRef poly : polys)
     {
-        FQAINavBlockedPoly* blocked = m_blockedPolys.Find(poly);
+        FQAINavBlockedPoly* blocked = mesh.m_blockedPolys.Find(poly);
         if (!blocked)
         {
-            blocked = &m_blockedPolys.Add(poly);
+            blocked = &mesh.m_blockedPolys.Add(poly);
             blocked->m_flag = flag;
         }
         const bool alreadyTouched = entry.m_touchedNavRefs.Contains(poly);
@@ -51,12 +70,13 @@ void UQAIPathFlagManagerComponent::RegisterNavBlockingActor(AActor* actor, float
 void UQAIPathFlagManagerComponent::UnregisterNavBlockingActor(AActor* actor, AQRecastNavMesh* navMesh)
 {
     if (!actor || !navMesh) return;
+    FQAINavMeshPathFlags* mesh = m_meshes.Find(TWeakObjectPtr<AQRecastNavMesh>(navMesh));
     const TWeakObjectPtr<AActor> key(actor);
-    const FQAINavBlockingEntry* entry = m_blockingActors.Find(key);
+    const FQAINavBlockingEntry* entry = mesh ? mesh->m_blockingActors.Find(key) : nullptr;
     if (!entry) return;
     for (uint64 poly : entry->m_touchedNavRefs)
     {
-        FQAINavBlockedPoly* blocked = m_blockedPolys.Find(poly);
+        FQAINavBlockedPoly* blocked = mesh->m_blockedPolys.Find(poly);
         if (!blocked) continue;
         for (int32 i = blocked->m_sources.Num() - 1; i >= 0; --i)
         {
@@ -67,20 +87,21 @@ void UQAIPathFlagManagerComponent::UnregisterNavBlockingActor(AActor* actor, AQR
         uint16 polyFlags = 0;
         if (navMesh->GetPolyFlags(poly, polyFlags)) navMesh->SetPolyFlags(poly, polyFlags & ~bit);
     }
-    m_blockingActors.Remove(key);
+    mesh->m_blockingActors.Remove(key);
 }
 
-bool UQAIPathFlagManagerComponent::FindBlockingSources(uint64 polygon, TArray<FQAINavBlockingSource>& outSources) const
+bool UQAIPathFlagManagerComponent::FindBlockingSources(const AQRecastNavMesh* navMesh, uint64 polygon, TArray<FQAINavBlockingSource>& outSources) const
 {
-    const FQAINavBlockedPoly* blocked = m_blockedPolys.Find(polygon);
+    const FQAINavBlockedPoly* blocked = GetBlockedPolys(navMesh).Find(polygon);
     if (!blocked) return false;
     outSources = blocked->m_sources;
     return true;
 }
 
-bool UQAIPathFlagManagerComponent::GetAlternativeGoal(uint64 polygon, const FVector& start, const FVector& goal, float margin, FVector& outPoint) const
+bool UQAIPathFlagManagerComponent::GetAlternativeGoal(const AQRecastNavMesh* navMesh, uint64 polygon, const FVector& start, const FVector& goal,
+                                                      float margin, FVector& outPoint) const
 {
-    const FQAINavBlockedPoly* blocked = m_blockedPolys.Find(polygon);
+    const FQAINavBlockedPoly* blocked = GetBlockedPolys(navMesh).Find(polygon);
     const FVector d = goal - start;
     const float f = d.SizeSquared();
     if (!blocked || f < 1.0f) return false;

@@ -1,7 +1,8 @@
 // UQAIPathFlagManagerComponent: the AI world's register of hazards (fires, ...) that agents route
 // around. A registered actor marks the navigation polygons within its radius with a path-find flag
 // bit; agents whose query filter excludes that bit avoid those polygons. A polygon keeps its bit
-// while any of its sources is registered. Game thread only.
+// while any of its sources is registered. Each mesh keeps its own record (polygon references are a
+// mesh's own). Game thread only.
 #pragma once
 
 #include "Core/Containers/Map.h"
@@ -49,17 +50,25 @@ public:
     void RegisterNavBlockingActor(AActor* actor, float radius, QE_AIPathFindFlag flag, AQRecastNavMesh* navMesh);
     // Takes the actor off every polygon it flagged; a polygon's bit goes with its last source.
     void UnregisterNavBlockingActor(AActor* actor, AQRecastNavMesh* navMesh);
-    // The polygon's sources; false when the polygon was never flagged.
-    bool FindBlockingSources(uint64 polygon, TArray<FQAINavBlockingSource>& outSources) const;
+    // The polygon's sources on the mesh; false when the polygon was never flagged there.
+    bool FindBlockingSources(const AQRecastNavMesh* navMesh, uint64 polygon, TArray<FQAINavBlockingSource>& outSources) const;
     // A point on the line start -> goal that stops short (by margin) of every live source of the
     // polygon that the line passes within reach of (source heights ignored); false when the line
     // passes clear of all of them or is shorter than 1.
-    bool GetAlternativeGoal(uint64 polygon, const FVector& start, const FVector& goal, float margin, FVector& outPoint) const;
+    bool GetAlternativeGoal(const AQRecastNavMesh* navMesh, uint64 polygon, const FVector& start, const FVector& goal, float margin,
+                            FVector& outPoint) const;
 
-    const TMap<uint64, FQAINavBlockedPoly>& GetBlockedPolys() const { return m_blockedPolys; }
+    // Every polygon of the mesh ever flagged (empty for a mesh never flagged).
+    const TMap<uint64, FQAINavBlockedPoly>& GetBlockedPolys(const AQRecastNavMesh* navMesh) const;
+    // Registered on any mesh.
     bool IsRegistered(const AActor* actor) const;
 
 private:
-    TMap<TWeakObjectPtr<AActor>, FQAINavBlockingEntry> m_blockingActors;
-    TMap<uint64, FQAINavBlockedPoly> m_blockedPolys;
+    struct FQAINavMeshPathFlags
+    {
+        TMap<TWeakObjectPtr<AActor>, FQAINavBlockingEntry> m_blockingActors;
+        TMap<uint64, FQAINavBlockedPoly> m_blockedPolys;
+    };
+    const FQAINavMeshPathFlags* FindMesh(const AQRecastNavMesh* navMesh) const;
+    TMap<TWeakObjectPtr<AQRecastNavMesh>, FQAINavMeshPathFlags> m_meshes;
 };

@@ -6,6 +6,8 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "CoreUObject/NestedEnum.h"
+#include "CoreUObject/UObjectGlobals.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
@@ -13,6 +15,7 @@
 
 IMPLEMENT_CLASS(UQAIPathFollowerComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(QE_FollowPathResult, "/Script/RKGame", QAIFPR_FollowingPath, QAIFPR_GoalReached, QAIFPR_Stuck)
+IMPLEMENT_NESTED_ENUM(UQAIPathFollowerComponent, EQStuck, NoReaction, ResetEvent, StuckEvent)
 
 namespace
 {
@@ -50,6 +53,7 @@ void UQAIPathFollowerComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_characterMovement", &T::m_characterMovement, CPF_Transient);
     c.Property("m_checkVisibilityToTargetRange", &T::m_checkVisibilityToTargetRange, CPF_Edit);
     c.Property("m_dumbMovementMode", &T::m_dumbMovementMode, CPF_Transient);
+    c.Property("m_stuckReaction", &T::m_stuckReaction, CPF_Edit | CPF_BlueprintVisible);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -100,34 +104,34 @@ void UQAIPathFollowerComponent::Repath()
 void UQAIPathFollowerComponent::OnPathFound(UQAIPathFinderComponent* pathFinder, bool updateDebugData)
 {
     check(pathFinder);
-    m_currentPathPointIndex = 0;
-    m_queryID = 0;
     m_goal = pathFinder->GetGoalLocation();
-    m_pathGoalLocation = pathFinder->GetGoalLocation();
-    m_pathStartLocation = pathFinder->GetStartLocation();
     m_goalLocation = pathFinder->GetGoalLocation();
     m_startLocation = pathFinder->GetStartLocation();
-    m_path = pathFinder->GetPath();
-    m_isDumbMovementAllowed = HasPath() ? IsPathFreeOfDumbMovementVolumes() : true;
+    TakeOverPath(pathFinder->GetPath(), pathFinder->GetGoalLocation(), pathFinder->GetStartLocation());
     if (updateDebugData)
     {
         if (const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr) GetNextMoveTarget(pawn);
     }
-    if (HasPath()) m_dumbMovementMode = GetDumbMovementModeForPath();
 }
 
 void UQAIPathFollowerComponent::OnPathQueryFinished(uint32 queryId, ENavigationQueryResult::Type result, FNavPathSharedPtr path)
 {
     if (queryId != m_queryID) return;
-    // only a full path is taken over; the volumes are judged by OnPathFound alone
-    if (result == ENavigationQueryResult::Success && path.IsValid() && path->IsValid())
-    {
-        m_path = path;
-        m_currentPathPointIndex = 0;
-        m_pathGoalLocation = m_goalLocation;
-        m_pathStartLocation = m_startLocation;
-    }
+    // only a full path is taken over
+    if (result == ENavigationQueryResult::Success && path.IsValid() && path->IsValid()) TakeOverPath(path, m_goalLocation, m_startLocation);
     m_queryID = 0;
+}
+
+void UQAIPathFollowerComponent::TakeOverPath(FNavPathSharedPtr path, const FVector& goal, const FVector& start)
+{
+    m_currentPathPointIndex = 0;
+    m_queryID = 0;
+    m_pathGoalLocation = goal;
+    m_pathStartLocation = start;
+    m_path = path;
+    // a path that arrives late is judged against the volumes like one found at once
+    m_isDumbMovementAllowed = HasPath() ? IsPathFreeOfDumbMovementVolumes() : true;
+    if (HasPath()) m_dumbMovementMode = GetDumbMovementModeForPath();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,6 +191,32 @@ FVector UQAIPathFollowerComponent::GetNextMoveTarget(const AQPawnAI* pawn)
     return AdvanceAlongPath(pawn->GetActorLocation(), m_pathNodeReached);
 }
 
+FVector UQAIPathFollowerComponent::PeekNextMoveTarget(const AQPawnAI* pawn) const
+{
+    if (!pawn || ShouldMoveDirectly()) return m_goal;
+    if (!HasPath()) return m_goal;
+    // the points the pawn already stands at are passed over; the timed look-ahead is left to the walk
+    const TArray<FNavPathPoint>& points = m_path->PathPoints;
+    const FVector location = pawn->GetActorLocation();
+    for (int32 index = m_currentPathPointIndex; points.IsValidIndex(index); ++index)
+    {
+        if (!IsPathPointReachedAt(index, location, m_pathNodeReached)) return points[index].Location;
+    }
+    return m_path->IsValid() ? m_path->GetEndLocation() : FVector::ZeroVector;
+}
+
+bool UQAIPathFollowerComponent::IsPathPointReachedAt(int32 index, const FVector& pawnLocation, const FVector2D& reach) const
+{
+    const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
+    if (!HasPath() || !pawn) return false;
+    if (index < 1) return true;
+    const TArray<FNavPathPoint>& points = m_path->PathPoints;
+    if (!points.IsValidIndex(index)) return false;
+    const FVector& point = points[index].Location;
+    const float halfHeight = pawn->GetCapsuleComponent() ? pawn->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0f;
+    return FMath::Abs(pawnLocation.Z - (point.Z + halfHeight)) < reach.Y && FollowerHorizontalDistSquared(pawnLocation, point) < reach.X * reach.X;
+}
+
 bool UQAIPathFollowerComponent::ShouldMoveDirectly() const
 {
     if (m_forcePathfinding || m_dumbMovementMode == FQSVT_NoDumbMovement) return false;
@@ -242,12 +272,9 @@ bool UQAIPathFollowerComponent::HasReachedPathPoint(const FVector& pawnLocation,
 {
     const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
     if (!HasPath() || !pawn) return false;
-    if (m_currentPathPointIndex < 1) return true;
+    if (IsPathPointReachedAt(m_currentPathPointIndex, pawnLocation, reach)) return true;
     const TArray<FNavPathPoint>& points = m_path->PathPoints;
     if (!points.IsValidIndex(m_currentPathPointIndex)) return false;
-    const FVector& point = points[m_currentPathPointIndex].Location;
-    const float halfHeight = pawn->GetCapsuleComponent() ? pawn->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0f;
-    if (FMath::Abs(pawnLocation.Z - (point.Z + halfHeight)) < reach.Y && FollowerHorizontalDistSquared(pawnLocation, point) < reach.X * reach.X) return true;
 
     const UWorld* world = GetWorld();
     const float now = world ? world->GetTimeSeconds() : 0.0f;
@@ -309,13 +336,9 @@ void UQAIPathFollowerComponent::NotifyStuck()
 
 FString UQAIPathFollowerComponent::GetStuckReactionName() const
 {
-    switch (m_stuckReaction)
-    {
-    case NoReaction: return "NoReaction";
-    case ResetEvent: return "ResetEvent";
-    case StuckEvent: return "StuckEvent";
-    default: return "Enum not retrieveable";
-    }
+    const UEnum* stuck = FindEnumByPath("RKGame.QAIPathFollowerComponent.EQStuck");
+    if (!stuck) return "Enum not retrieveable";
+    return stuck->GetNameStringByValue(static_cast<int64>(m_stuckReaction));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,11 +397,11 @@ int32 UQAIPathFollowerComponent::CalcClosestPathPointIndex(const AActor* actor) 
     return best;
 }
 
-FVector UQAIPathFollowerComponent::GetClampedMoveDelta(float seconds)
+FVector UQAIPathFollowerComponent::GetClampedMoveDelta(float seconds) const
 {
     const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
     if (!pawn) return FVector::ZeroVector;
-    const FVector delta = GetNextMoveTarget(pawn) - pawn->GetActorLocation();
+    const FVector delta = PeekNextMoveTarget(pawn) - pawn->GetActorLocation();
     const UCharacterMovementComponent* movement = pawn->GetCharacterMovement();
     const float limit = movement ? movement->GetMaxAcceleration() * seconds : 0.0f;
     return delta.SizeSquared() > limit * limit ? delta.GetSafeNormal() * limit : delta;

@@ -54,6 +54,9 @@ public:
     QE_FollowPathResult FollowPath(float deltaTime, const FVector2D& goalTolerance, QE_AIMovementMode movementMode, bool keepFocus, bool moveDirectly);
     bool HasReachedGoal(const AQPawnAI* pawn, const FVector2D& goalTolerance) const;
     FVector GetNextMoveTarget(const AQPawnAI* pawn);
+    // Where GetNextMoveTarget would head now, changing nothing (points already reached are passed
+    // over; the timed look-ahead past a point in sight is not).
+    FVector PeekNextMoveTarget(const AQPawnAI* pawn) const;
     bool ShouldMoveDirectly() const;
     float GetPathComplexity() const;
     bool IsPathTooSimple(const FNavMeshPath& path) const;
@@ -85,8 +88,8 @@ public:
     void ReducePathPoints(int32 count);
     // The path point nearest the actor from which the pawn would see it; -1 when none.
     int32 CalcClosestPathPointIndex(const AActor* actor) const;
-    // From the pawn to its next move target, at most MaxAcceleration x seconds long.
-    FVector GetClampedMoveDelta(float seconds);
+    // From the pawn to its next move target (PeekNextMoveTarget), at most MaxAcceleration x seconds long.
+    FVector GetClampedMoveDelta(float seconds) const;
     bool IsNearNavLinkOnPath(float maxDistance) const;
     bool PathBoxIntersectTest(const UBoxComponent* box) const;
 
@@ -110,6 +113,10 @@ public:
 
 protected:
     void OnPathQueryFinished(uint32 queryId, ENavigationQueryResult::Type result, FNavPathSharedPtr path) override;
+    // The one way a path becomes the followed one, found at once or arriving later: resets the point
+    // index and the pending query and judges the path against the dumb-movement volumes.
+    void TakeOverPath(FNavPathSharedPtr path, const FVector& goal, const FVector& start);
+    bool IsPathPointReachedAt(int32 index, const FVector& pawnLocation, const FVector2D& reach) const;
 
     EQStuck m_stuckReaction = NoReaction;
 

@@ -12,8 +12,9 @@ class UQNavLinkComponent : public UBoxComponent, public INavRelevantInterface
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
 
     void GetNavigationData(FNavigationRelevantData& data) const override;
 
-    TArray<FNavigationLink> m_navLinks;  // ends in component space
+    TArray<FNavigationLink> m_navLinks;  // ends in component space; editable
 };

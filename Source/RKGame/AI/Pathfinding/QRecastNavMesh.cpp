@@ -4,8 +4,17 @@
 #include "AI/Pathfinding/QNavAreaDefinitions.h"
 #include "AI/World/QAIWorld.h"
 #include "GameFramework/Pawn.h"
+#include "Navigation/NavigationSystem.h"
 
 IMPLEMENT_CLASS(AQRecastNavMesh, "/Script/RKGame", CLASS_None)
+
+void AQRecastNavMesh::PreInitializeComponents()
+{
+    Super::PreInitializeComponents();
+    // the AI world knows the meshes before any agent asks for one
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RegisterNavMesh(this);
+    if (UNavigationSystem* navigation = UNavigationSystem::GetNavigationSystem(this)) navigation->RequestRegistration(this);
+}
 
 bool AQRecastNavMesh::GetNearestPoly(const FVector& point, const FVector& extent, const UObject* querier, FVector& r_nearestPoint) const
 {
@@ -107,7 +116,7 @@ bool AQRecastNavMesh::FindEscapeLocation(NavNodeRef startPolygon, const FVector&
         FVector hit;
         if (Raycast(origin, end, hit, unexcluded, querier)) continue;
         FVector intrusion;
-        if (flags->GetAlternativeGoal(startPolygon, origin, end, EscapeMargin, intrusion)) continue;
+        if (flags->GetAlternativeGoal(this, startPolygon, origin, end, EscapeMargin, intrusion)) continue;
         outLocation = FNavLocation(end, startPolygon);
         return true;
     }

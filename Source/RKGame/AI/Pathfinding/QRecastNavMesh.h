@@ -1,5 +1,5 @@
-// AQRecastNavMesh: the game's navigation mesh; the game mode registers the world's meshes with the
-// AI world. It gives the game's areas their fixed ids (door 1, ledge 2, shelf 3) and adds the
+// AQRecastNavMesh: the game's navigation mesh; it registers itself with the AI world (and the
+// navigation system) as it initialises. It gives the game's areas their fixed ids (door 1, ledge 2, shelf 3) and adds the
 // questions the AI asks: the nearest point its cheap movement asks every step, whether a point stands
 // on a flagged (hazard) polygon, a way out of a hazard, a clear spot around, a random point in a ring.
 // Every query takes the caller's filter (null: the mesh's default one) and never changes it.
@@ -16,6 +16,9 @@ class AQRecastNavMesh : public ARecastNavMesh
 
 public:
     using Super::Super;
+
+    // Registers the mesh with the AI world under its agent index, then with the navigation system.
+    void PreInitializeComponents() override;
 
     // 1, 2, 3 for the game's door, ledge and shelf areas; the engine's choice for every other class.
     int32 GetNewAreaID(const UClass* areaClass) const override;

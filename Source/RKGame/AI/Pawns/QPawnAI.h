@@ -215,7 +215,6 @@ public:
     // A player's HUD draws the enemy's level and health while the pawn is near and in view, and the
     // path-issue text for a few seconds after the controller's path follower had trouble.
     virtual void PostRenderFor(APlayerController* viewer, UCanvas* canvas, FVector cameraPosition, FVector cameraDir);
-    static constexpr float EnemyInfoMaxDistance = 5000.0f;
     static constexpr float PathIssueDisplaySeconds = 5.0f;
     // The health component's news: the pawn's sounds follow its health ("AI_Health_SFX").
     void OnHealthChanged(float newHealth);

@@ -57,7 +57,8 @@ bool AQPawnAI::RaycastAlongNavMeshTo(const FVector& endLoc, FVector& outHitPoint
 bool AQPawnAI::IsClearAhead() const
 {
     const AQAIController* controller = Cast<AQAIController>(GetController());
-    UQAIPathFollowerComponent* pathFollower = controller ? controller->GetPathFollowerComponent() : nullptr;
+    // a question: where the pawn would head next, without moving the follower along its path
+    const UQAIPathFollowerComponent* pathFollower = controller ? controller->GetPathFollowerComponent() : nullptr;
     if (!pathFollower || !pathFollower->GetNavMesh()) return false;
     const FVector ahead = GetActorLocation() + pathFollower->GetClampedMoveDelta(0.2f);
     FVector hitPoint;

@@ -116,7 +116,7 @@ void AQPawnAI::PostRenderFor(APlayerController* viewer, UCanvas* canvas, FVector
 {
     AQHUD* hud = viewer ? Cast<AQHUD>(viewer->GetHUD()) : nullptr;
     if (!hud) return;
-    if (hud->IsInScreenBounds(GetActorLocation(), EnemyInfoMaxDistance)) hud->DrawEnemyInfo(this);
+    if (hud->IsInScreenBounds(GetActorLocation(), AQHUD::EnemyInfoMaxDistance)) hud->DrawEnemyInfo(this);
     const AQAIController* controller = m_aiCtrl.Get();
     float seconds = 0.0f;
     if (controller && controller->GetSecondsSinceLastPathProblem(seconds) && seconds < PathIssueDisplaySeconds) hud->DrawPathIssues(this, seconds);

@@ -8,6 +8,7 @@
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
+#include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "Interaction/QInteractionComponent.h"
@@ -34,7 +35,7 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 {
     m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
     m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
-    PrimaryActorTick.bCanEverTick = true;
+    PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
 }
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
@@ -47,6 +48,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_noiseRangeLow", &AQAIWorld::m_noiseRangeLow, CPF_Edit | CPF_Config);
     c.Property("m_noiseRangeMedium", &AQAIWorld::m_noiseRangeMedium, CPF_Edit | CPF_Config);
     c.Property("m_noiseRangeHigh", &AQAIWorld::m_noiseRangeHigh, CPF_Edit | CPF_Config);
+    c.Property("m_drawBlockingPathFlagsDebug", &AQAIWorld::m_drawBlockingPathFlagsDebug, CPF_Edit);
 }
 
 float AQAIWorld::GetNoiseRange(QE_AINoiseRange noiseRange) const
@@ -112,6 +114,7 @@ void AQAIWorld::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
     if (m_globalQueryComponent) m_globalQueryComponent->UpdateVisionComponents(this);
+    if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
 }
 
 void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat)
@@ -163,10 +166,11 @@ void AQAIWorld::RegisterNavMesh(AQRecastNavMesh* navMesh)
 {
     if (!navMesh) return;
     const int32 agentIndex = FMath::Max(navMesh->GetAgentIndex(), 0);
+    UE_LOG(LogQAISpawn, Display, "Registering navigation mesh with config: %d (AIWorld:%d). NavMeshName: %s", agentIndex, GetUniqueID(),
+           *navMesh->GetName());
     if (m_navMeshes.IsValidIndex(agentIndex) && m_navMeshes[agentIndex] && m_navMeshes[agentIndex] != navMesh)
     {
-        UE_LOG(LogQAI, Warning, "AQAIWorld::RegisterNavMesh: replacing navigation mesh %s of agent %d by %s", *m_navMeshes[agentIndex]->GetName(),
-               agentIndex, *navMesh->GetName());
+        UE_LOG(LogQAISpawn, Error, "Multiple Nav Meshes in use? Nav Mesh got overriden and will not be used: %s", *m_navMeshes[agentIndex]->GetName());
     }
     if (m_navMeshes.Num() <= agentIndex) m_navMeshes.SetNum(agentIndex + 1);
     m_navMeshes[agentIndex] = navMesh;
@@ -177,17 +181,42 @@ AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 agentIndex) const
     return m_navMeshes.IsValidIndex(agentIndex) ? m_navMeshes[agentIndex] : nullptr;
 }
 
+// ---- hazard path flags ----
+
 void AQAIWorld::RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, float radius)
 {
-    AQRecastNavMesh* navMesh = GetNavMesh(0);
-    if (navMesh && m_pathFlagManager) m_pathFlagManager->RegisterNavBlockingActor(actor, radius, flag, navMesh);
+    // every mesh: a large agent's queries read its own mesh's flags
+    if (!m_pathFlagManager) return;
+    for (AQRecastNavMesh* navMesh : m_navMeshes)
+    {
+        if (navMesh) m_pathFlagManager->RegisterNavBlockingActor(actor, radius, flag, navMesh);
+    }
 }
 
 void AQAIWorld::UnregisterNavBlockingActor(AActor* actor)
 {
-    AQRecastNavMesh* navMesh = GetNavMesh(0);
-    if (navMesh && m_pathFlagManager) m_pathFlagManager->UnregisterNavBlockingActor(actor, navMesh);
+    if (!m_pathFlagManager) return;
+    for (AQRecastNavMesh* navMesh : m_navMeshes)
+    {
+        if (navMesh) m_pathFlagManager->UnregisterNavBlockingActor(actor, navMesh);
+    }
 }
+
+void AQAIWorld::DrawBlockingPathFlagsDebug() const
+{
+    const AQRecastNavMesh* navMesh = GetNavMesh(0);
+    if (!navMesh || !m_pathFlagManager) return;
+    for (const auto& blocked : m_pathFlagManager->GetBlockedPolys(navMesh))
+    {
+        FVector center;
+        if (!navMesh->GetPolyCenter(blocked.Key, center)) continue;
+        uint16 flags = 0;
+        navMesh->GetPolyFlags(blocked.Key, flags);
+        DrawDebugSphere(GetWorld(), center, 10.0f, 10, (flags & 2) ? FColor::Red : FColor::Green, false);
+    }
+}
+
+// ---- end of hazard path flags ----
 
 void AQAIWorld::AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType)
 {

@@ -1,5 +1,6 @@
 // AQAIWorld: the server's AI world (spawn requests, noise, targets). The game mode spawns it from its
-// m_aiWorldBlueprint when a map loads and hands it its zone and the navigation mesh; the spawn-request
+// m_aiWorldBlueprint when a map loads and hands it its zone; the navigation meshes register themselves
+// as they initialise; the spawn-request
 // machinery comes with the AI world and spawning issue.
 #pragma once
 
@@ -90,9 +91,15 @@ public:
     // system did not make counts as 0); a second one for the same index replaces the first.
     void RegisterNavMesh(AQRecastNavMesh* navMesh);
     AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
-    // A hazard the agents route around, always on the mesh of config 0; nothing without that mesh.
+    // ---- hazard path flags ----
+    // A hazard the agents route around, flagged on every registered mesh; nothing without one.
     void RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, float radius);
     void UnregisterNavBlockingActor(AActor* actor);
+    // While set, each tick draws a small sphere at every flagged polygon of the mesh of config 0,
+    // red where the polygon still carries the fire bit (2), green where it no longer does.
+    bool m_drawBlockingPathFlagsDebug = false;
+    void DrawBlockingPathFlagsDebug() const;
+    // ---- end of hazard path flags ----
     // The world's one path-flag manager ("Path Flag Manager").
     UQAIPathFlagManagerComponent* m_pathFlagManager = nullptr;
     // The dumb-movement volumes in play (they add and remove themselves).
@@ -108,7 +115,7 @@ public:
     // ---- perception ----
     // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
     UQAIGlobalQueryComponent* m_globalQueryComponent = nullptr;
-    // Runs the global query component's vision updates.
+    // Runs the global query component's vision updates and the hazard flag display.
     void Tick(float deltaSeconds) override;
     // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
     // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.

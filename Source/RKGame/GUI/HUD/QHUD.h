@@ -287,6 +287,7 @@ public:
     // The box around the actor's registered, visible mesh components (their bounds, in component
     // order); an empty box (IsValid clear) without one.
     static FBox GetActorBounds(const AActor* actor);
+    // How far away an enemy's level and health are drawn (the AI pawn asks the HUD for it).
     static constexpr float EnemyInfoMaxDistance = 5000.0f;
 
     // ---- the AI-debug widget (the behaviour debugging of one AI pawn) ----

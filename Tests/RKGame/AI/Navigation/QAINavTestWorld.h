@@ -69,9 +69,8 @@ public:
         world->AuthorityGameMode = m_gameMode;
         m_aiWorld = world->SpawnActor<AQAIWorld>();
         m_gameMode->m_aiWorld = m_aiWorld;
-        m_navMesh = world->SpawnActor<AQRecastNavMesh>();
+        m_navMesh = world->SpawnActor<AQRecastNavMesh>();  // registers itself with the AI world
         m_navMesh->RegisterAllAreaClasses();
-        m_aiWorld->RegisterNavMesh(m_navMesh);
     }
     UWorld* GetWorld() const { return m_base.m_world; }
 

@@ -8,6 +8,8 @@
 #include "AI/Volumes/QAIDumbMovementVolume.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Platform/PlatformProcess.h"
+#include "CoreUObject/UObjectGlobals.h"
+#include "Debug/DebugDrawRecorder.h"
 #include "Navigation/NavArea_Default.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +42,131 @@ protected:
         return flags;
     }
 
+    // A second game mesh of the large agents, built from input and what the actors export; it
+    // registers itself as it initialises.
+    AQRecastNavMesh* SpawnLargeMesh(const FNavMeshBuildInput& input)
+    {
+        FActorSpawnParameters params;
+        params.bDeferConstruction = true;
+        AQRecastNavMesh* mesh = Cast<AQRecastNavMesh>(
+            m_nav.GetWorld()->SpawnActor(AQRecastNavMesh::StaticClass(), static_cast<const FTransform*>(nullptr), params));
+        mesh->SetAgentIndex(QRNMC_Large);
+        mesh->RegisterAllAreaClasses();
+        mesh->FinishSpawning(FTransform());
+        FNavMeshBuildInput all = input;
+        if (UNavigationSystem* navigation = UNavigationSystem::GetNavigationSystem(m_nav.GetWorld()))
+        {
+            FNavMeshBuildInput exported;
+            navigation->GatherBuildInput(*mesh, exported);
+            all.AreaModifiers.Append(exported.AreaModifiers);
+            all.Links.Append(exported.Links);
+        }
+        mesh->SetNavMeshData(FNavMeshBuilder::Build(all, mesh->GetBuildSettings()));
+        return mesh;
+    }
+    void WaitForQuery(const UQAIPathFinderComponent* finder) const
+    {
+        for (int32 i = 0; i < 5000 && finder->HasValidQueryID(); ++i)
+        {
+            FGameThreadTasks::Pump();
+            FPlatformProcess::Sleep(0.001f);
+        }
+        ASSERT_FALSE(finder->HasValidQueryID());
+    }
+
     FQAINavTestWorld m_nav;
 };
+}
+
+TEST_F(QAINavigationTest, AGameMeshRegistersItselfWithTheAIWorldAndASecondOfTheSameConfigReplacesTheFirst)
+{
+    EXPECT_EQ(m_nav.m_aiWorld->GetNavMesh(QRNMC_Humanoid), m_nav.m_navMesh) << "nobody else registered it";
+    EXPECT_TRUE(m_nav.m_logs.Contains("Registering navigation mesh with config: 0", "LogQAISpawn", ELogVerbosity::Display));
+    AQRecastNavMesh* large = SpawnLargeMesh(MakeFloorInput());
+    EXPECT_EQ(m_nav.m_aiWorld->GetNavMesh(QRNMC_Large), large);
+    EXPECT_EQ(m_nav.m_aiWorld->GetNavMesh(QRNMC_Humanoid), m_nav.m_navMesh);
+    EXPECT_FALSE(m_nav.m_logs.Contains("Multiple Nav Meshes in use?"));
+
+    AQRecastNavMesh* second = m_nav.GetWorld()->SpawnActor<AQRecastNavMesh>();
+    EXPECT_EQ(m_nav.m_aiWorld->GetNavMesh(QRNMC_Humanoid), second);
+    EXPECT_TRUE(m_nav.m_logs.Contains("Multiple Nav Meshes in use? Nav Mesh got overriden and will not be used: " + m_nav.m_navMesh->GetName(),
+                                      "LogQAISpawn", ELogVerbosity::Error));
+}
+
+TEST_F(QAINavigationTest, AHazardIsFlaggedOnEveryMeshSoALargeAgentRoutesRoundItToo)
+{
+    m_nav.PaintArea(Corridor, UQNavAreaDefinitionDoor::StaticClass());
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    AQRecastNavMesh* large = SpawnLargeMesh(MakeRouteInput());
+    ASSERT_TRUE(large->HasValidNavmesh());
+    AActor* fire = SpawnHazard(FVector(0, 1350, 0));
+    m_nav.m_aiWorld->RegisterNavBlockingActor(fire, QEAIPFF_Fire, 100.0f);
+
+    AQAIController* controller = m_nav.SpawnAgent(West);
+    controller->GetPawnAI()->m_pathFlags = 1 << QEAIPFF_Fire;
+    UQAIPathFollowerComponent* finder = FQAINavTestWorld::Follower(controller);
+    finder->m_navMeshConfig = QRNMC_Large;
+    ASSERT_EQ(finder->GetNavMesh(), large);
+    ASSERT_TRUE(finder->FindPath(West, East, false));
+    EXPECT_EQ(RouteOf(finder->GetPath().Get()), ERoute::South) << "the large mesh carries the fire too";
+    EXPECT_GT(m_nav.m_aiWorld->m_pathFlagManager->GetBlockedPolys(large).Num(), 0);
+
+    m_nav.m_aiWorld->UnregisterNavBlockingActor(fire);
+    EXPECT_FALSE(m_nav.m_aiWorld->m_pathFlagManager->IsRegistered(fire));
+    finder->ClearPath();
+    ASSERT_TRUE(finder->FindPath(West, East, false));
+    EXPECT_EQ(RouteOf(finder->GetPath().Get()), ERoute::North) << "and loses it with the fire";
+}
+
+TEST_F(QAINavigationTest, TheHazardDisplayDrawsASphereAtEveryFlaggedPolygonEachTickWhileSwitchedOn)
+{
+    ASSERT_TRUE(m_nav.Build(MakeFloorInput()));
+    FDebugDrawRecorder::SetRecordingEnabled(true);
+    FDebugDrawRecorder* recorder = FDebugDrawRecorder::Get(m_nav.GetWorld());
+    AActor* fire = SpawnHazard(FVector(-1500, -1500, 0));
+    m_nav.m_aiWorld->RegisterNavBlockingActor(fire, QEAIPFF_Fire, 50.0f);
+    const TMap<uint64, FQAINavBlockedPoly>& blocked = m_nav.m_aiWorld->m_pathFlagManager->GetBlockedPolys(m_nav.m_navMesh);
+    ASSERT_GT(blocked.Num(), 0);
+
+    ASSERT_TRUE(m_nav.m_aiWorld->PrimaryActorTick.bCanEverTick);
+    ASSERT_TRUE(m_nav.m_aiWorld->IsActorTickEnabled());
+    m_nav.m_aiWorld->Tick(0.1f);
+    EXPECT_EQ(recorder->Num(EDebugDrawShape::Sphere), 0) << "off by default";
+
+    m_nav.m_aiWorld->m_drawBlockingPathFlagsDebug = true;
+    m_nav.m_aiWorld->Tick(0.1f);
+    TArray<const FDebugDrawItem*> spheres = recorder->GetItems(EDebugDrawShape::Sphere);
+    ASSERT_EQ(spheres.Num(), blocked.Num());
+    FVector center;
+    ASSERT_TRUE(m_nav.m_navMesh->GetPolyCenter(blocked.begin()->Key, center));
+    EXPECT_TRUE(spheres[0]->Points[0].Equals(center, 0.01f));
+    EXPECT_EQ(spheres[0]->Size, 10.0f);
+    EXPECT_EQ(spheres[0]->Segments, 10);
+    EXPECT_FALSE(spheres[0]->bPersistent);
+    const FColor flaggedColor = spheres[0]->Color;
+    m_nav.GetWorld()->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(recorder->Num(EDebugDrawShape::Sphere), 0) << "for one frame: the next frame draws its own";
+
+    // the polygons stay in the record once their fire is out, in the other colour
+    m_nav.m_aiWorld->UnregisterNavBlockingActor(fire);
+    m_nav.m_aiWorld->Tick(0.1f);
+    spheres = recorder->GetItems(EDebugDrawShape::Sphere);
+    ASSERT_EQ(spheres.Num(), blocked.Num());
+    EXPECT_NE(spheres[0]->Color, flaggedColor);
+    FDebugDrawRecorder::SetRecordingEnabled(false);
+}
+
+TEST_F(QAINavigationTest, TheLinkBoxsLinksAreAnEditableReflectedList)
+{
+    const FProperty* links = UQNavLinkComponent::StaticClass()->FindPropertyByName("m_navLinks");
+    ASSERT_NE(links, nullptr);
+    EXPECT_TRUE(links->HasAnyPropertyFlags(CPF_Edit));
+    UQNavLinkComponent* box = NewObject<UQNavLinkComponent>(m_nav.GetWorld(), UQNavLinkComponent::StaticClass(), FName("Links"));
+    box->m_navLinks.Add(FNavigationLink(FVector(1, 2, 3), FVector(4, 5, 6), ENavLinkDirection::LeftToRight));
+    const TArray<FNavigationLink>* seen = links->ContainerPtrToValuePtr<TArray<FNavigationLink>>(box);
+    ASSERT_EQ(seen->Num(), 1);
+    EXPECT_EQ((*seen)[0].Right, FVector(4, 5, 6));
+    EXPECT_NE(FNavigationLink::StaticStruct()->FindPropertyByName("Direction"), nullptr);
 }
 
 TEST_F(QAINavigationTest, TheGamesAreasHaveTheirFixedIdsAndCosts)
@@ -134,6 +259,35 @@ TEST_F(QAINavigationTest, AHazardsFlagSendsOnlyThePawnsThatAvoidItRoundAndEachQu
     EXPECT_EQ(RouteOf(carefulFinder->GetPath().Get()), ERoute::North);
 }
 
+TEST_F(QAINavigationTest, APawnMarksTheWayAroundItselfThroughItsScriptFunctionsAndTakesTheMarksAlongWhenDestroyed)
+{
+    ASSERT_TRUE(m_nav.Build(MakeFloorInput()));
+    const FVector spot(-1500, -1500, 0);
+    AQPawn* burning = m_nav.SpawnAgent(spot)->GetPawnAI();
+    ASSERT_EQ(FlagsAt(spot) & 2, 0);
+
+    EXPECT_TRUE(burning->CallFunctionByNameWithArguments("RegisterNavBlockingActor QEAIPFF_Fire 100", *GLog, nullptr, true));
+    EXPECT_TRUE(m_nav.m_aiWorld->m_pathFlagManager->IsRegistered(burning));
+    EXPECT_EQ(FlagsAt(spot) & 2, 2);
+    EXPECT_EQ(FlagsAt(FVector(1500, 1500, 0)) & 2, 0) << "only around the pawn";
+    EXPECT_TRUE(burning->CallFunctionByNameWithArguments("UnRegisterNavBlockingPolysActor", *GLog, nullptr, true));
+    EXPECT_FALSE(m_nav.m_aiWorld->m_pathFlagManager->IsRegistered(burning));
+    EXPECT_EQ(FlagsAt(spot) & 2, 0);
+
+    burning->RegisterNavBlockingActor(QEAIPFF_Fire, 100.0f);
+    ASSERT_EQ(FlagsAt(spot) & 2, 2);
+    burning->Destroy();
+    EXPECT_EQ(FlagsAt(spot) & 2, 0) << "a destroyed hazard leaves no marks behind";
+
+    // without an AI world the calls do nothing
+    m_nav.m_gameMode->m_aiWorld = nullptr;
+    AQPawn* elsewhere = m_nav.SpawnAgent(spot)->GetPawnAI();
+    elsewhere->RegisterNavBlockingActor(QEAIPFF_Fire, 100.0f);
+    elsewhere->UnRegisterNavBlockingPolysActor();
+    EXPECT_EQ(FlagsAt(spot) & 2, 0);
+    m_nav.m_gameMode->m_aiWorld = m_nav.m_aiWorld;
+}
+
 TEST_F(QAINavigationTest, OverlappingHazardsKeepAPolygonFlaggedUntilTheLastGoesAndTwiceRegisteredIsOnce)
 {
     ASSERT_TRUE(m_nav.Build(MakeFloorInput()));
@@ -146,7 +300,7 @@ TEST_F(QAINavigationTest, OverlappingHazardsKeepAPolygonFlaggedUntilTheLastGoesA
     m_nav.m_aiWorld->RegisterNavBlockingActor(second, QEAIPFF_Fire, 50.0f);
     const NavNodeRef poly = m_nav.m_navMesh->FindNearestPoly(FVector(-1500, -1500, 0), INVALID_NAVEXTENT, MakeShared<FNavigationQueryFilter>());
     TArray<FQAINavBlockingSource> sources;
-    ASSERT_TRUE(flags->FindBlockingSources(poly, sources));
+    ASSERT_TRUE(flags->FindBlockingSources(m_nav.m_navMesh, poly, sources));
     EXPECT_EQ(sources.Num(), 2);
     EXPECT_EQ(FlagsAt(FVector(-1500, -1500, 0)) & 2, 2);
 
@@ -174,12 +328,12 @@ TEST_F(QAINavigationTest, TheAlternativeGoalStopsShortOfTheWidestIntrusionAndAGr
     ASSERT_TRUE(flags->IsRegistered(hazard));
 
     FVector point;
-    ASSERT_TRUE(flags->GetAlternativeGoal(poly, FVector(-500, 0, 0), FVector(500, 0, 0), 100.0f, point));
+    ASSERT_TRUE(flags->GetAlternativeGoal(m_nav.m_navMesh, poly, FVector(-500, 0, 0), FVector(500, 0, 0), 100.0f, point));
     EXPECT_NEAR(point.X, -130.0f, 0.01f);
     EXPECT_NEAR(point.Y, 0.0f, 0.01f);
-    EXPECT_FALSE(flags->GetAlternativeGoal(poly, FVector(-500, 130, 0), FVector(500, 130, 0), 100.0f, point)) << "grazing: distance equals reach";
-    EXPECT_TRUE(flags->GetAlternativeGoal(poly, FVector(-500, 129, 0), FVector(500, 129, 0), 100.0f, point));
-    EXPECT_FALSE(flags->GetAlternativeGoal(poly, FVector(1, 1, 0), FVector(1.5f, 1, 0), 100.0f, point)) << "shorter than 1";
+    EXPECT_FALSE(flags->GetAlternativeGoal(m_nav.m_navMesh, poly, FVector(-500, 130, 0), FVector(500, 130, 0), 100.0f, point)) << "grazing: distance equals reach";
+    EXPECT_TRUE(flags->GetAlternativeGoal(m_nav.m_navMesh, poly, FVector(-500, 129, 0), FVector(500, 129, 0), 100.0f, point));
+    EXPECT_FALSE(flags->GetAlternativeGoal(m_nav.m_navMesh, poly, FVector(1, 1, 0), FVector(1.5f, 1, 0), 100.0f, point)) << "shorter than 1";
 }
 
 TEST_F(QAINavigationTest, TheWayOutOfAHazardAndAClearSpotAroundAndRingPoints)
@@ -496,5 +650,84 @@ TEST_F(QAINavigationTest, AnAsyncPathThatStopsShortIsKeptOnlyWhenTheRequestAllow
         ASSERT_FALSE(finder->HasValidQueryID());
         EXPECT_EQ(finder->HasPath(), allowPartial);
         if (allowPartial) { EXPECT_TRUE(finder->GetPath()->IsPartial()); }
+    }
+}
+
+TEST_F(QAINavigationTest, APathIsJudgedAgainstTheDumbMovementVolumesWhetherItIsFoundAtOnceOrArrivesLater)
+{
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    const FVector start(-1000, -1500, 0);
+    const FVector goal(-400, -1500, 0);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQAIDumbMovementVolume* volume =
+        m_nav.GetWorld()->SpawnActor<AQAIDumbMovementVolume>(AQAIDumbMovementVolume::StaticClass(), goal, FRotator::ZeroRotator, params);
+    volume->m_dumbMovementType = FQSVT_NoDumbMovement;
+    for (const bool async : {false, true})
+    {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        AQAIController* controller = m_nav.SpawnAgent(start);
+        UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(controller);
+        follower->m_useAsyncPathFinding = async;
+        ASSERT_TRUE(follower->m_isDumbMovementAllowed);
+        follower->ChangeGoalLocation(goal, false, false);
+        WaitForQuery(follower);
+        ASSERT_TRUE(follower->HasPath());
+        EXPECT_FALSE(follower->m_isDumbMovementAllowed);
+        EXPECT_EQ(follower->m_dumbMovementMode, FQSVT_NoDumbMovement);
+        EXPECT_FALSE(follower->ShouldMoveDirectly()) << "the volume forbids moving straight";
+        EXPECT_EQ(follower->GetCurrentPathPointIndex(), 0);
+    }
+}
+
+TEST_F(QAINavigationTest, AskingWhetherTheWayAheadIsClearMovesNothingAlongThePath)
+{
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    struct FCase
+    {
+        const char* name;
+        bool force;  // forced: the pawn follows the path; else a trivial path makes it move straight
+    };
+    for (const FCase& c : {FCase{"following the path", true}, FCase{"free to move straight", false}})
+    {
+        SCOPED_TRACE(c.name);
+        AQAIController* controller = m_nav.SpawnAgent(FVector(-1000, -1500, 0));
+        UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(controller);
+        AQPawnAI* pawn = controller->GetPawnAI();
+        follower->ChangeGoalLocation(FVector(-400, -1500, 0), c.force, false);
+        ASSERT_TRUE(follower->HasPath());
+        ASSERT_EQ(follower->GetCurrentPathPointIndex(), 0);
+        ASSERT_FALSE(follower->IsMovingDirectly());
+        const FVector peeked = follower->PeekNextMoveTarget(pawn);
+        for (int32 i = 0; i < 3; ++i) EXPECT_TRUE(pawn->IsClearAhead());
+        EXPECT_EQ(follower->GetCurrentPathPointIndex(), 0) << "a question leaves the path index alone";
+        EXPECT_FALSE(follower->IsMovingDirectly());
+        // the walk itself does move on, to where the question looked
+        EXPECT_TRUE(follower->GetNextMoveTarget(pawn).Equals(peeked, 0.01f));
+        EXPECT_EQ(follower->GetCurrentPathPointIndex(), 1);
+        const FVector peekedAgain = follower->PeekNextMoveTarget(pawn);
+        EXPECT_TRUE(follower->GetNextMoveTarget(pawn).Equals(peekedAgain, 0.01f));
+        EXPECT_EQ(follower->IsMovingDirectly(), !c.force) << "a trivial rest of the path is walked straight unless forced";
+    }
+}
+
+TEST_F(QAINavigationTest, TheStuckReactionIsAReflectedEnumFoundByItsPathUnderTheFollower)
+{
+    const UEnum* stuck = FindEnumByPath("RKGame.QAIPathFollowerComponent.EQStuck");
+    ASSERT_NE(stuck, nullptr);
+    EXPECT_EQ(stuck->GetOuter(), UQAIPathFollowerComponent::StaticClass());
+    EXPECT_EQ(FindEnumByPath("/Script/RKGame.QAIPathFollowerComponent.EQStuck"), stuck);
+    EXPECT_EQ(stuck->GetValueByNameString("StuckEvent"), UQAIPathFollowerComponent::StuckEvent);
+    const FProperty* reaction = UQAIPathFollowerComponent::StaticClass()->FindPropertyByName("m_stuckReaction");
+    ASSERT_NE(reaction, nullptr);
+    EXPECT_TRUE(reaction->HasAnyPropertyFlags(CPF_Edit));
+
+    UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(m_nav.SpawnAgent(West));
+    for (const auto& [value, name] : {std::pair{UQAIPathFollowerComponent::NoReaction, "NoReaction"},
+                                      std::pair{UQAIPathFollowerComponent::ResetEvent, "ResetEvent"},
+                                      std::pair{UQAIPathFollowerComponent::StuckEvent, "StuckEvent"}})
+    {
+        follower->SetStuckReaction(value);
+        EXPECT_EQ(follower->GetStuckReactionName(), name);
     }
 }
