@@ -25,4 +25,5 @@ void FNavigationLink::DeclareReflection(FClassBuilder& c)
     c.Property("AreaId", &FNavigationLink::AreaId, CPF_Edit);
     c.Property("PolyFlags", &FNavigationLink::PolyFlags, CPF_Edit);
     c.Property("UserId", &FNavigationLink::UserId, CPF_Edit);
+    c.Property("LeftProjectHeight", &FNavigationLink::LeftProjectHeight, CPF_Edit);
 }
