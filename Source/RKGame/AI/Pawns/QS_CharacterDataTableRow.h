@@ -73,4 +73,13 @@ public:
     float m_becomeVisibleTime = 0.0f;
     // ---- the target list ----
     float m_recentlyHeardTime = 0.0f;  // a target sensed less long ago still counts as recently sensed
+    // ---- the acting pawn: speeds, call for support and planned misses ----
+    float m_chargeMovementSpeed = 0.0f;      // 0: a charge runs at the stance's speed
+    float m_outOfReachMovementSpeed = 0.1f;
+    float m_callForSupportInterval = 0.0f;   // 0: never calls for support
+    bool m_nearbyAIEnterCombatWithTarget = false;  // a shared target becomes an attack target, not a noise
+    float m_shootingMissPointLeftOffsetY = 0.0f;
+    float m_shootingMissPointLeftOffsetZ = 0.0f;
+    float m_shootingMissPointRightOffsetY = 0.0f;
+    float m_shootingMissPointRightOffsetZ = 0.0f;
 };
