@@ -147,6 +147,8 @@ public:
     AQPawnAI* GetOwnerAIPawn() const;
 
     // ---- blueprint events --------------------------------------------------------------------
+    // An AI's alert: the location it was alerted to and whether it is alerted (every machine).
+    virtual void OnNotifyCombatTargetActorChanged(FVector alertLocation, bool isAlerted) {}
     virtual void OnPlayShoot(uint8 inSlot) {}
     virtual void OnAIPlayShoot(uint8 inSlot) {}
     virtual void OnAIStopShoot(uint8 inSlot) {}

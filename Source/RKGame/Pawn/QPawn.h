@@ -285,6 +285,9 @@ public:
     virtual FVector GetAim() const;
     // An AI-controlled pawn's muzzle (nothing without a weapon); others' eyes view point.
     virtual void GetAimOrigin(FVector& r_location, FRotator& r_rotation) const;
+    // The same for the shot of that index of a burst (a weapon's shot asks so); the pawn's own origin
+    // unless a subclass plans its shots.
+    virtual void GetAimOrigin(FVector& r_location, FRotator& r_rotation, int32 shotIndex) const { GetAimOrigin(r_location, r_rotation); }
     void TickAccuracy(float deltaSeconds);
     // Changes the action accuracy by delta, kept in [0, 1]; weapons call it when they fire.
     void ModifyAccuracy(float delta);

@@ -808,7 +808,7 @@ void AQWeapon::GetShotOriginAndRotation(FVector& r_location, FRotator& r_rotatio
 {
     if (const AQPawn* pawn = Cast<AQPawn>(GetOwner()))
     {
-        pawn->GetAimOrigin(r_location, r_rotation);
+        pawn->GetAimOrigin(r_location, r_rotation, shotIndex);
         return;
     }
     GetMuzzleOrigin(r_location, r_rotation);

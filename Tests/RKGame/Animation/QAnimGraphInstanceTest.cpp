@@ -261,6 +261,7 @@ TEST_F(QAnimGraphInstanceTest, AMontagesCurvesDriveThePawnsPriorityDownStateAndA
     UQTestAnimGraph* anim = SpawnWithAnimGraph(ai);
     ASSERT_NE(anim, nullptr);
     ai->GetCharacterMovement()->SetComponentTickEnabled(false);  // no floor here: only the animation runs
+    ai->m_finishedSpawning = true;  // an AI pawn ticks once its spawning is done
     ai->m_stabilityComponent->m_levels = {25.0f, 50.0f, 100.0f};
     ai->m_stabilityComponent->SetStabilityAlpha(1.0f);
     ASSERT_FLOAT_EQ(ai->m_stabilityComponent->GetStability(), 100.0f);

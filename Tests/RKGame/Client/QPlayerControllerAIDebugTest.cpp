@@ -111,6 +111,7 @@ protected:
         pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
         pawn->SetActorLocation(Near(dx));
         m_aiWorld->AddAI(Cast<AQAIController>(pawn->GetController()));
+        pawn->m_finishedSpawning = true;  // as its spawning leaves it: an AI pawn ticks from then on
         return pawn;
     }
     UQWindowLedge* AddLedge(float dx, APawn* occupant)

@@ -414,8 +414,8 @@ TEST_F(QWeaponComponentAIAttackSelectionTest, TheChosenAttackStartsOnTheAIPawnsW
 
     const FName chosen = selection->EvaluateAIMeleeAttack(m_target, QAIAC_Generic);
     ASSERT_EQ(chosen, FName("Slash"));
-    EXPECT_TRUE(m_ai->StartMeleeAttack(chosen, m_target));
+    EXPECT_TRUE(m_ai->StartMeleeAttack(chosen, m_target, QIST_MainHand, true));
     TickFrames(1);
     EXPECT_TRUE(melee->IsAttackActive(chosen));
-    EXPECT_FALSE(m_ai->StartMeleeAttack(FName("NoSuchAttack"), m_target));
+    EXPECT_FALSE(m_ai->StartMeleeAttack(FName("NoSuchAttack"), m_target, QIST_MainHand, true));
 }

@@ -19,18 +19,6 @@ IMPLEMENT_NESTED_ENUM(UQAIPathFollowerComponent, EQStuck, NoReaction, ResetEvent
 
 namespace
 {
-// The stance a movement request puts the pawn in.
-QE_AIStance FollowerStanceFor(QE_AIMovementMode mode)
-{
-    switch (mode)
-    {
-    case QAIMVM_Idle: return QAIS_Idle;
-    case QAIMVM_Roaming: return QAIS_Roaming;
-    case QAIMVM_Searching: return QAIS_Searching;
-    default: return QAIS_InCombat;
-    }
-}
-
 float FollowerHorizontalDistSquared(const FVector& a, const FVector& b) { return FVector::DistSquared2D(a, b); }
 }
 
@@ -147,11 +135,8 @@ QE_FollowPathResult UQAIPathFollowerComponent::FollowPath(float, const FVector2D
         StopMovement(keepFocus);
         return QAIFPR_GoalReached;
     }
-    if (movementMode != QAIMVM_NoneSet)
-    {
-        pawn->m_movementMode = movementMode;
-        pawn->m_stance = FollowerStanceFor(movementMode);
-    }
+    // the pawn's stance, charging flag and speed follow the mode
+    if (movementMode != QAIMVM_NoneSet) pawn->SetStance(movementMode);
     const FVector target = GetNextMoveTarget(pawn);
     const FVector location = pawn->GetActorLocation();
     if (!moveDirectly && !IsWithinSlowDownDistance(goalTolerance))

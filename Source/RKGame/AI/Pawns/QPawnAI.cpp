@@ -82,6 +82,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
     DeclareDebugDataReflection(c);
+    DeclareActionsReflection(c);
     c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit).RepNotify("OnRep_CharacterAttribute");
@@ -268,20 +269,6 @@ void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetime
     DOREPLIFETIME(AQPawnAI, m_bUseCheapMovement);
     DOREPLIFETIME(AQPawnAI, m_buffStates);
     DOREPLIFETIME(AQPawnAI, m_serverWantsBehaviorDebugData);
-}
-
-void AQPawnAI::Tick(float deltaSeconds)
-{
-    Super::Tick(deltaSeconds);
-    if (HasAuthority()) TickStabilityCurve();
-    if (m_aiDebugComponent) m_aiDebugComponent->TickLogging();
-}
-
-void AQPawnAI::SetIsCharging(bool isCharging)
-{
-    if (m_isCharging == isCharging) return;
-    m_isCharging = isCharging;
-    if (UQAnimGraphInstance* animGraph = GetQAnimGraphInstance()) animGraph->m_isCharging = isCharging;
 }
 
 void AQPawnAI::TickStabilityCurve()

@@ -16,6 +16,7 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Pawns/QS_ShootPattern.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
+#include "Animation/AnimMontage.h"
 #include "Loot/QLootRarity.h"
 #include "Pawn/QPawn.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
@@ -32,6 +33,9 @@ class UQSpawnRule;
 class AQPawnAI;
 class APlayerController;
 class UCanvas;
+class UAnimMontage;
+class UQAIGenericBehavior;
+struct FQS_AIKismetBehavior;
 
 // How the pawn came into the world: not yet decided, taken from the actor pool or spawned at runtime.
 enum class QE_DecidedSpawningState : uint8
@@ -236,7 +240,7 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     QE_AIStance GetStance() const { return m_stance; }
     bool IsCharging() const { return m_isCharging; }
-    // Pushes the charging bit into the animation instance as well.
+    // Pushes the charging bit into the animation instance as well; the speed follows.
     void SetIsCharging(bool isCharging);
     // The smaller of the two speed factors the AI sets.
     float GetCurrentMaxSpeed() const { return FMath::Min(m_currentGroundSpeedModifier, m_currentDistanceToTargetSpeedModifier); }
@@ -247,9 +251,6 @@ public:
 
     // ---- melee, reach and movement: what the AI's behaviour and movement ask ----------------
     using AQPawn::StartMeleeAttack;
-    // Requests the named attack of the active weapon's melee component against target [opt] and
-    // begins it; false without a weapon, without a melee component or when the attack is refused.
-    bool StartMeleeAttack(FName attackName, AActor* target);
     // One line trace on the AI melee channel (game trace channel 13) from startLoc to endLoc that
     // ignores the pawn and attackTarget [opt]: true on a hit (outHitLoc the hit), else false
     // (outHitLoc = endLoc).
@@ -303,9 +304,9 @@ public:
 
     // ---- behaviour ---------------------------------------------------------------------------
     // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):
-    // unless scripted or blocked, the behaviour system builds it if needed and runs it on the
-    // controller's behaviour component. Until the behaviour factories exist there is nothing to run.
-    virtual void RunDefaultBehavior() {}
+    // unless turning into a zombie, the controller's generic behaviour runs on its behaviour component.
+    // The generic behaviour comes with the controller's spawn info; until one is there nothing runs.
+    virtual void RunDefaultBehavior();
     // Whether the running foreground trait holds the AI's behaviour off (its m_disableAI); the
     // behaviour component asks on every update.
     bool IsBehaviorBlockedByTrait() const;
@@ -391,8 +392,8 @@ public:
     // Clients: the appearance's spawn rule arrived; the mix-and-match evaluation comes with the
     // appearance, so for now only the script hears of a named rule.
     void OnRep_SpawnRuleParameters();
-    // Clients: the stance changed (the script hears of it).
-    void OnRep_AIChangedStance() { OnAIStanceChanged(); }
+    // Clients: the stance changed: the speed follows it and the script hears of it.
+    void OnRep_AIChangedStance();
     void OnRep_CharacterAttribute() { OnSetupCharacterAttribute_Cosmetic(); }
     // Script events (the pawn's blueprint).
     virtual void OnAIStanceChanged() {}
@@ -416,6 +417,112 @@ public:
     UQDataTable* m_visualDefinitionDatatable = nullptr;
     FQSpawnRuleOptions m_spawnRuleOptions;
     UQSpawnRule* m_defaultAssetVDSpawnRule = nullptr;
+
+    // ---- actions: what behaviours and scripts ask of the pawn (QPawnAIActions.cpp) -------------
+    // The movement mode a behaviour asks for; the stance follows from it (charging counts as in
+    // combat, out of reach as stuck) and charging is on only for InCombatCharging. A value outside
+    // the modes is reported and keeps the stance (charging is cleared all the same).
+    void SetStance(QE_AIMovementMode movementMode);
+    // The movement mode the stance and the charging flag stand for.
+    QE_AIMovementMode GetMovementMode() const;
+    // Stores the stance as it is; the speed follows unless it is NoneSet; the script hears of a change.
+    void SetStanceInternal(QE_AIStance stance);
+    QE_AISpecialAction GetSpecialAction() const { return m_specialAction; }
+    // The ground speed modifier from the row's speed for being down, charging or the stance, over the
+    // movement's maximum walking speed; nothing without movement, a positive maximum or a row.
+    void UpdateMovementSpeed();
+    void SetStuckStateActive(bool active) { m_isStuckState = active; }
+    bool IsStuckStateActive() const { return m_isStuckState; }
+    // Not down and in combat or stuck.
+    bool IsAliveAndRunning() const;
+    // 1: from a corpse, 2: from feasting; 0 for any other type.
+    float GetTransitionTimeOut(uint8 type) const;
+    int32 GetShotsFiredWithoutReload() const { return m_numShotsFiredWithoutReload; }
+    void SetShouldResetAttackCount(bool shouldReset) { m_shouldResetAttackCount = shouldReset; }
+
+    // Behaviours on the controller's behaviour component; nothing without controller.
+    void RunGenericBehavior(const UQAIGenericBehavior* genericBehavior);
+    void RunInteractionBehavior(const FQS_AIKismetBehavior& behavior);
+    void RunScriptedBehavior(const FQS_AIKismetBehavior& behavior, UObject* requester);
+    // Stops every behaviour; the controller's level of detail goes back to active.
+    void DoNothing();
+    void CallStumbleBehaviorEvent();
+    void OnStumbleDone();
+
+    // The attack of the given slot's active weapon: its melee component's current one, or by name
+    // (the target list's actors within MeleeContextRange make the attack's gameplay context). False
+    // with a warning without weapon or, by name, without a name.
+    bool StartMeleeAttack(FName attackName, AActor* target, uint8 weaponSlot, bool byName);
+    static constexpr float MeleeContextRange = 1500.0f;
+    // Cancels the attack of the active weapon's melee component.
+    void AbortMeleeAttack();
+
+    // A world location or rotation of (-1, -1, -1) is unset. A set location (and rotation) or a
+    // rotation alone is interpolated to instead of playing the montage (result -1); otherwise the
+    // base pawn plays it. disableAvoidance keeps avoidance off until the montage state is reset.
+    float PlayCustomMontage(UAnimMontage* montage, float rootMotionScale, FVector worldLoc, FRotator worldRot, float interpSpeed,
+                            FRotator rotationRate, bool disableHitReactions, bool disableCollision, float inPlayRate,
+                            bool disableAvoidance) override;
+    void ResetCustomMontageState() override;
+    // Every machine plays the montage with hit reactions and collision kept, play rate 1 and
+    // avoidance on.
+    DECLARE_MULTICAST_RPC(MulticastPlayCustomMontage, Reliable, UAnimMontage*, customMontage, float, rootMotionScale, FVector, worldPos,
+                          FRotator, worldRot, float, interpSpeed, FRotator, rootRotationSpeed)
+    // Every machine's game animation instance hears of the alert (OnNotifyCombatTargetActorChanged).
+    DECLARE_MULTICAST_RPC(MulticastSetAlertLocation, Reliable, FVector, alertToLocation, bool, isAlertedTo)
+    // A turn toward the target's root location; a controller stands for its pawn.
+    void TryPlayTurnAnimationTowardsTarget(AActor* turnTowardsTarget);
+
+    // The roaming centre: the actor's root location + offset, or the offset alone as a location when
+    // there is no actor and it is not zero; a positive radius replaces the controller's.
+    void SetRoaming(AActor* position, FVector offset, float radius);
+    void SetRoamingLocation(const FVector& location);
+    // 0 is accepted here, negative radii are not.
+    void SetRoamingRadius(float radius);
+    // In combat only: stamps the time and shares the controller's current target (when the target
+    // list knows it) within rangeOverride (>= 0) or the AI world's range of m_noiseRangeCallForSupport.
+    void ShareTargetWithNearbyAIs(float rangeOverride);
+    // The range ShareTargetWithNearbyAIs used last; -1 before the first share.
+    float GetLastSharedTargetRange() const { return m_lastSharedTargetRange; }
+
+    void DisableAvoidanceOnPawn();
+    void EnableAvoidanceOnPawn();
+    // True when the navigation mesh blocks the way from the root location to root location + offset
+    // (the callers steer away from a blocked direction, hence the answer).
+    bool IsDirectionNavigable(const FVector& offset) const;
+    // Whether the pawn, standing at location, would see target from its "Head" socket: nothing or
+    // the target itself in the way on the visibility channel. False without controller, target or socket.
+    bool HasLineOfSightFromHead(const FVector& location, const AActor* target) const;
+    // The movement component stops its active and current movement.
+    void StopMovement();
+    // The health component kills the pawn with the pawn as killer.
+    void SuicidePawn();
+    // The pawn voices the event (no context, no restart, replicated, the event's own template).
+    bool CallVoiceOverEventOnPawnNoAdditionalContext(FName eventName);
+    // Another AI nearby is to voice it; the AI world's voice-line manager picks it.
+    void RequestOtherAIsToPlayReactionVoiceLine(FName eventName);
+
+    using AQPawn::GetAimOrigin;
+    // Planned shots (m_shootAtLocation, m_hitData) aim at the shoot-at point or, for a planned miss,
+    // at a side offset of it from the row; a spreading weapon always aims at the point.
+    void GetAimOrigin(FVector& r_location, FRotator& r_rotation, int32 shotIndex) const override;
+    // The aim point of a planned miss: the row's left or right offset in the frame that looks from
+    // the shoot-at point back to origin.
+    FVector GetMissAimPoint(const FVector& origin, bool right) const;
+
+    // The server's call for support: in combat, with a seen current target and the row's interval
+    // passed since the last call, the target is shared.
+    void TickCallForSupport();
+
+    // Zombies seen by the local player: a long enough fall unlocks its achievement.
+    void TickFallingAchievement();
+
+    TWeakObjectPtr<UObject> m_scriptedBehaviorRequester;  // who asked for the running scripted behaviour
+    float m_lastSharedTargetRange = -1.0f;
+    float m_fallingDistanceSquared = 0.0f;  // a zombie's fall seen by the local player
+    FVector m_lastFallingLocation = FVector::ZeroVector;
+    static constexpr float FallingAchievementDistanceSquared = 100000000.0f;
+    // ---- end of actions ----
 
     // ---- Debug data: behaviour debugging and the AI log (players' debug views) ----------------
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);
@@ -445,6 +552,8 @@ public:
 private:
     // Reflection of the debug data (part of DeclareReflection).
     static void DeclareDebugDataReflection(FClassBuilder& c);
+    // Reflection of the actions (part of DeclareReflection).
+    static void DeclareActionsReflection(FClassBuilder& c);
     // PreReplication's switch of the debug records: on exactly while a player watches the pawn.
     void SwitchDebugDataReplication(IRepChangedPropertyTracker& changedPropertyTracker);
 

@@ -16,12 +16,6 @@
 
 #include <limits>
 
-bool AQPawnAI::StartMeleeAttack(FName attackName, AActor* target)
-{
-    AQWeapon* weapon = GetActiveWeapon(0);
-    return weapon && weapon->StartMeleeAttackByName(attackName, target, true);
-}
-
 bool AQPawnAI::DoAIMeleeLineTrace(const FVector& startLoc, const FVector& endLoc, FVector& outHitLoc, const AActor* attackTarget) const
 {
     DECLARE_SCOPE_CYCLE_COUNTER("   QPawn AI Melee LineTrace", QSTAT_QPawnAI_MeleeLineTrace, STATGROUP_QAI);

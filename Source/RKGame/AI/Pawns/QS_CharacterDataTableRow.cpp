@@ -67,6 +67,13 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_timeUntilNotifyAIWalking", &FQS_CharacterDataTableRow::m_timeUntilNotifyAIWalking, CPF_Edit);
     c.Property("m_timeUntilNotifyAICrouching", &FQS_CharacterDataTableRow::m_timeUntilNotifyAICrouching, CPF_Edit);
     c.Property("m_nearbyAIEnterCombatWithTarget", &FQS_CharacterDataTableRow::m_nearbyAIEnterCombatWithTarget, CPF_Edit);
+    c.Property("m_chargeMovementSpeed", &FQS_CharacterDataTableRow::m_chargeMovementSpeed, CPF_Edit);
+    c.Property("m_outOfReachMovementSpeed", &FQS_CharacterDataTableRow::m_outOfReachMovementSpeed, CPF_Edit);
+    c.Property("m_callForSupportInterval", &FQS_CharacterDataTableRow::m_callForSupportInterval, CPF_Edit);
+    c.Property("m_shootingMissPointLeftOffsetY", &FQS_CharacterDataTableRow::m_shootingMissPointLeftOffsetY, CPF_Edit);
+    c.Property("m_shootingMissPointLeftOffsetZ", &FQS_CharacterDataTableRow::m_shootingMissPointLeftOffsetZ, CPF_Edit);
+    c.Property("m_shootingMissPointRightOffsetY", &FQS_CharacterDataTableRow::m_shootingMissPointRightOffsetY, CPF_Edit);
+    c.Property("m_shootingMissPointRightOffsetZ", &FQS_CharacterDataTableRow::m_shootingMissPointRightOffsetZ, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

@@ -89,4 +89,12 @@ public:
     float m_timeUntilNotifyAIWalking = 0.0f;    // seconds a close player must stay close before it is heard
     float m_timeUntilNotifyAICrouching = 0.0f;
     bool m_nearbyAIEnterCombatWithTarget = false;  // shared targets reach the vision of nearby AI instead of their hearing
+    // ---- the acting pawn: speeds, call for support and planned misses ----
+    float m_chargeMovementSpeed = 0.0f;      // 0: a charge runs at the stance's speed
+    float m_outOfReachMovementSpeed = 0.1f;
+    float m_callForSupportInterval = 0.0f;   // 0: never calls for support
+    float m_shootingMissPointLeftOffsetY = 0.0f;
+    float m_shootingMissPointLeftOffsetZ = 0.0f;
+    float m_shootingMissPointRightOffsetY = 0.0f;
+    float m_shootingMissPointRightOffsetZ = 0.0f;
 };

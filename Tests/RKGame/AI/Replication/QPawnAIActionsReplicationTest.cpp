@@ -1,0 +1,207 @@
+// AI pawns moved on the server by their own actions (a go-to over the navigation mesh, a turn, a
+// montage's move to its start) reach two players through the per-player movement records: the near
+// player hears of every change, the far one at its level-of-detail interval, and in the end both
+// clients place the pawns where the server has them, within the records' rounding.
+#include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Pathfinding/QRecastNavMesh.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "AI/Replication/QAIMovementReplicationHandler.h"
+#include "AI/Targets/QAITargetListComponent.h"
+#include "AI/World/QAIWorld.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Navigation/NavMeshBuilder.h"
+#include "Pawn/QPawnPlayer.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "TestUtilities/TestGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr float FloorZ = -100.0f;  // the top of the test floor
+
+// An AI pawn heard of at once by a player within 3000 units and twice a second beyond.
+class AQActionsRunAI : public AQPawnAI
+{
+    DECLARE_CLASS(AQActionsRunAI, AQPawnAI)
+public:
+    explicit AQActionsRunAI(const FObjectInitializer& init) : Super(init)
+    {
+        FQActorReplicationLODData nearEntry;
+        nearEntry.m_distance = 0.0f;
+        nearEntry.m_updateFrequency = 0;
+        m_replicationLOD.Add(nearEntry);
+        FQActorReplicationLODData farEntry;
+        farEntry.m_distance = 3000.0f;
+        farEntry.m_updateFrequency = 2;
+        m_replicationLOD.Add(farEntry);
+        if (USkeletalMeshComponent* mesh = GetMesh()) mesh->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
+    }
+};
+
+// Players that stand where they are put.
+class AQActionsRunPlayerPawn : public AQPawnPlayer
+{
+    DECLARE_CLASS(AQActionsRunPlayerPawn, AQPawnPlayer)
+public:
+    using Super::Super;
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
+    }
+};
+
+class AQActionsRunGameInfo : public AQTestGameInfoWithAI
+{
+    DECLARE_CLASS(AQActionsRunGameInfo, AQTestGameInfoWithAI)
+public:
+    explicit AQActionsRunGameInfo(const FObjectInitializer& init) : Super(init) { DefaultPawnClass = AQActionsRunPlayerPawn::StaticClass(); }
+};
+}
+
+IMPLEMENT_CLASS(AQActionsRunAI, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQActionsRunPlayerPawn, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQActionsRunGameInfo, "/Script/RKGameTests", CLASS_None)
+
+class QPawnAIActionsReplicationTest : public FGameFrameworkNetTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameFrameworkNetTest::SetUp();
+        m_gameModeClass = AQActionsRunGameInfo::StaticClass();
+        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
+    }
+
+    // The AI world's mesh over the floor's middle.
+    bool BuildNavMesh()
+    {
+        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
+        if (!aiWorld) return false;
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQRecastNavMesh* navMesh = ServerWorld()->SpawnActor<AQRecastNavMesh>(AQRecastNavMesh::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        navMesh->RegisterAllAreaClasses();
+        FNavMeshBuildInput input;
+        input.AddQuad(FVector(-3000, -3000, FloorZ), FVector(3000, -3000, FloorZ), FVector(3000, 3000, FloorZ), FVector(-3000, 3000, FloorZ));
+        TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, navMesh->GetBuildSettings());
+        navMesh->SetNavMeshData(data);
+        aiWorld->RegisterNavMesh(navMesh);
+        return data.IsValid();
+    }
+
+    // An agent as the AI world's spawning leaves it: possessed, with its row, spawned and active.
+    AQActionsRunAI* SpawnAgent(const FVector& feet)
+    {
+        AQActionsRunAI* pawn = SpawnReplicated<AQActionsRunAI>(feet + FVector(0, 0, 90));
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
+        NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
+        NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
+        controller->Possess(pawn);
+        FQS_CharacterDataTableRow row;
+        row.m_roamingMovementSpeed = 300.0f;
+        row.m_combatMovementSpeed = 450.0f;
+        controller->SetCharacterData(row);
+        pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
+        pawn->SetIsActive();
+        return pawn;
+    }
+
+    int32 Received(int32 client, uint8 id) const { return UQAIMovementReplicationHandler::GetReceivedCount(ClientWorld(client), id); }
+
+    // Each axis within half a unit (the record's whole units) and the yaw within one step of the byte.
+    static void ExpectPlacedAsOnTheServer(const AQPawnAI* server, const AQPawnAI* copy, const char* what)
+    {
+        SCOPED_TRACE(what);
+        ASSERT_NE(copy, nullptr);
+        const FVector at = server->GetActorLocation();
+        const FVector seen = copy->GetActorLocation();
+        EXPECT_LE(FMath::Abs(seen.X - at.X), 0.5f + 1e-3f) << *seen.ToString() << " / " << *at.ToString();
+        EXPECT_LE(FMath::Abs(seen.Y - at.Y), 0.5f + 1e-3f) << *seen.ToString() << " / " << *at.ToString();
+        EXPECT_LE(FMath::Abs(seen.Z - at.Z), 0.5f + 1e-3f) << *seen.ToString() << " / " << *at.ToString();
+        const float yawDelta = FMath::Abs(FRotator::NormalizeAxis(copy->GetActorRotation().Yaw - server->GetActorRotation().Yaw));
+        EXPECT_LE(yawDelta, 360.0f / 256.0f + 1e-3f);
+    }
+};
+
+TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirIntervalsAndEndWhereTheServerHasThePawns)
+{
+    StartServer(2);
+    ASSERT_TRUE(BuildNavMesh());
+    // the first player stands by the agents, the second 6000 units away
+    APawn* nearPlayer = ServerControllerOf(0)->GetPawn();
+    APawn* farPlayer = ServerControllerOf(1)->GetPawn();
+    ASSERT_NE(nearPlayer, nullptr);
+    ASSERT_NE(farPlayer, nullptr);
+    nearPlayer->SetActorLocation(FVector(0, 0, FloorZ + 90));
+    farPlayer->SetActorLocation(FVector(6000, 6000, FloorZ + 90));
+
+    AQActionsRunAI* walker = SpawnAgent(FVector(-1500, 0, FloorZ));
+    AQActionsRunAI* turner = SpawnAgent(FVector(0, 800, FloorZ));
+    AQActionsRunAI* actor = SpawnAgent(FVector(0, -800, FloorZ));
+    TickFrames(10);  // the pawns land on the floor and reach the clients
+    for (const AQActionsRunAI* pawn : {walker, turner, actor})
+    {
+        ASSERT_NE(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
+        ASSERT_NE(FindClientCopy(0, pawn), nullptr);
+        ASSERT_NE(FindClientCopy(1, pawn), nullptr);
+    }
+
+    // the walker's go-to across the mesh, roaming
+    QAIGotoProcedure go;
+    go.Bind(walker->GetAIController());
+    go.m_acceptanceRadius = 60.0f;
+    const FVector goal(-300, 400, FloorZ);
+    ASSERT_TRUE(go.FindPath(goal));
+    bool found = false;
+    ASSERT_TRUE(go.PollPathQuery(found));
+    ASSERT_TRUE(found);
+    go.StartFollowing(false);
+    // the turner turns to face east, the actor's montage first takes it to its start
+    turner->PlayCustomMontage(nullptr, 1.0f, FVector(-1, -1, -1), FRotator(0, 90, 0), 180.0f, FRotator::ZeroRotator, false, false, 1.0f, false);
+    const FVector montageStart(200, -700, actor->GetActorLocation().Z);  // on the floor where it stands
+    actor->MulticastPlayCustomMontage(nullptr, 1.0f, montageStart, FRotator(0, 180, 0), 300.0f, FRotator::ZeroRotator);
+    EXPECT_TRUE(actor->IsInterpolatingLocation());
+
+    const uint8 walkerId = walker->GetReplicationID();
+    const int32 nearBefore = Received(0, walkerId);
+    const int32 farBefore = Received(1, walkerId);
+    bool reached = false;
+    int32 frames = 0;
+    for (; frames < 300 && !reached; ++frames)
+    {
+        ASSERT_TRUE(go.FollowPath(FrameSeconds, QAIMVM_Roaming, nullptr, reached, nullptr, false, false, false)) << "frame " << frames;
+        Tick();
+    }
+    ASSERT_TRUE(reached) << "after " << frames << " frames at " << *walker->GetActorLocation().ToString();
+    EXPECT_EQ(walker->GetStance(), QAIS_Roaming);
+    EXPECT_LT(FVector::Dist2D(walker->GetActorLocation(), goal), 61.0f);
+    const float seconds = frames * FrameSeconds;
+    const int32 nearUpdates = Received(0, walkerId) - nearBefore;
+    const int32 farUpdates = Received(1, walkerId) - farBefore;
+    EXPECT_GE(nearUpdates, frames - 2) << "the near player hears of every frame's move";
+    EXPECT_GE(farUpdates, FMath::FloorToInt(seconds * 2.0f) - 1) << "the far one twice a second";
+    EXPECT_LE(farUpdates, FMath::CeilToInt(seconds * 2.0f) + 1);
+
+    TickFrames(30);  // the last changes reach the far player too
+    EXPECT_NEAR(FRotator::ClampAxis(turner->GetActorRotation().Yaw), 90.0f, 1.0f);
+    // the interpolation ends within its tolerance of the start
+    EXPECT_FALSE(actor->IsInterpolatingLocation());
+    EXPECT_LT(FMath::Abs(actor->GetActorLocation().X - montageStart.X), AQPawn::InterpolationLocationTolerance);
+    EXPECT_LT(FMath::Abs(actor->GetActorLocation().Y - montageStart.Y), AQPawn::InterpolationLocationTolerance);
+    EXPECT_GT(actor->GetActorLocation().X, 150.0f) << "it moved toward the start";
+    EXPECT_NEAR(FRotator::ClampAxis(actor->GetActorRotation().Yaw), 180.0f, 1.0f);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        ExpectPlacedAsOnTheServer(walker, FindClientCopy(client, walker), client == 0 ? "walker, near player" : "walker, far player");
+        ExpectPlacedAsOnTheServer(turner, FindClientCopy(client, turner), client == 0 ? "turner, near player" : "turner, far player");
+        ExpectPlacedAsOnTheServer(actor, FindClientCopy(client, actor), client == 0 ? "actor, near player" : "actor, far player");
+    }
+}
