@@ -377,6 +377,25 @@ TEST_F(QAISensorsTest, ASharedTargetReachesTheVisionOfNearbyFriendsWithTheFlagAn
     EXPECT_EQ(TargetOf(farFriend, player), nullptr);
 }
 
+TEST_F(QAISensorsTest, APawnInCombatSharesItsCurrentTargetWithTheFriendsAroundIt)
+{
+    AQAIController* sharer = SpawnAI(FVector(-1000.0f, -1000.0f, 0.0f));
+    AQAIController* nearFriend = SpawnAI(FVector(-800.0f, -1000.0f, 0.0f), 180.0f);
+    AQPawnPlayer* player = SpawnPlayer(FVector(-1000.0f, 1500.0f, 0.0f));
+    AQPawnAI* sharerPawn = sharer->GetPawnAI();
+    sharerPawn->m_currentAttackTarget = player;
+    List(sharer)->m_targets[0].m_actor = player;
+    ASSERT_EQ(sharer->GetCurrentTargetActor(), player);
+
+    sharerPawn->SetStance(QAIMVM_Roaming);
+    sharerPawn->ShareTargetWithNearbyAIs(500.0f);
+    EXPECT_EQ(TargetOf(nearFriend, player), nullptr) << "only a pawn in combat shares";
+
+    sharerPawn->SetStance(QAIMVM_InCombat);
+    sharerPawn->ShareTargetWithNearbyAIs(500.0f);
+    EXPECT_NE(TargetOf(nearFriend, player), nullptr) << "without the row's flag the friend hears the sharer about the player";
+}
+
 // ---- hearing ----
 
 TEST_F(QAISensorsTest, AnEnvironmentalNoiseIsHeardStrictlyWithinItsRangeScaledByTheHearingFactors)

@@ -373,7 +373,8 @@ void AQPawnAI::ShareTargetWithNearbyAIs(float rangeOverride)
     UQAITargetListComponent* targets = controller->GetTargetListComponent();
     if (!target || !targets || !targets->GetTargetByActorSearch(target)) return;
     m_lastSharedTargetRange = range;
-    // the nearby AIs learn it through their sensors, which the AI world reaches by its zones
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    aiWorld->ShareTarget(this, range, target, row && row->m_nearbyAIEnterCombatWithTarget);
 }
 
 void AQPawnAI::TickCallForSupport()
