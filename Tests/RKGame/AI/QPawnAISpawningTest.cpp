@@ -19,6 +19,13 @@
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "Trait/QTrait.h"
+#include "Physics/CollisionProfile.h"
+#include "Components/CapsuleComponent.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "GameFramework/CharacterMovementComponent.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -415,4 +422,54 @@ TEST(QPawnAISpawningNoGameStateTest, AReleaseWithoutTheGamesGameStateIsLoggedAnd
     EXPECT_EQ(pawn->m_spawningState, QE_DecidedSpawningState::FromPool);
     EXPECT_TRUE(pawn->m_finishedSpawning);
     EXPECT_FALSE(pawn->IsPendingKill());
+}
+
+TEST_F(QPawnAISpawningTest, TakingAPawnFromThePoolUndoesWhatItsLastDeathLeftOnIt)
+{
+    // the game's collision profiles, as the engine reads them from its config
+    std::ifstream file("Config/DefaultEngine.ini");
+    ASSERT_TRUE(file.good()) << "run from the project root";
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_TRUE(UCollisionProfile::Get()->LoadConfigText(FString(text.str().c_str()), FString("DefaultEngine.ini")));
+    struct FProfilesBack
+    {
+        ~FProfilesBack() { UCollisionProfile::Reset(); }
+    } profilesBack;
+    ASSERT_NE(UCollisionProfile::Get()->FindProfile(FName("QAIMeshCollision")), nullptr);
+    ASSERT_NE(UCollisionProfile::Get()->FindProfile(FName("QAICapsuleCollision")), nullptr);
+    Start();
+    AQTestSpawningAI* pawn = SpawnFromPool();
+    ASSERT_NE(pawn, nullptr);
+    Kill(pawn);
+    ASSERT_EQ(pawn->m_spawningState, QE_DecidedSpawningState::NotDecided);
+    // what a ragdoll and a slowed death leave behind
+    USkeletalMeshComponent* mesh = pawn->GetMesh();
+    UCapsuleComponent* capsule = pawn->GetCapsuleComponent();
+    ASSERT_TRUE(mesh && capsule);
+    mesh->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);
+    mesh->SetCollisionProfileName(FName("Ragdoll"));
+    mesh->bPauseAnims = true;
+    mesh->SetVisibility(false, false);
+    mesh->SetRelativeLocationAndRotation(FVector(300.0f, 0.0f, 0.0f), FRotator(0.0f, 45.0f, 0.0f));
+    capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    pawn->CustomTimeDilation = 0.25f;
+    ASSERT_TRUE(pawn->m_pawnHealth && pawn->m_pawnHealth->m_isDying);
+    ASSERT_TRUE(pawn->m_hasPlayedDeath);
+
+    AQTestSpawningAI* again = SpawnFromPool();
+    ASSERT_EQ(again, pawn);
+    EXPECT_EQ(mesh->GetAttachParent(), capsule);
+    EXPECT_EQ(mesh->GetCollisionProfileName(), FName("QAIMeshCollision"));
+    EXPECT_FALSE(mesh->bPauseAnims);
+    EXPECT_TRUE(mesh->IsVisible());
+    EXPECT_EQ(mesh->RelativeLocation, pawn->BaseTranslationOffset);
+    EXPECT_EQ(mesh->RelativeRotation, FRotator::ZeroRotator);
+    EXPECT_EQ(capsule->GetCollisionProfileName(), FName("QAICapsuleCollision"));
+    EXPECT_EQ(capsule->GetCollisionEnabled(), ECollisionEnabled::QueryAndPhysics);
+    EXPECT_EQ(capsule->GetCollisionObjectType(), ECC_GameTraceChannel2) << "the AI pawn channel";
+    EXPECT_EQ(pawn->GetCharacterMovement()->UpdatedComponent, capsule);
+    EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
+    EXPECT_FALSE(pawn->m_pawnHealth->m_isDying);
+    EXPECT_FALSE(pawn->IsDead());
 }
