@@ -1,6 +1,7 @@
 // UQInteractionSensorAIComponent: the AI's search of the AI world's interaction registry.
 #include "Interaction/QInteractionSensorAIComponent.h"
 
+#include "AI/SmartObjects/QAIIdleInteractionActor.h"
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Navigation/QLedgeTaggingComponent.h"
@@ -88,6 +89,9 @@ void UQInteractionSensorAIComponent::CheckForInteractions()
         UQInteractionComponent* component = entry->m_interactionComponent.Get();
         if (!component) component = pawn->FindComponentByClass<UQInteractionComponent>();  // ledge entries
         if (!component) continue;
+        // a spot of an idle actor that another AI uses is not on offer
+        if (const AQAIIdleInteractionActor* idleActor = Cast<AQAIIdleInteractionActor>(component->GetOwner()))
+            if (idleActor->IsLocatorOccupied(entry->m_id)) continue;
         SetCurrentInteraction(component, entry->m_collisionComponent.Get());
         if (m_currentInteraction.IsValid())
         {

@@ -5,9 +5,30 @@
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
+#include "AI/SmartObjects/QAIIdleInteractionActor.h"
 #include "AI/World/QAIWorld.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
+
+// An idle-interaction actor whose interaction is open to AI agents.
+class AQTestSensorIdleActor : public AQAIIdleInteractionActor
+{
+    DECLARE_CLASS(AQTestSensorIdleActor, AQAIIdleInteractionActor)
+public:
+    explicit AQTestSensorIdleActor(const FObjectInitializer& init) : Super(init)
+    {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        m_interaction = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
+        FQS_PossibleInteraction entry;
+        entry.m_type = QICT_CustomInteraction_A;
+        entry.m_button = QICK_X;
+        entry.m_allowAIs = true;
+        m_interaction->m_interactions.Add(entry);
+    }
+    UQInteractionComponent* m_interaction = nullptr;
+};
+IMPLEMENT_CLASS(AQTestSensorIdleActor, "/Script/RKGameTests", CLASS_None)
 
 class QInteractionSensorAITest : public FInteractionSensorNetTest
 {
@@ -85,4 +106,37 @@ TEST_F(QInteractionSensorAITest, TheCharacterRowGivesTheSensorItsDiameter)
     row.m_sensorDiameter = 44.0f;
     controller->SetCharacterData(row);
     EXPECT_FLOAT_EQ(controller->m_interactionSensor->m_sensorDiameter, 44.0f);
+}
+
+TEST_F(QInteractionSensorAITest, AnIdleSpotAnotherAIUsesIsNotOffered)
+{
+    AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
+    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    ASSERT_NE(controller, nullptr);
+    UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
+    ASSERT_NE(sensor, nullptr);
+    AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
+    ASSERT_NE(aiWorld, nullptr);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQTestSensorIdleActor* idle = ServerWorld()->SpawnActor<AQTestSensorIdleActor>(AQTestSensorIdleActor::StaticClass(), FVector(50.0f, 0.0f, 100.0f),
+                                                                                   FRotator::ZeroRotator, params);
+    // the spot as its registration leaves it (this world has no navigation mesh to project onto)
+    idle->AddLocatorObject(20.0f, FTransform(FVector(50.0f, 0.0f, 100.0f)), QAISA_Crouch, false);
+    const int32 id = aiWorld->AddInteractionObject(FVector(50.0f, 0.0f, 100.0f), 20.0f, idle->m_interaction);
+    ASSERT_GT(id, 0);
+    idle->m_locatorObjects[0].m_collisionID = id;
+
+    sensor->CheckForInteractions();
+    EXPECT_EQ(sensor->GetCurrentInteraction(), idle->m_interaction) << "a free spot is offered";
+    EXPECT_EQ(sensor->m_currentInteractionCollisionID, id);
+    sensor->ClearCurrentInteraction();
+
+    FActorSpawnParameters aiParams;
+    aiParams.bNoFail = true;
+    AQPawnAI* user = ServerWorld()->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector(900.0f, 0.0f, 100.0f), FRotator::ZeroRotator, aiParams);
+    idle->OnAIWantsToInteractWithObject(user, id);
+    ASSERT_TRUE(idle->IsLocatorOccupied(id));
+    sensor->CheckForInteractions();
+    EXPECT_EQ(sensor->GetCurrentInteraction(), nullptr) << "a taken spot is skipped";
 }

@@ -122,6 +122,14 @@ void AQTestDamagePawn::PostInitializeComponents()
     Super::PostInitializeComponents();
 }
 
+void AQTestDamagePawn::BeginPlay()
+{
+    Super::BeginPlay();
+    if (!HasAuthority() || m_finishedSpawning) return;
+    m_spawningState = QE_DecidedSpawningState::Runtime;
+    SetIsActive();
+}
+
 void AQTestDamagePawn::OnBodyPartDamaged(FName startBone, float newHealth, float damageAmount, FVector hitLocation, FVector hitMomentum,
                                          const UQDamageType* damageType)
 {

@@ -85,6 +85,8 @@ class AQTestDamagePawn : public AQPawnAI
 public:
     explicit AQTestDamagePawn(const FObjectInitializer& init);
     void PostInitializeComponents() override;
+    // Stands in for a pawn the AI world spawned: active from the start on the server.
+    void BeginPlay() override;
     static USkeletalMesh* TestMesh();
 
     void OnBodyPartDamaged(FName startBone, float newHealth, float damageAmount, FVector hitLocation, FVector hitMomentum,

@@ -25,6 +25,12 @@ public:
     {
         Super::BeginPlay();
         if (GetCharacterMovement()) GetCharacterMovement()->SetComponentTickEnabled(false);
+        // stands in for a pawn the AI world spawned: active from the start, so its movement is gathered
+        if (HasAuthority() && !m_finishedSpawning)
+        {
+            m_spawningState = QE_DecidedSpawningState::Runtime;
+            SetIsActive();
+        }
     }
 };
 

@@ -68,6 +68,14 @@ public:
         m_traitBlueprints = {UQPredatorTestTrait::StaticClass()};
         AddVisibleBody(*this);
     }
+    // stands in for a pawn the AI world spawned: active from the start, so its movement is gathered
+    void BeginPlay() override
+    {
+        Super::BeginPlay();
+        if (!HasAuthority() || m_finishedSpawning) return;
+        m_spawningState = QE_DecidedSpawningState::Runtime;
+        SetIsActive();
+    }
 };
 }  // namespace
 

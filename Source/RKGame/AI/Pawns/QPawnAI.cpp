@@ -3,6 +3,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
+#include "AI/PawnComponent/QAIPoolComponent.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Net/UnrealNetwork.h"
 #include "RKGameModule.h"
@@ -37,6 +38,7 @@ AQPawnAI::AQPawnAI(const FObjectInitializer& init)
     m_levelComponent = CreateDefaultSubobject<UQActorLevelComponentPerPlayer>("PawnLevelComponent");
     m_stabilityComponent = CreateDefaultSubobject<UQStabilityComponent>("QStabilityComponent");
     m_aiDebugComponent = CreateDefaultSubobject<UQAIDebugComponent>("AI Debug Component");
+    m_poolComponent = CreateDefaultSubobject<UQAIPoolComponent>("AI Pool Component");
     // an AI's skills stay on the server: clients never read them
     if (m_skillsComponent) m_skillsComponent->SetIsReplicated(false);
     // zombies until possession says otherwise: pawns placed without a controller fight as zombies
@@ -78,6 +80,9 @@ void UQPawnAIData::DeclareReflection(FClassBuilder& c)
 void AQPawnAI::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_levelComponent", &AQPawnAI::m_levelComponent, CPF_InstancedReference);
+    c.Property("m_poolComponent", &AQPawnAI::m_poolComponent, CPF_InstancedReference);
+    c.Function("Despawn", &AQPawnAI::Despawn, FUNC_BlueprintCallable);
+    c.Function("IsRuntimeSpawned", &AQPawnAI::IsRuntimeSpawned, FUNC_BlueprintCallable);
     c.Property("m_stabilityComponent", &AQPawnAI::m_stabilityComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_enemyType", &AQPawnAI::m_enemyType, CPF_Edit);
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
@@ -289,11 +294,14 @@ void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 m
         m_spawnReplicationData.m_minimumLevel = static_cast<uint32>(FMath::Max(minimumLevel, 0));
         m_spawnReplicationData.m_maximumLevel = static_cast<uint32>(FMath::Max(maximumLevel, 0));
     }
-    if (!m_levelComponent) return;
-    m_levelComponent->m_relativeLevel = relativeLevel;
-    m_levelComponent->m_minimumLevel = minimumLevel;
-    m_levelComponent->m_maximumLevel = maximumLevel;
-    m_levelComponent->GenerateLevelsForAllPlayers(true);
+    if (m_levelComponent)
+    {
+        m_levelComponent->m_relativeLevel = relativeLevel;
+        m_levelComponent->m_minimumLevel = minimumLevel;
+        m_levelComponent->m_maximumLevel = maximumLevel;
+        m_levelComponent->GenerateLevelsForAllPlayers(true);
+    }
+    if (m_pawnAIData) m_pawnAIData->m_threatRating = m_threatRating;
 }
 
 void AQPawnAI::PossessedBy(AController* newController)

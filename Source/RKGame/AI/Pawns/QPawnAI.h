@@ -183,8 +183,9 @@ public:
 
     // ---- AI switch ----
     // Server: whether the pawn's AI behaviour may act (an aligned attack on the pawn switches it off);
-    // the AI behaviour and the sample rules read it.
-    void EnableAI(bool enable) { m_isAIEnabled = enable; }
+    // the AI behaviour and the sample rules read it. With an AI controller its behaviour component is
+    // switched on or off as well (QPawnAISpawning.cpp).
+    void EnableAI(bool enable);
     bool IsAIEnabled() const { return m_isAIEnabled; }
     bool m_isAIEnabled = true;
 
@@ -194,15 +195,6 @@ public:
     FQS_ShootPattern m_shootPattern;
     // How it looks; filled by the appearance's evaluation, not replicated (clients evaluate it again).
     FQS_AIVisualDefinition m_visualDefinition;
-    // Activation once the spawn steps are done (asserted: once per spawn, with a decided state): on the
-    // server the pawn falls onto the ground and a pooled pawn switches its controller on; a pooled pawn
-    // switches itself on (every machine); it joins the game state's pawn list.
-    void SetIsActive();
-    bool IsSpawnedFromPool() const { return m_spawningState == QE_DecidedSpawningState::FromPool; }
-    bool IsRuntimeSpawned() const { return m_spawningState == QE_DecidedSpawningState::Runtime; }
-    // Clients mirror the server's spawn state: Runtime activates; FromPool takes the pawn from the pool
-    // and activates it (a copy still active from its last life is released first); NotDecided releases.
-    void OnRep_DecidedSpawningState();
     // Clients: the animation starts or stops the AI's shooting and reloading.
     void OnRep_IsAIShooting();
     void OnRep_IsAIReloading();
@@ -367,10 +359,6 @@ public:
     // ---- data model: pooling answers, collision, landing, notifications --------------------------
     // The actor pool does not track AI pawns in its replicated free list (clients learn the state from
     // m_spawningState) and hands them out disabled: the pawn enables itself when spawning finishes.
-    // Taken: nothing yet (the pool's reset work comes with the AI pool component). Released: leaves the
-    // game state's pawn list, tells the script and goes back to undecided and unspawned.
-    void OnTakenFromPool() override;
-    void PrepareAndReleaseActorToPool() override;
     bool IsPoolStateReplicated() const override { return false; }
     int32 GetPoolReplicationIndex() const override { return static_cast<int32>(m_poolReplicationID); }
     void SetPoolReplicationIndex(uint32 index) override { m_poolReplicationID = index; }
@@ -523,6 +511,54 @@ public:
     FVector m_lastFallingLocation = FVector::ZeroVector;
     static constexpr float FallingAchievementDistanceSquared = 100000000.0f;
     // ---- end of actions ----
+    // ---- spawn life cycle and pooling (QPawnAISpawning.cpp) ------------------------------------
+    // The AI world's spawn steps run while the pawn is inactive (undecided -> FromPool or Runtime),
+    // SetIsActive ends them; a pooled pawn goes back to the pool on despawn or death, a runtime pawn
+    // is destroyed on despawn and left in the world on death.
+    // Activation once the spawn steps are done (asserted: once per spawn, with a decided state): on the
+    // server the pawn falls onto the ground and a pooled pawn switches its controller on; a pooled pawn
+    // switches itself on (every machine); it joins the game state's pawn list.
+    void SetIsActive();
+    bool IsSpawnedFromPool() const { return m_spawningState == QE_DecidedSpawningState::FromPool; }
+    bool IsRuntimeSpawned() const { return m_spawningState == QE_DecidedSpawningState::Runtime; }
+    // Clients mirror the server's spawn state: Runtime activates; FromPool takes the pawn from the pool
+    // and activates it (a copy still active from its last life is released first); NotDecided releases.
+    void OnRep_DecidedSpawningState();
+    // The pooled-actor hooks forward to m_poolComponent (its hand-out and return work).
+    void OnTakenFromPool() override;
+    void PrepareAndReleaseActorToPool() override;
+    // The spawn request's threat rating, mirrored into the AI data object when there is one.
+    void SetThreatRating(float threatRating);
+    // A new data object (transient package) naming the scripted spawn position [opt], then SetPawnAIData.
+    void CreatePawnAIData(AActor* spawnPositionScripted);
+    // Keeps the data object and points it at this pawn (threat rating, enemy type); null is refused (logged).
+    void SetPawnAIData(UQPawnAIData* pawnAIData);
+    void SetCorpseSpawnVariation(EQCorpseSpawnVariation variation) { m_corpseSpawnVariation = variation; }
+    // Server only (asserted): a pooled pawn goes back to the pool, any other is destroyed.
+    void Despawn();
+    // Server only (asserted): hands the pawn to the game state's actor pool; without the game's game
+    // state the pawn stays as it is (logged).
+    void DestroyOrReleaseBackToPool();
+    // The death's last step: a pooled pawn goes back to the pool at once; a runtime pawn stays.
+    void OnDeathLifeCycleStep();
+    // The base pawn's death, then the life-cycle step when the pawn died.
+    bool Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser) override;
+    // Client only: writes the compact movement record (yaw as its byte); the server's call is refused (logged).
+    void SetClientReplicatedMovementProperties(const FVector& location, const FRotator& rotation, const FVector& velocity);
+    // The record back to its empty state (unset location, no root motion).
+    void ResetReplicatedMovementData();
+    // A pawn that did not come from the pool takes its controller with it; a pooled pawn's controller
+    // stays with the pool.
+    void Destroyed() override;
+    void FellOutOfWorld(const UDamageType& damageType) override;
+    // No movement goes to clients before the pawn is active.
+    void GatherCurrentMovement() override;
+    // Only an active pawn's sounds play.
+    bool CanPlayVoiceLines() const override { return m_finishedSpawning; }
+    // A simulated proxy on cheap movement blocks no AI pawns.
+    void SetPawnCollision(bool collideWithAI, bool collideWithPlayers) override;
+    class UQAIPoolComponent* m_poolComponent = nullptr;  // default subobject "AI Pool Component"
+    // ---- end of spawn life cycle ----
 
     // ---- Debug data: behaviour debugging and the AI log (players' debug views) ----------------
     // Server: marks the pawn as watched by a player's behaviour debugging (the mark replicates);

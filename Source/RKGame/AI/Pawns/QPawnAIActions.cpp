@@ -8,6 +8,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Targets/QAITargetListComponent.h"
+#include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -420,7 +421,8 @@ bool AQPawnAI::HasLineOfSightFromHead(const FVector& location, const AActor* tar
 {
     const UWorld* world = GetWorld();
     const USkeletalMeshComponent* mesh = GetMesh();
-    if (!world || !m_aiCtrl.IsValid() || !target || !mesh || !mesh->DoesSocketExist(NAME_HeadSocket)) return false;
+    const AQAIController* controller = m_aiCtrl.Get();
+    if (!world || !controller || !controller->m_sensorVisionComponent || !target || !mesh || !mesh->DoesSocketExist(NAME_HeadSocket)) return false;
     // where the head would be if the pawn stood at location
     const FVector start = location + (mesh->GetSocketLocation(NAME_HeadSocket) - GetActorLocation());
     FCollisionQueryParams params(FName("LineOfSight"), false, this);
@@ -452,7 +454,14 @@ bool AQPawnAI::CallVoiceOverEventOnPawnNoAdditionalContext(FName eventName)
 void AQPawnAI::RequestOtherAIsToPlayReactionVoiceLine(FName eventName)
 {
     // the AI world's voice-line manager picks the AI that answers; a world without one has nobody to ask
-    UE_LOG(LogQAI, Verbose, "AQPawnAI::RequestOtherAIsToPlayReactionVoiceLine %s: no voice-line manager for %s", *eventName.ToString(), *GetName());
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    UQAIVoiceLineManagerComponent* manager = aiWorld ? aiWorld->GetVoiceLineManager() : nullptr;
+    if (!manager)
+    {
+        UE_LOG(LogQAI, Verbose, "AQPawnAI::RequestOtherAIsToPlayReactionVoiceLine %s: no voice-line manager for %s", *eventName.ToString(), *GetName());
+        return;
+    }
+    manager->RegisterVoiceEvent(eventName, GetActorLocation(), this);
 }
 
 // ---- planned shots ---------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The AI pawn's spawn state and its client mirror, the shooting and reloading animation handlers, the
-// HUD drawing for players and the health sound parameter.
+// The AI pawn's shooting and reloading animation handlers, the HUD drawing for players and the health
+// sound parameter.
 #include "AI/Pawns/QPawnAI.h"
 
 #include "Actor/QActorPoolManager.h"
@@ -14,77 +14,6 @@
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "RKGameModule.h"
-
-namespace
-{
-AQGameReplicationInfo* PawnAIGameState(const AActor& actor)
-{
-    const UWorld* world = actor.GetWorld();
-    return world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
-}
-}
-
-// ---- spawn state --------------------------------------------------------------------------------
-
-void AQPawnAI::SetIsActive()
-{
-    // a second activation or an undecided one would enable and register the pawn twice
-    if (!ensureMsgf(!m_finishedSpawning, "m_finishedSpawning == false")) return;
-    if (!ensureMsgf(m_spawningState != QE_DecidedSpawningState::NotDecided, "m_spawningState != QE_DecidedSpawningState::NotDecided")) return;
-    const bool fromPool = m_spawningState == QE_DecidedSpawningState::FromPool;
-    if (HasAuthority())
-    {
-        // falling settles the pawn onto the ground wherever it was placed
-        if (UCharacterMovementComponent* movement = GetCharacterMovement()) movement->SetMovementMode(MOVE_Falling);
-        if (fromPool)
-            if (AQAIController* controller = m_aiCtrl.Get()) UQActorPoolManager::SetPooledActorEnabled(controller, true);
-    }
-    if (fromPool) UQActorPoolManager::SetPooledActorEnabled(this, true);
-    if (AQGameReplicationInfo* gameState = PawnAIGameState(*this)) gameState->RegisterPawn(this);
-    m_finishedSpawning = true;
-}
-
-void AQPawnAI::OnTakenFromPool()
-{
-}
-
-void AQPawnAI::PrepareAndReleaseActorToPool()
-{
-    if (AQGameReplicationInfo* gameState = PawnAIGameState(*this)) gameState->UnregisterPawn(this);
-    OnActorReleasedToPool();
-    m_spawningState = QE_DecidedSpawningState::NotDecided;
-    m_finishedSpawning = false;
-}
-
-void AQPawnAI::OnRep_DecidedSpawningState()
-{
-    switch (m_spawningState)
-    {
-    case QE_DecidedSpawningState::Runtime:
-        // a runtime pawn is activated once; a repeat of the state is no new spawn
-        if (!m_finishedSpawning) SetIsActive();
-        break;
-    case QE_DecidedSpawningState::FromPool:
-        if (m_finishedSpawning)
-        {
-            // the server took the pawn back and handed it out again between two updates: this copy
-            // still lives its last life, so it ends that one first
-            PrepareAndReleaseActorToPool();
-            m_spawningState = QE_DecidedSpawningState::FromPool;
-        }
-        OnTakenFromPool();
-        SetIsActive();
-        break;
-    case QE_DecidedSpawningState::NotDecided:
-        PrepareAndReleaseActorToPool();
-        break;
-    default:
-        UE_LOG(LogQAI, Warning, "AQPawnAI::OnRep_DecidedSpawningState: unknown spawning state %d for %s", static_cast<int32>(m_spawningState),
-               *GetName());
-        m_spawningState = QE_DecidedSpawningState::NotDecided;
-        break;
-    }
-}
 
 // ---- shooting and reloading on clients -----------------------------------------------------------
 

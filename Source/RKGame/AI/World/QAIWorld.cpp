@@ -11,6 +11,7 @@
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
+#include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
@@ -36,12 +37,14 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
     m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
     m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
     PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
+    m_voiceLineManager = CreateDefaultSubobject<UQAIVoiceLineManagerComponent>("Voice Line Manager");
 }
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_pathFlagManager", &AQAIWorld::m_pathFlagManager, CPF_Transient);
     c.Property("m_globalQueryComponent", &AQAIWorld::m_globalQueryComponent, CPF_Transient);
+    c.Property("m_voiceLineManager", &AQAIWorld::m_voiceLineManager, CPF_InstancedReference);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
@@ -330,6 +333,23 @@ int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveCompone
     entry.m_id = m_interactionCollisionCounter;
     entry.m_interactionCollisionType = type;
     return entry.m_id;
+}
+
+int32 AQAIWorld::AddInteractionObject(const FVector& point, float radius, UQInteractionComponent* interactionComponent)
+{
+    const FVector halfSize(radius, radius, radius);
+    return AddInteractionCollisionEntry(FBox(point - halfSize, point + halfSize), nullptr, interactionComponent);
+}
+
+void AQAIWorld::RemoveInteractionObject(int32 id)
+{
+    for (int32 i = 0; i < m_interactionCollision.Num(); ++i)
+    {
+        if (m_interactionCollision[i].m_id != id) continue;
+        m_interactionCollision.RemoveAtSwap(i);
+        m_interactionCollisionDirty = true;
+        return;
+    }
 }
 
 bool AQAIWorld::IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisionData* entry)

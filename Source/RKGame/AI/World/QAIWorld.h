@@ -171,6 +171,17 @@ public:
     // The channel an interactable's component blocks to be found (the engine's channel 19).
     static constexpr ECollisionChannel InteractionCollisionChannel = ECC_GameTraceChannel6;
 
+    // ---- interaction objects of idle-interaction actors and the voice-line manager ----
+    // A box of half size radius on every axis around point, owned by the interaction component; its id
+    // (an entry of the interaction registry), -1 (logged) when the component is not alive.
+    int32 AddInteractionObject(const FVector& point, float radius, UQInteractionComponent* interactionComponent);
+    // Removes the entry of that id; nothing when there is none.
+    void RemoveInteractionObject(int32 id);
+    // The manager through which one AI's event is voiced by another nearby ("Voice Line Manager").
+    class UQAIVoiceLineManagerComponent* GetVoiceLineManager() const { return m_voiceLineManager; }
+    class UQAIVoiceLineManagerComponent* m_voiceLineManager = nullptr;
+    // ---- end of interaction objects and voice lines ----
+
     float m_noiseRangeLow = 500.0f;      // config
     float m_noiseRangeMedium = 1000.0f;  // config
     float m_noiseRangeHigh = 2000.0f;    // config
