@@ -58,3 +58,11 @@ bool FUObjectArray::IsValid(int32 index, int32 serialNumber) const
     std::lock_guard lock(m_mutex);
     return serialNumber != 0 && m_items.IsValidIndex(index) && m_items[index].object && m_items[index].serialNumber == serialNumber;
 }
+
+UObject* FUObjectArray::GetObjectIfSerialMatches(int32 index, int32 serialNumber) const
+{
+    std::lock_guard lock(m_mutex);
+    if (serialNumber == 0 || !m_items.IsValidIndex(index)) return nullptr;
+    const FUObjectItem& item = m_items[index];
+    return item.serialNumber == serialNumber ? item.object : nullptr;
+}

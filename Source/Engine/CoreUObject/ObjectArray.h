@@ -26,6 +26,8 @@ public:
     int32 GetOrAllocateSerialNumber(int32 index);
     int32 GetSerialNumber(int32 index) const;
     bool IsValid(int32 index, int32 serialNumber) const;
+    // The slot's object when the serial still matches, else null: one lock for a weak pointer's read.
+    UObject* GetObjectIfSerialMatches(int32 index, int32 serialNumber) const;
     // one past the highest slot ever used
     int32 GetObjectArrayNum() const { return m_items.Num(); }
     int32 GetObjectArrayNumMinusAvailable() const { return m_items.Num() - m_freeIndices.Num(); }
@@ -34,5 +36,5 @@ private:
     TArray<FUObjectItem> m_items;
     TArray<int32> m_freeIndices;
     int32 m_nextSerial = 1;
-    mutable std::recursive_mutex m_mutex;
+    mutable std::mutex m_mutex;  // no member calls another under it
 };

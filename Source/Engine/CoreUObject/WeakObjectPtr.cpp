@@ -18,8 +18,7 @@ FWeakObjectPtr& FWeakObjectPtr::operator=(const UObject* object)
 
 UObject* FWeakObjectPtr::Get(bool bEvenIfPendingKill) const
 {
-    if (m_serial == 0 || !FUObjectArray::Get().IsValid(m_index, m_serial)) return nullptr;
-    UObject* object = FUObjectArray::Get().GetObject(m_index);
+    UObject* object = FUObjectArray::Get().GetObjectIfSerialMatches(m_index, m_serial);
     if (!object || object->HasAnyFlags(RF_Unreachable) || (!bEvenIfPendingKill && object->IsPendingKill())) return nullptr;
     return object;
 }

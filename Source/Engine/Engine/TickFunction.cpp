@@ -92,12 +92,8 @@ void FTickTaskManager::Add(FTickFunction* function)
     function->m_manager = this;
     function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
     function->m_slot = m_functions.Add(function);
-    m_live.insert(function);
-    if (m_inFrame)
-    {
-        function->m_newSlot = m_newlyAdded.Add(function);
-        m_newThisFrame.insert(function);
-    }
+    ++m_numLive;
+    if (m_inFrame) function->m_newSlot = m_newlyAdded.Add(function);
 }
 
 void FTickTaskManager::Remove(FTickFunction* function)
@@ -114,8 +110,7 @@ void FTickTaskManager::Remove(FTickFunction* function)
         m_newlyAdded[function->m_newSlot] = nullptr;
     }
     function->m_newSlot = INDEX_NONE;
-    m_live.erase(function);
-    m_newThisFrame.erase(function);
+    --m_numLive;
     // registered functions that wait on it stop waiting; the others keep the link
     TArray<FTickFunction*> released;
     for (FTickFunction* dependent : function->m_dependents)
@@ -126,7 +121,7 @@ void FTickTaskManager::Remove(FTickFunction* function)
     }
     for (FTickFunction* dependent : released) function->m_dependents.erase(dependent);
     // the holes are swept once they are half the list, so removals stay constant time on average
-    if (m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
+    if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }
 
 void FTickTaskManager::CompactFunctions()
@@ -160,7 +155,6 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     m_paused = bPaused;
     m_inFrame = true;
     ClearNewlyAdded();
-    m_newThisFrame.clear();
 }
 
 ETickingGroup FTickTaskManager::EffectiveGroup(FTickFunction* function)
@@ -207,15 +201,20 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 
 void FTickTaskManager::RunTickGroup(ETickingGroup group)
 {
-    // a copy: ticks may register and unregister functions
-    const TArray<FTickFunction*> snapshot = m_functions;
-    for (FTickFunction* function : snapshot)
+    // Walked by index: ticks may register functions (appended, and already stamped with this frame)
+    // and unregister them (their slot turns null; a destroyed one is never touched).
+    ++m_walking;
+    for (int32 i = 0; i < m_functions.Num(); ++i)
     {
-        // a function unregistered (maybe destroyed) meanwhile is only compared, never touched
-        if (!m_live.count(function) || m_newThisFrame.count(function)) continue;
+        FTickFunction* function = m_functions[i];
+        if (!function || function->m_lastFrame == m_frame) continue;
+        // one that never ticks holds nothing up: its prerequisites run in their own turn
+        if (!function->m_enabled || !function->bCanEverTick) continue;
         if (EffectiveGroup(function) != group) continue;
         RunOne(function, group);
     }
+    --m_walking;
+    if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }
 
 void FTickTaskManager::RunNewlySpawned()
@@ -227,7 +226,7 @@ void FTickTaskManager::RunNewlySpawned()
         ClearNewlyAdded();
         for (FTickFunction* function : fresh)
         {
-            if (!function || !m_live.count(function)) continue;
+            if (!function) continue;  // unregistered meanwhile
             function->m_lastFrame = m_frame - 1;
             RunOne(function, function->TickGroup);
         }
@@ -238,5 +237,4 @@ void FTickTaskManager::EndFrame()
 {
     m_inFrame = false;
     ClearNewlyAdded();
-    m_newThisFrame.clear();
 }

@@ -94,7 +94,7 @@ public:
     // newly-spawned pass does.
     void RunNewlySpawned();
     void EndFrame();
-    int32 Num() const { return static_cast<int32>(m_live.size()); }
+    int32 Num() const { return m_numLive; }
 
 private:
     void RunOne(FTickFunction* function, ETickingGroup group);
@@ -107,9 +107,9 @@ private:
     TArray<FTickFunction*> m_functions;
     int32 m_holes = 0;
     TArray<FTickFunction*> m_newlyAdded;  // null slots for removed ones
-    // membership tests of the frame's walk, which must not be linear in the number of functions
-    std::unordered_set<FTickFunction*> m_live;
-    std::unordered_set<FTickFunction*> m_newThisFrame;
+    int32 m_numLive = 0;
+    // a group's walk is under way: the list is compacted after it, so its indices stay put
+    int32 m_walking = 0;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;
     bool m_paused = false;

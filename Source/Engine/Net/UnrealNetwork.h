@@ -45,5 +45,6 @@ const FLifetimeProperty* FindLifetimeProperty(const TArray<FLifetimeProperty>& p
     do                                                                                                             \
     {                                                                                                              \
         static_assert(sizeof(decltype(TClass::TMember)) > 0, "replicated member must exist");                      \
-        changedPropertyTracker.SetCustomIsActiveOverride(this, FName(#TMember), (bActive));                         \
+        static const FName activeOverrideName(#TMember); /* named once, not per frame */                         \
+        changedPropertyTracker.SetCustomIsActiveOverride(this, activeOverrideName, (bActive));                      \
     } while (0)
