@@ -4,6 +4,9 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAIWorld.h"
+#include "GameFramework/DamageEvents.h"
+#include "Pawn/QInterface_PawnHealth.h"
+#include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
@@ -134,5 +137,16 @@ TEST_F(QAIVoiceLineManagerTest, APawnsRequestIsVoicedByAnotherAgentNearIt)
     requester->RequestOtherAIsToPlayReactionVoiceLine(FName("OnAIAllyDiedNearby"));
     TickFrames(1);
     EXPECT_EQ(LinesOf(0).Num(), 0) << "the requester is left out";
+    EXPECT_EQ(LinesOf(1), TArray<FString>{FString("OnAIAllyDiedNearby")});
+}
+
+TEST_F(QAIVoiceLineManagerTest, AnAgentsDeathIsAnsweredByAComradeNearby)
+{
+    Start();
+    AQPawnAI* dying = SpawnAgent(FVector(0.0f, 0.0f, 0.0f));
+    SpawnAgent(FVector(800.0f, 0.0f, 0.0f));
+    const FDamageEvent blow(UQTestBluntDamageType::StaticClass());
+    ASSERT_TRUE(Cast<IQInterface_PawnHealth>(dying)->Die(dying->GetMaxHealth(), blow, nullptr, nullptr));
+    TickFrames(1);
     EXPECT_EQ(LinesOf(1), TArray<FString>{FString("OnAIAllyDiedNearby")});
 }

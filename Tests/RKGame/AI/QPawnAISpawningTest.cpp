@@ -263,6 +263,10 @@ TEST_F(QPawnAISpawningTest, HowALifeEndsDependsOnWhereThePawnCameFrom)
         {
             EXPECT_TRUE(pawn->IsHidden()) << "the pool switched it off";
         }
+        if (c.ByDeath && c.PawnStays && !c.BackInPool)
+        {
+            EXPECT_EQ(pawn->GetCapsuleComponent()->GetCollisionEnabled(), ECollisionEnabled::NoCollision) << "a body left in the world blocks nobody";
+        }
         TickFrames(1);
     }
 }

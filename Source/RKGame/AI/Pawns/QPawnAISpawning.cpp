@@ -150,6 +150,10 @@ void AQPawnAI::OnDeathLifeCycleStep()
 bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
 {
     if (!Super::Die(killingDamage, damageEvent, killer, damageCauser)) return false;
+    // the dying pawn says so, a comrade nearby answers, and the body stops blocking the living
+    CallVoiceOverEventOnPawnNoAdditionalContext(FName("OnAIDied"));
+    RequestOtherAIsToPlayReactionVoiceLine(FName("OnAIAllyDiedNearby"));
+    if (UCapsuleComponent* capsule = GetCapsuleComponent()) capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     OnDeathLifeCycleStep();
     return true;
 }
