@@ -22,3 +22,16 @@ float UQStatistics::GetTotalPlayTime(const AController* controller) const
     const UWorld* world = controller ? controller->GetWorld() : nullptr;
     return world ? world->GetTimeSeconds() : 0.0f;
 }
+
+void UQStatistics::PostZombieBeheadedEvent(const AController* player)
+{
+    if (!player) return;
+    ++m_zombiesBeheaded.FindOrAdd(TWeakObjectPtr<AController>(const_cast<AController*>(player)));
+}
+
+int32 UQStatistics::GetZombiesBeheaded(const AController* player) const
+{
+    if (!player) return 0;
+    const int32* count = m_zombiesBeheaded.Find(TWeakObjectPtr<AController>(const_cast<AController*>(player)));
+    return count ? *count : 0;
+}

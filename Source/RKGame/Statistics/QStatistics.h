@@ -19,5 +19,12 @@ public:
     // statistics area) plus the time of its current world. 0 without a controller.
     float GetTotalPlayTime(const AController* controller) const;
 
+    // A zombie this player killed lost its head on the way.
+    void PostZombieBeheadedEvent(const AController* player);
+    int32 GetZombiesBeheaded(const AController* player) const;
+
     bool m_clientQuestStateReplicated = false;
+
+private:
+    TMap<TWeakObjectPtr<AController>, int32> m_zombiesBeheaded;
 };

@@ -18,6 +18,8 @@
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "QPlayerController.h"
+#include "Statistics/QStatistics.h"
 #include "Trait/QTrait.h"
 #include "Physics/CollisionProfile.h"
 #include "Components/CapsuleComponent.h"
@@ -476,4 +478,44 @@ TEST_F(QPawnAISpawningTest, TakingAPawnFromThePoolUndoesWhatItsLastDeathLeftOnIt
     EXPECT_FLOAT_EQ(pawn->CustomTimeDilation, 1.0f);
     EXPECT_FALSE(pawn->m_pawnHealth->m_isDying);
     EXPECT_FALSE(pawn->IsDead());
+}
+
+TEST_F(QPawnAISpawningTest, APlayersKillCountsAsABeheadingOnlyWithAHeadCuttingBlowThatTookTheHead)
+{
+    Start();
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* player = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    AQAIController* otherAI = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_TRUE(player && otherAI);
+    struct FCase
+    {
+        const char* Name;
+        AController* Killer;
+        TSubclassOf<UDamageType> Type;
+        bool HeadGone;
+        bool Counted;
+    };
+    const FCase cases[] = {
+        {"a player's head cut that took the head", player, UQTestHeadCutDamageType::StaticClass(), true, true},
+        {"the head stayed on", player, UQTestHeadCutDamageType::StaticClass(), false, false},
+        {"a blow that cuts nothing", player, UQTestBluntDamageType::StaticClass(), true, false},
+        {"an AI's blow", otherAI, UQTestHeadCutDamageType::StaticClass(), true, false},
+        {"no killer", nullptr, UQTestHeadCutDamageType::StaticClass(), true, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQTestSpawningAI* pawn = SpawnAtRuntime();
+        ASSERT_NE(pawn, nullptr);
+        FQS_BodyPartLocalData head;
+        head.m_hitZone = FName("Head");
+        head.m_isBodyPartDismembered = c.HeadGone;
+        pawn->m_bodyPartsLocalData = {head};
+        ASSERT_EQ(pawn->IsHeadRemoved(), c.HeadGone);
+        const int32 before = UQStatistics::GetInstance()->GetZombiesBeheaded(player);
+        const FDamageEvent blow(c.Type);
+        ASSERT_TRUE(Cast<IQInterface_PawnHealth>(pawn)->Die(pawn->GetMaxHealth(), blow, c.Killer, nullptr));
+        EXPECT_EQ(UQStatistics::GetInstance()->GetZombiesBeheaded(player) - before, c.Counted ? 1 : 0);
+    }
 }

@@ -8,10 +8,13 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIPoolComponent.h"
 #include "Components/CapsuleComponent.h"
+#include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Statistics/QStatistics.h"
 
 namespace
 {
@@ -153,6 +156,10 @@ bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AContro
     // the dying pawn says so, a comrade nearby answers, and the body stops blocking the living
     CallVoiceOverEventOnPawnNoAdditionalContext(FName("OnAIDied"));
     RequestOtherAIsToPlayReactionVoiceLine(FName("OnAIAllyDiedNearby"));
+    UClass* damageClass = damageEvent.DamageTypeClass.Get();
+    const UQDamageType* damageType = damageClass ? Cast<UQDamageType>(damageClass->GetDefaultObject()) : nullptr;
+    if (Cast<AQPlayerController>(killer) && damageType && damageType->bCanCutOffHead && IsHeadRemoved())
+        UQStatistics::GetInstance()->PostZombieBeheadedEvent(killer);
     if (UCapsuleComponent* capsule = GetCapsuleComponent()) capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
     OnDeathLifeCycleStep();
     return true;
