@@ -5,6 +5,7 @@
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Navigation/QLedgeTaggingComponent.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/World/QAIWorld.h"
 #include "Components/PrimitiveComponent.h"
@@ -53,12 +54,16 @@ bool UQInteractionSensorAIComponent::IsInteractionPossible(UQInteractionComponen
     if (!Super::IsInteractionPossible(component, collision, entry) || !entry.m_allowAIs) return false;
     const AQAIController* controller = Cast<AQAIController>(m_controller);
     const APawn* pawn = controller ? controller->GetPawn() : nullptr;
-    if (!pawn) return false;
+    const UQAIPathFollowerComponent* follower = controller ? controller->GetPathFollowerComponent() : nullptr;
+    if (!pawn || !follower) return false;
     if (!collision) return true;
-    // the path tests need the AI's path follower, which the AI agents do not have yet: what depends
-    // on the path is refused rather than guessed
-    if (Cast<UQLedgeTaggingComponent>(collision)) return false;
-    if (entry.m_maxDistanceAI > 0.0f)
+    const UQLedgeTaggingComponent* ledge = Cast<UQLedgeTaggingComponent>(collision);
+    if (ledge)
+    {
+        // a ledge is climbed on the way, not walked to
+        if (!follower->IsOnPath(entry.m_maxDistanceAI)) return false;
+    }
+    else if (entry.m_maxDistanceAI > 0.0f)
     {
         const USceneComponent* root = pawn->GetRootComponent();
         const FVector at = root ? root->GetComponentLocation() : pawn->GetActorLocation();
@@ -67,9 +72,10 @@ bool UQInteractionSensorAIComponent::IsInteractionPossible(UQInteractionComponen
     if (entry.m_allowAIOnlyIfAttackCompIntersectsWithPath)
     {
         const AActor* owner = component ? component->GetOwner() : nullptr;
-        if (owner && owner->FindComponentByClass<UQAIAttackTargetComponent>()) return false;
+        const UQAIAttackTargetComponent* attackTarget = owner ? owner->FindComponentByClass<UQAIAttackTargetComponent>() : nullptr;
+        if (attackTarget && !follower->PathBoxIntersectTest(attackTarget)) return false;
     }
-    return true;
+    return !ledge || ledge->IsUsableByAI();
 }
 
 void UQInteractionSensorAIComponent::CheckForInteractions()

@@ -5,6 +5,8 @@
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/SmartObjects/QAIIdleInteractionActor.h"
@@ -40,6 +42,14 @@ protected:
         StartServer(0);
         TickFrames(2);
     }
+    // The AI's controller as the game's content makes it: with a path follower, which the AI rules ask for.
+    AQAIController* ControllerOf(AQTestDamagePawn* pawn)
+    {
+        AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+        if (controller && !controller->GetPathFollowerComponent())
+            NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
+        return controller;
+    }
     // An interactable whose box the AI world registers (it blocks the interaction channel).
     AQTestInteractable* SpawnForAI(const FVector& at, bool allowAIs, float maxDistance)
     {
@@ -58,7 +68,7 @@ protected:
 TEST_F(QInteractionSensorAITest, TheAISensorFindsRegisteredInteractablesOpenToAIWithinTheirDistance)
 {
     AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
-    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    AQAIController* controller = ControllerOf(pawn);
     ASSERT_NE(controller, nullptr);
     UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
     ASSERT_NE(sensor, nullptr);
@@ -100,7 +110,7 @@ TEST_F(QInteractionSensorAITest, TheAISensorFindsRegisteredInteractablesOpenToAI
 TEST_F(QInteractionSensorAITest, TheCharacterRowGivesTheSensorItsDiameter)
 {
     AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
-    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    AQAIController* controller = ControllerOf(pawn);
     ASSERT_NE(controller, nullptr);
     FQS_CharacterDataTableRow row;
     row.m_sensorDiameter = 44.0f;
@@ -111,7 +121,7 @@ TEST_F(QInteractionSensorAITest, TheCharacterRowGivesTheSensorItsDiameter)
 TEST_F(QInteractionSensorAITest, AnIdleSpotAnotherAIUsesIsNotOffered)
 {
     AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
-    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    AQAIController* controller = ControllerOf(pawn);
     ASSERT_NE(controller, nullptr);
     UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
     ASSERT_NE(sensor, nullptr);
@@ -139,4 +149,27 @@ TEST_F(QInteractionSensorAITest, AnIdleSpotAnotherAIUsesIsNotOffered)
     ASSERT_TRUE(idle->IsLocatorOccupied(id));
     sensor->CheckForInteractions();
     EXPECT_EQ(sensor->GetCurrentInteraction(), nullptr) << "a taken spot is skipped";
+}
+
+TEST_F(QInteractionSensorAITest, AnAgentWithoutAPathFollowerUsesNothingAndAnAttackableIsUsedOnlyWhereItsPathCrossesIt)
+{
+    AQTestDamagePawn* pawn = SpawnVictim(FVector(0.0f, 0.0f, 100.0f));
+    AQAIController* controller = Cast<AQAIController>(pawn->GetController());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->GetPathFollowerComponent(), nullptr);
+    UQInteractionSensorAIComponent* sensor = controller->m_interactionSensor;
+    AQTestInteractable* thing = SpawnForAI(FVector(50.0f, 0.0f, 100.0f), true, 0.0f);
+    const FQS_PossibleInteraction entry = thing->m_interaction->m_interactions[0];
+    EXPECT_FALSE(sensor->IsInteractionPossible(thing->m_interaction, thing->m_box, entry)) << "no path follower";
+
+    ControllerOf(pawn);
+    ASSERT_NE(controller->GetPathFollowerComponent(), nullptr);
+    EXPECT_TRUE(sensor->IsInteractionPossible(thing->m_interaction, thing->m_box, entry));
+    FQS_PossibleInteraction onPathOnly = entry;
+    onPathOnly.m_allowAIOnlyIfAttackCompIntersectsWithPath = true;
+    EXPECT_TRUE(sensor->IsInteractionPossible(thing->m_interaction, thing->m_box, onPathOnly)) << "an owner without an attack box";
+    UQAIAttackTargetComponent* attackBox = NewObject<UQAIAttackTargetComponent>(thing, UQAIAttackTargetComponent::StaticClass(), FName("AttackBox"));
+    attackBox->RegisterComponent();
+    EXPECT_FALSE(sensor->IsInteractionPossible(thing->m_interaction, thing->m_box, onPathOnly)) << "no path crosses the attack box";
+    EXPECT_TRUE(sensor->IsInteractionPossible(thing->m_interaction, thing->m_box, entry)) << "the rule only binds entries that ask for it";
 }

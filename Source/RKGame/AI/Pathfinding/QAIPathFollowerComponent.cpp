@@ -421,3 +421,18 @@ bool UQAIPathFollowerComponent::PathBoxIntersectTest(const UBoxComponent* box) c
     }
     return false;
 }
+
+bool UQAIPathFollowerComponent::IsOnPath(float tolerance) const
+{
+    if (!HasPath() || !m_path->IsValid()) return false;
+    const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
+    if (!pawn) return false;
+    // the path lies on the mesh: measured from the feet
+    const float halfHeight = pawn->GetCapsuleComponent() ? pawn->GetCapsuleComponent()->GetScaledCapsuleHalfHeight() : 0.0f;
+    const FVector at = pawn->GetActorLocation() - FVector(0.0f, 0.0f, halfHeight);
+    const TArray<FNavPathPoint>& points = m_path->PathPoints;
+    if (points.Num() == 1) return FVector::Dist(at, points[0].Location) <= tolerance;
+    for (int32 i = 1; i < points.Num(); ++i)
+        if (FMath::PointDistToSegment(at, points[i - 1].Location, points[i].Location) <= tolerance) return true;
+    return false;
+}

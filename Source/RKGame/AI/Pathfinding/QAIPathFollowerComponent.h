@@ -92,6 +92,8 @@ public:
     FVector GetClampedMoveDelta(float seconds) const;
     bool IsNearNavLinkOnPath(float maxDistance) const;
     bool PathBoxIntersectTest(const UBoxComponent* box) const;
+    // The owner's pawn is within tolerance of a segment of the path it follows; false without a path.
+    bool IsOnPath(float tolerance) const;
 
     // ---- reflected ---------------------------------------------------------------------------------
     FVector2D m_pathNodeReached = FVector2D(10.0f, 200.0f);

@@ -614,6 +614,22 @@ TEST_F(QAINavigationTest, ADumbMovementVolumeOnThePathSetsTheFollowersPolicyAndI
     EXPECT_EQ(follower->GetDumbMovementModeForPath(), FQSVT_SimpleDumbMovement);
 }
 
+TEST_F(QAINavigationTest, APawnIsOnItsPathWithinTheToleranceOfAnySegment)
+{
+    ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
+    AQAIController* controller = m_nav.SpawnAgent(FVector(-1000, -1500, 0));
+    UQAIPathFollowerComponent* follower = FQAINavTestWorld::Follower(controller);
+    EXPECT_FALSE(follower->IsOnPath(10000.0f)) << "no path";
+    follower->ChangeGoalLocation(FVector(-400, -1500, 0), false, false);
+    ASSERT_TRUE(follower->HasPath());
+    APawn* pawn = controller->GetPawn();
+    ASSERT_NE(pawn, nullptr);
+    const FVector onTheWay = pawn->GetActorLocation() + FVector(300, 0, 0);
+    pawn->SetActorLocation(onTheWay + FVector(0, 80, 0));
+    EXPECT_TRUE(follower->IsOnPath(100.0f));
+    EXPECT_FALSE(follower->IsOnPath(50.0f));
+}
+
 TEST_F(QAINavigationTest, ABoxAcrossThePathIsOnTheWayAndOneBesideItIsNot)
 {
     ASSERT_TRUE(m_nav.Build(MakeRouteInput()));
