@@ -3,8 +3,10 @@
 // players. Vision by cone, range, close check and line of sight; hearing by range, hearing factors,
 // teams and the AI's state; the nearby sensor's wait before it reports a close player; the AI world's
 // noise delivery and target sharing; the global query component's turns and roaming count.
+#include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorNearbyEnemiesComponent.h"
@@ -394,6 +396,27 @@ TEST_F(QAISensorsTest, APawnInCombatSharesItsCurrentTargetWithTheFriendsAroundIt
     sharerPawn->SetStance(QAIMVM_InCombat);
     sharerPawn->ShareTargetWithNearbyAIs(500.0f);
     EXPECT_NE(TargetOf(nearFriend, player), nullptr) << "without the row's flag the friend hears the sharer about the player";
+}
+
+TEST_F(QAISensorsTest, InCombatASeenTargetCloseByAcrossAHeightDifferenceCountsAsTheGoalReached)
+{
+    AQAIController* controller = SpawnAI(FVector::ZeroVector);
+    AQPawnAI* pawn = controller->GetPawnAI();
+    UQAIPathFollowerComponent* follower = controller->GetPathFollowerComponent();
+    ASSERT_NE(follower, nullptr);
+    follower->ChangeGoalLocation(FVector(-1500.0f, 0.0f, 0.0f), false, false);
+    AQPawnPlayer* player = SpawnPlayer(FVector(150.0f, 0.0f, 300.0f));
+    controller->GetBehaviorComponent()->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = player;
+    ASSERT_TRUE(controller->m_sensorVisionComponent->DoVisionCheck(player)) << "the target is in plain sight";
+    const FVector2D tolerance(50.0f, 50.0f);
+    EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "not in combat";
+    pawn->m_stance = QAIS_InCombat;
+    EXPECT_TRUE(follower->HasReachedGoal(pawn, tolerance));
+    follower->m_checkVisibilityToTargetRange = 100.0f;
+    EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "farther than the check's range";
+    follower->m_checkVisibilityToTargetRange = 200.0f;
+    follower->m_checkVisiblityZHeightRange = 400.0f;
+    EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "a height difference the walk can close";
 }
 
 // ---- hearing ----

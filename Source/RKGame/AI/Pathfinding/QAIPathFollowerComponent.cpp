@@ -4,6 +4,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "CoreUObject/NestedEnum.h"
@@ -158,7 +159,20 @@ bool UQAIPathFollowerComponent::HasReachedGoal(const AQPawnAI* pawn, const FVect
     const FVector goal = GetPathGoal();
     const FVector location = pawn->GetActorLocation();
     if (FMath::Abs(location.Z - goal.Z) < height && FollowerHorizontalDistSquared(location, goal) < radius * radius) return true;
-    // the in-combat visibility test waits for the AI's vision sensor
+    // in combat, a target seen close by across a height difference counts as reached
+    if (pawn->m_stance == QAIS_InCombat && m_owningController)
+    {
+        const UQAIBehaviorComponent* behavior = m_owningController->GetBehaviorComponent();
+        AActor* target = behavior ? behavior->GetBlackboard().GetEntry(QAIBBE_Target).m_actor.Get() : nullptr;
+        UQAISensorVisionComponent* vision = m_owningController->m_sensorVisionComponent;
+        if (target && vision)
+        {
+            const FVector targetLocation = target->GetActorLocation();
+            if (FollowerHorizontalDistSquared(location, targetLocation) < m_checkVisibilityToTargetRange * m_checkVisibilityToTargetRange &&
+                FMath::Abs(location.Z - targetLocation.Z) > m_checkVisiblityZHeightRange && vision->DoVisionCheck(target))
+                return true;
+        }
+    }
     if (m_isMovingDirectly) return FollowerHorizontalDistSquared(location, m_goal) < m_goalReached.X * m_goalReached.X;
     return false;
 }
