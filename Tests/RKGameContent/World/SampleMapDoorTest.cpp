@@ -2,6 +2,10 @@
 // locked; hidden on a player's machine until the HUD's check, never on the dedicated server), its
 // place with the AI world although it was placed before the AI world existed, and its uses: picking
 // the lock, opening away from the user, closing, and nothing while its interactions are off.
+#include "AI/Behavior/System/Procedures/QAIInteractionProcedure.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/World.h"
@@ -156,6 +160,29 @@ TEST_F(SampleMapDoorTest, PickingTheLockThenOpeningSwingsTheDoorAwayFromTheUserA
     UQInterface_Interact::Execute_SetIsInteractionEnabled(m_door, true);
     EXPECT_TRUE(Offers(QICT_CloseDoor));
     EXPECT_FALSE(m_door->UseDoor(QICT_Swap, back)) << "not a door's";
+}
+
+TEST_F(SampleMapDoorTest, AnAgentBeforeTheUnlockedDoorOpensItThroughItsInteractionCheck)
+{
+    Load();
+    UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(m_door, QICT_PickLockDoor, m_door, nullptr, nullptr);
+    ASSERT_EQ(m_door->m_lockState, QDLS_NotLocked);
+    ASSERT_EQ(m_door->m_openState, QDOS_Closed);
+    UWorld* world = m_map->GetWorld();
+    const FVector side = m_door->GetDoorMeshComponent()->GetComponentTransform().GetRotation().RotateVector(FVector(0.0f, 1.0f, 0.0f));
+    const FVector feet = m_door->GetActorLocation() + side * 100.0f;
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* pawn = world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), feet + FVector(0, 0, 90), FRotator::ZeroRotator, params);
+    AQAIController* controller = world->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
+    NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
+    controller->Possess(pawn);
+    ASSERT_NE(controller->m_interactionSensor, nullptr);
+
+    QAIInteractionProcedure interaction;
+    interaction.Bind(controller);
+    interaction.CheckForInteractions();
+    EXPECT_EQ(m_door->m_openState, QDOS_OpenToBack) << "opened away from the agent";
 }
 
 TEST_F(SampleMapDoorTest, OnAPlayersMachineTheDoorIconWaitsForTheHUDsCheck)
