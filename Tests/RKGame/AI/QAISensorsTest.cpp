@@ -405,16 +405,17 @@ TEST_F(QAISensorsTest, InCombatASeenTargetCloseByAcrossAHeightDifferenceCountsAs
     UQAIPathFollowerComponent* follower = controller->GetPathFollowerComponent();
     ASSERT_NE(follower, nullptr);
     follower->ChangeGoalLocation(FVector(-1500.0f, 0.0f, 0.0f), false, false);
-    AQPawnPlayer* player = SpawnPlayer(FVector(150.0f, 0.0f, 300.0f));
+    AQPawnPlayer* player = SpawnPlayer(FVector(800.0f, 0.0f, 300.0f));
+    follower->m_checkVisibilityToTargetRange = 1000.0f;
     controller->GetBehaviorComponent()->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = player;
     ASSERT_TRUE(controller->m_sensorVisionComponent->DoVisionCheck(player)) << "the target is in plain sight";
     const FVector2D tolerance(50.0f, 50.0f);
     EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "not in combat";
     pawn->m_stance = QAIS_InCombat;
     EXPECT_TRUE(follower->HasReachedGoal(pawn, tolerance));
-    follower->m_checkVisibilityToTargetRange = 100.0f;
+    follower->m_checkVisibilityToTargetRange = 500.0f;
     EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "farther than the check's range";
-    follower->m_checkVisibilityToTargetRange = 200.0f;
+    follower->m_checkVisibilityToTargetRange = 1000.0f;
     follower->m_checkVisiblityZHeightRange = 400.0f;
     EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "a height difference the walk can close";
 }

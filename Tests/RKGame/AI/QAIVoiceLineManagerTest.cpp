@@ -143,6 +143,8 @@ TEST_F(QAIVoiceLineManagerTest, APawnsRequestIsVoicedByAnotherAgentNearIt)
 TEST_F(QAIVoiceLineManagerTest, AnAgentsDeathIsAnsweredByAComradeNearby)
 {
     Start();
+    if (!GameMode()->HasMatchStarted()) GameMode()->StartMatch();
+    ASSERT_TRUE(GameMode()->HasMatchStarted()) << "a pawn dies only in a started match";
     AQPawnAI* dying = SpawnAgent(FVector(0.0f, 0.0f, 0.0f));
     SpawnAgent(FVector(800.0f, 0.0f, 0.0f));
     const FDamageEvent blow(UQTestBluntDamageType::StaticClass());
