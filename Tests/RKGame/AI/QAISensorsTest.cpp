@@ -420,6 +420,26 @@ TEST_F(QAISensorsTest, InCombatASeenTargetCloseByAcrossAHeightDifferenceCountsAs
     EXPECT_FALSE(follower->HasReachedGoal(pawn, tolerance)) << "a height difference the walk can close";
 }
 
+TEST_F(QAISensorsTest, ANoiseReactionDelayStaysWithinTheRowsTwoMaxima)
+{
+    FQS_CharacterDataTableRow row = SensorTestRow();
+    row.m_noiseReactDistanceMax = 1000.0f;
+    row.m_noiseReactDistanceBasedDelayMax = 1.0f;
+    row.m_noiseReactAdditionalRandomDelayMax = 0.5f;
+    AQAIController* controller = SpawnAI(FVector::ZeroVector, 0.0f, row);
+    FQAITarget* noise = List(controller)->GetAndCreateTargetForLocation(FName("Noise"), true);
+    ASSERT_NE(noise, nullptr);
+    float longest = 0.0f;
+    for (int32 draw = 0; draw < 500; ++draw)
+    {
+        const float delay = noise->GetNoiseReactionDelay(500.0f);
+        ASSERT_GE(delay, 0.0f);
+        longest = FMath::Max(longest, delay);
+    }
+    EXPECT_LE(longest, 0.5f * 1.0f + 0.5f) << "each random factor is at most 1";
+    EXPECT_GT(longest, 0.0f);
+}
+
 // ---- hearing ----
 
 TEST_F(QAISensorsTest, AnEnvironmentalNoiseIsHeardStrictlyWithinItsRangeScaledByTheHearingFactors)

@@ -4,13 +4,13 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
+#include "CoreGame/QRuleOfEngagement.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 
-#include <cstdlib>
 #include "Utilities/QKismetFunctionLibrary.h"
 
 FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(owner)
@@ -104,8 +104,7 @@ bool FQAITarget::IsValidTargetCheck() const
         const AQAIController* controller = owner ? owner->GetController() : nullptr;
         const AQPawnAI* aiPawn = controller ? controller->GetPawnAI() : nullptr;
         if (!aiPawn) return true;
-        const QE_RuleOfEngagement rule = UQKismetFunctionLibrary::GetRulesOfEngagement(aiPawn->GetTeamIndex(), pawn->GetTeamIndex());
-        return rule == QROE_AttackOnSight || rule == QROE_ThreatenBeforeAttack;
+        return QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(aiPawn->GetTeamIndex(), pawn->GetTeamIndex()));
     }
     // attackable objects; vehicles count as such until vehicles tell whether someone drives them
     return true;
@@ -175,8 +174,8 @@ float FQAITarget::GetNoiseReactionDelay(float distance) const
     if (!row || !(row->m_noiseReactDistanceMax > 0.0f)) return 0.0f;
     if (m_kind != EQAITargetKind::Location && !(distance > row->m_noiseReactDistanceNonEnvironmentalMin)) return 0.0f;
     const float ratio = FMath::Clamp(distance / row->m_noiseReactDistanceMax, 0.0f, 1.0f);
-    const float r1 = float(rand()) / 32767.0f;
-    const float r2 = float(rand()) / 32767.0f;
+    const float r1 = FMath::FRand();
+    const float r2 = FMath::FRand();
     return r1 * ratio * row->m_noiseReactDistanceBasedDelayMax + r2 * row->m_noiseReactAdditionalRandomDelayMax;
 }
 

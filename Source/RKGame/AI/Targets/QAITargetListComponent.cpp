@@ -4,6 +4,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Core/Stats/Stats.h"
+#include "CoreGame/QRuleOfEngagement.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "Pawn/QPawn.h"
@@ -106,10 +107,7 @@ FQAITarget* UQAITargetListComponent::GetAndCreateTarget(AActor* actor, bool bFor
 
 FQAITarget* UQAITargetListComponent::GetAndCreateTargetForLocation(FName name, bool bForce)
 {
-    for (FQAITarget& target : m_targets)
-    {
-        if (target.m_kind == EQAITargetKind::Location) return &target;
-    }
+    if (FQAITarget* existing = GetFirstNoiseTarget()) return existing;
     for (FQAITarget& target : m_targets)
     {
         if (target.m_isValidTarget) continue;
@@ -151,8 +149,7 @@ bool UQAITargetListComponent::IsValidTarget(const AActor* actor) const
     }
     const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
     if (!aiWorld) return false;
-    const QE_RuleOfEngagement rule = aiWorld->GetRelationship(ownerPawn, actor);
-    return rule == QROE_AttackOnSight || rule == QROE_ThreatenBeforeAttack;
+    return QIsHostileRule(aiWorld->GetRelationship(ownerPawn, actor));
 }
 
 void UQAITargetListComponent::HandleTargetVisibleTimeUpdate()
