@@ -237,8 +237,7 @@ bool UQLedgeTaggingComponent::ValidateChunks(int32 count)
         anyValid = anyValid || valid;
     }
     if (!anyValid) return false;
-    SetChunksNumber(count);
-    m_validationStateArray = states;
+    m_validationStateArray = std::move(states);
     return true;
 }
 

@@ -26,8 +26,6 @@ public:
     // Whether a polygon of the mesh lies within the box of half size extent around point; then
     // r_nearestPoint is the nearest point on it (else left as it is). querier [opt]: who asks.
     bool GetNearestPoly(const FVector& point, const FVector& extent, const UObject* querier, FVector& r_nearestPoint) const;
-    // Replaces outPolys with the polygons within radius of the pawn's location (none without a pawn
-    // or a mesh), at most maxPolys of them. Links are not part of this mesh: none are listed.
     // The polygon nearest to point within extent (the zero vector: the default query extent).
     bool FindNearestPolyWithExtent(const FVector& point, NavNodeRef& outPolygon, const UObject* querier, FSharedConstNavQueryFilter filter,
                                    const FVector& extent) const;
@@ -49,5 +47,7 @@ public:
     // draws), or the way out when origin stands on an excluded polygon.
     bool GetRandomPointInRing(const FVector& origin, float minRadius, float maxRadius, FVector& outLocation, const UObject* querier,
                               FSharedConstNavQueryFilter filter) const;
+    // Replaces outPolys with the polygons within radius of the pawn's location (none without a pawn
+    // or a mesh), at most maxPolys of them. Links are not part of this mesh: none are listed.
     void GetNavPolysDebugData(TArray<FQS_AIPathPolyDebugData>& outPolys, float radius, const APawn* pawn, int32 maxPolys) const;
 };
