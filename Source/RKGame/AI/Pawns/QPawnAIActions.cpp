@@ -385,11 +385,12 @@ void AQPawnAI::TickCallForSupport()
     const AQAIController* controller = m_aiCtrl.Get();
     const FQS_CharacterDataTableRow* row = GetCharacterData();
     if (m_stance != QAIS_InCombat || !controller || !row || !(row->m_callForSupportInterval > 0.0f)) return;
+    // the interval is the cheap test and almost always the one that fails: the target search waits for it
+    if (!(world->GetTimeSeconds() - m_callForSupportTimeStamp > row->m_callForSupportInterval)) return;
     AActor* target = controller->GetCurrentTargetActor();
     UQAITargetListComponent* targets = controller->GetTargetListComponent();
     const FQAITarget* entry = target && targets ? targets->GetTargetByActorSearch(target) : nullptr;
-    if (!entry || !entry->m_isInSight) return;
-    if (world->GetTimeSeconds() - m_callForSupportTimeStamp > row->m_callForSupportInterval) ShareTargetWithNearbyAIs(-1.0f);
+    if (entry && entry->m_isInSight) ShareTargetWithNearbyAIs(-1.0f);
 }
 
 // ---- avoidance and navigation queries -----------------------------------------------------------------
@@ -511,9 +512,10 @@ void AQPawnAI::Tick(float deltaSeconds)
 
 void AQPawnAI::TickFallingAchievement()
 {
+    if (!IsZombie()) return;
     const UWorld* world = GetWorld();
     AQPlayerController* player = world ? Cast<AQPlayerController>(world->GetFirstPlayerController()) : nullptr;
-    if (!player || !player->IsLocalController() || !IsZombie()) return;
+    if (!player || !player->IsLocalController()) return;
     const FVector location = GetActorLocation();
     const UCharacterMovementComponent* movement = GetCharacterMovement();
     if (movement && movement->IsFalling())
