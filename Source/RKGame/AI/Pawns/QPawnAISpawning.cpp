@@ -84,16 +84,9 @@ void AQPawnAI::OnTakenFromPool()
 
 void AQPawnAI::PrepareAndReleaseActorToPool()
 {
-    if (m_poolComponent)
-    {
-        m_poolComponent->OnReleasedToPool(this);
-        return;
-    }
-    // without its component the pawn still must not stay listed or count as spawned
-    if (AQGameReplicationInfo* gameState = SpawningGameStateOf(*this)) gameState->UnregisterPawn(this);
-    OnActorReleasedToPool();
-    m_spawningState = QE_DecidedSpawningState::NotDecided;
-    m_finishedSpawning = false;
+    // the pool component is a default subobject of every AI pawn and does the whole return
+    if (!ensureMsgf(m_poolComponent != nullptr, "AQPawnAI::PrepareAndReleaseActorToPool: %s has no pool component", *GetName())) return;
+    m_poolComponent->OnReleasedToPool(this);
 }
 
 // ---- what the spawn steps set ----------------------------------------------------------------------
