@@ -5,9 +5,16 @@
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AkAudio/QAkAudioDevice.h"
+#include "Audio/AudioDevice.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Manager/QAudioManager.h"
+#include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QAkAudioEngineModule.h"
+#include "QPlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +342,50 @@ TEST_F(QPawnAIActionsTest, APawnStillSpawningDoesNotTickAndAFinishedOneCountsIts
     m_pawn->m_isAIReloading = true;
     m_pawn->Tick(0.1f);
     EXPECT_FALSE(m_pawn->m_isAIReloading);
+}
+
+TEST_F(QPawnAIActionsTest, FootstepsNeedAudioAndAreDroppedFartherFromTheLocalPlayersPawnThanTheManagersDistance)
+{
+    // the base footstep of a sprinting pawn is a noise for the AI's hearing: it shows that the step was played
+    m_pawn->m_noiseRangeFootstepSprint = QAINR_Medium;
+    m_pawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
+    ASSERT_TRUE(m_pawn->GetQMovementComponent()->StartSprinting());
+    const TArray<FQAINoiseEvent>& noises = m_nav.m_aiWorld->GetRecentNoises();
+    auto stepPlayed = [&] {
+        const int32 before = noises.Num();
+        m_pawn->SpawnFootStepFX(0, true, NAME_None);
+        return noises.Num() > before;
+    };
+
+    ASSERT_EQ(QAkAudioDevice::Get(), nullptr);
+    EXPECT_FALSE(stepPlayed()) << "a machine without audio";
+    FAudioDeviceManager::CreateMainAudioDevice(FName(QAkAudioEngine::ModuleName));
+    ASSERT_NE(QAkAudioDevice::Get(), nullptr);
+    EXPECT_FALSE(stepPlayed()) << "no audio manager in the world";
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQAudioManager* audio = m_nav.GetWorld()->SpawnActor<AQAudioManager>(AQAudioManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    audio->m_playFootstepSoundDistance = 1000.0f;
+    EXPECT_TRUE(stepPlayed()) << "no local player";
+
+    // a machine that plays sound and has a player of its own
+    m_nav.GetWorld()->SetNetMode(NM_Standalone);
+    AQPlayerController* local = m_nav.GetWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    ASSERT_EQ(AQPlayerController::GetFirstLocalPlayerController(m_nav.GetWorld()), local);
+    AQPawnPlayer* player = m_nav.GetWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    local->SetPawn(player);
+    const struct
+    {
+        float distance;
+        bool played;
+    } cases[] = {{0.0f, true}, {999.0f, true}, {1001.0f, false}, {5000.0f, false}};
+    for (const auto& c : cases)
+    {
+        player->SetActorLocation(m_pawn->GetActorLocation() + FVector(0, c.distance, 0), false, nullptr, ETeleportType::TeleportPhysics);
+        EXPECT_EQ(stepPlayed(), c.played) << "player at " << c.distance;
+    }
+    local->SetPawn(nullptr);
+    EXPECT_TRUE(stepPlayed()) << "a local player without a pawn";
+    FAudioDeviceManager::ShutdownMainAudioDevice();
 }

@@ -490,6 +490,10 @@ public:
     // Another AI nearby is to voice it; the AI world's voice-line manager picks it.
     void RequestOtherAIsToPlayReactionVoiceLine(FName eventName);
 
+    // Footsteps of a pawn farther from the local player's pawn than the audio manager's distance are
+    // dropped; a machine without audio plays none.
+    void SpawnFootStepFX(uint8 footstepStyle, bool leftFoot, FName contactType) override;
+
     using AQPawn::GetAimOrigin;
     // Planned shots (m_shootAtLocation, m_hitData) aim at the shoot-at point or, for a planned miss,
     // at a side offset of it from the row; a spreading weapon always aims at the point.

@@ -10,12 +10,15 @@
 #include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAIWorld.h"
+#include "AkAudio/QAkAudioDevice.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Inventory/QInventory.h"
+#include "Manager/QAudioManager.h"
+#include "Pawn/QPawnPlayer.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
@@ -463,6 +466,24 @@ void AQPawnAI::RequestOtherAIsToPlayReactionVoiceLine(FName eventName)
         return;
     }
     manager->RegisterVoiceEvent(eventName, GetActorLocation(), this);
+}
+
+// ---- footsteps ------------------------------------------------------------------------------------------------
+
+void AQPawnAI::SpawnFootStepFX(uint8 footstepStyle, bool leftFoot, FName contactType)
+{
+    if (!QAkAudioDevice::Get()) return;
+    const AQAudioManager* audio = AQAudioManager::GetInstance(this);
+    if (!audio) return;
+    if (const AQPlayerController* local = AQPlayerController::GetFirstLocalPlayerController(GetWorld()))
+    {
+        const AQPawnPlayer* player = Cast<AQPawnPlayer>(local->GetPawn());
+        if (player && FVector::DistSquared(player->GetActorLocation(), GetActorLocation()) > FMath::Square(audio->m_playFootstepSoundDistance))
+        {
+            return;
+        }
+    }
+    Super::SpawnFootStepFX(footstepStyle, leftFoot, contactType);
 }
 
 // ---- planned shots ---------------------------------------------------------------------------------------------
