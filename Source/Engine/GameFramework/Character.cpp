@@ -355,7 +355,7 @@ void ACharacter::OnRep_ReplicatedMovement()
 {
     if (Role != ROLE_SimulatedProxy) return;
     if (CharacterMovement) CharacterMovement->PostNetReceiveVelocity(ReplicatedMovement.LinearVelocity);
-    SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation, false, nullptr, ETeleportType::TeleportPhysics);
+    PostNetReceiveLocationAndRotation();
     if (CharacterMovement)
     {
         // The low four bits are the mode, the high four the custom sub-mode.
@@ -363,6 +363,11 @@ void ACharacter::OnRep_ReplicatedMovement()
         if (mode < MOVE_MAX) CharacterMovement->SetMovementMode(static_cast<EMovementMode>(mode), ReplicatedMovementMode >> 4);
         CharacterMovement->bJustTeleported = true;
     }
+}
+
+void ACharacter::PostNetReceiveLocationAndRotation()
+{
+    SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation, false, nullptr, ETeleportType::TeleportPhysics);
 }
 
 void ACharacter::OnRep_IsCrouched()

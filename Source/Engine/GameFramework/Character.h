@@ -131,6 +131,9 @@ public:
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
     // A simulated proxy received the movement record: the movement takes it on.
     virtual void OnRep_ReplicatedMovement();
+    // Places a simulated proxy at ReplicatedMovement's location and rotation (the game may adjust
+    // the location first).
+    virtual void PostNetReceiveLocationAndRotation();
     virtual void OnRep_ReplicatedBasedMovement() {}
     virtual void OnRep_IsCrouched();
     // The replicated root-motion record arrived: the movement applies it through the hook below.

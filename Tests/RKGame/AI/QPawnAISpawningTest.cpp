@@ -18,6 +18,7 @@
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "TestUtilities/TestGeometry.h"
 #include "QPlayerController.h"
 #include "Statistics/QStatistics.h"
 #include "Trait/QTrait.h"
@@ -399,6 +400,49 @@ TEST_F(QPawnAISpawningTest, AServerRefusesToWriteTheClientsMovementRecordAndACli
     }
     pawn->ResetReplicatedMovementData();
     EXPECT_TRUE(pawn->GetReplicatedMovementData().IsUnset());
+    pawn->Role = ROLE_Authority;
+}
+
+TEST_F(QPawnAISpawningTest, AProxyStandsTheEnginesMovementRecordAndACheapRootMotionRecordOnTheFloor)
+{
+    m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };  // its top at -100
+    Start();
+    AQTestSpawningAI* pawn = SpawnAtRuntime(FVector(0.0f, 0.0f, 0.0f));
+    const float halfHeight = pawn->GetCapsuleComponent()->GetScaledCapsuleHalfHeight();
+    // the client's view of the pawn, placed by the engine's own movement record
+    pawn->Role = ROLE_SimulatedProxy;
+    pawn->SetReplicateMovement(true);
+    const FVector hovering(300.0f, 200.0f, 400.0f);
+
+    pawn->ReplicatedMovement.Location = hovering;
+    pawn->ReplicatedMovement.Rotation = FRotator(0, 90, 0);
+    pawn->PostNetReceiveLocationAndRotation();
+    EXPECT_EQ(pawn->GetActorLocation().X, hovering.X);
+    EXPECT_EQ(pawn->GetActorLocation().Y, hovering.Y);
+    EXPECT_NEAR(pawn->GetActorLocation().Z, -100.0f + halfHeight, 5.0f) << "stood on the floor";
+    EXPECT_NEAR(pawn->GetActorRotation().Yaw, 90.0f, 1e-3f);
+
+    // a root-motion record floors only when it comes from the cheap movement
+    const struct
+    {
+        bool cheap;
+        float z;
+    } cases[] = {{true, -100.0f + halfHeight}, {false, hovering.Z}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cheap);
+        FRepRootMotionMontage record;
+        record.Location = hovering + FVector(50.0f, 0.0f, 0.0f);
+        record.Rotation = FRotator(0, 180, 0);
+        record.LinearVelocity = FVector(300.0f, 0.0f, 0.0f);
+        record.m_useCheapMovement = c.cheap;
+        pawn->ReceiveReplicatedRootMotion(record);
+        EXPECT_NEAR(pawn->GetActorLocation().Z, c.z, 5.0f);
+        EXPECT_EQ(pawn->GetActorLocation().X, hovering.X + 50.0f);
+        EXPECT_NEAR(pawn->GetReplicatedMovementData().m_location.Z, c.z, 5.0f);
+        EXPECT_EQ(pawn->GetReplicatedMovementData().m_yaw, 128);
+        EXPECT_EQ(FVector(pawn->GetReplicatedMovementData().m_velocity), FVector::ZeroVector);
+    }
     pawn->Role = ROLE_Authority;
 }
 

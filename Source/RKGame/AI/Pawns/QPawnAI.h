@@ -268,6 +268,9 @@ public:
     void OnRep_bUseCheapMovement();
     // A simulated proxy stands its replicated location on the floor (the movement's floor adjustment).
     void OnRep_ReplicatedLocation() override;
+    // The engine's movement record and a received root-motion record are floor-adjusted the same way.
+    void PostNetReceiveLocationAndRotation() override;
+    void ReceiveReplicatedRootMotion(const FRepRootMotionMontage& rootMotion) override;
 
     // ---- character data and turning into a zombie (the turn-to-zombie trait) -------------------
     // Server: takes the character table's row of that name (index -1 and no row when the table has

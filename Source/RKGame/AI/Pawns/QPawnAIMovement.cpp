@@ -109,6 +109,37 @@ void AQPawnAI::OnRep_bUseCheapMovement()
     if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement())) movement->SetUseCheapMovement(m_bUseCheapMovement);
 }
 
+void AQPawnAI::PostNetReceiveLocationAndRotation()
+{
+    if (Role == ROLE_SimulatedProxy && bReplicateMovement)
+    {
+        if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement()))
+        {
+            FVector location = ReplicatedMovement.Location;
+            movement->GetFloorAdjustedLocation(location);
+            ReplicatedMovement.Location = location;
+        }
+    }
+    Super::PostNetReceiveLocationAndRotation();
+}
+
+void AQPawnAI::ReceiveReplicatedRootMotion(const FRepRootMotionMontage& rootMotion)
+{
+    if (Role != ROLE_SimulatedProxy) return;
+    FRepRootMotionMontage adjusted = rootMotion;
+    if (adjusted.m_useCheapMovement)
+    {
+        if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement()))
+        {
+            FVector location = adjusted.Location;
+            movement->GetFloorAdjustedLocation(location);
+            adjusted.Location = location;
+        }
+    }
+    SetClientReplicatedMovementProperties(adjusted.Location, adjusted.Rotation, FVector::ZeroVector);
+    Super::ReceiveReplicatedRootMotion(adjusted);
+}
+
 void AQPawnAI::OnRep_ReplicatedLocation()
 {
     if (Role != ROLE_SimulatedProxy) return;
