@@ -1,5 +1,5 @@
 // AI pawns moved on the server by their own actions (a go-to over the navigation mesh, a turn, a
-// montage's move to its start) reach two players through the per-player movement records: the near
+// montage's move to its start, a melee swing at the near player) reach two players through the per-player movement records: the near
 // player hears of every change, the far one at its level-of-detail interval, and in the end both
 // clients place the pawns where the server has them, within the records' rounding.
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
@@ -12,11 +12,17 @@
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "TestUtilities/TestGeometry.h"
+#include "Trait/QTrait_Melee.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
+#include "Weapons/QMeleeAttack.h"
+#include "Weapons/QWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,35 @@ public:
     }
 };
 
+// A swing that lasts as long as the test runs: the attack stays active on the server.
+class UQActionsRunSwing : public UQMeleeAttack
+{
+    DECLARE_CLASS(UQActionsRunSwing, UQMeleeAttack)
+public:
+    using Super::Super;
+    bool TickAttack(float deltaTime, AQPawn* pawn, TArray<FHitResult>& outHits) override { return false; }
+};
+
+// An AI's melee weapon with one attack, "Swipe".
+class AQActionsRunMeleeWeapon : public AQWeapon
+{
+    DECLARE_CLASS(AQActionsRunMeleeWeapon, AQWeapon)
+public:
+    explicit AQActionsRunMeleeWeapon(const FObjectInitializer& init) : Super(init)
+    {
+        m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
+        FQMeleeAttackDefinition swipe;
+        swipe.m_meleeAttackBlueprint = UQActionsRunSwing::StaticClass();
+        swipe.m_meleeAttackName = FName("Swipe");
+        m_melee->m_meleeAttackDefinitions.Add(swipe);
+    }
+    void OnWeaponActivated() override
+    {
+        if (GetActiveMeleeComponent() != m_melee) ActivateComponentMelee(m_melee);
+    }
+    UQWeaponComponentMelee* m_melee = nullptr;
+};
+
 class AQActionsRunGameInfo : public AQTestGameInfoWithAI
 {
     DECLARE_CLASS(AQActionsRunGameInfo, AQTestGameInfoWithAI)
@@ -67,6 +102,8 @@ public:
 IMPLEMENT_CLASS(AQActionsRunAI, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQActionsRunPlayerPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQActionsRunGameInfo, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQActionsRunSwing, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQActionsRunMeleeWeapon, "/Script/RKGameTests", CLASS_None)
 
 class QPawnAIActionsReplicationTest : public FGameFrameworkNetTest
 {
@@ -114,6 +151,29 @@ protected:
         return pawn;
     }
 
+    // The pawn draws a melee weapon in its main hand and gets the melee trait its attacks start.
+    AQActionsRunMeleeWeapon* ArmForMelee(AQPawnAI* pawn)
+    {
+        if (!pawn->GetInventory()) pawn->SpawnInventory();
+        FActorSpawnParameters params;
+        params.Owner = pawn;
+        params.Instigator = pawn;
+        params.bNoFail = true;
+        AQActionsRunMeleeWeapon* weapon =
+            ServerWorld()->SpawnActor<AQActionsRunMeleeWeapon>(AQActionsRunMeleeWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(pawn->GetInventory());
+        pawn->GetInventory()->m_inventoryItems.Add(item);
+        weapon->SetInventoryItem(item);
+        pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, weapon);
+        if (!weapon->ActivateItem(pawn, QIST_MainHand, true)) return nullptr;
+        UQTrait_Melee* trait = NewObject<UQTrait_Melee>(pawn, UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+        trait->m_name = FName("QTrait_Melee");
+        pawn->m_traits.Add(trait);
+        pawn->m_traitMeleeName = trait->m_name;
+        trait->RegisterComponent();
+        return weapon;
+    }
+
     int32 Received(int32 client, uint8 id) const { return UQAIMovementReplicationHandler::GetReceivedCount(ClientWorld(client), id); }
 
     // Each axis within half a unit (the record's whole units) and the yaw within one step of the byte.
@@ -146,8 +206,11 @@ TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirI
     AQActionsRunAI* walker = SpawnAgent(FVector(-1500, 0, FloorZ));
     AQActionsRunAI* turner = SpawnAgent(FVector(0, 800, FloorZ));
     AQActionsRunAI* actor = SpawnAgent(FVector(0, -800, FloorZ));
+    AQActionsRunAI* fighter = SpawnAgent(FVector(150, 0, FloorZ));
+    AQActionsRunMeleeWeapon* weapon = ArmForMelee(fighter);
+    ASSERT_NE(weapon, nullptr);
     TickFrames(10);  // the pawns land on the floor and reach the clients
-    for (const AQActionsRunAI* pawn : {walker, turner, actor})
+    for (const AQActionsRunAI* pawn : {walker, turner, actor, fighter})
     {
         ASSERT_NE(pawn->GetReplicationID(), Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT);
         ASSERT_NE(FindClientCopy(0, pawn), nullptr);
@@ -169,6 +232,18 @@ TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirI
     const FVector montageStart(200, -700, actor->GetActorLocation().Z);  // on the floor where it stands
     actor->MulticastPlayCustomMontage(nullptr, 1.0f, montageStart, FRotator(0, 180, 0), 300.0f, FRotator::ZeroRotator);
     EXPECT_TRUE(actor->IsInterpolatingLocation());
+    // the fighter swings at the near player; both players' copies of its weapon hear of the swing
+    TArray<int32> swingsHeard = {0, 0};
+    for (int32 client = 0; client < 2; ++client)
+    {
+        AQActionsRunMeleeWeapon* copy = FindClientCopy(client, weapon);
+        ASSERT_NE(copy, nullptr) << "client " << client;
+        copy->m_melee->OnMeleeStarted.AddLambda([&swingsHeard, client](FName) { ++swingsHeard[client]; });
+    }
+    ASSERT_EQ(fighter->GetActiveWeapon(QIST_MainHand), weapon);
+    ASSERT_EQ(weapon->GetActiveMeleeComponent(), weapon->m_melee);
+    ASSERT_NE(weapon->m_melee->GetMeleeAttackByName(FName("Swipe")), nullptr);
+    ASSERT_TRUE(fighter->StartMeleeAttack(FName("Swipe"), nearPlayer, QIST_MainHand, true));
 
     const uint8 walkerId = walker->GetReplicationID();
     const int32 nearBefore = Received(0, walkerId);
@@ -191,6 +266,8 @@ TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirI
     EXPECT_LE(farUpdates, FMath::CeilToInt(seconds * 2.0f) + 1);
 
     TickFrames(30);  // the last changes reach the far player too
+    EXPECT_TRUE(weapon->m_melee->IsAttackActive(FName("Swipe"))) << "the swing runs on the server all along";
+    EXPECT_EQ(swingsHeard, TArray<int32>({1, 1})) << "each player heard of the one swing once";
     EXPECT_NEAR(FRotator::ClampAxis(turner->GetActorRotation().Yaw), 90.0f, 1.0f);
     // the interpolation ends within its tolerance of the start
     EXPECT_FALSE(actor->IsInterpolatingLocation());
@@ -203,5 +280,6 @@ TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirI
         ExpectPlacedAsOnTheServer(walker, FindClientCopy(client, walker), client == 0 ? "walker, near player" : "walker, far player");
         ExpectPlacedAsOnTheServer(turner, FindClientCopy(client, turner), client == 0 ? "turner, near player" : "turner, far player");
         ExpectPlacedAsOnTheServer(actor, FindClientCopy(client, actor), client == 0 ? "actor, near player" : "actor, far player");
+        ExpectPlacedAsOnTheServer(fighter, FindClientCopy(client, fighter), client == 0 ? "fighter, near player" : "fighter, far player");
     }
 }
