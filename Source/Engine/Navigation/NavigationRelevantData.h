@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/Containers/Array.h"
+#include "Core/Math/Transform.h"
 #include "Navigation/AreaNavModifier.h"
 #include "Navigation/NavigationLink.h"
 
@@ -27,5 +28,16 @@ struct FNavigationRelevantData
 
     void AddAreaModifier(const FAreaNavModifier& shape, UClass* areaClass) { AreaModifiers.Add({shape, areaClass}); }
     void AddLink(const FNavigationLink& link, UClass* areaClass = nullptr) { Links.Add({link, areaClass}); }
+    // Links given in the placement's space, added with their ends in world space.
+    void AddLinks(const TArray<FNavigationLink>& localLinks, const FTransform& placement, UClass* areaClass = nullptr)
+    {
+        for (const FNavigationLink& link : localLinks)
+        {
+            FNavigationLink world = link;
+            world.Left = placement.TransformPosition(link.Left);
+            world.Right = placement.TransformPosition(link.Right);
+            AddLink(world, areaClass);
+        }
+    }
     bool IsEmpty() const { return AreaModifiers.Num() == 0 && Links.Num() == 0; }
 };

@@ -392,12 +392,5 @@ void UQLedgeTaggingComponent::OnUnregister()
 void UQLedgeTaggingComponent::GetNavigationData(FNavigationRelevantData& data) const
 {
     if (!m_exportsNavLinks) return;
-    const FTransform placement(GetComponentQuat(), GetComponentLocation());
-    for (const FNavigationLink& link : m_navLinks)
-    {
-        FNavigationLink world = link;
-        world.Left = placement.TransformPosition(link.Left);
-        world.Right = placement.TransformPosition(link.Right);
-        data.AddLink(world, UQNavAreaDefinitionLedge::StaticClass());
-    }
+    data.AddLinks(m_navLinks, FTransform(GetComponentQuat(), GetComponentLocation()), UQNavAreaDefinitionLedge::StaticClass());
 }

@@ -9,12 +9,5 @@ void UQNavLinkComponent::DeclareReflection(FClassBuilder& c)
 
 void UQNavLinkComponent::GetNavigationData(FNavigationRelevantData& data) const
 {
-    const FTransform& transform = GetComponentTransform();
-    for (const FNavigationLink& link : m_navLinks)
-    {
-        FNavigationLink world = link;
-        world.Left = transform.TransformPosition(link.Left);
-        world.Right = transform.TransformPosition(link.Right);
-        data.AddLink(world);
-    }
+    data.AddLinks(m_navLinks, GetComponentTransform());
 }
