@@ -5,7 +5,7 @@
 
 #include "AI/Behavior/Nodes/QAIMeleeTargetNode.h"
 #include "AI/Components/QAIFleeOrMeleeComponent.h"
-#include "Core/Logging/LogCapture.h"
+#include "Core/Misc/AssertionMacros.h"
 
 #include <gtest/gtest.h>
 
@@ -327,12 +327,10 @@ TEST_F(QAIMeleeTargetNodeTest, TheProcedureChoosesStartsAndAbortsAnAttackOfTheAc
     QAIMeleeProcedure melee;
     melee.Bind(m_world.m_controller);
     FName attack("Old");
-    {
-        FLogCapture logs;
-        EXPECT_FALSE(melee.GetAttackType(nullptr, attack, QAIAC_Generic));
-        EXPECT_TRUE(logs.Contains("QAIMeleeProcedure::GetAttackType called without a valid targetActor."));
-        EXPECT_EQ(attack, NAME_None);
-    }
+    const int32 ensuresBefore = FDebug::GetEnsureFailureCount();  // its text is logged once per process
+    EXPECT_FALSE(melee.GetAttackType(nullptr, attack, QAIAC_Generic));
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore + 1) << "reported";
+    EXPECT_EQ(attack, NAME_None);
     ASSERT_TRUE(melee.GetAttackType(m_world.m_player, attack, QAIAC_Stuck));
     EXPECT_EQ(attack, FName("Thrust"));
     EXPECT_FALSE(melee.GetAttackType(m_world.m_player, attack, QAIAC_Charge)) << "the table has no charge attack";

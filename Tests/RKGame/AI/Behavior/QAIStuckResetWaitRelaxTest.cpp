@@ -289,9 +289,12 @@ TEST(QAIWaitNodeTest, AMinimumAboveTheMaximumIsReportedAndStoredAsGiven)
     FQAIMeleeTestWorld world;
     QAIWaitNode* node = nullptr;
     world.RunTree([&](QAINode* root) { return node = QAIBuildWait(root, "wait"); });
-    FLogCapture logs;
+    const int32 ensuresBefore = FDebug::GetEnsureFailureCount();  // its text is logged once per process
     EXPECT_EQ(node->SetDuration(3.0f, 1.0f), node);
-    EXPECT_TRUE(logs.Contains("minDuration <=maxDuration"));
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore + 1) << "reported";
+    EXPECT_EQ(node->SetDuration(1.0f, 3.0f), node);
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensuresBefore + 1);
+    node->SetDuration(3.0f, 1.0f);
     EXPECT_FLOAT_EQ(node->m_minDuration, 3.0f);
     EXPECT_FLOAT_EQ(node->m_maxDuration, 1.0f);
 }
