@@ -10,6 +10,7 @@
 #include "AI/Behavior/Nodes/QAIStuckNode.h"
 #include "AI/Behavior/Nodes/QAIWaitNode.h"
 #include "AI/Behavior/System/QAICompositeNode.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
 #include "Core/Logging/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,55 @@ TEST(QAIStuckNodeTest, TheNodeFailsAndRestoresTheAgentWhenItsTargetChangesGoesIn
         EXPECT_EQ(world.m_pawn->m_stance, QAIS_InCombat);
         if (c.change == 2) { EXPECT_FALSE(record->IsValidTarget()) << "the agent forgot the target"; }
     }
+}
+
+TEST(QAIStuckNodeTest, APathEndingTooFarFromTheTargetIsWalkedAndTheRouteIsChosenAgainWhenTheAgentStandsStill)
+{
+    // the player hovers above the floor in the agent's view: the full path to it ends too far below it
+    FQAIMeleeTestWorld world(FVector::ZeroVector, FVector(700.0f, 0.0f, 150.0f));
+    FQS_CharacterDataTableRow row;
+    row.m_visionRange = 3000.0f;
+    row.m_visionAngle = 90.0f;
+    world.m_controller->SetCharacterData(row);
+    world.m_controller->UpdateCharacterData();
+    UQAIPathFollowerComponent* follower = world.m_controller->GetPathFollowerComponent();
+    follower->m_maxPathComplexity = 100.0f;  // the shortcut is for paths simple enough
+    ASSERT_NE(world.m_controller->m_sensorVisionComponent, nullptr);
+    ASSERT_TRUE(world.m_controller->m_sensorVisionComponent->DoVisionCheck(world.m_player));
+    QAIStuckNode* node = RunStuckTree(world, [](QAIStuckNode& n) { n.m_checkIfStillStuckFrequency = 100.0f; });
+    ASSERT_EQ(node->EvaluateForExecution(0.1f, QAIUT_FirstUpdate), QAINRS_Succeeded);
+    node->StartExecution(world.m_component);
+    world.m_pawn->SetCombatIdleStance(QAICIS_ReachDefaultIdle);
+
+    // the target moved since the (unset) last check: a check, a path that ends too far from the target,
+    // a walk to its end
+    EXPECT_EQ(node->Execute(0.1f, QAIUT_FirstUpdate, 0), QAINRS_Pending);
+    ASSERT_TRUE(follower->HasPath());
+    EXPECT_TRUE(node->m_isMoving);
+    const FVector goal = node->m_shorterPathGoal;
+    EXPECT_FALSE(goal.IsZero());
+    EXPECT_GT(FVector::Dist(goal, world.m_player->GetActorLocation()), 150.0f);
+    EXPECT_LT(FVector::Dist2D(goal, world.m_player->GetActorLocation()), 50.0f) << "it ends below the player";
+    EXPECT_EQ(world.m_pawn->GetCombatIdleStance(), QAICIS_Idle);
+
+    // standing still while walking: after more than 0.75 s the route is chosen again
+    const float start = world.World()->GetTimeSeconds();
+    EXPECT_EQ(node->Execute(0.1f, QAIUT_ContinuousUpdate, 0), QAINRS_Pending);
+    EXPECT_FLOAT_EQ(node->m_standStillSince, start);
+    world.World()->TimeSeconds = start + 0.7f;
+    node->Execute(0.1f, QAIUT_ContinuousUpdate, 0);
+    EXPECT_TRUE(node->m_isMoving) << "not yet";
+    world.World()->TimeSeconds = start + 0.8f;
+    node->Execute(0.1f, QAIUT_ContinuousUpdate, 0);
+    EXPECT_FALSE(node->m_isMoving) << "stood still too long";
+    EXPECT_FLOAT_EQ(node->m_standStillSince, 0.0f);
+
+    // the next check finds the same way's end: less than 100 from the last goal, so the agent stays
+    world.World()->TimeSeconds = start + 200.0f;
+    EXPECT_EQ(node->Execute(0.1f, QAIUT_ContinuousUpdate, 0), QAINRS_Pending);
+    EXPECT_FALSE(node->m_isMoving);
+    EXPECT_TRUE(node->m_shorterPathGoal.Equals(goal, 1.0f));
+    EXPECT_TRUE(world.m_pawn->IsStuckStateActive());
 }
 
 TEST(QAIStuckNodeTest, ABlackboardWithoutTargetFailsTheEvaluation)
