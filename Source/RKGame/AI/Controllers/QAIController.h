@@ -79,6 +79,8 @@ public:
     void SetRoamingLocation(const FVector& location);
     // The alert's override while it lasts, else the roaming location.
     FVector GetRoamingLocation() const;
+    // The roaming location itself, whatever an alert overrides (where a reset walks back to).
+    const FVector& GetBaseRoamingLocation() const { return m_roamingLocation; }
     bool IsRoamingLocationOnNavMesh() const { return m_isRoamingLocationOnNavMesh; }
     // Negative radii are ignored.
     void SetRoamingRadius(float radius);

@@ -388,6 +388,11 @@ public:
     void OnRep_CharacterAttribute() { OnSetupCharacterAttribute_Cosmetic(); }
     // Script events (the pawn's blueprint).
     virtual void OnAIStanceChanged() {}
+    // A reset behaviour starts and ends (success: the pawn got back to its roaming location).
+    virtual void OnAIStartReset() {}
+    virtual void OnAIStopReset(bool success) {}
+    // A melee node used up its attack budget: true ends the node, false lets it roll a new budget.
+    virtual bool OnReachedMaxMeleeCount() { return false; }
     virtual void OnSetupCharacterAttribute_Cosmetic() {}
     virtual void OnSkeletalMeshSet() {}
     // Stores a buff's state for clients to show; a buff outside the five is refused (ensure).

@@ -75,6 +75,9 @@ void AQPawnAI::DeclareActionsReflection(FClassBuilder& c)
     c.Function("SuicidePawn", &AQPawnAI::SuicidePawn, FUNC_BlueprintCallable);
     c.Function("CallVoiceOverEventOnPawnNoAdditionalContext", &AQPawnAI::CallVoiceOverEventOnPawnNoAdditionalContext, FUNC_BlueprintCallable);
     c.Function("RequestOtherAIsToPlayReactionVoiceLine", &AQPawnAI::RequestOtherAIsToPlayReactionVoiceLine, FUNC_BlueprintCallable);
+    c.ScriptEvent("OnAIStartReset");
+    c.ScriptEvent("OnAIStopReset");
+    c.ScriptEvent("OnReachedMaxMeleeCount");
 }
 
 // ---- stance, movement mode and speed ----------------------------------------------------------------

@@ -358,7 +358,8 @@ bool UQWeaponComponentMelee::IsAttackActive(FName attackName) const
     if (m_meleeComponentState != QMCS_Attacking || m_nextMeleeComponentState != QMCS_Attacking) return false;
     const FQMeleeAttackDefinition* definition = GetDefinitionOf(m_currentAttack);
     if (!definition) return false;
-    if (definition->m_meleeAttackName == attackName) return true;
+    // no name asks for any attack
+    if (attackName.IsNone() || definition->m_meleeAttackName == attackName) return true;
     return FString("QArc_" + attackName.ToString()).Equals(definition->m_meleeAttackName.ToString(), ESearchCase::IgnoreCase);
 }
 

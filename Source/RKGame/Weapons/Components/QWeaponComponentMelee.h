@@ -153,6 +153,7 @@ public:
     // 255 (-1) for an attack not in the list.
     int8 GetAttackIndex(const UQMeleeAttackBase* attack) const;
     const FQMeleeAttackDefinition* GetDefinitionOf(const UQMeleeAttackBase* attack) const;
+    // While the named attack plays (by definition name, or "QArc_" + name); no name means any attack.
     bool IsAttackActive(FName attackName) const;
     bool IsChainActive(FName arcChainName) const;
     TSubclassOf<UQMeleeAttackBase> GetNextAttackInChain(FName arcChainName) const;

@@ -1,0 +1,34 @@
+#include "AI/Components/QAIFleeOrMeleeComponent.h"
+
+#include "Engine/World.h"
+
+IMPLEMENT_CLASS(UQAIFleeOrMeleeComponent, "/Script/RKGame", CLASS_None)
+
+UQAIFleeOrMeleeComponent::UQAIFleeOrMeleeComponent(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryComponentTick.bCanEverTick = false;
+    bAutoActivate = true;
+}
+
+float UQAIFleeOrMeleeComponent::GetNow() const
+{
+    const UWorld* world = GetWorld();
+    return world ? world->GetTimeSeconds() : 0.0f;
+}
+
+bool UQAIFleeOrMeleeComponent::IsAllowedToAttack() const
+{
+    const float now = GetNow();
+    if (m_circleStartTime > m_meleeStartTime) return now - m_circleStartTime > m_circleDuration;
+    return now - m_meleeStartTime <= m_meleeDuration;
+}
+
+void UQAIFleeOrMeleeComponent::OnBeginCircling()
+{
+    if (m_meleeStartTime >= m_circleStartTime) m_circleStartTime = GetNow();
+}
+
+void UQAIFleeOrMeleeComponent::OnBeginMelee()
+{
+    if (m_circleStartTime >= m_meleeStartTime) m_meleeStartTime = GetNow();
+}
