@@ -9,6 +9,7 @@
 
 class AActor;
 class AQAIController;
+class QAIInteractionProcedure;
 
 class QAIActionNode : public QAINode
 {
@@ -40,6 +41,8 @@ public:
     virtual QAINodeResultStatus Execute(float deltaTime, QAIUpdateType updateType, int32 reserved) = 0;
     // 21: instead of Execute on an update where a higher animation priority holds it.
     virtual void OnExecutionSuspended() {}
+    // 22: the interaction procedure it embeds [opt].
+    virtual QAIInteractionProcedure* GetInteractionProcedure() const { return nullptr; }
     // 23: the actor it works on [opt].
     virtual AActor* GetTargetActor() const { return nullptr; }
     // What InitializeTree binds it to; a subclass binding procedures as well extends it.
