@@ -218,6 +218,27 @@ FQAITarget* UQAIBehaviorComponent::GetTargetByActor(const AActor* actor) const
     return m_targetList ? m_targetList->GetTargetByActorSearch(actor) : nullptr;
 }
 
+FQAITarget* UQAIBehaviorComponent::GetBlackboardTarget(uint8 entry) const
+{
+    if (entry >= QAIBBE_COUNT || !m_targetList) return nullptr;
+    const QAIBlackboardEntryData& data = m_blackboard.GetEntry(static_cast<QAIBlackboardEntry>(entry));
+    if (const AActor* actor = data.m_actor.Get()) return m_targetList->GetTargetByActorSearch(actor);
+    return data.m_isNoiseTarget ? m_targetList->GetFirstNoiseTarget() : nullptr;
+}
+
+void UQAIBehaviorComponent::SetCurrentAttackTarget(AActor* actor, bool onlyAlerted)
+{
+    AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
+    if (!pawn) return;
+    if (pawn->m_currentAttackTarget.Get() == actor && onlyAlerted == m_isOnlyAlertedToCombatTarget) return;
+    pawn->m_currentAttackTarget = actor;
+    m_isOnlyAlertedToCombatTarget = onlyAlerted;
+    if (!actor) return;
+    const USceneComponent* root = actor->GetRootComponent();
+    pawn->TryPlayTurnAnimation(root ? root->GetComponentLocation() : FVector::ZeroVector);
+    if (!onlyAlerted) pawn->ShareTargetWithNearbyAIs(-1.0f);
+}
+
 void UQAIBehaviorComponent::OnBehaviorFinished()
 {
     if (m_behaviorState == QAIBS_Scripted) ClearBehaviors();

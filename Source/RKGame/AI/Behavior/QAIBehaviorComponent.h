@@ -85,6 +85,13 @@ public:
     // The target list's record of actor; null without a target list or record.
     FQAITarget* GetTargetByActor(const AActor* actor) const;
     UQAITargetListComponent* GetTargetList() const { return m_targetList; }
+    // The record of the target a blackboard entry names: the list's record of its actor, else, for a
+    // noise target, the list's first noise record; null for no entry (QAIBBE_COUNT) or no record.
+    FQAITarget* GetBlackboardTarget(uint8 entry) const;
+    // The controlled pawn attacks actor [opt] from now on; onlyAlerted marks it as a target the agent
+    // is only alerted to. A new combat target turns the pawn towards it and, unless onlyAlerted, is
+    // shared with nearby AIs. The same target and mark again do nothing.
+    void SetCurrentAttackTarget(AActor* actor, bool onlyAlerted);
 
     // ---- debugging ------------------------------------------------------------------------------
     // The debug description of the running tree is to be built again (a pawn starts being watched,

@@ -161,9 +161,19 @@ void AQAIController::SetRoamingRadius(float radius)
 
 FVector AQAIController::GetRoamingLocation() const
 {
+    return IsRoamingOverrideActive() ? m_roamingLocationOverride : m_roamingLocation;
+}
+
+float AQAIController::GetCurrentRoamingRadius() const
+{
+    return IsRoamingOverrideActive() ? m_roamingRadiusOverride : m_roamingRadius;
+}
+
+bool AQAIController::IsRoamingOverrideActive() const
+{
     const UWorld* world = GetWorld();
     const float now = world ? world->GetTimeSeconds() : 0.0f;
-    return now - m_roamingOverrideSetTimestamp < m_durationToUseRoamingOverrideVariables ? m_roamingLocationOverride : m_roamingLocation;
+    return now - m_roamingOverrideSetTimestamp < m_durationToUseRoamingOverrideVariables;
 }
 
 void AQAIController::SetRoamingOverride(const FVector& position)

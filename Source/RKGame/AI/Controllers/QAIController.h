@@ -85,6 +85,10 @@ public:
     // Negative radii are ignored.
     void SetRoamingRadius(float radius);
     float GetRoamingRadius() const { return m_roamingRadius; }
+    // The alert's radius while its override lasts, else the roaming radius.
+    float GetCurrentRoamingRadius() const;
+    // Whether the alert's roaming centre and radius still apply.
+    bool IsRoamingOverrideActive() const;
     // A temporary roaming centre after an alert, with the row's radius and a random duration between
     // the row's bounds; a zero position changes nothing (ensure).
     void SetRoamingOverride(const FVector& position);

@@ -306,6 +306,11 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
     return false;
 }
 
+void UQAIPathFinderComponent::MarkPathSearchFailed()
+{
+    if (const UWorld* world = GetWorld()) m_lastPathSearchFailTime = world->GetTimeSeconds();
+}
+
 bool UQAIPathFinderComponent::FindPathToActor(AActor* actor, bool allowPartial)
 {
     if (!m_owningController) return false;

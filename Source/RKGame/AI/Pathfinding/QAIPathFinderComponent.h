@@ -64,6 +64,8 @@ public:
     const FVector& GetGoalLocation() const { return m_goalLocation; }
     const FVector& GetStartLocation() const { return m_startLocation; }
     float GetLastPathSearchFailTime() const { return m_lastPathSearchFailTime; }
+    // Stamps the world time as the last failed search (a caller's own navigation query found nothing).
+    void MarkPathSearchFailed();
 
     // ---- filters and meshes ------------------------------------------------------------------------
     // A new filter for one query of this pawn: the mesh's default costs with this agent's area costs,

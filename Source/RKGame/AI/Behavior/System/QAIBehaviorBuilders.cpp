@@ -1,6 +1,11 @@
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
 
 #include "AI/Behavior/Nodes/QAIEventGateNode.h"
+#include "AI/Behavior/Nodes/QAIGotoIdleInteractionActorNode.h"
+#include "AI/Behavior/Nodes/QAIGotoRandomPositionNode.h"
+#include "AI/Behavior/Nodes/QAIGotoTargetsLastKnownPositionNode.h"
+#include "AI/Behavior/Nodes/QAIHumanInvestigateTargetNode.h"
+#include "AI/Behavior/Nodes/QAIInvestigateTargetNode.h"
 #include "AI/Behavior/Nodes/QAIReactToEventNode.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
@@ -83,6 +88,36 @@ QAIEventGateNode* QAIBuildEventGate(QAINode* anchor, const char* nodeName)
 QAIReactToEventNode* QAIBuildReactToEvent(QAINode* anchor, const char* nodeName)
 {
     return QAIBuildNode<QAIReactToEventNode>(anchor, nodeName);
+}
+
+QAIGotoActorNode* QAIBuildGotoActor(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIGotoActorNode>(anchor, nodeName);
+}
+
+QAIGotoIdleInteractionActorNode* QAIBuildGotoIdleInteractionActor(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIGotoIdleInteractionActorNode>(anchor, nodeName);
+}
+
+QAIGotoRandomPositionNode* QAIBuildGotoRandomPosition(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIGotoRandomPositionNode>(anchor, nodeName);
+}
+
+QAIGotoTargetsLastKnownPositionNode* QAIBuildGotoTargetsLastKnownPosition(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIGotoTargetsLastKnownPositionNode>(anchor, nodeName);
+}
+
+QAIInvestigateTargetNode* QAIBuildInvestigateTarget(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIInvestigateTargetNode>(anchor, nodeName);
+}
+
+QAIHumanInvestigateTargetNode* QAIBuildHumanInvestigateTarget(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIHumanInvestigateTargetNode>(anchor, nodeName);
 }
 
 QAIBehaviorNode* QAIBuildSubBehavior(QAINode* parent, QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData)

@@ -15,6 +15,12 @@
 
 class QAIActiveBehaviorNode;
 class QAIEventGateNode;
+class QAIGotoActorNode;
+class QAIGotoIdleInteractionActorNode;
+class QAIGotoRandomPositionNode;
+class QAIGotoTargetsLastKnownPositionNode;
+class QAIHumanInvestigateTargetNode;
+class QAIInvestigateTargetNode;
 class QAIReactToEventNode;
 
 // A behaviour: a root QAIActiveBehaviorNode in the component's buffer when forceRoot is set or parent
@@ -25,6 +31,12 @@ QAIBehaviorNode* QAIBuildBehavior(UQAIBehaviorComponent* component, QAINode* par
 QAICompositeNode* QAIBuildComposite(QAINode* anchor, QAICompositeType kind, const char* nodeName);
 QAIEventGateNode* QAIBuildEventGate(QAINode* anchor, const char* nodeName);
 QAIReactToEventNode* QAIBuildReactToEvent(QAINode* anchor, const char* nodeName);
+QAIGotoActorNode* QAIBuildGotoActor(QAINode* anchor, const char* nodeName);
+QAIGotoIdleInteractionActorNode* QAIBuildGotoIdleInteractionActor(QAINode* anchor, const char* nodeName);
+QAIGotoRandomPositionNode* QAIBuildGotoRandomPosition(QAINode* anchor, const char* nodeName);
+QAIGotoTargetsLastKnownPositionNode* QAIBuildGotoTargetsLastKnownPosition(QAINode* anchor, const char* nodeName);
+QAIInvestigateTargetNode* QAIBuildInvestigateTarget(QAINode* anchor, const char* nodeName);
+QAIHumanInvestigateTargetNode* QAIBuildHumanInvestigateTarget(QAINode* anchor, const char* nodeName);
 
 // A factory's behaviour built under parent, with the component of parent's tree; null without one.
 QAIBehaviorNode* QAIBuildSubBehavior(QAINode* parent, QAIBehaviorFactory factory, const FQS_AIBehaviorCreationData& creationData);
