@@ -183,6 +183,32 @@ TEST_F(QAIGotoNodesTest, AWalkToAnIdleSpotThatDoesNotArriveGivesTheSpotUp)
     }
 }
 
+TEST_F(QAIGotoNodesTest, InATreeTheAgentWalksToItsIdleSpotAndKeepsIt)
+{
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQAIIdleInteractionActor* spots =
+        World()->SpawnActor<AQAIIdleInteractionActor>(AQAIIdleInteractionActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    const FVector spot(-300.0f, -500.0f, 0.0f);
+    spots->AddLocatorObject(40.0f, FTransform(spot), QAISA_Crouch, false);
+    const int32 id = spots->GetLocatorObjects()[0].m_collisionID;
+    spots->OnAIWantsToInteractWithObject(m_pawn, id);
+    BuildTree<QAIGotoIdleInteractionActorNode>([&](QAINode* root) {
+        QAIGotoIdleInteractionActorNode* go = QAIBuildGotoIdleInteractionActor(root, "idle");
+        go->m_goalLocation = spot;
+        go->m_gotoProcedure.m_acceptanceRadius = 50.0f;
+        go->m_movementMode = QAIMVM_Roaming;
+        go->m_idleInteractionActor = spots;
+        return go;
+    }, false);
+    ASSERT_NE(m_done, nullptr);
+    for (int32 frame = 0; frame < 900 && m_done->m_starts == 0; ++frame) Tick();
+    EXPECT_EQ(m_done->m_starts, 1);
+    EXPECT_LT(DistanceTo(spot), 100.0f);
+    EXPECT_TRUE(spots->IsLocatorOccupied(id));
+    EXPECT_EQ(m_pawn->GetStance(), QAIS_Roaming) << "walked in the node's movement mode";
+}
+
 // ---- roaming ------------------------------------------------------------------------------------------
 
 namespace
