@@ -168,6 +168,15 @@ TEST_F(QAIInvestigationNodesTest, ATargetSensedElsewhereWhileLookingAroundSendsT
     EXPECT_LT(DistanceTo(FVector(-700.0f, 900.0f, 0.0f)), 100.0f);
 }
 
+TEST_F(QAIInvestigationNodesTest, AStuckHumanSearchFailsWithoutStoppingItsWalk)
+{
+    SenseTarget(SpawnMarker(FVector::ZeroVector), FVector(-300.0f, 0.0f, 0.0f));
+    QAIHumanInvestigateTargetNode* node = BuildSearch();
+    ASSERT_EQ(Evaluate(node), QAINRS_Succeeded);
+    EXPECT_EQ(ExecuteUntilStuck(node), QAINRS_Failed);
+    EXPECT_TRUE(node->m_gotoProcedure.m_isActive) << "left to whatever runs next";
+}
+
 TEST_F(QAIInvestigationNodesTest, WithoutATargetTheHumanSearchFailsBothSteps)
 {
     QAIHumanInvestigateTargetNode* node = BuildSearch();
