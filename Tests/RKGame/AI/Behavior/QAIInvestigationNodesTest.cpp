@@ -5,6 +5,7 @@
 
 #include "AI/Behavior/Nodes/QAIHumanInvestigateTargetNode.h"
 #include "AI/Behavior/Nodes/QAIInvestigateTargetNode.h"
+#include "Pawn/QPawnTypes.h"
 
 namespace
 {
@@ -227,4 +228,20 @@ TEST_F(QAIInvestigationNodesTest, WhenNoPointAroundIsReachableTheDestinationStay
     node->m_randomLocationsRange = 9000.0f;
     EXPECT_TRUE(node->LookAround());
     EXPECT_NEAR(FVector::Dist2D(node->m_destination, m_pawn->GetActorLocation()), 400.0f, 1.0f);
+}
+
+TEST_F(QAIInvestigationNodesTest, OnAHazardWithNoWayOutTheDestinationStaysThePointJustReachedNotTheWorldsOrigin)
+{
+    FNavMeshBuildInput input;
+    input.AddQuad(FVector(-1150, -150, 0), FVector(-850, -150, 0), FVector(-850, 150, 0), FVector(-1150, 150, 0));
+    ASSERT_TRUE(m_nav.Build(input));
+    m_pawn->m_pathFlags = 1 << QEAIPFF_Fire;
+    m_nav.m_aiWorld->RegisterNavBlockingActor(SpawnMarker(FVector(-1000.0f, 0.0f, 0.0f)), QEAIPFF_Fire, 60.0f);
+    QAIHumanInvestigateTargetNode* node = BuildSearch();
+    NavNodeRef polygon = INVALID_NAVNODEREF;
+    ASSERT_TRUE(m_nav.m_navMesh->IsOnExcludedPoly(m_pawn->GetActorLocation(), node->m_gotoProcedure.GetQueryFilter(false), polygon, m_pawn))
+        << "the agent stands in the hazard";
+    node->m_destination = FVector(-1000.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(node->LookAround());
+    EXPECT_EQ(node->m_destination, FVector(-1000.0f, 0.0f, 0.0f));
 }
