@@ -97,6 +97,7 @@ TEST_F(QAIGotoNodesTest, AbortingClearsThePathInEvaluationAndStopsTheWalkInExecu
     ASSERT_EQ(Evaluate(node), QAINRS_Succeeded);
     ASSERT_EQ(Execute(node, 10), QAINRS_Pending);
     ASSERT_TRUE(node->m_gotoProcedure.m_isActive);
+    EXPECT_GT(node->m_interactionProcedure.m_lastCheckTime, 0.0f) << "it looked for interactions on the way";
     EXPECT_EQ(node->Execute(Frame, QAIUT_Aborted, 0), QAINRS_Aborted);
     EXPECT_FALSE(node->m_gotoProcedure.m_isActive);
 }

@@ -96,9 +96,15 @@ TEST_F(QAIInvestigationNodesTest, AnActionBelowTheDecoratorPutsTheAgentIntoSearc
 TEST_F(QAIInvestigationNodesTest, ACombatTargetIsSetOnceAndSharedOnlyWhenNotOnlyAlerted)
 {
     AActor* actor = SpawnMarker(FVector(0.0f, 500.0f, 0.0f));
+    SenseTarget(actor, FVector(0.0f, 500.0f, 0.0f));
+    m_pawn->SetStanceInternal(QAIS_InCombat);
     m_component->SetCurrentAttackTarget(actor, true);
     EXPECT_EQ(m_pawn->m_currentAttackTarget.Get(), actor);
     EXPECT_TRUE(m_component->m_isOnlyAlertedToCombatTarget);
+    EXPECT_EQ(m_pawn->GetLastSharedTargetRange(), -1.0f) << "only alerted: kept to itself";
+    m_component->SetCurrentAttackTarget(actor, false);
+    EXPECT_FALSE(m_component->m_isOnlyAlertedToCombatTarget);
+    EXPECT_GE(m_pawn->GetLastSharedTargetRange(), 0.0f) << "a combat target is shared with the AIs nearby";
     m_component->SetCurrentAttackTarget(nullptr, false);
     EXPECT_EQ(m_pawn->m_currentAttackTarget.Get(), nullptr);
     EXPECT_FALSE(m_component->m_isOnlyAlertedToCombatTarget);
