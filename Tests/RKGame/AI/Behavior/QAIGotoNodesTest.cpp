@@ -113,13 +113,15 @@ TEST_F(QAIGotoNodesTest, TheNodesNameTheirProceduresAndThemselvesForTheDebugger)
         return nodes[3];
     }, true);
     const char* names[4] = {"Goto Actor", "Goto idle interaction Actor Node", "Goto Random Position", "Goto Targets Last Known Position"};
+    const int32 procedures[4] = {3, 3, 2, 3};  // roaming carries no melee procedure
     for (int32 i = 0; i < 4; ++i)
     {
         ASSERT_NE(nodes[i], nullptr);
         EXPECT_EQ(nodes[i]->GetDebugName(), FString::Printf("%s (%i)", names[i], nodes[i]->m_id));
-        ASSERT_EQ(nodes[i]->GetProcedureCount(), 2);
+        ASSERT_EQ(nodes[i]->GetProcedureCount(), procedures[i]);
         EXPECT_EQ(nodes[i]->GetProcedure(0)->GetDebugName(), FString("Goto"));
         EXPECT_EQ(nodes[i]->GetProcedure(1)->GetDebugName(), FString("Interaction"));
+        if (procedures[i] == 3) EXPECT_EQ(nodes[i]->GetProcedure(2)->GetDebugName(), FString("Melee"));
         EXPECT_TRUE(nodes[i]->CanBeInterrupted());
     }
     EXPECT_NE(nodes[0]->GetInteractionProcedure(), nullptr);

@@ -12,6 +12,7 @@ void QAIGotoActorNode::BindToController(AQAIController* controller)
     QAIProceduralActionNode::BindToController(controller);
     m_gotoProcedure.Bind(controller);
     m_interactionProcedure.Bind(controller);
+    m_meleeProcedure.Bind(controller);
 }
 
 bool QAIGotoActorNode::UpdateGoalFromActor()
@@ -68,6 +69,7 @@ QAIProcedure* QAIGotoActorNode::GetProcedure(int32 index) const
     {
     case 0: return const_cast<QAIGotoProcedure*>(&m_gotoProcedure);
     case 1: return const_cast<QAIInteractionProcedure*>(&m_interactionProcedure);
+    case 2: return const_cast<QAIMeleeProcedure*>(&m_meleeProcedure);
     default: ensureMsgf(false, "false"); return nullptr;
     }
 }

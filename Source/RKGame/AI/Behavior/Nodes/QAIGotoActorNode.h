@@ -5,6 +5,7 @@
 
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
 #include "AI/Behavior/System/Procedures/QAIInteractionProcedure.h"
+#include "AI/Behavior/System/Procedures/QAIMeleeProcedure.h"
 #include "AI/Behavior/System/QAIProceduralActionNode.h"
 #include "Core/Math/Vector.h"
 
@@ -18,7 +19,7 @@ public:
     QAINodeResultStatus EvaluateForExecution(float deltaTime, QAIUpdateType updateType) override;
     QAINodeResultStatus Execute(float deltaTime, QAIUpdateType updateType, int32 reserved) override;
     QAIInteractionProcedure* GetInteractionProcedure() override { return &m_interactionProcedure; }
-    int32 GetProcedureCount() const override { return 2; }
+    int32 GetProcedureCount() const override { return 3; }
     QAIProcedure* GetProcedure(int32 index) const override;
     FString GetDebugName() const override;
 
@@ -28,6 +29,7 @@ public:
 
     QAIGotoProcedure m_gotoProcedure;
     QAIInteractionProcedure m_interactionProcedure;
+    QAIMeleeProcedure m_meleeProcedure;  // bound only: nothing here attacks
     uint8 m_movementMode = QAIMVM_NoneSet;  // a QE_AIMovementMode handed to the follower
     bool m_forcePathfinding = false;        // keeps the follower on the path instead of direct movement
     TWeakObjectPtr<AActor> m_target;        // [opt] what to walk to

@@ -23,6 +23,7 @@ void QAIGotoTargetsLastKnownPositionNode::BindToController(AQAIController* contr
     QAIProceduralActionNode::BindToController(controller);
     m_gotoProcedure.Bind(controller);
     m_interactionProcedure.Bind(controller);
+    m_meleeProcedure.Bind(controller);
 }
 
 FQAITarget* QAIGotoTargetsLastKnownPositionNode::GetCurrentTarget() const
@@ -145,6 +146,7 @@ QAIProcedure* QAIGotoTargetsLastKnownPositionNode::GetProcedure(int32 index) con
     {
     case 0: return const_cast<QAIGotoProcedure*>(&m_gotoProcedure);
     case 1: return const_cast<QAIInteractionProcedure*>(&m_interactionProcedure);
+    case 2: return const_cast<QAIMeleeProcedure*>(&m_meleeProcedure);
     default: ensureMsgf(false, "false"); return nullptr;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
 #include "AI/Behavior/System/Procedures/QAIInteractionProcedure.h"
+#include "AI/Behavior/System/Procedures/QAIMeleeProcedure.h"
 #include "AI/Behavior/System/QAINodeTypes.h"
 #include "AI/Behavior/System/QAIProceduralActionNode.h"
 #include "Core/Math/Vector.h"
@@ -25,7 +26,7 @@ public:
     QAINodeResultStatus Execute(float deltaTime, QAIUpdateType updateType, int32 reserved) override;
     QAIInteractionProcedure* GetInteractionProcedure() override { return &m_interactionProcedure; }
     AActor* GetTargetActor() const override { return m_target.Get(); }
-    int32 GetProcedureCount() const override { return 2; }
+    int32 GetProcedureCount() const override { return 3; }
     QAIProcedure* GetProcedure(int32 index) const override;
     FString GetDebugName() const override;
 
@@ -39,6 +40,7 @@ public:
 
     QAIGotoProcedure m_gotoProcedure;
     QAIInteractionProcedure m_interactionProcedure;
+    QAIMeleeProcedure m_meleeProcedure;  // bound only: nothing here attacks
     uint8 m_movementMode = QAIMVM_NoneSet;  // a QE_AIMovementMode
     uint8 m_targetEntry = QAIBBE_COUNT;     // the blackboard entry naming the target; none by default
     FVector m_evaluationGoal = FVector::ZeroVector;
