@@ -8,6 +8,7 @@
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "TestUtilities/ProjectConfigScope.h"
 #include "TestUtilities/SampleMapWorld.h"
 
 #include <gtest/gtest.h>
