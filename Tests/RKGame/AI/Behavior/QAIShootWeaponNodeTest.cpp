@@ -545,3 +545,50 @@ TEST_F(QAIShootWeaponNodeTest, TheNodeNamesItsProceduresAndKeepsRunningForTheSam
     EXPECT_FALSE(node->m_shootProcedure.m_isActive);
     EXPECT_FLOAT_EQ(node->m_shootProcedure.m_shotDelay, -1.0f);
 }
+
+TEST_F(QAIShootWeaponNodeTest, TheAimIsTheHeadOfAPawnTheRootWithoutOneAndWhereItWasSensedUntilItIsSpotted)
+{
+    AQTestBurstShooterAI* shooter = SpawnShooter<AQTestInstantRifle>();
+    AQAIController* controller = shooter->GetAIController();
+    AQTestDamagePawn* zombie = SpawnVictim(FVector(700.0f, 300.0f, 100.0f));
+    FTransform head;
+    ASSERT_TRUE(zombie->GetBoneTransformByName(FName("Head"), head));
+    ASSERT_FALSE(head.GetLocation().Equals(zombie->GetActorLocation(), 1.0f));
+    ASSERT_FALSE(m_player->GetBoneTransformByName(FName("Head"), head));
+    AActor* prop = SpawnProp(FVector(300.0f, -300.0f, 0.0f));
+    const FVector sensedAt(900.0f, 50.0f, 120.0f);
+
+    struct FCase
+    {
+        const char* Name;
+        AActor* Target;
+        bool Spotted;
+        bool IgnoreVisibility;
+        bool HoldRotation;
+        FVector Aim;
+    };
+    const FCase cases[] = {
+        {"a spotted pawn with a head: its head", zombie, true, false, false, zombie->GetBoneLocation(FName("Head"))},
+        {"a spotted pawn without one: its root", m_player, true, false, false, m_player->GetActorLocation()},
+        {"not spotted yet: where it was sensed", m_player, false, false, false, sensedAt},
+        {"not spotted, visibility ignored: its root", m_player, false, true, false, m_player->GetActorLocation()},
+        {"something that is no pawn: nowhere", prop, true, false, false, FVector::ZeroVector},
+        {"the pawn holds its rotation: the focus stays", m_player, true, false, true, m_player->GetActorLocation()},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        FQAITarget record(controller->GetTargetListComponent(), c.Target);
+        record.m_isSpotted = c.Spotted;
+        record.m_lastSensedLocation = sensedAt;
+        QAIShootProcedure shoot;
+        shoot.Bind(controller);
+        shoot.m_ignoreVisibility = c.IgnoreVisibility;
+        shooter->m_tempNotRotateTowardsTargetShooting = c.HoldRotation;
+        const FVector earlierFocus(-50.0f, -50.0f, -50.0f);
+        controller->SetFocalPoint(earlierFocus, EAIFocusPriority::Gameplay);
+        shoot.UpdateAim(shooter, c.Target, &record);
+        EXPECT_TRUE(shooter->m_shootAtLocation.Equals(c.Aim, 0.01f)) << *shooter->m_shootAtLocation.ToString();
+        EXPECT_TRUE(controller->GetFocalPoint().Equals(c.HoldRotation ? earlierFocus : c.Aim, 0.01f)) << *controller->GetFocalPoint().ToString();
+    }
+}
