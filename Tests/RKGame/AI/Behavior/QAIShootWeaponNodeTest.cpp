@@ -592,3 +592,79 @@ TEST_F(QAIShootWeaponNodeTest, TheAimIsTheHeadOfAPawnTheRootWithoutOneAndWhereIt
         EXPECT_TRUE(controller->GetFocalPoint().Equals(c.HoldRotation ? earlierFocus : c.Aim, 0.01f)) << *controller->GetFocalPoint().ToString();
     }
 }
+
+TEST_F(QAIShootWeaponNodeTest, ABurstsSizeAndPauseComeFromThePatternWithinTheirLimits)
+{
+    struct FCase
+    {
+        const char* Name;
+        float ShotsCurve;  // < 0: no curves at all
+        float PauseCurve;
+        int32 Shots;
+        float Pause;
+    };
+    const FCase cases[] = {
+        {"no curves: one shot, a second's pause", -1.0f, -1.0f, 1, 1.0f},
+        {"250 shots are at most 100", 250.0f, 2.5f, 100, 2.5f},
+        {"0.7 shots are one", 0.7f, 2.5f, 1, 2.5f},
+        {"3.9 shots are three", 3.9f, 2.5f, 3, 2.5f},
+        {"a pause of 25 is at most 10", 2.0f, 25.0f, 2, 10.0f},
+        {"a negative pause is none", 2.0f, -3.0f, 2, 0.0f},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQTestBurstShooterAI* shooter = SpawnShooter<AQTestInstantRifle>();
+        const bool curves = c.ShotsCurve >= 0.0f;
+        shooter->m_shootPattern.m_numShotsOverDistance = curves ? ConstantCurve(shooter, c.ShotsCurve) : nullptr;
+        shooter->m_shootPattern.m_pauseTimeOverDistance = curves ? ConstantCurve(shooter, c.PauseCurve) : nullptr;
+        FQAITarget* record = SeePlayer(shooter);
+        ASSERT_NE(record, nullptr);
+        AdvanceSeconds(0.2f);
+        QAIShootProcedure shoot;
+        shoot.Bind(shooter->GetAIController());
+        int32 shots = -1;
+        ASSERT_TRUE(shoot.FireBurst(shooter, m_player, record, shots));
+        EXPECT_EQ(shots, c.Shots);
+        EXPECT_EQ(shooter->m_hitData.Num(), c.Shots);
+        EXPECT_FLOAT_EQ(shoot.m_shotDelay, c.Pause);
+        EXPECT_TRUE(shoot.m_isActive);
+        shoot.Stop();
+        EXPECT_FALSE(shooter->IsAiming());
+        EXPECT_FLOAT_EQ(shoot.m_shotDelay, -1.0f);
+        shooter->GetAIController()->Destroy();
+        shooter->Destroy();
+        AdvanceSeconds(0.1f);
+    }
+}
+
+TEST_F(QAIShootWeaponNodeTest, ADuckIsRolledAgainstTheRowsChanceAndAPawnWithoutARowNeverDucks)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Chance;
+        int32 Draw;
+        bool Ducks;
+    };
+    const FCase cases[] = {
+        {"an even chance, a high draw", 0.5f, 32767, true},
+        {"an even chance, a low draw", 0.5f, 0, false},
+        {"no chance, the highest draw", 0.0f, 32767, false},
+        {"a sure chance, a draw above zero", 1.0f, 1, true},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        m_row.m_humanChanceOfDuckingWhileStrafing = c.Chance;
+        AQTestBurstShooterAI* shooter = SpawnShooter<AQTestInstantRifle>();
+        SeedNextDraw(c.Draw);
+        EXPECT_EQ(QAIShootProcedure::RollDuckChance(shooter), c.Ducks);
+        shooter->GetAIController()->Destroy();
+        shooter->Destroy();
+    }
+    AQPawnAI* bare = SpawnAIWithRow(nullptr);
+    SeedNextDraw(32767);
+    EXPECT_FALSE(QAIShootProcedure::RollDuckChance(bare));
+    EXPECT_FALSE(QAIShootProcedure::RollDuckChance(nullptr));
+}
