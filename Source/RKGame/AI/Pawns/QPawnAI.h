@@ -434,6 +434,11 @@ public:
     // 1: from a corpse, 2: from feasting; 0 for any other type.
     float GetTransitionTimeOut(uint8 type) const;
     int32 GetShotsFiredWithoutReload() const { return m_numShotsFiredWithoutReload; }
+    // A burst's shots count against the magazine budget until the next reload (negative counts are none).
+    void AddShotsFiredWithoutReload(int32 shots) { m_numShotsFiredWithoutReload += FMath::Max(0, shots); }
+    // Server: the budget starts again, the pawn is reloading (replicated) and its animation plays the
+    // reload; the reload ends when the animation's reload flag drops (Tick) or with StopAIReload.
+    void StartAIReload();
     void SetShouldResetAttackCount(bool shouldReset) { m_shouldResetAttackCount = shouldReset; }
 
     // Behaviours on the controller's behaviour component; nothing without controller.

@@ -33,6 +33,13 @@ void AQPawnAI::OnRep_IsAIReloading()
     else anim->StopReload(QRS_Into, 0);
 }
 
+void AQPawnAI::StartAIReload()
+{
+    m_numShotsFiredWithoutReload = 0;
+    m_isAIReloading = true;
+    if (UQAnimGraphInstance* anim = GetQAnimGraphInstance()) anim->PlayReload(QRS_Into, 0);
+}
+
 void AQPawnAI::StopAIReload()
 {
     m_isAIReloading = false;

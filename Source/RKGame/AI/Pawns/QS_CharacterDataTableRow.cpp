@@ -74,6 +74,14 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_shootingMissPointLeftOffsetZ", &FQS_CharacterDataTableRow::m_shootingMissPointLeftOffsetZ, CPF_Edit);
     c.Property("m_shootingMissPointRightOffsetY", &FQS_CharacterDataTableRow::m_shootingMissPointRightOffsetY, CPF_Edit);
     c.Property("m_shootingMissPointRightOffsetZ", &FQS_CharacterDataTableRow::m_shootingMissPointRightOffsetZ, CPF_Edit);
+    c.Property("m_notVisTargetCombatTime", &FQS_CharacterDataTableRow::m_notVisTargetCombatTime, CPF_Edit);
+    c.Property("m_numShotsPerReload", &FQS_CharacterDataTableRow::m_numShotsPerReload, CPF_Edit);
+    c.Property("m_reloadDistanceMin", &FQS_CharacterDataTableRow::m_reloadDistanceMin, CPF_Edit);
+    c.Property("m_friendlyFireCheckAngle", &FQS_CharacterDataTableRow::m_friendlyFireCheckAngle, CPF_Edit);
+    c.Property("m_caresAboutFriendlyFire", &FQS_CharacterDataTableRow::m_caresAboutFriendlyFire, CPF_Edit);
+    c.Property("m_recentlyAttackedTime", &FQS_CharacterDataTableRow::m_recentlyAttackedTime, CPF_Edit);
+    c.Property("m_humanChanceOfDuckingWhileStrafing", &FQS_CharacterDataTableRow::m_humanChanceOfDuckingWhileStrafing, CPF_Edit);
+    c.Property("m_humanTimeToDuckWhileStrafing", &FQS_CharacterDataTableRow::m_humanTimeToDuckWhileStrafing, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

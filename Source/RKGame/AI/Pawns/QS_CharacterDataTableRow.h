@@ -97,4 +97,13 @@ public:
     float m_shootingMissPointLeftOffsetZ = 0.0f;
     float m_shootingMissPointRightOffsetY = 0.0f;
     float m_shootingMissPointRightOffsetZ = 0.0f;
+    // shooting behaviour
+    float m_notVisTargetCombatTime = 0.0f;   // seconds unsensed after which a shooter has its lost target investigated
+    float m_numShotsPerReload = 0.0f;        // shots between reloads, truncated; 0: never reloads
+    float m_reloadDistanceMin = 0.0f;        // reloads only at least this far from its target
+    float m_friendlyFireCheckAngle = 0.0f;   // degrees at the shooter within which a friend blocks the line of fire
+    float m_caresAboutFriendlyFire = 0.0f;   // 1: holds fire while a friend stands in the line of fire
+    float m_recentlyAttackedTime = 0.0f;     // a target shot at less long ago counts as recently attacked
+    float m_humanChanceOfDuckingWhileStrafing = 0.0f;  // 0..1 per pause between bursts
+    float m_humanTimeToDuckWhileStrafing = 0.0f;       // seconds a duck in place lasts
 };

@@ -48,6 +48,7 @@ void FQAITarget::Reset()
     m_isValidTarget = false;
     m_lastSensedTime = Unset;
     m_lastDamageTime = Unset;
+    m_lastAttackedTime = Unset;
     m_damageDealt = 0.0f;
     m_extraTime = Unset;
     m_aggro = Unset;
@@ -84,6 +85,25 @@ bool FQAITarget::IsRecentlySensed() const
     float now = 0.0f;
     const FQS_CharacterDataTableRow* row = GetCharacterData();
     return row && GetNow(now) && now - m_lastSensedTime < row->m_recentlyHeardTime;
+}
+
+const FVector& FQAITarget::GetLastSensedLocation() const
+{
+    ensureMsgf(!m_lastSensedLocation.IsZero(), "!m_lastSensedLocation.IsZero()");
+    return m_lastSensedLocation;
+}
+
+void FQAITarget::MarkAttacked()
+{
+    float now = 0.0f;
+    if (GetNow(now)) m_lastAttackedTime = now;
+}
+
+bool FQAITarget::WasRecentlyAttacked() const
+{
+    float now = 0.0f;
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    return row && GetNow(now) && now - m_lastAttackedTime < row->m_recentlyAttackedTime;
 }
 
 bool FQAITarget::HasNewSensedLocation() const

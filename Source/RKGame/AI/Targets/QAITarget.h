@@ -65,6 +65,14 @@ struct FQAITarget
     // Seconds before a noise heard distance away counts as heard; 0 without row or range.
     float GetNoiseReactionDelay(float distance) const;
 
+    // ---- the shooter's questions ----
+    // Where it was last sensed; a zero location is reported (ensure) and still returned.
+    const FVector& GetLastSensedLocation() const;
+    // Stamps the world time as the last time the owner attacked it (nothing without a world).
+    void MarkAttacked();
+    // Attacked less than the row's m_recentlyAttackedTime ago; false without world or row.
+    bool WasRecentlyAttacked() const;
+
     // the sight flags
     bool m_isInSight = false;  // the owner's vision sees it now
     bool m_isSpotted = false;  // in sight long enough to count as seen
@@ -80,6 +88,7 @@ struct FQAITarget
     bool m_isValidTarget = false;       // a slot with it set is in use
     float m_lastSensedTime = Unset;
     float m_lastDamageTime = Unset;
+    float m_lastAttackedTime = Unset;  // when the owner last fired at it
     float m_damageDealt = 0.0f;
     float m_extraTime = Unset;
     float m_aggro = Unset;

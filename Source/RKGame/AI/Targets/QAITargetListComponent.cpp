@@ -177,3 +177,14 @@ FQAITarget* UQAITargetListComponent::GetFirstNoiseTarget()
     }
     return nullptr;
 }
+
+void UQAITargetListComponent::ForceTargetToBeInvestigated(FQAITarget* target)
+{
+    if (!target) return;
+    if (target < m_targets || target >= m_targets + NumTargets)
+    {
+        UE_LOG(LogQAI, Warning, "UQAITargetListComponent::ForceTargetToBeInvestigated: %s does not hold target %s", *GetName(), *target->m_name.ToString());
+        return;
+    }
+    target->m_needsInvestigation = true;
+}

@@ -46,6 +46,9 @@ public:
     bool IsValidTarget(const AActor* actor) const;
     // The first record of an environmental noise (kind Location); null without one.
     FQAITarget* GetFirstNoiseTarget();
+    // The behaviour lost sight of target for too long: it is to be investigated (its investigation
+    // mark is set). target [opt] must be one of this list's records; another is refused (logged).
+    void ForceTargetToBeInvestigated(FQAITarget* target);
     // Tells the AI pawn when its current sighting of a not yet spotted target began (0 for none).
     void HandleTargetVisibleTimeUpdate();
     AQAIController* GetController() const { return m_controller; }

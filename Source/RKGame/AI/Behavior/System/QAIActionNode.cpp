@@ -32,3 +32,13 @@ void QAIActionNode::RemoveForExecution(QAIActionNode* action, bool isClearing)
 {
     checkf(false, "an action is never the ancestor of an action");
 }
+
+void QAIActionNode::BindToController(AQAIController* controller)
+{
+    m_controller = controller;
+}
+
+AQAIController* QAIActionNode::GetController() const
+{
+    return m_controller.Get();
+}

@@ -46,9 +46,9 @@ public:
     // 23: the actor it works on [opt].
     virtual AActor* GetTargetActor() const { return nullptr; }
     // What InitializeTree binds it to; a subclass binding procedures as well extends it.
-    virtual void BindToController(AQAIController* controller) { m_controller = controller; }
+    virtual void BindToController(AQAIController* controller);
 
-    AQAIController* GetController() const { return m_controller.Get(); }
+    AQAIController* GetController() const;
 
     QAIUpdateType m_executionUpdateType = QAIUT_FirstUpdate;
     float m_animationPriority = 0.0f;  // runs only while at least the pawn's animation priority
