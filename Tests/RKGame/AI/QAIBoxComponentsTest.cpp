@@ -11,7 +11,9 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/QFactionComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "Core/Math/RandomStream.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Interaction/QInteractionComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "Utilities/QKismetFunctionLibrary.h"
@@ -507,4 +509,55 @@ TEST_F(QAIBoxComponentsTest, WithoutABudgetNoTriggerIsCheckedAndTheAIWorldSaysSo
     m_aiWorld->m_maxAITriggerOverlapUpdatesPerFrame = 1;
     Tick();
     EXPECT_NE(trigger->GetLastOverlapCheckTime(), -1000.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the AI world's interaction collision, through its KD tree
+
+TEST_F(QAIBoxComponentsTest, InteractionCollisionQueriesAnswerAsAScanOfTheLiveEntries)
+{
+    Start();
+    // two owners, so that one can die and take its entries with it
+    UQInteractionComponent* kept = NewObject<UQInteractionComponent>();
+    UQInteractionComponent* dying = NewObject<UQInteractionComponent>();
+    kept->AddToRoot();
+    dying->AddToRoot();
+    FRandomStream random(1234);
+    auto randomBox = [&](float world, float maxHalf) {
+        const FVector at(random.FRandRange(-world, world), random.FRandRange(-world, world), random.FRandRange(-world * 0.1f, world * 0.1f));
+        const FVector half(random.FRandRange(1.0f, maxHalf), random.FRandRange(1.0f, maxHalf), random.FRandRange(1.0f, maxHalf));
+        return FBox(at - half, at + half);
+    };
+    TArray<int32> ids;
+    for (int32 i = 0; i < 400; ++i) ids.Add(m_aiWorld->AddInteractionCollisionEntry(randomBox(3000.0f, 150.0f), nullptr, i % 3 ? kept : dying));
+    auto expectScan = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        for (int32 q = 0; q < 150; ++q)
+        {
+            const FBox query = randomBox(3300.0f, q % 5 ? 300.0f : 1500.0f);
+            TArray<FQS_AIInteractionCollisionData*> found;
+            m_aiWorld->GetCollidingInteractionObjects(query, found);
+            TArray<int32> foundIds;
+            for (const FQS_AIInteractionCollisionData* entry : found) foundIds.Add(entry->m_id);
+            TArray<int32> expected;
+            for (const FQS_AIInteractionCollisionData& entry : m_aiWorld->GetInteractionCollisionEntries())
+            {
+                if (AQAIWorld::IsInteractionCollisionEntryValid(&entry) && entry.m_collisionBox.Intersect(query)) expected.Add(entry.m_id);
+            }
+            foundIds.Sort();
+            expected.Sort();
+            ASSERT_EQ(foundIds, expected) << "query " << q;
+        }
+    };
+    expectScan("built");
+    for (int32 i = 0; i < ids.Num(); i += 4) m_aiWorld->RemoveInteractionObject(ids[i]);
+    expectScan("after removals");
+    dying->RemoveFromRoot();
+    dying->MarkPendingKill();
+    expectScan("after an owner died");
+    for (const FQS_AIInteractionCollisionData& entry : m_aiWorld->GetInteractionCollisionEntries())
+    {
+        EXPECT_EQ(entry.m_interactionComponent.Get(), kept) << "the dead owner's entries went at the rebuild";
+    }
+    kept->RemoveFromRoot();
 }
