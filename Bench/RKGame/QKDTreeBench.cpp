@@ -1,6 +1,8 @@
 // The game state's KD trees as a frame uses them: the pawn tree rebuilt from scratch, then queried by
-// the AI's collision candidates, triggers and threat checks. Pawns stand in a 40 m square, about as
-// tall as a capsule; query boxes are a few metres across.
+// the AI's collision candidates, triggers and threat checks. Two sets of boxes (the second argument):
+// 0, pawns standing in a 40 m square, about as tall as a capsule; 1, boxes of every size from 2 cm
+// to 8 m scattered through a 40 m cube, as blockers, triggers and interactables come. Query boxes
+// are a few metres across.
 //
 // Bullet's btDbvt answers the same queries on the same boxes in the same program (BM_Dbvt*), so the
 // ratio is read off one run: both trees count the same hits per query.
@@ -24,25 +26,34 @@ struct FPawnStandIn
 constexpr float WorldHalfSize = 2000.f;
 constexpr int32 QueriesPerFrame = 1000;
 
-std::vector<FPawnStandIn> MakePawns(int32 count)
+std::vector<FPawnStandIn> MakePawns(int32 count, int64 kind)
 {
     FRandomStream random(17);
     std::vector<FPawnStandIn> pawns(static_cast<size_t>(count));
     for (FPawnStandIn& pawn : pawns)
     {
-        const FVector at(random.FRandRange(-WorldHalfSize, WorldHalfSize), random.FRandRange(-WorldHalfSize, WorldHalfSize), 90.f);
-        pawn.Box = FBox::BuildAABB(at, FVector(35.f, 35.f, 90.f));
+        if (kind == 0)
+        {
+            const FVector at(random.FRandRange(-WorldHalfSize, WorldHalfSize), random.FRandRange(-WorldHalfSize, WorldHalfSize), 90.f);
+            pawn.Box = FBox::BuildAABB(at, FVector(35.f, 35.f, 90.f));
+            continue;
+        }
+        const FVector at(random.FRandRange(-WorldHalfSize, WorldHalfSize), random.FRandRange(-WorldHalfSize, WorldHalfSize),
+                         random.FRandRange(-WorldHalfSize, WorldHalfSize));
+        const FVector half(random.FRandRange(1.f, 400.f), random.FRandRange(1.f, 400.f), random.FRandRange(1.f, 400.f));
+        pawn.Box = FBox::BuildAABB(at, half);
     }
     return pawns;
 }
 
-std::vector<FBox> MakeQueries()
+std::vector<FBox> MakeQueries(int64 kind)
 {
     FRandomStream random(23);
     std::vector<FBox> queries(QueriesPerFrame);
     for (FBox& query : queries)
     {
-        const FVector at(random.FRandRange(-WorldHalfSize, WorldHalfSize), random.FRandRange(-WorldHalfSize, WorldHalfSize), 90.f);
+        const float z = kind == 0 ? 90.f : random.FRandRange(-WorldHalfSize, WorldHalfSize);
+        const FVector at(random.FRandRange(-WorldHalfSize, WorldHalfSize), random.FRandRange(-WorldHalfSize, WorldHalfSize), z);
         query = FBox::BuildAABB(at, FVector(250.f, 250.f, 200.f));
     }
     return queries;
@@ -76,7 +87,7 @@ struct FDbvtCollector : btDbvt::ICollide
 
 void BM_KDTreeRebuild(benchmark::State& state)
 {
-    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)), state.range(1));
     QKDTree<FPawnStandIn> tree;
     for (auto _ : state)
     {
@@ -88,7 +99,7 @@ void BM_KDTreeRebuild(benchmark::State& state)
 
 void BM_DbvtRebuild(benchmark::State& state)
 {
-    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)), state.range(1));
     btDbvt tree;
     for (auto _ : state)
     {
@@ -100,8 +111,8 @@ void BM_DbvtRebuild(benchmark::State& state)
 
 void BM_KDTreeThousandQueries(benchmark::State& state)
 {
-    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
-    const std::vector<FBox> queries = MakeQueries();
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)), state.range(1));
+    const std::vector<FBox> queries = MakeQueries(state.range(1));
     QKDTree<FPawnStandIn> tree;
     BuildTree(tree, pawns);
     TArray<FPawnStandIn*> found;
@@ -121,9 +132,9 @@ void BM_KDTreeThousandQueries(benchmark::State& state)
 
 void BM_DbvtThousandQueries(benchmark::State& state)
 {
-    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)));
+    std::vector<FPawnStandIn> pawns = MakePawns(static_cast<int32>(state.range(0)), state.range(1));
     std::vector<btDbvtVolume> queries;
-    for (const FBox& query : MakeQueries()) queries.push_back(ToVolume(query));
+    for (const FBox& query : MakeQueries(state.range(1))) queries.push_back(ToVolume(query));
     btDbvt tree;
     BuildDbvt(tree, pawns);
     std::vector<FPawnStandIn*> found;
@@ -145,7 +156,10 @@ void BM_DbvtThousandQueries(benchmark::State& state)
 
 void TreeSizes(benchmark::internal::Benchmark* bench)
 {
-    for (const int64 size : {64, 250, 500, 1000, 2500, 5000, 10000}) bench->Arg(size);
+    for (const int64 kind : {0, 1})
+    {
+        for (const int64 size : {64, 250, 500, 1000, 2500, 5000, 10000}) bench->Args({size, kind});
+    }
 }
 }
 

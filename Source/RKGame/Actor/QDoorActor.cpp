@@ -200,6 +200,7 @@ void AQDoorActor::LayOutDoor()
     AlignBoxToDoorSize(m_interactionBlockerBoxComponent);
     AlignBoxToDoorSize(m_attackTargetAIComponent);
     AlignBoxToDoorSize(m_blockAIComponent);
+    if (m_blockAIComponent) m_blockAIComponent->GenerateCollisionPoints();  // the circles follow the box
     LayOutFrame();
 }
 
@@ -251,7 +252,9 @@ void AQDoorActor::SetDoorMeshForState(int32 doorState)
 void AQDoorActor::SetCollisionForAI(bool blockAI)
 {
     if (m_doorStaticMeshComponent) m_doorStaticMeshComponent->SetCollisionResponseToChannel(AIBlockChannel, blockAI ? ECR_Block : ECR_Ignore);
-    if (m_blockAIComponent) m_blockAIComponent->SetBlockingActive(blockAI);
+    if (!m_blockAIComponent) return;
+    if (blockAI) m_blockAIComponent->ActivateBlocking();
+    else m_blockAIComponent->DeactivateBlocking();
 }
 
 void AQDoorActor::AlignBoxToDoorSize(UBoxComponent* boxComponent)

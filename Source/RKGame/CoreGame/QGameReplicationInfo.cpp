@@ -573,6 +573,17 @@ void AQGameReplicationInfo::GetVehiclesInBox(TArray<AQVehicle*>& outVehicles, co
     m_vehicleKDTree.Query(outVehicles, box);
 }
 
+void AQGameReplicationInfo::QueryPawnsInBox(const FBox& box, TArray<AActor*>& outActors) const
+{
+    outActors.Reset();
+    TArray<AQPawn*> pawns;
+    m_pawnKDTree.Query(pawns, box);
+    for (AQPawn* pawn : pawns) outActors.Add(pawn);
+    TArray<AQVehicle*> vehicles;
+    m_vehicleKDTree.Query(vehicles, box);
+    for (AQVehicle* vehicle : vehicles) outActors.Add(vehicle);
+}
+
 // ---------------------------------------------------------------------------------------------
 // AI blocking components
 

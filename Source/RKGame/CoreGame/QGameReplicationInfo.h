@@ -113,6 +113,8 @@ public:
     // Appends the live pawns (not driving) whose capsule boxes overlap the box, as of this frame's tree.
     void GetPawnsInBox(TArray<AQPawn*>& outPawns, const FBox& box) const;
     void GetVehiclesInBox(TArray<AQVehicle*>& outVehicles, const FBox& box) const;
+    // Empties outActors, then the pawns and after them the vehicles of this frame's trees in the box.
+    void QueryPawnsInBox(const FBox& box, TArray<AActor*>& outActors) const;
     // The trees' per-frame rebuild (the game state's tick does it; tests call it directly).
     void RebuildPawnKDTree();
     void RebuildVehicleKDTree();

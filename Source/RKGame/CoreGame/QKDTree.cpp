@@ -72,7 +72,7 @@ void FQKDTreeCore::Build(int32 numAxes)
     LeafsBuffer.Reserve(Leafs.Num());
     NodeArray.Reserve(Leafs.Num());
     NodeArray.Reset();
-    MakeNode(INDEX_NONE, 0, 0, Leafs.Num());
+    Split(INDEX_NONE, 0, 0, Leafs.Num());
     BuildLeafQuads();
 }
 
@@ -211,11 +211,11 @@ void FQKDTreeCore::BuildLeafQuads()
 }
 
 // ---------------------------------------------------------------------------------------------
-// FQKDTreeCore::MakeNode
+// FQKDTreeCore::Split
 // Nodes are appended in pre-order; indices, never references, are held across the recursion since
 // appending may move the array.
 // ---------------------------------------------------------------------------------------------
-int32 FQKDTreeCore::MakeNode(int32 parent, int32 axis, int32 first, int32 count)
+int32 FQKDTreeCore::Split(int32 parent, int32 axis, int32 first, int32 count)
 {
     const int32 index = NodeArray.Add(FQKDTreeNode());
     NodeArray[index].Parent = parent;
@@ -228,8 +228,8 @@ int32 FQKDTreeCore::MakeNode(int32 parent, int32 axis, int32 first, int32 count)
         const int32 k = count / 2;
         Select(nodeAxis, first, count, k);
         NodeArray[index].Split = MedianCentre(nodeAxis, first + k, count - k);
-        const int32 left = MakeNode(index, nodeAxis, first, k);
-        const int32 right = MakeNode(index, nodeAxis, first + k, count - k);
+        const int32 left = Split(index, nodeAxis, first, k);
+        const int32 right = Split(index, nodeAxis, first + k, count - k);
         FQKDTreeNode& node = NodeArray[index];
         node.Left = left;
         node.Right = right;

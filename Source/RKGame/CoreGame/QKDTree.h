@@ -96,7 +96,9 @@ private:
     };
     struct FQueryBox;
 
-    int32 MakeNode(int32 parent, int32 axis, int32 first, int32 count);
+    // Makes the node of Leafs[first, first+count), and its children when the range is over LeafSize;
+    // returns its index. axis is the parent's: the node splits on the next one.
+    int32 Split(int32 parent, int32 axis, int32 first, int32 count);
     // Reorders Leafs[first, first+count) so that its first k entries have centres, along the axis,
     // not above those of the others.
     void Select(int32 axis, int32 first, int32 count, int32 k);

@@ -1,6 +1,9 @@
 #include "Utilities/QKismetFunctionLibrary.h"
 
+#include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/World/QAIWorld.h"
+#include "Components/QFactionComponent.h"
+#include "CoreGame/QPlayerReplicationInfo.h"
 #include "Audio/QCommentatorComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
@@ -118,8 +121,13 @@ bool UQKismetFunctionLibrary::IsPawnHumanControlled(const APawn* pawn)
 
 QE_TeamIndex UQKismetFunctionLibrary::GetTeamIndex(const AActor* actor)
 {
-    const AQPawn* pawn = actor ? actor->GetQPawn() : nullptr;
-    return pawn ? pawn->GetTeamIndex() : QTI_NoTeam;
+    if (!actor) return QTI_NoTeam;
+    if (const AQPawn* pawn = actor->GetQPawn()) return pawn->GetTeamIndex();
+    if (const AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(actor)) return playerState->GetTeamIndex();
+    // objects without a pawn of their own: a faction given by a script, else an attackable's team
+    if (const UQFactionComponent* faction = actor->FindComponentByClass<UQFactionComponent>()) return faction->m_faction;
+    if (const UQAIAttackTargetComponent* attackTarget = actor->FindComponentByClass<UQAIAttackTargetComponent>()) return attackTarget->GetTeamIndex();
+    return QTI_NoTeam;
 }
 
 QE_RuleOfEngagement UQKismetFunctionLibrary::GetRulesOfEngagement(uint8 ownTeam, uint8 otherTeam)

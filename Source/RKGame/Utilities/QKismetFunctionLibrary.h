@@ -37,7 +37,8 @@ public:
 
     // True when a player controller controls the pawn [opt].
     static bool IsPawnHumanControlled(const APawn* pawn);
-    // The team of the actor [opt]: a game pawn's own, else QTI_NoTeam.
+    // The team of the actor [opt]: its pawn's, a player state's own, a faction component's, an attack
+    // target component's, else QTI_NoTeam.
     static QE_TeamIndex GetTeamIndex(const AActor* actor);
     // The rule the own team follows toward the other team. The player teams 0 to 12 share one row and
     // column; indexes beyond the table are treated as QTI_NoTeam.

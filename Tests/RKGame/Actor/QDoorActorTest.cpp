@@ -111,6 +111,12 @@ TEST_F(QDoorActorTest, TheDoorLaysOutItsBoxesAndAIInteractionPoints)
         EXPECT_EQ(box->GetUnscaledBoxExtent(), FVector(50, 5, 100)) << *box->GetName();
     }
     EXPECT_TRUE(door->GetAudioObjectComponent()->RelativeLocation.Equals(FVector(50, 0, 100), 0.01f));
+    // the AI blocking circles follow the laid-out box: eleven of radius 5 across the door's width
+    const TArray<FQS_CollisionPoint>& circles = door->GetBlockAIComponent()->GetCollisionPoints();
+    ASSERT_EQ(circles.Num(), 11);
+    EXPECT_TRUE(circles[0].m_location.Equals(FVector(1000, 505, 150), 0.01f)) << *circles[0].m_location.ToString();
+    EXPECT_TRUE(circles[1].m_location.Equals(FVector(1000, 595, 150), 0.01f)) << *circles[1].m_location.ToString();
+    EXPECT_FLOAT_EQ(circles[0].m_radius, 5.0f);
     EXPECT_EQ(door->GetInteractionBlockerComponent()->GetCollisionProfileName(), FName("QInteractionOnly"));
 
     // front is local +Y, 43 out and 90 up, from the door's middle; the actor is turned by 90 degrees

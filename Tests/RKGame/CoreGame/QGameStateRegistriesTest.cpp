@@ -79,6 +79,7 @@ protected:
         actor->SetRootComponent(blocker);
         if (bRegister) blocker->RegisterComponent();
         blocker->SetWorldLocation(location);
+        blocker->GenerateCollisionPoints();  // as a moved box's owner does
         return blocker;
     }
 
@@ -344,7 +345,7 @@ TEST_F(QGameStateRegistriesTest, TheCollisionDebugDisplayReachesTheClientOnceASe
     controller->Possess(pawn);
     UQAIBlockingComponent* near = AddBlocker(ServerWorld(), FVector(1300, 0, 0), FVector(20, 30, 40));
     UQAIBlockingComponent* off = AddBlocker(ServerWorld(), FVector(1000, 400, 0), FVector(10, 10, 10));
-    off->SetBlockingActive(false);
+    off->DeactivateBlocking();
     AddBlocker(ServerWorld(), FVector(3000, 0, 0), FVector(10, 10, 10));  // beyond 500 units
 
     // off by default: nothing gathered
@@ -363,11 +364,13 @@ TEST_F(QGameStateRegistriesTest, TheCollisionDebugDisplayReachesTheClientOnceASe
     ASSERT_EQ(state->m_debugBlockingcomponents.Num(), 2);
     TArray<FBox> expectedBoxes = {AQGameReplicationInfo::GetBlockingComponentBox(*near), AQGameReplicationInfo::GetBlockingComponentBox(*off)};
     for (const FBox& box : expectedBoxes) EXPECT_NE(state->m_debugBlockingcomponents.IndexOfByKey(box), INDEX_NONE);
-    ASSERT_EQ(state->m_debugActiveColPoints.Num(), 1);
-    EXPECT_EQ(state->m_debugActiveColPoints[0].m_location, FVector(1300, 0, 0));
-    EXPECT_FLOAT_EQ(state->m_debugActiveColPoints[0].m_radius, 30.0f);
-    ASSERT_EQ(state->m_debugInActiveColPoints.Num(), 1);
-    EXPECT_EQ(state->m_debugInActiveColPoints[0].m_location, FVector(1000, 400, 0));
+    // 40 x 60: two circles of radius 20 along y, raised by half the height; a cube's two share its centre
+    ASSERT_EQ(state->m_debugActiveColPoints.Num(), 2);
+    EXPECT_EQ(state->m_debugActiveColPoints[0].m_location, FVector(1300, -10, 20));
+    EXPECT_EQ(state->m_debugActiveColPoints[1].m_location, FVector(1300, 10, 20));
+    EXPECT_FLOAT_EQ(state->m_debugActiveColPoints[0].m_radius, 20.0f);
+    ASSERT_EQ(state->m_debugInActiveColPoints.Num(), 2);
+    EXPECT_EQ(state->m_debugInActiveColPoints[0].m_location, FVector(1000, 400, 5));
 
     // the lists replicate; the client draws them too
     AQGameReplicationInfo* client = ClientGameState(0);
@@ -381,16 +384,16 @@ TEST_F(QGameStateRegistriesTest, TheCollisionDebugDisplayReachesTheClientOnceASe
     clientDrawings->Clear();
     client->DrawCollisionDebug();
     EXPECT_EQ(clientDrawings->Num(EDebugDrawShape::Box), 2);
-    EXPECT_EQ(clientDrawings->Num(EDebugDrawShape::Sphere), 2);
+    EXPECT_EQ(clientDrawings->Num(EDebugDrawShape::Sphere), 4);
     for (const FDebugDrawItem* sphere : clientDrawings->GetItems(EDebugDrawShape::Sphere)) EXPECT_EQ(sphere->Segments, 20);
 
     // not refreshed again within the second
-    off->SetBlockingActive(true);
+    off->ActivateBlocking();
     AdvanceSeconds(0.6f);
-    EXPECT_EQ(state->m_debugInActiveColPoints.Num(), 1);
+    EXPECT_EQ(state->m_debugInActiveColPoints.Num(), 2);
     AdvanceSeconds(0.6f);
     EXPECT_TRUE(state->m_debugInActiveColPoints.IsEmpty());
-    EXPECT_EQ(state->m_debugActiveColPoints.Num(), 2);
+    EXPECT_EQ(state->m_debugActiveColPoints.Num(), 4);
 
     command->TogglePawnKDTreeDebug();
     EXPECT_FALSE(AQGameReplicationInfo::s_isKDTreeDebugEnabled);

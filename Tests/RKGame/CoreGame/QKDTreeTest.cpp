@@ -318,3 +318,35 @@ TEST_F(QKDTreeTest, DegenerateBoxesAnswerAsAScan)
         ExpectScanAnswer(FBox(box.Max, box.Min));  // inside out
     }
 }
+
+TEST_F(QKDTreeTest, InvalidBoxesWidenNoBoundsAndAreFoundOnlyWhereTheirLeafIsReached)
+{
+    // Two leaves along y, each with some valid boxes far apart and invalid (never added to) boxes,
+    // which sit at the origin with their valid flag clear.
+    std::vector<FItem> items(128);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const float y = i < 64 ? -1000.f - i : 1000.f + i;
+        items[i].Box = i % 5 == 0 ? FBox() : FBox::BuildAABB(FVector(0.f, y, 0.f), FVector(1.f, 1.f, 1.f));
+    }
+    BuildOver(items);
+    const TArray<FQKDTreeNode>& nodes = m_tree.GetNodes();
+    ASSERT_EQ(nodes.Num(), 3);
+    for (const int32 child : {nodes[0].Left, nodes[0].Right})
+    {
+        EXPECT_TRUE(nodes[child].Bounds.IsValid);
+        EXPECT_GT(FMath::Abs(nodes[child].Bounds.Min.Y), 900.f) << "the invalid boxes at the origin widened nothing";
+    }
+    // A query at the origin reaches no leaf, so the invalid boxes there are not found...
+    EXPECT_TRUE(TreeAnswer(FBox(FVector(-1.f, -1.f, -1.f), FVector(1.f, 1.f, 1.f))).empty());
+    // ...while one that reaches a leaf for its valid boxes finds that leaf's invalid ones too.
+    const FBox wide(FVector(-1.f, -1100.f, -1.f), FVector(1.f, 0.f, 1.f));
+    const std::vector<const FItem*> found = TreeAnswer(wide);
+    int32 invalidFound = 0;
+    for (const FItem* item : found) invalidFound += item->Box.IsValid ? 0 : 1;
+    int32 invalidInLeaf = 0;
+    const FQKDTreeNode& reached = nodes[nodes[0].Left];
+    for (int32 i = reached.First; i < reached.First + reached.Count; ++i) invalidInLeaf += m_tree.GetEntries()[i].Box.IsValid ? 0 : 1;
+    ASSERT_GT(invalidInLeaf, 0);
+    EXPECT_EQ(invalidFound, invalidInLeaf);
+}

@@ -1,6 +1,7 @@
 #include "AI/Controllers/QAIController.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
@@ -248,7 +249,14 @@ UQAIPathFinderComponent* AQAIController::GetPathFinderComponent() const
 void AQAIController::GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Ctrl - QSTAT_QAI_GetFocusLocationFrom", QSTAT_QAI_GetFocusLocationFrom, STATGROUP_QAI);
-    if (!targetActor || !GetPawn()) return;
+    const APawn* pawn = GetPawn();
+    if (!targetActor || !pawn) return;
+    // an attackable object is aimed at where it is nearest, not at its middle
+    if (const UQAIAttackTargetComponent* attackTarget = targetActor->FindComponentByClass<UQAIAttackTargetComponent>())
+    {
+        attackTarget->GetFocusLocation(pawn->GetActorLocation(), outFocusLocation);
+        return;
+    }
     const USceneComponent* root = targetActor->GetRootComponent();
     outFocusLocation = root ? root->GetComponentLocation() : FVector::ZeroVector;
 }

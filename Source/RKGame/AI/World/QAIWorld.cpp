@@ -5,6 +5,7 @@
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/World/QAIGlobalQueryComponent.h"
+#include "Components/QAITriggerComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
@@ -52,6 +53,10 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_noiseRangeMedium", &AQAIWorld::m_noiseRangeMedium, CPF_Edit | CPF_Config);
     c.Property("m_noiseRangeHigh", &AQAIWorld::m_noiseRangeHigh, CPF_Edit | CPF_Config);
     c.Property("m_drawBlockingPathFlagsDebug", &AQAIWorld::m_drawBlockingPathFlagsDebug, CPF_Edit);
+    c.Property("m_globalAITriggerComponentList", &AQAIWorld::m_globalAITriggerComponentList, CPF_Transient);
+    c.Property("m_maxAITriggerOverlapUpdatesPerFrame", &AQAIWorld::m_maxAITriggerOverlapUpdatesPerFrame);
+    c.Property("m_updateOverlapFrequencyNormal", &AQAIWorld::m_updateOverlapFrequencyNormal);
+    c.Property("m_updateOverlapFrequencyHigh", &AQAIWorld::m_updateOverlapFrequencyHigh);
 }
 
 float AQAIWorld::GetNoiseRange(QE_AINoiseRange noiseRange) const
@@ -116,6 +121,7 @@ void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FNa
 void AQAIWorld::Tick(float deltaSeconds)
 {
     Super::Tick(deltaSeconds);
+    TickTriggers();
     if (m_globalQueryComponent) m_globalQueryComponent->UpdateVisionComponents(this);
     if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
 }
@@ -391,14 +397,11 @@ void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_
     {
         m_interactionCollisionDirty = false;
         CompactInteractionCollision();
+        m_interactionCollisionTree.Reset();
+        for (FQS_AIInteractionCollisionData& entry : m_interactionCollision) m_interactionCollisionTree.Add(entry.m_collisionBox, &entry);
+        m_interactionCollisionTree.Build(3);
     }
-    for (FQS_AIInteractionCollisionData& entry : m_interactionCollision)
-    {
-        const FBox& box = entry.m_collisionBox;
-        const bool overlaps = box.Max.X >= queryBox.Min.X && queryBox.Max.X >= box.Min.X && box.Max.Y >= queryBox.Min.Y && queryBox.Max.Y >= box.Min.Y &&
-                              box.Max.Z >= queryBox.Min.Z && queryBox.Max.Z >= box.Min.Z;
-        if (overlaps) outEntries.Add(&entry);
-    }
+    m_interactionCollisionTree.Query(outEntries, queryBox);
     // an entry may have died since the last compaction: drop it here and compact next time
     for (int32 i = 0; i < outEntries.Num();)
     {
@@ -409,5 +412,76 @@ void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_
             continue;
         }
         ++i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// AI trigger components
+
+void AQAIWorld::BeginPlay()
+{
+    Super::BeginPlay();
+    // a level's actors register their components before the game mode spawns us
+    UWorld* world = GetWorld();
+    if (!world) return;
+    TArray<AActor*> actors;
+    world->GetAllActors(actors);
+    for (AActor* actor : actors)
+    {
+        if (!actor) continue;
+        for (UActorComponent* component : actor->GetComponents())
+        {
+            UQAITriggerComponent* trigger = Cast<UQAITriggerComponent>(component);
+            if (trigger && trigger->IsRegistered()) AddAITriggerComponent(trigger);
+        }
+    }
+}
+
+void AQAIWorld::AddAITriggerComponent(UQAITriggerComponent* trigger)
+{
+    if (!trigger) return;
+    for (const TWeakObjectPtr<UQAITriggerComponent>& entry : m_globalAITriggerComponentList)
+    {
+        if (entry.Get() == trigger) return;
+    }
+    m_globalAITriggerComponentList.Add(trigger);
+}
+
+void AQAIWorld::RemoveAITriggerComponent(UQAITriggerComponent* trigger)
+{
+    if (!trigger) return;
+    m_globalAITriggerComponentList.RemoveAll([trigger](const TWeakObjectPtr<UQAITriggerComponent>& entry) { return entry.Get() == trigger; });
+}
+
+void AQAIWorld::TickTriggers()
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World TickTriggers", STAT_QAIWorldTickTriggers, STATGROUP_QAI);
+    const UWorld* world = GetWorld();
+    const float now = world ? world->GetTimeSeconds() : 0.0f;
+    if (m_maxAITriggerOverlapUpdatesPerFrame < 1)
+    {
+        if (now - m_lastTriggerBudgetErrorTime > 60.0f)
+        {
+            UE_LOG(LogQAI, Error, "m_maxAITriggerOverlapUpdatesPerFrame is 0. No AI Trigger Components will update.");
+            m_lastTriggerBudgetErrorTime = now;
+        }
+        return;
+    }
+    int32 done = 0;
+    // by index: a check's events may add or remove triggers
+    while (done < m_maxAITriggerOverlapUpdatesPerFrame)
+    {
+        if (m_nextTriggerUpdateIndex < 0 || m_nextTriggerUpdateIndex >= m_globalAITriggerComponentList.Num())
+        {
+            m_nextTriggerUpdateIndex = 0;
+            return;
+        }
+        UQAITriggerComponent* trigger = m_globalAITriggerComponentList[m_nextTriggerUpdateIndex].Get();
+        ++m_nextTriggerUpdateIndex;
+        if (!trigger) continue;
+        const float interval = trigger->m_useHighOverlapFrequency ? m_updateOverlapFrequencyHigh : m_updateOverlapFrequencyNormal;
+        if (now - trigger->GetLastOverlapCheckTime() < interval) continue;
+        trigger->DoOverlapCheck();
+        ++done;
     }
 }

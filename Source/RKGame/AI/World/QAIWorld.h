@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AI/World/QAIWorldZone.h"
+#include "CoreGame/QKDTree.h"
 #include "CoreGame/QRuleOfEngagement.h"
 #include "Core/Math/Box.h"
 #include "CoreUObject/Enum.h"
@@ -27,6 +28,7 @@ class UQAIGlobalQueryComponent;
 class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
 class UQLedgeTaggingComponent;
+class UQAITriggerComponent;
 enum QE_AINoiseRange : uint8;
 enum QE_AIPathFindFlag : uint8;
 
@@ -115,8 +117,10 @@ public:
     // ---- perception ----
     // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
     UQAIGlobalQueryComponent* m_globalQueryComponent = nullptr;
-    // Runs the global query component's vision updates and the hazard flag display.
+    // Runs the trigger checks, the global query component's vision updates and the hazard flag display.
     void Tick(float deltaSeconds) override;
+    // Lists the trigger components of the actors that were there before the AI world.
+    void BeginPlay() override;
     // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
     // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.
     void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat);
@@ -161,8 +165,9 @@ public:
     // ---- end of ledges ----
     // One entry; returns its id, -1 (logged) when neither reference is alive.
     int32 AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent);
-    // Appends the live entries whose box overlaps queryBox (inclusive) to outEntries, after dropping
-    // dead entries when the registry changed. The pointers stay usable until the registry changes.
+    // Appends the live entries whose box overlaps queryBox (inclusive) to outEntries, in the order of
+    // the registry's KD tree, which is rebuilt (dead entries dropped) after the registry changed. The
+    // pointers stay usable until the registry changes.
     void GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_AIInteractionCollisionData*>& outEntries);
     static bool IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisionData* entry);
     // The box an entry of the component gets: its collision shape's extent around its world location.
@@ -181,6 +186,24 @@ public:
     class UQAIVoiceLineManagerComponent* GetVoiceLineManager() const { return m_voiceLineManager; }
     class UQAIVoiceLineManagerComponent* m_voiceLineManager = nullptr;
     // ---- end of interaction objects and voice lines ----
+
+    // ---- AI trigger components ----
+    // A trigger joins once (a second add changes nothing) and leaves with every entry.
+    void AddAITriggerComponent(UQAITriggerComponent* trigger);
+    void RemoveAITriggerComponent(UQAITriggerComponent* trigger);
+    // Called first in the tick: from the cursor on, the due triggers get their overlap check, at most
+    // m_maxAITriggerOverlapUpdatesPerFrame a frame; reaching the list's end returns the cursor to the
+    // front for the next frame. A trigger is due once m_updateOverlapFrequencyHigh (with its high
+    // frequency) or m_updateOverlapFrequencyNormal seconds passed since its last check.
+    void TickTriggers();
+    TArray<TWeakObjectPtr<UQAITriggerComponent>> m_globalAITriggerComponentList;  // registration order
+    int32 m_nextTriggerUpdateIndex = 0;
+    int32 m_maxAITriggerOverlapUpdatesPerFrame = 10;
+    float m_updateOverlapFrequencyNormal = 2.0f;
+    float m_updateOverlapFrequencyHigh = 0.5f;
+    // when the AI world last said that no trigger is checked; the first time says it at once
+    float m_lastTriggerBudgetErrorTime = -MAX_flt;
+    // ---- end of AI trigger components ----
 
     float m_noiseRangeLow = 500.0f;      // config
     float m_noiseRangeMedium = 1000.0f;  // config
@@ -219,6 +242,8 @@ private:
     // interaction collision
     void CompactInteractionCollision();
     TArray<FQS_AIInteractionCollisionData> m_interactionCollision;
+    QKDTree<FQS_AIInteractionCollisionData> m_interactionCollisionTree;  // over m_interactionCollision
     int32 m_interactionCollisionCounter = 0;  // one more per attempt to add an entry
-    bool m_interactionCollisionDirty = true;   // dead entries may be left: compact before the next query
+    // dead entries may be left and the tree points at old places: compact and rebuild before a query
+    bool m_interactionCollisionDirty = true;
 };

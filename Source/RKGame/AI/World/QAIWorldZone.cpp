@@ -52,14 +52,19 @@ void AQAIWorldZone::RefreshSensorSources(AActor* target)
     if (!IsVisionSource(target)) m_visionSources.Add(target);
 }
 
+void AQAIWorldZone::RemoveTarget(AActor* target)
+{
+    if (!target) return;
+    RemoveZoneEntry(m_allTargets, target);
+    RemoveZoneEntry(m_hearingSources, target);
+    RemoveZoneEntry(m_visionSources, target);
+    RemoveZoneEntry(m_pawns, target);
+    for (auto& team : m_teamTargets) RemoveZoneEntry(team.Value, target);
+}
+
 void AQAIWorldZone::RemovePawnFromTargets(APawn* pawn)
 {
-    if (!pawn) return;
-    RemoveZoneEntry(m_allTargets, pawn);
-    RemoveZoneEntry(m_hearingSources, pawn);
-    RemoveZoneEntry(m_visionSources, pawn);
-    RemoveZoneEntry(m_pawns, pawn);
-    for (auto& team : m_teamTargets) RemoveZoneEntry(team.Value, pawn);
+    RemoveTarget(pawn);
 }
 
 bool AQAIWorldZone::IsTarget(const AActor* target) const

@@ -23,8 +23,9 @@ public:
     void AddTarget(AActor* target);
     // Puts a registered target back into the hearing and vision sources (a pawn that came back).
     void RefreshSensorSources(AActor* target);
-    // Removes the pawn from every list of the zone.
-    void RemovePawnFromTargets(APawn* pawn);
+    // Removes the actor from every list of the zone (an attack target that stops being attackable).
+    void RemoveTarget(AActor* target);
+    void RemovePawnFromTargets(APawn* pawn);  // the same for a pawn
     bool IsTarget(const AActor* target) const;
     bool IsHearingSource(const AActor* target) const;
     bool IsVisionSource(const AActor* target) const;

@@ -293,7 +293,7 @@ TEST_F(QMovementCompCharacterAITest, AnAIBlockingBoxStopsThePawnsItDoesNotLetPas
     Walk(pawn, FVector(300.0f, 0.0f, 0.0f), 30);
     EXPECT_GT(pawn->GetActorLocation().X, AIOpenGround.X + 250.0f) << "walkers pass";
     barricade->m_blocker->m_enemyTypeToIgnore.Reset();
-    barricade->m_blocker->SetBlockingActive(false);
+    barricade->m_blocker->DeactivateBlocking();
     const float x = pawn->GetActorLocation().X;
     Walk(pawn, FVector(-300.0f, 0.0f, 0.0f), 30);
     EXPECT_LT(pawn->GetActorLocation().X, x - 200.0f) << "an inactive box blocks nobody";
