@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AI/Behavior/System/QAINode.h"
+#include "AI/Controllers/QAIController.h"  // held by weak reference, used inline by the nodes
 #include "CoreUObject/WeakObjectPtr.h"
 
 class AActor;

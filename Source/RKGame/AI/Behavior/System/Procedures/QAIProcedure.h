@@ -4,6 +4,8 @@
 // debugger reads.
 #pragma once
 
+// nodes and procedures hold their controller and actors by weak reference: the types must be complete
+#include "AI/Controllers/QAIController.h"
 #include "Core/Strings/UnrealString.h"
 
 class QAIProcedure
