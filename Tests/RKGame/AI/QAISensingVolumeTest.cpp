@@ -107,13 +107,15 @@ TEST_F(QAISensingVolumeTest, TheAIWorldCarriesTheManagerAndVolumesJoinAndLeaveIt
     EXPECT_EQ(m_manager->m_volumes, (TArray<AQAISensingVolume*>{second}));
 }
 
-TEST_F(QAISensingVolumeTest, AVolumeInAWorldWithoutTheAIWorldRegistersNowhere)
+TEST_F(QAISensingVolumeTest, AVolumeBeforeTheAIWorldRegistersNowhereAndTheAIWorldsStartUpFindsIt)
 {
     m_nav.m_gameMode->m_aiWorld = nullptr;
     AQAISensingVolume* volume = SpawnVolume();
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(m_manager->m_volumes.IsEmpty());
-    volume->Destroy();
+    m_nav.m_aiWorld->PostInitializeComponents();
+    EXPECT_EQ(m_manager->m_volumes, (TArray<AQAISensingVolume*>{volume}));
+    m_nav.m_gameMode->m_aiWorld = m_nav.m_aiWorld;
 }
 
 TEST_F(QAISensingVolumeTest, APlayerEnteringAndLeavingIsFlaggedInEveryListenersTargetList)

@@ -187,4 +187,13 @@ TEST_P(QPlayerMovementReplicationComponentDrawModeTest, TheDebugDrawingRunsOnlyO
 
 INSTANTIATE_TEST_SUITE_P(NetModes, QPlayerMovementReplicationComponentDrawModeTest,
                          ::testing::Values(std::make_pair(NM_Client, true), std::make_pair(NM_Standalone, true), std::make_pair(NM_ListenServer, false),
-                                           std::make_pair(NM_DedicatedServer, false)));
+                                           std::make_pair(NM_DedicatedServer, false)),
+                         [](const ::testing::TestParamInfo<std::pair<ENetMode, bool>>& info) {
+                             switch (info.param.first)
+                             {
+                             case NM_Client: return std::string("Client");
+                             case NM_Standalone: return std::string("Standalone");
+                             case NM_ListenServer: return std::string("ListenServer");
+                             default: return std::string("DedicatedServer");
+                             }
+                         });
