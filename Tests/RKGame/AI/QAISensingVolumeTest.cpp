@@ -8,6 +8,7 @@
 #include "AI/World/QAISensingVolumeManager.h"
 #include "AI/World/QAIWorld.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
@@ -258,10 +259,13 @@ TEST_F(QAISensingVolumeTest, AnAILeavingTheWorldStopsListeningToItsVolumes)
 
 TEST_F(QAISensingVolumeTest, AGoneVolumeInATargetListsListIsReportedAndSkipped)
 {
+    AQAISensingVolume* gone = SpawnVolume(FVector(-3000.0f, 3000.0f, 100.0f));
     AQAISensingVolume* volume = SpawnVolume();
-    AQAIController* listener = SpawnListener({volume});
+    AQAIController* listener = SpawnListener({gone, volume});
     UQAITargetListComponent* list = listener->GetTargetListComponent();
-    list->m_sensingVolumes.Insert(nullptr, 0);
+    gone->Destroy();
+    CollectGarbage();
+    ASSERT_EQ(list->m_sensingVolumes, (TArray<AQAISensingVolume*>{nullptr, volume}));
     m_manager->UnregisterTargetListComponent(list);
     EXPECT_TRUE(m_nav.m_logs.Contains("listens to a sensing volume that is gone; skipped", "LogQAISpawn", ELogVerbosity::Error));
     EXPECT_TRUE(volume->GetListeners().IsEmpty()) << "the volumes after the gone one are still left";
