@@ -7,6 +7,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "Debug/DebugDrawRecorder.h"
 #include "Engine/World.h"
+#include "Pawn/QPawnPlayer.h"
 #include "QCheatManager.h"
 #include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
@@ -197,3 +198,28 @@ INSTANTIATE_TEST_SUITE_P(NetModes, QPlayerMovementReplicationComponentDrawModeTe
                              default: return std::string("DedicatedServer");
                              }
                          });
+
+TEST_F(QPlayerMovementReplicationComponentTest, OnAClientTheDrawingAlsoNamesEachRegisteredPawnsIdAtThePawn)
+{
+    StartServer(1);
+    const AQGameReplicationInfo* clientState = ClientGameState(0);
+    ASSERT_NE(clientState, nullptr);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    const AQPawnPlayer* pawn =
+        ClientWorld(0)->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(40.0f, -70.0f, 100.0f), FRotator::ZeroRotator, params);
+    ASSERT_NE(pawn, nullptr);
+    ASSERT_TRUE(clientState->GetRegisteredPawns().Contains(const_cast<AQPawnPlayer*>(pawn)));
+    UQPlayerMovementReplicationComponent* component = ComponentOf(ClientController(0));
+    ASSERT_NE(component, nullptr);
+    FDebugDrawRecorder::SetRecordingEnabled(true);
+    UQPlayerMovementReplicationComponent::s_isDebugDrawEnabled = true;
+    component->TickComponent(0.1f, LEVELTICK_All, nullptr);
+    const FString idText = FString::Printf("%i", static_cast<int32>(pawn->GetReplicationID()));
+    bool bFound = false;
+    for (const FDebugDrawItem* item : FDebugDrawRecorder::Get(ClientWorld(0))->GetItems(EDebugDrawShape::String))
+    {
+        bFound = bFound || (item->Text == idText && item->Points[0] == pawn->GetActorLocation() && item->Color == FColor::Red);
+    }
+    EXPECT_TRUE(bFound) << "the text " << *idText << " at the pawn";
+}
