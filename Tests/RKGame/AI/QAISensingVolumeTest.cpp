@@ -245,7 +245,7 @@ TEST_F(QAISensingVolumeTest, AnAILeavingTheWorldStopsListeningToItsVolumes)
     AQAIController* leaving = SpawnListener({volume, second});
     AQAIController* staying = SpawnListener({volume});
     ASSERT_EQ(volume->GetListeners().Num(), 2);
-    m_nav.m_aiWorld->RemoveAI(leaving);
+    leaving->UnPossess();  // leaves the AI world
     EXPECT_TRUE(leaving->GetTargetListComponent()->m_sensingVolumes.IsEmpty());
     ASSERT_EQ(volume->GetListeners().Num(), 1);
     EXPECT_EQ(volume->GetListeners()[0].Get(), staying->GetTargetListComponent());
