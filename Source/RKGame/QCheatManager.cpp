@@ -1,5 +1,6 @@
 #include "QCheatManager.h"
 
+#include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -32,6 +33,7 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("TestDirectFeedbackContextNumber", &UQCheatManager::TestDirectFeedbackContextNumber, FUNC_Exec);
     c.Function("DebugAIPaths", &UQCheatManager::DebugAIPaths, FUNC_Exec);
     c.Function("ToggleDebugAIVision", &UQCheatManager::ToggleDebugAIVision, FUNC_Exec);
+    c.Function("ToggleDebugMovementReplication", &UQCheatManager::ToggleDebugMovementReplication, FUNC_Exec);
     c.Function("DebugSpawnSystem", &UQCheatManager::DebugSpawnSystem, FUNC_Exec);
     c.Function("DebugWindowLedges", &UQCheatManager::DebugWindowLedges, FUNC_Exec);
     c.Function("DebugCombatZones", &UQCheatManager::DebugCombatZones, FUNC_Exec);
@@ -100,6 +102,11 @@ void UQCheatManager::TestDirectFeedbackContextNumber(FName eventName, FName cont
 void UQCheatManager::ToggleDebugAIVision()
 {
     UQAISensorVisionComponent::s_debugVision = !UQAISensorVisionComponent::s_debugVision;
+}
+
+void UQCheatManager::ToggleDebugMovementReplication()
+{
+    UQPlayerMovementReplicationComponent::s_isDebugDrawEnabled = !UQPlayerMovementReplicationComponent::s_isDebugDrawEnabled;
 }
 
 void UQCheatManager::DebugAIPaths(bool enable)

@@ -38,6 +38,8 @@ public:
 
     // Toggles the process-wide drawing of the AI's vision traces (off at start).
     void ToggleDebugAIVision();
+    // Toggles the process-wide drawing of the received pawn movement records (off at start).
+    void ToggleDebugMovementReplication();
 
     // ---- AI debug views: the owning controller's requests (nothing without one) ----
     void DebugAIPaths(bool enable);

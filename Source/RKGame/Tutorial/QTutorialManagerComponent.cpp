@@ -248,8 +248,13 @@ void UQTutorialManagerComponent::CheckNearbyEnemies()
 {
     const AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     if (!controller || !controller->m_trackingAIComponent) return;
+    TArray<TWeakObjectPtr<AQPawnAI>> tracked;
+    controller->m_trackingAIComponent->GetZombiesInRange(m_triggerAIHintsRadius, tracked, m_triggerAIHintsHeightLimit);
     TArray<AQPawnAI*> pawns;
-    controller->m_trackingAIComponent->GetZombiesInRange(m_triggerAIHintsRadius, pawns, m_triggerAIHintsHeightLimit);
+    for (const TWeakObjectPtr<AQPawnAI>& entry : tracked)
+    {
+        if (AQPawnAI* pawn = entry.Get()) pawns.Add(pawn);
+    }
     if (pawns.IsEmpty()) return;
 
     TriggerTutorialIfClient(MeleeCombatEntry, false, 0.0f);

@@ -8,6 +8,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
+#include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "Tutorial/QTutorialEntryDataTableRow.h"
 #include "Tutorial/QTutorialManagerComponent.h"
@@ -113,6 +114,32 @@ protected:
             names.Add(text.Mid(prefix.Len()).Replace(". Will try to find hint with this name.", ""));
         }
         return names;
+    }
+
+    // The controller's own pawn at the origin.
+    AQPawnPlayer* GivePlayerPawn()
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQPawnPlayer* pawn = m_world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        m_controller->Possess(pawn);
+        return pawn;
+    }
+    AQPawnAI* SpawnAIAt(const FVector& location, QE_EnemyType type)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), location, FRotator::ZeroRotator, params);
+        pawn->m_enemyType = type;
+        return pawn;
+    }
+    // The tracking component's rebuild now, and only when asked: the pawns here stand nowhere in
+    // particular, and the enemy check should see the list the test made.
+    void RebuildTracking()
+    {
+        UQTrackAIComponent* tracking = m_controller->m_trackingAIComponent;
+        tracking->SetComponentTickEnabled(false);
+        tracking->TickComponent(tracking->m_tickFrequency, LEVELTICK_All, nullptr);
     }
 
     FLogCapture m_log;
@@ -280,20 +307,15 @@ TEST_F(QTutorialManagerTest, TwoHintsInOneFrameShowOnConsecutiveTicks)
 TEST_F(QTutorialManagerTest, NearbyEnemiesRequestMeleeCombatThenEachTypeInOrder)
 {
     StartWorld();
-    AQPawnAI* runner = m_world->SpawnActor<AQPawnAI>();
-    AQPawnAI* walker = m_world->SpawnActor<AQPawnAI>();
-    AQPawnAI* far = m_world->SpawnActor<AQPawnAI>();
-    AQPawnAI* high = m_world->SpawnActor<AQPawnAI>();
-    runner->m_enemyType = QET_Runner;
-    walker->m_enemyType = QET_Walker;
-    far->m_enemyType = QET_Thug;
-    high->m_enemyType = QET_Leader;
+    ASSERT_NE(GivePlayerPawn(), nullptr);
+    // the radius is 1024 and the height limit 1000
+    AQPawnAI* runner = SpawnAIAt(FVector(100.0f, 0.0f, 0.0f), QET_Runner);
+    AQPawnAI* walker = SpawnAIAt(FVector(200.0f, 0.0f, 50.0f), QET_Walker);
+    AQPawnAI* far = SpawnAIAt(FVector(2000.0f, 0.0f, 0.0f), QET_Thug);
+    AQPawnAI* high = SpawnAIAt(FVector(0.0f, 0.0f, 1010.0f), QET_Leader);
     walker->m_isFlaggedDown = true;
-    UQTrackAIComponent* tracking = m_controller->m_trackingAIComponent;
-    tracking->Track(runner, 100.0f * 100.0f, 0.0f);
-    tracking->Track(walker, 200.0f * 200.0f, 50.0f);
-    tracking->Track(far, 2000.0f * 2000.0f, 0.0f);
-    tracking->Track(high, 10.0f * 10.0f, 1500.0f);
+    RebuildTracking();
+    ASSERT_EQ(m_controller->m_trackingAIComponent->GetTrackedAI().Num(), 4);
 
     TickFrames(1);  // the first check runs on the first tick
     const TArray<FString> expected = {"MeleeCombat", "StumbledEnemyInRange", "EnemyTypeNearby_Walker", "NewEnemyTypeNearby_Walker",
@@ -308,7 +330,8 @@ TEST_F(QTutorialManagerTest, NearbyEnemiesRequestMeleeCombatThenEachTypeInOrder)
     EXPECT_EQ(RequestedNames().Num(), 6);
 
     // nobody near: nothing
-    tracking->ClearTracked();
+    for (AQPawnAI* pawn : {runner, walker, far, high}) pawn->SetActorLocation(FVector(50000.0f, 0.0f, 0.0f));
+    RebuildTracking();
     m_log.Clear();
     TickFrames(10);
     EXPECT_TRUE(RequestedNames().IsEmpty());
@@ -369,7 +392,9 @@ class QTutorialManagerServerTest : public QTutorialManagerTest, public ::testing
 TEST_P(QTutorialManagerServerTest, OnAServerNothingIsEverQueuedOrShown)
 {
     StartWorld(GetParam());
-    m_controller->m_trackingAIComponent->Track(m_world->SpawnActor<AQPawnAI>(), 1.0f, 0.0f);
+    ASSERT_NE(GivePlayerPawn(), nullptr);
+    SpawnAIAt(FVector(100.0f, 0.0f, 0.0f), QET_Runner);
+    RebuildTracking();
     Request("Both");
     Request("HintOnly");
     UQTutorialManagerComponent::s_tutorialRequestDelegate.ExecuteIfBound(FName("PickUp"));

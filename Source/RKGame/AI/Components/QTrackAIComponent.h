@@ -1,6 +1,7 @@
-// UQTrackAIComponent: the AI pawns a player controller keeps track of, with the squared distance and
-// height difference measured when they were last tracked. So far the query the tutorial's enemy check
-// asks; the tracking itself comes with the AI agents (Track fills the list until then).
+// UQTrackAIComponent: the living AI pawns around a player's pawn, kept by the player controller on
+// the owning client (and in a standalone game) for the scripts and the tutorial's enemy check. The
+// list is rebuilt every m_tickFrequency seconds; queries answer from the squared distances stored at
+// the rebuild without touching the world. On a server the list stays empty.
 #pragma once
 
 #include "CoreUObject/WeakObjectPtr.h"
@@ -8,11 +9,10 @@
 
 class AQPawnAI;
 
-struct FQTrackedAI
+struct FQTrackedAIEntry
 {
-    TWeakObjectPtr<AQPawnAI> m_pawn;
-    float m_distanceSq = 0.0f;
-    float m_heightDifference = 0.0f;
+    TWeakObjectPtr<AQPawnAI> m_ai;
+    float m_distanceSquared = 0.0f;  // to the player's pawn at the rebuild
 };
 
 class UQTrackAIComponent : public UActorComponent
@@ -20,15 +20,31 @@ class UQTrackAIComponent : public UActorComponent
     DECLARE_CLASS(UQTrackAIComponent, UActorComponent)
 
 public:
-    using Super::Super;
+    explicit UQTrackAIComponent(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
 
-    // Appends the tracked pawns whose squared distance is below radius², and, for a height limit
-    // above 0, whose height difference does not exceed it. Pawns that are gone are skipped.
-    void GetZombiesInRange(float radius, TArray<AQPawnAI*>& outPawns, float heightLimit) const;
-    // Records (or updates) a pawn's measurements.
-    void Track(AQPawnAI* pawn, float distanceSq, float heightDifference);
-    void ClearTracked() { m_tracked.Reset(); }
+    void OnRegister() override;
+    // Client or standalone: rebuilds the list once the interval is reached.
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
+
+    // The tracked AI still there whose squared distance is below range², and, for a height limit
+    // above 0, whose height difference to the player's pawn is at most heightLimit.
+    int32 GetNumberOfZombiesInRange(float range, float heightLimit) const;
+    // Appends those same AI, in list order; outAiInRange is not emptied first.
+    void GetZombiesInRange(float range, TArray<TWeakObjectPtr<AQPawnAI>>& outAiInRange, float heightLimit) const;
+    const TArray<FQTrackedAIEntry>& GetTrackedAI() const { return m_trackedAI; }
+
+    float m_maximumTrackingDistance = 100000.0f;  // editable
+    float m_tickFrequency = 0.2f;                 // editable, seconds between rebuilds
 
 private:
-    TArray<FQTrackedAI> m_tracked;
+    bool PassesQuery(const FQTrackedAIEntry& entry, float rangeSquared, float heightLimit) const;
+    // |player pawn height - AI height|; -1 without a player controller, its pawn or the AI.
+    float GetHeightDifference(const AQPawnAI* ai) const;
+    void RebuildTrackedAI();
+
+    float m_maximumTrackingDistanceSquared = 0.0f;
+    TArray<FQTrackedAIEntry> m_trackedAI;
+    float m_updateInterval = 0.2f;
+    float m_timeSinceUpdate = 0.2f;
 };

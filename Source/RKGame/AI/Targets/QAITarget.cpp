@@ -58,6 +58,8 @@ void FQAITarget::Reset()
     m_kind = EQAITargetKind::None;
     m_isForcedToCombat = false;
     m_isAggroDirty = false;
+    m_hasSensingVolumeState = false;
+    m_isInsideSensingVolume = false;
 }
 
 const FQS_CharacterDataTableRow* FQAITarget::GetCharacterData() const

@@ -101,6 +101,9 @@ struct FQAITarget
     EQAITargetKind m_kind = EQAITargetKind::None;
     bool m_isForcedToCombat = false;  // by a sensing volume
     bool m_isAggroDirty = false;
+    // what the sensing volumes the owner listens to last said of the actor
+    bool m_hasSensingVolumeState = false;
+    bool m_isInsideSensingVolume = false;
 
 private:
     // the world time; false without a world

@@ -2,6 +2,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Volumes/QAISensingVolume.h"
 #include "AI/World/QAIWorld.h"
 #include "Core/Stats/Stats.h"
 #include "CoreGame/QRuleOfEngagement.h"
@@ -21,6 +22,7 @@ void UQAITargetListComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_bestTargetIndex", &UQAITargetListComponent::m_bestTargetIndex, CPF_Transient);
     c.Property("m_controller", &UQAITargetListComponent::m_controller, CPF_Transient);
+    c.Property("m_sensingVolumes", &UQAITargetListComponent::m_sensingVolumes, CPF_Transient);
 }
 
 FQAITarget* UQAITargetListComponent::GetTargetByActorSearch(const AActor* actor)

@@ -9,6 +9,7 @@
 #include "Engine/ActorComponent.h"
 
 class AQAIController;
+class AQAISensingVolume;
 
 class UQAITargetListComponent : public UActorComponent
 {
@@ -56,6 +57,8 @@ public:
     int32 m_bestTargetIndex = -1;  // slot of the highest aggro, -1 for none
     bool m_targetsChanged = false;  // a slot was taken since the last refresh
     FQAITarget m_targets[NumTargets];
+    // The sensing volumes this list listens to (the sensing-volume manager keeps it).
+    TArray<AQAISensingVolume*> m_sensingVolumes;
 
 protected:
     void OnRegister() override;

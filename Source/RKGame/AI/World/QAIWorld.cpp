@@ -13,6 +13,8 @@
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
+#include "AI/World/QAISensingVolumeManager.h"
+#include "AI/Volumes/QAISensingVolume.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
@@ -39,6 +41,17 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
     m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
     PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
     m_voiceLineManager = CreateDefaultSubobject<UQAIVoiceLineManagerComponent>("Voice Line Manager");
+    m_sensingVolumeManager = CreateDefaultSubobject<UQAISensingVolumeManager>("Sensing volume manager");
+}
+
+void AQAIWorld::PostInitializeComponents()
+{
+    Super::PostInitializeComponents();
+    UWorld* world = GetWorld();
+    if (!world || !m_sensingVolumeManager) return;
+    TArray<AQAISensingVolume*> volumes;
+    world->GetActorsOfClass(volumes);
+    for (AQAISensingVolume* volume : volumes) m_sensingVolumeManager->AddVolume(volume);
 }
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
@@ -46,6 +59,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_pathFlagManager", &AQAIWorld::m_pathFlagManager, CPF_Transient);
     c.Property("m_globalQueryComponent", &AQAIWorld::m_globalQueryComponent, CPF_Transient);
     c.Property("m_voiceLineManager", &AQAIWorld::m_voiceLineManager, CPF_InstancedReference);
+    c.Property("m_sensingVolumeManager", &AQAIWorld::m_sensingVolumeManager, CPF_InstancedReference);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
@@ -124,6 +138,7 @@ void AQAIWorld::Tick(float deltaSeconds)
     TickTriggers();
     if (m_globalQueryComponent) m_globalQueryComponent->UpdateVisionComponents(this);
     if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
+    if (m_sensingVolumeManager) m_sensingVolumeManager->TickVolumes();
 }
 
 void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat)

@@ -185,6 +185,10 @@ public:
     // The manager through which one AI's event is voiced by another nearby ("Voice Line Manager").
     class UQAIVoiceLineManagerComponent* GetVoiceLineManager() const { return m_voiceLineManager; }
     class UQAIVoiceLineManagerComponent* m_voiceLineManager = nullptr;
+    // The level's sensing volumes and their listeners ("Sensing volume manager").
+    class UQAISensingVolumeManager* m_sensingVolumeManager = nullptr;
+    // Gathers the sensing volumes already in the level (later ones register themselves).
+    void PostInitializeComponents() override;
     // ---- end of interaction objects and voice lines ----
 
     // ---- AI trigger components ----

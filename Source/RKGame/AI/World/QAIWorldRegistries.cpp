@@ -4,6 +4,7 @@
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/World/QAICombatZone.h"
+#include "AI/World/QAISensingVolumeManager.h"
 #include "AI/World/QAIWorld.h"
 
 namespace
@@ -28,6 +29,7 @@ void AQAIWorld::AddAI(AQAIController* controller)
 
 bool AQAIWorld::RemoveAI(AQAIController* controller)
 {
+    if (controller && m_sensingVolumeManager) m_sensingVolumeManager->UnregisterTargetListComponent(controller->GetTargetListComponent());
     return RemoveBySwap(m_globalList, controller);
 }
 
