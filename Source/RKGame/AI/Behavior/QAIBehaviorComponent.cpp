@@ -218,6 +218,11 @@ FQAITarget* UQAIBehaviorComponent::GetTargetByActor(const AActor* actor) const
     return m_targetList ? m_targetList->GetTargetByActorSearch(actor) : nullptr;
 }
 
+AActor* UQAIBehaviorComponent::GetBlackboardActor(uint8 entry) const
+{
+    return entry < QAIBBE_COUNT ? m_blackboard.GetEntry(static_cast<QAIBlackboardEntry>(entry)).m_actor.Get() : nullptr;
+}
+
 FQAITarget* UQAIBehaviorComponent::GetBlackboardTarget(uint8 entry) const
 {
     if (entry >= QAIBBE_COUNT || !m_targetList) return nullptr;

@@ -87,6 +87,8 @@ public:
     UQAITargetListComponent* GetTargetList() const { return m_targetList; }
     // The record of the target a blackboard entry names: the list's record of its actor, else, for a
     // noise target, the list's first noise record; null for no entry (QAIBBE_COUNT) or no record.
+    // The actor a blackboard entry holds; null for no entry or none held.
+    AActor* GetBlackboardActor(uint8 entry) const;
     FQAITarget* GetBlackboardTarget(uint8 entry) const;
     // The controlled pawn attacks actor [opt] from now on; onlyAlerted marks it as a target the agent
     // is only alerted to. A new combat target turns the pawn towards it and, unless onlyAlerted, is

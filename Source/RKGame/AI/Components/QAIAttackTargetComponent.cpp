@@ -39,7 +39,5 @@ void UQAIAttackTargetComponent::GetFocusLocation(const FVector& fromLocation, FV
     const FTransform& transform = GetComponentTransform();
     // a flat (zero-scale) axis maps to the box's middle plane instead of dividing by zero
     const FVector local = transform.InverseTransformPosition(fromLocation);
-    const FVector clamped(FMath::Clamp(local.X, -BoxExtent.X, BoxExtent.X), FMath::Clamp(local.Y, -BoxExtent.Y, BoxExtent.Y),
-                          FMath::Clamp(local.Z, -BoxExtent.Z, BoxExtent.Z));
-    outFocusLocation = transform.TransformPosition(clamped);
+    outFocusLocation = transform.TransformPosition(FBox(-BoxExtent, BoxExtent).GetClosestPointTo(local));
 }

@@ -109,17 +109,19 @@ void AQPawnAI::OnRep_bUseCheapMovement()
     if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement())) movement->SetUseCheapMovement(m_bUseCheapMovement);
 }
 
+namespace
+{
+// A simulated proxy's received location, put on the floor by the AI movement (unchanged without it).
+FVector FloorAdjusted(const AQPawnAI& pawn, FVector location)
+{
+    if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(pawn.GetCharacterMovement())) movement->GetFloorAdjustedLocation(location);
+    return location;
+}
+}  // namespace
+
 void AQPawnAI::PostNetReceiveLocationAndRotation()
 {
-    if (Role == ROLE_SimulatedProxy && bReplicateMovement)
-    {
-        if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement()))
-        {
-            FVector location = ReplicatedMovement.Location;
-            movement->GetFloorAdjustedLocation(location);
-            ReplicatedMovement.Location = location;
-        }
-    }
+    if (Role == ROLE_SimulatedProxy && bReplicateMovement) ReplicatedMovement.Location = FloorAdjusted(*this, ReplicatedMovement.Location);
     Super::PostNetReceiveLocationAndRotation();
 }
 
@@ -127,15 +129,7 @@ void AQPawnAI::ReceiveReplicatedRootMotion(const FRepRootMotionMontage& rootMoti
 {
     if (Role != ROLE_SimulatedProxy) return;
     FRepRootMotionMontage adjusted = rootMotion;
-    if (adjusted.m_useCheapMovement)
-    {
-        if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement()))
-        {
-            FVector location = adjusted.Location;
-            movement->GetFloorAdjustedLocation(location);
-            adjusted.Location = location;
-        }
-    }
+    if (adjusted.m_useCheapMovement) adjusted.Location = FloorAdjusted(*this, adjusted.Location);
     SetClientReplicatedMovementProperties(adjusted.Location, adjusted.Rotation, FVector::ZeroVector);
     Super::ReceiveReplicatedRootMotion(adjusted);
 }
@@ -143,7 +137,6 @@ void AQPawnAI::ReceiveReplicatedRootMotion(const FRepRootMotionMontage& rootMoti
 void AQPawnAI::OnRep_ReplicatedLocation()
 {
     if (Role != ROLE_SimulatedProxy) return;
-    FVector location = GetReplicatedMovementData().m_location;
-    if (UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement())) movement->GetFloorAdjustedLocation(location);
+    const FVector location = FloorAdjusted(*this, GetReplicatedMovementData().m_location);
     SetActorLocationAndRotation(location, GetActorRotation(), false, nullptr, ETeleportType::TeleportPhysics);
 }

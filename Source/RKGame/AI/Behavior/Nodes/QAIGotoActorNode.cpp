@@ -29,9 +29,7 @@ QAINodeResultStatus QAIGotoActorNode::EvaluateForExecution(float deltaTime, QAIU
 {
     if (updateType == QAIUT_Aborted)
     {
-        const AQAIController* controller = GetController();
-        if (UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr) pathFinder->ClearPath();
-        m_gotoProcedure.m_isActive = false;
+        m_gotoProcedure.CancelQuery();
         return QAINRS_Aborted;
     }
     if (updateType == QAIUT_FirstUpdate)

@@ -25,8 +25,7 @@ QAINodeResultStatus QAIGotoRandomPositionNode::EvaluateForExecution(float deltaT
     UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr;
     if (updateType == QAIUT_Aborted)
     {
-        if (pathFinder) pathFinder->ClearPath();
-        m_gotoProcedure.m_isActive = false;
+        m_gotoProcedure.CancelQuery();
         return QAINRS_Aborted;
     }
     if (!m_globalQueryComponent.IsValid())

@@ -82,9 +82,7 @@ QAINodeResultStatus QAIGotoTargetsLastKnownPositionNode::EvaluateForExecution(fl
 {
     if (updateType == QAIUT_Aborted)
     {
-        const AQAIController* controller = GetController();
-        if (UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr) pathFinder->ClearPath();
-        m_gotoProcedure.m_isActive = false;
+        m_gotoProcedure.CancelQuery();
         return QAINRS_Aborted;
     }
     if (updateType == QAIUT_FirstUpdate)
@@ -102,9 +100,7 @@ QAINodeResultStatus QAIGotoTargetsLastKnownPositionNode::EvaluateForExecution(fl
 
 void QAIGotoTargetsLastKnownPositionNode::StartExecution(UQAIBehaviorComponent* component)
 {
-    m_target = component && m_targetEntry < QAIBBE_COUNT
-                   ? component->GetBlackboard().GetEntry(static_cast<QAIBlackboardEntry>(m_targetEntry)).m_actor.Get()
-                   : nullptr;
+    m_target = component ? component->GetBlackboardActor(m_targetEntry) : nullptr;
     QAIProceduralActionNode::StartExecution(component);
     m_lastTargetLocation = FVector::ZeroVector;
 }

@@ -37,8 +37,7 @@ QAINodeResultStatus QAIHumanInvestigateTargetNode::EvaluateForExecution(float de
     AQAIController* controller = GetController();
     if (updateType == QAIUT_Aborted)
     {
-        if (UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr) pathFinder->ClearPath();
-        m_gotoProcedure.m_isActive = false;
+        m_gotoProcedure.CancelQuery();
         return QAINRS_Aborted;
     }
     if (updateType == QAIUT_FirstUpdate)
@@ -121,7 +120,7 @@ bool QAIHumanInvestigateTargetNode::LookAround()
     // each candidate once, in random order
     for (int32 remaining = 4; remaining > 0; --remaining)
     {
-        const int32 pick = FMath::Min(int32(FMath::FRand() * remaining), remaining - 1);
+        const int32 pick = FMath::RandHelper(remaining);
         const FVector candidate = candidates[pick];
         candidates[pick] = candidates[remaining - 1];
         if (!m_gotoProcedure.FindPath(candidate)) continue;

@@ -33,9 +33,7 @@ void QAIInvestigateTargetNode::OnApplyForExecution(QAIActionNode* action)
     if (!pawn) return;
     pawn->SetStanceInternal(QAIS_Searching);
     pawn->SetIsCharging(false);
-    AActor* targetActor =
-        m_targetEntry < QAIBBE_COUNT ? component->GetBlackboard().GetEntry(static_cast<QAIBlackboardEntry>(m_targetEntry)).m_actor.Get() : nullptr;
-    component->SetCurrentAttackTarget(targetActor, true);
+    component->SetCurrentAttackTarget(component->GetBlackboardActor(m_targetEntry), true);
     pawn->CallVoiceOverEventOnPawnNoAdditionalContext(FName("OnEnterAlarm"));
 }
 

@@ -38,7 +38,6 @@ void QAIMeleeTargetNode::InitializeTree()
 void QAIMeleeTargetNode::BindToController(AQAIController* controller)
 {
     QAIProceduralActionNode::BindToController(controller);
-    m_controller = controller;
     m_gotoProcedure.Bind(controller);
     m_meleeProcedure.Bind(controller);
     m_interactionProcedure.Bind(controller);
@@ -73,9 +72,7 @@ QAINodeResultStatus QAIMeleeTargetNode::EvaluateForExecution(float deltaTime, QA
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Evaluate MeleeTargetNode", STAT_QAIBehEvaluateMeleeTargetNode, STATGROUP_Behavior);
     if (updateType == QAIUT_Aborted)
     {
-        const AQAIController* controller = m_controller.Get();
-        if (UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr) pathFinder->ClearPath();
-        m_gotoProcedure.m_isActive = false;
+        m_gotoProcedure.CancelQuery();
         return QAINRS_Aborted;
     }
     if (IsAttackDisallowed()) return QAINRS_Failed;
@@ -83,8 +80,7 @@ QAINodeResultStatus QAIMeleeTargetNode::EvaluateForExecution(float deltaTime, QA
     {
         const QAIActiveBehaviorNode* root = GetRootBehavior();
         const UQAIBehaviorComponent* component = root ? root->m_aiBehaviorComponent : nullptr;
-        if (m_targetEntry >= QAIBBE_COUNT || !component) return QAINRS_Failed;
-        AActor* actor = component->GetBlackboard().GetEntry(static_cast<QAIBlackboardEntry>(m_targetEntry)).m_actor.Get();
+        AActor* actor = component ? component->GetBlackboardActor(m_targetEntry) : nullptr;
         if (!actor) return QAINRS_Failed;
         m_pendingTarget = actor;
         if (!m_gotoProcedure.FindPathToActor(actor) && !m_startWithoutPath) return QAINRS_Failed;
@@ -95,9 +91,7 @@ QAINodeResultStatus QAIMeleeTargetNode::EvaluateForExecution(float deltaTime, QA
     if (!found && !m_startWithoutPath) return QAINRS_Failed;
     m_gotoProcedure.StartFollowing(false);
     m_target = m_pendingTarget;
-    const AQAIController* controller = m_controller.Get();
-    if (UQAIFleeOrMeleeComponent* fleeOrMelee = controller ? controller->FindComponentByClass<UQAIFleeOrMeleeComponent>() : nullptr)
-        fleeOrMelee->OnBeginMelee();
+    if (UQAIFleeOrMeleeComponent* fleeOrMelee = m_fleeOrMeleeComponent.Get()) fleeOrMelee->OnBeginMelee();
     return QAINRS_Succeeded;
 }
 
@@ -140,7 +134,7 @@ QAINodeResultStatus QAIMeleeTargetNode::Execute(float deltaTime, QAIUpdateType u
     }
     if (m_interactionProcedure.ShouldFindNewInteraction()) m_interactionProcedure.CheckForInteractions();
 
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     // asked before the attack state, which cannot tell a lost pawn from a playing attack
     if (!pawn)
@@ -188,7 +182,7 @@ QAINodeResultStatus QAIMeleeTargetNode::Execute(float deltaTime, QAIUpdateType u
 
 bool QAIMeleeTargetNode::TryStartAttack()
 {
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     AActor* target = m_target.Get();
     if (!pawn || !target) return false;
@@ -218,7 +212,7 @@ bool QAIMeleeTargetNode::StartAttack(AActor* target, FName attackName)
 
 void QAIMeleeTargetNode::ResetAttackCount()
 {
-    const AQAIController* controller = m_controller.Get();
+    const AQAIController* controller = GetController();
     if (AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr)
     {
         pawn->SetCombatIdleStance(QAICIS_Idle);

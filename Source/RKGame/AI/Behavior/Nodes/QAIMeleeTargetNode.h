@@ -37,7 +37,6 @@ public:
     virtual bool SelectAttack(AActor* target, FName& outAttackName);
     virtual bool StartAttack(AActor* target, FName attackName);
 
-    TWeakObjectPtr<AQAIController> m_controller;
     TWeakObjectPtr<UQAIFleeOrMeleeComponent> m_fleeOrMeleeComponent;
     QAIGotoProcedure m_gotoProcedure;
     QAIMeleeProcedure m_meleeProcedure;

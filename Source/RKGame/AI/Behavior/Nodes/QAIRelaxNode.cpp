@@ -23,9 +23,5 @@ void QAIRelaxNode::OnApplyForExecution(QAIActionNode* action)
     if (!pawn) return;
     pawn->SetStanceInternal(QAIS_Roaming);
     pawn->SetIsCharging(false);
-    if (pawn->m_currentAttackTarget.IsValid() || component->m_isOnlyAlertedToCombatTarget)
-    {
-        pawn->m_currentAttackTarget = nullptr;
-        component->m_isOnlyAlertedToCombatTarget = false;
-    }
+    component->SetCurrentAttackTarget(nullptr, false);
 }

@@ -16,7 +16,6 @@ QAIResetNode* QAIBuildReset(QAINode* anchor, const char* nodeName)
 void QAIResetNode::BindToController(AQAIController* controller)
 {
     QAIActionNode::BindToController(controller);
-    m_controller = controller;
     m_pawn = controller ? controller->GetPawnAI() : nullptr;
     m_gotoProcedure.Bind(controller);
 }
@@ -26,7 +25,7 @@ QAINodeResultStatus QAIResetNode::EvaluateForExecution(float deltaTime, QAIUpdat
     if (updateType == QAIUT_Aborted) return QAINRS_Aborted;
     if (updateType == QAIUT_FirstUpdate)
     {
-        const AQAIController* controller = m_controller.Get();
+        const AQAIController* controller = GetController();
         const FVector goal = controller ? controller->GetBaseRoamingLocation() : FVector::ZeroVector;
         if (m_gotoProcedure.FindPath(goal)) return QAINRS_Pending;
         UE_LOG(LogQAI, Warning, "Pathfinding failed in Evaluation of Reset Behavior Node. GotoLocation: %s", *goal.ToString());
@@ -55,7 +54,7 @@ QAINodeResultStatus QAIResetNode::Execute(float deltaTime, QAIUpdateType updateT
 
 QAINodeResultStatus QAIResetNode::EndReset(bool success)
 {
-    const AQAIController* controller = m_controller.Get();
+    const AQAIController* controller = GetController();
     if (UQAITargetListComponent* targets = controller ? controller->GetTargetListComponent() : nullptr) targets->ClearTargets();
     if (AQPawnAI* pawn = m_pawn.Get()) pawn->OnAIStopReset(success);
     return success ? QAINRS_Succeeded : QAINRS_Failed;

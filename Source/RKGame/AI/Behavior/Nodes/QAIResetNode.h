@@ -18,7 +18,6 @@ public:
     QAINodeResultStatus EvaluateForExecution(float deltaTime, QAIUpdateType updateType) override;
     QAINodeResultStatus Execute(float deltaTime, QAIUpdateType updateType, int32 reserved) override;
 
-    TWeakObjectPtr<AQAIController> m_controller;
     TWeakObjectPtr<AQPawnAI> m_pawn;
     QAIGotoProcedure m_gotoProcedure;
 

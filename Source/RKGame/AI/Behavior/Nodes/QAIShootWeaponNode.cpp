@@ -54,10 +54,9 @@ FString QAIShootWeaponNode::GetDebugName() const
 
 AActor* QAIShootWeaponNode::GetBlackboardTarget() const
 {
-    if (m_targetEntry >= QAIBBE_COUNT) return nullptr;
     const QAIActiveBehaviorNode* root = GetRootBehavior();
     const UQAIBehaviorComponent* component = root ? root->m_aiBehaviorComponent : nullptr;
-    return component ? component->GetBlackboard().GetEntry(static_cast<QAIBlackboardEntry>(m_targetEntry)).m_actor.Get() : nullptr;
+    return component ? component->GetBlackboardActor(m_targetEntry) : nullptr;
 }
 
 bool QAIShootWeaponNode::IsSameAction(const QAIActionNode* activeAction) const

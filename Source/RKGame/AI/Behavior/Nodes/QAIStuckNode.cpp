@@ -27,12 +27,6 @@ UQAIBehaviorComponent* StuckBehaviorOf(const QAINode& node)
     return root ? root->m_aiBehaviorComponent : nullptr;
 }
 
-AActor* StuckBlackboardActor(const UQAIBehaviorComponent& component, uint8 entry)
-{
-    if (entry >= QAIBBE_COUNT) return nullptr;
-    return component.GetBlackboard().GetEntry(static_cast<QAIBlackboardEntry>(entry)).m_actor.Get();
-}
-
 FVector StuckPathEnd(const UQAIPathFinderComponent* pathFinder)
 {
     return pathFinder && pathFinder->HasPath() && pathFinder->GetPath()->IsValid() ? pathFinder->GetPath()->GetEndLocation() : FVector::ZeroVector;
@@ -49,7 +43,6 @@ QAIStuckNode* QAIBuildStuck(QAINode* anchor, const char* nodeName)
 void QAIStuckNode::BindToController(AQAIController* controller)
 {
     QAIActionNode::BindToController(controller);
-    m_controller = controller;
     m_gotoProcedure.Bind(controller);
     m_meleeProcedure.Bind(controller);
     m_interactionProcedure.Bind(controller);
@@ -57,7 +50,7 @@ void QAIStuckNode::BindToController(AQAIController* controller)
 
 float QAIStuckNode::GetNow() const
 {
-    const AQAIController* controller = m_controller.Get();
+    const AQAIController* controller = GetController();
     const UWorld* world = controller ? controller->GetWorld() : nullptr;
     return world ? world->GetTimeSeconds() : 0.0f;
 }
@@ -92,7 +85,7 @@ void QAIStuckNode::FindBlocker(const FVector& from, const FVector& targetLocatio
 
 void QAIStuckNode::FocusBlocker(const FVector& from, const FVector& targetLocation)
 {
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     if (!controller) return;
     const AActor* blocker = m_blocker.Get();
     const UPrimitiveComponent* body = blocker && !blocker->IsA<AQPawnAI>() ? Cast<UPrimitiveComponent>(blocker->GetRootComponent()) : nullptr;
@@ -103,7 +96,7 @@ void QAIStuckNode::FocusBlocker(const FVector& from, const FVector& targetLocati
 
 void QAIStuckNode::UpdateReachStance(AQPawnAI* pawn, const FVector& targetLocation)
 {
-    const AQAIController* controller = m_controller.Get();
+    const AQAIController* controller = GetController();
     if (!pawn || !controller || !controller->GetPathFollowerComponent()) return;
     QE_AICombatIdleStance stance = QAICIS_Idle;
     const FVector pawnLocation = pawn->GetActorLocation();
@@ -156,7 +149,7 @@ bool QAIStuckNode::IsNoLongerStuck(const FVector& targetLocation, AQPawnAI* pawn
 {
     if (!m_gotoProcedure.FindPathToActor(currentTarget)) return false;
     m_gotoProcedure.StartFollowing(false);
-    const AQAIController* controller = m_controller.Get();
+    const AQAIController* controller = GetController();
     const UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr;
     const FVector pathEnd = StuckPathEnd(pathFinder);
     const bool partial = pathFinder && pathFinder->HasPath() && pathFinder->GetPath()->IsPartial();
@@ -167,7 +160,7 @@ bool QAIStuckNode::IsNoLongerStuck(const FVector& targetLocation, AQPawnAI* pawn
 
 void QAIStuckNode::TryMoveShorterPath(FVector pathEnd, AQPawnAI* pawn, AActor* currentTarget)
 {
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     UQAIPathFollowerComponent* follower = controller ? controller->GetPathFollowerComponent() : nullptr;
     UQAISensorVisionComponent* vision = controller ? controller->m_sensorVisionComponent : nullptr;
     if (!follower || follower->IsExceedingMaxPathComplexity() || !vision) return;
@@ -190,7 +183,7 @@ void QAIStuckNode::TryMoveShorterPath(FVector pathEnd, AQPawnAI* pawn, AActor* c
 
 void QAIStuckNode::EndStuck(AQPawnAI* pawn)
 {
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     if (controller) controller->ClearFocus(EAIFocusPriority::Gameplay);
     if (!pawn) return;
     pawn->SetStanceInternal(QAIS_InCombat);
@@ -206,9 +199,9 @@ QAINodeResultStatus QAIStuckNode::EvaluateForExecution(float deltaTime, QAIUpdat
     if (updateType == QAIUT_Aborted) return QAINRS_Aborted;
     const UQAIBehaviorComponent* component = StuckBehaviorOf(*this);
     if (!component) return QAINRS_Failed;
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
-    AActor* target = StuckBlackboardActor(*component, m_targetEntry);
+    AActor* target = component->GetBlackboardActor(m_targetEntry);
     if (!target || !pawn)
     {
         EndStuck(pawn);
@@ -217,7 +210,7 @@ QAINodeResultStatus QAIStuckNode::EvaluateForExecution(float deltaTime, QAIUpdat
     const FVector pawnLocation = pawn->GetActorLocation();
     m_target = target;
     m_isMoving = false;
-    m_blocker = StuckBlackboardActor(*component, QAIBBE_SecondaryTarget);
+    m_blocker = component->GetBlackboardActor(QAIBBE_SecondaryTarget);
     m_lastCheckTime = GetNow();
     const FVector pathEnd = StuckPathEnd(controller->GetPathFinderComponent());
     m_shorterPathGoal = FVector::Dist(pathEnd, pawnLocation) <= StuckShorterPathKeptRange ? pathEnd : FVector::ZeroVector;
@@ -237,7 +230,7 @@ QAINodeResultStatus QAIStuckNode::EvaluateForExecution(float deltaTime, QAIUpdat
 
 QAINodeResultStatus QAIStuckNode::Execute(float deltaTime, QAIUpdateType updateType, int32 reserved)
 {
-    AQAIController* controller = m_controller.Get();
+    AQAIController* controller = GetController();
     AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     if (updateType == QAIUT_Aborted)
     {
@@ -251,7 +244,7 @@ QAINodeResultStatus QAIStuckNode::Execute(float deltaTime, QAIUpdateType updateT
     }
     const UQAIBehaviorComponent* component = StuckBehaviorOf(*this);
     AActor* target = m_target.Get();
-    if (!component || !target || target != StuckBlackboardActor(*component, QAIBBE_Target))
+    if (!component || !target || target != component->GetBlackboardActor(QAIBBE_Target))
     {
         EndStuck(pawn);
         return QAINRS_Failed;

@@ -32,7 +32,6 @@ public:
     // The combat idle stance that shows how the agent reaches for a target at targetLocation.
     void UpdateReachStance(AQPawnAI* pawn, const FVector& targetLocation);
 
-    TWeakObjectPtr<AQAIController> m_controller;
     QAIGotoProcedure m_gotoProcedure;
     QAIMeleeProcedure m_meleeProcedure;
     uint8 m_targetEntry = QAIBBE_Target;

@@ -180,6 +180,12 @@ bool QAIGotoProcedure::IsMovingTooSlowly() const
     return pawn->GetVelocity().SizeSquared() < minVelocity * minVelocity;
 }
 
+void QAIGotoProcedure::CancelQuery()
+{
+    if (UQAIPathFinderComponent* pathFinder = GetPathFinder()) pathFinder->ClearPath();
+    m_isActive = false;
+}
+
 void QAIGotoProcedure::Stop(bool keepMovementRequest)
 {
     if (UQAIPathFollowerComponent* pathFollower = m_controller.IsValid() ? GetPathFollower() : nullptr)

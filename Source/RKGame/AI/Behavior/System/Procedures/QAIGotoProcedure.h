@@ -48,6 +48,9 @@ public:
     void ResetStuck();
     bool IsMovingTooSlowly() const;
     void Stop(bool keepMovementRequest);
+    // An aborted evaluation: the finder drops its path and query, the procedure is no longer active;
+    // the follower keeps what it follows.
+    void CancelQuery();
     // The pawn's own filter (null without pawn or path finder).
     FSharedNavQueryFilter GetQueryFilter(bool noExclude) const;
     // Steers the pawn without a path: its acceleration along direction (made safe), focus along it.

@@ -8,17 +8,6 @@
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QWeapon.h"
 
-namespace
-{
-// The horizontal part of direction, normalised when it has a length.
-FVector MeleeFacingHorizontal(const FVector& direction)
-{
-    FVector flat(direction.X, direction.Y, 0.0f);
-    if (flat.SizeSquared() > 1e-8f) flat.Normalize();
-    return flat;
-}
-}  // namespace
-
 AQPawnAI* QAIMeleeProcedure::GetPawn() const
 {
     const AQAIController* controller = m_controller.Get();
@@ -74,8 +63,8 @@ bool QAIMeleeProcedure::IsFacingTarget(const AActor* target, float minCos) const
     controller->GetFocusLocationFrom(target, aim);
     FVector toTarget = aim - pawn->GetActorLocation();
     toTarget = toTarget.SizeSquared() >= 1e-8f ? toTarget.GetUnsafeNormal() : FVector::ZeroVector;
-    const FVector facing = MeleeFacingHorizontal(root->GetComponentRotation().Vector());
-    return minCos <= FVector::DotProduct(MeleeFacingHorizontal(toTarget), facing);
+    const FVector facing = root->GetComponentRotation().Vector().GetSafeNormal2D(1e-8f);
+    return minCos <= FVector::DotProduct(toTarget.GetSafeNormal2D(1e-8f), facing);
 }
 
 void QAIMeleeProcedure::Abort()

@@ -22,8 +22,6 @@ const FName InCoverTraitName("QTrait_InCover");
 const FName StartShootingVoiceEvent("OnAIStartShooting");
 constexpr uint8 OwnVoiceTemplate = 6;  // the event's own template
 
-// The shoot pattern's accuracy draw: [0, 1] from the game's 15-bit random numbers.
-float ShootDrawFraction() { return float(FMath::Rand()) / 32767.0f; }
 }  // namespace
 
 bool QAIShootProcedure::CanShoot(const AQPawnAI* pawn, const FQAITarget* record) const
@@ -151,7 +149,7 @@ void QAIShootProcedure::AssignHitPattern(AQPawnAI* pawn, AQWeapon* weapon, int32
         hits.Add(i < leading ? 0 : 1);
         if (i >= leading) candidates.Add(i);
     }
-    const float draw = ShootDrawFraction();
+    const float draw = FMath::FRand();
     int32 misses = FMath::Clamp(n - FMath::RoundToInt((draw + accuracy) * 0.5f * float(n)), 0, n) - leading;
     if (misses > 0 && candidates.Num() >= misses)
     {
@@ -187,5 +185,5 @@ bool QAIShootProcedure::RollDuckChance(const AQPawnAI* pawn)
 {
     const FQS_CharacterDataTableRow* row = pawn ? pawn->GetCharacterData() : nullptr;
     if (!row) return false;
-    return ShootDrawFraction() > 1.0f - row->m_humanChanceOfDuckingWhileStrafing;
+    return FMath::FRand() > 1.0f - row->m_humanChanceOfDuckingWhileStrafing;
 }
