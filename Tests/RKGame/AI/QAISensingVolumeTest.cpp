@@ -47,17 +47,7 @@ protected:
         volume->SetBrushBounds(SensingVolumeLocalBox);
         return volume;
     }
-    AQPawnPlayer* SpawnPlayer(const FVector& feet)
-    {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQPlayerController* controller =
-            World()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        AQPawnPlayer* pawn = World()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), FRotator::ZeroRotator, params);
-        controller->Possess(pawn);
-        pawn->SetTeamIndex(QTI_TeamPlayers);
-        return pawn;
-    }
+    AQPawnPlayer* SpawnPlayer(const FVector& feet) { return m_nav.SpawnPlayer(feet); }
     // An AI listening to volumes, as the AI world sets up a spawned one.
     AQAIController* SpawnListener(const TArray<AQAISensingVolume*>& volumes)
     {

@@ -82,13 +82,7 @@ protected:
     // A player's pawn standing at feet, controlled and on the players' team.
     AQPawnPlayer* SpawnPlayer(const FVector& feet)
     {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQPlayerController* controller =
-            World()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        AQPawnPlayer* pawn = World()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), FRotator::ZeroRotator, params);
-        controller->Possess(pawn);
-        pawn->SetTeamIndex(QTI_TeamPlayers);
+        AQPawnPlayer* pawn = m_nav.SpawnPlayer(feet);
         m_zone->AddTarget(pawn);
         return pawn;
     }

@@ -91,18 +91,12 @@ FQAIMeleeTestWorld::~FQAIMeleeTestWorld()
 
 AQPawnPlayer* FQAIMeleeTestWorld::SpawnPlayer(const FVector& feet)
 {
-    FActorSpawnParameters params;
-    params.bNoFail = true;
-    AQPlayerController* controller =
-        World()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-    AQPawnPlayer* player = World()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), FRotator(0, 180, 0), params);
-    controller->Possess(player);
+    AQPawnPlayer* player = m_nav.SpawnPlayer(feet, FRotator(0, 180, 0));
     UBoxComponent* body = NewObject<UBoxComponent>(player, UBoxComponent::StaticClass(), FName("Body"));
     body->SetupAttachment(player->GetRootComponent());
     body->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
     BlockWeaponTracesOnly(body, ECC_Pawn);
     body->RegisterComponent();
-    player->SetTeamIndex(QTI_TeamPlayers);
     if (UCharacterMovementComponent* movement = player->GetCharacterMovement()) movement->GravityScale = 0.0f;
     return player;
 }

@@ -15,6 +15,8 @@
 #include "AI/World/QAIWorld.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Navigation/NavigationSystem.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
@@ -116,6 +118,18 @@ public:
         NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
         controller->Possess(pawn);
         return controller;
+    }
+    // A player's pawn standing at feet, controlled and on the players' team.
+    AQPawnPlayer* SpawnPlayer(const FVector& feet, const FRotator& rotation = FRotator::ZeroRotator)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AQPlayerController* controller =
+            GetWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        AQPawnPlayer* pawn = GetWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), rotation, params);
+        controller->Possess(pawn);
+        pawn->SetTeamIndex(QTI_TeamPlayers);
+        return pawn;
     }
     static UQAIPathFollowerComponent* Follower(const AQAIController* controller) { return controller->GetPathFollowerComponent(); }
 
