@@ -92,20 +92,31 @@ FQAIMeleeTestWorld::~FQAIMeleeTestWorld()
 AQPawnPlayer* FQAIMeleeTestWorld::SpawnPlayer(const FVector& feet)
 {
     AQPawnPlayer* player = m_nav.SpawnPlayer(feet, FRotator(0, 180, 0));
+    QAITestAddWeaponBody(player);
+    if (UCharacterMovementComponent* movement = player->GetCharacterMovement()) movement->GravityScale = 0.0f;
+    return player;
+}
+
+void QAITestAddWeaponBody(AQPawnPlayer* player)
+{
     UBoxComponent* body = NewObject<UBoxComponent>(player, UBoxComponent::StaticClass(), FName("Body"));
     body->SetupAttachment(player->GetRootComponent());
     body->SetBoxExtent(FVector(30.0f, 30.0f, 85.0f), false);
     BlockWeaponTracesOnly(body, ECC_Pawn);
     body->RegisterComponent();
-    if (UCharacterMovementComponent* movement = player->GetCharacterMovement()) movement->GravityScale = 0.0f;
-    return player;
 }
 
 void FQAIMeleeTestWorld::ArmAgent()
 {
-    m_table = NewObject<UDataTable>(GetTransientPackage());
-    m_table->AddToRoot();
-    m_table->SetRowStruct(FQAIMeleeAttackRow::StaticStruct());
+    m_weapon = QAITestArmForThrust(m_pawn, m_table);
+    Tick(2);
+}
+
+AQTestAIThrustWeapon* QAITestArmForThrust(AQPawnAI* pawn, UDataTable*& outTable)
+{
+    outTable = NewObject<UDataTable>(GetTransientPackage());
+    outTable->AddToRoot();
+    outTable->SetRowStruct(FQAIMeleeAttackRow::StaticStruct());
     for (const char* context : {"QAIAC_Generic", "QAIAC_Stuck"})
     {
         FQAIMeleeAttackRow row;
@@ -115,17 +126,17 @@ void FQAIMeleeTestWorld::ArmAgent()
         row.m_minRangeZ = -500.0f;
         row.m_maxRangeZ = 500.0f;
         row.m_skipLineChecks = true;
-        m_table->AddRow(FName(*FString::Printf("Thrust_%s", context)), row);
+        outTable->AddRow(FName(*FString::Printf("Thrust_%s", context)), row);
     }
-    AQTestAIThrustWeapon::s_table = m_table;
+    AQTestAIThrustWeapon::s_table = outTable;
 
     FActorSpawnParameters params;
-    params.Owner = m_pawn;
-    params.Instigator = m_pawn;
+    params.Owner = pawn;
+    params.Instigator = pawn;
     params.bNoFail = true;
-    m_weapon = World()->SpawnActor<AQTestAIThrustWeapon>(AQTestAIThrustWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    AQTestAIThrustWeapon* weapon = pawn->GetWorld()->SpawnActor<AQTestAIThrustWeapon>(AQTestAIThrustWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
     UQWeaponComponentAIAttackSelection* selection =
-        NewObject<UQWeaponComponentAIAttackSelection>(m_weapon, UQWeaponComponentAIAttackSelection::StaticClass(), FName("AIAttacks"));
+        NewObject<UQWeaponComponentAIAttackSelection>(weapon, UQWeaponComponentAIAttackSelection::StaticClass(), FName("AIAttacks"));
     FQAIMeleeAttackArcNameLookUp arcs;
     arcs.m_meleeAttackName = FName("Thrust");
     arcs.m_meleeArcNames_Fallback = {FName("Thrust")};
@@ -133,16 +144,16 @@ void FQAIMeleeTestWorld::ArmAgent()
     selection->m_randomSeed = 7;
     selection->RegisterComponent();
 
-    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(m_pawn, UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
+    UQTrait_Melee* trait = NewObject<UQTrait_Melee>(pawn, UQTrait_Melee::StaticClass(), FName("MeleeTrait"));
     trait->m_name = FName("QTrait_Melee");
-    m_pawn->m_traits.Add(trait);
-    m_pawn->m_traitMeleeName = trait->m_name;
+    pawn->m_traits.Add(trait);
+    pawn->m_traitMeleeName = trait->m_name;
     trait->RegisterComponent();
-    if (!m_pawn->GetInventory()) m_pawn->SpawnInventory();
-    m_pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_weapon);
-    m_weapon->ActivateItem(m_pawn, QIST_MainHand, true);
-    m_weapon->ActivateComponentMelee(m_weapon->m_melee);
-    Tick(2);
+    if (!pawn->GetInventory()) pawn->SpawnInventory();
+    pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, weapon);
+    weapon->ActivateItem(pawn, QIST_MainHand, true);
+    weapon->ActivateComponentMelee(weapon->m_melee);
+    return weapon;
 }
 
 void FQAIMeleeTestWorld::Tick(int32 frames, float dt)

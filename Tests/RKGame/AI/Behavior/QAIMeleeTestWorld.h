@@ -65,6 +65,12 @@ public:
     bool m_endAtMaxMeleeCount = false;
 };
 
+// A body on the player only weapon traces hit, so that a thrust finds it.
+void QAITestAddWeaponBody(AQPawnPlayer* player);
+// The pawn draws a thrust weapon with its AI attack selection (outTable: the attack table, rooted;
+// the caller removes it from the root) and gets the melee trait.
+AQTestAIThrustWeapon* QAITestArmForThrust(AQPawnAI* pawn, UDataTable*& outTable);
+
 class FQAIMeleeTestWorld
 {
 public:

@@ -61,6 +61,21 @@ inline ERoute RouteOf(const FNavMeshPath* path)
 }
 }
 
+namespace QAINavTest
+{
+// A player's pawn standing at feet in world, controlled and on the players' team.
+inline AQPawnPlayer* SpawnControlledPlayer(UWorld* world, const FVector& feet, const FRotator& rotation = FRotator::ZeroRotator)
+{
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* controller = world->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    AQPawnPlayer* pawn = world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), rotation, params);
+    controller->Possess(pawn);
+    pawn->SetTeamIndex(QTI_TeamPlayers);
+    return pawn;
+}
+}  // namespace QAINavTest
+
 class FQAINavTestWorld
 {
 public:
@@ -122,14 +137,7 @@ public:
     // A player's pawn standing at feet, controlled and on the players' team.
     AQPawnPlayer* SpawnPlayer(const FVector& feet, const FRotator& rotation = FRotator::ZeroRotator)
     {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQPlayerController* controller =
-            GetWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        AQPawnPlayer* pawn = GetWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), feet + FVector(0, 0, 90), rotation, params);
-        controller->Possess(pawn);
-        pawn->SetTeamIndex(QTI_TeamPlayers);
-        return pawn;
+        return QAINavTest::SpawnControlledPlayer(GetWorld(), feet, rotation);
     }
     static UQAIPathFollowerComponent* Follower(const AQAIController* controller) { return controller->GetPathFollowerComponent(); }
 
