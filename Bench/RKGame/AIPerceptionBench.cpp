@@ -63,8 +63,7 @@ public:
             input.AddBox(wall);
         }
         AQRecastNavMesh* navMesh = m_world->SpawnActor<AQRecastNavMesh>(AQRecastNavMesh::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        navMesh->RegisterAllAreaClasses();
-        m_aiWorld->RegisterNavMesh(navMesh);
+        navMesh->RegisterAllAreaClasses();  // the mesh registered itself with the AI world as it spawned
         navMesh->SetNavMeshData(FNavMeshBuilder::Build(input, navMesh->GetBuildSettings()));
 
         FQS_CharacterDataTableRow row;

@@ -18,6 +18,8 @@ public:
     void SetBrushBounds(const FBox& localBounds) { BrushBounds = localBounds; }
     // Half the size of the box along the actor's own axes, in world units (scale applied).
     FVector GetScaledBrushExtent() const;
+    // The box in world space (the axis-aligned box round the placed shape).
+    FBox GetWorldBounds() const { return BrushBounds.TransformBy(GetActorTransform()); }
 
     FColor BrushColor = FColor(255, 255, 255, 255);
     bool bColored = false;

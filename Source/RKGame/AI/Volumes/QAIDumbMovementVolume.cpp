@@ -23,7 +23,3 @@ void AQAIDumbMovementVolume::EndPlay(EEndPlayReason::Type reason)
     Super::EndPlay(reason);
 }
 
-FBox AQAIDumbMovementVolume::GetWorldBounds() const
-{
-    return GetBrushBounds().TransformBy(GetActorTransform());
-}

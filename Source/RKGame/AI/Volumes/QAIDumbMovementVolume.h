@@ -26,8 +26,6 @@ public:
     // Joins (and leaves) the AI world's list.
     void BeginPlay() override;
     void EndPlay(EEndPlayReason::Type reason) override;
-    // The brush's box in world space.
-    FBox GetWorldBounds() const;
 
     FQS_DumbMovementVolumeType m_dumbMovementType = FQSVT_SimpleDumbMovement;
 };

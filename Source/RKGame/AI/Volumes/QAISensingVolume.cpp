@@ -91,11 +91,6 @@ void AQAISensingVolume::RemoveListener(const UQAITargetListComponent* targetList
     m_listeners.RemoveAll([targetList](const TWeakObjectPtr<UQAITargetListComponent>& entry) { return entry.Get() == targetList; });
 }
 
-FBox AQAISensingVolume::GetWorldBounds() const
-{
-    return GetBrushBounds().TransformBy(GetActorTransform());
-}
-
 void AQAISensingVolume::UpdateOverlaps()
 {
     const UWorld* world = GetWorld();

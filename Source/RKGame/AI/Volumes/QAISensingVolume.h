@@ -52,8 +52,6 @@ public:
     void UpdateOverlaps();
     void NotifyNewOverlaps(const TArray<AQPawn*>& found);
     void NotifyEndedOverlaps(const TArray<AQPawn*>& found);
-    // The brush's box in world space.
-    FBox GetWorldBounds() const;
 
     const TArray<TWeakObjectPtr<AActor>>& GetPlayersInside() const { return m_playersInside; }
     const TArray<TWeakObjectPtr<UQAITargetListComponent>>& GetListeners() const { return m_listeners; }

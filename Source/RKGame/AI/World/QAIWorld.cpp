@@ -454,12 +454,7 @@ void AQAIWorld::BeginPlay()
 
 void AQAIWorld::AddAITriggerComponent(UQAITriggerComponent* trigger)
 {
-    if (!trigger) return;
-    for (const TWeakObjectPtr<UQAITriggerComponent>& entry : m_globalAITriggerComponentList)
-    {
-        if (entry.Get() == trigger) return;
-    }
-    m_globalAITriggerComponentList.Add(trigger);
+    if (trigger) m_globalAITriggerComponentList.AddUnique(trigger);
 }
 
 void AQAIWorld::RemoveAITriggerComponent(UQAITriggerComponent* trigger)

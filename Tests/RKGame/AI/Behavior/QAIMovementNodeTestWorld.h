@@ -112,17 +112,7 @@ protected:
     }
 
     // An actor whose root stands at location.
-    AActor* SpawnMarker(const FVector& location)
-    {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AActor* actor = World()->SpawnActor<AActor>(AActor::StaticClass(), location, FRotator::ZeroRotator, params);
-        USceneComponent* root = NewObject<USceneComponent>(actor, USceneComponent::StaticClass(), FName("Root"));
-        actor->SetRootComponent(root);
-        root->RegisterComponent();
-        root->SetWorldLocation(location);
-        return actor;
-    }
+    AActor* SpawnMarker(const FVector& location) { return m_nav.SpawnMarker(location); }
     // Slot 0 of the target list: actor [opt] (none: a noise) sensed at location now, with a new
     // sensed location; the blackboard's target names it.
     FQAITarget& SenseTarget(AActor* actor, const FVector& location)

@@ -91,19 +91,33 @@ public:
     }
     UWorld* GetWorld() const { return m_base.m_world; }
 
-    // The mesh from the geometry and whatever the world's actors export (area boxes, links).
-    bool Build(FNavMeshBuildInput input)
+    // The mesh (the world's own by default) from the geometry and whatever the world's actors export
+    // (area boxes, links).
+    bool Build(FNavMeshBuildInput input, AQRecastNavMesh* mesh = nullptr)
     {
+        if (!mesh) mesh = m_navMesh;
         if (UNavigationSystem* navigation = UNavigationSystem::GetNavigationSystem(GetWorld()))
         {
             FNavMeshBuildInput exported;
-            navigation->GatherBuildInput(*m_navMesh, exported);
+            navigation->GatherBuildInput(*mesh, exported);
             input.AreaModifiers.Append(exported.AreaModifiers);
             input.Links.Append(exported.Links);
         }
-        TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, m_navMesh->GetBuildSettings());
-        m_navMesh->SetNavMeshData(data);
+        TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, mesh->GetBuildSettings());
+        mesh->SetNavMeshData(data);
         return data.IsValid();
+    }
+    // An actor whose root stands at location (a hazard, a goal to walk to).
+    AActor* SpawnMarker(const FVector& location)
+    {
+        FActorSpawnParameters params;
+        params.bNoFail = true;
+        AActor* actor = GetWorld()->SpawnActor<AActor>(AActor::StaticClass(), location, FRotator::ZeroRotator, params);
+        USceneComponent* root = NewObject<USceneComponent>(actor, USceneComponent::StaticClass(), FName("Root"));
+        actor->SetRootComponent(root);
+        root->RegisterComponent();
+        root->SetWorldLocation(location);
+        return actor;
     }
 
     // An actor holding one area box over box (world space) painted with areaClass.

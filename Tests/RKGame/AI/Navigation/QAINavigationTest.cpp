@@ -22,17 +22,7 @@ class QAINavigationTest : public ::testing::Test
 {
 protected:
     // A hazard actor standing at location.
-    AActor* SpawnHazard(const FVector& location)
-    {
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AActor* hazard = m_nav.GetWorld()->SpawnActor<AActor>(AActor::StaticClass(), location, FRotator::ZeroRotator, params);
-        USceneComponent* root = NewObject<USceneComponent>(hazard, USceneComponent::StaticClass(), FName("Root"));
-        hazard->SetRootComponent(root);
-        root->RegisterComponent();
-        root->SetWorldLocation(location);
-        return hazard;
-    }
+    AActor* SpawnHazard(const FVector& location) { return m_nav.SpawnMarker(location); }
     uint16 FlagsAt(const FVector& location) const
     {
         FSharedNavQueryFilter all = MakeShared<FNavigationQueryFilter>();
@@ -53,15 +43,7 @@ protected:
         mesh->SetAgentIndex(QRNMC_Large);
         mesh->RegisterAllAreaClasses();
         mesh->FinishSpawning(FTransform());
-        FNavMeshBuildInput all = input;
-        if (UNavigationSystem* navigation = UNavigationSystem::GetNavigationSystem(m_nav.GetWorld()))
-        {
-            FNavMeshBuildInput exported;
-            navigation->GatherBuildInput(*mesh, exported);
-            all.AreaModifiers.Append(exported.AreaModifiers);
-            all.Links.Append(exported.Links);
-        }
-        mesh->SetNavMeshData(FNavMeshBuilder::Build(all, mesh->GetBuildSettings()));
+        m_nav.Build(input, mesh);
         return mesh;
     }
     void WaitForQuery(const UQAIPathFinderComponent* finder) const

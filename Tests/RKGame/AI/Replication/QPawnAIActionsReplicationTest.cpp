@@ -128,8 +128,7 @@ protected:
         input.AddQuad(FVector(-3000, -3000, FloorZ), FVector(3000, -3000, FloorZ), FVector(3000, 3000, FloorZ), FVector(-3000, 3000, FloorZ));
         TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, navMesh->GetBuildSettings());
         navMesh->SetNavMeshData(data);
-        aiWorld->RegisterNavMesh(navMesh);
-        return data.IsValid();
+        return data.IsValid() && aiWorld->GetNavMesh(0) == navMesh;  // the mesh registered itself as it spawned
     }
 
     // An agent as the AI world's spawning leaves it: possessed, with its row, spawned and active.
