@@ -520,6 +520,13 @@ float AActor::GetHorizontalDistanceTo(const AActor* other) const
     return other ? FVector::Dist2D(GetActorLocation(), other->GetActorLocation()) : 0.0f;
 }
 
+float AActor::GetDotProductTo(const AActor* other) const
+{
+    if (!other) return 0.0f;
+    const FVector direction = (other->GetActorLocation() - GetActorLocation()).GetSafeNormal();
+    return FVector::DotProduct(GetActorForwardVector(), direction);
+}
+
 void AActor::GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const
 {
     outLocation = GetActorLocation();

@@ -169,6 +169,8 @@ public:
     float GetDistanceTo(const AActor* other) const;
     float GetSquaredDistanceTo(const AActor* other) const;
     float GetHorizontalDistanceTo(const AActor* other) const;
+    // The forward vector against the direction to other (both unit length); 0 without other.
+    float GetDotProductTo(const AActor* other) const;
     virtual void GetActorEyesViewPoint(FVector& outLocation, FRotator& outRotation) const;
     virtual FVector GetTargetLocation(AActor* requestedBy = nullptr) const { return GetActorLocation(); }
     // The bounding box of the components (colliding ones only when asked).

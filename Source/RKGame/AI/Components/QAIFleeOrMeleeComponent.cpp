@@ -1,6 +1,8 @@
 #include "AI/Components/QAIFleeOrMeleeComponent.h"
 
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Engine/World.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQAIFleeOrMeleeComponent, "/Script/RKGame", CLASS_None)
 
@@ -31,4 +33,20 @@ void UQAIFleeOrMeleeComponent::OnBeginCircling()
 void UQAIFleeOrMeleeComponent::OnBeginMelee()
 {
     if (m_circleStartTime >= m_meleeStartTime) m_meleeStartTime = GetNow();
+}
+
+void UQAIFleeOrMeleeComponent::UpdateFromCharacterData(const FQS_CharacterDataTableRow& row)
+{
+    UpdateFromCharacterData(&row);
+}
+
+void UQAIFleeOrMeleeComponent::UpdateFromCharacterData(const FQS_CharacterDataTableRow* row)
+{
+    if (!row)
+    {
+        UE_LOG(LogQAI, Error, "No Character Data in FleeOrMeleeComponent.");
+        return;
+    }
+    m_circleDuration = row->m_durationFleeBehavior;
+    m_meleeDuration = row->m_durationMeleeBehavior;
 }

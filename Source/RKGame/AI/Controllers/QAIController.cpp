@@ -2,6 +2,8 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Components/QAIAttackTargetComponent.h"
+#include "AI/Components/QAIDodgeComponent.h"
+#include "AI/Components/QAIFleeOrMeleeComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
@@ -240,6 +242,18 @@ bool AQAIController::GetSecondsSinceLastPathProblem(float& outSeconds) const
     return true;
 }
 
+UQAIDodgeComponent* AQAIController::GetDodgeComponent() const
+{
+    if (!m_dodgeComponent.IsValid()) m_dodgeComponent = FindComponentByClass<UQAIDodgeComponent>();
+    return m_dodgeComponent.Get();
+}
+
+UQAIFleeOrMeleeComponent* AQAIController::GetFleeOrMeleeComponent() const
+{
+    if (!m_fleeOrMeleeComponent.IsValid()) m_fleeOrMeleeComponent = FindComponentByClass<UQAIFleeOrMeleeComponent>();
+    return m_fleeOrMeleeComponent.Get();
+}
+
 UQAIPathFinderComponent* AQAIController::GetPathFinderComponent() const
 {
     if (!m_pathFinderComponent.IsValid()) m_pathFinderComponent = FindComponentByClass<UQAIPathFinderComponent>();
@@ -315,6 +329,8 @@ void AQAIController::PostInitializeComponents()
     m_sensorVisionComponent = FindComponentByClass<UQAISensorVisionComponent>();
     m_sensorHearingComponent = FindComponentByClass<UQAISensorHearingComponent>();
     m_sensorNearbyEnemiesComponent = FindComponentByClass<UQAISensorNearbyEnemiesComponent>();
+    m_dodgeComponent = FindComponentByClass<UQAIDodgeComponent>();
+    m_fleeOrMeleeComponent = FindComponentByClass<UQAIFleeOrMeleeComponent>();
 }
 
 float AQAIController::GetVisionRange() const

@@ -16,6 +16,8 @@
 class AQPawnAI;
 class AVolume;
 class UQAIBehaviorComponent;
+class UQAIDodgeComponent;
+class UQAIFleeOrMeleeComponent;
 class UQAIPathFinderComponent;
 class UQAIPathFollowerComponent;
 class UQInteractionSensorAIComponent;
@@ -156,6 +158,10 @@ public:
     bool HasValidTarget() const;
     // The first path follower among the controller's components; null without one.
     UQAIPathFollowerComponent* GetPathFollowerComponent() const;
+    // The first dodge and flee-or-melee components among the controller's components (looked up once
+    // they are there); null without one.
+    UQAIDodgeComponent* GetDodgeComponent() const;
+    UQAIFleeOrMeleeComponent* GetFleeOrMeleeComponent() const;
     // The point of targetActor [opt] the pawn aims at: its root location (zero without a root). Nothing
     // is written without a target or without a pawn.
     void GetFocusLocationFrom(const AActor* targetActor, FVector& outFocusLocation) const;
@@ -183,6 +189,8 @@ private:
     mutable TWeakObjectPtr<UQAIPathFinderComponent> m_pathFinderComponent;  // one of the controller's components
     mutable TWeakObjectPtr<UQAITargetListComponent> m_targetListComponent;  // one of the controller's components
     mutable TWeakObjectPtr<UQAIPathFollowerComponent> m_pathFollowerComponent;
+    mutable TWeakObjectPtr<UQAIDodgeComponent> m_dodgeComponent;
+    mutable TWeakObjectPtr<UQAIFleeOrMeleeComponent> m_fleeOrMeleeComponent;
     FVector m_roamingLocation = FVector::ZeroVector;  // where the AI roams around
     FVector m_roamingLocationOverride = FVector::ZeroVector;
     float m_roamingRadius = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/PawnComponent/QAIPoolComponent.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -369,6 +370,10 @@ void AQPawnAI::UpdateFromCharacterData()
         UE_LOG(LogQAI, Error, "Invaid character data stored in pawn when trying to update it to new information %s", *GetName());
         return;
     }
+    TArray<UActorComponent*> components;
+    GetComponents(components);
+    for (UActorComponent* component : components)
+        if (IQInterface_CharacterData* user = Cast<IQInterface_CharacterData>(component)) user->UpdateFromCharacterData(m_ownCharacterData);
     if (!HasAuthority()) return;
     m_maxHealth = m_ownCharacterData.m_maxHealth;
     // a pawn always starts its row at full health

@@ -82,6 +82,14 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_recentlyAttackedTime", &FQS_CharacterDataTableRow::m_recentlyAttackedTime, CPF_Edit);
     c.Property("m_humanChanceOfDuckingWhileStrafing", &FQS_CharacterDataTableRow::m_humanChanceOfDuckingWhileStrafing, CPF_Edit);
     c.Property("m_humanTimeToDuckWhileStrafing", &FQS_CharacterDataTableRow::m_humanTimeToDuckWhileStrafing, CPF_Edit);
+    c.Property("m_stompChargeCheckInterval", &FQS_CharacterDataTableRow::m_stompChargeCheckInterval, CPF_Edit);
+    c.Property("m_stompChargeInterval", &FQS_CharacterDataTableRow::m_stompChargeInterval, CPF_Edit);
+    c.Property("m_stompChargeAngle", &FQS_CharacterDataTableRow::m_stompChargeAngle, CPF_Edit);
+    c.Property("m_stompChargeDistMin", &FQS_CharacterDataTableRow::m_stompChargeDistMin, CPF_Edit);
+    c.Property("m_stompChargeDistMax", &FQS_CharacterDataTableRow::m_stompChargeDistMax, CPF_Edit);
+    c.Property("m_durationFleeBehavior", &FQS_CharacterDataTableRow::m_durationFleeBehavior, CPF_Edit);
+    c.Property("m_durationMeleeBehavior", &FQS_CharacterDataTableRow::m_durationMeleeBehavior, CPF_Edit);
+    c.Property("m_dangerousItemFleeDistance", &FQS_CharacterDataTableRow::m_dangerousItemFleeDistance, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

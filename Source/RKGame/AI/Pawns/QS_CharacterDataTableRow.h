@@ -106,4 +106,13 @@ public:
     float m_recentlyAttackedTime = 0.0f;     // a target shot at less long ago counts as recently attacked
     float m_humanChanceOfDuckingWhileStrafing = 0.0f;  // 0..1 per pause between bursts
     float m_humanTimeToDuckWhileStrafing = 0.0f;       // seconds a duck in place lasts
+    // ---- the AI components: stomp charges, circling and melee phases, fleeing danger ----
+    float m_stompChargeCheckInterval = 0.5f;  // seconds between a stomper's checks
+    float m_stompChargeInterval = 15.0f;      // cooldown between stomp charges
+    float m_stompChargeAngle = 36.869896f;    // degrees off the stomper's facing the target may stand
+    float m_stompChargeDistMin = 300.0f;
+    float m_stompChargeDistMax = 800.0f;
+    float m_durationFleeBehavior = 10.0f;     // seconds of a circling phase
+    float m_durationMeleeBehavior = 10.0f;    // seconds of a melee phase
+    float m_dangerousItemFleeDistance = 0.0f;  // how far beyond its radius an agent moves away from a threat
 };

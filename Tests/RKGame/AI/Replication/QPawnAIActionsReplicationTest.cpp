@@ -1,8 +1,14 @@
 // AI pawns moved on the server by their own actions (a go-to over the navigation mesh, a turn, a
 // montage's move to its start, a melee swing at the near player) reach two players through the per-player movement records: the near
 // player hears of every change, the far one at its level-of-detail interval, and in the end both
-// clients place the pawns where the server has them, within the records' rounding.
+// clients place the pawns where the server has them, within the records' rounding. A dodge and a
+// circling leg around a player reach both players too.
+#include "AI/Behavior/Nodes/QAICircleAroundNode.h"
+#include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
+#include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "AI/Behavior/System/QAIBehaviorBuilders.h"
+#include "AI/Components/QAIDodgeComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
@@ -19,6 +25,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "TestUtilities/TestGeometry.h"
+#include "Trait/QTrait_AIDodge.h"
 #include "Trait/QTrait_Melee.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QMeleeAttack.h"
@@ -48,6 +55,32 @@ public:
         if (USkeletalMeshComponent* mesh = GetMesh()) mesh->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
     }
 };
+
+// The same with the AI dodge trait, on the server and on every client.
+class AQActionsRunDodgerAI : public AQActionsRunAI
+{
+    DECLARE_CLASS(AQActionsRunDodgerAI, AQActionsRunAI)
+public:
+    explicit AQActionsRunDodgerAI(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTrait_AIDodge::StaticClass()}; }
+};
+
+// A tree of one circle-around node on the blackboard's target: the "Circle Combat" legs with a short pause.
+QAIBehaviorNode* BuildCircleCombatForTest(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* root = QAIBuildBehavior(component, parent, QAICT_Sequence, "Circle Combat", "");
+    QAICircleAroundNode* circle = QAIBuildCircleAround(root, "circle");
+    if (!circle) return nullptr;
+    circle->m_targetEntry = QAIBBE_Target;
+    circle->m_movementMode = QAIMVM_InCombat;
+    circle->m_gotoProcedure.m_acceptanceRadius = 100.0f;
+    circle->m_gotoProcedure.m_allowPartialPath = true;
+    circle->m_minAngle = 20.0f;
+    circle->m_maxAngle = 35.0f;
+    circle->m_minDistance = 1000.0f;
+    circle->m_maxDistance = 1500.0f;
+    circle->m_pauseDuration = 0.5f;
+    return QAIFinishBehavior(circle);
+}
 
 // Players that stand where they are put.
 class AQActionsRunPlayerPawn : public AQPawnPlayer
@@ -100,6 +133,7 @@ public:
 }
 
 IMPLEMENT_CLASS(AQActionsRunAI, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQActionsRunDodgerAI, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQActionsRunPlayerPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQActionsRunGameInfo, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQActionsRunSwing, "/Script/RKGameTests", CLASS_None)
@@ -132,9 +166,10 @@ protected:
     }
 
     // An agent as the AI world's spawning leaves it: possessed, with its row, spawned and active.
-    AQActionsRunAI* SpawnAgent(const FVector& feet)
+    template <typename TPawn = AQActionsRunAI>
+    TPawn* SpawnAgent(const FVector& feet)
     {
-        AQActionsRunAI* pawn = SpawnReplicated<AQActionsRunAI>(feet + FVector(0, 0, 90));
+        TPawn* pawn = SpawnReplicated<TPawn>(feet + FVector(0, 0, 90));
         FActorSpawnParameters params;
         params.bNoFail = true;
         AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
@@ -281,4 +316,73 @@ TEST_F(QPawnAIActionsReplicationTest, ActionsOnTheServerReachBothPlayersAtTheirI
         ExpectPlacedAsOnTheServer(actor, FindClientCopy(client, actor), client == 0 ? "actor, near player" : "actor, far player");
         ExpectPlacedAsOnTheServer(fighter, FindClientCopy(client, fighter), client == 0 ? "fighter, near player" : "fighter, far player");
     }
+}
+
+// A hit agent dodges on the server and both players see the same side-step; an agent circling the
+// near player walks its legs around it and both clients place it where the server has it.
+TEST_F(QPawnAIActionsReplicationTest, ADodgeAndACirclingAgentReachBothPlayers)
+{
+    StartServer(2);
+    ASSERT_TRUE(BuildNavMesh());
+    APawn* nearPlayer = ServerControllerOf(0)->GetPawn();
+    APawn* farPlayer = ServerControllerOf(1)->GetPawn();
+    ASSERT_NE(nearPlayer, nullptr);
+    ASSERT_NE(farPlayer, nullptr);
+    nearPlayer->SetActorLocation(FVector(0, 0, FloorZ + 90));
+    farPlayer->SetActorLocation(FVector(6000, 6000, FloorZ + 90));
+
+    AQActionsRunDodgerAI* dodger = SpawnAgent<AQActionsRunDodgerAI>(FVector(300, -300, FloorZ));
+    AQActionsRunDodgerAI* circler = SpawnAgent<AQActionsRunDodgerAI>(FVector(-1500, 0, FloorZ));
+    UQAIDodgeComponent* dodge = NewObject<UQAIDodgeComponent>(dodger->GetAIController(), UQAIDodgeComponent::StaticClass(), FName("Dodge"));
+    dodge->RegisterComponent();
+    TickFrames(10);
+    for (const AQActionsRunDodgerAI* pawn : {dodger, circler})
+    {
+        ASSERT_NE(FindClientCopy(0, pawn), nullptr);
+        ASSERT_NE(FindClientCopy(1, pawn), nullptr);
+    }
+
+    // the dodge
+    dodge->NotifyDamageTaken();
+    ASSERT_TRUE(dodge->EvaluateDodge());
+    const UQTrait_AIDodge* trait = Cast<UQTrait_AIDodge>(dodger->GetTraitByName(FName("QTrait_AIDodge")));
+    ASSERT_NE(trait, nullptr);
+    ASSERT_TRUE(trait->IsTraitRunning());
+    TickFrames(5);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        SCOPED_TRACE(client);
+        const UQTrait_AIDodge* copy = Cast<UQTrait_AIDodge>(FindClientCopy(client, dodger)->GetTraitByName(FName("QTrait_AIDodge")));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsTraitRunning());
+        EXPECT_EQ(copy->m_dodgeType, trait->m_dodgeType);
+    }
+
+    // the circling: its behaviour component runs the tree on the near player
+    UQAIBehaviorComponent* behavior = circler->GetAIController()->GetBehaviorComponent();
+    ASSERT_NE(behavior, nullptr);
+    behavior->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = nearPlayer;
+    behavior->RunBehavior(&BuildCircleCombatForTest, FQS_AIBehaviorCreationData());
+    const FVector start = circler->GetActorLocation();
+    const FVector toStart = (start - nearPlayer->GetActorLocation()).GetSafeNormal2D();
+    // until the first leg ends: the agent pauses before its next one
+    const QAICircleAroundNode* circle = nullptr;
+    for (int32 frame = 0; frame < 30 * 10 && !(circle && circle->m_pauseTimeLeft > 0.0f); ++frame)
+    {
+        Tick();
+        const QAIActiveBehaviorNode* root = behavior->GetMainBehavior();
+        circle = root && root->m_activeAction && root->m_activeAction->IsA<QAICircleAroundNode>() ? static_cast<const QAICircleAroundNode*>(root->m_activeAction) : nullptr;
+    }
+    ASSERT_NE(circle, nullptr);
+    ASSERT_GT(circle->m_pauseTimeLeft, 0.0f) << "the first leg ended, now at " << *circler->GetActorLocation().ToString();
+    const FVector toAgent = (circler->GetActorLocation() - nearPlayer->GetActorLocation()).GetSafeNormal2D();
+    const float turned = FMath::RadiansToDegrees(FMath::Acos(FMath::Clamp(FVector::DotProduct(toStart, toAgent), -1.0f, 1.0f)));
+    EXPECT_GE(turned, 140.0f) << "the agent went round the player to its far side";
+    const float distance = FVector::Dist2D(circler->GetActorLocation(), nearPlayer->GetActorLocation());
+    EXPECT_GT(distance, 1000.0f);
+    EXPECT_LT(distance, 1500.0f);
+    behavior->ClearBehaviors();  // the aborted leg stops the agent, so that the far player catches up
+    TickFrames(30);
+    for (int32 client = 0; client < 2; ++client)
+        ExpectPlacedAsOnTheServer(circler, FindClientCopy(client, circler), client == 0 ? "circler, near player" : "circler, far player");
 }

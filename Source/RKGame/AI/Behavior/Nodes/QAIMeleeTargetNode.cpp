@@ -3,6 +3,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
+#include "AI/Components/QAIDodgeComponent.h"
 #include "AI/Components/QAIFleeOrMeleeComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
@@ -41,7 +42,7 @@ void QAIMeleeTargetNode::BindToController(AQAIController* controller)
     m_gotoProcedure.Bind(controller);
     m_meleeProcedure.Bind(controller);
     m_interactionProcedure.Bind(controller);
-    m_fleeOrMeleeComponent = controller ? controller->FindComponentByClass<UQAIFleeOrMeleeComponent>() : nullptr;
+    m_fleeOrMeleeComponent = controller ? controller->GetFleeOrMeleeComponent() : nullptr;
 }
 
 FString QAIMeleeTargetNode::GetDebugName() const
@@ -144,6 +145,9 @@ QAINodeResultStatus QAIMeleeTargetNode::Execute(float deltaTime, QAIUpdateType u
     }
     if (m_meleeProcedure.UpdateAttackState())
     {
+        // a dodge takes the whole tick: no attack starts in it
+        UQAIDodgeComponent* dodge = controller->GetDodgeComponent();
+        if (dodge && dodge->EvaluateDodge()) return QAINRS_Pending;
         if (m_maxAttackCount > 0 && m_remainingAttackCount < 1)
         {
             if (pawn->OnReachedMaxMeleeCount())

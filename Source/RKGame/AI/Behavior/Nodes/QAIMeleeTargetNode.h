@@ -2,7 +2,8 @@
 // runs to it with its go-to procedure and attacks whenever the target is in range and in front of the
 // pawn, optionally within a budget of attacks, and gives up when it has not sensed the target for
 // m_pursueTime. Attacks start from its second execution on, at most one attempt per
-// m_attackCheckInterval. Every way out stops the pawn and aborts a running attack.
+// m_attackCheckInterval, and not in a tick in which the controller's dodge component side-steps. Every
+// way out stops the pawn and aborts a running attack.
 #pragma once
 
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
