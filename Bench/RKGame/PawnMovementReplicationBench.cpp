@@ -149,6 +149,9 @@ public:
             AQBenchMovingPawn* pawn = server->SpawnActor<AQBenchMovingPawn>(pawnClass, location, FRotator::ZeroRotator, params);
             pawn->SetReplicates(true);
             pawn->SetReplicationID(gameState->AcquireSpawnReplicationId());
+            // a pawn sends no movement before its spawn steps end
+            pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
+            pawn->SetIsActive();
             m_pawns.Add(pawn);
         }
         // until every client has every pawn (the first channels wait for the send budget)
@@ -234,6 +237,8 @@ static void BM_PawnTickAndMovementGathering(benchmark::State& state)
         ++frames;
     }
     const double bytes = static_cast<double>(session.BytesToClients() - bytesBefore);
+    // records come at least twice a second: two seconds of frames without one is a broken bench
+    if (frames >= 60 && session.ReceivedOnClients() == allReceivedBefore) state.SkipWithError("no movement record reached a client");
     const int32 connections = session.NumConnections();
     state.counters["pawns"] = session.NumPawns();
     state.counters["connections"] = connections;
@@ -277,6 +282,7 @@ static void BM_MovementRecordWireCost(benchmark::State& state)
     const double bytes = static_cast<double>(session.BytesToClients() - bytesBefore);
     const double records = static_cast<double>(session.ReceivedOnClients() - receivedBefore);
     const double fieldBits = static_cast<double>(session.FieldBitsToClients() - fieldBitsBefore);
+    if (frames >= 60 && records <= 0.0) state.SkipWithError("no movement record reached a client");
     state.counters["pawns"] = session.NumPawns();
     state.counters["connections"] = session.NumConnections();
     state.counters["records_per_connection_frame"] =
