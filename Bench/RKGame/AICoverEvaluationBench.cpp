@@ -14,6 +14,7 @@
 #include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -72,6 +73,8 @@ public:
         AQPawnPlayer* player = m_world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), playerAt, FRotator::ZeroRotator, params);
         playerController->Possess(player);
         player->SetTeamIndex(QTI_TeamPlayers);
+        // sight traces hit a pawn's body, which a pawn without a mesh asset lacks: its capsule stands in
+        player->GetCapsuleComponent()->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
 
         // 25 x 20 points between the agents and the player, most facing the player
         for (int32 i = 0; i < CoverBenchPoints; ++i)
