@@ -163,6 +163,8 @@ public:
     virtual void OnPlayJump(QE_JumpState state, bool isEvadeJump, FVector direction) {}
     virtual void OnStartBurning() {}
     virtual void OnStopBurning() {}
+    // An AI began or stopped running to its cover (every machine).
+    virtual void OnRunToCoverStateChanged(bool isRunningToCover) {}
     // Physics starts blending back to animation; the body faces forwardDirection.
     virtual void OnPhysicsStartBlendoutRagdoll(FVector forwardDirection) {}
     // Plays the stand-up; returns its length in seconds (0: none).

@@ -179,6 +179,21 @@ FQSwarmAttractor UQKismetFunctionLibrary::CreateSwarmAttractor(AActor* InActor, 
 // ---------------------------------------------------------------------------------------------
 // local player, HUD and tutorial messages, AI noise
 
+TArray<AQPawn*> UQKismetFunctionLibrary::GetPawnList(const UObject* worldContext, const FVector& location, float radius)
+{
+    TArray<AQPawn*> pawns;
+    const UWorld* world = worldContext ? worldContext->GetWorld() : nullptr;
+    if (!ensureMsgf(world != nullptr, "worldContextObject && worldContextObject->GetWorld()")) return pawns;
+    const float radiusSq = radius * radius;
+    for (APawn* candidate : world->GetPawns())
+    {
+        AQPawn* pawn = Cast<AQPawn>(candidate);
+        const USceneComponent* root = pawn ? pawn->GetRootComponent() : nullptr;
+        if (root && FVector::DistSquared(root->GetComponentLocation(), location) <= radiusSq) pawns.Add(pawn);
+    }
+    return pawns;
+}
+
 APlayerController* UQKismetFunctionLibrary::GetFirstLocalPlayerController(const UObject* worldContext)
 {
     const UWorld* world = worldContext ? worldContext->GetWorld() : nullptr;

@@ -72,6 +72,9 @@ public:
                                  bool ignoreTurningToZombie, bool onlyDownedTargets, FName pawnMeshBoneName, AActor* currentTarget,
                                  float currentTargetStickinessFactor, float stickinessDistance, float stickinessAngle, float distanceInfluence);
 
+    // The world's game pawns whose root lies within radius of location (3D, the radius included), in
+    // the world's pawn order. None (ensure) without a context or its world.
+    static TArray<AQPawn*> GetPawnList(const UObject* worldContext, const FVector& location, float radius);
     // The first locally controlled player controller of the context's world; none on a dedicated
     // server and for a context without a world.
     static APlayerController* GetFirstLocalPlayerController(const UObject* worldContext);

@@ -306,6 +306,20 @@ bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal
     return false;
 }
 
+bool UQAIPathFinderComponent::TestPath(const FVector& start, const FVector& goal) const
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI PathFinder TestPath", QSTAT_QAI_PathFinderTestPath, STATGROUP_QAI);
+    const AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
+    const AQRecastNavMesh* navMesh = pawn ? GetNavMesh() : nullptr;
+    if (!navMesh) return false;
+    const TSharedPtr<const FRecastNavMeshQueries> queries = navMesh->GetQueries();
+    if (!queries.IsValid() || !queries->HasNavData()) return false;
+    const FSharedNavQueryFilter filter = MakeQueryFilter(*navMesh, *pawn, false);
+    bool goalMoved = false;
+    AdjustGoalForPathFlags(start, goal, filter->GetExcludeFlags(), filter, pawn, goalMoved);
+    return !goalMoved && queries->TestPath(start, goal, filter);
+}
+
 void UQAIPathFinderComponent::MarkPathSearchFailed()
 {
     if (const UWorld* world = GetWorld()) m_lastPathSearchFailTime = world->GetTimeSeconds();

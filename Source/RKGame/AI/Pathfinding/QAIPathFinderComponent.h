@@ -55,6 +55,10 @@ public:
     bool FindPathToActor(AActor* actor, bool allowPartial);
     // The path's two ends towards actor: the pawns' right ankles where they have them.
     void AdjustPathEnds(const AActor* actor, FVector& outStart, FVector& outEnd) const;
+    // Whether this agent could walk from start to goal now (a full path, its own filter and path
+    // flags; a goal that a hazard would move is not reached). A question only: the held path, a
+    // pending query and the path ends stay as they are, so a walk in progress is not disturbed.
+    bool TestPath(const FVector& start, const FVector& goal) const;
     // Before a new movement: nothing may be held or pending; forgets the last ends.
     void BeginPathRequest();
     void ClearPath();

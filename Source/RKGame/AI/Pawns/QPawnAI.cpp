@@ -2,6 +2,7 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Covers/QAITakeCoverComponent.h"
 #include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/PawnComponent/QAIPoolComponent.h"
@@ -230,7 +231,12 @@ void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
 void AQPawnAI::OnRep_CharacterDataNameSet()
 {
     const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByIndex(m_characterDataIndex) : nullptr;
-    if (row) m_ownCharacterData = *row;
+    if (row)
+    {
+        m_ownCharacterData = *row;
+        // the pawn's components take their tuning from the row here as on the server
+        UpdateFromCharacterData();
+    }
     else if (m_characterDataIndex >= 0)
     {
         UE_LOG(LogQAI, Warning, "AQPawnAI::OnRep_CharacterDataNameSet: no character row %d for %s", m_characterDataIndex, *GetName());
@@ -370,14 +376,25 @@ void AQPawnAI::UpdateFromCharacterData()
         UE_LOG(LogQAI, Error, "Invaid character data stored in pawn when trying to update it to new information %s", *GetName());
         return;
     }
+    if (HasAuthority()) m_maxHealth = m_ownCharacterData.m_maxHealth;
     TArray<UActorComponent*> components;
     GetComponents(components);
     for (UActorComponent* component : components)
         if (IQInterface_CharacterData* user = Cast<IQInterface_CharacterData>(component)) user->UpdateFromCharacterData(m_ownCharacterData);
-    if (!HasAuthority()) return;
-    m_maxHealth = m_ownCharacterData.m_maxHealth;
     // a pawn always starts its row at full health
-    ResetHealth();
+    if (HasAuthority()) ResetHealth();
+}
+
+UQAITakeCoverComponent* AQPawnAI::GetTakeCoverComponent() const
+{
+    return FindComponentByClass<UQAITakeCoverComponent>();
+}
+
+bool AQPawnAI::IsOccupyingCover(const FQAICoverPoint& cover) const
+{
+    if (IsDead()) return false;
+    const UQAITakeCoverComponent* takeCover = GetTakeCoverComponent();
+    return takeCover && takeCover->GetCurrentCover() == &cover;
 }
 
 void AQPawnAI::FinishTurningIntoZombie()

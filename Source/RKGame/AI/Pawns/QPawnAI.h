@@ -290,6 +290,10 @@ public:
     void BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser);
 
     // ---- cover and turning (the cover and turn traits) ----------------------------------------
+    // The pawn's take-cover component (content gives it to human AI); null without one.
+    class UQAITakeCoverComponent* GetTakeCoverComponent() const;
+    // Alive and its take-cover component's current cover is that record.
+    bool IsOccupyingCover(const struct FQAICoverPoint& cover) const;
     // Stores the special action only; the perception values of one are the AI controller's.
     void SetSpecialAction(uint8 specialAction) { m_specialAction = static_cast<QE_AISpecialAction>(specialAction); }
     // Hands the turn toward turnToLoc to the trait m_traitAITurnAnimationName (an AI turn trait) with

@@ -90,6 +90,22 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_durationFleeBehavior", &FQS_CharacterDataTableRow::m_durationFleeBehavior, CPF_Edit);
     c.Property("m_durationMeleeBehavior", &FQS_CharacterDataTableRow::m_durationMeleeBehavior, CPF_Edit);
     c.Property("m_dangerousItemFleeDistance", &FQS_CharacterDataTableRow::m_dangerousItemFleeDistance, CPF_Edit);
+    // cover
+    c.Property("m_combatDistanceFallback", &FQS_CharacterDataTableRow::m_combatDistanceFallback, CPF_Edit);
+    c.Property("m_ratingCoverTargetIsVisible", &FQS_CharacterDataTableRow::m_ratingCoverTargetIsVisible, CPF_Edit);
+    c.Property("m_ratingCoverDistToCover", &FQS_CharacterDataTableRow::m_ratingCoverDistToCover, CPF_Edit);
+    c.Property("m_ratingCoverFacingTarget", &FQS_CharacterDataTableRow::m_ratingCoverFacingTarget, CPF_Edit);
+    c.Property("m_ratingCoverCurrentCover", &FQS_CharacterDataTableRow::m_ratingCoverCurrentCover, CPF_Edit);
+    c.Property("m_coverSpotFaceAngle", &FQS_CharacterDataTableRow::m_coverSpotFaceAngle, CPF_Edit);
+    c.Property("m_coverDistanceRating", &FQS_CharacterDataTableRow::m_coverDistanceRating, CPF_Edit);
+    c.Property("m_combatDistanceCoverMin", &FQS_CharacterDataTableRow::m_combatDistanceCoverMin, CPF_Edit);
+    c.Property("m_combatDistanceCoverMax", &FQS_CharacterDataTableRow::m_combatDistanceCoverMax, CPF_Edit);
+    c.Property("m_minCoverCombatDistanceCantReachTarget", &FQS_CharacterDataTableRow::m_minCoverCombatDistanceCantReachTarget, CPF_Edit);
+    c.Property("m_maxCoverCombatDistanceCantReachTarget", &FQS_CharacterDataTableRow::m_maxCoverCombatDistanceCantReachTarget, CPF_Edit);
+    c.Property("m_minOutOfCoverTime", &FQS_CharacterDataTableRow::m_minOutOfCoverTime, CPF_Edit);
+    c.Property("m_maxCoverTime", &FQS_CharacterDataTableRow::m_maxCoverTime, CPF_Edit);
+    c.Property("m_numCoverToRatePerTick", &FQS_CharacterDataTableRow::m_numCoverToRatePerTick, CPF_Edit);
+    c.Property("m_combatZoneSearchRadius", &FQS_CharacterDataTableRow::m_combatZoneSearchRadius, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

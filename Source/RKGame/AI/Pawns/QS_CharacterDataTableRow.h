@@ -115,4 +115,20 @@ public:
     float m_durationFleeBehavior = 10.0f;     // seconds of a circling phase
     float m_durationMeleeBehavior = 10.0f;    // seconds of a melee phase
     float m_dangerousItemFleeDistance = 0.0f;  // how far beyond its radius an agent moves away from a threat
+    // ---- cover (the take-cover and cover-evaluation components) ----
+    float m_combatDistanceFallback = 0.0f;   // the way to a cover passes at least this far from the target
+    float m_ratingCoverTargetIsVisible = 0.0f;  // rating of a cover from which the target is seen
+    float m_ratingCoverDistToCover = 0.0f;   // weight of a cover's nearness
+    float m_ratingCoverFacingTarget = 0.0f;  // weight of a cover's facing the target
+    float m_ratingCoverCurrentCover = 0.0f;  // bonus of the cover held
+    float m_coverSpotFaceAngle = 0.0f;       // degrees a cover may face away from the target
+    float m_coverDistanceRating = 0.0f;      // beyond it a cover's nearness rates 0
+    float m_combatDistanceCoverMin = 0.0f;   // target-to-cover distances accepted while the target can be reached
+    float m_combatDistanceCoverMax = 0.0f;
+    float m_minCoverCombatDistanceCantReachTarget = 0.0f;  // ... and while it cannot
+    float m_maxCoverCombatDistanceCantReachTarget = 0.0f;
+    float m_minOutOfCoverTime = 0.0f;        // seconds in the open before a cover is considered again
+    float m_maxCoverTime = 0.0f;             // seconds a cover is held
+    int32 m_numCoverToRatePerTick = 1;       // one more than this is rated per tick
+    float m_combatZoneSearchRadius = 10000.0f;  // how far the combat zone of the cover may be
 };

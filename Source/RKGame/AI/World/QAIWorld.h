@@ -4,6 +4,8 @@
 // machinery comes with the AI world and spawning issue.
 #pragma once
 
+#include "AI/Covers/QAICoverType.h"
+#include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorldZone.h"
 #include "CoreGame/QKDTree.h"
 #include "CoreGame/QRuleOfEngagement.h"
@@ -222,8 +224,18 @@ public:
     int32 GetAIControllerCount() const { return m_globalList.Num(); }
     // index from 0 to GetAIControllerCount() - 1; null outside.
     AQAIController* GetAIController(int32 index) const;
+    // A zone joining for the first time takes a copy of every cover point its volume encompasses.
     void AddCombatZone(AQAICombatZone* zone);
     void RemoveCombatZone(AQAICombatZone* zone);
+    // ---- cover points ----
+    // A free, usable cover point: a copy for every combat zone whose volume encompasses location, and
+    // one in the AI world's own list (for zones that join later).
+    void AddCoverPoint(const FVector& location, const FRotator& rotation, QE_AICoverType coverType);
+    // Among the active zones the one whose location is nearest to location, provided it lies closer
+    // than radius; the first of equally near zones; null when none does.
+    AQAICombatZone* FindCombatZone(const FVector& location, float radius) const;
+    const TArray<FQAICoverPoint>& GetCoverPoints() const { return m_coverPoints; }
+    // ---- end of cover points ----
     void AddSpawnInfluence(AQAISpawnInfluence* influence);
     void RemoveSpawnInfluence(AQAISpawnInfluence* influence);
     void AddSpawnActor(AQAISpawn* spawnActor);
@@ -240,6 +252,7 @@ private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
     TArray<AQRecastNavMesh*> m_navMeshes;  // by agent index
     TArray<FQAcidArea> m_acidAreas;
+    TArray<FQAICoverPoint> m_coverPoints;  // every cover point, as it was added
     TArray<FQAINoiseEvent> m_recentNoises;  // oldest first, at most MaxRecentNoises
     int32 m_noiseCount = 0;
 

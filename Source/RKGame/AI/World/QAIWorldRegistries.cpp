@@ -40,7 +40,44 @@ AQAIController* AQAIWorld::GetAIController(int32 index) const
 
 void AQAIWorld::AddCombatZone(AQAICombatZone* zone)
 {
-    AddOnce(m_globalAICombatZones, zone);
+    if (!zone || m_globalAICombatZones.Contains(TWeakObjectPtr<AQAICombatZone>(zone))) return;
+    m_globalAICombatZones.Add(TWeakObjectPtr<AQAICombatZone>(zone));
+    // cover points that came before the zone
+    for (const FQAICoverPoint& point : m_coverPoints)
+        if (zone->EncompassesPoint(point.m_location)) zone->m_coverPoints.Add(point);
+}
+
+void AQAIWorld::AddCoverPoint(const FVector& location, const FRotator& rotation, QE_AICoverType coverType)
+{
+    FQAICoverPoint point;
+    point.m_location = location;
+    point.m_rotation = rotation;
+    point.m_coverType = coverType;
+    for (const TWeakObjectPtr<AQAICombatZone>& entry : m_globalAICombatZones)
+    {
+        AQAICombatZone* zone = entry.Get();
+        if (zone && zone->EncompassesPoint(location)) zone->m_coverPoints.Add(point);
+    }
+    m_coverPoints.Add(point);
+}
+
+AQAICombatZone* AQAIWorld::FindCombatZone(const FVector& location, float radius) const
+{
+    AQAICombatZone* nearest = nullptr;
+    float nearestDistSq = radius * radius;
+    for (const TWeakObjectPtr<AQAICombatZone>& entry : m_globalAICombatZones)
+    {
+        AQAICombatZone* zone = entry.Get();
+        if (!zone || !zone->m_isActive) continue;
+        const float distSq = FVector::DistSquared(zone->GetActorLocation(), location);
+        // strictly nearer: the first of equally near zones stays
+        if (distSq < nearestDistSq)
+        {
+            nearest = zone;
+            nearestDistSq = distSq;
+        }
+    }
+    return nearest;
 }
 
 void AQAIWorld::RemoveCombatZone(AQAICombatZone* zone)

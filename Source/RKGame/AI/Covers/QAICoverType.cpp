@@ -1,0 +1,3 @@
+#include "AI/Covers/QAICoverType.h"
+
+IMPLEMENT_ENUM(QE_AICoverType, "/Script/RKGame", CoverHorizontal, CoverVerticalCoverRight, CoverVerticalCoverLeft, None)
