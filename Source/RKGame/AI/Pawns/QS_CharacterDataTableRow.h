@@ -106,4 +106,7 @@ public:
     float m_recentlyAttackedTime = 0.0f;     // a target shot at less long ago counts as recently attacked
     float m_humanChanceOfDuckingWhileStrafing = 0.0f;  // 0..1 per pause between bursts
     float m_humanTimeToDuckWhileStrafing = 0.0f;       // seconds a duck in place lasts
+
+    // melee facing
+    float m_meleeAttackAngle = 0.0f;  // degrees off the pawn's facing within which it swings at something
 };
