@@ -164,7 +164,8 @@ void QAISetBehaviorInterrupted(UQAIBehaviorComponent* component)
 {
     if (!component) return;
     component->m_behaviorState = QAIBS_Scripted;
-    if (component->m_controller) component->m_controller->SetLODLevel(QAILOD_Active);
+    // the owner, not m_controller: a component the level of detail switched off has let go of that
+    if (AQAIController* controller = Cast<AQAIController>(component->GetOwner())) controller->SetLODLevel(QAILOD_Active);
 }
 
 void UQAIBehaviorComponent::RunInteractionBehavior(const FQS_AIKismetBehavior& behavior)
