@@ -299,6 +299,17 @@ AQEquippableActor* AQInventory::GetActiveItemActor(uint8 slotType) const
     return slotType < QIST_Num ? m_activeItemActors[slotType].Get() : nullptr;
 }
 
+AQWeapon* AQInventory::GetWeaponByItemName(FName itemName) const
+{
+    for (const UQInventoryItem* item : m_inventoryItems)
+    {
+        const UQInventoryItem_Weapon* weaponItem = Cast<UQInventoryItem_Weapon>(item);
+        if (!weaponItem || weaponItem->m_itemName != itemName) continue;
+        if (AQWeapon* weapon = Cast<AQWeapon>(weaponItem->GetItemActor())) return weapon;
+    }
+    return nullptr;
+}
+
 AQWeapon* AQInventory::GetActiveWeaponForType(uint8 slotType) const
 {
     return Cast<AQWeapon>(GetActiveItemActor(slotType));

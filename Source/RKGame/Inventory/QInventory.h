@@ -50,6 +50,8 @@ public:
     // The same when it is a weapon.
     AQWeapon* GetActiveWeaponForType(uint8 slotType) const;
     AQWeapon* GetActiveWeapon() const { return GetActiveWeaponForType(QIST_MainHand); }
+    // The weapon actor of the first weapon item named itemName whose item actor is a weapon; null.
+    AQWeapon* GetWeaponByItemName(FName itemName) const;
     AQWeapon* GetKickWeapon() const { return m_kickWeapon.Get(); }
     void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
     // Makes the actor [opt] the active item actor of the slot type; false for a slot out of range.

@@ -13,6 +13,7 @@ void UQInventoryItem::DeclareReflection(FClassBuilder& c)
     c.Property("m_uniqueItemID", &UQInventoryItem::m_uniqueItemID, CPF_Transient);
     c.Property("m_pickupToSpawn", &UQInventoryItem::m_pickupToSpawn, CPF_Edit);
     c.Property("m_canBeQuickLooted", &UQInventoryItem::m_canBeQuickLooted, CPF_Edit);
+    c.Property("m_itemName", &UQInventoryItem::m_itemName, CPF_Edit);
 }
 
 void UQInventoryItem::FillRepData(FQInvItemRepData& r_data) const

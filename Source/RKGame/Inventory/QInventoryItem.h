@@ -33,4 +33,6 @@ public:
     uint16 m_uniqueItemID = 0;
     TAssetSubclassOf<AActor> m_pickupToSpawn;  // the pickup the item becomes in the world
     bool m_canBeQuickLooted = false;           // read on the class default: quick loot takes its pickups
+
+    FName m_itemName;  // the item's name in the item tables; behaviours find their weapons by it
 };

@@ -156,9 +156,16 @@ void UQAIBehaviorComponent::RunScriptedBehavior(const FQS_AIKismetBehavior& beha
 {
     const QAIBehaviorFactory factory = GetBehaviorFactory(behavior);
     if (!factory) return;
-    m_behaviorState = QAIBS_Scripted;
-    if (m_controller) m_controller->SetLODLevel(QAILOD_Active);
+    QAISetBehaviorInterrupted(this);
     RunBehavior(factory, behavior.m_creationData);
+}
+
+void QAISetBehaviorInterrupted(UQAIBehaviorComponent* component)
+{
+    if (!component) return;
+    component->m_behaviorState = QAIBS_Scripted;
+    // the owner, not m_controller: a component the level of detail switched off has let go of that
+    if (AQAIController* controller = Cast<AQAIController>(component->GetOwner())) controller->SetLODLevel(QAILOD_Active);
 }
 
 void UQAIBehaviorComponent::RunInteractionBehavior(const FQS_AIKismetBehavior& behavior)

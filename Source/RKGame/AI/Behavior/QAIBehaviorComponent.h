@@ -150,6 +150,7 @@ protected:
     void OnUnregister() override;
 
 private:
+    friend void QAISetBehaviorInterrupted(UQAIBehaviorComponent* component);
     void InitializeOwnerReferences();
     void ReleaseOwnerReferences();
     void UpdateInteractionBehavior(float deltaTime);
@@ -169,3 +170,7 @@ private:
     bool m_isDebugDataOutOfDate = false;
     bool m_interactionFinished = false;  // the interaction's last action has finished
 };
+
+// A script or the pawn took the agent over from its generic behaviour: the state becomes Scripted and
+// the controller is woken to full level of detail, so the taken-over agent is not left asleep.
+void QAISetBehaviorInterrupted(UQAIBehaviorComponent* component);

@@ -462,6 +462,14 @@ public:
     // Cancels the attack of the active weapon's melee component.
     void AbortMeleeAttack();
 
+    // Takes the agent over to play montage: the behaviours are cleared and marked interrupted, then a
+    // scripted behaviour "PlayCustomMontageAI" plays it in stanceDuringAnimation (NoneSet keeps the
+    // stance) with the given collision. With actor the agent first walks to it (within reachRadius, 100
+    // when not positive, in mode) and aligns to the actor's location and rotation of now.
+    void PlayCustomMontageAI(AActor* actor, QE_AIMovementMode mode, float reachRadius, UAnimMontage* montage, float rootMotionScale,
+                             QE_AIStance stanceDuringAnimation, bool collideWithPlayers, bool collideWithOtherAIs);
+    static constexpr float CustomMontageDefaultReachRadius = 100.0f;
+
     // A world location or rotation of (-1, -1, -1) is unset. A set location (and rotation) or a
     // rotation alone is interpolated to instead of playing the montage (result -1); otherwise the
     // base pawn plays it. disableAvoidance keeps avoidance off until the montage state is reset.

@@ -3,7 +3,10 @@
 // the per-frame tick.
 #include "AI/Pawns/QPawnAI.h"
 
+#include "AI/Behavior/Nodes/QAIGotoActorNode.h"
+#include "AI/Behavior/Nodes/QAIPlayCustomMontageNode.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
@@ -62,6 +65,7 @@ void AQPawnAI::DeclareActionsReflection(FClassBuilder& c)
     c.Function("GetShotsFiredWithoutReload", &AQPawnAI::GetShotsFiredWithoutReload, FUNC_BlueprintCallable);
     c.Function("SetShouldResetAttackCount", &AQPawnAI::SetShouldResetAttackCount, FUNC_BlueprintCallable);
     c.Function("DoNothing", &AQPawnAI::DoNothing, FUNC_BlueprintCallable);
+    c.Function("PlayCustomMontageAI", &AQPawnAI::PlayCustomMontageAI, FUNC_BlueprintCallable);
     c.Function("CallStumbleBehaviorEvent", &AQPawnAI::CallStumbleBehaviorEvent, FUNC_BlueprintCallable);
     c.Function("OnStumbleDone", &AQPawnAI::OnStumbleDone, FUNC_BlueprintCallable);
     c.Function("AbortMeleeAttack", &AQPawnAI::AbortMeleeAttack, FUNC_BlueprintCallable);
@@ -227,8 +231,7 @@ void AQPawnAI::DoNothing()
     UQAIBehaviorComponent* behavior = BehaviorOf(*controller);
     if (!behavior) return;
     behavior->ClearBehaviors();
-    // an interrupted behaviour must not leave the AI asleep by level of detail
-    controller->SetLODLevel(QAILOD_Active);
+    QAISetBehaviorInterrupted(behavior);
 }
 
 void AQPawnAI::CallStumbleBehaviorEvent()
@@ -313,6 +316,44 @@ void AQPawnAI::ResetCustomMontageState()
 {
     if (m_hasMontageDisableAvoidance) EnableAvoidanceOnPawn();
     Super::ResetCustomMontageState();
+}
+
+void AQPawnAI::PlayCustomMontageAI(AActor* actor, QE_AIMovementMode mode, float reachRadius, UAnimMontage* montage, float rootMotionScale,
+                                   QE_AIStance stanceDuringAnimation, bool collideWithPlayers, bool collideWithOtherAIs)
+{
+    AQAIController* controller = m_aiCtrl.Get();
+    if (!controller) return;
+    UQAIBehaviorComponent* behavior = BehaviorOf(*controller);
+    if (!behavior) return;
+    behavior->ClearBehaviors();
+    QAISetBehaviorInterrupted(behavior);
+    const uint8 collisionMask = static_cast<uint8>((collideWithPlayers ? QAIPlayCustomMontageNode::CollideWithPlayers : 0) |
+                                                   (collideWithOtherAIs ? QAIPlayCustomMontageNode::CollideWithOtherAIs : 0));
+    QAINode* anchor = QAIBuildBehavior(behavior, nullptr, QAICT_Sequence, "PlayCustomMontageAI", nullptr);
+    if (!anchor) return;
+    if (actor)
+    {
+        QAIGotoActorNode* gotoNode = QAIBuildGotoActor(anchor, nullptr);
+        if (!gotoNode) return;
+        gotoNode->m_target = actor;
+        gotoNode->m_movementMode = static_cast<uint8>(mode);
+        gotoNode->m_gotoProcedure.m_acceptanceRadius = reachRadius > 0.0f ? reachRadius : CustomMontageDefaultReachRadius;
+        gotoNode->m_gotoProcedure.m_acceptanceHeight = 100.0f;
+        anchor = gotoNode;
+    }
+    QAIPlayCustomMontageNode* montageNode = QAIBuildPlayCustomMontage(anchor, nullptr);
+    if (!montageNode) return;
+    montageNode->m_animMontage = montage;
+    montageNode->m_animRootMotionScale = rootMotionScale;
+    montageNode->m_stance = static_cast<uint8>(stanceDuringAnimation);
+    montageNode->m_collisionFlags = collisionMask;
+    if (const USceneComponent* root = actor ? actor->GetRootComponent() : nullptr)
+    {
+        // aligned to where the actor stands now, not where it may go later
+        montageNode->m_position = root->GetComponentLocation();
+        montageNode->m_rotation = root->GetComponentRotation();
+    }
+    QAIFinishBehavior(montageNode);
 }
 
 void AQPawnAI::MulticastPlayCustomMontage_Implementation(UAnimMontage* customMontage, float rootMotionScale, FVector worldPos, FRotator worldRot,

@@ -77,6 +77,7 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_notVisTargetCombatTime", &FQS_CharacterDataTableRow::m_notVisTargetCombatTime, CPF_Edit);
     c.Property("m_numShotsPerReload", &FQS_CharacterDataTableRow::m_numShotsPerReload, CPF_Edit);
     c.Property("m_reloadDistanceMin", &FQS_CharacterDataTableRow::m_reloadDistanceMin, CPF_Edit);
+    c.Property("m_meleeAttackAngle", &FQS_CharacterDataTableRow::m_meleeAttackAngle, CPF_Edit);
     c.Property("m_friendlyFireCheckAngle", &FQS_CharacterDataTableRow::m_friendlyFireCheckAngle, CPF_Edit);
     c.Property("m_caresAboutFriendlyFire", &FQS_CharacterDataTableRow::m_caresAboutFriendlyFire, CPF_Edit);
     c.Property("m_recentlyAttackedTime", &FQS_CharacterDataTableRow::m_recentlyAttackedTime, CPF_Edit);

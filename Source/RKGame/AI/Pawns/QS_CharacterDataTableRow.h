@@ -131,4 +131,7 @@ public:
     float m_maxCoverTime = 0.0f;             // seconds a cover is held
     int32 m_numCoverToRatePerTick = 1;       // one more than this is rated per tick
     float m_combatZoneSearchRadius = 10000.0f;  // how far the combat zone of the cover may be
+
+    // melee facing
+    float m_meleeAttackAngle = 0.0f;  // degrees off the pawn's facing within which it swings at something
 };
