@@ -106,4 +106,13 @@ public:
     float m_recentlyAttackedTime = 0.0f;     // a target shot at less long ago counts as recently attacked
     float m_humanChanceOfDuckingWhileStrafing = 0.0f;  // 0..1 per pause between bursts
     float m_humanTimeToDuckWhileStrafing = 0.0f;       // seconds a duck in place lasts
+    // ---- the AI pawn's own: grab chance, input velocity scales and voice ----
+    float m_zombieGrabVictimChance = 0.0f;  // handed to the pawn
+    // per local axis, for positive and negative input; 1 leaves the input as it is
+    float m_positiveVelocityScaleX = 1.0f;
+    float m_positiveVelocityScaleY = 1.0f;
+    float m_negativeVelocityScaleX = 1.0f;
+    float m_negativeVelocityScaleY = 1.0f;
+    FName m_voiceCharacterName;  // the recorded voice of the pawn's generic voice lines
+    // ---- end of the AI pawn's own ----
 };
