@@ -555,7 +555,9 @@ TEST_F(QPawnAIAppearanceTest, APawnFromThePoolGetsItsWeaponFromThePoolAndGivesIt
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(FreeInPool(AQAppearanceTestWeapon::StaticClass()), 0);
 
+    pawn->m_weaponLootId = 4;  // the loot of this life
     pawn->Despawn();
+    EXPECT_EQ(pawn->m_weaponLootId, -1) << "the next life drops its own weapon";
     EXPECT_EQ(pawn->GetPooledWeapon(), nullptr);
     EXPECT_EQ(FreeInPool(AQAppearanceTestWeapon::StaticClass()), 1);
     EXPECT_FALSE(weapon->IsPendingKill());

@@ -100,6 +100,8 @@ void UQAIPoolComponent::OnReleasedToPool(AQPawnAI* ownerPawn)
     ownerPawn->m_componentsToMoveToRagdoll.Empty();
     ownerPawn->m_visualDefinition = FQS_AIVisualDefinition();
     ownerPawn->m_spawnRuleParameters = FQS_AISpawnRuleParameters();
+    // each life may leave its weapon's loot once
+    ownerPawn->m_weaponLootId = -1;
     if (ownerPawn->GetPooledWeapon())
     {
         ownerPawn->TryReleasePooledWeapon();
