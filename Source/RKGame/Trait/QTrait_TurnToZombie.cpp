@@ -3,6 +3,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -72,10 +73,15 @@ bool UQTrait_TurnToZombie::ChangeTurnToZombieData()
 
     if (isServer)
     {
-        // the new row raises the health to its own maximum
+        // the new row raises the health to its own maximum; without it the human stays armed as it is
         pawn->SetCharacterData(pawn->m_zombieCharacterData);
-        controller->SetRoamingLocation(pawn->GetActorLocation());
-        pawn->FinishTurningIntoZombie();
+        if (pawn->m_characterDataIndex >= 0)
+        {
+            // the human's targets are no zombie's
+            if (UQAITargetListComponent* targets = controller->GetTargetListComponent()) targets->ClearTargets();
+            controller->SetRoamingLocation(pawn->GetActorLocation());
+            pawn->FinishTurningIntoZombie();
+        }
     }
 
     pawn->m_wasTurnedIntoZombie = true;

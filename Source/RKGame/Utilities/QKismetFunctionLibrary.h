@@ -12,6 +12,10 @@
 #include "Core/Strings/Text.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "Pawn/QPawnTypes.h"
+#include "AI/Pawns/QUiZombieBuffStates.h"
+#include "Core/Math/Transform.h"
+#include "Loot/QLootRarity.h"
+#include "SpawnRule/QS_AIVisualDefinition.h"
 
 class AActor;
 class AController;
@@ -22,6 +26,8 @@ class APlayerController;
 class AQPlayerController;
 class UDamageType;
 class USkeletalMesh;
+class UMaterialInterface;
+class UQDataTable;
 class UQDamageType;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;
@@ -127,4 +133,20 @@ public:
     // speaks as the radioman (registered with the world's game state). Both log and do nothing without.
     static void PlayWorldStoryComment(APlayerController* playerCtrl, UQCommentatorAsset* commentatorAsset);
     static void RegisterCommentator(UQPlayVoiceLinesComponent* commentatorVOComponent);
+
+    // ---- AI appearance, weapon loot and buffs (QKismetFunctionLibraryAI.cpp) -------------------
+    // The loaded skeletal mesh the record's Asset names (null when not loaded), its materials and bone.
+    static void FindSkeletalMeshRecord(const FQSpawnRuleSkeletalMeshRecord& record, USkeletalMesh*& outMesh,
+                                       TArray<FQSpawnRuleMaterialVariationRecord>& outMaterials, FString& outBone);
+    // The loaded material the record names (null when not loaded) and its slot.
+    static void BreakFQSpawnRuleMaterialVariationRecord(const FQSpawnRuleMaterialVariationRecord& record, UMaterialInterface*& outMaterial,
+                                                        int32& outMaterialChannel);
+    // Server: physical loot of the table's items by rarity at the transform, through the loot manager;
+    // its loot id, -1 when none was published (no context, manager, table or item).
+    static int32 AddPhysicalDynamicLoot(const UObject* worldContextObject, const FTransform& transform, UQDataTable* lootSource,
+                                        EQLootRarity lootRarity, int32 removalTimeoutSeconds, const FVector& initialVelocity,
+                                        const FVector& initialAngularVelocity, bool onlyOneItem, bool playSoundOnSpawn, bool forAllPlayers);
+    // The buff state of an AI pawn; nothing for any other pawn.
+    static void SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn);
+    // ---- end of AI appearance ----
 };

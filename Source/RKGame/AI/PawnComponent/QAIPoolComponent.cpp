@@ -48,7 +48,8 @@ void UQAIPoolComponent::OnTakenFromPool(AQPawnAI* ownerPawn)
     ownerPawn->ResetTimeDilation();
     if (ownerPawn->m_pawnHealth) ownerPawn->m_pawnHealth->m_isDying = false;
     ownerPawn->m_hasPlayedDeath = false;
-    // the body parts' reset comes with the appearance; the snapshot is of the pose as it stands
+    // the limbs of the last life come back before the pose is taken
+    ownerPawn->ResetBodyParts();
     ownerPawn->SavePoseSnapshot();
     ForceFinishAllTraits(ownerPawn);
     if (capsule)
@@ -95,11 +96,17 @@ void UQAIPoolComponent::OnReleasedToPool(AQPawnAI* ownerPawn)
     ownerPawn->StopCustomMontage(ownerPawn->m_pendingMontage, false, false);
     ForceFinishAllTraits(ownerPawn);
     if (ownerPawn->m_featsComponent) ownerPawn->m_featsComponent->RemoveAllFeats();
+    ownerPawn->DestroyAppearanceComponents();
     ownerPawn->m_componentsToMoveToRagdoll.Empty();
     ownerPawn->m_visualDefinition = FQS_AIVisualDefinition();
     ownerPawn->m_spawnRuleParameters = FQS_AISpawnRuleParameters();
-    // the pooled weapon comes with the character data; until then the inventory actor goes
-    if (AQInventory* inventory = ownerPawn->m_inventory)
+    // each life may leave its weapon's loot once
+    ownerPawn->m_weaponLootId = -1;
+    if (ownerPawn->GetPooledWeapon())
+    {
+        ownerPawn->TryReleasePooledWeapon();
+    }
+    else if (AQInventory* inventory = ownerPawn->m_inventory)
     {
         ownerPawn->m_inventory = nullptr;
         if (ownerPawn->HasAuthority()) inventory->Destroy();

@@ -19,11 +19,12 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // Every machine: the mesh and capsule collision, the mesh's attachment and visibility, the time
-    // dilation, the death marks, the pose snapshot and the traits back to a new pawn's.
+    // dilation, the death marks, the limbs, the pose snapshot and the traits back to a new pawn's.
     void OnTakenFromPool(AQPawnAI* ownerPawn);
     // The return: releases the controller (authority), leaves the pawn list and gives up the movement
-    // replication slot, stops the montage, ends traits, removes feats and attachments, forgets the
-    // appearance and the inventory, tells the script, and leaves the pawn undecided and unspawned.
+    // replication slot, stops the montage, ends traits, removes feats, destroys the appearance's
+    // components, forgets the appearance, gives the pooled weapon back to the pool (or drops the
+    // inventory), tells the script, and leaves the pawn undecided and unspawned.
     void OnReleasedToPool(AQPawnAI* ownerPawn);
     // Every running trait ends at once; a foreground trait that stays is reported (LogQPawn).
     void ForceFinishAllTraits(AQPawnAI* ownerPawn);

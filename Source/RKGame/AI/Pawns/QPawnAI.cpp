@@ -3,7 +3,6 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Covers/QAITakeCoverComponent.h"
-#include "AI/Pawns/QInterface_CharacterData.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/PawnComponent/QAIPoolComponent.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -90,6 +89,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
     c.Property("m_isAIEnabled", &AQPawnAI::m_isAIEnabled, CPF_Transient | CPF_BlueprintReadOnly);
     DeclareDebugDataReflection(c);
     DeclareActionsReflection(c);
+    DeclareAppearanceReflection(c);
     c.Function("EnableAI", &AQPawnAI::EnableAI, FUNC_BlueprintCallable);
     c.Property("m_teamIndex", &AQPawnAI::m_teamIndex, CPF_Edit);
     c.Property("m_characterAttribute", &AQPawnAI::m_characterAttribute, CPF_Edit).RepNotify("OnRep_CharacterAttribute");
@@ -228,22 +228,6 @@ void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
     m_teamIndex = teamIndex;
 }
 
-void AQPawnAI::OnRep_CharacterDataNameSet()
-{
-    const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByIndex(m_characterDataIndex) : nullptr;
-    if (row)
-    {
-        m_ownCharacterData = *row;
-        // the pawn's components take their tuning from the row here as on the server
-        UpdateFromCharacterData();
-    }
-    else if (m_characterDataIndex >= 0)
-    {
-        UE_LOG(LogQAI, Warning, "AQPawnAI::OnRep_CharacterDataNameSet: no character row %d for %s", m_characterDataIndex, *GetName());
-        m_characterDataIndex = -1;
-    }
-}
-
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     DOREPLIFETIME(AQPawnAI, m_spawningState);
@@ -353,38 +337,6 @@ void AQPawnAI::GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel
     m_stabilityComponent->GetStabilityLevelChange(stabilityDamage, outOldLevel, outNewLevel);
 }
 
-// ---- character data and turning into a zombie ------------------------------------------------------
-
-void AQPawnAI::SetCharacterData(FName rowName)
-{
-    const int32 index = FQS_CharacterDataTableRow::GetRowIndexByName(rowName);
-    const FQS_CharacterDataTableRow* row = index >= 0 ? FQS_CharacterDataTableRow::GetRowByName(rowName) : nullptr;
-    m_characterDataIndex = row ? static_cast<int16>(index) : -1;
-    if (row) m_ownCharacterData = *row;
-    UpdateFromCharacterData();
-}
-
-FName AQPawnAI::GetCharacterDataName() const
-{
-    return m_characterDataIndex < 0 ? NAME_None : FQS_CharacterDataTableRow::GetRowNameByIndex(m_characterDataIndex);
-}
-
-void AQPawnAI::UpdateFromCharacterData()
-{
-    if (m_characterDataIndex < 0)
-    {
-        UE_LOG(LogQAI, Error, "Invaid character data stored in pawn when trying to update it to new information %s", *GetName());
-        return;
-    }
-    if (HasAuthority()) m_maxHealth = m_ownCharacterData.m_maxHealth;
-    TArray<UActorComponent*> components;
-    GetComponents(components);
-    for (UActorComponent* component : components)
-        if (IQInterface_CharacterData* user = Cast<IQInterface_CharacterData>(component)) user->UpdateFromCharacterData(m_ownCharacterData);
-    // a pawn always starts its row at full health
-    if (HasAuthority()) ResetHealth();
-}
-
 UQAITakeCoverComponent* AQPawnAI::GetTakeCoverComponent() const
 {
     return FindComponentByClass<UQAITakeCoverComponent>();
@@ -397,24 +349,7 @@ bool AQPawnAI::IsOccupyingCover(const FQAICoverPoint& cover) const
     return takeCover && takeCover->GetCurrentCover() == &cover;
 }
 
-void AQPawnAI::FinishTurningIntoZombie()
-{
-    if (!HasAuthority()) return;
-    if (AQInventory* inventory = m_inventory)
-    {
-        m_inventory = nullptr;
-        inventory->Destroy();
-    }
-}
-
-void AQPawnAI::BecomeZombie(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
-{
-    if (m_wasTurnedIntoZombie || IsDead()) return;
-    if (UQTrait_TurnToZombie* trait = Cast<UQTrait_TurnToZombie>(GetTraitByName(m_traitTurnToZombieName))) trait->StartTurnToZombie();
-    const UDamageType* damageType = damageEvent.DamageTypeClass.Get() ? damageEvent.GetDamageTypeDefault() : nullptr;
-    OnDied.Broadcast(damage, eventInstigator ? Cast<AQPawn>(eventInstigator->GetPawn()) : nullptr, damageType);
-    StopFire(0);
-}
+// ---- turning ---------------------------------------------------------------------------------------
 
 void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
 {
@@ -481,26 +416,6 @@ void AQPawnAI::OnRep_ReplicationIDPool()
     const UWorld* world = GetWorld();
     const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     if (gameState && gameState->m_actorPoolManager) gameState->m_actorPoolManager->RegisterReplicatedActor(static_cast<int32>(m_poolReplicationID), this);
-}
-
-void AQPawnAI::OnRep_SpawnRuleParameters()
-{
-    if (m_spawnRuleParameters.m_visualDefinitionSpawnRule) OnSkeletalMeshSet();
-}
-
-void AQPawnAI::SetBuffState(EQUiZombieBuffStates buff, EQUiZombieBuffActiveStates activeState)
-{
-    if (!ensureMsgf(buff >= EQUiZombieBuffStates::LessDamage, "buffState>=EQUiZombieBuffStates::LessDamage")) return;
-    if (!ensureMsgf(buff < EQUiZombieBuffStates::MAX, "buffState<EQUiZombieBuffStates::MAX")) return;
-    const int32 index = static_cast<int32>(buff);
-    if (!m_buffStates.IsValidIndex(index)) return;
-    m_buffStates[index] = activeState;
-}
-
-EQUiZombieBuffActiveStates AQPawnAI::GetBuffState(EQUiZombieBuffStates buff) const
-{
-    const int32 index = static_cast<int32>(buff);
-    return m_buffStates.IsValidIndex(index) ? m_buffStates[index] : EQUiZombieBuffActiveStates::Inactive;
 }
 
 uint8 AQPawnAI::GetAnimVariation(int32 kind) const

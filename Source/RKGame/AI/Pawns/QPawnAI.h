@@ -16,6 +16,7 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Pawns/QS_ShootPattern.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
+#include "AI/World/QThemeTag.h"
 #include "Animation/AnimMontage.h"
 #include "Loot/QLootRarity.h"
 #include "Pawn/QPawn.h"
@@ -23,6 +24,10 @@
 #include "SpawnRule/QSpawnRuleOptions.h"
 
 class AQAIController;
+class AQWeapon;
+class UDamageType;
+class USceneComponent;
+class USkeletalMeshComponent;
 class UAnimInstance;
 class UQActorLevelComponentPerPlayer;
 class UQStabilityComponent;
@@ -236,7 +241,6 @@ public:
     void SetIsCharging(bool isCharging);
     // The smaller of the two speed factors the AI sets.
     float GetCurrentMaxSpeed() const { return FMath::Min(m_currentGroundSpeedModifier, m_currentDistanceToTargetSpeedModifier); }
-    bool GetIsFemale() const { return m_visualDefinition.m_isFemale; }
     // The stability curve of the animation's montages, when one plays (above -1), sets the stability
     // pool's fraction.
     void TickStabilityCurve();
@@ -274,15 +278,15 @@ public:
 
     // ---- character data and turning into a zombie (the turn-to-zombie trait) -------------------
     // Server: takes the character table's row of that name (index -1 and no row when the table has
-    // none) and refreshes what comes from it: the maximum health, and the health raised to it.
+    // none), then UpdateFromCharacterData (QPawnAICharacterData.cpp).
     void SetCharacterData(FName rowName);
     // The row name at m_characterDataIndex; None for -1.
     FName GetCharacterDataName() const;
     void SetEnemyType(uint8 enemyType) { m_enemyType = static_cast<QE_EnemyType>(enemyType); }
     // An AI pawn keeps its team itself.
     void SetTeamIndex(QE_TeamIndex teamIndex) override;
-    // Server: the last step of the turn: the inventory actor goes (a zombie fights bare-handed until
-    // pooled weapons arrive).
+    // Server: the last step of the turn: the inventory actor and the pooled weapon go, and the pawn
+    // takes m_zombieWeaponClass from the pool (an error without one: it stays unarmed).
     void FinishTurningIntoZombie();
     // Unless already turned or dead: starts the turn-to-zombie trait (m_traitTurnToZombieName), then
     // announces the death of the human it was (OnDied with the damage, the instigator's pawn and the
@@ -384,8 +388,8 @@ public:
     void OnRep_SpawnReplicationData();
     // Clients: the actor pool learns which pawn its replicated index stands for.
     void OnRep_ReplicationIDPool();
-    // Clients: the appearance's spawn rule arrived; the mix-and-match evaluation comes with the
-    // appearance, so for now only the script hears of a named rule.
+    // Clients: with a named rule the appearance is evaluated and dressed as on the server, then the
+    // script hears of the mesh (OnSkeletalMeshSet); without one nothing changes.
     void OnRep_SpawnRuleParameters();
     // Clients: the stance changed: the speed follows it and the script hears of it.
     void OnRep_AIChangedStance();
@@ -614,11 +618,68 @@ public:
     class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
     // ---- end of debug data ----
 
+    // ---- appearance: mix and match, body-part attachments, limbs (QPawnAIAppearance.cpp) --------
+    // The spawn rule for the theme by weight from m_visualDefinitionDatatable, else the default rule
+    // for both options; kept in m_spawnRuleOptions, a copy returned.
+    FQSpawnRuleOptions DetermineSpawnRuleOptions(EQThemeTag themeTag);
+    // Stores the rule [opt] and the seed as the replicated parameters and evaluates them.
+    void EvaluateMixAndMatchSpawnRules(UQSpawnRule* spawnRuleAssetPtr, int32 spawnRuleSeed);
+    // Evaluates the rule of m_spawnRuleParameters with its seed into m_visualDefinition (an ensure
+    // without a rule).
+    void ApplySpawnRuleParameters();
+    // A finished definition from the spawn request, with the rule and seed that make it on clients.
+    void SetVisualDefinition(const FQS_AIVisualDefinition& visualDefinition, const FQS_AISpawnRuleParameters& spawnRuleParameters);
+    // Dresses the pawn from a defined m_visualDefinition: the base record on the own mesh, each
+    // additional record on a new component; an undefined one changes nothing.
+    void SetupMixAndMatch();
+    // One record on meshComponent [opt]; without one a new component is made, attached and registered.
+    void ApplySkeletalMeshRecord(const FQSpawnRuleSkeletalMeshRecord& record, USkeletalMeshComponent* meshComponent);
+    // Attaches meshComponent to the mesh at socketName and records it under its body part.
+    void AddBodyPartAttachment(EQCharacterBodyPart type, FName socketName, USceneComponent* meshComponent);
+    // The live components recorded under type, in the order they were recorded; none for QCBP_None.
+    void GetBodyPartAttachments(EQCharacterBodyPart type, TArray<USceneComponent*>& attachments) const;
+    // Every body part whose hit zone is named in limbNames loses its health to damageType (every machine).
+    void ApplyDestroyedLimbsOnSpawn(const TArray<FName>& limbNames, TSubclassOf<UDamageType> damageType);
+    // A pooled pawn's limbs back: dismembered bones shown again, no part broken, both arms attacking.
+    void ResetBodyParts();
+    // m_isFemale of the visual definition (logged when the definition is not defined).
+    bool GetIsFemale() const;
+    // Stores the attribute and tells the script (gameplay setup, then cosmetic).
+    void SetCharacterAttribute(QE_CharacterAttribute characterAttribute);
+    // The components the appearance created; the pool's release destroys them with the attachments.
+    const TArray<TWeakObjectPtr<USkeletalMeshComponent>>& GetMixAndMatchComponents() const { return m_mixAndMatchComponents; }
+    // The pool's release: detaches and destroys the recorded attachments and the created components.
+    void DestroyAppearanceComponents();
+
+    TMap<TWeakObjectPtr<USceneComponent>, int32> m_bodyPartAttachments;  // component -> EQCharacterBodyPart
+    TArray<TWeakObjectPtr<USkeletalMeshComponent>> m_mixAndMatchComponents;
+    // ---- end of appearance ----
+
+    // ---- inventory, pooled weapon, weapon loot (QPawnAICharacterData.cpp) ---------------------
+    // Server: the base pawn's inventory, with the AI's checks (a pooled weapon stays, warned about).
+    void CreateInventory();
+    // Server: the pawn fights with one weapon of weaponClass from the actor pool instead of an
+    // inventory (an inventory and an earlier pooled weapon go first).
+    void SetPooledWeapon(TSubclassOf<AQWeapon> weaponClass);
+    // The pooled weapon back to the actor pool; the reference goes in any case.
+    void TryReleasePooledWeapon();
+    AQWeapon* GetPooledWeapon() const { return m_weaponPooled; }
+    // The pooled weapon, else the inventory's main-hand weapon; null without either.
+    AQWeapon* GetActiveWeapon() const;
+    // The main hand's answer is the pooled weapon while the pawn has one.
+    AQWeapon* GetActiveWeapon(uint8 slotType) const override;
+    // Once per pawn: the weapon's loot from m_weaponLootDatatable, where the weapon is.
+    void DropWeaponLoot();
+    AQWeapon* m_weaponPooled = nullptr;
+    // ---- end of inventory ----
+
 private:
     // Reflection of the debug data (part of DeclareReflection).
     static void DeclareDebugDataReflection(FClassBuilder& c);
     // Reflection of the actions (part of DeclareReflection).
     static void DeclareActionsReflection(FClassBuilder& c);
+    // Reflection of the appearance and the pooled weapon (part of DeclareReflection).
+    static void DeclareAppearanceReflection(FClassBuilder& c);
     // PreReplication's switch of the debug records: on exactly while a player watches the pawn.
     void SwitchDebugDataReplication(IRepChangedPropertyTracker& changedPropertyTracker);
 

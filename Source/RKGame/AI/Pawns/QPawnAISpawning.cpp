@@ -15,6 +15,7 @@
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/QStatistics.h"
+#include "Weapons/QWeapon.h"
 
 namespace
 {
@@ -154,6 +155,8 @@ bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AContro
     if (Cast<AQPlayerController>(killer) && damageType && damageType->bCanCutOffHead && IsHeadRemoved())
         UQStatistics::GetInstance()->PostZombieBeheadedEvent(killer);
     if (UCapsuleComponent* capsule = GetCapsuleComponent()) capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    // the weapon's loot falls where the weapon is, before a pooled pawn hands the weapon back
+    if (HasAuthority()) DropWeaponLoot();
     OnDeathLifeCycleStep();
     return true;
 }
@@ -163,6 +166,12 @@ void AQPawnAI::Destroyed()
     // a pooled pawn's controller lives on with the pool; any other goes with its pawn
     if (m_spawningState != QE_DecidedSpawningState::FromPool)
         if (AQAIController* controller = m_aiCtrl.Get()) controller->Destroy();
+    // the weapon outlives its pawn in the pool
+    if (HasAuthority() && m_weaponPooled)
+    {
+        if (m_weaponPooled->IsPendingKill()) m_weaponPooled = nullptr;  // the world goes with everything in it
+        else TryReleasePooledWeapon();
+    }
     Super::Destroyed();
 }
 

@@ -107,6 +107,12 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxCoverTime", &FQS_CharacterDataTableRow::m_maxCoverTime, CPF_Edit);
     c.Property("m_numCoverToRatePerTick", &FQS_CharacterDataTableRow::m_numCoverToRatePerTick, CPF_Edit);
     c.Property("m_combatZoneSearchRadius", &FQS_CharacterDataTableRow::m_combatZoneSearchRadius, CPF_Edit);
+    c.Property("m_zombieGrabVictimChance", &FQS_CharacterDataTableRow::m_zombieGrabVictimChance, CPF_Edit);
+    c.Property("m_positiveVelocityScaleX", &FQS_CharacterDataTableRow::m_positiveVelocityScaleX, CPF_Edit);
+    c.Property("m_positiveVelocityScaleY", &FQS_CharacterDataTableRow::m_positiveVelocityScaleY, CPF_Edit);
+    c.Property("m_negativeVelocityScaleX", &FQS_CharacterDataTableRow::m_negativeVelocityScaleX, CPF_Edit);
+    c.Property("m_negativeVelocityScaleY", &FQS_CharacterDataTableRow::m_negativeVelocityScaleY, CPF_Edit);
+    c.Property("m_voiceCharacterName", &FQS_CharacterDataTableRow::m_voiceCharacterName, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

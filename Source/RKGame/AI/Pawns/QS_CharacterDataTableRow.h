@@ -134,4 +134,13 @@ public:
 
     // melee facing
     float m_meleeAttackAngle = 0.0f;  // degrees off the pawn's facing within which it swings at something
+    // ---- the AI pawn's own: grab chance, input velocity scales and voice ----
+    float m_zombieGrabVictimChance = 0.0f;  // handed to the pawn
+    // per local axis, for positive and negative input; 1 leaves the input as it is
+    float m_positiveVelocityScaleX = 1.0f;
+    float m_positiveVelocityScaleY = 1.0f;
+    float m_negativeVelocityScaleX = 1.0f;
+    float m_negativeVelocityScaleY = 1.0f;
+    FName m_voiceCharacterName;  // the recorded voice of the pawn's generic voice lines
+    // ---- end of the AI pawn's own ----
 };

@@ -1,0 +1,88 @@
+// The script library's AI appearance, weapon loot and buff functions.
+#include "Utilities/QKismetFunctionLibrary.h"
+
+#include "AI/Pawns/QPawnAI.h"
+#include "Core/Math/UnrealMathUtility.h"
+#include "DataTable/QDataTable.h"
+#include "DataTables/QItemPoolTableRow.h"
+#include "Engine/SkeletalMesh.h"
+#include "Loot/QDynamicLootPosition.h"
+#include "Loot/QLootDefinition.h"
+#include "Loot/QLootManager.h"
+#include "Materials/MaterialInterface.h"
+#include "RKGameModule.h"
+
+void UQKismetFunctionLibrary::FindSkeletalMeshRecord(const FQSpawnRuleSkeletalMeshRecord& record, USkeletalMesh*& outMesh,
+                                                     TArray<FQSpawnRuleMaterialVariationRecord>& outMaterials, FString& outBone)
+{
+    // the spawn rules' assets are preloaded with the rules: nothing is loaded here
+    outMesh = record.Asset.IsEmpty() ? nullptr : Cast<USkeletalMesh>(FStringAssetReference(record.Asset).ResolveObject());
+    outMaterials = record.Materials;
+    outBone = record.Bone;
+}
+
+void UQKismetFunctionLibrary::BreakFQSpawnRuleMaterialVariationRecord(const FQSpawnRuleMaterialVariationRecord& record, UMaterialInterface*& outMaterial,
+                                                                      int32& outMaterialChannel)
+{
+    outMaterial = record.Asset.IsEmpty() ? nullptr : Cast<UMaterialInterface>(FStringAssetReference(record.Asset).ResolveObject());
+    outMaterialChannel = record.MaterialChannel;
+}
+
+int32 UQKismetFunctionLibrary::AddPhysicalDynamicLoot(const UObject* worldContextObject, const FTransform& transform, UQDataTable* lootSource,
+                                                      EQLootRarity lootRarity, int32 removalTimeoutSeconds, const FVector& initialVelocity,
+                                                      const FVector& initialAngularVelocity, bool onlyOneItem, bool playSoundOnSpawn, bool forAllPlayers)
+{
+    UQLootManager* lootManager = UQLootManager::GetInstance(worldContextObject);
+    if (!lootManager || !lootSource)
+    {
+        UE_LOG(LogQLoot, Warning, "UQKismetFunctionLibrary::AddPhysicalDynamicLoot: no loot manager or no loot table");
+        return -1;
+    }
+    // one item of the table, by the rarity's weights
+    TArray<const FQItemPoolTableRow*> rows;
+    float total = 0.0f;
+    for (const FName& rowName : lootSource->GetRowNames())
+    {
+        const FQItemPoolTableRow* row = lootSource->FindRowOverride<FQItemPoolTableRow>(rowName, FString(), false);
+        if (!row || !Cast<UClass>(row->m_item) || !(row->GetSpawnWeight(lootRarity) > 0.0f)) continue;
+        rows.Add(row);
+        total += row->GetSpawnWeight(lootRarity);
+    }
+    if (rows.IsEmpty())
+    {
+        UE_LOG(LogQLoot, Warning, "UQKismetFunctionLibrary::AddPhysicalDynamicLoot: loot table %s has no item for the rarity", *lootSource->GetName());
+        return -1;
+    }
+    const float threshold = static_cast<float>(FMath::Rand()) / 32767.0f * total;
+    const FQItemPoolTableRow* chosen = rows.Last();
+    float running = 0.0f;
+    for (const FQItemPoolTableRow* row : rows)
+    {
+        running += row->GetSpawnWeight(lootRarity);
+        if (running >= threshold)
+        {
+            chosen = row;
+            break;
+        }
+    }
+
+    FQDynamicLootPosition position;
+    position.m_transform = transform;
+    position.m_simulatePhysics = true;
+    position.m_initialVelocity = initialVelocity;
+    position.m_initialAngularVelocity = initialAngularVelocity;
+    position.m_removalTimeout = static_cast<float>(removalTimeoutSeconds);
+    position.m_onlyOneItem = onlyOneItem;
+    position.m_playSFXOnSpawn = playSoundOnSpawn;
+    // for all players: no player list (a list would limit the loot to its players)
+    (void)forAllPlayers;
+    FQLootDefinition definition;
+    definition.SetLootActorAsset(Cast<UClass>(chosen->m_item));
+    definition.m_isLootAvailable = true;
+    return lootManager->AddDynamicLoot(position, definition);
+}
+
+void UQKismetFunctionLibrary::SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn)
+{
+    if (AQPawnAI* pawnAI = Cast<AQPawnAI>(pawn)) pawnAI->SetBuffState(type, activeState);
+}
