@@ -11,17 +11,6 @@
 
 IMPLEMENT_CLASS(UQAIStomperComponent, "/Script/RKGame", CLASS_None)
 
-namespace
-{
-// The horizontal part of a direction, both steps made safe: a vertical or zero direction gives zero.
-FVector HorizontalDirection(const FVector& direction)
-{
-    FVector flat = direction.GetSafeNormal();
-    flat.Z = 0.0f;
-    return flat.GetSafeNormal();
-}
-}
-
 UQAIStomperComponent::UQAIStomperComponent(const FObjectInitializer& init) : Super(init)
 {
     PrimaryComponentTick.bCanEverTick = true;
@@ -79,16 +68,14 @@ bool UQAIStomperComponent::CheckStompConditions(const AActor* target) const
     const AQAIController* controller = pawn ? pawn->GetAIController() : nullptr;
     const UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr;
     const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
-    const USceneComponent* ownerRoot = pawn ? pawn->GetRootComponent() : nullptr;
-    const USceneComponent* targetRoot = target->GetRootComponent();
-    if (!navMesh || !ownerRoot || !targetRoot) return false;
+    if (!navMesh) return false;
 
-    const FVector from = ownerRoot->GetComponentLocation();
-    const FVector to = targetRoot->GetComponentLocation();
+    const FVector from = pawn->GetActorLocation();
+    const FVector to = target->GetActorLocation();
     const float distanceSq = FVector::DistSquared(from, to);
     if (distanceSq < m_stompChargeDistMin * m_stompChargeDistMin || distanceSq > m_stompChargeDistMax * m_stompChargeDistMax) return false;
-    const FVector toTarget = HorizontalDirection(to - from);
-    const FVector facing = HorizontalDirection(ownerRoot->GetComponentRotation().Vector());
+    const FVector toTarget = (to - from).GetSafeNormal2D();
+    const FVector facing = pawn->GetActorForwardVector().GetSafeNormal2D();
     if (FVector::DotProduct(toTarget, facing) < m_stompChargeCosAngle) return false;
     FVector hit = FVector::ZeroVector;
     return !navMesh->Raycast(from, to, hit, pathFinder->GetDefaultOwnerQueryFilter(pawn, false), pawn);

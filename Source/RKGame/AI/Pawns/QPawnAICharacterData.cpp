@@ -77,7 +77,8 @@ void AQPawnAI::UpdateFromCharacterData()
         movement->SetInputVelScales(FVector(row.m_positiveVelocityScaleX, row.m_positiveVelocityScaleY, 1.0f),
                                     FVector(row.m_negativeVelocityScaleX, row.m_negativeVelocityScaleY, 1.0f));
 
-    if (UQPlayVoiceLinesComponent* voice = GetPlayVoiceLineComponent())
+    // the server's multicast sets the voice on every machine
+    if (UQPlayVoiceLinesComponent* voice = isServer ? GetPlayVoiceLineComponent() : nullptr)
     {
         const bool defined = m_visualDefinition.IsDefined();
         const uint8 gender = defined && m_visualDefinition.m_isFemale ? 2 : 1;

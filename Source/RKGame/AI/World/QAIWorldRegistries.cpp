@@ -9,10 +9,13 @@
 
 namespace
 {
+// True when the entry was new.
 template <typename T>
-void AddOnce(TArray<TWeakObjectPtr<T>>& list, T* entry)
+bool AddOnce(TArray<TWeakObjectPtr<T>>& list, T* entry)
 {
-    if (entry) list.AddUnique(TWeakObjectPtr<T>(entry));
+    if (!entry || list.Contains(TWeakObjectPtr<T>(entry))) return false;
+    list.Add(TWeakObjectPtr<T>(entry));
+    return true;
 }
 
 template <typename T>
@@ -40,8 +43,7 @@ AQAIController* AQAIWorld::GetAIController(int32 index) const
 
 void AQAIWorld::AddCombatZone(AQAICombatZone* zone)
 {
-    if (!zone || m_globalAICombatZones.Contains(TWeakObjectPtr<AQAICombatZone>(zone))) return;
-    m_globalAICombatZones.Add(TWeakObjectPtr<AQAICombatZone>(zone));
+    if (!AddOnce(m_globalAICombatZones, zone)) return;
     // cover points that came before the zone
     for (const FQAICoverPoint& point : m_coverPoints)
         if (zone->EncompassesPoint(point.m_location)) zone->m_coverPoints.Add(point);

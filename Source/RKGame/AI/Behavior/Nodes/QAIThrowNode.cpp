@@ -11,15 +11,6 @@
 
 const QAINodeType QAIThrowNode::s_type = {"QAIThrowNode", &QAIActionNode::s_type};
 
-namespace
-{
-FVector ThrowNodeRootLocation(const AActor* actor)
-{
-    const USceneComponent* root = actor ? actor->GetRootComponent() : nullptr;
-    return root ? root->GetComponentLocation() : FVector::ZeroVector;
-}
-}  // namespace
-
 QAIThrowNode* QAIBuildThrow(QAINode* anchor, const char* nodeName)
 {
     return QAIBuildNode<QAIThrowNode>(anchor, nodeName);
@@ -96,8 +87,8 @@ QAINodeResultStatus QAIThrowNode::Execute(float deltaTime, QAIUpdateType updateT
     {
         // turning towards the target comes first: nothing else happens until it faces it
         if (!m_meleeProcedure.IsFacingTarget(target, FMath::Cos(FMath::DegreesToRadians(m_throwFacingAngle)))) return QAINRS_Pending;
-        const FVector targetLocation = ThrowNodeRootLocation(target);
-        const FVector pawnLocation = ThrowNodeRootLocation(pawn);
+        const FVector targetLocation = target->GetActorLocation();
+        const FVector pawnLocation = pawn->GetActorLocation();
         if (FVector::DistSquared(targetLocation, pawnLocation) < m_shortThrowDistance * m_shortThrowDistance)
         {
             m_throwProcedure.ThrowShort(m_shortThrowWeaponName);

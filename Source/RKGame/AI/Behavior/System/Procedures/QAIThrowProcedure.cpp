@@ -11,12 +11,6 @@
 namespace
 {
 const FName NAME_ThrowProcedureTrait("QTrait_Throw");
-
-FVector ThrowProcedureRootLocation(const AActor* actor)
-{
-    const USceneComponent* root = actor ? actor->GetRootComponent() : nullptr;
-    return root ? root->GetComponentLocation() : FVector::ZeroVector;
-}
 }  // namespace
 
 AQPawnAI* QAIThrowProcedure::GetPawn() const
@@ -29,7 +23,7 @@ FVector QAIThrowProcedure::ComputeThrowVelocity(const FVector& target) const
 {
     const AQPawnAI* pawn = GetPawn();
     if (!pawn) return FVector::ZeroVector;
-    const FVector origin = ThrowProcedureRootLocation(pawn);
+    const FVector origin = pawn->GetActorLocation();
     const FVector toTarget = target - origin;
     const float dist = toTarget.Size();
     const FVector dir = toTarget.SizeSquared() > 1e-8f ? toTarget / dist : toTarget;
