@@ -29,7 +29,7 @@
 #include "Trait/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
-#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/QAiPawnGrabComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Vehicle/QVehicle.h"
 #include "Inventory/QInvItemRepArray.h"

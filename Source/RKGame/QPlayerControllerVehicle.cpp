@@ -5,7 +5,7 @@
 #include "QPlayerController.h"
 #include "QPlayerControllerCallChecks.h"
 
-#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/QAiPawnGrabComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/PrimitiveComponent.h"
 #include "Engine/World.h"

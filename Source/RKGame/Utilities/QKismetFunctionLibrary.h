@@ -25,6 +25,8 @@ class AQPawn;
 class APlayerController;
 class AQPlayerController;
 class UDamageType;
+class UPhysicalMaterial;
+class UPrimitiveComponent;
 class USkeletalMesh;
 class UMaterialInterface;
 class UQDataTable;
@@ -66,6 +68,9 @@ public:
     static void ApplyPointDamageAndStabilityDamage(AActor* damagedActor, float baseDamage, float stabilityDamage, const FVector& hitFromDirection,
                                                    const FHitResult& hitInfo, AController* eventInstigator, AActor* damageCauser,
                                                    TSubclassOf<UDamageType> damageType);
+    // A hit record with these parts (location and impact point, normal and impact normal), blocking.
+    static FHitResult MakeHitResult(const FVector& Location, const FVector& Normal, UPhysicalMaterial* PhysMat, AActor* HitActor,
+                                    UPrimitiveComponent* HitComponent, FName HitBoneName);
     static FQSwarmAttractor CreateSwarmAttractor(AActor* InActor, float InAttractionAmount, QE_ATTRACTION_FALLOFF InFalloff);
 
     // The best target pawn for playerPawn [opt]: a living pawn of another team (any, for a pawn without

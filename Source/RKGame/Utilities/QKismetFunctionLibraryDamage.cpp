@@ -1,5 +1,7 @@
+#include "Components/PrimitiveComponent.h"
 #include "Engine/Actor.h"
 #include "GameFramework/DamageEvents.h"
+#include "Physics/PhysicalMaterial.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
@@ -17,4 +19,20 @@ void UQKismetFunctionLibrary::ApplyPointDamageAndStabilityDamage(AActor* damaged
     FPointDamageEvent event(baseDamage, hitInfo, hitFromDirection, damageType);
     event.m_stabilityDamage = FMath::IsFinite(stabilityDamage) ? stabilityDamage : -1.0f;
     damagedActor->TakeDamage(baseDamage, event, eventInstigator, damageCauser);
+}
+
+FHitResult UQKismetFunctionLibrary::MakeHitResult(const FVector& Location, const FVector& Normal, UPhysicalMaterial* PhysMat, AActor* HitActor,
+                                                  UPrimitiveComponent* HitComponent, FName HitBoneName)
+{
+    FHitResult hit;
+    hit.bBlockingHit = true;
+    hit.Location = Location;
+    hit.ImpactPoint = Location;
+    hit.Normal = Normal;
+    hit.ImpactNormal = Normal;
+    hit.PhysMaterial = PhysMat;
+    hit.Actor = HitActor;
+    hit.Component = HitComponent;
+    hit.BoneName = HitBoneName;
+    return hit;
 }

@@ -1,6 +1,6 @@
 #include "Vehicle/QVehicle.h"
 
-#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/QAiPawnGrabComponent.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Animation/QVehicleAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -12,6 +12,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
+#include "Vehicle/QVehicleMovementComponent.h"
 
 IMPLEMENT_CLASS(AQVehicle, "/Script/RKGame", CLASS_Config)
 IMPLEMENT_STRUCT(FQVehicleSeatOccupant, "/Script/RKGame")
@@ -27,6 +28,7 @@ void FQVehicleUpgradeGroup::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_id", &FQVehicleUpgradeGroup::m_id, CPF_Edit);
     c.Property("m_category", &FQVehicleUpgradeGroup::m_category, CPF_Edit);
+    c.Property("m_blockedGrabLocations", &FQVehicleUpgradeGroup::m_blockedGrabLocations, CPF_Edit);
 }
 
 const FName AQVehicle::HealthComponentName("HealthComp");
@@ -38,6 +40,9 @@ AQVehicle::AQVehicle(const FObjectInitializer& init) : Super(init)
     m_health = CreateDefaultSubobject<UQHealthArmorComponent>(HealthComponentName);
     m_health->SetIsReplicated(true);
     m_pawnGrabComponent = CreateDefaultSubobject<UQAiPawnGrabComponent>("PawnGrabComponent");
+    // its attachment multicast reaches the clients with the vehicle
+    m_pawnGrabComponent->SetIsReplicated(true);
+    m_vehicleMovement = CreateDefaultSubobject<UQVehicleMovementComponent>("MovementComp");
     m_mountedUpgradeGroups.SetNum(UpgradeSlotCount);
     PrimaryActorTick.bCanEverTick = true;
     // the tick only feeds animation, which nobody sees on a dedicated server
@@ -56,6 +61,7 @@ void AQVehicle::DeclareReflection(FClassBuilder& c)
     c.Property("m_physicsErrorCorrection", &T::m_physicsErrorCorrection, CPF_Config);
     c.Config("Vehicle");
     c.Property("m_pawnGrabComponent", &T::m_pawnGrabComponent, CPF_EditConst | CPF_InstancedReference);
+    c.Property("m_vehicleMovement", &T::m_vehicleMovement, CPF_EditConst | CPF_InstancedReference);
     c.Property("m_passengers", &T::m_passengers, CPF_Net | CPF_Transient);
     c.Property("m_upgradeGroups", &T::m_upgradeGroups, CPF_Edit);
     c.Property("m_defaultUpgradeGroups", &T::m_defaultUpgradeGroups, CPF_Edit);
@@ -158,7 +164,7 @@ void AQVehicle::OnHealthReplicated()
 void AQVehicle::HandleDestroyed(bool notRepairable)
 {
     AllLeaveVehicle();
-    // the grabbing pawns let go with the AI grab component
+    if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
     if (m_destroyedMark) return;
     OnVehicleDestroyed(m_isRepairable && !notRepairable);
     m_destroyedMark = true;
@@ -292,6 +298,29 @@ void AQVehicle::RemovePassenger(const APawn* pawn)
 // ---------------------------------------------------------------------------------------------
 // upgrade groups
 
+void AQVehicle::UpgradeGroupsChanged()
+{
+    UpdateBlockedGrabLocations();
+    OnUpgradeGroupsChanged();
+}
+
+void AQVehicle::UpdateBlockedGrabLocations()
+{
+    if (!m_pawnGrabComponent) return;
+    m_pawnGrabComponent->m_blockedGrabLocations.Empty();
+    for (int32 slot = 0; slot < UpgradeSlotCount; ++slot)
+    {
+        const FQVehicleUpgradeGroup* group = FindUpgradeGroup(GetMountedUpgradeGroup(static_cast<int8>(slot)));
+        if (group) m_pawnGrabComponent->m_blockedGrabLocations.Append(group->m_blockedGrabLocations);
+    }
+}
+
+void AQVehicle::EndPlay(EEndPlayReason::Type reason)
+{
+    if (m_pawnGrabComponent) m_pawnGrabComponent->DetachAll();
+    Super::EndPlay(reason);
+}
+
 const FQVehicleUpgradeGroup* AQVehicle::FindUpgradeGroup(FName id) const
 {
     for (const FQVehicleUpgradeGroup& group : m_upgradeGroups)
@@ -343,7 +372,7 @@ void AQVehicle::MountUpgradeGroup(FName id)
         player->ServerVehicleMountUpgradeGroup(this, id);
         return;
     }
-    if (MountUpgradeGroupLocal(id)) OnUpgradeGroupsChanged();
+    if (MountUpgradeGroupLocal(id)) UpgradeGroupsChanged();
 }
 
 void AQVehicle::MountDefaultUpgradeGroups(bool replicate)
@@ -361,7 +390,7 @@ void AQVehicle::MountDefaultUpgradeGroups(bool replicate)
     }
     bool changed = false;
     for (const FName& id : m_defaultUpgradeGroups) changed |= MountUpgradeGroupLocal(id);
-    if (changed) OnUpgradeGroupsChanged();
+    if (changed) UpgradeGroupsChanged();
 }
 
 void AQVehicle::UnmountUpgradeGroup(FName id)
@@ -386,7 +415,7 @@ void AQVehicle::UnmountUpgradeGroup(FName id)
     const int32 slot = m_mountedUpgradeGroups.Find(id);
     if (slot == INDEX_NONE) return;
     m_mountedUpgradeGroups[slot] = NAME_None;
-    OnUpgradeGroupsChanged();
+    UpgradeGroupsChanged();
 }
 
 void AQVehicle::UnmountUpgradeGroupByType(int8 type)
@@ -404,7 +433,7 @@ void AQVehicle::UnmountUpgradeGroupByType(int8 type)
     }
     if (GetMountedUpgradeGroup(type).IsNone()) return;
     m_mountedUpgradeGroups[type] = NAME_None;
-    OnUpgradeGroupsChanged();
+    UpgradeGroupsChanged();
 }
 
 bool AQVehicle::SetErrorCorrectionValue(const FString& key, float value)

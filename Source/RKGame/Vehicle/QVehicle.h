@@ -13,6 +13,7 @@
 class AQPlayerController;
 class UQAiPawnGrabComponent;
 class UQHealthArmorComponent;
+class UQVehicleMovementComponent;
 class USkeletalMeshComponent;
 
 // One steering wheel as the vehicle's movement reports it: its configured lock (0: the wheel does not
@@ -53,6 +54,7 @@ public:
 
     FName m_id;
     int8 m_category = 0;
+    TArray<FName> m_blockedGrabLocations;  // grab sockets AI pawns cannot use while the group is mounted
 };
 
 class AQVehicle : public APawn, public IQInterface_PawnHealth
@@ -110,6 +112,8 @@ public:
     void UpdateOccupantAnimation();
     // The pawn that drives this vehicle, or null.
     APawn* GetDriverPawn() const;
+    // The driver seat holds a live occupant.
+    bool IsControlled() const { return GetDriverPawn() != nullptr; }
 
     // ---- seats ------------------------------------------------------------------------------
     // Whether the pawn sits in the vehicle, and in which seat (the driver in QVS_Driver).
@@ -138,15 +142,18 @@ public:
     bool IsDefaultUpgradeGroup(FName id) const { return m_defaultUpgradeGroups.Contains(id); }
     // The group mounted in the category's slot; none when empty or out of range.
     FName GetMountedUpgradeGroup(int8 category) const;
-    void OnRep_MountedUpgradeGroups() { OnUpgradeGroupsChanged(); }
+    void OnRep_MountedUpgradeGroups() { UpgradeGroupsChanged(); }
     // Script event: the mounted groups changed (the upgrade meshes follow).
     virtual void OnUpgradeGroupsChanged() {}
+    // The grab component's blocked locations become those of the mounted groups, slot by slot.
+    void UpdateBlockedGrabLocations();
     TArray<FQVehicleUpgradeGroup> m_upgradeGroups;  // the groups this vehicle can mount
     TArray<FName> m_defaultUpgradeGroups;           // mounted by MountDefaultUpgradeGroups
     TArray<FName> m_mountedUpgradeGroups;           // replicated: UpgradeSlotCount slots by category, none = empty
 
     USkeletalMeshComponent* VehicleMesh = nullptr;  // default subobject, the root
-    UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject
+    UQAiPawnGrabComponent* m_pawnGrabComponent = nullptr;  // default subobject, replicated
+    UQVehicleMovementComponent* m_vehicleMovement = nullptr;  // default subobject "MovementComp"
     TArray<FQVehicleWheelSteering> m_wheelSteering;  // filled by the vehicle's movement; empty until it has one
     UQHealthArmorComponent* m_health = nullptr;     // default subobject
     float m_maxHealth = 100.0f;
@@ -163,7 +170,11 @@ public:
     // false, changing nothing, for another key or a value that is not finite.
     bool SetErrorCorrectionValue(const FString& key, float value);
 
+    // The grabbing AI pawns let go as the vehicle leaves the world.
+    void EndPlay(EEndPlayReason::Type reason) override;
+
 private:
+    void UpgradeGroupsChanged();
     // Mounts on this machine; false when the group is unknown or its category has no slot.
     bool MountUpgradeGroupLocal(FName id);
 

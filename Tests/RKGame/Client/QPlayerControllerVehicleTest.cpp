@@ -2,26 +2,48 @@
 // back to the owning client; a client's changes of a vehicle's upgrade groups and its AI grabs
 // relayed to the server and refused beyond the server's own view of the caller; whether the player
 // sits in a vehicle; and the pawns a view from inside a vehicle does not draw.
-#include "AI/PawnComponent/QAiPawnGrabComponent.h"
+#include "Components/QAiPawnGrabComponent.h"
+#include "AI/Controllers/QAIController.h"
 #include "Components/BoxComponent.h"
+#include "Components/PhysicsConstraintComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Engine/SkeletalMesh.h"
 #include "Engine/StaticMeshActor.h"
+#include "CoreGame/QDamageType.h"
 #include "Engine/World.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "GameFramework/GameplayStatics.h"
+#include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"
+#include "Vehicle/QVehicleMovementComponent.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 // A vehicle with four upgrade groups (Wheels the default) and one grab location for walkers, whose
-// trigger box (half-size 50) lies 200 ahead of the vehicle.
+// trigger box (half-size 50) lies 200 ahead of the vehicle around the mesh's socket "GrabSocket".
+// Vehicle movement whose chassis turns as the test says (the test chassis has no body).
+class UQTestGrabVehicleMovement : public UQVehicleMovementComponent
+{
+    DECLARE_CLASS(UQTestGrabVehicleMovement, UQVehicleMovementComponent)
+
+public:
+    using Super::Super;
+    FVector GetAngularVelocity() const override { return m_angular; }
+    FVector m_angular = FVector::ZeroVector;
+};
+IMPLEMENT_CLASS(UQTestGrabVehicleMovement, "/Script/RKGameTests", CLASS_None)
+
 class AQTestUpgradeVehicle : public AQVehicle
 {
     DECLARE_CLASS(AQTestUpgradeVehicle, AQVehicle)
 
 public:
-    explicit AQTestUpgradeVehicle(const FObjectInitializer& init) : Super(init)
+    explicit AQTestUpgradeVehicle(const FObjectInitializer& init)
+        : Super(init.SetDefaultSubobjectClass<UQTestGrabVehicleMovement>(FName("MovementComp")))
     {
         m_grabTrigger = CreateDefaultSubobject<UBoxComponent>("GrabTrigger");
         m_grabTrigger->SetupAttachment(VehicleMesh);
@@ -32,8 +54,24 @@ public:
     }
     void PostInitializeComponents() override
     {
+        VehicleMesh->SetSkeletalMesh(TestMesh());
         Super::PostInitializeComponents();
-        m_pawnGrabComponent->SetupGrabLocation(FName("GrabSocket"), m_grabTrigger, {QET_Walker});
+        m_pawnGrabComponent->SetupGrabLocation(FName("GrabSocket"), 0, m_grabTrigger, {QET_Walker}, 0.0f, 0.0f, nullptr);
+    }
+    // a chassis bone and the grab socket 200 ahead of it
+    static USkeletalMesh* TestMesh()
+    {
+        static USkeletalMesh* mesh = [] {
+            USkeletalMesh* made = NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName("SKM_TestGrabVehicle"));
+            made->AddToRoot();
+            made->GetRefSkeleton().AddBone(FName("rootJNT"), INDEX_NONE, FTransform::Identity);
+            FMeshSocket& socket = made->Sockets.Emplace_GetRef();
+            socket.SocketName = FName("GrabSocket");
+            socket.BoneName = FName("rootJNT");
+            socket.RelativeLocation = FVector(200.0f, 0.0f, 0.0f);
+            return made;
+        }();
+        return mesh;
     }
     void OnUpgradeGroupsChanged() override { ++m_changes; }
     static FQVehicleUpgradeGroup Group(const char* id, int8 category)
@@ -70,6 +108,8 @@ protected:
         return vehicle;
     }
     AQTestUpgradeVehicle* Copy(AQTestUpgradeVehicle* vehicle) const { return FindClientCopy(0, vehicle); }
+    // The client's pawn drives the vehicle (AI pawns grab only a driven vehicle).
+    void Drive(AQVehicle* vehicle) const { Cast<AQPawnPlayer>(ServerPawn(0))->m_vehicleDriving = vehicle; }
     int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
     // The warnings so far, for a readable failure.
     std::string Warnings() const
@@ -432,7 +472,7 @@ TEST_F(QPlayerControllerVehicleTest, AClientsGrabOverlapPutsTheWalkerOnTheVehicl
     StartServer(1);
     TickFrames(5);
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
-    ASSERT_TRUE(vehicle->SetPassenger(ServerPawn(0), QVS_Passenger1));
+    Drive(vehicle);
     // 120 past the trigger's face: the server sees no overlap, but within its tolerance
     AQPawnAI* walker = SpawnWalker(vehicle, FVector(370.0f, 0.0f, 0.0f));
     AQTestUpgradeVehicle* copy = Copy(vehicle);
@@ -498,24 +538,33 @@ TEST_F(QPlayerControllerVehicleTest, TheServersOwnOverlapTakesOnlyASupportedWalk
     AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
     AQTestUpgradeVehicle* other = SpawnVehicle(FVector(300.0f, 1000.0f, 0.0f));
     UQAiPawnGrabComponent* grab = vehicle->m_pawnGrabComponent;
-    AQPawnAI* runner = SpawnWalker(vehicle, FVector(200.0f, 0.0f, 0.0f));
+    Drive(vehicle);  // beside the triggers: only the calls below report overlaps
+    AQPawnAI* runner = SpawnWalker(vehicle, FVector(400.0f, 0.0f, 0.0f));
     runner->SetEnemyType(QET_Runner);
     grab->OnTriggerOverlap(runner, vehicle->m_grabTrigger, 0, false, FHitResult());
-    EXPECT_FALSE(grab->IsPawnGrabbing(runner)) << "walkers only";
+    EXPECT_TRUE(grab->m_pendingAttach.IsEmpty()) << "walkers only";
+    TickFrames(2);
+    EXPECT_FALSE(grab->IsPawnGrabbing(runner));
 
-    AQPawnAI* walker = SpawnWalker(other, FVector(200.0f, 0.0f, 0.0f));
+    Drive(other);
+    AQPawnAI* walker = SpawnWalker(other, FVector(400.0f, 0.0f, 0.0f));
     other->m_pawnGrabComponent->OnTriggerOverlap(walker, other->m_grabTrigger, 0, false, FHitResult());
+    EXPECT_FALSE(other->m_pawnGrabComponent->IsPawnGrabbing(walker)) << "queued for the next tick";
+    TickFrames(2);
     ASSERT_TRUE(other->m_pawnGrabComponent->IsPawnGrabbing(walker));
-    AQPawnAI* second = SpawnWalker(other, FVector(200.0f, 0.0f, 0.0f));
+    AQPawnAI* second = SpawnWalker(other, FVector(400.0f, 0.0f, 0.0f));
     other->m_pawnGrabComponent->OnTriggerOverlap(second, other->m_grabTrigger, 0, false, FHitResult());
+    TickFrames(2);
     EXPECT_FALSE(other->m_pawnGrabComponent->IsPawnGrabbing(second)) << "the location is taken";
     EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker);
     other->m_pawnGrabComponent->OnTriggerOverlap(walker, other->m_grabTrigger, 0, false, FHitResult());
-    EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker) << "already holding on";
+    EXPECT_TRUE(other->m_pawnGrabComponent->m_pendingAttach.IsEmpty()) << "already holding on";
+    EXPECT_EQ(other->m_pawnGrabComponent->m_grabLocations[0].m_grabbingPawn.Get(), walker);
 
+    Drive(vehicle);
     m_log.Clear();
     grab->OnTriggerOverlap(ServerPawn(0), vehicle->m_grabTrigger, 0, false, FHitResult());
-    grab->OnTriggerOverlap(SpawnWalker(vehicle, FVector(200.0f, 0.0f, 0.0f)), vehicle->VehicleMesh, 0, false, FHitResult());
+    grab->OnTriggerOverlap(SpawnWalker(vehicle, FVector(400.0f, 0.0f, 0.0f)), vehicle->VehicleMesh, 0, false, FHitResult());
     EXPECT_EQ(m_log.Count("Trigger volumes for vehicle pawn grab locations should not trigger overlap with non AI pawns", "LogQVehicle",
                           ELogVerbosity::Warning),
               1);
@@ -537,9 +586,252 @@ TEST_F(QPlayerControllerVehicleTest, TheServersOwnOverlapTakesOnlyASupportedWalk
     // a location needs a socket name, a trigger
     const int32 locations = grab->m_grabLocations.Num();
     m_log.Clear();
-    grab->SetupGrabLocation(NAME_None, vehicle->m_grabTrigger, {QET_Walker});
-    grab->SetupGrabLocation(FName("Roof"), nullptr, {QET_Walker});
+    grab->SetupGrabLocation(NAME_None, 0, vehicle->m_grabTrigger, {QET_Walker}, 0.0f, 0.0f, nullptr);
+    grab->SetupGrabLocation(FName("Roof"), 0, nullptr, {QET_Walker}, 0.0f, 0.0f, nullptr);
+    grab->SetupGrabLocation(FName("Roof"), 0, vehicle->m_grabTrigger, {QET_Walker}, 0.0f, 0.0f, nullptr);
     EXPECT_EQ(m_log.Count(FString::Printf("UQAiPawnGrabComponent::SetupGrabLocation. Socket name is NONE. Actor=%s", *vehicle->GetName())), 1);
     EXPECT_EQ(m_log.Count(FString::Printf("UQAiPawnGrabComponent::SetupGrabLocation. Missing trigger volume. Actor=%s", *vehicle->GetName())), 1);
+    EXPECT_EQ(m_log.Count(FString::Printf("UQAiPawnGrabComponent::SetupGrabLocation. Socket does not exist. Socket=Roof, Actor=%s",
+                                          *vehicle->GetName())),
+              1);
     EXPECT_EQ(grab->m_grabLocations.Num(), locations);
+}
+
+// ---------------------------------------------------------------------------------------------
+// AI pawns holding on to a vehicle
+
+namespace
+{
+class QAiPawnGrabComponentTest : public QPlayerControllerVehicleTest
+{
+protected:
+    // A driven vehicle 300 ahead of the client's pawn whose location hits it for 10 every 0.5 s, and
+    // whose holders are killed by a forced release.
+    AQTestUpgradeVehicle* SpawnDrivenVehicle()
+    {
+        AQTestUpgradeVehicle* vehicle = SpawnVehicle(FVector(300.0f, 0.0f, 0.0f));
+        Drive(vehicle);
+        FQAiPawnGrabLocation& location = vehicle->m_pawnGrabComponent->m_grabLocations[0];
+        location.m_damagePerHit = 10.0f;
+        location.m_damageIntervalInSec = 0.5f;
+        location.m_damageType = UQDamageType::StaticClass();
+        vehicle->m_pawnGrabComponent->m_detachDamageType = UQDamageType::StaticClass();
+        return vehicle;
+    }
+    // A walker beside the trigger whose row allows grabs up to 500, sheds it above 800 after 1 s.
+    AQPawnAI* SpawnGrabber(const AQVehicle* vehicle)
+    {
+        AQPawnAI* walker = SpawnWalker(vehicle, FVector(400.0f, 0.0f, 0.0f));
+        FQS_CharacterDataTableRow row = *walker->GetCharacterData();
+        row.m_maxCarGrabVehicleSpeed = 500.0f;
+        row.m_maxCarGrabNoAIDeAttachVehicleSpeed = 800.0f;
+        row.m_maxCarGrabPendingAIDeAttachTime = 1.0f;
+        Cast<AQAIController>(walker->GetController())->SetCharacterData(row);
+        return walker;
+    }
+    static void SetSpeed(AQVehicle* vehicle, float speed) { vehicle->VehicleMesh->ComponentVelocity = vehicle->GetActorForwardVector() * speed; }
+    static void Turn(AQVehicle* vehicle, const FVector& rate) { Cast<UQTestGrabVehicleMovement>(vehicle->m_vehicleMovement)->m_angular = rate; }
+    // The walker enters the trigger on the server and the next tick attaches it.
+    static void Grab(AQTestUpgradeVehicle* vehicle, AQPawnAI* walker)
+    {
+        vehicle->m_pawnGrabComponent->OnTriggerOverlap(walker, vehicle->m_grabTrigger, 0, false, FHitResult());
+        vehicle->m_pawnGrabComponent->TickComponent(FNetTestFixture::FrameSeconds, LEVELTICK_All, nullptr);
+    }
+    static void TickGrab(AQVehicle* vehicle, float seconds, int32 ticks = 1)
+    {
+        for (int32 i = 0; i < ticks; ++i) vehicle->m_pawnGrabComponent->TickComponent(seconds, LEVELTICK_All, nullptr);
+    }
+};
+}  // namespace
+
+TEST_F(QAiPawnGrabComponentTest, AWalkerGrabsADrivenVehicleHoldsOnHitsItAndIsThrownOffBySpinning)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
+    AQPawnAI* walker = SpawnGrabber(vehicle);
+    ASSERT_NE(FindClientCopy(0, walker), nullptr);
+    const int32 before = UQAiPawnGrabComponent::GetLastConstraintIndex();
+    Grab(vehicle, walker);
+    ASSERT_TRUE(vehicle->m_pawnGrabComponent->IsPawnGrabbing(walker));
+    EXPECT_EQ(walker->GetAttachParentActor(), vehicle);
+    EXPECT_TRUE(walker->GetActorLocation().Equals(vehicle->VehicleMesh->GetSocketLocation(FName("GrabSocket")), 1.0f));
+    EXPECT_EQ(walker->GetCharacterMovement()->MovementMode, MOVE_None);
+    EXPECT_FALSE(walker->bReplicateMovement);
+    const UPhysicsConstraintComponent* constraint = vehicle->m_pawnGrabComponent->m_grabLocations[0].m_constraint.Get();
+    ASSERT_NE(constraint, nullptr);
+    EXPECT_EQ(constraint->ConstraintIndex, before + 1);
+    EXPECT_EQ(constraint->ConstraintActor2.Get(), walker);
+    EXPECT_TRUE(constraint->ConstraintInstance.bLinearBreakable);
+    EXPECT_EQ(constraint->ConstraintInstance.ConstraintBone1, FName("rootJNT"));
+    EXPECT_EQ(constraint->ConstraintInstance.ConstraintBone2, FName("Hip"));
+
+    // the multicast puts the client's copy on the socket too, and it rides along
+    TickFrames(5);
+    AQPawnAI* walkerCopy = FindClientCopy(0, walker);
+    AQTestUpgradeVehicle* vehicleCopy = Copy(vehicle);
+    ASSERT_NE(walkerCopy, nullptr);
+    EXPECT_TRUE(vehicleCopy->m_pawnGrabComponent->IsPawnGrabbing(walkerCopy));
+    EXPECT_EQ(walkerCopy->GetAttachParentActor(), vehicleCopy);
+    vehicle->SetActorLocation(vehicle->GetActorLocation() + FVector(0.0f, 400.0f, 0.0f));
+    EXPECT_TRUE(walker->GetActorLocation().Equals(vehicle->VehicleMesh->GetSocketLocation(FName("GrabSocket")), 1.0f)) << "holds on";
+
+    // hits at 0.6 s with 0.2 s ticks: the time past the interval is dropped
+    vehicle->m_pawnGrabComponent->m_grabLocations[0].m_damageTimer = 0.0f;  // counted from here
+    const float health = vehicle->GetHealth();
+    TickGrab(vehicle, 0.2f, 2);
+    EXPECT_EQ(vehicle->GetHealth(), health);
+    TickGrab(vehicle, 0.2f);
+    EXPECT_LT(vehicle->GetHealth(), health);
+    const float afterFirst = vehicle->GetHealth();
+    TickGrab(vehicle, 0.2f, 2);
+    EXPECT_EQ(vehicle->GetHealth(), afterFirst);
+    TickGrab(vehicle, 0.2f);
+    EXPECT_LT(vehicle->GetHealth(), afterFirst);
+
+    // spinning at the threshold throws it off and kills it
+    Turn(vehicle, FVector(1.0f, 2.0f, 0.0f));
+    TickGrab(vehicle, 0.2f);
+    EXPECT_FALSE(vehicle->m_pawnGrabComponent->IsAnyPawnGrabbing());
+    EXPECT_EQ(walker->GetAttachParentActor(), nullptr);
+    EXPECT_TRUE(walker->IsDead());
+    EXPECT_EQ(vehicle->m_pawnGrabComponent->m_grabLocations[0].m_constraint.Get(), nullptr);
+}
+
+TEST_F(QAiPawnGrabComponentTest, AGrabStartsOnlyOnADrivenVehicleNoFasterThanTheRowAllowsAtAnOpenLocation)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
+    vehicle->m_upgradeGroups[0].m_blockedGrabLocations = {FName("GrabSocket")};
+    struct FCase
+    {
+        const char* m_what;
+        bool m_driven;
+        float m_speed;
+        const char* m_armour;  // mounted group 0
+        TArray<QE_EnemyType> m_types;
+        bool m_grabs;
+    } cases[] = {
+        {"slow and driven", true, 100.0f, nullptr, {QET_Walker}, true},
+        {"at the row's speed", true, 500.0f, nullptr, {QET_Walker}, true},
+        {"reversing at it", true, -500.0f, nullptr, {QET_Walker}, true},
+        {"faster", true, 501.0f, nullptr, {QET_Walker}, false},
+        {"reversing faster", true, -501.0f, nullptr, {QET_Walker}, false},
+        {"nobody drives", false, 0.0f, nullptr, {QET_Walker}, false},
+        {"the armour blocks the socket", true, 0.0f, "Armour", {QET_Walker}, false},
+        {"no enemy type may use it", true, 0.0f, nullptr, {}, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        Drive(c.m_driven ? vehicle : nullptr);
+        SetSpeed(vehicle, c.m_speed);
+        vehicle->UnmountUpgradeGroupByType(0);
+        if (c.m_armour) vehicle->MountUpgradeGroup(FName(c.m_armour));
+        vehicle->m_pawnGrabComponent->m_grabLocations[0].m_supportTypes = c.m_types;
+        AQPawnAI* walker = SpawnGrabber(vehicle);
+        Grab(vehicle, walker);
+        EXPECT_EQ(vehicle->m_pawnGrabComponent->IsPawnGrabbing(walker), c.m_grabs);
+        EXPECT_TRUE(vehicle->m_pawnGrabComponent->m_pendingAttach.IsEmpty());
+        EXPECT_EQ(walker->GetAttachParentActor() == vehicle, c.m_grabs);
+        vehicle->m_pawnGrabComponent->DetachAll();
+        EXPECT_FALSE(walker->IsDead()) << "releasing everybody deals no damage";
+    }
+    // mounting the armour blocks the socket, unmounting opens it again
+    vehicle->MountUpgradeGroup(FName("Armour"));
+    EXPECT_EQ(vehicle->m_pawnGrabComponent->m_blockedGrabLocations, TArray<FName>{FName("GrabSocket")});
+    vehicle->UnmountUpgradeGroup(FName("Armour"));
+    EXPECT_TRUE(vehicle->m_pawnGrabComponent->m_blockedGrabLocations.IsEmpty());
+}
+
+TEST_F(QAiPawnGrabComponentTest, AHolderDropsAfterTheCountdownOfContinuousExcessSpeedWithoutDamage)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
+    AQPawnAI* walker = SpawnGrabber(vehicle);
+    Grab(vehicle, walker);
+    ASSERT_TRUE(vehicle->m_pawnGrabComponent->IsPawnGrabbing(walker));
+    struct FStep
+    {
+        const char* m_what;
+        float m_speed;
+        int32 m_ticks;  // of 0.25 s
+        bool m_holds;
+    } steps[] = {
+        {"at the shedding speed nothing counts", 800.0f, 8, true},
+        {"too fast for 0.75 s", 801.0f, 3, true},
+        {"slowing down restores the countdown", 100.0f, 1, true},
+        {"too fast again for 0.75 s", -900.0f, 3, true},
+        {"the full second", -900.0f, 1, false},
+    };
+    for (const FStep& step : steps)
+    {
+        SCOPED_TRACE(step.m_what);
+        SetSpeed(vehicle, step.m_speed);
+        TickGrab(vehicle, 0.25f, step.m_ticks);
+        EXPECT_EQ(vehicle->m_pawnGrabComponent->IsPawnGrabbing(walker), step.m_holds);
+    }
+    EXPECT_FALSE(walker->IsDead());
+    EXPECT_EQ(walker->GetAttachParentActor(), nullptr);
+    EXPECT_EQ(walker->GetCharacterMovement()->MovementMode, MOVE_Falling);
+    EXPECT_TRUE(walker->bReplicateMovement);
+}
+
+TEST_F(QAiPawnGrabComponentTest, DeathABrokenJointAndTheVehiclesReleaseFreeTheLocationWithoutDamage)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
+    UQAiPawnGrabComponent* grab = vehicle->m_pawnGrabComponent;
+    struct FCase
+    {
+        const char* m_what;
+        std::function<void(AQPawnAI*)> m_release;
+        bool m_dies;
+    } cases[] = {
+        {"the holder dies", [&](AQPawnAI* walker)
+         { UGameplayStatics::ApplyDamage(walker, walker->GetMaxHealth() * 10.0f, nullptr, nullptr, UQDamageType::StaticClass()); },
+         true},
+        {"the joint breaks", [&](AQPawnAI*) { grab->OnPawnJointBroken(grab->m_grabLocations[0].m_constraint->ConstraintIndex); }, false},
+        {"the vehicle lets everybody go", [&](AQPawnAI*) { grab->PlayerLeftVehicle(); }, false},
+        {"the vehicle is destroyed", [&](AQPawnAI*) { vehicle->HandleDestroyed(false); }, false},
+        {"spinning above the high-speed limit", [&](AQPawnAI*)
+         {
+             grab->m_angularBreakThresholdSquaredHighSpeed = 1.0f;
+             SetSpeed(vehicle, 4001.0f);
+             Turn(vehicle, FVector(1.0f, 0.0f, 0.0f));
+             TickGrab(vehicle, 0.2f);
+         },
+         true},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        Drive(vehicle);  // the destruction put the driver out
+        SetSpeed(vehicle, 0.0f);
+        Turn(vehicle, FVector::ZeroVector);
+        AQPawnAI* walker = SpawnGrabber(vehicle);
+        Grab(vehicle, walker);
+        ASSERT_TRUE(grab->IsPawnGrabbing(walker));
+        TWeakObjectPtr<UPhysicsConstraintComponent> constraint = grab->m_grabLocations[0].m_constraint;
+        c.m_release(walker);
+        EXPECT_FALSE(grab->IsAnyPawnGrabbing());
+        EXPECT_FALSE(constraint.IsValid() && !constraint->IsPendingKill()) << "the weld goes";
+        EXPECT_EQ(walker->IsDead(), c.m_dies);
+        EXPECT_EQ(walker->GetAttachParentActor(), nullptr);
+    }
+    // a spin below the normal threshold keeps the holder
+    Drive(vehicle);
+    SetSpeed(vehicle, 0.0f);
+    AQPawnAI* walker = SpawnGrabber(vehicle);
+    Grab(vehicle, walker);
+    Turn(vehicle, FVector(0.0f, 2.0f, 0.0f));
+    TickGrab(vehicle, 0.2f, 3);
+    EXPECT_TRUE(grab->IsPawnGrabbing(walker));
+    m_log.Clear();
+    grab->OnPawnJointBroken(-7);
+    EXPECT_EQ(m_log.Count("UQAiPawnGrabComponent::OnPawnJointBroken. Broken constraint index not found. -7", "LogQVehicle", ELogVerbosity::Warning), 1);
+    EXPECT_TRUE(grab->IsPawnGrabbing(walker));
 }

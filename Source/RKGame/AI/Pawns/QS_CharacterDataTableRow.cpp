@@ -22,6 +22,9 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxHealth", &FQS_CharacterDataTableRow::m_maxHealth, CPF_Edit);
     c.Property("m_sensorDiameter", &FQS_CharacterDataTableRow::m_sensorDiameter, CPF_Edit);
     c.Property("m_fatalAttackDamagePercentage", &FQS_CharacterDataTableRow::m_fatalAttackDamagePercentage, CPF_Edit);
+    c.Property("m_maxCarGrabVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabVehicleSpeed, CPF_Edit);
+    c.Property("m_maxCarGrabNoAIDeAttachVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabNoAIDeAttachVehicleSpeed, CPF_Edit);
+    c.Property("m_maxCarGrabPendingAIDeAttachTime", &FQS_CharacterDataTableRow::m_maxCarGrabPendingAIDeAttachTime, CPF_Edit);
     c.Property("m_roamingDistance", &FQS_CharacterDataTableRow::m_roamingDistance, CPF_Edit);
     c.Property("m_roamingDistanceAfterAlerted", &FQS_CharacterDataTableRow::m_roamingDistanceAfterAlerted, CPF_Edit);
     c.Property("m_roamingDurationAfterAlertedMin", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMin, CPF_Edit);

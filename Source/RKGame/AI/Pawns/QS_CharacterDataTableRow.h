@@ -62,6 +62,10 @@ public:
     float m_sensorDiameter = 20.0f;  // the AI interaction sensor's
     // share of the maximum health an aligned attack (finisher, backstab) takes, in percent
     float m_fatalAttackDamagePercentage = 100.0f;
+    // ---- holding on to vehicles ----
+    float m_maxCarGrabVehicleSpeed = 0.0f;               // fastest absolute forward speed at which a grab starts
+    float m_maxCarGrabNoAIDeAttachVehicleSpeed = 0.0f;   // above it a holder's release countdown runs
+    float m_maxCarGrabPendingAIDeAttachTime = 0.0f;      // seconds of that countdown
     // ---- roaming, reset and weapon (the AI controller) ----
     float m_roamingDistance = 0.0f;              // roaming radius around the roaming location
     float m_roamingDistanceAfterAlerted = 0.0f;  // radius around an alert's position
