@@ -66,7 +66,13 @@ public:
     }
 };
 
-class QAICoverEvaluationTest : public ::testing::Test, public FQAICoverTestWorld
+// The log outlives the world: tearing the world down aborts the running tree, whose nodes log.
+struct FQAICoverTestLog
+{
+    FQAITestLog m_log;
+};
+
+class QAICoverEvaluationTest : public FQAICoverTestLog, public ::testing::Test, public FQAICoverTestWorld
 {
 protected:
     void SetUp() override
@@ -113,7 +119,6 @@ protected:
 
     static inline QAICoverEvaluationTest* s_test = nullptr;
     QAIRunToCoverTestNode* m_runToCover = nullptr;
-    FQAITestLog m_log;
 };
 }  // namespace
 
