@@ -5,6 +5,7 @@
 // entry; the copy of the target of highest aggro into the blackboard.
 #include "RKGame/AI/Behavior/QAIMeleeTestWorld.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
+#include "RKGame/AI/Behavior/QAITestBlobWeapon.h"
 
 #include "AI/Behavior/Nodes/QAICopyTargetWithHighestAggroNode.h"
 #include "AI/Behavior/Nodes/QAIEngageTargetNode.h"
@@ -22,28 +23,6 @@
 
 namespace
 {
-class AQTestBlobProjectile : public AQProjectile_MeleeWeapon
-{
-    DECLARE_CLASS(AQTestBlobProjectile, AQProjectile_MeleeWeapon)
-public:
-    explicit AQTestBlobProjectile(const FObjectInitializer& init) : Super(init) { m_canSpawnPickup = false; }
-};
-
-// A blob the AI throws with its throwing component.
-class AQTestBlobWeapon : public AQWeapon
-{
-    DECLARE_CLASS(AQTestBlobWeapon, AQWeapon)
-public:
-    explicit AQTestBlobWeapon(const FObjectInitializer& init) : Super(init)
-    {
-        m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowingAI>("Throwing");
-        m_throwing->m_thrownProjectile = AQTestBlobProjectile::StaticClass();
-        m_throwing->m_chanceToSpawnPickup = 0.0f;
-        m_weaponType = QWT_SpecialWeapon;
-    }
-    UQWeaponComponentThrowingAI* m_throwing = nullptr;
-};
-
 // The AI throw trait as the script plays it: every start is written down and taken.
 class UQTestBlobThrowTrait : public UQTrait_AIThrow
 {

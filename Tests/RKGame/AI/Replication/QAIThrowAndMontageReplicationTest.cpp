@@ -18,6 +18,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Pawn/QPawnPlayer.h"
+#include "RKGame/AI/Behavior/QAITestBlobWeapon.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AIThrow.h"
@@ -85,27 +86,6 @@ public:
     }
 };
 
-class AQThrowRepBlob : public AQProjectile_MeleeWeapon
-{
-    DECLARE_CLASS(AQThrowRepBlob, AQProjectile_MeleeWeapon)
-public:
-    explicit AQThrowRepBlob(const FObjectInitializer& init) : Super(init) { m_canSpawnPickup = false; }
-};
-
-class AQThrowRepBlobWeapon : public AQWeapon
-{
-    DECLARE_CLASS(AQThrowRepBlobWeapon, AQWeapon)
-public:
-    explicit AQThrowRepBlobWeapon(const FObjectInitializer& init) : Super(init)
-    {
-        m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowingAI>("Throwing");
-        m_throwing->m_thrownProjectile = AQThrowRepBlob::StaticClass();
-        m_throwing->m_chanceToSpawnPickup = 0.0f;
-        m_weaponType = QWT_SpecialWeapon;
-    }
-    UQWeaponComponentThrowingAI* m_throwing = nullptr;
-};
-
 class AQThrowRepGameInfo : public AQTestGameInfoWithAI
 {
     DECLARE_CLASS(AQThrowRepGameInfo, AQTestGameInfoWithAI)
@@ -129,8 +109,6 @@ QAIBehaviorNode* ThrowRepFactory(UQAIBehaviorComponent* component, QAINode* pare
 IMPLEMENT_CLASS(UQThrowRepTrait, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQThrowRepAI, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQThrowRepPlayerPawn, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(AQThrowRepBlob, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(AQThrowRepBlobWeapon, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQThrowRepGameInfo, "/Script/RKGameTests", CLASS_None)
 
 class QAIThrowAndMontageReplicationTest : public FGameFrameworkNetTest
@@ -180,15 +158,15 @@ protected:
         pawn->SetIsActive();
         return pawn;
     }
-    AQThrowRepBlobWeapon* GiveBlob(AQPawnAI* pawn, FName itemName)
+    AQTestBlobWeapon* GiveBlob(AQPawnAI* pawn, FName itemName)
     {
         if (!pawn->GetInventory()) pawn->SpawnInventory();
         FActorSpawnParameters params;
         params.Owner = pawn;
         params.Instigator = pawn;
         params.bNoFail = true;
-        AQThrowRepBlobWeapon* weapon =
-            ServerWorld()->SpawnActor<AQThrowRepBlobWeapon>(AQThrowRepBlobWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        AQTestBlobWeapon* weapon =
+            ServerWorld()->SpawnActor<AQTestBlobWeapon>(AQTestBlobWeapon::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         weapon->ActivateComponentThrowing(weapon->m_throwing);
         UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(pawn->GetInventory());
         item->m_itemName = itemName;
@@ -214,7 +192,7 @@ TEST_F(QAIThrowAndMontageReplicationTest, AFloatersLongThrowAndAScriptedMontageA
 
     AQThrowRepAI* floater = SpawnAgent(FVector(0, 0, ThrowRepFloorZ));
     GiveBlob(floater, FName("QWP_FloaterCloseThrowBlob"));
-    AQThrowRepBlobWeapon* longBlob = GiveBlob(floater, FName("QWP_FloaterThrowLongBlob"));
+    AQTestBlobWeapon* longBlob = GiveBlob(floater, FName("QWP_FloaterThrowLongBlob"));
     AQThrowRepAI* performer = SpawnAgent(FVector(-800, -800, ThrowRepFloorZ));
     TickFrames(10);
     for (int32 client = 0; client < 2; ++client)
@@ -266,7 +244,7 @@ TEST_F(QAIThrowAndMontageReplicationTest, AFloatersLongThrowAndAScriptedMontageA
         const UQThrowRepTrait* trait = floaterCopy->GetThrowTrait();
         ASSERT_EQ(trait->m_types.Num(), 1) << "the throw trait started once";
         EXPECT_EQ(trait->m_types[0], uint8(QEAITT_Long));
-        AQThrowRepBlobWeapon* blobCopy = FindClientCopy(client, longBlob);
+        AQTestBlobWeapon* blobCopy = FindClientCopy(client, longBlob);
         EXPECT_EQ(trait->m_weapons[0], blobCopy) << "with this machine's copy of the long blob";
         EXPECT_TRUE(blobCopy->m_throwing->m_throwingRepData.m_desiredProjectileVelocity.Equals(expectedLaunch, 1.0f))
             << *blobCopy->m_throwing->m_throwingRepData.m_desiredProjectileVelocity.ToString();
