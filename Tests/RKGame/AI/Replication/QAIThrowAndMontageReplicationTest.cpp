@@ -19,7 +19,7 @@
 #include "Navigation/NavMeshBuilder.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/AI/Behavior/QAITestBlobWeapon.h"
-#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/AI/Replication/QAITwoClientAITest.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AIThrow.h"
 #include "Weapons/Components/QWeaponComponentThrowingAI.h"
@@ -111,53 +111,17 @@ IMPLEMENT_CLASS(AQThrowRepAI, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQThrowRepPlayerPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQThrowRepGameInfo, "/Script/RKGameTests", CLASS_None)
 
-class QAIThrowAndMontageReplicationTest : public FGameFrameworkNetTest
+class QAIThrowAndMontageReplicationTest : public FQAITwoClientAITest
 {
 protected:
-    void SetUp() override
-    {
-        FGameFrameworkNetTest::SetUp();
-        m_gameModeClass = AQThrowRepGameInfo::StaticClass();
-        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
-    }
+    void SetUp() override { SetUpWithGameMode(AQThrowRepGameInfo::StaticClass()); }
     void TearDown() override
     {
         g_throwRepNode = nullptr;
         QAIBehaviorFactoryList::Reset();
         FGameFrameworkNetTest::TearDown();
     }
-    bool BuildNavMesh()
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
-        if (!aiWorld) return false;
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQRecastNavMesh* navMesh = ServerWorld()->SpawnActor<AQRecastNavMesh>(AQRecastNavMesh::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        navMesh->RegisterAllAreaClasses();
-        FNavMeshBuildInput input;
-        const float z = ThrowRepFloorZ;
-        input.AddQuad(FVector(-3000, -3000, z), FVector(3000, -3000, z), FVector(3000, 3000, z), FVector(-3000, 3000, z));
-        TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, navMesh->GetBuildSettings());
-        navMesh->SetNavMeshData(data);
-        return data.IsValid() && aiWorld->GetNavMesh(0) == navMesh;
-    }
-    AQThrowRepAI* SpawnAgent(const FVector& feet)
-    {
-        AQThrowRepAI* pawn = SpawnReplicated<AQThrowRepAI>(feet + FVector(0, 0, 90));
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
-        NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
-        NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
-        controller->Possess(pawn);
-        FQS_CharacterDataTableRow row;
-        row.m_roamingMovementSpeed = 300.0f;
-        row.m_combatMovementSpeed = 450.0f;
-        controller->SetCharacterData(row);
-        pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
-        pawn->SetIsActive();
-        return pawn;
-    }
+    AQThrowRepAI* SpawnAgent(const FVector& feet) { return FQAITwoClientAITest::SpawnAgent<AQThrowRepAI>(feet); }
     AQTestBlobWeapon* GiveBlob(AQPawnAI* pawn, FName itemName)
     {
         if (!pawn->GetInventory()) pawn->SpawnInventory();

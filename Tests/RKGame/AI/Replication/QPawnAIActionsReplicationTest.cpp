@@ -23,7 +23,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Pawn/QPawnPlayer.h"
-#include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/AI/Replication/QAITwoClientAITest.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AIDodge.h"
 #include "Trait/QTrait_Melee.h"
@@ -139,50 +139,15 @@ IMPLEMENT_CLASS(AQActionsRunGameInfo, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQActionsRunSwing, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQActionsRunMeleeWeapon, "/Script/RKGameTests", CLASS_None)
 
-class QPawnAIActionsReplicationTest : public FGameFrameworkNetTest
+class QPawnAIActionsReplicationTest : public FQAITwoClientAITest
 {
 protected:
-    void SetUp() override
-    {
-        FGameFrameworkNetTest::SetUp();
-        m_gameModeClass = AQActionsRunGameInfo::StaticClass();
-        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
-    }
+    void SetUp() override { SetUpWithGameMode(AQActionsRunGameInfo::StaticClass()); }
 
-    // The AI world's mesh over the floor's middle.
-    bool BuildNavMesh()
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld());
-        if (!aiWorld) return false;
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQRecastNavMesh* navMesh = ServerWorld()->SpawnActor<AQRecastNavMesh>(AQRecastNavMesh::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        navMesh->RegisterAllAreaClasses();
-        FNavMeshBuildInput input;
-        input.AddQuad(FVector(-3000, -3000, FloorZ), FVector(3000, -3000, FloorZ), FVector(3000, 3000, FloorZ), FVector(-3000, 3000, FloorZ));
-        TSharedPtr<FRecastNavMeshData> data = FNavMeshBuilder::Build(input, navMesh->GetBuildSettings());
-        navMesh->SetNavMeshData(data);
-        return data.IsValid() && aiWorld->GetNavMesh(0) == navMesh;  // the mesh registered itself as it spawned
-    }
-
-    // An agent as the AI world's spawning leaves it: possessed, with its row, spawned and active.
     template <typename TPawn = AQActionsRunAI>
     TPawn* SpawnAgent(const FVector& feet)
     {
-        TPawn* pawn = SpawnReplicated<TPawn>(feet + FVector(0, 0, 90));
-        FActorSpawnParameters params;
-        params.bNoFail = true;
-        AQAIController* controller = ServerWorld()->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
-        NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
-        NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
-        controller->Possess(pawn);
-        FQS_CharacterDataTableRow row;
-        row.m_roamingMovementSpeed = 300.0f;
-        row.m_combatMovementSpeed = 450.0f;
-        controller->SetCharacterData(row);
-        pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
-        pawn->SetIsActive();
-        return pawn;
+        return FQAITwoClientAITest::SpawnAgent<TPawn>(feet);
     }
 
     // The pawn draws a melee weapon in its main hand and gets the melee trait its attacks start.
