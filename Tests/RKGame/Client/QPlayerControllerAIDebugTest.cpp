@@ -3,7 +3,13 @@
 // plain client is refused and changes nothing; requests, replies and AI log files are bounded.
 #include "QPlayerController.h"
 
+#include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Controllers/QAIController.h"
 #include "AI/Navigation/QWindowLedge.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Targets/QAITargetListComponent.h"
+#include "Navigation/NavMeshPath.h"
+#include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
@@ -162,6 +168,7 @@ protected:
     AQPlayerController* m_server[2] = {};  // the server's controllers of the clients
     AQPlayerController* m_remote[2] = {};  // the clients' own controllers
     FVector m_pawnLocation = FVector::ZeroVector;
+    FQAITestTreeBuilder m_builder{nullptr};  // keeps the names of the trees it builds; its actions record nothing
 };
 
 TEST_F(QPlayerControllerAIDebugTest, TheCheatClientReceivesTheDebugRecordsAndThePlainClientIsRefused)
@@ -216,6 +223,65 @@ TEST_F(QPlayerControllerAIDebugTest, TheCheatClientReceivesTheDebugRecordsAndThe
                                "LogQPlayerController", ELogVerbosity::Warning));
     EXPECT_FALSE(m_log.Contains(FString::Printf("%s (player %s) is not allowed cheats", *m_server[Cheat]->GetName(),
                                                 *m_server[Cheat]->GetPlayerNameForLog())));
+}
+
+// The followed path is the finder's own; the test hands one in as a found path would be.
+struct QAIDebugTestPathAccess : UQAIPathFollowerComponent
+{
+    static void SetPath(UQAIPathFollowerComponent& follower, FNavPathSharedPtr path)
+    {
+        constexpr FNavPathSharedPtr UQAIPathFinderComponent::*member = &QAIDebugTestPathAccess::m_path;
+        follower.*member = path;
+    }
+};
+
+TEST_F(QPlayerControllerAIDebugTest, AWatchedAIsTargetsPathAndBehaviourReachTheCheatClientAndNotOnAPlainRequest)
+{
+    Start();
+    AQPawnAI* pawn = AddAI(100.0f);
+    AQAIController* controller = pawn->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    auto* targets = NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"));
+    targets->RegisterComponent();
+    APawn* hunted = m_server[Plain]->GetPawn();
+    targets->m_targets[1] = FQAITarget(targets, hunted);
+    targets->m_targets[1].m_isValidTarget = true;
+    auto* follower = NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("Follower"));
+    follower->RegisterComponent();
+    FNavPathSharedPtr path = MakeShared<FNavMeshPath>();
+    for (int32 i = 0; i < 3; ++i) path->PathPoints.Emplace_GetRef(Near(100.0f * i), 0).bIsNavLink = i == 1;
+    QAIDebugTestPathAccess::SetPath(*follower, path);
+    ASSERT_NE(m_builder.Build(controller->GetBehaviorComponent(), nullptr, "seq(A:p,B)"), nullptr);
+    TickFrames(3);
+    const AQPawnAI* cheatCopy = FindClientCopy<AQPawnAI>(Cheat, pawn);
+    ASSERT_NE(cheatCopy, nullptr);
+
+    // asked for by the plain player: refused, nothing is filled or sent
+    m_log.Clear();
+    m_remote[Plain]->ServerRequestAIDebugData(FindClientCopy<APawn>(Plain, pawn));
+    TickFrames(3);
+    EXPECT_FALSE(pawn->m_serverWantsBehaviorDebugData);
+    EXPECT_TRUE(pawn->m_targetDebugData.IsEmpty());
+    EXPECT_TRUE(pawn->m_behaviorDebugNodes.IsEmpty());
+    EXPECT_TRUE(m_log.Contains(FString::Printf("AQPlayerController::ServerRequestAIDebugData: %s (player %s) is not allowed cheats",
+                                               *m_server[Plain]->GetName(), *m_server[Plain]->GetPlayerNameForLog()),
+                               "LogQPlayerController", ELogVerbosity::Warning));
+
+    // asked for by the cheat player: the AI's own tick fills the records, which reach the client
+    m_remote[Cheat]->ServerRequestAIDebugData(const_cast<AQPawnAI*>(cheatCopy));
+    TickFrames(4);
+    ASSERT_TRUE(pawn->m_serverWantsBehaviorDebugData);
+    ASSERT_EQ(cheatCopy->m_targetDebugData.Num(), 8);
+    EXPECT_EQ(cheatCopy->m_targetDebugData[0].m_targetName, FString("[INVALID]"));
+    EXPECT_EQ(cheatCopy->m_targetDebugData[1].m_targetName, hunted->GetName());
+    ASSERT_EQ(cheatCopy->m_pathDebugData.m_pathForDebugging.Num(), 3);
+    EXPECT_EQ(cheatCopy->m_pathDebugData.m_pathForDebugging[2].m_location, Near(200.0f));
+    EXPECT_FALSE(cheatCopy->m_pathDebugData.m_pathForDebugging[0].m_isNavLink);
+    EXPECT_TRUE(cheatCopy->m_pathDebugData.m_pathForDebugging[1].m_isNavLink);
+    EXPECT_TRUE(cheatCopy->m_pathDebugData.m_pathForDebugging[2].m_isNavLink);
+    ASSERT_EQ(cheatCopy->m_behaviorDebugNodes.Num(), 3) << "the behaviour path: two actions and the root";
+    EXPECT_EQ(cheatCopy->m_behaviorDebugNodes[0].m_comment, FString("A"));
+    EXPECT_EQ(cheatCopy->m_debugData.m_activeNodeID, m_builder.Action("A")->m_id);
 }
 
 TEST_F(QPlayerControllerAIDebugTest, CombatZonesAndSpawnInfluencesJoinTheAIWorldThemselvesAndLeaveIt)

@@ -107,6 +107,9 @@ public:
     // Every tick while the pawn is watched: the node lists rebuilt when out of date (and the pawn's
     // flags that they changed set), then the running action's id into the pawn's debug record.
     void UpdateDebugData();
+    // The debug id of a procedural action's procedure in slot index: unique among the ids of the
+    // tree's nodes and procedures.
+    static int32 GetProcedureDebugID(const QAINode* node, int32 index);
     // The pawn's node and procedure lists become those of the running tree (the interaction's while
     // one runs), in post-order: each node after its children.
     void RebuildDebugNodes();

@@ -33,6 +33,15 @@ FColor UQAIBehaviorComponent::ToDebugColor(const FLinearColor& color)
                   QAIDebugColorChannel(color.A, true));
 }
 
+int32 UQAIBehaviorComponent::GetProcedureDebugID(const QAINode* node, int32 index)
+{
+    // A node's id is its byte offset in the tree's memory, and a procedural action embeds its
+    // procedures by value, so the next node lies more bytes away than it has procedures: the ids
+    // just after the node's own are free for its procedures. (A product of the slot and the node's
+    // id gave two procedures of different nodes the same id.)
+    return node->m_id + index + 1;
+}
+
 void UQAIBehaviorComponent::UpdateDebugData()
 {
     AQPawnAI* pawn = m_controller ? m_controller->GetPawnAI() : nullptr;
@@ -54,7 +63,7 @@ void UQAIBehaviorComponent::UpdateDebugData()
     for (int32 index = 0; index < procedural->GetProcedureCount(); ++index)
     {
         const QAIProcedure* procedure = procedural->GetProcedure(index);
-        if (procedure && procedure->m_isActive) pawn->m_debugData.m_activeProcedureID = (index + 1) * action->m_id;
+        if (procedure && procedure->m_isActive) pawn->m_debugData.m_activeProcedureID = GetProcedureDebugID(action, index);
     }
 }
 
@@ -90,7 +99,7 @@ void UQAIBehaviorComponent::AddDebugNode(const QAINode* node)
             if (!procedure) continue;
             FQBehaviorProcedureDebugData entry;
             entry.m_name = procedure->GetDebugName();
-            entry.m_id = (index + 1) * node->m_id;
+            entry.m_id = GetProcedureDebugID(node, index);
             pawn->m_behaviorDebugProcedures.Add(entry);
         }
     }

@@ -15,6 +15,7 @@
 
 class AQPawnAI;
 class AVolume;
+struct FQS_AIResetData;
 class UQAIBehaviorComponent;
 class UQAIDodgeComponent;
 class UQAIFleeOrMeleeComponent;
@@ -178,6 +179,14 @@ public:
     // The row's vision range, the special action's while one runs, times the row's combat modifier
     // in combat; 0 without row.
     float GetVisionRange() const;
+
+    // ---- debug data of a watched AI (QAIControllerDebug.cpp) ------------------------------------
+    // The reset check as the debug view shows it; without row, pawn or world both flags false, the
+    // floats the lowest float, no roaming location, no text.
+    FQS_AIResetData GetResetDebugData() const;
+    // The focus of the highest priority that has one: its actor's root location (isActor true) or its
+    // focal point. Without any: zero, false, 255.
+    void GetFocusDebugInfo(FVector& outLocation, bool& outIsActor, uint8& outPriority) const;
 
     // ---- reflected settings --------------------------------------------------------------------
     FVector m_roamingLocNavMeshSearchExtent = FVector::ZeroVector;  // for scripts

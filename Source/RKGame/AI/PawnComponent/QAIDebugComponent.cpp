@@ -1,6 +1,7 @@
 #include "AI/PawnComponent/QAIDebugComponent.h"
 
 #include "Engine/Actor.h"
+#include "Engine/World.h"
 #include "QPlayerController.h"
 
 IMPLEMENT_ENUM(QE_AIDebugLogEntryType, "/Script/RKGame", QEADLET_INVALID, QEADLET_Melee, QEADLET_Other, QEADLET_Behavior, QEADLET_Pathfinding,
@@ -50,4 +51,11 @@ void UQAIDebugComponent::TickLogging()
         m_requestPending = false;
         m_loggingEnabled = true;
     }
+}
+
+void UQAIDebugComponent::SetRootMotionVelocity(const FVector& velocity)
+{
+    m_rootMotionVelocity = velocity;
+    const UWorld* world = GetWorld();
+    m_rootMotionTime = world ? world->GetTimeSeconds() : 0.0f;
 }

@@ -6,6 +6,7 @@
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "Core/Math/Vector.h"
 #include "Engine/ActorComponent.h"
 
 enum QE_AIDebugLogEntryType : uint8
@@ -47,6 +48,11 @@ public:
     // (with authority) and is emptied.
     void TickLogging();
     const TArray<FQAIDebugLogEntry>& GetLog() const { return m_log; }
+    // The movement's last root-motion velocity, stamped with the world time (the debug view's
+    // animation text shows both).
+    void SetRootMotionVelocity(const FVector& velocity);
+    const FVector& GetRootMotionVelocity() const { return m_rootMotionVelocity; }
+    float GetRootMotionTime() const { return m_rootMotionTime; }
 
     static constexpr int32 FramesToLog = 2;
     static constexpr int32 MaxLogEntries = 4096;
@@ -57,4 +63,6 @@ private:
     bool m_requestPending = false;
     int32 m_ticksLogged = 0;
     TWeakObjectPtr<UObject> m_requester;
+    FVector m_rootMotionVelocity = FVector::ZeroVector;
+    float m_rootMotionTime = 0.0f;
 };

@@ -616,6 +616,12 @@ public:
     TArray<FQBehaviorNodeDebugData> m_behaviorDebugNodes;            // post-order, by the behaviour component
     TArray<FQBehaviorProcedureDebugData> m_behaviorDebugProcedures;  // by the behaviour component
     class UQAIDebugComponent* m_aiDebugComponent = nullptr;  // default subobject "AI Debug Component"
+    // Server, every tick before the stability tick: fills the records above while the pawn is watched
+    // (one flag test otherwise). The stance and special action are copied even without controller.
+    void UpdateDebugData();
+    // The voice-line component's names and last event; empty without one.
+    void GetVoiceLineDebugData(FQVoiceOverDebugData& outData) const;
+    bool ShouldUpdateDebugTexts() const { return m_shouldUpdateDebugTexts; }
     // ---- end of debug data ----
 
     // ---- appearance: mix and match, body-part attachments, limbs (QPawnAIAppearance.cpp) --------

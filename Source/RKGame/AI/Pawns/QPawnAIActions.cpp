@@ -570,7 +570,11 @@ void AQPawnAI::Tick(float deltaSeconds)
         TickCallForSupport();
     }
     if (m_timeDurationUntilWallStumbleAgain > 0.0f) m_timeDurationUntilWallStumbleAgain -= deltaSeconds;
-    if (HasAuthority()) TickStabilityCurve();
+    if (HasAuthority())
+    {
+        UpdateDebugData();
+        TickStabilityCurve();
+    }
     TickFallingAchievement();
     if (m_aiDebugComponent) m_aiDebugComponent->TickLogging();
 }

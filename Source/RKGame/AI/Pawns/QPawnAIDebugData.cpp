@@ -2,8 +2,40 @@
 // the clients' notifications of the behaviour tree's arrays.
 #include "AI/Pawns/QPawnAI.h"
 
+#include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Covers/QAITakeCoverComponent.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
+#include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Targets/QAITargetListComponent.h"
+#include "Components/QStabilityComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Net/UnrealNetwork.h"
+#include "Trait/QTrait.h"
+#include "VoiceLines/QPlayVoiceLinesComponent.h"
+
+namespace
+{
+const FName NAME_DebugHeadBone("Head");
+
+// The followed path as the debug view draws it: every point from the first that starts a
+// navigation link on is marked. A path without points keeps the previous list.
+void QPawnAIFillDebugPath(const UQAIPathFollowerComponent& follower, FQS_DebugPathData& outData)
+{
+    outData.m_isUsingDumbMovement = follower.IsMovingDirectly();
+    const FNavPathSharedPtr& path = follower.GetPath();
+    if (!path.IsValid() || path->PathPoints.IsEmpty()) return;
+    outData.m_pathForDebugging.Reset();
+    bool onLink = false;
+    for (const FNavPathPoint& point : path->PathPoints)
+    {
+        onLink = onLink || point.bIsNavLink;
+        FQS_DebugPathPoint& entry = outData.m_pathForDebugging.Emplace_GetRef();
+        entry.m_location = point.Location;
+        entry.m_isNavLink = onLink;
+    }
+}
+}  // namespace
 
 void AQPawnAI::DeclareDebugDataReflection(FClassBuilder& c)
 {
@@ -41,4 +73,72 @@ void AQPawnAI::OnRep_BehaviorDebugProcedures()
 {
     m_replicatedDebugProcedures = true;
     if (!m_clientHasGotBehaviorDebugData) m_clientHasGotBehaviorDebugData = m_replicatedDebugNodes;
+}
+
+void AQPawnAI::UpdateDebugData()
+{
+    if (!m_serverWantsBehaviorDebugData) return;
+    if (AQAIController* controller = m_aiCtrl.Get())
+    {
+        if (const UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent())
+        {
+            m_debugData.m_isAIEnabledDebug = !behavior->IsSwitchedOff();
+            m_debugData.m_lodLevel = controller->GetLODLevel();
+        }
+        if (const UQAITargetListComponent* targets = controller->GetTargetListComponent())
+        {
+            m_targetDebugData.Reset();
+            for (int32 index = 0; index < UQAITargetListComponent::NumTargets; ++index)
+                targets->GetTargetListState(index, m_targetDebugData.Emplace_GetRef());
+        }
+        if (const UQAITakeCoverComponent* cover = GetTakeCoverComponent()) cover->GetCoverDebugData(m_debugData.m_coverEvalData);
+        GetVoiceLineDebugData(m_debugData.m_voiceOverDebugData);
+        // a mesh without the bone answers its own location, without a warning every tick
+        if (const USkeletalMeshComponent* mesh = GetMesh())
+            m_debugData.m_headLocation =
+                mesh->GetBoneIndex(NAME_DebugHeadBone) != INDEX_NONE ? mesh->GetBoneLocation(NAME_DebugHeadBone) : mesh->GetComponentLocation();
+        m_debugData.m_visionRange = controller->GetVisionRange();
+        const FQS_CharacterDataTableRow* row = controller->GetCharacterData();
+        if (m_specialAction != QAISA_NoAction) m_debugData.m_visionAngle = controller->GetSpecialActionVisionAngle();
+        else if (row) m_debugData.m_visionAngle = row->m_visionAngle;
+        if (const UQAIPathFollowerComponent* follower = controller->GetPathFollowerComponent())
+            QPawnAIFillDebugPath(*follower, m_pathDebugData);
+        // the feats component lists no feats as text yet: m_featsList stays as it is
+        FString traits;
+        if (m_foregroundTrait && m_foregroundTrait->IsTraitRunning())
+            traits += FString::Printf("FGTrait: %s %s\n", *m_foregroundTrait->GetName(), *m_foregroundTrait->GetDebugText());
+        for (const UQTrait* trait : m_backgroundTraits)
+            if (trait && trait->IsTraitRunning()) traits += FString::Printf("BGTrait: %s %s\n", *trait->GetName(), *trait->GetDebugText());
+        m_debugData.m_traitsList = traits;
+        if (const UQStabilityComponent* stability = m_stabilityComponent)
+            m_debugData.m_stabilityDebugOutput =
+                FString::Printf("MAX STABILITY: %i \n CURRENT STABILITY %f \n CURRENT CAPPED STABLITY %i", stability->GetMaxStabilityLevel(),
+                                stability->GetStability(), stability->GetStabilityLevel());
+        if (m_aiDebugComponent)
+        {
+            FQS_AIPerceptionDebugData perception;
+            if (row)
+            {
+                perception.m_hearPlayerWhileWalkingAngle = row->m_hearPlayerWhileWalkingAngle;
+                perception.m_hearPlayerWhileCrouchingAngle = row->m_hearPlayerWhileCrouchingAngle;
+                perception.m_notifyAIRangeCrouching = row->m_notifyAIRangeCrouching;
+                perception.m_notifyAIRangeWalking = row->m_notifyAIRangeWalking;
+                perception.m_timeUntilNotifyAICrouching = row->m_timeUntilNotifyAICrouching;
+                perception.m_timeUntilNotifyAIWalking = row->m_timeUntilNotifyAIWalking;
+            }
+            m_debugData.m_perceptionDebugData = perception;
+        }
+        m_debugData.m_resetAIDebugData = controller->GetResetDebugData();
+    }
+    m_debugData.m_currentStance = m_stance;
+    m_debugData.m_specialAction = m_specialAction;
+}
+
+void AQPawnAI::GetVoiceLineDebugData(FQVoiceOverDebugData& outData) const
+{
+    outData.m_nameOfVLED.Empty();
+    outData.m_nameOfCharVO.Empty();
+    outData.m_lastVoiceOverEvent.Empty();
+    if (const UQPlayVoiceLinesComponent* voice = GetPlayVoiceLineComponent())
+        voice->GetVoiceOverDebugData(outData.m_nameOfCharVO, outData.m_nameOfVLED, outData.m_lastVoiceOverEvent);
 }

@@ -1,5 +1,8 @@
 #include "AI/Pawns/QPawnAIDebugRecords.h"
 
+IMPLEMENT_STRUCT(FQS_AIPerceptionDebugData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQVoiceOverDebugData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_AIResetData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQPawnDebugData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_DebugTargetData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_DebugPathPoint, "/Script/RKGame")
@@ -19,6 +22,39 @@ void FQPawnDebugData::DeclareReflection(FClassBuilder& c)
     c.Property("m_featsList", &FQPawnDebugData::m_featsList);
     c.Property("m_traitsList", &FQPawnDebugData::m_traitsList);
     c.Property("m_stabilityDebugOutput", &FQPawnDebugData::m_stabilityDebugOutput);
+    c.Property("m_perceptionDebugData", &FQPawnDebugData::m_perceptionDebugData);
+    c.Property("m_coverEvalData", &FQPawnDebugData::m_coverEvalData);
+    c.Property("m_voiceOverDebugData", &FQPawnDebugData::m_voiceOverDebugData);
+    c.Property("m_resetAIDebugData", &FQPawnDebugData::m_resetAIDebugData);
+}
+
+void FQS_AIPerceptionDebugData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_hearPlayerWhileWalkingAngle", &FQS_AIPerceptionDebugData::m_hearPlayerWhileWalkingAngle);
+    c.Property("m_hearPlayerWhileCrouchingAngle", &FQS_AIPerceptionDebugData::m_hearPlayerWhileCrouchingAngle);
+    c.Property("m_notifyAIRangeCrouching", &FQS_AIPerceptionDebugData::m_notifyAIRangeCrouching);
+    c.Property("m_notifyAIRangeWalking", &FQS_AIPerceptionDebugData::m_notifyAIRangeWalking);
+    c.Property("m_timeUntilNotifyAICrouching", &FQS_AIPerceptionDebugData::m_timeUntilNotifyAICrouching);
+    c.Property("m_timeUntilNotifyAIWalking", &FQS_AIPerceptionDebugData::m_timeUntilNotifyAIWalking);
+}
+
+void FQVoiceOverDebugData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_nameOfVLED", &FQVoiceOverDebugData::m_nameOfVLED);
+    c.Property("m_nameOfCharVO", &FQVoiceOverDebugData::m_nameOfCharVO);
+    c.Property("m_lastVoiceOverEvent", &FQVoiceOverDebugData::m_lastVoiceOverEvent);
+}
+
+void FQS_AIResetData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_isAIReactingToReset", &FQS_AIResetData::m_isAIReactingToReset);
+    c.Property("m_isRoamingLocationOnNavMesh", &FQS_AIResetData::m_isRoamingLocationOnNavMesh);
+    c.Property("m_timeSinceLastResetEventFired", &FQS_AIResetData::m_timeSinceLastResetEventFired);
+    c.Property("m_delayRetriggerResetEvent", &FQS_AIResetData::m_delayRetriggerResetEvent);
+    c.Property("m_resetRange", &FQS_AIResetData::m_resetRange);
+    c.Property("m_currentRange", &FQS_AIResetData::m_currentRange);
+    c.Property("m_roamingLocation", &FQS_AIResetData::m_roamingLocation);
+    c.Property("m_stuckReaction", &FQS_AIResetData::m_stuckReaction);
 }
 
 void FQS_DebugTargetData::DeclareReflection(FClassBuilder& c)

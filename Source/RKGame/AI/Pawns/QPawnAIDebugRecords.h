@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AI/Controllers/QAILODLevel.h"
+#include "AI/Covers/QCoverEvaluationRecords.h"
 #include "AI/Pawns/QAISpecialAction.h"
 #include "AI/Pawns/QAIStance.h"
 #include "Core/Containers/Array.h"
@@ -11,6 +12,51 @@
 #include "Core/Strings/UnrealString.h"
 #include "CoreUObject/CoreTypeTraits.h"
 #include "CoreUObject/StructMacros.h"
+
+// The perception values of the AI's character row, as the debug view shows them.
+struct FQS_AIPerceptionDebugData
+{
+    DECLARE_STRUCT(FQS_AIPerceptionDebugData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    float m_hearPlayerWhileWalkingAngle = 0.0f;
+    float m_hearPlayerWhileCrouchingAngle = 0.0f;
+    float m_notifyAIRangeCrouching = 0.0f;
+    float m_notifyAIRangeWalking = 0.0f;
+    float m_timeUntilNotifyAICrouching = 0.0f;
+    float m_timeUntilNotifyAIWalking = 0.0f;
+};
+
+// What the pawn's voice-line component plays.
+struct FQVoiceOverDebugData
+{
+    DECLARE_STRUCT(FQVoiceOverDebugData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FString m_nameOfVLED;          // the loaded generic voice-line set
+    FString m_nameOfCharVO;        // the character's voice-over set
+    FString m_lastVoiceOverEvent;
+};
+
+// The controller's reset check: how far the AI strayed from where it roams.
+struct FQS_AIResetData
+{
+    DECLARE_STRUCT(FQS_AIResetData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    static constexpr float Lowest = -3.4028235e38f;
+    bool m_isAIReactingToReset = false;
+    bool m_isRoamingLocationOnNavMesh = false;
+    float m_timeSinceLastResetEventFired = Lowest;  // seconds
+    float m_delayRetriggerResetEvent = Lowest;
+    float m_resetRange = Lowest;
+    float m_currentRange = Lowest;
+    FVector m_roamingLocation = FVector::ZeroVector;
+    FString m_stuckReaction;  // the path follower's stuck reaction
+};
 
 struct FQPawnDebugData
 {
@@ -30,6 +76,10 @@ public:
     FString m_featsList;
     FString m_traitsList;
     FString m_stabilityDebugOutput;
+    FQS_AIPerceptionDebugData m_perceptionDebugData;
+    FQS_AICoverEvaluationData m_coverEvalData;
+    FQVoiceOverDebugData m_voiceOverDebugData;
+    FQS_AIResetData m_resetAIDebugData;
 };
 
 // One target slot of the AI's target list; a new record stands for an empty slot.

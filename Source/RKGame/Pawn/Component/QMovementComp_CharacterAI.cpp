@@ -2,6 +2,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
+#include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -492,4 +493,12 @@ void UQMovementComp_CharacterAI::MoveSmooth(const FVector& inVelocity, float del
     const FVector delta = ComputeGroundMovementDelta(flat, CurrentFloor.HitResult, CurrentFloor.bLineTrace);
     const FQuat rotation = PawnOwner && PawnOwner->GetRootComponent() ? PawnOwner->GetRootComponent()->GetComponentQuat() : UpdatedComponent->GetComponentQuat();
     MoveUpdatedComponent(delta, rotation, false);
+}
+
+FVector UQMovementComp_CharacterAI::GetRootMotionVelocity(float deltaTime)
+{
+    const FVector velocity = Super::GetRootMotionVelocity(deltaTime);
+    const AQPawnAI* pawn = Cast<AQPawnAI>(CharacterOwner);
+    if (pawn && pawn->m_aiDebugComponent) pawn->m_aiDebugComponent->SetRootMotionVelocity(velocity);
+    return velocity;
 }

@@ -72,6 +72,8 @@ public:
     void PhysWalking(float deltaTime, int32 iterations) override;
     void PhysFalling(float deltaTime, int32 iterations) override;
     void MoveSmooth(const FVector& inVelocity, float deltaSeconds, FStepDownResult* outStepDownResult = nullptr) override;
+    // The root-motion velocity, also handed to an AI pawn's debug component.
+    FVector GetRootMotionVelocity(float deltaTime) override;
 
     // ---- process-wide debug switches (the player controller's toggles) --------------------------
     static bool s_debugDraw;

@@ -111,6 +111,17 @@ QAIBehaviorNode* BuildProceduralTree(UQAIBehaviorComponent* component, QAINode* 
     s_proceduralNode = QAIBuildNode<QAIDebugTestProceduralNode>(root, "Walker");
     return QAIFinishBehavior(root);
 }
+// A selector over two procedural actions under the root.
+QAIBehaviorNode* BuildTwoProceduralTree(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* root = QAIBuildBehavior(component, parent, QAICT_Sequence, "Test", "");
+    if (!root) return nullptr;
+    QAICompositeNode* selector = QAIBuildComposite(root, QAICT_Selector, "Choice");
+    if (!selector) return nullptr;
+    QAIBuildNode<QAIDebugTestProceduralNode>(selector, "First");
+    QAIBuildNode<QAIDebugTestProceduralNode>(selector, "Second");
+    return QAIFinishBehavior(root);
+}
 }  // namespace
 
 TEST_F(QAIBehaviorDebugDataTest, AProceduralActionListsItsProceduresAndTheRecordNamesTheLastActiveOne)
@@ -131,19 +142,65 @@ TEST_F(QAIBehaviorDebugDataTest, AProceduralActionListsItsProceduresAndTheRecord
     const TArray<FQBehaviorProcedureDebugData>& procedures = Pawn()->m_behaviorDebugProcedures;
     ASSERT_EQ(procedures.Num(), 2) << "no record for the empty slot";
     EXPECT_EQ(procedures[0].m_name, FString("Goto"));
-    EXPECT_EQ(procedures[0].m_id, id);
+    EXPECT_EQ(procedures[0].m_id, id + 1);
     EXPECT_EQ(procedures[1].m_name, FString("Melee"));
-    EXPECT_EQ(procedures[1].m_id, 3 * id);
+    EXPECT_EQ(procedures[1].m_id, id + 3);
 
     EXPECT_EQ(Pawn()->m_debugData.m_activeNodeID, id);
     EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, 0) << "no procedure is active yet";
     s_proceduralNode->m_goto.m_isActive = true;
     Tick();
-    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, id);
+    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, id + 1);
     s_proceduralNode->m_melee.m_isActive = true;
     Tick();
-    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, 3 * id) << "the last active procedure wins";
+    EXPECT_EQ(Pawn()->m_debugData.m_activeProcedureID, id + 3) << "the last active procedure wins";
     s_proceduralNode = nullptr;
+}
+
+TEST_F(QAIBehaviorDebugDataTest, ProceduresOfNodesWhoseIdsAreMultiplesOfEachOtherKeepTheirOwnIds)
+{
+    // ids 100 and 300: as a product of slot and node id, the first node's third slot and the second
+    // node's first slot were both 300
+    Pawn()->m_behaviorDebugNodes.Empty();
+    Pawn()->m_behaviorDebugProcedures.Empty();
+    QAIDebugTestProceduralNode first;
+    QAIDebugTestProceduralNode second;
+    first.m_id = 100;
+    second.m_id = 300;
+    m_component->AddDebugNode(&first);
+    m_component->AddDebugNode(&second);
+
+    const TArray<FQBehaviorProcedureDebugData>& procedures = Pawn()->m_behaviorDebugProcedures;
+    ASSERT_EQ(procedures.Num(), 4);
+    TSet<int32> ids = {first.m_id, second.m_id};
+    for (const FQBehaviorProcedureDebugData& procedure : procedures)
+    {
+        EXPECT_FALSE(ids.Contains(procedure.m_id)) << procedure.m_id << " is taken";
+        ids.Add(procedure.m_id);
+    }
+    EXPECT_EQ(procedures[1].m_id, UQAIBehaviorComponent::GetProcedureDebugID(&first, 2));
+    EXPECT_EQ(procedures[2].m_id, UQAIBehaviorComponent::GetProcedureDebugID(&second, 0));
+}
+
+TEST_F(QAIBehaviorDebugDataTest, EveryNodeAndProcedureOfABuiltTreeHasItsOwnId)
+{
+    m_component->RunBehavior(&BuildTwoProceduralTree, FQS_AIBehaviorCreationData());
+    Pawn()->StartDebugging();
+    Tick();
+    const TArray<FQBehaviorNodeDebugData>& nodes = Pawn()->m_behaviorDebugNodes;
+    ASSERT_EQ(nodes.Num(), 4) << "two actions, their selector, the root";
+    TSet<int32> ids;
+    for (const FQBehaviorNodeDebugData& node : nodes)
+    {
+        EXPECT_FALSE(ids.Contains(node.m_id)) << node.m_id;
+        ids.Add(node.m_id);
+    }
+    ASSERT_EQ(Pawn()->m_behaviorDebugProcedures.Num(), 4);
+    for (const FQBehaviorProcedureDebugData& procedure : Pawn()->m_behaviorDebugProcedures)
+    {
+        EXPECT_FALSE(ids.Contains(procedure.m_id)) << procedure.m_id;
+        ids.Add(procedure.m_id);
+    }
 }
 
 TEST_F(QAIBehaviorDebugDataTest, ColoursAreGammaCorrectedTruncatedAndHeldInTheByteRange)

@@ -33,5 +33,5 @@ public:
     bool operator==(const FQBehaviorProcedureDebugData& other) const = default;
 
     FString m_name;   // the procedure's debug name
-    int32 m_id = 0;   // (procedure index + 1) times its action's id
+    int32 m_id = 0;   // its action's id + procedure index + 1 (UQAIBehaviorComponent::GetProcedureDebugID)
 };
