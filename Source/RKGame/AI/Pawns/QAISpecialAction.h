@@ -16,6 +16,8 @@ enum QE_AISpecialAction : uint8
     QAISA_Alarm,
     QAISA_Throw,
     QAISA_Grab,
+    QAISA_StomperCharge = 10,
+    QAISA_StomperDownState = 11,
     QAISA_IdleInteraction,
 };
 DECLARE_ENUM(QE_AISpecialAction)

@@ -23,6 +23,7 @@
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "SpawnRule/QSpawnRuleOptions.h"
 
+enum QE_SuicideState : uint8;  // Trait/QTrait_Suicide.h
 class AQAIController;
 class AQWeapon;
 class UDamageType;
@@ -401,6 +402,12 @@ public:
     virtual void OnAIStopReset(bool success) {}
     // A melee node used up its attack budget: true ends the node, false lets it roll a new budget.
     virtual bool OnReachedMaxMeleeCount() { return false; }
+    // ---- charge script events (the pawn's blueprint plays the run and the burst) ----
+    // A suicider commits to a blind run along its facing.
+    virtual void OnStartedChargingBlindlyForward() {}
+    // A suicider's charge ends in its burst, begun as state says.
+    virtual void OnSuicide(QE_SuicideState activateSuicideState) {}
+    // ---- end of charge script events ----
     virtual void OnSetupCharacterAttribute_Cosmetic() {}
     virtual void OnSkeletalMeshSet() {}
     // Stores a buff's state for clients to show; a buff outside the five is refused (ensure).

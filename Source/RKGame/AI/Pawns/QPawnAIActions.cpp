@@ -82,6 +82,8 @@ void AQPawnAI::DeclareActionsReflection(FClassBuilder& c)
     c.ScriptEvent("OnAIStartReset");
     c.ScriptEvent("OnAIStopReset");
     c.ScriptEvent("OnReachedMaxMeleeCount");
+    c.ScriptEvent("OnStartedChargingBlindlyForward");
+    c.ScriptEvent("OnSuicide");
 }
 
 // ---- stance, movement mode and speed ----------------------------------------------------------------

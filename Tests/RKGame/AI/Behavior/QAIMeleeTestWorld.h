@@ -19,6 +19,7 @@
 #include "TestUtilities/TestGeometry.h"
 #include "TestUtilities/WeaponHitBox.h"
 #include "Trait/QTrait_Melee.h"
+#include "Trait/QTrait_Suicide.h"
 #include "Weapons/Components/QWeaponComponentAIAttackSelection.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
@@ -61,6 +62,8 @@ public:
         m_events.Add("max melee count");
         return m_endAtMaxMeleeCount;
     }
+    void OnStartedChargingBlindlyForward() override { m_events.Add("blind charge"); }
+    void OnSuicide(QE_SuicideState state) override { m_events.Add(FString::Printf("suicide %d", static_cast<int32>(state))); }
     TArray<FString> m_events;
     bool m_endAtMaxMeleeCount = false;
 };
