@@ -7,6 +7,7 @@
 
 #include "AI/Behavior/Nodes/QAIShootWeaponNode.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
