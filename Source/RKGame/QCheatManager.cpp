@@ -1,4 +1,5 @@
 #include "QCheatManager.h"
+#include "AI/Components/QAIThreatManager.h"
 
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
@@ -34,6 +35,7 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("DebugAIPaths", &UQCheatManager::DebugAIPaths, FUNC_Exec);
     c.Function("ToggleDebugAIVision", &UQCheatManager::ToggleDebugAIVision, FUNC_Exec);
     c.Function("ToggleDebugMovementReplication", &UQCheatManager::ToggleDebugMovementReplication, FUNC_Exec);
+    c.Function("ToggleDebugAIHazards", &UQCheatManager::ToggleDebugAIHazards, FUNC_Exec);
     c.Function("DebugSpawnSystem", &UQCheatManager::DebugSpawnSystem, FUNC_Exec);
     c.Function("DebugWindowLedges", &UQCheatManager::DebugWindowLedges, FUNC_Exec);
     c.Function("DebugCombatZones", &UQCheatManager::DebugCombatZones, FUNC_Exec);
@@ -107,6 +109,11 @@ void UQCheatManager::ToggleDebugAIVision()
 void UQCheatManager::ToggleDebugMovementReplication()
 {
     UQPlayerMovementReplicationComponent::s_isDebugDrawEnabled = !UQPlayerMovementReplicationComponent::s_isDebugDrawEnabled;
+}
+
+void UQCheatManager::ToggleDebugAIHazards()
+{
+    UQAIThreatManager::s_debugHazards = !UQAIThreatManager::s_debugHazards;
 }
 
 void UQCheatManager::DebugAIPaths(bool enable)

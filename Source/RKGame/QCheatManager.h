@@ -40,6 +40,8 @@ public:
     void ToggleDebugAIVision();
     // Toggles the process-wide drawing of the received pawn movement records (off at start).
     void ToggleDebugMovementReplication();
+    // Toggles the process-wide drawing of the threat manager's hazards (off at start).
+    void ToggleDebugAIHazards();
 
     // ---- AI debug views: the owning controller's requests (nothing without one) ----
     void DebugAIPaths(bool enable);

@@ -110,5 +110,7 @@ void UQTrait_InCover::ApplyTraitExecutionData(const FQS_TraitExecutionData& data
     m_enterCover = data.m_boolParam1;
     m_angleTurn = data.m_floatParam1;
     m_isDucking = data.m_boolParam2;
+    const UWorld* world = GetWorld();
+    m_activationTime = world ? world->GetTimeSeconds() : 0.0f;
 }
 

@@ -49,4 +49,5 @@ public:
     float m_angleTurn = 0.0f;    // degrees, from the caller
     QE_ReactToCover m_reactToCoverState = QRTC_INVALID;
     float m_lastTimeStampDucking = 0.0f;  // world seconds of the last update that reported ducking
+    float m_activationTime = 0.0f;        // world seconds of the last start
 };

@@ -86,6 +86,15 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_recentlyAttackedTime", &FQS_CharacterDataTableRow::m_recentlyAttackedTime, CPF_Edit);
     c.Property("m_humanChanceOfDuckingWhileStrafing", &FQS_CharacterDataTableRow::m_humanChanceOfDuckingWhileStrafing, CPF_Edit);
     c.Property("m_humanTimeToDuckWhileStrafing", &FQS_CharacterDataTableRow::m_humanTimeToDuckWhileStrafing, CPF_Edit);
+    c.Property("m_combatDistanceStrafeMax", &FQS_CharacterDataTableRow::m_combatDistanceStrafeMax, CPF_Edit);
+    c.Property("m_minStrafeTime", &FQS_CharacterDataTableRow::m_minStrafeTime, CPF_Edit);
+    c.Property("m_maxStrafeTime", &FQS_CharacterDataTableRow::m_maxStrafeTime, CPF_Edit);
+    c.Property("m_minStrafeDistance", &FQS_CharacterDataTableRow::m_minStrafeDistance, CPF_Edit);
+    c.Property("m_maxStrafeDistance", &FQS_CharacterDataTableRow::m_maxStrafeDistance, CPF_Edit);
+    c.Property("m_minCombatStrafeDistance", &FQS_CharacterDataTableRow::m_minCombatStrafeDistance, CPF_Edit);
+    c.Property("m_maxCombatStrafeDistance", &FQS_CharacterDataTableRow::m_maxCombatStrafeDistance, CPF_Edit);
+    c.Property("m_angleCombatStrafe", &FQS_CharacterDataTableRow::m_angleCombatStrafe, CPF_Edit);
+    c.Property("m_shooterMeleeAttackTime", &FQS_CharacterDataTableRow::m_shooterMeleeAttackTime, CPF_Edit);
     c.Property("m_stompChargeCheckInterval", &FQS_CharacterDataTableRow::m_stompChargeCheckInterval, CPF_Edit);
     c.Property("m_stompChargeInterval", &FQS_CharacterDataTableRow::m_stompChargeInterval, CPF_Edit);
     c.Property("m_stompChargeAngle", &FQS_CharacterDataTableRow::m_stompChargeAngle, CPF_Edit);

@@ -110,6 +110,17 @@ public:
     float m_recentlyAttackedTime = 0.0f;     // a target shot at less long ago counts as recently attacked
     float m_humanChanceOfDuckingWhileStrafing = 0.0f;  // 0..1 per pause between bursts
     float m_humanTimeToDuckWhileStrafing = 0.0f;       // seconds a duck in place lasts
+    // ---- shooting while strafing in the open ----
+    float m_combatDistanceStrafeMax = 0.0f;   // beyond this the strafing shooter closes in
+    float m_minStrafeTime = 0.0f;             // seconds of the pause between strafe moves
+    float m_maxStrafeTime = 0.0f;
+    float m_minStrafeDistance = 0.0f;         // length of a strafe step
+    float m_maxStrafeDistance = 0.0f;
+    float m_minCombatStrafeDistance = 0.0f;   // distance from the target of a strafe position around it
+    float m_maxCombatStrafeDistance = 0.0f;
+    float m_angleCombatStrafe = 0.0f;         // degrees: width of the cone of those positions
+    float m_shooterMeleeAttackTime = 0.0f;    // least seconds between a shooter's melee attacks
+    // ---- end of shooting while strafing ----
     // ---- the AI components: stomp charges, circling and melee phases, fleeing danger ----
     float m_stompChargeCheckInterval = 0.5f;  // seconds between a stomper's checks
     float m_stompChargeInterval = 15.0f;      // cooldown between stomp charges

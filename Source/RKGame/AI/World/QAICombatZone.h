@@ -38,6 +38,14 @@ struct FQAICoverPointRef
     int32 m_index = -1;
 };
 
+// A place of a zone the AI holds or aims for; its hazard count is the number of live hazards whose
+// box strictly holds the cube of half size 64 around it (kept by the threat manager).
+struct FQS_AIActiveInteractionPoint
+{
+    FVector m_location = FVector::ZeroVector;
+    int32 m_hazardCount = 0;
+};
+
 class AQAICombatZone : public AVolume
 {
     DECLARE_CLASS(AQAICombatZone, AVolume)
@@ -55,4 +63,5 @@ public:
 
     bool m_isActive = true;
     TArray<FQAICoverPoint> m_coverPoints;  // appended only
+    TArray<FQS_AIActiveInteractionPoint> m_strategicPoints;
 };

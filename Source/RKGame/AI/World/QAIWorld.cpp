@@ -1,5 +1,6 @@
 #include "AI/World/QAIWorld.h"
 
+#include "AI/Components/QAIThreatManager.h"
 #include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
@@ -47,6 +48,7 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 void AQAIWorld::PostInitializeComponents()
 {
     Super::PostInitializeComponents();
+    m_threatManager = FindComponentByClass<UQAIThreatManager>();
     UWorld* world = GetWorld();
     if (!world || !m_sensingVolumeManager) return;
     TArray<AQAISensingVolume*> volumes;
@@ -60,6 +62,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_globalQueryComponent", &AQAIWorld::m_globalQueryComponent, CPF_Transient);
     c.Property("m_voiceLineManager", &AQAIWorld::m_voiceLineManager, CPF_InstancedReference);
     c.Property("m_sensingVolumeManager", &AQAIWorld::m_sensingVolumeManager, CPF_InstancedReference);
+    c.Property("m_threatManager", &AQAIWorld::m_threatManager, CPF_Transient);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);

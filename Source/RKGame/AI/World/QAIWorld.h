@@ -189,8 +189,13 @@ public:
     class UQAIVoiceLineManagerComponent* m_voiceLineManager = nullptr;
     // The level's sensing volumes and their listeners ("Sensing volume manager").
     class UQAISensingVolumeManager* m_sensingVolumeManager = nullptr;
-    // Gathers the sensing volumes already in the level (later ones register themselves).
+    // Gathers the sensing volumes already in the level (later ones register themselves) and finds
+    // the threat manager among the AI world's components.
     void PostInitializeComponents() override;
+    // ---- threat manager ----
+    // The hazard register; none unless the AI world's class carries one.
+    class UQAIThreatManager* m_threatManager = nullptr;
+    // ---- end of threat manager ----
     // ---- end of interaction objects and voice lines ----
 
     // ---- AI trigger components ----

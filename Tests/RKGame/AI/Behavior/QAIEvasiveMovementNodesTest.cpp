@@ -10,6 +10,7 @@
 #include "AI/Behavior/Nodes/QAIMoveAwayFromThreatNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Components/QAIFleeOrMeleeComponent.h"
+#include "AI/Components/QAIThreatManager.h"
 #include "QAkAudioEngineModule.h"
 #include "TestUtilities/TestGeometry.h"
 
@@ -255,6 +256,49 @@ TEST_F(QAIEvasiveMovementNodesTest, TheMoveAwayNodeNeverPassesItsEvaluationButWa
         "QAIMoveAwayFromThreatNode::HasNearbyThreats Invalid world or pawn when wanting to search for nearby threats. Aborting.", "LogQAI",
         ELogVerbosity::Warning));
     EXPECT_FALSE(node->FindEscapePath()) << "no pawn to move";
+}
+
+TEST_F(QAIEvasiveMovementNodesTest, AHazardAroundTheAgentIsANearbyThreatItWalksAwayFrom)
+{
+    UQAIThreatManager* threats = NewObject<UQAIThreatManager>(m_nav.m_aiWorld, UQAIThreatManager::StaticClass(), FName("Threats"));
+    threats->RegisterComponent();
+    m_nav.m_aiWorld->m_threatManager = threats;
+    QAIMoveAwayFromThreatNode* node = BuildTree<QAIMoveAwayFromThreatNode>([](QAINode* root) { return QAIBuildMoveAwayFromThreat(root, "away"); }, true);
+    ASSERT_NE(node, nullptr);
+    const FVector start = m_pawn->GetActorLocation();
+    struct FCase
+    {
+        const char* Name;
+        FVector Centre;
+        float Radius;
+        bool Threat;
+    };
+    const FCase cases[] = {
+        {"a hazard holding the agent", start + FVector(150.0f, 0.0f, 0.0f), 400.0f, true},
+        {"a hazard that only reaches into the agent's capsule", start + FVector(400.0f, 0.0f, 0.0f), 400.0f, false},
+        {"a hazard elsewhere", start + FVector(2000.0f, 0.0f, 0.0f), 400.0f, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        threats->m_hazards.Reset();
+        FQHazard hazard;
+        hazard.m_location = c.Centre;
+        hazard.m_radius = c.Radius;
+        hazard.m_timeWhenExplode = 10.0f;
+        threats->AddHazard(hazard);
+        EXPECT_EQ(node->HasNearbyThreats(), c.Threat);
+    }
+
+    threats->m_hazards.Reset();
+    FQHazard hazard;
+    hazard.m_location = start + FVector(150.0f, 0.0f, 0.0f);
+    hazard.m_radius = 400.0f;
+    hazard.m_timeWhenExplode = 10.0f;
+    threats->AddHazard(hazard);
+    ASSERT_EQ(Evaluate(node), QAINRS_Succeeded) << "no threatening actor: away from the hazard's centre";
+    EXPECT_EQ(Execute(node, 30 * 5), QAINRS_Succeeded);
+    EXPECT_LT(m_pawn->GetActorLocation().X, start.X - 200.0f) << "it moved away from the hazard";
 }
 
 TEST_F(QAIEvasiveMovementNodesTest, TheFleeDecoratorPutsEveryActionBelowItIntoRunningCombatMovement)

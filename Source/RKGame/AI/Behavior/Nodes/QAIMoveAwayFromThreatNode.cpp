@@ -1,6 +1,7 @@
 #include "AI/Behavior/Nodes/QAIMoveAwayFromThreatNode.h"
 
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
+#include "AI/Components/QAIThreatManager.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
@@ -43,8 +44,24 @@ bool QAIMoveAwayFromThreatNode::HasNearbyThreats() const
     const AQAIController* controller = GetController();
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     if (!pawn || !AQAIWorld::GetInstance(pawn))
+    {
         UE_LOG(LogQAI, Warning, "QAIMoveAwayFromThreatNode::HasNearbyThreats Invalid world or pawn when wanting to search for nearby threats. Aborting.");
-    return false;
+        return false;
+    }
+    FVector hazard;
+    return GetNearbyHazardLocation(hazard);
+}
+
+bool QAIMoveAwayFromThreatNode::GetNearbyHazardLocation(FVector& outLocation) const
+{
+    const AQAIController* controller = GetController();
+    const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
+    const AQAIWorld* aiWorld = pawn ? AQAIWorld::GetInstance(pawn) : nullptr;
+    const UQAIThreatManager* threats = aiWorld ? aiWorld->m_threatManager : nullptr;
+    const FQHazard* hazard = threats ? threats->FindCoveringHazard(pawn->GetCapsuleBoundingBox()) : nullptr;
+    if (!hazard) return false;
+    outLocation = hazard->m_location;
+    return true;
 }
 
 bool QAIMoveAwayFromThreatNode::FindEscapePath()
@@ -54,9 +71,14 @@ bool QAIMoveAwayFromThreatNode::FindEscapePath()
     const UQAIPathFinderComponent* pathFinder = controller ? controller->GetPathFinderComponent() : nullptr;
     const AQRecastNavMesh* navMesh = pathFinder ? pathFinder->GetNavMesh() : nullptr;
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
-    if (!threat || !navMesh || !pawn) return false;
+    FVector threatLocation;
+    if (threat)
+        threatLocation = threat->GetActorLocation();
+    else if (!GetNearbyHazardLocation(threatLocation))
+        return false;
+    if (!navMesh || !pawn) return false;
     const FVector origin = pawn->GetActorLocation();
-    const FVector dir = (origin - threat->GetActorLocation()).GetSafeNormal();
+    const FVector dir = (origin - threatLocation).GetSafeNormal();
     const UCapsuleComponent* capsule = pawn->GetCapsuleComponent();
     const FQS_CharacterDataTableRow* row = pawn->GetCharacterData();
     const float distance = (capsule ? capsule->GetScaledCapsuleRadius() : 0.0f) + (row ? row->m_dangerousItemFleeDistance : 0.0f) + 256.0f;

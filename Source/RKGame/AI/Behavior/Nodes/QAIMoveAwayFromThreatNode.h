@@ -1,7 +1,7 @@
-// QAIMoveAwayFromThreatNode: moves its agent away from a threatening actor (fire) to an open spot on the
-// navigation mesh beyond its flee distance. What counts as a nearby threat is not decided yet:
-// HasNearbyThreats finds none, so the node never passes its evaluation and behaviours built on it move
-// on at once. The escape itself (FindEscapePath and the walk) works once m_threat is given.
+// QAIMoveAwayFromThreatNode: moves its agent away from a threat to an open spot on the navigation mesh
+// beyond its flee distance. A nearby threat is a hazard of the AI world's threat manager that holds the
+// agent's capsule; the escape leads away from a given threatening actor (m_threat, fire), else from
+// that hazard's centre. Without a hazard around the agent the node does not pass its evaluation.
 #pragma once
 
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
@@ -23,10 +23,13 @@ public:
     // 0 go-to, 1 interaction.
     QAIProcedure* GetProcedure(int32 index) const override;
 
-    // Always false; warns when there is no AI world or no controlled pawn to search around.
+    // Whether a hazard of the threat manager holds the controlled pawn's capsule; warns when there is
+    // no AI world or no controlled pawn to search around.
     bool HasNearbyThreats() const;
-    // A path to an open spot away from m_threat: the pawn's radius, the row's
-    // m_dangerousItemFleeDistance and 256 more from where it stands.
+    // The centre of the hazard around the controlled pawn; false when none holds it.
+    bool GetNearbyHazardLocation(FVector& outLocation) const;
+    // A path to an open spot away from m_threat (else the hazard around the pawn): the pawn's radius,
+    // the row's m_dangerousItemFleeDistance and 256 more from where it stands.
     bool FindEscapePath();
 
     QAIGotoProcedure m_gotoProcedure;

@@ -187,3 +187,12 @@ bool QAIShootProcedure::RollDuckChance(const AQPawnAI* pawn)
     if (!row) return false;
     return FMath::FRand() > 1.0f - row->m_humanChanceOfDuckingWhileStrafing;
 }
+
+bool QAIShootProcedure::HasDuckTimeElapsed(const AQPawnAI* pawn)
+{
+    const UQTrait_InCover* trait = GetInCoverTrait(pawn);
+    const FQS_CharacterDataTableRow* row = pawn ? pawn->GetCharacterData() : nullptr;
+    const UWorld* world = pawn ? pawn->GetWorld() : nullptr;
+    if (!trait || !row || !world) return false;
+    return world->GetTimeSeconds() - trait->m_activationTime > row->m_humanTimeToDuckWhileStrafing;
+}

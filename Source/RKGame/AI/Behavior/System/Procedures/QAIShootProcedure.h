@@ -50,6 +50,8 @@ public:
     static void StopDucking(AQPawnAI* pawn);
     // One draw against the row's m_humanChanceOfDuckingWhileStrafing; false without pawn or row.
     static bool RollDuckChance(const AQPawnAI* pawn);
+    // The in-cover trait was started longer ago than the row's m_humanTimeToDuckWhileStrafing.
+    static bool HasDuckTimeElapsed(const AQPawnAI* pawn);
 
     float m_shotDelay = 0.0f;           // pause left before the next burst; -1 after a stop
     float m_friendlyFireMinCos = 0.0f;  // cosine of the row's friendly-fire angle
