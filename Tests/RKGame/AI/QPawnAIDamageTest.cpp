@@ -6,6 +6,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Components/QAIDodgeComponent.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "CoreGame/QGameInfo.h"
 #include "Animation/AnimMontage.h"
@@ -422,11 +423,14 @@ TEST_F(QPawnAIDamageTest, AnExposedAITakesTheRowsMultipleAndOneWithoutARowIsRepo
     EXPECT_FLOAT_EQ(loneBefore - Health(lone), coveredLoss);
 }
 
-TEST_F(QPawnAIDamageTest, DamageTellsTheDodgeAndNoDamageTellsNothing)
+TEST_F(QPawnAIDamageTest, DamageTellsTheDodgeAndTheVisionAndNoDamageTellsNothing)
 {
     StartServer(1);
     EnsureAIWorld();
     AQTestHitAIPawn* pawn = SpawnHitPawn(FVector(500.0f, 0.0f, 100.0f));
+    UQAITargetListComponent* targets =
+        NewObject<UQAITargetListComponent>(pawn->GetAIController(), UQAITargetListComponent::StaticClass(), FName("TargetList"));
+    targets->RegisterComponent();
     UQAIDodgeComponent* dodge = pawn->GetAIController()->GetDodgeComponent();
     ASSERT_NE(dodge, nullptr);
     const float never = dodge->m_lastDamageTime;
@@ -437,11 +441,13 @@ TEST_F(QPawnAIDamageTest, DamageTellsTheDodgeAndNoDamageTellsNothing)
                                    ServerPawn(0)),
                   0.0f);
         EXPECT_EQ(dodge->m_lastDamageTime, never);
+        EXPECT_EQ(targets->GetTargetByActorSearch(ServerPawn(0)), nullptr);
     }
     AdvanceSeconds(0.5f);
     EXPECT_GT(pawn->TakeDamage(10.0f, PointHit(10.0f, FName("Spine"), UQTestUnresistedDamageType::StaticClass()), ServerPlayer(0), ServerPawn(0)),
               0.0f);
     EXPECT_FLOAT_EQ(dodge->m_lastDamageTime, ServerWorld()->GetTimeSeconds());
+    EXPECT_NE(targets->GetTargetByActorSearch(ServerPawn(0)), nullptr) << "the attacker is shared with the vision, at any range";
 }
 
 TEST_F(QPawnAIDamageTest, TheStabilityLevelBecomesTheStumblingAndKnockedDownConditions)
