@@ -439,7 +439,7 @@ public:
     bool IsCrawler() const { return m_isCrawler; }
     void SetIsCrawler(bool isCrawler) { m_isCrawler = isCrawler; }
     bool IsOnBack() const;
-    void SetIsDown(bool isDown) { m_isFlaggedDown = isDown; }
+    virtual void SetIsDown(bool isDown) { m_isFlaggedDown = isDown; }
     bool IsProne() const { return m_isFlaggedDown; }
     // Bone queries on the mesh; the zero value (false) for a missing bone.
     FVector GetBoneLocation(FName boneName) const;

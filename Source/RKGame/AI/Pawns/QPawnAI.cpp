@@ -271,9 +271,8 @@ void AQPawnAI::TickStabilityCurve()
 {
     const UQAnimGraphInstance* animGraph = GetQAnimGraphInstance();
     if (!animGraph || !m_stabilityComponent || !(animGraph->m_stabilityCurveValue > -1.0f)) return;
-    const float alpha = FMath::Clamp(animGraph->m_stabilityCurveValue, 0.0f, 1.0f);
-    UE_LOG(LogQStability, Verbose, "Stability curve updated to : %f", alpha);
-    m_stabilityComponent->SetStabilityAlpha(alpha);
+    UE_LOG(LogQStability, VeryVerbose, "Stability curve updated to : %f", animGraph->m_stabilityCurveValue);
+    m_stabilityComponent->SetStabilityAlpha(FMath::Clamp(animGraph->m_stabilityCurveValue, 0.0f, 1.0f));
 }
 
 void AQPawnAI::UpdateActorLevel(int32 relativeLevel, int32 minimumLevel, int32 maximumLevel)

@@ -233,6 +233,37 @@ public:
     // Asks the stability component; both 0 without one.
     void GetStabilityLevelChange(float stabilityDamage, int32& outOldLevel, int32& outNewLevel) const override;
 
+    // ---- hit reactions, stumbling, damage and ragdoll (QPawnAIDamage.cpp) ----
+    // A ragdolling pawn deals stumble damage to the AI it falls on; during a hit reaction (the
+    // animation's "Force" curve above 0) it knocks another AI off balance or stumbles off a wall.
+    void NotifyHit(UPrimitiveComponent* myComp, AActor* other, UPrimitiveComponent* otherComp, bool bSelfMoved, FVector hitLocation,
+                   FVector hitNormal, FVector normalImpulse, const FHitResult& hit) override;
+    // Server: a counter-attack takes the hit instead (0); otherwise the exposed scaling, the base
+    // pawn's damage, then the attacker is shared with the vision, the behaviour hears it was
+    // attacked and the dodge component of the damage.
+    float TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser) override;
+    // Server: a point hit of a counter-triggering damage type from the front arc of the counter trait
+    // starts the counter against instigatorPawn [opt]; true when it did.
+    bool TryCounterAttack(const FDamageEvent& damageEvent, AQPawn* instigatorPawn);
+    // Off a wall steeper than the floor limit with more than m_wallBounceHitForce: a stumbling pawn
+    // turns along the bounce and plays a light stumble, a knocked-down one turns its montage.
+    void WallStumble(float force, UQAnimGraphInstance* animGraphInstance, const FHitResult& hit);
+    // Script event: the light stumble off a wall.
+    virtual void ForceStumbleAnimation(bool lightStumble) {}
+    // The base pawn's bits, then the stability level's: knocked down at 0, stumbling below the top.
+    void GetPawnConditions(uint32& r_field, const AActor* otherActor) const override;
+    // The movement's prone flag and speed follow; going down caps the health at the row's
+    // m_maxHealthWhenProne (when not 0).
+    void SetIsDown(bool isDown) override;
+    // A pawn taken from the pool never ragdolls through here.
+    bool SendToRagdoll(QE_RagdollAuthorization authorization) override;
+    // The behaviour is off while the timed ragdoll lasts; a refused ragdoll leaves it as it was.
+    void SendToRagdollForDuration(QE_RagdollAuthorization authorization, float duration, float blendOutTime) override;
+    void RecoverFromRagdollAfterDuration() override;
+    static constexpr float StumbleDamage = 5.0f;
+    static constexpr float WallStumbleMaxNormalZ = 0.5f;
+    // ---- end of hit reactions ----
+
     // ---- animation: what the animation instance reads and writes ----
     void Tick(float deltaSeconds) override;
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;

@@ -73,6 +73,8 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_chargeMovementSpeed", &FQS_CharacterDataTableRow::m_chargeMovementSpeed, CPF_Edit);
     c.Property("m_outOfReachMovementSpeed", &FQS_CharacterDataTableRow::m_outOfReachMovementSpeed, CPF_Edit);
     c.Property("m_callForSupportInterval", &FQS_CharacterDataTableRow::m_callForSupportInterval, CPF_Edit);
+    c.Property("m_exposedDamageModifier", &FQS_CharacterDataTableRow::m_exposedDamageModifier, CPF_Edit);
+    c.Property("m_maxHealthWhenProne", &FQS_CharacterDataTableRow::m_maxHealthWhenProne, CPF_Edit);
     c.Property("m_shootingMissPointLeftOffsetY", &FQS_CharacterDataTableRow::m_shootingMissPointLeftOffsetY, CPF_Edit);
     c.Property("m_shootingMissPointLeftOffsetZ", &FQS_CharacterDataTableRow::m_shootingMissPointLeftOffsetZ, CPF_Edit);
     c.Property("m_shootingMissPointRightOffsetY", &FQS_CharacterDataTableRow::m_shootingMissPointRightOffsetY, CPF_Edit);

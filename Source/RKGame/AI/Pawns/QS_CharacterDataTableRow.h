@@ -97,6 +97,9 @@ public:
     float m_chargeMovementSpeed = 0.0f;      // 0: a charge runs at the stance's speed
     float m_outOfReachMovementSpeed = 0.1f;
     float m_callForSupportInterval = 0.0f;   // 0: never calls for support
+    // ---- taking damage ----
+    float m_exposedDamageModifier = 1.0f;    // damage factor while the pawn is exposed to a finisher
+    float m_maxHealthWhenProne = 0.0f;       // health cap as it goes down; 0: no cap
     float m_shootingMissPointLeftOffsetY = 0.0f;
     float m_shootingMissPointLeftOffsetZ = 0.0f;
     float m_shootingMissPointRightOffsetY = 0.0f;

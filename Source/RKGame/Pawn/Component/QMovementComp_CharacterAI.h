@@ -45,6 +45,8 @@ public:
     // Only the AI pawn calls it, on the server (and its replicated switch on clients).
     void SetUseCheapMovement(bool useCheapMovement) { m_cheapMovementRequested = useCheapMovement; }
     bool IsCheapMovementRequested() const { return m_cheapMovementRequested; }
+    // The AI pawn's down state (it crawls); set by the pawn as it goes down or gets up.
+    bool m_isProne = false;
     // The step delta (local to the world) moved onto the navigation mesh: r_correctedDelta takes the
     // pawn's root to the mesh point (its height, or on a machine with a view and feet placing on, the
     // ground's). Only while using cheap movement.

@@ -2,7 +2,8 @@
 // montage's move to its start, a melee swing at the near player) reach two players through the per-player movement records: the near
 // player hears of every change, the far one at its level-of-detail interval, and in the end both
 // clients place the pawns where the server has them, within the records' rounding. A dodge and a
-// circling leg around a player reach both players too.
+// circling leg around a player reach both players too, and so does the dodge a hit on the server sets
+// off.
 #include "AI/Behavior/Nodes/QAICircleAroundNode.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
@@ -18,6 +19,8 @@
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QDamageType.h"
+#include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -350,4 +353,34 @@ TEST_F(QPawnAIActionsReplicationTest, ADodgeAndACirclingAgentReachBothPlayers)
     TickFrames(30);
     for (int32 client = 0; client < 2; ++client)
         ExpectPlacedAsOnTheServer(circler, FindClientCopy(client, circler), client == 0 ? "circler, near player" : "circler, far player");
+}
+
+TEST_F(QPawnAIActionsReplicationTest, AHitOnTheServerSetsOffTheDodgeThatBothPlayersSee)
+{
+    StartServer(2);
+    ASSERT_TRUE(BuildNavMesh());
+    APawn* attacker = ServerControllerOf(0)->GetPawn();
+    ASSERT_NE(attacker, nullptr);
+    attacker->SetActorLocation(FVector(0, 0, FloorZ + 90));
+    AQActionsRunDodgerAI* agent = SpawnAgent<AQActionsRunDodgerAI>(FVector(300, -300, FloorZ));
+    UQAIDodgeComponent* dodge = NewObject<UQAIDodgeComponent>(agent->GetAIController(), UQAIDodgeComponent::StaticClass(), FName("Dodge"));
+    dodge->RegisterComponent();
+    TickFrames(10);
+    for (int32 client = 0; client < 2; ++client) ASSERT_NE(FindClientCopy(client, agent), nullptr);
+
+    // the damage intake tells the dodge whatever the game's damage rules let through
+    FHitResult hit;
+    hit.ImpactPoint = hit.Location = agent->GetActorLocation();
+    const FPointDamageEvent event(10.0f, hit, FVector(1.0f, 0.0f, 0.0f), UQDamageType::StaticClass());
+    agent->TakeDamage(10.0f, event, ServerControllerOf(0), attacker);
+    EXPECT_FLOAT_EQ(dodge->m_lastDamageTime, ServerWorld()->GetTimeSeconds());
+    ASSERT_TRUE(dodge->EvaluateDodge());
+    TickFrames(5);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        SCOPED_TRACE(client);
+        const UQTrait* trait = FindClientCopy(client, agent)->GetTraitByName(FName("QTrait_AIDodge"));
+        ASSERT_NE(trait, nullptr);
+        EXPECT_TRUE(trait->IsTraitRunning());
+    }
 }
