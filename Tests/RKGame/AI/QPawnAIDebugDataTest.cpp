@@ -10,19 +10,10 @@
 #include "Engine/World.h"
 #include "Navigation/NavMeshPath.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
+#include "RKGame/AI/Navigation/QAIPathTestAccess.h"
 
 namespace
 {
-// The followed path is the finder's own; a test hands one in as a found path would be.
-struct QPawnAIDebugPathAccess : UQAIPathFollowerComponent
-{
-    static void SetPath(UQAIPathFollowerComponent& follower, FNavPathSharedPtr path)
-    {
-        constexpr FNavPathSharedPtr UQAIPathFinderComponent::*member = &QPawnAIDebugPathAccess::m_path;
-        follower.*member = path;
-    }
-};
-
 class QPawnAIDebugDataTest : public FQAIBehaviorTest
 {
 protected:
@@ -153,7 +144,7 @@ TEST_F(QPawnAIDebugDataTest, ThePathIsMarkedFromTheFirstPointThatStartsANavigati
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.points * 10 + c.firstLink);
-        QPawnAIDebugPathAccess::SetPath(*follower, MakePath(c.points, c.firstLink));
+        QAIPathTestAccess::SetPath(*follower, MakePath(c.points, c.firstLink));
         Pawn()->UpdateDebugData();
         const TArray<FQS_DebugPathPoint>& points = Pawn()->m_pathDebugData.m_pathForDebugging;
         ASSERT_EQ(points.Num(), c.points);
@@ -165,7 +156,7 @@ TEST_F(QPawnAIDebugDataTest, ThePathIsMarkedFromTheFirstPointThatStartsANavigati
     }
 
     // a path without points keeps the last list
-    QPawnAIDebugPathAccess::SetPath(*follower, MakePath(0, -1));
+    QAIPathTestAccess::SetPath(*follower, MakePath(0, -1));
     Pawn()->UpdateDebugData();
     EXPECT_EQ(Pawn()->m_pathDebugData.m_pathForDebugging.Num(), 2);
 }

@@ -28,6 +28,7 @@
 #include "QCheatManager.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "TestUtilities/TempDirectory.h"
+#include "RKGame/AI/Navigation/QAIPathTestAccess.h"
 
 // A spawn actor with a debug text of its own.
 class AQAIDebugTestSpawn : public AQAISpawn
@@ -225,16 +226,6 @@ TEST_F(QPlayerControllerAIDebugTest, TheCheatClientReceivesTheDebugRecordsAndThe
                                                 *m_server[Cheat]->GetPlayerNameForLog())));
 }
 
-// The followed path is the finder's own; the test hands one in as a found path would be.
-struct QAIDebugTestPathAccess : UQAIPathFollowerComponent
-{
-    static void SetPath(UQAIPathFollowerComponent& follower, FNavPathSharedPtr path)
-    {
-        constexpr FNavPathSharedPtr UQAIPathFinderComponent::*member = &QAIDebugTestPathAccess::m_path;
-        follower.*member = path;
-    }
-};
-
 TEST_F(QPlayerControllerAIDebugTest, AWatchedAIsTargetsPathAndBehaviourReachTheCheatClientAndNotOnAPlainRequest)
 {
     Start();
@@ -250,7 +241,7 @@ TEST_F(QPlayerControllerAIDebugTest, AWatchedAIsTargetsPathAndBehaviourReachTheC
     follower->RegisterComponent();
     FNavPathSharedPtr path = MakeShared<FNavMeshPath>();
     for (int32 i = 0; i < 3; ++i) path->PathPoints.Emplace_GetRef(Near(100.0f * i), 0).bIsNavLink = i == 1;
-    QAIDebugTestPathAccess::SetPath(*follower, path);
+    QAIPathTestAccess::SetPath(*follower, path);
     ASSERT_NE(m_builder.Build(controller->GetBehaviorComponent(), nullptr, "seq(A:p,B)"), nullptr);
     TickFrames(3);
     const AQPawnAI* cheatCopy = FindClientCopy<AQPawnAI>(Cheat, pawn);

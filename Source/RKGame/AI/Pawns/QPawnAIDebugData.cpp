@@ -7,17 +7,15 @@
 #include "AI/Covers/QAITakeCoverComponent.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "Components/QStabilityComponent.h"
-#include "Components/SkeletalMeshComponent.h"
 #include "Net/UnrealNetwork.h"
 #include "Trait/QTrait.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 
 namespace
 {
-const FName NAME_DebugHeadBone("Head");
-
 // The followed path as the debug view draws it: every point from the first that starts a
 // navigation link on is marked. A path without points keeps the previous list.
 void QPawnAIFillDebugPath(const UQAIPathFollowerComponent& follower, FQS_DebugPathData& outData)
@@ -93,10 +91,7 @@ void AQPawnAI::UpdateDebugData()
         }
         if (const UQAITakeCoverComponent* cover = GetTakeCoverComponent()) cover->GetCoverDebugData(m_debugData.m_coverEvalData);
         GetVoiceLineDebugData(m_debugData.m_voiceOverDebugData);
-        // a mesh without the bone answers its own location, without a warning every tick
-        if (const USkeletalMeshComponent* mesh = GetMesh())
-            m_debugData.m_headLocation =
-                mesh->GetBoneIndex(NAME_DebugHeadBone) != INDEX_NONE ? mesh->GetBoneLocation(NAME_DebugHeadBone) : mesh->GetComponentLocation();
+        m_debugData.m_headLocation = UQAISensorVisionComponent::GetVisionTargetPoint(this);
         m_debugData.m_visionRange = controller->GetVisionRange();
         const FQS_CharacterDataTableRow* row = controller->GetCharacterData();
         if (m_specialAction != QAISA_NoAction) m_debugData.m_visionAngle = controller->GetSpecialActionVisionAngle();
