@@ -6,6 +6,7 @@
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behavior/System/QAIBehaviorHandle.h"
 #include "AI/Behavior/Nodes/QAIEngageTargetNode.h"
+#include "AI/Behavior/Nodes/QAIResetNode.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "Utilities/QKismetFunctionLibrary.h"
@@ -356,7 +357,7 @@ TEST_F(QAIGenericBehaviorTest, TheSpawnInfoOfTheControllerTellsAHumanFromAZombie
 
 TEST_F(QAIGenericBehaviorTest, TheResetBranchRunsOnlyInAWalkWokenByTheResetEvent)
 {
-    // the reset walks back to the roaming location: on this map without navigation it fails to find a way
+    // the reset walks back to the roaming location through the path finder
     NewObject<UQAIPathFinderComponent>(m_controller, UQAIPathFinderComponent::StaticClass(), FName("PathFinder"))->RegisterComponent();
     m_controller->SetCharacterData(FQS_CharacterDataTableRow());
     GMemberLog = &m_log;
@@ -365,17 +366,22 @@ TEST_F(QAIGenericBehaviorTest, TheResetBranchRunsOnlyInAWalkWokenByTheResetEvent
     m_component->RunGenericBehavior(m_generic);
     ASSERT_NE(Root(), nullptr);
     ASSERT_TRUE(QAITreeText(Root()).StartsWith("sel\"Generic Behavior\"(seq\"Reset\"(EventGate[7] Reset) ")) << *QAITreeText(Root());
-    const char* const noWay = "Pathfinding failed in Evaluation of Reset Behavior Node";
 
-    FLogCapture logs;
     EXPECT_EQ(Update(3), FString("idle? idle~e idle> idle. | idle. | idle. |")) << "the gate fails: the selector goes on to the idle branch";
-    EXPECT_FALSE(logs.Contains(noWay, "LogQAI", ELogVerbosity::Warning));
     ASSERT_TRUE(m_component->IsReactingToEvent(QAIBHE_Reset)) << "the idle branch listens for it";
 
     m_component->TriggerBehaviorEvent(QAIBHE_Reset);
-    const FString woken = Update();
-    std::printf("WOKEN: %s\n", *woken);
-    EXPECT_TRUE(logs.Contains(noWay, "LogQAI", ELogVerbosity::Warning)) << "woken by the reset the gate let the reset through";
+    EXPECT_EQ(Update(), FString("idle~x |")) << "woken by the reset the gate lets the reset through, which takes over from the idle";
+    const QAIResetNode* reset = nullptr;
+    for (const QAINode* node = Root()->GetFirstChild()->GetFirstChild(); node; node = node->m_sibling)
+    {
+        if (node->IsA<QAIResetNode>()) reset = static_cast<const QAIResetNode*>(node);
+    }
+    ASSERT_NE(reset, nullptr);
+    // it finds no way back on this map without navigation: the selector goes on to the idle again
+    FLogCapture logs;
+    EXPECT_EQ(Update(), FString("idle? idle~e idle> idle. |"));
+    EXPECT_TRUE(logs.Contains("Pathfinding failed in Evaluation of Reset Behavior Node", "LogQAI", ELogVerbosity::Warning));
     GMemberLog = nullptr;
 }
 
