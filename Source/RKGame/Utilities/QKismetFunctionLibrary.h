@@ -16,6 +16,8 @@
 #include "Core/Math/Transform.h"
 #include "Loot/QLootRarity.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
+#include "AI/Behavior/System/QAIBehaviorFactory.h"
+#include "AI/Pawns/QAISpecialAction.h"
 
 class AActor;
 class AController;
@@ -35,6 +37,7 @@ class USkeletalMeshComponent;
 class UStaticMeshComponent;
 class UQCommentatorAsset;
 class UQPlayVoiceLinesComponent;
+class UQAIGenericBehavior;
 
 class UQKismetFunctionLibrary : public UObject
 {
@@ -154,4 +157,39 @@ public:
     // The buff state of an AI pawn; nothing for any other pawn.
     static void SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn);
     // ---- end of AI appearance ----
+
+    // ---- AI behaviour creators (QKismetFunctionLibraryBehaviors.cpp) -------------------------------
+    // Each registers its behaviour's factory (once per process; the index is kept) and returns that
+    // behaviour with creation data from its parameters.
+    static FQS_AIKismetBehavior AIAvoidThreat();
+    static FQS_AIKismetBehavior AIBehaviorCircleCombat();
+    static FQS_AIKismetBehavior AIBehaviorFloaterCombat();
+    static FQS_AIKismetBehavior AIBehaviorHumanMelee();
+    static FQS_AIKismetBehavior AIBehaviorReset();
+    static FQS_AIKismetBehavior AIBehaviorSimpleCorpseSpawning();
+    static FQS_AIKismetBehavior AIBehaviorSimpleInvestigate();
+    static FQS_AIKismetBehavior AIBehaviorSimpleMelee();
+    static FQS_AIKismetBehavior AIBehaviorSimpleRoaming();
+    static FQS_AIKismetBehavior AIBehaviorSimpleWait(float waitMin, float waitMax);
+    static FQS_AIKismetBehavior AIBehaviorThugCombat();
+    static FQS_AIKismetBehavior AIBehaviorZombieStuck();
+    static FQS_AIKismetBehavior AIHumanInvestigate();
+    static FQS_AIKismetBehavior AIInteractionMelee(AActor* meleeTarget);
+    static FQS_AIKismetBehavior AIInteractionSpecialAction(QE_AISpecialAction specialAction, float executionTime, const FVector& startPos,
+                                                           const FRotator& startRot);
+    static FQS_AIKismetBehavior AIInteractionTraverse(const FVector& endPos);
+    static FQS_AIKismetBehavior AISpecialActionIdleIntreaction(const FVector& position, const FRotator& rotation, QE_AISpecialAction specialAction,
+                                                               AActor* interactionActor);
+    // The explicit no-behaviour value; registers nothing.
+    static FQS_AIKismetBehavior AIBehaviorNone();
+    // A new generic setup (transient): each slot the passed value, or defaults' slot [opt] where the
+    // passed value is unset (neither a behaviour nor the no-behaviour value).
+    static UQAIGenericBehavior* AIBehaviorBuildGeneric(const UQAIGenericBehavior* defaults, const FQS_AIKismetBehavior& inactive,
+                                                       const FQS_AIKismetBehavior& idle, const FQS_AIKismetBehavior& suspicious,
+                                                       const FQS_AIKismetBehavior& threaten, const FQS_AIKismetBehavior& defensive,
+                                                       const FQS_AIKismetBehavior& inCombatSecondary, const FQS_AIKismetBehavior& inCombat,
+                                                       const FQS_AIKismetBehavior& evadeGrenade, const FQS_AIKismetBehavior& onFire,
+                                                       const FQS_AIKismetBehavior& stuck, const FQS_AIKismetBehavior& corpse,
+                                                       const FQS_AIKismetBehavior& reset);
+    // ---- end of AI behaviour creators ----
 };

@@ -13,6 +13,7 @@
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorNearbyEnemiesComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
+#include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -44,6 +45,7 @@ void AQAIController::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_interactionSensor", &AQAIController::m_interactionSensor);
     c.Property("m_behaviorComponent", &AQAIController::m_behaviorComponent);
+    c.Property("m_spawnInfo", &AQAIController::m_spawnInfo);
     c.Property("m_sensorVisionComponent", &AQAIController::m_sensorVisionComponent);
     c.Property("m_sensorHearingComponent", &AQAIController::m_sensorHearingComponent);
     c.Property("m_sensorNearbyEnemiesComponent", &AQAIController::m_sensorNearbyEnemiesComponent);
@@ -412,4 +414,9 @@ void AQAIController::UpdateControlRotation(float deltaTime, bool bUpdatePawn)
     }
     rotation.Yaw = FRotator::ClampAxis(rotation.Yaw);
     SetControlRotation(rotation);
+}
+
+bool AQAIController::IsHumanType() const
+{
+    return m_spawnInfo && GetPawn() && AQPawnAI::IsHumanEnemyType(static_cast<QE_EnemyType>(m_spawnInfo->m_enemyType));
 }

@@ -20,6 +20,7 @@ class UQAIBehaviorComponent;
 class UQAIDodgeComponent;
 class UQAIFleeOrMeleeComponent;
 class UQAIPathFinderComponent;
+class UQAISpawnInfo;
 class UQAIPathFollowerComponent;
 class UQInteractionSensorAIComponent;
 class UQAITargetListComponent;
@@ -54,8 +55,14 @@ public:
     AQPawnAI* GetPawnAI() const;
     QE_AISpecialAction GetSpecialAction() const;
     QE_AIStance GetStance() const;
-    // Human types are told by the spawn info, which comes with the AI world's spawning: false until then.
-    bool IsHumanType() const { return false; }
+    // True while the controller has a pawn and its spawn info names a human enemy type (assaulter,
+    // flanker, savage); false without spawn info, whatever the pawn's own type.
+    bool IsHumanType() const;
+    // ---- spawn info: what the AI world spawned the pawn as --------------------------------------
+    void SetSpawnInfo(UQAISpawnInfo* spawnInfo) { m_spawnInfo = spawnInfo; }
+    UQAISpawnInfo* GetSpawnInfo() const { return m_spawnInfo; }
+    UQAISpawnInfo* m_spawnInfo = nullptr;  // enemy type and generic behaviour; set by the AI world
+    // ---- end of spawn info ----
 
     // ---- special action: what the sensors perceive with while it runs ----------------------
     // Stores the action on the pawn and takes its perception values from the character row; each of

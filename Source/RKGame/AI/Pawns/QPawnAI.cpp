@@ -209,8 +209,8 @@ AQAIController* AQPawnAI::GetAIController() const
 
 bool AQPawnAI::IsHumanType() const
 {
-    // a controller's spawn info decides; spawn infos come with the AI world's spawning, so none has one yet
-    if (m_aiCtrl.IsValid()) return false;
+    // a controller's spawn info decides, and only while it controls an AI pawn
+    if (const AQAIController* controller = m_aiCtrl.Get()) return controller->IsHumanType() && controller->GetPawnAI() != nullptr;
     return IsHumanEnemyType(m_enemyType);
 }
 

@@ -132,7 +132,7 @@ public:
     // ---- replicated state: what the server decides and clients animate ------------------------
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
     // Human enemy types (assaulter, flanker, savage): by the controller's spawn info while an AI
-    // controller holds the pawn (none yet: false), else by the pawn's own enemy type.
+    // controller holds the pawn (false without spawn info), else by the pawn's own enemy type.
     bool IsHumanType() const;
     static bool IsHumanEnemyType(QE_EnemyType enemyType) { return enemyType >= QET_Assaulter && enemyType <= QET_Savage; }
     bool IsLODDisabled() const { return m_isLODDisabled; }

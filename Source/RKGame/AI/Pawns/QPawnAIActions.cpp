@@ -2,6 +2,7 @@
 // the controller, melee starts, montages, turns, roaming, target sharing, voice, planned shots, and
 // the per-frame tick.
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Spawning/QAISpawnInfo.h"
 
 #include "AI/Behavior/Nodes/QAIGotoActorNode.h"
 #include "AI/Behavior/Nodes/QAIPlayCustomMontageNode.h"
@@ -197,9 +198,14 @@ void AQPawnAI::RunDefaultBehavior()
 {
     AQAIController* controller = m_aiCtrl.Get();
     if (!controller || IsTurningIntoZombie()) return;
-    if (!BehaviorOf(*controller)) return;
+    UQAIBehaviorComponent* behavior = BehaviorOf(*controller);
+    if (!behavior) return;
     // the generic behaviour lives in the controller's spawn info, which the AI world's spawning hands
     // over; a controller without one has no default behaviour to run
+    UQAISpawnInfo* spawnInfo = controller->GetSpawnInfo();
+    if (!ensureMsgf(spawnInfo != nullptr, "m_aiCtrl->m_spawnInfo !=NULL")) return;
+    if (!spawnInfo->m_genericBehavior) spawnInfo->CreateGenericBehavior();
+    behavior->RunGenericBehavior(spawnInfo->m_genericBehavior);
 }
 
 void AQPawnAI::RunGenericBehavior(const UQAIGenericBehavior* genericBehavior)

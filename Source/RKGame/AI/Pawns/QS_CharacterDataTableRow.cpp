@@ -127,6 +127,29 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_negativeVelocityScaleX", &FQS_CharacterDataTableRow::m_negativeVelocityScaleX, CPF_Edit);
     c.Property("m_negativeVelocityScaleY", &FQS_CharacterDataTableRow::m_negativeVelocityScaleY, CPF_Edit);
     c.Property("m_voiceCharacterName", &FQS_CharacterDataTableRow::m_voiceCharacterName, CPF_Edit);
+    // the behaviour factories' tree settings
+    c.Property("m_roamingDelayPreMoveMin", &FQS_CharacterDataTableRow::m_roamingDelayPreMoveMin, CPF_Edit);
+    c.Property("m_roamingDelayPreMoveMax", &FQS_CharacterDataTableRow::m_roamingDelayPreMoveMax, CPF_Edit);
+    c.Property("m_roamingDelayPostMoveMin", &FQS_CharacterDataTableRow::m_roamingDelayPostMoveMin, CPF_Edit);
+    c.Property("m_roamingDelayPostMoveMax", &FQS_CharacterDataTableRow::m_roamingDelayPostMoveMax, CPF_Edit);
+    c.Property("m_alertedWaitDelayMin", &FQS_CharacterDataTableRow::m_alertedWaitDelayMin, CPF_Edit);
+    c.Property("m_alertedWaitDelayMax", &FQS_CharacterDataTableRow::m_alertedWaitDelayMax, CPF_Edit);
+    c.Property("m_radiusAberrationMin", &FQS_CharacterDataTableRow::m_radiusAberrationMin, CPF_Edit);
+    c.Property("m_radiusAberrationMax", &FQS_CharacterDataTableRow::m_radiusAberrationMax, CPF_Edit);
+    c.Property("m_distToTargetForAberrationMin", &FQS_CharacterDataTableRow::m_distToTargetForAberrationMin, CPF_Edit);
+    c.Property("m_distToTargetForAberrationMax", &FQS_CharacterDataTableRow::m_distToTargetForAberrationMax, CPF_Edit);
+    c.Property("m_humanInvestigateRandomLocationsRange", &FQS_CharacterDataTableRow::m_humanInvestigateRandomLocationsRange, CPF_Edit);
+    c.Property("m_meleeAttackPursueTime", &FQS_CharacterDataTableRow::m_meleeAttackPursueTime, CPF_Edit);
+    c.Property("m_maxAttackRange", &FQS_CharacterDataTableRow::m_maxAttackRange, CPF_Edit);
+    c.Property("m_numMeleeAttacks", &FQS_CharacterDataTableRow::m_numMeleeAttacks, CPF_Edit);
+    c.Property("m_minNumMeleeAttacks", &FQS_CharacterDataTableRow::m_minNumMeleeAttacks, CPF_Edit);
+    c.Property("m_animReachHighZDistance", &FQS_CharacterDataTableRow::m_animReachHighZDistance, CPF_Edit);
+    c.Property("m_animDistanceToCombatPose", &FQS_CharacterDataTableRow::m_animDistanceToCombatPose, CPF_Edit);
+    c.Property("m_checkIfStillStuckFrequency", &FQS_CharacterDataTableRow::m_checkIfStillStuckFrequency, CPF_Edit);
+    c.Property("m_minRangeNeedToSeeTarget", &FQS_CharacterDataTableRow::m_minRangeNeedToSeeTarget, CPF_Edit);
+    c.Property("m_moveNewShorterLocRange", &FQS_CharacterDataTableRow::m_moveNewShorterLocRange, CPF_Edit);
+    c.Property("m_deadZoneMoveToTargetEvalRange", &FQS_CharacterDataTableRow::m_deadZoneMoveToTargetEvalRange, CPF_Edit);
+    c.Property("m_maxTimeTryToSeeTargetAgainUntilAbort", &FQS_CharacterDataTableRow::m_maxTimeTryToSeeTargetAgainUntilAbort, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

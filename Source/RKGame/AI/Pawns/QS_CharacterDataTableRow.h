@@ -161,4 +161,29 @@ public:
     float m_negativeVelocityScaleY = 1.0f;
     FName m_voiceCharacterName;  // the recorded voice of the pawn's generic voice lines
     // ---- end of the AI pawn's own ----
+    // ---- the behaviour factories' tree settings ----
+    float m_roamingDelayPreMoveMin = 0.0f;    // seconds a roaming agent waits before it walks on
+    float m_roamingDelayPreMoveMax = 0.0f;
+    float m_roamingDelayPostMoveMin = 0.0f;   // ... and after it arrived
+    float m_roamingDelayPostMoveMax = 0.0f;
+    float m_alertedWaitDelayMin = 0.0f;       // seconds an investigating agent waits at the sensed place
+    float m_alertedWaitDelayMax = 0.0f;
+    float m_radiusAberrationMin = 100.0f;     // how far off the sensed place an investigation goes, by distance
+    float m_radiusAberrationMax = 400.0f;
+    float m_distToTargetForAberrationMin = 500.0f;
+    float m_distToTargetForAberrationMax = 2500.0f;
+    float m_humanInvestigateRandomLocationsRange = 2048.0f;  // distance of a searching human's look-around points
+    float m_meleeAttackPursueTime = 0.0f;     // seconds a melee agent pursues before it gives up; below 0: never
+    float m_maxAttackRange = 1500.0f;         // farthest a melee agent starts an attack from
+    int32 m_numMeleeAttacks = 0;              // a thug's attack budget (low byte); 0: none
+    int32 m_minNumMeleeAttacks = 0;
+    // a stuck zombie
+    float m_animReachHighZDistance = 128.0f;
+    float m_animDistanceToCombatPose = 768.0f;
+    float m_checkIfStillStuckFrequency = 0.9f;
+    float m_minRangeNeedToSeeTarget = 550.0f;
+    float m_moveNewShorterLocRange = 100.0f;
+    float m_deadZoneMoveToTargetEvalRange = 100.0f;
+    float m_maxTimeTryToSeeTargetAgainUntilAbort = 5.0f;
+    // ---- end of the behaviour factories' ----
 };

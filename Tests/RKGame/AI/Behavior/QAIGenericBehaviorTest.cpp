@@ -2,13 +2,57 @@
 // with their branches in priority order, a missing character row, an empty setup; and the behaviour
 // handles that debug tools keep of a component's running tree.
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
+#include "RKGame/AI/Behavior/QAIBehaviorTreeText.h"
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behavior/System/QAIBehaviorHandle.h"
+#include "AI/Behavior/Nodes/QAIEngageTargetNode.h"
+#include "AI/Behavior/Nodes/QAIResetNode.h"
+#include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "AI/Spawning/QAISpawnInfo.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "GameFramework/AIController.h"
 #include "GameFramework/Character.h"
 
+// A spawn info whose script event hands out a prepared setup.
+class UQTestGenericSpawnInfo : public UQAISpawnInfo
+{
+    DECLARE_CLASS(UQTestGenericSpawnInfo, UQAISpawnInfo)
+public:
+    using Super::Super;
+    void CreateGenericBehavior() override
+    {
+        ++m_creations;
+        m_genericBehavior = m_toCreate;
+    }
+    UQAIGenericBehavior* m_toCreate = nullptr;
+    int32 m_creations = 0;
+};
+IMPLEMENT_CLASS(UQTestGenericSpawnInfo, "/Script/RKGameTests", CLASS_None)
+
 namespace
 {
+// The whole trees of the generic behaviour with every member set (the members' own trees are one
+// test action each): event decorators with the events that wake them, gates that copy the most
+// aggravating target, and "+" on the branches that report success whatever their member did.
+const char* const GZombieTree =
+    "sel\"Generic Behavior\"("
+    "seq\"reset\"(TestAction) "
+    "EngageTarget(seq\"defensive\"(TestAction)) "
+    "ReactToEvent[1,2](seq(CopyTargetWithHighestAggro seq\"stuck\"(TestAction))) "
+    "ReactToEvent[](seq(CopyTargetWithHighestAggro EngageTarget(seq\"inCombatSecondary\"(TestAction)))) "
+    "ReactToEvent[1,2,12,7](seq(CopyTargetWithHighestAggro EngageTarget(seq\"inCombat\"+(TestAction)))) "
+    "ReactToEvent[3,1,4,6,7](seq(CopyTargetWithHighestAggro InvestigateTarget(seq\"suspicious\"+(TestAction)))) "
+    "ReactToEvent[4,8,9,1,7](Relax(seq\"idle\"(TestAction))))";
+const char* const GHumanTree =
+    "sel\"Generic Behavior\"("
+    "seq\"reset\"(TestAction) "
+    "Flee(seq\"evadeGrenade\"(TestAction)) "
+    "ReactToEvent[1,10,11,7](seq(CopyTargetWithHighestAggro EngageTarget(seq\"inCombatSecondary\"(TestAction)))) "
+    "ReactToEvent[1,10,11,7](seq(CopyTargetWithHighestAggro EngageTarget(seq\"defensive\"(TestAction)))) "
+    "ReactToEvent[1,10,11,7](seq(CopyTargetWithHighestAggro EngageTarget(seq\"inCombat\"+(TestAction)))) "
+    "ReactToEvent[3,1,4,10,7](seq(CopyTargetWithHighestAggro InvestigateTarget(seq\"suspicious\"+(TestAction)))) "
+    "ReactToEvent[4,10,7,1](Relax(seq\"idle\"(TestAction))))";
+
 // The members of a generic setup, in declaration order; each gets a factory of its own.
 const char* const GGenericMemberNames[] = {"inactive", "idle",          "suspicious",   "threaten", "defensive", "inCombat",
                                            "stuck",    "inCombatSecondary", "evadeGrenade", "onFire",   "corpse",    "reset"};
@@ -37,6 +81,18 @@ FQS_AIKismetBehavior MemberBehavior()
     data.m_timeMin = static_cast<float>(N);
     return QAIBehaviorFactoryList::MakeBehavior(&GenericMemberFactory<N>, data);
 }
+
+
+// A member whose action logs into GMemberLog and evaluates by Eval ('s' succeeds, 'f' fails), then keeps running.
+FQAITestLog* GMemberLog = nullptr;
+template <int32 N, char Eval>
+QAIBehaviorNode* LoggedMemberFactory(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Sequence, GGenericMemberNames[N], "");
+    QAITestActionNode* action = QAIBuildNode<QAITestActionNode>(behavior, GGenericMemberNames[N], GMemberLog, std::string(1, Eval), "p");
+    return QAIFinishBehavior(action);
+}
+
 
 class QAIGenericBehaviorTest : public FQAIBehaviorTest
 {
@@ -70,15 +126,16 @@ protected:
         g.m_corpse = MemberBehavior<10>();
         g.m_reset = MemberBehavior<11>();
     }
-    // The behaviour names of the root's branches, in order.
-    static TArray<FString> Branches(const QAINode* root)
+    // The engage decorators of the tree, in order.
+    static TArray<const QAIEngageTargetNode*> Engagements(const QAINode* node)
     {
-        TArray<FString> names;
-        for (const QAINode* child = root->GetFirstChild(); child; child = child->m_sibling)
+        TArray<const QAIEngageTargetNode*> found;
+        for (; node; node = node->m_sibling)
         {
-            names.Add(child->IsA<QAIBehaviorNode>() ? FString(static_cast<const QAIBehaviorNode*>(child)->m_behaviorName) : FString("?"));
+            if (node->IsA<QAIEngageTargetNode>()) found.Add(static_cast<const QAIEngageTargetNode*>(node));
+            found.Append(Engagements(node->GetFirstChild()));
         }
-        return names;
+        return found;
     }
     // A new controller of that class with a behaviour component (and a target list), possessing pawn [opt].
     UQAIBehaviorComponent* ComponentOn(AController* controller, APawn* pawn)
@@ -122,7 +179,7 @@ TEST_F(QAIGenericBehaviorTest, AZombieGetsTheZombieTreeWithItsBranchesMostUrgent
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetKind(), QAICT_Selector);
     EXPECT_EQ(FString(root->m_behaviorName), FString("Generic Behavior"));
-    EXPECT_EQ(Branches(root), (TArray<FString>{"reset", "defensive", "stuck", "inCombatSecondary", "inCombat", "suspicious", "idle"}));
+    EXPECT_EQ(QAITreeText(root), FString(GZombieTree));
     EXPECT_EQ(GGenericFactoryCalls(),
               (TArray<FString>{"reset 11", "defensive 4", "stuck 6", "inCombatSecondary 7", "inCombat 5", "suspicious 2", "idle 1"}))
         << "each branch with its member's creation data";
@@ -134,12 +191,21 @@ TEST_F(QAIGenericBehaviorTest, AZombieGetsTheZombieTreeWithItsBranchesMostUrgent
 
 TEST_F(QAIGenericBehaviorTest, TheHumanTreeHasTheEvasionFirstAndTheDefensiveBehaviourAfterTheSecondaryCombat)
 {
-    m_controller->SetCharacterData(FQS_CharacterDataTableRow());
+    FQS_CharacterDataTableRow row;
+    row.m_notVisTargetCombatTime = 8.0f;
+    m_controller->SetCharacterData(row);
     FillAllMembers();
     QAIBehaviorNode* root = QAIBuildGenericHumanBehavior(m_component, *m_generic);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root, Root());
-    EXPECT_EQ(Branches(root), (TArray<FString>{"reset", "evadeGrenade", "inCombatSecondary", "defensive", "inCombat", "suspicious", "idle"}));
+    EXPECT_EQ(QAITreeText(root), FString(GHumanTree));
+    // the defensive and in-combat engagements carry the row's time for an unseen target
+    const TArray<const QAIEngageTargetNode*> engagements = Engagements(root);
+    ASSERT_EQ(engagements.Num(), 3);
+    EXPECT_EQ(engagements[0]->m_unseenTargetTime, -1.0f) << "secondary combat";
+    EXPECT_EQ(engagements[1]->m_unseenTargetTime, 8.0f) << "defensive";
+    EXPECT_EQ(engagements[2]->m_unseenTargetTime, 8.0f) << "in combat";
+    for (const QAIEngageTargetNode* engage : engagements) EXPECT_EQ(engage->m_targetEntry, QAIBBE_Target);
 }
 
 TEST_F(QAIGenericBehaviorTest, OnlyMembersWithAFactoryGetABranch)
@@ -152,7 +218,8 @@ TEST_F(QAIGenericBehaviorTest, OnlyMembersWithAFactoryGetABranch)
     m_generic->m_reset.m_index = 4000;                // no such factory
     m_component->RunGenericBehavior(m_generic);
     ASSERT_NE(Root(), nullptr);
-    EXPECT_EQ(Branches(Root()), (TArray<FString>{"stuck", "idle"}));
+    EXPECT_EQ(QAITreeText(Root()), FString("sel\"Generic Behavior\"(ReactToEvent[1,2](seq(CopyTargetWithHighestAggro seq\"stuck\"(TestAction))) "
+                                           "ReactToEvent[4,8,9,1,7](Relax(seq\"idle\"(TestAction))))"));
 }
 
 TEST_F(QAIGenericBehaviorTest, AnEmptySetupIsARootWithoutBranchesThatIsWalkedAgainOnEveryUpdate)
@@ -248,6 +315,143 @@ TEST_F(QAIGenericBehaviorTest, ARefusedGenericBehaviourChangesNothingButANullOne
         EXPECT_FALSE(component->IsDebugDataOutOfDate());
         EXPECT_TRUE(GGenericFactoryCalls().IsEmpty());
     }
+}
+
+
+TEST_F(QAIGenericBehaviorTest, TheSpawnInfoOfTheControllerTellsAHumanFromAZombie)
+{
+    // only the evasion member is set: it has a branch in the human tree alone
+    m_controller->SetCharacterData(FQS_CharacterDataTableRow());
+    m_generic->m_evadeGrenade = MemberBehavior<8>();
+    struct FCase
+    {
+        const char* what;
+        bool withSpawnInfo;
+        QE_EnemyType spawnInfoType;
+        QE_EnemyType pawnType;
+        const char* tree;
+    };
+    const FCase cases[] = {
+        {"no spawn info, a human pawn", false, QET_Invalid, QET_Savage, "sel\"Generic Behavior\""},
+        {"a zombie spawn info", true, QET_Walker, QET_Invalid, "sel\"Generic Behavior\""},
+        {"an assaulter", true, QET_Assaulter, QET_Invalid, "sel\"Generic Behavior\"(Flee(seq\"evadeGrenade\"(TestAction)))"},
+        {"a savage", true, QET_Savage, QET_Walker, "sel\"Generic Behavior\"(Flee(seq\"evadeGrenade\"(TestAction)))"},
+    };
+    for (const FCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        UQAISpawnInfo* info = nullptr;
+        if (test.withSpawnInfo)
+        {
+            info = NewObject<UQAISpawnInfo>(m_controller);
+            info->m_enemyType = test.spawnInfoType;
+        }
+        m_controller->SetSpawnInfo(info);
+        m_controller->GetPawnAI()->SetEnemyType(test.pawnType);
+        m_component->RunGenericBehavior(m_generic);
+        ASSERT_NE(Root(), nullptr);
+        EXPECT_EQ(QAITreeText(Root()), FString(test.tree));
+    }
+    m_controller->SetSpawnInfo(nullptr);
+}
+
+TEST_F(QAIGenericBehaviorTest, TheResetBranchRunsOnlyInAWalkWokenByTheResetEvent)
+{
+    // the reset walks back to the roaming location through the path finder
+    NewObject<UQAIPathFinderComponent>(m_controller, UQAIPathFinderComponent::StaticClass(), FName("PathFinder"))->RegisterComponent();
+    m_controller->SetCharacterData(FQS_CharacterDataTableRow());
+    GMemberLog = &m_log;
+    m_generic->m_reset = UQKismetFunctionLibrary::AIBehaviorReset();
+    m_generic->m_idle = QAIBehaviorFactoryList::MakeBehavior(&LoggedMemberFactory<1, 's'>, FQS_AIBehaviorCreationData());
+    m_component->RunGenericBehavior(m_generic);
+    ASSERT_NE(Root(), nullptr);
+    ASSERT_TRUE(QAITreeText(Root()).StartsWith("sel\"Generic Behavior\"(seq\"Reset\"(EventGate[7] Reset) ")) << *QAITreeText(Root());
+
+    EXPECT_EQ(Update(3), FString("idle? idle~e idle> idle. | idle. | idle. |")) << "the gate fails: the selector goes on to the idle branch";
+    ASSERT_TRUE(m_component->IsReactingToEvent(QAIBHE_Reset)) << "the idle branch listens for it";
+
+    m_component->TriggerBehaviorEvent(QAIBHE_Reset);
+    EXPECT_EQ(Update(), FString("idle~x |")) << "woken by the reset the gate lets the reset through, which takes over from the idle";
+    const QAIResetNode* reset = nullptr;
+    for (const QAINode* node = Root()->GetFirstChild()->GetFirstChild(); node; node = node->m_sibling)
+    {
+        if (node->IsA<QAIResetNode>()) reset = static_cast<const QAIResetNode*>(node);
+    }
+    ASSERT_NE(reset, nullptr);
+    // it finds no way back on this map without navigation: the selector goes on to the idle again
+    FLogCapture logs;
+    EXPECT_EQ(Update(), FString("idle? idle~e idle> idle. |"));
+    EXPECT_TRUE(logs.Contains("Pathfinding failed in Evaluation of Reset Behavior Node", "LogQAI", ELogVerbosity::Warning));
+    GMemberLog = nullptr;
+}
+
+TEST_F(QAIGenericBehaviorTest, TheHumanInCombatBranchSucceedsEvenWhenItsBehaviourFails)
+{
+    UQAISpawnInfo* info = NewObject<UQAISpawnInfo>(m_controller);
+    info->m_enemyType = QET_Savage;
+    m_controller->SetSpawnInfo(info);
+    m_controller->SetCharacterData(FQS_CharacterDataTableRow());
+    // a target the agent sees, as perception leaves it
+    AActor* enemy = SpawnInWorld<AQPawnAI>();
+    UQAITargetListComponent* targets = m_controller->GetTargetListComponent();
+    FQAITarget* record = targets->GetAndCreateTarget(enemy, true);
+    ASSERT_NE(record, nullptr);
+    record->m_isValidTarget = true;
+    record->m_isInSight = true;
+    record->m_isSpotted = true;
+    targets->m_bestTargetIndex = int32(record - targets->m_targets);
+    ASSERT_TRUE(record->IsVisibleOrRemembered());
+
+    GMemberLog = &m_log;
+    m_generic->m_inCombat = QAIBehaviorFactoryList::MakeBehavior(&LoggedMemberFactory<5, 'f'>, FQS_AIBehaviorCreationData());
+    m_generic->m_suspicious = QAIBehaviorFactoryList::MakeBehavior(&LoggedMemberFactory<2, 's'>, FQS_AIBehaviorCreationData());
+    m_generic->m_idle = QAIBehaviorFactoryList::MakeBehavior(&LoggedMemberFactory<1, 's'>, FQS_AIBehaviorCreationData());
+    m_component->RunGenericBehavior(m_generic);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(Update(2), FString("inCombat? | inCombat? |")) << "the failed combat counts as done: suspicion and idle are not walked";
+    EXPECT_EQ(m_component->GetBlackboardActor(QAIBBE_Target), enemy) << "the gate copied the best target";
+    EXPECT_EQ(Root()->m_activeAction, nullptr);
+
+    // the same setup with an in-combat member that fails on a zombie: the branch reports success too
+    m_controller->SetSpawnInfo(nullptr);
+    m_component->RunGenericBehavior(m_generic);
+    EXPECT_EQ(Update(), FString("inCombat? |"));
+    GMemberLog = nullptr;
+}
+
+TEST_F(QAIGenericBehaviorTest, TheDefaultBehaviourIsTheSpawnInfosGenericOneMadeOnFirstUse)
+{
+    m_controller->SetCharacterData(FQS_CharacterDataTableRow());
+    FillAllMembers();
+    AQPawnAI* pawn = m_controller->GetPawnAI();
+    ASSERT_NE(pawn, nullptr);
+
+    // without a spawn info there is nothing to run
+    const int32 ensures = FDebug::GetEnsureFailureCount();
+    pawn->RunDefaultBehavior();
+    EXPECT_EQ(FDebug::GetEnsureFailureCount(), ensures + 1);
+    EXPECT_EQ(Root(), nullptr);
+
+    UQTestGenericSpawnInfo* info = NewObject<UQTestGenericSpawnInfo>(m_controller);
+    m_controller->SetSpawnInfo(info);
+    {
+        // a script that makes no setup: the component refuses the null behaviour
+        FLogCapture logs;
+        pawn->RunDefaultBehavior();
+        EXPECT_EQ(info->m_creations, 1);
+        EXPECT_TRUE(logs.Contains("Not applying new behavior because it's null", "LogQAI", ELogVerbosity::Warning));
+        EXPECT_EQ(m_component->GetBehaviorState(), QAIBS_None);
+    }
+    info->m_toCreate = m_generic;
+    pawn->RunDefaultBehavior();
+    EXPECT_EQ(info->m_creations, 2);
+    EXPECT_EQ(info->m_genericBehavior, m_generic);
+    EXPECT_EQ(m_component->GetBehaviorState(), QAIBS_Generic);
+    ASSERT_NE(Root(), nullptr);
+    EXPECT_EQ(QAITreeText(Root()), FString(GZombieTree));
+    pawn->RunDefaultBehavior();
+    EXPECT_EQ(info->m_creations, 2) << "made once";
+    m_controller->SetSpawnInfo(nullptr);
 }
 
 // ---- handles ------------------------------------------------------------------------------------------

@@ -20,8 +20,8 @@ struct FQS_AIBehaviorCreationData
     TWeakObjectPtr<AActor> m_actor;
     FVector m_position = FVector::ZeroVector;
     FRotator m_rotation = FRotator::ZeroRotator;
-    uint8 m_movementMode = 0;
-    float m_movementReachRadius = 0.0f;
+    uint8 m_movementMode = 6;            // a QE_AIMovementMode; NoneSet leaves the pawn's mode alone
+    float m_movementReachRadius = -1.0f;  // below 0: the go-to's default
     float m_visionAngle = 0.0f;
     float m_visionRange = 0.0f;
     float m_hearingMultiplier = 0.0f;
@@ -37,10 +37,12 @@ struct FQS_AIBehaviorCreationData
 using QAIBehaviorFactory = QAIBehaviorNode* (*)(UQAIBehaviorComponent* component, QAINode* parent,
                                                 const FQS_AIBehaviorCreationData& creationData);
 
-// A behaviour to run: its factory's index in the factory list (-1 for none) and its creation data.
+// A behaviour to run: its factory's index in the factory list (-1 for none) and its creation data. A
+// default value is unset (a default setup's behaviour is taken); the explicit no-behaviour value
+// (m_isNoBehavior) overrides a default with none.
 struct FQS_AIKismetBehavior
 {
-    bool m_isNoBehavior = true;
+    bool m_isNoBehavior = false;
     FQS_AIBehaviorCreationData m_creationData;
     int32 m_index = -1;
 };

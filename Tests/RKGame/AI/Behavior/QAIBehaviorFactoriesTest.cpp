@@ -1,0 +1,503 @@
+// The game's behaviour factories and the script creators that name them: one process-wide list whose
+// indices follow the order of first use, the creation data each creator fills, the generic setup the
+// script assembles, and every factory's tree node by node with the settings it takes from the
+// character row and the creation data.
+#include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
+#include "RKGame/AI/Behavior/QAIBehaviorTreeText.h"
+
+#include "AI/Behavior/Nodes/QAICircleAroundNode.h"
+#include "AI/Behavior/Nodes/QAIGotoIdleInteractionActorNode.h"
+#include "AI/Behavior/Nodes/QAIGotoRandomPositionNode.h"
+#include "AI/Behavior/Nodes/QAIGotoTargetsLastKnownPositionNode.h"
+#include "AI/Behavior/Nodes/QAIHumanInvestigateTargetNode.h"
+#include "AI/Behavior/Nodes/QAIInteractionNode.h"
+#include "AI/Behavior/Nodes/QAIMeleeTargetNode.h"
+#include "AI/Behavior/Nodes/QAIMoveAwayFromThreatNode.h"
+#include "AI/Behavior/Nodes/QAIResetNode.h"
+#include "AI/Behavior/Nodes/QAISpecialActionNode.h"
+#include "AI/Behavior/Nodes/QAIStuckNode.h"
+#include "AI/Behavior/Nodes/QAIThrowNode.h"
+#include "AI/Behavior/Nodes/QAIWaitNode.h"
+#include "AI/Behavior/QAIGenericBehavior.h"
+#include "AI/Behaviors/QAIBehaviors.h"
+#include "AI/SmartObjects/QAIIdleInteractionActor.h"
+#include "Utilities/QKismetFunctionLibrary.h"
+
+#include <functional>
+
+namespace
+{
+using FCreator = FQS_AIKismetBehavior (*)();
+
+// Every creator that takes no parameters, and the ones that do with sample values.
+struct FNamedCreator
+{
+    const char* name;
+    std::function<FQS_AIKismetBehavior()> create;
+};
+const TArray<FNamedCreator>& AllCreators()
+{
+    static const TArray<FNamedCreator> creators = {
+        {"AIAvoidThreat", [] { return UQKismetFunctionLibrary::AIAvoidThreat(); }},
+        {"AIBehaviorCircleCombat", [] { return UQKismetFunctionLibrary::AIBehaviorCircleCombat(); }},
+        {"AIBehaviorFloaterCombat", [] { return UQKismetFunctionLibrary::AIBehaviorFloaterCombat(); }},
+        {"AIBehaviorHumanMelee", [] { return UQKismetFunctionLibrary::AIBehaviorHumanMelee(); }},
+        {"AIBehaviorReset", [] { return UQKismetFunctionLibrary::AIBehaviorReset(); }},
+        {"AIBehaviorSimpleCorpseSpawning", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleCorpseSpawning(); }},
+        {"AIBehaviorSimpleInvestigate", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleInvestigate(); }},
+        {"AIBehaviorSimpleMelee", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleMelee(); }},
+        {"AIBehaviorSimpleRoaming", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleRoaming(); }},
+        {"AIBehaviorSimpleWait", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleWait(1.0f, 2.0f); }},
+        {"AIBehaviorThugCombat", [] { return UQKismetFunctionLibrary::AIBehaviorThugCombat(); }},
+        {"AIBehaviorZombieStuck", [] { return UQKismetFunctionLibrary::AIBehaviorZombieStuck(); }},
+        {"AIHumanInvestigate", [] { return UQKismetFunctionLibrary::AIHumanInvestigate(); }},
+        {"AIInteractionMelee", [] { return UQKismetFunctionLibrary::AIInteractionMelee(nullptr); }},
+        {"AIInteractionSpecialAction",
+         [] { return UQKismetFunctionLibrary::AIInteractionSpecialAction(QAISA_Roar, 3.0f, FVector(1, 2, 3), FRotator(0, 90, 0)); }},
+        {"AIInteractionTraverse", [] { return UQKismetFunctionLibrary::AIInteractionTraverse(FVector(4, 5, 6)); }},
+        {"AISpecialActionIdleIntreaction",
+         [] { return UQKismetFunctionLibrary::AISpecialActionIdleIntreaction(FVector(7, 8, 9), FRotator(0, 45, 0), QAISA_Feasting, nullptr); }},
+    };
+    return creators;
+}
+
+class QAIBehaviorCreatorsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QAIBehaviorFactoryList::Reset(); }
+    void TearDown() override { QAIBehaviorFactoryList::Reset(); }
+};
+
+TEST_F(QAIBehaviorCreatorsTest, EachCreatorKeepsItsIndexAndTheOrderOfFirstUseGivesTheIndices)
+{
+    const TArray<FNamedCreator>& creators = AllCreators();
+    for (int32 i = 0; i < creators.Num(); ++i)
+    {
+        SCOPED_TRACE(creators[i].name);
+        const FQS_AIKismetBehavior first = creators[i].create();
+        EXPECT_EQ(first.m_index, i) << "the next free place";
+        EXPECT_FALSE(first.m_isNoBehavior);
+        EXPECT_EQ(creators[i].create().m_index, i) << "called again: the same place";
+        EXPECT_EQ(QAIBehaviorFactoryList::Num(), i + 1);
+    }
+    // each creator has a factory of its own, the floater's and the suicider's "SuiciderCombat" too
+    // (the suicider's is not built yet)
+    for (int32 i = 0; i < creators.Num(); ++i) EXPECT_NE(QAIBehaviorFactoryList::Get(i), nullptr);
+
+    // a fresh process calling them the other way round hands the places out the other way round
+    QAIBehaviorFactoryList::Reset();
+    for (int32 i = creators.Num() - 1; i >= 0; --i)
+    {
+        SCOPED_TRACE(creators[i].name);
+        EXPECT_EQ(creators[i].create().m_index, creators.Num() - 1 - i);
+    }
+}
+
+TEST_F(QAIBehaviorCreatorsTest, TheCreatorsFillTheCreationDataFromTheirParameters)
+{
+    AActor* actor = NewObject<AActor>();
+    const FQS_AIBehaviorCreationData fresh;
+    EXPECT_EQ(fresh.m_movementMode, QAIMVM_NoneSet);
+    EXPECT_EQ(fresh.m_movementReachRadius, -1.0f);
+
+    const FQS_AIKismetBehavior wait = UQKismetFunctionLibrary::AIBehaviorSimpleWait(1.5f, 4.0f);
+    EXPECT_EQ(wait.m_creationData.m_timeMin, 1.5f);
+    EXPECT_EQ(wait.m_creationData.m_timeMax, 4.0f);
+
+    const FQS_AIKismetBehavior melee = UQKismetFunctionLibrary::AIInteractionMelee(actor);
+    EXPECT_EQ(melee.m_creationData.m_actor.Get(), actor);
+
+    const FQS_AIKismetBehavior action = UQKismetFunctionLibrary::AIInteractionSpecialAction(QAISA_Roar, 3.0f, FVector(1, 2, 3), FRotator(10, 20, 30));
+    EXPECT_EQ(action.m_creationData.m_specialAction, QAISA_Roar);
+    EXPECT_EQ(action.m_creationData.m_timeMax, 3.0f);
+    EXPECT_EQ(action.m_creationData.m_timeMin, 0.0f);
+    EXPECT_EQ(action.m_creationData.m_position, FVector(1, 2, 3));
+    EXPECT_EQ(action.m_creationData.m_rotation, FRotator(10, 20, 30));
+
+    const FQS_AIKismetBehavior traverse = UQKismetFunctionLibrary::AIInteractionTraverse(FVector(4, 5, 6));
+    EXPECT_EQ(traverse.m_creationData.m_position, FVector(4, 5, 6));
+
+    const FQS_AIKismetBehavior idle = UQKismetFunctionLibrary::AISpecialActionIdleIntreaction(FVector(7, 8, 9), FRotator(0, 45, 0), QAISA_Feasting, actor);
+    EXPECT_EQ(idle.m_creationData.m_position, FVector(7, 8, 9));
+    EXPECT_EQ(idle.m_creationData.m_rotation, FRotator(0, 45, 0));
+    EXPECT_EQ(idle.m_creationData.m_specialAction, QAISA_Feasting);
+    EXPECT_EQ(idle.m_creationData.m_interactionActor.Get(), actor);
+    EXPECT_FALSE(idle.m_creationData.m_actor.IsValid());
+
+    const FQS_AIKismetBehavior roaming = UQKismetFunctionLibrary::AIBehaviorSimpleRoaming();
+    EXPECT_EQ(roaming.m_creationData.m_position, FVector::ZeroVector) << "a creator without parameters leaves the defaults";
+    EXPECT_EQ(roaming.m_creationData.m_movementMode, QAIMVM_NoneSet);
+}
+
+TEST_F(QAIBehaviorCreatorsTest, NoBehaviourRegistersNothingAndNamesNoFactory)
+{
+    const FQS_AIKismetBehavior none = UQKismetFunctionLibrary::AIBehaviorNone();
+    EXPECT_TRUE(none.m_isNoBehavior);
+    EXPECT_EQ(none.m_index, -1);
+    EXPECT_EQ(QAIBehaviorFactoryList::Num(), 0);
+    EXPECT_EQ(UQAIBehaviorComponent::GetBehaviorFactory(none), nullptr);
+    const FQS_AIKismetBehavior unset;
+    EXPECT_FALSE(unset.m_isNoBehavior) << "a default value is unset, not the no-behaviour value";
+    EXPECT_EQ(unset.m_index, -1);
+}
+
+TEST_F(QAIBehaviorCreatorsTest, TheGenericSetupTakesTheDefaultsOnlyForUnsetSlots)
+{
+    const FQS_AIKismetBehavior unset;
+    const FQS_AIKismetBehavior none = UQKismetFunctionLibrary::AIBehaviorNone();
+    const FQS_AIKismetBehavior melee = UQKismetFunctionLibrary::AIBehaviorSimpleMelee();
+    const FQS_AIKismetBehavior roam = UQKismetFunctionLibrary::AIBehaviorSimpleRoaming();
+    const FQS_AIKismetBehavior wait = UQKismetFunctionLibrary::AIBehaviorSimpleWait(2.0f, 3.0f);
+
+    UQAIGenericBehavior* defaults = NewObject<UQAIGenericBehavior>();
+    defaults->AddToRoot();
+    defaults->m_idle = roam;
+    defaults->m_inCombat = melee;
+    defaults->m_reset = wait;
+    defaults->m_stuck = wait;
+
+    struct FCase
+    {
+        const char* what;
+        bool withDefaults;
+        // idle, inCombat, reset, stuck as passed; the expected indices (-1: none) and no-behaviour marks
+        FQS_AIKismetBehavior idle, inCombat, reset, stuck;
+        int32 idleIndex, inCombatIndex, resetIndex, stuckIndex;
+        bool resetIsNone;
+    };
+    const FCase cases[] = {
+        {"no defaults: everything as passed", false, unset, melee, none, unset, -1, melee.m_index, -1, -1, true},
+        {"defaults: unset slots take them, none stays none, a behaviour wins", true, unset, unset, none, roam, roam.m_index, melee.m_index, -1,
+         roam.m_index, true},
+        {"defaults: all passed", true, melee, roam, wait, none, melee.m_index, roam.m_index, wait.m_index, -1, false},
+    };
+    for (const FCase& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        UQAIGenericBehavior* generic = UQKismetFunctionLibrary::AIBehaviorBuildGeneric(test.withDefaults ? defaults : nullptr, unset, test.idle, unset,
+                                                                                      unset, unset, unset, test.inCombat, unset, unset, test.stuck,
+                                                                                      unset, test.reset);
+        ASSERT_NE(generic, nullptr);
+        EXPECT_NE(generic, defaults);
+        EXPECT_EQ(generic->m_idle.m_index, test.idleIndex);
+        EXPECT_EQ(generic->m_inCombat.m_index, test.inCombatIndex);
+        EXPECT_EQ(generic->m_reset.m_index, test.resetIndex);
+        EXPECT_EQ(generic->m_reset.m_isNoBehavior, test.resetIsNone);
+        EXPECT_EQ(generic->m_stuck.m_index, test.stuckIndex);
+        EXPECT_EQ(generic->m_inactive.m_index, -1);
+    }
+    // the creation data travels with the slot
+    UQAIGenericBehavior* copied =
+        UQKismetFunctionLibrary::AIBehaviorBuildGeneric(defaults, unset, unset, unset, unset, unset, unset, unset, unset, unset, unset, unset, unset);
+    EXPECT_EQ(copied->m_reset.m_creationData.m_timeMin, 2.0f);
+    EXPECT_EQ(copied->m_reset.m_creationData.m_timeMax, 3.0f);
+    defaults->RemoveFromRoot();
+}
+
+// ---- the trees ------------------------------------------------------------------------------------
+
+// The nodes of class T at node and below it and its later siblings, depth first.
+template <typename T>
+void CollectNodes(QAINode* node, TArray<T*>& out)
+{
+    for (; node; node = node->m_sibling)
+    {
+        if (node->IsA<T>()) out.Add(static_cast<T*>(node));
+        CollectNodes<T>(node->GetFirstChild(), out);
+    }
+}
+// The index-th of them (depth first); null when there are fewer.
+template <typename T>
+T* FindNode(QAINode* node, int32 index = 0)
+{
+    TArray<T*> found;
+    CollectNodes<T>(node, found);
+    return found.IsValidIndex(index) ? found[index] : nullptr;
+}
+
+// A row whose settings are all told apart.
+FQS_CharacterDataTableRow FactoryRow()
+{
+    FQS_CharacterDataTableRow row;
+    row.m_meleeAttackAngle = 60.0f;
+    row.m_meleeAttackPursueTime = 7.0f;
+    row.m_maxAttackRange = 321.0f;
+    row.m_numMeleeAttacks = 0x105;
+    row.m_minNumMeleeAttacks = 0x102;
+    row.m_humanInvestigateRandomLocationsRange = 777.0f;
+    row.m_radiusAberrationMin = 11.0f;
+    row.m_radiusAberrationMax = 12.0f;
+    row.m_distToTargetForAberrationMin = 13.0f;
+    row.m_distToTargetForAberrationMax = 14.0f;
+    row.m_alertedWaitDelayMin = 1.5f;
+    row.m_alertedWaitDelayMax = 2.5f;
+    row.m_roamingDelayPreMoveMin = 3.0f;
+    row.m_roamingDelayPreMoveMax = 4.0f;
+    row.m_roamingDelayPostMoveMin = 5.0f;
+    row.m_roamingDelayPostMoveMax = 6.0f;
+    row.m_animReachHighZDistance = 21.0f;
+    row.m_animDistanceToCombatPose = 22.0f;
+    row.m_checkIfStillStuckFrequency = 23.0f;
+    row.m_minRangeNeedToSeeTarget = 24.0f;
+    row.m_moveNewShorterLocRange = 25.0f;
+    row.m_deadZoneMoveToTargetEvalRange = 26.0f;
+    row.m_maxTimeTryToSeeTargetAgainUntilAbort = 27.0f;
+    row.m_notVisTargetCombatTime = 8.0f;
+    return row;
+}
+
+class QAIBehaviorFactoryTreesTest : public FQAIBehaviorTest
+{
+protected:
+    // Builds the behaviour as the main tree; its root.
+    QAIActiveBehaviorNode* Build(const FQS_AIKismetBehavior& behavior)
+    {
+        const QAIBehaviorFactory factory = UQAIBehaviorComponent::GetBehaviorFactory(behavior);
+        EXPECT_NE(factory, nullptr);
+        if (!factory) return nullptr;
+        m_component->RunBehavior(factory, behavior.m_creationData);
+        return Root();
+    }
+};
+
+TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfTheRowAndTheCreationData)
+{
+    m_controller->SetCharacterData(FactoryRow());
+    AQAIIdleInteractionActor* spot = m_world.m_world->SpawnActor<AQAIIdleInteractionActor>(AQAIIdleInteractionActor::StaticClass(), FVector::ZeroVector,
+                                                                                           FRotator::ZeroRotator, FActorSpawnParameters());
+    ASSERT_NE(spot, nullptr);
+    AActor* interactable = spot;
+    const float cos60 = 0.5f;
+
+    struct FCase
+    {
+        const char* name;
+        std::function<FQS_AIKismetBehavior()> create;
+        const char* tree;
+        std::function<void(QAINode*)> inspect;
+    };
+    const FCase cases[] = {
+        {"avoid threat", [] { return UQKismetFunctionLibrary::AIAvoidThreat(); }, "seq\"MoveAwayFromThreat\"(MoveAwayFromThreat)",
+         [](QAINode* root) {
+             const QAIMoveAwayFromThreatNode defaults;
+             EXPECT_EQ(FindNode<QAIMoveAwayFromThreatNode>(root)->m_movementMode, defaults.m_movementMode);
+         }},
+        {"circle combat", [] { return UQKismetFunctionLibrary::AIBehaviorCircleCombat(); }, "seq\"Circle Combat\"(CircleAround)",
+         [](QAINode* root) {
+             const QAICircleAroundNode* node = FindNode<QAICircleAroundNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 100.0f);
+             EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_EQ(node->m_minAngle, 20.0f);
+             EXPECT_EQ(node->m_maxAngle, 35.0f);
+             EXPECT_EQ(node->m_minDistance, 1000.0f);
+             EXPECT_EQ(node->m_maxDistance, 1500.0f);
+             EXPECT_EQ(node->m_pauseDuration, 3.0f);
+         }},
+        {"floater combat", [] { return UQKismetFunctionLibrary::AIBehaviorFloaterCombat(); }, "seq\"SuiciderCombat\"(Throw)",
+         [](QAINode* root) {
+             const QAIThrowNode* node = FindNode<QAIThrowNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+         }},
+        {"human investigate", [] { return UQKismetFunctionLibrary::AIHumanInvestigate(); }, "seq\"Human Investigate\"(HumanInvestigateTarget)",
+         [](QAINode* root) {
+             const QAIHumanInvestigateTargetNode* node = FindNode<QAIHumanInvestigateTargetNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_randomLocationsRange, 777.0f);
+             EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+         }},
+        {"human melee", [] { return UQKismetFunctionLibrary::AIBehaviorHumanMelee(); }, "sel\"Human Melee\"(MeleeTarget)",
+         [cos60](QAINode* root) {
+             const QAIMeleeTargetNode* node = FindNode<QAIMeleeTargetNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_pursueTime, 7.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 100.0f);
+             EXPECT_FALSE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_FALSE(node->m_moveWhileAttacking);
+             EXPECT_TRUE(node->m_startWithoutPath);
+             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
+             EXPECT_EQ(node->m_maxAttackRange, 1500.0f);
+             EXPECT_EQ(node->m_maxAttackCount, 0);
+         }},
+        {"interaction melee", [interactable] { return UQKismetFunctionLibrary::AIInteractionMelee(interactable); }, "seq\"Interaction Melee\"(Interaction)",
+         [interactable](QAINode* root) {
+             const QAIInteractionNode* node = FindNode<QAIInteractionNode>(root);
+             EXPECT_EQ(node->m_interactionType, 11);
+             EXPECT_EQ(node->m_interactionActor.Get(), interactable);
+             EXPECT_EQ(node->m_maxWaitTime, 2.0f);
+         }},
+        {"interaction special action",
+         [] { return UQKismetFunctionLibrary::AIInteractionSpecialAction(QAISA_Roar, 3.5f, FVector(1, 2, 3), FRotator(0, 90, 0)); },
+         "seq\"Interaction Special Action\"(SpecialAction)",
+         [](QAINode* root) {
+             const QAISpecialActionNode* node = FindNode<QAISpecialActionNode>(root);
+             EXPECT_EQ(node->m_specialAction, QAISA_Roar);
+             EXPECT_EQ(node->m_position, FVector(1, 2, 3));
+             EXPECT_EQ(node->m_rotation, FRotator(0, 90, 0));
+             EXPECT_EQ(node->m_duration, 3.5f);
+             EXPECT_EQ(node->m_collisionFlags, 0) << "both collision flags cleared";
+         }},
+        {"interaction traverse", [] { return UQKismetFunctionLibrary::AIInteractionTraverse(FVector(4, 5, 6)); }, "seq\"Interaction Traverse\"(Interaction)",
+         [](QAINode* root) {
+             const QAIInteractionNode* node = FindNode<QAIInteractionNode>(root);
+             EXPECT_EQ(node->m_interactionType, 12);
+             EXPECT_EQ(node->m_goalLocation, FVector(4, 5, 6));
+         }},
+        {"reset", [] { return UQKismetFunctionLibrary::AIBehaviorReset(); }, "seq\"Reset\"(EventGate[7] Reset)", [](QAINode*) {}},
+        {"simple corpse spawning", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleCorpseSpawning(); },
+         "seq\"Simple Situational Spawning\"(ReactToEvent[4,8,1](seq(SpecialActionIdleInteraction)))",
+         [](QAINode* root) {
+             const QAISpecialActionIdleInteractionNode* node = FindNode<QAISpecialActionIdleInteractionNode>(root);
+             EXPECT_EQ(node->m_specialAction, QAISA_Corpse);
+             EXPECT_FALSE(node->m_idleInteractionActor.IsValid());
+             EXPECT_EQ(node->m_collisionFlags, 0);
+             EXPECT_TRUE(FindNode<QAICompositeNode>(root->GetFirstChild())->m_isClosed) << "the sequence is closed";
+         }},
+        {"simple idle interaction",
+         [interactable] {
+             FQS_AIKismetBehavior b = UQKismetFunctionLibrary::AISpecialActionIdleIntreaction(FVector(7, 8, 9), FRotator(0, 45, 0), QAISA_Feasting,
+                                                                                             interactable);
+             b.m_creationData.m_movementReachRadius = 33.0f;
+             b.m_creationData.m_movementMode = QAIMVM_Roaming;
+             b.m_creationData.m_visionRange = 900.0f;  // the angle and hearing stay 0: the node's own stay
+             return b;
+         },
+         "seq\"Simple Idle Interaction\"(ReactToEvent[4,8,1](seq(GotoIdleInteractionActor SpecialActionIdleInteraction)))",
+         [spot](QAINode* root) {
+             const QAIGotoIdleInteractionActorNode* walk = FindNode<QAIGotoIdleInteractionActorNode>(root);
+             EXPECT_EQ(walk->m_idleInteractionActor.Get(), spot);
+             EXPECT_EQ(walk->m_goalLocation, FVector(7, 8, 9));
+             EXPECT_EQ(walk->m_gotoProcedure.m_acceptanceRadius, 33.0f);
+             EXPECT_EQ(walk->m_gotoProcedure.m_acceptanceHeight, 0.0f);
+             EXPECT_EQ(walk->m_movementMode, QAIMVM_Roaming);
+             const QAISpecialActionIdleInteractionNode* idle = FindNode<QAISpecialActionIdleInteractionNode>(root);
+             EXPECT_EQ(idle->m_idleInteractionActor.Get(), spot);
+             EXPECT_EQ(idle->m_specialAction, QAISA_Feasting);
+             EXPECT_EQ(idle->m_visionRange, 900.0f);
+             EXPECT_EQ(idle->m_visionAngle, -1.0f);
+             EXPECT_EQ(idle->m_hearingMultiplier, -1.0f);
+             EXPECT_EQ(idle->m_position, FVector(7, 8, 9));
+             EXPECT_EQ(idle->m_rotation, FRotator(0, 45, 0));
+             EXPECT_EQ(idle->m_collisionFlags, QAISpecialActionNode::CollideWithPlayers) << "first flag cleared, second set";
+         }},
+        {"simple investigate", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleInvestigate(); },
+         "seq\"Simple Investigate\"(GotoTargetsLastKnownPosition Wait)",
+         [](QAINode* root) {
+             const QAIGotoTargetsLastKnownPositionNode* walk = FindNode<QAIGotoTargetsLastKnownPositionNode>(root);
+             EXPECT_EQ(walk->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(walk->m_radiusAberrationMin, 11.0f);
+             EXPECT_EQ(walk->m_radiusAberrationMax, 12.0f);
+             EXPECT_EQ(walk->m_distToTargetForAberrationMin, 13.0f);
+             EXPECT_EQ(walk->m_distToTargetForAberrationMax, 14.0f);
+             EXPECT_TRUE(walk->m_gotoProcedure.m_allowPartialPath);
+             const QAIWaitNode* wait = FindNode<QAIWaitNode>(root);
+             EXPECT_EQ(wait->m_minDuration, 1.5f);
+             EXPECT_EQ(wait->m_maxDuration, 2.5f);
+         }},
+        {"simple melee", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleMelee(); }, "seq\"Simple Melee\"(MeleeTarget)",
+         [cos60](QAINode* root) {
+             const QAIMeleeTargetNode* node = FindNode<QAIMeleeTargetNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_pursueTime, 7.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_TRUE(node->m_startWithoutPath);
+             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
+             EXPECT_EQ(node->m_maxAttackRange, 321.0f);
+         }},
+        {"simple roaming", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleRoaming(); }, "seq\"Simple Roaming\"(Wait GotoRandomPosition Wait)",
+         [](QAINode* root) {
+             const QAIWaitNode* before = FindNode<QAIWaitNode>(root);
+             const QAIWaitNode* after = FindNode<QAIWaitNode>(root, 1);
+             ASSERT_NE(after, nullptr);
+             EXPECT_EQ(before->m_minDuration, 3.0f);
+             EXPECT_EQ(before->m_maxDuration, 4.0f);
+             EXPECT_EQ(after->m_minDuration, 5.0f);
+             EXPECT_EQ(after->m_maxDuration, 6.0f);
+         }},
+        {"simple wait", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleWait(0.5f, 9.0f); }, "seq\"Simple Wait\"(Wait)",
+         [](QAINode* root) {
+             const QAIWaitNode* wait = FindNode<QAIWaitNode>(root);
+             EXPECT_EQ(wait->m_minDuration, 0.5f);
+             EXPECT_EQ(wait->m_maxDuration, 9.0f);
+         }},
+        {"thug combat", [] { return UQKismetFunctionLibrary::AIBehaviorThugCombat(); }, "seq\"Thug Combat\"(MeleeTarget)",
+         [](QAINode* root) {
+             const QAIMeleeTargetNode* node = FindNode<QAIMeleeTargetNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_pursueTime, 7.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_FALSE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_FALSE(node->m_moveWhileAttacking);
+             EXPECT_TRUE(node->m_startWithoutPath);
+             EXPECT_EQ(node->m_maxAttackCount, 5) << "the low byte";
+             EXPECT_EQ(node->m_minAttackCount, 2);
+             EXPECT_EQ(node->m_minFacingCos, 0.95f) << "the node's own";
+             EXPECT_EQ(node->m_maxAttackRange, 1500.0f);
+         }},
+        {"zombie stuck", [] { return UQKismetFunctionLibrary::AIBehaviorZombieStuck(); }, "seq\"ZombieStuck\"(EventGate[2] Stuck)",
+         [cos60](QAINode* root) {
+             const QAIStuckNode* node = FindNode<QAIStuckNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_animReachHighZDistance, 21.0f);
+             EXPECT_EQ(node->m_animDistanceToCombatPose, 22.0f);
+             EXPECT_EQ(node->m_checkIfStillStuckFrequency, 23.0f);
+             EXPECT_EQ(node->m_minRangeNeedToSeeTarget, 24.0f);
+             EXPECT_EQ(node->m_moveNewShorterLocRange, 25.0f);
+             EXPECT_EQ(node->m_deadZoneMoveToTargetEvalRange, 26.0f);
+             EXPECT_EQ(node->m_maxTimeTryToSeeTargetAgainUntilAbort, 27.0f);
+             EXPECT_EQ(node->m_timeLeftToSeeTarget, 27.0f);
+             EXPECT_NEAR(node->m_meleeFacingCos, cos60, 1e-6f);
+         }},
+    };
+    for (const FCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        QAIActiveBehaviorNode* root = Build(test.create());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(QAITreeText(root), FString(test.tree));
+        EXPECT_FALSE(root->m_isIncomplete);
+        test.inspect(root);
+    }
+}
+
+TEST_F(QAIBehaviorFactoryTreesTest, UnderAParentAFactoryBuildsABehaviourThereButAnInteractionAlwaysARootOfItsOwn)
+{
+    m_controller->SetCharacterData(FactoryRow());
+    QAIBehaviorNode* parent = QAIBuildBehavior(m_component, nullptr, QAICT_Selector, "Outer", "");
+    ASSERT_NE(parent, nullptr);
+
+    QAIBehaviorNode* melee = QAIBuildSubBehavior(parent, &QAIBHV_SimpleMelee, FQS_AIBehaviorCreationData());
+    ASSERT_NE(melee, nullptr);
+    EXPECT_EQ(melee->m_parent, parent);
+    EXPECT_FALSE(melee->IsA<QAIActiveBehaviorNode>());
+
+    QAIBehaviorNode* traverse = QAIBuildSubBehavior(parent, &QAIBHV_InteractionTraverse, FQS_AIBehaviorCreationData());
+    ASSERT_NE(traverse, nullptr);
+    EXPECT_TRUE(traverse->IsA<QAIActiveBehaviorNode>());
+    EXPECT_EQ(traverse->m_parent, nullptr);
+    EXPECT_EQ(QAITreeText(parent), FString("sel\"Outer\"(seq\"Simple Melee\"(MeleeTarget))")) << "the outer tree did not get it";
+
+    // the corpse behaviour answers with the tree it was built into
+    QAIBehaviorNode* corpse = QAIBuildSubBehavior(parent, &QAIBHV_SimpleCorpseSpawning, FQS_AIBehaviorCreationData());
+    EXPECT_EQ(corpse, parent);
+    EXPECT_EQ(QAITreeText(parent->GetFirstChild()->m_sibling),
+              FString("seq\"Simple Situational Spawning\"(ReactToEvent[4,8,1](seq(SpecialActionIdleInteraction)))"));
+}
+
+TEST_F(QAIBehaviorFactoryTreesTest, WithoutACharacterRowAFactoryWarnsAndBuildsWithDefaultSettings)
+{
+    ASSERT_EQ(m_controller->GetCharacterData(), nullptr);
+    FLogCapture logs;
+    QAIActiveBehaviorNode* root = Build(UQKismetFunctionLibrary::AIBehaviorThugCombat());
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(logs.Contains("Thug Combat: no character data on", "LogQAI", ELogVerbosity::Warning));
+    const QAIMeleeTargetNode* node = FindNode<QAIMeleeTargetNode>(root);
+    ASSERT_NE(node, nullptr);
+    const FQS_CharacterDataTableRow defaults;
+    EXPECT_EQ(node->m_pursueTime, defaults.m_meleeAttackPursueTime);
+    EXPECT_EQ(node->m_maxAttackCount, 0);
+}
+}  // namespace
