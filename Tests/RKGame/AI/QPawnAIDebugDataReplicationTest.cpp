@@ -1,6 +1,7 @@
 // The AI pawn's debug records over the loopback network: they travel only while a player watches the
 // pawn, the last values stay on clients after the watching ends, the behaviour component's node list
-// reaches the client, and the client's marks of which behaviour arrays have arrived.
+// reaches the client, the movement record and the appearance copies the watched pawn's tick fills
+// reach it too, and the client's marks of which behaviour arrays have arrived.
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -146,5 +147,30 @@ TEST_F(QPawnAIDebugDataReplicationTest, TheClientHasTheBehaviourDataOnceBothArra
     copy->m_replicatedDebugProcedures = false;
     copy->OnRep_BehaviorDebugNodes();
     EXPECT_TRUE(copy->m_clientHasGotBehaviorDebugData);
+}
+TEST_F(QPawnAIDebugDataReplicationTest, TheMovementRecordAndTheAppearanceCopiesOfAWatchedPawnReachTheClient)
+{
+    StartServer(1);
+    AQPawnAI* pawn = SpawnPossessed();
+    pawn->m_spawnRuleParameters.m_seed = 31;
+    pawn->m_visualDefinition.m_isFemale = true;
+    pawn->m_visualDefinition.m_additionalVoiceOverString = "Hoarse";
+    pawn->StartDebugging();
+    // this pawn never finished spawning, so its own tick leaves the records alone
+    pawn->UpdateDebugData();
+    TickFrames(4);
+    const AQPawnAI* copy = FindClientCopy(0, pawn);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(pawn->m_debugData.m_movementDebugData.m_dataTransferedGood);
+    const FQPawnDebugData& data = copy->m_debugData;
+    EXPECT_TRUE(data.m_movementDebugData.m_dataTransferedGood);
+    EXPECT_EQ(data.m_movementDebugData.m_serverPawnLocation, pawn->m_debugData.m_movementDebugData.m_serverPawnLocation);
+    EXPECT_EQ(data.m_movementDebugData.m_capsuleExtents, pawn->m_debugData.m_movementDebugData.m_capsuleExtents);
+    EXPECT_EQ(data.m_movementDebugData.m_focusPriority, pawn->m_debugData.m_movementDebugData.m_focusPriority);
+    EXPECT_EQ(data.m_spawnRuleParameters.m_seed, 31);
+    EXPECT_TRUE(data.m_visualDefinition.m_isFemale);
+    EXPECT_EQ(data.m_visualDefinition.m_additionalVoiceOverString, FString("Hoarse"));
+    EXPECT_FALSE(data.m_rootMotionDebugData.m_isAnimMontage) << "no montage runs";
+    EXPECT_FALSE(data.m_interactionSensorDebug.m_boxSensor.IsValid);
 }
 }  // namespace

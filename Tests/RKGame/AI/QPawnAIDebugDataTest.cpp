@@ -1,19 +1,50 @@
 // The records a watched AI pawn fills on the server every tick: the eight target records, the
 // followed path with its navigation-link marks, the reset check and the focus of its controller,
-// the traits and stability texts, and what an unwatched pawn or one without controller does.
+// the traits and stability texts, the root motion of its montage, its movement, the copies of its
+// appearance, the AI log's note on root motion that outruns the pawn, and what an unwatched pawn or
+// one without controller does.
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
+#include "AI/World/QAIGlobalQueryComponent.h"
+#include "AI/World/QAIWorld.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/QStabilityComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/World.h"
 #include "Navigation/NavMeshPath.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
 #include "RKGame/AI/Navigation/QAIPathTestAccess.h"
+#include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 namespace
 {
+// A root walk of 100 units a second along the mesh's X over the whole montage.
+UAnimMontage* MakeRootWalkMontage(float length)
+{
+    UAnimSequence* walk = NewObject<UAnimSequence>();
+    walk->SequenceLength = length;
+    walk->bEnableRootMotion = true;
+    walk->RootTranslationKeys = {FVector::ZeroVector, FVector(100.0f * length, 0.0f, 0.0f)};
+    UAnimMontage* montage =
+        NewObject<UAnimMontage>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UAnimMontage::StaticClass(), FName("AM_RootWalk")));
+    montage->SequenceLength = length;
+    montage->bEnableRootMotionTranslation = true;
+    montage->AddAnimCompositeSection("Default", 0.0f);
+    FAnimSegment& segment = montage->AddSlot("DefaultSlot").AnimTrack.AnimSegments.Emplace_GetRef();
+    segment.AnimReference = walk;
+    segment.AnimEndTime = length;
+    return montage;
+}
+
+const char* const RootMotionTooFast = "Running a root animation that is faster then the current speed.";
+
 class QPawnAIDebugDataTest : public FQAIBehaviorTest
 {
 protected:
@@ -291,5 +322,236 @@ TEST(QAIDebugComponentRootMotionTest, TheRootMotionVelocityIsStampedWithTheWorld
     component->SetRootMotionVelocity(FVector(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(component->GetRootMotionVelocity(), FVector(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(component->GetRootMotionTime(), 0.0f) << "no world: no time";
+}
+TEST_F(QPawnAIDebugDataTest, TheRootMotionRecordSamplesWhereTheMontageStillTakesThePawn)
+{
+    AQPawnAI* pawn = Pawn();
+    pawn->SetActorLocation(FVector(500.0f, -200.0f, 0.0f));
+    pawn->SetActorRotation(FRotator(0.0f, 90.0f, 0.0f));
+    USkeletalMeshComponent* mesh = pawn->GetMesh();
+    UQAnimGraphInstance* anim = Cast<UQAnimGraphInstance>(mesh->GetAnimInstance());
+    ASSERT_NE(anim, nullptr);
+    ASSERT_NE(pawn->m_aiDebugComponent, nullptr);
+    pawn->m_aiDebugComponent->SetRootMotionVelocity(FVector(1.0f, 2.0f, 3.0f));
+    pawn->m_hasRootMotionTranslation = true;
+
+    // without a montage only the flags are set
+    const FQRootMotionDebugData idle = pawn->GetRuntimeAnimationDebugInfo();
+    EXPECT_FALSE(idle.m_isAnimMontage);
+    EXPECT_EQ(idle.m_rootMotionMode, anim->RootMotionMode);
+    EXPECT_TRUE(idle.m_enableRootTranslation);
+    EXPECT_FALSE(idle.m_enableRootRotation);
+    EXPECT_TRUE(idle.m_rootMotionSnapshotData.IsEmpty());
+    EXPECT_TRUE(idle.m_activeAnimationName.IsEmpty());
+
+    struct Case
+    {
+        float length;
+        float position;
+        float movedSoFar;  // along the walk
+        float firstStep;   // distance to the first sample; sample k lies k times as far
+    };
+    const Case cases[] = {
+        {2.0f, 1.0f, 100.0f, 10.0f},  // samples at 1.1 .. 2.0
+        {2.0f, 0.0f, 0.0f, 20.0f},    // samples at 0.2 .. 2.0
+        {4.0f, 3.0f, 300.0f, 10.0f},  // samples at 3.1 .. 4.0
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.length * 10 + c.position);
+        anim->StopAllMontages(0.0f);
+        UAnimMontage* montage = MakeRootWalkMontage(c.length);
+        ASSERT_GT(anim->Montage_Play(montage, 1.0f, EMontagePlayReturnType::MontageLength, c.position), 0.0f);
+        ASSERT_EQ(anim->Montage_GetPosition(montage), c.position);
+
+        const FQRootMotionDebugData data = pawn->GetRuntimeAnimationDebugInfo();
+        EXPECT_TRUE(data.m_isAnimMontage);
+        EXPECT_NEAR(data.m_amountOfMovedTranslation.X, c.movedSoFar, 1e-3f);
+        EXPECT_NEAR(data.m_amountOfMovedTranslation.Y, 0.0f, 1e-3f);
+        EXPECT_EQ(data.m_amountOfRotatedRotation, FRotator::ZeroRotator);
+        ASSERT_EQ(data.m_rootMotionSnapshotData.Num(), 10);
+        // the walk runs along the mesh's forward from where the mesh stands
+        const FVector start = mesh->GetComponentLocation();
+        const FVector forward = mesh->GetComponentQuat().RotateVector(FVector(1.0f, 0.0f, 0.0f));
+        for (int32 k = 1; k <= 10; ++k)
+        {
+            const FVector expected = start + forward * (c.firstStep * k);
+            const FVector& sample = data.m_rootMotionSnapshotData[k - 1].m_currentWorldLoc;
+            EXPECT_NEAR(FVector::Dist(sample, expected), 0.0f, 1e-2f) << k << ": " << *sample.ToString();
+        }
+        EXPECT_EQ(data.m_activeAnimationName,
+                  FString::Printf("Active animation: %s \n Time running: %f . of total %f \n blend time %f \n applied root motion veloctiy %s \n last "
+                                  "time applied root motion time: %f ",
+                                  *montage->GetName(), c.position, c.length, anim->Montage_GetBlendTime(montage), "X=1.000 Y=2.000 Z=3.000",
+                                  pawn->m_aiDebugComponent->GetRootMotionTime()));
+    }
+
+    // the watched pawn's tick keeps the record
+    pawn->StartDebugging();
+    pawn->UpdateDebugData();
+    EXPECT_EQ(pawn->m_debugData.m_rootMotionDebugData.m_rootMotionSnapshotData.Num(), 10);
+    EXPECT_TRUE(pawn->m_debugData.m_rootMotionDebugData.m_isAnimMontage);
+}
+
+TEST_F(QPawnAIDebugDataTest, TheMovementRecordShowsTheAIMovementItsFocusAndTheRoamingZombies)
+{
+    AQPawnAI* pawn = Pawn();
+    pawn->SetActorLocation(FVector(100.0f, 200.0f, 300.0f));
+    auto* movement = Cast<UQMovementComp_CharacterAI>(pawn->GetCharacterMovement());
+    ASSERT_NE(movement, nullptr);
+    movement->Velocity = FVector(30.0f, 40.0f, 0.0f);
+    movement->SetAcceleration(FVector(1.0f, 2.0f, 3.0f));
+    movement->SetInputVelScales(FVector(0.5f, 0.6f, 0.7f), FVector(0.2f, 0.3f, 0.4f));
+    movement->m_currentSpeedModifier = 0.75f;
+
+    struct Case
+    {
+        const char* what;
+        bool withAIWorld;
+        bool withFocus;
+        bool cheap;
+        int32 roaming;
+        uint8 priority;
+    };
+    const Case cases[] = {
+        {"alone", false, false, false, 0, 255},
+        {"in an AI world, focused, moving cheaply", true, true, true, 3, 2},
+    };
+    const FVector focalPoint(7.0f, 8.0f, 9.0f);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.withAIWorld)
+        {
+            AQTestGameInfo* gameMode = m_world.m_world->SpawnActor<AQTestGameInfo>();
+            m_world.m_world->AuthorityGameMode = gameMode;
+            gameMode->m_aiWorld = m_world.m_world->SpawnActor<AQAIWorld>();
+            ASSERT_EQ(AQAIWorld::GetInstance(pawn), gameMode->m_aiWorld);
+            gameMode->m_aiWorld->m_globalQueryComponent->m_currentNumberOfRoamingZombies = c.roaming;
+        }
+        m_controller->ClearAllFocus();
+        if (c.withFocus) m_controller->SetFocalPoint(focalPoint, EAIFocusPriority::Gameplay);
+        movement->SetUseCheapMovement(c.cheap);
+
+        FQMovementDebugData data;
+        pawn->GetMovementDebugData(data);
+        EXPECT_TRUE(data.m_dataTransferedGood);
+        EXPECT_EQ(data.m_acceleration, FVector(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(data.m_movementMode, static_cast<uint8>(movement->MovementMode));
+        EXPECT_EQ(data.m_velocity, FVector(30.0f, 40.0f, 0.0f));
+        EXPECT_EQ(data.m_positiveVelScale, FVector(0.5f, 0.6f, 0.7f));
+        EXPECT_EQ(data.m_negativeVelScale, FVector(0.2f, 0.3f, 0.4f));
+        EXPECT_EQ(data.m_maxSpeedModifier, 0.75f);
+        EXPECT_EQ(data.m_modifiedAcceleration, movement->GetMaxAcceleration());
+        const UCapsuleComponent* capsule = pawn->GetCapsuleComponent();
+        EXPECT_EQ(data.m_capsuleLoc, capsule->GetComponentLocation());
+        EXPECT_EQ(data.m_capsuleRot, FRotator::ZeroRotator);
+        EXPECT_EQ(data.m_capsuleExtents,
+                  FVector(capsule->GetScaledCapsuleRadius(), capsule->GetScaledCapsuleRadius(), capsule->GetScaledCapsuleHalfHeight()));
+        EXPECT_EQ(data.m_serverPawnLocation, FVector(100.0f, 200.0f, 300.0f));
+        EXPECT_FALSE(data.m_isSimulatingPhysics);
+        EXPECT_FALSE(data.m_isInRagdol);
+        EXPECT_FALSE(data.m_clientIsSimulatingPhysics);
+        EXPECT_EQ(data.m_currentFocusLocation, c.withFocus ? focalPoint : FVector::ZeroVector);
+        EXPECT_FALSE(data.m_isFocusActor);
+        EXPECT_EQ(data.m_focusPriority, c.priority);
+        EXPECT_EQ(data.m_isUsingCheapMovement, c.cheap);
+        EXPECT_EQ(data.m_numberActiveRoamingZombies, c.roaming);
+    }
+
+    // the watched pawn's tick fills the record
+    pawn->StartDebugging();
+    pawn->UpdateDebugData();
+    EXPECT_TRUE(pawn->m_debugData.m_movementDebugData.m_dataTransferedGood);
+    EXPECT_EQ(pawn->m_debugData.m_movementDebugData.m_velocity, FVector(30.0f, 40.0f, 0.0f));
+}
+
+TEST_F(QPawnAIDebugDataTest, WithoutAnAIMovementTheMovementRecordOnlySaysItWasNotFilled)
+{
+    AQPawnAI* pawn = Pawn();
+    UCharacterMovementComponent* movement = pawn->CharacterMovement;
+    ASSERT_NE(movement, nullptr);
+    FQMovementDebugData data;
+    data.m_dataTransferedGood = true;
+    data.m_velocity = FVector(5.0f, 0.0f, 0.0f);
+    pawn->CharacterMovement = nullptr;
+    pawn->GetMovementDebugData(data);
+    pawn->CharacterMovement = movement;
+    EXPECT_FALSE(data.m_dataTransferedGood);
+    EXPECT_EQ(data.m_velocity, FVector(5.0f, 0.0f, 0.0f)) << "the rest stays";
+}
+
+TEST_F(QPawnAIDebugDataTest, AWatchedPawnCopiesItsAppearanceAndLeavesTheInteractionSensorRecordEmpty)
+{
+    AQPawnAI* pawn = Pawn();
+    pawn->m_spawnRuleParameters.m_seed = 42;
+    pawn->m_visualDefinition.m_isFemale = true;
+    pawn->m_visualDefinition.m_additionalVoiceOverString = "Raspy";
+    pawn->m_visualDefinition.m_baseSkeletalMeshRecord.Asset = "/Game/Characters/Zombie_Female_01.Zombie_Female_01";
+    pawn->StartDebugging();
+    pawn->UpdateDebugData();
+
+    const FQPawnDebugData& data = pawn->m_debugData;
+    EXPECT_EQ(data.m_spawnRuleParameters.m_seed, 42);
+    EXPECT_EQ(data.m_spawnRuleParameters.m_visualDefinitionSpawnRule, nullptr);
+    EXPECT_TRUE(data.m_visualDefinition.m_isFemale);
+    EXPECT_EQ(data.m_visualDefinition.m_additionalVoiceOverString, FString("Raspy"));
+    EXPECT_EQ(data.m_visualDefinition.m_baseSkeletalMeshRecord.Asset, pawn->m_visualDefinition.m_baseSkeletalMeshRecord.Asset);
+    EXPECT_FALSE(data.m_interactionSensorDebug.m_boxSensor.IsValid);
+    EXPECT_TRUE(data.m_interactionSensorDebug.m_interactionSensorDebugObjects.IsEmpty());
+
+    // a later appearance shows on the next tick
+    pawn->m_spawnRuleParameters.m_seed = 43;
+    pawn->m_visualDefinition.m_isFemale = false;
+    pawn->UpdateDebugData();
+    EXPECT_EQ(pawn->m_debugData.m_spawnRuleParameters.m_seed, 43);
+    EXPECT_FALSE(pawn->m_debugData.m_visualDefinition.m_isFemale);
+}
+
+TEST_F(QPawnAIDebugDataTest, TheAILogNotesARootMotionFasterThanThePawnMoves)
+{
+    AQPawnAI* pawn = Pawn();
+    auto* movement = Cast<UQMovementComp_CharacterAI>(pawn->GetCharacterMovement());
+    ASSERT_NE(movement, nullptr);
+    UQAIDebugComponent* debug = pawn->m_aiDebugComponent;
+    ASSERT_NE(debug, nullptr);
+    ASSERT_EQ(pawn->Role, ROLE_Authority);
+    pawn->m_hasRootMotionTranslation = true;
+
+    struct Case
+    {
+        const char* what;
+        bool logging;
+        float currentSpeed;
+        bool noted;
+    };
+    // the root motion: 10 units in a tenth of a second, 100 units a second
+    const Case cases[] = {
+        {"not logging", false, 50.0f, false},
+        {"faster than the pawn", true, 50.0f, true},
+        {"slower than the pawn", true, 150.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.logging && !debug->IsLoggingEnabled())
+        {
+            debug->RequestDebugData(m_controller);
+            debug->TickLogging();
+        }
+        ASSERT_EQ(debug->IsLoggingEnabled(), c.logging);
+        const int32 before = debug->GetLog().Num();
+        movement->Velocity = FVector(0.0f, c.currentSpeed, 0.0f);
+        movement->RootMotionParams.Set(FTransform(FVector(10.0f, 0.0f, 0.0f)));
+        movement->CalcVelocity(0.1f, 0.0f, false, 0.0f);
+        EXPECT_NEAR(movement->Velocity.Size(), 100.0f, 1e-2f) << "the root motion drives the pawn";
+        EXPECT_EQ(debug->GetRootMotionVelocity(), movement->Velocity);
+        ASSERT_EQ(debug->GetLog().Num(), before + (c.noted ? 1 : 0));
+        if (!c.noted) continue;
+        const FQAIDebugLogEntry& entry = debug->GetLog().Last();
+        EXPECT_EQ(entry.m_type, QEADLET_Other);
+        EXPECT_EQ(entry.m_message, FString(RootMotionTooFast));
+        EXPECT_EQ(entry.m_ownerName, pawn->GetName());
+    }
 }
 }  // namespace

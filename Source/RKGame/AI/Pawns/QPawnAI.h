@@ -13,6 +13,7 @@
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/Pawns/QPawnAIDebugRecords.h"
 #include "AI/Behavior/System/QBehaviorDebugData.h"
+#include "AI/Pawns/QS_AISpawnRuleParameters.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Pawns/QS_ShootPattern.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
@@ -77,17 +78,6 @@ public:
     int32 m_relativeLevel = 0;
     uint32 m_minimumLevel = 0;
     uint32 m_maximumLevel = 0;
-};
-
-// The spawn rule of the pawn's appearance and the seed its evaluation draws with.
-struct FQS_AISpawnRuleParameters
-{
-    DECLARE_STRUCT(FQS_AISpawnRuleParameters)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-
-    int32 m_seed = 0;
-    UQSpawnRule* m_visualDefinitionSpawnRule = nullptr;
 };
 
 // What lives beside an AI pawn and outlives the pool's hand-overs: whom it belongs to, what spawned it,
@@ -659,6 +649,11 @@ public:
     void UpdateDebugData();
     // The voice-line component's names and last event; empty without one.
     void GetVoiceLineDebugData(FQVoiceOverDebugData& outData) const;
+    // The root motion of the running root-motion montage: its flags, what it moved so far, where it
+    // would still take the pawn (ten samples) and a text on it; the flags alone without montage.
+    FQRootMotionDebugData GetRuntimeAnimationDebugInfo() const;
+    // The AI movement's state; only m_dataTransferedGood (false) without an AI movement component.
+    void GetMovementDebugData(FQMovementDebugData& outData) const;
     bool ShouldUpdateDebugTexts() const { return m_shouldUpdateDebugTexts; }
     // ---- end of debug data ----
 

@@ -9,8 +9,15 @@
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/Targets/QAITargetListComponent.h"
+#include "AI/World/QAIGlobalQueryComponent.h"
+#include "AI/World/QAIWorld.h"
+#include "Animation/AnimMontage.h"
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/QStabilityComponent.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "Net/UnrealNetwork.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Trait/QTrait.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 
@@ -33,6 +40,9 @@ void QPawnAIFillDebugPath(const UQAIPathFollowerComponent& follower, FQS_DebugPa
         entry.m_isNavLink = onLink;
     }
 }
+
+// Sample k of n lies k tenths of the way from the animation's position to its end.
+constexpr int32 QPawnAIMontageSamples = 10;
 }  // namespace
 
 void AQPawnAI::DeclareDebugDataReflection(FClassBuilder& c)
@@ -89,6 +99,8 @@ void AQPawnAI::UpdateDebugData()
             for (int32 index = 0; index < UQAITargetListComponent::NumTargets; ++index)
                 targets->GetTargetListState(index, m_targetDebugData.Emplace_GetRef());
         }
+        m_debugData.m_rootMotionDebugData = GetRuntimeAnimationDebugInfo();
+        GetMovementDebugData(m_debugData.m_movementDebugData);
         if (const UQAITakeCoverComponent* cover = GetTakeCoverComponent()) cover->GetCoverDebugData(m_debugData.m_coverEvalData);
         GetVoiceLineDebugData(m_debugData.m_voiceOverDebugData);
         m_debugData.m_headLocation = UQAISensorVisionComponent::GetVisionTargetPoint(this);
@@ -109,6 +121,8 @@ void AQPawnAI::UpdateDebugData()
             m_debugData.m_stabilityDebugOutput =
                 FString::Printf("MAX STABILITY: %i \n CURRENT STABILITY %f \n CURRENT CAPPED STABLITY %i", stability->GetMaxStabilityLevel(),
                                 stability->GetStability(), stability->GetStabilityLevel());
+        m_debugData.m_spawnRuleParameters = m_spawnRuleParameters;
+        m_debugData.m_visualDefinition = m_visualDefinition;
         if (m_aiDebugComponent)
         {
             FQS_AIPerceptionDebugData perception;
@@ -136,4 +150,82 @@ void AQPawnAI::GetVoiceLineDebugData(FQVoiceOverDebugData& outData) const
     outData.m_lastVoiceOverEvent.Empty();
     if (const UQPlayVoiceLinesComponent* voice = GetPlayVoiceLineComponent())
         voice->GetVoiceOverDebugData(outData.m_nameOfCharVO, outData.m_nameOfVLED, outData.m_lastVoiceOverEvent);
+}
+
+FQRootMotionDebugData AQPawnAI::GetRuntimeAnimationDebugInfo() const
+{
+    FQRootMotionDebugData data;
+    const USkeletalMeshComponent* mesh = GetMesh();
+    const UAnimInstance* anim = mesh ? mesh->GetAnimInstance() : nullptr;
+    if (anim) data.m_rootMotionMode = anim->RootMotionMode;
+    data.m_enableRootTranslation = m_hasRootMotionTranslation;
+    data.m_enableRootRotation = m_hasRootMotionRotation;
+    const FAnimMontageInstance* instance = anim ? anim->GetRootMotionMontageInstance() : nullptr;
+    data.m_isAnimMontage = instance != nullptr;
+    if (!Cast<UQAnimGraphInstance>(anim) || !instance || !instance->Montage) return data;
+
+    const UAnimMontage* montage = instance->Montage;
+    const float length = montage->GetPlayLength();
+    const float position = instance->GetPosition();
+    if (!(length > 0.0f)) return data;
+    const FTransform moved = montage->ExtractRootMotionFromTrackRange(0.0f, position);
+    data.m_amountOfMovedTranslation = moved.GetTranslation();
+    data.m_amountOfRotatedRotation = moved.GetRotation().Rotator();
+    const FQuat meshRotation = mesh->GetComponentQuat();
+    const FVector meshLocation = mesh->GetComponentLocation();
+    for (int32 k = 1; k <= QPawnAIMontageSamples; ++k)
+    {
+        const float sampleTime = position + (length - position) * 0.1f * k;
+        const FTransform ahead = montage->ExtractRootMotionFromTrackRange(position, sampleTime);
+        const FVector sample = meshLocation + meshRotation.RotateVector(ahead.GetTranslation());
+        if (sample == FVector::ZeroVector) continue;
+        data.m_rootMotionSnapshotData.Emplace_GetRef().m_currentWorldLoc = sample;
+    }
+    const FVector velocity = m_aiDebugComponent ? m_aiDebugComponent->GetRootMotionVelocity() : FVector::ZeroVector;
+    const float velocityTime = m_aiDebugComponent ? m_aiDebugComponent->GetRootMotionTime() : 0.0f;
+    data.m_activeAnimationName = FString::Printf(
+        "Active animation: %s \n Time running: %f . of total %f \n blend time %f \n applied root motion veloctiy %s \n last time applied root motion time: %f ",
+        *montage->GetName(), position, length, instance->GetBlendTime(), *velocity.ToString(), velocityTime);
+    return data;
+}
+
+void AQPawnAI::GetMovementDebugData(FQMovementDebugData& outData) const
+{
+    const UQMovementComp_CharacterAI* movement = Cast<UQMovementComp_CharacterAI>(GetCharacterMovement());
+    if (!movement)
+    {
+        outData.m_dataTransferedGood = false;
+        return;
+    }
+    FQMovementDebugData data;
+    data.m_acceleration = movement->GetCurrentAcceleration();
+    data.m_movementMode = static_cast<uint8>(movement->MovementMode);
+    const USceneComponent* root = GetRootComponent();
+    if (const USceneComponent* updated = movement->UpdatedComponent ? movement->UpdatedComponent : root) data.m_capsuleLoc = updated->GetComponentLocation();
+    if (const UCapsuleComponent* capsule = GetCapsuleComponent())
+    {
+        const float radius = capsule->GetScaledCapsuleRadius();
+        data.m_capsuleExtents = FVector(radius, radius, capsule->GetScaledCapsuleHalfHeight());
+    }
+    const USkeletalMeshComponent* mesh = GetMesh();
+    data.m_isSimulatingPhysics = mesh && mesh->IsSimulatingPhysics();
+    data.m_isInRagdol = data.m_isSimulatingPhysics;
+    data.m_positiveVelScale = movement->m_positiveInputVelScaleLocal;
+    data.m_negativeVelScale = movement->m_negativeInputVelScaleLocal;
+    data.m_velScale = movement->GetDirectionalSpeedScale();
+    data.m_velocity = movement->Velocity;
+    data.m_modifiedAcceleration = movement->GetMaxAcceleration();
+    data.m_maxSpeedModifier = movement->GetCurrentSpeedModifier();
+    if (root) data.m_serverPawnLocation = root->GetComponentLocation();
+    data.m_currentFocusLocation = FVector::ZeroVector;
+    data.m_isFocusActor = false;
+    data.m_focusPriority = 255;
+    if (const AQAIController* controller = m_aiCtrl.Get()) controller->GetFocusDebugInfo(data.m_currentFocusLocation, data.m_isFocusActor, data.m_focusPriority);
+    data.m_isUsingCheapMovement = IsUsingCheapMovement();
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    const UQAIGlobalQueryComponent* globalQuery = aiWorld ? aiWorld->m_globalQueryComponent : nullptr;
+    data.m_numberActiveRoamingZombies = globalQuery ? globalQuery->m_currentNumberOfRoamingZombies : 0;
+    data.m_clientIsSimulatingPhysics = false;
+    data.m_dataTransferedGood = true;
+    outData = data;
 }

@@ -3,6 +3,10 @@
 IMPLEMENT_STRUCT(FQS_AIPerceptionDebugData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQVoiceOverDebugData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_AIResetData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQRootMotionDebugSnapshotState, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQRootMotionDebugData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQMovementDebugData, "/Script/RKGame")
+IMPLEMENT_STRUCT(FQS_AIInteractionSensorDebug, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQPawnDebugData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_DebugTargetData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQS_DebugPathPoint, "/Script/RKGame")
@@ -22,6 +26,11 @@ void FQPawnDebugData::DeclareReflection(FClassBuilder& c)
     c.Property("m_featsList", &FQPawnDebugData::m_featsList);
     c.Property("m_traitsList", &FQPawnDebugData::m_traitsList);
     c.Property("m_stabilityDebugOutput", &FQPawnDebugData::m_stabilityDebugOutput);
+    c.Property("m_rootMotionDebugData", &FQPawnDebugData::m_rootMotionDebugData);
+    c.Property("m_movementDebugData", &FQPawnDebugData::m_movementDebugData);
+    c.Property("m_visualDefinition", &FQPawnDebugData::m_visualDefinition);
+    c.Property("m_spawnRuleParameters", &FQPawnDebugData::m_spawnRuleParameters);
+    c.Property("m_interactionSensorDebug", &FQPawnDebugData::m_interactionSensorDebug);
     c.Property("m_perceptionDebugData", &FQPawnDebugData::m_perceptionDebugData);
     c.Property("m_coverEvalData", &FQPawnDebugData::m_coverEvalData);
     c.Property("m_voiceOverDebugData", &FQPawnDebugData::m_voiceOverDebugData);
@@ -80,4 +89,52 @@ void FQS_DebugPathData::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_pathForDebugging", &FQS_DebugPathData::m_pathForDebugging);
     c.Property("m_isUsingDumbMovement", &FQS_DebugPathData::m_isUsingDumbMovement);
+}
+
+void FQRootMotionDebugSnapshotState::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_currentWorldLoc", &FQRootMotionDebugSnapshotState::m_currentWorldLoc);
+}
+
+void FQRootMotionDebugData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_rootMotionMode", &FQRootMotionDebugData::m_rootMotionMode);
+    c.Property("m_enableRootTranslation", &FQRootMotionDebugData::m_enableRootTranslation);
+    c.Property("m_enableRootRotation", &FQRootMotionDebugData::m_enableRootRotation);
+    c.Property("m_isAnimMontage", &FQRootMotionDebugData::m_isAnimMontage);
+    c.Property("m_rootMotionSnapshotData", &FQRootMotionDebugData::m_rootMotionSnapshotData);
+    c.Property("m_amountOfMovedTranslation", &FQRootMotionDebugData::m_amountOfMovedTranslation);
+    c.Property("m_amountOfRotatedRotation", &FQRootMotionDebugData::m_amountOfRotatedRotation);
+    c.Property("m_activeAnimationName", &FQRootMotionDebugData::m_activeAnimationName);
+}
+
+void FQMovementDebugData::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_acceleration", &FQMovementDebugData::m_acceleration);
+    c.Property("m_movementMode", &FQMovementDebugData::m_movementMode);
+    c.Property("m_capsuleLoc", &FQMovementDebugData::m_capsuleLoc);
+    c.Property("m_capsuleRot", &FQMovementDebugData::m_capsuleRot);
+    c.Property("m_capsuleExtents", &FQMovementDebugData::m_capsuleExtents);
+    c.Property("m_isInRagdol", &FQMovementDebugData::m_isInRagdol);
+    c.Property("m_positiveVelScale", &FQMovementDebugData::m_positiveVelScale);
+    c.Property("m_negativeVelScale", &FQMovementDebugData::m_negativeVelScale);
+    c.Property("m_velScale", &FQMovementDebugData::m_velScale);
+    c.Property("m_velocity", &FQMovementDebugData::m_velocity);
+    c.Property("m_modifiedAcceleration", &FQMovementDebugData::m_modifiedAcceleration);
+    c.Property("m_maxSpeedModifier", &FQMovementDebugData::m_maxSpeedModifier);
+    c.Property("m_isSimulatingPhysics", &FQMovementDebugData::m_isSimulatingPhysics);
+    c.Property("m_dataTransferedGood", &FQMovementDebugData::m_dataTransferedGood);
+    c.Property("m_clientIsSimulatingPhysics", &FQMovementDebugData::m_clientIsSimulatingPhysics);
+    c.Property("m_serverPawnLocation", &FQMovementDebugData::m_serverPawnLocation);
+    c.Property("m_currentFocusLocation", &FQMovementDebugData::m_currentFocusLocation);
+    c.Property("m_isFocusActor", &FQMovementDebugData::m_isFocusActor);
+    c.Property("m_focusPriority", &FQMovementDebugData::m_focusPriority);
+    c.Property("m_isUsingCheapMovement", &FQMovementDebugData::m_isUsingCheapMovement);
+    c.Property("m_numberActiveRoamingZombies", &FQMovementDebugData::m_numberActiveRoamingZombies);
+}
+
+void FQS_AIInteractionSensorDebug::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_boxSensor", &FQS_AIInteractionSensorDebug::m_boxSensor);
+    c.Property("m_interactionSensorDebugObjects", &FQS_AIInteractionSensorDebug::m_interactionSensorDebugObjects);
 }

@@ -7,11 +7,15 @@
 #include "AI/Covers/QCoverEvaluationRecords.h"
 #include "AI/Pawns/QAISpecialAction.h"
 #include "AI/Pawns/QAIStance.h"
+#include "AI/Pawns/QS_AISpawnRuleParameters.h"
 #include "Core/Containers/Array.h"
+#include "Core/Math/Box.h"
+#include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 #include "Core/Strings/UnrealString.h"
 #include "CoreUObject/CoreTypeTraits.h"
 #include "CoreUObject/StructMacros.h"
+#include "SpawnRule/QS_AIVisualDefinition.h"
 
 // The perception values of the AI's character row, as the debug view shows them.
 struct FQS_AIPerceptionDebugData
@@ -58,6 +62,74 @@ public:
     FString m_stuckReaction;  // the path follower's stuck reaction
 };
 
+// One point of the trail the running root motion would still move the pawn along.
+struct FQRootMotionDebugSnapshotState
+{
+    DECLARE_STRUCT(FQRootMotionDebugSnapshotState)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FVector m_currentWorldLoc = FVector::ZeroVector;
+};
+
+// The root motion of the pawn's running animation.
+struct FQRootMotionDebugData
+{
+    DECLARE_STRUCT(FQRootMotionDebugData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    uint8 m_rootMotionMode = 1;  // the animation's root-motion mode (0: no extraction)
+    bool m_enableRootTranslation = false;
+    bool m_enableRootRotation = false;
+    bool m_isAnimMontage = true;  // a root-motion montage runs
+    TArray<FQRootMotionDebugSnapshotState> m_rootMotionSnapshotData;
+    FVector m_amountOfMovedTranslation = FVector::ZeroVector;  // from the animation's start to now
+    FRotator m_amountOfRotatedRotation = FRotator::ZeroRotator;
+    FString m_activeAnimationName;  // several lines on the running animation
+};
+
+// The pawn's AI movement as the server sees it.
+struct FQMovementDebugData
+{
+    DECLARE_STRUCT(FQMovementDebugData)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FVector m_acceleration = FVector::ZeroVector;
+    uint8 m_movementMode = 0;
+    FVector m_capsuleLoc = FVector::ZeroVector;
+    FRotator m_capsuleRot = FRotator::ZeroRotator;
+    FVector m_capsuleExtents = FVector::ZeroVector;  // radius, radius, half height
+    bool m_isInRagdol = false;
+    FVector m_positiveVelScale = FVector::ZeroVector;
+    FVector m_negativeVelScale = FVector::ZeroVector;
+    float m_velScale = 0.0f;
+    FVector m_velocity = FVector::ZeroVector;
+    float m_modifiedAcceleration = 0.0f;
+    float m_maxSpeedModifier = 0.0f;
+    bool m_isSimulatingPhysics = false;
+    bool m_dataTransferedGood = false;  // the server filled the record
+    bool m_clientIsSimulatingPhysics = false;
+    FVector m_serverPawnLocation = FVector::ZeroVector;
+    FVector m_currentFocusLocation = FVector::ZeroVector;
+    bool m_isFocusActor = false;
+    uint8 m_focusPriority = 0;
+    bool m_isUsingCheapMovement = false;
+    int32 m_numberActiveRoamingZombies = 0;
+};
+
+// What an interaction sensor sees: its box and one text per object.
+struct FQS_AIInteractionSensorDebug
+{
+    DECLARE_STRUCT(FQS_AIInteractionSensorDebug)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FBox m_boxSensor = FBox(ForceInit);
+    TArray<FString> m_interactionSensorDebugObjects;
+};
+
 struct FQPawnDebugData
 {
     DECLARE_STRUCT(FQPawnDebugData)
@@ -76,6 +148,11 @@ public:
     FString m_featsList;
     FString m_traitsList;
     FString m_stabilityDebugOutput;
+    FQRootMotionDebugData m_rootMotionDebugData;
+    FQMovementDebugData m_movementDebugData;
+    FQS_AIVisualDefinition m_visualDefinition;
+    FQS_AISpawnRuleParameters m_spawnRuleParameters;
+    FQS_AIInteractionSensorDebug m_interactionSensorDebug;  // no sensor of the pawn fills it
     FQS_AIPerceptionDebugData m_perceptionDebugData;
     FQS_AICoverEvaluationData m_coverEvalData;
     FQVoiceOverDebugData m_voiceOverDebugData;

@@ -1,5 +1,6 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 
+#include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -936,6 +937,13 @@ FVector UQMovementComp_Character::GetRootMotionVelocity(float deltaTime)
     const FTransform worldRootMotion = ConvertLocalRootMotionToWorld(RootMotionParams.RootMotionTransform);
     const FVector velocity = worldRootMotion.GetTranslation() / deltaTime;
     RootMotionParams.RootMotionTransform.SetTranslation(FVector::ZeroVector);
+    // an AI's log tells when its animation outruns the speed it moves at
+    if (velocity.SizeSquared() > Velocity.SizeSquared())
+    {
+        const AQPawnAI* ai = Cast<AQPawnAI>(CharacterOwner);
+        if (ai && ai->m_aiDebugComponent && !ai->IsPendingKillPending())
+            ai->m_aiDebugComponent->AddAILogEntry(QEADLET_Other, "Running a root animation that is faster then the current speed.", ai->GetName());
+    }
     return velocity;
 }
 
