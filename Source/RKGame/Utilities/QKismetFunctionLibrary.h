@@ -154,4 +154,11 @@ public:
     // The buff state of an AI pawn; nothing for any other pawn.
     static void SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn);
     // ---- end of AI appearance ----
+
+    // ---- acid (QKismetFunctionLibraryAI.cpp) ----
+    // The acid actor's damage box with the level's acid manager, through the AI world; nothing without
+    // one (a context that is no actor registers no actor).
+    static void RegisterAcidDamageWithActor(UObject* worldContextObject, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType);
+    static void DeRegisterAcidDamageWithActor(UObject* worldContextObject);
+    // ---- end of acid ----
 };
