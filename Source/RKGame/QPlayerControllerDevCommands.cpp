@@ -249,7 +249,6 @@ void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FV
     if (suicider) suicider->ResolveAcidClasses(ownActor, ownDecal);
     FVector location;
     FVector normal;
-    if (suicider) suicider->FindAcidPlacement(location, normal);
     if (spawnAcidLoc.ContainsNaN() || hitNormal.ContainsNaN())
         reason = "sent an acid pose that is not finite";
     else if (!suicider)
@@ -260,14 +259,22 @@ void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FV
         reason = FString::Printf("named %s, which is not the acid of %s", *acidActor->GetName(), *aiPawn->GetName());
     else if (acidDecal && acidDecal != ownDecal)
         reason = FString::Printf("named %s, which is not the acid decal of %s", *acidDecal->GetName(), *aiPawn->GetName());
-    else if (FVector::Dist(spawnAcidLoc, location) > m_acidPlacementTolerance)
-        reason = FString::Printf("placed the acid of %s %.0f from where the server has it, farther than %.0f", *aiPawn->GetName(),
-                                 FVector::Dist(spawnAcidLoc, location), m_acidPlacementTolerance);
+    else if (suicider->m_hasPlacedAcid)
+        reason = FString::Printf("named %s, whose acid is already placed in this life", *aiPawn->GetName());
+    if (reason.IsEmpty())
+    {
+        // the trace only once the cheap checks have passed
+        suicider->FindAcidPlacement(location, normal);
+        if (FVector::Dist(spawnAcidLoc, location) > m_acidPlacementTolerance)
+            reason = FString::Printf("placed the acid of %s %.0f from where the server has it, farther than %.0f", *aiPawn->GetName(),
+                                     FVector::Dist(spawnAcidLoc, location), m_acidPlacementTolerance);
+    }
     if (!reason.IsEmpty())
     {
         QPlayerControllerCalls::Refuse(this, call, reason);
         return;
     }
+    suicider->m_hasPlacedAcid = true;
     suicider->MulticastHandleSpawnAcidActor(location, normal, ownActor, ownDecal);
 }
 

@@ -104,7 +104,11 @@ void UQAISuiciderComponent::SpawnAcid(UClass* acidActorBlueprint, UClass* acidDe
 
     if (owner->HasAuthority())
     {
-        if (Cast<AQPawnAI>(owner)) MulticastHandleSpawnAcidActor(location, normal, acidActorBlueprint, acidDecalBlueprint);
+        if (Cast<AQPawnAI>(owner))
+        {
+            m_hasPlacedAcid = true;
+            MulticastHandleSpawnAcidActor(location, normal, acidActorBlueprint, acidDecalBlueprint);
+        }
         return;
     }
     AQPlayerController* player = Cast<AQPlayerController>(UQKismetFunctionLibrary::GetFirstLocalPlayerController(this));

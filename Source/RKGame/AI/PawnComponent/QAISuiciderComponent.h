@@ -61,4 +61,7 @@ public:
     TArray<FQS_SuiciderMaterialBubbles> m_suicImpactBubbles;
     UClass* m_defaultAcidActorBlueprint = nullptr;  // class of AActor
     UClass* m_defaultAcidDecalBlueprint = nullptr;  // class of AActor
+    // Set by the server's first placement in this life (the pool clears it): a client may ask for one
+    // pool per life, not one per call.
+    bool m_hasPlacedAcid = false;
 };

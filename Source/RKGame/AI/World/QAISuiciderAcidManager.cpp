@@ -41,6 +41,7 @@ void UQAISuiciderAcidManager::DeclareReflection(FClassBuilder& c)
 
 void UQAISuiciderAcidManager::RegisterAcidDamage(AActor* actor, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType)
 {
+    if (!actor) return;  // a script context that is no actor has no pool to damage from
     FQAcidActorRecord record;
     record.m_radius = radius;
     record.m_damagePerTime = damagePerTime;
@@ -65,20 +66,24 @@ bool UQAISuiciderAcidManager::CanBeDamagedByAcid(const AActor* actor) const
     return !pawn || pawn->IsHumanType();
 }
 
+void UQAISuiciderAcidManager::ReadDamageInterval()
+{
+    // the game state may not exist yet when the AI world registers; a bad interval keeps the last one
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (gameState && gameState->m_dotUpdateFrequency > 0.0f) m_overlapFrequency = gameState->m_dotUpdateFrequency;
+}
+
 void UQAISuiciderAcidManager::OnRegister()
 {
-    const UWorld* world = GetWorld();
-    if (const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
-        m_overlapFrequency = gameState->m_dotUpdateFrequency;
+    ReadDamageInterval();
     Super::OnRegister();
 }
 
 void UQAISuiciderAcidManager::BeginPlay()
 {
     Super::BeginPlay();
-    const UWorld* world = GetWorld();
-    if (const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
-        m_overlapFrequency = gameState->m_dotUpdateFrequency;
+    ReadDamageInterval();
 }
 
 void UQAISuiciderAcidManager::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)

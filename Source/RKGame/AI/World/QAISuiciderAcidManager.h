@@ -51,5 +51,6 @@ public:
     float m_overlapTimeCounter = 0.0f;  // since the last pass
 
 private:
+    void ReadDamageInterval();
     void DamagePass();
 };

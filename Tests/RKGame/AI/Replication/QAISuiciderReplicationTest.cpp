@@ -443,6 +443,14 @@ TEST_F(QAISuiciderReplicationTest, AClientsSuiciderAsksTheServerWhichPlacesItsOw
     EXPECT_EQ(m_log.Count("AQPlayerController::ServerSpawnAcid: ", "LogQPlayerController", ELogVerbosity::Warning), 0)
         << *FString::Join(m_log.Texts("LogQPlayerController", ELogVerbosity::Warning), "\n");  // the refusal, if any
     ExpectAcidEverywhereAt(FVector(0, 0, FloorTopZ));
+
+    // one pool per life: asking again places nothing more
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+    m_log.Clear();
+    copy->m_suicider->SpawnAcid(nullptr, nullptr);
+    TickFrames(5);
+    EXPECT_EQ(Refusals("whose acid is already placed in this life"), 1);
+    ExpectAcidEverywhereAt(FVector(0, 0, FloorTopZ));
 }
 
 TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefusedAndPlacesNothing)
