@@ -130,6 +130,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_vehicleUpgradeReach", &AQPlayerController::m_vehicleUpgradeReach, CPF_Config);
     c.Property("m_vehicleRelayTolerance", &AQPlayerController::m_vehicleRelayTolerance, CPF_Config);
     c.Property("m_carGrabOverlapTolerance", &AQPlayerController::m_carGrabOverlapTolerance, CPF_Config);
+    c.Property("m_acidPlacementTolerance", &AQPlayerController::m_acidPlacementTolerance, CPF_Config);
     c.Function("GetPassengerVehicle", &AQPlayerController::GetPassengerVehicle, FUNC_BlueprintCallable);
     c.Function("IsInVehicle", &AQPlayerController::IsInVehicle, FUNC_BlueprintCallable);
     c.Function("GetTrackedActor", &AQPlayerController::GetTrackedActor, FUNC_BlueprintCallable);

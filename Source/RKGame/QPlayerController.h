@@ -1178,10 +1178,13 @@ public:
     DECLARE_CLIENT_RPC(ClientBugItGoRestorePlayer, Reliable)
     // Places the game pawn at the destination's root (out of any vehicle first).
     DECLARE_SERVER_RPC(DebugTeleportPlayer, Reliable, WithValidation, AActor*, DestinationActor)
-    // The AI pawn's suicider component spawns its acid on every machine (aiPawnRequest an AI pawn);
-    // acidActor and acidDecal must be actor classes (or none), the position and normal finite.
+    // A client's suicider places its acid: the server sends the placement of its own trace below its
+    // pawn with the suicider's own classes to every machine. Refused: values that are not finite, a
+    // pawn without a suicider component or acid, classes (when given) other than the suicider's own,
+    // and a location farther than m_acidPlacementTolerance from the server's.
     DECLARE_SERVER_RPC(ServerSpawnAcid, Reliable, WithValidation, APawn*, aiPawnRequest, FVector, spawnAcidLoc, FVector, hitNormal, UClass*,
                        acidActor, UClass*, acidDecal)
+    float m_acidPlacementTolerance = 250.0f;  // config: latency margin on a client's acid location
     // "rv", "tundra", "atv", "speeder", "berserker", "support", "priest", "vuroriz" or "hunter" (any
     // case): the server spawns that vehicle, if its class is loaded here, in front of the pawn.
     void SpawnVehicle(const FString& type);

@@ -1,8 +1,9 @@
 // The player controller's developer commands: fly-and-teleport (BugItGo), debug teleports, vehicle
-// and acid spawns, the game state's demo settings, audio volumes and voice-line tests. Each server
-// call is a developer tool and runs only for a player this server allows cheats; a client's values
-// are checked (finite poses, classes of the kind the call spawns, the caller's own pawn) before
-// anything moves or spawns.
+// spawns, the game state's demo settings, audio volumes and voice-line tests. Each server call is a
+// developer tool and runs only for a player this server allows cheats; a client's values are checked
+// (finite poses, classes of the kind the call spawns, the caller's own pawn) before anything moves or
+// spawns. Also a client suicider's acid, which is no developer tool: the server places the suicider's
+// own acid below its own pawn.
 #include "QPlayerController.h"
 
 #include "AI/PawnComponent/QAISuiciderComponent.h"
@@ -237,17 +238,44 @@ bool AQPlayerController::ServerSpawnAcid_Validate(APawn* aiPawnRequest, FVector 
 void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FVector spawnAcidLoc, FVector hitNormal, UClass* acidActor,
                                                          UClass* acidDecal)
 {
+    // a client's suicider asks for its acid: the server places the suicider's own acid below its own
+    // pawn, so a client names neither the class nor the place
     const char* call = "ServerSpawnAcid";
-    if (!AreCheatsAllowed()) return RefuseDevCall(this, call, WithoutCheats);
-    if (spawnAcidLoc.ContainsNaN() || hitNormal.ContainsNaN()) return RefuseDevCall(this, call, "sent an acid pose that is not finite");
-    for (const UClass* cls : {acidActor, acidDecal})
-    {
-        if (cls && !cls->IsChildOf(AActor::StaticClass()))
-            return RefuseDevCall(this, call, FString::Printf("named %s, which is no actor class", *cls->GetName()));
-    }
+    FString reason;
     AQPawnAI* aiPawn = Cast<AQPawnAI>(aiPawnRequest);
     UQAISuiciderComponent* suicider = aiPawn ? aiPawn->FindComponentByClass<UQAISuiciderComponent>() : nullptr;
-    if (suicider) suicider->MulticastHandleSpawnAcidActor(spawnAcidLoc, hitNormal, acidActor, acidDecal);
+    UClass* ownActor = nullptr;
+    UClass* ownDecal = nullptr;
+    if (suicider) suicider->ResolveAcidClasses(ownActor, ownDecal);
+    FVector location;
+    FVector normal;
+    if (spawnAcidLoc.ContainsNaN() || hitNormal.ContainsNaN())
+        reason = "sent an acid pose that is not finite";
+    else if (!suicider)
+        reason = FString::Printf("named %s, which is no suicider", aiPawnRequest ? *aiPawnRequest->GetName() : "None");
+    else if (!ownActor)
+        reason = FString::Printf("named %s, which has no acid", *aiPawn->GetName());
+    else if (acidActor && acidActor != ownActor)
+        reason = FString::Printf("named %s, which is not the acid of %s", *acidActor->GetName(), *aiPawn->GetName());
+    else if (acidDecal && acidDecal != ownDecal)
+        reason = FString::Printf("named %s, which is not the acid decal of %s", *acidDecal->GetName(), *aiPawn->GetName());
+    else if (suicider->m_hasPlacedAcid)
+        reason = FString::Printf("named %s, whose acid is already placed in this life", *aiPawn->GetName());
+    if (reason.IsEmpty())
+    {
+        // the trace only once the cheap checks have passed
+        suicider->FindAcidPlacement(location, normal);
+        if (FVector::Dist(spawnAcidLoc, location) > m_acidPlacementTolerance)
+            reason = FString::Printf("placed the acid of %s %.0f from where the server has it, farther than %.0f", *aiPawn->GetName(),
+                                     FVector::Dist(spawnAcidLoc, location), m_acidPlacementTolerance);
+    }
+    if (!reason.IsEmpty())
+    {
+        QPlayerControllerCalls::Refuse(this, call, reason);
+        return;
+    }
+    suicider->m_hasPlacedAcid = true;
+    suicider->MulticastHandleSpawnAcidActor(location, normal, ownActor, ownDecal);
 }
 
 // ---------------------------------------------------------------------------------------------

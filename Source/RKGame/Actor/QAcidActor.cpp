@@ -20,6 +20,7 @@ void AQAcidActor::DeclareReflection(FClassBuilder& c)
     c.Function("StartAcid", &AQAcidActor::StartAcid, FUNC_BlueprintCallable);
     c.Function("StopAcid", &AQAcidActor::StopAcid, FUNC_BlueprintCallable);
     c.ScriptEvent("StartAcidBlueprint");
+    c.ScriptEvent("OnAcidTarget");
 }
 
 void AQAcidActor::StartAcid()
@@ -31,7 +32,7 @@ void AQAcidActor::StartAcid()
     }
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this); aiWorld && !m_isAcidAreaRegistered)
     {
-        aiWorld->AddAcidArea(this, m_damageRadius, m_overlapDamagePerSec, m_acidDamageType);
+        aiWorld->RegisterAcidDamage(this, m_damageRadius, m_overlapDamagePerSec, m_acidDamageType);
         m_isAcidAreaRegistered = true;
     }
     const ENetMode netMode = GetNetMode();
@@ -67,7 +68,7 @@ void AQAcidActor::PrepareAndReleaseActorToPool()
     }
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this))
     {
-        if (m_isAcidAreaRegistered) aiWorld->RemoveAcidArea(this);
+        if (m_isAcidAreaRegistered) aiWorld->DeregisterAcidDamage(this);
     }
     m_isAcidAreaRegistered = false;
 }

@@ -1,5 +1,5 @@
-// AQAcidActor: a pooled pool of acid. Started, it registers its damage area with the AI world (so the
-// AI keeps away and takes its damage) and, where someone sees it (a client or a standalone game),
+// AQAcidActor: a pooled pool of acid. Started, it registers its damage area with the AI world's acid
+// manager (which damages what stands in it) and, where someone sees it (a client or a standalone game),
 // brings its own pooled acid decal; stopped, it returns itself to the pool, which also returns the
 // decal and removes the damage area.
 #pragma once
@@ -23,6 +23,8 @@ public:
     void StopAcid();
     // Script event: the acid shows (taken from the pool and shown again).
     virtual void StartAcidBlueprint() {}
+    // Script event: the acid manager damaged target through this pool.
+    virtual void OnAcidTarget(AActor* target) {}
     bool IsAcidAreaRegistered() const { return m_isAcidAreaRegistered; }
 
     // ---- pooled actor ----------------------------------------------------------------------

@@ -406,7 +406,12 @@ void UQAiPawnGrabComponent::MulticastAttachAIPawnToCarGrabLocation_Implementatio
 
 void UQAiPawnGrabComponent::Detach(FQAiPawnGrabLocation& location, float damageMultiplier)
 {
-    if (AQPawnAI* pawn = location.m_grabbingPawn.Get())
+    AQPawnAI* released = location.m_grabbingPawn.Get();
+    // the clients' copies were attached by the multicast and do not follow the server's release; told
+    // first, while the location still names its holder and before damage may kill and tear it off
+    const AActor* grabOwner = GetOwner();
+    if (released && grabOwner && grabOwner->HasAuthority()) MulticastDetachAIPawnFromCarGrabLocation(location.m_triggerVolume.Get(), released);
+    if (AQPawnAI* pawn = released)
     {
         pawn->OnDied.RemoveAll(this);
         pawn->SetReplicateMovement(true);
@@ -444,6 +449,27 @@ void UQAiPawnGrabComponent::Detach(FQAiPawnGrabLocation& location, float damageM
     if (UPhysicsConstraintComponent* constraint = location.m_constraint.Get())
         constraint->OnConstraintBroken.RemoveDynamic(this, &UQAiPawnGrabComponent::OnPawnJointBroken);
     location.Reset();
+}
+
+void UQAiPawnGrabComponent::MulticastDetachAIPawnFromCarGrabLocation_Implementation(UPrimitiveComponent* primitiveComponent, APawn* pawn)
+{
+    const AActor* owner = GetOwner();
+    if (!owner || owner->HasAuthority()) return;  // the server let go already
+    FQAiPawnGrabLocation* location = FindGrabLocationByTrigger(primitiveComponent);
+    if (!location)
+    {
+        UE_LOG(LogQVehicle, Warning, "UQAiPawnGrabComponent::MulticastDetachAIPawnFromCarGrabLocation. Could not find valid grab location. Actor=%s",
+               *GrabOwnerName(owner));
+        return;
+    }
+    // a live holder other than this pawn took the location here since; without one the weld still goes
+    const AQPawnAI* holder = location->m_grabbingPawn.Get();
+    if (holder && holder != pawn)
+    {
+        UE_LOG(LogQVehicle, Verbose, "UQAiPawnGrabComponent::MulticastDetachAIPawnFromCarGrabLocation. Another pawn holds on here. Ignoring.");
+        return;
+    }
+    Detach(*location, 0.0f);
 }
 
 void UQAiPawnGrabComponent::DetachAll()

@@ -84,6 +84,9 @@ public:
     // Server and every client: the AI pawn onto the location of this trigger, welded to the vehicle
     // (the header cannot see AQPawnAI; any other pawn is refused on arrival).
     DECLARE_MULTICAST_RPC(MulticastAttachAIPawnToCarGrabLocation, Reliable, UPrimitiveComponent*, primitiveComponent, APawn*, attachingPawn)
+    // Clients: the server let go of the pawn at the location of this trigger; the client's copy lets
+    // go too (off the socket, its movement and movement replication back, the weld gone).
+    DECLARE_MULTICAST_RPC(MulticastDetachAIPawnFromCarGrabLocation, Reliable, UPrimitiveComponent*, primitiveComponent, APawn*, detachingPawn)
     void OnPawnDied(float damage, AQPawn* killerPawn, const UDamageType* damageType);
     void OnPawnJointBroken(int32 constraintIndex);
     // Every location lets go, without damage.

@@ -192,4 +192,10 @@ public:
                                                        const FQS_AIKismetBehavior& stuck, const FQS_AIKismetBehavior& corpse,
                                                        const FQS_AIKismetBehavior& reset);
     // ---- end of AI behaviour creators ----
+    // ---- acid (QKismetFunctionLibraryAI.cpp) ----
+    // The acid actor's damage box with the level's acid manager, through the AI world; nothing without
+    // one (a context that is no actor registers no actor).
+    static void RegisterAcidDamageWithActor(UObject* worldContextObject, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType);
+    static void DeRegisterAcidDamageWithActor(UObject* worldContextObject);
+    // ---- end of acid ----
 };

@@ -1,7 +1,8 @@
-// The script library's AI appearance, weapon loot and buff functions.
+// The script library's AI appearance, weapon loot, buff and acid functions.
 #include "Utilities/QKismetFunctionLibrary.h"
 
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/World/QAIWorld.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "DataTable/QDataTable.h"
 #include "DataTables/QItemPoolTableRow.h"
@@ -85,4 +86,19 @@ int32 UQKismetFunctionLibrary::AddPhysicalDynamicLoot(const UObject* worldContex
 void UQKismetFunctionLibrary::SetBuffedState(EQUiZombieBuffStates type, EQUiZombieBuffActiveStates activeState, AQPawn* pawn)
 {
     if (AQPawnAI* pawnAI = Cast<AQPawnAI>(pawn)) pawnAI->SetBuffState(type, activeState);
+}
+
+// ---- acid ----
+
+void UQKismetFunctionLibrary::RegisterAcidDamageWithActor(UObject* worldContextObject, float radius, float damagePerTime,
+                                                          TSubclassOf<UDamageType> damageType)
+{
+    if (AQAIWorld* aiWorld = worldContextObject ? AQAIWorld::GetInstance(worldContextObject) : nullptr)
+        aiWorld->RegisterAcidDamage(Cast<AActor>(worldContextObject), radius, damagePerTime, damageType);
+}
+
+void UQKismetFunctionLibrary::DeRegisterAcidDamageWithActor(UObject* worldContextObject)
+{
+    if (AQAIWorld* aiWorld = worldContextObject ? AQAIWorld::GetInstance(worldContextObject) : nullptr)
+        aiWorld->DeregisterAcidDamage(Cast<AActor>(worldContextObject));
 }

@@ -1,7 +1,6 @@
 // The controller's developer commands over the loopback network, with one client the server allows
 // cheats ("id-0") and one it does not: what each server call does for the first, that the second is
 // refused and changes nothing, and the checks of the values a client sends.
-#include "AI/PawnComponent/QAISuiciderComponent.h"
 #include "Audio/QCommentatorComponent.h"
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/Paths.h"
@@ -37,18 +36,7 @@ public:
 };
 IMPLEMENT_CLASS(AQTestDevVehicle, "/Script/RKGameTests", CLASS_None)
 
-class AQTestSuiciderPawn : public AQPawnAI
-{
-    DECLARE_CLASS(AQTestSuiciderPawn, AQPawnAI)
-public:
-    explicit AQTestSuiciderPawn(const FObjectInitializer& init) : Super(init)
-    {
-        m_suicider = CreateDefaultSubobject<UQAISuiciderComponent>("Suicider");
-    }
-    UQAISuiciderComponent* m_suicider = nullptr;
-};
-IMPLEMENT_CLASS(AQTestSuiciderPawn, "/Script/RKGameTests", CLASS_None)
-
+// A plain replicated actor with a place (a teleport destination, a class of the wrong kind).
 class AQTestAcidActor : public AActor
 {
     DECLARE_CLASS(AQTestAcidActor, AActor)
@@ -166,10 +154,6 @@ protected:
 TEST_F(QPlayerControllerDevCommandsTest, EveryServerCallIsRefusedForAPlayerWithoutCheatsAndChangesNothing)
 {
     Join();
-    AQTestSuiciderPawn* suicider = SpawnReplicated<AQTestSuiciderPawn>(FVector(800.0f, 0.0f, 100.0f));
-    TickFrames(5);
-    AQTestSuiciderPawn* suiciderCopy = FindClientCopy(PlainClient, suicider);
-    ASSERT_NE(suiciderCopy, nullptr);
     APawn* ownPawn = RemotePawn(PlainClient);
     APawn* otherPawn = FindClientCopy(PlainClient, static_cast<APawn*>(ServerPawn(CheatClient)));
     ASSERT_NE(ownPawn, nullptr);
@@ -184,10 +168,6 @@ TEST_F(QPlayerControllerDevCommandsTest, EveryServerCallIsRefusedForAPlayerWitho
         {"HandleServerBugItGoOnServer", [](AQPlayerController& pc) { pc.HandleServerBugItGoOnServer(FVector(0, 0, 5000), FRotator(0, 90, 0)); }},
         {"HandleServerBugItGoRestorePlayer", [](AQPlayerController& pc) { pc.HandleServerBugItGoRestorePlayer(); }},
         {"DebugTeleportPlayer", [&](AQPlayerController& pc) { pc.DebugTeleportPlayer(otherPawn); }},
-        {"ServerSpawnAcid",
-         [&](AQPlayerController& pc) {
-             pc.ServerSpawnAcid(suiciderCopy, FVector(0, 0, 0), FVector(0, 0, 1), AQTestAcidActor::StaticClass(), AQTestAcidActor::StaticClass());
-         }},
         {"ServerSpawnVehicle", [&](AQPlayerController& pc) { pc.ServerSpawnVehicle(AQTestDevVehicle::StaticClass(), ownPawn); }},
     };
     AQPawnPlayer* serverPawn = ServerPawn(PlainClient);
@@ -203,8 +183,6 @@ TEST_F(QPlayerControllerDevCommandsTest, EveryServerCallIsRefusedForAPlayerWitho
         EXPECT_TRUE(serverPawn->GetActorLocation().Equals(before, 1.0f)) << c.call;
         EXPECT_TRUE(serverPawn->GetActorEnableCollision()) << c.call;
         EXPECT_EQ(CountServerActors<AQTestDevVehicle>(), 0) << c.call;
-        EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 0) << c.call;
-        EXPECT_EQ(CountClientActors<AQTestAcidActor>(PlainClient), 0) << c.call;
     }
 }
 
@@ -368,47 +346,6 @@ TEST_F(QPlayerControllerDevCommandsTest, SpawnVehicleNeedsAKnownWordAndALoadedCl
     EXPECT_TRUE(AQPlayerController::GetDebugVehicleClassPath("speeder").Contains("VH_Speeder_BP"));
     EXPECT_TRUE(AQPlayerController::GetDebugVehicleClassPath("berserker").Contains("VH_Berserker_BP"));
     EXPECT_TRUE(AQPlayerController::GetDebugVehicleClassPath("car").IsEmpty());
-}
-
-TEST_F(QPlayerControllerDevCommandsTest, ACheatPlayersAcidSpawnsThroughTheSuicidersComponentOnEveryMachine)
-{
-    Join();
-    AQTestSuiciderPawn* suicider = SpawnReplicated<AQTestSuiciderPawn>(FVector(800.0f, 0.0f, 100.0f));
-    TickFrames(5);
-    AQTestSuiciderPawn* copy = FindClientCopy(CheatClient, suicider);
-    ASSERT_NE(copy, nullptr);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct FCase
-    {
-        const char* what;
-        FVector location;
-        FVector normal;
-        UClass* actor;
-        const char* reason;
-    };
-    const FCase refused[] = {
-        {"a location that is not finite", FVector(nan, 0, 0), FVector(0, 0, 1), AQTestAcidActor::StaticClass(), "not finite"},
-        {"a normal that is not finite", FVector(0, 0, 0), FVector(0, nan, 0), AQTestAcidActor::StaticClass(), "not finite"},
-        {"a class that is no actor", FVector(0, 0, 0), FVector(0, 0, 1), UQAISuiciderComponent::StaticClass(), "which is no actor class"},
-    };
-    for (const FCase& c : refused)
-    {
-        m_log.Clear();
-        Remote(CheatClient)->ServerSpawnAcid(copy, c.location, c.normal, c.actor, nullptr);
-        TickFrames(5);
-        EXPECT_EQ(Refusals("ServerSpawnAcid", c.reason), 1) << c.what;
-        EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 0) << c.what;
-    }
-    // a pawn without the component: nothing
-    Remote(CheatClient)->ServerSpawnAcid(RemotePawn(CheatClient), FVector(0, 0, 0), FVector(0, 0, 1), AQTestAcidActor::StaticClass(), nullptr);
-    TickFrames(5);
-    EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 0);
-
-    Remote(CheatClient)->ServerSpawnAcid(copy, FVector(800.0f, 0.0f, 0.0f), FVector(0, 0, 1), AQTestAcidActor::StaticClass(),
-                                         AQTestAcidActor::StaticClass());
-    TickFrames(5);
-    EXPECT_EQ(CountServerActors<AQTestAcidActor>(), 2) << "the acid and its decal";
-    EXPECT_EQ(CountClientActors<AQTestAcidActor>(PlainClient), 2) << "every machine spawns its own";
 }
 
 TEST_F(QPlayerControllerDevCommandsTest, TheGameStatesFlagsAreListedOnceAndAudioCategoriesNameTheirParameters)

@@ -5,6 +5,7 @@
 #include "Components/QAiPawnGrabComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "Components/BoxComponent.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/PhysicsConstraintComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/SkeletalMesh.h"
@@ -834,4 +835,90 @@ TEST_F(QAiPawnGrabComponentTest, DeathABrokenJointAndTheVehiclesReleaseFreeTheLo
     grab->OnPawnJointBroken(-7);
     EXPECT_EQ(m_log.Count("UQAiPawnGrabComponent::OnPawnJointBroken. Broken constraint index not found. -7", "LogQVehicle", ELogVerbosity::Warning), 1);
     EXPECT_TRUE(grab->IsPawnGrabbing(walker));
+}
+
+TEST_F(QAiPawnGrabComponentTest, EveryReleaseOnTheServerAlsoFreesTheClientsCopyWhichMovesByTheServersRecordsAgain)
+{
+    StartServer(1);
+    TickFrames(5);
+    AQTestUpgradeVehicle* vehicle = SpawnDrivenVehicle();
+    UQAiPawnGrabComponent* grab = vehicle->m_pawnGrabComponent;
+    AQTestUpgradeVehicle* vehicleCopy = Copy(vehicle);
+    ASSERT_NE(vehicleCopy, nullptr);
+    const FVector home = vehicle->GetActorLocation();
+    struct FCase
+    {
+        const char* m_what;
+        std::function<void(AQPawnAI*)> m_release;
+        bool m_dies;
+    } cases[] = {
+        {"the holder dies", [&](AQPawnAI* walker)
+         { UGameplayStatics::ApplyDamage(walker, walker->GetMaxHealth() * 10.0f, nullptr, nullptr, UQDamageType::StaticClass()); },
+         true},
+        {"the joint breaks", [&](AQPawnAI*) { grab->OnPawnJointBroken(grab->m_grabLocations[0].m_constraint->ConstraintIndex); }, false},
+        {"the player leaves the vehicle", [&](AQPawnAI*) { grab->PlayerLeftVehicle(); }, false},
+        {"everybody is let go", [&](AQPawnAI*) { grab->DetachAll(); }, false},
+        {"the vehicle is destroyed", [&](AQPawnAI*) { vehicle->HandleDestroyed(false); }, false},
+        {"too fast for too long", [&](AQPawnAI*)
+         {
+             SetSpeed(vehicle, 900.0f);
+             TickGrab(vehicle, 0.25f, 4);
+         },
+         false},
+        {"spinning", [&](AQPawnAI*)
+         {
+             Turn(vehicle, FVector(1.0f, 2.0f, 0.0f));
+             TickGrab(vehicle, 0.2f);
+         },
+         true},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        Drive(vehicle);
+        SetSpeed(vehicle, 0.0f);
+        Turn(vehicle, FVector::ZeroVector);
+        vehicle->SetActorLocation(home);
+        AQPawnAI* walker = SpawnGrabber(vehicle);
+        // as spawning leaves an agent: it sends its movement records
+        walker->m_spawningState = QE_DecidedSpawningState::Runtime;
+        walker->SetIsActive();
+        AQPawnAI* walkerCopy = FindClientCopy(0, walker);
+        ASSERT_NE(walkerCopy, nullptr);
+        Grab(vehicle, walker);
+        TickFrames(5);
+        ASSERT_TRUE(grab->IsPawnGrabbing(walker));
+        ASSERT_TRUE(vehicleCopy->m_pawnGrabComponent->IsPawnGrabbing(walkerCopy));
+        ASSERT_EQ(walkerCopy->GetAttachParentActor(), vehicleCopy);
+        ASSERT_EQ(walkerCopy->GetCharacterMovement()->MovementMode, MOVE_None);
+        ASSERT_FALSE(walkerCopy->bReplicateMovement);
+
+        c.m_release(walker);
+        ASSERT_FALSE(grab->IsPawnGrabbing(walker));
+        ASSERT_EQ(walker->IsDead(), c.m_dies);
+        TickFrames(5);
+        EXPECT_FALSE(vehicleCopy->m_pawnGrabComponent->IsAnyPawnGrabbing());
+        EXPECT_EQ(vehicleCopy->m_pawnGrabComponent->m_grabLocations[0].m_constraint.Get(), nullptr) << "the client's weld goes";
+        EXPECT_EQ(walkerCopy->GetAttachParentActor(), nullptr);
+        EXPECT_TRUE(walkerCopy->bReplicateMovement);
+        EXPECT_FALSE(walkerCopy->GetCapsuleComponent()->IsSimulatingPhysics());
+        if (c.m_dies) continue;  // a dead pawn's copy is torn off the server's records
+        EXPECT_NE(walkerCopy->GetCharacterMovement()->MovementMode, MOVE_None);
+
+        // the vehicle drives off without the copy, which stays where the server has the pawn
+        // (the client's copy of the vehicle is moved along by hand: a placed vehicle sends no movement here;
+        // a copy still on the vehicle would go with it)
+        vehicle->SetActorLocation(home + FVector(0.0f, 1500.0f, 0.0f));
+        vehicleCopy->SetActorLocation(vehicle->GetActorLocation());
+        TickFrames(10);
+        EXPECT_TRUE(walkerCopy->GetActorLocation().Equals(walker->GetActorLocation(), 5.0f))
+            << *walkerCopy->GetActorLocation().ToString() << " / " << *walker->GetActorLocation().ToString();
+        // and the pawn's own moves reach it
+        walker->SetActorLocation(walker->GetActorLocation() + FVector(-300.0f, -200.0f, 0.0f));
+        TickFrames(10);
+        EXPECT_TRUE(walkerCopy->GetActorLocation().Equals(walker->GetActorLocation(), 5.0f))
+            << *walkerCopy->GetActorLocation().ToString() << " / " << *walker->GetActorLocation().ToString();
+        walker->Destroy();
+        TickFrames(2);
+    }
 }

@@ -1,3 +1,4 @@
+#include "AI/World/QAISuiciderAcidManager.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QAcidActor.h"
 #include "Actor/QAcidDecal.h"
@@ -110,19 +111,19 @@ TEST_F(QAcidActorTest, OnADedicatedServerAcidStartedTwiceLeavesNoStaleAreaInTheP
     StartAcidWorld(NM_DedicatedServer);
     m_acid->StartAcid();
     m_acid->StartAcid();
-    ASSERT_EQ(m_aiWorld->GetAcidAreas().Num(), 1);
-    const FQAcidArea& area = m_aiWorld->GetAcidAreas()[0];
-    EXPECT_EQ(area.m_acidActor.Get(), m_acid);
+    ASSERT_EQ(m_aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num(), 1);
+    const FQAcidActorRecord& area = m_aiWorld->m_suiciderAcidManager->m_activeAcidActors[0];
+    EXPECT_EQ(area.m_associatedActor.Get(), m_acid);
     EXPECT_FLOAT_EQ(area.m_radius, 300.0f);
-    EXPECT_FLOAT_EQ(area.m_damagePerSecond, 7.0f);
+    EXPECT_FLOAT_EQ(area.m_damagePerTime, 7.0f);
     EXPECT_EQ(m_acid->m_acidDecal, nullptr);  // the server shows no decal
 
     m_acid->StopAcid();
-    EXPECT_TRUE(m_aiWorld->GetAcidAreas().IsEmpty());
+    EXPECT_TRUE(m_aiWorld->m_suiciderAcidManager->m_activeAcidActors.IsEmpty());
     EXPECT_FALSE(m_acid->IsAcidAreaRegistered());
     // started again after its release (as the pool hands it out anew), it registers anew
     m_acid->StartAcid();
-    EXPECT_EQ(m_aiWorld->GetAcidAreas().Num(), 1);
+    EXPECT_EQ(m_aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num(), 1);
 }
 
 TEST_F(QAcidActorTest, InAStandaloneGameAcidBringsItsDecalAndReturnsIt)
@@ -137,12 +138,12 @@ TEST_F(QAcidActorTest, InAStandaloneGameAcidBringsItsDecalAndReturnsIt)
     m_acid->StartAcid();
     EXPECT_TRUE(m_log.Contains("Had valid acid when starting a new acid generation. Something went wrong in actor"));
     EXPECT_EQ(m_acid->m_acidDecal, decal);
-    EXPECT_EQ(m_aiWorld->GetAcidAreas().Num(), 1);
+    EXPECT_EQ(m_aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num(), 1);
 
     m_acid->StopAcid();
     EXPECT_EQ(decal->m_releases, 1);
     EXPECT_EQ(m_acid->m_acidDecal, nullptr);
-    EXPECT_TRUE(m_aiWorld->GetAcidAreas().IsEmpty());
+    EXPECT_TRUE(m_aiWorld->m_suiciderAcidManager->m_activeAcidActors.IsEmpty());
     EXPECT_TRUE(decal->IsHidden());
 }
 

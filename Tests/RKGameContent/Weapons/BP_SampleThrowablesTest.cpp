@@ -2,6 +2,7 @@
 // off through a pooled blast, which sets the ground alight through the fire manager, and marks the
 // surface through the fire-decal spawner; an acid bottle leaves its pool of acid with its damage area
 // in the AI world; a thrown axe sticks where it lands and becomes loot holding the axe.
+#include "AI/World/QAISuiciderAcidManager.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QFireDecalSpawnerActor.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -101,16 +102,16 @@ TEST_F(BP_SampleThrowablesTest, AnAcidBottleLeavesItsPoolWithItsDamageArea)
 {
     AQAIWorld* aiWorld = AQAIWorld::GetInstance(m_world);
     ASSERT_NE(aiWorld, nullptr);
-    const int32 before = aiWorld->GetAcidAreas().Num();
+    const int32 before = aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num();
     ABP_SampleAcidProjectile* bottle = DropOnto<ABP_SampleAcidProjectile>(FVector(-500.0f, 500.0f, 0.0f));
     ASSERT_NE(bottle, nullptr);
     Advance(0.5f);
     EXPECT_TRUE(bottle->m_hasBroken);
-    ASSERT_EQ(aiWorld->GetAcidAreas().Num(), before + 1);
+    ASSERT_EQ(aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num(), before + 1);
     EXPECT_EQ(Actors<ABP_SampleAcidPool>().Num(), 1);
     // the acid dries after its lifetime and its area goes with it
     Advance(9.0f);
-    EXPECT_EQ(aiWorld->GetAcidAreas().Num(), before);
+    EXPECT_EQ(aiWorld->m_suiciderAcidManager->m_activeAcidActors.Num(), before);
 }
 
 TEST_F(BP_SampleThrowablesTest, AThrownAxeSticksWhereItLandsAndBecomesLootHoldingTheAxe)

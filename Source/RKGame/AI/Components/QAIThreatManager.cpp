@@ -212,7 +212,7 @@ FVector UQAIThreatManager::FindEscapeDirection(const AQPawnAI* pawn, const FQHaz
     if (!pawn || !world) return FVector::ZeroVector;
     const FVector start = pawn->GetActorLocation();
     const FVector away = start - hazard.m_location;
-    const FVector base = away.SizeSquared() > 1e-8f ? away.GetSafeNormal() : FVector::ZeroVector;
+    const FVector base = away.GetSafeNormal();
     FVector result = FVector::ZeroVector;
     float bestDistanceSquared = -MAX_flt;
     const float clearSquared = m_escapeTraceLength * m_escapeTraceLength;

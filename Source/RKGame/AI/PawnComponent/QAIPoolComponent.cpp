@@ -3,6 +3,7 @@
 #include "Actor/QActorPoolManager.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/PawnComponent/QAISuiciderComponent.h"
 #include "AI/Replication/QAIMovementReplicationHandler.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -48,6 +49,7 @@ void UQAIPoolComponent::OnTakenFromPool(AQPawnAI* ownerPawn)
     ownerPawn->ResetTimeDilation();
     if (ownerPawn->m_pawnHealth) ownerPawn->m_pawnHealth->m_isDying = false;
     ownerPawn->m_hasPlayedDeath = false;
+    if (UQAISuiciderComponent* suicider = ownerPawn->FindComponentByClass<UQAISuiciderComponent>()) suicider->m_hasPlacedAcid = false;
     // the limbs of the last life come back before the pose is taken
     ownerPawn->ResetBodyParts();
     ownerPawn->SavePoseSnapshot();

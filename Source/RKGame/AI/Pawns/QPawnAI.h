@@ -542,6 +542,12 @@ public:
     void StopMovement();
     // The health component kills the pawn with the pawn as killer.
     void SuicidePawn();
+    // ---- suicider (QPawnAIActions.cpp) ----
+    // A pawn with a suicider component that is not torn off places its acid first.
+    void PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser) override;
+    // Script event: an acid hit hides the bubble shown by the material parameter hitBone.
+    virtual void HideBubble(FName hitBone, FVector hitLocation) {}
+    // ---- end of suicider ----
     // The pawn voices the event (no context, no restart, replicated, the event's own template).
     bool CallVoiceOverEventOnPawnNoAdditionalContext(FName eventName);
     // Another AI nearby is to voice it; the AI world's voice-line manager picks it.

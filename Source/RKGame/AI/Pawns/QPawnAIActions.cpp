@@ -11,6 +11,7 @@
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
+#include "AI/PawnComponent/QAISuiciderComponent.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAIWorld.h"
@@ -85,6 +86,7 @@ void AQPawnAI::DeclareActionsReflection(FClassBuilder& c)
     c.ScriptEvent("OnReachedMaxMeleeCount");
     c.ScriptEvent("OnStartedChargingBlindlyForward");
     c.ScriptEvent("OnSuicide");
+    c.ScriptEvent("HideBubble");
 }
 
 // ---- stance, movement mode and speed ----------------------------------------------------------------
@@ -498,6 +500,14 @@ void AQPawnAI::StopMovement()
 void AQPawnAI::SuicidePawn()
 {
     if (m_pawnHealth) m_pawnHealth->KilledBy(this);
+}
+
+// ---- suicider ----------------------------------------------------------------------------------------------
+
+void AQPawnAI::PlayDying(float killingDamage, const FDamageEvent& damageEvent, APawn* instigatingPawn, AActor* damageCauser)
+{
+    if (UQAISuiciderComponent* suicider = FindComponentByClass<UQAISuiciderComponent>(); suicider && !bTearOff) suicider->SpawnAcid(nullptr, nullptr);
+    Super::PlayDying(killingDamage, damageEvent, instigatingPawn, damageCauser);
 }
 
 // ---- voice ------------------------------------------------------------------------------------------------------

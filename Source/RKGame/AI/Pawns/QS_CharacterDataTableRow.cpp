@@ -25,6 +25,8 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxCarGrabVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabVehicleSpeed, CPF_Edit);
     c.Property("m_maxCarGrabNoAIDeAttachVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabNoAIDeAttachVehicleSpeed, CPF_Edit);
     c.Property("m_maxCarGrabPendingAIDeAttachTime", &FQS_CharacterDataTableRow::m_maxCarGrabPendingAIDeAttachTime, CPF_Edit);
+    c.Property("m_explosionDamage", &FQS_CharacterDataTableRow::m_explosionDamage, CPF_Edit);
+    c.Property("m_explosionRadius", &FQS_CharacterDataTableRow::m_explosionRadius, CPF_Edit);
     c.Property("m_roamingDistance", &FQS_CharacterDataTableRow::m_roamingDistance, CPF_Edit);
     c.Property("m_roamingDistanceAfterAlerted", &FQS_CharacterDataTableRow::m_roamingDistanceAfterAlerted, CPF_Edit);
     c.Property("m_roamingDurationAfterAlertedMin", &FQS_CharacterDataTableRow::m_roamingDurationAfterAlertedMin, CPF_Edit);

@@ -66,6 +66,9 @@ public:
     float m_maxCarGrabVehicleSpeed = 0.0f;               // fastest absolute forward speed at which a grab starts
     float m_maxCarGrabNoAIDeAttachVehicleSpeed = 0.0f;   // above it a holder's release countdown runs
     float m_maxCarGrabPendingAIDeAttachTime = 0.0f;      // seconds of that countdown
+    // ---- a suicider's explosion (read by its script through the suicider component) ----
+    float m_explosionDamage = 0.0f;
+    float m_explosionRadius = 0.0f;
     // ---- roaming, reset and weapon (the AI controller) ----
     float m_roamingDistance = 0.0f;              // roaming radius around the roaming location
     float m_roamingDistanceAfterAlerted = 0.0f;  // radius around an alert's position

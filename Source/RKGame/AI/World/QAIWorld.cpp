@@ -15,6 +15,7 @@
 #include "GameFramework/Controller.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAISensingVolumeManager.h"
+#include "AI/World/QAISuiciderAcidManager.h"
 #include "AI/Volumes/QAISensingVolume.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Physics/CollisionShape.h"
@@ -43,6 +44,7 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
     PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
     m_voiceLineManager = CreateDefaultSubobject<UQAIVoiceLineManagerComponent>("Voice Line Manager");
     m_sensingVolumeManager = CreateDefaultSubobject<UQAISensingVolumeManager>("Sensing volume manager");
+    m_suiciderAcidManager = CreateDefaultSubobject<UQAISuiciderAcidManager>("Suicider Acid Manager");
 }
 
 void AQAIWorld::PostInitializeComponents()
@@ -63,6 +65,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_voiceLineManager", &AQAIWorld::m_voiceLineManager, CPF_InstancedReference);
     c.Property("m_sensingVolumeManager", &AQAIWorld::m_sensingVolumeManager, CPF_InstancedReference);
     c.Property("m_threatManager", &AQAIWorld::m_threatManager, CPF_Transient);
+    c.Property("m_suiciderAcidManager", &AQAIWorld::m_suiciderAcidManager, CPF_InstancedReference);
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
@@ -245,23 +248,19 @@ void AQAIWorld::DrawBlockingPathFlagsDebug() const
 
 // ---- end of hazard path flags ----
 
-void AQAIWorld::AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType)
+// ---- acid ----
+
+void AQAIWorld::RegisterAcidDamage(AActor* actor, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType)
 {
-    if (!acidActor) return;
-    m_acidAreas.Add({TWeakObjectPtr<AActor>(acidActor), radius, damagePerSecond, damageType});
+    if (m_suiciderAcidManager) m_suiciderAcidManager->RegisterAcidDamage(actor, radius, damagePerTime, damageType);
 }
 
-void AQAIWorld::RemoveAcidArea(AActor* acidActor)
+void AQAIWorld::DeregisterAcidDamage(AActor* actor)
 {
-    for (int32 i = 0; i < m_acidAreas.Num(); ++i)
-    {
-        if (m_acidAreas[i].m_acidActor.Get() == acidActor)
-        {
-            m_acidAreas.RemoveAtSwap(i);
-            return;
-        }
-    }
+    if (m_suiciderAcidManager) m_suiciderAcidManager->DeregisterAcidDamage(actor);
 }
+
+// ---- end of acid ----
 
 // ---------------------------------------------------------------------------------------------
 // interaction collision

@@ -45,15 +45,6 @@ struct FQAINoiseEvent
     FName m_makerName;  // an environmental noise's maker (it has no actor)
 };
 
-// A pool of acid the AI keeps away from: where it is, how far it reaches and what it does.
-struct FQAcidArea
-{
-    TWeakObjectPtr<AActor> m_acidActor;
-    float m_radius = 0.0f;
-    float m_damagePerSecond = 0.0f;
-    TSubclassOf<UDamageType> m_damageType;
-};
-
 // Which of an interaction collision entry's two references must stay alive for it to stay valid.
 enum QE_AIInteractionCollisionType : uint8
 {
@@ -110,11 +101,13 @@ public:
     TArray<AQAIDumbMovementVolume*> m_globalDumbMovementVolumeList;
     // Whether a spawning priority group is full; none is until the priority groups come with spawning.
     virtual bool IsAnySpawnPriorityGroupAtCapacity() const { return false; }
-    // Acid damage areas (kept here until the suicider-acid manager comes with the AI issue): an entry
-    // per registration, removed one at a time (the last entry takes its place).
-    void AddAcidArea(AActor* acidActor, float radius, float damagePerSecond, TSubclassOf<UDamageType> damageType);
-    void RemoveAcidArea(AActor* acidActor);
-    const TArray<FQAcidArea>& GetAcidAreas() const { return m_acidAreas; }
+    // ---- acid ----
+    // The level's acid pools and their damage ("Suicider Acid Manager").
+    class UQAISuiciderAcidManager* m_suiciderAcidManager = nullptr;
+    // Forwarded to the manager (nothing without one).
+    void RegisterAcidDamage(AActor* actor, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType);
+    void DeregisterAcidDamage(AActor* actor);
+    // ---- end of acid ----
 
     // ---- perception ----
     // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
@@ -256,7 +249,6 @@ public:
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
     TArray<AQRecastNavMesh*> m_navMeshes;  // by agent index
-    TArray<FQAcidArea> m_acidAreas;
     TArray<FQAICoverPoint> m_coverPoints;  // every cover point, as it was added
     TArray<FQAINoiseEvent> m_recentNoises;  // oldest first, at most MaxRecentNoises
     int32 m_noiseCount = 0;

@@ -20,20 +20,6 @@ const QAINodeType QAIStomperChargeNode::s_type = {"QAIStomperChargeNode", &QAICh
 
 namespace
 {
-FVector ChargeLocationOf(const AActor* actor)
-{
-    const USceneComponent* root = actor ? actor->GetRootComponent() : nullptr;
-    return root ? root->GetComponentLocation() : FVector::ZeroVector;
-}
-
-// Unit length is kept as it is; anything too short to normalise steers nowhere.
-FVector ChargeSafeDirection(const FVector& v)
-{
-    const float lengthSq = v.SizeSquared();
-    if (lengthSq == 1.0f) return v;
-    return lengthSq >= 1e-8f ? v / FMath::Sqrt(lengthSq) : FVector::ZeroVector;
-}
-
 // The distance from point to the nearest body of actor that blocks channel; -1 without one.
 float ChargeDistanceToCollision(const AActor* actor, const FVector& point, ECollisionChannel channel)
 {
@@ -114,7 +100,7 @@ QAINodeResultStatus QAIChargeNode::EvaluateForExecution(float deltaTime, QAIUpda
         AActor* actor = m_targetEntry < QAIBBE_COUNT && component ? component->GetBlackboardActor(m_targetEntry) : nullptr;
         if (!actor) return QAINRS_Failed;
         m_pendingTarget = actor;
-        return m_gotoProcedure.FindPath(ChargeLocationOf(actor)) ? QAINRS_Pending : QAINRS_Failed;
+        return m_gotoProcedure.FindPath(actor->GetActorLocation()) ? QAINRS_Pending : QAINRS_Failed;
     }
     bool found = false;
     if (!m_gotoProcedure.PollPathQuery(found)) return QAINRS_Pending;
@@ -141,7 +127,7 @@ void QAIChargeNode::StartCharge(AQPawnAI* pawn, AActor* target)
     if (!ensureMsgf(pawn != nullptr, "currentActor != NULL")) return;
     pawn->SetIsCharging(true);
     // the pawn keeps looking where the target stood when the run began
-    controller->SetFocalPoint(ChargeLocationOf(target), EAIFocusPriority::Gameplay);
+    controller->SetFocalPoint(target ? target->GetActorLocation() : FVector::ZeroVector, EAIFocusPriority::Gameplay);
     pawn->DisableAvoidanceOnPawn();
 }
 
@@ -161,15 +147,15 @@ void QAIChargeNode::EndCharge()
 QAINodeResultStatus QAIChargeNode::UpdateCharge(float deltaTime, AQPawnAI* pawn, AActor* target)
 {
     if (!pawn || !target) return QAINRS_Failed;
-    const FVector toTarget = ChargeLocationOf(target) - ChargeLocationOf(pawn);
+    const FVector toTarget = target->GetActorLocation() - pawn->GetActorLocation();
     if (ShouldStartForwardCharge(pawn, target, toTarget))
     {
         m_chargeDirection = pawn->GetActorForwardVector();
-        m_chargeStartLocation = ChargeLocationOf(pawn);
+        m_chargeStartLocation = pawn->GetActorLocation();
         pawn->OnStartedChargingBlindlyForward();
     }
     if (!m_chargeDirection.IsZero() && IsForwardChargeOver(pawn, target)) return QAINRS_Succeeded;
-    m_gotoProcedure.MoveDirectly(m_chargeDirection.IsZero() ? ChargeSafeDirection(toTarget) : m_chargeDirection, deltaTime);
+    m_gotoProcedure.MoveDirectly(m_chargeDirection.IsZero() ? toTarget.GetSafeNormal() : m_chargeDirection, deltaTime);
     return QAINRS_Pending;
 }
 
@@ -259,7 +245,7 @@ QAINodeResultStatus QAISuiciderChargeNode::UpdateSuiciderCharge(float deltaTime,
     const float now = world->GetTimeSeconds();
     if (now - m_lastObstacleCheckTime <= m_obstacleCheckInterval) return result;
     m_lastObstacleCheckTime = now;
-    if (pawn->IsDirectionNavigable(ChargeSafeDirection(pawn->GetVelocity()) * m_forwardObstacleRange))
+    if (pawn->IsDirectionNavigable(pawn->GetVelocity().GetSafeNormal() * m_forwardObstacleRange))
     {
         Detonate(pawn, QSU_IgnoreAnimation);
         return QAINRS_Succeeded;
@@ -355,7 +341,7 @@ bool QAIStomperChargeNode::ShouldStartStomp() const
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     const AActor* target = m_target.Get();
     if (m_stompStarted || !target || !pawn) return false;
-    if (FVector::DistSquared(ChargeLocationOf(pawn), ChargeLocationOf(target)) < m_meleeDistanceSq) return true;
+    if (FVector::DistSquared(pawn->GetActorLocation(), target->GetActorLocation()) < m_meleeDistanceSq) return true;
     // a target that leaves the cone in front is stomped at once
     return !m_meleeProcedure.IsFacingTarget(target, m_meleeFacingCos);
 }
@@ -379,7 +365,7 @@ void QAIStomperChargeNode::MoveTowardTarget(float deltaTime)
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     const AActor* target = m_target.Get();
     if (!target || !pawn) return;
-    m_gotoProcedure.MoveDirectly(ChargeSafeDirection(ChargeLocationOf(target) - ChargeLocationOf(pawn)), deltaTime);
+    m_gotoProcedure.MoveDirectly((target->GetActorLocation() - pawn->GetActorLocation()).GetSafeNormal(), deltaTime);
 }
 
 QAINodeResultStatus QAIStomperChargeNode::Execute(float deltaTime, QAIUpdateType updateType, int32 reserved)

@@ -56,8 +56,7 @@ bool QAIMoveAwayFromThreatNode::GetNearbyHazardLocation(FVector& outLocation) co
 {
     const AQAIController* controller = GetController();
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
-    const AQAIWorld* aiWorld = pawn ? AQAIWorld::GetInstance(pawn) : nullptr;
-    const UQAIThreatManager* threats = aiWorld ? aiWorld->m_threatManager : nullptr;
+    const UQAIThreatManager* threats = pawn ? UQAIThreatManager::GetInstance(pawn) : nullptr;
     const FQHazard* hazard = threats ? threats->FindCoveringHazard(pawn->GetCapsuleBoundingBox()) : nullptr;
     if (!hazard) return false;
     outLocation = hazard->m_location;

@@ -36,14 +36,12 @@ float RandUnit()
     return static_cast<float>(FMath::Rand()) * (1.0f / 32767.0f);
 }
 
-// The capsule radius times its smallest absolute axis scale; 0 for an actor without a capsule.
+// 0 for an actor without a capsule.
 float ScaledCapsuleRadius(const AActor* actor)
 {
     const ACharacter* character = Cast<ACharacter>(actor);
     const UCapsuleComponent* capsule = character ? character->GetCapsuleComponent() : nullptr;
-    if (!capsule) return 0.0f;
-    const FVector scale = capsule->GetComponentScale();
-    return capsule->GetUnscaledCapsuleRadius() * FMath::Min(FMath::Abs(scale.X), FMath::Min(FMath::Abs(scale.Y), FMath::Abs(scale.Z)));
+    return capsule ? capsule->GetScaledCapsuleRadius() : 0.0f;
 }
 }  // namespace
 
@@ -372,7 +370,7 @@ void QAIShootAndStrafeNode::PickStrafeLocationFromDirections(const FVector& toTa
     for (const FVector& local : directions)
     {
         FVector world = rotation.RotateVector(local);
-        world = world.SizeSquared() > 1e-8f ? world.GetSafeNormal(1e-8f) : FVector::ZeroVector;
+        world = world.GetSafeNormal(1e-8f);
         FVector candidate = origin + world * m_strafeDistance;
         FVector hit;
         if (navMesh && navMesh->Raycast(origin, candidate, hit, filter, pawn)) candidate = hit;

@@ -18,12 +18,6 @@ const QAINodeType QAIShootFromCoverNode::s_type = {"QAIShootFromCoverNode", &QAI
 
 namespace
 {
-FVector CoverRootLocationOf(const AActor* actor)
-{
-    const USceneComponent* root = actor ? actor->GetRootComponent() : nullptr;
-    return root ? root->GetComponentLocation() : FVector::ZeroVector;
-}
-
 // Below this angle between the pawn's facing and the cover's the pawn meets its cover head-on.
 constexpr float CoverFrontReactionDegrees = 15.0f;
 }  // namespace
@@ -119,7 +113,7 @@ bool QAIShootFromCoverNode::CheckCover()
     UQAITakeCoverComponent* takeCover = GetTakeCover();
     AActor* target = m_target.Get();
     if (!takeCover || !target) return false;
-    const FVector targetLocation = CoverRootLocationOf(target);
+    const FVector targetLocation = target->GetActorLocation();
     if (!takeCover->IsEffectiveAgainst(targetLocation)) return false;
     if (!takeCover->HasCoverTimerElapsed()) return true;
     // the cover time is over: a target that can be reached is fought in the open instead
