@@ -170,9 +170,14 @@ public:
     static FQS_AIKismetBehavior AIBehaviorSimpleInvestigate();
     static FQS_AIKismetBehavior AIBehaviorSimpleMelee();
     static FQS_AIKismetBehavior AIBehaviorSimpleRoaming();
+    // ignoreVisibility: the shooter fires at its target without seeing it.
+    static FQS_AIKismetBehavior AIBehaviorSimpleShoot(bool ignoreVisibility);
     static FQS_AIKismetBehavior AIBehaviorSimpleWait(float waitMin, float waitMax);
+    static FQS_AIKismetBehavior AIBehaviorStomperCombat();
+    static FQS_AIKismetBehavior AIBehaviorSuiciderCombat();
     static FQS_AIKismetBehavior AIBehaviorThugCombat();
     static FQS_AIKismetBehavior AIBehaviorZombieStuck();
+    static FQS_AIKismetBehavior AIHumanCover();
     static FQS_AIKismetBehavior AIHumanInvestigate();
     static FQS_AIKismetBehavior AIInteractionMelee(AActor* meleeTarget);
     static FQS_AIKismetBehavior AIInteractionSpecialAction(QE_AISpecialAction specialAction, float executionTime, const FVector& startPos,

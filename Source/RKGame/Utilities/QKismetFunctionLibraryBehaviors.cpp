@@ -30,9 +30,19 @@ FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleCorpseSpawning() {
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleInvestigate() { return BehaviorOfFactory(&QAIBHV_SimpleInvestigate); }
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleMelee() { return BehaviorOfFactory(&QAIBHV_SimpleMelee); }
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleRoaming() { return BehaviorOfFactory(&QAIBHV_SimpleRoaming); }
+FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorStomperCombat() { return BehaviorOfFactory(&QAIBHV_StomperCombat); }
+FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSuiciderCombat() { return BehaviorOfFactory(&QAIBHV_SuiciderCombat); }
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorThugCombat() { return BehaviorOfFactory(&QAIBHV_ThugCombat); }
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorZombieStuck() { return BehaviorOfFactory(&QAIBHV_ZombieStuck); }
+FQS_AIKismetBehavior UQKismetFunctionLibrary::AIHumanCover() { return BehaviorOfFactory(&QAIBHV_HumanCover); }
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIHumanInvestigate() { return BehaviorOfFactory(&QAIBHV_HumanInvestigate); }
+
+FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleShoot(bool ignoreVisibility)
+{
+    FQS_AIBehaviorCreationData data;
+    data.m_ignoreVisibility = ignoreVisibility;
+    return BehaviorOfFactory(&QAIBHV_SimpleShoot, data);
+}
 
 FQS_AIKismetBehavior UQKismetFunctionLibrary::AIBehaviorSimpleWait(float waitMin, float waitMax)
 {

@@ -1,10 +1,14 @@
-// The fighting behaviours: moving away from a threat, circling, a floater's throws and the melee
-// behaviours of humans, simple zombies and thugs.
+// The fighting behaviours: moving away from a threat, circling, a floater's throws, the melee
+// behaviours of humans, simple zombies and thugs, a human's shooting from cover and in the open, and
+// the stomper's and the suicider's charges.
 #include "AI/Behaviors/QAIBehaviors.h"
 
+#include "AI/Behavior/Nodes/QAIChargeNode.h"
 #include "AI/Behavior/Nodes/QAICircleAroundNode.h"
 #include "AI/Behavior/Nodes/QAIMeleeTargetNode.h"
 #include "AI/Behavior/Nodes/QAIMoveAwayFromThreatNode.h"
+#include "AI/Behavior/Nodes/QAIShootAndStrafeNode.h"
+#include "AI/Behavior/Nodes/QAIShootFromCoverNode.h"
 #include "AI/Behavior/Nodes/QAIThrowNode.h"
 #include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
@@ -95,4 +99,72 @@ QAIBehaviorNode* QAIBHV_ThugCombat(UQAIBehaviorComponent* component, QAINode* pa
     melee->m_maxAttackCount = static_cast<int8>(static_cast<uint8>(row.m_numMeleeAttacks & 0xFF));
     melee->m_minAttackCount = static_cast<int8>(static_cast<uint8>(row.m_minNumMeleeAttacks & 0xFF));
     return QAIFinishBehavior(melee);
+}
+
+QAIBehaviorNode* QAIBHV_HumanCover(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Sequence, "Human Cover", "Human Cover");
+    if (!behavior) return nullptr;
+    const FQS_CharacterDataTableRow& row = QAIBehaviorRow(component, "Human Cover");
+    QAIShootFromCoverNode* cover = QAIBuildShootFromCover(behavior, "ShootFromCover");
+    if (!cover) return QAIFinishBehavior(behavior);
+    cover->m_targetEntry = QAIBBE_Target;
+    cover->m_reloadProcedure.m_shotsPerReload = static_cast<int32>(row.m_numShotsPerReload);
+    cover->m_notVisTargetCombatTime = row.m_notVisTargetCombatTime;
+    cover->m_stayDuckedTime = row.m_humanCoverStayInDuckingThreshold;
+    cover->m_stayInOpenTime = row.m_humanCoverStayInOpenThreshold;
+    cover->m_gotoProcedure.m_acceptanceRadius = 30.0f;
+    cover->m_gotoProcedure.m_acceptanceHeight = 0.0f;
+    return QAIFinishBehavior(cover);
+}
+
+QAIBehaviorNode* QAIBHV_SimpleShoot(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Selector, "Simple Shoot", "Simple Shoot");
+    if (!behavior) return nullptr;
+    const FQS_CharacterDataTableRow& row = QAIBehaviorRow(component, "Simple Shoot");
+    QAIShootAndStrafeNode* shooter = QAIBuildShootAndStrafe(behavior, "ShootAndStrafe");
+    if (!shooter) return QAIFinishBehavior(behavior);
+    shooter->m_targetEntry = QAIBBE_Target;
+    shooter->ApplyCharacterData(row, data.m_ignoreVisibility);
+    return QAIFinishBehavior(shooter);
+}
+
+QAIBehaviorNode* QAIBHV_StomperCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Sequence, "StomperCombat", "StomperCombat");
+    if (!behavior) return nullptr;
+    const FQS_CharacterDataTableRow& row = QAIBehaviorRow(component, "StomperCombat");
+    QAIStomperChargeNode* stomper = QAIBuildStomperCharge(behavior, "StomperCharge");
+    if (!stomper) return QAIFinishBehavior(behavior);
+    stomper->m_targetEntry = QAIBBE_Target;
+    stomper->m_meleeDistanceSq = row.m_stompChargeMeleeDistance * row.m_stompChargeMeleeDistance;
+    stomper->m_meleeFacingCos = QAIBehaviorCos(row.m_stompChargeMeleeMaxAngle);
+    stomper->m_gotoProcedure.m_acceptanceRadius = 50.0f;
+    stomper->m_chargeDistance = 50.0f;
+    stomper->m_pathCorrectionRadius = row.m_pathChargeCorrectionRadius;
+    stomper->m_correctionRotationSpeed = row.m_correctionRotationSpeedAngle;
+    return QAIFinishBehavior(stomper);
+}
+
+QAIBehaviorNode* QAIBHV_SuiciderCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
+{
+    QAIBehaviorNode* behavior = QAIBuildBehavior(component, parent, QAICT_Sequence, "SuiciderCombat", "SuiciderCombat");
+    if (!behavior) return nullptr;
+    const FQS_CharacterDataTableRow& row = QAIBehaviorRow(component, "SuiciderCombat");
+    QAISuiciderChargeNode* suicider = QAIBuildSuiciderCharge(behavior, "SuiciderCharge");
+    if (!suicider) return QAIFinishBehavior(behavior);
+    suicider->m_targetEntry = QAIBBE_Target;
+    suicider->m_maxForwardChargeTime = row.m_suicTimeChargingForwardAmount;
+    // one range for the burst, the charge distance and the path check's arrival
+    suicider->m_suicideRange = row.m_rangeToTargetToInitilizeSuicide;
+    suicider->m_chargeDistance = row.m_rangeToTargetToInitilizeSuicide;
+    suicider->m_gotoProcedure.m_acceptanceRadius = row.m_rangeToTargetToInitilizeSuicide;
+    suicider->m_gotoProcedure.m_acceptanceHeight = 0.0f;
+    suicider->m_gotoProcedure.m_allowPartialPath = true;
+    suicider->m_forwardObstacleRange = row.m_suicCheckForwardObstacleChargeRange;
+    suicider->m_pathCorrectionRadius = row.m_pathChargeCorrectionRadius;
+    suicider->m_correctionRotationSpeed = row.m_correctionRotationSpeedAngle;
+    suicider->m_sightDotLimit = row.m_suicMaxSightChargeDotValue;
+    return QAIFinishBehavior(suicider);
 }

@@ -12,6 +12,7 @@ struct FQS_CharacterDataTableRow;
 QAIBehaviorNode* QAIBHV_AvoidThreat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_CircleCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_FloaterCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
+QAIBehaviorNode* QAIBHV_HumanCover(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_HumanInvestigate(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_HumanMelee(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_InteractionMelee(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
@@ -24,7 +25,10 @@ QAIBehaviorNode* QAIBHV_SimpleIdleInteraction(UQAIBehaviorComponent* component, 
 QAIBehaviorNode* QAIBHV_SimpleInvestigate(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_SimpleMelee(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_SimpleRoaming(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
+QAIBehaviorNode* QAIBHV_SimpleShoot(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_SimpleWait(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
+QAIBehaviorNode* QAIBHV_StomperCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
+QAIBehaviorNode* QAIBHV_SuiciderCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_ThugCombat(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 QAIBehaviorNode* QAIBHV_ZombieStuck(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData& data);
 

@@ -152,6 +152,16 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_moveNewShorterLocRange", &FQS_CharacterDataTableRow::m_moveNewShorterLocRange, CPF_Edit);
     c.Property("m_deadZoneMoveToTargetEvalRange", &FQS_CharacterDataTableRow::m_deadZoneMoveToTargetEvalRange, CPF_Edit);
     c.Property("m_maxTimeTryToSeeTargetAgainUntilAbort", &FQS_CharacterDataTableRow::m_maxTimeTryToSeeTargetAgainUntilAbort, CPF_Edit);
+    c.Property("m_humanCoverStayInDuckingThreshold", &FQS_CharacterDataTableRow::m_humanCoverStayInDuckingThreshold, CPF_Edit);
+    c.Property("m_humanCoverStayInOpenThreshold", &FQS_CharacterDataTableRow::m_humanCoverStayInOpenThreshold, CPF_Edit);
+    c.Property("m_stompChargeMeleeDistance", &FQS_CharacterDataTableRow::m_stompChargeMeleeDistance, CPF_Edit);
+    c.Property("m_stompChargeMeleeMaxAngle", &FQS_CharacterDataTableRow::m_stompChargeMeleeMaxAngle, CPF_Edit);
+    c.Property("m_pathChargeCorrectionRadius", &FQS_CharacterDataTableRow::m_pathChargeCorrectionRadius, CPF_Edit);
+    c.Property("m_correctionRotationSpeedAngle", &FQS_CharacterDataTableRow::m_correctionRotationSpeedAngle, CPF_Edit);
+    c.Property("m_suicTimeChargingForwardAmount", &FQS_CharacterDataTableRow::m_suicTimeChargingForwardAmount, CPF_Edit);
+    c.Property("m_rangeToTargetToInitilizeSuicide", &FQS_CharacterDataTableRow::m_rangeToTargetToInitilizeSuicide, CPF_Edit);
+    c.Property("m_suicCheckForwardObstacleChargeRange", &FQS_CharacterDataTableRow::m_suicCheckForwardObstacleChargeRange, CPF_Edit);
+    c.Property("m_suicMaxSightChargeDotValue", &FQS_CharacterDataTableRow::m_suicMaxSightChargeDotValue, CPF_Edit);
 }
 
 const FQS_CharacterDataTableRow* FQS_CharacterDataTableRow::GetRowByIndex(int16 index)

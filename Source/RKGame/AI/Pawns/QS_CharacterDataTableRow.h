@@ -188,5 +188,17 @@ public:
     float m_moveNewShorterLocRange = 100.0f;
     float m_deadZoneMoveToTargetEvalRange = 100.0f;
     float m_maxTimeTryToSeeTargetAgainUntilAbort = 5.0f;
+    // a human fighting from cover: seconds of a ducked and of a standing phase
+    float m_humanCoverStayInDuckingThreshold = 5.0f;
+    float m_humanCoverStayInOpenThreshold = 5.0f;
+    // charges: the stomper's stomp and the suicider's run
+    float m_stompChargeMeleeDistance = 500.0f;   // the stomp starts this close to the target
+    float m_stompChargeMeleeMaxAngle = 90.0f;    // degrees: ... or once the target leaves this cone
+    float m_pathChargeCorrectionRadius = 1000.0f;  // a forward run starts only closer than this
+    float m_correctionRotationSpeedAngle = 135.0f;
+    float m_suicTimeChargingForwardAmount = 10.0f;  // seconds of a forward run at most
+    float m_rangeToTargetToInitilizeSuicide = 125.0f;  // bursts this close to the target's body
+    float m_suicCheckForwardObstacleChargeRange = 200.0f;  // bursts at an obstacle this close ahead
+    float m_suicMaxSightChargeDotValue = 0.7f;
     // ---- end of the behaviour factories' ----
 };

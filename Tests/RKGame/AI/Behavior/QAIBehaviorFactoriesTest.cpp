@@ -5,6 +5,7 @@
 #include "RKGame/AI/Behavior/QAIBehaviorTestFixture.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTreeText.h"
 
+#include "AI/Behavior/Nodes/QAIChargeNode.h"
 #include "AI/Behavior/Nodes/QAICircleAroundNode.h"
 #include "AI/Behavior/Nodes/QAIGotoIdleInteractionActorNode.h"
 #include "AI/Behavior/Nodes/QAIGotoRandomPositionNode.h"
@@ -14,6 +15,8 @@
 #include "AI/Behavior/Nodes/QAIMeleeTargetNode.h"
 #include "AI/Behavior/Nodes/QAIMoveAwayFromThreatNode.h"
 #include "AI/Behavior/Nodes/QAIResetNode.h"
+#include "AI/Behavior/Nodes/QAIShootAndStrafeNode.h"
+#include "AI/Behavior/Nodes/QAIShootFromCoverNode.h"
 #include "AI/Behavior/Nodes/QAISpecialActionNode.h"
 #include "AI/Behavior/Nodes/QAIStuckNode.h"
 #include "AI/Behavior/Nodes/QAIThrowNode.h"
@@ -47,9 +50,13 @@ const TArray<FNamedCreator>& AllCreators()
         {"AIBehaviorSimpleInvestigate", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleInvestigate(); }},
         {"AIBehaviorSimpleMelee", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleMelee(); }},
         {"AIBehaviorSimpleRoaming", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleRoaming(); }},
+        {"AIBehaviorSimpleShoot", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleShoot(true); }},
         {"AIBehaviorSimpleWait", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleWait(1.0f, 2.0f); }},
+        {"AIBehaviorStomperCombat", [] { return UQKismetFunctionLibrary::AIBehaviorStomperCombat(); }},
+        {"AIBehaviorSuiciderCombat", [] { return UQKismetFunctionLibrary::AIBehaviorSuiciderCombat(); }},
         {"AIBehaviorThugCombat", [] { return UQKismetFunctionLibrary::AIBehaviorThugCombat(); }},
         {"AIBehaviorZombieStuck", [] { return UQKismetFunctionLibrary::AIBehaviorZombieStuck(); }},
+        {"AIHumanCover", [] { return UQKismetFunctionLibrary::AIHumanCover(); }},
         {"AIHumanInvestigate", [] { return UQKismetFunctionLibrary::AIHumanInvestigate(); }},
         {"AIInteractionMelee", [] { return UQKismetFunctionLibrary::AIInteractionMelee(nullptr); }},
         {"AIInteractionSpecialAction",
@@ -81,8 +88,8 @@ TEST_F(QAIBehaviorCreatorsTest, EachCreatorKeepsItsIndexAndTheOrderOfFirstUseGiv
         EXPECT_EQ(QAIBehaviorFactoryList::Num(), i + 1);
     }
     // each creator has a factory of its own, the floater's and the suicider's "SuiciderCombat" too
-    // (the suicider's is not built yet)
     for (int32 i = 0; i < creators.Num(); ++i) EXPECT_NE(QAIBehaviorFactoryList::Get(i), nullptr);
+    EXPECT_NE(UQKismetFunctionLibrary::AIBehaviorFloaterCombat().m_index, UQKismetFunctionLibrary::AIBehaviorSuiciderCombat().m_index);
 
     // a fresh process calling them the other way round hands the places out the other way round
     QAIBehaviorFactoryList::Reset();
@@ -123,6 +130,11 @@ TEST_F(QAIBehaviorCreatorsTest, TheCreatorsFillTheCreationDataFromTheirParameter
     EXPECT_EQ(idle.m_creationData.m_specialAction, QAISA_Feasting);
     EXPECT_EQ(idle.m_creationData.m_interactionActor.Get(), actor);
     EXPECT_FALSE(idle.m_creationData.m_actor.IsValid());
+
+    EXPECT_TRUE(UQKismetFunctionLibrary::AIBehaviorSimpleShoot(true).m_creationData.m_ignoreVisibility);
+    const FQS_AIKismetBehavior shoot = UQKismetFunctionLibrary::AIBehaviorSimpleShoot(false);
+    EXPECT_FALSE(shoot.m_creationData.m_ignoreVisibility);
+    EXPECT_EQ(shoot.m_index, UQKismetFunctionLibrary::AIBehaviorSimpleShoot(true).m_index) << "the flag travels in the data, not the factory";
 
     const FQS_AIKismetBehavior roaming = UQKismetFunctionLibrary::AIBehaviorSimpleRoaming();
     EXPECT_EQ(roaming.m_creationData.m_position, FVector::ZeroVector) << "a creator without parameters leaves the defaults";
@@ -243,6 +255,30 @@ FQS_CharacterDataTableRow FactoryRow()
     row.m_deadZoneMoveToTargetEvalRange = 26.0f;
     row.m_maxTimeTryToSeeTargetAgainUntilAbort = 27.0f;
     row.m_notVisTargetCombatTime = 8.0f;
+    // shooting
+    row.m_numShotsPerReload = 6.9f;
+    row.m_reloadDistanceMin = 300.0f;
+    row.m_humanCoverStayInDuckingThreshold = 3.25f;
+    row.m_humanCoverStayInOpenThreshold = 4.75f;
+    row.m_combatDistanceFallback = 400.0f;
+    row.m_combatDistanceStrafeMax = 1200.0f;
+    row.m_minStrafeDistance = 31.0f;
+    row.m_maxStrafeDistance = 32.0f;
+    row.m_minStrafeTime = 33.0f;
+    row.m_maxStrafeTime = 34.0f;
+    row.m_shooterMeleeAttackTime = 35.0f;
+    row.m_minCombatStrafeDistance = 36.0f;
+    row.m_maxCombatStrafeDistance = 37.0f;
+    row.m_angleCombatStrafe = 38.0f;
+    // charges
+    row.m_stompChargeMeleeDistance = 450.0f;
+    row.m_stompChargeMeleeMaxAngle = 60.0f;
+    row.m_pathChargeCorrectionRadius = 750.0f;
+    row.m_correctionRotationSpeedAngle = 90.0f;
+    row.m_suicTimeChargingForwardAmount = 9.0f;
+    row.m_rangeToTargetToInitilizeSuicide = 140.0f;
+    row.m_suicCheckForwardObstacleChargeRange = 260.0f;
+    row.m_suicMaxSightChargeDotValue = 0.8f;
     return row;
 }
 
@@ -300,6 +336,21 @@ TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfThe
              EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
              EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
              EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+         }},
+        {"human cover", [] { return UQKismetFunctionLibrary::AIHumanCover(); }, "seq\"Human Cover\"(ShootFromCover)",
+         [](QAINode* root) {
+             const QAIShootFromCoverNode* node = FindNode<QAIShootFromCoverNode>(root);
+             const QAIShootFromCoverNode defaults;
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
+             EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, defaults.m_reloadProcedure.m_minReloadDistanceSquared)
+                 << "reloads at any distance: not set";
+             EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
+             EXPECT_EQ(node->m_stayDuckedTime, 3.25f);
+             EXPECT_EQ(node->m_stayInOpenTime, 4.75f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 30.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceHeight, 0.0f);
+             EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, defaults.m_shootProcedure.m_ignoreVisibility);
          }},
         {"human investigate", [] { return UQKismetFunctionLibrary::AIHumanInvestigate(); }, "seq\"Human Investigate\"(HumanInvestigateTarget)",
          [](QAINode* root) {
@@ -417,11 +468,86 @@ TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfThe
              EXPECT_EQ(after->m_minDuration, 5.0f);
              EXPECT_EQ(after->m_maxDuration, 6.0f);
          }},
+        {"simple shoot, blind", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleShoot(true); }, "sel\"Simple Shoot\"(ShootAndStrafe)",
+         [cos60](QAINode* root) {
+             const QAIShootAndStrafeNode* node = FindNode<QAIShootAndStrafeNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
+             EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, 90000.0f);
+             EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, true);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_EQ(node->m_tooCloseDistanceSquared, 160000.0f);
+             EXPECT_EQ(node->m_farDistanceSquared, 1440000.0f);
+             EXPECT_EQ(node->m_minStrafeDistance, 31.0f);
+             EXPECT_EQ(node->m_maxStrafeDistance, 32.0f);
+             EXPECT_EQ(node->m_minStrafeTime, 33.0f);
+             EXPECT_EQ(node->m_maxStrafeTime, 34.0f);
+             EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
+             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
+             EXPECT_EQ(node->m_meleeInterval, 35.0f);
+             EXPECT_EQ(node->m_minCombatStrafeDistance, 36.0f);
+             EXPECT_EQ(node->m_maxCombatStrafeDistance, 37.0f);
+             EXPECT_EQ(node->m_combatStrafeAngle, 38.0f);
+         }},
+        {"simple shoot, seeing", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleShoot(false); }, "sel\"Simple Shoot\"(ShootAndStrafe)",
+         [cos60](QAINode* root) {
+             const QAIShootAndStrafeNode* node = FindNode<QAIShootAndStrafeNode>(root);
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
+             EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, 90000.0f);
+             EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, false);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_EQ(node->m_tooCloseDistanceSquared, 160000.0f);
+             EXPECT_EQ(node->m_farDistanceSquared, 1440000.0f);
+             EXPECT_EQ(node->m_minStrafeDistance, 31.0f);
+             EXPECT_EQ(node->m_maxStrafeDistance, 32.0f);
+             EXPECT_EQ(node->m_minStrafeTime, 33.0f);
+             EXPECT_EQ(node->m_maxStrafeTime, 34.0f);
+             EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
+             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
+             EXPECT_EQ(node->m_meleeInterval, 35.0f);
+             EXPECT_EQ(node->m_minCombatStrafeDistance, 36.0f);
+             EXPECT_EQ(node->m_maxCombatStrafeDistance, 37.0f);
+             EXPECT_EQ(node->m_combatStrafeAngle, 38.0f);
+         }},
         {"simple wait", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleWait(0.5f, 9.0f); }, "seq\"Simple Wait\"(Wait)",
          [](QAINode* root) {
              const QAIWaitNode* wait = FindNode<QAIWaitNode>(root);
              EXPECT_EQ(wait->m_minDuration, 0.5f);
              EXPECT_EQ(wait->m_maxDuration, 9.0f);
+         }},
+        {"stomper combat", [] { return UQKismetFunctionLibrary::AIBehaviorStomperCombat(); }, "seq\"StomperCombat\"(StomperCharge)",
+         [cos60](QAINode* root) {
+             const QAIStomperChargeNode* node = FindNode<QAIStomperChargeNode>(root);
+             const QAIStomperChargeNode defaults;
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_meleeDistanceSq, 202500.0f);
+             EXPECT_NEAR(node->m_meleeFacingCos, cos60, 1e-6f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+             EXPECT_FALSE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_EQ(node->m_chargeDistance, 50.0f);
+             EXPECT_EQ(node->m_pathCorrectionRadius, 750.0f);
+             EXPECT_EQ(node->m_correctionRotationSpeed, 90.0f);
+             EXPECT_EQ(node->m_sightDotLimit, defaults.m_sightDotLimit);
+         }},
+        {"suicider combat", [] { return UQKismetFunctionLibrary::AIBehaviorSuiciderCombat(); }, "seq\"SuiciderCombat\"(SuiciderCharge)",
+         [](QAINode* root) {
+             const QAISuiciderChargeNode* node = FindNode<QAISuiciderChargeNode>(root);
+             const QAISuiciderChargeNode defaults;
+             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+             EXPECT_EQ(node->m_maxForwardChargeTime, 9.0f);
+             EXPECT_EQ(node->m_suicideRange, 140.0f);
+             EXPECT_EQ(node->m_chargeDistance, 140.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 140.0f);
+             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceHeight, 0.0f);
+             EXPECT_TRUE(node->m_gotoProcedure.m_allowPartialPath);
+             EXPECT_EQ(node->m_forwardObstacleRange, 260.0f);
+             EXPECT_EQ(node->m_pathCorrectionRadius, 750.0f);
+             EXPECT_EQ(node->m_correctionRotationSpeed, 90.0f);
+             EXPECT_EQ(node->m_sightDotLimit, 0.8f);
+             EXPECT_EQ(node->m_forwardProbeDistance, defaults.m_forwardProbeDistance);
+             EXPECT_EQ(node->m_obstacleCheckInterval, defaults.m_obstacleCheckInterval);
+             EXPECT_EQ(node->m_forwardCheckInterval, defaults.m_forwardCheckInterval);
          }},
         {"thug combat", [] { return UQKismetFunctionLibrary::AIBehaviorThugCombat(); }, "seq\"Thug Combat\"(MeleeTarget)",
          [](QAINode* root) {
@@ -499,5 +625,41 @@ TEST_F(QAIBehaviorFactoryTreesTest, WithoutACharacterRowAFactoryWarnsAndBuildsWi
     const FQS_CharacterDataTableRow defaults;
     EXPECT_EQ(node->m_pursueTime, defaults.m_meleeAttackPursueTime);
     EXPECT_EQ(node->m_maxAttackCount, 0);
+}
+
+TEST_F(QAIBehaviorFactoryTreesTest, WithoutACharacterRowTheCoverAndChargeBehavioursKeepTheirNodesOwnTimingsAndRanges)
+{
+    ASSERT_EQ(m_controller->GetCharacterData(), nullptr);
+    FLogCapture logs;
+
+    const QAIActiveBehaviorNode* cover = Build(UQKismetFunctionLibrary::AIHumanCover());
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(logs.Contains("Human Cover: no character data on", "LogQAI", ELogVerbosity::Warning));
+    const QAIShootFromCoverNode* shooter = FindNode<QAIShootFromCoverNode>(cover->GetFirstChild());
+    ASSERT_NE(shooter, nullptr);
+    const QAIShootFromCoverNode coverDefaults;
+    EXPECT_EQ(shooter->m_stayDuckedTime, coverDefaults.m_stayDuckedTime);
+    EXPECT_EQ(shooter->m_stayInOpenTime, coverDefaults.m_stayInOpenTime);
+
+    const QAIActiveBehaviorNode* stomp = Build(UQKismetFunctionLibrary::AIBehaviorStomperCombat());
+    ASSERT_NE(stomp, nullptr);
+    const QAIStomperChargeNode* stomper = FindNode<QAIStomperChargeNode>(stomp->GetFirstChild());
+    ASSERT_NE(stomper, nullptr);
+    const QAIStomperChargeNode stomperDefaults;
+    EXPECT_NEAR(stomper->m_meleeDistanceSq, stomperDefaults.m_meleeDistanceSq, 0.5f);
+    EXPECT_NEAR(stomper->m_meleeFacingCos, stomperDefaults.m_meleeFacingCos, 1e-6f);
+    EXPECT_EQ(stomper->m_pathCorrectionRadius, stomperDefaults.m_pathCorrectionRadius);
+    EXPECT_EQ(stomper->m_correctionRotationSpeed, stomperDefaults.m_correctionRotationSpeed);
+
+    const QAIActiveBehaviorNode* burst = Build(UQKismetFunctionLibrary::AIBehaviorSuiciderCombat());
+    ASSERT_NE(burst, nullptr);
+    const QAISuiciderChargeNode* suicider = FindNode<QAISuiciderChargeNode>(burst->GetFirstChild());
+    ASSERT_NE(suicider, nullptr);
+    const QAISuiciderChargeNode suiciderDefaults;
+    EXPECT_EQ(suicider->m_suicideRange, suiciderDefaults.m_suicideRange);
+    EXPECT_EQ(suicider->m_maxForwardChargeTime, suiciderDefaults.m_maxForwardChargeTime);
+    EXPECT_EQ(suicider->m_forwardObstacleRange, suiciderDefaults.m_forwardObstacleRange);
+    EXPECT_EQ(suicider->m_sightDotLimit, suiciderDefaults.m_sightDotLimit);
+    EXPECT_EQ(suicider->m_pathCorrectionRadius, suiciderDefaults.m_pathCorrectionRadius);
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include "RKGame/AI/Behavior/QAIMeleeTestWorld.h"
 
 #include "AI/Behavior/Nodes/QAIChargeNode.h"
+#include "AI/Behaviors/QAIBehaviors.h"
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Components/QAIStomperComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Core/Misc/AssertionMacros.h"
@@ -194,6 +196,22 @@ TEST_F(QAIChargeNodesTest, ASuiciderBurstsNextToThePlayersBodyAndThenOnlyWaits)
     // the pawn's own suicide takes over; the node stays
     m_world.Tick(3);
     EXPECT_TRUE(IsRunning(node));
+}
+
+TEST_F(QAIChargeNodesTest, TheSuiciderCombatBehaviourBurstsAtTheRangeItsCharacterRowGives)
+{
+    UCapsuleComponent* capsule = m_world.m_player->GetCapsuleComponent();
+    capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
+    FQS_CharacterDataTableRow row;
+    row.m_rangeToTargetToInitilizeSuicide = 400.0f;
+    m_world.m_controller->SetCharacterData(row);
+    m_world.m_component->RunBehavior(&QAIBHV_SuiciderCombat, FQS_AIBehaviorCreationData());
+    ASSERT_NE(Root(), nullptr);
+    ASSERT_TRUE(TickUntilEvent("suicide 2", 60));
+    FVector closest;
+    const float distance = capsule->GetDistanceToCollision(m_world.m_pawn->GetActorLocation(), closest);
+    EXPECT_LT(distance, 400.0f);
+    EXPECT_GT(distance, QAISuiciderChargeNode().m_suicideRange) << "the row's range, not the node's own";
 }
 
 TEST_F(QAIChargeNodesTest, ASuiciderBurstsOnItsFirstRunningUpdateAtATargetWithoutABodyOnThePawnsChannel)

@@ -2,6 +2,7 @@
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
+#include "AI/Behavior/System/QAIBehaviorBuilders.h"
 #include "AI/Components/QAIStomperComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
@@ -17,6 +18,16 @@
 const QAINodeType QAIChargeNode::s_type = {"QAIChargeNode", &QAIProceduralActionNode::s_type};
 const QAINodeType QAISuiciderChargeNode::s_type = {"QAISuiciderChargeNode", &QAIChargeNode::s_type};
 const QAINodeType QAIStomperChargeNode::s_type = {"QAIStomperChargeNode", &QAIChargeNode::s_type};
+
+QAISuiciderChargeNode* QAIBuildSuiciderCharge(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAISuiciderChargeNode>(anchor, nodeName);
+}
+
+QAIStomperChargeNode* QAIBuildStomperCharge(QAINode* anchor, const char* nodeName)
+{
+    return QAIBuildNode<QAIStomperChargeNode>(anchor, nodeName);
+}
 
 namespace
 {

@@ -125,3 +125,7 @@ public:
     float m_meleeDistanceSq = 250000.0f;
     float m_meleeFacingCos = 0.0f;
 };
+
+// A suicider's or a stomper's charge node built at anchor (QAIBuildNode).
+QAISuiciderChargeNode* QAIBuildSuiciderCharge(QAINode* anchor, const char* nodeName);
+QAIStomperChargeNode* QAIBuildStomperCharge(QAINode* anchor, const char* nodeName);
