@@ -1,9 +1,11 @@
-// AQAISpawn: the base of the places the AI spawns from (spawn points, positions and nests). So far
-// its place and its debug text for the players' spawn-system view; spawn checks and resets come
-// with the AI world and spawning.
+// AQAISpawn: the base of the places the AI spawns from (spawn points, positions and nests). The spawn
+// director evaluates them and the AI world reports their requests' outcome through its virtuals.
 #pragma once
 
 #include "Engine/Actor.h"
+
+class AQAIController;
+class AQPawnAI;
 
 class AQAISpawn : public AActor
 {
@@ -13,6 +15,16 @@ public:
     explicit AQAISpawn(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
+    // A request of this spawn point produced a pawn and its controller (either may be null).
+    virtual void NotifyQAISpawnFinished(AQPawnAI* pawn, AQAIController* controller) {}
+    // A request of this spawn point was denied by the director or failed in the AI world.
+    virtual void OnSpawnRequestFailed() {}
+    // Called once when the AI world initialises its spawn actors.
+    virtual void UpdateCachedVolumes() {}
+    // One evaluation by the director's spawn phase; every concrete spawn point has its own.
+    virtual void SpawnCheck(float currentTime, float defaultSpawnVisibilityRadius, float maxSpawnRadius, float resetSpawningDuration) {}
+    // Back to the never-spawned state.
+    virtual void ResetSpawning() {}
     // The spawn actor's debug text; the base writes nothing.
     virtual void GetDebugString(FString& out) const {}
 };

@@ -1,11 +1,17 @@
 // AQAISpawnDirector: populates the map with AI by threat and visibility. The game mode spawns it from
-// its m_spawnDirectorBlueprint and tells it the world and the AI world; its spawn tasks come with the
-// AI world and spawning issue.
+// its m_spawnDirectorBlueprint and tells it the world and the AI world.
 #pragma once
 
+#include "AI/Pawns/QCharacterAttribute.h"
+#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "AI/Pawns/QEnemyType.h"
+#include "AI/World/QS_AISpawnData.h"
 #include "Engine/Info.h"
 
+class AQAISpawn;
 class AQAIWorld;
+class AVolume;
+class UQPawnAIData;
 
 class AQAISpawnDirector : public AInfo
 {
@@ -14,6 +20,15 @@ class AQAISpawnDirector : public AInfo
 public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
+
+    // Queues a spawn request in the AI world; true when it was queued. A refusal is logged and
+    // reported to the spawner.
+    bool RequestSpawnAI(const FVector& location, const FRotator& rotation, float roamingRadius, float respawnRadius,
+                        AQAISpawn* spawner, AVolume* spawnVisibilityVolume, QE_EnemyType enemyType,
+                        QE_ZombieLimbDestructionOnSpawn limbDestruction, UQPawnAIData* pawnAIData,
+                        QE_CharacterAttribute characterAttribute, EQCorpseSpawnVariation corpseSpawnVariation,
+                        const FString& requestText, bool spawnWithoutMovement, bool spawnWithoutCollision,
+                        int32 spawningPriority);
 
     UWorld* m_world = nullptr;
     AQAIWorld* m_AIWorld = nullptr;

@@ -7,6 +7,7 @@
 #include "AI/Covers/QAICoverType.h"
 #include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorldZone.h"
+#include "AI/World/QS_AISpawnData.h"
 #include "CoreGame/QKDTree.h"
 #include "CoreGame/QRuleOfEngagement.h"
 #include "Core/Math/Box.h"
@@ -245,6 +246,16 @@ public:
     TArray<TWeakObjectPtr<AQAISpawnInfluence>> m_globalSpawnInfluenceList;
     TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;
     // ---- end of registries ----
+
+    // ---- spawn requests ----
+    // A copy of a filled request joins the queue; the requester keeps nothing.
+    void AddSpawnRequest(const FQS_AISpawnData& request);
+    // The queued request of that id; null when it is gone (asynchronous completions carry the id).
+    FQS_AISpawnData* FindSpawnRequest(int32 requestId);
+    // Advances the queued requests; a step of the tick while the actor pools are ready.
+    void TickSpawnRequests();
+    TArray<FQS_AISpawnData> m_spawnRequests;  // oldest first
+    // ---- end of spawn requests ----
 
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
