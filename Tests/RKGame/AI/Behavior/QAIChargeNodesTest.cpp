@@ -204,6 +204,7 @@ TEST_F(QAIChargeNodesTest, TheSuiciderCombatBehaviourBurstsAtTheRangeItsCharacte
     capsule->SetCollisionResponseToChannel(ECC_GameTraceChannel2, ECR_Block);
     FQS_CharacterDataTableRow row;
     row.m_rangeToTargetToInitilizeSuicide = 400.0f;
+    row.m_chargeMovementSpeed = 600.0f;  // a row's speeds drive the pawn
     m_world.m_controller->SetCharacterData(row);
     m_world.m_component->RunBehavior(&QAIBHV_SuiciderCombat, FQS_AIBehaviorCreationData());
     ASSERT_NE(Root(), nullptr);
@@ -260,6 +261,7 @@ protected:
 
 TEST_F(QAISuiciderWallTest, ASuiciderRunningIntoAWallBurstsThereAndTheChargeSucceeds)
 {
+    m_world.m_controller->SetCharacterData(FQS_CharacterDataTableRow());
     QAISuiciderChargeNode* node = RunCharge<QAISuiciderChargeNode>([](QAISuiciderChargeNode& n) {
         n.m_gotoProcedure.m_allowPartialPath = true;
         n.m_forwardObstacleRange = 200.0f;
