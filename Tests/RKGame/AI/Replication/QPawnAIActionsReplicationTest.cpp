@@ -5,6 +5,7 @@
 // circling leg around a player reach both players too, and so does the dodge a hit on the server sets
 // off.
 #include "AI/Behavior/Nodes/QAICircleAroundNode.h"
+#include "AI/Behaviors/QAIBehaviors.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/Procedures/QAIGotoProcedure.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
@@ -66,24 +67,6 @@ class AQActionsRunDodgerAI : public AQActionsRunAI
 public:
     explicit AQActionsRunDodgerAI(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTrait_AIDodge::StaticClass()}; }
 };
-
-// A tree of one circle-around node on the blackboard's target: the "Circle Combat" legs with a short pause.
-QAIBehaviorNode* BuildCircleCombatForTest(UQAIBehaviorComponent* component, QAINode* parent, const FQS_AIBehaviorCreationData&)
-{
-    QAIBehaviorNode* root = QAIBuildBehavior(component, parent, QAICT_Sequence, "Circle Combat", "");
-    QAICircleAroundNode* circle = QAIBuildCircleAround(root, "circle");
-    if (!circle) return nullptr;
-    circle->m_targetEntry = QAIBBE_Target;
-    circle->m_movementMode = QAIMVM_InCombat;
-    circle->m_gotoProcedure.m_acceptanceRadius = 100.0f;
-    circle->m_gotoProcedure.m_allowPartialPath = true;
-    circle->m_minAngle = 20.0f;
-    circle->m_maxAngle = 35.0f;
-    circle->m_minDistance = 1000.0f;
-    circle->m_maxDistance = 1500.0f;
-    circle->m_pauseDuration = 0.5f;
-    return QAIFinishBehavior(circle);
-}
 
 // Players that stand where they are put.
 class AQActionsRunPlayerPawn : public AQPawnPlayer
@@ -330,7 +313,7 @@ TEST_F(QPawnAIActionsReplicationTest, ADodgeAndACirclingAgentReachBothPlayers)
     UQAIBehaviorComponent* behavior = circler->GetAIController()->GetBehaviorComponent();
     ASSERT_NE(behavior, nullptr);
     behavior->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = nearPlayer;
-    behavior->RunBehavior(&BuildCircleCombatForTest, FQS_AIBehaviorCreationData());
+    behavior->RunBehavior(&QAIBHV_CircleCombat, FQS_AIBehaviorCreationData());
     const FVector start = circler->GetActorLocation();
     const FVector toStart = (start - nearPlayer->GetActorLocation()).GetSafeNormal2D();
     // until the first leg ends: the agent pauses before its next one

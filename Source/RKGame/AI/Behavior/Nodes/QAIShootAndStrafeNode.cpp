@@ -218,13 +218,7 @@ QAINodeResultStatus QAIShootAndStrafeNode::Execute(float deltaTime, QAIUpdateTyp
         if (m_reloadProcedure.NeedsReload(m_targetDistanceSquared))
         {
             m_shootProcedure.Stop();
-            if (pawn->GetVelocity().IsZero())
-            {
-                pawn->StartAIReload();
-                m_reloadProcedure.m_isActive = true;
-                m_gotoProcedure.Stop(false);
-                m_shootProcedure.Stop();
-            }
+            StartReloadStandingStill(pawn);
         }
         else if (m_shootProcedure.TickShotDelay(pawn, deltaTime))
         {

@@ -149,13 +149,7 @@ void QAIShootFromCoverNode::UpdateDucking()
     if (budget > 0 && pawn->GetShotsFiredWithoutReload() >= budget)
     {
         // the reload waits until the pawn stands still behind its cover
-        if (pawn->GetVelocity().IsZero())
-        {
-            pawn->StartAIReload();
-            m_reloadProcedure.m_isActive = true;
-            m_gotoProcedure.Stop(false);
-            m_shootProcedure.Stop();
-        }
+        StartReloadStandingStill(pawn);
         return;
     }
     const float now = GetNow();

@@ -115,3 +115,13 @@ bool QAIShootWeaponNode::CheckTarget()
         pawn->PlayVoiceLineEventNoContext(targetPawn->IsDead() ? KilledTargetVoiceEvent : LostTargetVoiceEvent, false, true, 6);
     return false;
 }
+
+bool QAIShootWeaponNode::StartReloadStandingStill(AQPawnAI* pawn)
+{
+    if (!pawn || !pawn->GetVelocity().IsZero()) return false;
+    pawn->StartAIReload();
+    m_reloadProcedure.m_isActive = true;
+    m_gotoProcedure.Stop(false);
+    m_shootProcedure.Stop();
+    return true;
+}

@@ -44,6 +44,8 @@ public:
     bool CheckTarget();
     // The actor in blackboard entry m_targetEntry; null without one.
     AActor* GetBlackboardTarget() const;
+    // A reload starts only while the pawn stands still: then it stops walking and shooting. Whether it started.
+    bool StartReloadStandingStill(AQPawnAI* pawn);
 
     uint8 m_targetEntry = QAIBBE_COUNT;  // a QAIBlackboardEntry; none by default
     TWeakObjectPtr<AQPawnAI> m_pawn;
