@@ -2,6 +2,7 @@
 // director evaluates them and the AI world reports their requests' outcome through its virtuals.
 #pragma once
 
+#include "AI/Volumes/QS_ThemeVolumeChoice.h"
 #include "Engine/Actor.h"
 
 class AQAIController;
@@ -27,4 +28,9 @@ public:
     virtual void ResetSpawning() {}
     // The spawn actor's debug text; the base writes nothing.
     virtual void GetDebugString(FString& out) const {}
+    // ---- theme choices of the spawn location ----
+    // Taken by the AI world at the spawn location of this spawner's first request that needs a spawn
+    // rule; its later requests draw from them wherever they spawn.
+    bool m_hasCachedThemeVolumeChoices = false;
+    TArray<FQS_ThemeVolumeChoice> m_cachedThemeVolumeChoices;
 };

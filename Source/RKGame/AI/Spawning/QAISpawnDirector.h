@@ -7,6 +7,7 @@
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/World/QS_AISpawnData.h"
 #include "Engine/Info.h"
+#include "GameFramework/DamageType.h"
 
 class AQAISpawn;
 class AQAIWorld;
@@ -32,4 +33,7 @@ public:
 
     UWorld* m_world = nullptr;
     AQAIWorld* m_AIWorld = nullptr;
+    // ---- limbs lost on spawn ----
+    // The damage type with which a spawned AI loses the limbs its request lists.
+    TSubclassOf<UDamageType> m_spawnLimbDestructionDamageType;
 };

@@ -61,6 +61,8 @@ void AQAIWorld::PostInitializeComponents()
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_spawnRequests", &AQAIWorld::m_spawnRequests, CPF_Transient);
+    // ---- spawn requests, spawn infos and spawn rules ----
+    DeclareSpawnRequestReflection(c);
     c.Property("m_pathFlagManager", &AQAIWorld::m_pathFlagManager, CPF_Transient);
     c.Property("m_globalQueryComponent", &AQAIWorld::m_globalQueryComponent, CPF_Transient);
     c.Property("m_voiceLineManager", &AQAIWorld::m_voiceLineManager, CPF_InstancedReference);

@@ -13,6 +13,7 @@
 #include "Core/Math/Box.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"
+#include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Info.h"
 #include "GameFramework/DamageType.h"
@@ -23,6 +24,8 @@ class AQPawn;
 class AQAIController;
 class AQAISpawn;
 class AQAISpawnInfluence;
+class UQAISpawnInfo;
+class UQSpawnRule;
 class AQAIDumbMovementVolume;
 class AQPlayerController;
 class AQRecastNavMesh;
@@ -252,9 +255,52 @@ public:
     void AddSpawnRequest(const FQS_AISpawnData& request);
     // The queued request of that id; null when it is gone (asynchronous completions carry the id).
     FQS_AISpawnData* FindSpawnRequest(int32 requestId);
-    // Advances the queued requests; a step of the tick while the actor pools are ready.
+    // Advances the queued requests; a step of the tick while the actor pools are ready. At most
+    // m_maximumSpawnRequestsToProcessPerTick requests that stay queued are ticked, oldest first.
     void TickSpawnRequests();
     TArray<FQS_AISpawnData> m_spawnRequests;  // oldest first
+    // ---- spawn request state machine (QAIWorldSpawnRequests.cpp) ----
+    // The reflected members of the spawn requests, spawn infos and spawn rules (from DeclareReflection).
+    static void DeclareSpawnRequestReflection(FClassBuilder& c);
+    // One tick of a request (several states in a row with m_processSpawnRequestsAsFastAsPossible);
+    // true when it is done (finished or failed and cleaned up) and must be removed.
+    bool TickSpawnRequest(FQS_AISpawnData& request);
+    // Removes the request of that id, keeping the others' order; a failed one's replication id goes back.
+    void RemoveSpawnRequest(int32 requestId);
+    void TickSpawningStateSpawnInfoStartLoad(FQS_AISpawnData& request);
+    void TickSpawningStatePawn(FQS_AISpawnData& request);
+    void TickSpawningStateMixAndMatch(FQS_AISpawnData& request);
+    void TickSpawningStateController(FQS_AISpawnData& request);
+    void TickSpawningStateInventory(FQS_AISpawnData& request);
+    void TickSpawningStateBehavior(FQS_AISpawnData& request);
+    int32 m_maximumSpawnRequestsToProcessPerTick = 16;
+    bool m_processSpawnRequestsAsFastAsPossible = true;
+    // A request still queued this many seconds after it was made fails with a warning (a pawn that
+    // never comes must not hold its place for ever); 0 or less waits without end.
+    float m_spawnRequestTimeoutSeconds = 30.0f;
+    // Newest first, at most MaxSpawnLogLines: one line per request that reached its controller.
+    TArray<FString> m_spawnLog;
+    static constexpr int32 MaxSpawnLogLines = 15;
+    // ---- spawn infos and spawn rules (QAIWorldSpawnInfo.cpp) ----
+    FString GetSpawnInfoAssetReference(uint8 enemyType, uint8 characterAttribute) const;
+    UQAISpawnInfo* FindPreloadedSpawnInfo(uint8 enemyType, uint8 characterAttribute) const;
+    void AddPreloadedSpawnInfoIndex(int32 index, uint8 enemyType, uint8 characterAttribute);
+    void ApplyLoadedSpawnInfo(FQS_AISpawnData& request, UQAISpawnInfo* spawnInfo);
+    void OnSpawnInfoLoadComplete(int32 requestId, FStringAssetReference assetReference);
+    void CompleteRequestWithSpawnRule(FQS_AISpawnData& request, TAssetPtr<UQSpawnRule> spawnRule, int32 seed);
+    void OnRequestSpawnRuleLoadComplete(int32 requestId, TAssetPtr<UQSpawnRule> spawnRule, int32 seed);
+    void OnSpawnRuleLoadComplete(TAssetPtr<UQSpawnRule> spawnRule);
+    void AddToCachedSpawnRules(UQSpawnRule* spawnRule);
+    // Start-up (PostInitializeComponents, not in play-in-editor worlds): loads the visual-definition
+    // rules of m_determineSpawnRulesDatatable into m_preloadedSpawnRules.
+    void PreloadVisualDefinitionSpawnRules();
+    void OnPreloadSpawnRulesComplete(bool success, const TArray<FStringAssetReference>& assets, const TArray<UObject*>& objects);
+    TArray<UQAISpawnInfo*> m_preloadedSpawnInfos;  // each once, for the life of the level
+    TMap<uint8, TMap<uint8, int32>> m_spawnInfoIndexCache;  // enemy type -> character attribute -> index
+    TArray<UQSpawnRule*> m_preloadedSpawnRules;
+    TArray<UQSpawnRule*> m_cachedSpawnRules;  // most recently used first
+    int32 m_maxCachedSpawnRules = 5;          // negative: no limit
+    class UQDataTable* m_determineSpawnRulesDatatable = nullptr;
     // ---- end of spawn requests ----
 
 private:
