@@ -12,6 +12,7 @@
 #include <vector>
 
 class UFunction;
+class UPackageMap;
 class UScriptStruct;
 struct FTaggedPropertyIndex;
 
@@ -193,6 +194,12 @@ public:
     void PostSerialize(void* data, const FArchive& ar) const { if (m_postSerialize) m_postSerialize(data, ar); }
 
     void SetDeclareReflection(void (*declare)(FClassBuilder&)) { m_declareReflection = declare; }
+    // The native type's own network form (a NetSerialize member), when it has one: the net archives
+    // use it wherever a value of the struct travels, nested in another struct too.
+    using FNetSerialize = bool (*)(void* data, FArchive& ar, UPackageMap* map, bool& bOutSuccess);
+    void SetNetSerialize(FNetSerialize hook) { m_netSerialize = hook; }
+    bool HasNetSerialize() const { return m_netSerialize != nullptr; }
+    bool NetSerialize(void* data, FArchive& ar, UPackageMap* map, bool& bOutSuccess) const { return m_netSerialize(data, ar, map, bOutSuccess); }
 
 
 protected:
@@ -201,6 +208,7 @@ protected:
 private:
     const FPropertyTypeOps* m_ops = nullptr;
     FPostSerialize m_postSerialize = nullptr;
+    FNetSerialize m_netSerialize = nullptr;
     void (*m_declareReflection)(FClassBuilder&) = nullptr;
 
 };

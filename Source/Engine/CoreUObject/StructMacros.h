@@ -64,6 +64,18 @@ void (*StructDeclareHook())(FClassBuilder&)
 }
 
 template <typename T>
+UScriptStruct* AttachNetSerialize(UScriptStruct* structType)
+{
+    if constexpr (requires(T& t, FArchive& ar, UPackageMap* map, bool& bOutSuccess) { t.NetSerialize(ar, map, bOutSuccess); })
+    {
+        structType->SetNetSerialize([](void* data, FArchive& ar, UPackageMap* map, bool& bOutSuccess) -> bool {
+            return static_cast<T*>(data)->NetSerialize(ar, map, bOutSuccess);
+        });
+    }
+    return structType;
+}
+
+template <typename T>
 UScriptStruct* (*StructSuperGetter())()
 {
     if constexpr (std::is_void_v<typename T::StructSuper>) return nullptr;
@@ -74,9 +86,9 @@ UScriptStruct* (*StructSuperGetter())()
 #define IMPLEMENT_STRUCT(TStruct, PackageName)                                                                      \
     UScriptStruct* TStruct::StaticStruct()                                                                          \
     {                                                                                                               \
-        static UScriptStruct* const s = UE::Private::RegisterNativeStruct(                                          \
+        static UScriptStruct* const s = UE::Private::AttachNetSerialize<TStruct>(UE::Private::RegisterNativeStruct(  \
             #TStruct, PackageName, TTypeOps<TStruct>::Get(), UE::Private::StructSuperGetter<TStruct>(),              \
-            UE::Private::StructDeclareHook<TStruct>(), UE::Private::StructPostSerializeHook<TStruct>());            \
+            UE::Private::StructDeclareHook<TStruct>(), UE::Private::StructPostSerializeHook<TStruct>()));           \
         return s;                                                                                                   \
     }                                                                                                               \
     static const UE::Private::FAutoRegisterClass DAV_AutoRegisterStruct_##TStruct(                                 \

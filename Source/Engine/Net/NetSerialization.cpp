@@ -95,6 +95,12 @@ void SerializeNetValue(const FPropertyTypeOps& ops, FArchive& ar, void* value)
     {
         UScriptStruct* structType = ops.GetStruct();
         if (!structType) break;
+        if (structType->HasNetSerialize())
+        {
+            bool bSuccess = true;
+            structType->NetSerialize(value, ar, GetPackageMap(ar), bSuccess);
+            return;
+        }
         if (structType->IsChildOf(FFastArraySerializer::StaticStruct()))
         {
             // nested: the whole item list, so the client can still tell adds, changes and removals

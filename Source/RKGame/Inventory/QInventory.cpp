@@ -20,6 +20,7 @@ AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
     bReplicates = true;
     bNetUseOwnerRelevancy = true;
     bReplicateMovement = false;
+    m_inventoryRepData.m_owningInventory = this;
 }
 
 void AQInventory::DeclareReflection(FClassBuilder& c)
@@ -29,6 +30,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.Property("m_emptyEquipSlotItem", &AQInventory::m_emptyEquipSlotItem, CPF_Transient);
     c.ScriptEvent("ResetInventory");
     c.Property("m_maxItemActivationsPerSecond", &AQInventory::m_maxItemActivationsPerSecond, CPF_Config);
+    DeclareItemRecordReflection(c);
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
@@ -79,6 +81,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     {
         // a stack never wraps past the largest count
         item->m_itemCount = itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount;
+        UpdateItemRecord(item);
     }
     else
     {
@@ -89,6 +92,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
             item->m_itemCount = stackable ? itemCount : 1;
             item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
             m_inventoryItems.Add(item);
+            PublishItemRecord(item);
             OnItemAdded(item);
         }
     }
@@ -122,6 +126,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     item->m_itemCount -= removed;
     if (item->m_itemCount > 0)
     {
+        UpdateItemRecord(item);
         OnItemsChanged.Broadcast(this, item);
         return removed;
     }
@@ -133,6 +138,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
         wasHeld = true;
     }
     m_inventoryItems.Remove(item);
+    UnpublishItemRecord(item->m_uniqueItemID);
     OnItemsChanged.Broadcast(this, item);
     if (wasHeld) OnSetupChanged.Broadcast();
     if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
@@ -208,6 +214,9 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
     for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems) active.Reset();
     for (TWeakObjectPtr<AQEquippableActor>& actor : m_activeItemActors) actor.Reset();
     m_inventoryItems.Reset();
+    m_inventoryRepData.m_items.Reset();
+    m_inventoryRepData.MarkArrayDirty();
+    m_inventoryActorData.Reset();
 
     if (data.m_data.Num() > MaxPersistedRecords)
         UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %d item records; only the first %d are read",
@@ -253,6 +262,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         while (usedIds.Contains(item->m_uniqueItemID));
         usedIds.Add(item->m_uniqueItemID);
     }
+    for (const UQInventoryItem* item : m_inventoryItems) PublishItemRecord(item);
     const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), static_cast<int32>(QIST_Num));
     for (int32 slot = 0; slot < slots; ++slot)
     {

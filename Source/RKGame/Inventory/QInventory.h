@@ -7,6 +7,8 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/Actor.h"
+#include "Inventory/QEquippableActorRecord.h"
+#include "Inventory/QInvItemRepArray.h"
 #include "Net/RemoteCall.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
@@ -19,6 +21,8 @@ class AQInventory;
 // An item of the inventory was added, changed or removed; the equip set-up changed.
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FQOnInventoryItemsChanged, AQInventory*, pInv, UQInventoryItem*, pItem);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnInventorySetupChanged);
+// Any inventory's item was added, changed or removed (the HUD listens to all of them).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnAnyInventoryItemChanged, AQInventory*, UQInventoryItem*);
 
 // Slot types of active item actors.
 enum EQInventorySlotType : uint8
@@ -163,6 +167,51 @@ public:
 
     FQOnInventoryItemsChanged OnItemsChanged;
     FQOnInventorySetupChanged OnSetupChanged;
+
+    // ---- item records ----------------------------------------------------------------------
+    // The server keeps one record per item in m_inventoryRepData and delta-replicates it to every
+    // connection the inventory is relevant to; clients build and update their item objects from it.
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
+    // Index in m_inventoryRepData of the first record with the id; INDEX_NONE.
+    int32 FindRepDataIndexByUniqueID(uint16 uniqueItemID) const;
+    // That record, or null. markDirty: it is sent again (items publish their changes this way).
+    FQInvItemRepData* FindRepDataByUniqueID(uint16 uniqueItemID, bool markDirty);
+    // The first actor record of the id; with create a missing one is appended as {id, none}. Null.
+    FQEquippableActorRecord* FindEquippableActorRecord(uint16 uniqueItemID, bool create);
+    // Removes the first actor record of the id; the last record takes its place.
+    void RemoveEquippableActorRecord(uint16 uniqueItemID);
+    // Server: a new item's record joins the array (once per id: an id with a record appends nothing).
+    void PublishItemRecord(const UQInventoryItem* item);
+    // Server: the item's record is written anew from the item and sent again. Nothing on a client.
+    void UpdateItemRecord(const UQInventoryItem* item);
+    // Server: the record and the actor record of the id leave.
+    void UnpublishItemRecord(uint16 uniqueItemID);
+    // Clients: the records changed: item objects follow them.
+    void OnRep_InventoryItems();
+    void OnRep_InventoryActors();
+    // Removes the items without a record, makes one for each record without an item, gives owner-less
+    // item actors the inventory's owner, then applies every record (SyncItemStates).
+    void SyncItemsFromRepData();
+    // Every item takes its record (unless actorRecordsOnly) and its actor record; a changed item is
+    // announced on OnItemsChanged and OnAnyItemChanged.
+    void SyncItemStates(bool actorRecordsOnly);
+    // A new item object from a record (a loaded item class only; anything else makes none), with the
+    // record's id and state. Returns it, or null.
+    UQInventoryItem* AddInventoryItemFromReplicatedData(const FQInvItemRepData& record, bool fromReplicatedData);
+    // The item leaves this machine's list (its held slots are emptied); OnItemsChanged and OnRemoveItem.
+    void RemoveItemInternal(UQInventoryItem* item, bool activateNextEquipSlot);
+    // Script event: an item left the inventory.
+    virtual void OnRemoveItem(UQInventoryItem* removedItem) {}
+
+    static FQOnAnyInventoryItemChanged OnAnyItemChanged;
+    FQInvItemRepArray m_inventoryRepData;                    // replicated, OnRep_InventoryItems
+    TArray<FQEquippableActorRecord> m_inventoryActorData;  // replicated, OnRep_InventoryActors
+    int32 m_numPendingAsyncOperations = 0;                  // replicated to the owner only
+
+private:
+    static void DeclareItemRecordReflection(FClassBuilder& c);
+
+public:
 
     TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
     // The item a weapon repair consumes when the weapon names none.

@@ -21,6 +21,9 @@ public:
     uint8 GetEquipType() const { return m_equipType; }
     // Writes the item's state into the record (unique id, count, class; subclasses add theirs).
     virtual void FillRepData(FQInvItemRepData& r_data) const;
+    // ---- item record ----
+    // Takes the state of a record (so far its count); returns whether anything changed.
+    virtual bool ApplyRepData(const FQInvItemRepData& data);
 
     // A new item's unique id, from a process-wide counter that skips 0 (no item).
     static uint16 GenerateUniqueID();

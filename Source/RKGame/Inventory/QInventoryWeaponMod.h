@@ -7,6 +7,7 @@
 #include "Inventory/QItemRarity.h"
 #include "RPG/QFeatConfigSet.h"
 
+class UPackageMap;
 class UQWeaponModification;
 
 struct FQInventoryWeaponMod
@@ -14,6 +15,10 @@ struct FQInventoryWeaponMod
     DECLARE_STRUCT(FQInventoryWeaponMod)
 public:
     static void DeclareReflection(FClassBuilder& c);
+
+    // On the wire: the mod class, the slot name, and only with a class the rarity and the feat
+    // configuration values. Returns whether the class reference resolved.
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     FName m_modSlot;
     EQItemRarity m_itemRarity = QIR_Common;

@@ -33,3 +33,28 @@ void FQLootDefinition::SetLootActorAsset(UClass* cls)
     }
     if (cls->IsChildOf(UQInventoryItem::StaticClass())) m_lootItemSetup.m_itemBlueprintAsset = cls;
 }
+
+bool FQLootDefinition::NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess)
+{
+    UClass* actorClass = ar.IsSaving() ? m_lootActor.Get() : nullptr;
+    bool bPresent = false;
+    bool bMapped = UE::QInventory::SerializeClassReference(ar, map, actorClass, bPresent);
+    if (ar.IsLoading()) m_lootActor.GetRawRef() = actorClass;
+    if (bPresent && !ar.IsError())
+    {
+        uint32 available = m_isLootAvailable ? 1 : 0;
+        ar << available;
+        if (ar.IsLoading()) m_isLootAvailable = available != 0;
+        bool bSetupOk = true;
+        if (!m_lootItemSetup.NetSerialize(ar, map, bSetupOk)) bMapped = false;
+    }
+    bOutSuccess = bMapped && !ar.IsError();
+    return bOutSuccess;
+}
+
+bool FQLootDefinition::CheckIntegrity() const
+{
+    const UObject* actorClass = const_cast<TSubclassOf<AActor>&>(m_lootActor).GetRawRef();
+    if (actorClass && actorClass->IsPendingKill()) return false;
+    return m_lootItemSetup.CheckIntegrity();
+}

@@ -7,6 +7,7 @@
 #include "Inventory/QInvItemRepData.h"
 
 class AActor;
+class UPackageMap;
 
 struct FQLootDefinition
 {
@@ -18,6 +19,12 @@ public:
     // error when the pickup names none). An item class becomes the item setup's class. No class
     // clears the loot actor; any other class changes nothing.
     void SetLootActorAsset(UClass* cls);
+
+    // On the wire: the loot actor class and, only with one, the availability (four bytes) and the item
+    // setup in its own form. Returns whether both resolved.
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
+    // The loot actor class is null or a live object, and so are the item setup's classes.
+    bool CheckIntegrity() const;
 
     FQInvItemRepData m_lootItemSetup;
     bool m_isLootAvailable = false;

@@ -319,3 +319,28 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheOwningClientWritesItsInventoryC
     pawn->GetInventory()->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
     EXPECT_EQ(m_server->GetProfileDataForReading().m_persistantInventoryData.m_data.Num(), serverRecords);
 }
+
+TEST_F(QPlayerControllerInventoryProfileTest, TheRestoredItemsReachThePlayersOwnClientAsRecords)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 40, 25));
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 41, 1));
+    Join(stored);
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(inventory->m_inventoryRepData.m_items.Num(), 2);
+    TickFrames(5);
+    AQInventory* copy = FindClientCopy(m_client, inventory);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetInventoryItems().Num(), 2);
+    ASSERT_NE(ItemWithId(copy, 40), nullptr);
+    EXPECT_EQ(ItemWithId(copy, 40)->GetClass(), UQTestProfileCoinItem::StaticClass());
+    EXPECT_EQ(ItemWithId(copy, 40)->m_itemCount, 25);
+    ASSERT_NE(ItemWithId(copy, 41), nullptr);
+
+    // a change of the stack on the server reaches the client's item
+    inventory->AddInventoryItemFromClass(UQTestProfileCoinItem::StaticClass(), 5, false, false, 0, false);
+    TickFrames(3);
+    EXPECT_EQ(ItemWithId(copy, 40)->m_itemCount, 30);
+}
