@@ -851,13 +851,7 @@ void AQWeapon::AddAimSpread(FRotator& r_rotation) const
 
 void AQWeapon::GetMuzzleOrigin(FVector& r_location, FRotator& r_rotation) const
 {
-    if (!m_mesh || m_muzzleSocketName.IsNone())
-    {
-        // a weapon without a muzzle shoots from where it is, not from the world's origin
-        r_location = GetActorLocation();
-        r_rotation = GetActorRotation();
-        return;
-    }
+    if (!m_mesh || m_muzzleSocketName.IsNone()) return;
     const FTransform socket = m_mesh->GetSocketTransform(m_muzzleSocketName);
     r_location = socket.GetLocation();
     r_rotation = socket.Rotator();

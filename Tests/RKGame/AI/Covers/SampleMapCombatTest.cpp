@@ -33,8 +33,23 @@ public:
     using Super::Super;
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
 };
+
+// The weapon tests' rifle in a fighter's hands: with no mesh of its own its muzzle is where it is.
+class AQSampleCombatRifle : public AQTestInstantRifle
+{
+    DECLARE_CLASS(AQSampleCombatRifle, AQTestInstantRifle)
+
+public:
+    using Super::Super;
+    void GetMuzzleOrigin(FVector& r_location, FRotator& r_rotation) const override
+    {
+        r_location = GetActorLocation();
+        r_rotation = GetActorRotation();
+    }
+};
 }  // namespace
 IMPLEMENT_CLASS(UQSampleCombatInCoverTrait, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQSampleCombatRifle, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -130,7 +145,7 @@ protected:
 
         params.Owner = pawn;
         params.Instigator = pawn;
-        AQTestInstantRifle* rifle = m_world->SpawnActor<AQTestInstantRifle>(AQTestInstantRifle::StaticClass(), pawn->GetActorLocation(), FRotator::ZeroRotator, params);
+        AQTestInstantRifle* rifle = m_world->SpawnActor<AQSampleCombatRifle>(AQSampleCombatRifle::StaticClass(), pawn->GetActorLocation(), FRotator::ZeroRotator, params);
         // in the fighter's hands: the muzzle is where its shots start
         rifle->AttachRootComponentToActor(pawn, NAME_None, EAttachLocation::SnapToTarget);
         if (!pawn->GetInventory()) pawn->SpawnInventory();
@@ -253,4 +268,50 @@ TEST_F(SampleMapCombatTest, AHumanFighterTakesTheCoverFacingThePlayerAndShootsTh
     ASSERT_TRUE(stepUntil([&] { return player->GetHealth() < health; }, 300)) << "the player's pawn takes damage";
     EXPECT_LT(FVector::Dist2D(pawn->GetActorLocation(), cover->m_location), 80.0f) << "shooting from the cover";
     EXPECT_EQ(takeCover->GetCurrentCover(), cover);
+}
+
+TEST_F(SampleMapCombatTest, AHumanFighterInTheOpenShootsThePlayerAndStrafes)
+{
+    ASSERT_TRUE(BuildCombatNavMesh());
+    AQPawnPlayer* player = SpawnPlayer();
+    AQAIController* controller = SpawnFighter(player);
+    AQPawnAI* pawn = controller->GetPawnAI();
+    FQS_CharacterDataTableRow row = QAICoverTest::CoverRow();
+    row.m_damageAIvsPlayer = 30.0f;
+    row.m_combatDistanceStrafeMax = 3000.0f;
+    row.m_minStrafeDistance = 200.0f;
+    row.m_maxStrafeDistance = 400.0f;
+    row.m_minStrafeTime = 0.5f;
+    row.m_maxStrafeTime = 1.0f;
+    row.m_minCombatStrafeDistance = 200.0f;
+    row.m_maxCombatStrafeDistance = 400.0f;
+    row.m_angleCombatStrafe = 45.0f;
+    FQAICoverTestWorld::GiveRow(pawn, row);
+    controller->UpdateCharacterData();
+    pawn->GetTakeCoverComponent()->SetComponentTickEnabled(false);  // no cover: in the open
+    Tick(3);
+    const float health = player->GetHealth();
+    const FVector start = pawn->GetActorLocation();
+
+    UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent();
+    behavior->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = player;
+    const FQS_AIKismetBehavior simpleShoot = UQKismetFunctionLibrary::AIBehaviorSimpleShoot(false);
+    const QAIBehaviorFactory factory = UQAIBehaviorComponent::GetBehaviorFactory(simpleShoot);
+    ASSERT_NE(factory, nullptr);
+    behavior->RunBehavior(factory, simpleShoot.m_creationData);
+    ASSERT_NE(behavior->GetMainBehavior(), nullptr);
+
+    float farthest = 0.0f;
+    float mostSideways = 0.0f;
+    const FVector toPlayer = (player->GetActorLocation() - start).GetSafeNormal2D();
+    for (int32 i = 0; i < 600 && (player->GetHealth() >= health || mostSideways < 100.0f); ++i)
+    {
+        SeePlayer(controller, player);
+        Tick();
+        const FVector moved = pawn->GetActorLocation() - start;
+        farthest = FMath::Max(farthest, moved.Size2D());
+        mostSideways = FMath::Max(mostSideways, FMath::Abs(FVector::CrossProduct(toPlayer, moved).Z));
+    }
+    EXPECT_LT(player->GetHealth(), health) << "the player's pawn takes damage";
+    EXPECT_GT(mostSideways, 100.0f) << "it strafes across the line to the player; farthest " << farthest;
 }
