@@ -3,6 +3,7 @@
 #include "Content/AssetPaths.h"
 #include "Content/JsonPropertyImporter.h"
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/ScriptSubobjects.h"
 
 namespace
 {
@@ -14,6 +15,35 @@ FString StripClassQuote(const FString& text)
     const int32 quote = text.Find("'", ESearchCase::CaseSensitive);
     if (quote != INDEX_NONE && text.EndsWith("'") && text.Len() > quote + 1) return text.Mid(quote + 1, text.Len() - quote - 2);
     return text;
+}
+
+const FString ComponentClassKey = "class";
+
+// An entry with a "class" that names no subobject the parent's objects have adds one to the class.
+void AddComponents(UClass* cls, UClass* parent, const FJsonObject& components, const FString& context)
+{
+    UObject* parentDefaults = parent->GetDefaultObject();
+    for (const auto& entry : components.Values)
+    {
+        const TSharedPtr<FJsonObject>* fields = nullptr;
+        if (!entry.Value || !entry.Value->TryGetObject(fields) || !fields || !*fields) continue;
+        FString classText;
+        if (!(*fields)->TryGetStringField(ComponentClassKey, classText)) continue;
+        const FName name(*entry.Key);
+        if (parentDefaults && StaticFindObjectFast(nullptr, parentDefaults, name)) continue;  // an override; its class stays
+        UClass* componentClass = FScriptClassAsset::ResolveClass(classText);
+        if (!componentClass)
+        {
+            UE_LOG(LogContent, Warning, "%s: component '%s' names the class '%s', which is not found", *context, *entry.Key, *classText);
+            continue;
+        }
+        if (componentClass->HasAnyClassFlags(CLASS_Abstract | CLASS_Interface))
+        {
+            UE_LOG(LogContent, Warning, "%s: component '%s' names the abstract class '%s'", *context, *entry.Key, *classText);
+            continue;
+        }
+        UE::ScriptSubobjects::Add(cls, name, componentClass);
+    }
 }
 
 void ApplyComponents(UObject* defaults, const FJsonObject& components, const FString& context)
@@ -29,10 +59,13 @@ void ApplyComponents(UObject* defaults, const FJsonObject& components, const FSt
         UObject* component = StaticFindObjectFast(nullptr, defaults, FName(*entry.Key));
         if (!component)
         {
-            UE_LOG(LogContent, Warning, "%s: %s has no component '%s'", *context, *defaults->GetClass()->GetName(), *entry.Key);
+            // an added component whose class was refused has been reported already
+            if (!(*overrides)->HasField(ComponentClassKey)) UE_LOG(LogContent, Warning, "%s: %s has no component '%s'", *context, *defaults->GetClass()->GetName(), *entry.Key);
             continue;
         }
-        FJsonPropertyImporter::ApplyProperties(component->GetClass(), component, **overrides, context + " component " + entry.Key);
+        FJsonObject values = **overrides;
+        values.RemoveField(ComponentClassKey);
+        FJsonPropertyImporter::ApplyProperties(component->GetClass(), component, values, context + " component " + entry.Key);
     }
 }
 }
@@ -98,6 +131,11 @@ UObject* FScriptClassAsset::Create(const FAssetLoadContext& context)
         }
     }
 
+    const TSharedPtr<FJsonObject>* components = nullptr;
+    const bool hasComponents = json.TryGetObjectField("components", components) && components && *components;
+    // added components first: the default object is made with them
+    if (hasComponents) AddComponents(cls, parent, **components, where);
+
     // The default object starts as a copy of the parent's; the file's values go on top.
     UObject* defaults = cls->GetDefaultObject();
     if (!defaults)
@@ -110,10 +148,6 @@ UObject* FScriptClassAsset::Create(const FAssetLoadContext& context)
     {
         FJsonPropertyImporter::ApplyProperties(cls, defaults, **properties, where);
     }
-    const TSharedPtr<FJsonObject>* components = nullptr;
-    if (json.TryGetObjectField("components", components) && components && *components)
-    {
-        ApplyComponents(defaults, **components, where);
-    }
+    if (hasComponents) ApplyComponents(defaults, **components, where);
     return cls;
 }

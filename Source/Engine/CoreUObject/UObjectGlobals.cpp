@@ -2,9 +2,11 @@
 
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/ObjectHash.h"
+#include "CoreUObject/ScriptSubobjects.h"
 #include "CoreUObject/SoftObjectPtr.h"
 
 #include <cctype>
+#include <mutex>
 
 DEFINE_LOG_CATEGORY(LogUObjectGlobals);
 
@@ -63,6 +65,86 @@ void CopyFromArchetype(UObject* obj, UObject* archetype, bool bCopyAll, UObject*
         obj->GetClass()->VisitReferences(obj, remapper);
     }
 }
+}
+
+// ---------------------------------------------------------------------------------------------
+// subobjects script classes add
+
+namespace
+{
+struct FScriptSubobjectTable
+{
+    std::mutex mutex;
+    TMap<const UClass*, TArray<TPair<FName, UClass*>>> byClass;
+    UE::ScriptSubobjects::FOnCreated onCreated = nullptr;
+};
+FScriptSubobjectTable& ScriptSubobjectTable()
+{
+    static FScriptSubobjectTable* table = new FScriptSubobjectTable;
+    return *table;
+}
+}
+
+void UE::ScriptSubobjects::Add(UClass* scriptClass, FName name, UClass* subobjectClass)
+{
+    if (!scriptClass || !subobjectClass) return;
+    FScriptSubobjectTable& table = ScriptSubobjectTable();
+    std::lock_guard lock(table.mutex);
+    TArray<TPair<FName, UClass*>>& own = table.byClass.FindOrAdd(scriptClass);
+    for (TPair<FName, UClass*>& entry : own)
+    {
+        if (entry.Key != name) continue;
+        entry.Value = subobjectClass;
+        return;
+    }
+    own.Add(TPair<FName, UClass*>(name, subobjectClass));
+}
+
+TArray<TPair<FName, UClass*>> UE::ScriptSubobjects::GetOwn(const UClass* scriptClass)
+{
+    FScriptSubobjectTable& table = ScriptSubobjectTable();
+    std::lock_guard lock(table.mutex);
+    const TArray<TPair<FName, UClass*>>* own = table.byClass.Find(scriptClass);
+    return own ? *own : TArray<TPair<FName, UClass*>>();
+}
+
+void UE::ScriptSubobjects::SetOnCreated(FOnCreated hook)
+{
+    FScriptSubobjectTable& table = ScriptSubobjectTable();
+    std::lock_guard lock(table.mutex);
+    table.onCreated = hook;
+}
+
+void UE::ScriptSubobjects::Create(const FObjectInitializer& init, UObject* obj, UClass* cls, TArray<UObject*>& outCreated)
+{
+    TArray<UClass*> chain;
+    for (UClass* c = cls; c && !c->IsNative(); c = c->GetSuperClass()) chain.Insert(c, 0);
+    for (UClass* c : chain)
+    {
+        for (const TPair<FName, UClass*>& entry : GetOwn(c))
+        {
+            if (StaticFindObjectFast(nullptr, obj, entry.Key)) continue;
+            if (entry.Value->HasAnyClassFlags(CLASS_Abstract))
+            {
+                UE_LOG(LogUObjectGlobals, Error, "%s: the added subobject %s is of the abstract class %s; not made", *cls->GetName(),
+                       *entry.Key.ToString(), *entry.Value->GetName());
+                continue;
+            }
+            if (UObject* subobject = init.CreateDefaultSubobject(obj, entry.Key, entry.Value, entry.Value, false)) outCreated.Add(subobject);
+        }
+    }
+}
+
+void UE::ScriptSubobjects::NotifyCreated(UObject* obj, const TArray<UObject*>& created)
+{
+    FOnCreated hook = nullptr;
+    {
+        FScriptSubobjectTable& table = ScriptSubobjectTable();
+        std::lock_guard lock(table.mutex);
+        hook = table.onCreated;
+    }
+    if (!hook) return;
+    for (UObject* subobject : created) hook(obj, subobject);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -227,7 +309,11 @@ UObject* StaticConstructObject(const FStaticConstructObjectParameters& params)
         UE_LOG(LogUObjectGlobals, Error, "StaticConstructObject: class %s could not be constructed", *cls->GetName());
         return nullptr;
     }
+    TArray<UObject*> added;
+    if (!cls->IsNative()) UE::ScriptSubobjects::Create(init, obj, cls, added);
     init.PostConstructInit();
+    // after the archetype's values, which would otherwise undo what the owner sets up for them
+    if (!added.IsEmpty()) UE::ScriptSubobjects::NotifyCreated(obj, added);
     return obj;
 }
 

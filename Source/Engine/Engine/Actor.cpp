@@ -1,5 +1,7 @@
 #include "Engine/Actor.h"
 
+#include "CoreUObject/ScriptSubobjects.h"
+
 #include "Components/PrimitiveComponent.h"
 
 #include "Engine/Level.h"
@@ -10,6 +12,21 @@
 #include "GameFramework/Pawn.h"
 
 IMPLEMENT_CLASS(AActor, "/Script/Engine", CLASS_None)
+
+namespace
+{
+// A scene component a script class adds hangs under the actor's root, or becomes the root when there is none.
+void AttachAddedComponent(UObject* owner, UObject* subobject)
+{
+    AActor* actor = Cast<AActor>(owner);
+    USceneComponent* scene = Cast<USceneComponent>(subobject);
+    if (!actor || !scene) return;
+    USceneComponent* root = actor->GetRootComponent();
+    if (!root) actor->SetRootComponent(scene);
+    else if (scene != root) scene->SetupAttachment(root);
+}
+const bool GAttachAddedComponentsSet = (UE::ScriptSubobjects::SetOnCreated(&AttachAddedComponent), true);
+}
 
 DEFINE_LOG_CATEGORY_STATIC(LogActor, Log, All);
 

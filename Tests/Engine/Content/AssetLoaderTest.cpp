@@ -3,6 +3,8 @@
 #include "Content/NativeScriptClassRegistry.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/CoreUObject.h"
+#include "Engine/Actor.h"
+#include "Engine/SceneComponent.h"
 #include "Engine/Content/ContentTestClasses.h"
 #include "TestUtilities/ContentTestFixture.h"
 
@@ -221,4 +223,74 @@ TEST_F(FAssetLoaderTest, PathsOutsideContentAreLeftToTheObjectModel)
     EXPECT_EQ(capture.Count("", "LogContent"), 0);
     EXPECT_EQ(FAssetLoader::LoadObject("/Game/../../etc/passwd.passwd", nullptr), nullptr);
     EXPECT_EQ(capture.Count("Refusing asset path", "LogContent", ELogVerbosity::Warning), 1);
+}
+
+TEST_F(FAssetLoaderTest, AScriptClassAddsComponentsThatItsChildrenInheritAndItsActorsAttach)
+{
+    WriteAsset("/Game/Added/BP_Mast", R"json({"type":"Class","parent":"/Script/Engine.Actor","components":{
+        "Pivot": {"class": "/Script/Engine.SceneComponent", "RelativeLocation": "(X=0,Y=0,Z=5)"},
+        "Flag": {"class": "/Script/Engine.SceneComponent", "RelativeLocation": "(X=1,Y=2,Z=3)"},
+        "Counter": {"class": "/Script/ContentTests.ContentTestComponent", "m_size": 5}}})json");
+    WriteAsset("/Game/Added/BP_TallMast", R"({"type":"Class","parent":"/Game/Added/BP_Mast","components":{
+        "Counter": {"m_size": 8},
+        "Pennant": {"class": "/Script/ContentTests.ContentTestComponent", "m_label": "Red"}}})");
+
+    UClass* mast = LoadClass<AActor>(nullptr, "/Game/Added/BP_Mast.BP_Mast_C");
+    UClass* tall = LoadClass<AActor>(nullptr, "/Game/Added/BP_TallMast.BP_TallMast_C");
+    ASSERT_NE(mast, nullptr);
+    ASSERT_NE(tall, nullptr);
+
+    struct FCase
+    {
+        UClass* cls;
+        int32 counterSize;
+        bool hasPennant;
+    };
+    for (const FCase& c : {FCase{mast, 5, false}, FCase{tall, 8, true}})
+    {
+        AActor* actor = NewObject<AActor>(GetTransientPackage(), c.cls);
+        ASSERT_NE(actor, nullptr);
+        SCOPED_TRACE(c.cls->GetName().GetStd());
+        // the first scene component is the root, the next hangs under it
+        USceneComponent* pivot = Cast<USceneComponent>(StaticFindObjectFast(nullptr, actor, "Pivot"));
+        USceneComponent* flag = Cast<USceneComponent>(StaticFindObjectFast(nullptr, actor, "Flag"));
+        ASSERT_NE(pivot, nullptr);
+        ASSERT_NE(flag, nullptr);
+        EXPECT_EQ(actor->GetRootComponent(), pivot);
+        EXPECT_EQ(flag->GetAttachParent(), pivot);
+        EXPECT_EQ(flag->RelativeLocation, FVector(1.0f, 2.0f, 3.0f));
+        EXPECT_EQ(pivot->RelativeLocation, FVector(0.0f, 0.0f, 5.0f));
+        // the instance's own objects, not the class defaults'
+        EXPECT_FALSE(pivot->HasAnyFlags(RF_ArchetypeObject));
+        UContentTestComponent* counter = Cast<UContentTestComponent>(StaticFindObjectFast(nullptr, actor, "Counter"));
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->GetOuter(), actor);
+        EXPECT_EQ(counter->m_size, c.counterSize);
+        UContentTestComponent* pennant = Cast<UContentTestComponent>(StaticFindObjectFast(nullptr, actor, "Pennant"));
+        EXPECT_EQ(pennant != nullptr, c.hasPennant);
+        if (c.hasPennant) EXPECT_EQ(pennant->m_label.GetStd(), "Red");
+    }
+    // a plain actor is untouched
+    AActor* plain = NewObject<AActor>(GetTransientPackage(), AActor::StaticClass());
+    EXPECT_EQ(plain->GetRootComponent(), nullptr);
+    EXPECT_EQ(StaticFindObjectFast(nullptr, plain, "Pivot"), nullptr);
+}
+
+TEST_F(FAssetLoaderTest, AnAddedComponentOfAnUnknownOrAbstractClassIsReportedAndLeftOut)
+{
+    WriteAsset("/Game/Added/BP_Odd", R"({"type":"Class","parent":"/Script/Engine.Actor","components":{
+        "Ghost": {"class": "/Script/Engine.NoSuchComponent"},
+        "Vague": {"class": "/Script/Engine.ActorComponent"},
+        "Good": {"class": "/Script/Engine.SceneComponent"}}})");
+    FLogCapture capture;
+    UClass* cls = LoadClass<AActor>(nullptr, "/Game/Added/BP_Odd.BP_Odd_C");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(capture.Contains("component 'Ghost' names the class '/Script/Engine.NoSuchComponent', which is not found", "LogContent",
+                                 ELogVerbosity::Warning));
+    EXPECT_TRUE(capture.Contains("component 'Vague' names the abstract class", "LogContent", ELogVerbosity::Warning));
+    EXPECT_EQ(capture.Count("", "LogContent", ELogVerbosity::Warning), 2);
+    AActor* actor = NewObject<AActor>(GetTransientPackage(), cls);
+    EXPECT_EQ(StaticFindObjectFast(nullptr, actor, "Ghost"), nullptr);
+    EXPECT_EQ(StaticFindObjectFast(nullptr, actor, "Vague"), nullptr);
+    EXPECT_NE(Cast<USceneComponent>(StaticFindObjectFast(nullptr, actor, "Good")), nullptr);
 }
