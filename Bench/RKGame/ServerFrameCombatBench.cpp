@@ -221,6 +221,7 @@ static void BM_ServerFrameCombat(benchmark::State& state)
     double serverSeconds = 0.0;
     int64 frames = 0;
     const uint64 bytesBefore = session.BytesToClients();
+    const double replicationBefore = session.Driver()->ReplicationSeconds;
     for (auto _ : state)
     {
         const double start = FPlatformTime::Seconds();
@@ -238,6 +239,10 @@ static void BM_ServerFrameCombat(benchmark::State& state)
     state.counters["connections"] = session.NumConnections();
     state.counters["server_frame_ms"] = frameMs;
     state.counters["share_of_33ms_frame"] = frameMs / 33.333;
+    // the net driver's part: gathering, comparing and sending the actors
+    const double replicationMs = frames > 0 ? (session.Driver()->ReplicationSeconds - replicationBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["replication_ms"] = replicationMs;
+    state.counters["replication_share"] = frameMs > 0.0 ? replicationMs / frameMs : 0.0;
     state.counters["shots_in_magazines"] = static_cast<double>(session.ShotsFired());
     state.counters["mean_distance_moved"] = session.NumFighters() > 0 ? session.DistanceMoved() / session.NumFighters() : 0.0;
     state.counters["bytes_per_connection_frame"] =
