@@ -4,26 +4,11 @@
 // standing on the point and a visibility trace per point. BM_CoverEvaluationFrame is one server frame
 // of the 50 components (each rates its budget + 1 points; the argument is the budget, 1 the game's
 // default); BM_CoverEvaluationFullPass is one whole pass over the 500 points for every agent.
-#include "AI/Controllers/QAIController.h"
+#include "BenchUtilities/AIBenchWorld.h"
 #include "AI/Covers/QAITakeCoverComponent.h"
 #include "AI/Covers/QCoverEvaluationComponent.h"
-#include "AI/Pathfinding/QAIPathFollowerComponent.h"
-#include "AI/Pathfinding/QRecastNavMesh.h"
-#include "AI/Pawns/QPawnAI.h"
-#include "AI/Targets/QAITargetListComponent.h"
-#include "AI/World/QAICombatZone.h"
-#include "AI/World/QAIWorld.h"
-#include "Animation/QAnimGraphInstance.h"
-#include "Components/CapsuleComponent.h"
-#include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QGameInfo.h"
 #include "CoreUObject/GarbageCollection.h"
-#include "Engine/Level.h"
 #include "Engine/World.h"
-#include "Navigation/NavMeshBuilder.h"
-#include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
-#include "TestUtilities/TestGeometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,40 +26,19 @@ public:
         m_world->SetNetMode(NM_DedicatedServer);
         m_world->InitializeActorsForPlay(FURL());
         m_world->BeginPlay();
-        FActorSpawnParameters params;
-        params.bNoFail = true;
+        FActorSpawnParameters params = QAIBench::NoFail();
         AQGameInfo* gameMode = m_world->SpawnActor<AQGameInfo>(AQGameInfo::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         m_world->AuthorityGameMode = gameMode;
-        m_aiWorld = m_world->SpawnActor<AQAIWorld>(AQAIWorld::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        gameMode->m_aiWorld = m_aiWorld;
-
-        m_world->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(0.0f, 0.0f, -50.0f), FVector(2000.0f, 2000.0f, 50.0f)));
-        FNavMeshBuildInput input;
-        input.AddQuad(FVector(-2000, -2000, 0), FVector(2000, -2000, 0), FVector(2000, 2000, 0), FVector(-2000, 2000, 0));
-        const FBox walls[] = {FBox(FVector(400, -900, 0), FVector(440, -300, 300)), FBox(FVector(400, 300, 0), FVector(440, 900, 300)),
-                              FBox(FVector(-200, -1500, 0), FVector(200, -1460, 300)), FBox(FVector(-200, 1460, 0), FVector(200, 1500, 300))};
-        for (const FBox& wall : walls)
-        {
-            m_world->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(wall.GetCenter(), wall.GetExtent()));
-            input.AddBox(wall);
-        }
-        AQRecastNavMesh* navMesh = m_world->SpawnActor<AQRecastNavMesh>(AQRecastNavMesh::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-        navMesh->RegisterAllAreaClasses();
-        navMesh->SetNavMeshData(FNavMeshBuilder::Build(input, navMesh->GetBuildSettings()));
-
-        AQAICombatZone* zone = m_world->SpawnActorDeferred<AQAICombatZone>(AQAICombatZone::StaticClass(), FTransform(FVector::ZeroVector));
-        zone->SetBrushBounds(FBox(FVector(-2000.0f, -2000.0f, -500.0f), FVector(2000.0f, 2000.0f, 500.0f)));
-        zone->FinishSpawning(FTransform(FVector::ZeroVector));
-        m_zone = zone;
+        m_aiWorld = QAIBench::AddAIWorld(m_world, gameMode);
+        const TArray<FBox> walls = {FBox(FVector(400, -900, 0), FVector(440, -300, 300)), FBox(FVector(400, 300, 0), FVector(440, 900, 300)),
+                                    FBox(FVector(-200, -1500, 0), FVector(200, -1460, 300)), FBox(FVector(-200, 1460, 0), FVector(200, 1500, 300))};
+        QAIBench::BuildFloorWithWalls(m_world, 2000.0f, walls);
+        m_zone = QAIBench::SpawnCombatZone(m_world, FBox(FVector(-2000.0f, -2000.0f, -500.0f), FVector(2000.0f, 2000.0f, 500.0f)));
 
         AQPlayerController* playerController =
             m_world->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         const FVector playerAt(1500.0f, 0.0f, 90.0f);
-        AQPawnPlayer* player = m_world->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), playerAt, FRotator::ZeroRotator, params);
-        playerController->Possess(player);
-        player->SetTeamIndex(QTI_TeamPlayers);
-        // sight traces hit a pawn's body, which a pawn without a mesh asset lacks: its capsule stands in
-        player->GetCapsuleComponent()->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+        AQPawnPlayer* player = QAIBench::SpawnPlayerPawn(m_world, playerController, FVector(playerAt.X, playerAt.Y, 0.0f));
 
         // 25 x 20 points between the agents and the player, most facing the player
         for (int32 i = 0; i < CoverBenchPoints; ++i)
@@ -100,12 +64,8 @@ public:
         for (int32 i = 0; i < CoverBenchAgents; ++i)
         {
             const FVector feet(-1850.0f + 200.0f * (i % 5), -1800.0f + 400.0f * (i / 5), 0.0f);
-            AQPawnAI* pawn = m_world->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), feet + FVector(0, 0, 90), FRotator::ZeroRotator, params);
-            pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
-            AQAIController* controller = m_world->SpawnActor<AQAIController>(AQAIController::StaticClass(), feet, FRotator::ZeroRotator, params);
-            NewObject<UQAITargetListComponent>(controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
-            NewObject<UQAIPathFollowerComponent>(controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();
-            controller->Possess(pawn);
+            AQAIController* controller = QAIBench::SpawnAgent(m_world, feet);
+            AQPawnAI* pawn = controller->GetPawnAI();
             pawn->m_finishedSpawning = true;
             controller->SetCharacterData(row);
             NewObject<UQCoverEvaluationComponent>(pawn, UQCoverEvaluationComponent::StaticClass(), FName("CoverEvaluation"))->RegisterComponent();

@@ -325,7 +325,7 @@ TEST_F(SampleMapNavigationTest, StreamedLevelShownOrHiddenRebuildsTheNavigation)
     EXPECT_TRUE(std::filesystem::exists(withYard.GetStd()));
     EXPECT_TRUE(std::filesystem::exists(persistentOnly.GetStd()));
 
-    world->StreamingLevels[0]->bShouldBeVisible = false;
+    for (ULevelStreaming* streamed : world->StreamingLevels) streamed->bShouldBeVisible = false;  // every streamed area
     world->UpdateLevelStreaming();
     EXPECT_TRUE(navSys->IsNavigationDirty());
     world->Tick(LEVELTICK_All, 0.016f);

@@ -54,8 +54,8 @@ IMPLEMENT_CLASS(AQSampleCombatRifle, "/Script/RKGameTests", CLASS_None)
 namespace
 {
 // The player's spot in the open north of the combat area's two low walls; the fighter comes in from the south.
-const FVector PlayerFeet(500.0f, -4900.0f, 0.0f);
-const FVector FighterFeet(500.0f, -7000.0f, 0.0f);
+const FVector PlayerFeet(-6000.0f, -4900.0f, 0.0f);
+const FVector FighterFeet(-6000.0f, -7000.0f, 0.0f);
 constexpr float Frame = 1.0f / 30.0f;
 
 UCurveFloat* SampleCombatCurve(UObject* outer, float value)
@@ -197,7 +197,7 @@ TEST_F(SampleMapCombatTest, TheSampleAIWorldCarriesTheThreatManagerAndTheZoneThe
     bool zoneJoined = false;
     for (const TWeakObjectPtr<AQAICombatZone>& zone : m_aiWorld->m_globalAICombatZones) zoneJoined |= zone.Get() == m_zone;
     EXPECT_TRUE(zoneJoined);
-    const FVector placed[] = {FVector(-300.0f, -5960.0f, 0.0f), FVector(1300.0f, -5960.0f, 0.0f), FVector(500.0f, -7240.0f, 0.0f)};
+    const FVector placed[] = {FVector(-6800.0f, -5960.0f, 0.0f), FVector(-5200.0f, -5960.0f, 0.0f), FVector(-6000.0f, -7240.0f, 0.0f)};
     ASSERT_EQ(m_zone->GetCoverPointCount(), 3);
     for (const FVector& location : placed)
     {
@@ -211,7 +211,7 @@ TEST_F(SampleMapCombatTest, TheSampleAIWorldCarriesTheThreatManagerAndTheZoneThe
 
     // the manager ticks in the sample world: a hazard lives until its end comes within the lead time
     FQHazard hazard;
-    hazard.m_location = FVector(500.0f, -6000.0f, 0.0f);
+    hazard.m_location = FVector(-6000.0f, -6000.0f, 0.0f);
     hazard.m_radius = 300.0f;
     hazard.m_timeWhenExplode = 1.0f;
     const int32 id = UQAIThreatManager::RegisterNewHazard(m_zone, hazard);

@@ -1,0 +1,251 @@
+// The server's frame in combat: 4 clients joined over the loopback transport, their players standing
+// in the open on a 6000 x 6000 floor with walls, and 250 human AI fighters of the sample world's
+// rifle, each running the game's "Simple Shoot" behaviour (shoot and strafe) against the nearest
+// player: they see (vision sensors and target lists), path (strafe and combat moves on the game
+// navigation mesh), aim and shoot (instant traces), and the movement handler and the net driver send
+// it all to the clients. The benchmark times the server's frame; the clients apply outside the timing.
+// The goal: at most 0.15 of a 33.3 ms frame on one core (5 ms).
+#include "BenchUtilities/AIBenchWorld.h"
+#include "BenchUtilities/LoopbackBenchSession.h"
+
+#include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Replication/QReplicatedMovementData.h"
+#include "AI/Targets/QAITarget.h"
+#include "Core/Platform/PlatformTime.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/Curves/CurveFloat.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "Inventory/QInventory.h"
+#include "Utilities/QKismetFunctionLibrary.h"
+#include "Weapons/BP_SampleRifle.h"
+#include "Weapons/Components/QWeaponComponentShootingInstant.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr const char* CombatBenchMap = "/Game/Maps/ServerFrameCombatBench";
+
+class AQBenchCombatGameInfo : public AQGameInfo
+{
+    DECLARE_CLASS(AQBenchCombatGameInfo, AQGameInfo)
+
+public:
+    explicit AQBenchCombatGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQGameReplicationInfo::StaticClass(); }
+};
+
+// The sample world's rifle in a fighter's hands: without its mesh asset its muzzle is where it is.
+class ABenchCombatRifle : public ABP_SampleRifle
+{
+    DECLARE_CLASS(ABenchCombatRifle, ABP_SampleRifle)
+
+public:
+    using Super::Super;
+    void GetMuzzleOrigin(FVector& r_location, FRotator& r_rotation) const override
+    {
+        r_location = GetActorLocation();
+        r_rotation = GetActorRotation();
+    }
+};
+
+UCurveFloat* CombatBenchCurve(UObject* outer, float value)
+{
+    UCurveFloat* curve = NewObject<UCurveFloat>(outer);
+    curve->FloatCurve.AddKey(0.0f, value);
+    return curve;
+}
+
+FQS_CharacterDataTableRow CombatBenchRow()
+{
+    FQS_CharacterDataTableRow row;
+    row.m_roamingMovementSpeed = row.m_searchingMovementSpeed = row.m_combatMovementSpeed = 300.0f;
+    row.m_combatDistanceFallback = 600.0f;
+    row.m_combatDistanceStrafeMax = 1500.0f;
+    row.m_minStrafeDistance = 150.0f;
+    row.m_maxStrafeDistance = 400.0f;
+    row.m_minStrafeTime = 1.0f;
+    row.m_maxStrafeTime = 3.0f;
+    row.m_minCombatStrafeDistance = 200.0f;
+    row.m_maxCombatStrafeDistance = 500.0f;
+    row.m_angleCombatStrafe = 45.0f;
+    row.m_numShotsPerReload = 30.0f;
+    row.m_notVisTargetCombatTime = 10.0f;
+    row.m_damageAIvsPlayer = 10.0f;
+    row.m_visionRange = 4000.0f;
+    row.m_visionAngle = 90.0f;
+    row.m_becomeInvisibleTime = 5.0f;
+    return row;
+}
+
+class FServerFrameCombatSession : public FLoopbackBenchSession
+{
+public:
+    FServerFrameCombatSession(int32 numFighters, int32 numClients)
+        : FLoopbackBenchSession(CombatBenchMap, numClients, 11, AQBenchCombatGameInfo::StaticClass())
+    {
+        UWorld* server = Server();
+        AQGameInfo* gameMode = Cast<AQGameInfo>(server->GetAuthGameMode());
+        if (!gameMode) return;
+        QAIBench::AddAIWorld(server, gameMode);
+        TArray<FBox> walls;
+        for (int32 i = 0; i < 8; ++i)
+        {
+            const float x = -2400.0f + 700.0f * i;
+            walls.Add(FBox(FVector(x, -300.0f, 0.0f), FVector(x + 200.0f, -260.0f, 150.0f)));
+        }
+        if (!QAIBench::BuildFloorWithWalls(server, 3000.0f, walls)) return;
+        QAIBench::SpawnCombatZone(server, FBox(FVector(-3000.0f, -3000.0f, -500.0f), FVector(3000.0f, 3000.0f, 500.0f)));
+
+        // the players stand in a row in the open north of the walls
+        int32 index = 0;
+        for (AController* controller : server->GetControllers())
+        {
+            if (!Cast<APlayerController>(controller)) continue;
+            const FVector feet(-1500.0f + 1000.0f * index++, 1200.0f, 0.0f);
+            m_players.Add(QAIBench::SpawnPlayerPawn(server, controller, feet));
+        }
+        if (m_players.IsEmpty()) return;
+
+        // the fighters in a grid south of the walls, each on the nearest player
+        AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(server->GetGameState());
+        const FQS_AIKismetBehavior simpleShoot = UQKismetFunctionLibrary::AIBehaviorSimpleShoot(false);
+        const QAIBehaviorFactory factory = UQAIBehaviorComponent::GetBehaviorFactory(simpleShoot);
+        if (!factory || !gameState) return;
+        const FQS_CharacterDataTableRow row = CombatBenchRow();
+        for (int32 i = 0; i < numFighters && gameState->GetSpawnReplicationIds().NumFree() > 0; ++i)
+        {
+            const FVector feet(-2800.0f + 224.0f * (i % 25), -2800.0f + 224.0f * (i / 25), 0.0f);
+            AQAIController* controller = QAIBench::SpawnAgent(server, feet);
+            if (!controller) continue;
+            AQPawnAI* pawn = controller->GetPawnAI();
+            pawn->SetReplicates(true);
+            // one movement slot each (the pawn may have taken its own already)
+            if (pawn->GetReplicationID() == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) pawn->AcquireReplicationID();
+            pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
+            pawn->m_finishedSpawning = true;
+            pawn->SetIsActive();
+            controller->SetCharacterData(row);
+            controller->UpdateCharacterData();
+            Arm(pawn);
+            AQPawnPlayer* target = Nearest(feet);
+            pawn->SetStanceInternal(QAIS_InCombat);
+            pawn->m_currentAttackTarget = target;
+            UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent();
+            if (!behavior) continue;
+            behavior->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = target;
+            if (FQAITarget* record = controller->GetTargetListComponent()->GetAndCreateTarget(target, true))
+            {
+                record->UpdateFromVision(server->GetTimeSeconds(), target->GetActorLocation());
+                record->m_isValidTarget = true;
+                record->m_isInSight = true;
+                record->m_isSpotted = true;
+            }
+            behavior->RunBehavior(factory, simpleShoot.m_creationData);
+            m_fighters.Add(pawn);
+        }
+        // until the clients have the fighters, then a few seconds of fighting before the timing
+        for (int32 frame = 0; frame < 150; ++frame) Tick();
+    }
+    bool IsReady() const { return !m_players.IsEmpty() && !m_fighters.IsEmpty(); }
+    int32 NumFighters() const { return m_fighters.Num(); }
+    int32 NumPlayers() const { return m_players.Num(); }
+    int64 ShotsFired() const
+    {
+        int64 shots = 0;
+        for (const AQPawnAI* pawn : m_fighters) shots += pawn->GetShotsFiredWithoutReload();
+        return shots;
+    }
+    float DistanceMoved() const
+    {
+        float moved = 0.0f;
+        for (int32 i = 0; i < m_fighters.Num(); ++i) moved += FVector::Dist2D(m_fighters[i]->GetActorLocation(), m_startSpots.IsValidIndex(i) ? m_startSpots[i] : FVector::ZeroVector);
+        return moved;
+    }
+    void MarkStartSpots()
+    {
+        m_startSpots.Reset();
+        for (const AQPawnAI* pawn : m_fighters) m_startSpots.Add(pawn->GetActorLocation());
+    }
+    // The players stay alive and in the fight: what the fighters take from them is handed back.
+    void HealPlayers()
+    {
+        for (AQPawnPlayer* player : m_players) player->ResetHealth();
+    }
+
+private:
+    void Arm(AQPawnAI* pawn)
+    {
+        FActorSpawnParameters params = QAIBench::NoFail();
+        params.Owner = pawn;
+        params.Instigator = pawn;
+        ABP_SampleRifle* rifle = Server()->SpawnActor<ABenchCombatRifle>(ABenchCombatRifle::StaticClass(), pawn->GetActorLocation(), FRotator::ZeroRotator, params);
+        rifle->AttachRootComponentToActor(pawn, NAME_None, EAttachLocation::SnapToTarget);
+        if (!pawn->GetInventory()) pawn->SpawnInventory();
+        pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, rifle);
+        rifle->ActivateItem(pawn, QIST_MainHand, true);
+        if (rifle->m_shooting)
+        {
+            rifle->ActivateComponentShooting(rifle->m_shooting);
+            rifle->m_shooting->Activate(true);
+        }
+        pawn->m_shootPattern.m_refireIntervalOverDistance = CombatBenchCurve(pawn, 0.15f);
+        pawn->m_shootPattern.m_pauseTimeOverDistance = CombatBenchCurve(pawn, 1.0f);
+        pawn->m_shootPattern.m_numShotsOverDistance = CombatBenchCurve(pawn, 3.0f);
+    }
+    AQPawnPlayer* Nearest(const FVector& at) const
+    {
+        AQPawnPlayer* best = nullptr;
+        for (AQPawnPlayer* player : m_players)
+            if (!best || FVector::DistSquared(player->GetActorLocation(), at) < FVector::DistSquared(best->GetActorLocation(), at)) best = player;
+        return best;
+    }
+
+    TArray<AQPawnPlayer*> m_players;
+    TArray<AQPawnAI*> m_fighters;
+    TArray<FVector> m_startSpots;
+};
+}  // namespace
+
+IMPLEMENT_CLASS(AQBenchCombatGameInfo, "/Script/RKGameBench", CLASS_None)
+IMPLEMENT_CLASS(ABenchCombatRifle, "/Script/RKGameBench", CLASS_None)
+
+static void BM_ServerFrameCombat(benchmark::State& state)
+{
+    FServerFrameCombatSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    if (!session.IsReady())
+    {
+        state.SkipWithError("the players or the fighters could not be set up");
+        return;
+    }
+    session.MarkStartSpots();
+    double serverSeconds = 0.0;
+    int64 frames = 0;
+    const uint64 bytesBefore = session.BytesToClients();
+    const double replicationBefore = session.Driver()->ReplicationSeconds;
+    for (auto _ : state)
+    {
+        const double start = FPlatformTime::Seconds();
+        session.TickServer();
+        serverSeconds += FPlatformTime::Seconds() - start;
+        state.PauseTiming();
+        session.TickClients();
+        session.HealPlayers();
+        state.ResumeTiming();
+        ++frames;
+    }
+    const double frameMs = frames > 0 ? serverSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["fighters"] = session.NumFighters();
+    state.counters["players"] = session.NumPlayers();
+    state.counters["connections"] = session.NumConnections();
+    state.counters["server_frame_ms"] = frameMs;
+    state.counters["share_of_33ms_frame"] = frameMs / 33.333;
+    // the net driver's part: gathering, comparing and sending the actors
+    const double replicationMs = frames > 0 ? (session.Driver()->ReplicationSeconds - replicationBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["replication_ms"] = replicationMs;
+    state.counters["replication_share"] = frameMs > 0.0 ? replicationMs / frameMs : 0.0;
+    state.counters["shots_in_magazines"] = static_cast<double>(session.ShotsFired());
+    state.counters["mean_distance_moved"] = session.NumFighters() > 0 ? session.DistanceMoved() / session.NumFighters() : 0.0;
+    state.counters["bytes_per_connection_frame"] =
+        frames > 0 && session.NumConnections() > 0 ? static_cast<double>(session.BytesToClients() - bytesBefore) / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
+}
+BENCHMARK(BM_ServerFrameCombat)->ArgNames({"fighters", "clients"})->Args({250, 4})->Unit(benchmark::kMillisecond)->MinTime(3.0);
