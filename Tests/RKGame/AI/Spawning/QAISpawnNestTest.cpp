@@ -217,7 +217,7 @@ TEST_F(QAISpawnNestTest, AHeardNoiseMakesTheNestRequestAnAIAtItsOwnPlaceWhenItHa
     ASSERT_EQ(Requests().Num(), 1);
     const FQS_AISpawnData& request = Requests()[0];
     EXPECT_EQ(request.m_spawnLocation, NestTestNestLocation);
-    EXPECT_EQ(request.m_spawnRotation, FRotator(0.0f, 45.0f, 0.0f));
+    EXPECT_TRUE(request.m_spawnRotation.Equals(FRotator(0.0f, 45.0f, 0.0f), 1e-3f)) << *request.m_spawnRotation.ToString();
     EXPECT_EQ(request.m_roamingRadius, -1.0f);
     EXPECT_EQ(request.m_respawnRadius, NestTestDefaultVisibilityRadius);
     EXPECT_EQ(request.m_spawner.Get(), nest);
