@@ -36,4 +36,22 @@ public:
     // ---- limbs lost on spawn ----
     // The damage type with which a spawned AI loses the limbs its request lists.
     TSubclassOf<UDamageType> m_spawnLimbDestructionDamageType;
+
+    // ---- spawn point queries ----
+    // The director of the context's game mode; null (logged) when the game's mode has none, null
+    // silently without the game's mode (every client).
+    static AQAISpawnDirector* GetInstance(const UObject* worldContextObject);
+    // The players whose pawn stands strictly inside the sphere; counting stops at maxCount when it is
+    // above 0.
+    int32 CountPlayersInsideSphere(const FVector& location, float radius, int32 maxCount) const;
+    // Whether a player's pawn is inside the volume; false without one.
+    bool IsAnyPlayerInsideVolume(const AVolume* volume) const;
+    // Whether a player looking ahead sees the capsule's top (location raised by halfHeight) unblocked;
+    // the radius is not used.
+    bool IsVisibleToAnyPlayer(const FVector& location, float capsuleRadius, float capsuleHalfHeight) const;
+    bool IsVisibleToPlayer(const class APlayerController* controller, const FVector& location, float capsuleHalfHeight) const;
+    // Script event: the character attribute of an AI a spawn point asks for; none by default.
+    virtual QE_CharacterAttribute GetCharacterAttribute(QE_EnemyType enemyType) { return QCA_None; }
+    float m_resetSpawningDuration = 300.0f;  // defaults only
+    // ---- end of spawn point queries ----
 };

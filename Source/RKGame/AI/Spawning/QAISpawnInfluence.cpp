@@ -7,10 +7,16 @@ IMPLEMENT_CLASS(AQAISpawnInfluence, "/Script/RKGame", CLASS_None)
 
 AQAISpawnInfluence::AQAISpawnInfluence(const FObjectInitializer& init) : Super(init)
 {
-    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    bNotForClientOrServer = false;
 }
 
-void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c) {}
+void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c)
+{
+    const EPropertyFlags flags = CPF_Edit | CPF_BlueprintVisible;
+    c.Property("m_useSelfAsSpawnVisibilityVolume", &AQAISpawnInfluence::m_useSelfAsSpawnVisibilityVolume, flags);
+    c.Property("m_spawnVisibilityVolume", &AQAISpawnInfluence::m_spawnVisibilityVolume, flags);
+    c.Property("m_spawningPriority", &AQAISpawnInfluence::m_spawningPriority, flags);
+}
 
 void AQAISpawnInfluence::PostInitializeComponents()
 {

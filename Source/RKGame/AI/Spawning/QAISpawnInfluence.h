@@ -3,11 +3,12 @@
 // levels and group composition come with the AI world and spawning.
 #pragma once
 
-#include "Engine/Actor.h"
+#include "AI/Spawning/QSpawningPriority.h"
+#include "GameFramework/Volume.h"
 
-class AQAISpawnInfluence : public AActor
+class AQAISpawnInfluence : public AVolume
 {
-    DECLARE_CLASS(AQAISpawnInfluence, AActor)
+    DECLARE_CLASS(AQAISpawnInfluence, AVolume)
 
 public:
     explicit AQAISpawnInfluence(const FObjectInitializer& init);
@@ -19,4 +20,13 @@ public:
 
     // The influence's debug text; here its name.
     virtual void GetDebugString(FString& out) const;
+
+    // ---- spawn visibility and priority ----
+    // The volume a player must be inside for the spawn points within to spawn: the influence itself
+    // when m_useSelfAsSpawnVisibilityVolume, else m_spawnVisibilityVolume (may be null).
+    AVolume* GetSpawnVisibilityVolume() { return m_useSelfAsSpawnVisibilityVolume ? this : m_spawnVisibilityVolume; }
+    bool m_useSelfAsSpawnVisibilityVolume = false;  // edit, script read-write
+    AVolume* m_spawnVisibilityVolume = nullptr;     // edit, script read-write
+    EQSpawningPriority m_spawningPriority = EQSpawningPriority::Generic;  // edit, script read-write
+    // ---- end of spawn visibility and priority ----
 };

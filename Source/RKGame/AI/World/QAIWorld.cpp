@@ -118,6 +118,7 @@ void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex)
         if (makerTeam == QTI_NoTeam) sensor->HearNoise(noiseMaker, range, teamIndex);
         else sensor->HearTargetNoise(noiseMaker, range, nullptr);
     }
+    HearNoiseInSpawnNests(noiseMaker, range, static_cast<uint8>(makerTeam));
 }
 
 void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FName makerName)

@@ -250,6 +250,17 @@ public:
     TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;
     // ---- end of registries ----
 
+    // ---- spawn nests ----
+    // The nests the noises reach; each joins once as the AI world initialises it and leaves itself.
+    void AddSpawnNest(class AQAISpawnNest* nest);
+    void RemoveSpawnNest(class AQAISpawnNest* nest);
+    // Hands a noise to every registered nest with the world time (the last step of MakeNoiseForAI).
+    void HearNoiseInSpawnNests(AActor* noiseMaker, float range, uint8 teamIndex);
+    // The first registered influence that contains location; null for none.
+    AQAISpawnInfluence* GetSpawnInfluenceAt(const FVector& location) const;
+    TArray<TWeakObjectPtr<class AQAISpawnNest>> m_globalSpawnNestList;
+    // ---- end of spawn nests ----
+
     // ---- spawn requests ----
     // A copy of a filled request joins the queue; the requester keeps nothing.
     void AddSpawnRequest(const FQS_AISpawnData& request);
