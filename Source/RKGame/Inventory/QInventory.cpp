@@ -2,6 +2,7 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Consumable.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QPickup.h"
@@ -13,22 +14,92 @@
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Weapons/QWeapon.h"
 
+IMPLEMENT_STRUCT(FQEquippableActorRecord, "/Script/RKGame")
 IMPLEMENT_CLASS(AQInventory, "/Script/RKGame", CLASS_None)
+
+void FQEquippableActorRecord::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_uniqueItemID", &FQEquippableActorRecord::m_uniqueItemID);
+    c.Property("m_itemActor", &FQEquippableActorRecord::m_itemActor);
+}
 
 AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
 {
     bReplicates = true;
     bNetUseOwnerRelevancy = true;
     bReplicateMovement = false;
+    NetUpdateFrequency = 8.0f;
+    NetPriority = 1.5f;
 }
 
 void AQInventory::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
-    c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
-    c.Property("m_emptyEquipSlotItem", &AQInventory::m_emptyEquipSlotItem, CPF_Transient);
+    using T = AQInventory;
+    c.Property("m_emptyEquipSlotItem", &T::m_emptyEquipSlotItem, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_defaultRepairResource", &T::m_defaultRepairResource, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_maximumWeaponCount", &T::m_maximumWeaponCount, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_inventoryItems", &T::m_inventoryItems, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
+    c.Property("m_inventoryRepData", &T::m_inventoryRepData, CPF_Transient);
+    c.Property("m_inventoryActorData", &T::m_inventoryActorData, CPF_Transient);
+    c.Property("m_currentActivatedEquipSlot", &T::m_currentActivatedEquipSlot, CPF_Transient);
+    c.Property("m_numPendingAsyncOperations", &T::m_numPendingAsyncOperations, CPF_Transient);
     c.ScriptEvent("ResetInventory");
-    c.Property("m_maxItemActivationsPerSecond", &AQInventory::m_maxItemActivationsPerSecond, CPF_Config);
+    c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
+    c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByClass", &T::GetInventoryItemByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByIdx", &T::GetInventoryItemByIdx, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByUniqueID", &T::GetInventoryItemByUniqueID, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemCountByBlueprint", &T::GetInventoryItemCountByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemCountByClass", &T::GetInventoryItemCountByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetNumInventoryItems", &T::GetNumInventoryItems, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetConsumableItemsCount", &T::GetConsumableItemsCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetSpareWeaponSlotCount", &T::GetSpareWeaponSlotCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+}
+
+// ---------------------------------------------------------------------------------------------
+// look-ups
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+bool MatchesClassAndRarity(const UQInventoryItem* item, const UClass* itemClass, EQItemRarity ofRarity)
+{
+    return item && item->GetClass() == itemClass && (ofRarity == QIR_None || item->GetItemRarity() == ofRarity);
+}
+}  // namespace
+
+UQInventoryItem* AQInventory::GetInventoryItemByBlueprint(UClass* blueprint, EQItemRarity ofRarity) const
+{
+    if (!blueprint) return nullptr;
+    for (UQInventoryItem* item : m_inventoryItems)
+        if (MatchesClassAndRarity(item, blueprint, ofRarity)) return item;
+    return nullptr;
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByClass(UClass* itemClass, EQItemRarity ofRarity) const
+{
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return nullptr;
+    return GetInventoryItemByBlueprint(itemClass, ofRarity);
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, EQItemRarity ofRarity) const
+{
+    return GetInventoryItemByClass(itemClass.Get(), ofRarity);
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByIdx(int32 idx) const
+{
+    if (!m_inventoryItems.IsValidIndex(idx))
+    {
+        UE_LOG(LogQInventory, Error, "AQInventory::GetInventoryItemByIdx: index %d outside the %d items", idx, m_inventoryItems.Num());
+        return nullptr;
+    }
+    return m_inventoryItems[idx];
+}
+
+int32 AQInventory::GetInventoryItemCountByBlueprint(UClass* blueprint) const
+{
+    const UQInventoryItem* item = GetInventoryItemByBlueprint(blueprint);
+    return item ? item->m_itemCount : 0;
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
@@ -37,15 +108,27 @@ int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
     return item ? item->m_itemCount : 0;
 }
 
-UQInventoryItem* AQInventory::GetInventoryItemByClass(UClass* itemClass, uint8 equipType) const
+void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, EQItemRarity ofRarity) const
 {
-    if (!itemClass) return nullptr;
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return;
     for (UQInventoryItem* item : m_inventoryItems)
-    {
-        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
-        if (equipType == AnyEquipType || item->GetEquipType() == equipType) return item;
-    }
-    return nullptr;
+        if (MatchesClassAndRarity(item, itemClass, ofRarity)) r_items.Add(item);
+}
+
+int32 AQInventory::GetConsumableItemsCount() const
+{
+    int32 count = 0;
+    for (const UQInventoryItem* item : m_inventoryItems)
+        if (Cast<UQInventoryItem_Consumable>(item)) count += item->m_itemCount;
+    return count;
+}
+
+int32 AQInventory::GetSpareWeaponSlotCount() const
+{
+    int32 weapons = 0;
+    for (const UQInventoryItem* item : m_inventoryItems)
+        if (Cast<UQInventoryItem_Weapon>(item) && !item->m_isHidden && !item->m_isStackable) ++weapons;
+    return GetMaximumWeaponCount() - weapons;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -55,6 +138,12 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
                                                         bool activateRightAway, uint8 /*withRarity*/, bool /*displayEventTracker*/)
 {
     UClass* itemClass = inventoryItemBlueprint.Get();
+    if (!HasAuthority())
+    {
+        UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: %s)",
+               itemClass ? *itemClass->GetName() : "None");
+        return nullptr;
+    }
     if (!itemClass)
     {
         UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromClass: No class specified!");
@@ -78,7 +167,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     if (item)
     {
         // a stack never wraps past the largest count
-        item->m_itemCount = itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount;
+        item->SetItemCount(itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount);
     }
     else
     {
@@ -86,9 +175,10 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
         for (int32 i = 0; i < newItems; ++i)
         {
             item = NewObject<UQInventoryItem>(this, itemClass);
-            item->m_itemCount = stackable ? itemCount : 1;
             item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
             m_inventoryItems.Add(item);
+            AddRepDataFor(*item);
+            item->SetItemCount(stackable ? itemCount : 1);
             OnItemAdded(item);
         }
     }
@@ -119,7 +209,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     }
     if (!item || quantityToRemove <= 0 || !m_inventoryItems.Contains(item)) return 0;
     const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
-    item->m_itemCount -= removed;
+    item->SetItemCount(item->m_itemCount - removed);
     if (item->m_itemCount > 0)
     {
         OnItemsChanged.Broadcast(this, item);
@@ -133,6 +223,8 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
         wasHeld = true;
     }
     m_inventoryItems.Remove(item);
+    RemoveRepDataFor(item->m_uniqueItemID);
+    item->OnRemovedFromInventory();
     OnItemsChanged.Broadcast(this, item);
     if (wasHeld) OnSetupChanged.Broadcast();
     if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
@@ -153,22 +245,6 @@ bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWith
 UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
 {
     return slotType < QIST_Num ? m_activeItems[slotType].Get() : nullptr;
-}
-
-UQInventoryItem* AQInventory::GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, uint8 equipType) const
-{
-    return GetInventoryItemByClass(itemClass.Get(), equipType);
-}
-
-void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, uint8 equipType) const
-{
-    r_items.Empty();
-    if (!itemClass) return;
-    for (UQInventoryItem* item : m_inventoryItems)
-    {
-        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
-        if (equipType == AnyEquipType || item->GetEquipType() == equipType) r_items.Add(item);
-    }
 }
 
 void AQInventory::ActivateNoneInventoryItem(uint8 itemType)
@@ -208,6 +284,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
     for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems) active.Reset();
     for (TWeakObjectPtr<AQEquippableActor>& actor : m_activeItemActors) actor.Reset();
     m_inventoryItems.Reset();
+    m_inventoryRepData.m_items.Reset();
 
     if (data.m_data.Num() > MaxPersistedRecords)
         UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %d item records; only the first %d are read",
@@ -253,6 +330,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         while (usedIds.Contains(item->m_uniqueItemID));
         usedIds.Add(item->m_uniqueItemID);
     }
+    for (UQInventoryItem* item : m_inventoryItems) AddRepDataFor(*item);
     const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), static_cast<int32>(QIST_Num));
     for (int32 slot = 0; slot < slots; ++slot)
     {
@@ -280,6 +358,27 @@ AQPawn* AQInventory::GetQPawn() const
 {
     const AActor* owner = GetOwner();
     return owner ? owner->GetQPawn() : nullptr;
+}
+
+AQPlayerController* AQInventory::GetQPlayerController() const
+{
+    const AQPawn* pawn = GetQPawn();
+    return pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
+}
+
+void AQInventory::Destroyed()
+{
+    DeactivateAllItemActors();
+    for (FQEquippableActorRecord& record : m_inventoryActorData)
+    {
+        AQEquippableActor* actor = record.m_itemActor;
+        record.m_itemActor = nullptr;
+        if (!actor || actor->IsPendingKill()) continue;
+        actor->DeactivateItem();
+        actor->Destroy();
+    }
+    m_inventoryActorData.Reset();
+    Super::Destroyed();
 }
 
 AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) const
@@ -382,6 +481,11 @@ void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* acto
 
 void AQInventory::OnOwnerChanged()
 {
+    for (const FQEquippableActorRecord& record : m_inventoryActorData)
+    {
+        AQEquippableActor* actor = record.m_itemActor;
+        if (actor && !actor->GetOwner()) actor->SetOwner(GetOwner());
+    }
     for (TWeakObjectPtr<AQEquippableActor>& entry : m_activeItemActors)
     {
         AQEquippableActor* actor = entry.Get();
@@ -397,6 +501,42 @@ void AQInventory::DeactivateAllItemActors()
 // ---------------------------------------------------------------------------------------------
 // pickups and quick loot
 // ---------------------------------------------------------------------------------------------
+// ---------------------------------------------------------------------------------------------
+// item records
+// ---------------------------------------------------------------------------------------------
+int32 AQInventory::FindRepDataIndexByUniqueID(uint16 uniqueItemID) const
+{
+    return m_inventoryRepData.m_items.IndexOfByPredicate([uniqueItemID](const FQInvItemRepData& record) { return record.m_uniqueItemID == uniqueItemID; });
+}
+
+FQInvItemRepData* AQInventory::FindRepDataByUniqueID(uint16 uniqueItemID, bool /*markDirty*/)
+{
+    const int32 index = FindRepDataIndexByUniqueID(uniqueItemID);
+    return index == INDEX_NONE ? nullptr : &m_inventoryRepData.m_items[index];
+}
+
+FQEquippableActorRecord* AQInventory::FindEquippableActorRecord(uint16 uniqueItemID, bool create)
+{
+    FQEquippableActorRecord* found =
+        m_inventoryActorData.FindByPredicate([uniqueItemID](const FQEquippableActorRecord& record) { return record.m_uniqueItemID == uniqueItemID; });
+    if (found || !create) return found;
+    FQEquippableActorRecord& added = m_inventoryActorData.Emplace_GetRef();
+    added.m_uniqueItemID = uniqueItemID;
+    return &added;
+}
+
+void AQInventory::AddRepDataFor(const UQInventoryItem& item)
+{
+    if (GetNetMode() == NM_Client || FindRepDataIndexByUniqueID(item.m_uniqueItemID) != INDEX_NONE) return;
+    item.FillRepData(m_inventoryRepData.m_items.Emplace_GetRef());
+}
+
+void AQInventory::RemoveRepDataFor(uint16 uniqueItemID)
+{
+    const int32 index = FindRepDataIndexByUniqueID(uniqueItemID);
+    if (index != INDEX_NONE) m_inventoryRepData.m_items.RemoveAt(index);
+}
+
 UQInventoryItem* AQInventory::GetInventoryItemByUniqueID(uint16 uniqueItemID) const
 {
     if (uniqueItemID == 0) return nullptr;
