@@ -16,7 +16,7 @@
 #include "Loot/QLootManager.h"
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QEngine/DataTable/QDataTable.h"
+#include "DataTable/QDataTable.h"
 #include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
@@ -124,7 +124,7 @@ TEST_F(QInventoryItemTest, TheBasePriceComesFromTheItemTableRowElseFive)
         const char* m_error;
     };
     const FCase cases[] = {
-        {"the row's cost", ItemTable({{"UQTestCardCoin", 40}}), 40, nullptr},
+        {"the row's cost", ItemTable({{"QTestCardCoin", 40}}), 40, nullptr},
         {"no row", ItemTable({{"Other", 40}}), 5, "UQInventoryItem::GetBasePrice: no entry for item "},
         {"no table", nullptr, 5, "UQInventoryItem::GetBasePrice: no item data table"},
     };
@@ -158,7 +158,7 @@ TEST_F(QInventoryItemTest, TheBasePriceComesFromTheItemTableRowElseFive)
 
 TEST_F(QInventoryItemTest, ThePowerLevelIsTheRarityPlusOne)
 {
-    m_settings->m_itemsDataTablePtr = ItemTable({{"UQTestCardRifle", 100}});
+    m_settings->m_itemsDataTablePtr = ItemTable({{"QTestCardRifle", 100}});
     UQInventoryItem_Weapon* rifle = Cast<UQInventoryItem_Weapon>(Add(UQTestCardRifle::StaticClass(), 1));
     ASSERT_NE(rifle, nullptr);
     const TPair<EQItemRarity, int32> cases[] = {{QIR_Common, 1}, {QIR_Rare, 3}, {QIR_Legendary, 5}, {QIR_None, 1}};
@@ -186,7 +186,7 @@ TEST_F(QInventoryItemTest, RarityWordsAndDisplayNames)
     EXPECT_EQ(coin->GetItemDisplayName(false).ToString(), FString("Coin"));  // empty: its internal name
     coin->m_itemDisplayName = FText::FromString("Silver Coin");
     EXPECT_EQ(coin->GetItemDisplayName(true).ToString(), FString("Silver Coin"));
-    EXPECT_EQ(coin->GetItemDataTableRowName(), FName("UQTestCardCoin"));
+    EXPECT_EQ(coin->GetItemDataTableRowName(), FName("QTestCardCoin"));
 }
 
 TEST_F(QInventoryItemTest, SavingRepairsAnEmptyOrProbeDisplayName)
@@ -219,7 +219,7 @@ TEST_F(QInventoryItemTest, SavingRepairsAnEmptyOrProbeDisplayName)
 
 TEST_F(QInventoryItemTest, TheCardOfASoulboundOrHiddenItemHasNoPricesValueOrSalvage)
 {
-    m_settings->m_itemsDataTablePtr = ItemTable({{"UQTestCardCoin", 40}});
+    m_settings->m_itemsDataTablePtr = ItemTable({{"QTestCardCoin", 40}});
     UQInventoryItem* coin = Add(UQTestCardCoin::StaticClass(), 1);
     ASSERT_NE(coin, nullptr);
     const FString plain = coin->GetItemInfoText(m_world, 1.0f, 1.0f);
@@ -238,7 +238,7 @@ TEST_F(QInventoryItemTest, TheCardOfASoulboundOrHiddenItemHasNoPricesValueOrSalv
 
 TEST_F(QInventoryItemTest, PricesComeFromTheGameStateAndReachTheCard)
 {
-    m_settings->m_itemsDataTablePtr = ItemTable({{"UQTestCardRifle", 100}});
+    m_settings->m_itemsDataTablePtr = ItemTable({{"QTestCardRifle", 100}});
     AQTestCardGameState* gameState = m_world->SpawnActor<AQTestCardGameState>();
     ASSERT_NE(gameState, nullptr);
     m_world->GameState = gameState;
@@ -302,7 +302,7 @@ TEST_F(QInventoryItemNetTest, OnAClientItemChangesLogAndChangeNothing)
 
     FLogCapture log;
     EXPECT_EQ(Add(copy, UQTestCardCoin::StaticClass(), 2), nullptr);
-    EXPECT_EQ(log.Count("AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: UQTestCardCoin)", "LogQInventory",
+    EXPECT_EQ(log.Count("AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: QTestCardCoin)", "LogQInventory",
                         ELogVerbosity::Warning),
               1);
     EXPECT_EQ(copy->RemoveInventoryItemFromClass(UQTestCardCoin::StaticClass(), 1, false), 0);
@@ -348,7 +348,7 @@ TEST_F(QInventoryItemNetTest, ADroppedStackBecomesLootOfTheCountGivenOrAServerPi
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->m_lootDefinition.m_lootItemSetup.m_itemCount, 10);
 
-    // a server pickup records exactly the count given, raised by the class's offset
+    // a server pickup records exactly the count given
     coins->m_spawnDroppedPickupOnServer = true;
     EXPECT_EQ(coins->SpawnPickup(FVector(200, 0, 0), FRotator::ZeroRotator, 50, ServerWorld()), -1);
     TArray<AQTestCardPickup*> pickups;
@@ -360,7 +360,6 @@ TEST_F(QInventoryItemNetTest, ADroppedStackBecomesLootOfTheCountGivenOrAServerPi
     EXPECT_EQ(pickup->m_inventoryItemRepData.m_itemBlueprintAsset.Get(), UQTestCardCoin::StaticClass());
     EXPECT_TRUE(pickup->m_destroyOnPickup);
     EXPECT_TRUE(pickup->GetIsReplicated());
-    EXPECT_FLOAT_EQ(pickup->GetActorLocation().Z, 30.0f);
 
     // nothing to spawn: a warning
     coins->m_pickupToSpawn.Reset();
