@@ -96,6 +96,12 @@ public:
     virtual bool CanDealDamage(AActor* injuredActor, AController* eventInstigator) const;
     // Whether two pawns, player states or player controllers are on one team (never with no team).
     virtual bool AreOnSameTeam(const AActor* first, const AActor* second) const;
+    // ---- item prices ----
+    // Script events: an item's merchant buy and sale price from its base price, level (at least 1) and
+    // the values of its mods; the callers keep 16 bits. 0 while the game's script sets none.
+    virtual int32 CalculateItemBuyPrice(int32 basePrice, int32 itemLevel, const TArray<struct FQItemPriceValue>& partPrices, int32 numMods) { return 0; }
+    virtual int32 CalculateItemSalePrice(int32 basePrice, int32 itemLevel, const TArray<struct FQItemPriceValue>& partPrices, int32 numMods) { return 0; }
+
     // value x factor^level, with the AI's factor when fromAI.
     float ScaleByLevel(float value, uint32 level, bool fromAI) const;
     // Damage between levels: damage x Ba^attackerLevel / Bv^victimLevel, Bv the AI factor for an AI

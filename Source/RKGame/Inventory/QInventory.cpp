@@ -2,6 +2,7 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Consumable.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QPickup.h"
@@ -21,16 +22,79 @@ AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
     bNetUseOwnerRelevancy = true;
     bReplicateMovement = false;
     m_inventoryRepData.m_owningInventory = this;
+    NetUpdateFrequency = 8.0f;
+    NetPriority = 1.5f;
 }
 
 void AQInventory::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_inventoryItems", &AQInventory::m_inventoryItems, CPF_Transient);
-    c.Property("m_defaultRepairResource", &AQInventory::m_defaultRepairResource, CPF_Edit);
-    c.Property("m_emptyEquipSlotItem", &AQInventory::m_emptyEquipSlotItem, CPF_Transient);
+    using T = AQInventory;
+    c.Property("m_emptyEquipSlotItem", &T::m_emptyEquipSlotItem, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_defaultRepairResource", &T::m_defaultRepairResource, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_maximumWeaponCount", &T::m_maximumWeaponCount, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    c.Property("m_inventoryItems", &T::m_inventoryItems, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
+    c.Property("m_inventoryRepData", &T::m_inventoryRepData, CPF_Transient);
+    c.Property("m_inventoryActorData", &T::m_inventoryActorData, CPF_Transient);
+    c.Property("m_currentActivatedEquipSlot", &T::m_currentActivatedEquipSlot, CPF_Transient);
+    c.Property("m_numPendingAsyncOperations", &T::m_numPendingAsyncOperations, CPF_Transient);
     c.ScriptEvent("ResetInventory");
-    c.Property("m_maxItemActivationsPerSecond", &AQInventory::m_maxItemActivationsPerSecond, CPF_Config);
+    c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);
+    c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByClass", &T::GetInventoryItemByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByIdx", &T::GetInventoryItemByIdx, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemByUniqueID", &T::GetInventoryItemByUniqueID, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemCountByBlueprint", &T::GetInventoryItemCountByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetInventoryItemCountByClass", &T::GetInventoryItemCountByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetNumInventoryItems", &T::GetNumInventoryItems, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetConsumableItemsCount", &T::GetConsumableItemsCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("GetSpareWeaponSlotCount", &T::GetSpareWeaponSlotCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+}
+
+// ---------------------------------------------------------------------------------------------
+// look-ups
+// ---------------------------------------------------------------------------------------------
+namespace
+{
+bool MatchesClassAndRarity(const UQInventoryItem* item, const UClass* itemClass, EQItemRarity ofRarity)
+{
+    return item && item->GetClass() == itemClass && (ofRarity == QIR_None || item->GetItemRarity() == ofRarity);
+}
+}  // namespace
+
+UQInventoryItem* AQInventory::GetInventoryItemByBlueprint(UClass* blueprint, EQItemRarity ofRarity) const
+{
+    if (!blueprint) return nullptr;
+    for (UQInventoryItem* item : m_inventoryItems)
+        if (MatchesClassAndRarity(item, blueprint, ofRarity)) return item;
+    return nullptr;
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByClass(UClass* itemClass, EQItemRarity ofRarity) const
+{
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return nullptr;
+    return GetInventoryItemByBlueprint(itemClass, ofRarity);
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, EQItemRarity ofRarity) const
+{
+    return GetInventoryItemByClass(itemClass.Get(), ofRarity);
+}
+
+UQInventoryItem* AQInventory::GetInventoryItemByIdx(int32 idx) const
+{
+    if (!m_inventoryItems.IsValidIndex(idx))
+    {
+        UE_LOG(LogQInventory, Error, "AQInventory::GetInventoryItemByIdx: index %d outside the %d items", idx, m_inventoryItems.Num());
+        return nullptr;
+    }
+    return m_inventoryItems[idx];
+}
+
+int32 AQInventory::GetInventoryItemCountByBlueprint(UClass* blueprint) const
+{
+    const UQInventoryItem* item = GetInventoryItemByBlueprint(blueprint);
+    return item ? item->m_itemCount : 0;
 }
 
 int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
@@ -39,15 +103,27 @@ int32 AQInventory::GetInventoryItemCountByClass(UClass* itemClass) const
     return item ? item->m_itemCount : 0;
 }
 
-UQInventoryItem* AQInventory::GetInventoryItemByClass(UClass* itemClass, uint8 equipType) const
+void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, EQItemRarity ofRarity) const
 {
-    if (!itemClass) return nullptr;
+    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return;
     for (UQInventoryItem* item : m_inventoryItems)
-    {
-        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
-        if (equipType == AnyEquipType || item->GetEquipType() == equipType) return item;
-    }
-    return nullptr;
+        if (MatchesClassAndRarity(item, itemClass, ofRarity)) r_items.Add(item);
+}
+
+int32 AQInventory::GetConsumableItemsCount() const
+{
+    int32 count = 0;
+    for (const UQInventoryItem* item : m_inventoryItems)
+        if (Cast<UQInventoryItem_Consumable>(item)) count += item->m_itemCount;
+    return count;
+}
+
+int32 AQInventory::GetSpareWeaponSlotCount() const
+{
+    int32 weapons = 0;
+    for (const UQInventoryItem* item : m_inventoryItems)
+        if (Cast<UQInventoryItem_Weapon>(item) && !item->m_isHidden && !item->m_isStackable) ++weapons;
+    return GetMaximumWeaponCount() - weapons;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -80,7 +156,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     if (item)
     {
         // a stack never wraps past the largest count
-        item->m_itemCount = itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount;
+        item->SetItemCount(itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount);
         UpdateItemRecord(item);
     }
     else
@@ -89,9 +165,9 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
         for (int32 i = 0; i < newItems; ++i)
         {
             item = NewObject<UQInventoryItem>(this, itemClass);
-            item->m_itemCount = stackable ? itemCount : 1;
             item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
             m_inventoryItems.Add(item);
+            item->SetItemCount(stackable ? itemCount : 1);
             PublishItemRecord(item);
             OnItemAdded(item);
         }
@@ -123,7 +199,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     }
     if (!item || quantityToRemove <= 0 || !m_inventoryItems.Contains(item)) return 0;
     const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
-    item->m_itemCount -= removed;
+    item->SetItemCount(item->m_itemCount - removed);
     if (item->m_itemCount > 0)
     {
         UpdateItemRecord(item);
@@ -139,6 +215,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     }
     m_inventoryItems.Remove(item);
     UnpublishItemRecord(item->m_uniqueItemID);
+    item->OnRemovedFromInventory();
     OnItemsChanged.Broadcast(this, item);
     if (wasHeld) OnSetupChanged.Broadcast();
     if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
@@ -159,22 +236,6 @@ bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWith
 UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
 {
     return slotType < QIST_Num ? m_activeItems[slotType].Get() : nullptr;
-}
-
-UQInventoryItem* AQInventory::GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, uint8 equipType) const
-{
-    return GetInventoryItemByClass(itemClass.Get(), equipType);
-}
-
-void AQInventory::GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, uint8 equipType) const
-{
-    r_items.Empty();
-    if (!itemClass) return;
-    for (UQInventoryItem* item : m_inventoryItems)
-    {
-        if (!item || !item->GetClass()->IsChildOf(itemClass)) continue;
-        if (equipType == AnyEquipType || item->GetEquipType() == equipType) r_items.Add(item);
-    }
 }
 
 void AQInventory::ActivateNoneInventoryItem(uint8 itemType)
@@ -292,6 +353,27 @@ AQPawn* AQInventory::GetQPawn() const
     return owner ? owner->GetQPawn() : nullptr;
 }
 
+AQPlayerController* AQInventory::GetQPlayerController() const
+{
+    const AQPawn* pawn = GetQPawn();
+    return pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
+}
+
+void AQInventory::Destroyed()
+{
+    DeactivateAllItemActors();
+    for (FQEquippableActorRecord& record : m_inventoryActorData)
+    {
+        AQEquippableActor* actor = record.m_itemActor;
+        record.m_itemActor = nullptr;
+        if (!actor || actor->IsPendingKill()) continue;
+        actor->DeactivateItem();
+        actor->Destroy();
+    }
+    m_inventoryActorData.Reset();
+    Super::Destroyed();
+}
+
 AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) const
 {
     switch (fireInput)
@@ -392,6 +474,11 @@ void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* acto
 
 void AQInventory::OnOwnerChanged()
 {
+    for (const FQEquippableActorRecord& record : m_inventoryActorData)
+    {
+        AQEquippableActor* actor = record.m_itemActor;
+        if (actor && !actor->GetOwner()) actor->SetOwner(GetOwner());
+    }
     for (TWeakObjectPtr<AQEquippableActor>& entry : m_activeItemActors)
     {
         AQEquippableActor* actor = entry.Get();

@@ -1,7 +1,8 @@
-// AQInventory: the inventory actor a pawn spawns for itself (SpawnInventory). It holds the pawn's
-// items and the item actors active in each slot; fire inputs and weapon queries of the pawn go through
-// it. So far the active item actors per slot type and what the pawn asks of them; items, equip slots
-// and their replication come with the inventory area.
+// AQInventory: the actor that holds everything a pawn carries: the item objects (one per stack, the
+// inventory their outer), their records, and the item actors active in each slot; fire inputs and
+// weapon queries of the pawn go through it. The pawn spawns it on the server with itself as owner
+// (SpawnInventory) and destroys it with itself. Item changes run on the server only; clients see the
+// records. AQInventoryPlayer serves players, AQInventoryAI (server only, never replicated) AI pawns.
 #pragma once
 
 #include "CoreUObject/SoftObjectPtr.h"
@@ -9,12 +10,13 @@
 #include "Engine/Actor.h"
 #include "Inventory/QEquippableActorRecord.h"
 #include "Inventory/QInvItemRepArray.h"
+#include "Inventory/QItemRarity.h"
 #include "Net/RemoteCall.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
 class UQInventoryItem;
-struct FQInvItemRepData;
+class UQInventoryItem_Equippable;
 struct FQPlayerCharacterSaveData;
 class AQInventory;
 
@@ -41,8 +43,13 @@ public:
     explicit AQInventory(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // The owner's answers: the inventory acts for its pawn.
+    // The owner's answers: the inventory acts for its pawn (the owner, asked up its owner chain) and
+    // that pawn's player controller; null without an owner.
     AQPawn* GetQPawn() const override;
+    AQPlayerController* GetQPlayerController() const override;
+    // Destroys the item actors it spawned (those listed in m_inventoryActorData), after the active ones
+    // were put away.
+    void Destroyed() override;
 
     // ---- active item actors ----------------------------------------------------------------
     // The active item actor that receives the fire input: the main hand's for the primary input (0),
@@ -81,25 +88,45 @@ public:
     // The inventory's items in their order.
     virtual void GetItems(TArray<UQInventoryItem*>& r_items) const { r_items = m_inventoryItems; }
 
-    // ---- items -----------------------------------------------------------------------------
-    // So far a plain list held on the inventory's machine; its delta replication, equip slots and
-    // item actors come with the inventory area.
-    // Equip type that matches every item in GetInventoryItemByClass.
-    static constexpr uint8 AnyEquipType = 5;
-    // Stack count of the first item of the class (or a subclass); 0 without one.
+    // ---- look-ups ---------------------------------------------------------------------------
+    // All scan m_inventoryItems in order and answer the first match. A class matches only an item of
+    // exactly that class (a subclass's item is another item); ofRarity QIR_None matches any rarity.
+    UQInventoryItem* GetInventoryItemByBlueprint(UClass* blueprint, EQItemRarity ofRarity = QIR_None) const;
+    // The same; none for a class that is no item class.
+    UQInventoryItem* GetInventoryItemByClass(UClass* itemClass, EQItemRarity ofRarity = QIR_None) const;
+    // The same for a soft class (resolved only when it is in memory).
+    UQInventoryItem* GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, EQItemRarity ofRarity = QIR_None) const;
+    // Element idx of m_inventoryItems; an index outside is a programming error: logged, null.
+    UQInventoryItem* GetInventoryItemByIdx(int32 idx) const;
+    // The item of that unique id; null for 0 or an id not here.
+    UQInventoryItem* GetInventoryItemByUniqueID(uint16 uniqueItemID) const;
+    UQInventoryItem* FindItemByUniqueID(uint16 uniqueItemID) const { return GetInventoryItemByUniqueID(uniqueItemID); }
+    // Stack count of the first item of the class (any rarity); 0 without one.
+    int32 GetInventoryItemCountByBlueprint(UClass* blueprint) const;
     int32 GetInventoryItemCountByClass(UClass* itemClass) const;
-    // The first item of the class or a subclass whose equip type matches (AnyEquipType: any); null.
-    UQInventoryItem* GetInventoryItemByClass(UClass* itemClass, uint8 equipType = AnyEquipType) const;
-    // Adds itemCount items of the class (a stackable class to its first stack). Null class: an error;
-    // a count of 0 or less adds nothing. Returns the item that took them, or null.
+    // [out] r_items: every item of the class matching ofRarity, appended in order.
+    void GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, EQItemRarity ofRarity = QIR_None) const;
+    int32 GetNumInventoryItems() const { return m_inventoryItems.Num(); }
+    // The items of all consumable stacks together.
+    int32 GetConsumableItemsCount() const;
+    // GetMaximumWeaponCount minus the weapons carried that are neither hidden nor stackable; negative
+    // when more are carried than allowed.
+    int32 GetSpareWeaponSlotCount() const;
+    // The limit of weapons held: m_maximumWeaponCount.
+    virtual int32 GetMaximumWeaponCount() const { return m_maximumWeaponCount; }
+
+    // ---- items -----------------------------------------------------------------------------
+    // Adds itemCount items of the class (a stackable class to its first stack); each new item object
+    // gets a unique id and, on the server, a record. Null class: an error; a count of 0 or less adds
+    // nothing. Returns the item that took them, or null.
     virtual UQInventoryItem* AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                                        bool activateRightAway, uint8 withRarity, bool displayEventTracker);
     // A new item object joined the inventory: a weapon's is told to the owning pawn's player controller
     // (OnWeaponItemAdded).
     void OnItemAdded(UQInventoryItem* item);
     // Server: removes up to quantityToRemove of the first item of the class; an emptied item leaves
-    // the inventory and, with activateNextEquipSlot, the next equip slot is asked to activate when it
-    // was the held one. Returns how many were removed.
+    // the inventory with its record and, with activateNextEquipSlot, the next equip slot is asked to
+    // activate when it was the held one. Returns how many were removed.
     virtual int32 RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
     // Server: the same for that item of this inventory (nothing for one that is not here).
     int32 RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot);
@@ -108,10 +135,6 @@ public:
     virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
     // The held item of a slot type, or null.
     UQInventoryItem* GetActiveItem(uint8 slotType) const;
-    // The first item of the soft class (loaded only when it is in memory) matching equipType; null.
-    UQInventoryItem* GetInventoryItemByClassRef(const TAssetSubclassOf<UQInventoryItem>& itemClass, uint8 equipType = AnyEquipType) const;
-    // [out] r_items: every item of the class or a subclass matching equipType, in order (emptied first).
-    void GetInventoryItemsByClass(UClass* itemClass, TArray<UQInventoryItem*>& r_items, uint8 equipType = AnyEquipType) const;
     // No item is held in the slot serving the item type.
     void ActivateNoneInventoryItem(uint8 itemType);
     // Re-activates the remembered equip slot (the inventory area's equip slots); counted.
@@ -125,7 +148,7 @@ public:
     int32 GetPreviousEquipSlotRequests() const { return m_previousEquipSlotRequests; }
 
     // ---- owner -----------------------------------------------------------------------------
-    // Gives active item actors without an owner the inventory's owner.
+    // Gives the item actors it spawned and the active ones that have no owner the inventory's owner.
     virtual void OnOwnerChanged();
     // Every active item actor is forgotten (the pawn goes away).
     virtual void DeactivateAllItemActors();
@@ -161,7 +184,6 @@ public:
     // Drops count of the item as a pickup (its class's m_pickupToSpawn, when that is a pickup class)
     // before the pawn. Refused unless the item is in this inventory and count is 1 to its count.
     DECLARE_SERVER_RPC(ServerDropItem, Reliable, WithValidation, uint16, uniqueItemID, int32, count)
-    UQInventoryItem* GetInventoryItemByUniqueID(uint16 uniqueItemID) const;
     uint16 m_lastPickupUniqueID = 0;  // the last picked-up equippable item, 0 for none
     static constexpr float DropDistance = 50.0f;  // before the pawn
 
@@ -213,12 +235,16 @@ private:
 
 public:
 
-    TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
-    // The item a weapon repair consumes when the weapon names none.
+    // ---- data ------------------------------------------------------------------------------
+    // The empty-hand item class (bare fists) that fills a freed equip slot; its item never counts as
+    // occupying a slot.
+    TSubclassOf<UQInventoryItem_Equippable> m_emptyEquipSlotItem;
+    // The item a weapon repair consumes when the weapon names none (for scripts; not read here).
     TSubclassOf<UQInventoryItem> m_defaultRepairResource;
-    // The item of the empty equip slot (the bare hands an aligned attack that puts the weapon away
-    // plays with); the equip slots of the inventory area set it.
-    UQInventoryItem* m_emptyEquipSlotItem = nullptr;
+    int32 m_maximumWeaponCount = 1000;          // base limit of weapons held
+    TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
+    int32 m_currentActivatedEquipSlot = -1;     // equip slot activated last, -1 none
+    float m_itemActorDestroyDelay = 10.0f;      // s: an item actor outlives its item's leaving the hands
 
 protected:
     // The activation here, without a server call.

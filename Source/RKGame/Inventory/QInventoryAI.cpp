@@ -2,14 +2,9 @@
 
 IMPLEMENT_CLASS(AQInventoryAI, "/Script/RKGame", CLASS_None)
 
-AQPawn* AQInventoryAI::GetQPawn() const
+AQInventoryAI::AQInventoryAI(const FObjectInitializer& init) : Super(init)
 {
-    const AActor* owner = GetOwner();
-    return owner ? owner->GetQPawn() : nullptr;
-}
-
-AQPawnPlayer* AQInventoryAI::GetQPawnPlayer() const
-{
-    const AActor* owner = GetOwner();
-    return owner ? owner->GetQPawnPlayer() : nullptr;
+    bReplicates = false;
+    bNetLoadOnClient = false;
+    bAlwaysRelevant = false;
 }

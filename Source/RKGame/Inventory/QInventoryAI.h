@@ -1,17 +1,13 @@
-// AQInventoryAI: the inventory actor of an AI pawn, owned by its pawn. It acts for that pawn, so the
-// pawn queries go to its owner. The inventory itself comes with the inventory area.
+// AQInventoryAI: the inventory actor of an AI pawn. It exists on the server only: it is never
+// replicated, loaded on clients or always relevant, since no client acts on an AI's items.
 #pragma once
 
-#include "Engine/Actor.h"
+#include "Inventory/QInventory.h"
 
-class AQInventoryAI : public AActor
+class AQInventoryAI : public AQInventory
 {
-    DECLARE_CLASS(AQInventoryAI, AActor)
+    DECLARE_CLASS(AQInventoryAI, AQInventory)
 
 public:
-    using Super::Super;
-
-    // The owner's answers; null without an owner.
-    AQPawn* GetQPawn() const override;
-    AQPawnPlayer* GetQPawnPlayer() const override;
+    explicit AQInventoryAI(const FObjectInitializer& init);
 };

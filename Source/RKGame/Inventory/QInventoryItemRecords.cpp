@@ -200,16 +200,3 @@ void AQInventory::RemoveItemInternal(UQInventoryItem* item, bool activateNextEqu
     if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
 }
 
-// ---------------------------------------------------------------------------------------------
-// UQInventoryItem: taking a record
-// ---------------------------------------------------------------------------------------------
-bool UQInventoryItem::ApplyRepData(const FQInvItemRepData& data)
-{
-    bool changed = false;
-    if (m_itemCount != data.m_itemCount)
-    {
-        m_itemCount = data.m_itemCount;
-        changed = true;
-    }
-    return changed;
-}

@@ -5,6 +5,9 @@ IMPLEMENT_CLASS(UQInventoryItem_Ammo, "/Script/RKGame", CLASS_None)
 UQInventoryItem_Ammo::UQInventoryItem_Ammo(const FObjectInitializer& init) : Super(init)
 {
     m_isStackable = true;
+    m_eventTrackerIconType = EEIT_Ammo;
+    m_canBeQuickLooted = true;
+    m_amountIsModifiedByGameplayAttribute = FName("LootAmmoModifier");
 }
 
 void UQInventoryItem_Ammo::DeclareReflection(FClassBuilder& c)

@@ -12,7 +12,7 @@ class UQInventoryItem_Consumable : public UQInventoryItem
     DECLARE_CLASS(UQInventoryItem_Consumable, UQInventoryItem)
 
 public:
-    using UQInventoryItem::UQInventoryItem;
+    explicit UQInventoryItem_Consumable(const FObjectInitializer& init) : Super(init) { m_eventTrackerIconType = EEIT_Consumable; }
     static void DeclareReflection(FClassBuilder& c) {}
 
     // Script event: true keeps the pawn from activating the item now.

@@ -13,7 +13,9 @@ class UQInventoryItem_Equippable : public UQInventoryItem
     DECLARE_CLASS(UQInventoryItem_Equippable, UQInventoryItem)
 
 public:
-    using UQInventoryItem::UQInventoryItem;
+    // ---- kind defaults ----
+    // One object per equippable: an equippable never stacks.
+    explicit UQInventoryItem_Equippable(const FObjectInitializer& init) : Super(init) { m_isStackable = false; }
     static void DeclareReflection(FClassBuilder& c);
 
     uint8 GetActivationSlotType() const override { return m_slotType; }

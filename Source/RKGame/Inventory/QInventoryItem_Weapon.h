@@ -39,7 +39,7 @@ public:
 
     // ---- level and appearance --------------------------------------------------------------
     // Whether the item has a level of its own (m_hasLevelsAndRarity), and which.
-    bool GetItemLevel(int32& outLevel) const;
+    bool GetItemLevel(int32& outLevel) const override;
     int32 GetAppearanceLevel() const { return m_appearanceLevel; }
     FName GetMaterialVariation() const { return m_materialVariation; }
     // The mesh materials of an appearance, one per slot; none until the item tables come.
@@ -50,7 +50,7 @@ public:
 
     // ---- category, power and name colour ---------------------------------------------------
     QE_InventoryWeaponCategory GetInventoryWeaponCategory() const { return m_inventoryWeaponCategory; }
-    EQItemRarity GetItemRarity() const { return m_weaponRarity; }
+    EQItemRarity GetItemRarity() const override { return m_weaponRarity; }
     // The points of the item's rarity in the power table's row m_powerPointsTableRow; 0 for no row,
     // a missing one (logged) or no rarity.
     virtual int32 GetPowerValue() const;

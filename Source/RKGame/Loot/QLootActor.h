@@ -24,4 +24,8 @@ public:
 
     FQOnLootActorPickedUp OnLootActorPickedUp;
     bool m_destroyOnPickup = false;  // not reflected
+    // ---- drop placement ----
+    // Added to the place of an item dropped as this pickup class (read on the class default).
+    FVector m_spawnLocationOffset = FVector::ZeroVector;
+    FRotator m_spawnRotationOffset = FRotator::ZeroRotator;
 };

@@ -364,7 +364,7 @@ void AQPawnPlayer::ActivateHealth()
         return;
     }
     if (!m_inventory) return;
-    UQInventoryItem_Consumable* item = Cast<UQInventoryItem_Consumable>(m_inventory->GetInventoryItemByClass(healthClass, AQInventory::AnyEquipType));
+    UQInventoryItem_Consumable* item = Cast<UQInventoryItem_Consumable>(m_inventory->GetInventoryItemByClass(healthClass, QIR_None));
     if (!item || item->m_itemCount <= 0) return;
     if (item->IsItemNotConsumable(this)) return;
     if (Cast<UQInventoryItem_Consumable>(m_inventory->GetActiveItem(QIST_MainHand))) return;

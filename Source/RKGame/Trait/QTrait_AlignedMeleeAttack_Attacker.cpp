@@ -258,7 +258,7 @@ void UQTrait_AlignedMeleeAttack_Attacker::ApplyTraitExecutionData(const FQS_Trai
         {
             const AQPawn* pawn = GetTraitPawn();
             const AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
-            if (const UQInventoryItem_Weapon* item = inventory ? Cast<UQInventoryItem_Weapon>(inventory->m_emptyEquipSlotItem) : nullptr)
+            if (const UQInventoryItem_Weapon* item = inventory ? Cast<UQInventoryItem_Weapon>(inventory->GetInventoryItemByClass(inventory->m_emptyEquipSlotItem.Get())) : nullptr)
                 m_attackingWeapon = Cast<AQWeapon>(item->GetItemActor());
         }
     }

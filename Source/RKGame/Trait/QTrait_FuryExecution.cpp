@@ -86,7 +86,7 @@ AQWeapon* UQTrait_FuryExecution::GetExecutionWeapon() const
     const AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     if (!inventory || m_executionWeapon.IsNull()) return nullptr;
     UClass* itemClass = m_executionWeapon.LoadSynchronous();
-    const UQInventoryItem_Weapon* item = itemClass ? Cast<UQInventoryItem_Weapon>(inventory->GetInventoryItemByClass(itemClass, AQInventory::AnyEquipType)) : nullptr;
+    const UQInventoryItem_Weapon* item = itemClass ? Cast<UQInventoryItem_Weapon>(inventory->GetInventoryItemByClass(itemClass, QIR_None)) : nullptr;
     return item ? Cast<AQWeapon>(item->GetItemActor()) : nullptr;
 }
 

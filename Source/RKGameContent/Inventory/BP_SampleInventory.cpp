@@ -68,6 +68,7 @@ void ABP_SampleInventory::ResetInventory(FName /*forClass*/)
     m_sampleWeapons.Reset();
     DeactivateAllItemActors();
     m_inventoryItems.Reset();
+    m_inventoryRepData.m_items.Reset();
     AQWeapon* rifle = GiveWeapon(ABP_SampleRifle::StaticClass(), UBP_SampleRifleAmmoItem::StaticClass(), RifleAmmo);
     GiveWeapon(ABP_SampleShotgun::StaticClass(), UBP_SampleShotgunShellItem::StaticClass(), ShotgunShells);
     if (rifle) ActivateItemActor(rifle, QIST_MainHand, true);

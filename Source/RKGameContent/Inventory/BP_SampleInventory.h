@@ -4,7 +4,7 @@
 // next and previous equip slots cycle through those weapons, so a player can fire, reload and switch.
 #pragma once
 
-#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryPlayer.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 
@@ -24,9 +24,9 @@ public:
     explicit UBP_SampleShotgunShellItem(const FObjectInitializer& init);
 };
 
-class ABP_SampleInventory : public AQInventory
+class ABP_SampleInventory : public AQInventoryPlayer
 {
-    DECLARE_CLASS(ABP_SampleInventory, AQInventory)
+    DECLARE_CLASS(ABP_SampleInventory, AQInventoryPlayer)
 
 public:
     explicit ABP_SampleInventory(const FObjectInitializer& init);

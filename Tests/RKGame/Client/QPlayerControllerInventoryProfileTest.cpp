@@ -30,7 +30,7 @@ class UQTestProfileToolItem : public UQInventoryItem
     DECLARE_CLASS(UQTestProfileToolItem, UQInventoryItem)
 
 public:
-    using Super::Super;
+    explicit UQTestProfileToolItem(const FObjectInitializer& init) : Super(init) { m_isStackable = false; }
 };
 
 // An item class no object is made of.
@@ -304,8 +304,12 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheOwningClientWritesItsInventoryC
     ASSERT_TRUE(persistence->IsAutoSaveAllowed());
     const int32 requestsBefore = persistence->GetNumSaveRequests();
 
-    UQInventoryItem* coins = ownInventory->AddInventoryItemFromClass(UQTestProfileCoinItem::StaticClass(), 4, false, false, 0, false);
-    ASSERT_NE(coins, nullptr);
+    // items change on the server only; the client's copy learns of a new item as its record arrives
+    UQInventoryItem* coins = NewObject<UQTestProfileCoinItem>(ownInventory);
+    coins->m_itemCount = 4;
+    coins->m_uniqueItemID = 77;
+    ownInventory->m_inventoryItems.Add(coins);
+    ownInventory->OnItemsChanged.Broadcast(ownInventory, coins);
     const FQS_PersistantInventoryData& written = own->GetProfileDataForReading().m_persistantInventoryData;
     ASSERT_EQ(written.m_data.Num(), 1);
     EXPECT_EQ(written.m_data[0].m_itemCount, 4);

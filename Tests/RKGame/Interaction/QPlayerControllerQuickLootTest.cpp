@@ -310,8 +310,13 @@ TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForThe
     UClass* coins = UQTestQuickLootItem::StaticClass();
     // the hands hold a tool on both machines (the client's list is its own so far)
     UQInventoryItem* tool = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, true, 0, false);
-    UQInventoryItem* clientTool = ClientInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, true, 0, false);
+    ASSERT_NE(tool, nullptr);
+    // items change on the server only: the client's copy holds the item as its record brings it
+    UQInventoryItem* clientTool = NewObject<UQTestQuickLootHeavyItem>(ClientInventory());
+    clientTool->m_itemCount = 1;
     clientTool->m_uniqueItemID = tool->m_uniqueItemID;
+    ClientInventory()->m_inventoryItems.Add(clientTool);
+    ClientInventory()->SetActiveItem(clientTool, -1, true, false);
     ServerInventory()->m_full = true;
     Cast<AQTestQuickLootInventory>(ClientInventory())->m_full = true;
 

@@ -1,0 +1,3 @@
+#include "Inventory/QInventoryPlayer.h"
+
+IMPLEMENT_CLASS(AQInventoryPlayer, "/Script/RKGame", CLASS_None)
