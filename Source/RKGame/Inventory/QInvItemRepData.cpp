@@ -229,9 +229,23 @@ void SerializeRarity(FArchive& ar, EQItemRarity& r_rarity, const char* context)
     r_rarity = ar.IsError() ? QIR_None : static_cast<EQItemRarity>(rarity);
 }
 
-void LogMalformedRecord(const char* context, const FString& what)
+namespace
+{
+FNetLogLimiter& MalformedRecordLogLimiter()
 {
     static FNetLogLimiter limiter;
+    return limiter;
+}
+}  // namespace
+
+void ResetMalformedRecordLogLimit()
+{
+    MalformedRecordLogLimiter() = FNetLogLimiter();
+}
+
+void LogMalformedRecord(const char* context, const FString& what)
+{
+    FNetLogLimiter& limiter = MalformedRecordLogLimiter();
     int32 heldBack = 0;
     if (!limiter.Allow(FPlatformTime::Seconds(), heldBack)) return;
     UE_LOG(LogQInventory, Warning, "%s::NetSerialize: dropped a malformed record: %s%s", context, *what, *FNetLogLimiter::HeldBackText(heldBack));

@@ -81,4 +81,6 @@ void SerializeFeatConfigs(FArchive& ar, TArray<FQS_FeatConfigValue>& r_configs, 
 void SerializeRarity(FArchive& ar, EQItemRarity& r_rarity, const char* context);
 // One line per malformed record, limited so a peer can not fill the log.
 void LogMalformedRecord(const char* context, const FString& what);
+// The lines above are limited process-wide; a test that expects one starts a fresh window.
+void ResetMalformedRecordLogLimit();
 }

@@ -49,6 +49,7 @@ protected:
     {
         m_table.objects[1] = UQTestWireItem::StaticClass();
         m_table.objects[2] = UQWeaponModification::StaticClass();
+        UE::QInventory::ResetMalformedRecordLogLimit();
     }
 
     // The bits a value writes.
