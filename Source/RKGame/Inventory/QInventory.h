@@ -72,7 +72,8 @@ public:
     UQInventoryItem* GetActiveItem(uint8 slotType) const;
     // Makes the item active in the slot at inSlotWithIndex (-1: the first slot of its type). Null
     // item: the slot is emptied. On the server the item's actor is spawned when it has none; a client
-    // switches at once and, with replicateToServer, asks the server. False when nothing started.
+    // switches at once and, with replicateToServer, asks the server. An item that has no actor is
+    // held in the slot without one. False when nothing started.
     virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
     // Empties the first slot of the slot type (an error when there is none).
     void ActivateNoneInventoryItem(uint8 slotType, bool instant = false, bool replicateToServer = false);
@@ -231,6 +232,10 @@ protected:
     bool TakeItemActivationBudget();
     // Empties at once every slot whose active actor (or switch target) holds the item; whether any did.
     bool EmptySlotsHoldingItem(const UQInventoryItem* item);
-    // The item of the slot's active actor, or null.
+    // The item of the slot's active actor (or the item it holds without one), or null.
     UQInventoryItem* GetActiveItemOfSlot(int32 slotIndex) const;
+    // An item without an actor is held in the slot (-1: of its type): the slot's actor is let go.
+    bool HoldItemWithoutActor(UQInventoryItem* item, int32 slotIndex);
+    // A copy that does not know the actor's item yet places it at once, without a switch.
+    void PlaceActorWithoutItem(AQEquippableActor* actor, int32 slotIndex);
 };

@@ -56,6 +56,7 @@ void FQInventorySlot::StartItemSwitchProcessInternal(AQEquippableActor* itemActo
     }
     m_itemActorToActivate = itemActor;
     m_switchToNone = itemActor == nullptr;
+    m_heldItem.Reset();
     ClearTimers(inventory);
     float holster = 0.0f;
     if (AQEquippableActor* active = m_activeItemActor.Get()) holster = active->PlayDeactivation(instant, true);
@@ -124,7 +125,8 @@ bool FQInventorySlot::SetActiveItemActor(AQEquippableActor* newActor, bool setAc
     if (old)
     {
         UQInventoryItem_Equippable* item = Cast<UQInventoryItem_Equippable>(old->GetInventoryItem());
-        const bool stillEquipped = item && inventory && inventory->m_inventoryItems.Contains(item);
+        // a copy that does not know the item cannot tell it is gone
+        const bool stillEquipped = !old->GetInventoryItem() || (item && inventory && inventory->m_inventoryItems.Contains(item));
         if (stillEquipped)
             m_lastActiveActor = old;
         else if (item && !item->m_alwaysSpawnItemActor)
@@ -302,8 +304,9 @@ bool AQInventory::IsItemSwitchRunning(uint8 slotType) const
 UQInventoryItem* AQInventory::GetActiveItemOfSlot(int32 slotIndex) const
 {
     if (!m_inventorySlots.IsValidIndex(slotIndex)) return nullptr;
-    const AQEquippableActor* actor = m_inventorySlots[slotIndex].m_activeItemActor.Get();
-    return actor ? actor->GetInventoryItem() : nullptr;
+    const FQInventorySlot& slot = m_inventorySlots[slotIndex];
+    const AQEquippableActor* actor = slot.m_activeItemActor.Get();
+    return actor ? actor->GetInventoryItem() : slot.m_heldItem.Get();
 }
 
 UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
@@ -328,14 +331,13 @@ bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWith
     if (!HasAuthority())
     {
         AQEquippableActor* actor = equippable ? equippable->GetItemActor() : nullptr;
-        const bool started = actor && StartItemSwitchProcessInternal(actor, inSlotWithIndex, instant);
+        const bool started = actor ? StartItemSwitchProcessInternal(actor, inSlotWithIndex, instant) : HoldItemWithoutActor(inventoryItem, inSlotWithIndex);
         if (replicateToServer) ServerSetActiveItem(inventoryItem->m_uniqueItemID, inSlotWithIndex, instant);
         return started;
     }
-    if (!equippable) return false;
-    if (!equippable->GetItemActor()) equippable->SpawnItemActor(GetWorld(), FActorSpawnParameters());
-    AQEquippableActor* actor = equippable->GetItemActor();
-    return actor && StartItemSwitchProcessInternal(actor, inSlotWithIndex, instant);
+    if (equippable && !equippable->GetItemActor()) equippable->SpawnItemActor(GetWorld(), FActorSpawnParameters());
+    AQEquippableActor* actor = equippable ? equippable->GetItemActor() : nullptr;
+    return actor ? StartItemSwitchProcessInternal(actor, inSlotWithIndex, instant) : HoldItemWithoutActor(inventoryItem, inSlotWithIndex);
 }
 
 void AQInventory::ActivateNoneInventoryItem(uint8 slotType, bool instant, bool replicateToServer)
@@ -403,7 +405,12 @@ bool AQInventory::EmptySlotsHoldingItem(const UQInventoryItem* item)
     bool any = false;
     for (int32 index = 0; index < m_inventorySlots.Num(); ++index)
     {
-        const FQInventorySlot& slot = m_inventorySlots[index];
+        FQInventorySlot& slot = m_inventorySlots[index];
+        if (slot.m_heldItem.Get() == item)
+        {
+            slot.m_heldItem.Reset();
+            any = true;
+        }
         const AQEquippableActor* active = slot.m_activeItemActor.Get();
         const AQEquippableActor* target = slot.m_itemActorToActivate.Get();
         if ((active && active->GetInventoryItem() == item) || (target && target->GetInventoryItem() == item))
@@ -413,6 +420,36 @@ bool AQInventory::EmptySlotsHoldingItem(const UQInventoryItem* item)
         }
     }
     return any;
+}
+
+bool AQInventory::HoldItemWithoutActor(UQInventoryItem* item, int32 slotIndex)
+{
+    const int32 index = slotIndex == INDEX_NONE ? GetActivationSlotIndexForType(item->GetActivationSlotType()) : slotIndex;
+    if (!m_inventorySlots.IsValidIndex(index)) return false;
+    if (m_inventorySlots[index].m_heldItem.Get() == item) return true;
+    if (m_inventorySlots[index].m_activeItemActor.IsValid() || m_inventorySlots[index].IsSwitching()) StartItemSwitchProcessInternal(nullptr, index, true);
+    m_inventorySlots[index].m_heldItem = item;
+    OnSetupChanged.Broadcast();
+    return true;
+}
+
+void AQInventory::PlaceActorWithoutItem(AQEquippableActor* actor, int32 slotIndex)
+{
+    InitializeActivationSlots();
+    const int32 index = slotIndex == INDEX_NONE ? GetActivationSlotIndexForType(actor->GetActivationSlot()) : slotIndex;
+    if (!m_inventorySlots.IsValidIndex(index)) return;
+    FQInventorySlot& slot = m_inventorySlots[index];
+    AQEquippableActor* previous = slot.m_activeItemActor.Get();
+    if (previous == actor) return;
+    if (previous) previous->DeactivateItem();
+    slot.ClearTimers(this);
+    slot.m_itemActorToActivate.Reset();
+    slot.m_switchToNone = false;
+    slot.m_heldItem.Reset();
+    if (previous) slot.m_lastActiveActor = previous;
+    slot.m_activeItemActor = actor;
+    actor->ActivateItem(GetQPawn(), slot.m_slotType, true);
+    OnSetupChanged.Broadcast();
 }
 
 bool AQInventory::SetActiveItemActor(uint8 slotType, AQEquippableActor* actor)
@@ -452,7 +489,10 @@ void AQInventory::ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, b
 {
     if (!actor) return;
     // a copy that does not know the actor's item yet cannot switch here; the server decides all the same
-    if (HasAuthority() || actor->GetInventoryItem()) ApplyItemActorActivation(actor, slotIndex, instant);
+    if (HasAuthority() || actor->GetInventoryItem())
+        ApplyItemActorActivation(actor, slotIndex, instant);
+    else
+        PlaceActorWithoutItem(actor, slotIndex);
     if (!HasAuthority()) ServerActivateItemActor(actor, slotIndex, instant);
 }
 
@@ -590,6 +630,7 @@ void AQInventory::DeactivateAllItemActors()
         slot.m_lastActiveActor.Reset();
         slot.m_itemActorToActivate.Reset();
         slot.m_switchToNone = false;
+        slot.m_heldItem.Reset();
     }
     for (FQItemToActivate& entry : m_activatedItemActors) entry = FQItemToActivate();
 }

@@ -12,6 +12,7 @@
 
 class AQEquippableActor;
 class AQInventory;
+class UQInventoryItem;
 class UObject;
 
 struct FQInventorySlot
@@ -42,6 +43,8 @@ public:
     // The actor active before, kept while its item stays equipped (it may come back).
     TWeakObjectPtr<AQEquippableActor> m_lastActiveActor;
     TArray<uint8> m_acceptedFireInputs;  // EQFireInputType
+    // An item without an actor held in the slot (set-up by code); a switch lets it go.
+    TWeakObjectPtr<UQInventoryItem> m_heldItem;
 
     // Valid exactly while a switch runs: the actor it will activate (an emptied pointer means none).
     TWeakObjectPtr<AQEquippableActor> m_itemActorToActivate;

@@ -310,7 +310,7 @@ TEST_F(QInventoryActivationTest, AFailedActivationKeepsTheOldActorAndLeavesTheSw
     EXPECT_FALSE(Inventory()->IsItemSwitchOccurring(MainHand()));
 }
 
-TEST_F(QInventoryActivationTest, SwitchingToNoItemEmptiesTheSlotAndBadSlotsChangeNothing)
+TEST_F(QInventoryActivationTest, SwitchingToNoItemEmptiesTheSlotBadSlotsChangeNothingAndPlainItemsAreHeld)
 {
     UQTestSwitchItem* item = AddItem();
     ASSERT_TRUE(Inventory()->SetActiveItem(item, -1, true, false));
@@ -330,10 +330,17 @@ TEST_F(QInventoryActivationTest, SwitchingToNoItemEmptiesTheSlotAndBadSlotsChang
     EXPECT_TRUE(m_log.Contains("Attempting to set no item but slot isn't specified!", "LogQInventory", ELogVerbosity::Error));
     EXPECT_FALSE(Inventory()->SetActiveItem(item, slots, true, false));
     EXPECT_EQ(Inventory()->GetActiveItemActor(QIST_MainHand), nullptr);
-    EXPECT_FALSE(Inventory()->SetActiveItem(AddItem(UQTestPlainItem::StaticClass()), -1, true, false)) << "a plain item has no actor";
+    // an item without an actor is held without one
+    UQInventoryItem* plain = Inventory()->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQTestPlainItem::StaticClass()), 1, false, false, 0, false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(Inventory()->SetActiveItem(plain, -1, true, false));
+    EXPECT_EQ(Inventory()->GetActiveItem(QIST_MainHand), plain);
+    EXPECT_EQ(Inventory()->GetActiveItemActor(QIST_MainHand), nullptr);
+    EXPECT_TRUE(Inventory()->SetActiveItem(item, -1, true, false));
+    EXPECT_EQ(Inventory()->GetActiveItem(QIST_MainHand), item) << "a switch lets the held item go";
 }
 
-TEST_F(QInventoryActivationTest, AnItemWithoutASlotOfItsTypeOrWithoutActorIsNotActivated)
+TEST_F(QInventoryActivationTest, AnItemWithoutASlotOfItsTypeIsRefusedAndOneWithoutActorClassIsHeldWithout)
 {
     m_holder->m_inventoryBlueprint = AQTestMainHandInventory::StaticClass();
     m_holder->SpawnInventory();
@@ -347,8 +354,10 @@ TEST_F(QInventoryActivationTest, AnItemWithoutASlotOfItsTypeOrWithoutActorIsNotA
                                ELogVerbosity::Error));
     UQTestSwitchItem* noClass = AddItem();
     noClass->m_activeItemActor = nullptr;
-    EXPECT_FALSE(Inventory()->SetActiveItem(noClass, -1, true, false));
+    EXPECT_TRUE(Inventory()->SetActiveItem(noClass, -1, true, false));
+    EXPECT_EQ(noClass->GetItemActor(), nullptr) << "nothing to spawn";
     EXPECT_EQ(Inventory()->GetActiveItemActor(QIST_MainHand), nullptr);
+    EXPECT_EQ(Inventory()->GetActiveItem(QIST_MainHand), noClass);
 }
 
 // ---------------------------------------------------------------------------------------------
