@@ -394,6 +394,13 @@ bool AQInventory::StartItemSwitchProcessInternal(AQEquippableActor* itemActor, i
         entry.m_instantActivation = instant;
     }
     FQInventorySlot& slot = m_inventorySlots[index];
+    if (!itemActor && slot.m_heldItem.IsValid() && !slot.m_activeItemActor.IsValid())
+    {
+        // an item held without an actor is let go at once
+        slot.m_heldItem.Reset();
+        OnSetupChanged.Broadcast();
+        return true;
+    }
     if (slot.m_activeItemActor.Get() == itemActor) return true;
     slot.StartItemSwitchProcessInternal(itemActor, instant);
     return true;
