@@ -24,6 +24,7 @@ AQInventory::AQInventory(const FObjectInitializer& init) : Super(init)
     m_inventoryRepData.m_owningInventory = this;
     NetUpdateFrequency = 8.0f;
     NetPriority = 1.5f;
+    InitDefaultActivationSlots();
 }
 
 void AQInventory::DeclareReflection(FClassBuilder& c)
@@ -40,6 +41,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("ResetInventory");
     c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);
+    DeclareActivationReflection(c);
     c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetInventoryItemByClass", &T::GetInventoryItemByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetInventoryItemByIdx", &T::GetInventoryItemByIdx, FUNC_BlueprintCallable | FUNC_BlueprintPure);
@@ -206,13 +208,7 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
         OnItemsChanged.Broadcast(this, item);
         return removed;
     }
-    bool wasHeld = false;
-    for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
-    {
-        if (active.Get() != item) continue;
-        active.Reset();
-        wasHeld = true;
-    }
+    const bool wasHeld = EmptySlotsHoldingItem(item);
     m_inventoryItems.Remove(item);
     UnpublishItemRecord(item->m_uniqueItemID);
     item->OnRemovedFromInventory();
@@ -222,27 +218,6 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     return removed;
 }
 
-bool AQInventory::SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool /*instant*/, bool /*replicateToServer*/)
-{
-    if (!inventoryItem || !m_inventoryItems.Contains(inventoryItem)) return false;
-    const int32 slot = inSlotWithIndex >= 0 ? inSlotWithIndex : inventoryItem->GetActivationSlotType();
-    if (slot >= QIST_Num) return false;
-    if (m_activeItems[slot].Get() == inventoryItem) return true;
-    m_activeItems[slot] = inventoryItem;
-    OnSetupChanged.Broadcast();
-    return true;
-}
-
-UQInventoryItem* AQInventory::GetActiveItem(uint8 slotType) const
-{
-    return slotType < QIST_Num ? m_activeItems[slotType].Get() : nullptr;
-}
-
-void AQInventory::ActivateNoneInventoryItem(uint8 itemType)
-{
-    if (itemType >= QIST_Num || !m_activeItems[itemType].IsValid()) return;
-    m_activeItems[itemType].Reset();
-    OnSetupChanged.Broadcast();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,9 +232,9 @@ void AQInventory::FillPersistantData(FQPlayerCharacterSaveData& r_data) const
         if (item) item->FillRepData(data.m_data.Emplace_GetRef());
     }
     data.m_activeItemsByUniqueID.Reset();
-    for (const TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
+    for (int32 slot = 0; slot < m_inventorySlots.Num(); ++slot)
     {
-        const UQInventoryItem* item = active.Get();
+        const UQInventoryItem* item = GetActiveItemOfSlot(slot);
         data.m_activeItemsByUniqueID.Add(item ? item->m_uniqueItemID : 0);
     }
     // equip slots come with the inventory's equip-slot view; none are kept yet
@@ -272,8 +247,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
 {
     if (!HasAuthority()) return;
     const FQS_PersistantInventoryData& data = saveData.m_persistantInventoryData;
-    for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems) active.Reset();
-    for (TWeakObjectPtr<AQEquippableActor>& actor : m_activeItemActors) actor.Reset();
+    DeactivateAllItemActors();
     m_inventoryItems.Reset();
     m_inventoryRepData.m_items.Reset();
     m_inventoryRepData.MarkArrayDirty();
@@ -324,7 +298,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         usedIds.Add(item->m_uniqueItemID);
     }
     for (const UQInventoryItem* item : m_inventoryItems) PublishItemRecord(item);
-    const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), static_cast<int32>(QIST_Num));
+    const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), m_inventorySlots.Num());
     for (int32 slot = 0; slot < slots; ++slot)
     {
         const uint16 id = data.m_activeItemsByUniqueID[slot];
@@ -335,7 +309,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
             UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID %d", static_cast<int32>(id));
             continue;
         }
-        m_activeItems[slot] = *found;
+        SetActiveItem(*found, slot, true, false);
     }
 }
 
@@ -374,23 +348,6 @@ void AQInventory::Destroyed()
     Super::Destroyed();
 }
 
-AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) const
-{
-    switch (fireInput)
-    {
-    case 0: return GetActiveItemActor(QIST_MainHand);
-    case 1: return GetActiveItemActor(QIST_OffHand);
-    case 3: return GetActiveItemActor(QIST_Fury);
-    case 4: return GetActiveItemActor(QIST_MainHand);  // the double attack: the main hand leads both hands' attack
-    default: return nullptr;
-    }
-}
-
-AQEquippableActor* AQInventory::GetActiveItemActor(uint8 slotType) const
-{
-    return slotType < QIST_Num ? m_activeItemActors[slotType].Get() : nullptr;
-}
-
 AQWeapon* AQInventory::GetWeaponByItemName(FName itemName) const
 {
     for (const UQInventoryItem* item : m_inventoryItems)
@@ -400,95 +357,6 @@ AQWeapon* AQInventory::GetWeaponByItemName(FName itemName) const
         if (AQWeapon* weapon = Cast<AQWeapon>(weaponItem->GetItemActor())) return weapon;
     }
     return nullptr;
-}
-
-AQWeapon* AQInventory::GetActiveWeaponForType(uint8 slotType) const
-{
-    return Cast<AQWeapon>(GetActiveItemActor(slotType));
-}
-
-bool AQInventory::SetActiveItemActor(uint8 slotType, AQEquippableActor* actor)
-{
-    if (slotType >= QIST_Num) return false;
-    AQEquippableActor* previous = m_activeItemActors[slotType].Get();
-    if (previous && previous != actor) m_lastActiveItemActors[slotType] = previous;
-    m_activeItemActors[slotType] = actor;
-    return true;
-}
-
-AQEquippableActor* AQInventory::GetLastActiveItemActor(uint8 slotType) const
-{
-    return slotType < QIST_Num ? m_lastActiveItemActors[slotType].Get() : nullptr;
-}
-
-bool AQInventory::IsItemSwitchRunning(uint8 slotType) const
-{
-    const AQEquippableActor* actor = GetActiveItemActor(slotType);
-    if (!actor) return false;
-    const EQItemEquipState state = actor->GetCurrentItemEquipState();
-    return state == IES_Activating || state == IES_Deactivating;
-}
-
-bool AQInventory::ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex)
-{
-    AQPawn* pawn = GetQPawn();
-    if (!actor || !pawn) return false;
-    const UQInventoryItem* item = actor->GetInventoryItem();
-    const int32 slot = slotIndex >= 0 ? slotIndex : (item ? item->GetActivationSlotType() : int32(QIST_MainHand));
-    if (slot >= QIST_Num) return false;
-    AQEquippableActor* previous = GetActiveItemActor(static_cast<uint8>(slot));
-    if (previous == actor) return true;
-    if (previous) previous->DeactivateItem();
-    SetActiveItemActor(static_cast<uint8>(slot), actor);
-    actor->ActivateItem(pawn, static_cast<uint8>(slot), true);
-    return true;
-}
-
-void AQInventory::ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, bool instant)
-{
-    if (!ApplyItemActorActivation(actor, slotIndex)) return;
-    if (!HasAuthority()) ServerActivateItemActor(actor, slotIndex, instant);
-}
-
-bool AQInventory::ServerActivateItemActor_Validate(AQEquippableActor*, int32, bool) { return true; }
-
-void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* actor, int32 slotIndex, bool /*instant*/)
-{
-    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerActivateItemActor", reason, &LogQInventory); };
-    const AQPawn* pawn = GetQPawn();
-    if (!pawn) return refuse(FString("the inventory has no pawn"));
-    if (!actor) return refuse(FString("no item actor"));
-    if (actor->GetQPawn() != pawn) return refuse(FString::Printf("item actor %s is not one of pawn %s", *actor->GetName(), *pawn->GetName()));
-    // an actor of the pawn whose item is gone (used up, dropped) or never was one of its items
-    UQInventoryItem* item = actor->GetInventoryItem();
-    if (!item || !m_inventoryItems.Contains(item))
-        return refuse(FString::Printf("item actor %s holds no item of the inventory", *actor->GetName()));
-    if (slotIndex < -1 || slotIndex >= QIST_Num) return refuse(FString::Printf("slot %d out of range", slotIndex));
-    const UWorld* world = GetWorld();
-    const float now = world ? world->GetTimeSeconds() : 0.0f;
-    const float rate = FMath::IsFinite(m_maxItemActivationsPerSecond) ? FMath::Max(0.0f, m_maxItemActivationsPerSecond) : 0.0f;
-    if (!m_itemActivationBudget.Take(now, 1.0f, FMath::Max(1.0f, rate), rate))
-        return refuse(FString::Printf("more than %.1f activations per second", rate));
-    ApplyItemActorActivation(actor, slotIndex);
-}
-
-void AQInventory::OnOwnerChanged()
-{
-    for (const FQEquippableActorRecord& record : m_inventoryActorData)
-    {
-        AQEquippableActor* actor = record.m_itemActor;
-        if (actor && !actor->GetOwner()) actor->SetOwner(GetOwner());
-    }
-    for (TWeakObjectPtr<AQEquippableActor>& entry : m_activeItemActors)
-    {
-        AQEquippableActor* actor = entry.Get();
-        if (actor && !actor->GetOwner()) actor->SetOwner(GetOwner());
-    }
-}
-
-void AQInventory::DeactivateAllItemActors()
-{
-    for (TWeakObjectPtr<AQEquippableActor>& entry : m_activeItemActors) entry.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "Inventory/QInvItemRepArray.h"
 #include "Inventory/QItemRarity.h"
 #include "Net/RemoteCall.h"
+#include "Inventory/QInventorySlot.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
@@ -30,6 +31,7 @@ DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnAnyInventoryItemChanged, AQInventory*, 
 enum EQInventorySlotType : uint8
 {
     QIST_MainHand = 0,
+    QIST_Foot = 1,  // the kick weapon
     QIST_Fury = 2,  // the fury equippable of fury mode
     QIST_OffHand = 3,
     QIST_Num = 6,
@@ -51,38 +53,78 @@ public:
     // were put away.
     void Destroyed() override;
 
-    // ---- active item actors ----------------------------------------------------------------
-    // The active item actor that receives the fire input: the main hand's for the primary input (0),
-    // the off hand's for the secondary (1), the fury slot's for the fury input (3), the main hand's for
-    // the double attack (4); null for other inputs or an empty slot.
-    AQEquippableActor* GetActiveActorForFireInput(uint8 fireInput) const;
-    // The active item actor of the slot type, or null (also for a slot type out of range).
+    // ---- activation slots, active item and item switching -----------------------------------
+    // Every slot holds one active equippable actor; switching holsters the old one and draws the new
+    // one on the slot's timers. The server decides and replicates its choice per slot
+    // (m_activatedItemActors); the owning client switches at once, other clients follow the choice.
+    // Index of the first activation slot of the slot type; -1.
+    int32 GetActivationSlotIndexForType(uint8 slotType) const;
+    // Index of the activation slot whose active actor is actor; -1.
+    int32 GetActivationSlotIndexOfActor(const AQEquippableActor* actor) const;
+    // The active (last active) item actor of the first slot of the slot type, or null.
     AQEquippableActor* GetActiveItemActor(uint8 slotType) const;
+    AQEquippableActor* GetLastActiveItemActor(uint8 slotType) const;
     // The same when it is a weapon.
     AQWeapon* GetActiveWeaponForType(uint8 slotType) const;
     AQWeapon* GetActiveWeapon() const { return GetActiveWeaponForType(QIST_MainHand); }
-    // The weapon actor of the first weapon item named itemName whose item actor is a weapon; null.
-    AQWeapon* GetWeaponByItemName(FName itemName) const;
-    AQWeapon* GetKickWeapon() const { return m_kickWeapon.Get(); }
+    // The foot slot's weapon; without one the kick weapon set by code.
+    AQWeapon* GetKickWeapon() const;
     void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
-    // Makes the actor [opt] the active item actor of the slot type; false for a slot out of range.
-    // The actor it replaces becomes the slot's last active one.
-    bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
-    // The item actor active in the slot type before the current one, or null.
-    AQEquippableActor* GetLastActiveItemActor(uint8 slotType) const;
-    // The active item actor of the slot type is still being drawn or put away.
+    // The active actor that receives the fire input: the secondary input goes to the main hand's
+    // actor when it supports secondary fire and the off hand is empty; otherwise the first slot that
+    // accepts the input and has an active actor. Null when none does.
+    AQEquippableActor* GetActiveActorForFireInput(uint8 fireInput) const;
+    // Whether the activation slot at that index (an index, not a type) is switching; an index out of
+    // range logs an error and answers false.
+    bool IsItemSwitchOccurring(int32 slotIndex) const;
+    // The same for the first slot of the slot type (false without one).
     bool IsItemSwitchRunning(uint8 slotType) const;
-    // The item actor at an equip slot and index (equip slot 4 holds the drugs); the equip slots of the
-    // inventory area answer it, none so far.
-    virtual AQEquippableActor* GetEquipSlotItemActor(int32 equipSlot, int32 index) const { return nullptr; }
-    static constexpr int32 DrugsEquipSlot = 4;
-    // Makes one of the pawn's item actors the active one of slotIndex (-1: the slot it serves): here,
+    // The item of the active actor of the first slot of the slot type, or null.
+    UQInventoryItem* GetActiveItem(uint8 slotType) const;
+    // Makes the item active in the slot at inSlotWithIndex (-1: the first slot of its type). Null
+    // item: the slot is emptied. On the server the item's actor is spawned when it has none; a client
+    // switches at once and, with replicateToServer, asks the server. An item that has no actor is
+    // held in the slot without one. False when nothing started.
+    virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
+    // Empties the first slot of the slot type (an error when there is none).
+    void ActivateNoneInventoryItem(uint8 slotType, bool instant = false, bool replicateToServer = false);
+    // Places actor [opt] in the first slot of the slot type at once, without a switch or activating it
+    // (set-up by code; a slot of the type is added when there is none). False for a slot type out of
+    // range. The actor it replaces becomes the slot's last active one.
+    bool SetActiveItemActor(uint8 slotType, AQEquippableActor* actor);
+    // Switches one of the pawn's item actors into slotIndex (-1: the first slot of its type): here,
     // and from the owning client on the server through ServerActivateItemActor.
     void ActivateItemActor(AQEquippableActor* actor, int32 slotIndex, bool instant);
     // Only an item actor of this inventory's own pawn holding one of its items, a slot -1 or in range, at most
     // m_maxItemActivationsPerSecond on average; anything else is refused and changes nothing.
     DECLARE_SERVER_RPC(ServerActivateItemActor, Reliable, WithValidation, AQEquippableActor*, actor, int32, slotIndex, bool, instant)
+    // The owning client's switch: an item of this inventory that is equippable, a slot -1 or in range.
+    DECLARE_SERVER_RPC(ServerSetActiveItem, Reliable, WithValidation, uint16, uniqueItemID, int32, inSlotWithIndex, bool, instant)
+    // The owning client's switch to actor [opt]: none, or an item actor of this inventory; a slot in
+    // range (or -1 with an actor).
+    DECLARE_SERVER_RPC(ServerStartItemSwitchProcess, Reliable, WithValidation, AQEquippableActor*, actor, int32, activeSlotIndex, bool, instant)
     float m_maxItemActivationsPerSecond = 10.0f;  // config
+    // Clients: the server's choice per slot arrived (also after new actor records and owner changes).
+    void OnRep_ActiveItem();
+    // Binds the slots' timers to this inventory and, on the server, gives every slot its entry in
+    // m_activatedItemActors. Runs before the components initialise and again whenever slots were added.
+    void InitializeActivationSlots();
+    void PreInitializeComponents() override;
+    static void DeclareActivationReflection(FClassBuilder& c);
+    // The default slots: main hand (primary, double attack), foot (kick), fury, off hand (secondary).
+    void InitDefaultActivationSlots();
+    // The activation slot at an index, or null.
+    FQInventorySlot* GetActivationSlot(int32 slotIndex) { return m_inventorySlots.IsValidIndex(slotIndex) ? &m_inventorySlots[slotIndex] : nullptr; }
+
+    TArray<FQInventorySlot> m_inventorySlots;          // the activation slots
+    TArray<FQItemToActivate> m_activatedItemActors;    // replicated: per activation slot the server's choice
+
+    // The weapon actor of the first weapon item named itemName whose item actor is a weapon; null.
+    AQWeapon* GetWeaponByItemName(FName itemName) const;
+    // The item actor at an equip slot and index (equip slot 4 holds the drugs); the equip slots of the
+    // inventory area answer it, none so far.
+    virtual AQEquippableActor* GetEquipSlotItemActor(int32 equipSlot, int32 index) const { return nullptr; }
+    static constexpr int32 DrugsEquipSlot = 4;
     // Activates the items of an equip slot (the inventory area's equip slots).
     virtual void ActivateEquipSlotItems(int32 slot) {}
     // The inventory's items in their order.
@@ -130,13 +172,6 @@ public:
     virtual int32 RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
     // Server: the same for that item of this inventory (nothing for one that is not here).
     int32 RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot);
-    // Makes an item of this inventory the held item of its activation slot (inSlotWithIndex -1: the
-    // item's own slot type). False for an item that is not here.
-    virtual bool SetActiveItem(UQInventoryItem* inventoryItem, int32 inSlotWithIndex, bool instant, bool replicateToServer);
-    // The held item of a slot type, or null.
-    UQInventoryItem* GetActiveItem(uint8 slotType) const;
-    // No item is held in the slot serving the item type.
-    void ActivateNoneInventoryItem(uint8 itemType);
     // Re-activates the remembered equip slot (the inventory area's equip slots); counted.
     virtual void RestoreCurrentActivatedEquipSlot() { ++m_restoreEquipSlotRequests; }
     int32 GetRestoreEquipSlotRequests() const { return m_restoreEquipSlotRequests; }
@@ -208,7 +243,8 @@ public:
     void UpdateItemRecord(const UQInventoryItem* item);
     // Server: the record and the actor record of the id leave.
     void UnpublishItemRecord(uint16 uniqueItemID);
-    // Clients: the records changed: item objects follow them.
+    // Clients: the records changed: item objects follow them; with the actor records items learn
+    // their actors and pending switches complete.
     void OnRep_InventoryItems();
     void OnRep_InventoryActors();
     // Removes the items without a record, makes one for each record without an item, gives owner-less
@@ -244,19 +280,30 @@ public:
     int32 m_maximumWeaponCount = 1000;          // base limit of weapons held
     TArray<UQInventoryItem*> m_inventoryItems;  // owned by the inventory (outer), in order of arrival
     int32 m_currentActivatedEquipSlot = -1;     // equip slot activated last, -1 none
-    float m_itemActorDestroyDelay = 10.0f;      // s: an item actor outlives its item's leaving the hands
-
-protected:
-    // The activation here, without a server call.
-    bool ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex);
+    // Seconds an item's actor lives on (hidden) after the item left the hands; 0 destroys it at once.
+    float m_itemActorDestroyDelay = 10.0f;
 
 private:
-    TWeakObjectPtr<UQInventoryItem> m_activeItems[QIST_Num];  // held item by slot type
     int32 m_nextEquipSlotRequests = 0;
     int32 m_previousEquipSlotRequests = 0;
-    TWeakObjectPtr<AQEquippableActor> m_lastActiveItemActors[QIST_Num];  // by slot type
     FQRefillingBudget m_itemActivationBudget;
     int32 m_restoreEquipSlotRequests = 0;
-    TWeakObjectPtr<AQEquippableActor> m_activeItemActors[QIST_Num];  // by slot type
     TWeakObjectPtr<AQWeapon> m_kickWeapon;
+
+protected:
+    // The common entry of every switch (activeSlotIndex -1: the slot of the actor's item's type).
+    // False when the switch was refused.
+    bool StartItemSwitchProcessInternal(AQEquippableActor* itemActor, int32 activeSlotIndex, bool instant);
+    // The activation here, without a server call.
+    bool ApplyItemActorActivation(AQEquippableActor* actor, int32 slotIndex, bool instant = false);
+    // A server call of the owning client may switch once more now (shared budget).
+    bool TakeItemActivationBudget();
+    // Empties at once every slot whose active actor (or switch target) holds the item; whether any did.
+    bool EmptySlotsHoldingItem(const UQInventoryItem* item);
+    // The item of the slot's active actor (or the item it holds without one), or null.
+    UQInventoryItem* GetActiveItemOfSlot(int32 slotIndex) const;
+    // An item without an actor is held in the slot (-1: of its type): the slot's actor is let go.
+    bool HoldItemWithoutActor(UQInventoryItem* item, int32 slotIndex);
+    // A copy that does not know the actor's item yet places it at once, without a switch.
+    void PlaceActorWithoutItem(AQEquippableActor* actor, int32 slotIndex);
 };

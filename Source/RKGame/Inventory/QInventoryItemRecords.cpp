@@ -23,6 +23,7 @@ void AQInventory::DeclareItemRecordReflection(FClassBuilder& c)
 void AQInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
 {
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
+    DOREPLIFETIME(AQInventory, m_activatedItemActors);
     DOREPLIFETIME(AQInventory, m_inventoryActorData);
     DOREPLIFETIME(AQInventory, m_inventoryRepData);
     DOREPLIFETIME_CONDITION(AQInventory, m_numPendingAsyncOperations, COND_OwnerOnly);
@@ -43,18 +44,6 @@ FQInvItemRepData* AQInventory::FindRepDataByUniqueID(uint16 uniqueItemID, bool m
     FQInvItemRepData& record = m_inventoryRepData.m_items[index];
     if (markDirty) m_inventoryRepData.MarkItemDirty(record);
     return &record;
-}
-
-FQEquippableActorRecord* AQInventory::FindEquippableActorRecord(uint16 uniqueItemID, bool create)
-{
-    for (FQEquippableActorRecord& record : m_inventoryActorData)
-    {
-        if (record.m_uniqueItemID == uniqueItemID) return &record;
-    }
-    if (!create) return nullptr;
-    FQEquippableActorRecord& added = m_inventoryActorData.Emplace_GetRef();
-    added.m_uniqueItemID = uniqueItemID;
-    return &added;
 }
 
 void AQInventory::RemoveEquippableActorRecord(uint16 uniqueItemID)
@@ -100,11 +89,8 @@ void AQInventory::UnpublishItemRecord(uint16 uniqueItemID)
 void AQInventory::OnRep_InventoryItems()
 {
     SyncItemsFromRepData();
-}
-
-void AQInventory::OnRep_InventoryActors()
-{
-    SyncItemStates(true);
+    // the server's choice per slot may name items that only now arrived
+    OnRep_ActiveItem();
 }
 
 void AQInventory::SyncItemsFromRepData()
@@ -151,12 +137,7 @@ void AQInventory::SyncItemStates(bool actorRecordsOnly)
         }
         if (UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(item))
         {
-            const FQEquippableActorRecord* record = FindEquippableActorRecord(item->m_uniqueItemID, false);
-            if (record && record->m_itemActor != equippable->GetItemActor())
-            {
-                equippable->SetItemActor(record->m_itemActor);
-                changed = true;
-            }
+            if (equippable->ApplyActorRecord(FindEquippableActorRecord(item->m_uniqueItemID, false))) changed = true;
         }
         if (!changed) continue;
         OnItemsChanged.Broadcast(this, item);

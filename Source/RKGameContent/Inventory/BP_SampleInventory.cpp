@@ -79,8 +79,11 @@ void ABP_SampleInventory::OnRep_SampleWeapons()
 {
     // the server drew the first one; later switches are the client's own
     AQWeapon* first = m_sampleWeapons.IsEmpty() ? nullptr : m_sampleWeapons[0];
-    if (!first || GetActiveItemActor(QIST_MainHand) || !GetQPawn()) return;
-    ApplyItemActorActivation(first, QIST_MainHand);
+    AQPawn* pawn = GetQPawn();
+    if (!first || GetActiveItemActor(QIST_MainHand) || !pawn) return;
+    // this copy holds no item objects: the weapon is placed without a switch
+    SetActiveItemActor(QIST_MainHand, first);
+    first->ActivateItem(pawn, QIST_MainHand, true);
 }
 
 void ABP_SampleInventory::ActivateSampleWeaponAfter(int32 step)
