@@ -13,10 +13,8 @@ void AQInventory::DeclareItemRecordReflection(FClassBuilder& c)
 {
     using T = AQInventory;
     c.Property("m_inventoryRepData", &T::m_inventoryRepData, CPF_Transient).RepNotify("OnRep_InventoryItems");
-    c.Property("m_inventoryActorData", &T::m_inventoryActorData, CPF_Transient).RepNotify("OnRep_InventoryActors");
     c.Property("m_numPendingAsyncOperations", &T::m_numPendingAsyncOperations, CPF_Transient);
     c.Function("OnRep_InventoryItems", &T::OnRep_InventoryItems);
-    c.Function("OnRep_InventoryActors", &T::OnRep_InventoryActors);
     c.ScriptEvent("OnRemoveItem");
 }
 
