@@ -13,6 +13,7 @@
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
+#include "AI/Spawning/QAISpawningMode.h"
 #include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorld.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -109,7 +110,8 @@ protected:
     {
         AQAIDebugTestSpawn* spawn = ServerWorld()->SpawnActor<AQAIDebugTestSpawn>(AQAIDebugTestSpawn::StaticClass(), Near(dx), FRotator::ZeroRotator);
         spawn->m_text = text;
-        m_aiWorld->AddSpawnActor(spawn);
+        m_aiWorld->AddToBeInitializedSpawnActor(spawn);
+        m_aiWorld->InitializeSpawnActors();
         return spawn;
     }
     AQPawnAI* AddAI(float dx)
@@ -117,7 +119,8 @@ protected:
         AQPawnAI* pawn = SpawnAI(10.0f);
         pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
         pawn->SetActorLocation(Near(dx));
-        m_aiWorld->AddAI(Cast<AQAIController>(pawn->GetController()));
+        // its controller registered with the game mode's AI world as it possessed
+        EXPECT_TRUE(m_aiWorld->m_globalList.Contains(TWeakObjectPtr<AQAIController>(Cast<AQAIController>(pawn->GetController()))));
         pawn->m_finishedSpawning = true;  // as its spawning leaves it: an AI pawn ticks from then on
         return pawn;
     }
@@ -395,16 +398,16 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     TickFrames(3);
     EXPECT_TRUE(m_server[Cheat]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 2 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);  // counts, the Generic group, requests and both logs
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 2 NumRequests: 0 budget genericPriority: -1.00");
     EXPECT_FALSE(m_server[Plain]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(plainWidget.GetLines().IsEmpty());
 
     // the timer refreshes the text every second
     AddAI(300.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
 
     // switched off: the last text stays
     cheatWidget.SetSpawnDirectorDebuggingEnabled(false);
@@ -412,8 +415,8 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     EXPECT_FALSE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
     AddAI(400.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
 }
 
 TEST_F(QPlayerControllerAIDebugTest, WithoutAnAIWorldTheSpawnDirectorSaysSo)
@@ -769,4 +772,32 @@ TEST_F(QPlayerControllerAIDebugTest, APlayerWhoLeavesStopsWatchingItsPawns)
     DisconnectClient(Cheat);
     TickFrames(5);
     EXPECT_FALSE(pawn->m_serverWantsBehaviorDebugData);
+}
+
+TEST_F(QPlayerControllerAIDebugTest, TheAIWorldCheatsRunOnTheServerOnlyForACheatPlayer)
+{
+    Start();
+    AQPawnAI* pawn = AddAI(100.0f);
+    m_aiWorld->m_spawningPriorityGroupLimits = {{0, 40}, {1, 25}};
+    GQAISpawningMode = QAISpawningMode_Normal;
+    for (AQPlayerController* remote : m_remote) remote->EnableCheats();
+    TickFrames(3);
+    const char* commands[] = {"ToggleGodAI", "SetMaxAIAlive 7", "DrawBlockingPolyEntry 1", "EnableAISpawning 0"};
+    for (const int32 who : {Plain, Cheat})
+    {
+        SCOPED_TRACE(who == Cheat ? "cheat player" : "plain player");
+        for (const char* command : commands) m_remote[who]->ServerCheat(command);
+        TickFrames(3);
+        const bool applied = who == Cheat;
+        EXPECT_EQ(pawn->bCanBeDamaged, !applied);
+        EXPECT_EQ(m_aiWorld->m_aiCanBeDamaged, !applied);
+        EXPECT_EQ(m_aiWorld->m_spawningPriorityGroupLimits.FindRef(0), applied ? 7 : 40);
+        EXPECT_EQ(m_aiWorld->m_spawningPriorityGroupLimits.FindRef(1), applied ? 7 : 25);
+        EXPECT_EQ(m_aiWorld->m_drawBlockingPathFlagsDebug, applied);
+        EXPECT_EQ(GQAISpawningMode, applied ? QAISpawningMode_Disabled : QAISpawningMode_Normal);
+    }
+    m_remote[Cheat]->ServerCheat("EnableAISpawning 1");
+    TickFrames(3);
+    EXPECT_EQ(GQAISpawningMode, QAISpawningMode_Normal);
+    GQAISpawningMode = QAISpawningMode_Normal;
 }
