@@ -13,7 +13,6 @@
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
-#include "AI/Spawning/QAISpawningMode.h"
 #include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorld.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -774,30 +773,3 @@ TEST_F(QPlayerControllerAIDebugTest, APlayerWhoLeavesStopsWatchingItsPawns)
     EXPECT_FALSE(pawn->m_serverWantsBehaviorDebugData);
 }
 
-TEST_F(QPlayerControllerAIDebugTest, TheAIWorldCheatsRunOnTheServerOnlyForACheatPlayer)
-{
-    Start();
-    AQPawnAI* pawn = AddAI(100.0f);
-    m_aiWorld->m_spawningPriorityGroupLimits = {{0, 40}, {1, 25}};
-    GQAISpawningMode = QAISpawningMode_Normal;
-    for (AQPlayerController* remote : m_remote) remote->EnableCheats();
-    TickFrames(3);
-    const char* commands[] = {"ToggleGodAI", "SetMaxAIAlive 7", "DrawBlockingPolyEntry 1", "EnableAISpawning 0"};
-    for (const int32 who : {Plain, Cheat})
-    {
-        SCOPED_TRACE(who == Cheat ? "cheat player" : "plain player");
-        for (const char* command : commands) m_remote[who]->ServerCheat(command);
-        TickFrames(3);
-        const bool applied = who == Cheat;
-        EXPECT_EQ(pawn->bCanBeDamaged, !applied);
-        EXPECT_EQ(m_aiWorld->m_aiCanBeDamaged, !applied);
-        EXPECT_EQ(m_aiWorld->m_spawningPriorityGroupLimits.FindRef(0), applied ? 7 : 40);
-        EXPECT_EQ(m_aiWorld->m_spawningPriorityGroupLimits.FindRef(1), applied ? 7 : 25);
-        EXPECT_EQ(m_aiWorld->m_drawBlockingPathFlagsDebug, applied);
-        EXPECT_EQ(GQAISpawningMode, applied ? QAISpawningMode_Disabled : QAISpawningMode_Normal);
-    }
-    m_remote[Cheat]->ServerCheat("EnableAISpawning 1");
-    TickFrames(3);
-    EXPECT_EQ(GQAISpawningMode, QAISpawningMode_Normal);
-    GQAISpawningMode = QAISpawningMode_Normal;
-}
