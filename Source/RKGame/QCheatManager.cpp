@@ -1,5 +1,11 @@
 #include "QCheatManager.h"
 #include "AI/Components/QAIThreatManager.h"
+#include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/Spawning/QAISpawningMode.h"
+#include "AI/World/QAIWorld.h"
+#include "CoreGame/QGameInfo.h"
+#include "Engine/World.h"
+#include "RKGameModule.h"
 
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
@@ -39,6 +45,13 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
     c.Function("DebugSpawnSystem", &UQCheatManager::DebugSpawnSystem, FUNC_Exec);
     c.Function("DebugWindowLedges", &UQCheatManager::DebugWindowLedges, FUNC_Exec);
     c.Function("DebugCombatZones", &UQCheatManager::DebugCombatZones, FUNC_Exec);
+    c.Function("DestroyAllAI", &UQCheatManager::DestroyAllAI, FUNC_Exec);
+    c.Function("ToggleGodAI", &UQCheatManager::ToggleGodAI, FUNC_Exec);
+    c.Function("SetLimitAIAlive", &UQCheatManager::SetLimitAIAlive, FUNC_Exec);
+    c.Function("SetMaxAIAlive", &UQCheatManager::SetMaxAIAlive, FUNC_Exec);
+    c.Function("EnableAISpawning", &UQCheatManager::EnableAISpawning, FUNC_Exec);
+    c.Function("DebugSpawningVisibilityTest", &UQCheatManager::DebugSpawningVisibilityTest, FUNC_Exec);
+    c.Function("DrawBlockingPolyEntry", &UQCheatManager::DrawBlockingPolyEntry, FUNC_Exec);
 }
 
 bool UQCheatManager::GetIsScreenshotMode(const UObject* worldContext)
@@ -135,4 +148,52 @@ void UQCheatManager::DebugCombatZones(bool enable)
 {
     if (AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController()))
         controller->SetRequestCombatZoneDebugData(enable);
+}
+
+// ---- AI world and spawning ----
+
+void UQCheatManager::DestroyAllAI()
+{
+    const UWorld* world = GetWorld();
+    const AQGameInfo* gameMode = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
+    if (gameMode && gameMode->m_spawnDirector) gameMode->m_spawnDirector->DestroyAllAI();
+}
+
+void UQCheatManager::ToggleGodAI()
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->ToggleGodAI();
+}
+
+void UQCheatManager::SetLimitAIAlive(int32 numAI)
+{
+    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    if (!aiWorld)
+    {
+        UE_LOG(LogQPlayerController, Warning, "Can not retrieve AIWorld. ");
+        return;
+    }
+    UE_LOG(LogQPlayerController, Display, "SetLimitAIAlive to %i", numAI);
+    aiWorld->SetGroupAliveLimits(numAI);
+}
+
+void UQCheatManager::SetMaxAIAlive(int32 numAI)
+{
+    SetLimitAIAlive(numAI);
+}
+
+void UQCheatManager::EnableAISpawning(bool enabled)
+{
+    GQAISpawningMode = enabled ? QAISpawningMode_Normal : QAISpawningMode_Disabled;
+}
+
+void UQCheatManager::DebugSpawningVisibilityTest(bool inEnable)
+{
+    const UWorld* world = GetWorld();
+    const AQGameInfo* gameMode = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
+    if (gameMode && gameMode->m_spawnDirector) gameMode->m_spawnDirector->DebugSpawningVisibilityTest(inEnable);
+}
+
+void UQCheatManager::DrawBlockingPolyEntry(bool drawPolyBlock)
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->m_drawBlockingPathFlagsDebug = drawPolyBlock;
 }

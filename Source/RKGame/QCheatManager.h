@@ -50,6 +50,20 @@ public:
     void DebugCombatZones(bool enable);
     // ---- end of AI debug views ----
 
+    // ---- AI world and spawning (on the server: the controller's ServerCheat) ----
+    // Despawns every registered AI (pooled ones go back to the pool).
+    void DestroyAllAI();
+    // Flips whether the AI can be damaged; the first call makes them invulnerable.
+    void ToggleGodAI();
+    // Every spawning priority group's alive limit becomes numAI.
+    void SetLimitAIAlive(int32 numAI);
+    void SetMaxAIAlive(int32 numAI);
+    // GQAISpawningMode 0 when enabled, else 2 (the spawn director stops).
+    void EnableAISpawning(bool enabled);
+    void DebugSpawningVisibilityTest(bool inEnable);
+    void DrawBlockingPolyEntry(bool drawPolyBlock);
+    // ---- end of AI world and spawning ----
+
 private:
     void SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params);
 };

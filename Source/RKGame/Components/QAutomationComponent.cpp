@@ -1,5 +1,6 @@
 #include "Components/QAutomationComponent.h"
 
+#include "AI/Spawning/QAISpawningMode.h"
 #include "Engine/World.h"
 #include "RKGameModule.h"
 
@@ -34,10 +35,12 @@ FQ_AutomationType UQAutomationComponent::FindAutomationType(const FString& text)
     return FQ_AutomationType::NoAutomation;
 }
 
-// The spawning switches the types set come with the spawn-director area.
 void UQAutomationComponent::OnAutomationSettingChanged(const FQ_AutomationType& type)
 {
     m_appliedType = type;
+    // forced spawning for the spawn tests, none for the performance runs without AI
+    if (type == FQ_AutomationType::NormalNoMovementForceSpawningAutomation) GQAISpawningMode = QAISpawningMode_Automation;
+    else if (type == FQ_AutomationType::NormalNoSpawning) GQAISpawningMode = QAISpawningMode_Disabled;
     if (type == FQ_AutomationType::NormalNoMovementAutomation || type == FQ_AutomationType::NormalNoMovementForceSpawningAutomation)
     {
         s_movementEnabled = false;

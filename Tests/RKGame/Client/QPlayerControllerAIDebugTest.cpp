@@ -109,7 +109,8 @@ protected:
     {
         AQAIDebugTestSpawn* spawn = ServerWorld()->SpawnActor<AQAIDebugTestSpawn>(AQAIDebugTestSpawn::StaticClass(), Near(dx), FRotator::ZeroRotator);
         spawn->m_text = text;
-        m_aiWorld->AddSpawnActor(spawn);
+        m_aiWorld->AddToBeInitializedSpawnActor(spawn);
+        m_aiWorld->InitializeSpawnActors();
         return spawn;
     }
     AQPawnAI* AddAI(float dx)
@@ -117,7 +118,8 @@ protected:
         AQPawnAI* pawn = SpawnAI(10.0f);
         pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
         pawn->SetActorLocation(Near(dx));
-        m_aiWorld->AddAI(Cast<AQAIController>(pawn->GetController()));
+        // its controller registered with the game mode's AI world as it possessed
+        EXPECT_TRUE(m_aiWorld->m_globalList.Contains(TWeakObjectPtr<AQAIController>(Cast<AQAIController>(pawn->GetController()))));
         pawn->m_finishedSpawning = true;  // as its spawning leaves it: an AI pawn ticks from then on
         return pawn;
     }
@@ -395,16 +397,16 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     TickFrames(3);
     EXPECT_TRUE(m_server[Cheat]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 2 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);  // counts, the Generic group, requests and both logs
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 2 NumRequests: 0 budget genericPriority: -1.00");
     EXPECT_FALSE(m_server[Plain]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(plainWidget.GetLines().IsEmpty());
 
     // the timer refreshes the text every second
     AddAI(300.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
 
     // switched off: the last text stays
     cheatWidget.SetSpawnDirectorDebuggingEnabled(false);
@@ -412,8 +414,8 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     EXPECT_FALSE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
     AddAI(400.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 1);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: 0.00");
+    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
+    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
 }
 
 TEST_F(QPlayerControllerAIDebugTest, WithoutAnAIWorldTheSpawnDirectorSaysSo)
@@ -770,3 +772,4 @@ TEST_F(QPlayerControllerAIDebugTest, APlayerWhoLeavesStopsWatchingItsPawns)
     TickFrames(5);
     EXPECT_FALSE(pawn->m_serverWantsBehaviorDebugData);
 }
+

@@ -120,6 +120,7 @@ void AQPawnAI::DeclareReflection(FClassBuilder& c)
 
     // replicated state
     c.Property("m_spawningState", &AQPawnAI::m_spawningState, CPF_Transient).RepNotify("OnRep_DecidedSpawningState");
+    c.Property("m_spawningPriority", &AQPawnAI::m_spawningPriority, CPF_Transient);
     c.Property("m_poolReplicationID", &AQPawnAI::m_poolReplicationID, CPF_Transient).RepNotify("OnRep_ReplicationIDPool");
     c.Property("m_timestampAIStartedSeeingTarget", &AQPawnAI::m_timestampAIStartedSeeingTarget, CPF_Transient | CPF_BlueprintReadOnly)
         .RepNotify("OnRep_TimestampAIStartedSeeingTarget");

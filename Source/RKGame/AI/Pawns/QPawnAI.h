@@ -142,6 +142,8 @@ public:
     void OnRep_TimestampAIStartedSeeingTarget() { OnTimestampAIStartedSeeingTarget(); }
 
     QE_DecidedSpawningState m_spawningState = QE_DecidedSpawningState::NotDecided;  // replicated
+    // ---- spawning priority ----
+    int32 m_spawningPriority = 0;  // the EQSpawningPriority group the AI world counts it in (server)
     uint32 m_poolReplicationID = 0xFFFFFFFFu;        // replicated; the actor pool's index, none yet
     float m_timestampAIStartedSeeingTarget = -3.4028235e38f;  // replicated; when it began to see its target
     bool m_isAIReloading = false;                    // replicated

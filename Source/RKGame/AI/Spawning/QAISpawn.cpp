@@ -47,11 +47,8 @@ void AQAISpawn::PostInitializeComponents()
         UE_LOG(LogQAISpawn, Error, "QAISpawn: Cannot initialize Actor. Missing AI World. Different Game Mode?");
         return;
     }
-    // ---- registration ----
-    // The AI world's two-step initialisation is not there yet: the spawn point joins the initialised
-    // list at once and caches its volumes itself (influences placed before it are found).
-    m_aiWorld->AddSpawnActor(this);
-    UpdateCachedVolumes();
+    // the AI world initialises it (its volumes cached) at the director's next tick
+    m_aiWorld->AddToBeInitializedSpawnActor(this);
 }
 
 void AQAISpawn::EndPlay(EEndPlayReason::Type reason)

@@ -1,17 +1,22 @@
 // AQAISpawnDirector: populates the map with AI by threat and visibility. The game mode spawns it from
-// its m_spawnDirectorBlueprint and tells it the world and the AI world.
+// its m_spawnDirectorBlueprint (whose defaults carry the settings) and tells it the world and the AI
+// world. It runs on the server only and never replicates; each tick it lets a budgeted share of the
+// AI world's spawn actors run their spawn check and despawns the AI queued for destruction.
 #pragma once
 
 #include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/World/QS_AISpawnData.h"
+#include "CoreGame/QTeamIndex.h"
 #include "Engine/Info.h"
 #include "GameFramework/DamageType.h"
 
 class AQAISpawn;
 class AQAIWorld;
+class AQPawnAI;
 class AVolume;
+class UCurveFloat;
 class UQPawnAIData;
 
 class AQAISpawnDirector : public AInfo
@@ -19,28 +24,74 @@ class AQAISpawnDirector : public AInfo
     DECLARE_CLASS(AQAISpawnDirector, AInfo)
 
 public:
-    using Super::Super;
+    explicit AQAISpawnDirector(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // Queues a spawn request in the AI world; true when it was queued. A refusal is logged and
-    // reported to the spawner.
+    // The game mode's director; null on clients and with another game mode (silently), and, logged,
+    // when the game mode has none.
+    static AQAISpawnDirector* GetInstance(const UObject* worldContextObject);
+
+    // The tick (server only, not while GQAISpawningMode is 2): the AI world's spawn-actor
+    // initialisation, the despawn and respawn steps, the budgeted spawn checks, the queued destructions.
+    void Tick(float deltaSeconds) override;
+    void TickSpawnTasks(float deltaSeconds);
+
+    // Queues a spawn request in the AI world; true when it was queued. A refusal is logged, kept in
+    // the AI world's failure log and reported to the spawner.
     bool RequestSpawnAI(const FVector& location, const FRotator& rotation, float roamingRadius, float respawnRadius,
                         AQAISpawn* spawner, AVolume* spawnVisibilityVolume, QE_EnemyType enemyType,
                         QE_ZombieLimbDestructionOnSpawn limbDestruction, UQPawnAIData* pawnAIData,
                         QE_CharacterAttribute characterAttribute, EQCorpseSpawnVariation corpseSpawnVariation,
                         const FString& requestText, bool spawnWithoutMovement, bool spawnWithoutCollision,
                         int32 spawningPriority);
+    // "Spawn Request Failed (See log) - <reason>", and the reason at the front of the AI world's
+    // failure log (its 15 newest kept).
+    void ReportSpawnRequestFailure(const FString& reason);
+
+    // The spawn step: from the spawn actor after the last one examined, at most
+    // m_maxSpawnActorChecksPerFrame + 1 of them run their spawn check (the budget is tested before it
+    // is spent); a pass that reaches the end of the list stops there, and the next tick starts at 0.
+    void AdvanceSpawnTask();
+    // True when the spawn actor has a world; otherwise its details are logged and it is skipped.
+    bool ValidateSpawnActor(AQAISpawn* spawnActor) const;
+    // Despawns every distinct pawn of m_toDestroyAIs once, in queue order, and empties the queue.
+    void DestroyQueuedAIs();
+    // Despawns the pawn of every registered AI, walking the list by index as it shrinks.
+    void DestroyAllAI();
+    void DebugSpawningVisibilityTest(bool enable) { m_debugSpawningVisibilityTest = enable; }
+    int32 GetNumDespawnedAIs() const { return m_despawnedAIInfos.Num(); }
+    // 1 (standard) for the enemy types of m_enemyTypesUsingSpawnCategoryStandard, else 2 (special).
+    uint8 GetSpawnCategory(QE_EnemyType enemyType) const;
+    // Raiders for the human enemy types (assaulter, flanker, savage), zombies for every other value.
+    static QE_TeamIndex GetTeamIndexBasedOnEnemyType(QE_EnemyType enemyType);
+    int32 GetSpawnActorCheckIndex() const { return m_spawnActorCheckIndex; }
 
     UWorld* m_world = nullptr;
     AQAIWorld* m_AIWorld = nullptr;
-    // ---- limbs lost on spawn ----
-    // The damage type with which a spawned AI loses the limbs its request lists.
+    TArray<FQS_AISpawnData> m_despawnedAIInfos;  // one per despawned AI, for respawning
+    int32 m_maxSpawnActorChecksPerFrame = 100;
+    int32 m_maximumDespawnedRecords = 500;  // below 1: unbounded
+    float m_threatRadius = 2048.0f;
+    float m_threatLevelValueForSoloThreat = 60.0f;
+    float m_threatLevelValueForSmallGroupThreat = 200.0f;
+    float m_threatLevelValueForLargeGroupThreat = 400.0f;
+    float m_defaultSpawnVisibilityRadius = 0.0f;
+    float m_despawnRadiusCheckBonus = 0.0f;
+    float m_maxSpawnRadius = 0.0f;
+    float m_resetSpawningDuration = 300.0f;
+    int32 m_minRelativeLevel = -1;
+    int32 m_maxRelativeLevel = 2;
+    UCurveFloat* m_playerCountThreatScaling = nullptr;
     TSubclassOf<UDamageType> m_spawnLimbDestructionDamageType;
+    float m_limbDestructionChanceArmsCouldBeDamaged = 0.0f;
+    FName m_boneNameLeftLeg = FName("LeftLeg");
+    FName m_boneNameRightLeg = FName("RightLeg");
+    TArray<QE_EnemyType> m_enemyTypesUsingSpawnCategoryStandard;
+    TArray<QE_EnemyType> m_enemyTypesAllowedToHaveDestroyedLimbsOnSpawn;
+    TArray<AQPawnAI*> m_toDestroyAIs;  // despawned at the end of the tick
+    bool m_debugSpawningVisibilityTest = false;
 
     // ---- spawn point queries ----
-    // The director of the context's game mode; null (logged) when the game's mode has none, null
-    // silently without the game's mode (every client).
-    static AQAISpawnDirector* GetInstance(const UObject* worldContextObject);
     // The players whose pawn stands strictly inside the sphere; counting stops at maxCount when it is
     // above 0.
     int32 CountPlayersInsideSphere(const FVector& location, float radius, int32 maxCount) const;
@@ -52,6 +103,12 @@ public:
     bool IsVisibleToPlayer(const class APlayerController* controller, const FVector& location, float capsuleHalfHeight) const;
     // Script event: the character attribute of an AI a spawn point asks for; none by default.
     virtual QE_CharacterAttribute GetCharacterAttribute(QE_EnemyType enemyType) { return QCA_None; }
-    float m_resetSpawningDuration = 300.0f;  // defaults only
     // ---- end of spawn point queries ----
+
+private:
+    // Despawning and respawning by player distance come with the despawn memory; nothing yet.
+    void RunDespawnCheck() {}
+    void RunRespawnCheck() {}
+
+    int32 m_spawnActorCheckIndex = -1;  // the last spawn actor examined
 };

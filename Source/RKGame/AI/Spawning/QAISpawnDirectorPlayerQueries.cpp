@@ -10,15 +10,6 @@
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
 
-AQAISpawnDirector* AQAISpawnDirector::GetInstance(const UObject* worldContextObject)
-{
-    const UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
-    const AQGameInfo* gameMode = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
-    if (!gameMode) return nullptr;
-    if (!gameMode->m_spawnDirector) UE_LOG(LogQAI, Error, "Can not retrieve Spawn Director");
-    return gameMode->m_spawnDirector;
-}
-
 int32 AQAISpawnDirector::CountPlayersInsideSphere(const FVector& location, float radius, int32 maxCount) const
 {
     const UWorld* world = GetWorld();

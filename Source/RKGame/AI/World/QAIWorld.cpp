@@ -1,6 +1,15 @@
 #include "AI/World/QAIWorld.h"
 
 #include "AI/Components/QAIThreatManager.h"
+#include "AI/Covers/QCoverpointComponent.h"
+#include "AI/Spawning/QAISpawnInfluence.h"
+#include "AI/Spawning/QAISpawnInfo.h"
+#include "AI/Spawning/QSpawningPriorityDataTableUtility.h"
+#include "AI/Volumes/QAIDumbMovementVolume.h"
+#include "Actor/QActorPoolManager.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "DataTable/QDataTable.h"
+#include "SpawnRule/QSpawnRule.h"
 #include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
@@ -39,6 +48,9 @@ void FQS_AIInteractionCollisionData::DeclareReflection(FClassBuilder& c)
 
 AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 {
+    UE_LOG(LogQAISpawn, Verbose, "Creating new AIWorld (AIWorld:%d)", GetUniqueID());
+    PrimaryActorTick.TickGroup = TG_DuringPhysics;
+    m_navMeshes.SetNum(2);  // one slot per navigation configuration
     m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
     m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
     PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
@@ -49,13 +61,55 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 
 void AQAIWorld::PostInitializeComponents()
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World Post Init", STAT_QAIWorldPostInit, STATGROUP_QAI);
     Super::PostInitializeComponents();
+    ReadSpawningPriorityLimits();
     m_threatManager = FindComponentByClass<UQAIThreatManager>();
+    ScanLevelActors();
+}
+
+void AQAIWorld::ReadSpawningPriorityLimits()
+{
+    if (!m_spawningPriorityDataTable) return;
+    m_spawningPriorityGroupLimits.Reset();
+    for (const auto& [priority, capacity] : UQSpawningPriorityDataTableUtility::BuildPriorityMap(m_spawningPriorityDataTable))
+    {
+        m_spawningPriorityGroupLimits.Add(static_cast<int32>(priority), capacity);
+    }
+}
+
+void AQAIWorld::ScanLevelActors()
+{
+    // the level's actors may have initialised before the game mode made us; each registration
+    // below keeps an entry once, so actors that also register themselves later stay once
     UWorld* world = GetWorld();
-    if (!world || !m_sensingVolumeManager) return;
-    TArray<AQAISensingVolume*> volumes;
-    world->GetActorsOfClass(volumes);
-    for (AQAISensingVolume* volume : volumes) m_sensingVolumeManager->AddVolume(volume);
+    if (!world) return;
+    TArray<AActor*> actors;
+    world->GetAllActors(actors);
+    for (AActor* actor : actors)
+    {
+        if (!actor || actor == this) continue;
+        if (AQAICombatZone* zone = Cast<AQAICombatZone>(actor)) AddCombatZone(zone);
+        else if (AQAISpawnInfluence* influence = Cast<AQAISpawnInfluence>(actor)) AddSpawnInfluence(influence);
+        else if (AQAIDumbMovementVolume* dumbVolume = Cast<AQAIDumbMovementVolume>(actor)) m_globalDumbMovementVolumeList.AddUnique(dumbVolume);
+        else if (AQAISensingVolume* sensingVolume = Cast<AQAISensingVolume>(actor))
+        {
+            if (m_sensingVolumeManager) m_sensingVolumeManager->AddVolume(sensingVolume);
+        }
+        else ScanActorComponents(actor);
+    }
+}
+
+void AQAIWorld::ScanActorComponents(AActor* actor)
+{
+    for (UActorComponent* component : actor->GetComponents())
+    {
+        if (UQAITriggerComponent* trigger = Cast<UQAITriggerComponent>(component)) AddAITriggerComponent(trigger);
+        else if (UQCoverpointComponent* cover = Cast<UQCoverpointComponent>(component))
+        {
+            AddCoverPoint(cover->GetComponentLocation(), cover->GetComponentRotation(), cover->m_coverType);
+        }
+    }
 }
 
 void AQAIWorld::DeclareReflection(FClassBuilder& c)
@@ -80,6 +134,24 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxAITriggerOverlapUpdatesPerFrame", &AQAIWorld::m_maxAITriggerOverlapUpdatesPerFrame);
     c.Property("m_updateOverlapFrequencyNormal", &AQAIWorld::m_updateOverlapFrequencyNormal);
     c.Property("m_updateOverlapFrequencyHigh", &AQAIWorld::m_updateOverlapFrequencyHigh);
+    // spawning: the defaults are the Blueprint subclass's
+    c.Property("m_preloadedSpawnInfos", &AQAIWorld::m_preloadedSpawnInfos, CPF_Transient);
+    c.Property("m_preloadedSpawnRules", &AQAIWorld::m_preloadedSpawnRules, CPF_Transient);
+    c.Property("m_bForceCheapAIMovement", &AQAIWorld::m_bForceCheapAIMovement, CPF_Config);
+    c.Property("m_spawningPriorityDataTable", &AQAIWorld::m_spawningPriorityDataTable, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_ignoreSpawnRequests", &AQAIWorld::m_ignoreSpawnRequests, CPF_Transient);
+    c.Property("m_maxCachedSpawnInfoBlueprints", &AQAIWorld::m_maxCachedSpawnInfoBlueprints, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_maxCachedSpawnRules", &AQAIWorld::m_maxCachedSpawnRules, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_determineSpawnRulesDatatable", &AQAIWorld::m_determineSpawnRulesDatatable, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_maximumSpawnRequestsToProcessPerTick", &AQAIWorld::m_maximumSpawnRequestsToProcessPerTick, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_processSpawnRequestsAsFastAsPossible", &AQAIWorld::m_processSpawnRequestsAsFastAsPossible, CPF_Edit | CPF_DisableEditOnInstance);
+    c.Property("m_cachedSpawnRules", &AQAIWorld::m_cachedSpawnRules, CPF_Transient);
+    c.Property("m_globalList", &AQAIWorld::m_globalList, CPF_Transient);
+    c.Property("m_globalPreInitializeSpawnActorList", &AQAIWorld::m_globalPreInitializeSpawnActorList, CPF_Transient);
+    c.Property("m_globalSpawnActorList", &AQAIWorld::m_globalSpawnActorList, CPF_Transient);
+    c.Property("m_globalSpawnInfluenceList", &AQAIWorld::m_globalSpawnInfluenceList, CPF_Transient);
+    c.Property("m_globalAICombatZones", &AQAIWorld::m_globalAICombatZones, CPF_Transient);
+    c.Property("m_globalDumbMovementVolumeList", &AQAIWorld::m_globalDumbMovementVolumeList, CPF_Transient);
 }
 
 float AQAIWorld::GetNoiseRange(QE_AINoiseRange noiseRange) const
@@ -144,11 +216,25 @@ void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FNa
 
 void AQAIWorld::Tick(float deltaSeconds)
 {
-    Super::Tick(deltaSeconds);
     TickTriggers();
     if (m_globalQueryComponent) m_globalQueryComponent->UpdateVisionComponents(this);
+    if (AreActorPoolsReady())
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI World Spawn Tick", STAT_QAIWorldSpawnTick, STATGROUP_QAI);
+        TickSpawnRequests();
+    }
     if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
     if (m_sensingVolumeManager) m_sensingVolumeManager->TickVolumes();
+    Super::Tick(deltaSeconds);
+}
+
+bool AQAIWorld::AreActorPoolsReady() const
+{
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    const UQActorPoolManager* pools = gameState ? gameState->m_actorPoolManager : nullptr;
+    if (!pools) return false;
+    return pools->GetPoolingMode() != EQPoolingMode::Default || (pools->ArePoolsGenerated() && !pools->DoPoolsNeedFilling());
 }
 
 void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat)

@@ -1,7 +1,6 @@
-// AQAIWorld: the server's AI world (spawn requests, noise, targets). The game mode spawns it from its
-// m_aiWorldBlueprint when a map loads and hands it its zone; the navigation meshes register themselves
-// as they initialise; the spawn-request
-// machinery comes with the AI world and spawning issue.
+// AQAIWorld: the server's AI world (the live AI and their capacity groups, spawn requests, spawn
+// actors, noise, targets). The game mode spawns it from its m_aiWorldBlueprint when a map loads and
+// hands it its zone; the navigation meshes register themselves as they initialise.
 #pragma once
 
 #include "AI/Covers/QAICoverType.h"
@@ -30,6 +29,7 @@ class AQAIDumbMovementVolume;
 class AQPlayerController;
 class AQRecastNavMesh;
 class UPrimitiveComponent;
+class UQDataTable;
 class UQAIGlobalQueryComponent;
 class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
@@ -103,8 +103,55 @@ public:
     UQAIPathFlagManagerComponent* m_pathFlagManager = nullptr;
     // The dumb-movement volumes in play (they add and remove themselves).
     TArray<AQAIDumbMovementVolume*> m_globalDumbMovementVolumeList;
-    // Whether a spawning priority group is full; none is until the priority groups come with spawning.
-    virtual bool IsAnySpawnPriorityGroupAtCapacity() const { return false; }
+    // ---- spawning priority groups ----
+    // count / capacity of the priority's group; -1 without m_spawningPriorityDataTable (no group is
+    // ever full then). A capacity of 0 with no AI gives 0/0, which is not full.
+    float GetSpawnPriorityGroupFill(int32 priority) const;
+    bool IsSpawnPriorityGroupAtCapacity(int32 priority) const;
+    // True as soon as one group of m_spawningPriorityGroupLimits is full; false for none.
+    virtual bool IsAnySpawnPriorityGroupAtCapacity() const;
+    // Every group gets the capacity limit (the cheat SetMaxAIAlive).
+    void SetGroupAliveLimits(int32 limit);
+    // With m_spawningPriorityDataTable: every EQSpawningPriority gets its row's capacity (start-up).
+    void ReadSpawningPriorityLimits();
+    UQDataTable* m_spawningPriorityDataTable = nullptr;  // rows FQS_SpawningPriorityDataTableRow
+    TMap<int32, int32> m_spawningPriorityGroupLimits;     // EQSpawningPriority value -> capacity
+    TMap<int32, int32> m_spawningPriorityGroupCounts;     // EQSpawningPriority value -> registered AI
+    // ---- end of spawning priority groups ----
+
+    // ---- god mode ----
+    // Flips whether the registered AI (and those that register later) can be damaged.
+    void ToggleGodAI();
+    bool m_aiCanBeDamaged = true;
+    // ---- end of god mode ----
+
+    // ---- spawn actors ----
+    // A spawn actor that initialises waits here until the spawn director's tick initialises it; one
+    // already waiting or initialised is logged as a duplicate and stays once.
+    void AddToBeInitializedSpawnActor(AQAISpawn* spawnActor);
+    // Each waiting spawn actor updates its cached volumes and joins m_globalSpawnActorList.
+    void InitializeSpawnActors();
+    TArray<TWeakObjectPtr<AQAISpawn>> m_globalPreInitializeSpawnActorList;
+    // ---- end of spawn actors ----
+
+    // ---- spawning settings and logs ----
+    bool m_bForceCheapAIMovement = false;           // config: every AI registered moves cheaply
+    bool m_ignoreSpawnRequests = false;             // the spawn director refuses new requests while set
+    int32 m_maxCachedSpawnInfoBlueprints = -1;      // declared; limits nothing
+    int32 m_maxCachedSpawnRules = 5;                // length of m_cachedSpawnRules
+    UQDataTable* m_determineSpawnRulesDatatable = nullptr;
+    int32 m_maximumSpawnRequestsToProcessPerTick = 16;
+    bool m_processSpawnRequestsAsFastAsPossible = true;
+    TArray<class UQAISpawnInfo*> m_preloadedSpawnInfos;
+    TMap<uint8, TMap<uint8, int32>> m_spawnInfoIndexCache;  // enemy type -> character attribute -> index
+    TArray<class UQSpawnRule*> m_preloadedSpawnRules;
+    TArray<class UQSpawnRule*> m_cachedSpawnRules;      // most recently used first
+    static constexpr int32 MaxSpawnLogLines = 15;
+    TArray<FString> m_spawnLog;                // newest first
+    TArray<FString> m_failedSpawnRequestLog;   // newest first: why the director refused a request
+    // Inserts line at the front of log, keeping the MaxSpawnLogLines newest.
+    static void AddSpawnLogLine(TArray<FString>& log, const FString& line);
+    // ---- end of spawning settings and logs ----
     // ---- acid ----
     // The level's acid pools and their damage ("Suicider Acid Manager").
     class UQAISuiciderAcidManager* m_suiciderAcidManager = nullptr;
@@ -116,8 +163,11 @@ public:
     // ---- perception ----
     // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
     UQAIGlobalQueryComponent* m_globalQueryComponent = nullptr;
-    // Runs the trigger checks, the global query component's vision updates and the hazard flag display.
+    // In order: the trigger checks, the global query component's vision updates, the spawn requests
+    // (only while the game state's actor pools are ready), the hazard flag display, the sensing volumes.
     void Tick(float deltaSeconds) override;
+    // The game state's pool manager is ready: not in its default mode, or its pools built and filled.
+    bool AreActorPoolsReady() const;
     // Lists the trigger components of the actors that were there before the AI world.
     void BeginPlay() override;
     // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
@@ -186,9 +236,13 @@ public:
     class UQAIVoiceLineManagerComponent* m_voiceLineManager = nullptr;
     // The level's sensing volumes and their listeners ("Sensing volume manager").
     class UQAISensingVolumeManager* m_sensingVolumeManager = nullptr;
-    // Gathers the sensing volumes already in the level (later ones register themselves) and finds
-    // the threat manager among the AI world's components.
+    // Fills the priority capacities from m_spawningPriorityDataTable, finds the threat manager among
+    // the AI world's components and registers what the level held before the AI world came.
     void PostInitializeComponents() override;
+    // Combat zones, spawn influences, dumb-movement and sensing volumes; of other actors the AI trigger
+    // and cover point components (interaction components register themselves).
+    void ScanLevelActors();
+    void ScanActorComponents(AActor* actor);
     // ---- threat manager ----
     // The hazard register; none unless the AI world's class carries one.
     class UQAIThreatManager* m_threatManager = nullptr;
@@ -218,10 +272,14 @@ public:
     float m_noiseRangeHigh = 2000.0f;    // config
     static constexpr int32 MaxRecentNoises = 32;
 
-    // ---- registries the debug views read (the AI world and spawning fill them fully later) ----
+    // ---- registries ----
     // Live AI controllers, combat zones, spawn influences and initialised spawn actors; each added
-    // once (a second add changes nothing) and removed by swap. Entries may go null as actors die.
+    // once and removed by swap. Entries may go null as actors die.
+    // Registers a possessing controller: damage follows god mode, its pawn counts in its priority
+    // group. A controller registered twice is a programming error: reported, and it stays once.
     void AddAI(AQAIController* controller);
+    // Unregisters it; with a world zone its pawn leaves its priority group and the zone's targets, and
+    // a pawn that did not come from the pool gives its replication id back. True when it was there.
     bool RemoveAI(AQAIController* controller);
     int32 GetAIControllerCount() const { return m_globalList.Num(); }
     // index from 0 to GetAIControllerCount() - 1; null outside.
@@ -240,14 +298,14 @@ public:
     // ---- end of cover points ----
     void AddSpawnInfluence(AQAISpawnInfluence* influence);
     void RemoveSpawnInfluence(AQAISpawnInfluence* influence);
-    void AddSpawnActor(AQAISpawn* spawnActor);
+    // Leaves both spawn-actor lists (a spawn actor's EndPlay).
     void RemoveSpawnActor(AQAISpawn* spawnActor);
     // The spawn and AI state lines of the spawn director's debug view, appended to outLines.
     void GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const;
     TArray<TWeakObjectPtr<AQAIController>> m_globalList;
     TArray<TWeakObjectPtr<AQAICombatZone>> m_globalAICombatZones;
     TArray<TWeakObjectPtr<AQAISpawnInfluence>> m_globalSpawnInfluenceList;
-    TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;
+    TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;  // initialised, in initialisation order
     // ---- end of registries ----
 
     // ---- spawn nests ----

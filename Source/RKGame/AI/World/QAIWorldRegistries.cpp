@@ -1,5 +1,4 @@
-// The AI world's registries of live AI, combat zones, spawn influences and spawn actors, and the
-// spawn director's debug text.
+// The AI world's registries of combat zones, cover points and spawn influences.
 #include "AI/Controllers/QAIController.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
@@ -25,16 +24,23 @@ bool RemoveBySwap(TArray<TWeakObjectPtr<T>>& list, T* entry)
 }
 }  // namespace
 
-void AQAIWorld::AddAI(AQAIController* controller)
+namespace
 {
-    AddOnce(m_globalList, controller);
+bool IsSameCoverPlace(const FQAICoverPoint& a, const FQAICoverPoint& b)
+{
+    return a.m_location == b.m_location && a.m_rotation == b.m_rotation && a.m_coverType == b.m_coverType;
 }
 
-bool AQAIWorld::RemoveAI(AQAIController* controller)
+// False when an equal point is there already (a component met by the start-up scan and by its own
+// registration).
+bool AddCoverPointOnce(TArray<FQAICoverPoint>& points, const FQAICoverPoint& point)
 {
-    if (controller && m_sensingVolumeManager) m_sensingVolumeManager->UnregisterTargetListComponent(controller->GetTargetListComponent());
-    return RemoveBySwap(m_globalList, controller);
+    for (const FQAICoverPoint& existing : points)
+        if (IsSameCoverPlace(existing, point)) return false;
+    points.Add(point);
+    return true;
 }
+}  // namespace
 
 AQAIController* AQAIWorld::GetAIController(int32 index) const
 {
@@ -46,8 +52,9 @@ void AQAIWorld::AddCombatZone(AQAICombatZone* zone)
     if (!AddOnce(m_globalAICombatZones, zone)) return;
     // cover points that came before the zone
     for (const FQAICoverPoint& point : m_coverPoints)
-        if (zone->EncompassesPoint(point.m_location)) zone->m_coverPoints.Add(point);
+        if (zone->EncompassesPoint(point.m_location)) AddCoverPointOnce(zone->m_coverPoints, point);
 }
+
 
 void AQAIWorld::AddCoverPoint(const FVector& location, const FRotator& rotation, QE_AICoverType coverType)
 {
@@ -55,12 +62,12 @@ void AQAIWorld::AddCoverPoint(const FVector& location, const FRotator& rotation,
     point.m_location = location;
     point.m_rotation = rotation;
     point.m_coverType = coverType;
+    if (!AddCoverPointOnce(m_coverPoints, point)) return;
     for (const TWeakObjectPtr<AQAICombatZone>& entry : m_globalAICombatZones)
     {
         AQAICombatZone* zone = entry.Get();
-        if (zone && zone->EncompassesPoint(location)) zone->m_coverPoints.Add(point);
+        if (zone && zone->EncompassesPoint(location)) AddCoverPointOnce(zone->m_coverPoints, point);
     }
-    m_coverPoints.Add(point);
 }
 
 AQAICombatZone* AQAIWorld::FindCombatZone(const FVector& location, float radius) const
@@ -95,23 +102,4 @@ void AQAIWorld::AddSpawnInfluence(AQAISpawnInfluence* influence)
 void AQAIWorld::RemoveSpawnInfluence(AQAISpawnInfluence* influence)
 {
     RemoveBySwap(m_globalSpawnInfluenceList, influence);
-}
-
-void AQAIWorld::AddSpawnActor(AQAISpawn* spawnActor)
-{
-    AddOnce(m_globalSpawnActorList, spawnActor);
-}
-
-void AQAIWorld::RemoveSpawnActor(AQAISpawn* spawnActor)
-{
-    RemoveBySwap(m_globalSpawnActorList, spawnActor);
-}
-
-void AQAIWorld::GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const
-{
-    int32 liveAI = 0;
-    for (const TWeakObjectPtr<AQAIController>& controller : m_globalList)
-        if (controller.IsValid()) ++liveAI;
-    // spawn requests and priority budgets come with spawning: none yet
-    outLines.Add(FString::Printf("NumAI: %d NumRequests: %d budget genericPriority: %.02f", liveAI, 0, 0.0f));
 }

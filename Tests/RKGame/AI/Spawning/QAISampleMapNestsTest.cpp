@@ -17,6 +17,7 @@ TEST(QAISampleMapNestsTest, TheSampleMapsNestsAreRegisteredWithItsAIWorld)
     AQAIWorld* aiWorld = AQAIWorld::GetInstance(world);
     ASSERT_NE(aiWorld, nullptr);
     ASSERT_NE(AQAISpawnDirector::GetInstance(world), nullptr);
+    aiWorld->InitializeSpawnActors();  // as the director's first tick does
 
     AQAISpawnNest* east = map.FindActor<AQAISpawnNest>("SpawnNest_East");
     AQAISpawnNest* west = map.FindActor<AQAISpawnNest>("SpawnNest_West");

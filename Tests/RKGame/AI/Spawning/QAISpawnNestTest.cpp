@@ -65,7 +65,10 @@ protected:
     {
         FActorSpawnParameters params;
         params.bNoFail = true;
-        return World()->SpawnActor<AQTestCountingSpawnNest>(AQTestCountingSpawnNest::StaticClass(), location, rotation, params);
+        AQTestCountingSpawnNest* nest = World()->SpawnActor<AQTestCountingSpawnNest>(AQTestCountingSpawnNest::StaticClass(), location, rotation, params);
+        // as the director's next tick does
+        if (AQAIWorld* aiWorld = AIWorld()) aiWorld->InitializeSpawnActors();
+        return nest;
     }
     // A player standing at feet who stays there (nothing ticks its movement).
     AQPawnPlayer* SpawnPlayer(const FVector& feet, const FRotator& rotation = FRotator::ZeroRotator)

@@ -1,0 +1,3 @@
+#include "AI/Spawning/QAISpawningMode.h"
+
+uint8 GQAISpawningMode = QAISpawningMode_Normal;
