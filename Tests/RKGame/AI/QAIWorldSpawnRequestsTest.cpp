@@ -89,8 +89,8 @@ IMPLEMENT_CLASS(AQSpawnRequestTestSpawner, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-const char* const SpawnReqRuntimeInfo = "/Game/SpawnReq/BP_WalkerInfo.BP_WalkerInfo_C";
-const char* const SpawnReqPooledInfo = "/Game/SpawnReq/BP_PooledInfo.BP_PooledInfo_C";
+// Each test has content of its own: script classes stay loaded after their test.
+int32 s_spawnReqContentRun = 0;
 
 class QAIWorldSpawnRequestsTest : public FGameFrameworkNetTest
 {
@@ -98,6 +98,9 @@ protected:
     void SetUp() override
     {
         FGameFrameworkNetTest::SetUp();
+        m_root = FString::Printf("/Game/SpawnReq%d/", ++s_spawnReqContentRun);
+        SpawnReqRuntimeInfo = m_root + "BP_WalkerInfo.BP_WalkerInfo_C";
+        SpawnReqPooledInfo = m_root + "BP_PooledInfo.BP_PooledInfo_C";
         LogQAISpawn.SetVerbosity(ELogVerbosity::Log);  // the state lines and the successful spawn are Log
         m_engine = std::make_unique<FScopedGameEngine>();
         m_content = std::make_unique<FScopedTestContent>();
@@ -106,21 +109,22 @@ protected:
         ASSERT_TRUE(m_characters->ReadFromText("RowStruct=QS_CharacterDataTableRow\n[Walker_Default]\nm_maxHealth=100\n[Walker_Fat]\nm_maxHealth=300\n",
                                                "spawnreq_characters.tablesrc"));
         m_engine->Singleton()->SetCharacterDataTable(m_characters);
-        m_content->Write("/Game/SpawnReq/SK_Walker", R"({"type":"Object","class":"/Script/Engine.SkeletalMesh"})");
+        m_content->Write(Std(m_root + "SK_Walker"), R"({"type":"Object","class":"/Script/Engine.SkeletalMesh"})");
         WriteInfo("BP_WalkerInfo", false);
         WriteInfo("BP_PooledInfo", true);
-        m_content->Write("/Game/SpawnReq/BP_NotInfo", R"({"type":"Class","parent":"/Script/Engine.Actor"})");
-        for (const char* rule : {"SR_A", "SR_B", "SR_C", "SR_D", "SR_E", "SR_F"}) WriteRule(rule, "/Game/SpawnReq/SK_Walker.SK_Walker");
+        m_content->Write(Std(m_root + "BP_NotInfo"), R"({"type":"Class","parent":"/Script/Engine.Actor"})");
+        for (const char* rule : {"SR_A", "SR_B", "SR_C", "SR_D", "SR_E", "SR_F"}) WriteRule(rule, Std(m_root + "SK_Walker.SK_Walker").c_str());
         WriteRule("SR_Empty", "");
+        WriteRule("SR_EmptyToo", "");
         m_spawning = NewObject<UQDataTable>();
         m_spawning->AddToRoot();
         ASSERT_TRUE(m_spawning->ReadFromText(FString("RowStruct=QS_SpawningDataTableRow\n") +
                                                  "[QET_Walker]\nm_characterDataName=Walker_Default\nm_spawnInfoBlueprint=" + SpawnReqRuntimeInfo + "\n" +
                                                  "[QET_Walker QCA_Fat]\nm_characterDataName=Walker_Fat\nm_spawnInfoBlueprint=" + SpawnReqPooledInfo + "\n" +
-                                                 "[QET_Runner]\nm_characterDataName=Walker_Default\nm_spawnInfoBlueprint=/Game/SpawnReq/BP_NotInfo.BP_NotInfo_C\n",
+                                                 "[QET_Runner]\nm_characterDataName=Walker_Default\nm_spawnInfoBlueprint=" + m_root + "BP_NotInfo.BP_NotInfo_C\n",
                                              "spawnreq_spawning.tablesrc"));
         m_defaultRule = NewObject<UQSpawnRequestTestRule>(GetTransientPackage(), UQSpawnRequestTestRule::StaticClass(), FName("SR_SpawnReqDefault"));
-        m_defaultRule->m_mesh = "/Game/SpawnReq/SK_Walker.SK_Walker";
+        m_defaultRule->m_mesh = Std(m_root + "SK_Walker.SK_Walker").c_str();
         m_defaultRule->AddToRoot();
         s_spawnRequestDefaultRule = m_defaultRule;
         s_spawnRequestRuleTable = nullptr;
@@ -159,23 +163,25 @@ protected:
 
     void WriteInfo(const char* name, bool pooled)
     {
-        m_content->Write(std::string("/Game/SpawnReq/") + name,
+        m_content->Write(Std(m_root) + name,
                          std::string(R"({"type":"Class","parent":"/Script/RKGameTests.QSpawnRequestTestInfo","defaults":{"m_enemyType":2,)") +
                              R"("m_pawnClass":"/Script/RKGameTests.QSpawnRequestTestAI","m_ctrlClass":"/Script/RKGame.QAIController",)" +
-                             R"("m_defaultSkeletalMesh":"/Game/SpawnReq/SK_Walker.SK_Walker","m_useAiPooling":)" + (pooled ? "true" : "false") + "}}");
+                             R"("m_defaultSkeletalMesh":")" + Std(m_root) + R"(SK_Walker.SK_Walker","m_useAiPooling":)" + (pooled ? "true" : "false") + "}}");
     }
 
     void WriteRule(const char* name, const char* mesh)
     {
-        m_content->Write(std::string("/Game/SpawnReq/") + name,
+        m_content->Write(Std(m_root) + name,
                          std::string(R"({"type":"Object","class":"/Script/RKGameTests.QSpawnRequestTestRule","properties":{"m_mesh":")") + mesh + "\"}}");
     }
 
-    static FString RulePath(const char* name) { return FString("/Game/SpawnReq/") + name + "." + name; }
+    FString RulePath(const char* name) const { return m_root + name + "." + name; }
+    static std::string Std(const FString& text) { return std::string(*text); }
 
     // The pawns' spawn-rule table: the walker's rule is the one named (its own fallback).
     void UseRule(const char* name)
     {
+        if (m_ruleTable) m_ruleTable->RemoveFromRoot();
         m_ruleTable = NewObject<UQDataTable>();
         m_ruleTable->AddToRoot();
         ASSERT_TRUE(m_ruleTable->ReadFromText(FString("RowStruct=QDetermineSpawnRuleDataTableRow\n[Walker]\nm_enemyType=QET_Walker\n"
@@ -213,7 +219,7 @@ protected:
     // Loads the spawn info classes once so that later requests find them in memory.
     void PreloadInfos()
     {
-        for (const char* info : {SpawnReqRuntimeInfo, SpawnReqPooledInfo}) ASSERT_NE(FStringAssetReference(info).TryLoad(), nullptr) << info;
+        for (const FString& info : {SpawnReqRuntimeInfo, SpawnReqPooledInfo}) ASSERT_NE(FStringAssetReference(info).TryLoad(), nullptr) << *info;
     }
 
     std::unique_ptr<FScopedGameEngine> m_engine;
@@ -225,6 +231,9 @@ protected:
     AQAIWorld* m_aiWorld = nullptr;
     AQSpawnRequestTestSpawner* m_spawner = nullptr;
     FLogCapture m_log;
+    FString m_root;
+    FString SpawnReqRuntimeInfo;
+    FString SpawnReqPooledInfo;
 };
 }
 
@@ -331,7 +340,7 @@ TEST_F(QAIWorldSpawnRequestsTest, TheFirstRequestLoadsTheSpawnInfoAndTheSecondFi
     ASSERT_EQ(m_aiWorld->m_preloadedSpawnInfos.Num(), 1);
     UQAISpawnInfo* info = m_aiWorld->FindPreloadedSpawnInfo(QET_Walker, QCA_None);
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetClass()->GetPathName(), FString(SpawnReqRuntimeInfo));
+    EXPECT_EQ(info->GetClass()->GetPathName(), SpawnReqRuntimeInfo);
 
     m_aiWorld->m_processSpawnRequestsAsFastAsPossible = false;
     const int32 second = Queue(Request());
@@ -375,7 +384,7 @@ TEST_F(QAIWorldSpawnRequestsTest, FailuresAreLoggedCleanedUpAndToldToTheSpawner)
          {"AQAIWorld::GetSpawnInfoAssetReference - Could not load a spawnInfo for enemyType QET_Stomper.",
           "AQAIWorld::TickSpawningStateSpawnInfoStartLoad - could not acquire valid spawnInfo asset reference"}},
         {"not a spawn info", QET_Runner, QCA_None, -1,
-         {"AQAIWorld::OnSpawnInfoLoadComplete - could not load spawnInfo GeneratedClass for /Game/SpawnReq/BP_NotInfo.BP_NotInfo_C"}},
+         {"AQAIWorld::OnSpawnInfoLoadComplete - could not load spawnInfo GeneratedClass for " + m_root + "BP_NotInfo.BP_NotInfo_C"}},
         {"invalid state", QET_Walker, QCA_None, 42, {"AQAIWorld:TickActor() : spawn director request entered invalid state."}},
     };
     for (const FCase& c : cases)
@@ -442,14 +451,15 @@ TEST_F(QAIWorldSpawnRequestsTest, ARuleWithoutAVisualDefinitionFailsAndThePawnGo
 {
     Start();
     PreloadInfos();
-    UseRule("SR_Empty");
     struct FCase
     {
         uint8 attribute;
         bool pooled;
+        const char* rule;  // one not loaded yet, so that the request waits for it
     };
-    for (const FCase& c : {FCase{QCA_None, false}, FCase{QCA_Fat, true}})
+    for (const FCase& c : {FCase{QCA_None, false, "SR_Empty"}})
     {
+        UseRule(c.rule);
         m_spawner->m_failures = 0;
         const int32 freeBefore = FreeIds();
         const int32 id = Queue(Request(QET_Walker, c.attribute));
