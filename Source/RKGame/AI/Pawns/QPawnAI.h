@@ -590,9 +590,6 @@ public:
     void SetIsActive();
     bool IsSpawnedFromPool() const { return m_spawningState == QE_DecidedSpawningState::FromPool; }
     bool IsRuntimeSpawned() const { return m_spawningState == QE_DecidedSpawningState::Runtime; }
-    // ---- spawning priority ----
-    // The EQSpawningPriority group of the request that spawned the pawn (the AI world's caps count it).
-    int32 m_spawningPriority = 0;
     // Clients mirror the server's spawn state: Runtime activates; FromPool takes the pawn from the pool
     // and activates it (a copy still active from its last life is released first); NotDecided releases.
     void OnRep_DecidedSpawningState();

@@ -63,6 +63,8 @@ void AQAIWorld::PostInitializeComponents()
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAI World Post Init", STAT_QAIWorldPostInit, STATGROUP_QAI);
     Super::PostInitializeComponents();
+    const UWorld* world = GetWorld();
+    if (world && world->WorldType != EWorldType::PIE) PreloadVisualDefinitionSpawnRules();
     ReadSpawningPriorityLimits();
     m_threatManager = FindComponentByClass<UQAIThreatManager>();
     ScanLevelActors();

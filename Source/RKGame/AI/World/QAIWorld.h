@@ -342,14 +342,9 @@ public:
     void TickSpawningStateController(FQS_AISpawnData& request);
     void TickSpawningStateInventory(FQS_AISpawnData& request);
     void TickSpawningStateBehavior(FQS_AISpawnData& request);
-    int32 m_maximumSpawnRequestsToProcessPerTick = 16;
-    bool m_processSpawnRequestsAsFastAsPossible = true;
     // A request still queued this many seconds after it was made fails with a warning (a pawn that
     // never comes must not hold its place for ever); 0 or less waits without end.
     float m_spawnRequestTimeoutSeconds = 30.0f;
-    // Newest first, at most MaxSpawnLogLines: one line per request that reached its controller.
-    TArray<FString> m_spawnLog;
-    static constexpr int32 MaxSpawnLogLines = 15;
     // ---- spawn infos and spawn rules (QAIWorldSpawnInfo.cpp) ----
     FString GetSpawnInfoAssetReference(uint8 enemyType, uint8 characterAttribute) const;
     UQAISpawnInfo* FindPreloadedSpawnInfo(uint8 enemyType, uint8 characterAttribute) const;
@@ -364,12 +359,6 @@ public:
     // rules of m_determineSpawnRulesDatatable into m_preloadedSpawnRules.
     void PreloadVisualDefinitionSpawnRules();
     void OnPreloadSpawnRulesComplete(bool success, const TArray<FStringAssetReference>& assets, const TArray<UObject*>& objects);
-    TArray<UQAISpawnInfo*> m_preloadedSpawnInfos;  // each once, for the life of the level
-    TMap<uint8, TMap<uint8, int32>> m_spawnInfoIndexCache;  // enemy type -> character attribute -> index
-    TArray<UQSpawnRule*> m_preloadedSpawnRules;
-    TArray<UQSpawnRule*> m_cachedSpawnRules;  // most recently used first
-    int32 m_maxCachedSpawnRules = 5;          // negative: no limit
-    class UQDataTable* m_determineSpawnRulesDatatable = nullptr;
     // ---- end of spawn requests ----
 
 private:

@@ -33,14 +33,7 @@ UQAISpawnInfo* SpawnInfoOfLoadedClass(const FStringAssetReference& reference, bo
 
 void AQAIWorld::DeclareSpawnRequestReflection(FClassBuilder& c)
 {
-    c.Property("m_preloadedSpawnInfos", &AQAIWorld::m_preloadedSpawnInfos, CPF_Transient);
-    c.Property("m_preloadedSpawnRules", &AQAIWorld::m_preloadedSpawnRules, CPF_Transient);
-    c.Property("m_maxCachedSpawnRules", &AQAIWorld::m_maxCachedSpawnRules, CPF_Edit | CPF_DisableEditOnInstance);
-    c.Property("m_determineSpawnRulesDatatable", &AQAIWorld::m_determineSpawnRulesDatatable, CPF_Edit | CPF_DisableEditOnInstance);
-    c.Property("m_maximumSpawnRequestsToProcessPerTick", &AQAIWorld::m_maximumSpawnRequestsToProcessPerTick, CPF_Edit | CPF_DisableEditOnInstance);
-    c.Property("m_processSpawnRequestsAsFastAsPossible", &AQAIWorld::m_processSpawnRequestsAsFastAsPossible, CPF_Edit | CPF_DisableEditOnInstance);
     c.Property("m_spawnRequestTimeoutSeconds", &AQAIWorld::m_spawnRequestTimeoutSeconds, CPF_Edit | CPF_DisableEditOnInstance);
-    c.Property("m_cachedSpawnRules", &AQAIWorld::m_cachedSpawnRules, CPF_Transient);
 }
 
 // ---- spawn infos ----

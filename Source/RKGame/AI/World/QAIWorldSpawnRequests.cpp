@@ -371,10 +371,8 @@ void AQAIWorld::TickSpawningStateController(FQS_AISpawnData& request)
     pawn->SetCharacterData(request.m_characterDataName);
     pawn->m_spawnReplicationData.m_relativeLevel = request.m_level;
 
-    m_spawnLog.Insert(FString::Printf("Request %s with threat %d -> relative level %d", *pawn->GetCharacterDataName().ToString(),
-                                      static_cast<int32>(request.m_threatRating), request.m_level),
-                      0);
-    while (m_spawnLog.Num() > MaxSpawnLogLines) m_spawnLog.RemoveAt(m_spawnLog.Num() - 1);
+    AddSpawnLogLine(m_spawnLog, FString::Printf("Request %s with threat %d -> relative level %d", *pawn->GetCharacterDataName().ToString(),
+                                                static_cast<int32>(request.m_threatRating), request.m_level));
 
     pawn->UpdateActorLevel(pawn->m_spawnReplicationData.m_relativeLevel, static_cast<int32>(FMath::Min(pawn->m_spawnReplicationData.m_minimumLevel, 0x7FFFFFFFu)),
                            static_cast<int32>(FMath::Min(pawn->m_spawnReplicationData.m_maximumLevel, 0x7FFFFFFFu)));
