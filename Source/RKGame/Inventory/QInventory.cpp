@@ -218,8 +218,6 @@ int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRe
     return removed;
 }
 
-}
-
 // ---------------------------------------------------------------------------------------------
 // persistence
 

@@ -14,7 +14,6 @@
 
 IMPLEMENT_STRUCT(FQInventorySlot, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQItemToActivate, "/Script/RKGame")
-IMPLEMENT_STRUCT(FQEquippableActorRecord, "/Script/RKGame")
 
 void FQInventorySlot::DeclareReflection(FClassBuilder& c)
 {
@@ -27,12 +26,6 @@ void FQItemToActivate::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_itemToActivate", &FQItemToActivate::m_itemToActivate);
     c.Property("m_instantActivation", &FQItemToActivate::m_instantActivation);
-}
-
-void FQEquippableActorRecord::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_uniqueItemID", &FQEquippableActorRecord::m_uniqueItemID);
-    c.Property("m_itemActor", &FQEquippableActorRecord::m_itemActor);
 }
 
 namespace

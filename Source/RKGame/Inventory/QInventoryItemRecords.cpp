@@ -163,13 +163,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromReplicatedData(const FQInvItem
 void AQInventory::RemoveItemInternal(UQInventoryItem* item, bool activateNextEquipSlot)
 {
     if (!item || !m_inventoryItems.Contains(item)) return;
-    bool wasHeld = false;
-    for (TWeakObjectPtr<UQInventoryItem>& active : m_activeItems)
-    {
-        if (active.Get() != item) continue;
-        active.Reset();
-        wasHeld = true;
-    }
+    const bool wasHeld = EmptySlotsHoldingItem(item);
     m_inventoryItems.Remove(item);
     UnpublishItemRecord(item->m_uniqueItemID);
     OnItemsChanged.Broadcast(this, item);

@@ -2,6 +2,7 @@
 
 #include "AI/Components/QAIThreatManager.h"
 #include "AI/Covers/QCoverpointComponent.h"
+#include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/Spawning/QSpawningPriorityDataTableUtility.h"
