@@ -304,6 +304,27 @@ TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfThe
     ASSERT_NE(spot, nullptr);
     AActor* interactable = spot;
     const float cos60 = 0.5f;
+    // both simple shoot variants: the row's values, the creator's visibility choice
+    const auto expectSimpleShoot = [cos60](QAINode* root, bool ignoreVisibility) {
+        const QAIShootAndStrafeNode* node = FindNode<QAIShootAndStrafeNode>(root);
+        EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
+        EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
+        EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, 90000.0f);
+        EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, ignoreVisibility);
+        EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
+        EXPECT_EQ(node->m_tooCloseDistanceSquared, 160000.0f);
+        EXPECT_EQ(node->m_farDistanceSquared, 1440000.0f);
+        EXPECT_EQ(node->m_minStrafeDistance, 31.0f);
+        EXPECT_EQ(node->m_maxStrafeDistance, 32.0f);
+        EXPECT_EQ(node->m_minStrafeTime, 33.0f);
+        EXPECT_EQ(node->m_maxStrafeTime, 34.0f);
+        EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
+        EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
+        EXPECT_EQ(node->m_meleeInterval, 35.0f);
+        EXPECT_EQ(node->m_minCombatStrafeDistance, 36.0f);
+        EXPECT_EQ(node->m_maxCombatStrafeDistance, 37.0f);
+        EXPECT_EQ(node->m_combatStrafeAngle, 38.0f);
+    };
 
     struct FCase
     {
@@ -469,47 +490,9 @@ TEST_F(QAIBehaviorFactoryTreesTest, EachFactoryBuildsItsTreeWithTheSettingsOfThe
              EXPECT_EQ(after->m_maxDuration, 6.0f);
          }},
         {"simple shoot, blind", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleShoot(true); }, "sel\"Simple Shoot\"(ShootAndStrafe)",
-         [cos60](QAINode* root) {
-             const QAIShootAndStrafeNode* node = FindNode<QAIShootAndStrafeNode>(root);
-             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
-             EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
-             EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, 90000.0f);
-             EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, true);
-             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
-             EXPECT_EQ(node->m_tooCloseDistanceSquared, 160000.0f);
-             EXPECT_EQ(node->m_farDistanceSquared, 1440000.0f);
-             EXPECT_EQ(node->m_minStrafeDistance, 31.0f);
-             EXPECT_EQ(node->m_maxStrafeDistance, 32.0f);
-             EXPECT_EQ(node->m_minStrafeTime, 33.0f);
-             EXPECT_EQ(node->m_maxStrafeTime, 34.0f);
-             EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
-             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
-             EXPECT_EQ(node->m_meleeInterval, 35.0f);
-             EXPECT_EQ(node->m_minCombatStrafeDistance, 36.0f);
-             EXPECT_EQ(node->m_maxCombatStrafeDistance, 37.0f);
-             EXPECT_EQ(node->m_combatStrafeAngle, 38.0f);
-         }},
+         [expectSimpleShoot](QAINode* root) { expectSimpleShoot(root, true); }},
         {"simple shoot, seeing", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleShoot(false); }, "sel\"Simple Shoot\"(ShootAndStrafe)",
-         [cos60](QAINode* root) {
-             const QAIShootAndStrafeNode* node = FindNode<QAIShootAndStrafeNode>(root);
-             EXPECT_EQ(node->m_targetEntry, QAIBBE_Target);
-             EXPECT_EQ(node->m_reloadProcedure.m_shotsPerReload, 6) << "truncated";
-             EXPECT_EQ(node->m_reloadProcedure.m_minReloadDistanceSquared, 90000.0f);
-             EXPECT_EQ(node->m_shootProcedure.m_ignoreVisibility, false);
-             EXPECT_EQ(node->m_gotoProcedure.m_acceptanceRadius, 50.0f);
-             EXPECT_EQ(node->m_tooCloseDistanceSquared, 160000.0f);
-             EXPECT_EQ(node->m_farDistanceSquared, 1440000.0f);
-             EXPECT_EQ(node->m_minStrafeDistance, 31.0f);
-             EXPECT_EQ(node->m_maxStrafeDistance, 32.0f);
-             EXPECT_EQ(node->m_minStrafeTime, 33.0f);
-             EXPECT_EQ(node->m_maxStrafeTime, 34.0f);
-             EXPECT_EQ(node->m_notVisTargetCombatTime, 8.0f);
-             EXPECT_NEAR(node->m_minFacingCos, cos60, 1e-6f);
-             EXPECT_EQ(node->m_meleeInterval, 35.0f);
-             EXPECT_EQ(node->m_minCombatStrafeDistance, 36.0f);
-             EXPECT_EQ(node->m_maxCombatStrafeDistance, 37.0f);
-             EXPECT_EQ(node->m_combatStrafeAngle, 38.0f);
-         }},
+         [expectSimpleShoot](QAINode* root) { expectSimpleShoot(root, false); }},
         {"simple wait", [] { return UQKismetFunctionLibrary::AIBehaviorSimpleWait(0.5f, 9.0f); }, "seq\"Simple Wait\"(Wait)",
          [](QAINode* root) {
              const QAIWaitNode* wait = FindNode<QAIWaitNode>(root);

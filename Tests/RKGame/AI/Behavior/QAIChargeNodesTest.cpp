@@ -261,7 +261,6 @@ protected:
 
 TEST_F(QAISuiciderWallTest, ASuiciderRunningIntoAWallBurstsThereAndTheChargeSucceeds)
 {
-    m_world.m_controller->SetCharacterData(FQS_CharacterDataTableRow());
     QAISuiciderChargeNode* node = RunCharge<QAISuiciderChargeNode>([](QAISuiciderChargeNode& n) {
         n.m_gotoProcedure.m_allowPartialPath = true;
         n.m_forwardObstacleRange = 200.0f;
