@@ -230,6 +230,9 @@ void UStruct::EnsureLinked() const
 FProperty* UStruct::AddProperty(std::unique_ptr<FProperty> property)
 {
     FProperty* raw = property.get();
+    // a second declaration of one member would shadow the first one's flags and notify
+    for (const FProperty* own : m_ownProperties)
+        checkf(own->GetFName() != raw->GetFName(), "%s declares the property %s twice", *GetName(), *raw->GetName());
     ResetTaggedPropertyIndex();
     m_ownProperties.Add(raw);
     m_ownedProperties.push_back(std::move(property));

@@ -34,10 +34,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.Property("m_defaultRepairResource", &T::m_defaultRepairResource, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_maximumWeaponCount", &T::m_maximumWeaponCount, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_inventoryItems", &T::m_inventoryItems, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
-    c.Property("m_inventoryRepData", &T::m_inventoryRepData, CPF_Transient);
-    c.Property("m_inventoryActorData", &T::m_inventoryActorData, CPF_Transient);
     c.Property("m_currentActivatedEquipSlot", &T::m_currentActivatedEquipSlot, CPF_Transient);
-    c.Property("m_numPendingAsyncOperations", &T::m_numPendingAsyncOperations, CPF_Transient);
     c.ScriptEvent("ResetInventory");
     c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);

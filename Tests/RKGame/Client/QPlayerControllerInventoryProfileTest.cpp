@@ -95,7 +95,7 @@ FQGenericBlob MakeProfile(const FQS_PersistantInventoryData& inventory)
     profile->m_saveData.m_selectedClassName = TestClassName;
     profile->m_saveData.m_persistantInventoryData = inventory;
     FQGenericBlob blob;
-    profile->SerializeToBlob(blob, false);
+    profile->SerializeToBlob(blob, true);  // as the game's client sends it
     return blob;
 }
 }  // namespace
@@ -118,7 +118,7 @@ protected:
             StartServer(0);
             GameMode()->PlayerControllerClass = AQTestProfileController::StaticClass();
         }
-        m_client = AddClientWithProfile(MakeProfile(inventory).m_blob);
+        m_client = AddClientWithProfile(MakeProfile(inventory));
         ASSERT_TRUE(Client(m_client)->HasJoined());
         m_server = Cast<AQTestProfileController>(ServerDriver()->ClientConnections.Last()->PlayerController);
         ASSERT_NE(m_server, nullptr);
@@ -149,7 +149,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, ThePawnsInventoryIsRebuiltFromTheP
     stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 40, 25));
     stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 41, 3));  // a tool does not stack: one
     stored.m_activeItemsByUniqueID = {41};                                   // held in the main hand
-    Join(stored);
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
     AQTestProfilePawn* pawn = PossessNewPawn();
     AQInventory* inventory = pawn->GetInventory();
     ASSERT_NE(inventory, nullptr);
@@ -194,7 +194,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, AProfileWithoutUsableItemsGivesThe
         FQS_PersistantInventoryData stored;
         stored.m_data = c.m_records;
         stored.m_activeItemsByUniqueID = {5, 6, 7};
-        Join(stored);
+        ASSERT_NO_FATAL_FAILURE(Join(stored));
         FLogCapture log;
         AQTestProfilePawn* pawn = PossessNewPawn();
         EXPECT_TRUE(pawn->GetInventory()->GetInventoryItems().IsEmpty());
@@ -218,7 +218,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, AnOverlongProfileIsReadOnlyAsFarAs
     FQS_PersistantInventoryData stored;
     for (int32 i = 0; i < AQInventory::MaxPersistedRecords + 10; ++i) stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), static_cast<uint16>(100 + i), 1));
     stored.m_activeItemsByUniqueID.Init(9, 40);  // more slots than there are, naming an item that is not there
-    Join(stored);
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
     FLogCapture log;
     AQTestProfilePawn* pawn = PossessNewPawn();
     EXPECT_EQ(pawn->GetInventory()->GetInventoryItems().Num(), AQInventory::MaxPersistedRecords);
@@ -235,7 +235,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInThe
     stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 0, 1));       // no id
     stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 1, 1));       // where the counter goes on after the largest id
     stored.m_activeItemsByUniqueID = {65535, 1};
-    Join(stored);
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
     AQTestProfilePawn* pawn = PossessNewPawn();
     AQInventory* inventory = pawn->GetInventory();
     const TArray<UQInventoryItem*>& items = inventory->GetInventoryItems();
@@ -265,7 +265,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheRebuildWaitsForTheClassMeshWher
 {
     FQS_PersistantInventoryData stored;
     stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 40, 2));
-    Join(stored);
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
     AQTestProfilePawn* pawn = PossessNewPawn(false);
     UQPlayerCharacterClassComponent* classComponent = Cast<UQPlayerCharacterClassComponent>(pawn->GetCharacterClassComponent());
     ASSERT_NE(classComponent, nullptr);
@@ -329,7 +329,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheRestoredItemsReachThePlayersOwn
     FQS_PersistantInventoryData stored;
     stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 40, 25));
     stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 41, 1));
-    Join(stored);
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
     AQTestProfilePawn* pawn = PossessNewPawn();
     AQInventory* inventory = pawn->GetInventory();
     ASSERT_NE(inventory, nullptr);
@@ -345,6 +345,6 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheRestoredItemsReachThePlayersOwn
 
     // a change of the stack on the server reaches the client's item
     inventory->AddInventoryItemFromClass(UQTestProfileCoinItem::StaticClass(), 5, false, false, 0, false);
-    TickFrames(3);
+    AdvanceSeconds(0.5f);  // the inventory sends a few times a second
     EXPECT_EQ(ItemWithId(copy, 40)->m_itemCount, 30);
 }

@@ -77,6 +77,8 @@ protected:
         params.bNoFail = true;
         AQTestRecordInventory* inventory = ServerWorld()->SpawnActor<AQTestRecordInventory>(AQTestRecordInventory::StaticClass(), FVector::ZeroVector,
                                                                                            FRotator::ZeroRotator, params);
+        // every frame, so that a frame shows what changed in it (the inventory's own rate is a few a second)
+        inventory->NetUpdateFrequency = 1000.0f;
         TickFrames(3);
         return inventory;
     }

@@ -30,8 +30,7 @@ AQTestGameInfoDirectorOnly::AQTestGameInfoDirectorOnly(const FObjectInitializer&
 
 bool FGameFrameworkNetTest::FBytesProfileSource::GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile)
 {
-    outBlob.m_blob = m_bytes;
-    outBlob.UncompressedSize = static_cast<uint32>(m_bytes.Num());
+    outBlob = m_blob;
     return true;
 }
 
@@ -54,8 +53,16 @@ void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)
 
 int32 FGameFrameworkNetTest::AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options)
 {
+    FQGenericBlob blob;
+    blob.m_blob = profileBytes;
+    blob.UncompressedSize = static_cast<uint32>(profileBytes.Num());
+    return AddClientWithProfile(blob, options);
+}
+
+int32 FGameFrameworkNetTest::AddClientWithProfile(const FQGenericBlob& profile, const FString& options)
+{
     const int32 index = AddClient(options, false);
-    m_profileSources.Add(std::make_unique<FBytesProfileSource>(profileBytes));
+    m_profileSources.Add(std::make_unique<FBytesProfileSource>(profile));
     Client(index)->SetProfileSource(m_profileSources.Last().get());
     // a large profile takes its frames to arrive at the connection's rate
     for (int32 frame = 0; frame < 1000 && !Client(index)->HasJoined() && !Client(index)->HasFailed(); ++frame) Tick();

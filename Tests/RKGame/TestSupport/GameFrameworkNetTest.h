@@ -56,6 +56,8 @@ protected:
 
     // Starts a client with the profile bytes in its join request; ticks until it joined or failed.
     int32 AddClientWithProfile(const TArray<uint8>& profileBytes, const FString& options = FString());
+    // The same with a whole blob, compressed or not, as the game's client sends its profile.
+    int32 AddClientWithProfile(const FQGenericBlob& profile, const FString& options = FString());
 
     AQGameInfo* GameMode() const { return ServerWorld() ? Cast<AQGameInfo>(ServerWorld()->GetAuthGameMode()) : nullptr; }
     AQGameReplicationInfo* ServerGameState() const { return ServerWorld() ? Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState()) : nullptr; }
@@ -68,12 +70,12 @@ protected:
     std::function<void(UWorld&)> m_populateServer;
 
 private:
-    // A client's join profile: the bytes, stored as they are.
+    // A client's join profile, stored as it is.
     struct FBytesProfileSource : IProfileBlobSource
     {
-        explicit FBytesProfileSource(const TArray<uint8>& bytes) : m_bytes(bytes) {}
+        explicit FBytesProfileSource(const FQGenericBlob& blob) : m_blob(blob) {}
         bool GetCurrentProfileBlob(FQGenericBlob& outBlob, bool bWaitForProfile) override;
-        TArray<uint8> m_bytes;
+        FQGenericBlob m_blob;
     };
     TArray<std::unique_ptr<FBytesProfileSource>> m_profileSources;
 };

@@ -341,11 +341,13 @@ TEST_F(QWeaponComponentDurabilityTest, ABrokenWeaponOfAStackLeavesItAndTheNextOn
         EXPECT_EQ(inventory->m_inventoryItems.Contains(m_item), c.StillHeld);
         EXPECT_FLOAT_EQ(m_item->GetCurrentDurability(), c.ExpectedFraction);
     }
-    // the removed weapon wears no further and is not removed twice
+    // the removed weapon wears no further and is not removed twice: it left the hand with its item,
+    // so the server takes no hit of it
     m_own->ApplyDurabilityDamage();
     TickFrames(3);
     EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(AnyRefusals(), 0);
+    EXPECT_EQ(RefusalLines("ServerProcessHit", "is not drawn"), 1);
+    EXPECT_EQ(AnyRefusals(), 1);
 }
 
 TEST_F(QWeaponComponentDurabilityTest, TheHoldersMachineWarnsOfABreakingWeaponAndAsksForTheRepair)

@@ -131,6 +131,7 @@ protected:
         ASSERT_NE(inventory, nullptr);
         UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
         item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
+        item->m_itemCount = 1;
         inventory->m_inventoryItems.Add(item);
         if (reserve > 0)
         {
@@ -310,6 +311,7 @@ TEST_F(BP_SampleWeaponsTest, ABrokenMacheteAsksForTheRepairWhileTheKitIsThere)
     AQInventory* inventory = pawn->GetInventory();
     inventory->m_defaultRepairResource = UQSampleRepairKit::StaticClass();
     UQSampleRepairKit* kit = NewObject<UQSampleRepairKit>(inventory, UQSampleRepairKit::StaticClass());
+    kit->m_itemCount = 1;
     inventory->m_inventoryItems.Add(kit);
     Cast<UQInventoryItem_Weapon>(own->GetInventoryItem())->SetCurrentDurabilityPercentage(0.004f, false);  // 0.4 of 100 points
     ASSERT_LT(own->m_durability->CalcCurrentDurability(), UQWeaponComponentDurability::BrokenDurability);

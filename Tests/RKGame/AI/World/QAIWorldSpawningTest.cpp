@@ -125,6 +125,8 @@ public:  // the case tables arrange through a reference to the fixture
                                                                                            FVector(100.0f * index, 0.0f, 0.0f), FRotator::ZeroRotator);
         spawn->m_index = index;
         m_spawns.Add(spawn);
+        // it queued itself as it started; these tests queue by hand, in their own order
+        EXPECT_EQ(m_aiWorld->m_globalPreInitializeSpawnActorList.Remove(TWeakObjectPtr<AQAISpawn>(spawn)), 1);
         return spawn;
     }
     // count initialised spawn actors, indexes 0 to count - 1 in the list's order
