@@ -431,7 +431,8 @@ TEST_F(QPawnTraitsTest, AnInitialEntryNamingNoTraitIsLoggedAndKeptWithoutRetry)
     pawn->m_initialTraitReplicationData = {unknown, nameless};
     FLogCapture log;
     pawn->OnRep_InitialTraitStateArray();
-    EXPECT_EQ(log.Count("AQPawn::TryStartInitiallyReplicatedTraits: no trait with name Unknown", "LogQPawn", ELogVerbosity::Error), 1);
+    // names keep the case they were first made with, perhaps by another test
+    EXPECT_EQ(log.Count("AQPawn::TryStartInitiallyReplicatedTraits: no trait with name " + unknown.m_traitName.ToString(), "LogQPawn", ELogVerbosity::Error), 1);
     ASSERT_EQ(pawn->m_initialTraitReplicationData.Num(), 1);  // the nameless one is dropped
     EXPECT_FALSE(ServerWorld()->GetTimerManager().TimerExists(pawn->m_requestTraitInitialDataTimer));
 
