@@ -132,6 +132,12 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
                                                         bool activateRightAway, uint8 /*withRarity*/, bool /*displayEventTracker*/)
 {
     UClass* itemClass = inventoryItemBlueprint.Get();
+    if (!HasAuthority())
+    {
+        UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: %s)",
+               itemClass ? *itemClass->GetName() : "None");
+        return nullptr;
+    }
     if (!itemClass)
     {
         UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromClass: No class specified!");

@@ -158,9 +158,9 @@ public:
     virtual int32 GetMaximumWeaponCount() const { return m_maximumWeaponCount; }
 
     // ---- items -----------------------------------------------------------------------------
-    // Adds itemCount items of the class (a stackable class to its first stack); each new item object
-    // gets a unique id and, on the server, a record. Null class: an error; a count of 0 or less adds
-    // nothing. Returns the item that took them, or null.
+    // Server: adds itemCount items of the class (a stackable class to its first stack); each new item
+    // object gets a unique id and a record. Not on the server: a warning and nothing. Null class: an
+    // error; a count of 0 or less adds nothing. Returns the item that took them, or null.
     virtual UQInventoryItem* AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                                        bool activateRightAway, uint8 withRarity, bool displayEventTracker);
     // A new item object joined the inventory: a weapon's is told to the owning pawn's player controller

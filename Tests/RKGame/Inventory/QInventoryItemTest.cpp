@@ -301,6 +301,10 @@ TEST_F(QInventoryItemNetTest, OnAClientItemChangesLogAndChangeNothing)
     const int32 itemsBefore = copy->GetNumInventoryItems();
 
     FLogCapture log;
+    EXPECT_EQ(Add(copy, UQTestCardCoin::StaticClass(), 2), nullptr);
+    EXPECT_EQ(log.Count("AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: QTestCardCoin)", "LogQInventory",
+                        ELogVerbosity::Warning),
+              1);
     EXPECT_EQ(copy->RemoveInventoryItemFromClass(UQTestCardCoin::StaticClass(), 1, false), 0);
     EXPECT_EQ(log.Count("AQInventory::RemoveInventoryItemFromClass: Not called on server!", "LogQInventory", ELogVerbosity::Warning), 1);
     EXPECT_EQ(copy->GetNumInventoryItems(), itemsBefore);

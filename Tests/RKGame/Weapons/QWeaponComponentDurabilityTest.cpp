@@ -358,7 +358,7 @@ TEST_F(QWeaponComponentDurabilityTest, TheHoldersMachineWarnsOfABreakingWeaponAn
     if (!clientHolder->GetInventory()) clientHolder->SpawnInventory();
     ASSERT_NE(clientHolder->GetInventory(), nullptr);
     clientHolder->GetInventory()->m_defaultRepairResource = UQTestDurabilityRepairKit::StaticClass();
-    clientHolder->GetInventory()->AddInventoryItemFromClass(UQTestDurabilityRepairKit::StaticClass(), 1, false, false, 0, false);
+    GiveItems(clientHolder->GetInventory(), UQTestDurabilityRepairKit::StaticClass(), 1);
     UQInventoryItem_Weapon* clientItem = GiveWeaponItem(clientHolder->GetInventory(), m_own, 0);
     ASSERT_TRUE(m_own->ActivateItem(clientHolder, QIST_MainHand, true));
     GiveStatesTo(m_own->m_durability);  // the warnings come with the states

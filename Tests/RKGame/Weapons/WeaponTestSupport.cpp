@@ -62,8 +62,17 @@ UQInventoryItem_Weapon* FWeaponNetTest::GiveWeaponItem(AQInventory* inventory, A
     item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
     item->m_ammoInMagazine = storedMagazine;
     inventory->m_inventoryItems.Add(item);
-    if (bullets > 0) inventory->AddInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), bullets, false, false, 0, false);
+    if (bullets > 0) GiveItems(inventory, UQInventoryItem_Ammo::StaticClass(), bullets);
     weapon->SetInventoryItem(item);
+    return item;
+}
+
+UQInventoryItem* FWeaponNetTest::GiveItems(AQInventory* inventory, UClass* itemClass, int32 count)
+{
+    if (inventory->HasAuthority()) return inventory->AddInventoryItemFromClass(itemClass, count, false, false, 0, false);
+    UQInventoryItem* item = NewObject<UQInventoryItem>(inventory, itemClass);
+    item->m_itemCount = count;
+    inventory->m_inventoryItems.Add(item);
     return item;
 }
 

@@ -96,6 +96,9 @@ protected:
     // [> 0] of them join the inventory before the weapon takes the item. storedMagazine: the item's
     // magazine count (negative: never set).
     UQInventoryItem_Weapon* GiveWeaponItem(AQInventory* inventory, AQWeapon* weapon, int32 bullets, int32 storedMagazine = -1);
+    // count items of the class: added on the server; on a client's copy (which only its records fill,
+    // and these tests give it its own items) put in as one stack, as a record would bring them
+    static UQInventoryItem* GiveItems(AQInventory* inventory, UClass* itemClass, int32 count);
     // An AI pawn under an AQAIController; with a character row when given.
     AQPawnAI* SpawnAIWithRow(const FQS_CharacterDataTableRow* row, const FVector& location = FVector(800.0f, 0.0f, 100.0f));
     // A plain actor nobody controls (a barrel).
