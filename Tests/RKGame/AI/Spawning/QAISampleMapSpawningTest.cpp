@@ -228,8 +228,13 @@ TEST_F(QAISampleMapSpawningTest, APlayersNoiseFillsTheNearNestWithPooledWalkersU
 
 }
 
-TEST_F(QAISampleMapSpawningTest, DISABLED_AKilledWalkerGoesBackToThePoolAndTheNestsLastSpawnReusesIt)
+TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSpawnReusesIt)
 {
+    // deaths count once the match runs, as it does once players are in
+    AGameMode* gameMode = m_world->GetAuthGameMode();
+    ASSERT_NE(gameMode, nullptr);
+    if (!gameMode->HasMatchStarted()) gameMode->StartMatch();
+    ASSERT_TRUE(gameMode->HasMatchStarted());
     AQPawnPlayer* player = QAINavTest::SpawnControlledPlayer(m_world, FVector(3000.0f, 500.0f, 0.0f), FRotator(0.0f, 180.0f, 0.0f));
     ASSERT_NE(player, nullptr);
     m_east->m_spawnLocations = {FTransform(FRotator::ZeroRotator, FVector(0.0f, -200.0f, 0.0f)), FTransform(FRotator::ZeroRotator, FVector(0.0f, 200.0f, 0.0f))};
@@ -240,10 +245,10 @@ TEST_F(QAISampleMapSpawningTest, DISABLED_AKilledWalkerGoesBackToThePoolAndTheNe
     AQSampleMapSpawnWalker* gone = walkers[0];
     ASSERT_TRUE(gone->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
     CollectGarbage();  // the server's periodic collection: returned actors become free for reuse then
-    Play(player, 1.0f);
     EXPECT_EQ(PoolSlotsInUse(), 1);
     EXPECT_EQ(m_east->GetNumAIsAlive(), 1);
     Play(player, 12.0f);
+    EXPECT_EQ(m_east->GetNumAIsAlive(), 2) << "the reused pawn counts once";
     FString debug;
     m_east->GetDebugString(debug);
     EXPECT_EQ(m_east->m_numAIsSpawned, 3) << *debug << "\n blocked " << m_east->IsBlockedByStaticCollision(0) << m_east->IsBlockedByStaticCollision(1)
