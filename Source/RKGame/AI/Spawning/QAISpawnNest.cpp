@@ -111,7 +111,9 @@ int32 AQAISpawnNest::GetNumAIsAlive() const
         const UQPawnAIData* data = entry.Get();
         if (!data) continue;
         const AQPawnAI* pawn = data->m_pawn.Get();
-        if (!pawn || !pawn->IsDead()) ++alive;
+        // a pooled pawn taken again wears a new data object: the old one no longer stands for it,
+        // else the nest would count the reused pawn twice and stop spawning
+        if (!pawn || (!pawn->IsDead() && (!pawn->m_pawnAIData || pawn->m_pawnAIData == data))) ++alive;
     }
     return alive;
 }

@@ -1,0 +1,271 @@
+// The sample map's spawning as the dedicated server runs it: a player's noise wakes the nest near it,
+// the director's budgeted checks send the nest's requests, the AI world walks each request through its
+// states and places a pawn from the AI pool at the nest, up to the nest's limits.
+#include "Actor/QActorPoolManager.h"
+#include "AI/Behavior/QAIGenericBehavior.h"
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/Spawning/QAISpawnInfo.h"
+#include "AI/Spawning/QAISpawnNest.h"
+#include "AI/World/QAIWorld.h"
+#include "Core/Logging/LogCapture.h"
+#include "CoreUObject/GarbageCollection.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QRKGameSingleton.h"
+#include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
+#include "Engine/SkeletalMesh.h"
+#include "RKGame/AI/Navigation/QAINavTestWorld.h"
+#include "RKGameModule.h"
+#include "SpawnRule/QS_AIVisualDefinition.h"
+#include "SpawnRule/QSpawnRule.h"
+#include "TestUtilities/ProjectConfigScope.h"
+#include "TestUtilities/SampleMapWorld.h"
+
+#include <gtest/gtest.h>
+
+constexpr const char* SampleWalkerMesh = "/Game/Meshes/Pawns/SK_SampleZombie.SK_SampleZombie";
+
+// The walkers' look: the map's zombie mesh.
+class UQSampleMapSpawnRule : public UQSpawnRule
+{
+    DECLARE_CLASS(UQSampleMapSpawnRule, UQSpawnRule)
+public:
+    using Super::Super;
+    void EvaluateVisualDefinition(int32 prngSeed, FQS_AIVisualDefinition& out) const override { out.m_baseSkeletalMeshRecord.Asset = SampleWalkerMesh; }
+};
+IMPLEMENT_CLASS(UQSampleMapSpawnRule, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+UQSpawnRule* s_sampleMapSpawnRule = nullptr;
+}
+
+class AQSampleMapSpawnWalker : public AQPawnAI
+{
+    DECLARE_CLASS(AQSampleMapSpawnWalker, AQPawnAI)
+public:
+    explicit AQSampleMapSpawnWalker(const FObjectInitializer& init) : Super(init) { m_defaultAssetVDSpawnRule = s_sampleMapSpawnRule; }
+};
+IMPLEMENT_CLASS(AQSampleMapSpawnWalker, "/Script/RKGameTests", CLASS_None)
+
+// The native part of a walker's spawn info: its script event makes the generic behaviour.
+class UQSampleMapSpawnInfo : public UQAISpawnInfo
+{
+    DECLARE_CLASS(UQSampleMapSpawnInfo, UQAISpawnInfo)
+public:
+    using Super::Super;
+    void CreateGenericBehavior() override { m_genericBehavior = NewObject<UQAIGenericBehavior>(this, UQAIGenericBehavior::StaticClass()); }
+};
+IMPLEMENT_CLASS(UQSampleMapSpawnInfo, "/Script/RKGameTests", CLASS_None)
+
+namespace
+{
+constexpr float SampleSpawnFrame = 0.1f;
+
+class QAISampleMapSpawningTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogQAISpawn.SetVerbosity(ELogVerbosity::Log);  // the request's state lines are Log
+        m_rule = NewObject<UQSampleMapSpawnRule>(GetTransientPackage(), UQSampleMapSpawnRule::StaticClass(), FName("SR_SampleMapWalker"));
+        m_rule->AddToRoot();
+        s_sampleMapSpawnRule = m_rule;
+        UQSampleMapSpawnInfo* info = Cast<UQSampleMapSpawnInfo>(UQSampleMapSpawnInfo::StaticClass()->GetDefaultObject());
+        info->m_pawnClass = AQSampleMapSpawnWalker::StaticClass();
+        info->m_ctrlClass = AQAIController::StaticClass();
+        info->m_enemyType = QET_Walker;
+        info->m_useAiPooling = true;
+
+        m_map = std::make_unique<FSampleMapWorld>(true);
+        m_world = m_map->GetWorld();
+        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
+        // the map's zombie mesh, loaded as the walkers' spawn info keeps it
+        m_mesh = Cast<USkeletalMesh>(FStringAssetReference(SampleWalkerMesh).TryLoad());
+        ASSERT_NE(m_mesh, nullptr);
+        m_mesh->AddToRoot();
+        info->m_defaultSkeletalMesh = m_mesh;
+        m_characters = NewObject<UQDataTable>();
+        m_characters->AddToRoot();
+        ASSERT_TRUE(m_characters->ReadFromText("RowStruct=QS_CharacterDataTableRow\n[Walker_Default]\nm_maxHealth=100\n", "samplemap_characters.tablesrc"));
+        UQRKGameSingleton* singleton = Cast<UQRKGameSingleton>(GEngine->GameSingleton);
+        ASSERT_NE(singleton, nullptr);
+        singleton->SetCharacterDataTable(m_characters);
+        m_spawning = NewObject<UQDataTable>();
+        m_spawning->AddToRoot();
+        ASSERT_TRUE(m_spawning->ReadFromText("RowStruct=QS_SpawningDataTableRow\n[QET_Walker]\nm_characterDataName=Walker_Default\n"
+                                             "m_spawnInfoBlueprint=/Script/RKGameTests.QSampleMapSpawnInfo\n",
+                                             "samplemap_spawning.tablesrc"));
+        AQWorldSettings* settings = Cast<AQWorldSettings>(m_world->GetWorldSettings(false, false));
+        ASSERT_NE(settings, nullptr);
+        settings->m_aiSpawningDataTablePtr = m_spawning;
+
+        m_aiWorld = AQAIWorld::GetInstance(m_world);
+        ASSERT_NE(m_aiWorld, nullptr);
+        m_director = AQAISpawnDirector::GetInstance(m_world);
+        ASSERT_NE(m_director, nullptr);
+        m_director->m_maxSpawnRadius = 10000.0f;  // the map's director defaults: players within a map's reach
+        m_east = m_map->FindActor<AQAISpawnNest>("SpawnNest_East");
+        m_west = m_map->FindActor<AQAISpawnNest>("SpawnNest_West");
+        ASSERT_NE(m_east, nullptr);
+        ASSERT_NE(m_west, nullptr);
+        AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(m_world->GetGameState());
+        ASSERT_NE(gameState, nullptr);
+        m_pool = gameState->m_actorPoolManager;
+        ASSERT_NE(m_pool, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_map.reset();
+        LogQAISpawn.ResetVerbosity();
+        s_sampleMapSpawnRule = nullptr;
+        UQSampleMapSpawnInfo* info = Cast<UQSampleMapSpawnInfo>(UQSampleMapSpawnInfo::StaticClass()->GetDefaultObject());
+        info->m_defaultSkeletalMesh = nullptr;
+        info->m_genericBehavior = nullptr;
+        for (UObject* rooted : {static_cast<UObject*>(m_rule), static_cast<UObject*>(m_mesh), static_cast<UObject*>(m_characters),
+                                static_cast<UObject*>(m_spawning)})
+            if (rooted) rooted->RemoveFromRoot();
+    }
+
+    // Seconds of play with the player making noise, as its footsteps do.
+    void Play(AActor* noiseMaker, float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += SampleSpawnFrame)
+        {
+            if (noiseMaker) m_aiWorld->MakeNoiseForAI(noiseMaker, 3000.0f, QTI_TeamPlayers);
+            m_world->Tick(LEVELTICK_All, SampleSpawnFrame);
+        }
+    }
+
+    TArray<AQSampleMapSpawnWalker*> Walkers() const
+    {
+        TArray<AQSampleMapSpawnWalker*> all;
+        m_world->GetActorsOfClass(all);
+        TArray<AQSampleMapSpawnWalker*> active;
+        for (AQSampleMapSpawnWalker* walker : all)
+            if (walker->m_finishedSpawning && !walker->IsPendingKill() && walker->GetAIController()) active.Add(walker);
+        return active;
+    }
+
+    int32 PoolSlotsInUse() const
+    {
+        const FQActorPoolDefinition* pool = m_pool->GetActorPool(AQSampleMapSpawnWalker::StaticClass());
+        if (!pool) return 0;
+        int32 used = 0;
+        for (const FQPooledActorMetadata& slot : pool->m_actorPool) used += slot.IsInUse() ? 1 : 0;
+        return used;
+    }
+
+    std::unique_ptr<FSampleMapWorld> m_map;
+    FProjectConfigScope m_config;
+    FLogCapture m_log;
+    UWorld* m_world = nullptr;
+    AQAIWorld* m_aiWorld = nullptr;
+    AQAISpawnDirector* m_director = nullptr;
+    AQAISpawnNest* m_east = nullptr;
+    AQAISpawnNest* m_west = nullptr;
+    UQActorPoolManager* m_pool = nullptr;
+    UQSampleMapSpawnRule* m_rule = nullptr;
+    USkeletalMesh* m_mesh = nullptr;
+    UQDataTable* m_characters = nullptr;
+    UQDataTable* m_spawning = nullptr;
+};
+}
+
+TEST_F(QAISampleMapSpawningTest, APlayersNoiseFillsTheNearNestWithPooledWalkersUpToItsLimits)
+{
+    // between the two nests' reach: 1500 from the east nest, far outside the west nest's radius
+    AQPawnPlayer* player = QAINavTest::SpawnControlledPlayer(m_world, FVector(3000.0f, 500.0f, 0.0f), FRotator(0.0f, 180.0f, 0.0f));
+    ASSERT_NE(player, nullptr);
+    // two places side by side: a walker that stays where it came blocks its place for the next
+    m_east->m_spawnLocations = {FTransform(FRotator::ZeroRotator, FVector(0.0f, -200.0f, 0.0f)), FTransform(FRotator::ZeroRotator, FVector(0.0f, 200.0f, 0.0f))};
+    Play(nullptr, 1.0f);
+    EXPECT_TRUE(Walkers().IsEmpty()) << "no noise, no spawn";
+    EXPECT_EQ(m_east->m_numAIsSpawned, 0);
+
+    // two alive at most: the first at once, the second after the nest's delay
+    Play(player, 12.0f);
+    TArray<AQSampleMapSpawnWalker*> walkers = Walkers();
+    ASSERT_EQ(walkers.Num(), m_east->m_maxAIsAlive) << m_east->m_numAIsSpawned << " sent";
+    EXPECT_EQ(m_east->m_numAIsSpawned, 2);
+    EXPECT_EQ(m_east->GetNumAIsAlive(), 2);
+    EXPECT_EQ(m_west->m_numAIsSpawned, 0);
+    EXPECT_EQ(PoolSlotsInUse(), 2);
+    for (AQSampleMapSpawnWalker* walker : walkers)
+    {
+        SCOPED_TRACE(*walker->GetName());
+        EXPECT_TRUE(walker->IsSpawnedFromPool());
+        EXPECT_LT(FVector::Dist2D(walker->GetActorLocation(), m_east->GetActorLocation()), 300.0f);
+        EXPECT_EQ(walker->GetEnemyType(), QET_Walker);
+        EXPECT_EQ(walker->GetCharacterDataName(), FName("Walker_Default"));
+        EXPECT_NE(walker->GetAIController()->GetSpawnInfo(), nullptr);
+    }
+    EXPECT_EQ(m_aiWorld->GetAIControllerCount(), 2);
+
+    // the first request's states, in order, then its success
+    const TArray<FString> expected = {"AQAIWorld::TickSpawningStateSpawnInfo",      "AQAIWorld::TickSpawningStatePawn",
+                                      "AQAIWorld::TickSpawningStateMixAndMatch",    "AQAIWorld::TickSpawningStateController",
+                                      "AQAIWorld::TickSpawningStateInventory",      "AQAIWorld::TickSpawningStateBehavior"};
+    TArray<FString> states;
+    FString firstSuccess;
+    for (const FString& text : m_log.Texts("LogQAISpawn", ELogVerbosity::Log))
+    {
+        if (text.StartsWith("AQAIWorld:TickActor() : successful spawn via spawn director. pawn name : "))
+        {
+            firstSuccess = text;
+            break;
+        }
+        if (text.StartsWith("AQAIWorld::TickSpawningState") && !states.Contains(text)) states.Add(text);
+    }
+    EXPECT_EQ(states, expected);
+    EXPECT_TRUE(firstSuccess.EndsWith(walkers[0]->GetName()) || firstSuccess.EndsWith(walkers[1]->GetName())) << *firstSuccess;
+    // a nest names no character: the AI world says so and takes the spawning row's
+    TArray<FString> errors = m_log.Texts("LogQAISpawn", ELogVerbosity::Error);
+    EXPECT_EQ(errors, TArray<FString>({"Trying to spawn AI without a charcter data name.", "Trying to spawn AI without a charcter data name."}));
+
+}
+
+TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSpawnReusesIt)
+{
+    // deaths count once the match runs, as it does once players are in
+    AGameMode* gameMode = m_world->GetAuthGameMode();
+    ASSERT_NE(gameMode, nullptr);
+    if (!gameMode->HasMatchStarted()) gameMode->StartMatch();
+    ASSERT_TRUE(gameMode->HasMatchStarted());
+    AQPawnPlayer* player = QAINavTest::SpawnControlledPlayer(m_world, FVector(3000.0f, 500.0f, 0.0f), FRotator(0.0f, 180.0f, 0.0f));
+    ASSERT_NE(player, nullptr);
+    m_east->m_spawnLocations = {FTransform(FRotator::ZeroRotator, FVector(0.0f, -200.0f, 0.0f)), FTransform(FRotator::ZeroRotator, FVector(0.0f, 200.0f, 0.0f))};
+    Play(player, 12.0f);
+    TArray<AQSampleMapSpawnWalker*> walkers = Walkers();
+    ASSERT_EQ(walkers.Num(), 2);
+    // one killed goes back to the pool; the nest's third and last walker is that same pawn again
+    AQSampleMapSpawnWalker* gone = walkers[0];
+    ASSERT_TRUE(gone->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
+    CollectGarbage();  // the server's periodic collection: returned actors become free for reuse then
+    EXPECT_EQ(PoolSlotsInUse(), 1);
+    EXPECT_EQ(m_east->GetNumAIsAlive(), 1);
+    Play(player, 12.0f);
+    EXPECT_EQ(m_east->GetNumAIsAlive(), 2) << "the reused pawn counts once";
+    FString debug;
+    m_east->GetDebugString(debug);
+    EXPECT_EQ(m_east->m_numAIsSpawned, 3) << *debug << "\n blocked " << m_east->IsBlockedByStaticCollision(0) << m_east->IsBlockedByStaticCollision(1)
+                                          << " gone at " << *gone->GetActorLocation().ToString();
+    EXPECT_EQ(PoolSlotsInUse(), 2);
+    TArray<AQSampleMapSpawnWalker*> after = Walkers();
+    EXPECT_EQ(after.Num(), 2);
+    EXPECT_TRUE(after.Contains(gone)) << "the pooled pawn is reused";
+    const FQActorPoolDefinition* pool = m_pool->GetActorPool(AQSampleMapSpawnWalker::StaticClass());
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->m_actorPool.Num(), 2) << "no third pawn was made";
+
+    // the nest's total is spent: a free place and more noise bring no fourth
+    ASSERT_TRUE(after[0]->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
+    CollectGarbage();
+    Play(player, 12.0f);
+    EXPECT_EQ(m_east->m_numAIsSpawned, 3);
+    EXPECT_EQ(Walkers().Num(), 1);
+    EXPECT_EQ(m_west->m_numAIsSpawned, 0);
+}
