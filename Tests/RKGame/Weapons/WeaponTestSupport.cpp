@@ -61,6 +61,7 @@ UQInventoryItem_Weapon* FWeaponNetTest::GiveWeaponItem(AQInventory* inventory, A
     UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(inventory);
     item->m_ammoItem = UQInventoryItem_Ammo::StaticClass();
     item->m_ammoInMagazine = storedMagazine;
+    item->m_itemCount = 1;  // one weapon, as an added item holds
     inventory->m_inventoryItems.Add(item);
     if (bullets > 0) GiveItems(inventory, UQInventoryItem_Ammo::StaticClass(), bullets);
     weapon->SetInventoryItem(item);

@@ -225,7 +225,6 @@ TEST_F(QAISampleMapSpawningTest, APlayersNoiseFillsTheNearNestWithPooledWalkersU
     // a nest names no character: the AI world says so and takes the spawning row's
     TArray<FString> errors = m_log.Texts("LogQAISpawn", ELogVerbosity::Error);
     EXPECT_EQ(errors, TArray<FString>({"Trying to spawn AI without a charcter data name.", "Trying to spawn AI without a charcter data name."}));
-
 }
 
 TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSpawnReusesIt)
@@ -249,10 +248,7 @@ TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSp
     EXPECT_EQ(m_east->GetNumAIsAlive(), 1);
     Play(player, 12.0f);
     EXPECT_EQ(m_east->GetNumAIsAlive(), 2) << "the reused pawn counts once";
-    FString debug;
-    m_east->GetDebugString(debug);
-    EXPECT_EQ(m_east->m_numAIsSpawned, 3) << *debug << "\n blocked " << m_east->IsBlockedByStaticCollision(0) << m_east->IsBlockedByStaticCollision(1)
-                                          << " gone at " << *gone->GetActorLocation().ToString();
+    EXPECT_EQ(m_east->m_numAIsSpawned, 3);
     EXPECT_EQ(PoolSlotsInUse(), 2);
     TArray<AQSampleMapSpawnWalker*> after = Walkers();
     EXPECT_EQ(after.Num(), 2);
