@@ -292,7 +292,9 @@ TEST_F(QPlayerControllerAIDebugTest, CombatZonesAndSpawnInfluencesJoinTheAIWorld
     AdvanceSeconds(1.2f);
     EXPECT_EQ(m_remote[Cheat]->m_combatZoneDebugData.Num(), 1);
     ASSERT_EQ(m_remote[Cheat]->m_spawnSystemDebugData.Num(), 1);
-    EXPECT_EQ(m_remote[Cheat]->m_spawnSystemDebugData[0].m_debugString, influence->GetName());
+    FString influenceText;
+    influence->GetDebugString(influenceText);
+    EXPECT_EQ(m_remote[Cheat]->m_spawnSystemDebugData[0].m_debugString, influenceText) << "the influence's own debug text";
 
     // gone from the world, gone from the lists
     zone->Destroy();

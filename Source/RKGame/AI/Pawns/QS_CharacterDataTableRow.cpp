@@ -107,6 +107,8 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_durationFleeBehavior", &FQS_CharacterDataTableRow::m_durationFleeBehavior, CPF_Edit);
     c.Property("m_durationMeleeBehavior", &FQS_CharacterDataTableRow::m_durationMeleeBehavior, CPF_Edit);
     c.Property("m_dangerousItemFleeDistance", &FQS_CharacterDataTableRow::m_dangerousItemFleeDistance, CPF_Edit);
+    c.Property("m_threatValue", &FQS_CharacterDataTableRow::m_threatValue, CPF_Edit);
+    c.Property("m_threatPerLevelDelta", &FQS_CharacterDataTableRow::m_threatPerLevelDelta, CPF_Edit);
     // cover
     c.Property("m_combatDistanceFallback", &FQS_CharacterDataTableRow::m_combatDistanceFallback, CPF_Edit);
     c.Property("m_ratingCoverTargetIsVisible", &FQS_CharacterDataTableRow::m_ratingCoverTargetIsVisible, CPF_Edit);

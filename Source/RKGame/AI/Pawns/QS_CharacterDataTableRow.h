@@ -136,6 +136,9 @@ public:
     float m_durationFleeBehavior = 10.0f;     // seconds of a circling phase
     float m_durationMeleeBehavior = 10.0f;    // seconds of a melee phase
     float m_dangerousItemFleeDistance = 0.0f;  // how far beyond its radius an agent moves away from a threat
+    // ---- the threat one AI of the row poses to the spawn director ----
+    float m_threatValue = 0.0f;
+    float m_threatPerLevelDelta = 0.0f;  // per level of the AI relative to the players
     // ---- cover (the take-cover and cover-evaluation components) ----
     float m_combatDistanceFallback = 0.0f;   // the way to a cover passes at least this far from the target
     float m_ratingCoverTargetIsVisible = 0.0f;  // rating of a cover from which the target is seen

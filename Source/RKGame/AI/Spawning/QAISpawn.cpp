@@ -60,7 +60,7 @@ void AQAISpawn::EndPlay(EEndPlayReason::Type reason)
 void AQAISpawn::UpdateCachedVolumes()
 {
     const FVector location = GetActorLocation();
-    m_spawnThreatVolume = nullptr;  // the level's threat volumes are not registered yet
+    m_spawnThreatVolume = m_aiWorld ? m_aiWorld->GetSpawnThreatVolumeAt(location) : nullptr;
     m_spawnInfluenceVolume = m_aiWorld ? m_aiWorld->GetSpawnInfluenceAt(location) : nullptr;
     m_spawnVisibilityVolume = m_spawnInfluenceVolume ? m_spawnInfluenceVolume->GetSpawnVisibilityVolume() : nullptr;
 }

@@ -62,8 +62,7 @@ public:
     bool m_hasCachedThemeVolumeChoices = false;
     bool m_enableSpawnInvisibly = false;          // edit, script read-only
     AQAISpawnInfluence* m_spawnInfluenceVolume = nullptr;  // transient
-    // transient; none is found until the level has threat volumes
-    AQAISpawnThreatVolume* m_spawnThreatVolume = nullptr;
+    AQAISpawnThreatVolume* m_spawnThreatVolume = nullptr;  // transient
     AVolume* m_spawnVisibilityVolume = nullptr;           // transient, from the influence
     AQAISpawnDirector* m_spawnDirector = nullptr;         // transient
     AQAIWorld* m_aiWorld = nullptr;                       // transient

@@ -13,6 +13,8 @@
 #include "GameFramework/DamageType.h"
 
 class AQAISpawn;
+class AQAISpawnInfluence;
+class AQAISpawnThreatVolume;
 class AQAIWorld;
 class AQPawnAI;
 class AVolume;
@@ -92,11 +94,27 @@ public:
     bool m_debugSpawningVisibilityTest = false;
 
     // ---- spawn point queries ----
+    // The threat the AI of that team already pose within m_threatRadius of location: the live AI of
+    // the team, its despawned AI (by where they spawned) and every pending request whatever its team,
+    // summed in whole points (each addition truncated). With outDebugLines one line per live AI counted.
+    // A threat rating that is not a finite number or is negative counts 0 (logged).
+    float CalcAIThreatLevelAroundLocation(const FVector& location, QE_TeamIndex teamIndex, TArray<FString>* outDebugLines = nullptr) const;
+    // The threat a place wants: the influence's setting, else the threat volume's, else the solo
+    // value; -1 (nothing spawns) for the invalid and don't-spawn settings and for a value that is not
+    // a finite number (logged). Scaled by the players near.
+    float CalcThreatLevelValue(const FVector& location, const AQAISpawnInfluence* influence, const AQAISpawnThreatVolume* threatVolume) const;
+    // With m_playerCountThreatScaling and a positive value: times the curve at the number of players
+    // within m_maxSpawnRadius (a curve value that is not finite or is negative is logged and ignored).
+    float ScaleThreatLevelByPlayerCount(const FVector& location, float value) const;
     // The players whose pawn stands strictly inside the sphere; counting stops at maxCount when it is
     // above 0.
     int32 CountPlayersInsideSphere(const FVector& location, float radius, int32 maxCount) const;
-    // Whether a player's pawn is inside the volume; false without one.
+    // Whether a player's pawn overlaps the volume or, for pawns that report no overlaps (a player in a
+    // vehicle), stands inside its brush; false without a volume.
     bool IsAnyPlayerInsideVolume(const AVolume* volume) const;
+    // With a volume, whether a player is inside it; without, whether one is strictly inside radius.
+    bool IsAnyPlayerNear(const AVolume* volume, const FVector& location, float radius) const;
+    bool IsAnyPlayerInsideSphere(const FVector& location, float radius) const;
     // Whether a player looking ahead sees the capsule's top (location raised by halfHeight) unblocked;
     // the radius is not used.
     bool IsVisibleToAnyPlayer(const FVector& location, float capsuleRadius, float capsuleHalfHeight) const;

@@ -2,16 +2,20 @@
 // inside a volume, or could see the place.
 #include "AI/Spawning/QAISpawnDirector.h"
 
+#include "Core/Stats/Stats.h"
 #include "CoreGame/QGameInfo.h"
+#include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/Volume.h"
+#include "Pawn/QPawnPlayer.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
 
 int32 AQAISpawnDirector::CountPlayersInsideSphere(const FVector& location, float radius, int32 maxCount) const
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAICountPlayersInsideSphere", QSTAT_QAICountPlayersInsideSphere, STATGROUP_Quick);
     const UWorld* world = GetWorld();
     if (!world) return 0;
     const float radiusSquared = radius * radius;
@@ -28,8 +32,13 @@ int32 AQAISpawnDirector::CountPlayersInsideSphere(const FVector& location, float
 
 bool AQAISpawnDirector::IsAnyPlayerInsideVolume(const AVolume* volume) const
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAIIsAnyPlayerInsideVolume", QSTAT_QAIIsAnyPlayerInsideVolume, STATGROUP_Quick);
     const UWorld* world = GetWorld();
     if (!volume || !world) return false;
+    TArray<AActor*> overlapping;
+    volume->GetOverlappingActors(overlapping, AQPawnPlayer::StaticClass());
+    if (overlapping.Num() > 0) return true;
+    DECLARE_SCOPE_CYCLE_COUNTER("Spawn Director Eval - Vehicle Check", QSTAT_QAI_SpawnDirector_VehicleCheck, STATGROUP_QAI);
     // by the pawns' root locations: a pawn in a vehicle reports no overlaps
     for (APlayerController* controller : world->GetPlayerControllers())
     {
@@ -39,8 +48,19 @@ bool AQAISpawnDirector::IsAnyPlayerInsideVolume(const AVolume* volume) const
     return false;
 }
 
+bool AQAISpawnDirector::IsAnyPlayerNear(const AVolume* volume, const FVector& location, float radius) const
+{
+    return volume ? IsAnyPlayerInsideVolume(volume) : CountPlayersInsideSphere(location, radius, 1) > 0;
+}
+
+bool AQAISpawnDirector::IsAnyPlayerInsideSphere(const FVector& location, float radius) const
+{
+    return CountPlayersInsideSphere(location, radius, 1) > 0;
+}
+
 bool AQAISpawnDirector::IsVisibleToAnyPlayer(const FVector& location, float capsuleRadius, float capsuleHalfHeight) const
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAIIsVisibleToAnyPlayer", QSTAT_QAIIsVisibleToAnyPlayer, STATGROUP_Quick);
     const UWorld* world = GetWorld();
     if (!world) return false;
     for (const APlayerController* controller : world->GetPlayerControllers())
@@ -52,6 +72,7 @@ bool AQAISpawnDirector::IsVisibleToAnyPlayer(const FVector& location, float caps
 
 bool AQAISpawnDirector::IsVisibleToPlayer(const APlayerController* controller, const FVector& location, float capsuleHalfHeight) const
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAIIsVisibleToPlayer", QSTAT_QAIIsVisibleToPlayer, STATGROUP_Quick);
     const APawn* pawn = controller ? controller->GetPawn() : nullptr;
     const UWorld* world = GetWorld();
     if (!pawn || !world) return false;
@@ -66,7 +87,16 @@ bool AQAISpawnDirector::IsVisibleToPlayer(const APlayerController* controller, c
     if (toTarget.SizeSquared() <= 1e-8f || forward.SizeSquared() <= 1e-8f) return false;
     toTarget.Normalize();
     forward.Normalize();
-    if (FVector::DotProduct(toTarget, forward) <= 0.0f) return false;  // behind the player
+    auto drawTrace = [&](const FColor& color) {
+        if (m_debugSpawningVisibilityTest) DrawDebugLine(world, eye, target, color, false, 5.0f, 0, 1.0f);
+    };
+    if (FVector::DotProduct(toTarget, forward) <= 0.0f)  // behind the player: no trace
+    {
+        drawTrace(FColor::Blue);
+        return false;
+    }
     FCollisionQueryParams params(FName("QAISpawnDirector"), false, pawn);
-    return !world->LineTraceTestByChannel(eye, target, ECC_Visibility, params);
+    const bool blocked = world->LineTraceTestByChannel(eye, target, ECC_Visibility, params);
+    drawTrace(blocked ? FColor::Green : FColor::Red);
+    return !blocked;
 }

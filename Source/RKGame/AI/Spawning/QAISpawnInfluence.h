@@ -1,10 +1,14 @@
-// AQAISpawnInfluence: a volume that shapes where and how the AI spawns. So far its place, its
-// debug text for the players' spawn-system view and its place in the AI world's list; threat,
-// levels and group composition come with the AI world and spawning.
+// AQAISpawnInfluence: a volume that shapes how the AI spawns inside it: the threat its spawn actors
+// want, the level bounds and the priority group of their requests, the volume a player must be inside
+// for them to spawn, and the group a group composition spawns. It is listed in the AI world.
 #pragma once
 
 #include "AI/Spawning/QSpawningPriority.h"
+#include "AI/Spawning/QThreatLevelInfluence.h"
 #include "GameFramework/Volume.h"
+
+class AQAISpawnVisibilityVolume;
+class UQDataTable;
 
 class AQAISpawnInfluence : public AVolume
 {
@@ -18,15 +22,23 @@ public:
     void PostInitializeComponents() override;
     void EndPlay(EEndPlayReason::Type reason) override;
 
-    // The influence's debug text; here its name.
+    // The influence's debug text for the players' spawn-system view: its name and settings.
     virtual void GetDebugString(FString& out) const;
 
-    // ---- spawn visibility and priority ----
     // The volume a player must be inside for the spawn points within to spawn: the influence itself
     // when m_useSelfAsSpawnVisibilityVolume, else m_spawnVisibilityVolume (may be null).
-    AVolume* GetSpawnVisibilityVolume() { return m_useSelfAsSpawnVisibilityVolume ? this : m_spawnVisibilityVolume; }
+    AVolume* GetSpawnVisibilityVolume();
+
+    QE_ThreatLevelInfluence m_threatLevelInfluence = QTLI_SmallGroupThreat;  // edit, script read-write
+    // The wanted threat itself for QTLI_UseSpecificValue (not a factor, whatever the name says).
+    float m_threatLevelInfluenceMultiplier = 1.0f;  // edit, script read-write
     bool m_useSelfAsSpawnVisibilityVolume = false;  // edit, script read-write
-    AVolume* m_spawnVisibilityVolume = nullptr;     // edit, script read-write
+    AQAISpawnVisibilityVolume* m_spawnVisibilityVolume = nullptr;  // edit
+    UQDataTable* m_groupCompositionDataTable = nullptr;  // edit, script read-write; rows FQSpawnGroupDataTableRow
+    FName m_groupCompositionGroupName;                   // edit, script read-write
+    int32 m_minimumLevel = 0;                            // edit, script read-write
+    int32 m_maximumLevel = 0;                            // edit, script read-write
+    int32 m_minimumRelativeLevel = 0;                    // edit, script read-write
+    int32 m_maximumRelativeLevel = 0;                    // edit, script read-write
     EQSpawningPriority m_spawningPriority = EQSpawningPriority::Generic;  // edit, script read-write
-    // ---- end of spawn visibility and priority ----
 };

@@ -153,9 +153,7 @@ void AQAISpawnNest::SpawnCheck(float time, float defaultSpawnVisibilityRadius, f
     const FTransform spawnTransform = ChooseSpawnTransform(radius, halfHeight);
     const FVector spawnLocation = spawnTransform.GetLocation();
 
-    const bool playerNear = m_spawnVisibilityVolume ? m_spawnDirector->IsAnyPlayerInsideVolume(m_spawnVisibilityVolume)
-                                                    : m_spawnDirector->CountPlayersInsideSphere(spawnLocation, m_spawnRadius, 1) > 0;
-    if (!playerNear) return;
+    if (!m_spawnDirector->IsAnyPlayerNear(m_spawnVisibilityVolume, spawnLocation, m_spawnRadius)) return;
     if (m_blockSpawnRadius >= 0.0f && m_spawnDirector->CountPlayersInsideSphere(spawnLocation, m_blockSpawnRadius, 1) > 0) return;
     if (IsLocationBlockedByCollisionCapsule(this, spawnLocation, radius, halfHeight, SpawnBlockingChannel)) return;
 

@@ -4,6 +4,7 @@
 #include "AI/Covers/QCoverpointComponent.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
+#include "AI/Spawning/QAISpawnThreatVolume.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/Spawning/QSpawningPriorityDataTableUtility.h"
 #include "AI/Volumes/QAIDumbMovementVolume.h"
@@ -95,6 +96,7 @@ void AQAIWorld::ScanLevelActors()
         if (AQAICombatZone* zone = Cast<AQAICombatZone>(actor)) AddCombatZone(zone);
         else if (AQAISpawnInfluence* influence = Cast<AQAISpawnInfluence>(actor)) AddSpawnInfluence(influence);
         else if (AQAIDumbMovementVolume* dumbVolume = Cast<AQAIDumbMovementVolume>(actor)) m_globalDumbMovementVolumeList.AddUnique(dumbVolume);
+        else if (AQAISpawnThreatVolume* threatVolume = Cast<AQAISpawnThreatVolume>(actor)) m_globalSpawnThreatVolumeList.AddUnique(threatVolume);
         else if (AQAISensingVolume* sensingVolume = Cast<AQAISensingVolume>(actor))
         {
             if (m_sensingVolumeManager) m_sensingVolumeManager->AddVolume(sensingVolume);
@@ -153,6 +155,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_globalPreInitializeSpawnActorList", &AQAIWorld::m_globalPreInitializeSpawnActorList, CPF_Transient);
     c.Property("m_globalSpawnActorList", &AQAIWorld::m_globalSpawnActorList, CPF_Transient);
     c.Property("m_globalSpawnInfluenceList", &AQAIWorld::m_globalSpawnInfluenceList, CPF_Transient);
+    c.Property("m_globalSpawnThreatVolumeList", &AQAIWorld::m_globalSpawnThreatVolumeList, CPF_Transient);
     c.Property("m_globalAICombatZones", &AQAIWorld::m_globalAICombatZones, CPF_Transient);
     c.Property("m_globalDumbMovementVolumeList", &AQAIWorld::m_globalDumbMovementVolumeList, CPF_Transient);
 }

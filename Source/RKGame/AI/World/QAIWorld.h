@@ -305,6 +305,8 @@ public:
     TArray<TWeakObjectPtr<AQAIController>> m_globalList;
     TArray<TWeakObjectPtr<AQAICombatZone>> m_globalAICombatZones;
     TArray<TWeakObjectPtr<AQAISpawnInfluence>> m_globalSpawnInfluenceList;
+    // plain references: each threat volume takes itself out as it leaves
+    TArray<class AQAISpawnThreatVolume*> m_globalSpawnThreatVolumeList;
     TArray<TWeakObjectPtr<AQAISpawn>> m_globalSpawnActorList;  // initialised, in initialisation order
     // ---- end of registries ----
 
@@ -316,6 +318,8 @@ public:
     void HearNoiseInSpawnNests(AActor* noiseMaker, float range, uint8 teamIndex);
     // The first registered influence that contains location; null for none.
     AQAISpawnInfluence* GetSpawnInfluenceAt(const FVector& location) const;
+    // The first registered threat volume that contains location; null for none.
+    class AQAISpawnThreatVolume* GetSpawnThreatVolumeAt(const FVector& location) const;
     TArray<TWeakObjectPtr<class AQAISpawnNest>> m_globalSpawnNestList;
     // ---- end of spawn nests ----
 

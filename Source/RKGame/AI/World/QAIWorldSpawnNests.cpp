@@ -1,6 +1,8 @@
-// The AI world's spawn nests (the noises reach them) and its lookup of the influence around a place.
+// The AI world's spawn nests (the noises reach them) and its lookup of the influence and the threat
+// volume around a place.
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/Spawning/QAISpawnNest.h"
+#include "AI/Spawning/QAISpawnThreatVolume.h"
 #include "AI/World/QAIWorld.h"
 #include "Engine/World.h"
 
@@ -31,6 +33,15 @@ AQAISpawnInfluence* AQAIWorld::GetSpawnInfluenceAt(const FVector& location) cons
     {
         AQAISpawnInfluence* influence = entry.Get();
         if (influence && influence->EncompassesPoint(location, 0.0f)) return influence;
+    }
+    return nullptr;
+}
+
+AQAISpawnThreatVolume* AQAIWorld::GetSpawnThreatVolumeAt(const FVector& location) const
+{
+    for (AQAISpawnThreatVolume* volume : m_globalSpawnThreatVolumeList)
+    {
+        if (volume && volume->EncompassesPoint(location, 0.0f)) return volume;
     }
     return nullptr;
 }
