@@ -311,6 +311,9 @@ TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForThe
     // the hands hold a tool on both machines (the client's list is its own so far)
     UQInventoryItem* tool = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, true, 0, false);
     ASSERT_NE(tool, nullptr);
+    // dropped, it lies as a pickup (an item without one is never dropped)
+    tool->m_pickupToSpawn = TAssetSubclassOf<AActor>(AQTestQuickLootPickup::StaticClass());
+    tool->m_spawnDroppedPickupOnServer = true;
     // items change on the server only: the client's copy holds the item as its record brings it
     UQInventoryItem* clientTool = NewObject<UQTestQuickLootHeavyItem>(ClientInventory());
     clientTool->m_itemCount = 1;

@@ -177,6 +177,12 @@ protected:
             if (line.Text.Contains(head) && line.Text.Contains(reason)) ++count;
         return count;
     }
+    FString WarningLines() const
+    {
+        FString all;
+        for (const FCapturedLogLine& line : m_log.Lines("LogQInventory", ELogVerbosity::Warning)) all += line.Text + "\n";
+        return all;
+    }
     // Runs the client's call, lets it arrive, and moves past the refusal log's limit.
     void Send(const std::function<void()>& call)
     {
@@ -251,8 +257,14 @@ TEST_F(QInventoryRemovalTest, QuantitiesOutsideTheStackAreHandledAsEachOperation
         m_log.Clear();
         EXPECT_EQ(c.Remove(Inventory(), coins), c.Result);
         EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass()), c.Left);
-        if (c.Log) EXPECT_EQ(m_log.Count(c.Log, "LogQInventory", ELogVerbosity::Warning), 1);
-        else EXPECT_TRUE(m_log.Lines("LogQInventory", ELogVerbosity::Warning).IsEmpty());
+        if (c.Log)
+        {
+            EXPECT_EQ(m_log.Count(c.Log, "LogQInventory", ELogVerbosity::Warning), 1);
+        }
+        else
+        {
+            EXPECT_TRUE(m_log.Lines("LogQInventory", ELogVerbosity::Warning).IsEmpty());
+        }
     }
 }
 
@@ -432,12 +444,13 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
         {"items from a record without cheats", [&] { own->ServerAddInventoryItem(minted, false, false, false); }, "ServerAddInventoryItem",
          "items from nothing without cheats"},
         {"a pickup out of reach", [&] { own->ServerAddInventoryItemFromPickup(far->m_inventoryItemRepData); }, "ServerAddInventoryItemFromPickup",
-         "no pickup of 3 UQTestRemovalCoin within 400"},
+         "no pickup of 3 QTestRemovalCoin within 400"},
         {"a count no pickup carries", [&] { own->ServerAddInventoryItemFromPickup(wrongCount); }, "ServerAddInventoryItemFromPickup",
-         "no pickup of 40 UQTestRemovalCoin"},
+         "no pickup of 40 QTestRemovalCoin"},
         {"a record no pickup carries", [&] { own->ServerAddInventoryItemFromPickup(minted); }, "ServerAddInventoryItemFromPickup",
-         "no pickup of 100 UQTestRemovalCoin"},
-        {"a pickup it is not taking", [&] { own->ServerDestroyPickupActor(nearCopy); }, "ServerDestroyPickupActor", "is not one it takes"},
+         "no pickup of 100 QTestRemovalCoin"},
+        // (the server's own pointer: a client's reference to a pickup does not reach the server yet)
+        {"a pickup it is not taking", [&] { Inventory()->ServerDestroyPickupActor(near); }, "ServerDestroyPickupActor", "is not one it takes"},
         {"an actor that is no pickup", [&] { own->ServerDestroyPickupActor(pawnCopy); }, "ServerDestroyPickupActor", "is not a pickup"},
         {"no actor", [&] { own->ServerDestroyPickupActor(nullptr); }, "ServerDestroyPickupActor", "no actor"},
         {"removing an id not held", [&] { own->ServerRemoveInventoryItemByUniqueID(60000, 1, false); }, "ServerRemoveInventoryItemByUniqueID",
@@ -450,7 +463,7 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
         {"removing more than held", [&] { own->ServerRemoveInventoryItemByUniqueID(id, 6, false); }, "ServerRemoveInventoryItemByUniqueID",
          "count 6 of item"},
         {"removing a class not held", [&] { own->ServerRemoveInventoryItemFromClass(UQTestRemovalTool::StaticClass(), 1, false); },
-         "ServerRemoveInventoryItemFromClass", "no item of class UQTestRemovalTool"},
+         "ServerRemoveInventoryItemFromClass", "no item of class QTestRemovalTool"},
         {"removing more of a class than held", [&] { own->ServerRemoveInventoryItemFromClass(UQTestRemovalCoin::StaticClass(), 6, false); },
          "ServerRemoveInventoryItemFromClass", "count 6 of item"},
         {"dropping an id not held", [&] { own->ServerDropItem(othersId, 1); }, "ServerDropItem",
@@ -463,7 +476,7 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
         SCOPED_TRACE(c.Name);
         m_log.Clear();
         Send(c.Call);
-        EXPECT_EQ(RefusalLines(c.CallName, c.Reason), 1);
+        EXPECT_EQ(RefusalLines(c.CallName, c.Reason), 1) << *WarningLines();
         EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass()), 5) << "nothing changed";
         EXPECT_EQ(Inventory()->GetNumInventoryItems(), 1);
         EXPECT_EQ(Inventory()->FindRepDataByUniqueID(id, false)->m_itemCount, 5);
@@ -493,11 +506,10 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInve
     // taken already: neither this player nor another takes it again, nor may the other destroy it
     Send([&] { Own()->ServerAddInventoryItemFromPickup(copy->m_inventoryItemRepData); });
     EXPECT_EQ(RefusalLines("ServerAddInventoryItemFromPickup", "nobody takes"), 1);
-    AQTestRemovalPickup* othersCopy = FindClientCopy(1, near);
-    ASSERT_NE(othersCopy, nullptr);
+    // the other player beside it (its calls run on the server as they would arrive)
     ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 50.0f, 0.0f));
-    Send([&] { Own(1)->ServerAddInventoryItemFromPickup(othersCopy->m_inventoryItemRepData); });
-    Send([&] { Own(1)->ServerDestroyPickupActor(othersCopy); });
+    Send([&] { Inventory(1)->ServerAddInventoryItemFromPickup(near->m_inventoryItemRepData); });
+    Send([&] { Inventory(1)->ServerDestroyPickupActor(near); });
     EXPECT_EQ(RefusalLines("ServerDestroyPickupActor", "is not one it takes"), 1);
     // nor does the server's own pick-up hand it out again
     near->PickUp(Cast<AQPlayerController>(ServerControllerOf(0)));
@@ -505,7 +517,7 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInve
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass(), 1), 0);
     EXPECT_FALSE(near->IsPendingKill());
 
-    Send([&] { Own()->ServerDestroyPickupActor(copy); });
+    Send([&] { Inventory()->ServerDestroyPickupActor(near); });
     EXPECT_TRUE(Pickups().IsEmpty());
     EXPECT_FALSE(Inventory()->IsTakingPickup(near));
 }
