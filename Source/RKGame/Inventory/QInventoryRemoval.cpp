@@ -55,6 +55,8 @@ bool AQInventory::RemoveInventoryItemInstance(UQInventoryItem* inventoryItem, in
             UE_LOG(LogQInventory, Warning, "Attempting to remove %d of item %s but item count is only %d", quantityToRemove, *inventoryItem->m_itemName.ToString(),
                    inventoryItem->m_itemCount);
         RemoveItemInternal(inventoryItem, activateNextEquipSlot);
+        // whoever still points at the gone item (a weapon, a slot view) sees none left
+        inventoryItem->m_itemCount = 0;
         return true;
     }
     inventoryItem->SetItemCount(inventoryItem->m_itemCount - quantityToRemove);
