@@ -38,6 +38,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("ResetInventory");
     c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);
+    DeclareRemovalReflection(c);
     DeclareActivationReflection(c);
     c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetInventoryItemByClass", &T::GetInventoryItemByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
@@ -180,45 +181,6 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     OnItemsChanged.Broadcast(this, item);
     if (activateRightAway) SetActiveItem(item, -1, true, false);
     return item;
-}
-
-// ---------------------------------------------------------------------------------------------
-// AQInventory::RemoveInventoryItemFromClass
-// ---------------------------------------------------------------------------------------------
-int32 AQInventory::RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> itemClass, int32 quantityToRemove, bool activateNextEquipSlot)
-{
-    if (!HasAuthority())
-    {
-        UE_LOG(LogQInventory, Warning, "AQInventory::RemoveInventoryItemFromClass: Not called on server!");
-        return 0;
-    }
-    return RemoveInventoryItem(GetInventoryItemByClass(itemClass.Get()), quantityToRemove, activateNextEquipSlot);
-}
-
-int32 AQInventory::RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot)
-{
-    if (!HasAuthority())
-    {
-        UE_LOG(LogQInventory, Warning, "AQInventory::RemoveInventoryItem: Not called on server!");
-        return 0;
-    }
-    if (!item || quantityToRemove <= 0 || !m_inventoryItems.Contains(item)) return 0;
-    const int32 removed = FMath::Min(quantityToRemove, item->m_itemCount);
-    item->SetItemCount(item->m_itemCount - removed);
-    if (item->m_itemCount > 0)
-    {
-        UpdateItemRecord(item);
-        OnItemsChanged.Broadcast(this, item);
-        return removed;
-    }
-    const bool wasHeld = EmptySlotsHoldingItem(item);
-    m_inventoryItems.Remove(item);
-    UnpublishItemRecord(item->m_uniqueItemID);
-    item->OnRemovedFromInventory();
-    OnItemsChanged.Broadcast(this, item);
-    if (wasHeld) OnSetupChanged.Broadcast();
-    if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
-    return removed;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,6 +341,12 @@ UQInventoryItem* AQInventory::AddInventoryItemFromPickup(const FQInvItemRepData&
         UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromPickup: null itemBP");
         return nullptr;
     }
+    // where a client took the pickup, the server adds it (and checks the pickup is there)
+    if (!HasAuthority())
+    {
+        ServerAddInventoryItemFromPickup(repData);
+        return nullptr;
+    }
     UQInventoryItem* item = AddInventoryItemFromClass(itemClass, FMath::Max(1, static_cast<int32>(repData.m_itemCount)), false, false, 0, false);
     if (!item || !Cast<UQInventoryItem_Equippable>(item)) return item;
     m_lastPickupUniqueID = item->m_uniqueItemID;
@@ -402,30 +370,4 @@ void AQInventory::ServerQuickActivateLastPickup_Implementation()
     m_lastPickupUniqueID = 0;
     // dropped or used up since: nothing to activate
     if (UQInventoryItem* item = GetInventoryItemByUniqueID(id)) SetActiveItem(item, -1, false, false);
-}
-
-bool AQInventory::ServerDropItem_Validate(uint16, int32) { return true; }
-
-void AQInventory::ServerDropItem_Implementation(uint16 uniqueItemID, int32 count)
-{
-    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerDropItem", reason, &LogQInventory); };
-    UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
-    if (!item) return refuse(FString::Printf("item %d is not in the inventory", static_cast<int32>(uniqueItemID)));
-    if (count < 1 || count > item->m_itemCount) return refuse(FString::Printf("count %d of item %d, which has %d", count, static_cast<int32>(uniqueItemID), item->m_itemCount));
-    UClass* pickupClass = item->m_pickupToSpawn.Get();
-    UClass* itemClass = item->GetClass();
-    const int32 dropped = RemoveInventoryItem(item, count, true);
-    if (dropped <= 0) return;
-    const AQPawn* pawn = GetQPawn();
-    UWorld* world = GetWorld();
-    if (!pawn || !world || !pickupClass || !pickupClass->IsChildOf(AQPickup::StaticClass())) return;
-    FActorSpawnParameters params;
-    params.bNoFail = true;
-    AQPickup* pickup = world->SpawnActor<AQPickup>(pickupClass, pawn->GetActorLocation() + pawn->GetActorForwardVector() * DropDistance, pawn->GetActorRotation(), params);
-    if (!pickup) return;
-    pickup->m_inventoryItemRepData.m_itemBlueprintAsset = itemClass;
-    pickup->m_inventoryItemRepData.m_itemCount = static_cast<uint16>(FMath::Min(dropped, 65535));
-    pickup->m_inventoryItemRepData.m_uniqueItemID = 0;
-    pickup->m_destroyOnPickup = true;
-    pickup->SetReplicates(true);
 }

@@ -166,12 +166,54 @@ public:
     // A new item object joined the inventory: a weapon's is told to the owning pawn's player controller
     // (OnWeaponItemAdded).
     void OnItemAdded(UQInventoryItem* item);
-    // Server: removes up to quantityToRemove of the first item of the class; an emptied item leaves
-    // the inventory with its record and, with activateNextEquipSlot, the next equip slot is asked to
-    // activate when it was the held one. Returns how many were removed.
+    // ---- removing and dropping (server; elsewhere a log line and nothing) ----------------------
+    // Takes quantityToRemove of the item away: 0 is a success that changes nothing; a negative count,
+    // no item or an item with no count fail; the whole count or more (the latter with a warning)
+    // takes the item out entirely (RemoveItemInternal).
+    bool RemoveInventoryItemInstance(UQInventoryItem* inventoryItem, int32 quantityToRemove, bool activateNextEquipSlot);
+    // The same for the first item of exactly the class (any rarity). Returns how many were removed
+    // (0: failed or nothing asked).
     virtual int32 RemoveInventoryItemFromClass(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
-    // Server: the same for that item of this inventory (nothing for one that is not here).
+    // The same for that item of this inventory (nothing for one that is not here); how many went.
     int32 RemoveInventoryItem(UQInventoryItem* item, int32 quantityToRemove, bool activateNextEquipSlot);
+    // As RemoveInventoryItemFromClass, but more than the stack holds removes nothing; never activates
+    // another equip slot.
+    bool RemoveInventoryItemByBlueprint(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 quantityToRemove);
+    // One of the item.
+    bool RemoveItem(UQInventoryItem* item, bool activateNextEquipSlot);
+    // Empties the inventory: item actors go at once, asynchronous adds still on their way never arrive.
+    void RemoveAllItems();
+    // Drops at most what the stack holds as the item's pickup, before the owner (or where its actor is
+    // held), and removes what the pickup carries. An item without a pickup is kept.
+    void DropItem(UQInventoryItem* item, int32 itemQuantity);
+    void DropAllItems();
+    // One of the item active in the activation slot of the type, when it may be dropped.
+    void DropActiveItem(uint8 slotType);
+    // Forward to the server calls below (run at once on the server).
+    void RemoveInventoryItemByUniqueID(uint16 uniqueItemID, int32 quantityToRemove, bool activateNextEquipSlot);
+    void RemoveInventoryFromClassReplicated(TSubclassOf<UQInventoryItem> item, int32 quantityToRemove, bool activateNextEquipSlot);
+
+    // ---- the owning client's item calls --------------------------------------------------------
+    // Every one is refused (logged against the caller, nothing changes) unless it is about the
+    // caller's own things: removals and drops name an item held here and a count from 1 to its stack.
+    DECLARE_SERVER_RPC(ServerRemoveInventoryItemByUniqueID, Reliable, WithValidation, uint16, uniqueItemID, int32, quantityToRemove, bool,
+                       activateNextEquipSlot)
+    // (Item classes travel as classes: one that is no item class is none.)
+    DECLARE_SERVER_RPC(ServerRemoveInventoryItemFromClass, Reliable, WithValidation, UClass*, item, int32, quantityToRemove, bool,
+                       activateNextEquipSlot)
+    // Items from nothing (a record, a class) only for a player allowed cheats.
+    DECLARE_SERVER_RPC(ServerAddInventoryItem, Reliable, WithValidation, FQInvItemRepData, fromRepData, bool, equipRightAway, bool,
+                       activateRightAway, bool, displayEventTracker)
+    DECLARE_SERVER_RPC(ServerAddInventoryItemFromClass, Reliable, WithValidation, UClass*, inventoryItemBlueprint, int32, itemCount, bool, equipRightAway, bool, activateRightAway, uint8, withRarity, bool, displayEventTracker)
+    // The item of a pickup within m_pickupReach of the pawn that carries the record's class and count
+    // and nobody is taking yet: the pickup's own record is added and the pickup is this inventory's
+    // to destroy (ServerDestroyPickupActor).
+    DECLARE_SERVER_RPC(ServerAddInventoryItemFromPickup, Reliable, WithValidation, FQInvItemRepData, itemRepData)
+    DECLARE_SERVER_RPC(ServerDestroyPickupActor, Reliable, WithValidation, AActor*, actorToDestroy)
+    // Whether a pickup is being taken by this inventory (its item was added, it awaits destruction).
+    bool IsTakingPickup(const AActor* pickup) const;
+    float m_pickupReach = 400.0f;  // config: how far from its pawn a client may take a pickup
+
     // Re-activates the remembered equip slot (the inventory area's equip slots); counted.
     virtual void RestoreCurrentActivatedEquipSlot() { ++m_restoreEquipSlotRequests; }
     int32 GetRestoreEquipSlotRequests() const { return m_restoreEquipSlotRequests; }
@@ -206,7 +248,8 @@ public:
     virtual void ResetInventory(FName forClass) {}
 
     // ---- pickups and quick loot -------------------------------------------------------------
-    // Server: adds the pickup's item (its record's class and count). An equippable item is
+    // Server: adds the pickup's item (its record's class and count); on a client it asks the server
+    // (ServerAddInventoryItemFromPickup) and returns null. An equippable item is
     // remembered for ServerQuickActivateLastPickup and marks the owning controller's time of its last
     // equippable pickup. Returns the item that took it, or null (with an error for a record without an
     // item class).
@@ -216,11 +259,11 @@ public:
     virtual bool CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const;
     // Activates the remembered last picked-up item (when it is still here) and forgets it.
     DECLARE_SERVER_RPC(ServerQuickActivateLastPickup, Reliable, WithValidation)
-    // Drops count of the item as a pickup (its class's m_pickupToSpawn, when that is a pickup class)
-    // before the pawn. Refused unless the item is in this inventory and count is 1 to its count.
+    // DropItem for the item of that id. Refused unless the item is in this inventory and count is 1
+    // to its count.
     DECLARE_SERVER_RPC(ServerDropItem, Reliable, WithValidation, uint16, uniqueItemID, int32, count)
     uint16 m_lastPickupUniqueID = 0;  // the last picked-up equippable item, 0 for none
-    static constexpr float DropDistance = 50.0f;  // before the pawn
+    static constexpr float DropDistance = 64.0f;  // before the owner
 
     FQOnInventoryItemsChanged OnItemsChanged;
     FQOnInventorySetupChanged OnSetupChanged;
@@ -284,6 +327,12 @@ public:
     float m_itemActorDestroyDelay = 10.0f;
 
 private:
+    static void DeclareRemovalReflection(FClassBuilder& c);
+    // Refuses a client's call (logged against its connection); nothing changes.
+    void RefuseItemCall(const char* call, const FString& reason) const;
+    // The owning player may create items from nothing (cheats); else the call is refused.
+    bool MayCallCheat(const char* call) const;
+    TArray<TWeakObjectPtr<AActor>> m_pickupsBeingTaken;
     int32 m_nextEquipSlotRequests = 0;
     int32 m_previousEquipSlotRequests = 0;
     FQRefillingBudget m_itemActivationBudget;

@@ -125,6 +125,8 @@ public:
     // Puts count of the item into the world at location and rotation: a replicated pickup spawned here
     // (m_spawnDroppedPickupOnServer) or a dynamic loot entry of the loot manager. The loot id, or -1.
     virtual int32 SpawnPickup(const FVector& location, const FRotator& rotation, int32 count, UWorld* world);
+    // Whether the item may leave as a pickup: not soulbound, not hidden, and it names one.
+    bool CanDrop() const { return !m_isSoulbound && !m_pickupToSpawn.IsNull() && !m_isHidden; }
     // The card's lines: rarity, buy and sell price (given factors above 0), level, value, salvage.
     virtual FString GetItemInfoText(const UWorld* world, float sellFactor, float buyFactor) const;
 

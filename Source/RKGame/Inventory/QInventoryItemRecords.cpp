@@ -159,17 +159,3 @@ UQInventoryItem* AQInventory::AddInventoryItemFromReplicatedData(const FQInvItem
     OnAnyItemChanged.Broadcast(this, item);
     return item;
 }
-
-void AQInventory::RemoveItemInternal(UQInventoryItem* item, bool activateNextEquipSlot)
-{
-    if (!item || !m_inventoryItems.Contains(item)) return;
-    const bool wasHeld = EmptySlotsHoldingItem(item);
-    m_inventoryItems.Remove(item);
-    UnpublishItemRecord(item->m_uniqueItemID);
-    OnItemsChanged.Broadcast(this, item);
-    OnAnyItemChanged.Broadcast(this, item);
-    OnRemoveItem(item);
-    if (wasHeld) OnSetupChanged.Broadcast();
-    if (activateNextEquipSlot && wasHeld) ActivateNextEquipSlot();
-}
-

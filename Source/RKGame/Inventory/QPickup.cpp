@@ -1,6 +1,7 @@
 #include "Inventory/QPickup.h"
 
 #include "Components/PrimitiveComponent.h"
+#include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
@@ -80,6 +81,10 @@ void AQPickup::PickUp(AQPlayerController* controllerToPickup)
     if (!pawn) return;
     if (HasAuthority())
     {
+        // a client's inventory took the item already and only waits to destroy the pickup
+        TArray<AQInventory*> inventories;
+        if (UWorld* world = GetWorld()) world->GetActorsOfClass(inventories);
+        if (inventories.ContainsByPredicate([this](const AQInventory* inventory) { return inventory && inventory->IsTakingPickup(this); })) return;
         if (AQInventory* inventory = pawn->GetInventory()) inventory->AddInventoryItemFromPickup(m_inventoryItemRepData);
         return;
     }

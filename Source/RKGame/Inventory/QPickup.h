@@ -40,6 +40,8 @@ public:
     UClass* GetItemClass() const;
     // The class default object of that class, or null.
     const UQInventoryItem* GetDefaultInventoryItem() const;
+    // The record's count; a record without one stands for one item.
+    int32 GetItemCount() const { return m_inventoryItemRepData.m_itemCount == 0 ? 1 : m_inventoryItemRepData.m_itemCount; }
     // The controller's pawn has an inventory and the pickup carries an item class.
     bool CheckCanBePickedUp(const AQPlayerController* controller) const;
     // With authority: the item goes into the controller's pawn's inventory; the pickup stays in the

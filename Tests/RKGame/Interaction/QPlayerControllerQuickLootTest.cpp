@@ -311,6 +311,9 @@ TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForThe
     // the hands hold a tool on both machines (the client's list is its own so far)
     UQInventoryItem* tool = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, true, 0, false);
     ASSERT_NE(tool, nullptr);
+    // dropped, it lies as a pickup (an item without one is never dropped)
+    tool->m_pickupToSpawn = TAssetSubclassOf<AActor>(AQTestQuickLootPickup::StaticClass());
+    tool->m_spawnDroppedPickupOnServer = true;
     // items change on the server only: the client's copy holds the item as its record brings it
     UQInventoryItem* clientTool = NewObject<UQTestQuickLootHeavyItem>(ClientInventory());
     clientTool->m_itemCount = 1;
@@ -385,6 +388,9 @@ TEST_F(QPlayerControllerQuickLootTest, TheInventorysDropAndQuickActivationTakeOn
 {
     StartLooting();
     UQInventoryItem* coins = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootItem::StaticClass(), 5, false, false, 0, false);
+    // dropped, the coins lie as a pickup (an item without one is never dropped)
+    coins->m_pickupToSpawn = TAssetSubclassOf<AActor>(AQTestQuickLootPickup::StaticClass());
+    coins->m_spawnDroppedPickupOnServer = true;
     const uint16 id = coins->m_uniqueItemID;
     struct FCase
     {
@@ -393,7 +399,7 @@ TEST_F(QPlayerControllerQuickLootTest, TheInventorysDropAndQuickActivationTakeOn
         int32 m_count;
         const char* m_log;
     } cases[] = {
-        {"unknown item", 999, 1, "item 999 is not in the inventory"},
+        {"unknown item", 999, 1, "No item with the given ID: 999"},
         {"no count", id, 0, "count 0 of item"},
         {"more than held", id, 6, "count 6 of item"},
     };
