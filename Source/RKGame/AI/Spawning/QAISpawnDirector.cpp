@@ -4,8 +4,10 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawningMode.h"
+#include "AI/Spawning/QSpawnGroupDataTableRow.h"
 #include "AI/World/QAIWorld.h"
 #include "CoreGame/QGameInfo.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
@@ -173,6 +175,40 @@ void AQAISpawnDirector::DestroyAllAI()
 uint8 AQAISpawnDirector::GetSpawnCategory(QE_EnemyType enemyType) const
 {
     return m_enemyTypesUsingSpawnCategoryStandard.Contains(enemyType) ? 1 : 2;
+}
+
+void AQAISpawnDirector::CreateSpawnGroupRequests(UQDataTable* table, FName groupName, int32 spawningPriority,
+                                                  uint8 spawnCategoryFilter, TArray<FQSpawnGroupRequest>& outRequests) const
+{
+    outRequests.Empty();
+    if (!table || groupName.IsNone()) return;
+    TArray<const FQSpawnGroupDataTableRow*> rows;
+    for (const FName& rowName : table->GetRowNames())
+    {
+        const FQSpawnGroupDataTableRow* row = table->FindRowOverride<FQSpawnGroupDataTableRow>(rowName, FString(), false);
+        if (row && row->m_group == groupName) rows.Add(row);
+    }
+    if (rows.Num() == 0)
+    {
+        UE_LOG(LogQAI, Error, "Cannot retrieve group named %s from dattable named %s. Maybe due a typo?", *groupName.ToString(),
+               *table->GetName());
+        return;
+    }
+    for (const FQSpawnGroupDataTableRow* row : rows)
+    {
+        const QE_EnemyType enemyType = row->GetEnemyType();
+        if (spawnCategoryFilter != 0 && GetSpawnCategory(enemyType) != spawnCategoryFilter) continue;
+        const QE_CharacterAttribute attribute = row->GetCharacterAttribute();
+        // a table's count is authored as a float; a negative or absurd one spawns nothing
+        const float count = FMath::IsFinite(row->m_count) ? FMath::Clamp(row->m_count, 0.0f, 1000.0f) : 0.0f;
+        for (int32 i = 0; i < static_cast<int32>(count); ++i)
+        {
+            const float u = FMath::Rand() / 32767.0f;
+            outRequests.Add({enemyType, attribute, u < row->m_chanceSpawnAsCrawler ? QZLDS_LegsAreDamaged : QZLDS_None,
+                             spawningPriority});
+        }
+    }
+    ShuffleWithRand(outRequests);
 }
 
 QE_TeamIndex AQAISpawnDirector::GetTeamIndexBasedOnEnemyType(QE_EnemyType enemyType)

@@ -12,6 +12,8 @@
 #include "Engine/Info.h"
 #include "GameFramework/DamageType.h"
 
+class UQDataTable;
+
 class AQAISpawn;
 class AQAISpawnInfluence;
 class AQAISpawnThreatVolume;
@@ -20,6 +22,15 @@ class AQPawnAI;
 class AVolume;
 class UCurveFloat;
 class UQPawnAIData;
+
+// One member of an expanded spawn group: what a single request of the group spawns.
+struct FQSpawnGroupRequest
+{
+    QE_EnemyType m_enemyType = QET_Invalid;
+    QE_CharacterAttribute m_characterAttribute = QCA_None;
+    QE_ZombieLimbDestructionOnSpawn m_limbDestruction = QZLDS_None;
+    int32 m_spawningPriority = 0;  // an EQSpawningPriority value
+};
 
 class AQAISpawnDirector : public AInfo
 {
@@ -64,6 +75,20 @@ public:
     int32 GetNumDespawnedAIs() const { return m_despawnedAIInfos.Num(); }
     // 1 (standard) for the enemy types of m_enemyTypesUsingSpawnCategoryStandard, else 2 (special).
     uint8 GetSpawnCategory(QE_EnemyType enemyType) const;
+    // The rows of the group (table order), each trunc(m_count) times, crawlers by their chance; a
+    // category filter other than 0 keeps only enemies of that spawn category. Shuffled.
+    void CreateSpawnGroupRequests(UQDataTable* table, FName groupName, int32 spawningPriority, uint8 spawnCategoryFilter,
+                                  TArray<FQSpawnGroupRequest>& outRequests) const;
+    // Fisher-Yates over FMath::Rand, last index first, as every spawn list is shuffled.
+    template <typename T>
+    static void ShuffleWithRand(TArray<T>& items)
+    {
+        for (int32 i = items.Num() - 1; i >= 1; --i)
+        {
+            const int32 j = static_cast<int32>(FMath::Rand() * (1.0 / 32768.0) * (i + 1));
+            if (i != j) std::swap(items[i], items[j]);
+        }
+    }
     // Raiders for the human enemy types (assaulter, flanker, savage), zombies for every other value.
     static QE_TeamIndex GetTeamIndexBasedOnEnemyType(QE_EnemyType enemyType);
     int32 GetSpawnActorCheckIndex() const { return m_spawnActorCheckIndex; }
