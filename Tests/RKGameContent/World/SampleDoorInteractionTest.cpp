@@ -5,15 +5,19 @@
 // server refuses a door the player cannot see for something standing between.
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Core/Config/ConfigCacheIni.h"
+#include "Core/Misc/Paths.h"
 #include "CoreGame/QWorldSettings.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInteractionIconComponent.h"
+#include "Physics/CollisionProfile.h"
 #include "TestUtilities/InteractionSensorNet.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
+#include "TestUtilities/TempDirectory.h"
 #include "TestUtilities/TestGeometry.h"
 #include "World/BP_SampleDoorBase.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
@@ -28,11 +32,22 @@ constexpr const char* SensorDoorClassPath = "/Game/Blueprints/World/BP_SampleDoo
 class SampleDoorSensorNetTest : public TInteractionSensorNet<FNetTestFixture>
 {
 protected:
+    // The worlds read the project's collision profiles, as the real server and clients do: the
+    // door's interaction box must answer the sensor's channel under them too.
     void SetUp() override
     {
+        FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FString(m_saved.Path().string()));
+        UCollisionProfile::Reset(true);
         FNetTestFixture::SetUp();
         m_useGameMode = true;
     }
+    void TearDown() override
+    {
+        FNetTestFixture::TearDown();
+        UCollisionProfile::Reset();
+        FConfigCacheIni::Reset();
+    }
+    FTempDirectory m_saved{"dav-door-saved"};
     // The shed door as the sample map places it, locked, in every world; the sample game mode.
     void PopulateWorld(UWorld* world, bool bServer) override
     {
