@@ -541,6 +541,24 @@ TEST_F(QAISpawnPositionTest, IsBlockedByStaticCollisionTestsTheCapsuleAtTheSpawn
     EXPECT_FALSE(position->IsBlockedByStaticCollision());
 }
 
+TEST_F(QAISpawnPositionTest, TheDirectorsSpawnPhaseDrivesBothKindsOfPositionWithItsSettings)
+{
+    m_director->m_maxSpawnRadius = 10000.0f;
+    SpawnPlayerNearLookingAway();
+    AQAISpawnPosition* position = SpawnPoint(FVector::ZeroVector, QET_Walker);
+    AQAISpawnPositionScripted* scripted = SpawnPoint<AQAISpawnPositionScripted>(FVector(0.0f, 800.0f, 0.0f));
+    scripted->StartSpawningSpecific(QET_Thug, 1, QCA_None, EQSpawningPriority::Generic);
+    World()->TimeSeconds = 200.0f;
+    m_director->AdvanceSpawnTask();
+    EXPECT_EQ(position->m_lastEvaluationResult, "Success.");
+    EXPECT_EQ(position->m_lastEvaluationTime, 200.0f);
+    ASSERT_EQ(Requests().Num(), 2);
+    EXPECT_EQ(Requests()[0].m_spawner.Get(), position);
+    EXPECT_EQ(Requests()[0].m_respawnRadius, 2500.0f) << "the director's default spawn visibility radius";
+    EXPECT_EQ(Requests()[1].m_spawner.Get(), scripted);
+    EXPECT_EQ(Requests()[1].m_respawnRadius, 2500.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // group distribution
 
