@@ -93,3 +93,14 @@ void FAnalyticsGDS::RecordSkillUnlocked(uint64 playerId, const FQAnalyticsPlayer
     event.m_skillCrc = skillCrc;
     Record(std::move(event));
 }
+
+void FAnalyticsGDS::RecordAISpawn(const FString& id, const FString& actorName, int32 count)
+{
+    if (!m_telemetryEnabled) return;
+    FQAnalyticsRecordedEvent event;
+    event.m_kind = FQAnalyticsRecordedEvent::EKind::AISpawn;
+    event.m_serverId = id;
+    event.m_actorName = actorName;
+    event.m_count = count;
+    Record(std::move(event));
+}

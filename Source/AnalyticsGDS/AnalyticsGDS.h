@@ -14,7 +14,7 @@ DECLARE_LOG_CATEGORY_EXTERN(LogAnalytics, Log, All);
 // One event as the module received it.
 struct FQAnalyticsRecordedEvent
 {
-    enum class EKind : uint8 { PlayerDied, PlayerSnapshot, ServerSnapshot, SkillUnlocked };
+    enum class EKind : uint8 { PlayerDied, PlayerSnapshot, ServerSnapshot, SkillUnlocked, AISpawn };
 
     EKind m_kind = EKind::PlayerSnapshot;
     uint64 m_playerId = 0;
@@ -25,7 +25,9 @@ struct FQAnalyticsRecordedEvent
     FVector m_killerLocation = FVector::ZeroVector;
     uint32 m_killerCrc = 0;
     uint64 m_killerId = 0;
-    FString m_serverId;                    // server snapshot
+    FString m_serverId;                    // server snapshot; the id of an AI spawn event
+    FString m_actorName;                   // AI spawn
+    int32 m_count = 0;                     // AI spawn
     FQAnalyticsServerStatus m_serverStatus;
 };
 
@@ -50,6 +52,8 @@ public:
     void RecordPlayerSnapshot(uint64 playerId, const FQAnalyticsPlayerInfo& player);
     void RecordServerSnapshot(const FString& serverId, const FQAnalyticsServerStatus& status);
     void RecordSkillUnlocked(uint64 playerId, const FQAnalyticsPlayerInfo& player, uint32 skillCrc);
+    // A spawn actor's spawn action: an id, the actor's name and a count.
+    void RecordAISpawn(const FString& id, const FString& actorName, int32 count);
 
     // ---- what was sent -----------------------------------------------------------------------
     const TArray<FQAnalyticsRecordedEvent>& GetRecordedEvents() const { return m_recordedEvents; }

@@ -36,6 +36,7 @@ TEST(AnalyticsGDSTest, TelemetryIsOffWithoutTheSwitchAndNothingIsKept)
     module.RecordSkillUnlocked(1, FQAnalyticsPlayerInfo(), 5);
     module.RecordServerSnapshot("id", FQAnalyticsServerStatus());
     module.RecordPlayerDied(1, FQAnalyticsDamageInfo(), 1.0f, FVector::ZeroVector, 0, 0, FQAnalyticsPlayerInfo());
+    module.RecordAISpawn("id", "Position", 1);
     EXPECT_TRUE(module.GetRecordedEvents().IsEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIPoolComponent.h"
+#include "AI/Spawning/QAISpawnPositionScripted.h"
 #include "Components/CapsuleComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -147,6 +148,8 @@ void AQPawnAI::OnDeathLifeCycleStep()
 bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
 {
     if (!Super::Die(killingDamage, damageEvent, killer, damageCauser)) return false;
+    if (AQAISpawnPositionScripted* position = m_pawnAIData ? Cast<AQAISpawnPositionScripted>(m_pawnAIData->m_spawnPositionScripted.Get()) : nullptr)
+        position->OnQPawnDied.Broadcast(this);
     // the dying pawn says so, a comrade nearby answers, and the body stops blocking the living
     CallVoiceOverEventOnPawnNoAdditionalContext(FName("OnAIDied"));
     RequestOtherAIsToPlayReactionVoiceLine(FName("OnAIAllyDiedNearby"));

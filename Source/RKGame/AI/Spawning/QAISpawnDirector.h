@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AI/Pawns/QCharacterAttribute.h"
+#include "AI/Pawns/QCorpseSpawnOption.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
 #include "AI/World/QS_AISpawnData.h"
@@ -146,7 +147,16 @@ public:
     bool IsVisibleToPlayer(const class APlayerController* controller, const FVector& location, float capsuleHalfHeight) const;
     // Script event: the character attribute of an AI a spawn point asks for; none by default.
     virtual QE_CharacterAttribute GetCharacterAttribute(QE_EnemyType enemyType) { return QCA_None; }
+    // Script event: the corpse pose a spawn position's option stands for; a normal spawn by default.
+    virtual EQCorpseSpawnVariation GetCorpseSpawnVaration(EQCorpseSpawnOption corpseSpawnOption) { return QCSV_None; }
     // ---- end of spawn point queries ----
+
+    // ---- group composition ----
+    // The influence's group spawned at once: the group's entries spread over the spawn positions
+    // inside the influence (standard enemies over its standard positions, the others over its special
+    // ones, each list shuffled and marked used), one request per entry; entries left without a
+    // position are dropped with a warning. Compares neither threat nor visibility.
+    void StartGroupCompositionSpawning(AQAISpawnInfluence* influence, float worldTime);
 
 private:
     // Despawning and respawning by player distance come with the despawn memory; nothing yet.

@@ -1,10 +1,12 @@
 #include "AI/Spawning/QAISpawnInfluence.h"
 
 #include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/Spawning/QAISpawnPosition.h"
 #include "AI/Spawning/QAISpawnVisibilityVolume.h"
 #include "AI/World/QAIWorld.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/SceneComponent.h"
+#include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAISpawnInfluence, "/Script/RKGame", CLASS_None)
 
@@ -26,6 +28,8 @@ void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c)
     c.Property("m_spawnVisibilityVolume", &T::m_spawnVisibilityVolume, CPF_Edit);
     c.Property("m_groupCompositionDataTable", &T::m_groupCompositionDataTable, scriptReadWrite);
     c.Property("m_groupCompositionGroupName", &T::m_groupCompositionGroupName, scriptReadWrite);
+    c.Property("m_encapsulatedStandardSpawnPositions", &T::m_encapsulatedStandardSpawnPositions, CPF_Transient);
+    c.Property("m_encapsulatedSpecialSpawnPositions", &T::m_encapsulatedSpecialSpawnPositions, CPF_Transient);
     c.Property("m_minimumLevel", &T::m_minimumLevel, scriptReadWrite);
     c.Property("m_maximumLevel", &T::m_maximumLevel, scriptReadWrite);
     c.Property("m_minimumRelativeLevel", &T::m_minimumRelativeLevel, scriptReadWrite);
@@ -37,6 +41,31 @@ void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c)
 AVolume* AQAISpawnInfluence::GetSpawnVisibilityVolume()
 {
     return m_useSelfAsSpawnVisibilityVolume ? static_cast<AVolume*>(this) : static_cast<AVolume*>(m_spawnVisibilityVolume);
+}
+
+void AQAISpawnInfluence::AddSpawnPosition(AQAISpawnPosition* spawnPosition, uint8 spawnCategory)
+{
+    (spawnCategory == 1 ? m_encapsulatedStandardSpawnPositions : m_encapsulatedSpecialSpawnPositions).Add(spawnPosition);
+}
+
+void AQAISpawnInfluence::RemoveSpawnPosition(AQAISpawnPosition* spawnPosition, uint8 spawnCategory)
+{
+    (spawnCategory == 1 ? m_encapsulatedStandardSpawnPositions : m_encapsulatedSpecialSpawnPositions).Remove(spawnPosition);
+}
+
+TArray<AQAISpawnPosition*>& AQAISpawnInfluence::GetSpawnPositionsForGroup(uint8 spawnCategory, float worldTime)
+{
+    TArray<AQAISpawnPosition*>& positions = spawnCategory == 1 ? m_encapsulatedStandardSpawnPositions : m_encapsulatedSpecialSpawnPositions;
+    AQAISpawnDirector::ShuffleWithRand(positions);
+    for (AQAISpawnPosition* position : positions)
+    {
+        if (position)
+            position->MarkUsedByGroupSpawn(worldTime);
+        else
+            UE_LOG(LogQAI, Error, "QAISpawn Influence Volume: %s Can not proceed with group spawning. A cached SpawnPosition is nullptr. ",
+                   *GetName());
+    }
+    return positions;
 }
 
 void AQAISpawnInfluence::PostInitializeComponents()
@@ -74,9 +103,14 @@ void AQAISpawnInfluence::GetDebugString(FString& out) const
     out += FString::Printf("\n Min Level: %i     Max Level: %i ", m_minimumLevel, m_maximumLevel);
     out += FString::Printf("\n m_useSelfAsSpawnVisibilityVolume: %i", m_useSelfAsSpawnVisibilityVolume ? 1 : 0);
     out += FString::Printf("\n Group Name: %s", *m_groupCompositionGroupName.ToString());
-    // the count of the group's complete entries comes with the group composition
     if (m_groupCompositionDataTable)
+    {
         out += FString::Printf("\n Group DataTable: %s", *m_groupCompositionDataTable->GetName());
+        TArray<FQSpawnGroupRequest> entries;
+        if (const AQAISpawnDirector* director = AQAISpawnDirector::GetInstance(this))
+            director->CreateSpawnGroupRequests(m_groupCompositionDataTable, m_groupCompositionGroupName, 0, 0, entries);
+        out += FString::Printf("\n Found Complete Group Entries Count %i", entries.Num());
+    }
     else
         out += "\n No Group DataTable referenced";
 }

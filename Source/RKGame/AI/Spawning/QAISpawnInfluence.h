@@ -7,6 +7,7 @@
 #include "AI/Spawning/QThreatLevelInfluence.h"
 #include "GameFramework/Volume.h"
 
+class AQAISpawnPosition;
 class AQAISpawnVisibilityVolume;
 class UQDataTable;
 
@@ -29,6 +30,17 @@ public:
     // when m_useSelfAsSpawnVisibilityVolume, else m_spawnVisibilityVolume (may be null).
     AVolume* GetSpawnVisibilityVolume();
 
+    // Whether the spawn positions inside hand their spawn to the influence's group composition: a
+    // group table is set and a group named.
+    bool ShouldUseGroupComposition() const { return m_groupCompositionDataTable && !m_groupCompositionGroupName.IsNone(); }
+    // A spawn position inside joins the standard list for category 1, the special list for any other
+    // (duplicates allowed); leaving removes every occurrence from that category's list.
+    void AddSpawnPosition(AQAISpawnPosition* spawnPosition, uint8 spawnCategory);
+    void RemoveSpawnPosition(AQAISpawnPosition* spawnPosition, uint8 spawnCategory);
+    // The list of the category (standard for 1, special otherwise), shuffled in place, each position in
+    // it marked as used by a group spawn at worldTime; a null entry is logged and stays in the list.
+    TArray<AQAISpawnPosition*>& GetSpawnPositionsForGroup(uint8 spawnCategory, float worldTime);
+
     QE_ThreatLevelInfluence m_threatLevelInfluence = QTLI_SmallGroupThreat;  // edit, script read-write
     // The wanted threat itself for QTLI_UseSpecificValue (not a factor, whatever the name says).
     float m_threatLevelInfluenceMultiplier = 1.0f;  // edit, script read-write
@@ -36,6 +48,8 @@ public:
     AQAISpawnVisibilityVolume* m_spawnVisibilityVolume = nullptr;  // edit
     UQDataTable* m_groupCompositionDataTable = nullptr;  // edit, script read-write; rows FQSpawnGroupDataTableRow
     FName m_groupCompositionGroupName;                   // edit, script read-write
+    TArray<AQAISpawnPosition*> m_encapsulatedStandardSpawnPositions;  // transient; spawn category 1
+    TArray<AQAISpawnPosition*> m_encapsulatedSpecialSpawnPositions;   // transient; any other category
     int32 m_minimumLevel = 0;                            // edit, script read-write
     int32 m_maximumLevel = 0;                            // edit, script read-write
     int32 m_minimumRelativeLevel = 0;                    // edit, script read-write

@@ -10,6 +10,7 @@
 #include "AI/Spawning/QAISpawnRegionVolume.h"
 #include "AI/Spawning/QAISpawnThreatVolume.h"
 #include "AI/Spawning/QAISpawnVisibilityVolume.h"
+#include "AI/Spawning/QSpawnGroupDataTableRow.h"
 #include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "CoreGame/QWorldSettings.h"
@@ -167,10 +168,22 @@ TEST_F(QAISpawnThreatTest, AnInfluenceTellsItsSettingsInItsDebugText)
 
     influence->SetBrushBounds(FBox(FVector(100.0f), FVector(200.0f)));  // its own place outside its brush
     UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage(), UQDataTable::StaticClass(), FName("Packs"));
+    table->SetRowStruct(FQSpawnGroupDataTableRow::StaticStruct());
+    FQSpawnGroupDataTableRow row;
+    row.m_enemyType = FName("QET_Walker");
+    row.m_group = FName("Pack");
+    row.m_count = 2.0f;
+    table->AddRow(FName("PackWalkers"), row);
+    row.m_group = FName("Horde");
+    table->AddRow(FName("HordeWalkers"), row);
+    row.m_group = FName("Pack");
+    row.m_enemyType = FName("QET_Thug");
+    row.m_count = 1.0f;
+    table->AddRow(FName("PackThug"), row);
     influence->m_groupCompositionDataTable = table;
     influence->GetDebugString(text);
     EXPECT_TRUE(text.Contains("\n Error: Threat Level m_threatLevel: Not Retrievable\n Threat Level m_threatLevel: QTLI_LargeGroupThreat")) << *text;
-    EXPECT_TRUE(text.EndsWith("\n Group DataTable: Packs")) << *text;
+    EXPECT_TRUE(text.EndsWith("\n Group DataTable: Packs\n Found Complete Group Entries Count 3")) << *text;
 
     m_nav.m_gameMode->m_spawnDirector = nullptr;
     influence->GetDebugString(text);
