@@ -40,6 +40,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     DeclareItemRecordReflection(c);
     DeclareRemovalReflection(c);
     DeclareActivationReflection(c);
+    DeclareEquipSlotReflection(c);
     c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetInventoryItemByClass", &T::GetInventoryItemByClass, FUNC_BlueprintCallable | FUNC_BlueprintPure);
     c.Function("GetInventoryItemByIdx", &T::GetInventoryItemByIdx, FUNC_BlueprintCallable | FUNC_BlueprintPure);

@@ -18,6 +18,7 @@
 
 class UQInventoryItem;
 class UQInventoryItem_Equippable;
+class UQInventoryEquipSlots;
 struct FQPlayerCharacterSaveData;
 class AQInventory;
 
@@ -121,12 +122,6 @@ public:
 
     // The weapon actor of the first weapon item named itemName whose item actor is a weapon; null.
     AQWeapon* GetWeaponByItemName(FName itemName) const;
-    // The item actor at an equip slot and index (equip slot 4 holds the drugs); the equip slots of the
-    // inventory area answer it, none so far.
-    virtual AQEquippableActor* GetEquipSlotItemActor(int32 equipSlot, int32 index) const { return nullptr; }
-    static constexpr int32 DrugsEquipSlot = 4;
-    // Activates the items of an equip slot (the inventory area's equip slots).
-    virtual void ActivateEquipSlotItems(int32 slot) {}
     // The inventory's items in their order.
     virtual void GetItems(TArray<UQInventoryItem*>& r_items) const { r_items = m_inventoryItems; }
 
@@ -214,15 +209,65 @@ public:
     bool IsTakingPickup(const AActor* pickup) const;
     float m_pickupReach = 400.0f;  // config: how far from its pawn a client may take a pickup
 
-    // Re-activates the remembered equip slot (the inventory area's equip slots); counted.
-    virtual void RestoreCurrentActivatedEquipSlot() { ++m_restoreEquipSlotRequests; }
-    int32 GetRestoreEquipSlotRequests() const { return m_restoreEquipSlotRequests; }
     const TArray<UQInventoryItem*>& GetInventoryItems() const { return m_inventoryItems; }
-    // Asks the equip slots for the next one to activate (the inventory area's equip slots); counted.
-    virtual void ActivateNextEquipSlot() { ++m_nextEquipSlotRequests; }
+
+    // ---- equip slots ------------------------------------------------------------------------
+    // The five quick-select slots, each with an item for the main hand and, where the pawn can wield
+    // two one-handed items (an off-hand activation slot exists), one for the off hand. They are two
+    // replicated arrays of unique item ids (0: empty) seen through the view m_equippedItemActors.
+    // Consumables always sit in DrugsEquipSlot; the automatic choice of a slot never takes it.
+    static constexpr int32 NumEquipSlots = 5;
+    static constexpr int32 DrugsEquipSlot = 4;
+    // Both arrays become NumEquipSlots zeros (the off hand only with dual wielding) and the view is
+    // made anew. Runs before the components initialise.
+    void SetupEquipSlots();
+    UQInventoryEquipSlots* GetEquipSlots() const { return m_equippedItemActors; }
+    // Server: puts an equippable item of this inventory into equip slot inSlot (-1: the first free
+    // one below DrugsEquipSlot; a slot holding the empty-hand item counts as free), in the off hand
+    // when asked and possible. A two-handed item takes both hands; an item equipped elsewhere leaves
+    // its old slots; an item in the slot in use is drawn at once. False (with a warning) when the
+    // item may not go there; the slots are then unchanged.
+    bool EquipItemFromInventory(UQInventoryItem* inventoryItem, int32 inSlot, bool offHand);
+    // Server: takes the item out of inSlot (-1: every slot). An item in no slot any more leaves the
+    // hands (or its actor goes); an off-hand item left alone moves to the main hand; with an
+    // empty-hand class the empty-hand item fills the first free slot. False for a slot out of range
+    // or an item that is not equippable.
+    bool UnequipItemFromInventory(UQInventoryItem* inventoryItem, int32 inSlot);
+    // Makes the items of an equip slot active in the hands (a hand without one is emptied) and
+    // remembers the slot; a client also asks the server. False, changing nothing, for a slot that
+    // is empty or out of range.
+    virtual bool ActivateEquipSlotItems(int32 activateIndex);
+    // ActivateEquipSlotItems of the slot the item stands in, when it stands in one.
+    void ActivateEquippedInventoryItem(UQInventoryItem* invItem);
+    // The next (previous) slot after the one in use that holds an item, wrapping around; nothing
+    // when only the slot in use holds one. Without a slot in use every slot is a candidate. Counted.
+    virtual void ActivateNextEquipSlot();
+    virtual void ActivatePreviousEquipSlot();
     int32 GetNextEquipSlotRequests() const { return m_nextEquipSlotRequests; }
-    virtual void ActivatePreviousEquipSlot() { ++m_previousEquipSlotRequests; }
     int32 GetPreviousEquipSlotRequests() const { return m_previousEquipSlotRequests; }
+    // Activates the remembered slot again; false without one. Counted.
+    virtual bool RestoreCurrentActivatedEquipSlot();
+    int32 GetRestoreEquipSlotRequests() const { return m_restoreEquipSlotRequests; }
+    // Whether the item has a level above the owning pawn's (a pawn of level 0 takes any item).
+    bool IsItemLevelTooHigh(const UQInventoryItem* item) const;
+    // Logs the refusal and tells the owning player ("Can't equip: ...").
+    void ShowItemTooHighLevelMessage(const UQInventoryItem* item) const;
+    // The equip slot of the actor's item; -1.
+    int32 GetEquipSlotIndexOfActor(const AQEquippableActor* actor) const;
+    // The actor of the index-th item of an equip slot (main hand first); null.
+    virtual AQEquippableActor* GetEquipSlotItemActor(int32 equipSlot, int32 index) const;
+    // The item leaves every equip slot (it leaves the inventory); nothing else happens.
+    void ClearItemFromEquipSlots(const UQInventoryItem* item);
+    // The owning client's equip calls: a slot in range (-1 where it lets the server choose), an item
+    // held here, at most m_maxItemActivationsPerSecond activations; anything else is refused.
+    DECLARE_SERVER_RPC(ServerActivateEquipSlotItems, Reliable, WithValidation, int32, activateIndex)
+    DECLARE_SERVER_RPC(ServerEquipItemFromInventory, Reliable, WithValidation, uint16, uniqueItemID, int32, inSlot, bool, offHand)
+    DECLARE_SERVER_RPC(ServerUnequipItemFromInventory, Reliable, WithValidation, uint16, uniqueItemID, int32, inSlot)
+    // The off-hand ids replicate only while the view supports dual wielding.
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
+    TArray<uint16> m_equippedItemsMainHand;  // replicated: per equip slot the main-hand item's id
+    TArray<uint16> m_equippedItemsOffHand;   // replicated with dual wielding: the off hand's
+    UQInventoryEquipSlots* m_equippedItemActors = nullptr;  // the view over both; owned (outer)
 
     // ---- owner -----------------------------------------------------------------------------
     // Gives the item actors it spawned and the active ones that have no owner the inventory's owner.
@@ -327,6 +372,17 @@ public:
     float m_itemActorDestroyDelay = 10.0f;
 
 private:
+    static void DeclareEquipSlotReflection(FClassBuilder& c);
+    // The view, made when it is missing.
+    UQInventoryEquipSlots* EquipSlots();
+    // The first item of exactly the empty-hand class; null.
+    UQInventoryItem_Equippable* GetEmptyHandItem() const;
+    // Takes whatever stands in one hand of an equip slot out of it (ReleaseUnequippedItem follows).
+    void TakeOutOfHand(int32 equipSlot, bool offHand);
+    // An item that stands in no equip slot any more leaves its activation slot, else its actor goes.
+    void ReleaseUnequippedItem(UQInventoryItem_Equippable* item);
+    // A slot whose main hand is empty takes its off-hand item into the main hand.
+    void MoveOffHandToMainHand(int32 equipSlot);
     static void DeclareRemovalReflection(FClassBuilder& c);
     // Refuses a client's call (logged against its connection); nothing changes.
     void RefuseItemCall(const char* call, const FString& reason) const;

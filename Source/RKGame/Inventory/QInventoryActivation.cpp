@@ -171,6 +171,7 @@ void AQInventory::InitDefaultActivationSlots()
 void AQInventory::PreInitializeComponents()
 {
     Super::PreInitializeComponents();
+    SetupEquipSlots();
     InitializeActivationSlots();
 }
 

@@ -25,6 +25,9 @@ void AQInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifet
     DOREPLIFETIME(AQInventory, m_inventoryActorData);
     DOREPLIFETIME(AQInventory, m_inventoryRepData);
     DOREPLIFETIME_CONDITION(AQInventory, m_numPendingAsyncOperations, COND_OwnerOnly);
+    DOREPLIFETIME(AQInventory, m_equippedItemsMainHand);
+    DOREPLIFETIME_CONDITION(AQInventory, m_equippedItemsOffHand, COND_Custom);
+    DOREPLIFETIME(AQInventory, m_currentActivatedEquipSlot);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -159,6 +159,7 @@ void AQInventory::RemoveItemInternal(UQInventoryItem* item, bool activateNextEqu
     if (!item || !m_inventoryItems.Contains(item)) return;
     const bool server = HasAuthority();
     UnpublishItemRecord(item->m_uniqueItemID);  // the record and the actor record (server only)
+    if (server) ClearItemFromEquipSlots(item);
 
     UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(item);
     const AQEquippableActor* itemActor = equippable ? equippable->GetItemActor() : nullptr;
