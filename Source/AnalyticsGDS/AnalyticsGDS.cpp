@@ -93,3 +93,14 @@ void FAnalyticsGDS::RecordSkillUnlocked(uint64 playerId, const FQAnalyticsPlayer
     event.m_skillCrc = skillCrc;
     Record(std::move(event));
 }
+
+void FAnalyticsGDS::RecordAILimitHit(const FString& serverId, const TArray<FVector>& playerLocations, const TArray<FVector>& aiLocations)
+{
+    if (!m_telemetryEnabled) return;
+    FQAnalyticsRecordedEvent event;
+    event.m_kind = FQAnalyticsRecordedEvent::EKind::AILimitHit;
+    event.m_serverId = serverId;
+    event.m_playerLocations = playerLocations;
+    event.m_aiLocations = aiLocations;
+    Record(std::move(event));
+}
