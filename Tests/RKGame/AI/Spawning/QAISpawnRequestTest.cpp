@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -479,6 +480,23 @@ TEST_F(QAISpawnRequestTest, ACrowdedGroupGetsTheUpperBoundAndAnEmptyRangeTheLowe
     EXPECT_TRUE(belowTheTop);
     EXPECT_EQ(m_director->CalcRelativeLevel(3.0f, 1.0f, RequestTestHorde), 3.0f);
     EXPECT_EQ(m_director->CalcRelativeLevel(-2.0f, -2.0f, RequestTestHorde), -2.0f);
+}
+
+TEST_F(QAISpawnRequestTest, BoundsThatAreNoNumberOrFarOutOfRangeStayInRange)
+{
+    // a script may pass any float; the sum of the draws must not overflow
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int32 i = 0; i < 20; ++i)
+    {
+        const float fromNaN = m_director->CalcRelativeLevel(nan, 2.0f, RequestTestGeneric);
+        EXPECT_GE(fromNaN, 0.0f);
+        EXPECT_LE(fromNaN, 2.0f);
+        const float huge = m_director->CalcRelativeLevel(-3.0e9f, 3.0e9f, RequestTestGeneric);
+        EXPECT_TRUE(FMath::IsFinite(huge));
+        EXPECT_GE(huge, -1.0e6f);
+        EXPECT_LE(huge, 1.0e6f);
+    }
+    EXPECT_EQ(m_director->CalcRelativeLevel(2.0e9f, 2.0e9f, RequestTestGeneric), 1.0e6f);
 }
 
 TEST_F(QAISpawnRequestTest, AtExactlyThreeQuartersTheLevelIsStillDrawn)
