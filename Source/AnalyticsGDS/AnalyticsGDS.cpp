@@ -104,3 +104,14 @@ void FAnalyticsGDS::RecordAISpawn(const FString& id, const FString& actorName, i
     event.m_count = count;
     Record(std::move(event));
 }
+
+void FAnalyticsGDS::RecordAILimitHit(const FString& serverId, const TArray<FVector>& playerLocations, const TArray<FVector>& aiLocations)
+{
+    if (!m_telemetryEnabled) return;
+    FQAnalyticsRecordedEvent event;
+    event.m_kind = FQAnalyticsRecordedEvent::EKind::AILimitHit;
+    event.m_serverId = serverId;
+    event.m_playerLocations = playerLocations;
+    event.m_aiLocations = aiLocations;
+    Record(std::move(event));
+}

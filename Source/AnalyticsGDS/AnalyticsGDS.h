@@ -14,7 +14,7 @@ DECLARE_LOG_CATEGORY_EXTERN(LogAnalytics, Log, All);
 // One event as the module received it.
 struct FQAnalyticsRecordedEvent
 {
-    enum class EKind : uint8 { PlayerDied, PlayerSnapshot, ServerSnapshot, SkillUnlocked, AISpawn };
+    enum class EKind : uint8 { PlayerDied, PlayerSnapshot, ServerSnapshot, SkillUnlocked, AISpawn, AILimitHit };
 
     EKind m_kind = EKind::PlayerSnapshot;
     uint64 m_playerId = 0;
@@ -25,10 +25,12 @@ struct FQAnalyticsRecordedEvent
     FVector m_killerLocation = FVector::ZeroVector;
     uint32 m_killerCrc = 0;
     uint64 m_killerId = 0;
-    FString m_serverId;                    // server snapshot; the id of an AI spawn event
+    FString m_serverId;                    // server snapshot, AI limit hit; the id of an AI spawn event
     FString m_actorName;                   // AI spawn
     int32 m_count = 0;                     // AI spawn
     FQAnalyticsServerStatus m_serverStatus;
+    TArray<FVector> m_playerLocations;     // AI limit hit
+    TArray<FVector> m_aiLocations;         // AI limit hit
 };
 
 class FAnalyticsGDS
@@ -54,6 +56,8 @@ public:
     void RecordSkillUnlocked(uint64 playerId, const FQAnalyticsPlayerInfo& player, uint32 skillCrc);
     // A spawn actor's spawn action: an id, the actor's name and a count.
     void RecordAISpawn(const FString& id, const FString& actorName, int32 count);
+    // A spawning priority group was full: the server instance's id and where all players and AI stood.
+    void RecordAILimitHit(const FString& serverId, const TArray<FVector>& playerLocations, const TArray<FVector>& aiLocations);
 
     // ---- what was sent -----------------------------------------------------------------------
     const TArray<FQAnalyticsRecordedEvent>& GetRecordedEvents() const { return m_recordedEvents; }

@@ -2,15 +2,23 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Spawning/QAISpawn.h"
+#include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/Spawning/QAISpawningMode.h"
+#include "AI/Spawning/QAISpawnThreatVolume.h"
+#include "AI/Spawning/QS_SpawningDataTableRow.h"
 #include "AI/Spawning/QSpawnGroupDataTableRow.h"
 #include "AI/World/QAIWorld.h"
+#include "AnalyticsGDS.h"
+#include "Core/Misc/App.h"
 #include "CoreGame/QGameInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAISpawnDirector, "/Script/RKGame", CLASS_None)
@@ -239,43 +247,185 @@ bool AQAISpawnDirector::RequestSpawnAI(const FVector& location, const FRotator& 
                                        bool spawnWithoutMovement, bool spawnWithoutCollision, int32 spawningPriority)
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAIRequestSpawnAI", QSTAT_QAIRequestSpawnAI, STATGROUP_Quick);
+    // every check runs, so that the log names each reason a request could not be served
     bool refused = false;
+    auto refuse = [&](const FString& reason) {
+        ReportSpawnRequestFailure(reason);
+        refused = true;
+    };
     if (!m_AIWorld)
     {
-        ReportSpawnRequestFailure("Missing ai world ref.");
-        refused = true;
+        refuse("Missing ai world ref.");
     }
     else if (m_AIWorld->IsSpawnPriorityGroupAtCapacity(spawningPriority))
     {
-        ReportSpawnRequestFailure("Spawning priority at capacity.");
-        refused = true;
+        refuse("Spawning priority at capacity.");
+        AnalyticsHitAILimit();
     }
     else if (m_AIWorld->m_ignoreSpawnRequests)
     {
-        ReportSpawnRequestFailure("AI world m_ignoreSpawnRequests.");
-        refused = true;
+        refuse("AI world m_ignoreSpawnRequests.");
+    }
+    else if (!IsEnemyConfigurationPermitted(enemyType, characterAttribute))
+    {
+        refuse(FString::Printf("Illegal spawn configuration. enemyType: %i, charAttribute: %i", static_cast<int32>(enemyType),
+                               static_cast<int32>(characterAttribute)));
+    }
+    else if (enemyType == QET_Invalid)
+    {
+        refuse("Enemy Type is QET_Invalid.");
+    }
+    else if (static_cast<int32>(enemyType) > QET_Savage)
+    {
+        refuse("Enemy Type is out of Range.");
+    }
+    else if (location.X == 0.0f && location.Y == 0.0f && location.Z == 0.0f)
+    {
+        refuse("Spawn Location is Zero.");
+    }
+
+    const FQS_SpawningDataTableRow* spawningRow = FQS_SpawningDataTableRow::GetRow(this, enemyType, characterAttribute);
+    if (!spawningRow) refuse("Cannot retrieve FQS_SpawningDataTableRow.");
+
+    FVector roamingLocation = location;
+    if (!AQAIController::CanProjectToNavMesh(this, location, roamingLocation))
+    {
+        ReportSpawnRequestFailure(FString::Printf("Cannot project location on nav mesh %s",
+                                                  *FString::Printf("X=%3.3f Y=%3.3f Z=%3.3f", location.X, location.Y, location.Z)));
+        if (spawner) spawner->OnSpawnRequestFailed();
+        return false;
     }
     if (refused)
     {
         if (spawner) spawner->OnSpawnRequestFailed();
         return false;
     }
+
+    // the spawner's influence decides the levels, else its threat volume; a pair counts when either is set
+    const AQAISpawnInfluence* influence = spawner ? spawner->m_spawnInfluenceVolume : nullptr;
+    const AQAISpawnThreatVolume* threatVolume = spawner ? spawner->m_spawnThreatVolume : nullptr;
+    int32 minLevel = 0;
+    int32 maxLevel = 0;
+    if (influence && (influence->m_minimumLevel != 0 || influence->m_maximumLevel != 0))
+    {
+        minLevel = influence->m_minimumLevel;
+        maxLevel = influence->m_maximumLevel;
+    }
+    else if (threatVolume && (threatVolume->m_minimumLevel != 0 || threatVolume->m_maximumLevel != 0))
+    {
+        minLevel = threatVolume->m_minimumLevel;
+        maxLevel = threatVolume->m_maximumLevel;
+    }
+    int32 minRelativeLevel = 0;
+    int32 maxRelativeLevel = 0;
+    if (influence && (influence->m_minimumRelativeLevel != 0 || influence->m_maximumRelativeLevel != 0))
+    {
+        minRelativeLevel = influence->m_minimumRelativeLevel;
+        maxRelativeLevel = influence->m_maximumRelativeLevel;
+    }
+    else if (threatVolume && (threatVolume->m_minimumRelativeLevel != 0 || threatVolume->m_maximumRelativeLevel != 0))
+    {
+        minRelativeLevel = threatVolume->m_minimumRelativeLevel;
+        maxRelativeLevel = threatVolume->m_maximumRelativeLevel;
+    }
+    // a maximum of 0 means no maximum
+    if (maxLevel != 0 && maxLevel < minLevel) maxLevel = minLevel;
+    if (maxRelativeLevel != 0 && maxRelativeLevel < minRelativeLevel) maxRelativeLevel = minRelativeLevel;
+
     FQS_AISpawnData request;
+    request.m_level = static_cast<int32>(CalcRelativeLevel(static_cast<float>(minRelativeLevel), static_cast<float>(maxRelativeLevel), spawningPriority));
+    request.m_minLevel = minLevel;
+    request.m_maxLevel = maxLevel;
+    request.m_destroyedLimbs = GetDestroyedLimbsOnSpawn(limbDestruction, enemyType);
+    request.m_creationTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    request.m_requestText = requestText;
+    request.m_roamingLocation = roamingLocation;
     request.m_spawnLocation = location;
     request.m_spawnRotation = rotation;
     request.m_roamingRadius = roamingRadius;
     request.m_respawnRadius = respawnRadius;
-    request.m_spawner = spawner;
-    request.m_spawnVisibilityVolume = spawnVisibilityVolume;
+    request.m_characterDataName = spawningRow->m_characterDataName;
     request.m_enemyType = enemyType;
-    request.m_pawnAIData = pawnAIData;
     request.m_characterAttribute = characterAttribute;
     request.m_corpseSpawnVariation = corpseSpawnVariation;
-    request.m_requestText = requestText;
     request.m_spawnWithoutMovement = spawnWithoutMovement;
     request.m_spawnWithoutCollision = spawnWithoutCollision;
     request.m_spawningPriority = spawningPriority;
-    request.m_creationTime = m_world ? m_world->GetTimeSeconds() : 0.0f;
+    request.m_spawnVisibilityVolume = spawnVisibilityVolume;
+    request.m_pawnAIData = pawnAIData;
+    request.m_spawner = spawner;
+    if (spawner) request.m_sensingVolumes = spawner->m_sensingVolumes;
+    const FQS_CharacterDataTableRow* characterRow = FQS_CharacterDataTableRow::GetRowByName(request.m_characterDataName);
+    request.m_threatRating =
+        characterRow ? static_cast<float>(request.m_level) * characterRow->m_threatPerLevelDelta + characterRow->m_threatValue : 0.0f;
     m_AIWorld->AddSpawnRequest(request);
     return true;
+}
+
+float AQAISpawnDirector::s_lastAnalyticsHitAILimitTime = -MAX_flt;
+
+void AQAISpawnDirector::AnalyticsHitAILimit()
+{
+    const UWorld* world = GetWorld();
+    if (!world) return;
+    const float now = world->GetTimeSeconds();
+    // a clock behind the last report belongs to a new world
+    if (now - s_lastAnalyticsHitAILimitTime < AnalyticsHitAILimitInterval && now >= s_lastAnalyticsHitAILimitTime) return;
+    s_lastAnalyticsHitAILimitTime = now;
+    TArray<FVector> playerLocations;
+    for (APlayerController* controller : world->GetPlayerControllers())
+    {
+        const APawn* pawn = controller ? controller->GetPawn() : nullptr;
+        if (pawn && pawn->GetRootComponent()) playerLocations.Add(pawn->GetActorLocation());
+    }
+    TArray<FVector> aiLocations;
+    if (m_AIWorld)
+    {
+        for (int32 i = 0; i < m_AIWorld->GetAIControllerCount(); ++i)
+        {
+            const AQAIController* controller = m_AIWorld->GetAIController(i);
+            const APawn* pawn = controller ? controller->GetPawn() : nullptr;
+            if (pawn && pawn->GetRootComponent()) aiLocations.Add(pawn->GetActorLocation());
+        }
+    }
+    FAnalyticsGDS::Get().RecordAILimitHit(FApp::GetSessionIdString(), playerLocations, aiLocations);
+}
+
+float AQAISpawnDirector::CalcRelativeLevel(float minRelativeLevel, float maxRelativeLevel, int32 spawningPriority) const
+{
+    // a script may pass any float: one that is not a number or far out of any level range is held in
+    // range instead of overflowing the integer maths
+    auto toLevel = [](float value) -> int64 { return FMath::IsFinite(value) ? static_cast<int64>(FMath::Clamp(value, -1.0e6f, 1.0e6f)) : 0; };
+    const bool boundsSet = minRelativeLevel != 0.0f || maxRelativeLevel != 0.0f;
+    // a group without capacity table reports -1 and never counts as crowded
+    if (m_AIWorld && m_AIWorld->GetSpawnPriorityGroupFill(spawningPriority) > 0.75f)
+    {
+        return boundsSet ? static_cast<float>(toLevel(maxRelativeLevel)) : static_cast<float>(m_maxRelativeLevel);
+    }
+    const int64 lo = boundsSet ? toLevel(minRelativeLevel) : m_minRelativeLevel;
+    const int64 hi = boundsSet ? toLevel(maxRelativeLevel) : m_maxRelativeLevel;
+    const int64 count = hi - lo + 1;
+    auto draw = [count]() { return count > 0 ? static_cast<int64>(FMath::Rand() * (1.0 / 32768.0) * static_cast<double>(count)) : 0; };
+    const int64 first = draw();
+    const int64 second = draw();
+    // C++ division truncates toward zero, as the level formula wants
+    return static_cast<float>((first + second + 2 * lo) / 2);
+}
+
+TArray<FName> AQAISpawnDirector::GetDestroyedLimbsOnSpawn(QE_ZombieLimbDestructionOnSpawn limbDestruction, QE_EnemyType enemyType) const
+{
+    TArray<FName> limbs;
+    if (!m_enemyTypesAllowedToHaveDestroyedLimbsOnSpawn.Contains(enemyType)) return limbs;
+    switch (limbDestruction)
+    {
+    case QZLDS_ArmsCouldBeDamaged:
+        if (FMath::Rand() / 32767.0f < m_limbDestructionChanceArmsCouldBeDamaged)
+        {
+            limbs.Add(FMath::Rand() / 32767.0f > 0.5f ? FName("LeftArm") : FName("RightArm"));
+        }
+        break;
+    case QZLDS_LegsAreDamaged: limbs.Add(FMath::Rand() / 32767.0f > 0.5f ? m_boneNameLeftLeg : m_boneNameRightLeg); break;
+    default: break;
+    }
+    return limbs;
 }

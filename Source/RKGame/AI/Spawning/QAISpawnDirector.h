@@ -61,6 +61,22 @@ public:
     // "Spawn Request Failed (See log) - <reason>", and the reason at the front of the AI world's
     // failure log (its 15 newest kept).
     void ReportSpawnRequestFailure(const FString& reason);
+    // Telemetry that a spawning priority group was full, with where every player and AI stands; at most
+    // once per 15 s of world time (and again at once in a world whose clock is behind the last report).
+    void AnalyticsHitAILimit();
+    // The relative level of a new AI: two draws over the bounds (the director's own when both are 0),
+    // averaged, so the middle of the range is likelier than its ends; the upper bound outright while
+    // the priority's group is more than three quarters full. A whole number.
+    float CalcRelativeLevel(float minRelativeLevel, float maxRelativeLevel, int32 spawningPriority) const;
+    // The bones an AI of that enemy type loses as it spawns: one arm by chance, or one leg always;
+    // nothing for enemy types not in m_enemyTypesAllowedToHaveDestroyedLimbsOnSpawn.
+    TArray<FName> GetDestroyedLimbsOnSpawn(QE_ZombieLimbDestructionOnSpawn limbDestruction, QE_EnemyType enemyType) const;
+    // Script event: whether the game spawns this enemy type with this attribute. Unimplemented it
+    // answers false, which refuses every request.
+    virtual bool IsEnemyConfigurationPermitted(QE_EnemyType enemyType, QE_CharacterAttribute characterAttribute) { return false; }
+    // World time of the last AI-limit report, for the whole program.
+    static float s_lastAnalyticsHitAILimitTime;
+    static constexpr float AnalyticsHitAILimitInterval = 15.0f;
 
     // The spawn step: from the spawn actor after the last one examined, at most
     // m_maxSpawnActorChecksPerFrame + 1 of them run their spawn check (the budget is tested before it

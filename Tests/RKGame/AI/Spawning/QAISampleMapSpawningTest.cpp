@@ -222,9 +222,9 @@ TEST_F(QAISampleMapSpawningTest, APlayersNoiseFillsTheNearNestWithPooledWalkersU
     }
     EXPECT_EQ(states, expected);
     EXPECT_TRUE(firstSuccess.EndsWith(walkers[0]->GetName()) || firstSuccess.EndsWith(walkers[1]->GetName())) << *firstSuccess;
-    // a nest names no character: the AI world says so and takes the spawning row's
+    // the director names the spawning row's character in each request: nothing for the AI world to report
     TArray<FString> errors = m_log.Texts("LogQAISpawn", ELogVerbosity::Error);
-    EXPECT_EQ(errors, TArray<FString>({"Trying to spawn AI without a charcter data name.", "Trying to spawn AI without a charcter data name."}));
+    EXPECT_EQ(errors, TArray<FString>());
 }
 
 TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSpawnReusesIt)

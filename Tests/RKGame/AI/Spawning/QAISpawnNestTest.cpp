@@ -10,9 +10,11 @@
 #include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Physics/CollisionShape.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
+#include "RKGame/AI/Spawning/QAISpawnRequestTestSupport.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 
@@ -50,12 +52,24 @@ protected:
         ASSERT_NE(m_settings, nullptr);
         FActorSpawnParameters params;
         params.bNoFail = true;
-        m_director = world->SpawnActor<AQAISpawnDirector>(AQAISpawnDirector::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        m_director = world->SpawnActor<AQTestPermittingSpawnDirector>(AQTestPermittingSpawnDirector::StaticClass(), FVector::ZeroVector,
+                                                                      FRotator::ZeroRotator, params);
         m_director->m_world = world;
         m_director->m_AIWorld = AIWorld();
         m_nav.m_gameMode->m_spawnDirector = m_director;
         AIWorld()->SetAIWorldZone(world->SpawnActor<AQAIWorldZone>(AQAIWorldZone::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params));
         world->TimeSeconds = 100.0f;
+        // what the director needs to accept a walker: its spawning row and navigation under the nests
+        m_spawningTable = NewObject<UQDataTable>();
+        m_spawningTable->AddToRoot();
+        ASSERT_TRUE(m_spawningTable->ReadFromText("RowStruct=QS_SpawningDataTableRow\n[QET_Walker]\nm_characterDataName=Walker_Default\n",
+                                                  "nest_spawning.tablesrc"));
+        m_settings->m_aiSpawningDataTablePtr = m_spawningTable;
+        ASSERT_TRUE(BuildMainNavigationForSpawnRequests(World(), m_nav.m_navMesh, QAINavTest::MakeFloorInput()));
+    }
+    void TearDown() override
+    {
+        if (m_spawningTable) m_spawningTable->RemoveFromRoot();
     }
     UWorld* World() const { return m_nav.GetWorld(); }
     AQAIWorld* AIWorld() const { return m_nav.m_aiWorld; }
@@ -106,6 +120,7 @@ protected:
     FQAINavTestWorld m_nav;
     AQWorldSettings* m_settings = nullptr;
     AQAISpawnDirector* m_director = nullptr;
+    UQDataTable* m_spawningTable = nullptr;
     int32 m_agents = 0;
 };
 

@@ -720,10 +720,10 @@ TEST_F(QAIWorldSpawningTest, ARefusedRequestIsLoggedKeptAndReportedToItsSpawner)
     {
         const char* name;
         std::function<void(QAIWorldSpawningTest&)> arrange;
-        const char* reason;  // null: queued
+        const char* reason;  // the first the request logs
     };
+    // an accepted request, its record and the checks after these are QAISpawnRequestTest's
     const FCase cases[] = {
-        {"accepted", [](QAIWorldSpawningTest&) {}, nullptr},
         {"no AI world", [](QAIWorldSpawningTest& t) { t.m_director->m_AIWorld = nullptr; }, "Missing ai world ref."},
         {"group at capacity",
          [](QAIWorldSpawningTest& t) {
@@ -749,14 +749,19 @@ TEST_F(QAIWorldSpawningTest, ARefusedRequestIsLoggedKeptAndReportedToItsSpawner)
         FLogCapture log;
         const bool queued = m_director->RequestSpawnAI(FVector(100.0f, 0.0f, 0.0f), FRotator::ZeroRotator, 500.0f, 0.0f, spawner, nullptr,
                                                        QET_Walker, QZLDS_None, nullptr, QCA_None, QCSV_None, "test", false, false, Generic);
-        EXPECT_EQ(queued, c.reason == nullptr);
-        EXPECT_EQ(spawner->m_failures, c.reason ? 1 : 0);
-        EXPECT_EQ(m_aiWorld->m_spawnRequests.Num(), c.reason ? 0 : 1);
-        if (c.reason)
+        EXPECT_FALSE(queued);
+        EXPECT_EQ(spawner->m_failures, 1);
+        EXPECT_TRUE(m_aiWorld->m_spawnRequests.IsEmpty());
+        EXPECT_EQ(log.Count(FString("Spawn Request Failed (See log) - ") + c.reason, "LogQAISpawn", ELogVerbosity::Error), 1);
+        if (m_director->m_AIWorld)
         {
-            EXPECT_EQ(log.Count(FString("Spawn Request Failed (See log) - ") + c.reason, "LogQAISpawn", ELogVerbosity::Error), 1);
-            if (m_director->m_AIWorld) { EXPECT_EQ(m_aiWorld->m_failedSpawnRequestLog, TArray<FString>({c.reason})); }
-            else { EXPECT_TRUE(m_aiWorld->m_failedSpawnRequestLog.IsEmpty()) << "no AI world to keep it"; }
+            // newest first: the spawning-data and navigation checks of this bare world log after it
+            ASSERT_FALSE(m_aiWorld->m_failedSpawnRequestLog.IsEmpty());
+            EXPECT_EQ(m_aiWorld->m_failedSpawnRequestLog.Last(), c.reason);
+        }
+        else
+        {
+            EXPECT_TRUE(m_aiWorld->m_failedSpawnRequestLog.IsEmpty()) << "no AI world to keep it";
         }
         m_director->m_AIWorld = m_aiWorld;
         TearDown();
@@ -783,8 +788,11 @@ TEST_F(QAIWorldSpawningTest, TheDebugTextShowsCountsRequestsAndFailures)
     SpawnAI(Generic);
     SpawnAI(Generic);
     SpawnAI(Horde);
-    ASSERT_TRUE(m_director->RequestSpawnAI(FVector(100.0f, 0.0f, 0.0f), FRotator::ZeroRotator, 0.0f, 0.0f, nullptr, nullptr, QET_Runner, QZLDS_None,
-                                           nullptr, QCA_None, QCSV_None, "debug", false, false, Generic));
+    FQS_AISpawnData pending;
+    pending.m_enemyType = QET_Runner;
+    pending.m_spawnLocation = FVector(100.0f, 0.0f, 0.0f);
+    pending.m_requestText = "debug";
+    m_aiWorld->AddSpawnRequest(pending);
     m_director->ReportSpawnRequestFailure("Spawn Location is Zero.");
     m_aiWorld->m_spawnLog = {"spawned one"};
     TArray<FString> lines;
