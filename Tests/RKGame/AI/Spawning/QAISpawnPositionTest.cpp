@@ -5,6 +5,7 @@
 // offsets, and tells the scripts; an influence spreads its group over the positions inside it.
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Spawning/QAISpawnDirector.h"
+#include "RKGame/AI/Spawning/QAISpawnRequestTestSupport.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/Spawning/QAISpawnPosition.h"
 #include "AI/Spawning/QAISpawnPositionScripted.h"
@@ -30,10 +31,11 @@
 
 #include <type_traits>
 
-// A director whose script answers a corpse pose for corpse positions and a fat attribute for runners.
-class AQTestPositionDirector : public AQAISpawnDirector
+// A director whose script permits every enemy, answers a corpse pose for corpse positions and a fat
+// attribute for runners.
+class AQTestPositionDirector : public AQTestPermittingSpawnDirector
 {
-    DECLARE_CLASS(AQTestPositionDirector, AQAISpawnDirector)
+    DECLARE_CLASS(AQTestPositionDirector, AQTestPermittingSpawnDirector)
 
 public:
     using Super::Super;
