@@ -1,6 +1,7 @@
 // The sample map's spawning as the dedicated server runs it: a player's noise wakes the nest near it,
 // the director's budgeted checks send the nest's requests, the AI world walks each request through its
-// states and places a pawn from the AI pool at the nest, up to the nest's limits.
+// states and places a pawn from the AI pool at the nest, up to the nest's limits. The map's spawn positions
+// near walking players spawn walkers out of their sight.
 #include "Actor/QActorPoolManager.h"
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Controllers/QAIController.h"
@@ -8,6 +9,7 @@
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/Spawning/QAISpawnNest.h"
+#include "AI/Spawning/QAISpawnPosition.h"
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/GarbageCollection.h"
@@ -16,6 +18,8 @@
 #include "CoreGame/QWorldSettings.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/SkeletalMesh.h"
+#include "GameFramework/CharacterMovementComponent.h"
+#include "GameFramework/PlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 #include "RKGameModule.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
@@ -264,4 +268,82 @@ TEST_F(QAISampleMapSpawningTest, AKilledWalkerGoesBackToThePoolAndTheNestsLastSp
     EXPECT_EQ(m_east->m_numAIsSpawned, 3);
     EXPECT_EQ(Walkers().Num(), 1);
     EXPECT_EQ(m_west->m_numAIsSpawned, 0);
+}
+
+namespace
+{
+// The map's spawn positions as two players walk west past them into the southern combat area, and
+// what becomes of each: spawned when out of both players' sight, refused when seen, left alone when
+// never close enough. A position that spawned holds its walker and says so at its later checks.
+constexpr const char* SampleMapPositionHolds = "Fail: Last spawned AI is valid (maybe currently despawned).";
+struct FSampleMapPositionCase
+{
+    const char* m_position;
+    bool m_spawns;
+    const char* m_result;
+};
+const FSampleMapPositionCase SampleMapPositionCases[] = {
+    {"SpawnPosition_SouthRoad", true, SampleMapPositionHolds},      // behind both at the start
+    {"SpawnPosition_BehindBackWall", true, SampleMapPositionHolds}, // ahead, but the wall hides it
+    {"SpawnPosition_CombatOpen", false, "Fail: Visible."},       // ahead in the open
+    {"SpawnPosition_ShedField", false, "Fail: No Player close enough"},  // too far from the path
+};
+}
+
+TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsNeitherOfThemSees)
+{
+    AQWorldSettings* settings = Cast<AQWorldSettings>(m_world->GetWorldSettings(false, false));
+    ASSERT_NE(settings, nullptr);
+    settings->m_enableSpawnInvisiblyForSpawnPosition = true;
+    m_director->m_defaultSpawnVisibilityRadius = 1500.0f;
+    TMap<FString, AQAISpawnPosition*> positions;
+    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
+    {
+        AQAISpawnPosition* position = m_map->FindActor<AQAISpawnPosition>(c.m_position);
+        ASSERT_NE(position, nullptr) << c.m_position;
+        positions.Add(c.m_position, position);
+    }
+    // both look west along their way, side by side
+    const FVector startA(-3000.0f, -6400.0f, 0.0f), endA(-6000.0f, -6400.0f, 0.0f);
+    const FVector startB(-3200.0f, -6200.0f, 0.0f), endB(-5400.0f, -6200.0f, 0.0f);
+    AQPawnPlayer* a = QAINavTest::SpawnControlledPlayer(m_world, startA, FRotator(0.0f, 180.0f, 0.0f));
+    AQPawnPlayer* b = QAINavTest::SpawnControlledPlayer(m_world, startB, FRotator(0.0f, 180.0f, 0.0f));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (AQPawnPlayer* player : {a, b})
+    {
+        player->GetCharacterMovement()->SetComponentTickEnabled(false);
+        player->GetController()->SetControlRotation(FRotator(0.0f, 180.0f, 0.0f));
+    }
+    constexpr int32 steps = 80;
+    for (int32 i = 0; i <= steps; ++i)
+    {
+        const float alpha = static_cast<float>(i) / steps;
+        a->SetActorLocation(FMath::Lerp(startA, endA, alpha) + FVector(0.0f, 0.0f, 90.0f));
+        b->SetActorLocation(FMath::Lerp(startB, endB, alpha) + FVector(0.0f, 0.0f, 90.0f));
+        m_world->Tick(LEVELTICK_All, SampleSpawnFrame);
+    }
+    Play(nullptr, 3.0f);  // the AI world finishes the requests
+
+    const TArray<AQSampleMapSpawnWalker*> walkers = Walkers();
+    int32 expectedWalkers = 0;
+    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
+    {
+        SCOPED_TRACE(c.m_position);
+        AQAISpawnPosition* position = positions[c.m_position];
+        EXPECT_EQ(position->m_lastEvaluationResult, FString(c.m_result));
+        EXPECT_EQ(position->m_lastSpawnedAIData.IsValid(), c.m_spawns);
+        if (!c.m_spawns) continue;
+        ++expectedWalkers;
+        const AQSampleMapSpawnWalker* near = nullptr;
+        for (AQSampleMapSpawnWalker* walker : walkers)
+            if (FVector::Dist2D(walker->GetActorLocation(), position->GetActorLocation()) < 300.0f) near = walker;
+        ASSERT_NE(near, nullptr) << "no walker at the position";
+        FVector projected;
+        EXPECT_TRUE(AQAIController::CanProjectToNavMesh(m_world, near->GetActorLocation() - FVector(0.0f, 0.0f, 90.0f), projected))
+            << "the walker stands on the navigation mesh";
+        for (AQPawnPlayer* player : {a, b})
+            EXPECT_FALSE(m_director->IsVisibleToPlayer(Cast<APlayerController>(player->GetController()), position->GetSpawnLocation(), 90.0f));
+    }
+    EXPECT_EQ(walkers.Num(), expectedWalkers);
 }
