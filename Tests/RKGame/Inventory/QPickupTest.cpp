@@ -175,7 +175,6 @@ protected:
         ASSERT_EQ(Search(client), copy->m_interactionComponent);
         ASSERT_TRUE(Press(client, IE_Pressed));
         AdvanceSeconds(1.3f);
-        ASSERT_TRUE(Press(client, IE_Released));
         TickFrames(4);
     }
 };
@@ -502,7 +501,7 @@ TEST_F(QPickupTest, AClientPicksUpThroughItsSensorDropsAndAnotherClientSeesThePi
     // the second player walks up to it and takes it: his calls name his own copy of the pickup
     AdvanceSeconds(2.0f);  // it came to rest
     const FVector lying = dropped[0]->GetActorLocation();
-    ServerPawn(1)->SetActorLocation(lying + FVector(-120.0f, 0.0f, 60.0f));
+    ServerPawn(1)->SetActorLocation(lying + FVector(120.0f, 0.0f, 60.0f));
     SetView(1, (lying - ServerPawn(1)->GetPawnViewLocation()).Rotation());
     TickFrames(6);
     ClientSensor(1)->ServerInteractKeyPressed(QICK_X, seen, 0, 0);
@@ -514,8 +513,10 @@ TEST_F(QPickupTest, AClientPicksUpThroughItsSensorDropsAndAnotherClientSeesThePi
     EXPECT_EQ(Held(UQTestPickupCoin::StaticClass(), 0), 1);
     EXPECT_TRUE(Pickups(ServerWorld()).IsEmpty());
     EXPECT_TRUE(Pickups(ClientWorld(1)).IsEmpty());
-    EXPECT_TRUE(m_log.Lines("LogQPlayerController", ELogVerbosity::Warning).IsEmpty());
-    EXPECT_TRUE(m_log.Lines("LogQInventory", ELogVerbosity::Warning).IsEmpty());
+    FString warnings;
+    for (const char* category : {"LogQPlayerController", "LogQInventory", "LogNet", "LogNetRPC"})
+        for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning)) warnings += line.Text + "\n";
+    EXPECT_TRUE(warnings.IsEmpty()) << *warnings;
 }
 
 TEST_F(QPickupTest, APickupGoesToOnePlayerOnlyWhenTwoReachForIt)
