@@ -414,7 +414,7 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
     float nearest = m_pickupReach * m_pickupReach;
     for (AQPickup* pickup : pickups)
     {
-        if (!pickup || pickup->IsPendingKill() || !itemClass || pickup->GetItemClass() != itemClass || pickup->GetItemCount() != count) continue;
+        if (!pickup || pickup->IsPendingKill() || pickup->m_taken || !itemClass || pickup->GetItemClass() != itemClass || pickup->GetItemCount() != count) continue;
         const float distance = FVector::DistSquared(pickup->GetActorLocation(), pawn->GetActorLocation());
         if (distance > nearest) continue;
         if (inventories.ContainsByPredicate([pickup](const AQInventory* inventory) { return inventory && inventory->IsTakingPickup(pickup); })) continue;

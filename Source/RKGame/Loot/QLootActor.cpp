@@ -1,5 +1,7 @@
 #include "Loot/QLootActor.h"
 
+#include "Interaction/QInteractionIconComponent.h"
+
 IMPLEMENT_CLASS(AQLootActor, "/Script/RKGame", CLASS_None)
 
 AQLootActor::AQLootActor(const FObjectInitializer& init) : Super(init)
@@ -19,4 +21,14 @@ void AQLootActor::FireOnLootActorPickedUp()
     }
     SetActorHiddenInGame(true);
     SetActorEnableCollision(false);
+}
+
+void AQLootActor::SetLootIconVisible(bool visible)
+{
+    TArray<UQInteractionIconComponent*> icons;
+    GetComponents(icons);
+    for (UQInteractionIconComponent* icon : icons)
+    {
+        if (icon) icon->SetIsSpriteHidden(!visible);
+    }
 }

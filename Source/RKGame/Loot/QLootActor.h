@@ -21,6 +21,10 @@ public:
     // Raises OnLootActorPickedUp; then destroys the actor (m_destroyOnPickup) or hides it and
     // switches its collision off for reuse.
     void FireOnLootActorPickedUp();
+    // Shows or hides the actor's interaction icons.
+    void SetLootIconVisible(bool visible);
+    // Called after the loot system spawned the actor as loot, when its definition asks for a sound.
+    virtual void PlayLootSound() {}
 
     FQOnLootActorPickedUp OnLootActorPickedUp;
     bool m_destroyOnPickup = false;  // not reflected

@@ -52,8 +52,8 @@ public:
     bool m_full = false;
 };
 
-// A pickup with a box on the quick-loot channel and a pick-up interaction that hands its item over.
-class AQTestQuickLootPickup : public AQPickup, public IQInterface_Interact
+// A pickup with a box on the quick-loot channel whose pick-up interaction hands its item over.
+class AQTestQuickLootPickup : public AQPickup
 {
     DECLARE_CLASS(AQTestQuickLootPickup, AQPickup)
 
@@ -66,10 +66,7 @@ public:
         box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
         box->SetCollisionResponseToAllChannels(ECR_Ignore);
         box->SetCollisionResponseToChannel(ECC_GameTraceChannel6, ECR_Overlap);
-        m_interaction = CreateDefaultSubobject<UQInteractionComponent>("Interaction");
-        FQS_PossibleInteraction entry;
-        entry.m_type = QICT_PickUp;
-        m_interaction->m_interactions.Add(entry);
+        m_interaction = m_interactionComponent;
         bReplicates = true;
     }
     void ReceiveInteractionTriggeredByPlayer(QE_InteractionType interaction, AActor* actor, AQPawn* pawn, UPrimitiveComponent* collisionComp) override
@@ -326,6 +323,9 @@ TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForThe
     AQTestQuickLootPickup* bladePickup = SpawnPickup(blade, 150.0f, 50.0f);  // outside the cone: only the swap takes it
     AQTestQuickLootPickup* coinPickup = SpawnPickup(coins, 100.0f, 0.0f, 5);
     Client(0)->m_currentInteractionActor = Copy(bladePickup);
+    // the server's inventory has room once the drop it hears first is done (a pickup is only taken
+    // into an inventory with room)
+    ServerInventory()->m_full = false;
     Press();
     EXPECT_EQ(Held(UQTestQuickLootHeavyItem::StaticClass()), 0) << "dropped for room";
     EXPECT_EQ(Held(blade), 1);

@@ -12,6 +12,7 @@
 #include "Inventory/QPickup.h"
 #include "Net/NetLogLimiter.h"
 #include "QPlayerController.h"
+#include "TestUtilities/TestGeometry.h"
 
 #include <functional>
 
@@ -116,6 +117,8 @@ protected:
     void SetUp() override
     {
         FWeaponNetTest::SetUp();
+        // the players stand: falling, they would soon be too far for the pickups to reach them
+        m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
         StartServer(2);
         TickFrames(5);
         for (int32 client = 0; client < 2; ++client)
@@ -449,8 +452,7 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
          "no pickup of 40 QTestRemovalCoin"},
         {"a record no pickup carries", [&] { own->ServerAddInventoryItemFromPickup(minted); }, "ServerAddInventoryItemFromPickup",
          "no pickup of 100 QTestRemovalCoin"},
-        // (the server's own pointer: a client's reference to a pickup does not reach the server yet)
-        {"a pickup it is not taking", [&] { Inventory()->ServerDestroyPickupActor(near); }, "ServerDestroyPickupActor", "is not one it takes"},
+        {"a pickup it is not taking", [&] { own->ServerDestroyPickupActor(nearCopy); }, "ServerDestroyPickupActor", "is not one it takes"},
         {"an actor that is no pickup", [&] { own->ServerDestroyPickupActor(pawnCopy); }, "ServerDestroyPickupActor", "is not a pickup"},
         {"no actor", [&] { own->ServerDestroyPickupActor(nullptr); }, "ServerDestroyPickupActor", "no actor"},
         {"removing an id not held", [&] { own->ServerRemoveInventoryItemByUniqueID(60000, 1, false); }, "ServerRemoveInventoryItemByUniqueID",
@@ -509,7 +511,7 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInve
     // the other player beside it (its calls run on the server as they would arrive)
     ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 50.0f, 0.0f));
     Send([&] { Inventory(1)->ServerAddInventoryItemFromPickup(near->m_inventoryItemRepData); });
-    Send([&] { Inventory(1)->ServerDestroyPickupActor(near); });
+    Send([&] { Own(1)->ServerDestroyPickupActor(FindClientCopy(1, near)); });
     EXPECT_EQ(RefusalLines("ServerDestroyPickupActor", "is not one it takes"), 1);
     // nor does the server's own pick-up hand it out again
     near->PickUp(Cast<AQPlayerController>(ServerControllerOf(0)));
@@ -517,7 +519,8 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInve
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass(), 1), 0);
     EXPECT_FALSE(near->IsPendingKill());
 
-    Send([&] { Inventory()->ServerDestroyPickupActor(near); });
+    // the taker's own machine names its copy of the pickup
+    Send([&] { Own()->ServerDestroyPickupActor(copy); });
     EXPECT_TRUE(Pickups().IsEmpty());
     EXPECT_FALSE(Inventory()->IsTakingPickup(near));
 }

@@ -1,0 +1,70 @@
+#include "Loot/QSalvageComponent.h"
+
+#include "Engine/World.h"
+#include "Interaction/QInteractionComponent.h"
+#include "Inventory/QCraftingIngredient.h"
+#include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem.h"
+#include "Inventory/QPickup.h"
+#include "Pawn/QPawn.h"
+#include "RKGameModule.h"
+
+IMPLEMENT_CLASS(UQSalvageComponent, "/Script/RKGame", CLASS_None)
+
+void UQSalvageComponent::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_destroyOnSalvage", &UQSalvageComponent::m_destroyOnSalvage, CPF_Edit);
+    c.Function("OnOwnerInteractionTriggered", &UQSalvageComponent::OnOwnerInteractionTriggered);
+}
+
+void UQSalvageComponent::BeginPlay()
+{
+    Super::BeginPlay();
+    TArray<UQInteractionComponent*> interactions;
+    if (AActor* owner = GetOwner()) owner->GetComponents(interactions);
+    for (UQInteractionComponent* interaction : interactions)
+    {
+        if (interaction) interaction->OnInteractionTriggered.AddUniqueDynamic(this, &UQSalvageComponent::OnOwnerInteractionTriggered);
+    }
+}
+
+void UQSalvageComponent::OnOwnerInteractionTriggered(QE_InteractionType interaction, AQPawn* pawn, UPrimitiveComponent*)
+{
+    const AActor* owner = GetOwner();
+    // the server salvages; the player's machine waits for the records
+    if (interaction != QICT_Salvage || !owner || !owner->HasAuthority()) return;
+    Salvage(pawn);
+}
+
+bool UQSalvageComponent::Salvage(AQPawn* pawn)
+{
+    AQPickup* pickup = Cast<AQPickup>(GetOwner());
+    if (!pickup || pickup->IsPendingKillPending() || !pickup->HasAuthority()) return false;
+    AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+    if (!inventory)
+    {
+        UE_LOG(LogQInventory, Warning, "UQSalvageComponent::Salvage: %s has no inventory to salvage %s into", pawn ? *pawn->GetName() : "nobody",
+               *pickup->GetName());
+        return false;
+    }
+    if (!pickup->CanSalvage()) return false;
+    UQInventoryItem* item = pickup->CreateInventoryItem();
+    if (!item) return false;
+    TArray<FQCraftingIngredient> salvaged;
+    const bool found = item->GetSalvagedItems(false, GetWorld(), salvaged);
+    item->MarkPendingKill();
+    if (!found || salvaged.IsEmpty()) return false;
+    // every item of the stack is salvaged
+    const int32 stack = pickup->GetItemCount();
+    for (const FQCraftingIngredient& ingredient : salvaged)
+    {
+        UClass* itemClass = ingredient.m_itemBlueprint.LoadSynchronous();
+        if (!itemClass || ingredient.m_itemQuantity <= 0) continue;
+        inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(itemClass), ingredient.m_itemQuantity * stack, false, false, 0, true);
+    }
+    if (m_destroyOnSalvage)
+        pickup->Destroy();
+    else
+        pickup->FireOnLootActorPickedUp();
+    return true;
+}
