@@ -120,10 +120,10 @@ protected:
         m_nav.m_gameMode->m_spawnDirector = m_director;
         AIWorld()->SetAIWorldZone(Spawn<AQAIWorldZone>(FVector::ZeroVector));
         // where requests need the spawning table and the navigation, they find both
-        ASSERT_TRUE(m_nav.Build(QAINavTest::MakeFloorInput()));
+        ASSERT_TRUE(BuildMainNavigationForSpawnRequests(World(), m_nav.m_navMesh, QAINavTest::MakeFloorInput()));
         m_spawningTable = NewObject<UQDataTable>(GetTransientPackage(), UQDataTable::StaticClass(), FName("PositionTestSpawning"));
         m_spawningTable->SetRowStruct(FQS_SpawningDataTableRow::StaticStruct());
-        for (const char* enemy : {"QET_Walker", "QET_Runner", "QET_Thug"}) m_spawningTable->AddRow(FName(enemy), FQS_SpawningDataTableRow());
+        for (const char* enemy : {"QET_Walker", "QET_Runner", "QET_Thug", "QET_Shambler"}) m_spawningTable->AddRow(FName(enemy), FQS_SpawningDataTableRow());
         m_settings->m_aiSpawningDataTablePtr = m_spawningTable;
         world->TimeSeconds = 100.0f;
     }
