@@ -390,7 +390,9 @@ bool AQWeapon::TryAutomaticReload()
     const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
     const bool empty = !ammo || ammo->GetAmmoInMagazine() <= 0;
     if (!empty || !m_activeShootingComponent || m_activeShootingComponent->GetAmmoInReserve() <= 0) return false;
-    StartReload(false);
+    // A client's count of a weapon it just drew is the put-away one until the server's arrives: the
+    // server, which knows the magazine, starts the reload and the client follows its request.
+    if (GetNetMode() != NM_Client) StartReload(false);
     return true;
 }
 
@@ -536,6 +538,12 @@ bool AQWeapon::ServerReload_Validate()
 void AQWeapon::ServerReload_Implementation()
 {
     if (!CheckClientCallOwner("ServerReload")) return;
+    // a client that drew the weapon before the server did asks too early: a put-away weapon loads nothing
+    if (!IsActive())
+    {
+        RefuseClientCall("ServerReload", FString::Printf("item %s is not drawn", *GetName()));
+        return;
+    }
     if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->StartReload(false);
 }
 
