@@ -10,6 +10,7 @@
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "Audio/QCommentatorComponent.h"
+#include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "SlomoSystem/QSlomoComponent.h"
@@ -29,6 +30,7 @@ void UQCheatManager::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_isScreenshotMode", &UQCheatManager::m_isScreenshotMode, CPF_Transient);
     c.Function("DebugSlomo", &UQCheatManager::DebugSlomo, FUNC_Exec);
+    c.Function("KillSelf", &UQCheatManager::KillSelf, FUNC_Exec);
     c.Function("Slomo1", &UQCheatManager::Slomo1, FUNC_Exec);
     c.Function("Slomo2", &UQCheatManager::Slomo2, FUNC_Exec);
     c.Function("Slomo3", &UQCheatManager::Slomo3, FUNC_Exec);
@@ -80,6 +82,26 @@ void UQCheatManager::DebugSlomo()
     }
     pawn->m_debugSlomo = !pawn->m_debugSlomo;
     controller->ClientMessage(FString::Printf("Debug slomo %s", pawn->m_debugSlomo ? "enabled" : "disabled"));
+}
+
+void UQCheatManager::KillSelf()
+{
+    AQPlayerController* controller = Cast<AQPlayerController>(GetOuterAPlayerController());
+    if (!controller) return;
+    if (!controller->HasAuthority())
+    {
+        controller->ServerCommand("KillSelf");
+        return;
+    }
+    AQPawn* pawn = Cast<AQPawn>(controller->GetPawn());
+    UQHealthComponent* health = pawn ? pawn->m_pawnHealth : nullptr;
+    if (!health)
+    {
+        UE_LOG(LogQPlayerController, Warning, "UQCheatManager::KillSelf: %s has no pawn with health to kill", *controller->GetName());
+        return;
+    }
+    UE_LOG(LogQPlayerController, Log, "UQCheatManager::KillSelf: %s kills its pawn %s", *controller->GetName(), *pawn->GetName());
+    health->KilledBy(nullptr);
 }
 
 void UQCheatManager::SendTestFeedback(FName eventName, const FQCommentatorPlaybackItem_ContextParams& params)

@@ -1,6 +1,6 @@
 // UQCheatManager: the game's developer commands of one player, made in its controller when the game
 // mode allows that player cheats (on a dedicated server nobody, unless a setting names them). So far
-// the slow-motion debug switch and steps, and the commentator's feedback tests.
+// the slow-motion debug switch and steps, the commentator's feedback tests and killing one's own pawn.
 #pragma once
 
 #include "GameFramework/CheatManager.h"
@@ -25,6 +25,9 @@ public:
     void Slomo4();
     void Slomo5();
     void Slomo6();
+    // The player's own pawn dies at once, as if killed by nobody; a client sends the line to the
+    // server (ServerCommand), which runs it only for a player it allows cheats.
+    void KillSelf();
     // Direct feedback for this player's commentator; contextInfoName "EnemyName" sets the enemy's
     // name, "PlayerLevel", "KillStreak" and "MultiKill" their number (truncated); others set nothing.
     void TestDirectFeedback(FName eventName);

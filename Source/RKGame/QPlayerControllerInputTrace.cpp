@@ -32,10 +32,11 @@ void AQPlayerController::TraceServerInputEffects()
     const UQWeaponComponentAmmo* ammo = weapon ? weapon->GetAmmoComponent() : nullptr;
     const UQWeaponComponentShooting* shooting = weapon ? weapon->GetActiveShootingComponent() : nullptr;
     const FString state =
-        FString::Printf("yaw %.0f mode %d sprint %d jump %d aim %d/%d weapon %s ammo %d reloading %d shot %.2f", GetControlRotation().Yaw,
+        FString::Printf("yaw %.0f mode %d sprint %d jump %d aim %d/%d weapon %s ammo %d reserve %d reloading %d shot %.2f", GetControlRotation().Yaw,
                         movement ? int32(movement->MovementMode) : -1, movement && movement->IsSprinting() ? 1 : 0, m_isJumpButtonDown ? 1 : 0,
                         m_wantsToAim ? 1 : 0, pawn->IsAiming() ? 1 : 0, weapon ? *weapon->GetName() : "None", ammo ? ammo->GetAmmoInMagazine() : -1,
-                        weapon && weapon->IsReloading() ? 1 : 0, shooting ? shooting->GetServerLastShotTime() : -1.0f);
+                        ammo ? ammo->GetAmmoInReserve() : -1, weapon && weapon->IsReloading() ? 1 : 0,
+                        shooting ? shooting->GetServerLastShotTime() : -1.0f);
     const FVector location = pawn->GetActorLocation();
     const float now = world->GetTimeSeconds();
     const bool changed = state != m_lastInputTraceState;

@@ -104,6 +104,7 @@ void UInputSettings::ReloadFromGlobalConfig()
     m_loadedFromConfig = true;
     if (!GConfig || GInputIni.IsEmpty()) return;
     if (const FConfigSection* section = GConfig->GetSectionPrivate(SectionName, GInputIni)) LoadFromSection(*section);
+    if (const FConfigSection* section = GConfig->GetSectionPrivate(PlayerInputSectionName, GInputIni)) LoadDebugExecBindings(*section);
     float doubleClick = DoubleClickTime;
     if (GConfig->GetFloat(SectionName, "DoubleClickTime", doubleClick, GInputIni)) DoubleClickTime = doubleClick;
 }
@@ -186,4 +187,35 @@ void UInputSettings::AddAxisMapping(const FInputAxisKeyMapping& keyMapping)
 void UInputSettings::RemoveAxisMapping(const FInputAxisKeyMapping& keyMapping)
 {
     AxisMappings.Remove(keyMapping);
+}
+
+bool UInputSettings::ParseKeyBind(const FString& text, FKeyBind& outBind)
+{
+    TMap<FString, FString> fields;
+    if (!SplitStructText(text, fields)) return false;
+    FKeyBind bind;
+    if (!ReadKey(fields, bind.Key)) return false;
+    const FString* command = fields.Find("Command");
+    if (!command || command->TrimStartAndEnd().IsEmpty()) return false;
+    bind.Command = command->TrimStartAndEnd();
+    bind.Control = ReadBool(fields, "Control");
+    bind.Shift = ReadBool(fields, "Shift");
+    bind.Alt = ReadBool(fields, "Alt");
+    bind.Cmd = ReadBool(fields, "Cmd");
+    outBind = bind;
+    return true;
+}
+
+int32 UInputSettings::LoadDebugExecBindings(const FConfigSection& section)
+{
+    DebugExecBindings.Reset();
+    TArray<FString> lines;
+    section.MultiFind("DebugExecBindings", lines);
+    for (const FString& line : lines)
+    {
+        FKeyBind bind;
+        if (ParseKeyBind(line, bind)) DebugExecBindings.Add(bind);
+        else UE_LOG(LogInputSettings, Warning, "Ignoring debug exec binding \"%s\": it needs a known Key and a Command", *line);
+    }
+    return DebugExecBindings.Num();
 }

@@ -51,6 +51,19 @@ public:
     float Scale = 1.0f;
 };
 
+// A developer's key binding to a console command line (the player input's DebugExecBindings): a
+// press of the key with the modifiers held runs the line on the player's console, unless a binding
+// of the game took the key.
+struct FKeyBind
+{
+    FKey Key;
+    FString Command;
+    bool Control = false;
+    bool Shift = false;
+    bool Alt = false;
+    bool Cmd = false;
+};
+
 class UInputSettings : public UObject
 {
     DECLARE_CLASS(UInputSettings, UObject)
@@ -70,6 +83,10 @@ public:
     // text does not describe a mapping with a name and a known key.
     static bool ParseActionMapping(const FString& text, FInputActionKeyMapping& outMapping);
     static bool ParseAxisMapping(const FString& text, FInputAxisKeyMapping& outMapping);
+    // "(Key=F9,Command="KillSelf",Control=True)"; false without a known key or a command.
+    static bool ParseKeyBind(const FString& text, FKeyBind& outBind);
+    // Replaces DebugExecBindings with those of the player input's section; returns how many were read.
+    int32 LoadDebugExecBindings(const FConfigSection& section);
 
     void AddActionMapping(const FInputActionKeyMapping& keyMapping);
     void RemoveActionMapping(const FInputActionKeyMapping& keyMapping);
@@ -77,11 +94,14 @@ public:
     void RemoveAxisMapping(const FInputAxisKeyMapping& keyMapping);
 
     static constexpr const char* SectionName = "/Script/Engine.InputSettings";
+    static constexpr const char* PlayerInputSectionName = "/Script/Engine.PlayerInput";
 
     TArray<FInputActionKeyMapping> ActionMappings;
     TArray<FInputAxisKeyMapping> AxisMappings;
     // Seconds within which a second press is a double click.
     float DoubleClickTime = 0.2f;
+    // The developer's key bindings to console commands ("+DebugExecBindings=" of the player input).
+    TArray<FKeyBind> DebugExecBindings;
 
 private:
     bool m_loadedFromConfig = false;

@@ -6,6 +6,8 @@
 
 IMPLEMENT_CLASS(UPlayerInput, "/Script/Engine", CLASS_Config | CLASS_Transient)
 
+DEFINE_LOG_CATEGORY_STATIC(LogPlayerInput, Log, All);
+
 namespace
 {
 struct FActionDispatch
@@ -264,12 +266,28 @@ void UPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& inputCompon
         if (component->bBlockInput) break;
     }
 
+    // a developer's command key works where the game's bindings leave the press alone
+    TArray<FString> commands;
+    for (const FKeyBind& bind : DebugExecBindings)
+    {
+        const FKeyState* state = KeyStateMap.Find(bind.Key);
+        if (!state || state->bConsumed || state->EventCounts[IE_Pressed].IsEmpty()) continue;
+        if (modifiersHeld(bind.Shift, bind.Control, bind.Alt, bind.Cmd)) commands.Add(bind.Command);
+    }
+
     // Handlers run after the walk, so that they may change the stack and bindings freely.
     actions.StableSort([](const FActionDispatch& a, const FActionDispatch& b) { return a.eventIndex < b.eventIndex; });
     for (FActionDispatch& dispatch : actions) dispatch.handler.ExecuteIfBound();
     for (FAxisDispatch& dispatch : axes) dispatch.handler.ExecuteIfBound(dispatch.value);
+    for (const FString& command : commands) ExecDebugCommand(command);
 
     for (auto& pair : KeyStateMap) pair.Value.bConsumed = false;
+}
+
+void UPlayerInput::ExecDebugCommand(const FString& command)
+{
+    UE_LOG(LogPlayerInput, Log, "Debug exec binding: %s", *command);
+    if (APlayerController* controller = GetOuterAPlayerController()) controller->ConsoleCommand(command, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,6 +351,7 @@ void UPlayerInput::SetMappings(const UInputSettings& settings)
 {
     ActionMappings = settings.ActionMappings;
     AxisMappings = settings.AxisMappings;
+    DebugExecBindings = settings.DebugExecBindings;
 }
 
 TArray<FInputActionKeyMapping> UPlayerInput::GetKeysForAction(FName actionName) const

@@ -3,7 +3,9 @@
 // InputAxis; once per frame the controller hands its input stack to ProcessInputStack, which turns the
 // frame's events into calls of the bound handlers: action and key bindings first, in the order the
 // events happened, then every axis binding (every frame, also with 0). An axis value is the sum over the
-// axis's mappings of key value x scale. On a dedicated server no input arrives, so this stays idle.
+// axis's mappings of key value x scale. A developer's key bindings to console commands
+// (DebugExecBindings) run last, for presses no binding took. On a dedicated server no input arrives,
+// so this stays idle.
 #pragma once
 
 #include "GameFramework/InputSettings.h"
@@ -89,8 +91,11 @@ public:
 
     TArray<FInputActionKeyMapping> ActionMappings;
     TArray<FInputAxisKeyMapping> AxisMappings;
+    TArray<FKeyBind> DebugExecBindings;
 
 protected:
+    // Runs a developer key's command line on the owning controller's console.
+    virtual void ExecDebugCommand(const FString& command);
     float GetInputTime() const;
     bool IsKeyConsumed(FKey key) const;
     float DetermineAxisValue(const struct FInputAxisBinding& binding, bool bGamePaused, TArray<FKey>& keysToConsume) const;

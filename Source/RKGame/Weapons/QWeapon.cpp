@@ -376,20 +376,32 @@ void AQWeapon::SetInventoryItem(UQInventoryItem* item)
         if (component) component->OnInventoryItemSet(weaponItem);
 }
 
+namespace
+{
+// An empty magazine with a reserve to load from.
+bool WeaponNeedsAutomaticReload(const AQWeapon& weapon)
+{
+    const UQWeaponComponentAmmo* ammo = weapon.GetAmmoComponent();
+    const bool empty = !ammo || ammo->GetAmmoInMagazine() <= 0;
+    const UQWeaponComponentShooting* shooting = weapon.GetActiveShootingComponent();
+    return empty && shooting && shooting->GetAmmoInReserve() > 0;
+}
+}
+
 void AQWeapon::OnItemEquipStateChanged(EQItemEquipState state)
 {
     Super::OnItemEquipStateChanged(state);
     if (state != IES_Activated || !GetOwningPlayerController()) return;
-    if (TryAutomaticReload()) return;
+    // A client's count of a weapon it just drew is the put-away one until the server's arrives: the
+    // server, which knows the magazine, starts the reload and the client follows its request.
+    if (GetNetMode() == NM_Client ? WeaponNeedsAutomaticReload(*this) : TryAutomaticReload()) return;
     AQPawnPlayer* player = QActorOwnership::GetOwningPlayerPawn(this);
     if (m_activeMeleeComponent && player && !player->IsAiming() && NeedsRepairForMelee()) player->BeginRepairProcess();
 }
 
 bool AQWeapon::TryAutomaticReload()
 {
-    const UQWeaponComponentAmmo* ammo = GetAmmoComponent();
-    const bool empty = !ammo || ammo->GetAmmoInMagazine() <= 0;
-    if (!empty || !m_activeShootingComponent || m_activeShootingComponent->GetAmmoInReserve() <= 0) return false;
+    if (!WeaponNeedsAutomaticReload(*this)) return false;
     StartReload(false);
     return true;
 }
@@ -536,6 +548,12 @@ bool AQWeapon::ServerReload_Validate()
 void AQWeapon::ServerReload_Implementation()
 {
     if (!CheckClientCallOwner("ServerReload")) return;
+    // a client that drew the weapon before the server did asks too early: a put-away weapon loads nothing
+    if (!IsActive())
+    {
+        RefuseClientCall("ServerReload", FString::Printf("item %s is not drawn", *GetName()));
+        return;
+    }
     if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->StartReload(false);
 }
 

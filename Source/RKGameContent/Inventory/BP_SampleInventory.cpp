@@ -11,6 +11,10 @@ IMPLEMENT_CLASS(UBP_SampleRifleAmmoItem, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleRifleAmmoItem, "/Game/Blueprints/Items/BP_SampleRifleAmmoItem")
 IMPLEMENT_CLASS(UBP_SampleShotgunShellItem, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleShotgunShellItem, "/Game/Blueprints/Items/BP_SampleShotgunShellItem")
+IMPLEMENT_CLASS(UBP_SampleRifleItem, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleRifleItem, "/Game/Blueprints/Items/BP_SampleRifleItem")
+IMPLEMENT_CLASS(UBP_SampleShotgunItem, "/Script/RKGameContent", CLASS_None)
+REGISTER_NATIVE_SCRIPT_CLASS(UBP_SampleShotgunItem, "/Game/Blueprints/Items/BP_SampleShotgunItem")
 IMPLEMENT_CLASS(ABP_SampleInventory, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleInventory, "/Game/Blueprints/Inventory/BP_SampleInventory")
 
@@ -22,6 +26,16 @@ UBP_SampleRifleAmmoItem::UBP_SampleRifleAmmoItem(const FObjectInitializer& init)
 UBP_SampleShotgunShellItem::UBP_SampleShotgunShellItem(const FObjectInitializer& init) : Super(init)
 {
     m_maxItemCount = 60;
+}
+
+UBP_SampleRifleItem::UBP_SampleRifleItem(const FObjectInitializer& init) : Super(init)
+{
+    m_ammoItem = TSubclassOf<UQInventoryItem_Ammo>(UBP_SampleRifleAmmoItem::StaticClass());
+}
+
+UBP_SampleShotgunItem::UBP_SampleShotgunItem(const FObjectInitializer& init) : Super(init)
+{
+    m_ammoItem = TSubclassOf<UQInventoryItem_Ammo>(UBP_SampleShotgunShellItem::StaticClass());
 }
 
 ABP_SampleInventory::ABP_SampleInventory(const FObjectInitializer& init) : Super(init) {}
@@ -39,16 +53,15 @@ void ABP_SampleInventory::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& 
     DOREPLIFETIME_CONDITION(ABP_SampleInventory, m_sampleWeapons, COND_OwnerOnly);
 }
 
-AQWeapon* ABP_SampleInventory::GiveWeapon(UClass* weaponClass, UClass* ammoClass, int32 ammo)
+AQWeapon* ABP_SampleInventory::GiveWeapon(UClass* weaponClass, UClass* itemClass, int32 ammo)
 {
     UWorld* world = GetWorld();
     AQPawn* pawn = GetQPawn();
-    if (!world || !pawn) return nullptr;
-    AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(ammoClass), ammo, false, false, 0, false);
-    UQInventoryItem_Weapon* item =
-        Cast<UQInventoryItem_Weapon>(AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQInventoryItem_Weapon::StaticClass()), 1, false, false, 0, false));
+    const UQInventoryItem_Weapon* itemDefaults = itemClass ? Cast<UQInventoryItem_Weapon>(itemClass->GetDefaultObject()) : nullptr;
+    if (!world || !pawn || !itemDefaults) return nullptr;
+    AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(itemDefaults->m_ammoItem.Get()), ammo, false, false, 0, false);
+    UQInventoryItem_Weapon* item = Cast<UQInventoryItem_Weapon>(AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(itemClass), 1, false, false, 0, false));
     if (!item) return nullptr;
-    item->m_ammoItem = TSubclassOf<UQInventoryItem_Ammo>(ammoClass);
     FActorSpawnParameters params;
     params.Owner = pawn;
     params.Instigator = pawn;
@@ -69,8 +82,10 @@ void ABP_SampleInventory::ResetInventory(FName /*forClass*/)
     DeactivateAllItemActors();
     m_inventoryItems.Reset();
     m_inventoryRepData.m_items.Reset();
-    AQWeapon* rifle = GiveWeapon(ABP_SampleRifle::StaticClass(), UBP_SampleRifleAmmoItem::StaticClass(), RifleAmmo);
-    GiveWeapon(ABP_SampleShotgun::StaticClass(), UBP_SampleShotgunShellItem::StaticClass(), ShotgunShells);
+    // the owning client drops the old items' records too
+    m_inventoryRepData.MarkArrayDirty();
+    AQWeapon* rifle = GiveWeapon(ABP_SampleRifle::StaticClass(), UBP_SampleRifleItem::StaticClass(), RifleAmmo);
+    GiveWeapon(ABP_SampleShotgun::StaticClass(), UBP_SampleShotgunItem::StaticClass(), ShotgunShells);
     if (rifle) ActivateItemActor(rifle, QIST_MainHand, true);
     ForceNetUpdate();
 }

@@ -24,6 +24,24 @@ public:
     explicit UBP_SampleShotgunShellItem(const FObjectInitializer& init);
 };
 
+// The sample weapons' items: each names its ammunition, so every machine that builds the item from
+// its record (the owning client too) knows what the weapon loads and what its shots spend.
+class UBP_SampleRifleItem : public UQInventoryItem_Weapon
+{
+    DECLARE_CLASS(UBP_SampleRifleItem, UQInventoryItem_Weapon)
+
+public:
+    explicit UBP_SampleRifleItem(const FObjectInitializer& init);
+};
+
+class UBP_SampleShotgunItem : public UQInventoryItem_Weapon
+{
+    DECLARE_CLASS(UBP_SampleShotgunItem, UQInventoryItem_Weapon)
+
+public:
+    explicit UBP_SampleShotgunItem(const FObjectInitializer& init);
+};
+
 class ABP_SampleInventory : public AQInventoryPlayer
 {
     DECLARE_CLASS(ABP_SampleInventory, AQInventoryPlayer)
@@ -47,6 +65,6 @@ public:
     TArray<AQWeapon*> m_sampleWeapons;  // replicated to the owner; the pawn's weapons, the first drawn at the start
 
 private:
-    AQWeapon* GiveWeapon(UClass* weaponClass, UClass* ammoClass, int32 ammo);
+    AQWeapon* GiveWeapon(UClass* weaponClass, UClass* itemClass, int32 ammo);
     void ActivateSampleWeaponAfter(int32 step);
 };

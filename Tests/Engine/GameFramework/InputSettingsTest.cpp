@@ -107,6 +107,14 @@ TEST(InputSettingsTest, ProjectConfigurationMapsTheControllersActions)
         EXPECT_TRUE(hasAction(action)) << action;
     }
     for (const char* axis : {"MoveForward", "MoveRight", "Turn", "LookUp"}) EXPECT_TRUE(hasAxis(axis)) << axis;
+    // the developer's kill key: Ctrl+F9 (no action maps F9)
+    const FConfigSection* developer = file.FindSection(UInputSettings::PlayerInputSectionName);
+    ASSERT_NE(developer, nullptr);
+    ASSERT_EQ(settings->LoadDebugExecBindings(*developer), 1);
+    EXPECT_EQ(settings->DebugExecBindings[0].Key, EKeys::F9);
+    EXPECT_TRUE(settings->DebugExecBindings[0].Control);
+    EXPECT_EQ(settings->DebugExecBindings[0].Command, FString("ServerCommand KillSelf"));
+    EXPECT_FALSE(settings->ActionMappings.ContainsByPredicate([](const FInputActionKeyMapping& m) { return m.Key == EKeys::F9; }));
 }
 
 TEST(KeyTest, KnownKeysAndTheirKinds)

@@ -50,6 +50,17 @@ public:
     }
 };
 
+// Notes the developer keys' command lines instead of running them on a console.
+class UCommandNotingPlayerInput : public UPlayerInput
+{
+    DECLARE_CLASS(UCommandNotingPlayerInput, UPlayerInput)
+public:
+    using UPlayerInput::UPlayerInput;
+
+protected:
+    void ExecDebugCommand(const FString& command) override { UInputRecorder::Log().Add("exec " + command); }
+};
+
 const char* TestIni = "[/Script/Engine.InputSettings]\n"
                       "+ActionMappings=(ActionName=\"Fire\",Key=LeftMouseButton)\n"
                       "+ActionMappings=(ActionName=\"Fire\",Key=Gamepad_RightTrigger)\n"
@@ -64,6 +75,7 @@ const char* TestIni = "[/Script/Engine.InputSettings]\n"
 
 IMPLEMENT_CLASS(UInputRecorder, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(UHoldingPlayerInput, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(UCommandNotingPlayerInput, "/Script/EngineTests", CLASS_None)
 
 class PlayerInputTest : public ::testing::Test
 {
@@ -285,4 +297,40 @@ TEST_F(PlayerInputTest, AxisKeyBindingsAndGameAnsweredEvents)
     input->ProcessInputStack({m_top}, 0.1f, false);
     EXPECT_EQ(Log(), (TArray<FString>{"top.Hold", "top.StickX=-0.5"}));
     EXPECT_EQ(input->GetKeysForAction("Use").Num(), 1);
+}
+
+TEST_F(PlayerInputTest, ADeveloperKeyRunsItsCommandOnceForAPressNoBindingTook)
+{
+    FConfigFile file;
+    file.CombineFromBuffer(FString(TestIni) +
+                           "[/Script/Engine.PlayerInput]\n"
+                           "+DebugExecBindings=(Key=F9,Command=\"KillSelf\",Control=True)\n"
+                           "+DebugExecBindings=(Key=E,Command=\"Stat fps\")\n"
+                           "+DebugExecBindings=(Key=Banana,Command=\"Nothing\")\n"
+                           "+DebugExecBindings=(Key=F8)\n",
+                           "test");
+    UInputSettings* settings = NewObject<UInputSettings>();
+    settings->LoadFromSection(*file.FindSection(UInputSettings::SectionName));
+    EXPECT_EQ(settings->LoadDebugExecBindings(*file.FindSection(UInputSettings::PlayerInputSectionName)), 2);  // an unknown key, no command
+    UPlayerInput* input = NewObject<UCommandNotingPlayerInput>();
+    input->SetMappings(*settings);
+    ASSERT_EQ(input->DebugExecBindings.Num(), 2);
+    m_input = input;
+    m_top->BindAction("Use", IE_Pressed, RecorderOf(m_top), &UInputRecorder::OnUse);
+
+    m_input->SimulateKey(EKeys::F9, true);  // without the modifier
+    Frame();
+    EXPECT_TRUE(Log().IsEmpty());
+    m_input->SimulateKey(EKeys::F9, false);
+    m_input->SimulateKey(EKeys::LeftControl, true);
+    m_input->SimulateKey(EKeys::F9, true);
+    Frame();
+    EXPECT_EQ(Log(), (TArray<FString>{"exec KillSelf"}));
+    Log().Reset();
+    Frame();  // held: no second run
+    EXPECT_TRUE(Log().IsEmpty());
+    // a key the game's binding took stays the game's
+    m_input->SimulateKey(EKeys::E, true);
+    Frame();
+    EXPECT_EQ(Log(), (TArray<FString>{"top.Use"}));
 }

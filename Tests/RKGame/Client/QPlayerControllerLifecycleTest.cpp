@@ -20,6 +20,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
 #include "Pawn/QPawnPlayer.h"
+#include "QCheatManager.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
@@ -64,6 +65,54 @@ protected:
         TickFrames(3);  // the pawn reaches the client
     }
 };
+
+TEST_F(QPlayerControllerLifecycleTest, KillSelfKillsOnlyACheatPlayersOwnPawnOnTheServerAndTheRespawnFollows)
+{
+    StartServer(2);
+    AQPlayerController* server = ServerPlayer(0);
+    AQPlayerController* client = ClientPlayer(0);
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(client, nullptr);
+    APawn* pawn = server->GetPawn();
+    APawn* otherPawn = ServerPlayer(1)->GetPawn();
+    ASSERT_NE(Cast<AQPawnPlayer>(pawn), nullptr);
+    ASSERT_NE(otherPawn, nullptr);
+    client->EnableCheats();  // the client's own cheat manager sends its cheats to the server
+    UQCheatManager* clientCheats = Cast<UQCheatManager>(client->CheatManager);
+    ASSERT_NE(clientCheats, nullptr);
+
+    // no cheats for this player: the server drops the line, the pawn lives
+    ASSERT_EQ(server->CheatManager, nullptr);
+    clientCheats->KillSelf();
+    TickFrames(3);
+    EXPECT_EQ(server->GetPawn(), pawn);
+    EXPECT_TRUE(server->IsInState(NAME_Playing));
+    EXPECT_TRUE(m_log.Contains("line dropped: KillSelf", "LogQPlayerController", ELogVerbosity::Warning));
+
+    // allowed: the player's own pawn dies on the server, the other player's lives
+    server->AddCheats(true);
+    ASSERT_NE(server->CheatManager, nullptr);
+    clientCheats->KillSelf();
+    TickFrames(3);
+    EXPECT_EQ(server->GetPawn(), nullptr);
+    EXPECT_TRUE(server->IsInState(NAME_Inactive));
+    EXPECT_TRUE(m_log.Contains(FString::Printf("UQCheatManager::KillSelf: %s kills its pawn %s", *server->GetName(), *pawn->GetName())));
+    EXPECT_EQ(ServerPlayer(1)->GetPawn(), otherPawn);
+    EXPECT_FALSE(otherPawn->IsPendingKillPending());
+    EXPECT_EQ(client->GetPawn(), nullptr);
+    client->DoRespawn();
+    TickUntilPawn(0);
+    ASSERT_NE(server->GetPawn(), nullptr);
+    EXPECT_NE(server->GetPawn(), pawn);
+
+    // without a pawn there is nothing to kill: a warning, nothing else
+    Kill(server->GetPawn());
+    TickFrames(3);
+    ASSERT_EQ(server->GetPawn(), nullptr);
+    Cast<UQCheatManager>(server->CheatManager)->KillSelf();
+    EXPECT_TRUE(m_log.Contains(FString::Printf("UQCheatManager::KillSelf: %s has no pawn with health to kill", *server->GetName()),
+                               "LogQPlayerController", ELogVerbosity::Warning));
+}
 
 TEST_F(QPlayerControllerLifecycleTest, AClientJoinsPossessesDiesWaitsOutTheHostileDelayRespawnsAndLeaves)
 {

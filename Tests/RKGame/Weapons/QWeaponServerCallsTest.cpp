@@ -115,6 +115,15 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
     EXPECT_EQ(RefusalLines("ServerStartFire", "is not drawn"), 1);
+    // nor does it reload one (its magazine is empty while it is put away, so a reload would start)
+    ASSERT_EQ(m_weapon->m_ammo->GetAmmoInMagazine(), 0);
+    ASSERT_GT(m_weapon->m_ammo->GetAmmoInReserve(), 0);
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    m_own->ServerReload();
+    TickFrames(3);
+    EXPECT_EQ(m_weapon->m_ammo->GetReloadStarts(), 0);
+    EXPECT_FALSE(m_weapon->m_ammo->IsReloading());
+    EXPECT_EQ(RefusalLines("ServerReload", "is not drawn"), 1);
     ASSERT_TRUE(m_weapon->ActivateItem(ServerPawn(0), QIST_MainHand, true));
 
     // the client stays connected: a good call still works
