@@ -8,6 +8,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QPickup.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
@@ -35,9 +36,10 @@ public:
     using Super::Super;  // not quick-lootable
 };
 
-class UQTestQuickLootBladeItem : public UQInventoryItem_Equippable
+// A weapon: a second one of the class fits (as many as the inventory holds weapons).
+class UQTestQuickLootBladeItem : public UQInventoryItem_Weapon
 {
-    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Equippable)
+    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Weapon)
 
 public:
     explicit UQTestQuickLootBladeItem(const FObjectInitializer& init) : Super(init) { m_canBeQuickLooted = true; }
@@ -335,7 +337,7 @@ TEST_F(QPlayerControllerQuickLootTest, AnInventoryRestrictionStopsTheActivationB
     Client(0)->m_lastEquippablePickupTime = ClientWorld(0)->GetTimeSeconds() - 2.5f;
     Press();
     EXPECT_EQ(coinPickup->m_triggered.Num(), 1);
-    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), nullptr);
+    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), held);
 }
 
 TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForTheHeldItem)

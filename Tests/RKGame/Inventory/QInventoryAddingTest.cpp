@@ -710,11 +710,11 @@ TEST_F(QInventoryAddingTest, AmmunitionPickedUpRefillsACompletelyEmptyWeapon)
     ASSERT_EQ(Inventory()->GetActiveWeapon(), weapon);
     ASSERT_FALSE(weapon->HasAmmoInMagazine());
     ASSERT_EQ(weapon->GetAmmoInReserve(), 0);
-    ASSERT_FALSE(weapon->IsReloading());
+    ASSERT_EQ(weapon->m_ammo->GetReloadStarts(), 0);
 
     ASSERT_NE(Inventory()->AddInventoryItemFromPickup(RecordOf(UQInventoryItem_Ammo::StaticClass(), 5)), nullptr);
     EXPECT_EQ(weapon->GetAmmoInReserve(), 5);
-    EXPECT_TRUE(weapon->IsReloading());
+    EXPECT_EQ(weapon->m_ammo->GetReloadStarts(), 1);
 }
 
 TEST_F(QInventoryAddingTest, APickupRecordWithoutAnItemClassAddsNothing)
