@@ -39,6 +39,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);
     DeclareRemovalReflection(c);
+    DeclareAddingReflection(c);
     DeclareActivationReflection(c);
     DeclareEquipSlotReflection(c);
     c.Function("GetInventoryItemByBlueprint", &T::GetInventoryItemByBlueprint, FUNC_BlueprintCallable | FUNC_BlueprintPure);
@@ -125,63 +126,6 @@ int32 AQInventory::GetSpareWeaponSlotCount() const
     for (const UQInventoryItem* item : m_inventoryItems)
         if (Cast<UQInventoryItem_Weapon>(item) && !item->m_isHidden && !item->m_isStackable) ++weapons;
     return GetMaximumWeaponCount() - weapons;
-}
-
-// ---------------------------------------------------------------------------------------------
-// AQInventory::AddInventoryItemFromClass
-// ---------------------------------------------------------------------------------------------
-UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool /*equipRightAway*/,
-                                                        bool activateRightAway, uint8 /*withRarity*/, bool /*displayEventTracker*/)
-{
-    UClass* itemClass = inventoryItemBlueprint.Get();
-    if (!HasAuthority())
-    {
-        UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItemFromClass: Not called on server! (requested BP: %s)",
-               itemClass ? *itemClass->GetName() : "None");
-        return nullptr;
-    }
-    if (!itemClass)
-    {
-        UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromClass: No class specified!");
-        return nullptr;
-    }
-    if (itemCount <= 0) return nullptr;
-    const UQInventoryItem* defaults = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
-    const bool stackable = defaults && defaults->m_isStackable;
-    UQInventoryItem* item = nullptr;
-    if (stackable)
-    {
-        for (UQInventoryItem* existing : m_inventoryItems)
-        {
-            if (existing && existing->GetClass() == itemClass)
-            {
-                item = existing;
-                break;
-            }
-        }
-    }
-    if (item)
-    {
-        // a stack never wraps past the largest count
-        item->SetItemCount(itemCount > MAX_int32 - item->m_itemCount ? MAX_int32 : item->m_itemCount + itemCount);
-        UpdateItemRecord(item);
-    }
-    else
-    {
-        const int32 newItems = stackable ? 1 : itemCount;
-        for (int32 i = 0; i < newItems; ++i)
-        {
-            item = NewObject<UQInventoryItem>(this, itemClass);
-            item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
-            m_inventoryItems.Add(item);
-            item->SetItemCount(stackable ? itemCount : 1);
-            PublishItemRecord(item);
-            OnItemAdded(item);
-        }
-    }
-    OnItemsChanged.Broadcast(this, item);
-    if (activateRightAway) SetActiveItem(item, -1, true, false);
-    return item;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,14 +221,6 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
     }
 }
 
-void AQInventory::OnItemAdded(UQInventoryItem* item)
-{
-    // the owner's player may earn something for a new weapon
-    UQInventoryItem_Weapon* weapon = Cast<UQInventoryItem_Weapon>(item);
-    const AQPawn* pawn = weapon ? GetQPawn() : nullptr;
-    if (AQPlayerController* player = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr) player->OnWeaponItemAdded(weapon);
-}
-
 AQPawn* AQInventory::GetQPawn() const
 {
     const AActor* owner = GetOwner();
@@ -332,34 +268,6 @@ UQInventoryItem* AQInventory::GetInventoryItemByUniqueID(uint16 uniqueItemID) co
     UQInventoryItem* const* found =
         m_inventoryItems.FindByPredicate([uniqueItemID](const UQInventoryItem* item) { return item && item->m_uniqueItemID == uniqueItemID; });
     return found ? *found : nullptr;
-}
-
-UQInventoryItem* AQInventory::AddInventoryItemFromPickup(const FQInvItemRepData& repData)
-{
-    UClass* itemClass = repData.GetItemBlueprint();
-    if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()))
-    {
-        UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromPickup: null itemBP");
-        return nullptr;
-    }
-    // where a client took the pickup, the server adds it (and checks the pickup is there)
-    if (!HasAuthority())
-    {
-        ServerAddInventoryItemFromPickup(repData);
-        return nullptr;
-    }
-    UQInventoryItem* item = AddInventoryItemFromClass(itemClass, FMath::Max(1, static_cast<int32>(repData.m_itemCount)), false, false, 0, false);
-    if (!item || !Cast<UQInventoryItem_Equippable>(item)) return item;
-    m_lastPickupUniqueID = item->m_uniqueItemID;
-    const AQPawn* pawn = GetQPawn();
-    if (AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr) controller->RecordEquippablePickupTime();
-    return item;
-}
-
-bool AQInventory::CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const
-{
-    if (!itemBlueprint.Get()) UE_LOG(LogQInventory, Error, "AQInventory::CanHoldMoreItemsOfType: null blueprint!");
-    return true;
 }
 
 bool AQInventory::ServerQuickActivateLastPickup_Validate() { return true; }

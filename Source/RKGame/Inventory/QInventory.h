@@ -28,6 +28,18 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE(FQOnInventorySetupChanged);
 // Any inventory's item was added, changed or removed (the HUD listens to all of them).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnAnyInventoryItemChanged, AQInventory*, UQInventoryItem*);
 
+// What follows an add: equip and activate the item, the HUD message, and a callback with the item.
+DECLARE_DYNAMIC_DELEGATE_OneParam(FQOnInventoryItemAdded, UQInventoryItem*, item);
+struct FQItemAddedCallbackParams
+{
+    bool m_equipRightAway = false;
+    bool m_activateRightAway = false;
+    bool m_displayEventTracker = false;
+    bool m_forceToOwnerLevel = false;  // the item takes the owning pawn's level
+    int32 m_numAdded = 0;              // items the add brought, for the HUD message
+    FQOnInventoryItemAdded m_callback;
+};
+
 // Slot types of active item actors.
 enum EQInventorySlotType : uint8
 {
@@ -149,18 +161,72 @@ public:
     // GetMaximumWeaponCount minus the weapons carried that are neither hidden nor stackable; negative
     // when more are carried than allowed.
     int32 GetSpareWeaponSlotCount() const;
-    // The limit of weapons held: m_maximumWeaponCount.
-    virtual int32 GetMaximumWeaponCount() const { return m_maximumWeaponCount; }
 
-    // ---- items -----------------------------------------------------------------------------
-    // Server: adds itemCount items of the class (a stackable class to its first stack); each new item
-    // object gets a unique id and a record. Not on the server: a warning and nothing. Null class: an
-    // error; a count of 0 or less adds nothing. Returns the item that took them, or null.
+    // ---- adding items (QInventoryAdding.cpp) ---------------------------------------------------
+    // Items are made on the server only; a client mirrors the records and asks through the server
+    // calls. Every add answers the item object that holds the items (an unchanged full stack too), or
+    // null when nothing fits or the add failed; a failed add changes nothing.
+    // The core add. newInventoryItem is a template (a class default or a detached item), never put in
+    // itself. Stackable and unique items join the stack of their class and rarity (a unique item that
+    // does not stack is held once per rarity); otherwise a copy with the inventory as outer joins, with
+    // initialUniqueID (0, or an id held already: the next id) and a record. The limit is the item's
+    // GetMaximumItemCount against the first item of the class: what does not fit is left out, and a
+    // non-stackable item whose class is held already adds nothing. A count of 0 adds nothing quietly, a
+    // negative one with a warning. Stacks of money and crafting resources that grow tell the owning
+    // client (OnPlayerGotMoney_Rep, OnPlayerGotResources_Rep). Not on the server: an error.
+    virtual UQInventoryItem* AddInventoryItem(UQInventoryItem* newInventoryItem, int32 numberToAdd, uint16 initialUniqueID, bool fromReplicatedData);
+    // itemCount of the class's default, then the follow-up (HandleAddedInventoryItem). withRarity is
+    // given to the item when it differs. Not on the server: a warning.
     virtual UQInventoryItem* AddInventoryItemFromClass(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                                        bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // The same once the class is loaded (at once when it is); m_numPendingAsyncOperations counts the
+    // loads under way. A class that fails to load adds nothing ("No class specified!").
+    void AddInventoryItemFromClassAsync(const TAssetSubclassOf<UQInventoryItem>& inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
+                                        bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // Asks the server (ServerAddInventoryItemFromClass: players allowed cheats only).
+    void AddInventoryItemFromClassReplicated(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
+                                             bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // numberToAdd of the template item; an equippable is made active with activateRightAway.
+    UQInventoryItem* AddInventoryItemFromItem(UQInventoryItem* newInventoryItem, int32 numberToAdd, uint16 initialUniqueID, bool equipRightAway,
+                                              bool activateRightAway);
+    // count of the record's item (containers, merchants): a record whose id is held grows that item;
+    // otherwise a new item from the record. Null for a count of 0 or less.
+    UQInventoryItem* AddInventoryItemFromReplicationData(const FQInvItemRepData& record, int32 count, bool equipRightAway, bool activateRightAway);
+    // Server: the record's item (its id, or the next one for 0) through AddInventoryItem. Client: a new
+    // item object that mirrors the record as it is. A class that is not a loaded item class makes none.
+    UQInventoryItem* AddInventoryItemFromReplicatedData(const FQInvItemRepData& record, bool fromReplicatedData);
+    // The follow-up of an add: activate an equippable, the HUD message, the callback and, for the
+    // owning player, the menu tab a new recipe or weapon opens. No item: an error.
+    void HandleAddedInventoryItem(UQInventoryItem* addedItem, const FQItemAddedCallbackParams& params);
+    // The HUD message of amount new items of the item for the owning player.
+    void DisplayEventTrackerForAddedItem(UQInventoryItem* item, int32 amount);
     // A new item object joined the inventory: a weapon's is told to the owning pawn's player controller
     // (OnWeaponItemAdded).
     void OnItemAdded(UQInventoryItem* item);
+    // The owning client: a stack of money (resources) grew by amount; the achievements count it.
+    DECLARE_CLIENT_RPC(OnPlayerGotMoney_Rep, Reliable, int32, amount)
+    DECLARE_CLIENT_RPC(OnPlayerGotResources_Rep, Reliable, int32, amount)
+    // The pickup's record where the pickup was taken: the tutorial entries and the weapon achievement
+    // for the player there; the server adds it (AddPickedUpRecord), a client asks the server
+    // (ServerAddInventoryItemFromPickup) and answers null. An equippable marks the owning controller's
+    // time of its last equippable pickup. An error for a record without an item class.
+    UQInventoryItem* AddInventoryItemFromPickup(const FQInvItemRepData& repData);
+    // After a pickup: the follow-up with the HUD message; an equippable is made active at once when
+    // the main hand holds nothing, else remembered for ServerQuickActivateLastPickup; an active weapon
+    // that was completely empty before starts reloading.
+    void HandleAddedInventoryItemFromPickup(UQInventoryItem* addedItem, int32 numPickedUp);
+    // Script event: a picked-up item arrived.
+    virtual void ReceiveInventoryItemPickedUp(UQInventoryItem* item) {}
+    // Whether another item of the class fits: a stack below its limit, a weapon below the weapon limit;
+    // anything else always. Errors (and true) for no class or no item class.
+    virtual bool CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const;
+    // The limit of weapons held: 4 in an event demo, else m_maximumWeaponCount adjusted by the owning
+    // pawn's WeaponCapacityAttribute (rounded, halves upward).
+    virtual int32 GetMaximumWeaponCount() const;
+    static const FName MoneyItemName;            // m_itemName of money
+    static const FName WeaponCapacityAttribute;
+    static const FName ResourceGainFeatTrigger;  // fired for items that trigger feats on resource gain
+    static const FName ResourceGainContextKey;   // the item's m_itemName in that trigger's context
     // ---- removing and dropping (server; elsewhere a log line and nothing) ----------------------
     // Takes quantityToRemove of the item away: 0 is a success that changes nothing; a negative count,
     // no item or an item with no count fail; the whole count or more (the latter with a warning)
@@ -293,15 +359,6 @@ public:
     virtual void ResetInventory(FName forClass) {}
 
     // ---- pickups and quick loot -------------------------------------------------------------
-    // Server: adds the pickup's item (its record's class and count); on a client it asks the server
-    // (ServerAddInventoryItemFromPickup) and returns null. An equippable item is
-    // remembered for ServerQuickActivateLastPickup and marks the owning controller's time of its last
-    // equippable pickup. Returns the item that took it, or null (with an error for a record without an
-    // item class).
-    UQInventoryItem* AddInventoryItemFromPickup(const FQInvItemRepData& repData);
-    // Whether there is room for another item of the class; the player inventory's rules come with
-    // the inventory area: so far always, with an error for no item class.
-    virtual bool CanHoldMoreItemsOfType(TSubclassOf<UQInventoryItem> itemBlueprint) const;
     // Activates the remembered last picked-up item (when it is still here) and forgets it.
     DECLARE_SERVER_RPC(ServerQuickActivateLastPickup, Reliable, WithValidation)
     // DropItem for the item of that id. Refused unless the item is in this inventory and count is 1
@@ -341,9 +398,6 @@ public:
     // Every item takes its record (unless actorRecordsOnly) and its actor record; a changed item is
     // announced on OnItemsChanged and OnAnyItemChanged.
     void SyncItemStates(bool actorRecordsOnly);
-    // A new item object from a record (a loaded item class only; anything else makes none), with the
-    // record's id and state. Returns it, or null.
-    UQInventoryItem* AddInventoryItemFromReplicatedData(const FQInvItemRepData& record, bool fromReplicatedData);
     // The item leaves this machine's list (its held slots are emptied); OnItemsChanged and OnRemoveItem.
     void RemoveItemInternal(UQInventoryItem* item, bool activateNextEquipSlot);
     // Script event: an item left the inventory.
@@ -384,6 +438,12 @@ private:
     // A slot whose main hand is empty takes its off-hand item into the main hand.
     void MoveOffHandToMainHand(int32 equipSlot);
     static void DeclareRemovalReflection(FClassBuilder& c);
+    static void DeclareAddingReflection(FClassBuilder& c);
+    // Server: the pickup's record (a new id) is added and followed up.
+    UQInventoryItem* AddPickedUpRecord(FQInvItemRepData record);
+    // Whether the main hand's weapon has ammunition but none in its magazine or reserve.
+    bool IsActiveWeaponEmpty() const;
+    void FollowUpPickup(UQInventoryItem* addedItem, int32 numPickedUp, bool weaponWasEmpty);
     // Refuses a client's call (logged against its connection); nothing changes.
     void RefuseItemCall(const char* call, const FString& reason) const;
     // The owning player may create items from nothing (cheats); else the call is refused.

@@ -145,20 +145,3 @@ void AQInventory::SyncItemStates(bool actorRecordsOnly)
         OnAnyItemChanged.Broadcast(this, item);
     }
 }
-
-UQInventoryItem* AQInventory::AddInventoryItemFromReplicatedData(const FQInvItemRepData& record, bool fromReplicatedData)
-{
-    // a class this machine has not loaded, or none: no item, and no noise about it
-    UClass* itemClass = record.GetItemBlueprint();
-    if (!itemClass) return nullptr;
-    UQInventoryItem* item = NewObject<UQInventoryItem>(this, itemClass);
-    if (!item) return nullptr;
-    item->m_uniqueItemID = record.m_uniqueItemID;
-    item->ApplyRepData(record);
-    m_inventoryItems.Add(item);
-    if (!fromReplicatedData) PublishItemRecord(item);
-    OnItemAdded(item);
-    OnItemsChanged.Broadcast(this, item);
-    OnAnyItemChanged.Broadcast(this, item);
-    return item;
-}

@@ -48,6 +48,14 @@ void UQInventoryItem_Weapon::SetCurrentDurabilityPercentage(float fraction, bool
     if (UQWeaponComponentDurability* durability = weapon ? weapon->GetDurabilityComponent() : nullptr) durability->HandleChangedDurability(displayWarning);
 }
 
+int32 UQInventoryItem_Weapon::GetMaximumItemCount() const
+{
+    if (m_isStackable) return Super::GetMaximumItemCount();
+    if (m_isHidden) return MAX_int32;
+    if (const AQInventory* inventory = Cast<AQInventory>(GetOuter())) return inventory->GetMaximumWeaponCount();
+    return 1;
+}
+
 bool UQInventoryItem_Weapon::GetItemLevel(int32& outLevel) const
 {
     if (!m_hasLevelsAndRarity) return false;

@@ -48,6 +48,11 @@ public:
     // null without mesh.
     USkeletalMesh* CopyMaterialsToMesh(USkeletalMesh* mesh, const TArray<UMaterialInterface*>& materials) const;
 
+    // ---- stack limit -----------------------------------------------------------------------
+    // A weapon that does not stack: as many as its inventory holds weapons (GetMaximumWeaponCount)
+    // once it is in one, the largest int32 when hidden, else 1 (a class default: one per class).
+    int32 GetMaximumItemCount() const override;
+
     // ---- category, power and name colour ---------------------------------------------------
     QE_InventoryWeaponCategory GetInventoryWeaponCategory() const { return m_inventoryWeaponCategory; }
     EQItemRarity GetItemRarity() const override { return m_weaponRarity; }

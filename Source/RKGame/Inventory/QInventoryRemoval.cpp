@@ -152,6 +152,8 @@ void AQInventory::RemoveAllItems()
     {
         if (UQContentStreamer* streamer = singleton->GetOwnContentStreamer()) streamer->ClearDelegatesForObject(this);
     }
+    // their loads never answer now, so they are no longer on their way
+    m_numPendingAsyncOperations = 0;
 }
 
 void AQInventory::RemoveItemInternal(UQInventoryItem* item, bool activateNextEquipSlot)
@@ -425,9 +427,7 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
         return RefuseItemCall(call, FString::Printf("no pickup of %d %s within %.0f of its pawn that nobody takes", count,
                                                     itemClass ? *itemClass->GetName() : "None", m_pickupReach));
     m_pickupsBeingTaken.Add(found);
-    FQInvItemRepData record = found->m_inventoryItemRepData;
-    record.m_uniqueItemID = 0;  // the server gives the item its id
-    AddInventoryItemFromPickup(record);
+    AddPickedUpRecord(found->m_inventoryItemRepData);
 }
 
 bool AQInventory::ServerDestroyPickupActor_Validate(AActor*) { return true; }

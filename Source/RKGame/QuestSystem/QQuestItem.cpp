@@ -17,6 +17,11 @@ void FQQuestStateChangesTracker::CommitChanges()
     for (FQS_QuestItem* item : changed) OnChangesCommitted.Broadcast(item);
 }
 
+bool FQS_QuestItem::CanContribute() const
+{
+    return !(m_active && m_completed);
+}
+
 bool FQS_QuestItem::CanComplete() const
 {
     if (!m_autoCompletionConditionsFulfilled) return false;

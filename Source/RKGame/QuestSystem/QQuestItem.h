@@ -10,6 +10,7 @@
 #include "CoreUObject/CoreUObject.h"
 
 #include "Core/Delegates/DelegateCombinations.h"
+#include "QuestSystem/QQuestContributionSystem.h"
 
 struct FQS_QuestItem;
 struct FQS_QuestState;
@@ -54,6 +55,16 @@ struct FQS_QuestItem
     TArray<TWeakPtr<FQS_QuestItem>> m_linkedQuests;
     // The quest's own auto-completion conditions, as the quest graph evaluates them.
     bool m_autoCompletionConditionsFulfilled = true;
+
+    // ---- contributions -------------------------------------------------------------------------
+    // Whether the quest takes contributions now: not once it is both active and completed (a group
+    // quest's group would decide then; until groups answer, it takes none).
+    bool CanContribute() const;
+    FQQuestContributionSystem m_contribution;
+    // What the player contributes with: ItemCollection counts the items whose name the target names.
+    uint8 m_contributionKind = 0;
+    static constexpr uint8 ItemCollectionContribution = 1;
+    FString m_contributionTargetName;
 
 private:
     FName m_questId;

@@ -2,6 +2,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
+#include "Inventory/QInventoryItem.h"
 
 IMPLEMENT_CLASS(UQStatistics, "/Script/RKGame", CLASS_None)
 
@@ -34,4 +35,21 @@ int32 UQStatistics::GetZombiesBeheaded(const AController* player) const
     if (!player) return 0;
     const int32* count = m_zombiesBeheaded.Find(TWeakObjectPtr<AController>(const_cast<AController*>(player)));
     return count ? *count : 0;
+}
+
+void UQStatistics::PostPlayerPickupItemEvent(const AController* player, uint16 count, UClass* itemClass)
+{
+    if (!player) return;
+    m_pickupEvents.RemoveAll([](const FPickupEvent& event) { return !event.m_player.IsValid(); });
+    // a class that is no item class leaves the event without one
+    UClass* recorded = itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) ? itemClass : nullptr;
+    m_pickupEvents.Add({TWeakObjectPtr<AController>(const_cast<AController*>(player)), count, recorded});
+}
+
+TArray<UQStatistics::FPickupEvent> UQStatistics::GetPickupEvents(const AController* player) const
+{
+    TArray<FPickupEvent> events;
+    for (const FPickupEvent& event : m_pickupEvents)
+        if (player && event.m_player.Get() == player) events.Add(event);
+    return events;
 }

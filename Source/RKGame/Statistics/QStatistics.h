@@ -23,8 +23,20 @@ public:
     void PostZombieBeheadedEvent(const AController* player);
     int32 GetZombiesBeheaded(const AController* player) const;
 
+    // The player picked up count items of itemClass (recorded only when it is an item class).
+    void PostPlayerPickupItemEvent(const AController* player, uint16 count, UClass* itemClass);
+    struct FPickupEvent
+    {
+        TWeakObjectPtr<AController> m_player;
+        uint16 m_count = 0;
+        UClass* m_itemClass = nullptr;
+    };
+    // The pickup events of a player, in order.
+    TArray<FPickupEvent> GetPickupEvents(const AController* player) const;
+
     bool m_clientQuestStateReplicated = false;
 
 private:
+    TArray<FPickupEvent> m_pickupEvents;
     TMap<TWeakObjectPtr<AController>, int32> m_zombiesBeheaded;
 };

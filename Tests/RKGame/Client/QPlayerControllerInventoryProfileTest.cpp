@@ -33,6 +33,15 @@ public:
     explicit UQTestProfileToolItem(const FObjectInitializer& init) : Super(init) { m_isStackable = false; }
 };
 
+// Another item that does not stack (a held tool's class takes no second one).
+class UQTestProfileLampItem : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestProfileLampItem, UQInventoryItem)
+
+public:
+    explicit UQTestProfileLampItem(const FObjectInitializer& init) : Super(init) { m_isStackable = false; }
+};
+
 // An item class no object is made of.
 class UQTestProfileAbstractItem : public UQInventoryItem
 {
@@ -102,6 +111,7 @@ FQGenericBlob MakeProfile(const FQS_PersistantInventoryData& inventory)
 
 IMPLEMENT_CLASS(UQTestProfileCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileToolItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileLampItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileAbstractItem, "/Script/RKGameTests", CLASS_Abstract)
 IMPLEMENT_CLASS(AQTestProfileInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestProfilePawn, "/Script/RKGameTests", CLASS_None)
@@ -164,7 +174,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, ThePawnsInventoryIsRebuiltFromTheP
     EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), tool);
     EXPECT_TRUE(pawn->TestInventory()->m_resets.IsEmpty());
     // a new item never takes a restored id
-    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileLampItem::StaticClass(), 1, false, false, 0, false);
     ASSERT_NE(added, nullptr);
     EXPECT_GT(added->m_uniqueItemID, 41);
     // the rebuilt inventory was written back into the server's copy once
@@ -256,7 +266,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInThe
     EXPECT_EQ(ItemWithId(inventory, 1), items[3]);
     EXPECT_EQ(inventory->GetActiveItem(1), items[3]);  // the second activation slot names it
     // a new item takes none of them either
-    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileLampItem::StaticClass(), 1, false, false, 0, false);
     ASSERT_NE(added, nullptr);
     EXPECT_FALSE(ids.Contains(added->m_uniqueItemID));
 }

@@ -2,10 +2,13 @@
 // that hide a pickup), the passes while the button is held, the quick activation right after an
 // equippable pickup, the swap at an equippable pickup, and the server's checks of what a pass asked.
 #include "Components/CapsuleComponent.h"
+#include "Engine/SceneComponent.h"
+#include "Inventory/QEquippableActor.h"
 #include "Interaction/QInteractionIconComponent.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QPickup.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
@@ -33,12 +36,30 @@ public:
     using Super::Super;  // not quick-lootable
 };
 
-class UQTestQuickLootBladeItem : public UQInventoryItem_Equippable
+// A weapon: a second one of the class fits (as many as the inventory holds weapons).
+class UQTestQuickLootBladeItem : public UQInventoryItem_Weapon
 {
-    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Equippable)
+    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Weapon)
 
 public:
     explicit UQTestQuickLootBladeItem(const FObjectInitializer& init) : Super(init) { m_canBeQuickLooted = true; }
+};
+
+// Held in the hands with an actor of its own.
+class AQTestQuickLootHandActor : public AQEquippableActor
+{
+    DECLARE_CLASS(AQTestQuickLootHandActor, AQEquippableActor)
+
+public:
+    explicit AQTestQuickLootHandActor(const FObjectInitializer& init) : Super(init) { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+};
+
+class UQTestQuickLootHandItem : public UQInventoryItem_Equippable
+{
+    DECLARE_CLASS(UQTestQuickLootHandItem, UQInventoryItem_Equippable)
+
+public:
+    explicit UQTestQuickLootHandItem(const FObjectInitializer& init) : Super(init) { m_activeItemActor = AQTestQuickLootHandActor::StaticClass(); }
 };
 
 // A player inventory that is full whenever the test says so.
@@ -85,6 +106,8 @@ IMPLEMENT_CLASS(UQTestQuickLootItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestQuickLootHeavyItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestQuickLootBladeItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestQuickLootInventory, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestQuickLootHandActor, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestQuickLootHandItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestQuickLootPickup, "/Script/RKGameTests", CLASS_None)
 
 namespace
@@ -134,6 +157,15 @@ protected:
         int32 count = 0;
         for (const UQInventoryItem* item : items) count += item->m_itemCount;
         return count;
+    }
+    // Something with an actor in the server's main hand: a picked-up equippable then waits for the
+    // quick-activate press (empty hands take it at once).
+    UQInventoryItem* HoldSomething()
+    {
+        UQInventoryItem* held = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHandItem::StaticClass(), 1, false, false, 0, false);
+        if (held) ServerInventory()->SetActiveItem(held, -1, true, false);
+        TickFrames(2);
+        return held;
     }
     void Press()
     {
@@ -248,6 +280,9 @@ TEST_F(QPlayerControllerQuickLootTest, APressRightAfterAnEquippablePickupActivat
     StartLooting();
     UClass* blade = UQTestQuickLootBladeItem::StaticClass();
     UClass* coins = UQTestQuickLootItem::StaticClass();
+    UQInventoryItem* held = HoldSomething();
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(ServerInventory()->GetActiveItemActor(QIST_MainHand), nullptr);
     // the client takes a blade: the server remembers it, the client marks the time
     AQTestQuickLootPickup* bladePickup = SpawnPickup(blade, 100.0f, 0.0f);
     Press();
@@ -258,7 +293,7 @@ TEST_F(QPlayerControllerQuickLootTest, APressRightAfterAnEquippablePickupActivat
     EXPECT_GT(Client(0)->GetLastEquippablePickupTime(), 0.0f);
     EXPECT_GT(Server()->GetLastEquippablePickupTime(), 0.0f) << "the inventory marks the server's too";
     Client(0)->HandleQuickLootReleased();
-    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), nullptr);
+    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), held);
 
     // 1.5 seconds later: the press activates the blade and loots nothing
     AQTestQuickLootPickup* coinPickup = SpawnPickup(coins, 100.0f, 5.0f, 3);
@@ -279,6 +314,8 @@ TEST_F(QPlayerControllerQuickLootTest, AnInventoryRestrictionStopsTheActivationB
 {
     StartLooting();
     UClass* blade = UQTestQuickLootBladeItem::StaticClass();
+    UQInventoryItem* held = HoldSomething();
+    ASSERT_NE(held, nullptr);
     FQInvItemRepData record;
     record.m_itemBlueprintAsset = blade;
     UQInventoryItem* taken = ServerInventory()->AddInventoryItemFromPickup(record);
@@ -286,7 +323,7 @@ TEST_F(QPlayerControllerQuickLootTest, AnInventoryRestrictionStopsTheActivationB
     Client(0)->SetSingleControlRestriction(QCR_ToggleInventory, "test");
     Client(0)->m_lastEquippablePickupTime = ClientWorld(0)->GetTimeSeconds() - 1.0f;
     Press();
-    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), nullptr);
+    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), held);
     EXPECT_EQ(ServerInventory()->m_lastPickupUniqueID, taken->m_uniqueItemID);
     EXPECT_EQ(Client(0)->GetLastEquippablePickupTime(), 0.0f);
 
@@ -297,7 +334,7 @@ TEST_F(QPlayerControllerQuickLootTest, AnInventoryRestrictionStopsTheActivationB
     Client(0)->m_lastEquippablePickupTime = ClientWorld(0)->GetTimeSeconds() - 2.5f;
     Press();
     EXPECT_EQ(coinPickup->m_triggered.Num(), 1);
-    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), nullptr);
+    EXPECT_EQ(ServerInventory()->GetActiveItem(QIST_MainHand), held);
 }
 
 TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForTheHeldItem)
@@ -306,8 +343,9 @@ TEST_F(QPlayerControllerQuickLootTest, AtAnEquippablePickupThePressSwapsItForThe
     UClass* blade = UQTestQuickLootBladeItem::StaticClass();
     UClass* coins = UQTestQuickLootItem::StaticClass();
     // the hands hold a tool on both machines (the client's list is its own so far)
-    UQInventoryItem* tool = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, true, 0, false);
+    UQInventoryItem* tool = ServerInventory()->AddInventoryItemFromClass(UQTestQuickLootHeavyItem::StaticClass(), 1, false, false, 0, false);
     ASSERT_NE(tool, nullptr);
+    ServerInventory()->SetActiveItem(tool, -1, true, false);
     // dropped, it lies as a pickup (an item without one is never dropped)
     tool->m_pickupToSpawn = TAssetSubclassOf<AActor>(AQTestQuickLootPickup::StaticClass());
     tool->m_spawnDroppedPickupOnServer = true;

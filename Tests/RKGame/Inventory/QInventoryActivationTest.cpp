@@ -6,6 +6,7 @@
 
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Net/NetLogLimiter.h"
 
@@ -38,9 +39,10 @@ public:
     explicit AQTestSwitchActorNoRep(const FObjectInitializer& init) : Super(init) { bReplicates = false; }
 };
 
-class UQTestSwitchItem : public UQInventoryItem_Equippable
+// A weapon item: several of the class are held (a class held already comes as a record).
+class UQTestSwitchItem : public UQInventoryItem_Weapon
 {
-    DECLARE_CLASS(UQTestSwitchItem, UQInventoryItem_Equippable)
+    DECLARE_CLASS(UQTestSwitchItem, UQInventoryItem_Weapon)
 
 public:
     explicit UQTestSwitchItem(const FObjectInitializer& init) : Super(init) { m_activeItemActor = AQTestSwitchActor::StaticClass(); }
@@ -140,7 +142,10 @@ protected:
     AQInventory* Inventory() const { return m_holder->GetInventory(); }
     UQTestSwitchItem* AddItem(UClass* cls = UQTestSwitchItem::StaticClass())
     {
-        return Cast<UQTestSwitchItem>(Inventory()->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(cls), 1, false, false, 0, false));
+        FQInvItemRepData record;
+        record.m_itemBlueprintAsset = cls;
+        record.m_itemCount = 1;
+        return Cast<UQTestSwitchItem>(Inventory()->AddInventoryItemFromReplicatedData(record, false));
     }
     // An item whose actor is spawned (hidden, inactive) with the given times.
     AQTestSwitchActor* SpawnedActor(UQTestSwitchItem* item, float holster = 0.0f, float equip = 0.0f)

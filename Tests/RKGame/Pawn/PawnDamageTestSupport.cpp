@@ -1,3 +1,4 @@
+#include "Inventory/QInventory.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 
 #include "AI/Controllers/QAIController.h"
@@ -56,6 +57,7 @@ void UQTestFeatsComponent::HandleFeatTrigger(FName triggerName, const QGameplayC
     trigger.m_other = otherActor;
     const QGameplayContextValue* damageType = context.FindValue(QGameplayNames::DamageType);
     if (damageType) trigger.m_damageType = damageType->GetNameValue();
+    if (const QGameplayContextValue* resource = context.FindValue(AQInventory::ResourceGainContextKey)) trigger.m_resourceName = resource->GetNameValue();
     m_triggers.Add(trigger);
 }
 

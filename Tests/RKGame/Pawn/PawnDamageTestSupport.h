@@ -57,6 +57,7 @@ struct FQTestFeatTrigger
     FName m_trigger;
     AActor* m_other = nullptr;
     FName m_damageType;  // the context's DamageType value, none without one
+    FName m_resourceName;  // the context's resource value of a resource gain, none without one
 };
 
 class UQTestFeatsComponent : public UQFeatsComponent

@@ -47,6 +47,13 @@ enum class EQUiPopupType : uint8
 };
 DECLARE_ENUM(EQUiPopupType)
 
+// How the HUD's event tracker shows a message: the text alone, or the text with an amount.
+enum EQEventTrackerMessageType : uint8
+{
+    EEMT_Info = 0,
+    EEMT_Amount = 1,
+};
+
 // The tabs of the in-game menu.
 enum class EQIngameMenu : uint8
 {

@@ -61,6 +61,14 @@ TSharedPtr<FQS_QuestItem> UQQuestStateComponent::GetSharedQuestItem(FName questI
     return nullptr;
 }
 
+void UQQuestStateComponent::GetActiveQuests(TArray<FQS_QuestItem*>& r_items, bool onlyIncomplete) const
+{
+    for (const TSharedPtr<FQS_QuestItem>& item : m_questItems)
+    {
+        if (item && item->IsActive() && !(onlyIncomplete && item->IsCompleted())) r_items.Add(item.Get());
+    }
+}
+
 FQS_QuestItem* UQQuestStateComponent::AddQuestItem(FName questId)
 {
     if (questId.IsNone()) return nullptr;

@@ -40,6 +40,9 @@ public:
     // Keeps a new open quest item under the id (the one already kept there, when there is one); what
     // the quest collection's build gives the player. Null for the unset name.
     FQS_QuestItem* AddQuestItem(FName questId);
+    // [out] r_items: the kept items that are active (with onlyIncomplete: and not completed), appended
+    // in the order they were kept.
+    void GetActiveQuests(TArray<FQS_QuestItem*>& r_items, bool onlyIncomplete) const;
     // The shared pointer to a kept item, for another item's link to it; null when not kept.
     TSharedPtr<FQS_QuestItem> GetSharedQuestItem(FName questId) const;
 

@@ -12,6 +12,7 @@
 #include "Inventory/QEquippableActor_Fury.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -46,9 +47,9 @@ struct FRageTestClass
 };
 FRageTestClass g_rageTestClass;
 
-class UQTestFuryWeaponItem : public UQInventoryItem_Equippable
+class UQTestFuryWeaponItem : public UQInventoryItem_Weapon
 {
-    DECLARE_CLASS(UQTestFuryWeaponItem, UQInventoryItem_Equippable)
+    DECLARE_CLASS(UQTestFuryWeaponItem, UQInventoryItem_Weapon)
 public:
     using Super::Super;
 };
@@ -513,7 +514,13 @@ TEST_F(QRageComponentTest, FuryModeEquipsTheClassesFuryWeaponsAndRestrictsTheInv
     pawn->SpawnInventory();
     AQInventory* inventory = pawn->GetInventory();
     UQInventoryItem* first = inventory->AddInventoryItemFromClass(UQTestFuryWeaponItem::StaticClass(), 1, false, false, 0, false);
-    UQInventoryItem* second = inventory->AddInventoryItemFromClass(UQTestFuryWeaponItem::StaticClass(), 1, false, false, 0, false);
+    // a second weapon of a class held already comes from a record (by class: one per class)
+    FQInvItemRepData record;
+    record.m_itemBlueprintAsset = UQTestFuryWeaponItem::StaticClass();
+    record.m_itemCount = 1;
+    UQInventoryItem* second = inventory->AddInventoryItemFromReplicatedData(record, false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
     ASSERT_NE(first, second);
     UQRageComponent* rage = pawn->m_rageComponent;
 
