@@ -32,6 +32,22 @@ public:
     bool IsOneHanded() const override { return true; }
 };
 
+// Two more one-handed classes: an item class that does not stack is held once.
+class UQEquipSlotsTestOneHandedB : public UQEquipSlotsTestOneHanded
+{
+    DECLARE_CLASS(UQEquipSlotsTestOneHandedB, UQEquipSlotsTestOneHanded)
+
+public:
+    using Super::Super;
+};
+class UQEquipSlotsTestOneHandedC : public UQEquipSlotsTestOneHanded
+{
+    DECLARE_CLASS(UQEquipSlotsTestOneHandedC, UQEquipSlotsTestOneHanded)
+
+public:
+    using Super::Super;
+};
+
 class UQEquipSlotsTestTwoHanded : public UQInventoryItem_Equippable
 {
     DECLARE_CLASS(UQEquipSlotsTestTwoHanded, UQInventoryItem_Equippable)
@@ -99,6 +115,8 @@ public:
 
 IMPLEMENT_CLASS(AQEquipSlotsTestActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQEquipSlotsTestOneHanded, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQEquipSlotsTestOneHandedB, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQEquipSlotsTestOneHandedC, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQEquipSlotsTestTwoHanded, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQEquipSlotsTestFists, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQEquipSlotsTestPills, "/Script/RKGameTests", CLASS_None)
@@ -172,8 +190,8 @@ protected:
         m_holder->SpawnInventory();
         ASSERT_NE(Inventory(), nullptr);
         m_items.A = Add(UQEquipSlotsTestOneHanded::StaticClass());
-        m_items.B = Add(UQEquipSlotsTestOneHanded::StaticClass());
-        m_items.C = Add(UQEquipSlotsTestOneHanded::StaticClass());
+        m_items.B = Add(UQEquipSlotsTestOneHandedB::StaticClass());
+        m_items.C = Add(UQEquipSlotsTestOneHandedC::StaticClass());
         m_items.T = Add(UQEquipSlotsTestTwoHanded::StaticClass());
         m_items.F = Add(UQEquipSlotsTestFists::StaticClass());
         m_items.P = Add(UQEquipSlotsTestPills::StaticClass());

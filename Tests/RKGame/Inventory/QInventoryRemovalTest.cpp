@@ -79,6 +79,15 @@ public:
     }
 };
 
+// Another blade class: a class that does not stack is held once.
+class UQTestRemovalOtherBlade : public UQTestRemovalBlade
+{
+    DECLARE_CLASS(UQTestRemovalOtherBlade, UQTestRemovalBlade)
+
+public:
+    using Super::Super;
+};
+
 // Hears the items that leave.
 class AQTestRemovalInventory : public AQInventory
 {
@@ -106,6 +115,7 @@ IMPLEMENT_CLASS(UQTestRemovalCoin, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalTool, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestRemovalActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalBlade, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestRemovalOtherBlade, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestRemovalInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalListener, "/Script/RKGameTests", CLASS_None)
 
@@ -321,8 +331,7 @@ TEST_F(QInventoryRemovalTest, RemovingAllItemsEmptiesRecordsActorsAndTheActivate
 TEST_F(QInventoryRemovalTest, RemovingTheHeldItemGivesTheHandBackWhatItHeldBefore)
 {
     UQInventoryItem_Equippable* first = Cast<UQInventoryItem_Equippable>(Add(UQTestRemovalBlade::StaticClass(), 1));
-    // a second blade of the class: an equippable never stacks
-    UQInventoryItem_Equippable* second = Cast<UQInventoryItem_Equippable>(Add(UQTestRemovalBlade::StaticClass(), 1));
+    UQInventoryItem_Equippable* second = Cast<UQInventoryItem_Equippable>(Add(UQTestRemovalOtherBlade::StaticClass(), 1));
     ASSERT_TRUE(first && second && first != second);
     ASSERT_TRUE(Inventory()->SetActiveItem(first, -1, true, false));
     ASSERT_TRUE(Inventory()->SetActiveItem(second, -1, true, false));

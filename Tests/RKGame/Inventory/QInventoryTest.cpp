@@ -106,9 +106,14 @@ protected:
     {
         return inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(cls), count, false, false, 0, false);
     }
+    // A rifle as a record brings it: by class a weapon class is held once, by record up to the
+    // inventory's weapon count.
     static UQInventoryItem_Weapon* AddWeapon(AQInventory* inventory, EQItemRarity rarity)
     {
-        UQInventoryItem_Weapon* weapon = Cast<UQInventoryItem_Weapon>(Add(inventory, UQTestInvRifle::StaticClass(), 1));
+        FQInvItemRepData record;
+        record.m_itemBlueprintAsset = UQTestInvRifle::StaticClass();
+        record.m_itemCount = 1;
+        UQInventoryItem_Weapon* weapon = Cast<UQInventoryItem_Weapon>(inventory->AddInventoryItemFromReplicatedData(record, false));
         if (weapon) weapon->m_weaponRarity = rarity;
         return weapon;
     }
@@ -166,7 +171,7 @@ TEST_F(QInventoryTest, LookUpsMatchTheExactClassAndTheRarityAsked)
         SCOPED_TRACE(*inventory->GetClass()->GetName());
         UQInventoryItem* coins = Add(inventory, UQTestInvCoin::StaticClass(), 10);
         UQInventoryItem* gold = Add(inventory, UQTestInvGoldCoin::StaticClass(), 3);
-        UQInventoryItem* tool = Add(inventory, UQTestInvTool::StaticClass(), 2);  // two objects
+        UQInventoryItem* tool = Add(inventory, UQTestInvTool::StaticClass(), 2);  // one: it does not stack
         UQInventoryItem_Weapon* common = AddWeapon(inventory, QIR_Common);
         UQInventoryItem_Weapon* rare = AddWeapon(inventory, QIR_Rare);
         ASSERT_NE(coins, nullptr);
@@ -174,7 +179,7 @@ TEST_F(QInventoryTest, LookUpsMatchTheExactClassAndTheRarityAsked)
         ASSERT_NE(tool, nullptr);
         ASSERT_NE(common, nullptr);
         ASSERT_NE(rare, nullptr);
-        ASSERT_EQ(inventory->GetNumInventoryItems(), 6);
+        ASSERT_EQ(inventory->GetNumInventoryItems(), 5);
 
         struct FCase
         {
@@ -203,17 +208,17 @@ TEST_F(QInventoryTest, LookUpsMatchTheExactClassAndTheRarityAsked)
         EXPECT_EQ(inventory->GetInventoryItemCountByClass(UQTestInvCoin::StaticClass()), 10);
         EXPECT_EQ(inventory->GetInventoryItemCountByBlueprint(UQTestInvGoldCoin::StaticClass()), 3);
         EXPECT_EQ(inventory->GetInventoryItemCountByClass(UQTestInvMedkit::StaticClass()), 0);
-        TArray<UQInventoryItem*> tools;
-        inventory->GetInventoryItemsByClass(UQTestInvTool::StaticClass(), tools);
-        EXPECT_EQ(tools.Num(), 2);
+        TArray<UQInventoryItem*> rifles;
+        inventory->GetInventoryItemsByClass(UQTestInvRifle::StaticClass(), rifles);
+        EXPECT_EQ(rifles, TArray<UQInventoryItem*>({common, rare}));
         TArray<UQInventoryItem*> rares;
         inventory->GetInventoryItemsByClass(UQTestInvRifle::StaticClass(), rares, QIR_Rare);
         EXPECT_EQ(rares, TArray<UQInventoryItem*>({rare}));
 
         EXPECT_EQ(inventory->GetInventoryItemByIdx(0), coins);
-        EXPECT_EQ(inventory->GetInventoryItemByIdx(5), rare);
+        EXPECT_EQ(inventory->GetInventoryItemByIdx(4), rare);
         FLogCapture log;
-        EXPECT_EQ(inventory->GetInventoryItemByIdx(6), nullptr);
+        EXPECT_EQ(inventory->GetInventoryItemByIdx(5), nullptr);
         EXPECT_EQ(inventory->GetInventoryItemByIdx(-1), nullptr);
         EXPECT_EQ(log.Count("AQInventory::GetInventoryItemByIdx: index", "LogQInventory", ELogVerbosity::Error), 2);
 
@@ -231,10 +236,12 @@ TEST_F(QInventoryTest, ConsumablesAndSpareWeaponSlotsAreCounted)
     EXPECT_EQ(inventory->GetConsumableItemsCount(), 4);
     inventory->m_maximumWeaponCount = 1;
     EXPECT_EQ(inventory->GetSpareWeaponSlotCount(), 1);
-    AddWeapon(inventory, QIR_Common);
+    inventory->m_maximumWeaponCount = 2;
+    ASSERT_NE(AddWeapon(inventory, QIR_Common), nullptr);
     UQInventoryItem_Weapon* hidden = AddWeapon(inventory, QIR_Common);
     ASSERT_NE(hidden, nullptr);
-    EXPECT_EQ(inventory->GetSpareWeaponSlotCount(), -1);  // carrying more than allowed
+    inventory->m_maximumWeaponCount = 1;
+    EXPECT_EQ(inventory->GetSpareWeaponSlotCount(), -1);  // carrying more than now allowed
     hidden->m_isHidden = true;
     EXPECT_EQ(inventory->GetSpareWeaponSlotCount(), 0);
 }
@@ -313,10 +320,11 @@ TEST_F(QInventoryTest, PastTheWrapNewIdsSkipIdsLiveItemsStillHold)
     first->m_uniqueItemID = 1;
     second->m_uniqueItemID = 2;
     UQInventoryItem::SetUniqueIDCounterForTesting(65534);
-    UQInventoryItem* last = Add(player, UQTestInvTool::StaticClass(), 1);
+    // another class: a tool is held once
+    UQInventoryItem* last = Add(player, UQTestInvMedkit::StaticClass(), 1);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->m_uniqueItemID, 65535);
-    UQInventoryItem* wrapped = Add(ai, UQTestInvTool::StaticClass(), 1);
+    UQInventoryItem* wrapped = Add(ai, UQTestInvMedkit::StaticClass(), 1);
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->m_uniqueItemID, 3);  // 0 is never given, 1 and 2 are held
     EXPECT_EQ(UQInventoryItem::GenerateUniqueID(), 4);

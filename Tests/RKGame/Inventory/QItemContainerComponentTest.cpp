@@ -2,6 +2,7 @@
 // through its controller (refused away from the container), and the contents reaching the client.
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemContainerComponentBase.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
@@ -16,9 +17,10 @@ public:
     explicit UQTestContainerCoinItem(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
 };
 
-class UQTestContainerToolItem : public UQInventoryItem
+// An equippable: it comes back into the hand
+class UQTestContainerToolItem : public UQInventoryItem_Equippable
 {
-    DECLARE_CLASS(UQTestContainerToolItem, UQInventoryItem)
+    DECLARE_CLASS(UQTestContainerToolItem, UQInventoryItem_Equippable)
 
 public:
     using Super::Super;
