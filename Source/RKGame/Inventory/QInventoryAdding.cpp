@@ -41,9 +41,10 @@ const FName NAME_AddingTutorialPickedUpWeapon("PickedUpWeapon");
 constexpr int32 AddingAchievementProgressSource = 2;
 constexpr int32 AddingRecipesForRtfm = 51;
 
-const char* AddingNameOf(const UObject* object)
+// A name for the log; an owned string, so that it outlives the call.
+FString AddingNameOf(const UObject* object)
 {
-    return object ? *object->GetName() : "None";
+    return object ? object->GetName() : FString("None");
 }
 
 // Halves round upward.
@@ -81,7 +82,7 @@ void AQInventory::DeclareAddingReflection(FClassBuilder& c)
 // ---------------------------------------------------------------------------------------------
 UQInventoryItem* AQInventory::AddInventoryItem(UQInventoryItem* newInventoryItem, int32 numberToAdd, uint16 initialUniqueID, bool fromReplicatedData)
 {
-    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItem: %s", AddingNameOf(newInventoryItem));
+    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItem: %s", *AddingNameOf(newInventoryItem));
     if (!ensureMsgf(newInventoryItem != nullptr, "newInventoryItem")) return nullptr;
     // a client mirrors the server's records; it never makes items of its own
     if (!HasAuthority())
@@ -105,7 +106,7 @@ UQInventoryItem* AQInventory::AddInventoryItem(UQInventoryItem* newInventoryItem
     if (toAdd == 0) return stack;
     if (toAdd < 0)
     {
-        UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItem: Called with invalid quantity: %d item %s", toAdd, AddingNameOf(newInventoryItem));
+        UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItem: Called with invalid quantity: %d item %s", toAdd, *AddingNameOf(newInventoryItem));
         return stack;
     }
 
@@ -237,7 +238,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
                                                         bool activateRightAway, uint8 withRarity, bool displayEventTracker)
 {
     UClass* itemClass = inventoryItemBlueprint.Get();
-    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromClass: %s", AddingNameOf(itemClass));
+    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromClass: %s", *AddingNameOf(itemClass));
     if (!itemClass)
     {
         UE_LOG(LogQInventory, Warning, "AQInventory::AddInventoryItemFromClass: No class specified!");
@@ -320,7 +321,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromItem(UQInventoryItem* newInven
 
 UQInventoryItem* AQInventory::AddInventoryItemFromReplicatedData(const FQInvItemRepData& record, bool fromReplicatedData)
 {
-    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromReplicatedData: %s", AddingNameOf(record.GetItemBlueprint()));
+    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromReplicatedData: %s", *AddingNameOf(record.GetItemBlueprint()));
     // a class this machine has not loaded, or none: no item, and no noise about it
     UClass* itemClass = record.GetItemBlueprint();
     if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return nullptr;
@@ -348,7 +349,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromReplicatedData(const FQInvItem
 
 UQInventoryItem* AQInventory::AddInventoryItemFromReplicationData(const FQInvItemRepData& record, int32 count, bool equipRightAway, bool activateRightAway)
 {
-    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromReplicationData: %s", AddingNameOf(record.GetItemBlueprint()));
+    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromReplicationData: %s", *AddingNameOf(record.GetItemBlueprint()));
     if (count <= 0) return nullptr;
     if (UQInventoryItem* held = GetInventoryItemByUniqueID(record.m_uniqueItemID))
         return AddInventoryItemFromItem(held, count, 0, equipRightAway, activateRightAway);
@@ -445,7 +446,7 @@ void AQInventory::OnPlayerGotResources_Rep_Implementation(int32 amount)
 UQInventoryItem* AQInventory::AddInventoryItemFromPickup(const FQInvItemRepData& repData)
 {
     UClass* itemClass = repData.GetItemBlueprint();
-    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromPickup: %s", AddingNameOf(itemClass));
+    UE_LOG(LogQInventory, Verbose, "AQInventory::AddInventoryItemFromPickup: %s", *AddingNameOf(itemClass));
     if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()))
     {
         UE_LOG(LogQInventory, Error, "AQInventory::AddInventoryItemFromPickup: null itemBP");
