@@ -860,6 +860,14 @@ bool UQInteractionSensorPlayerComponent::TraceInteractionSight(UWorld& world, co
     return world.LineTraceSingleByChannel(outHit, start, end, InteractionSensorChannel, params) && outHit.bBlockingHit;
 }
 
+const AActor* UQInteractionSensorPlayerComponent::FindServerSightBlocker(const AQPawn& pawn, AActor& candidate) const
+{
+    UWorld* world = GetWorld();
+    UQInteractionComponent* interaction = candidate.FindComponentByClass<UQInteractionComponent>();
+    if (!world || !interaction) return nullptr;
+    return FindLineOfSightBlocker(*world, pawn, candidate, *interaction, pawn.GetPawnViewLocation(), candidate.GetActorLocation());
+}
+
 const AActor* UQInteractionSensorPlayerComponent::FindLineOfSightBlocker(UWorld& world, const AQPawn& pawn, AActor& candidate,
                                                                         UQInteractionComponent& interaction, const FVector& eye,
                                                                         const FVector& target) const

@@ -128,6 +128,12 @@ protected:
     void RefreshPossibleInteractions(UQInteractionComponent* component, UPrimitiveComponent* collision) override;
     void OnInteractionLost(UQInteractionComponent* oldComponent) override;
 
+public:
+    // What the server's sight check of an interaction call meets between the pawn's eye and the
+    // candidate's place on the interaction channel; null when the way is clear or the candidate
+    // offers no interaction. For server calls that name an interactable outside the sensor's calls.
+    const AActor* FindServerSightBlocker(const AQPawn& pawn, AActor& candidate) const;
+
 private:
     void HandleKeyEvent(QE_InteractionButton button, EInputEvent event);
     void StartActiveInteraction(int32 index);

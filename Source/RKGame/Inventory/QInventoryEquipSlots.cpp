@@ -562,6 +562,8 @@ void AQInventory::ServerEquipItemFromInventory_Implementation(uint16 uniqueItemI
                                                     static_cast<int32>(uniqueItemID)));
     if (inSlot < INDEX_NONE || inSlot >= EquipSlots()->GetNumSlots())
         return RefuseItemCall(call, FString::Printf("equip slot %d out of range", inSlot));
+    if (!TakeItemActivationBudget())
+        return RefuseItemCall(call, FString::Printf("more than %.1f activations per second", FMath::Max(0.0f, m_maxItemActivationsPerSecond)));
     EquipItemFromInventory(item, inSlot, offHand);
 }
 
@@ -577,5 +579,7 @@ void AQInventory::ServerUnequipItemFromInventory_Implementation(uint16 uniqueIte
                                                     static_cast<int32>(uniqueItemID)));
     if (inSlot < INDEX_NONE || inSlot >= EquipSlots()->GetNumSlots())
         return RefuseItemCall(call, FString::Printf("equip slot %d out of range", inSlot));
+    if (!TakeItemActivationBudget())
+        return RefuseItemCall(call, FString::Printf("more than %.1f activations per second", FMath::Max(0.0f, m_maxItemActivationsPerSecond)));
     UnequipItemFromInventory(item, inSlot);
 }

@@ -8,6 +8,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Inventory/QPickup.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
@@ -256,7 +257,8 @@ void AQInventory::DropItem(UQInventoryItem* item, int32 itemQuantity)
         UE_LOG(LogQInventory, Error, "Don't have an owner so don't know where to spawn pickup!");
     }
     item->SpawnPickup(location, rotation, count, GetWorld());
-    ServerRemoveInventoryItemByUniqueID(item->m_uniqueItemID, count, false);
+    // the server's own removal, not the client's call with its refusals
+    RemoveInventoryItemInstance(item, count, false);
 }
 
 void AQInventory::DropAllItems()
@@ -371,7 +373,7 @@ void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRep
                                 : nullptr;
     if (!item)
     {
-        UE_LOG(LogQInventory, Error, "AQInventory::HandleAddedInventoryItem: error adding item!");
+        UE_LOG(LogQInventory, Error, "AQInventory::ServerAddInventoryItem: error adding item!");
         return;
     }
     if (activateRightAway) SetActiveItem(item, -1, false, false);
@@ -403,6 +405,11 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
     const AQPawn* pawn = GetQPawn();
     UWorld* world = GetWorld();
     if (!pawn || !world) return RefuseItemCall(call, "no pawn to take a pickup");
+    // the search below walks the world's pickups: the shared item-call rate bounds it
+    if (!TakeItemActivationBudget())
+        return RefuseItemCall(call, FString::Printf("more than %.1f item calls per second", FMath::Max(0.0f, m_maxItemActivationsPerSecond)));
+    const AQPlayerController* controller = GetQPlayerController();
+    const UQInteractionSensorPlayerComponent* sensor = controller ? controller->m_interactionSensor : nullptr;
     UClass* itemClass = itemRepData.GetItemBlueprint();
     const int32 count = FMath::Max(1, static_cast<int32>(itemRepData.m_itemCount));
     m_pickupsBeingTaken.RemoveAll([](const TWeakObjectPtr<AActor>& taken) { return !taken.IsValid(); });
@@ -420,11 +427,13 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
         const float distance = FVector::DistSquared(pickup->GetActorLocation(), pawn->GetActorLocation());
         if (distance > nearest) continue;
         if (inventories.ContainsByPredicate([pickup](const AQInventory* inventory) { return inventory && inventory->IsTakingPickup(pickup); })) continue;
+        // as the interaction calls: nothing is taken through a wall
+        if (sensor && sensor->FindServerSightBlocker(*pawn, *pickup)) continue;
         found = pickup;
         nearest = distance;
     }
     if (!found)
-        return RefuseItemCall(call, FString::Printf("no pickup of %d %s within %.0f of its pawn that nobody takes", count,
+        return RefuseItemCall(call, FString::Printf("no pickup of %d %s within %.0f of its pawn in sight that nobody takes", count,
                                                     itemClass ? *itemClass->GetName() : "None", m_pickupReach));
     m_pickupsBeingTaken.Add(found);
     AddPickedUpRecord(found->m_inventoryItemRepData);

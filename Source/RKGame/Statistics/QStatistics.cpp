@@ -44,6 +44,8 @@ void UQStatistics::PostPlayerPickupItemEvent(const AController* player, uint16 c
     // a class that is no item class leaves the event without one
     UClass* recorded = itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) ? itemClass : nullptr;
     m_pickupEvents.Add({TWeakObjectPtr<AController>(const_cast<AController*>(player)), count, recorded});
+    // the newest only: a long session must not grow the list without end
+    if (m_pickupEvents.Num() > MaxPickupEvents) m_pickupEvents.RemoveAt(0, m_pickupEvents.Num() - MaxPickupEvents);
 }
 
 TArray<UQStatistics::FPickupEvent> UQStatistics::GetPickupEvents(const AController* player) const

@@ -37,6 +37,7 @@ public:
     bool m_clientQuestStateReplicated = false;
 
 private:
-    TArray<FPickupEvent> m_pickupEvents;
+    static constexpr int32 MaxPickupEvents = 1024;
+    TArray<FPickupEvent> m_pickupEvents;  // the newest MaxPickupEvents
     TMap<TWeakObjectPtr<AController>, int32> m_zombiesBeheaded;
 };

@@ -2,6 +2,7 @@
 // pickup (never more than is held), and the owning client's item calls over the loopback network:
 // what the server refuses (and so leaves unchanged) and what it accepts.
 #include "RKGame/Weapons/WeaponTestSupport.h"
+#include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include "Components/BoxComponent.h"
 #include "Engine/SceneComponent.h"
@@ -427,7 +428,14 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
     UQInventoryItem* othersCoins = Add(UQTestRemovalCoin::StaticClass(), 5, 1);
     AQTestRemovalPickup* near = PlacePickup(UQTestRemovalCoin::StaticClass(), 4, 100.0f);
     AQTestRemovalPickup* far = PlacePickup(UQTestRemovalCoin::StaticClass(), 3, 1000.0f);
-    ASSERT_TRUE(coins && othersCoins && near && far);
+    // in reach, behind a wall on the interaction channel
+    AQTestRemovalPickup* behind = PlacePickup(UQTestRemovalCoin::StaticClass(), 2, 300.0f);
+    FActorSpawnParameters wallParams;
+    wallParams.bNoFail = true;
+    ASSERT_NE(ServerWorld()->SpawnActor<AQTestInteractionWall>(AQTestInteractionWall::StaticClass(), ServerPawn(0)->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f),
+                                                                FRotator::ZeroRotator, wallParams),
+              nullptr);
+    ASSERT_TRUE(coins && othersCoins && near && far && behind);
     TickFrames(3);
     AQInventory* own = Own();
     AQTestRemovalPickup* nearCopy = FindClientCopy(0, near);
@@ -457,6 +465,8 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
          "items from nothing without cheats"},
         {"a pickup out of reach", [&] { own->ServerAddInventoryItemFromPickup(far->m_inventoryItemRepData); }, "ServerAddInventoryItemFromPickup",
          "no pickup of 3 QTestRemovalCoin within 400"},
+        {"a pickup behind a wall", [&] { own->ServerAddInventoryItemFromPickup(behind->m_inventoryItemRepData); }, "ServerAddInventoryItemFromPickup",
+         "no pickup of 2 QTestRemovalCoin within 400 of its pawn in sight"},
         {"a count no pickup carries", [&] { own->ServerAddInventoryItemFromPickup(wrongCount); }, "ServerAddInventoryItemFromPickup",
          "no pickup of 40 QTestRemovalCoin"},
         {"a record no pickup carries", [&] { own->ServerAddInventoryItemFromPickup(minted); }, "ServerAddInventoryItemFromPickup",
@@ -492,7 +502,7 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
         EXPECT_EQ(Inventory()->GetNumInventoryItems(), 1);
         EXPECT_EQ(Inventory()->FindRepDataByUniqueID(id, false)->m_itemCount, 5);
         EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass(), 1), 5);
-        EXPECT_EQ(Pickups(), (TArray<AQTestRemovalPickup*>{near, far}));
+        EXPECT_EQ(Pickups(), (TArray<AQTestRemovalPickup*>{near, far, behind}));
         EXPECT_EQ(near->GetItemCount(), 4);
         EXPECT_FALSE(Inventory()->IsTakingPickup(near));
     }
