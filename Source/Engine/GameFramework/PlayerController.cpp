@@ -15,6 +15,8 @@
 #include "GameFramework/PlayerState.h"
 #include "GameFramework/SpectatorPawn.h"
 
+#include <cmath>
+
 IMPLEMENT_CLASS(APlayerController, "/Script/Engine", CLASS_Config)
 
 DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All);
@@ -465,7 +467,19 @@ void APlayerController::ClientTravel_Implementation(const FString& url, ETravelT
 
 void APlayerController::ClientSetRotation(FRotator newRotation, bool bResetCamera)
 {
-    if (IsLocalController()) ClientSetRotation_Implementation(newRotation, bResetCamera);
+    ClientSetRotationInternal(newRotation, bResetCamera);
+}
+
+void APlayerController::ClientSetRotationInternal_Implementation(FRotator newRotation, bool bResetCamera)
+{
+    if (!std::isfinite(newRotation.Pitch) || !std::isfinite(newRotation.Yaw) || !std::isfinite(newRotation.Roll))
+    {
+        UE_LOG(LogPlayerController, Warning, "%s: a rotation that is not a number was sent; ignored", *GetName());
+        return;
+    }
+    // the server's copy of a player whose connection is gone runs the call itself: its view is the server's own
+    if (!IsLocalController()) return;
+    ClientSetRotation_Implementation(newRotation, bResetCamera);
 }
 
 void APlayerController::ClientSetRotation_Implementation(FRotator newRotation, bool bResetCamera)

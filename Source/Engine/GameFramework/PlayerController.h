@@ -111,8 +111,11 @@ public:
     void ClientTravel(const FString& url, ETravelType travelType, bool bSeamless = false, FGuid mapPackageGuid = FGuid());
     virtual void ClientTravel_Implementation(const FString& url, ETravelType travelType, bool bSeamless, FGuid mapPackageGuid);
     DECLARE_CLIENT_RPC(ClientTravelInternal, Reliable, FString, url, uint8, travelType, bool, bSeamless, FGuid, mapPackageGuid)
+    // Faces the player's view (and pawn) on the player's machine: the owning client through
+    // ClientSetRotationInternal, or here for a local player.
     void ClientSetRotation(FRotator newRotation, bool bResetCamera = false);
     virtual void ClientSetRotation_Implementation(FRotator newRotation, bool bResetCamera);
+    DECLARE_CLIENT_RPC(ClientSetRotationInternal, Reliable, FRotator, newRotation, bool, bResetCamera)
     void ClientGotoState(FName newState);
     void ClientMessage(const FString& s, FName type = NAME_None, float msgLifeTime = 0.0f);
     virtual void ClientMessage_Implementation(const FString& s, FName type, float msgLifeTime);

@@ -26,6 +26,8 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 
+#include <limits>
+
 namespace
 {
 // A HUD class that is not the game's.
@@ -112,6 +114,27 @@ TEST_F(QPlayerControllerLifecycleTest, KillSelfKillsOnlyACheatPlayersOwnPawnOnTh
     Cast<UQCheatManager>(server->CheatManager)->KillSelf();
     EXPECT_TRUE(m_log.Contains(FString::Printf("UQCheatManager::KillSelf: %s has no pawn with health to kill", *server->GetName()),
                                "LogQPlayerController", ELogVerbosity::Warning));
+}
+
+TEST_F(QPlayerControllerLifecycleTest, TheServerTurnsTheViewOnThatPlayersMachineOnlyAndNeverToANonNumber)
+{
+    StartServer(2);
+    AQPlayerController* client = ClientPlayer(0);
+    AQPlayerController* other = ClientPlayer(1);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(other, nullptr);
+    const FRotator otherBefore = other->GetControlRotation();
+
+    ServerPlayer(0)->ClientSetRotation(FRotator(-10.0f, 135.0f, 0.0f), true);
+    TickFrames(3);
+    EXPECT_NEAR(client->GetControlRotation().Yaw, 135.0f, 0.01f);
+    EXPECT_NEAR(client->GetControlRotation().Pitch, -10.0f, 0.01f);
+    EXPECT_NEAR(other->GetControlRotation().Yaw, otherBefore.Yaw, 0.01f);
+
+    ServerPlayer(0)->ClientSetRotation(FRotator(0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    TickFrames(3);
+    EXPECT_NEAR(client->GetControlRotation().Yaw, 135.0f, 0.01f);
+    EXPECT_TRUE(m_log.Contains("a rotation that is not a number was sent; ignored", "LogPlayerController", ELogVerbosity::Warning));
 }
 
 TEST_F(QPlayerControllerLifecycleTest, AClientJoinsPossessesDiesWaitsOutTheHostileDelayRespawnsAndLeaves)
