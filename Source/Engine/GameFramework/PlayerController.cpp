@@ -465,14 +465,28 @@ void APlayerController::ClientTravel_Implementation(const FString& url, ETravelT
     UE_LOG(LogPlayerController, Log, "%s: client travel to %s", *GetName(), *url);
 }
 
+namespace
+{
+bool IsFiniteRotation(const FRotator& rotation)
+{
+    return std::isfinite(rotation.Pitch) && std::isfinite(rotation.Yaw) && std::isfinite(rotation.Roll);
+}
+}  // namespace
+
 void APlayerController::ClientSetRotation(FRotator newRotation, bool bResetCamera)
 {
+    // the wire would carry a quantized stand-in for a non-number: it is refused here
+    if (!IsFiniteRotation(newRotation))
+    {
+        UE_LOG(LogPlayerController, Warning, "%s: a rotation that is not a number was asked for; ignored", *GetName());
+        return;
+    }
     ClientSetRotationInternal(newRotation, bResetCamera);
 }
 
 void APlayerController::ClientSetRotationInternal_Implementation(FRotator newRotation, bool bResetCamera)
 {
-    if (!std::isfinite(newRotation.Pitch) || !std::isfinite(newRotation.Yaw) || !std::isfinite(newRotation.Roll))
+    if (!IsFiniteRotation(newRotation))
     {
         UE_LOG(LogPlayerController, Warning, "%s: a rotation that is not a number was sent; ignored", *GetName());
         return;

@@ -353,7 +353,7 @@ public:
     // item classes are dropped, counts are kept within what a stack may hold, and at most
     // MaxPersistedRecords records are read (the profile comes from the client). Without any usable
     // record the inventory is reset to the class's default (ResetInventory).
-    void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass);
+    virtual void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass);
     static constexpr int32 MaxPersistedRecords = 256;
     // Script event: the default inventory of the character class is given.
     virtual void ResetInventory(FName forClass) {}

@@ -584,15 +584,10 @@ void AQInventory::OnRep_ActiveItem()
 
 void AQInventory::OnRep_InventoryActors()
 {
-    bool changed = false;
     for (UQInventoryItem* item : m_inventoryItems)
     {
         UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(item);
-        if (equippable && equippable->ApplyActorRecord(FindEquippableActorRecord(item->m_uniqueItemID, false)))
-        {
-            changed = true;
-            OnItemsChanged.Broadcast(this, item);
-        }
+        if (equippable && equippable->ApplyActorRecord(FindEquippableActorRecord(item->m_uniqueItemID, false))) OnItemsChanged.Broadcast(this, item);
     }
     OnRep_ActiveItem();
 }

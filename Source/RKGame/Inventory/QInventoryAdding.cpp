@@ -12,6 +12,8 @@
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Consumable.h"
+#include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem_Crafting.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
@@ -64,6 +66,25 @@ UQAchievementsSystem* AddingAchievementsOf(const UObject* worldContext)
 bool AddingMayHold(const UQInventoryItem* item)
 {
     return Cast<UQInventoryItem_Equippable>(const_cast<UQInventoryItem*>(item)) && !item->m_isHidden;
+}
+
+// An item that may go into an equip slot as it is added: held in the hands, not above the owner's
+// level, and a consumable only when it may stand in the drugs slot.
+bool AddingMayEquip(const AQInventory* inventory, const UQInventoryItem* item)
+{
+    if (!AddingMayHold(item) || inventory->IsItemLevelTooHigh(item)) return false;
+    const UQInventoryItem_Consumable* consumable = Cast<UQInventoryItem_Consumable>(const_cast<UQInventoryItem*>(item));
+    return !consumable || consumable->m_canBeEquipped;
+}
+
+// Equips (into the first free slot) and activates an added item as asked. An item just equipped is
+// activated through its slot, any other equippable as the active item.
+void AddingEquipAndActivate(AQInventory* inventory, UQInventoryItem* item, bool equip, bool activate)
+{
+    const bool equipped = equip && inventory->EquipItemFromInventory(item, -1, false);
+    if (!activate) return;
+    if (equipped) inventory->ActivateEquippedInventoryItem(item);
+    else if (Cast<UQInventoryItem_Equippable>(item)) inventory->SetActiveItem(item, -1, false, true);
 }
 }  // namespace
 
@@ -148,6 +169,13 @@ UQInventoryItem* AQInventory::AddInventoryItem(UQInventoryItem* newInventoryItem
     if (UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(result))
     {
         if (equippable->m_alwaysSpawnItemActor) equippable->SpawnItemActor(GetWorld(), FActorSpawnParameters());
+        // the empty-hand item fills every slot that holds nothing
+        if (m_emptyEquipSlotItem.Get() && result->GetClass() == m_emptyEquipSlotItem.Get())
+        {
+            UQInventoryEquipSlots* slots = EquipSlots();
+            for (int32 index = 0; index < slots->GetNumSlots(); ++index)
+                if (!slots->HasItemInSlot(index)) EquipItemFromInventory(result, index, false);
+        }
     }
     return result;
 }
@@ -315,7 +343,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromItem(UQInventoryItem* newInven
     }
     if (!newInventoryItem) return nullptr;
     UQInventoryItem* item = AddInventoryItem(newInventoryItem, numberToAdd, initialUniqueID, false);
-    if (item && activateRightAway && Cast<UQInventoryItem_Equippable>(item)) SetActiveItem(item, -1, false, true);
+    if (item) AddingEquipAndActivate(this, item, equipRightAway, activateRightAway);
     return item;
 }
 
@@ -362,7 +390,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromReplicationData(const FQInvIte
                           "the given replication data.");
         return nullptr;
     }
-    if (activateRightAway && Cast<UQInventoryItem_Equippable>(item)) SetActiveItem(item, -1, false, true);
+    AddingEquipAndActivate(this, item, equipRightAway, activateRightAway);
     return item;
 }
 
@@ -376,7 +404,8 @@ void AQInventory::HandleAddedInventoryItem(UQInventoryItem* addedItem, const FQI
         UE_LOG(LogQInventory, Error, "AQInventory::HandleAddedInventoryItem: error adding item!");
         return;
     }
-    if (AddingMayHold(addedItem) && params.m_activateRightAway) SetActiveItem(addedItem, -1, false, true);
+    if (AddingMayEquip(this, addedItem)) AddingEquipAndActivate(this, addedItem, params.m_equipRightAway, params.m_activateRightAway);
+    else if (AddingMayHold(addedItem) && params.m_activateRightAway) SetActiveItem(addedItem, -1, false, true);
     if (params.m_displayEventTracker && params.m_numAdded > 0) DisplayEventTrackerForAddedItem(addedItem, params.m_numAdded);
     if (params.m_callback.IsBound() && params.m_callback.GetUObject()) params.m_callback.Execute(addedItem);
     AQPlayerController* controller = GetQPlayerController();

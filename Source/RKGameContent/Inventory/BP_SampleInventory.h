@@ -1,7 +1,5 @@
 // The sample world's player inventory: a new character gets the sample rifle and shotgun with their
-// ammunition, the rifle drawn. Until the inventory area replicates items and equip slots, this script
-// tells the owning client which weapons its pawn carries (which one is drawn at the start), and its
-// next and previous equip slots cycle through those weapons, so a player can fire, reload and switch.
+// ammunition, in equip slots 0 and 1, the rifle drawn; the equip-slot walk switches between them.
 #pragma once
 
 #include "Inventory/QInventoryPlayer.h"
@@ -49,22 +47,19 @@ class ABP_SampleInventory : public AQInventoryPlayer
 public:
     explicit ABP_SampleInventory(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
-    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
 
-    // Server: the rifle (drawn) and the shotgun, each with its ammunition; a second reset gives them anew.
+    // Server: the rifle (drawn at once) and the shotgun in equip slots 0 and 1, each with its
+    // ammunition; a second reset gives them anew.
     void ResetInventory(FName forClass) override;
-    // The weapon after (before) the drawn one in m_sampleWeapons, drawn here and on the server.
-    void ActivateNextEquipSlot() override;
-    void ActivatePreviousEquipSlot() override;
-    // Owning client: the server's first weapon is drawn once the weapons have arrived.
-    void OnRep_SampleWeapons();
+    // Server: a restored character's held weapons take free equip slots (the profile keeps no slots
+    // yet), and the first slot is drawn when the profile drew nothing.
+    void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass) override;
 
     static constexpr int32 RifleAmmo = 90;    // three magazines
     static constexpr int32 ShotgunShells = 18;
 
-    TArray<AQWeapon*> m_sampleWeapons;  // replicated to the owner; the pawn's weapons, the first drawn at the start
-
 private:
-    AQWeapon* GiveWeapon(UClass* weaponClass, UClass* itemClass, int32 ammo);
-    void ActivateSampleWeaponAfter(int32 step);
+    // Every held weapon item that stands in no slot is equipped; the slot of the main hand's item
+    // becomes the one in use, else slot 0 is drawn at once.
+    void EquipHeldWeapons();
 };

@@ -128,13 +128,13 @@ TEST_F(QPlayerControllerLifecycleTest, TheServerTurnsTheViewOnThatPlayersMachine
     ServerPlayer(0)->ClientSetRotation(FRotator(-10.0f, 135.0f, 0.0f), true);
     TickFrames(3);
     EXPECT_NEAR(client->GetControlRotation().Yaw, 135.0f, 0.01f);
-    EXPECT_NEAR(client->GetControlRotation().Pitch, -10.0f, 0.01f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(client->GetControlRotation().Pitch), -10.0f, 0.01f);
     EXPECT_NEAR(other->GetControlRotation().Yaw, otherBefore.Yaw, 0.01f);
 
     ServerPlayer(0)->ClientSetRotation(FRotator(0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f));
     TickFrames(3);
     EXPECT_NEAR(client->GetControlRotation().Yaw, 135.0f, 0.01f);
-    EXPECT_TRUE(m_log.Contains("a rotation that is not a number was sent; ignored", "LogPlayerController", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("a rotation that is not a number was asked for; ignored", "LogPlayerController", ELogVerbosity::Warning));
 }
 
 TEST_F(QPlayerControllerLifecycleTest, AClientJoinsPossessesDiesWaitsOutTheHostileDelayRespawnsAndLeaves)

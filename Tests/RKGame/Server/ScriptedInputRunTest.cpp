@@ -185,6 +185,8 @@ TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksAimsFiresReloadsSwi
     EXPECT_NE(server.Output().find("possesses " + reborn.pawn), std::string::npos) << server.Output();
     const int walkedAgain = FindFrom(lines, respawned, [&](const FEffects& e) { return e.pawn == reborn.pawn && e.x > reborn.x + 100.0f; });
     EXPECT_GE(walkedAgain, 0) << server.Output();
+    // the new pawn holds the character's weapons again, from the profile the first life wrote
+    EXPECT_NE(reborn.weapon, "None") << server.Output();
 
     client.Signal(SIGTERM);
     EXPECT_EQ(client.WaitForExit(Bound), 0);
