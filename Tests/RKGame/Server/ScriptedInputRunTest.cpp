@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -40,6 +41,12 @@ struct FEffects
     float yaw = 0.0f;
     float lastShot = -1.0f;  // server time of the last shot report it took
 };
+
+// How far the pawn got on the ground between two lines.
+float Moved(const FEffects& from, const FEffects& to)
+{
+    return std::hypot(to.x - from.x, to.y - from.y);
+}
 
 std::vector<FEffects> ParseEffects(const std::string& output)
 {
@@ -107,7 +114,7 @@ TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksAimsFiresReloadsSwi
     // reads on until the server traced the later pawn walking
     const auto newPawnWalked = [](const std::vector<FEffects>& l) {
         const auto first = std::find_if(l.begin(), l.end(), [&](const FEffects& e) { return e.pawn != l.front().pawn; });
-        return first != l.end() && std::any_of(first, l.end(), [&](const FEffects& e) { return e.pawn == first->pawn && e.x > first->x + 100.0f; });
+        return first != l.end() && std::any_of(first, l.end(), [&](const FEffects& e) { return e.pawn == first->pawn && Moved(*first, e) > 100.0f; });
     };
     std::vector<FEffects> lines = ParseEffects(server.Output());
     const auto deadline = std::chrono::steady_clock::now() + Bound;
@@ -124,20 +131,23 @@ TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksAimsFiresReloadsSwi
     EXPECT_EQ(start.weapon.rfind("BP_SampleRifle", 0), 0u) << start.weapon;
     EXPECT_EQ(start.ammo, 30);
     EXPECT_EQ(start.reserve, 60);
-    // W walks the pawn along its view (the start faces +X), the sprint key speeds it up while it walks
+    // W walks the pawn along its view, which the server turned to its start's facing; the sprint key
+    // speeds it up while it walks
+    const float facing = start.yaw * 3.14159265f / 180.0f;
+    const auto ahead = [&](const FEffects& e) { return (e.x - start.x) * std::cos(facing) + (e.y - start.y) * std::sin(facing); };
+    const auto aside = [&](const FEffects& e) { return -(e.x - start.x) * std::sin(facing) + (e.y - start.y) * std::cos(facing); };
     const int sprinting = FindFrom(lines, 0, [](const FEffects& e) { return e.sprint; });
     ASSERT_GE(sprinting, 0) << server.Output();
     // the server's copy of the controller looks where the client looks, so the sprint's direction holds
-    EXPECT_NEAR(lines[sprinting].yaw, 0.0f, 1.0f);
-    EXPECT_GT(lines[sprinting].x, start.x + 50.0f);
+    EXPECT_NEAR(lines[sprinting].yaw, start.yaw, 1.0f);
+    EXPECT_GT(ahead(lines[sprinting]), 50.0f);
     // the space bar lifts it off the ground (falling) above where it walked, and it lands again
     const int jumped = FindFrom(lines, sprinting, [&](const FEffects& e) { return e.mode == 3 && e.z > start.z + 10.0f; });
     ASSERT_GE(jumped, 0) << server.Output();
     const int landed = FindFrom(lines, jumped, [](const FEffects& e) { return e.mode == 1; });
     ASSERT_GE(landed, 0) << server.Output();
-    const float walked = lastOfFirst.x - start.x;
-    EXPECT_GT(walked, 800.0f);
-    EXPECT_NEAR(lastOfFirst.y, start.y, 1.0f);
+    EXPECT_GT(ahead(lastOfFirst), 800.0f);
+    EXPECT_NEAR(aside(lastOfFirst), 0.0f, 1.0f);
     // the right mouse button aims (the player's wish and the pawn's state); the left one fires
     const int aimed = FindFrom(lines, landed, [](const FEffects& e) { return e.wantsToAim && e.aiming; });
     ASSERT_GE(aimed, 0) << server.Output();
@@ -183,7 +193,7 @@ TEST(ScriptedInputRunTest, AHeadlessClientPlayingARecordWalksAimsFiresReloadsSwi
     const FEffects& reborn = lines[respawned];
     EXPECT_GT(reborn.time, lastOfFirst.time);
     EXPECT_NE(server.Output().find("possesses " + reborn.pawn), std::string::npos) << server.Output();
-    const int walkedAgain = FindFrom(lines, respawned, [&](const FEffects& e) { return e.pawn == reborn.pawn && e.x > reborn.x + 100.0f; });
+    const int walkedAgain = FindFrom(lines, respawned, [&](const FEffects& e) { return e.pawn == reborn.pawn && Moved(reborn, e) > 100.0f; });
     EXPECT_GE(walkedAgain, 0) << server.Output();
     // the new pawn holds the character's weapons again, from the profile the first life wrote
     EXPECT_NE(reborn.weapon, "None") << server.Output();
