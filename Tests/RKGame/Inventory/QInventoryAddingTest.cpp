@@ -15,6 +15,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "Inventory/QEquippableActor.h"
+#include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Crafting.h"
 #include "Inventory/QInventoryItem_Equippable.h"
@@ -151,6 +152,23 @@ public:
     using Super::Super;
 };
 
+class UQTestAddingHiddenBlade : public UQTestAddingBlade
+{
+    DECLARE_CLASS(UQTestAddingHiddenBlade, UQTestAddingBlade)
+
+public:
+    explicit UQTestAddingHiddenBlade(const FObjectInitializer& init) : Super(init) { m_isHidden = true; }
+};
+
+// The bare hands: an item that fills the slots nothing else holds.
+class UQTestAddingFists : public UQTestAddingBlade
+{
+    DECLARE_CLASS(UQTestAddingFists, UQTestAddingBlade)
+
+public:
+    using Super::Super;
+};
+
 class AQTestAddingInventory : public AQInventoryPlayer
 {
     DECLARE_CLASS(AQTestAddingInventory, AQInventoryPlayer)
@@ -192,6 +210,8 @@ IMPLEMENT_CLASS(UQTestAddingPistol, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestAddingActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAddingBlade, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAddingAxe, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestAddingHiddenBlade, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestAddingFists, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestAddingInventory, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestAddingListener, "/Script/RKGameTests", CLASS_None)
 
@@ -575,6 +595,42 @@ TEST_F(QInventoryAddingTest, TheFollowUpActivatesThenCallsBackWithTheItem)
     Inventory()->HandleAddedInventoryItem(nullptr, params);
     EXPECT_TRUE(GAddingTestEvents.IsEmpty());
     EXPECT_EQ(m_log.Count("AQInventory::HandleAddedInventoryItem: error adding item!", "LogQInventory", ELogVerbosity::Error), 1);
+}
+
+TEST_F(QInventoryAddingTest, EquippingRightAwayTakesTheFirstFreeSlotActivatesThroughItAndTheBareHandsFillTheRest)
+{
+    AQTestAddingInventory* inventory = Inventory();
+    const auto slotOf = [&](const UQInventoryItem* item) { return inventory->GetEquipSlots() ? inventory->GetEquipSlots()->GetSlotIndexOfItem(item) : -2; };
+
+    UQInventoryItem* blade = inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQTestAddingBlade::StaticClass()), 1, true, false, 0, false);
+    ASSERT_NE(blade, nullptr);
+    EXPECT_EQ(slotOf(blade), 0);
+    EXPECT_FALSE(GAddingTestEvents.Contains("activate")) << "equipped, not drawn";
+    EXPECT_EQ(inventory->m_currentActivatedEquipSlot, -1);
+
+    GAddingTestEvents.Reset();
+    UQInventoryItem* axe = inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQTestAddingAxe::StaticClass()), 1, true, true, 0, false);
+    ASSERT_NE(axe, nullptr);
+    EXPECT_EQ(slotOf(axe), 1);
+    EXPECT_TRUE(GAddingTestEvents.Contains("activate"));
+    EXPECT_EQ(inventory->m_currentActivatedEquipSlot, 1) << "drawn through its slot";
+
+    // a hidden item is held but never equipped
+    UQInventoryItem* hidden = inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQTestAddingHiddenBlade::StaticClass()), 1, true, false, 0, false);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(slotOf(hidden), -1);
+
+    // the bare hands go into every slot still free, without being asked
+    inventory->m_emptyEquipSlotItem = TSubclassOf<UQInventoryItem_Equippable>(UQTestAddingFists::StaticClass());
+    UQInventoryItem* fists = inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(UQTestAddingFists::StaticClass()), 1, false, false, 0, false);
+    ASSERT_NE(fists, nullptr);
+    UQInventoryEquipSlots* slots = inventory->GetEquipSlots();
+    ASSERT_NE(slots, nullptr);
+    EXPECT_EQ(slots->GetEquippedItem(0, false), blade);
+    EXPECT_EQ(slots->GetEquippedItem(1, false), axe);
+    EXPECT_EQ(slots->GetEquippedItem(2, false), fists);
+    EXPECT_EQ(slots->GetEquippedItem(3, false), fists);
+    EXPECT_EQ(slots->GetEquippedItem(AQInventory::DrugsEquipSlot, false), fists);
 }
 
 TEST_F(QInventoryAddingTest, TheOwningPlayerSeesWhatArrivedAndTheMenuTabItOpens)
