@@ -26,7 +26,10 @@ export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
-JOBS="${JOBS:-$(nproc)}"
+# as many jobs as cores, but no more than memory holds (a unity batch's compile takes up to 2.5 GB)
+mem_jobs=$(( $(awk '/MemTotal/ {print int($2/1024)}' /proc/meminfo) / 2560 ))
+cores=$(nproc)
+JOBS="${JOBS:-$(( mem_jobs < 1 ? 1 : (mem_jobs < cores ? mem_jobs : cores) ))}"
 
 # build_tree DIR [cmake args...]
 build_tree() {
