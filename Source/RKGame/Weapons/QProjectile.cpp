@@ -128,6 +128,8 @@ void AQProjectile::DeclareReflection(FClassBuilder& c)
     c.Property("m_projectileMovement", &T::m_projectileMovement);
     c.Function("Init", &T::Init, FUNC_BlueprintCallable);
     c.Function("InitTargeted", &T::InitTargeted, FUNC_BlueprintCallable);
+    c.Function("LaunchTowards", &T::LaunchTowards, FUNC_BlueprintCallable);
+    c.Function("SetTarget", &T::SetTarget, FUNC_BlueprintCallable);
     c.Function("IsPreviewProjectile", &T::IsPreviewProjectile, FUNC_BlueprintCallable);
     c.Function("SetDamageComponent", &T::SetDamageComponent, FUNC_BlueprintCallable);
     c.Function("SpawnPickup", &T::SpawnPickup, FUNC_BlueprintCallable);
@@ -247,6 +249,23 @@ void AQProjectile::InitTargeted(FVector target, float maxTargetDist, bool isQuic
         m_initalInitParams.m_isQuickThrow = isQuickThrow;
         m_initalInitParams.m_isValid = true;
     }
+}
+
+void AQProjectile::LaunchTowards(FVector target, float distance, bool isQuickThrow, bool replicate)
+{
+    InitTargeted(target, distance, isQuickThrow, replicate);
+}
+
+void AQProjectile::SetTarget(FVector target, float distance)
+{
+    m_target = target;
+    m_maxTargetDistance = distance;
+    if (!m_projectileMovement) return;
+    const FVector from = GetRootComponent() ? GetRootComponent()->GetComponentLocation() : FVector::ZeroVector;
+    // the straight part counts from here, as after a launch
+    m_startLocation = from;
+    const FVector direction = (target - from).GetSafeNormal().Rotation().Vector();
+    SetLaunchVelocity(direction * m_projectileMovement->InitialSpeed);
 }
 
 void AQProjectile::SetLaunchVelocity(const FVector& velocity)

@@ -80,6 +80,12 @@ public:
     // Flies straight at target from where the projectile is; with maxTargetDist above 0 without
     // gravity for that distance, then with m_gravityScaleNoTarget.
     virtual void InitTargeted(FVector target, float maxTargetDist, bool isQuickThrow, bool replicate);
+    // Flies again toward target from where it is now (a rope weapon's return): InitTargeted with
+    // distance as the straight part; the subclasses may change how.
+    virtual void LaunchTowards(FVector target, float distance, bool isQuickThrow, bool replicate);
+    // Steers the flight toward target at the movement's InitialSpeed, straight for distance; nothing
+    // without the movement.
+    void SetTarget(FVector target, float distance);
     bool IsPreviewProjectile() const { return m_isPreviewProjectile; }
     void SetDamageComponent(UQWeaponComponentDamage* damageComponent) { m_damageComponent = damageComponent; }
     // Activate (without reset) or deactivate every component of the actor.
