@@ -185,6 +185,8 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
     }
     c.ScriptEvent("OnEvaluateTurnAnimation");
     c.ScriptEvent("OnRunToCoverStateChanged");
+    c.ScriptEvent("OnCarryObjectThrown");
+    c.ScriptEvent("OnRepairStateChanged");
 }
 
 // ---- engine hooks -----------------------------------------------------------------------------

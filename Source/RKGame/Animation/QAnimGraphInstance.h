@@ -24,6 +24,7 @@ class UAnimMontage;
 class UDamageType;
 class USkeletalMeshComponent;
 enum QE_QTEState : uint8;
+enum EQRepairState : uint8;
 struct FQS_CharacterDataTableRow;
 struct FQS_MeleeStartingData;
 
@@ -180,6 +181,10 @@ public:
     // the machine of the player in the pair (the attacker's first).
     virtual void OnPlayAlignedAttackLeadin(FName attackName, float playRate, bool isForThirdPerson) {}
     virtual void OnPlayAlignedAttackFinisher(FName attackName, float playRate, bool isForThirdPerson) {}
+    // The pawn threw the object it carried.
+    virtual void OnCarryObjectThrown(AActor* thrownActor) {}
+    // A repair of the pawn (or, on a weapon's mesh, of that weapon) entered a phase lasting duration seconds.
+    virtual void OnRepairStateChanged(EQRepairState state, float duration) {}
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;
