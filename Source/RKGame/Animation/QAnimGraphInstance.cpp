@@ -187,6 +187,7 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnRunToCoverStateChanged");
     c.ScriptEvent("OnCarryObjectThrown");
     c.ScriptEvent("OnRepairStateChanged");
+    c.ScriptEvent("OnPlayRopeThrow");
 }
 
 // ---- engine hooks -----------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class UDamageType;
 class USkeletalMeshComponent;
 enum QE_QTEState : uint8;
 enum EQRepairState : uint8;
+enum EQRopeAnimState : uint8;
 struct FQS_CharacterDataTableRow;
 struct FQS_MeleeStartingData;
 
@@ -185,6 +186,8 @@ public:
     virtual void OnCarryObjectThrown(AActor* thrownActor) {}
     // A repair of the pawn (or, on a weapon's mesh, of that weapon) entered a phase lasting duration seconds.
     virtual void OnRepairStateChanged(EQRepairState state, float duration) {}
+    // The pawn's thrown rope weapon entered a state the animation plays.
+    virtual void OnPlayRopeThrow(EQRopeAnimState ropeState) {}
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;

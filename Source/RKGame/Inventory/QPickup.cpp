@@ -302,6 +302,7 @@ void AQPickup::DetachFromAttachedPawn(AQPlayerController* controller)
         const FPointDamageEvent event(m_pawnDetachDamage, hit, direction, UQDamageType::StaticClass());
         stuckIn->TakeDamage(m_pawnDetachDamage, event, controller, puller);
     }
+    stuckIn->OnProjectilePickUpStab(GetActorLocation());
     USceneComponent* root = GetRootComponent();
     if (root && root->GetAttachParent() && root->GetAttachParent() == stuckIn->GetRootComponent())
         root->DetachFromComponent(FDetachmentTransformRules::KeepWorldTransform);

@@ -262,6 +262,7 @@ void AQPawn::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnNotifyTeamChanged");
     c.ScriptEvent("KismetModifyAccuracy");
     c.ScriptEvent("OnRBCollision");
+    c.ScriptEvent("OnProjectilePickUpStab");
     DeclareDamageReflection(c);
     DeclareTraitAndAnimationReflection(c);
 }

@@ -365,6 +365,8 @@ public:
                    FVector hitNormal, FVector normalImpulse, const FHitResult& hit) override;
     // Script event after a rigid-body collision the mesh asked to hear of once.
     virtual void OnRBCollision(AActor* hitActor, FVector normalForce) {}
+    // Script event: a weapon or pickup stuck in the pawn was pulled out at location.
+    virtual void OnProjectilePickUpStab(FVector location) {}
     // Server: changes health by healthAmount within 0 and GetMaxHealth (healing is scaled by
     // PawnHealingModifier unless autoRegen); a gain pays experience to the players, and a change
     // that empties the health kills the pawn. A client asks the server for its own pawn: the server

@@ -1,5 +1,6 @@
 #include "Trait/QTrait_RopeThrowing.h"
 
+#include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameDebugFlags.h"
@@ -355,8 +356,14 @@ void UQTrait_RopeThrowing::SetRopeState(EQRopeState state)
     }
     const bool authority = pawn->HasGameplayAuthority();
     EQRopeAnimState animState = QRAS_Inactive;
-    if (!GetRopeAnimState(state, animState) && state != QRP_Returning)
+    if (GetRopeAnimState(state, animState))
+    {
+        if (UQAnimGraphInstance* anim = pawn->GetQAnimGraphInstance()) anim->OnPlayRopeThrow(animState);
+    }
+    else if (state != QRP_Returning)
+    {
         UE_LOG(LogQWeapon, Warning, "UQTrait_RopeThrowing::SetRopeState: unknown state");
+    }
     OnRopeStateChanged(state);
 
     UWorld* world = GetWorld();
@@ -553,6 +560,7 @@ void UQTrait_RopeThrowing::PullOutWeapon(AQPawn* impaledPawn)
         const FDamageEvent event{TSubclassOf<UDamageType>(damageType)};
         impaledPawn->TakeDamage(m_pawnPulloutDamage, event, pawn->GetController(), pawn);
     }
+    if (m_currentThrownWeapon) impaledPawn->OnProjectilePickUpStab(m_currentThrownWeapon->GetActorLocation());
 }
 
 // ---- end ----------------------------------------------------------------------------------------
