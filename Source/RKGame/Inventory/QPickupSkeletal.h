@@ -1,0 +1,27 @@
+// AQPickupSkeletal: a pickup shown by a skeletal mesh, its root, with the icon its interaction shows
+// beside it. Weapons lie in the world as this kind (AQPickupWeapon), so their pickup can show the
+// weapon's own mesh and hide or colour parts of it.
+#pragma once
+
+#include "Inventory/QPickup.h"
+
+class UQInteractionIconComponent;
+class USkeletalMesh;
+class USkeletalMeshComponent;
+
+class AQPickupSkeletal : public AQPickup
+{
+    DECLARE_CLASS(AQPickupSkeletal, AQPickup)
+
+public:
+    explicit AQPickupSkeletal(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
+
+    // Shows the mesh (nothing for the one it shows); the mesh component becomes the root when the
+    // actor has none. A mesh without physics asset is logged: a pickup that simulates falls through
+    // the world without bodies.
+    virtual void SetSkeletalMesh(USkeletalMesh* mesh);
+
+    USkeletalMeshComponent* m_meshComponent = nullptr;           // default subobject "SkeletalMeshComponent", the root
+    UQInteractionIconComponent* m_interactionIcon = nullptr;     // default subobject "InteractionIconComponent"
+};
