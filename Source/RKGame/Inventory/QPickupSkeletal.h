@@ -1,11 +1,12 @@
-// AQPickupSkeletal: a pickup shown by a skeletal mesh, its root, with the icon its interaction shows
-// beside it. Weapons lie in the world as this kind (AQPickupWeapon), so their pickup can show the
+// AQPickupSkeletal: a pickup shown by a skeletal mesh, its root, with the box through which players'
+// interaction sensors find it. Its icons are its class's (an icon that does not check the player's
+// view hides the pickup from the sensors). Weapons lie in the world as this kind (AQPickupWeapon), so their pickup can show the
 // weapon's own mesh and hide or colour parts of it.
 #pragma once
 
 #include "Inventory/QPickup.h"
 
-class UQInteractionIconComponent;
+class UBoxComponent;
 class USkeletalMesh;
 class USkeletalMeshComponent;
 
@@ -23,5 +24,5 @@ public:
     virtual void SetSkeletalMesh(USkeletalMesh* mesh);
 
     USkeletalMeshComponent* m_meshComponent = nullptr;           // default subobject "SkeletalMeshComponent", the root
-    UQInteractionIconComponent* m_interactionIcon = nullptr;     // default subobject "InteractionIconComponent"
+    UBoxComponent* m_interactionBox = nullptr;                   // default subobject "InteractionBoxComponent"
 };

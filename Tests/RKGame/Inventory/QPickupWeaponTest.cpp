@@ -6,6 +6,7 @@
 
 #include "Components/QActorLevelComponentStatic.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "GameFramework/InputComponent.h"
 #include "Engine/SkeletalMesh.h"
 #include "Interaction/QInteractionIconComponent.h"
 #include "Inventory/QInventory.h"
@@ -223,6 +224,20 @@ public:
     bool m_givesModMeshes = true;
 };
 
+// With the icon its interaction shows (which the HUD, not the sensor, finds).
+class AQTestWeaponPickupWithIcon : public AQTestWeaponPickup
+{
+    DECLARE_CLASS(AQTestWeaponPickupWithIcon, AQTestWeaponPickup)
+public:
+    explicit AQTestWeaponPickupWithIcon(const FObjectInitializer& init) : Super(init)
+    {
+        m_icon = CreateDefaultSubobject<UQInteractionIconComponent>("InteractionIconComponent");
+        m_icon->SetupAttachment(GetRootComponent());
+    }
+    static void DeclareReflection(FClassBuilder& c) { c.Property("m_icon", &AQTestWeaponPickupWithIcon::m_icon, CPF_InstancedReference); }
+    UQInteractionIconComponent* m_icon = nullptr;
+};
+
 // Full whenever the test says so.
 class AQTestWeaponPickupInventory : public AQInventory
 {
@@ -244,6 +259,7 @@ IMPLEMENT_CLASS(UQTestWeaponPickupRifleItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestWeaponPickupPlainRifleItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestWeaponPickupAmmo, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestWeaponPickup, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestWeaponPickupWithIcon, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestWeaponPickupInventory, "/Script/RKGameTests", CLASS_None)
 
 namespace
@@ -275,12 +291,12 @@ protected:
 
     // A weapon pickup at offset from the player's eye set up with the record as the loot system
     // sets one up, replicated before it returns.
-    AQTestWeaponPickup* Place(const FQInvItemRepData& record, const FVector& offset = FVector(80.0f, 0.0f, 0.0f))
+    template <typename T = AQTestWeaponPickup>
+    T* Place(const FQInvItemRepData& record, const FVector& offset = FVector(80.0f, 0.0f, 0.0f))
     {
         FActorSpawnParameters params;
         params.bNoFail = true;
-        const FTransform at(FRotator::ZeroRotator, ClientEye(0) + offset);
-        AQTestWeaponPickup* pickup = ServerWorld()->SpawnActor<AQTestWeaponPickup>(AQTestWeaponPickup::StaticClass(), at.GetLocation(), FRotator::ZeroRotator, params);
+        T* pickup = ServerWorld()->SpawnActor<T>(T::StaticClass(), ClientEye(0) + offset, FRotator::ZeroRotator, params);
         pickup->m_destroyOnPickup = true;
         pickup->SetupItemFromRepData(record);
         TickFrames(4);
@@ -295,6 +311,21 @@ protected:
         record.m_itemLevel = level;
         record.m_weaponMods = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare)};
         return record;
+    }
+    // Runs the client's binding of the pick-up key, as the player's input does.
+    bool PressX(EInputEvent event)
+    {
+        UInputComponent* input = ClientSensor(0)->m_interactionInputComponent;
+        for (int32 i = 0; input && i < input->GetNumActionBindings(); ++i)
+        {
+            FInputActionBinding& binding = input->GetActionBinding(i);
+            if (binding.ActionName == FName("X Interact Button") && binding.KeyEvent == event)
+            {
+                binding.ActionDelegate.ExecuteIfBound();
+                return true;
+            }
+        }
+        return false;
     }
     UQInventoryItem* HeldRifle() const { return Inventory()->GetInventoryItemByClass(UQTestWeaponPickupRifleItem::StaticClass()); }
     static bool IsGone(const AActor* actor) { return !actor || actor->IsPendingKillPending(); }
@@ -490,7 +521,7 @@ TEST_F(QPickupWeaponTest, TheIconShowsTheHandSwapOrNotByRoomAndLevelAndLeavesThe
         {"no room, the player at the weapon's level", 30, false, false, EQInteractionIconType::Swap},
         {"no room, the player above it", 31, false, false, EQInteractionIconType::Swap},
     };
-    AQTestWeaponPickup* pickup = Place(RifleRecord(NAME_None, 30));
+    AQTestWeaponPickupWithIcon* pickup = Place<AQTestWeaponPickupWithIcon>(RifleRecord(NAME_None, 30));
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
@@ -501,7 +532,7 @@ TEST_F(QPickupWeaponTest, TheIconShowsTheHandSwapOrNotByRoomAndLevelAndLeavesThe
         pickup->m_interactionComponent->SetInteractionEnabled(QICT_Salvage, false);
         EXPECT_EQ(pickup->IsItemLevelTooHighFor(ServerController()), c.TooHigh);
         pickup->UpdateForPlayer(ServerController());
-        EXPECT_EQ(pickup->m_interactionIcon->GetIconType(), c.Icon);
+        EXPECT_EQ(pickup->m_icon->GetIconType(), c.Icon);
         const UQInteractionComponent* interactions = pickup->m_interactionComponent;
         EXPECT_TRUE(interactions->GetPossibleInteraction(interactions->FindInteractionIndexByType(QICT_PickUp))->m_enabled);
         EXPECT_FALSE(interactions->GetPossibleInteraction(interactions->FindInteractionIndexByType(QICT_Salvage))->m_enabled);
@@ -560,5 +591,21 @@ TEST_F(QPickupWeaponTest, AClientTakesAWeaponWithinReachAndSightAndTheServerRefu
         if (wall) wall->Destroy();
         AdvanceSeconds(1.0f);
     }
+}
+
+TEST_F(QPickupWeaponTest, APlayersSensorFindsTheWeaponPickupAndHoldingTheKeyTakesIt)
+{
+    AQTestWeaponPickup* pickup = Place(RifleRecord());
+    AQTestWeaponPickup* copy = FindClientCopy(0, pickup);
+    ASSERT_NE(copy, nullptr);
+    m_log.Clear();
+    ClientSensor(0)->ResetInteraction();
+    ASSERT_EQ(Search(0), copy->m_interactionComponent) << "through the pickup's interaction box";
+    ASSERT_TRUE(PressX(IE_Pressed));
+    AdvanceSeconds(1.3f);
+    TickFrames(6);
+    ASSERT_NE(HeldRifle(), nullptr);
+    EXPECT_TRUE(IsGone(pickup));
+    EXPECT_TRUE(m_log.Lines("LogQPlayerController", ELogVerbosity::Warning).IsEmpty());
 }
 }
