@@ -1,0 +1,305 @@
+#include "Inventory/QWeaponCard.h"
+
+#include "CoreUObject/UObjectGlobals.h"
+#include "Inventory/QInvItemRepData.h"
+#include "Inventory/QInventoryItem_ModdedWeapon.h"
+#include "Inventory/QInventoryItem_Weapon.h"
+#include "Inventory/QInventoryWeaponMod.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "RKGameModule.h"
+#include "RPG/QFeatsComponent.h"
+#include "Weapons/Components/QWeaponComponent.h"
+#include "Weapons/Components/QWeaponComponentMelee.h"
+
+namespace QWeaponCard
+{
+const FName DamageStat("DamageStat");
+const FName CritChanceStat("CritChanceStat");
+const FName CritMultiplierStat("CritMultiplierStat");
+const FName DualWieldableStat("DualWieldableStat");
+const FName DamageTypeStat("DamageTypeStat");
+const FName FireModeStat("FireModeStat");
+const FName AccuracyStat("AccuracyStat");
+const FName FireRateStat("FireRateStat");
+const FName ReloadSpeedStat("ReloadSpeedStat");
+const FName MagazineSizeStat("MagazineSizeStat");
+const FName ScopeZoomStat("ScopeZoomStat");
+const FName MaxDurabilityStat("MaxDurabilityStat");
+const FName SpeedStat("SpeedStat");
+const FName ForceStat("ForceStat");
+const FName ProjectileSpeedStat("ProjectileSpeedStat");
+const FName AdditionalInfoStat("AdditionalInfoStat");
+const FName RepairResourceStat("RepairResourceStat");
+const FName RepairTimeStat("RepairTimeStat");
+}
+
+namespace
+{
+// The weapon components made with the class defaults (their templates), in creation order.
+TArray<UQWeaponComponent*> WeaponCardComponentTemplates(const AQWeapon& defaults)
+{
+    TArray<UObject*> inners;
+    GetObjectsWithOuter(&defaults, inners, false);
+    TArray<UQWeaponComponent*> templates;
+    for (UObject* inner : inners)
+    {
+        if (UQWeaponComponent* component = Cast<UQWeaponComponent>(inner)) templates.Add(component);
+    }
+    return templates;
+}
+
+// The feat configuration values the item's weapon feats are given: those of its record.
+FQS_FeatConfigSet WeaponCardFeatConfigs(const UQInventoryItem_Weapon& item)
+{
+    const FQInvItemRepData* record = item.GetRepData(false);
+    return record ? record->m_featConfigs : FQS_FeatConfigSet();
+}
+
+// The feats the item gives its weapon: those of the melee templates and, for a modded weapon, those
+// its mods add to the weapon itself.
+void WeaponCardAddFeats(const UQInventoryItem_Weapon& item, const AQWeapon& defaults, UQFeatsComponent& feats)
+{
+    const FQS_FeatConfigSet configs = WeaponCardFeatConfigs(item);
+    for (UQWeaponComponent* component : WeaponCardComponentTemplates(defaults))
+    {
+        const UQWeaponComponentMelee* melee = Cast<UQWeaponComponentMelee>(component);
+        if (!melee) continue;
+        for (const FName& feat : melee->m_weaponFeats) feats.AddFeatWithConfigs(feat, configs);
+    }
+    const UQInventoryItem_ModdedWeapon* modded = Cast<UQInventoryItem_ModdedWeapon>(const_cast<UQInventoryItem_Weapon*>(&item));
+    if (!modded) return;
+    for (const FQInventoryWeaponMod& entry : modded->m_modSetup)
+    {
+        if (!QWeaponCard::IsValidMod(entry)) continue;
+        const UQWeaponModification* mod = Cast<UQWeaponModification>(entry.m_weaponModBlueprint.Get()->GetDefaultObject());
+        if (!mod || mod->m_addToOwningPawnInstead) continue;
+        for (const FName& feat : mod->m_addedFeats) feats.AddFeatWithConfigs(feat, entry.m_featConfigs);
+    }
+}
+
+// The card of class defaults that are shared by every item of the class: configured with this
+// item's feats for the call and left as they were found.
+FQWeaponCardStatMap WeaponCardStatsOfDefaults(const UQInventoryItem_Weapon& item, AQWeapon& defaults, const UWorld* world)
+{
+    defaults.RegisterWeaponAttributes();
+    UQGameplayAttributeComponent* attributes = defaults.m_gameplayAttributeComponent;
+    const TArray<UQWeaponComponent*> templates = WeaponCardComponentTemplates(defaults);
+    if (attributes)
+    {
+        for (UQWeaponComponent* component : templates) component->RegisterAttributes(attributes);
+    }
+    if (defaults.m_featsComponent) WeaponCardAddFeats(item, defaults, *defaults.m_featsComponent);
+
+    FQWeaponCardStatMap stats = defaults.GetWeaponCardStats(false, world);
+    for (const UQWeaponComponent* component : templates) component->GetWeaponCardStats(stats, attributes, &item, world);
+
+    if (defaults.m_featsComponent) defaults.m_featsComponent->RemoveAllFeats();
+    return stats;
+}
+
+FString WeaponCardFillIn(const FText& pattern, const FString& value)
+{
+    return pattern.ToString().Replace("%s", *value, ESearchCase::CaseSensitive);
+}
+
+FText WeaponCardFireModeText(const FString& mode)
+{
+    if (mode.Equals("SemiAutomatic", ESearchCase::IgnoreCase)) return NSLOCTEXT("QInventory", "SemiAutomaticStatDisplay", "Semi-Automatic");
+    if (mode.Equals("BurstFire", ESearchCase::IgnoreCase)) return NSLOCTEXT("QInventory", "BurstFireStatDisplay", "Burst-Fire");
+    if (mode.Equals("Automatic", ESearchCase::IgnoreCase)) return NSLOCTEXT("QInventory", "AutomaticStatDisplay", "Automatic");
+    return NSLOCTEXT("QInventory", "UnknownStatDisplay", "???");
+}
+}
+
+namespace QWeaponCard
+{
+FQWeaponCardStatMap GetWeaponCardStats(const UQInventoryItem_Weapon& item, const UWorld* world)
+{
+    FQWeaponCardStatMap stats;
+    if (const AQWeapon* weapon = Cast<AQWeapon>(item.GetItemActor()))
+    {
+        stats = weapon->GetWeaponCardStats(true, world);
+    }
+    else if (UClass* actorClass = item.m_activeItemActor.Get())
+    {
+        AQWeapon* defaults = Cast<AQWeapon>(actorClass->GetDefaultObject());
+        if (!defaults)
+        {
+            UE_LOG(LogQWeapon, Error, "UQInventoryItem_Weapon::GetWeaponCardStats: No weapon CDO!");
+            return stats;
+        }
+        stats = WeaponCardStatsOfDefaults(item, *defaults, world);
+    }
+    stats.Add(DualWieldableStat, FText::FromString(item.IsOneHanded() ? "true" : "false"));
+    return stats;
+}
+
+bool RenderStatLine(FName key, const FText& value, bool meleeNotStackable, bool stackable, FString& r_line)
+{
+    const FString shown = value.ToString();
+    r_line.Reset();
+    if (key == DamageStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "DamageStatDisplay", "Damage: %s"), shown);
+    else if (key == CritChanceStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "CritChanceStatDisplay", "Crit Chance: %s"), shown);
+    else if (key == CritMultiplierStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "CritDamageStatDisplay", "Crit Damage: %s"), shown);
+    else if (key == DualWieldableStat)
+        r_line = shown.Equals("true", ESearchCase::IgnoreCase) ? NSLOCTEXT("QInventory", "OneHandedText", "One Handed").ToString()
+                                                                : NSLOCTEXT("QInventory", "TwoHandedText", "Two Handed").ToString();
+    else if (key == DamageTypeStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "DamageTypeStatDisplay", "Damage Type: %s"), shown);
+    else if (key == FireModeStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "FireModeStatDisplay", "Fire Mode: %s"), WeaponCardFireModeText(shown).ToString());
+    else if (key == AccuracyStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "AccuracyStatDisplay", "Accuracy: %s"), shown);
+    else if (key == FireRateStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "FireRateStatDisplay", "Fire Rate: %s shots/second"), shown);
+    else if (key == ReloadSpeedStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "ReloadSpeedStatDisplay", "Reload Speed: %ss"), shown);
+    else if (key == MagazineSizeStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "MagazineSizeStatDisplay", "Magazine Size: %s"), shown);
+    else if (key == ScopeZoomStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "ScopeZoomStatDisplay", "Scope Zoom: %sx"), shown);
+    else if (key == MaxDurabilityStat)
+    {
+        if (!meleeNotStackable) return false;
+        r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "MaxDurabilityStatDisplay", "Durability: %s"), shown);
+    }
+    else if (key == SpeedStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "SpeedStatDisplay", "Speed: %s"), shown);
+    else if (key == ForceStat) r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "ForceStatDisplay", "Force: %s"), shown);
+    else if (key == ProjectileSpeedStat)
+    {
+        if (!stackable) return false;
+        r_line = WeaponCardFillIn(NSLOCTEXT("QInventory", "ProjectileSpeedDisplay", "Projectile Speed: %s"), shown);
+    }
+    else if (key == AdditionalInfoStat) r_line = shown;
+    return true;
+}
+
+FString NameColorLine(EQNameColor color)
+{
+    switch (color)
+    {
+    case QNC_White: return "NameColor: White\n";
+    case QNC_Green: return "NameColor: Green\n";
+    case QNC_Blue: return "NameColor: Blue\n";
+    case QNC_Purple: return "NameColor: Purple\n";
+    case QNC_Orange: return "NameColor: Orange\n";
+    default: return "NameColor: UNKNOWN\n";
+    }
+}
+
+bool IsMeleeWeapon(const UQInventoryItem_Weapon& item)
+{
+    UClass* actorClass = item.m_activeItemActor.Get();
+    const AQWeapon* defaults = actorClass ? Cast<AQWeapon>(actorClass->GetDefaultObject()) : nullptr;
+    if (!defaults) return false;
+    switch (defaults->m_weaponType)
+    {
+    case QWT_Melee_1Handed:
+    case QWT_Melee_2HandedLight:
+    case QWT_Melee_2HandedHeavy:
+    case QWT_Melee_Fists:
+    case QWT_Kick: return true;
+    default: return false;
+    }
+}
+
+FString BuildWeaponInfoText(const UQInventoryItem_Weapon& item, const UWorld* world, const FString& baseText)
+{
+    FString text = baseText;
+    if (!text.IsEmpty()) text += "\n";
+    const bool stackable = item.m_isStackable;
+    const bool meleeNotStackable = !stackable && IsMeleeWeapon(item);
+    if (meleeNotStackable)
+    {
+        // the fraction as a whole percentage, halves upward
+        const int32 percent = FMath::FloorToInt(item.GetCurrentDurability() * 100.0f + 0.5f);
+        text += NSLOCTEXT("QInventory", "CurrDurabilityDisplay", "Current Durability: %d%%")
+                    .ToString()
+                    .Replace("%d", *FString::Printf("%d", percent), ESearchCase::CaseSensitive)
+                    .Replace("%%", "%", ESearchCase::CaseSensitive);
+        text += "\n";
+    }
+    const FQWeaponCardStatMap stats = GetWeaponCardStats(item, world);
+    FString line;
+    for (const auto& stat : stats)
+    {
+        if (!RenderStatLine(stat.Key, stat.Value, meleeNotStackable, stackable, line)) continue;
+        text += line;
+        text += "\n";
+    }
+    text += "\n";
+    text += FString::Printf("PowerValue: %d\n", item.GetPowerValue());
+    text += NameColorLine(item.GetNameColor());
+    text += FString::Printf("AppearanceLevel: %d\n", item.GetAppearanceLevel() + 1);
+    return text;
+}
+
+FString AppendModLines(const UQInventoryItem_ModdedWeapon& item, const FString& weaponText)
+{
+    FString text = weaponText;
+    if (!text.IsEmpty()) text += "\n";
+    for (const FQInventoryWeaponMod& entry : item.m_modSetup)
+    {
+        if (!IsValidMod(entry)) continue;
+        text += FString::Printf("%s - %s %s\n", *entry.m_modSlot.ToString(), *UQInventoryItem::GetRarityText(entry.m_itemRarity),
+                                *entry.m_weaponModBlueprint.Get()->GetName());
+    }
+    return text;
+}
+
+FString GetItemInfoText(const UQInventoryItem_Weapon& item, const UWorld* world, float sellFactor, float buyFactor)
+{
+    // the item base's own lines, whatever the weapon kinds put on top of them
+    const FString weaponText = BuildWeaponInfoText(item, world, item.UQInventoryItem::GetItemInfoText(world, sellFactor, buyFactor));
+    const UQInventoryItem_ModdedWeapon* modded = Cast<UQInventoryItem_ModdedWeapon>(const_cast<UQInventoryItem_Weapon*>(&item));
+    return modded ? AppendModLines(*modded, weaponText) : weaponText;
+}
+
+// ---------------------------------------------------------------------------------------------
+// mods
+
+bool IsValidMod(const FQInventoryWeaponMod& entry)
+{
+    const UClass* cls = entry.m_weaponModBlueprint.Get();
+    return cls && !cls->IsPendingKill() && cls->IsChildOf(UQWeaponModification::StaticClass());
+}
+
+bool HasAnyMod(const UQInventoryItem_ModdedWeapon& item)
+{
+    return item.m_modSetup.ContainsByPredicate([](const FQInventoryWeaponMod& entry) { return IsValidMod(entry); });
+}
+
+bool HasNonEffectModSlot(const UQInventoryItem_ModdedWeapon& item)
+{
+    return item.m_modSetup.ContainsByPredicate(
+        [](const FQInventoryWeaponMod& entry) { return !entry.m_modSlot.ToString().Contains("effect", ESearchCase::IgnoreCase); });
+}
+
+int32 FindModSlotIndexByType(const UQInventoryItem_ModdedWeapon& item, int32 slotType)
+{
+    if (item.m_modSetup.IsEmpty()) return INDEX_NONE;
+    const char* word = nullptr;
+    switch (slotType)
+    {
+    case 1: word = "effect"; break;
+    case 2: word = "handling"; break;
+    case 3: word = "scope"; break;
+    default: UE_LOG(LogQWeapon, Warning, "UQInventoryItem_ModdedWeapon::FindModSlotIndexByType: unknown slot type"); return INDEX_NONE;
+    }
+    for (int32 i = 0; i < item.m_modSetup.Num(); ++i)
+    {
+        if (item.m_modSetup[i].m_modSlot.ToString().Contains(word, ESearchCase::IgnoreCase)) return i;
+    }
+    return INDEX_NONE;
+}
+
+FQWeaponCardInfo GetWeaponCardInfo(const UQInventoryItem_ModdedWeapon& item)
+{
+    const auto uiTypeOf = [&item](int32 index) {
+        if (index == INDEX_NONE || !IsValidMod(item.m_modSetup[index])) return QWMT_None;
+        const UQWeaponModification* mod = Cast<UQWeaponModification>(item.m_modSetup[index].m_weaponModBlueprint.Get()->GetDefaultObject());
+        return mod ? mod->m_modUIType : QWMT_None;
+    };
+    FQWeaponCardInfo info;
+    info.m_hasAnyMod = HasAnyMod(item);
+    const int32 effect = FindModSlotIndexByType(item, 1);
+    info.m_effectModUIType = uiTypeOf(effect);
+    info.m_effectModRarity = effect == INDEX_NONE ? QIR_None : item.m_modSetup[effect].m_itemRarity;
+    info.m_handlingModUIType = uiTypeOf(FindModSlotIndexByType(item, 2));
+    info.m_hasNonEffectModSlot = HasNonEffectModSlot(item);
+    return info;
+}
+}
