@@ -41,6 +41,7 @@ void UQFeatsComponent::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_feats", &UQFeatsComponent::m_feats, CPF_Edit);
     c.Property("m_disabledFeats", &UQFeatsComponent::m_disabledFeats, CPF_Transient);
+    c.Property("m_featsDataTablesToLookUp", &UQFeatsComponent::m_featsDataTablesToLookUp, CPF_Edit);
 }
 
 void UQFeatsComponent::HandleFeatTrigger(FName trigger, const QGameplayContextInformation& context, AActor* otherActor)

@@ -8,6 +8,7 @@
 
 class AActor;
 class QGameplayContextInformation;
+class UQDataTable;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQFeat, Log, All);
 
@@ -40,6 +41,7 @@ public:
 
     TArray<FName> m_feats;
     TArray<FName> m_disabledFeats;
+    TArray<UQDataTable*> m_featsDataTablesToLookUp;  // where feat rows (FQS_FeatsDataTableRow) are looked up
     TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;

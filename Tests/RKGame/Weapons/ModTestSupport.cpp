@@ -112,6 +112,14 @@ UQTestModPawnFeat::UQTestModPawnFeat(const FObjectInitializer& init) : UQTestMod
     m_addToOwningPawnInstead = true;
 }
 
+void AQTestModdableWeapon::DeclareReflection(FClassBuilder& c)
+{
+    using T = AQTestModdableWeapon;
+    c.Property("m_mods", &T::m_mods, CPF_InstancedReference);
+    c.Property("m_melee", &T::m_melee, CPF_InstancedReference);
+    c.Property("m_durability", &T::m_durability, CPF_InstancedReference);
+}
+
 AQTestModdableWeapon::AQTestModdableWeapon(const FObjectInitializer& init) : Super(init)
 {
     m_weaponType = QWT_Melee_1Handed;

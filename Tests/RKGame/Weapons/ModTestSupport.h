@@ -60,6 +60,8 @@ class AQTestModdableWeapon : public AQWeapon
     DECLARE_CLASS(AQTestModdableWeapon, AQWeapon)
 public:
     explicit AQTestModdableWeapon(const FObjectInitializer& init);
+    // the components are reflected so the class defaults keep theirs through a collection
+    static void DeclareReflection(FClassBuilder& c);
     UQWeaponComponentModdable* m_mods = nullptr;
     UQWeaponComponentMelee* m_melee = nullptr;
     UQWeaponComponentDurability* m_durability = nullptr;

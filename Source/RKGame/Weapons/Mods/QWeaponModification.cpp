@@ -8,6 +8,8 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Physics/HitResult.h"
 #include "RKGameModule.h"
+#include "RPG/QFeatConfigGeneration.h"
+#include "RPG/QFeatsDataTableRow.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/QWeapon.h"
 
@@ -247,4 +249,14 @@ void UQWeaponModification::AppendAdditionalInfo(FText& r_text, const FQS_FeatCon
         text += ExpandPlaceholders(line.ToString(), values);
     }
     r_text = FText::FromString(text);
+}
+
+void UQWeaponModification::GetExpectedFeatConfigNames(const TArray<UQDataTable*>& featTables, TSet<uint32>& r_hashes) const
+{
+    for (const FName& feat : m_addedFeats)
+    {
+        if (const FQS_FeatsDataTableRow* row = FQS_FeatsDataTableRow::GetByName(feat, featTables)) FQFeatConfigGeneration::ExtractConfigNames(*row, r_hashes, featTables);
+        else UE_LOG(LogQWeapon, Warning, "UQWeaponModification::GetExpectedFeatConfigNames: can't find feat %s on weapon %s", *feat.ToString(), *GetName());
+    }
+    for (const FText& line : m_additionalWeaponStats) FQFeatConfigGeneration::ExtractConfigHashes(line.ToString(), r_hashes);
 }

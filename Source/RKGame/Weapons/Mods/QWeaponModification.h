@@ -9,6 +9,7 @@
 // grants its feats. With the defaults (no recharge time) a mod is always full and charged.
 #pragma once
 
+#include "Core/Containers/Set.h"
 #include "Core/Strings/Text.h"
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/Enum.h"
@@ -114,6 +115,9 @@ public:
     // Appends m_additionalWeaponStats to r_text, a line feed before each when r_text is not empty,
     // "{name}" replaced by the value of that name in configs [opt] (else m_modStats' values).
     void AppendAdditionalInfo(FText& r_text, const FQS_FeatConfigSet* configs) const;
+    // Adds the configuration-name hashes the mod uses: those of its added feats' rows (looked up in
+    // featTables) and of the placeholders of its extra card lines.
+    void GetExpectedFeatConfigNames(const TArray<UQDataTable*>& featTables, TSet<uint32>& r_hashes) const;
     // Before the class is saved: a single m_weaponNamePrefix becomes the common rarity's entry.
     void MoveWeaponNamePrefixIntoList();
 
