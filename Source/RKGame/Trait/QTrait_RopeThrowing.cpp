@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/PlayerController.h"
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
