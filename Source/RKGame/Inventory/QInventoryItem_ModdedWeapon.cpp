@@ -300,6 +300,12 @@ QE_InventoryWeaponCategory UQInventoryItem_ModdedWeapon::GetInventoryWeaponCateg
     return m_inventoryWeaponCategory;
 }
 
+void UQInventoryItem_ModdedWeapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent)
+{
+    Super::InitializeFeatsComp(attributeComponent, featsComponent);
+    if (featsComponent) AddModFeats(*featsComponent);
+}
+
 void UQInventoryItem_ModdedWeapon::AddModFeats(UQFeatsComponent& featsComponent) const
 {
     for (const FQInventoryWeaponMod& mod : m_modSetup)

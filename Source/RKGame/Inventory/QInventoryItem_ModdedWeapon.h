@@ -58,8 +58,10 @@ public:
     uint8 GetModUITypeForSlotType(int32 slotType) const;
     EQItemRarity GetModRarityForSlotType(int32 slotType) const;
     // The category override of the last mod that has one, else the weapon's own.
-    QE_InventoryWeaponCategory GetInventoryWeaponCategory() const;
-    bool IsModdedWeapon() const { return true; }
+    QE_InventoryWeaponCategory GetInventoryWeaponCategory() const override;
+    bool IsModdedWeapon() const override { return true; }
+    // The weapon's feats, then those of its mods that go to the weapon.
+    void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) override;
     // The feats the mods add to the weapon (not those that go to the holder), with their values.
     void AddModFeats(UQFeatsComponent& featsComponent) const;
     // A valid mod: its class is a live weapon modification class.

@@ -5,6 +5,7 @@
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryWeaponMod.h"
+#include "Inventory/QPickupWeapon.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
@@ -302,4 +303,17 @@ FQWeaponCardInfo GetWeaponCardInfo(const UQInventoryItem_ModdedWeapon& item)
     info.m_hasNonEffectModSlot = HasNonEffectModSlot(item);
     return info;
 }
+}
+
+FString UQInventoryItem_Weapon::GetItemInfoText(const UWorld* world, float sellFactor, float buyFactor) const
+{
+    return QWeaponCard::GetItemInfoText(*this, world, sellFactor, buyFactor);
+}
+
+void UQInventoryItem_Weapon::SetupPickupWeapon(AQPickupWeapon* pickup) const
+{
+    if (!pickup) return;
+    FQInvItemRepData record;
+    FillRepData(record);
+    pickup->SetupItemFromRepData(record);
 }

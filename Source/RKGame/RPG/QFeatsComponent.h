@@ -9,6 +9,7 @@
 class AActor;
 class QGameplayContextInformation;
 class UQDataTable;
+class UQGameplayAttributeComponent;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQFeat, Log, All);
 
@@ -43,6 +44,8 @@ public:
     TArray<FName> m_disabledFeats;
     TArray<UQDataTable*> m_featsDataTablesToLookUp;  // where feat rows (FQS_FeatsDataTableRow) are looked up
     TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
+    // The attributes the feats read; the weapon item that prepares a weapon's feats sets it.
+    UQGameplayAttributeComponent* m_gameplayAttributeComponent = nullptr;
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
 

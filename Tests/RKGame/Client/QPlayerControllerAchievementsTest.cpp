@@ -30,7 +30,7 @@ public:
         m_inventoryWeaponCategory = QIWC_Slicer;
         m_weaponRarity = QIR_Legendary;
         m_hasLevelsAndRarity = true;
-        m_itemLevel = 60;
+        m_weaponLevel = 60;
     }
 };
 IMPLEMENT_CLASS(UQTestAchievementSlicer, "/Script/RKGameTests", CLASS_None)
@@ -76,7 +76,7 @@ protected:
         UQInventoryItem_Weapon* weapon = NewObject<UQInventoryItem_Weapon>();
         weapon->m_weaponRarity = rarity;
         weapon->m_hasLevelsAndRarity = hasLevel;
-        weapon->m_itemLevel = level;
+        weapon->m_weaponLevel = level;
         weapon->m_inventoryWeaponCategory = category;
         return weapon;
     }
@@ -110,12 +110,12 @@ TEST_F(QPlayerControllerAchievementsTest, TheNameColourFollowsThePowerOfTheRarit
     unknownRow->m_nameColorThresholdsTableRow = FName("NoSuchRow");
     m_log.Clear();
     EXPECT_EQ(unknownRow->GetNameColor(), QNC_White);
-    EXPECT_EQ(m_log.Count("name color thresholds row NoSuchRow not found for weapon", "LogQInventory", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("name color thresholds row NoSuchRow not found for weapon", "LogQWeapon", ELogVerbosity::Warning), 1);
     // no row named: white without a word
     unknownRow->m_nameColorThresholdsTableRow = NAME_None;
     m_log.Clear();
     EXPECT_EQ(unknownRow->GetNameColor(), QNC_White);
-    EXPECT_EQ(m_log.Count("", "LogQInventory"), 0);
+    EXPECT_EQ(m_log.Count("", "LogQWeapon"), 0);
 }
 
 TEST(QAchievementsSystemCraftedWeaponTest, EachCraftableCategoryHasItsIdAndNoOtherHasOne)
@@ -230,7 +230,7 @@ TEST_F(QPlayerControllerAchievementsTest, ARemotePlayersNewWeaponCompletesItsCra
     EXPECT_FALSE(slicerQuest->IsCompleted());
 
     // the inventory tells the owner of each new weapon
-    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestAchievementSlicer::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestAchievementSlicer::StaticClass(), 1, false, false, QIR_Legendary, false);
     ASSERT_NE(Cast<UQTestAchievementSlicer>(added), nullptr);
     ASSERT_EQ(Cast<UQInventoryItem_Weapon>(added)->GetNameColor(), QNC_Orange);
     EXPECT_TRUE(slicerQuest->IsCompleted());
@@ -238,6 +238,6 @@ TEST_F(QPlayerControllerAchievementsTest, ARemotePlayersNewWeaponCompletesItsCra
     EXPECT_FALSE(achievements->IsAchievementUnlocked(server, NAME_TestBff)) << "the achievement is the local player's";
 
     // a second one leaves the completed quest item completed
-    inventory->AddInventoryItemFromClass(UQTestAchievementSlicer::StaticClass(), 1, false, false, 0, false);
+    inventory->AddInventoryItemFromClass(UQTestAchievementSlicer::StaticClass(), 1, false, false, QIR_Legendary, false);
     EXPECT_TRUE(slicerQuest->IsCompleted());
 }

@@ -656,7 +656,7 @@ TEST_F(QInventoryAddingTest, TheOwningPlayerSeesWhatArrivedAndTheMenuTabItOpens)
         {EEMT_Amount, "Coin", EEIT_Ammo, 2},
         {EEMT_Amount, "Coin", EEIT_Ammo, 3},
         {EEMT_Info, "Tool", EEIT_Ammo, 0},
-        {EEMT_Info, "Rifle 1 / 3", EEIT_Ammo, 0},
+        {EEMT_Info, "Rifle 1 / 3", EEIT_Weapon, 0},  // a weapon announces itself with its own icon
     };
     const TArray<FQHUDEventTrackerMessage>& messages = ClientHUD(0)->GetEventTrackerMessages();
     ASSERT_EQ(messages.Num(), static_cast<int32>(std::size(expected)));

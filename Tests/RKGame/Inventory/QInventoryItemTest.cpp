@@ -246,7 +246,7 @@ TEST_F(QInventoryItemTest, PricesComeFromTheGameStateAndReachTheCard)
     ASSERT_NE(rifle, nullptr);
     EXPECT_EQ(rifle->GetShopBuyPrice(m_world), 200);  // level 1 without a level of its own
     rifle->m_hasLevelsAndRarity = true;
-    rifle->m_itemLevel = 3;
+    rifle->m_weaponLevel = 3;
     EXPECT_EQ(rifle->GetShopBuyPrice(m_world), 600);
     EXPECT_EQ(rifle->GetShopPrice(m_world), 100);
     const FString card = rifle->GetItemInfoText(m_world, 0.5f, 1.0f);

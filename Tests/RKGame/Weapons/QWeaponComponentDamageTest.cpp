@@ -295,7 +295,7 @@ TEST_F(QWeaponComponentDamageTest, CardsShowAPlayersHitOnAnAIWithoutRandomness)
 
     UQInventoryItem_Weapon* item = NewObject<UQInventoryItem_Weapon>(ServerPawn(0));
     item->m_hasLevelsAndRarity = true;
-    item->m_itemLevel = 2;
+    item->m_weaponLevel = 2;
     ServerGameState()->m_levelScalingFactor = 1.5f;
     weapon->SetInventoryItem(item);
     const FQWeaponCardStatMap card = weapon->GetWeaponCardStats(true, weapon);
