@@ -4,7 +4,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "Engine/SkeletalMesh.h"
-#include "Materials/MaterialInterface.h"
+#include "Materials/Material.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "SpawnRule/QSpawnRule.h"
@@ -61,7 +61,7 @@ protected:
     USkeletalMesh* Mesh(const char* name) { return NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName(name)); }
     UMaterialInterface* Material(const char* name)
     {
-        return NewObject<UMaterialInterface>(GetTransientPackage(), UMaterialInterface::StaticClass(), FName(name));
+        return NewObject<UMaterial>(GetTransientPackage(), UMaterial::StaticClass(), FName(name));
     }
     UQSpawnRuleEvaluationNodeSetSkelMesh* SetMesh(USkeletalMesh* mesh, std::initializer_list<std::initializer_list<UQSpawnRuleEvaluationNode*>> outputs = {})
     {
