@@ -4,6 +4,7 @@
 // completion they rest on.
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "RKGame/TestSupport/WeaponPowerTableScope.h"
 
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
@@ -43,33 +44,15 @@ class QPlayerControllerAchievementsTest : public FPawnDamageNetTest
 protected:
     void TearDown() override
     {
-        for (UObject* object : m_rooted) object->RemoveFromRoot();
-        m_rooted.Reset();
-        if (m_engine && m_context)
-        {
-            // the fixture owns the server world: the context only lends it to the engine
-            m_context->SetCurrentWorld(nullptr);
-            m_engine->Engine()->DestroyWorldContext(nullptr);
-        }
-        m_context = nullptr;
-        m_engine.reset();
+        m_powerTable.reset();
         FPawnDamageNetTest::TearDown();
     }
     // The weapon power table in the server world's settings, and that world as the engine's current
     // one (where weapons look their power up): rarity points 10..50, name colours from 20, 30, 40, 50.
     void UsePowerTable()
     {
-        m_engine = std::make_unique<FScopedGameEngine>(false);
-        m_context = &m_engine->Engine()->CreateNewWorldContext(EWorldType::Game);
-        m_context->SetCurrentWorld(ServerWorld());
-        UQDataTable* table = NewObject<UQDataTable>();
-        table->AddToRoot();
-        m_rooted.Add(table);
-        ASSERT_TRUE(table->ReadFromText("RowStruct=QWeaponPowerThresholdsDataTableRow\n"
-                                        "[DefaultPowerPoints]\nm_tier1Points=10\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n"
-                                        "[DefaultNameColorThresholds]\nm_tier1Points=0\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n",
-                                        "power.tablesrc"));
-        Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings())->m_weaponPowerPointsDataTablePtr = table;
+        m_powerTable = std::make_unique<FWeaponPowerTableScope>(ServerWorld(), false);
+        ASSERT_TRUE(m_powerTable->IsReady());
     }
     static UQInventoryItem_Weapon* MakeWeapon(EQItemRarity rarity, bool hasLevel, int32 level, QE_InventoryWeaponCategory category = QIWC_Katana)
     {
@@ -83,9 +66,7 @@ protected:
     AQPlayerController* Server(int32 client) const { return Cast<AQPlayerController>(ServerControllerOf(client)); }
     AQPlayerController* Remote(int32 client) const { return Cast<AQPlayerController>(ClientController(client)); }
 
-    std::unique_ptr<FScopedGameEngine> m_engine;
-    FWorldContext* m_context = nullptr;
-    TArray<UObject*> m_rooted;
+    std::unique_ptr<FWeaponPowerTableScope> m_powerTable;
 };
 }  // namespace
 

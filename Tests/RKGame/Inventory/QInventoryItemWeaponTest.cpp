@@ -2,6 +2,7 @@
 // rarity and level as it joins an inventory, durability, magazine and variation written into its
 // record on the server only, the record both ways, the weapon actor it configures, its hands, and its
 // power, name colour, appearance, materials, mesh and display name.
+#include "RKGame/TestSupport/WeaponPowerTableScope.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -185,16 +186,7 @@ protected:
     }
     void TearDown() override
     {
-        for (UObject* object : m_rooted) object->RemoveFromRoot();
-        m_rooted.Reset();
-        if (m_engine && m_context)
-        {
-            // the fixture owns the server world: the context only lends it to the engine
-            m_context->SetCurrentWorld(nullptr);
-            m_engine->Engine()->DestroyWorldContext(nullptr);
-        }
-        m_context = nullptr;
-        m_engine.reset();
+        m_powerTable.reset();
         FWeaponNetTest::TearDown();
     }
 
@@ -225,19 +217,10 @@ protected:
     // 50 (a second colour row starts green at 0).
     void UsePowerTable()
     {
-        m_engine = std::make_unique<FScopedGameEngine>(true);
-        m_context = &m_engine->Engine()->CreateNewWorldContext(EWorldType::Game);
-        m_context->SetCurrentWorld(ServerWorld());
-        UQDataTable* table = NewObject<UQDataTable>();
-        table->AddToRoot();
-        m_rooted.Add(table);
-        ASSERT_TRUE(table->ReadFromText("RowStruct=QWeaponPowerThresholdsDataTableRow\n"
-                                        "[DefaultPowerPoints]\nm_tier1Points=10\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n"
-                                        "[DefaultNameColorThresholds]\nm_tier1Points=0\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n"
-                                        "[GreenFromZero]\nm_tier1Points=0\nm_tier2Points=0\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n",
-                                        "power.tablesrc"));
-        Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings())->m_weaponPowerPointsDataTablePtr = table;
-        UQRKGameSingleton* singleton = m_engine->Singleton();
+        m_powerTable = std::make_unique<FWeaponPowerTableScope>(
+            ServerWorld(), true, "[GreenFromZero]\nm_tier1Points=0\nm_tier2Points=0\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n");
+        ASSERT_TRUE(m_powerTable->IsReady());
+        UQRKGameSingleton* singleton = m_powerTable->Singleton();
         singleton->m_nameColorHTMLWhite = "ffffff";
         singleton->m_nameColorHTMLGreen = "00ff00";
         singleton->m_nameColorHTMLBlue = "0000ff";
@@ -259,9 +242,7 @@ protected:
         return mesh;
     }
 
-    std::unique_ptr<FScopedGameEngine> m_engine;
-    FWorldContext* m_context = nullptr;
-    TArray<UObject*> m_rooted;
+    std::unique_ptr<FWeaponPowerTableScope> m_powerTable;
 };
 }  // namespace
 

@@ -2,6 +2,7 @@
 // defaults with the item's feats for the call only; each statistic's line; the card text of weapons
 // and modded weapons; and the mod summary of a modded weapon.
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "RKGame/TestSupport/WeaponPowerTableScope.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "CoreGame/QWorldSettings.h"
@@ -201,33 +202,15 @@ protected:
     }
     void TearDown() override
     {
-        for (UObject* object : m_rooted) object->RemoveFromRoot();
-        m_rooted.Reset();
-        if (m_engine && m_context)
-        {
-            // the fixture owns the server world: the context only lends it to the engine
-            m_context->SetCurrentWorld(nullptr);
-            m_engine->Engine()->DestroyWorldContext(nullptr);
-        }
-        m_context = nullptr;
-        m_engine.reset();
+        m_powerTable.reset();
         FWeaponNetTest::TearDown();
     }
     // The weapon power table where weapons look their power up: rarity points 10..50, name colours
     // from 20, 30, 40, 50.
     void UsePowerTable()
     {
-        m_engine = std::make_unique<FScopedGameEngine>(false);
-        m_context = &m_engine->Engine()->CreateNewWorldContext(EWorldType::Game);
-        m_context->SetCurrentWorld(ServerWorld());
-        UQDataTable* table = NewObject<UQDataTable>();
-        table->AddToRoot();
-        m_rooted.Add(table);
-        ASSERT_TRUE(table->ReadFromText("RowStruct=QWeaponPowerThresholdsDataTableRow\n"
-                                        "[DefaultPowerPoints]\nm_tier1Points=10\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n"
-                                        "[DefaultNameColorThresholds]\nm_tier1Points=0\nm_tier2Points=20\nm_tier3Points=30\nm_tier4Points=40\nm_tier5Points=50\n",
-                                        "power.tablesrc"));
-        Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings())->m_weaponPowerPointsDataTablePtr = table;
+        m_powerTable = std::make_unique<FWeaponPowerTableScope>(ServerWorld(), false);
+        ASSERT_TRUE(m_powerTable->IsReady());
     }
     template <typename T = UQTestCardWeapon>
     T* MakeItem(UClass* weaponClass, EQItemRarity rarity = QIR_Rare)
@@ -246,9 +229,7 @@ protected:
     }
     FString BaseText(const UQInventoryItem& item) const { return item.UQInventoryItem::GetItemInfoText(ServerWorld(), 0.0f, 0.0f); }
 
-    std::unique_ptr<FScopedGameEngine> m_engine;
-    FWorldContext* m_context = nullptr;
-    TArray<UObject*> m_rooted;
+    std::unique_ptr<FWeaponPowerTableScope> m_powerTable;
 };
 
 // ---------------------------------------------------------------------------------------------
