@@ -1,6 +1,7 @@
 #include "Inventory/QWeaponCard.h"
 
 #include "CoreUObject/UObjectGlobals.h"
+#include "Engine/World.h"
 #include "Inventory/QInvItemRepData.h"
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Inventory/QInventoryItem_Weapon.h"
