@@ -183,14 +183,13 @@ public:
         m_itemName = FName("Rifle");
         m_activeItemActor = AQTestWeaponPickupRifle::StaticClass();
         m_hasLevelsAndRarity = true;
+        m_numAppearanceMaterials = 2;
     }
     USkeletalMesh* GetMesh(const UWorld* forWorld) const override { return WeaponPickupRifleMesh(); }
-    void GetMaterialsForAppearance(int32 level, FName variation, TArray<UMaterialInterface*>& r_materials) const override
+    UMaterialInterface* GetMaterialForAppearance(int32 level, FName variation, int32 materialIndex) const override
     {
-        r_materials.Reset();
-        if (variation != NAME_WeaponPickupDesert) return;
-        r_materials.Add(WeaponPickupMaterial("M_TestRifleBodyDesert"));
-        r_materials.Add(WeaponPickupMaterial("M_TestRifleTrimDesert"));
+        if (variation != NAME_WeaponPickupDesert) return nullptr;
+        return WeaponPickupMaterial(materialIndex == 0 ? "M_TestRifleBodyDesert" : "M_TestRifleTrimDesert");
     }
 };
 
