@@ -311,6 +311,12 @@ protected:
         record.m_weaponMods = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare)};
         return record;
     }
+    static FQInvItemRepData RifleRecordWithoutMods()
+    {
+        FQInvItemRepData record = RifleRecord();
+        record.m_weaponMods.Reset();
+        return record;
+    }
     // Runs the client's binding of the pick-up key, as the player's input does.
     bool PressX(EInputEvent event)
     {
@@ -415,7 +421,8 @@ TEST_F(QPickupWeaponTest, TheServerKeepsOnlyTheBaseMeshAndAClientShowsTheAppeara
 
 TEST_F(QPickupWeaponTest, ModMeshesHangAtTheirSocketsOnTheirParentSlotsMeshAndEachSlotKeepsItsComponent)
 {
-    AQTestWeaponPickup* copy = FindClientCopy(0, Place(RifleRecord()));
+    // a record without mods: the copy has no mod meshes of its own before the set-up below
+    AQTestWeaponPickup* copy = FindClientCopy(0, Place(RifleRecordWithoutMods()));
     ASSERT_NE(copy, nullptr);
     UQTestWeaponPickupRifleItem* rifle = NewObject<UQTestWeaponPickupRifleItem>();
     rifle->m_materialVariation = NAME_WeaponPickupDesert;
@@ -475,7 +482,7 @@ TEST_F(QPickupWeaponTest, ModMeshesHangAtTheirSocketsOnTheirParentSlotsMeshAndEa
 
 TEST_F(QPickupWeaponTest, ModMeshesNeedTheBlueprintsComponentAndAModdableWeapon)
 {
-    AQTestWeaponPickup* copy = FindClientCopy(0, Place(RifleRecord()));
+    AQTestWeaponPickup* copy = FindClientCopy(0, Place(RifleRecordWithoutMods()));
     ASSERT_NE(copy, nullptr);
     copy->m_givesModMeshes = false;
     UQTestWeaponPickupRifleItem* rifle = NewObject<UQTestWeaponPickupRifleItem>();
