@@ -16,6 +16,7 @@
 #include "Utilities/QRefillingBudget.h"
 #include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
+class UQDataTable;
 class UQInventoryItem;
 class UQInventoryItem_Equippable;
 class UQInventoryEquipSlots;
@@ -183,6 +184,17 @@ public:
     // loads under way. A class that fails to load adds nothing ("No class specified!").
     void AddInventoryItemFromClassAsync(const TAssetSubclassOf<UQInventoryItem>& inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                         bool activateRightAway, uint8 withRarity, bool displayEventTracker);
+    // Server: one item drawn from an item-randomizer table at the requested rarity, added once the
+    // loot manager has evaluated it (m_numPendingAsyncOperations counts it until then), then the
+    // follow-up; forceToOwnerLevel gives it the owning pawn's level. The callback variant calls back
+    // with the item. Not on the server: a warning.
+    void AddInventoryItemFromItemRandomiserASync(const TAssetPtr<UQDataTable>& itemRandomizerDT, int32 forRarity, bool equipRightAway,
+                                                 bool activateRightAway, bool displayEventTracker, bool forceToOwnerLevel);
+    void AddInventoryItemFromItemRandomiserASyncWithCallback(const TAssetPtr<UQDataTable>& itemRandomizerDT, int32 forRarity,
+                                                             FQOnInventoryItemAdded itemAddedCallback, bool equipRightAway, bool activateRightAway,
+                                                             bool displayEventTracker);
+    // The loot manager's answer to a randomiser add: the record joins the inventory with the options.
+    void OnItemRandomiserEvaluated(FQInvItemRepData record, FQItemAddedCallbackParams options);
     // Asks the server (ServerAddInventoryItemFromClass: players allowed cheats only).
     void AddInventoryItemFromClassReplicated(TSubclassOf<UQInventoryItem> inventoryItemBlueprint, int32 itemCount, bool equipRightAway,
                                              bool activateRightAway, uint8 withRarity, bool displayEventTracker);

@@ -1,7 +1,11 @@
 #include "Loot/QLootManager.h"
 
+#include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "DataTable/QDataTable.h"
+#include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
+#include "Inventory/QItemRandomizer.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootRequestInfo.h"
 #include "RKGameModule.h"
@@ -97,4 +101,78 @@ bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& lootID, bool physic
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// table evaluation
+// ---------------------------------------------------------------------------------------------
+bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+{
+    if (UQDataTable* loaded = table.Get())
+    {
+        m_referencedLootTables.AddUnique(loaded);
+        params.m_worldContextObject = this;
+        EvaluateLootDatatable(loaded, std::move(params), std::move(callback));
+        return true;
+    }
+    if (table.IsNull())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatableAsync requested with no datatable specified");
+        return false;
+    }
+    UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+    const FStringAssetReference reference = table.ToStringReference();
+    const bool requested =
+        streamer && streamer->RequestAsyncLoad(
+                        reference,
+                        FQContentStreamerDelegate::CreateWeakLambda(this,
+                                                                    [this, table, params, callback, reference](bool, const TArray<FStringAssetReference>&,
+                                                                                                               const TArray<UObject*>&) {
+                                                                        if (table.Get())
+                                                                        {
+                                                                            EvaluateLootDatatableAsync(table, params, callback);
+                                                                            return;
+                                                                        }
+                                                                        UE_LOG(LogQLoot, Error, "UQLootManager::OnLootDatatableLoaded: Unable to load datatable %s",
+                                                                               *reference.ToString());
+                                                                    }),
+                        "UQLootManager::EvaluateLootDatatableAsync");
+    if (!requested) UE_LOG(LogQLoot, Error, "UQLootManager::OnLootDatatableLoaded: Unable to load datatable %s", *reference.ToString());
+    return requested;
+}
+
+void UQLootManager::EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+{
+    FQLootDefinition definition;
+    if (UQItemRandomizer::IsRandomizerTable(table))
+        UQItemRandomizer::GetRandomizedItemData(table, params, definition, 0);
+    else
+        UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatable: unknown loot datatable: %s", *table->GetName());
+    definition.CheckIntegrity();
+    m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), definition});
+    // the answer comes at the next tick, never inside the caller's own call
+    UWorld* world = GetWorld();
+    if (!world)
+    {
+        FlushResponses();
+        return;
+    }
+    if (!world->GetTimerManager().IsTimerActive(m_flushTimer))
+        m_flushTimer = world->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this]() { FlushResponses(); }));
+}
+
+void UQLootManager::FlushResponses()
+{
+    // a callback may ask for more: those wait for the next flush
+    TArray<QPendingDefinitionResponse> responses = std::move(m_pendingAsyncDefinitions);
+    m_pendingAsyncDefinitions.Reset();
+    for (QPendingDefinitionResponse& response : responses)
+        if (response.m_callback.IsBound()) response.m_callback.Execute(response.m_definition);
+}
+
+void UQLootManager::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    for (UObject*& table : m_referencedLootTables) collector.AddReferencedObject(table, this);
 }

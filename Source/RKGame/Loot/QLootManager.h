@@ -2,12 +2,18 @@
 // lives on the game state; the game mode tells it when a player leaves.
 #pragma once
 
+#include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
+#include "Engine/TimerManager.h"
+#include "Loot/QLootDefinition.h"
+#include "Loot/QLootEvaluationParams.h"
 
 class AController;
+class UQDataTable;
 struct FQDynamicLootPosition;
-struct FQLootDefinition;
 struct FQLootRequestInfo;
+
+DECLARE_DELEGATE_OneParam(FQLootDefinitionCreatedDelegate, const FQLootDefinition&);
 
 class UQLootManager : public UActorComponent
 {
@@ -37,6 +43,28 @@ public:
     // The dynamic loot entry a request names (no level), or null.
     const struct FQDynamicLootPositionItem* FindLoot(const FQLootRequestInfo& lootID) const;
 
+    // Evaluates the table (loaded first when needed) with the parameters; the callback gets the
+    // definition on the game thread at the next tick. An item-randomizer table fills the definition's
+    // item; other tables leave it default, with an error. A table that names nothing or does not load
+    // drops the request (the callback is never called); false when it was dropped at once.
+    bool EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+    // Calls the callbacks of the finished evaluations, in the order they finished.
+    void FlushResponses();
+
+    void AddReferencedObjects(FReferenceCollector& collector) override;
+
 private:
+    // The evaluation itself (a loaded table).
+    void EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+
+    struct QPendingDefinitionResponse
+    {
+        FQLootDefinitionCreatedDelegate m_callback;
+        FQLootDefinition m_definition;
+    };
+
     int32 m_nextDynamicLootID = 0;
+    TArray<QPendingDefinitionResponse> m_pendingAsyncDefinitions;
+    TArray<UObject*> m_referencedLootTables;  // every evaluated table stays loaded
+    FTimerHandle m_flushTimer;
 };
