@@ -16,6 +16,7 @@
 #include "Animation/QAnimGraphTypes.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
+class AQEquippableActor;
 class AQPawn;
 class AQPawnAI;
 class AQWeapon;
@@ -151,6 +152,8 @@ public:
     // ---- blueprint events --------------------------------------------------------------------
     // An AI's alert: the location it was alerted to and whether it is alerted (every machine).
     virtual void OnNotifyCombatTargetActorChanged(FVector alertLocation, bool isAlerted) {}
+    // The inventory tells the equipped actor of a hand (none when it was emptied), so the pose follows it.
+    virtual void OnEquippedItemChanged(AQEquippableActor* actor, bool inOffHand) {}
     virtual void OnPlayShoot(uint8 inSlot) {}
     virtual void OnAIPlayShoot(uint8 inSlot) {}
     virtual void OnAIStopShoot(uint8 inSlot) {}

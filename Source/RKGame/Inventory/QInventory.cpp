@@ -36,6 +36,7 @@ void AQInventory::DeclareReflection(FClassBuilder& c)
     c.Property("m_inventoryItems", &T::m_inventoryItems, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
     c.Property("m_currentActivatedEquipSlot", &T::m_currentActivatedEquipSlot, CPF_Transient);
     c.ScriptEvent("ResetInventory");
+    c.ScriptEvent("ValidateInventorySetup");
     c.Property("m_maxItemActivationsPerSecond", &T::m_maxItemActivationsPerSecond, CPF_Config);
     DeclareItemRecordReflection(c);
     DeclareRemovalReflection(c);
@@ -126,99 +127,6 @@ int32 AQInventory::GetSpareWeaponSlotCount() const
     for (const UQInventoryItem* item : m_inventoryItems)
         if (Cast<UQInventoryItem_Weapon>(item) && !item->m_isHidden && !item->m_isStackable) ++weapons;
     return GetMaximumWeaponCount() - weapons;
-}
-
-// ---------------------------------------------------------------------------------------------
-// persistence
-
-void AQInventory::FillPersistantData(FQPlayerCharacterSaveData& r_data) const
-{
-    FQS_PersistantInventoryData& data = r_data.m_persistantInventoryData;
-    data.m_data.Reset();
-    for (const UQInventoryItem* item : m_inventoryItems)
-    {
-        if (item) item->FillRepData(data.m_data.Emplace_GetRef());
-    }
-    data.m_activeItemsByUniqueID.Reset();
-    for (int32 slot = 0; slot < m_inventorySlots.Num(); ++slot)
-    {
-        const UQInventoryItem* item = GetActiveItemOfSlot(slot);
-        data.m_activeItemsByUniqueID.Add(item ? item->m_uniqueItemID : 0);
-    }
-    // equip slots come with the inventory's equip-slot view; none are kept yet
-    data.m_equippedItemsByUniqueID.Reset();
-    data.m_equippedItemsByUniqueIDOffHand.Reset();
-    data.m_activeEquipSlot = -1;
-}
-
-void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& saveData, FName forClass)
-{
-    if (!HasAuthority()) return;
-    const FQS_PersistantInventoryData& data = saveData.m_persistantInventoryData;
-    DeactivateAllItemActors();
-    m_inventoryItems.Reset();
-    m_inventoryRepData.m_items.Reset();
-    m_inventoryRepData.MarkArrayDirty();
-    m_inventoryActorData.Reset();
-
-    if (data.m_data.Num() > MaxPersistedRecords)
-        UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %d item records; only the first %d are read",
-               data.m_data.Num(), MaxPersistedRecords);
-    uint16 largestId = 0;
-    const int32 recordsToRead = FMath::Min(data.m_data.Num(), MaxPersistedRecords);
-    for (int32 i = 0; i < recordsToRead; ++i)
-    {
-        const FQInvItemRepData& record = data.m_data[i];
-        UClass* itemClass = record.GetItemBlueprint();
-        if (!itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass()) || record.m_itemCount == 0) continue;
-        UQInventoryItem* item = NewObject<UQInventoryItem>(this, itemClass);
-        if (!item) continue;  // an abstract class makes no object
-        const UQInventoryItem* defaults = static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject());
-        // a stack only where the class stacks
-        item->m_itemCount = defaults && defaults->m_isStackable ? record.m_itemCount : 1;
-        item->m_uniqueItemID = record.m_uniqueItemID;
-        largestId = FMath::Max(largestId, record.m_uniqueItemID);
-        m_inventoryItems.Add(item);
-    }
-    if (m_inventoryItems.IsEmpty())
-    {
-        UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Inventory contains no items: resetting back to default for %s",
-               *forClass.ToString());
-        ResetInventory(forClass);
-        return;
-    }
-    // new items never reuse a restored id; a record without an id, or with one an earlier record has,
-    // gets one of its own, so every id names one item
-    UQInventoryItem::RaiseUniqueIDCounter(largestId);
-    TSet<uint16> usedIds;
-    TArray<UQInventoryItem*> withoutId;
-    for (UQInventoryItem* item : m_inventoryItems)
-    {
-        if (item->m_uniqueItemID != 0 && !usedIds.Contains(item->m_uniqueItemID))
-            usedIds.Add(item->m_uniqueItemID);
-        else
-            withoutId.Add(item);
-    }
-    for (UQInventoryItem* item : withoutId)
-    {
-        do item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
-        while (usedIds.Contains(item->m_uniqueItemID));
-        usedIds.Add(item->m_uniqueItemID);
-    }
-    for (const UQInventoryItem* item : m_inventoryItems) PublishItemRecord(item);
-    const int32 slots = FMath::Min(data.m_activeItemsByUniqueID.Num(), m_inventorySlots.Num());
-    for (int32 slot = 0; slot < slots; ++slot)
-    {
-        const uint16 id = data.m_activeItemsByUniqueID[slot];
-        if (id == 0) continue;
-        UQInventoryItem* const* found = m_inventoryItems.FindByPredicate([id](const UQInventoryItem* item) { return item->m_uniqueItemID == id; });
-        if (!found)
-        {
-            UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID %d", static_cast<int32>(id));
-            continue;
-        }
-        SetActiveItem(*found, slot, true, false);
-    }
 }
 
 AQPawn* AQInventory::GetQPawn() const

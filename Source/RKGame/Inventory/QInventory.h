@@ -343,6 +343,8 @@ public:
     DECLARE_SERVER_RPC(ServerUnequipItemFromInventory, Reliable, WithValidation, uint16, uniqueItemID, int32, inSlot)
     // The off-hand ids replicate only while the view supports dual wielding.
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override;
+    // Clients: the equip ids arrived; the set-up changed.
+    void OnRep_EquippedItems();
     TArray<uint16> m_equippedItemsMainHand;  // replicated: per equip slot the main-hand item's id
     TArray<uint16> m_equippedItemsOffHand;   // replicated with dual wielding: the off hand's
     UQInventoryEquipSlots* m_equippedItemActors = nullptr;  // the view over both; owned (outer)
@@ -355,20 +357,26 @@ public:
     // The owner died: every item (and its item actor) hears of it. Items come with the inventory area.
     virtual void OnOwnerDied() {}
 
-    // ---- persistence -----------------------------------------------------------------------
-    // Every item copies its live state into its record (the records are built from the items).
-    void SaveItemStatesToRepData() {}
-    // [out] r_data: the inventory as the character profile keeps it (its records, and the active item
-    // of every activation slot by unique id).
+    // ---- persistence (QInventoryPersistence.cpp) ------------------------------------------------
+    // Every equippable item copies the live state of its actor (durability, magazine) into its record.
+    void SaveItemStatesToRepData();
+    // [out] r_data: the inventory as the character profile keeps it: a copy of the records, per equip
+    // slot the ids of both hands (the plain view repeats the main hand's), per activation slot the id
+    // of its item, and the equip slot in use.
     void FillPersistantData(FQPlayerCharacterSaveData& r_data) const;
-    // Server: rebuilds the inventory from the profile's records. Records of classes that are not live
-    // item classes are dropped, counts are kept within what a stack may hold, and at most
-    // MaxPersistedRecords records are read (the profile comes from the client). Without any usable
-    // record the inventory is reset to the class's default (ResetInventory).
+    // Server: rebuilds the inventory from the profile's records. The profile comes from the client:
+    // records of classes that are not live item classes are dropped, at most MaxPersistedRecords are
+    // read, an id that is missing or repeated gets a fresh one, counts stay within what a stack may
+    // hold. Without any usable record the inventory is reset to the class's default (ResetInventory).
     virtual void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass);
+    // The second half of the restore, once the item objects exist: equip slots, hands and the other
+    // activation slots, all instantly, then ValidateInventorySetup.
+    virtual void PostInventorySetupFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass);
     static constexpr int32 MaxPersistedRecords = 256;
     // Script event: the default inventory of the character class is given.
     virtual void ResetInventory(FName forClass) {}
+    // Script event: a restored inventory is completed.
+    virtual void ValidateInventorySetup(FName forClass) {}
 
     // ---- pickups and quick loot -------------------------------------------------------------
     // Activates the remembered last picked-up item (when it is still here) and forgets it.

@@ -158,8 +158,9 @@ void UQInventoryEquipSlotsDW::ClearItemFromSlot(const UQInventoryItem* item, int
 void AQInventory::DeclareEquipSlotReflection(FClassBuilder& c)
 {
     using T = AQInventory;
-    c.Property("m_equippedItemsMainHand", &T::m_equippedItemsMainHand, CPF_Transient);
-    c.Property("m_equippedItemsOffHand", &T::m_equippedItemsOffHand, CPF_Transient);
+    c.Property("m_equippedItemsMainHand", &T::m_equippedItemsMainHand, CPF_Transient).RepNotify("OnRep_EquippedItems");
+    c.Property("m_equippedItemsOffHand", &T::m_equippedItemsOffHand, CPF_Transient).RepNotify("OnRep_EquippedItems");
+    c.Function("OnRep_EquippedItems", &T::OnRep_EquippedItems);
     c.Property("m_equippedItemActors", &T::m_equippedItemActors, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient);
     c.Function("ActivateEquipSlotItems", &T::ActivateEquipSlotItems, FUNC_BlueprintCallable);
     c.Function("ActivateNextEquipSlot", &T::ActivateNextEquipSlot, FUNC_BlueprintCallable);
@@ -191,6 +192,12 @@ void AQInventory::SetupEquipSlots()
         m_equippedItemActors = NewObject<UQInventoryEquipSlots>(this);
         m_equippedItemActors->Init(this, false);
     }
+}
+
+void AQInventory::OnRep_EquippedItems()
+{
+    // the owning client keeps its profile: the equip set-up it writes follows the server's
+    OnSetupChanged.Broadcast();
 }
 
 UQInventoryEquipSlots* AQInventory::EquipSlots()

@@ -46,6 +46,7 @@ ABP_SampleInventory::ABP_SampleInventory(const FObjectInitializer& init) : Super
 void ABP_SampleInventory::DeclareReflection(FClassBuilder& c)
 {
     c.ImplementsScriptEvent("ResetInventory");
+    c.ImplementsScriptEvent("ValidateInventorySetup");
 }
 
 void ABP_SampleInventory::ResetInventory(FName /*forClass*/)
@@ -60,9 +61,8 @@ void ABP_SampleInventory::ResetInventory(FName /*forClass*/)
     ForceNetUpdate();
 }
 
-void ABP_SampleInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass)
+void ABP_SampleInventory::ValidateInventorySetup(FName /*forClass*/)
 {
-    Super::SetupInventoryFromPersistantData(data, forClass);
     if (HasAuthority()) EquipHeldWeapons();
 }
 

@@ -51,9 +51,10 @@ public:
     // Server: the rifle (drawn at once) and the shotgun in equip slots 0 and 1, each with its
     // ammunition; a second reset gives them anew.
     void ResetInventory(FName forClass) override;
-    // Server: a restored character's held weapons take free equip slots (the profile keeps no slots
-    // yet), and the first slot is drawn when the profile drew nothing.
-    void SetupInventoryFromPersistantData(const FQPlayerCharacterSaveData& data, FName forClass) override;
+    // Server, completing a restored character: held weapons that stand in no equip slot (a profile
+    // saved before it kept its slots) take free ones, and the first slot is drawn when the profile
+    // drew nothing.
+    void ValidateInventorySetup(FName forClass) override;
 
     static constexpr int32 RifleAmmo = 90;    // three magazines
     static constexpr int32 ShotgunShells = 18;

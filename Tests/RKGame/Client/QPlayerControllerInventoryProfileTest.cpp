@@ -1,19 +1,27 @@
 // The pawn's inventory and the character profile over the loopback network: the server rebuilds a
 // pawn's inventory from the join profile when the pawn gets its inventory (the class's default without
 // stored items, only live item classes from a profile that comes from the client), waits for the
-// class mesh where one comes, and the machine that saves the profile writes the inventory back.
+// class mesh where one comes, and the machine that saves the profile writes the inventory back; a
+// player who leaves and joins again with the profile his client wrote finds the same inventory.
 #include "QPlayerController.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "RKGame/Weapons/ModTestSupport.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+
+#include <limits>
 
 namespace
 {
@@ -25,12 +33,75 @@ public:
     explicit UQTestProfileCoinItem(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
 };
 
-class UQTestProfileToolItem : public UQInventoryItem
+// Ammunition whose stack holds at most 300.
+class UQTestProfileShellItem : public UQInventoryItem
 {
-    DECLARE_CLASS(UQTestProfileToolItem, UQInventoryItem)
+    DECLARE_CLASS(UQTestProfileShellItem, UQInventoryItem)
 
 public:
-    explicit UQTestProfileToolItem(const FObjectInitializer& init) : Super(init) { m_isStackable = false; }
+    explicit UQTestProfileShellItem(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+    int32 GetMaximumItemCount() const override { return 300; }
+};
+
+class AQTestProfileGearActor : public AQEquippableActor
+{
+    DECLARE_CLASS(AQTestProfileGearActor, AQEquippableActor)
+
+public:
+    using Super::Super;
+};
+
+// One-handed gear with an actor: held in a hand, equipped in a slot; a class is held once.
+class UQTestProfileToolItem : public UQInventoryItem_Equippable
+{
+    DECLARE_CLASS(UQTestProfileToolItem, UQInventoryItem_Equippable)
+
+public:
+    explicit UQTestProfileToolItem(const FObjectInitializer& init) : Super(init)
+    {
+        m_isStackable = false;
+        m_activeItemActor = AQTestProfileGearActor::StaticClass();
+    }
+    bool IsOneHanded() const override { return true; }
+};
+
+class UQTestProfileKnifeItem : public UQTestProfileToolItem
+{
+    DECLARE_CLASS(UQTestProfileKnifeItem, UQTestProfileToolItem)
+
+public:
+    using Super::Super;
+};
+
+// Gear kept out of sight: never equipped from a profile.
+class UQTestProfileHiddenItem : public UQTestProfileToolItem
+{
+    DECLARE_CLASS(UQTestProfileHiddenItem, UQTestProfileToolItem)
+
+public:
+    explicit UQTestProfileHiddenItem(const FObjectInitializer& init) : Super(init) { m_isHidden = true; }
+};
+
+// The fury attack's equippable.
+class UQTestProfileFuryItem : public UQTestProfileToolItem
+{
+    DECLARE_CLASS(UQTestProfileFuryItem, UQTestProfileToolItem)
+
+public:
+    explicit UQTestProfileFuryItem(const FObjectInitializer& init) : Super(init) { m_slotType = QIST_Fury; }
+};
+
+// A one-handed modded weapon with levels and rarity; a player carries several of one class.
+class UQTestProfileRifleItem : public UQInventoryItem_ModdedWeapon
+{
+    DECLARE_CLASS(UQTestProfileRifleItem, UQInventoryItem_ModdedWeapon)
+
+public:
+    explicit UQTestProfileRifleItem(const FObjectInitializer& init) : Super(init)
+    {
+        m_activeItemActor = AQTestModdableWeapon::StaticClass();
+        m_hasLevelsAndRarity = true;
+    }
 };
 
 // Another item that does not stack (a held tool's class takes no second one).
@@ -110,7 +181,13 @@ FQGenericBlob MakeProfile(const FQS_PersistantInventoryData& inventory)
 }  // namespace
 
 IMPLEMENT_CLASS(UQTestProfileCoinItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileShellItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestProfileGearActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileToolItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileKnifeItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileHiddenItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileFuryItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileRifleItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileLampItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestProfileAbstractItem, "/Script/RKGameTests", CLASS_Abstract)
 IMPLEMENT_CLASS(AQTestProfileInventory, "/Script/RKGameTests", CLASS_None)
@@ -121,14 +198,15 @@ class QPlayerControllerInventoryProfileTest : public FGameFrameworkNetTest
 {
 protected:
     // One more player joins with the inventory in its profile; m_server becomes its server controller.
-    void Join(const FQS_PersistantInventoryData& inventory)
+    void Join(const FQS_PersistantInventoryData& inventory) { JoinWithProfile(MakeProfile(inventory)); }
+    void JoinWithProfile(const FQGenericBlob& profile)
     {
         if (!ServerWorld())
         {
             StartServer(0);
             GameMode()->PlayerControllerClass = AQTestProfileController::StaticClass();
         }
-        m_client = AddClientWithProfile(MakeProfile(inventory));
+        m_client = AddClientWithProfile(profile);
         ASSERT_TRUE(Client(m_client)->HasJoined());
         m_server = Cast<AQTestProfileController>(ServerDriver()->ClientConnections.Last()->PlayerController);
         ASSERT_NE(m_server, nullptr);
@@ -226,7 +304,7 @@ TEST_F(QPlayerControllerInventoryProfileTest, AProfileWithoutUsableItemsGivesThe
 TEST_F(QPlayerControllerInventoryProfileTest, AnOverlongProfileIsReadOnlyAsFarAsTheBoundAndUnknownHeldIdsAreReported)
 {
     FQS_PersistantInventoryData stored;
-    for (int32 i = 0; i < AQInventory::MaxPersistedRecords + 10; ++i) stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), static_cast<uint16>(100 + i), 1));
+    for (int32 i = 0; i < AQInventory::MaxPersistedRecords + 10; ++i) stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), static_cast<uint16>(100 + i), 1));
     stored.m_activeItemsByUniqueID.Init(9, 40);  // more slots than there are, naming an item that is not there
     ASSERT_NO_FATAL_FAILURE(Join(stored));
     FLogCapture log;
@@ -239,11 +317,11 @@ TEST_F(QPlayerControllerInventoryProfileTest, AnOverlongProfileIsReadOnlyAsFarAs
 TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInTheProfileLeaveOneItemPerId)
 {
     FQS_PersistantInventoryData stored;
-    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 65535, 1));
+    stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 65535, 1));
     stored.m_data.Add(Record(UQTestProfileAbstractItem::StaticClass(), 70, 1));  // no object of it: dropped
     stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 65535, 9));   // the id of the first record again
-    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 0, 1));       // no id
-    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 1, 1));       // where the counter goes on after the largest id
+    stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 0, 1));      // no id
+    stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 1, 1));      // where the counter goes on after the largest id
     stored.m_activeItemsByUniqueID = {65535, 1};
     ASSERT_NO_FATAL_FAILURE(Join(stored));
     AQTestProfilePawn* pawn = PossessNewPawn();
@@ -315,11 +393,10 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheOwningClientWritesItsInventoryC
     const int32 requestsBefore = persistence->GetNumSaveRequests();
 
     // items change on the server only; the client's copy learns of a new item as its record arrives
-    UQInventoryItem* coins = NewObject<UQTestProfileCoinItem>(ownInventory);
-    coins->m_itemCount = 4;
-    coins->m_uniqueItemID = 77;
-    ownInventory->m_inventoryItems.Add(coins);
-    ownInventory->OnItemsChanged.Broadcast(ownInventory, coins);
+    ownInventory->m_inventoryRepData.m_items.Add(Record(UQTestProfileCoinItem::StaticClass(), 77, 4));
+    ownInventory->OnRep_InventoryItems();
+    UQInventoryItem* coins = ItemWithId(ownInventory, 77);
+    ASSERT_NE(coins, nullptr);
     const FQS_PersistantInventoryData& written = own->GetProfileDataForReading().m_persistantInventoryData;
     ASSERT_EQ(written.m_data.Num(), 1);
     EXPECT_EQ(written.m_data[0].m_itemCount, 4);
@@ -357,4 +434,269 @@ TEST_F(QPlayerControllerInventoryProfileTest, TheRestoredItemsReachThePlayersOwn
     inventory->AddInventoryItemFromClass(UQTestProfileCoinItem::StaticClass(), 5, false, false, 0, false);
     AdvanceSeconds(0.5f);  // the inventory sends a few times a second
     EXPECT_EQ(ItemWithId(copy, 40)->m_itemCount, 30);
+}
+
+namespace
+{
+// What a rejoin must bring back of an inventory: every item's record as the item fills it (in the
+// items' order), the equip slots of both hands, the item of the main hand, foot, fury and off hand
+// slots, and the equip slot in use.
+struct FProfileInventoryState
+{
+    TArray<FQInvItemRepData> m_items;
+    TArray<uint16> m_mainHand;
+    TArray<uint16> m_offHand;
+    TArray<uint16> m_active;
+    int32 m_equipSlot = -1;
+};
+
+FProfileInventoryState CaptureInventory(const AQInventory& inventory)
+{
+    FProfileInventoryState state;
+    for (const UQInventoryItem* item : inventory.GetInventoryItems()) item->FillRepData(state.m_items.Emplace_GetRef());
+    state.m_mainHand = inventory.m_equippedItemsMainHand;
+    state.m_offHand = inventory.m_equippedItemsOffHand;
+    for (const uint8 slotType : {QIST_MainHand, QIST_Foot, QIST_Fury, QIST_OffHand})
+    {
+        const UQInventoryItem* item = inventory.GetActiveItem(slotType);
+        state.m_active.Add(item ? item->m_uniqueItemID : 0);
+    }
+    state.m_equipSlot = inventory.m_currentActivatedEquipSlot;
+    return state;
+}
+
+void ExpectSameInventory(const FProfileInventoryState& expected, const FProfileInventoryState& actual)
+{
+    ASSERT_EQ(actual.m_items.Num(), expected.m_items.Num());
+    for (int32 i = 0; i < expected.m_items.Num(); ++i)
+    {
+        const FQInvItemRepData& want = expected.m_items[i];
+        const FQInvItemRepData& got = actual.m_items[i];
+        SCOPED_TRACE(testing::Message() << "item " << i << " id " << want.m_uniqueItemID);
+        EXPECT_EQ(got.m_itemBlueprintAsset.Get(), want.m_itemBlueprintAsset.Get());
+        EXPECT_EQ(got.m_uniqueItemID, want.m_uniqueItemID);
+        EXPECT_EQ(got.m_itemCount, want.m_itemCount);
+        EXPECT_EQ(got.m_ammoInMagazine, want.m_ammoInMagazine);
+        EXPECT_EQ(got.m_itemLevel, want.m_itemLevel);
+        EXPECT_EQ(got.m_itemRarity, want.m_itemRarity);
+        EXPECT_FLOAT_EQ(got.m_currentDurability, want.m_currentDurability);
+        EXPECT_EQ(got.m_materialVariation, want.m_materialVariation);
+        EXPECT_EQ(got.m_featConfigs.m_configs.Num(), want.m_featConfigs.m_configs.Num());
+        ASSERT_EQ(got.m_weaponMods.Num(), want.m_weaponMods.Num());
+        for (int32 m = 0; m < want.m_weaponMods.Num(); ++m)
+        {
+            EXPECT_EQ(got.m_weaponMods[m].m_modSlot, want.m_weaponMods[m].m_modSlot);
+            EXPECT_EQ(got.m_weaponMods[m].m_itemRarity, want.m_weaponMods[m].m_itemRarity);
+            EXPECT_EQ(got.m_weaponMods[m].m_weaponModBlueprint.Get(), want.m_weaponMods[m].m_weaponModBlueprint.Get());
+            EXPECT_EQ(got.m_weaponMods[m].m_featConfigs.m_configs.Num(), want.m_weaponMods[m].m_featConfigs.m_configs.Num());
+        }
+    }
+    EXPECT_EQ(actual.m_mainHand, expected.m_mainHand);
+    EXPECT_EQ(actual.m_offHand, expected.m_offHand);
+    EXPECT_EQ(actual.m_active, expected.m_active);
+    EXPECT_EQ(actual.m_equipSlot, expected.m_equipSlot);
+}
+
+FQInvItemRepData RifleRecord(uint16 level, EQItemRarity rarity, float durability, int16 magazine)
+{
+    FQInvItemRepData record = Record(UQTestProfileRifleItem::StaticClass(), 0, 1);
+    record.m_itemLevel = level;
+    record.m_itemRarity = rarity;
+    record.m_currentDurability = durability;
+    record.m_ammoInMagazine = magazine;
+    return record;
+}
+}  // namespace
+
+TEST_F(QPlayerControllerInventoryProfileTest, ARejoinWithTheProfileTheClientWroteRestoresTheSameInventory)
+{
+    ASSERT_NO_FATAL_FAILURE(Join(FQS_PersistantInventoryData()));
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AdvanceSeconds(0.5f);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(m_client));
+    ASSERT_NE(own, nullptr);
+    // the client keeps its own profile; its controller is the one that writes it
+    own->m_characterPersistenceComp->ResetProfile(TestClassName);
+    ASSERT_TRUE(own->IsProfileInitialized());
+
+    // what a game gives: stacks, weapons with level, rarity, wear, a loaded magazine and mods, gear;
+    // then the player equips both hands of a slot, two more slots, draws the first and takes his fury item
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(inventory->AddInventoryItemFromClass(UQTestProfileCoinItem::StaticClass(), 1234, false, false, 0, false), nullptr);
+    ASSERT_NE(inventory->AddInventoryItemFromClass(UQTestProfileShellItem::StaticClass(), 250, false, false, 0, false), nullptr);
+    FQInvItemRepData modded = RifleRecord(12, QIR_Rare, 0.625f, 7);
+    modded.m_materialVariation = FName("Rusty");
+    FQInventoryWeaponMod& barrel = modded.m_weaponMods.Emplace_GetRef();
+    barrel.m_modSlot = FName("Barrel");
+    barrel.m_itemRarity = QIR_Uncommon;
+    barrel.m_weaponModBlueprint = UQTestModBarrel::StaticClass();
+    UQInventoryItem* rifle = inventory->AddInventoryItemFromReplicationData(modded, 1, false, false);
+    UQInventoryItem* spare = inventory->AddInventoryItemFromReplicationData(RifleRecord(3, QIR_Common, 1.0f, 30), 1, false, false);
+    UQInventoryItem* knife = inventory->AddInventoryItemFromClass(UQTestProfileKnifeItem::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* tool = inventory->AddInventoryItemFromClass(UQTestProfileToolItem::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* fury = inventory->AddInventoryItemFromClass(UQTestProfileFuryItem::StaticClass(), 1, false, false, 0, false);
+    ASSERT_TRUE(rifle && spare && knife && tool && fury);
+    ASSERT_NE(rifle, spare);
+    ASSERT_TRUE(inventory->EquipItemFromInventory(rifle, 0, false));
+    ASSERT_TRUE(inventory->EquipItemFromInventory(spare, 0, true));
+    ASSERT_TRUE(inventory->EquipItemFromInventory(knife, 1, false));
+    ASSERT_TRUE(inventory->EquipItemFromInventory(tool, 2, false));
+    ASSERT_TRUE(inventory->ActivateEquipSlotItems(0));
+    const int32 furySlot = inventory->GetActivationSlotIndexForType(QIST_Fury);
+    ASSERT_TRUE(inventory->SetActiveItem(fury, furySlot, true, false));
+    AdvanceSeconds(2.0f);  // the draws end and the records reach the client
+
+    const FProfileInventoryState before = CaptureInventory(*inventory);
+    ASSERT_EQ(before.m_items.Num(), 7);
+    ASSERT_EQ(before.m_active, (TArray<uint16>{rifle->m_uniqueItemID, 0, fury->m_uniqueItemID, spare->m_uniqueItemID}));
+    ASSERT_EQ(before.m_equipSlot, 0);
+    ASSERT_EQ(before.m_items[2].m_weaponMods.Num(), 1);
+
+    // the client wrote it all: the records, both hands of the five equip slots, every activation slot
+    const FQS_PersistantInventoryData& written = own->GetProfileDataForReading().m_persistantInventoryData;
+    EXPECT_EQ(written.m_data.Num(), before.m_items.Num());
+    EXPECT_EQ(written.m_equippedItemsByUniqueID, before.m_mainHand);
+    EXPECT_EQ(written.m_equippedItemsByUniqueIDOffHand, before.m_offHand);
+    EXPECT_EQ(written.m_equippedItemsByUniqueID.Num(), AQInventory::NumEquipSlots);
+    EXPECT_EQ(written.m_equippedItemsByUniqueIDOffHand.Num(), AQInventory::NumEquipSlots);
+    EXPECT_EQ(written.m_activeEquipSlot, 0);
+    ASSERT_EQ(written.m_activeItemsByUniqueID.Num(), inventory->m_inventorySlots.Num());
+    EXPECT_EQ(written.m_activeItemsByUniqueID[furySlot], fury->m_uniqueItemID);
+
+    FQGenericBlob profile;
+    ASSERT_TRUE(own->m_characterPersistenceComp->GetCurrentProfileData()->SerializeToBlob(profile, true));
+    DisconnectClient(m_client, true);
+    TickFrames(3);
+
+    // the player comes back with that profile: the same items, ids, counts, states, slots and hands
+    ASSERT_NO_FATAL_FAILURE(JoinWithProfile(profile));
+    AQTestProfilePawn* rejoined = PossessNewPawn();
+    ASSERT_NE(rejoined->GetInventory(), nullptr);
+    ASSERT_NE(rejoined->GetInventory(), inventory);
+    EXPECT_TRUE(rejoined->TestInventory()->m_resets.IsEmpty());
+    ExpectSameInventory(before, CaptureInventory(*rejoined->GetInventory()));
+
+    // and the player's own client sees it so
+    AdvanceSeconds(2.0f);
+    const AQInventory* copy = FindClientCopy(m_client, static_cast<const AQInventory*>(rejoined->GetInventory()));
+    ASSERT_NE(copy, nullptr);
+    ExpectSameInventory(before, CaptureInventory(*copy));
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, StoredCountsStayWithinWhatAStackHoldsAndNeverWrap)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(Record(UQTestProfileShellItem::StaticClass(), 10, 65535));  // a stack of 300 at most
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 11, 65000));
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 12, 65000));  // joins the stack of its class
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 13, 3));      // gear does not stack
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    FLogCapture log;
+    AQInventory* inventory = PossessNewPawn()->GetInventory();
+    ASSERT_EQ(inventory->GetInventoryItems().Num(), 3);
+    for (const uint16 id : {10, 11, 13}) ASSERT_NE(ItemWithId(inventory, id), nullptr) << id;
+    EXPECT_EQ(ItemWithId(inventory, 10)->m_itemCount, 300);
+    // the two stacks join as far as a record can count, never wrapping past it
+    EXPECT_EQ(ItemWithId(inventory, 11)->m_itemCount, 65535);
+    EXPECT_EQ(ItemWithId(inventory, 12), nullptr);
+    EXPECT_EQ(ItemWithId(inventory, 13)->m_itemCount, 1);
+    // one record per item, each count as far as a record can say it
+    ASSERT_EQ(inventory->m_inventoryRepData.m_items.Num(), 3);
+    for (const uint16 id : {10, 11, 13}) ASSERT_NE(inventory->FindRepDataByUniqueID(id, false), nullptr) << id;
+    EXPECT_EQ(inventory->FindRepDataByUniqueID(10, false)->m_itemCount, 300);
+    EXPECT_EQ(inventory->FindRepDataByUniqueID(11, false)->m_itemCount, 65535);
+    EXPECT_EQ(inventory->FindRepDataByUniqueID(13, false)->m_itemCount, 1);
+    EXPECT_FALSE(log.Contains("Mismatch number of inventory items", "LogQInventory", ELogVerbosity::Error));
+    const FQS_PersistantInventoryData& written = m_server->GetProfileDataForReading().m_persistantInventoryData;
+    ASSERT_EQ(written.m_data.Num(), 3);
+    EXPECT_EQ(written.m_data[1].m_itemCount, 65535);
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, TheEquipSlotInUseDrawsBothHandsAndTheOtherSlotsComeFromTheirIds)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(Record(UQTestProfileKnifeItem::StaticClass(), 20, 1));
+    stored.m_data.Add(Record(UQTestProfileHiddenItem::StaticClass(), 21, 1));
+    stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 22, 1));
+    stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 23, 1));
+    stored.m_data.Add(Record(AQInventory::StaticClass(), 24, 1));  // a class that is no item any more
+    stored.m_data.Add(Record(UQTestProfileFuryItem::StaticClass(), 25, 1));
+    // the lost item, the hidden one, the knife; the tool only beyond the five slots
+    stored.m_equippedItemsByUniqueID = {24, 21, 0, 20, 0, 0, 22};
+    stored.m_equippedItemsByUniqueIDOffHand = {0, 0, 0, 23, 0};
+    stored.m_activeEquipSlot = 3;
+    // the hands' ids give way to the equip slot in use; the fury slot takes its own
+    stored.m_activeItemsByUniqueID = {22, 0, 25, 22};
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    AQInventory* inventory = PossessNewPawn()->GetInventory();
+    ASSERT_EQ(inventory->GetInventoryItems().Num(), 5);
+    EXPECT_EQ(inventory->m_equippedItemsMainHand, (TArray<uint16>{0, 0, 0, 20, 0}));
+    EXPECT_EQ(inventory->m_equippedItemsOffHand, (TArray<uint16>{0, 0, 0, 23, 0}));
+    EXPECT_EQ(inventory->m_currentActivatedEquipSlot, 3);
+    EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), ItemWithId(inventory, 20));
+    EXPECT_EQ(inventory->GetActiveItem(QIST_OffHand), ItemWithId(inventory, 23));
+    EXPECT_EQ(inventory->GetActiveItem(QIST_Fury), ItemWithId(inventory, 25));
+    EXPECT_EQ(inventory->GetActiveItem(QIST_Foot), nullptr);
+    // all at once: nothing is still being drawn
+    for (int32 slot = 0; slot < inventory->m_inventorySlots.Num(); ++slot) EXPECT_FALSE(inventory->IsItemSwitchOccurring(slot)) << slot;
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, AnEquipSlotInUseThatHoldsNothingLeavesTheHandsToTheirIds)
+{
+    for (const int32 equipSlot : {4, 9, -7})
+    {
+        SCOPED_TRACE(equipSlot);
+        FQS_PersistantInventoryData stored;
+        stored.m_data.Add(Record(UQTestProfileKnifeItem::StaticClass(), 30, 1));
+        stored.m_data.Add(Record(UQTestProfileToolItem::StaticClass(), 31, 1));
+        stored.m_equippedItemsByUniqueID = {30, 31, 0, 0, 0};
+        stored.m_activeEquipSlot = equipSlot;
+        stored.m_activeItemsByUniqueID = {31};
+        ASSERT_NO_FATAL_FAILURE(Join(stored));
+        FLogCapture log;
+        AQInventory* inventory = PossessNewPawn()->GetInventory();
+        EXPECT_TRUE(log.Contains(FString::Printf("equip slot %d in use holds no item", equipSlot), "LogQInventory", ELogVerbosity::Warning));
+        EXPECT_EQ(inventory->m_currentActivatedEquipSlot, -1);
+        EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), ItemWithId(inventory, 31));
+        EXPECT_EQ(inventory->m_equippedItemsMainHand, (TArray<uint16>{30, 31, 0, 0, 0}));
+    }
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, StoredValuesNoItemCanHaveBecomeNeutralAndTheRestOfTheRecordStays)
+{
+    FQS_PersistantInventoryData stored;
+    FQInvItemRepData broken = RifleRecord(9, static_cast<EQItemRarity>(200), std::numeric_limits<float>::quiet_NaN(), -9);
+    broken.m_uniqueItemID = 50;
+    broken.m_materialVariation = FName("Rusty");
+    FQInventoryWeaponMod& barrel = broken.m_weaponMods.Emplace_GetRef();
+    barrel.m_modSlot = FName("Barrel");
+    barrel.m_itemRarity = static_cast<EQItemRarity>(77);
+    barrel.m_weaponModBlueprint = UQTestModBarrel::StaticClass();
+    stored.m_data.Add(broken);
+    stored.m_data.Add(RifleRecord(4, QIR_Rare, 7.5f, 12));  // worn beyond whole
+    stored.m_data.Last().m_uniqueItemID = 51;
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 52, 17));
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    FLogCapture log;
+    AQInventory* inventory = PossessNewPawn()->GetInventory();
+    ASSERT_EQ(inventory->GetInventoryItems().Num(), 3);
+    EXPECT_TRUE(log.Contains("AQInventory::SetupInventoryFromPersistantData: record 0 (", "LogQInventory", ELogVerbosity::Warning));
+    EXPECT_TRUE(log.Contains("holds values no item can have: rarity 200, durability nan, magazine -9, mod rarity 77", "LogQInventory", ELogVerbosity::Warning));
+    const FQInvItemRepData* first = inventory->FindRepDataByUniqueID(50, false);
+    const FQInvItemRepData* second = inventory->FindRepDataByUniqueID(51, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->m_itemRarity, QIR_None);
+    EXPECT_FLOAT_EQ(first->m_currentDurability, 1.0f);
+    EXPECT_EQ(first->m_ammoInMagazine, -1);
+    EXPECT_EQ(first->m_itemLevel, 9);
+    EXPECT_EQ(first->m_materialVariation, FName("Rusty"));
+    ASSERT_EQ(first->m_weaponMods.Num(), 1);
+    EXPECT_EQ(first->m_weaponMods[0].m_itemRarity, QIR_Common);
+    EXPECT_EQ(first->m_weaponMods[0].m_weaponModBlueprint.Get(), UQTestModBarrel::StaticClass());
+    EXPECT_FLOAT_EQ(second->m_currentDurability, 1.0f);
+    EXPECT_EQ(second->m_itemRarity, QIR_Rare);
+    EXPECT_EQ(second->m_ammoInMagazine, 12);
+    ASSERT_NE(ItemWithId(inventory, 52), nullptr);
+    EXPECT_EQ(ItemWithId(inventory, 52)->m_itemCount, 17);
 }
