@@ -4,6 +4,7 @@
 
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
+#include "Engine/MapLoader.h"
 #include "Engine/SceneComponent.h"
 #include "Net/NetTestHooks.h"
 #include "Net/NetTransportFactory.h"
@@ -183,12 +184,22 @@ std::unique_ptr<FServerNetworkNotify> FNetTestFixture::MakeServerNotify(UWorld* 
 
 void FNetTestFixture::StartServer(int32 numClients)
 {
-    m_serverWorld = UWorld::CreateWorld(EWorldType::Game, MapName);
+    const FString map = PlayedMap();
+    if (m_mapFile.IsEmpty())
+    {
+        m_serverWorld = UWorld::CreateWorld(EWorldType::Game, map);
+    }
+    else
+    {
+        FString error;
+        m_serverWorld = FMapLoader::LoadWorld(m_mapFile, EWorldType::Game, error);
+        ASSERT_NE(m_serverWorld, nullptr) << *error;
+    }
     m_worlds.Add(m_serverWorld);
     m_serverWorld->SetNetMode(NM_DedicatedServer);
     PopulateWorld(m_serverWorld, true);
     FURL url;
-    url.Map = MapName;
+    url.Map = map;
     if (m_useGameMode && m_serverGameModeClass)
     {
         // as the map's game mode is made: unfinished until the world initialises its actors
@@ -217,12 +228,13 @@ int32 FNetTestFixture::AddClient(const FString& options, bool bWaitForJoin)
 {
     const int32 index = m_clients.Num();
     const FString name = FString::Printf("Player%d", index);
-    FString text = FString::Printf("%s:%d%s?%s", ServerHost, ServerPort, MapName, options.IsEmpty() ? *("Name=" + name) : *options);
+    FString text = FString::Printf("%s:%d%s?%s", ServerHost, ServerPort, *PlayedMap(), options.IsEmpty() ? *("Name=" + name) : *options);
     FURL url(nullptr, *text, TRAVEL_Absolute);
     UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
     client->SetUniqueId(FString::Printf("id-%d", index));
     client->SetWorldLoader([this](const FString& map, FString& outError) -> UWorld* {
-        UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
+        UWorld* world = m_mapFile.IsEmpty() ? UWorld::CreateWorld(EWorldType::Game, map) : FMapLoader::LoadWorld(map, EWorldType::Game, outError);
+        if (!world) return world;
         m_worlds.Add(world);
         PopulateWorld(world, false);
         return world;

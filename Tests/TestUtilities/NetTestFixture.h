@@ -196,6 +196,11 @@ protected:
     void DisconnectClient(int32 client, bool bDestroyWorld = false);
 
     FLogCapture m_log;
+    // A content map ("/Game/Maps/Sample") that every world reads from its file, as the game's server
+    // and clients load it; PopulateWorld still runs after. Empty (the default): blank worlds of MapName.
+    FString m_mapFile;
+    // The map the server plays: m_mapFile, else MapName.
+    FString PlayedMap() const { return m_mapFile.IsEmpty() ? FString(MapName) : m_mapFile; }
     // The server world gets the game mode of its URL (the engine's default AGameMode) before play,
     // or one of m_serverGameModeClass when that is set.
     bool m_useGameMode = false;

@@ -1,5 +1,7 @@
 // The game's sample map loaded as a dedicated server loads it, on a game engine of its own: for tests
 // and benchmarks that need the real map. Everything it sets up is undone when it goes.
+// FSampleMapEngine alone is that engine, for fixtures that load the map themselves (several worlds
+// over the loopback network).
 #pragma once
 
 #include "ContentStreaming/QContentStreamer.h"
@@ -26,12 +28,13 @@ T* FindActorNamed(UWorld* world, const char* name)
     return nullptr;
 }
 
-class FSampleMapWorld
+// What a process of the game sets up before it loads the sample map: its own game engine with the
+// game's singleton, the map loader for streamed levels and the game's collision profiles, which the
+// world actors name. Everything is undone when it goes.
+class FSampleMapEngine
 {
 public:
-    // streamLevels: also brings in the map's streamed levels and waits for their content. netMode: the
-    // machine the world plays, a dedicated server unless a test needs the player's own (standalone).
-    explicit FSampleMapWorld(bool streamLevels = false, ENetMode netMode = NM_DedicatedServer)
+    FSampleMapEngine()
     {
         m_savedEngine = GEngine;
         m_engine = NewObject<UGameEngine>(GetTransientPackage());
@@ -40,7 +43,6 @@ public:
         m_engine->m_currentLoadedMap = "Sample";
         GEngine = m_engine;
         FMapLoader::Install();
-        // the game's collision profiles, which the world actors name
         FConfigFile config;
         if (!config.Read(FPaths::ProjectConfigDir() + "DefaultEngine.ini"))
         {
@@ -48,6 +50,38 @@ public:
             return;
         }
         UCollisionProfile::Get()->LoadConfig(config);
+    }
+    ~FSampleMapEngine()
+    {
+        GEngine = m_savedEngine;
+        m_engine->RemoveFromRoot();
+        CollectGarbage();
+        UE::Net::ResetForTests();
+    }
+    FSampleMapEngine(const FSampleMapEngine&) = delete;
+    FSampleMapEngine& operator=(const FSampleMapEngine&) = delete;
+
+    // Empty when all is set up.
+    const FString& GetError() const { return m_error; }
+
+private:
+    UEngine* m_savedEngine = nullptr;
+    UGameEngine* m_engine = nullptr;
+    FString m_error;
+};
+
+class FSampleMapWorld
+{
+public:
+    // streamLevels: also brings in the map's streamed levels and waits for their content. netMode: the
+    // machine the world plays, a dedicated server unless a test needs the player's own (standalone).
+    explicit FSampleMapWorld(bool streamLevels = false, ENetMode netMode = NM_DedicatedServer)
+    {
+        if (!m_engine.GetError().IsEmpty())
+        {
+            m_error = m_engine.GetError();
+            return;
+        }
         m_world = FMapLoader::LoadWorld("/Game/Maps/Sample", EWorldType::Game, m_error);
         if (!m_world) return;
         m_world->SetNetMode(netMode);
@@ -61,10 +95,6 @@ public:
     ~FSampleMapWorld()
     {
         if (m_world) m_world->DestroyWorld();
-        GEngine = m_savedEngine;
-        m_engine->RemoveFromRoot();
-        CollectGarbage();
-        UE::Net::ResetForTests();
     }
     FSampleMapWorld(const FSampleMapWorld&) = delete;
     FSampleMapWorld& operator=(const FSampleMapWorld&) = delete;
@@ -80,8 +110,7 @@ public:
     const FString& GetError() const { return m_error; }
 
 private:
-    UEngine* m_savedEngine = nullptr;
-    UGameEngine* m_engine = nullptr;
+    FSampleMapEngine m_engine;
     UWorld* m_world = nullptr;
     FString m_error;
 };

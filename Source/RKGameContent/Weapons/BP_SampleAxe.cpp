@@ -30,7 +30,11 @@ void ABP_SampleAxePickup::DeclareReflection(FClassBuilder& c)
 UBP_SampleAxeItem::UBP_SampleAxeItem(const FObjectInitializer& init) : Super(init)
 {
     m_isStackable = false;
+    // equipped, the item wields the axe itself
+    m_activeItemActor = TSubclassOf<AQEquippableActor>(ABP_SampleAxe::StaticClass());
     m_pickupToSpawn = TAssetSubclassOf<AActor>(ABP_SampleAxePickup::StaticClass());
+    // dropped from an inventory it lies as the server's replicated pickup, for every player to take
+    m_spawnDroppedPickupOnServer = true;
 }
 
 ABP_SampleThrownAxe::ABP_SampleThrownAxe(const FObjectInitializer& init) : Super(init)

@@ -25,9 +25,12 @@
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "SpawnRule/QSpawnRule.h"
 #include "TestUtilities/ProjectConfigScope.h"
+#include "TestUtilities/SampleMapNetFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 constexpr const char* SampleWalkerMesh = "/Game/Meshes/Pawns/SK_SampleZombie.SK_SampleZombie";
 
@@ -68,29 +71,44 @@ namespace
 {
 constexpr float SampleSpawnFrame = 0.1f;
 
-class QAISampleMapSpawningTest : public ::testing::Test
+// The walkers the map's spawners make in these tests: the spawning row QET_Walker with its character
+// row and spawn info, and the rule that dresses them in the map's zombie mesh. The classes are set up
+// before any world; Install puts the tables on the server's world and the game singleton. Undone when
+// it goes.
+class FSampleMapWalkers
 {
-protected:
-    void SetUp() override
+public:
+    FSampleMapWalkers()
     {
-        LogQAISpawn.SetVerbosity(ELogVerbosity::Log);  // the request's state lines are Log
         m_rule = NewObject<UQSampleMapSpawnRule>(GetTransientPackage(), UQSampleMapSpawnRule::StaticClass(), FName("SR_SampleMapWalker"));
         m_rule->AddToRoot();
         s_sampleMapSpawnRule = m_rule;
-        UQSampleMapSpawnInfo* info = Cast<UQSampleMapSpawnInfo>(UQSampleMapSpawnInfo::StaticClass()->GetDefaultObject());
+        UQSampleMapSpawnInfo* info = Info();
         info->m_pawnClass = AQSampleMapSpawnWalker::StaticClass();
         info->m_ctrlClass = AQAIController::StaticClass();
         info->m_enemyType = QET_Walker;
         info->m_useAiPooling = true;
+    }
+    ~FSampleMapWalkers()
+    {
+        s_sampleMapSpawnRule = nullptr;
+        Info()->m_defaultSkeletalMesh = nullptr;
+        Info()->m_genericBehavior = nullptr;
+        for (UObject* rooted : {static_cast<UObject*>(m_rule), static_cast<UObject*>(m_mesh), static_cast<UObject*>(m_characters),
+                                static_cast<UObject*>(m_spawning)})
+            if (rooted) rooted->RemoveFromRoot();
+    }
+    FSampleMapWalkers(const FSampleMapWalkers&) = delete;
+    FSampleMapWalkers& operator=(const FSampleMapWalkers&) = delete;
 
-        m_map = std::make_unique<FSampleMapWorld>(true);
-        m_world = m_map->GetWorld();
-        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
-        // the map's zombie mesh, loaded as the walkers' spawn info keeps it
+    // The mesh (loaded as the walkers' spawn info keeps it), the character table on the game singleton
+    // and the spawning table on the world's settings.
+    void Install(UWorld& world)
+    {
         m_mesh = Cast<USkeletalMesh>(FStringAssetReference(SampleWalkerMesh).TryLoad());
         ASSERT_NE(m_mesh, nullptr);
         m_mesh->AddToRoot();
-        info->m_defaultSkeletalMesh = m_mesh;
+        Info()->m_defaultSkeletalMesh = m_mesh;
         m_characters = NewObject<UQDataTable>();
         m_characters->AddToRoot();
         ASSERT_TRUE(m_characters->ReadFromText("RowStruct=QS_CharacterDataTableRow\n[Walker_Default]\nm_maxHealth=100\n", "samplemap_characters.tablesrc"));
@@ -102,9 +120,41 @@ protected:
         ASSERT_TRUE(m_spawning->ReadFromText("RowStruct=QS_SpawningDataTableRow\n[QET_Walker]\nm_characterDataName=Walker_Default\n"
                                              "m_spawnInfoBlueprint=/Script/RKGameTests.QSampleMapSpawnInfo\n",
                                              "samplemap_spawning.tablesrc"));
-        AQWorldSettings* settings = Cast<AQWorldSettings>(m_world->GetWorldSettings(false, false));
+        AQWorldSettings* settings = Cast<AQWorldSettings>(world.GetWorldSettings(false, false));
         ASSERT_NE(settings, nullptr);
         settings->m_aiSpawningDataTablePtr = m_spawning;
+    }
+
+    // The walkers of the world that finished spawning and are alive under their controller.
+    static TArray<AQSampleMapSpawnWalker*> Alive(UWorld* world)
+    {
+        TArray<AQSampleMapSpawnWalker*> all;
+        if (world) world->GetActorsOfClass(all);
+        TArray<AQSampleMapSpawnWalker*> active;
+        for (AQSampleMapSpawnWalker* walker : all)
+            if (walker->m_finishedSpawning && !walker->IsPendingKill() && walker->GetAIController()) active.Add(walker);
+        return active;
+    }
+
+private:
+    static UQSampleMapSpawnInfo* Info() { return Cast<UQSampleMapSpawnInfo>(UQSampleMapSpawnInfo::StaticClass()->GetDefaultObject()); }
+    UQSampleMapSpawnRule* m_rule = nullptr;
+    USkeletalMesh* m_mesh = nullptr;
+    UQDataTable* m_characters = nullptr;
+    UQDataTable* m_spawning = nullptr;
+};
+
+class QAISampleMapSpawningTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogQAISpawn.SetVerbosity(ELogVerbosity::Log);  // the request's state lines are Log
+        m_walkers = std::make_unique<FSampleMapWalkers>();
+        m_map = std::make_unique<FSampleMapWorld>(true);
+        m_world = m_map->GetWorld();
+        ASSERT_NE(m_world, nullptr) << *m_map->GetError();
+        ASSERT_NO_FATAL_FAILURE(m_walkers->Install(*m_world));
 
         m_aiWorld = AQAIWorld::GetInstance(m_world);
         ASSERT_NE(m_aiWorld, nullptr);
@@ -125,13 +175,7 @@ protected:
     {
         m_map.reset();
         LogQAISpawn.ResetVerbosity();
-        s_sampleMapSpawnRule = nullptr;
-        UQSampleMapSpawnInfo* info = Cast<UQSampleMapSpawnInfo>(UQSampleMapSpawnInfo::StaticClass()->GetDefaultObject());
-        info->m_defaultSkeletalMesh = nullptr;
-        info->m_genericBehavior = nullptr;
-        for (UObject* rooted : {static_cast<UObject*>(m_rule), static_cast<UObject*>(m_mesh), static_cast<UObject*>(m_characters),
-                                static_cast<UObject*>(m_spawning)})
-            if (rooted) rooted->RemoveFromRoot();
+        m_walkers.reset();
     }
 
     // Seconds of play with the player making noise, as its footsteps do.
@@ -144,15 +188,7 @@ protected:
         }
     }
 
-    TArray<AQSampleMapSpawnWalker*> Walkers() const
-    {
-        TArray<AQSampleMapSpawnWalker*> all;
-        m_world->GetActorsOfClass(all);
-        TArray<AQSampleMapSpawnWalker*> active;
-        for (AQSampleMapSpawnWalker* walker : all)
-            if (walker->m_finishedSpawning && !walker->IsPendingKill() && walker->GetAIController()) active.Add(walker);
-        return active;
-    }
+    TArray<AQSampleMapSpawnWalker*> Walkers() const { return FSampleMapWalkers::Alive(m_world); }
 
     int32 PoolSlotsInUse() const
     {
@@ -172,10 +208,7 @@ protected:
     AQAISpawnNest* m_east = nullptr;
     AQAISpawnNest* m_west = nullptr;
     UQActorPoolManager* m_pool = nullptr;
-    UQSampleMapSpawnRule* m_rule = nullptr;
-    USkeletalMesh* m_mesh = nullptr;
-    UQDataTable* m_characters = nullptr;
-    UQDataTable* m_spawning = nullptr;
+    std::unique_ptr<FSampleMapWalkers> m_walkers;
 };
 }
 
@@ -288,6 +321,10 @@ const FSampleMapPositionCase SampleMapPositionCases[] = {
     {"SpawnPosition_CombatOpen", false, "Fail: Visible."},       // ahead in the open
     {"SpawnPosition_ShedField", false, "Fail: No Player close enough"},  // too far from the path
 };
+// Their ways west, side by side.
+const FVector SampleMapWalkStartA(-3000.0f, -6400.0f, 0.0f), SampleMapWalkEndA(-6000.0f, -6400.0f, 0.0f);
+const FVector SampleMapWalkStartB(-3200.0f, -6200.0f, 0.0f), SampleMapWalkEndB(-5400.0f, -6200.0f, 0.0f);
+constexpr int32 SampleMapWalkSteps = 80;
 }
 
 TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsNeitherOfThemSees)
@@ -304,8 +341,8 @@ TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsN
         positions.Add(c.m_position, position);
     }
     // both look west along their way, side by side
-    const FVector startA(-3000.0f, -6400.0f, 0.0f), endA(-6000.0f, -6400.0f, 0.0f);
-    const FVector startB(-3200.0f, -6200.0f, 0.0f), endB(-5400.0f, -6200.0f, 0.0f);
+    const FVector startA = SampleMapWalkStartA, endA = SampleMapWalkEndA;
+    const FVector startB = SampleMapWalkStartB, endB = SampleMapWalkEndB;
     AQPawnPlayer* a = QAINavTest::SpawnControlledPlayer(m_world, startA, FRotator(0.0f, 180.0f, 0.0f));
     AQPawnPlayer* b = QAINavTest::SpawnControlledPlayer(m_world, startB, FRotator(0.0f, 180.0f, 0.0f));
     ASSERT_NE(a, nullptr);
@@ -315,7 +352,7 @@ TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsN
         player->GetCharacterMovement()->SetComponentTickEnabled(false);
         player->GetController()->SetControlRotation(FRotator(0.0f, 180.0f, 0.0f));
     }
-    constexpr int32 steps = 80;
+    constexpr int32 steps = SampleMapWalkSteps;
     for (int32 i = 0; i <= steps; ++i)
     {
         const float alpha = static_cast<float>(i) / steps;
@@ -344,6 +381,92 @@ TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsN
             << "the walker stands on the navigation mesh";
         for (AQPawnPlayer* player : {a, b})
             EXPECT_FALSE(m_director->IsVisibleToPlayer(Cast<APlayerController>(player->GetController()), position->GetSpawnLocation(), 90.0f));
+    }
+    EXPECT_EQ(walkers.Num(), expectedWalkers);
+}
+
+namespace
+{
+// The same walkers with the players on their own machines, joined to the server over the loopback
+// network: the director weighs the clients' pawns and views as the server holds them.
+class QAISampleMapSpawningNetTest : public FSampleMapNetTest
+{
+protected:
+    void SetUp() override
+    {
+        LogQAISpawn.SetVerbosity(ELogVerbosity::Log);
+        m_walkers = std::make_unique<FSampleMapWalkers>();
+        FSampleMapNetTest::SetUp();
+    }
+    void TearDown() override
+    {
+        FSampleMapNetTest::TearDown();
+        LogQAISpawn.ResetVerbosity();
+        m_walkers.reset();
+    }
+    std::unique_ptr<FSampleMapWalkers> m_walkers;
+};
+}
+
+TEST_F(QAISampleMapSpawningNetTest, TwoPlayersWalkingOnTheirMachinesGetWalkersOnlyAtPositionsNeitherSeesOnTheNavMesh)
+{
+    StartPlayers(2);
+    UWorld* world = ServerWorld();
+    ASSERT_NO_FATAL_FAILURE(m_walkers->Install(*world));
+    AQWorldSettings* settings = Cast<AQWorldSettings>(world->GetWorldSettings(false, false));
+    ASSERT_NE(settings, nullptr);
+    settings->m_enableSpawnInvisiblyForSpawnPosition = true;
+    AQAISpawnDirector* director = AQAISpawnDirector::GetInstance(world);
+    ASSERT_NE(director, nullptr);
+    director->m_maxSpawnRadius = 10000.0f;
+    director->m_defaultSpawnVisibilityRadius = 1500.0f;
+    TMap<FString, AQAISpawnPosition*> positions;
+    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
+    {
+        AQAISpawnPosition* position = FindActorNamed<AQAISpawnPosition>(world, c.m_position);
+        ASSERT_NE(position, nullptr) << c.m_position;
+        positions.Add(c.m_position, position);
+    }
+
+    // both walk west, looking along their way; each machine moves its own pawn and the server's copy
+    // follows (no movement input of their own in between)
+    const FRotator west(0.0f, 180.0f, 0.0f);
+    for (int32 client = 0; client < 2; ++client)
+    {
+        for (AQPawn* pawn : {ServerPawn(client), OwnPawn(client)})
+        {
+            ASSERT_NE(pawn, nullptr) << client;
+            pawn->GetCharacterMovement()->SetComponentTickEnabled(false);
+        }
+    }
+    for (int32 i = 0; i <= SampleMapWalkSteps; ++i)
+    {
+        const float alpha = static_cast<float>(i) / SampleMapWalkSteps;
+        MovePlayer(0, FMath::Lerp(SampleMapWalkStartA, SampleMapWalkEndA, alpha), west);
+        MovePlayer(1, FMath::Lerp(SampleMapWalkStartB, SampleMapWalkEndB, alpha), west);
+        TickFrames(3);
+    }
+    AdvanceSeconds(3.0f);  // the AI world finishes the requests
+
+    const TArray<AQSampleMapSpawnWalker*> walkers = FSampleMapWalkers::Alive(world);
+    int32 expectedWalkers = 0;
+    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
+    {
+        SCOPED_TRACE(c.m_position);
+        AQAISpawnPosition* position = positions[c.m_position];
+        EXPECT_EQ(position->m_lastEvaluationResult, FString(c.m_result));
+        EXPECT_EQ(position->m_lastSpawnedAIData.IsValid(), c.m_spawns);
+        if (!c.m_spawns) continue;
+        ++expectedWalkers;
+        const AQSampleMapSpawnWalker* near = nullptr;
+        for (AQSampleMapSpawnWalker* walker : walkers)
+            if (FVector::Dist2D(walker->GetActorLocation(), position->GetActorLocation()) < 300.0f) near = walker;
+        ASSERT_NE(near, nullptr) << "no walker at the position";
+        FVector projected;
+        EXPECT_TRUE(AQAIController::CanProjectToNavMesh(world, near->GetActorLocation() - FVector(0.0f, 0.0f, 90.0f), projected))
+            << "the walker stands on the navigation mesh";
+        for (int32 client = 0; client < 2; ++client)
+            EXPECT_FALSE(director->IsVisibleToPlayer(ServerPlayer(client), position->GetSpawnLocation(), 90.0f)) << "player " << client;
     }
     EXPECT_EQ(walkers.Num(), expectedWalkers);
 }
