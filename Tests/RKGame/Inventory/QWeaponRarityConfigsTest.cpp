@@ -2,6 +2,8 @@
 // expected-name filter, values kept while they fit, the blend of the neighbouring rarity tables
 // (including extrapolation), the fallback of zeros, and that a failed generation never leaves half a
 // set behind.
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
+
 #include "Core/Logging/LogCapture.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "DataTable/QDataTable.h"
@@ -31,28 +33,7 @@ protected:
         for (UObject* object : m_rooted) object->RemoveFromRoot();
     }
 
-    // A configuration table of rows name=value.
-    UQDataTable* ConfigTable(std::initializer_list<std::pair<const char*, const char*>> rows)
-    {
-        UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
-        table->AddToRoot();
-        m_rooted.Add(table);
-        table->SetRowStruct(FQS_FeatConfigsDataTableRow::StaticStruct());
-        for (const auto& [name, value] : rows)
-        {
-            FQS_FeatConfigsDataTableRow row;
-            row.m_value = FString(value);
-            table->AddRow(FName(name), row);
-        }
-        return table;
-    }
-    static FQItemRarityConfig Config(EQItemRarity rarity, UQDataTable* table)
-    {
-        FQItemRarityConfig config;
-        config.m_rarityLevel = rarity;
-        config.m_featConfigsDataTable = table;
-        return config;
-    }
+    static constexpr auto Config = &FFeatConfigTables::Config;
     static FString Value(const FQS_FeatConfigSet& set, const char* name)
     {
         const int32 index = FQFeatConfigGeneration::FindConfigIndex(set, Hash(name));
@@ -60,13 +41,14 @@ protected:
     }
 
     FLogCapture m_log;
+    FFeatConfigTables m_configTables;
     TArray<UObject*> m_rooted;
 };
 
 TEST_F(QWeaponRarityConfigsTest, GenerateConfigsReadsFixedValuesRangesAndTexts)
 {
     FMath::RandInit(7);
-    UQDataTable* table = ConfigTable({{"Fixed", "7"}, {"Word", "fire"}, {"Range", "10:20"}, {"Reversed", "20:10"}, {"Empty", ""}, {"Three", "1:2:3"}});
+    UQDataTable* table = m_configTables.Table({{"Fixed", "7"}, {"Word", "fire"}, {"Range", "10:20"}, {"Reversed", "20:10"}, {"Empty", ""}, {"Three", "1:2:3"}});
     FQS_FeatConfigSet set;
     ASSERT_TRUE(FQFeatConfigGeneration::GenerateConfigs(table, set, nullptr));
     EXPECT_EQ(Value(set, "fixed"), "7.00") << "names hash without regard to case";
@@ -85,7 +67,7 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsReadsFixedValuesRangesAndTexts)
 
 TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpectedOnes)
 {
-    UQDataTable* table = ConfigTable({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
+    UQDataTable* table = m_configTables.Table({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
     FQS_FeatConfigSet set;
     set.SetConfigValue("Damage", FText::FromString("12.5"));   // fits: stays, re-printed
     set.SetConfigValue("Chance", FText::FromString("0.9"));    // does not fit: drawn anew
@@ -112,10 +94,10 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpe
 
 TEST_F(QWeaponRarityConfigsTest, TheRarityPicksItsTableOrMixesTheNeighbours)
 {
-    UQDataTable* common = ConfigTable({{"Damage", "10"}, {"CommonOnly", "1"}});
-    UQDataTable* uncommon = ConfigTable({{"Damage", "15"}});
-    UQDataTable* rare = ConfigTable({{"Damage", "20"}});
-    UQDataTable* legendary = ConfigTable({{"Damage", "30"}, {"LegendaryOnly", "4"}});
+    UQDataTable* common = m_configTables.Table({{"Damage", "10"}, {"CommonOnly", "1"}});
+    UQDataTable* uncommon = m_configTables.Table({{"Damage", "15"}});
+    UQDataTable* rare = m_configTables.Table({{"Damage", "20"}});
+    UQDataTable* legendary = m_configTables.Table({{"Damage", "30"}, {"LegendaryOnly", "4"}});
     const TSet<uint32> expected{Hash("Damage"), Hash("CommonOnly"), Hash("LegendaryOnly")};
     const struct
     {
@@ -149,8 +131,8 @@ TEST_F(QWeaponRarityConfigsTest, TheRarityPicksItsTableOrMixesTheNeighbours)
 
 TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
 {
-    UQDataTable* common = ConfigTable({{"Damage", "10:20"}});
-    UQDataTable* legendary = ConfigTable({{"Damage", "30:40"}});
+    UQDataTable* common = m_configTables.Table({{"Damage", "10:20"}});
+    UQDataTable* legendary = m_configTables.Table({{"Damage", "30:40"}});
     const TSet<uint32> expected{Hash("Damage")};
     FQS_FeatConfigSet set;
     set.SetConfigValue("Damage", FText::FromString("11"));
@@ -167,7 +149,7 @@ TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
 
 TEST_F(QWeaponRarityConfigsTest, WhatCanNotBeGeneratedBecomesAWholeSetOfZeros)
 {
-    UQDataTable* uncommon = ConfigTable({{"Damage", "15"}, {"Chance", "0.5"}});
+    UQDataTable* uncommon = m_configTables.Table({{"Damage", "15"}, {"Chance", "0.5"}});
     UQDataTable* items = NewObject<UQDataTable>(GetTransientPackage());
     items->SetRowStruct(FQItemDataTable::StaticStruct());
     const TSet<uint32> expected{Hash("Damage"), Hash("Chance")};
