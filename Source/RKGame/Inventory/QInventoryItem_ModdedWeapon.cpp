@@ -31,8 +31,7 @@ namespace
 {
 const UQWeaponModification* ModClassDefaults(const FQInventoryWeaponMod& mod)
 {
-    UClass* modClass = mod.m_weaponModBlueprint.Get();
-    return modClass ? Cast<UQWeaponModification>(modClass->GetDefaultObject()) : nullptr;
+    return UQInventoryItem_ModdedWeapon::IsValidMod(mod) ? Cast<UQWeaponModification>(mod.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
 }
 
 FString ModClassNameOf(const FQInventoryWeaponMod& mod)
@@ -55,7 +54,9 @@ FName ItemRowNameOfClass(const UClass* cls)
 // ---------------------------------------------------------------------------------------------
 bool UQInventoryItem_ModdedWeapon::IsValidMod(const FQInventoryWeaponMod& mod)
 {
-    return mod.m_weaponModBlueprint.Get() != nullptr;
+    // the reference reads as none unless it names a mod class; a class being unloaded counts as none
+    const UClass* modClass = mod.m_weaponModBlueprint.Get();
+    return modClass && !modClass->IsPendingKill();
 }
 
 bool UQInventoryItem_ModdedWeapon::CanGenerateModConfigs(bool bOnlyForARole) const
@@ -300,7 +301,7 @@ QE_InventoryWeaponCategory UQInventoryItem_ModdedWeapon::GetInventoryWeaponCateg
     return m_inventoryWeaponCategory;
 }
 
-void UQInventoryItem_ModdedWeapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent)
+void UQInventoryItem_ModdedWeapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const
 {
     Super::InitializeFeatsComp(attributeComponent, featsComponent);
     if (featsComponent) AddModFeats(*featsComponent);

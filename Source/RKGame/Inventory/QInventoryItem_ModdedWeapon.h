@@ -61,7 +61,7 @@ public:
     QE_InventoryWeaponCategory GetInventoryWeaponCategory() const override;
     bool IsModdedWeapon() const override { return true; }
     // The weapon's feats, then those of its mods that go to the weapon.
-    void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) override;
+    void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const override;
     // The feats the mods add to the weapon (not those that go to the holder), with their values.
     void AddModFeats(UQFeatsComponent& featsComponent) const;
     // A valid mod: its class is a live weapon modification class.

@@ -351,7 +351,7 @@ bool UQInventoryItem_Weapon::ApplyItemConfiguration(AQEquippableActor* actor)
     return true;
 }
 
-void UQInventoryItem_Weapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent)
+void UQInventoryItem_Weapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const
 {
     checkf(featsComponent, "featsComp");
     checkf(attributeComponent, "GAComp");
