@@ -65,6 +65,18 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsReadsFixedValuesRangesAndTexts)
     EXPECT_EQ(Hash("abc"), Hash("ABC"));
 }
 
+TEST_F(QWeaponRarityConfigsTest, ConfigurationNamesHashAsTheGamesSavedRecordsHaveThem)
+{
+    // profiles and records keep hashes, never names: the game's own case-insensitive checksum
+    EXPECT_EQ(Hash("abc"), 0xC05C9C7Bu);
+    EXPECT_EQ(Hash("ABC"), 0xC05C9C7Bu);
+    EXPECT_EQ(Hash(""), 0u);
+    FQS_FeatConfigSet set;
+    set.SetConfigValue("Damage", FText::FromString("5"));
+    EXPECT_EQ(set.FindConfigIndex(FString("DAMAGE")), 0);
+    EXPECT_EQ(set.m_configs[0].m_configNameHash, Hash("damage"));
+}
+
 TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpectedOnes)
 {
     UQDataTable* table = m_configTables.Table({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
@@ -242,5 +254,61 @@ TEST_F(QWeaponRarityConfigsTest, ExpectedNamesComeFromFeatTextsAndTheFeatsTheyNa
     EXPECT_EQ(braces.Num(), 2);
     EXPECT_TRUE(braces.Contains(Hash("Chance")));
     EXPECT_EQ(m_log.Count("FQS_FeatConfigSet::ExtractConfigHashes: badly formatted text (no matching }): % and {broken", "LogQWeapon", ELogVerbosity::Warning), 1);
+}
+
+TEST_F(QWeaponRarityConfigsTest, AFeatRowWhoseTriggerOrEffectTextDoesNotNestIsRefused)
+{
+    const struct
+    {
+        const char* Text;
+        const char* Error;  // null: passes
+    } checks[] = {
+        {"Hit(CC(a)|CC(b));Kill()", nullptr},
+        {"", nullptr},
+        {"Hit(CC(a)", "missing outer closing parenthesis"},
+        {"Hit())", "unrelated closing parenthesis"},
+        {"Hit(a|b(c|d))", "missing closing parenthesis before |"},
+        {"Hit(a|b", "delimiter/parenthesis mismatch"},
+    };
+    for (const auto& c : checks)
+    {
+        SCOPED_TRACE(c.Text);
+        FString error("stale");
+        EXPECT_EQ(FQS_FeatsDataTableRow::CheckFeatStringParentheses(FString(c.Text), error), c.Error != nullptr);
+        if (c.Error)
+        {
+            EXPECT_EQ(error, FString(c.Error));
+        }
+    }
+
+    UQDataTable* broken = NewObject<UQDataTable>(GetTransientPackage(), UQDataTable::StaticClass(), FName("BrokenFeats"));
+    broken->AddToRoot();
+    m_rooted.Add(broken);
+    broken->SetRowStruct(FQS_FeatsDataTableRow::StaticStruct());
+    FQS_FeatsDataTableRow badTrigger;
+    badTrigger.m_triggers = "Hit(CC(a)";
+    broken->AddRow(FName("BadTrigger"), badTrigger);
+    FQS_FeatsDataTableRow badEffect;
+    badEffect.m_effects = "AM(Damage +5%))";
+    badEffect.m_enabling = "CC((";  // not checked
+    broken->AddRow(FName("BadEffect"), badEffect);
+    FQS_FeatsDataTableRow fine;
+    fine.m_triggers = "Hit()";
+    UQDataTable* sound = NewObject<UQDataTable>(GetTransientPackage());
+    sound->AddToRoot();
+    m_rooted.Add(sound);
+    sound->SetRowStruct(FQS_FeatsDataTableRow::StaticStruct());
+    sound->AddRow(FName("BadTrigger"), fine);
+
+    // the first table with the row decides: a later sound row is not looked for
+    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("BadTrigger"), {broken, sound}), nullptr);
+    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() error in feat BrokenFeats:BadTrigger in imported string m_triggers: missing outer closing parenthesis",
+                          "LogQFeat", ELogVerbosity::Error),
+              1);
+    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("BadEffect"), {broken}), nullptr);
+    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() error in feat BrokenFeats:BadEffect in imported string m_effects: unrelated closing parenthesis",
+                          "LogQFeat", ELogVerbosity::Error),
+              1);
+    EXPECT_NE(FQS_FeatsDataTableRow::GetByName(FName("BadTrigger"), {sound, broken}), nullptr);
 }
 }  // namespace
