@@ -179,6 +179,11 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         item->m_uniqueItemID = record.m_uniqueItemID;
         largestId = FMath::Max(largestId, record.m_uniqueItemID);
         m_inventoryItems.Add(item);
+        // the rest of the item's state is the record's (a weapon's rarity, level, durability, mods
+        // and feat values, completed here as the server makes them); count and id as above
+        FQInvItemRepData state = record;
+        state.m_itemCount = static_cast<uint16>(item->m_itemCount);
+        item->ApplyRepData(state);
     }
     if (m_inventoryItems.IsEmpty())
     {
