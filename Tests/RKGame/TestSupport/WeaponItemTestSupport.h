@@ -69,7 +69,7 @@ inline FQInventoryWeaponMod MakeWeaponModEntry(const char* slot, UClass* modClas
     return entry;
 }
 
-// A weapon item of type T in outer for the weapon class, of one piece, with the rarity and the kind
+// A weapon item of type T in outer for the weapon class, a stack of one, with the rarity and the kind
 // of weapon the item says it is.
 template <typename T>
 T* MakeWeaponItem(UObject* outer, UClass* weaponClass, EQItemRarity rarity, QE_InventoryWeaponType type = QIWT_Melee)
