@@ -1,9 +1,11 @@
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 
+#include "Core/Containers/Map.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/ObjectHash.h"
 #include "DataTable/QDataTable.h"
+#include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Inventory/QCraftingIngredient.h"
@@ -15,9 +17,11 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatConfigGeneration.h"
 #include "RPG/QFeatsComponent.h"
+#include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"
 #include "Weapons/QWeapon.h"
+#include "Weapons/QWeaponPowerThresholdsDataTableRow.h"
 
 IMPLEMENT_CLASS(UQInventoryItem_ModdedWeapon, "/Script/RKGame", CLASS_None)
 
@@ -31,8 +35,7 @@ namespace
 {
 const UQWeaponModification* ModClassDefaults(const FQInventoryWeaponMod& mod)
 {
-    UClass* modClass = mod.m_weaponModBlueprint.Get();
-    return modClass ? Cast<UQWeaponModification>(modClass->GetDefaultObject()) : nullptr;
+    return UQInventoryItem_ModdedWeapon::IsValidMod(mod) ? Cast<UQWeaponModification>(mod.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
 }
 
 FString ModClassNameOf(const FQInventoryWeaponMod& mod)
@@ -55,7 +58,9 @@ FName ItemRowNameOfClass(const UClass* cls)
 // ---------------------------------------------------------------------------------------------
 bool UQInventoryItem_ModdedWeapon::IsValidMod(const FQInventoryWeaponMod& mod)
 {
-    return mod.m_weaponModBlueprint.Get() != nullptr;
+    // the reference reads as none unless it names a mod class; a class being unloaded counts as none
+    const UClass* modClass = mod.m_weaponModBlueprint.Get();
+    return modClass && !modClass->IsPendingKill();
 }
 
 bool UQInventoryItem_ModdedWeapon::CanGenerateModConfigs(bool bOnlyForARole) const
@@ -300,7 +305,103 @@ QE_InventoryWeaponCategory UQInventoryItem_ModdedWeapon::GetInventoryWeaponCateg
     return m_inventoryWeaponCategory;
 }
 
-void UQInventoryItem_ModdedWeapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent)
+int32 UQInventoryItem_ModdedWeapon::GetPowerValue() const
+{
+    int32 power = Super::GetPowerValue();
+    for (const FQInventoryWeaponMod& mod : m_modSetup)
+    {
+        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        if (!defaults || defaults->m_powerPointsTableRow.IsNone()) continue;
+        const FQWeaponPowerThresholdsDataTableRow* row = FQWeaponPowerThresholdsDataTableRow::GetByName(defaults->m_powerPointsTableRow);
+        if (!row)
+        {
+            UE_LOG(LogQWeapon, Warning, "Power points row %s not found for mod %s", *defaults->m_powerPointsTableRow.ToString(), *defaults->GetName());
+            continue;
+        }
+        // QIR_None is past the five tiers: no points
+        power += row->GetThreshold(static_cast<int32>(mod.m_itemRarity));
+    }
+    return power;
+}
+
+USkeletalMesh* UQInventoryItem_ModdedWeapon::GetMesh(const UWorld* forWorld) const
+{
+    USkeletalMesh* weaponMesh = Super::GetMesh(forWorld);
+    const UQWeaponComponentModdable* moddable = GetModdableComponent();
+    if (!moddable)
+    {
+        UE_LOG(LogQWeapon, Error, "UQInventoryItem_ModdedWeapon::GetMesh: No moddable component for %s", *GetName());
+        return weaponMesh;
+    }
+    TArray<USkeletalMesh*> meshes;
+    if (weaponMesh) meshes.Add(weaponMesh);
+    const int32 appearanceLevel = GetAppearanceLevel();
+    // materials only where something renders
+    const bool bColour = !m_materialVariation.IsNone() && !(forWorld && forWorld->IsNetMode(NM_DedicatedServer));
+    bool bAnyModMesh = false;
+    for (const FQInventoryWeaponMod& mod : m_modSetup)
+    {
+        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        // a socket mod is not part of the weapon's own mesh
+        if (!defaults || !defaults->m_skeletalMesh || !defaults->m_targetSocketName.IsNone()) continue;
+        USkeletalMesh* modMesh = defaults->m_skeletalMesh;
+        if (bColour)
+        {
+            TArray<UMaterialInterface*> materials;
+            defaults->GetMaterialsForAppearance(appearanceLevel, m_materialVariation, materials);
+            if (!materials.IsEmpty()) modMesh = CopyMaterialsToMesh(modMesh, materials);
+            else if (m_isStackable || m_inventoryWeaponType != QIWT_Ranged)
+                UE_LOG(LogQWeapon, Warning,
+                       "UQInventoryItem_ModdedWeapon::GetMesh: Weapon %s has material variation %s for level %d but no material was specified by "
+                       "GetMaterialForAppearance",
+                       *GetName(), *m_materialVariation.ToString(), appearanceLevel);
+        }
+        meshes.Add(modMesh);
+        bAnyModMesh = true;
+    }
+    if (meshes.Num() <= 1 && !bAnyModMesh) return weaponMesh;
+    if (USkeletalMesh* merged = UQKismetFunctionLibrary::CreateMergedMesh(meshes)) return merged;
+    // meshes of two skeletons make none: the weapon shows without its root mods rather than not at all
+    UE_LOG(LogQWeapon, Warning, "UQInventoryItem_ModdedWeapon::GetMesh: the mod meshes of %s do not merge with its mesh; the weapon's own is shown", *GetName());
+    return weaponMesh;
+}
+
+FText UQInventoryItem_ModdedWeapon::GetItemDisplayName(bool withMarkup) const
+{
+    // (slot priority, adjective) from the last mod to the first; the moddable component only when asked
+    TArray<TPair<int32, FText>> adjectives;
+    const UQWeaponComponentModdable* moddable = nullptr;
+    bool bLookedForModdable = false;
+    for (int32 i = m_modSetup.Num() - 1; i >= 0; --i)
+    {
+        const FQInventoryWeaponMod& mod = m_modSetup[i];
+        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        if (!defaults) continue;
+        FText adjective = defaults->GetAdjective(static_cast<int32>(mod.m_itemRarity));
+        if (adjective.IsEmpty()) continue;
+        if (!bLookedForModdable)
+        {
+            moddable = m_activeItemActor.Get() ? GetModdableComponent() : nullptr;
+            bLookedForModdable = true;
+        }
+        const int32 slotIndex = moddable ? moddable->FindSlotIndex(mod.m_modSlot) : INDEX_NONE;
+        const int32 priority = slotIndex != INDEX_NONE ? moddable->GetSlots()[slotIndex].m_slotPrefixPriority : 0;
+        adjectives.Add(TPair<int32, FText>(priority, adjective));
+    }
+    adjectives.StableSort([](const TPair<int32, FText>& a, const TPair<int32, FText>& b) { return a.Key < b.Key; });
+    FText name = UQInventoryItem::GetItemDisplayName(true);
+    for (const TPair<int32, FText>& adjective : adjectives)
+    {
+        FFormatNamedArguments args;
+        args.Add("PrefixAdjective", adjective.Value);
+        args.Add("BaseWeaponName", name);
+        name = FText::Format(NSLOCTEXT("QInventory", "ModPrefixDisplayName", "{PrefixAdjective} {BaseWeaponName}"), args);
+    }
+    if (withMarkup) AddNameColorMarkup(name);
+    return name;
+}
+
+void UQInventoryItem_ModdedWeapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const
 {
     Super::InitializeFeatsComp(attributeComponent, featsComponent);
     if (featsComponent) AddModFeats(*featsComponent);

@@ -60,8 +60,17 @@ public:
     // The category override of the last mod that has one, else the weapon's own.
     QE_InventoryWeaponCategory GetInventoryWeaponCategory() const override;
     bool IsModdedWeapon() const override { return true; }
+    // The weapon's power and, per mod with a power row, that row's points at the mod's rarity (a row
+    // that is missing is logged and adds nothing). Recomputed on every call.
+    int32 GetPowerValue() const override;
+    // The weapon's mesh merged with the meshes of the mods that sit at its root (not at a socket), in
+    // their appearance materials off a dedicated server. Socket mods are placed by whoever shows them.
+    USkeletalMesh* GetMesh(const UWorld* forWorld = nullptr) const override;
+    // The item's name behind the mods' adjectives (the highest slot priority leftmost); with markup in
+    // the name colour's font tag, once around the whole name.
+    FText GetItemDisplayName(bool withMarkup) const override;
     // The weapon's feats, then those of its mods that go to the weapon.
-    void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) override;
+    void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const override;
     // The feats the mods add to the weapon (not those that go to the holder), with their values.
     void AddModFeats(UQFeatsComponent& featsComponent) const;
     // A valid mod: its class is a live weapon modification class.

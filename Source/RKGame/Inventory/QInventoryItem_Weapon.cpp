@@ -351,7 +351,7 @@ bool UQInventoryItem_Weapon::ApplyItemConfiguration(AQEquippableActor* actor)
     return true;
 }
 
-void UQInventoryItem_Weapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent)
+void UQInventoryItem_Weapon::InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const
 {
     checkf(featsComponent, "featsComp");
     checkf(attributeComponent, "GAComp");
@@ -447,18 +447,9 @@ void UQInventoryItem_Weapon::SetMaterialVariation(FName variation)
 
 void UQInventoryItem_Weapon::GetMaterialsForAppearance(int32 appearanceLevel, FName materialVariation, TArray<UMaterialInterface*>& r_materials) const
 {
-    for (int32 i = 0; i < m_numAppearanceMaterials; ++i)
-    {
-        if (UMaterialInterface* material = GetMaterialForAppearance(appearanceLevel, materialVariation, i))
-        {
-            r_materials.Add(material);
-            continue;
-        }
-        UE_LOG(LogQWeapon, Error,
-               "UQInventoryItem_Weapon::GetMaterialsForAppearance: Weapon %s has material variation %s for level %d but no material was specified by "
-               "GetMaterialForAppearance for material %d",
-               *GetName(), *materialVariation.ToString(), appearanceLevel, i);
-    }
+    QCollectAppearanceMaterials(
+        EQAppearanceMaterialOwner::WeaponItem, GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
+        [this, appearanceLevel, materialVariation](int32 index) { return GetMaterialForAppearance(appearanceLevel, materialVariation, index); }, r_materials);
 }
 
 USkeletalMesh* UQInventoryItem_Weapon::CopyMaterialsToMesh(USkeletalMesh* mesh, const TArray<UMaterialInterface*>& materials)

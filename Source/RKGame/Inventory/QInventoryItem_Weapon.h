@@ -102,7 +102,7 @@ public:
     bool ApplyItemConfiguration(AQEquippableActor* actor) override;
     // Gives the feats component the attribute component and the feats of the melee components the
     // actor class declares, with this item's configuration values. Both components are required.
-    virtual void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent);
+    virtual void InitializeFeatsComp(UQGameplayAttributeComponent* attributeComponent, UQFeatsComponent* featsComponent) const;
     // The script's handedness, else the weapon type of the actor class: pistols and one-handed
     // melee weapons take one hand.
     bool IsOneHanded() const override;

@@ -28,11 +28,10 @@ bool PickupWeaponIsDedicatedServer(const UWorld* world)
     return world && world->IsNetMode(NM_DedicatedServer);
 }
 
-// The class defaults of an entry's class when it is a live weapon modification class.
+// The class defaults of an entry's class when it is a valid mod.
 const UQWeaponModification* PickupWeaponModDefaults(const FQInventoryWeaponMod& entry)
 {
-    UClass* cls = entry.m_weaponModBlueprint.Get();
-    return cls && !cls->IsPendingKill() ? Cast<UQWeaponModification>(cls->GetDefaultObject()) : nullptr;
+    return UQInventoryItem_ModdedWeapon::IsValidMod(entry) ? Cast<UQWeaponModification>(entry.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
 }
 
 void PickupWeaponApplyMaterials(USkeletalMeshComponent& component, const TArray<UMaterialInterface*>& materials)
@@ -148,27 +147,6 @@ bool AQPickupWeapon::IsItemLevelTooHighFor(AQPlayerController* forPlayer) const
 // ---------------------------------------------------------------------------------------------
 // mod meshes
 
-const UQWeaponComponentModdable* AQPickupWeapon::FindModdableComponent(const UQInventoryItem_ModdedWeapon& moddedWeapon)
-{
-    if (const AQWeapon* weapon = Cast<AQWeapon>(moddedWeapon.GetItemActor())) return weapon->m_moddableComponent;
-    UClass* actorClass = moddedWeapon.m_activeItemActor.Get();
-    if (!actorClass)
-    {
-        UE_LOG(LogQWeapon, Error, "UQInventoryItem_ModdedWeapon::GetModdableComponent: no active item blueprint for %s", *moddedWeapon.GetName());
-        return nullptr;
-    }
-    const AQWeapon* defaults = Cast<AQWeapon>(actorClass->GetDefaultObject());
-    if (!defaults) return nullptr;
-    // the component made with the class defaults (the defaults never register it on themselves)
-    TArray<UObject*> inners;
-    GetObjectsWithOuter(defaults, inners, false);
-    for (UObject* inner : inners)
-    {
-        if (const UQWeaponComponentModdable* moddable = Cast<UQWeaponComponentModdable>(inner)) return moddable;
-    }
-    return defaults->m_moddableComponent;
-}
-
 FQSlotModMesh* AQPickupWeapon::FindModSlotMesh(FName slotName)
 {
     return m_modMeshes.FindByPredicate([slotName](const FQSlotModMesh& entry) { return entry.m_modSlot == slotName; });
@@ -195,7 +173,7 @@ void AQPickupWeapon::SetupModMeshes(UQInventoryItem_ModdedWeapon* moddedWeapon)
     }
     const FName variation = moddedWeapon->GetMaterialVariation();
     const int32 appearanceLevel = moddedWeapon->GetAppearanceLevel();
-    const UQWeaponComponentModdable* moddable = FindModdableComponent(*moddedWeapon);
+    const UQWeaponComponentModdable* moddable = moddedWeapon->GetModdableComponent();
     if (!moddable)
     {
         UE_LOG(LogQWeapon, Error, "AQPickupWeapon::SetupModMeshes: No moddable component for pickup %s with weapon %s", *GetName(), *moddedWeapon->GetName());

@@ -13,7 +13,6 @@
 #include "Inventory/QPickupSkeletal.h"
 
 class UQInventoryItem_ModdedWeapon;
-class UQWeaponComponentModdable;
 class USkeletalMeshComponent;
 
 // The mesh component made for one mod slot of the pickup; reused by every later setup of that slot.
@@ -65,8 +64,5 @@ public:
     TArray<FQSlotModMesh> m_modMeshes;  // transient, one per mod slot, only ever appended
 
 private:
-    // The moddable component the weapon's mods are placed by: the spawned weapon's, else the one
-    // made with the weapon class's defaults.
-    static const UQWeaponComponentModdable* FindModdableComponent(const UQInventoryItem_ModdedWeapon& moddedWeapon);
     FQSlotModMesh* FindModSlotMesh(FName slotName);
 };

@@ -50,35 +50,6 @@ TArray<UQWeaponComponent*> WeaponCardComponentTemplates(const AQWeapon& defaults
     return templates;
 }
 
-// The feat configuration values the item's weapon feats are given: those of its record.
-FQS_FeatConfigSet WeaponCardFeatConfigs(const UQInventoryItem_Weapon& item)
-{
-    const FQInvItemRepData* record = item.GetRepData(false);
-    return record ? record->m_featConfigs : FQS_FeatConfigSet();
-}
-
-// The feats the item gives its weapon: those of the melee templates and, for a modded weapon, those
-// its mods add to the weapon itself.
-void WeaponCardAddFeats(const UQInventoryItem_Weapon& item, const AQWeapon& defaults, UQFeatsComponent& feats)
-{
-    const FQS_FeatConfigSet configs = WeaponCardFeatConfigs(item);
-    for (UQWeaponComponent* component : WeaponCardComponentTemplates(defaults))
-    {
-        const UQWeaponComponentMelee* melee = Cast<UQWeaponComponentMelee>(component);
-        if (!melee) continue;
-        for (const FName& feat : melee->m_weaponFeats) feats.AddFeatWithConfigs(feat, configs);
-    }
-    const UQInventoryItem_ModdedWeapon* modded = Cast<UQInventoryItem_ModdedWeapon>(const_cast<UQInventoryItem_Weapon*>(&item));
-    if (!modded) return;
-    for (const FQInventoryWeaponMod& entry : modded->m_modSetup)
-    {
-        if (!QWeaponCard::IsValidMod(entry)) continue;
-        const UQWeaponModification* mod = Cast<UQWeaponModification>(entry.m_weaponModBlueprint.Get()->GetDefaultObject());
-        if (!mod || mod->m_addToOwningPawnInstead) continue;
-        for (const FName& feat : mod->m_addedFeats) feats.AddFeatWithConfigs(feat, entry.m_featConfigs);
-    }
-}
-
 // The card of class defaults that are shared by every item of the class: configured with this
 // item's feats for the call and left as they were found.
 FQWeaponCardStatMap WeaponCardStatsOfDefaults(const UQInventoryItem_Weapon& item, AQWeapon& defaults, const UWorld* world)
@@ -90,12 +61,19 @@ FQWeaponCardStatMap WeaponCardStatsOfDefaults(const UQInventoryItem_Weapon& item
     {
         for (UQWeaponComponent* component : templates) component->RegisterAttributes(attributes);
     }
-    if (defaults.m_featsComponent) WeaponCardAddFeats(item, defaults, *defaults.m_featsComponent);
+    UQFeatsComponent* feats = defaults.m_featsComponent;
+    // the item's own feats (and its mods'), with its configuration values; a weapon without
+    // attribute component has nothing they could change
+    if (feats && attributes) item.InitializeFeatsComp(attributes, feats);
 
     FQWeaponCardStatMap stats = defaults.GetWeaponCardStats(false, world);
     for (const UQWeaponComponent* component : templates) component->GetWeaponCardStats(stats, attributes, &item, world);
 
-    if (defaults.m_featsComponent) defaults.m_featsComponent->RemoveAllFeats();
+    if (feats)
+    {
+        feats->RemoveAllFeats();
+        feats->m_gameplayAttributeComponent = nullptr;
+    }
     return stats;
 }
 
@@ -182,28 +160,12 @@ FString NameColorLine(EQNameColor color)
     }
 }
 
-bool IsMeleeWeapon(const UQInventoryItem_Weapon& item)
-{
-    UClass* actorClass = item.m_activeItemActor.Get();
-    const AQWeapon* defaults = actorClass ? Cast<AQWeapon>(actorClass->GetDefaultObject()) : nullptr;
-    if (!defaults) return false;
-    switch (defaults->m_weaponType)
-    {
-    case QWT_Melee_1Handed:
-    case QWT_Melee_2HandedLight:
-    case QWT_Melee_2HandedHeavy:
-    case QWT_Melee_Fists:
-    case QWT_Kick: return true;
-    default: return false;
-    }
-}
-
 FString BuildWeaponInfoText(const UQInventoryItem_Weapon& item, const UWorld* world, const FString& baseText)
 {
     FString text = baseText;
     if (!text.IsEmpty()) text += "\n";
     const bool stackable = item.m_isStackable;
-    const bool meleeNotStackable = !stackable && IsMeleeWeapon(item);
+    const bool meleeNotStackable = !stackable && item.GetInventoryWeaponType() == QIWT_Melee;
     if (meleeNotStackable)
     {
         // the fraction as a whole percentage, halves upward
@@ -235,7 +197,7 @@ FString AppendModLines(const UQInventoryItem_ModdedWeapon& item, const FString& 
     if (!text.IsEmpty()) text += "\n";
     for (const FQInventoryWeaponMod& entry : item.m_modSetup)
     {
-        if (!IsValidMod(entry)) continue;
+        if (!UQInventoryItem_ModdedWeapon::IsValidMod(entry)) continue;
         text += FString::Printf("%s - %s %s\n", *entry.m_modSlot.ToString(), *UQInventoryItem::GetRarityText(entry.m_itemRarity),
                                 *entry.m_weaponModBlueprint.Get()->GetName());
     }
@@ -253,15 +215,9 @@ FString GetItemInfoText(const UQInventoryItem_Weapon& item, const UWorld* world,
 // ---------------------------------------------------------------------------------------------
 // mods
 
-bool IsValidMod(const FQInventoryWeaponMod& entry)
-{
-    const UClass* cls = entry.m_weaponModBlueprint.Get();
-    return cls && !cls->IsPendingKill() && cls->IsChildOf(UQWeaponModification::StaticClass());
-}
-
 bool HasAnyMod(const UQInventoryItem_ModdedWeapon& item)
 {
-    return item.m_modSetup.ContainsByPredicate([](const FQInventoryWeaponMod& entry) { return IsValidMod(entry); });
+    return item.m_modSetup.ContainsByPredicate([](const FQInventoryWeaponMod& entry) { return UQInventoryItem_ModdedWeapon::IsValidMod(entry); });
 }
 
 bool HasNonEffectModSlot(const UQInventoryItem_ModdedWeapon& item)
@@ -270,37 +226,13 @@ bool HasNonEffectModSlot(const UQInventoryItem_ModdedWeapon& item)
         [](const FQInventoryWeaponMod& entry) { return !entry.m_modSlot.ToString().Contains("effect", ESearchCase::IgnoreCase); });
 }
 
-int32 FindModSlotIndexByType(const UQInventoryItem_ModdedWeapon& item, int32 slotType)
-{
-    if (item.m_modSetup.IsEmpty()) return INDEX_NONE;
-    const char* word = nullptr;
-    switch (slotType)
-    {
-    case 1: word = "effect"; break;
-    case 2: word = "handling"; break;
-    case 3: word = "scope"; break;
-    default: UE_LOG(LogQWeapon, Warning, "UQInventoryItem_ModdedWeapon::FindModSlotIndexByType: unknown slot type"); return INDEX_NONE;
-    }
-    for (int32 i = 0; i < item.m_modSetup.Num(); ++i)
-    {
-        if (item.m_modSetup[i].m_modSlot.ToString().Contains(word, ESearchCase::IgnoreCase)) return i;
-    }
-    return INDEX_NONE;
-}
-
 FQWeaponCardInfo GetWeaponCardInfo(const UQInventoryItem_ModdedWeapon& item)
 {
-    const auto uiTypeOf = [&item](int32 index) {
-        if (index == INDEX_NONE || !IsValidMod(item.m_modSetup[index])) return QWMT_None;
-        const UQWeaponModification* mod = Cast<UQWeaponModification>(item.m_modSetup[index].m_weaponModBlueprint.Get()->GetDefaultObject());
-        return mod ? mod->m_modUIType : QWMT_None;
-    };
     FQWeaponCardInfo info;
     info.m_hasAnyMod = HasAnyMod(item);
-    const int32 effect = FindModSlotIndexByType(item, 1);
-    info.m_effectModUIType = uiTypeOf(effect);
-    info.m_effectModRarity = effect == INDEX_NONE ? QIR_None : item.m_modSetup[effect].m_itemRarity;
-    info.m_handlingModUIType = uiTypeOf(FindModSlotIndexByType(item, 2));
+    info.m_effectModUIType = static_cast<EQWeaponModUIType>(item.GetModUITypeForSlotType(1));
+    info.m_effectModRarity = item.GetModRarityForSlotType(1);
+    info.m_handlingModUIType = static_cast<EQWeaponModUIType>(item.GetModUITypeForSlotType(2));
     info.m_hasNonEffectModSlot = HasNonEffectModSlot(item);
     return info;
 }

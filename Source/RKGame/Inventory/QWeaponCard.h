@@ -68,17 +68,13 @@ FString AppendModLines(const UQInventoryItem_ModdedWeapon& item, const FString& 
 
 // The card's name colour line ("NameColor: White\n", ...; UNKNOWN for a value outside the five).
 FString NameColorLine(EQNameColor color);
-// The melee test of the durability lines: the weapon's class defaults are a melee weapon.
-bool IsMeleeWeapon(const UQInventoryItem_Weapon& item);
 
 // ---- the mods of a modded weapon (read only) -------------------------------------------------
-// The entry names a live weapon modification class.
-bool IsValidMod(const FQInventoryWeaponMod& entry);
+// Some entry holds a valid mod (UQInventoryItem_ModdedWeapon::IsValidMod).
 bool HasAnyMod(const UQInventoryItem_ModdedWeapon& item);
 // Some entry's slot name does not contain "effect" (any case); every entry counts, filled or not.
 bool HasNonEffectModSlot(const UQInventoryItem_ModdedWeapon& item);
-// The first entry whose slot name contains the word of the slot type (1 "effect", 2 "handling",
-// 3 "scope", any case); -1 when none or for another type (logged when the setup is not empty).
-int32 FindModSlotIndexByType(const UQInventoryItem_ModdedWeapon& item, int32 slotType);
+// The kinds and rarity of the effect slot (type 1) and the kind of the handling slot (type 2), as
+// the item's slot-type queries find them.
 FQWeaponCardInfo GetWeaponCardInfo(const UQInventoryItem_ModdedWeapon& item);
 }

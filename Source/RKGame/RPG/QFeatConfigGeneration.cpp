@@ -169,8 +169,8 @@ FString FQFeatConfigGeneration::LerpConfig(const FQS_FeatConfigSet& from, const 
     const bool aNumeric = IsNumericValue(a);
     const bool bNumeric = IsNumericValue(b);
     if (aNumeric != bNumeric)
-        UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::LerpConfig: Error lerping config %s:%d from %s to %s as numeric mismatches!", "", static_cast<int32>(nameHash), *a,
-               *b);
+        UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::LerpConfig: Error lerping config %s:%d from %s to %s as numeric mismatches!", "",
+               static_cast<int32>(nameHash), *a, *b);
     if (!aNumeric || !bNumeric) return a;
     return FString::Printf("%.02f", (1.0f - alpha) * FeatConfigValueToFloat(a) + alpha * FeatConfigValueToFloat(b));
 }

@@ -19,7 +19,8 @@ void FQS_FeatConfigSet::DeclareReflection(FClassBuilder& c)
 
 uint32 FQS_FeatConfigSet::HashConfigName(const FString& configName)
 {
-    return FCrc::StrCrc32Lower(configName);
+    // profiles and records store hashes, never names: the game's own checksum (FCrc::StriHash)
+    return FCrc::StriHash(configName);
 }
 
 int32 FQS_FeatConfigSet::FindConfigIndex(const FString& configName) const

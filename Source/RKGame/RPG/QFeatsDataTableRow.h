@@ -14,8 +14,12 @@ public:
     static void DeclareReflection(FClassBuilder& c);
 
     // The row of the first table [entries opt] that has the feat; null (a warning naming the tables)
-    // when none has it.
+    // when none has it, and null (an error) when that row's trigger or effect text does not nest.
     static const FQS_FeatsDataTableRow* GetByName(FName featName, const TArray<UQDataTable*>& featTables);
+    // Whether the parentheses of a feat text fail to nest with its delimiters (; : |), which open a
+    // level inside a parenthesis and end it at the parenthesis that closes it. True on a fault, with
+    // its description in r_error.
+    static bool CheckFeatStringParentheses(const FString& text, FString& r_error);
 
     FString m_enabling;
     FString m_triggers;

@@ -4,6 +4,7 @@
 // the record both ways (invalid classes kept in the setup, dropped from the record), mounting the
 // setup on the weapon (removals, missing slots, unsupported mods; nothing rebuilt on a client), the
 // slot-type queries, the category override, mod prices and the feats the mods add.
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
 #include "RKGame/Weapons/ModTestSupport.h"
 
 #include "CoreGame/QGameReplicationInfo.h"
@@ -60,40 +61,21 @@ protected:
     void SetUp() override
     {
         FModNetTest::SetUp();
-        Barrel()->m_itemRarityConfigs = {Config(QIR_Common, ConfigTable({{"Damage", "10"}})), Config(QIR_Legendary, ConfigTable({{"Damage", "30"}}))};
-        Grip()->m_itemRarityConfigs = {Config(QIR_Uncommon, ConfigTable({{"Chance", "0.5"}}))};
+        Barrel()->m_itemRarityConfigs = {Config(QIR_Common, m_configTables.Table({{"Damage", "10"}})), Config(QIR_Legendary, m_configTables.Table({{"Damage", "30"}}))};
+        Grip()->m_itemRarityConfigs = {Config(QIR_Uncommon, m_configTables.Table({{"Chance", "0.5"}}))};
     }
     void TearDown() override
     {
         Barrel()->m_itemRarityConfigs.Reset();
         Grip()->m_itemRarityConfigs.Reset();
         for (UObject* object : m_tables) object->RemoveFromRoot();
+        m_configTables.Release();
         FModNetTest::TearDown();
     }
     static UQWeaponModification* Barrel() { return Cast<UQWeaponModification>(UQTestConfigBarrel::StaticClass()->GetDefaultObject()); }
     static UQWeaponModification* Grip() { return Cast<UQWeaponModification>(UQTestConfigGrip::StaticClass()->GetDefaultObject()); }
 
-    UQDataTable* ConfigTable(std::initializer_list<std::pair<const char*, const char*>> rows)
-    {
-        UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
-        table->AddToRoot();
-        m_tables.Add(table);
-        table->SetRowStruct(FQS_FeatConfigsDataTableRow::StaticStruct());
-        for (const auto& [name, value] : rows)
-        {
-            FQS_FeatConfigsDataTableRow row;
-            row.m_value = FString(value);
-            table->AddRow(FName(name), row);
-        }
-        return table;
-    }
-    static FQItemRarityConfig Config(EQItemRarity rarity, UQDataTable* table)
-    {
-        FQItemRarityConfig config;
-        config.m_rarityLevel = rarity;
-        config.m_featConfigsDataTable = table;
-        return config;
-    }
+    static constexpr auto Config = &FFeatConfigTables::Config;
     static FQInventoryWeaponMod Mod(UClass* cls, const char* slot, EQItemRarity rarity, std::initializer_list<std::pair<const char*, const char*>> configs = {})
     {
         FQInventoryWeaponMod mod = Record(cls, slot, configs);
@@ -130,6 +112,7 @@ protected:
     // The record of the item in its inventory.
     static const FQInvItemRepData* RecordOf(const UQInventoryItem* item) { return item->GetRepData(false); }
 
+    FFeatConfigTables m_configTables;
     TArray<UObject*> m_tables;
 };
 

@@ -15,6 +15,12 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
+#include "Inventory/QPickupSkeletalWithMesh.h"
+#include "Inventory/QPickupStatic.h"
+#include "Components/SkeletalMeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/SkeletalMesh.h"
+#include "Engine/StaticMesh.h"
 #include "Loot/QSalvageComponent.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
@@ -529,4 +535,67 @@ TEST_F(QPickupTest, APickupGoesToOnePlayerOnlyWhenTwoReachForIt)
     EXPECT_EQ(Held(UQTestPickupCoin::StaticClass(), 0), 2);
     EXPECT_EQ(Held(UQTestPickupCoin::StaticClass(), 1), 0);
 }
+}
+
+// ---------------------------------------------------------------------------------------------
+// the mesh variants
+
+namespace
+{
+USkeletalMesh* PickupLanternMesh()
+{
+    static USkeletalMesh* mesh = [] {
+        USkeletalMesh* made = NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName("SKM_TestPickupLantern"));
+        made->AddToRoot();
+        made->RefSkeleton.AddBone(FName("Root"), INDEX_NONE, FTransform::Identity);
+        return made;
+    }();
+    return mesh;
+}
+UStaticMesh* PickupCrateMesh()
+{
+    static UStaticMesh* mesh = [] {
+        UStaticMesh* made = NewObject<UStaticMesh>(GetTransientPackage(), UStaticMesh::StaticClass(), FName("SM_TestPickupCrate"));
+        made->AddToRoot();
+        return made;
+    }();
+    return mesh;
+}
+
+// Classes that configure their mesh, as a pickup's script class does.
+class AQTestPickupLantern : public AQPickupSkeletalWithMesh
+{
+    DECLARE_CLASS(AQTestPickupLantern, AQPickupSkeletalWithMesh)
+public:
+    explicit AQTestPickupLantern(const FObjectInitializer& init) : Super(init) { m_pickupSkeletalMesh = PickupLanternMesh(); }
+};
+class AQTestPickupCrate : public AQPickupStatic
+{
+    DECLARE_CLASS(AQTestPickupCrate, AQPickupStatic)
+public:
+    explicit AQTestPickupCrate(const FObjectInitializer& init) : Super(init) { m_pickupStaticMesh = PickupCrateMesh(); }
+};
+}
+
+IMPLEMENT_CLASS(AQTestPickupLantern, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestPickupCrate, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QPickupTest, TheMeshVariantsShowTheMeshTheirClassConfiguresAsTheirRoot)
+{
+    AQTestPickupLantern* skeletal = Place<AQTestPickupLantern>(UQTestPickupCoin::StaticClass(), 1);
+    AQTestPickupCrate* box = Place<AQTestPickupCrate>(UQTestPickupCoin::StaticClass(), 1);
+    ASSERT_NE(skeletal, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(skeletal->m_meshComponent->GetSkeletalMesh(), PickupLanternMesh());
+    EXPECT_EQ(skeletal->GetRootComponent(), skeletal->m_meshComponent);
+    EXPECT_EQ(box->m_meshComponent->GetStaticMesh(), PickupCrateMesh());
+    EXPECT_EQ(box->GetRootComponent(), box->m_meshComponent);
+
+    // a static pickup whose class names no mesh says so; a skeletal one keeps quiet
+    m_log.Clear();
+    Place<AQPickupSkeletalWithMesh>(UQTestPickupCoin::StaticClass(), 1);
+    EXPECT_FALSE(m_log.Contains("SetSkeletalMesh", "LogQInventory"));
+    AQPickupStatic* bare = Place<AQPickupStatic>(UQTestPickupCoin::StaticClass(), 1);
+    EXPECT_TRUE(m_log.Contains("AQPickupStatic::SetStaticMesh: No mesh!", "LogQInventory", ELogVerbosity::Warning));
+    EXPECT_EQ(bare->m_meshComponent->GetStaticMesh(), nullptr);
 }

@@ -3,6 +3,7 @@
 // dedicated server), the mod meshes at their sockets, the icon a player sees and the level test,
 // and a weapon taken by a client over the network only within reach and sight.
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
 
 #include "Components/QActorLevelComponentStatic.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -263,15 +264,6 @@ IMPLEMENT_CLASS(AQTestWeaponPickupInventory, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
-FQInventoryWeaponMod WeaponPickupMod(const char* slot, UClass* modClass, EQItemRarity rarity = QIR_Common)
-{
-    FQInventoryWeaponMod entry;
-    entry.m_modSlot = FName(slot);
-    entry.m_weaponModBlueprint = modClass;
-    entry.m_itemRarity = rarity;
-    return entry;
-}
-
 class QPickupWeaponTest : public FInteractionSensorNetTest
 {
 protected:
@@ -303,13 +295,8 @@ protected:
     }
     static FQInvItemRepData RifleRecord(FName variation = NAME_None, uint16 level = 0)
     {
-        FQInvItemRepData record;
-        record.m_itemBlueprintAsset = UQTestWeaponPickupRifleItem::StaticClass();
-        record.m_itemRarity = QIR_Rare;
-        record.m_materialVariation = variation;
-        record.m_itemLevel = level;
-        record.m_weaponMods = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare)};
-        return record;
+        return MakeWeaponRecord(UQTestWeaponPickupRifleItem::StaticClass(), QIR_Rare, {MakeWeaponModEntry("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare)},
+                                variation, level);
     }
     static FQInvItemRepData RifleRecordWithoutMods()
     {
@@ -357,7 +344,7 @@ TEST_F(QPickupWeaponTest, SetupWeaponItemAppliesAFreshRecordOfTheWeapon)
     EXPECT_TRUE(record.m_materialVariation.IsNone());
     EXPECT_EQ(pickup->m_meshComponent->GetSkeletalMesh(), WeaponPickupRifleMesh()) << "the server keeps the weapon's base mesh";
 
-    const TArray<FQInventoryWeaponMod> mods = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Legendary), WeaponPickupMod("Muzzle", nullptr)};
+    const TArray<FQInventoryWeaponMod> mods = {MakeWeaponModEntry("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Legendary), MakeWeaponModEntry("Muzzle", nullptr)};
     pickup->SetupWeaponItem(UQTestWeaponPickupRifleItem::StaticClass(), 65536 + 2, mods, 1.0f, QIR_Common);
     ASSERT_EQ(record.m_weaponMods.Num(), 2);
     EXPECT_EQ(record.m_weaponMods[0].m_modSlot, FName("Scope"));
@@ -427,8 +414,8 @@ TEST_F(QPickupWeaponTest, ModMeshesHangAtTheirSocketsOnTheirParentSlotsMeshAndEa
     UQTestWeaponPickupRifleItem* rifle = NewObject<UQTestWeaponPickupRifleItem>();
     rifle->m_materialVariation = NAME_WeaponPickupDesert;
     // the muzzle comes first: its parent slot (the scope) has no mesh yet the first time
-    rifle->m_modSetup = {WeaponPickupMod("Muzzle", UQTestWeaponPickupMuzzle::StaticClass()), WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare),
-                         WeaponPickupMod("Laser", UQTestWeaponPickupLaser::StaticClass()), WeaponPickupMod("Grip", UQTestWeaponPickupGrip::StaticClass()), WeaponPickupMod("Stock", nullptr)};
+    rifle->m_modSetup = {MakeWeaponModEntry("Muzzle", UQTestWeaponPickupMuzzle::StaticClass()), MakeWeaponModEntry("Scope", UQTestWeaponPickupScope::StaticClass(), QIR_Rare),
+                         MakeWeaponModEntry("Laser", UQTestWeaponPickupLaser::StaticClass()), MakeWeaponModEntry("Grip", UQTestWeaponPickupGrip::StaticClass()), MakeWeaponModEntry("Stock", nullptr)};
     copy->SetupModMeshes(rifle);
 
     const auto entryOf = [copy](const char* slot) -> USkeletalMeshComponent* {
@@ -471,7 +458,7 @@ TEST_F(QPickupWeaponTest, ModMeshesHangAtTheirSocketsOnTheirParentSlotsMeshAndEa
     EXPECT_EQ(muzzle->GetAttachSocketName(), FName("MuzzleSocket_Scoped"));
 
     // fewer mods: the other slots keep their components, empty
-    rifle->m_modSetup = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass())};
+    rifle->m_modSetup = {MakeWeaponModEntry("Scope", UQTestWeaponPickupScope::StaticClass())};
     copy->SetupModMeshes(rifle);
     EXPECT_EQ(copy->m_modMeshes.Num(), 3);
     EXPECT_EQ(entryOf("Muzzle"), muzzle);
@@ -486,7 +473,7 @@ TEST_F(QPickupWeaponTest, ModMeshesNeedTheBlueprintsComponentAndAModdableWeapon)
     ASSERT_NE(copy, nullptr);
     copy->m_givesModMeshes = false;
     UQTestWeaponPickupRifleItem* rifle = NewObject<UQTestWeaponPickupRifleItem>();
-    rifle->m_modSetup = {WeaponPickupMod("Scope", UQTestWeaponPickupScope::StaticClass())};
+    rifle->m_modSetup = {MakeWeaponModEntry("Scope", UQTestWeaponPickupScope::StaticClass())};
     m_log.Clear();
     copy->SetupModMeshes(rifle);
     EXPECT_TRUE(m_log.Contains("AQPickupWeapon::SetupModMeshes: " + copy->GetName() + ": no mod slot mesh returned by CreateModSlotMeshComponent", "LogQWeapon",
@@ -495,7 +482,7 @@ TEST_F(QPickupWeaponTest, ModMeshesNeedTheBlueprintsComponentAndAModdableWeapon)
     EXPECT_EQ(copy->m_modMeshes[0].m_mesh, nullptr);
 
     UQTestWeaponPickupPlainRifleItem* plain = NewObject<UQTestWeaponPickupPlainRifleItem>();
-    plain->m_modSetup = {WeaponPickupMod("Laser", UQTestWeaponPickupLaser::StaticClass())};
+    plain->m_modSetup = {MakeWeaponModEntry("Laser", UQTestWeaponPickupLaser::StaticClass())};
     copy->m_givesModMeshes = true;
     m_log.Clear();
     copy->SetupModMeshes(plain);

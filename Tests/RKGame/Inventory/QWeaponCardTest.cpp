@@ -2,6 +2,7 @@
 // defaults with the item's feats for the call only; each statistic's line; the card text of weapons
 // and modded weapons; and the mod summary of a modded weapon.
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
 #include "RKGame/TestSupport/WeaponPowerTableScope.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
@@ -181,15 +182,6 @@ std::string WeaponCardStr(const FString& text)
     return std::string(*text);
 }
 
-FQInventoryWeaponMod WeaponCardMod(const char* slot, UClass* modClass, EQItemRarity rarity = QIR_Common)
-{
-    FQInventoryWeaponMod entry;
-    entry.m_modSlot = FName(slot);
-    entry.m_weaponModBlueprint = modClass;
-    entry.m_itemRarity = rarity;
-    return entry;
-}
-
 class QWeaponCardTest : public FWeaponNetTest
 {
 protected:
@@ -212,14 +204,12 @@ protected:
         m_powerTable = std::make_unique<FWeaponPowerTableScope>(ServerWorld(), false);
         ASSERT_TRUE(m_powerTable->IsReady());
     }
+    // An item in the player's inventory; the crossbow's item says it is a ranged weapon.
     template <typename T = UQTestCardWeapon>
     T* MakeItem(UClass* weaponClass, EQItemRarity rarity = QIR_Rare)
     {
-        T* item = NewObject<T>(ServerPawn(0)->GetInventory());
-        item->m_activeItemActor = weaponClass;
-        item->m_weaponRarity = rarity;
-        item->m_itemCount = 1;
-        return item;
+        const QE_InventoryWeaponType type = weaponClass == AQTestCardCrossbow::StaticClass() ? QIWT_Ranged : QIWT_Melee;
+        return MakeWeaponItem<T>(ServerPawn(0)->GetInventory(), weaponClass, rarity, type);
     }
     // What the card puts after the statistics: power, name colour, appearance.
     static FString ClosingLines(const UQInventoryItem_Weapon& item)
@@ -238,7 +228,7 @@ protected:
 TEST_F(QWeaponCardTest, TheLiveWeaponAnswersAndWithoutItTheClassDefaultsAnswerWithTheItemsFeatsForTheCallOnly)
 {
     UQTestCardModdedWeapon* item = MakeItem<UQTestCardModdedWeapon>(AQTestCardAxe::StaticClass());
-    item->m_modSetup = {WeaponCardMod("Effect", UQTestCardFireMod::StaticClass()), WeaponCardMod("Handling", UQTestCardPawnMod::StaticClass()), WeaponCardMod("Scope", nullptr)};
+    item->m_modSetup = {MakeWeaponModEntry("Effect", UQTestCardFireMod::StaticClass()), MakeWeaponModEntry("Handling", UQTestCardPawnMod::StaticClass()), MakeWeaponModEntry("Scope", nullptr)};
     AQTestCardAxe* live = SpawnWeapon<AQTestCardAxe>(ServerPawn(0));
     live->m_additionalWeaponStats = {FText::FromString("Notched")};
     live->SetInventoryItem(item);
@@ -261,6 +251,7 @@ TEST_F(QWeaponCardTest, TheLiveWeaponAnswersAndWithoutItTheClassDefaultsAnswerWi
     EXPECT_EQ(WeaponCardStr(stats.FindRef(QWeaponCard::DualWieldableStat).ToString()), "false");
     const AQWeapon* defaults = Cast<AQWeapon>(AQTestCardAxe::StaticClass()->GetDefaultObject());
     EXPECT_TRUE(defaults->m_featsComponent->m_feats.IsEmpty()) << "the shared defaults keep nothing of the item";
+    EXPECT_EQ(defaults->m_featsComponent->m_gameplayAttributeComponent, nullptr) << "nor the attribute component it was lent";
 
     // another item of the class sees only its own feats
     UQTestCardWeapon* plain = MakeItem(AQTestCardAxe::StaticClass());
@@ -355,23 +346,26 @@ TEST_F(QWeaponCardTest, TheCardTextShowsDurabilityForMeleeWeaponsThatDoNotStackA
     {
         const char* Name;
         UClass* Weapon;
+        QE_InventoryWeaponType Type;  // what the item says it is decides, not the weapon class
         bool Stackable;
         bool OneHanded;
         float Durability;
         const char* Middle;
     };
     const FCase cases[] = {
-        {"a melee weapon", AQTestCardBlade::StaticClass(), false, true, 0.735f,
+        {"a melee weapon", AQTestCardBlade::StaticClass(), QIWT_Melee, false, true, 0.735f,
          "Current Durability: 74%\nBalanced\nDamage: 120\nDurability: 100\n\nOne Handed\n"},
-        {"durability to the nearest percent, halves upward", AQTestCardBlade::StaticClass(), false, true, 0.125f,
+        {"durability to the nearest percent, halves upward", AQTestCardBlade::StaticClass(), QIWT_Melee, false, true, 0.125f,
          "Current Durability: 13%\nBalanced\nDamage: 120\nDurability: 100\n\nOne Handed\n"},
-        {"a melee weapon that stacks", AQTestCardBlade::StaticClass(), true, true, 0.5f, "Balanced\nDamage: 120\nProjectile Speed: 45\n\nOne Handed\n"},
-        {"a ranged weapon", AQTestCardCrossbow::StaticClass(), false, false, 0.5f, "Balanced\nDamage: 120\n\nTwo Handed\n"},
+        {"a melee weapon that stacks", AQTestCardBlade::StaticClass(), QIWT_Melee, true, true, 0.5f, "Balanced\nDamage: 120\nProjectile Speed: 45\n\nOne Handed\n"},
+        {"a ranged weapon", AQTestCardCrossbow::StaticClass(), QIWT_Ranged, false, false, 0.5f, "Balanced\nDamage: 120\n\nTwo Handed\n"},
+        {"a grenade item of a melee weapon class", AQTestCardBlade::StaticClass(), QIWT_Grenade, false, true, 0.5f, "Balanced\nDamage: 120\n\nOne Handed\n"},
     };
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.Name);
         UQTestCardWeapon* item = MakeItem(c.Weapon);
+        item->m_inventoryWeaponType = c.Type;
         item->m_isStackable = c.Stackable;
         item->m_oneHanded = c.OneHanded;
         item->SetCurrentDurabilityPercentage(c.Durability, false);
@@ -401,9 +395,10 @@ TEST_F(QWeaponCardTest, TheCardTextEndsWithThePowerTheNameColourAndTheAppearance
         const FString closing = FString("\nTwo Handed\n\n") + c.Lines + FString::Printf("AppearanceLevel: %d\n", item->GetAppearanceLevel() + 1);
         EXPECT_TRUE(text.EndsWith(closing, ESearchCase::CaseSensitive)) << *text;
     }
-    // without a weapon behind the item: no statistics, the closing lines all the same
+    // without a weapon behind the (melee) item: no statistics, its durability and the closing lines
     UQTestCardWeapon* item = MakeItem(AQEquippableActor::StaticClass(), QIR_Rare);
-    const FString expected = BaseText(*item) + "\n\n" + FString::Printf("PowerValue: 30\nNameColor: Blue\nAppearanceLevel: %d\n", item->GetAppearanceLevel() + 1);
+    const FString expected = BaseText(*item) + "\nCurrent Durability: 100%\n\n" +
+                             FString::Printf("PowerValue: 30\nNameColor: Blue\nAppearanceLevel: %d\n", item->GetAppearanceLevel() + 1);
     EXPECT_EQ(WeaponCardStr(QWeaponCard::GetItemInfoText(*item, ServerWorld(), 0.0f, 0.0f)), WeaponCardStr(expected));
 }
 
@@ -411,8 +406,8 @@ TEST_F(QWeaponCardTest, AModdedWeaponsCardEndsWithOneLinePerModInSetupOrder)
 {
     UQTestCardModdedWeapon* item = MakeItem<UQTestCardModdedWeapon>(AQTestCardCrossbow::StaticClass());
     item->m_oneHanded = false;
-    item->m_modSetup = {WeaponCardMod("Effect", UQTestCardFireMod::StaticClass(), QIR_Rare), WeaponCardMod("Handling", nullptr, QIR_Legendary),
-                        WeaponCardMod("Scope", UQTestCardShockMod::StaticClass())};
+    item->m_modSetup = {MakeWeaponModEntry("Effect", UQTestCardFireMod::StaticClass(), QIR_Rare), MakeWeaponModEntry("Handling", nullptr, QIR_Legendary),
+                        MakeWeaponModEntry("Scope", UQTestCardShockMod::StaticClass())};
     const FString text = QWeaponCard::GetItemInfoText(*item, ServerWorld(), 0.0f, 0.0f);
     const FString weaponPart = BaseText(*item) + "\nBalanced\nDamage: 120\n\nTwo Handed\n" + ClosingLines(*item);
     EXPECT_EQ(WeaponCardStr(text), WeaponCardStr(weaponPart + "\nEffect - Rare QTestCardFireMod\nScope - Common QTestCardShockMod\n"));
@@ -435,13 +430,13 @@ TEST_F(QWeaponCardTest, TheModSummaryReadsTheEffectAndHandlingSlotsAndChangesNot
     };
     const FCase cases[] = {
         {"no setup", {}, false, false, QWMT_None, QIR_None, QWMT_None},
-        {"an empty effect slot keeps its rarity", {WeaponCardMod("Effect", nullptr, QIR_Rare)}, false, false, QWMT_None, QIR_Rare, QWMT_None},
-        {"effect slots only, any case", {WeaponCardMod("Effect", UQTestCardFireMod::StaticClass(), QIR_Unique), WeaponCardMod("SECOND_EFFECT", nullptr)}, true, false,
+        {"an empty effect slot keeps its rarity", {MakeWeaponModEntry("Effect", nullptr, QIR_Rare)}, false, false, QWMT_None, QIR_Rare, QWMT_None},
+        {"effect slots only, any case", {MakeWeaponModEntry("Effect", UQTestCardFireMod::StaticClass(), QIR_Unique), MakeWeaponModEntry("SECOND_EFFECT", nullptr)}, true, false,
          QWMT_Fire, QIR_Unique, QWMT_None},
-        {"and a handling slot", {WeaponCardMod("Effect", UQTestCardFireMod::StaticClass()), WeaponCardMod("HandlingGrip", UQTestCardShockMod::StaticClass())}, true, true,
+        {"and a handling slot", {MakeWeaponModEntry("Effect", UQTestCardFireMod::StaticClass()), MakeWeaponModEntry("HandlingGrip", UQTestCardShockMod::StaticClass())}, true, true,
          QWMT_Fire, QIR_Common, QWMT_Shock},
-        {"a mod in neither slot", {WeaponCardMod("Scope", UQTestCardShockMod::StaticClass())}, true, true, QWMT_None, QIR_None, QWMT_None},
-        {"a class that is no mod", {WeaponCardMod("Effect", UQTestCardWeapon::StaticClass(), QIR_Uncommon)}, false, false, QWMT_None, QIR_Uncommon, QWMT_None},
+        {"a mod in neither slot", {MakeWeaponModEntry("Scope", UQTestCardShockMod::StaticClass())}, true, true, QWMT_None, QIR_None, QWMT_None},
+        {"a class that is no mod", {MakeWeaponModEntry("Effect", UQTestCardWeapon::StaticClass(), QIR_Uncommon)}, false, false, QWMT_None, QIR_Uncommon, QWMT_None},
     };
     for (const FCase& c : cases)
     {
@@ -457,10 +452,10 @@ TEST_F(QWeaponCardTest, TheModSummaryReadsTheEffectAndHandlingSlotsAndChangesNot
         EXPECT_EQ(item->m_modSetup.Num(), c.Setup.Num());
     }
     UQTestCardModdedWeapon* item = MakeItem<UQTestCardModdedWeapon>(AQTestCardCrossbow::StaticClass());
-    item->m_modSetup = {WeaponCardMod("Effect", nullptr)};
+    item->m_modSetup = {MakeWeaponModEntry("Effect", nullptr)};
     m_log.Clear();
-    EXPECT_EQ(QWeaponCard::FindModSlotIndexByType(*item, 4), INDEX_NONE);
+    EXPECT_EQ(item->FindModSlotIndexByType(4), INDEX_NONE);
     EXPECT_TRUE(m_log.Contains("unknown slot type", "LogQWeapon"));
-    EXPECT_EQ(QWeaponCard::FindModSlotIndexByType(*item, 1), 0);
+    EXPECT_EQ(item->FindModSlotIndexByType(1), 0);
 }
 }

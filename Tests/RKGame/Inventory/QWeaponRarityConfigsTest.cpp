@@ -2,6 +2,8 @@
 // expected-name filter, values kept while they fit, the blend of the neighbouring rarity tables
 // (including extrapolation), the fallback of zeros, and that a failed generation never leaves half a
 // set behind.
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
+
 #include "Core/Logging/LogCapture.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "DataTable/QDataTable.h"
@@ -31,28 +33,7 @@ protected:
         for (UObject* object : m_rooted) object->RemoveFromRoot();
     }
 
-    // A configuration table of rows name=value.
-    UQDataTable* ConfigTable(std::initializer_list<std::pair<const char*, const char*>> rows)
-    {
-        UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
-        table->AddToRoot();
-        m_rooted.Add(table);
-        table->SetRowStruct(FQS_FeatConfigsDataTableRow::StaticStruct());
-        for (const auto& [name, value] : rows)
-        {
-            FQS_FeatConfigsDataTableRow row;
-            row.m_value = FString(value);
-            table->AddRow(FName(name), row);
-        }
-        return table;
-    }
-    static FQItemRarityConfig Config(EQItemRarity rarity, UQDataTable* table)
-    {
-        FQItemRarityConfig config;
-        config.m_rarityLevel = rarity;
-        config.m_featConfigsDataTable = table;
-        return config;
-    }
+    static constexpr auto Config = &FFeatConfigTables::Config;
     static FString Value(const FQS_FeatConfigSet& set, const char* name)
     {
         const int32 index = FQFeatConfigGeneration::FindConfigIndex(set, Hash(name));
@@ -60,13 +41,14 @@ protected:
     }
 
     FLogCapture m_log;
+    FFeatConfigTables m_configTables;
     TArray<UObject*> m_rooted;
 };
 
 TEST_F(QWeaponRarityConfigsTest, GenerateConfigsReadsFixedValuesRangesAndTexts)
 {
     FMath::RandInit(7);
-    UQDataTable* table = ConfigTable({{"Fixed", "7"}, {"Word", "fire"}, {"Range", "10:20"}, {"Reversed", "20:10"}, {"Empty", ""}, {"Three", "1:2:3"}});
+    UQDataTable* table = m_configTables.Table({{"Fixed", "7"}, {"Word", "fire"}, {"Range", "10:20"}, {"Reversed", "20:10"}, {"Empty", ""}, {"Three", "1:2:3"}});
     FQS_FeatConfigSet set;
     ASSERT_TRUE(FQFeatConfigGeneration::GenerateConfigs(table, set, nullptr));
     EXPECT_EQ(Value(set, "fixed"), "7.00") << "names hash without regard to case";
@@ -83,9 +65,21 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsReadsFixedValuesRangesAndTexts)
     EXPECT_EQ(Hash("abc"), Hash("ABC"));
 }
 
+TEST_F(QWeaponRarityConfigsTest, ConfigurationNamesHashAsTheGamesSavedRecordsHaveThem)
+{
+    // profiles and records keep hashes, never names: the game's own case-insensitive checksum
+    EXPECT_EQ(Hash("abc"), 0xC05C9C7Bu);
+    EXPECT_EQ(Hash("ABC"), 0xC05C9C7Bu);
+    EXPECT_EQ(Hash(""), 0u);
+    FQS_FeatConfigSet set;
+    set.SetConfigValue("Damage", FText::FromString("5"));
+    EXPECT_EQ(set.FindConfigIndex(FString("DAMAGE")), 0);
+    EXPECT_EQ(set.m_configs[0].m_configNameHash, Hash("damage"));
+}
+
 TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpectedOnes)
 {
-    UQDataTable* table = ConfigTable({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
+    UQDataTable* table = m_configTables.Table({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
     FQS_FeatConfigSet set;
     set.SetConfigValue("Damage", FText::FromString("12.5"));   // fits: stays, re-printed
     set.SetConfigValue("Chance", FText::FromString("0.9"));    // does not fit: drawn anew
@@ -112,10 +106,10 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpe
 
 TEST_F(QWeaponRarityConfigsTest, TheRarityPicksItsTableOrMixesTheNeighbours)
 {
-    UQDataTable* common = ConfigTable({{"Damage", "10"}, {"CommonOnly", "1"}});
-    UQDataTable* uncommon = ConfigTable({{"Damage", "15"}});
-    UQDataTable* rare = ConfigTable({{"Damage", "20"}});
-    UQDataTable* legendary = ConfigTable({{"Damage", "30"}, {"LegendaryOnly", "4"}});
+    UQDataTable* common = m_configTables.Table({{"Damage", "10"}, {"CommonOnly", "1"}});
+    UQDataTable* uncommon = m_configTables.Table({{"Damage", "15"}});
+    UQDataTable* rare = m_configTables.Table({{"Damage", "20"}});
+    UQDataTable* legendary = m_configTables.Table({{"Damage", "30"}, {"LegendaryOnly", "4"}});
     const TSet<uint32> expected{Hash("Damage"), Hash("CommonOnly"), Hash("LegendaryOnly")};
     const struct
     {
@@ -149,8 +143,8 @@ TEST_F(QWeaponRarityConfigsTest, TheRarityPicksItsTableOrMixesTheNeighbours)
 
 TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
 {
-    UQDataTable* common = ConfigTable({{"Damage", "10:20"}});
-    UQDataTable* legendary = ConfigTable({{"Damage", "30:40"}});
+    UQDataTable* common = m_configTables.Table({{"Damage", "10:20"}});
+    UQDataTable* legendary = m_configTables.Table({{"Damage", "30:40"}});
     const TSet<uint32> expected{Hash("Damage")};
     FQS_FeatConfigSet set;
     set.SetConfigValue("Damage", FText::FromString("11"));
@@ -167,7 +161,7 @@ TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
 
 TEST_F(QWeaponRarityConfigsTest, WhatCanNotBeGeneratedBecomesAWholeSetOfZeros)
 {
-    UQDataTable* uncommon = ConfigTable({{"Damage", "15"}, {"Chance", "0.5"}});
+    UQDataTable* uncommon = m_configTables.Table({{"Damage", "15"}, {"Chance", "0.5"}});
     UQDataTable* items = NewObject<UQDataTable>(GetTransientPackage());
     items->SetRowStruct(FQItemDataTable::StaticStruct());
     const TSet<uint32> expected{Hash("Damage"), Hash("Chance")};
@@ -260,5 +254,61 @@ TEST_F(QWeaponRarityConfigsTest, ExpectedNamesComeFromFeatTextsAndTheFeatsTheyNa
     EXPECT_EQ(braces.Num(), 2);
     EXPECT_TRUE(braces.Contains(Hash("Chance")));
     EXPECT_EQ(m_log.Count("FQS_FeatConfigSet::ExtractConfigHashes: badly formatted text (no matching }): % and {broken", "LogQWeapon", ELogVerbosity::Warning), 1);
+}
+
+TEST_F(QWeaponRarityConfigsTest, AFeatRowWhoseTriggerOrEffectTextDoesNotNestIsRefused)
+{
+    const struct
+    {
+        const char* Text;
+        const char* Error;  // null: passes
+    } checks[] = {
+        {"Hit(CC(a)|CC(b));Kill()", nullptr},
+        {"", nullptr},
+        {"Hit(CC(a)", "missing outer closing parenthesis"},
+        {"Hit())", "unrelated closing parenthesis"},
+        {"Hit(a|b(c|d))", "missing closing parenthesis before |"},
+        {"Hit(a|b", "delimiter/parenthesis mismatch"},
+    };
+    for (const auto& c : checks)
+    {
+        SCOPED_TRACE(c.Text);
+        FString error("stale");
+        EXPECT_EQ(FQS_FeatsDataTableRow::CheckFeatStringParentheses(FString(c.Text), error), c.Error != nullptr);
+        if (c.Error)
+        {
+            EXPECT_EQ(error, FString(c.Error));
+        }
+    }
+
+    UQDataTable* broken = NewObject<UQDataTable>(GetTransientPackage(), UQDataTable::StaticClass(), FName("BrokenFeats"));
+    broken->AddToRoot();
+    m_rooted.Add(broken);
+    broken->SetRowStruct(FQS_FeatsDataTableRow::StaticStruct());
+    FQS_FeatsDataTableRow badTrigger;
+    badTrigger.m_triggers = "Hit(CC(a)";
+    broken->AddRow(FName("BadTrigger"), badTrigger);
+    FQS_FeatsDataTableRow badEffect;
+    badEffect.m_effects = "AM(Damage +5%))";
+    badEffect.m_enabling = "CC((";  // not checked
+    broken->AddRow(FName("BadEffect"), badEffect);
+    FQS_FeatsDataTableRow fine;
+    fine.m_triggers = "Hit()";
+    UQDataTable* sound = NewObject<UQDataTable>(GetTransientPackage());
+    sound->AddToRoot();
+    m_rooted.Add(sound);
+    sound->SetRowStruct(FQS_FeatsDataTableRow::StaticStruct());
+    sound->AddRow(FName("BadTrigger"), fine);
+
+    // the first table with the row decides: a later sound row is not looked for
+    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("BadTrigger"), {broken, sound}), nullptr);
+    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() error in feat BrokenFeats:BadTrigger in imported string m_triggers: missing outer closing parenthesis",
+                          "LogQFeat", ELogVerbosity::Error),
+              1);
+    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("BadEffect"), {broken}), nullptr);
+    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() error in feat BrokenFeats:BadEffect in imported string m_effects: unrelated closing parenthesis",
+                          "LogQFeat", ELogVerbosity::Error),
+              1);
+    EXPECT_NE(FQS_FeatsDataTableRow::GetByName(FName("BadTrigger"), {sound, broken}), nullptr);
 }
 }  // namespace

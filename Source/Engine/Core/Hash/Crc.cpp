@@ -117,3 +117,49 @@ uint32 FCrc::StrCrc32Lower(const FString& text)
     // FString lowers ASCII only: names are ASCII, and other bytes must hash as they are.
     return StrCrc32(*text.ToLower());
 }
+
+namespace
+{
+struct FStriHashTable
+{
+    uint32 m_crc[256];
+    constexpr FStriHashTable() : m_crc{}
+    {
+        for (uint32 i = 0; i < 256; ++i)
+        {
+            uint32 value = i << 24;
+            for (int32 bit = 0; bit < 8; ++bit) value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : (value << 1);
+            m_crc[i] = value;
+        }
+    }
+};
+constexpr FStriHashTable StriHashTable;
+
+uint32 StriHashUnit(uint32 hash, uint16 unit)
+{
+    if (unit >= 'a' && unit <= 'z') unit = static_cast<uint16>(unit - 'a' + 'A');
+    hash = (hash >> 8) ^ StriHashTable.m_crc[(hash ^ (unit & 0xFF)) & 0xFF];
+    hash = (hash >> 8) ^ StriHashTable.m_crc[(hash ^ (unit >> 8)) & 0xFF];
+    return hash;
+}
+}
+
+uint32 FCrc::StriHash(const FString& text)
+{
+    uint32 hash = 0;
+    const char* chars = *text;
+    const uint8* p = reinterpret_cast<const uint8*>(chars);
+    const uint8* end = p + std::strlen(chars);
+    while (p < end)
+    {
+        uint32 codePoint = DecodeUtf8(p, end);
+        if (codePoint > 0xFFFF)
+        {
+            codePoint -= 0x10000;
+            hash = StriHashUnit(hash, static_cast<uint16>(0xD800 + (codePoint >> 10)));
+            codePoint = 0xDC00 + (codePoint & 0x3FF);
+        }
+        hash = StriHashUnit(hash, static_cast<uint16>(codePoint));
+    }
+    return hash;
+}

@@ -22,4 +22,11 @@ struct FCrc
     // The game's name hash: StrCrc32 of the lower-cased text, 0 for empty text, so that
     // "ABC" and "abc" name the same thing.
     static uint32 StrCrc32Lower(const FString& text);
+
+    // The older case-insensitive name checksum that saved records of quest ids and feat
+    // configuration names are keyed by: a CRC over the most-significant-bit-first table of
+    // polynomial 0x04C11DB7, fed like a reflected CRC with each upper-cased 16-bit unit as its low
+    // byte and then its high byte; no inversion, so the empty text hashes to 0. Only ASCII letters
+    // are upper-cased (names are ASCII).
+    static uint32 StriHash(const FString& text);
 };

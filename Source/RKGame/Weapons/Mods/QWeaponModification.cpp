@@ -172,20 +172,34 @@ USkeletalMeshComponent* UQWeaponModification::GetModMeshComponent() const
     return m_currentWeapon->m_mesh;
 }
 
-void UQWeaponModification::GetMaterialsForAppearance(int32 appearanceLevel, FName materialVariation, TArray<UMaterialInterface*>& r_materials) const
+void QCollectAppearanceMaterials(EQAppearanceMaterialOwner ownerKind, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
+                                 const std::function<UMaterialInterface*(int32)>& materialAt, TArray<UMaterialInterface*>& r_materials)
 {
-    for (int32 index = 0; index < m_numAppearanceMaterials; ++index)
+    for (int32 index = 0; index < count; ++index)
     {
-        if (UMaterialInterface* material = GetMaterialForAppearance(appearanceLevel, materialVariation, index))
+        if (UMaterialInterface* material = materialAt(index))
         {
             r_materials.Add(material);
             continue;
         }
-        UE_LOG(LogQWeapon, Error,
-               "UQWeaponModification::GetMaterialsForAppearance: Mod %s has material variation %s for level %d but no material was specified by "
-               "GetMaterialForAppearance for material %d",
-               *GetName(), *materialVariation.ToString(), appearanceLevel, index);
+        if (ownerKind == EQAppearanceMaterialOwner::WeaponItem)
+            UE_LOG(LogQWeapon, Error,
+                   "UQInventoryItem_Weapon::GetMaterialsForAppearance: Weapon %s has material variation %s for level %d but no material was specified by "
+                   "GetMaterialForAppearance for material %d",
+                   *ownerName, *materialVariation.ToString(), appearanceLevel, index);
+        else
+            UE_LOG(LogQWeapon, Error,
+                   "UQWeaponModification::GetMaterialsForAppearance: Mod %s has material variation %s for level %d but no material was specified by "
+                   "GetMaterialForAppearance for material %d",
+                   *ownerName, *materialVariation.ToString(), appearanceLevel, index);
     }
+}
+
+void UQWeaponModification::GetMaterialsForAppearance(int32 appearanceLevel, FName materialVariation, TArray<UMaterialInterface*>& r_materials) const
+{
+    QCollectAppearanceMaterials(
+        EQAppearanceMaterialOwner::WeaponMod, GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
+        [this, appearanceLevel, materialVariation](int32 index) { return GetMaterialForAppearance(appearanceLevel, materialVariation, index); }, r_materials);
 }
 
 FText UQWeaponModification::GetAdjective(int32 rarity) const
