@@ -174,6 +174,8 @@ TEST_F(QAIThrowAndMontageReplicationTest, AFloatersLongThrowAndAScriptedMontageA
     record->m_isValidTarget = true;
     record->m_isInSight = true;
     record->m_isSpotted = true;
+    record->m_lastSensedTime = record->m_lastSeenTime = ServerWorld()->GetTimeSeconds();
+    record->m_lastSensedLocation = target->GetActorLocation();
     controller->GetBehaviorComponent()->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = target;
     controller->GetBehaviorComponent()->RunBehavior(&ThrowRepFactory, FQS_AIBehaviorCreationData());
     ASSERT_NE(g_throwRepNode, nullptr);
