@@ -627,13 +627,7 @@ TEST_F(QPawnAIAppearanceTest, ADeadPawnDropsItsWeaponOnceWithTheTimeoutInWholeSe
 TEST_F(QPawnAIAppearanceTest, AHumanTurnedIntoAZombieSwitchesRowWeaponTeamAndEnemyType)
 {
     // no player is near: the director's despawn step would take the pawn back while it turns
-    const uint8 spawningMode = GQAISpawningMode;
-    GQAISpawningMode = QAISpawningMode_Automation;
-    struct FRestore
-    {
-        uint8 mode;
-        ~FRestore() { GQAISpawningMode = mode; }
-    } restore{spawningMode};
+    const FScopedAISpawningMode automation(QAISpawningMode_Automation);
     AQAppearanceTestAI* pawn = SpawnFromPool();
     ASSERT_NE(pawn, nullptr);
     TickFrames(2);
