@@ -228,6 +228,57 @@ TEST_F(QSpawnRuleEvaluationTest, DrawsFollowTheDepthFirstOrderOfTheTree)
     EXPECT_EQ(Evaluate(rule, 42).m_additionalVoiceOverString, "c");
 }
 
+TEST_F(QSpawnRuleEvaluationTest, AWholeLookFollowsFromTheSeedAsDrawnOutside)
+{
+    // body: one of three; then a weighted gender or voice; then a hat or a cap with its colour.
+    // The looks below were worked out from the golden draws above (first % 3, second % 1001, third % 2).
+    USkeletalMesh* bodies[] = {Mesh("SK_GoldBodyA"), Mesh("SK_GoldBodyB"), Mesh("SK_GoldBodyC")};
+    USkeletalMesh* hat = Mesh("SK_GoldHat");
+    USkeletalMesh* cap = Mesh("SK_GoldCap");
+    UMaterialInterface* red = Material("M_GoldRed");
+    UMaterialInterface* blue = Material("M_GoldBlue");
+    UQSpawnRuleEvaluationNodeSetter* female = Node<UQSpawnRuleEvaluationNodeSetter>();
+    female->m_property = 1;
+    female->m_isFemaleValue = 1;
+    UQSpawnRule* rule = Rule(Condition(
+        1, {},
+        {{Node<UQSpawnRuleEvaluationNodePickOne>({{SetMesh(bodies[0])}, {SetMesh(bodies[1])}, {SetMesh(bodies[2])}})},
+         {Condition(0, {500, 1000}, {{female}, {Voice("Gruff")}})},
+         {Node<UQSpawnRuleEvaluationNodePickOne>({{Attach(hat, 1, QCBP_Hat, {{SetMaterial(red, 0)}})}, {Attach(cap, 0, QCBP_Hat, {{SetMaterial(blue, 1)}})}})}}));
+    const struct
+    {
+        int32 seed;
+        int32 body;
+        bool female;
+        const char* voice;
+        USkeletalMesh* headwear;
+        UMaterialInterface* colour;
+    } cases[] = {
+        {0, 1, true, "", hat, red},                   // draws 1, 441, 0
+        {42, 2, false, "Gruff", cap, blue},           // draws 2, 626, 1
+        {2147483647, 0, false, "Gruff", hat, red},    // draws 0, 768, 0
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seed);
+        const FQS_AIVisualDefinition look = Evaluate(rule, c.seed);
+        EXPECT_EQ(look.m_baseSkeletalMeshRecord.Asset, bodies[c.body]->GetPathName());
+        EXPECT_EQ(look.m_isFemale, c.female);
+        EXPECT_EQ(look.m_additionalVoiceOverString, FString(c.voice));
+        ASSERT_EQ(look.m_additionalSkeletalMeshRecords.Num(), 1);
+        EXPECT_EQ(look.m_additionalSkeletalMeshRecords[0].Asset, c.headwear->GetPathName());
+        ASSERT_EQ(look.m_additionalSkeletalMeshRecords[0].Materials.Num(), 1);
+        EXPECT_EQ(look.m_additionalSkeletalMeshRecords[0].Materials[0].Asset, c.colour->GetPathName());
+        // a second evaluation, as another machine makes it, wears the same
+        const FQS_AIVisualDefinition again = Evaluate(rule, c.seed);
+        EXPECT_EQ(again.m_baseSkeletalMeshRecord.Asset, look.m_baseSkeletalMeshRecord.Asset);
+        EXPECT_EQ(again.m_isFemale, look.m_isFemale);
+        EXPECT_EQ(again.m_additionalVoiceOverString, look.m_additionalVoiceOverString);
+        ASSERT_EQ(again.m_additionalSkeletalMeshRecords.Num(), 1);
+        EXPECT_EQ(again.m_additionalSkeletalMeshRecords[0].Materials[0].Asset, look.m_additionalSkeletalMeshRecords[0].Materials[0].Asset);
+    }
+}
+
 TEST_F(QSpawnRuleEvaluationTest, SettersSetTheirMemberAndTheVoiceOverStringIsReplaced)
 {
     struct FCase
