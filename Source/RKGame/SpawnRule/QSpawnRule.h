@@ -9,6 +9,7 @@
 
 struct FQS_AIVisualDefinition;
 struct FQSpawnRuleOptions;
+class UQSpawnRuleEvaluationNode;
 
 class UQSpawnRule : public UObject
 {
@@ -16,13 +17,17 @@ class UQSpawnRule : public UObject
 
 public:
     using UObject::UObject;
+    static void DeclareReflection(FClassBuilder& c);
 
     // Options naming visualDefinition as the preferred and visualDefinitionFallback as the fallback rule.
     static FQSpawnRuleOptions CreateSpawnRuleOptions(const TAssetPtr<UQSpawnRule>& visualDefinition, const TAssetPtr<UQSpawnRule>& visualDefinitionFallback);
     // Both references name an object path.
     static bool IsValidSpawnRuleOptions(const FQSpawnRuleOptions& spawnRuleOptions);
 
-    // Writes the rule's appearance for the seed into visualDefinitionOut without clearing it first.
-    // The rule's own node tree does the work; a rule without one leaves the definition untouched.
-    virtual void EvaluateVisualDefinition(int32 prngSeed, FQS_AIVisualDefinition& visualDefinitionOut) const {}
+    // Writes the rule's appearance for the seed into visualDefinitionOut without clearing it first:
+    // the root node's tree, evaluated depth first with the seed's random sequence. A rule without a
+    // root node leaves the definition untouched. A script's call starts from a new definition.
+    virtual void EvaluateVisualDefinition(int32 prngSeed, FQS_AIVisualDefinition& visualDefinitionOut) const;
+
+    UQSpawnRuleEvaluationNode* m_evaluationNode = nullptr;
 };

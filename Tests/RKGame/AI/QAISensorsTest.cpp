@@ -578,11 +578,13 @@ TEST_F(QAISensorsTest, TheAIWorldsNoisesReachTheHearingOfTheZonesAI)
     EXPECT_NE(TargetOf(nearAI, player), nullptr) << "a player has a team: heard as a target";
     EXPECT_EQ(TargetOf(farAI, player), nullptr);
 
-    m_nav.m_aiWorld->m_noiseDebug = true;
+    m_nav.m_aiWorld->m_isNoiseDebugEnabled = true;
     m_nav.m_aiWorld->MakeEnvironmentalNoise(FVector(1500.0f, 1600.0f, 90.0f), 500.0f, FName("Bolt"));
-    ASSERT_EQ(m_nav.m_aiWorld->m_noiseDebugEntries.Num(), 1);
-    EXPECT_EQ(m_nav.m_aiWorld->m_noiseDebugEntries[0].m_hearingPawn.Get(), farAI->GetPawn());
-    EXPECT_FLOAT_EQ(m_nav.m_aiWorld->m_noiseDebugEntries[0].m_range, 500.0f);
+    const TArray<FQAINoiseDebugEntry>& heard = m_nav.m_aiWorld->m_heardNoiseLog.m_entries;
+    ASSERT_EQ(heard.Num(), 1);
+    EXPECT_EQ(heard[0].m_noiseMaker.Get(), farAI->GetPawn());
+    EXPECT_FLOAT_EQ(heard[0].m_range, 500.0f);
+    EXPECT_FLOAT_EQ(heard[0].m_kind, 1.0f);
 }
 
 // ---- nearby enemies ----

@@ -7,6 +7,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Spawning/QAISpawn.h"
+#include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/World/QAIWorld.h"
 #include "ContentStreaming/QContentStreamer.h"
@@ -15,6 +16,8 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "RKGameModule.h"
@@ -667,4 +670,61 @@ TEST_F(QAIWorldSpawnRequestsTest, WithoutAFreeReplicationIdTheRequestFailsInstea
     EXPECT_EQ(m_log.Count("no spawn replication id left", "LogQAISpawn", ELogVerbosity::Error), 1);
     EXPECT_EQ(FreeIds(), 0);
     for (uint8 held : taken) ServerGameState()->ReleaseSpawnReplicationId(held);
+}
+
+// ---- despawned and back ---------------------------------------------------------------------------
+
+TEST_F(QAIWorldSpawnRequestsTest, AnAIDespawnedFarFromPlayersComesBackWithItsLookWhenAPlayerReturns)
+{
+    Start();
+    PreloadInfos();
+    AQAISpawnDirector* director = GameMode()->m_spawnDirector;
+    ASSERT_NE(director, nullptr);
+    FQS_AISpawnData request = Request();
+    request.m_spawningPriority = 1;  // a horde AI comes back as a generic one
+    const int32 id = Queue(request);
+    m_aiWorld->TickSpawnRequests();
+    ASSERT_EQ(Find(id), nullptr);
+    ASSERT_EQ(m_spawner->m_finished.Num(), 1);
+    AQPawnAI* pawn = m_spawner->m_finished[0];
+    // its look as it was evaluated, and a change of its own since
+    pawn->m_visualDefinition.m_additionalVoiceOverString = "Gravel";
+    pawn->m_visualDefinition.m_additionalSkeletalMeshRecords.Add_GetRef(FQSpawnRuleSkeletalMeshRecord()).Asset = "/Game/SK_Hat.SK_Hat";
+    const FQS_AIVisualDefinition look = pawn->m_visualDefinition;
+    const int32 seed = pawn->m_spawnRuleParameters.m_seed;
+    AQAIController* controller = pawn->GetAIController();
+    ASSERT_NE(controller, nullptr);
+    controller->m_respawnRadius = 1000.0f;
+
+    // no player anywhere: the director's despawn step takes it
+    director->RunDespawnCheck();
+    ASSERT_EQ(director->GetNumDespawnedAIs(), 1);
+    EXPECT_EQ(m_aiWorld->GetAIControllerCount(), 0);
+    director->RunRespawnCheck();
+    EXPECT_TRUE(m_aiWorld->m_spawnRequests.IsEmpty());
+
+    // a player comes within the respawn radius
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* player = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    APawn* playerPawn = ServerWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(800.0f, 200.0f, 100.0f), FRotator::ZeroRotator, params);
+    player->Possess(playerPawn);
+    director->RunRespawnCheck();
+    ASSERT_EQ(m_aiWorld->m_spawnRequests.Num(), 1);
+    EXPECT_EQ(director->GetNumDespawnedAIs(), 0);
+    m_aiWorld->TickSpawnRequests();
+    ASSERT_EQ(m_aiWorld->GetAIControllerCount(), 1);
+    const AQPawnAI* back = m_aiWorld->GetAIController(0)->GetPawnAI();
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, pawn);
+    EXPECT_TRUE(back->m_finishedSpawning);
+    EXPECT_EQ(back->m_visualDefinition.m_additionalVoiceOverString, look.m_additionalVoiceOverString);
+    EXPECT_EQ(back->m_visualDefinition.m_baseSkeletalMeshRecord.Asset, look.m_baseSkeletalMeshRecord.Asset);
+    ASSERT_EQ(back->m_visualDefinition.m_additionalSkeletalMeshRecords.Num(), 1);
+    EXPECT_EQ(back->m_visualDefinition.m_additionalSkeletalMeshRecords[0].Asset, "/Game/SK_Hat.SK_Hat");
+    EXPECT_EQ(back->m_spawnRuleParameters.m_seed, seed);
+    EXPECT_EQ(back->m_spawningPriority, 0) << "Generic";
+    EXPECT_EQ(back->GetEnemyType(), QET_Walker);
+    EXPECT_EQ(back->GetCharacterDataName(), FName("Walker_Default"));
+    EXPECT_TRUE(back->GetActorLocation().Equals(FVector(300.0f, 200.0f, 100.0f), 1.0f));
 }

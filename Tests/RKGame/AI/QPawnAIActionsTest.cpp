@@ -348,6 +348,8 @@ TEST_F(QPawnAIActionsTest, FootstepsNeedAudioAndAreDroppedFartherFromTheLocalPla
 {
     // the base footstep of a sprinting pawn is a noise for the AI's hearing: it shows that the step was played
     m_pawn->m_noiseRangeFootstepSprint = QAINR_Medium;
+    // noises are heard only in a world with its zone
+    if (!m_nav.m_aiWorld->GetAIWorldZone()) m_nav.m_aiWorld->SetAIWorldZone(m_nav.GetWorld()->SpawnActor<AQAIWorldZone>());
     m_pawn->GetCharacterMovement()->SetMovementMode(MOVE_Walking);
     ASSERT_TRUE(m_pawn->GetQMovementComponent()->StartSprinting());
     const TArray<FQAINoiseEvent>& noises = m_nav.m_aiWorld->GetRecentNoises();

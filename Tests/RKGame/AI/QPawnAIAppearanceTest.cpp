@@ -5,6 +5,7 @@
 // loot drop per pawn, the switch to the zombie's row, weapon, team and enemy type, and the buffs.
 #include "Actor/QActorPoolDefinition.h"
 #include "Actor/QActorPoolManager.h"
+#include "AI/Spawning/QAISpawningMode.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
@@ -625,6 +626,8 @@ TEST_F(QPawnAIAppearanceTest, ADeadPawnDropsItsWeaponOnceWithTheTimeoutInWholeSe
 
 TEST_F(QPawnAIAppearanceTest, AHumanTurnedIntoAZombieSwitchesRowWeaponTeamAndEnemyType)
 {
+    // no player is near: the director's despawn step would take the pawn back while it turns
+    const FScopedAISpawningMode automation(QAISpawningMode_Automation);
     AQAppearanceTestAI* pawn = SpawnFromPool();
     ASSERT_NE(pawn, nullptr);
     TickFrames(2);

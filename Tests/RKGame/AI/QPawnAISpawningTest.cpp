@@ -18,6 +18,7 @@
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 #include "QPlayerController.h"
 #include "Statistics/QStatistics.h"
@@ -164,6 +165,8 @@ protected:
     }
 
     FLogCapture m_log;
+    // a server without players: the director would despawn every calm pawn these lives are about
+    FScopedAISpawningMode m_spawningMode{QAISpawningMode_Automation};
     AQGameReplicationInfo* m_gameState = nullptr;
     UQActorPoolManager* m_pool = nullptr;
     AQAIWorld* m_aiWorld = nullptr;

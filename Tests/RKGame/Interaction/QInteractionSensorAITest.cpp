@@ -12,6 +12,7 @@
 #include "AI/SmartObjects/QAIIdleInteractionActor.h"
 #include "AI/World/QAIWorld.h"
 #include "Interaction/QInteractionSensorAIComponent.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 
 // An idle-interaction actor whose interaction is open to AI agents.
 class AQTestSensorIdleActor : public AQAIIdleInteractionActor
@@ -63,6 +64,10 @@ protected:
         if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(ServerWorld())) aiWorld->AddInteractionComponent(actor->m_interaction);
         return actor;
     }
+
+private:
+    // a server without players: the director would despawn the calm AI whose sensor is looked at
+    FScopedAISpawningMode m_spawningMode{QAISpawningMode_Automation};
 };
 
 TEST_F(QInteractionSensorAITest, TheAISensorFindsRegisteredInteractablesOpenToAIWithinTheirDistance)

@@ -3,6 +3,7 @@
 // and profile blobs built from character profiles.
 #pragma once
 
+#include "AI/Spawning/QAISpawningMode.h"
 #include "Content/AssetLoader.h"
 #include "Content/AsyncPackageLoader.h"
 #include "Core/Misc/CommandLine.h"
@@ -26,6 +27,18 @@ public:
 
 private:
     FString m_previous;
+};
+
+// The AI spawning mode for the scope (the automation mode keeps the director from despawning AI no
+// player is near); the previous one comes back after.
+class FScopedAISpawningMode
+{
+public:
+    explicit FScopedAISpawningMode(uint8 mode) : m_previous(GQAISpawningMode) { GQAISpawningMode = mode; }
+    ~FScopedAISpawningMode() { GQAISpawningMode = m_previous; }
+
+private:
+    uint8 m_previous;
 };
 
 // GEngine is a fresh game engine for the scope; with bWithSingleton its game singleton is a

@@ -9,6 +9,7 @@
 #include "AI/Components/QAIDodgeComponent.h"
 #include "AI/Controllers/QAIController.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
+#include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimMontageInstance.h"
@@ -185,6 +186,8 @@ float AQPawnAI::TakeDamage(float damage, const FDamageEvent& damageEvent, AContr
     {
         if (!AQAIWorld::GetInstance(this)) return taken;
         controller->m_sensorVisionComponent->ReceiveSharedTarget(this, FLT_MAX, instigatorPawn);
+        // the damage counts for the attacker's aggro
+        if (UQAITargetListComponent* targets = controller->GetTargetListComponent()) targets->NotifyDamageTaken(instigatorPawn, taken);
     }
     if (controller)
     {

@@ -85,6 +85,20 @@ public:
     float m_noiseReactDistanceMax = 0.0f;
     float m_noiseReactDistanceBasedDelayMax = 0.0f;
     float m_noiseReactAdditionalRandomDelayMax = 0.0f;
+    float m_maxAge = 30.0f;                    // a target not sensed for longer is forgotten
+    float m_timeToForgetDeadTargets = 0.0f;    // a dead pawn stays a target this long after its death
+    float m_sharedReactToSharedTarget = 0.0f;  // seconds a shared target counts as shared
+    float m_recentlyCausedDamageTime = 0.0f;   // damage dealt less long ago counts as recent
+    // aggro: the addends of a target's rank (the highest is the best target)
+    float m_aggroPlayerBonus = 0.0f;
+    float m_aggroVisibleBonus = 0.0f;
+    float m_aggroRecentlyHeardBonus = 0.0f;
+    float m_aggroCurrentAttackTargetBonus = 0.0f;
+    float m_aggroBonusRecentlyCausingDamage = 0.0f;
+    float m_aggroBonusForceTargetToCombat = 0.0f;
+    float m_aggroBonusRelativeDamageDealt = 0.0f;  // times damage dealt / own maximum health
+    float m_aggroDistanceBonus = 0.0f;             // in full at distance 0, none at the maximum distance
+    float m_maximumDistanceToGrantAggroBonus = 0.0f;
     // ---- perception (the sensors) ----
     float m_visionRangeClose = 0.0f;            // the close check sees this far without a physics trace; 0: off
     float m_visionAngleClose = 0.0f;            // degrees off the view direction of the close check; 0: off

@@ -1,13 +1,15 @@
 // AQAISpawnDirector: populates the map with AI by threat and visibility. The game mode spawns it from
 // its m_spawnDirectorBlueprint (whose defaults carry the settings) and tells it the world and the AI
 // world. It runs on the server only and never replicates; each tick it lets a budgeted share of the
-// AI world's spawn actors run their spawn check and despawns the AI queued for destruction.
+// AI world's spawn actors run their spawn check and despawns the AI queued for destruction. AI far
+// from every player are despawned into records and respawned from them when a player comes back.
 #pragma once
 
 #include "AI/Pawns/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnOption.h"
 #include "AI/Pawns/QCorpseSpawnVariation.h"
 #include "AI/Pawns/QEnemyType.h"
+#include "AI/Spawning/QAIDespawnInfoCompact.h"
 #include "AI/World/QS_AISpawnData.h"
 #include "CoreGame/QTeamIndex.h"
 #include "Engine/Info.h"
@@ -15,6 +17,7 @@
 
 class UQDataTable;
 
+class AQAIController;
 class AQAISpawn;
 class AQAISpawnInfluence;
 class AQAISpawnThreatVolume;
@@ -174,10 +177,34 @@ public:
     // position are dropped with a warning. Compares neither threat nor visibility.
     void StartGroupCompositionSpawning(AQAISpawnInfluence* influence, float worldTime);
 
-private:
-    // Despawning and respawning by player distance come with the despawn memory; nothing yet.
-    void RunDespawnCheck() {}
-    void RunRespawnCheck() {}
+    // ---- despawning, respawning and region reset (QAISpawnDirectorDespawn.cpp) ----
+    // The despawn step (not in spawning mode 1): every registered AI that ShouldDespawnAI accepts is
+    // despawned; the list closes a gap with its last entry, which waits for the next tick.
+    void RunDespawnCheck();
+    // The respawn step: every used record whose respawn area holds a player goes back to the AI
+    // world as a spawn request and leaves the records; the record moved into its place waits for the
+    // next tick.
+    void RunRespawnCheck();
+    // An activated, living AI neither searching nor in combat with no player near: inside its respawn
+    // visibility volume when it has one, else strictly within its respawn radius (above 1, else the
+    // default spawn visibility radius) plus m_despawnRadiusCheckBonus.
+    bool ShouldDespawnAI(const AQAIController* controller) const;
+    // Writes a record of the controller's AI (all needed to create it again), then despawns the pawn.
+    void DespawnAI(AQAIController* controller);
+    // A new record while below m_maximumDespawnedRecords (or unbounded), else the first free record,
+    // else the oldest one (overwritten, warned at most every 5 s).
+    FQS_AISpawnData& FindOrCreateDespawnInfoEntry();
+    // The AI inside the volume are queued for despawning without records, the records inside are
+    // forgotten and the spawn actors inside reset. Nothing without a volume.
+    void ClearAndResetRegion(AVolume* volume);
+    // The records inside the volume, in order (free ones included); empty without a volume.
+    void GetDespawnedAIInfoInVolume(AVolume* volume, TArray<FQAIDespawnInfoCompact>& despawnedAIInfos) const;
+    int32 GetDespawnedInVolumeCount(AVolume* volume) const;
+    // World time of the last warning that old records are overwritten, for the whole program.
+    static float s_lastDespawnLimitWarningTime;
+    static constexpr float DespawnLimitWarningInterval = 5.0f;
+    // ---- end of despawning ----
 
+private:
     int32 m_spawnActorCheckIndex = -1;  // the last spawn actor examined
 };

@@ -12,6 +12,7 @@
 #include "RKGameModule.h"
 
 #include "Utilities/QKismetFunctionLibrary.h"
+#include "Vehicle/QVehicle.h"
 
 FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(owner)
 {
@@ -113,14 +114,62 @@ bool FQAITarget::HasNewSensedLocation() const
     return m_needsInvestigation && IsRecentlySensed();
 }
 
+bool FQAITarget::IsRecentlyHeard() const
+{
+    float now = 0.0f;
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    return row && GetNow(now) && now - m_lastHeardTime < row->m_recentlyHeardTime;
+}
+
+bool FQAITarget::HasRecentlyCausedDamage() const
+{
+    float now = 0.0f;
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    return row && GetNow(now) && now - m_lastDamageTime < row->m_recentlyCausedDamageTime;
+}
+
+bool FQAITarget::IsWithinSharedReactTime() const
+{
+    float now = 0.0f;
+    const FQS_CharacterDataTableRow* row = GetCharacterData();
+    return row && GetNow(now) && now - m_lastSharedTime < row->m_sharedReactToSharedTarget;
+}
+
+bool FQAITarget::IsKnown() const
+{
+    return m_isSpotted || m_lastHeardTime > 0.0f || IsWithinSharedReactTime();
+}
+
+bool FQAITarget::IsSeenOrShared() const
+{
+    return m_isInSight || IsWithinSharedReactTime() || m_isForcedToCombat;
+}
+
 bool FQAITarget::IsValidTargetCheck() const
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck", QSTAT_QAITargetIsValidTargetCheck, STATGROUP_QAITarget);
     if (m_kind == EQAITargetKind::Location) return true;
-    const AActor* actor = m_actor.Get();
-    if (!actor || !actor->GetWorld()) return false;
+    const AActor* actor = nullptr;
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck ActorValid", QSTAT_QAITargetIsValidActorValid, STATGROUP_QAITarget);
+        actor = m_actor.Get();
+        if (!actor || !actor->GetWorld()) return false;
+    }
     if (m_isForcedToCombat) return true;
     if (const AQPawn* pawn = actor->GetQPawn())
     {
+        {
+            DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck PawnDead", QSTAT_QAITargetIsValidPawnDead, STATGROUP_QAITarget);
+            if (pawn->IsDead())
+            {
+                if (!(pawn->m_pawnDiedTimeStamp > 0.0f)) UE_LOG(LogQAI, Error, "AI Target considered dead, but timestamp of death is not set!");
+                const FQS_CharacterDataTableRow* row = GetCharacterData();
+                float now = 0.0f;
+                const float forgetAfter = row ? row->m_timeToForgetDeadTargets : 0.0f;
+                if (GetNow(now) && now > pawn->m_pawnDiedTimeStamp + forgetAfter) return false;
+            }
+        }
+        DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck CanTarget", QSTAT_QAITargetIsValidCanTarget, STATGROUP_QAITarget);
         if (!pawn->CanBeAITarget()) return false;
         const UQAITargetListComponent* owner = m_owner.Get();
         const AQAIController* controller = owner ? owner->GetController() : nullptr;
@@ -128,8 +177,29 @@ bool FQAITarget::IsValidTargetCheck() const
         if (!aiPawn) return true;
         return QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(aiPawn->GetTeamIndex(), pawn->GetTeamIndex()));
     }
-    // attackable objects; vehicles count as such until vehicles tell whether someone drives them
+    DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck Component", QSTAT_QAITargetIsValidComponent, STATGROUP_QAITarget);
+    if (const AQVehicle* vehicle = Cast<AQVehicle>(actor))
+    {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck Vehicle", QSTAT_QAITargetIsValidVehicle, STATGROUP_QAITarget);
+        return vehicle->IsControlled();
+    }
+    DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - IsValidTargetCheck AttackTargetComp", QSTAT_QAITargetIsValidAttackTarget, STATGROUP_QAITarget);
+    if (const UQAIAttackTargetComponent* attackTarget = actor->FindComponentByClass<UQAIAttackTargetComponent>()) return attackTarget->IsAttackable();
     return true;
+}
+
+void FQAITarget::UpdateIsOutdated(float now, float maxAge)
+{
+    DECLARE_SCOPE_CYCLE_COUNTER("QAITarget - UpdateIsOutdated", QSTAT_QAITargetUpdateIsOutdated, STATGROUP_QAITarget);
+    if (m_lastSensedTime > 0.0f && now - m_lastSensedTime > maxAge) Reset();
+}
+
+void FQAITarget::AddDamageDealt(float now, float damage)
+{
+    // a bad amount must not poison the aggro sums
+    if (!FMath::IsFinite(damage) || damage <= 0.0f) return;
+    m_lastDamageTime = now;
+    m_damageDealt += damage;
 }
 
 void FQAITarget::UpdateFromVision(float now, const FVector& position)

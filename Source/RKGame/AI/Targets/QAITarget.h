@@ -1,13 +1,16 @@
 // FQAITarget: one thing an AI has perceived (a player, another pawn, an actor or a remembered noise
 // location), as one of the eight slots of its target list. It keeps how and when the thing was seen,
-// heard or shared, whether it counts as spotted and whether it is still a valid target. So far the
-// record, its reset, its validity test, the sensors' updates and the questions the behaviour asks of
-// it. Server game thread only.
+// heard or shared, whether it counts as spotted, whether it is still a valid target and the aggro
+// last computed for it. The sensors update it, the list refreshes and ranks it every tick, the
+// behaviour reads it. Server game thread only.
 #pragma once
 
 #include "Core/Math/Vector.h"
 #include "Core/Strings/NameTypes.h"
+#include "Core/Stats/Stats.h"
 #include "CoreUObject/WeakObjectPtr.h"
+
+DECLARE_STATS_GROUP("QAI Target", STATGROUP_QAITarget, STATCAT_Advanced);
 
 class AActor;
 class UQAITargetListComponent;
@@ -47,10 +50,23 @@ struct FQAITarget
     bool HasNewSensedLocation() const;
     // The owning controller's character row; null without owner, controller or row.
     const FQS_CharacterDataTableRow* GetCharacterData() const;
+    // Time predicates of the row's spans; each false without world or row.
+    // Counted as heard less than m_recentlyHeardTime ago.
+    bool IsRecentlyHeard() const;
+    // Damaged the owner less than m_recentlyCausedDamageTime ago.
+    bool HasRecentlyCausedDamage() const;
+    // Shared by another AI less than m_sharedReactToSharedTarget ago.
+    bool IsWithinSharedReactTime() const;
+    // Spotted, ever heard, or recently shared.
+    bool IsKnown() const;
+    // In sight, recently shared or forced into combat.
+    bool IsSeenOrShared() const;
 
     // ---- validity and the sensors' updates ----
     // Whether the record still stands for a target: a location always; a gone actor never; a
-    // forced one always; a pawn while it may be targeted and is hostile to the owner's AI pawn.
+    // forced one always; a pawn until m_timeToForgetDeadTargets after its death and while it may be
+    // targeted and is hostile to the owner's AI pawn; a vehicle while driven; an actor with an attack
+    // target component while that is enabled; any other actor.
     bool IsValidTargetCheck() const;
     // Seen now at position: sight time grows, spotted after the row's m_becomeVisibleTime.
     void UpdateFromVision(float now, const FVector& position);
@@ -64,6 +80,10 @@ struct FQAITarget
     void UpdateFromSharedTarget(float now, const FVector& position);
     // Seconds before a noise heard distance away counts as heard; 0 without row or range.
     float GetNoiseReactionDelay(float distance) const;
+    // Forgets the record (Reset) when it was sensed and not for more than maxAge seconds.
+    void UpdateIsOutdated(float now, float maxAge);
+    // The owner took damage from the target: the damage counts for its aggro.
+    void AddDamageDealt(float now, float damage);
 
     // ---- the shooter's questions ----
     // Where it was last sensed; a zero location is reported (ensure) and still returned.

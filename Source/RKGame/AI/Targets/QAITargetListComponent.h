@@ -1,8 +1,8 @@
 // UQAITargetListComponent: the AI controller's eight target slots, which its sensors fill and its
-// behaviour reads: the best target (the one of highest aggro) and the record of an actor. So far the
-// slots, the lookups and the owning controller; creating and replacing targets, the per-frame
-// refresh and the aggro ranking come with the target list's own work (until then nothing picks a
-// best target, so the behaviour sees none). Server game thread only.
+// behaviour reads. It creates and replaces records as the AI perceives things (all slots in use: the
+// least recently sensed non-player goes, players always get one), refreshes them every tick (heard
+// noises, outdating, validity), ranks them by aggro and keeps the best one, at which the AI pawn's
+// head looks. Server game thread only.
 #pragma once
 
 #include "AI/Targets/QAITarget.h"
@@ -24,10 +24,24 @@ public:
 
     // The first slot, valid or not, whose actor is actor; null for a null actor or no match.
     FQAITarget* GetTargetByActorSearch(const AActor* actor);
-    // The slot at m_bestTargetIndex; null while there is no best target.
+    // The slot at m_bestTargetIndex; null while there is no best target. It does not recompute.
     FQAITarget* GetTargetWithHighestAggro();
     // Every slot becomes an empty record named "No target".
     void ClearTargets();
+    // Whether any slot holds a valid target (the controller keeps its AI active then).
+    bool HasAnyValidTarget() const;
+
+    // ---- ranking ----
+    // Recomputes the aggro of the valid slots sensed since their last computation (or marked dirty)
+    // and makes the highest the best target (ties: the lower slot; none: -1).
+    void CalcTargetWithHighestAggro();
+    // target's aggro from the row's bonuses: 1 for a location, -1 without row. outBreakdown [opt]
+    // receives one "label:value" line per addend.
+    float GetTargetAggro(const FQAITarget& target, TArray<FString>* outBreakdown = nullptr) const;
+    // The AI pawn's animation looks at the best target's actor.
+    void HandleAILookAt(float deltaTime);
+    // "TARGET:  " and the best target's actor name; outText unchanged without one.
+    void GetCurrentTargetDebugString(FString& outText) const;
 
     // ---- creation by the sensors ----
     // Whether a slot is free (its record not valid).
@@ -49,8 +63,12 @@ public:
     // The first record of an environmental noise (kind Location); null without one.
     FQAITarget* GetFirstNoiseTarget();
     // The behaviour lost sight of target for too long: it is to be investigated (its investigation
-    // mark is set). target [opt] must be one of this list's records; another is refused (logged).
+    // mark is set, its sensed time stamped). target must be one of this list's records; null, a
+    // foreign record or a list without world is refused (logged).
     void ForceTargetToBeInvestigated(FQAITarget* target);
+    // The owner's pawn took damage from instigator (a pawn or its controller): the damage counts for
+    // the aggro of instigator's record when the list holds one.
+    void NotifyDamageTaken(AActor* instigator, float damage);
     // Tells the AI pawn when its current sighting of a not yet spotted target began (0 for none).
     void HandleTargetVisibleTimeUpdate();
     AQAIController* GetController() const { return m_controller; }
@@ -63,6 +81,10 @@ public:
     FQAITarget m_targets[NumTargets];
     // The sensing volumes this list listens to (the sensing-volume manager keeps it).
     TArray<AQAISensingVolume*> m_sensingVolumes;
+
+    // Each tick: noise reactions count down, outdated records are forgotten, validity is refreshed,
+    // then the ranking and the look-at. Nothing without row or world (logged each tick).
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
 
 protected:
     void OnRegister() override;

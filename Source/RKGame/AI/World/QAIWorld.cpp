@@ -131,9 +131,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
-    c.Property("m_noiseRangeLow", &AQAIWorld::m_noiseRangeLow, CPF_Edit | CPF_Config);
-    c.Property("m_noiseRangeMedium", &AQAIWorld::m_noiseRangeMedium, CPF_Edit | CPF_Config);
-    c.Property("m_noiseRangeHigh", &AQAIWorld::m_noiseRangeHigh, CPF_Edit | CPF_Config);
+    DeclareNoiseReflection(c);
     c.Property("m_drawBlockingPathFlagsDebug", &AQAIWorld::m_drawBlockingPathFlagsDebug, CPF_Edit);
     c.Property("m_globalAITriggerComponentList", &AQAIWorld::m_globalAITriggerComponentList, CPF_Transient);
     c.Property("m_maxAITriggerOverlapUpdatesPerFrame", &AQAIWorld::m_maxAITriggerOverlapUpdatesPerFrame);
@@ -158,66 +156,6 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_globalSpawnThreatVolumeList", &AQAIWorld::m_globalSpawnThreatVolumeList, CPF_Transient);
     c.Property("m_globalAICombatZones", &AQAIWorld::m_globalAICombatZones, CPF_Transient);
     c.Property("m_globalDumbMovementVolumeList", &AQAIWorld::m_globalDumbMovementVolumeList, CPF_Transient);
-}
-
-float AQAIWorld::GetNoiseRange(QE_AINoiseRange noiseRange) const
-{
-    switch (noiseRange)
-    {
-    case QAINR_Low: return m_noiseRangeLow;
-    case QAINR_Medium: return m_noiseRangeMedium;
-    case QAINR_High: return m_noiseRangeHigh;
-    default: return -1.0f;
-    }
-}
-
-void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex)
-{
-    if (!noiseMaker || !(range > 0.0f)) return;
-    const AQPawn* pawn = Cast<AQPawn>(noiseMaker);
-    const QE_TeamIndex makerTeam = pawn ? pawn->GetTeamIndex() : QTI_NoTeam;
-    FQAINoiseEvent noise;
-    noise.m_noiseMaker = noiseMaker;
-    noise.m_location = noiseMaker->GetActorLocation();
-    noise.m_range = range;
-    noise.m_team = makerTeam == QTI_NoTeam ? teamIndex : static_cast<uint8>(makerTeam);
-    noise.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
-    if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
-    m_recentNoises.Add(noise);
-    ++m_noiseCount;
-    const AQAIWorldZone* zone = GetAIWorldZone();
-    if (!zone) return;
-    // a copy: hearing may register or drop sensors
-    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>> sensors = zone->GetHearingSensors();
-    for (const TWeakObjectPtr<UQAISensorHearingComponent>& entry : sensors)
-    {
-        UQAISensorHearingComponent* sensor = entry.Get();
-        if (!sensor) continue;
-        if (makerTeam == QTI_NoTeam) sensor->HearNoise(noiseMaker, range, teamIndex);
-        else sensor->HearTargetNoise(noiseMaker, range, nullptr);
-    }
-    HearNoiseInSpawnNests(noiseMaker, range, static_cast<uint8>(makerTeam));
-}
-
-void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FName makerName)
-{
-    if (!(range > 0.0f)) return;
-    FQAINoiseEvent noise;
-    noise.m_location = location;
-    noise.m_range = range;
-    noise.m_team = static_cast<uint8>(QTI_NoTeam);
-    noise.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
-    noise.m_makerName = makerName;
-    if (m_recentNoises.Num() >= MaxRecentNoises) m_recentNoises.RemoveAt(0);
-    m_recentNoises.Add(noise);
-    ++m_noiseCount;
-    const AQAIWorldZone* zone = GetAIWorldZone();
-    if (!zone) return;
-    const TArray<TWeakObjectPtr<UQAISensorHearingComponent>> sensors = zone->GetHearingSensors();
-    for (const TWeakObjectPtr<UQAISensorHearingComponent>& entry : sensors)
-    {
-        if (UQAISensorHearingComponent* sensor = entry.Get()) sensor->HearEnvironmentalNoise(location, range, makerName);
-    }
 }
 
 void AQAIWorld::Tick(float deltaSeconds)
@@ -267,18 +205,6 @@ void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bE
         const APawn* listener = controller ? controller->GetPawn() : nullptr;
         if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(listener, sharer))) sensor->HearTargetNoise(sharer, range, target);
     }
-}
-
-void AQAIWorld::CreateNoiseDebugEntry(AActor* hearingPawn, float effectiveRange)
-{
-    if (!m_noiseDebug || !hearingPawn) return;
-    FNoiseDebugEntry entry;
-    entry.m_hearingPawn = hearingPawn;
-    entry.m_location = hearingPawn->GetActorLocation();
-    entry.m_range = effectiveRange;
-    entry.m_time = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
-    if (m_noiseDebugEntries.Num() >= MaxRecentNoises) m_noiseDebugEntries.RemoveAt(0);
-    m_noiseDebugEntries.Add(entry);
 }
 
 AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)

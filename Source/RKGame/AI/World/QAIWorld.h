@@ -49,6 +49,25 @@ struct FQAINoiseEvent
     FName m_makerName;  // an environmental noise's maker (it has no actor)
 };
 
+// One line of a noise debug log: a noise made (kind 2) or heard (kind 1).
+struct FQAINoiseDebugEntry
+{
+    float m_range = 0.0f;  // a range of exactly 0 is kept as 16
+    FVector m_position = FVector::ZeroVector;  // where the actor given with the entry stood
+    float m_kind = 0.0f;
+    TWeakObjectPtr<AActor> m_noiseMaker;
+};
+
+// A noise debug log: its entries, oldest first (the debug view takes them off the front), and the
+// latest entry of each noise maker by name.
+struct FQAINoiseDebugLog
+{
+    static constexpr int32 MaxEntries = 1024;  // nobody consuming them must not grow the server without end
+    TArray<FQAINoiseDebugEntry> m_entries;
+    TMap<FString, FQAINoiseDebugEntry> m_latestByMaker;
+    void Add(const FQAINoiseDebugEntry& entry);
+};
+
 // Which of an interaction collision entry's two references must stay alive for it to stay valid.
 enum QE_AIInteractionCollisionType : uint8
 {
@@ -173,17 +192,6 @@ public:
     // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
     // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.
     void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat);
-    // While m_noiseDebug is set, notes that hearingPawn heard a noise of that effective range.
-    void CreateNoiseDebugEntry(AActor* hearingPawn, float effectiveRange);
-    bool m_noiseDebug = false;
-    struct FNoiseDebugEntry
-    {
-        TWeakObjectPtr<AActor> m_hearingPawn;
-        FVector m_location = FVector::ZeroVector;
-        float m_range = 0.0f;
-        float m_time = 0.0f;
-    };
-    TArray<FNoiseDebugEntry> m_noiseDebugEntries;  // the latest, at most MaxRecentNoises
 
     // ---- engagement ----
     // How attacker treats target: the rule between their teams (QROE_Ignore, logged, when either is
@@ -191,16 +199,33 @@ public:
     QE_RuleOfEngagement GetRelationship(const AActor* attacker, const AActor* target) const;
 
     // ---- noise ----
-    // The configured range of a noise level; -1 for QAINR_NoNoise (and anything else).
+    // The range of a noise level; -1 for QAINR_NoNoise, and (logged) for anything else.
     float GetNoiseRange(QE_AINoiseRange noiseRange) const;
-    // A noise of the maker for the zone's hearing sensors; nothing for a range of 0 or less. A maker
-    // without a team (19) is heard as of teamIndex, any other as a target. The latest noises are kept.
-    void MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndex);
+    // One noise for the zone's hearing sensors and the spawn nests; nothing without a zone or for a
+    // range of 0 or less, a null maker (logged). A controller's noise is its pawn's, whose attribute
+    // "PawnMakeNoiseRangeModifier" scales the range. A maker without a team (19) makes environmental
+    // noises, judged as of teamIndexFallback; any other is heard as a target. A maker whose location
+    // or range is not finite is refused (logged); a range above m_noiseRangeLimit is cut to it.
+    void MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndexFallback);
     // A noise of no team at location (a bolt striking a wall) for every hearing sensor of the zone;
-    // nothing for a range of 0 or less.
+    // nothing for a range of 0 or less, and (logged) for a location or range that is not finite.
     void MakeEnvironmentalNoise(const FVector& location, float range, FName makerName);
     const TArray<FQAINoiseEvent>& GetRecentNoises() const { return m_recentNoises; }
     int32 GetNoiseCount() const { return m_noiseCount; }
+    // While m_isNoiseDebugEnabled: a made noise (kind 2) into the made-noise log.
+    void AddNoiseMadeDebugEntry(AActor* noiseMaker, float range, const FVector& position);
+    // While m_isNoiseDebugEnabled: a heard noise (kind 1) into the heard-noise log (the hearing sensor).
+    void CreateNoiseDebugEntry(AActor* noiseMaker, float range);
+    // The noise debug view switches it on while it shows its page.
+    bool m_isNoiseDebugEnabled = false;
+    FQAINoiseDebugLog m_madeNoiseLog;
+    FQAINoiseDebugLog m_heardNoiseLog;
+    float m_noiseRangeLow = 1000.0f;      // class default
+    float m_noiseRangeMedium = 2000.0f;   // class default
+    float m_noiseRangeHigh = 3000.0f;     // class default
+    float m_noiseRangeLimit = 10000.0f;   // the loudest noise heard; a louder one is cut to it
+    static void DeclareNoiseReflection(FClassBuilder& c);
+    // ---- end of noise ----
 
     // ---- interaction collision (the AI's interaction sensors) ----
     // An entry per primitive component of the interaction component's owner (root first, children
@@ -267,9 +292,6 @@ public:
     float m_lastTriggerBudgetErrorTime = -MAX_flt;
     // ---- end of AI trigger components ----
 
-    float m_noiseRangeLow = 500.0f;      // config
-    float m_noiseRangeMedium = 1000.0f;  // config
-    float m_noiseRangeHigh = 2000.0f;    // config
     static constexpr int32 MaxRecentNoises = 32;
 
     // ---- registries ----

@@ -4,6 +4,7 @@
 
 #include "AI/Behavior/Nodes/QAIMeleeTargetNode.h"
 #include "AI/Behavior/System/QAIBehaviorFactory.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "TestUtilities/ProjectConfigScope.h"
 #include "TestUtilities/SampleMapWorld.h"
 
@@ -12,6 +13,8 @@
 TEST(QAISampleMapBehaviorTest, AnArmedAgentWalksToThePlayerOnTheSampleMapAndHurtsItInMelee)
 {
     FProjectConfigScope config;
+    // the director would take the agent back before the player it walks to is placed
+    const FScopedAISpawningMode automation(QAISpawningMode_Automation);
     FSampleMapWorld map;
     UWorld* world = map.GetWorld();
     ASSERT_NE(world, nullptr) << *map.GetError();

@@ -167,13 +167,18 @@ TEST_F(QAIThrowAndMontageReplicationTest, AFloatersLongThrowAndAScriptedMontageA
         ASSERT_NE(FindClientCopy(client, floater)->GetThrowTrait(), nullptr) << "every machine has the trait";
     }
 
-    // perception as the sensors leave it: the near player is seen now
+    // perception as the sensors leave it: the near player is seen now. The list checks every tick
+    // whether the floater may attack what it holds; this player has no team, so it stays a target
+    // the way a sensing volume forces one into combat
     AQAIController* controller = floater->GetAIController();
     FQAITarget* record = controller->GetTargetListComponent()->GetAndCreateTarget(target, true);
     ASSERT_NE(record, nullptr);
     record->m_isValidTarget = true;
     record->m_isInSight = true;
     record->m_isSpotted = true;
+    record->m_isForcedToCombat = true;
+    record->m_lastSensedTime = record->m_lastSeenTime = ServerWorld()->GetTimeSeconds();
+    record->m_lastSensedLocation = target->GetActorLocation();
     controller->GetBehaviorComponent()->GetBlackboard().GetEntry(QAIBBE_Target).m_actor = target;
     controller->GetBehaviorComponent()->RunBehavior(&ThrowRepFactory, FQS_AIBehaviorCreationData());
     ASSERT_NE(g_throwRepNode, nullptr);

@@ -10,6 +10,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 
 class FQAITwoClientAITest : public FGameFrameworkNetTest
@@ -60,4 +61,9 @@ protected:
         pawn->SetIsActive();
         return pawn;
     }
+
+private:
+    // these agents are about what both clients see; the director would take back a calm agent that no
+    // player stands within its radius of
+    FScopedAISpawningMode m_spawningMode{QAISpawningMode_Automation};
 };

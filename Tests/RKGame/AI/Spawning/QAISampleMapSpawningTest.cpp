@@ -161,6 +161,7 @@ protected:
         m_director = AQAISpawnDirector::GetInstance(m_world);
         ASSERT_NE(m_director, nullptr);
         m_director->m_maxSpawnRadius = 10000.0f;  // the map's director defaults: players within a map's reach
+        m_director->m_despawnRadiusCheckBonus = 10000.0f;  // ... keep the walkers they made come
         m_east = m_map->FindActor<AQAISpawnNest>("SpawnNest_East");
         m_west = m_map->FindActor<AQAISpawnNest>("SpawnNest_West");
         ASSERT_NE(m_east, nullptr);
