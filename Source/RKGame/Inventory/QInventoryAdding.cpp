@@ -12,7 +12,6 @@
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
-#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem_Crafting.h"
@@ -50,10 +49,10 @@ FString AddingNameOf(const UObject* object)
     return object ? object->GetName() : FString("None");
 }
 
-// Halves round upward; a count stays within int32 however large the factor.
+// Halves round upward.
 int32 AddingRoundToNearest(float value)
 {
-    return UE::QInventory::RoundToCount(value);
+    return FMath::FloorToInt(value + 0.5f);
 }
 
 UQAchievementsSystem* AddingAchievementsOf(const UObject* worldContext)
