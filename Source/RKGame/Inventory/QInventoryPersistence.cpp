@@ -192,6 +192,8 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
 
     // the item objects, each with its record's id and state (no gain effects: nothing was gained)
     SyncItemsFromRepData();
+    // the records say what the items now hold: values the server completed or drew again
+    for (const UQInventoryItem* item : m_inventoryItems) UpdateItemRecord(item);
     const FQPlayerCharacterSaveData restored = saveData;
     PostInventorySetupFromPersistantData(restored, forClass);
 }

@@ -420,6 +420,7 @@ TEST_F(QAISampleMapSpawningNetTest, TwoPlayersWalkingOnTheirMachinesGetWalkersOn
     AQAISpawnDirector* director = AQAISpawnDirector::GetInstance(world);
     ASSERT_NE(director, nullptr);
     director->m_maxSpawnRadius = 10000.0f;
+    director->m_despawnRadiusCheckBonus = 10000.0f;
     director->m_defaultSpawnVisibilityRadius = 1500.0f;
     TMap<FString, AQAISpawnPosition*> positions;
     for (const FSampleMapPositionCase& c : SampleMapPositionCases)
