@@ -447,6 +447,10 @@ public:
 
 private:
     static void DeclareEquipSlotReflection(FClassBuilder& c);
+    // The hands take the equip slot's items (instantly or not; an emptied hand replicates its
+    // emptiness with replicateEmptyHand) and the slot becomes the one in use. False, changing
+    // nothing, for a slot that is empty or out of range.
+    bool DrawEquipSlotItems(int32 index, bool instant, bool replicateEmptyHand);
     // The view, made when it is missing.
     UQInventoryEquipSlots* EquipSlots();
     // The first item of exactly the empty-hand class; null.

@@ -458,22 +458,28 @@ void AQInventory::ClearItemFromEquipSlots(const UQInventoryItem* item)
 
 bool AQInventory::ActivateEquipSlotItems(int32 activateIndex)
 {
-    UQInventoryEquipSlots* slots = EquipSlots();
-    if (!slots->HasItemInSlot(activateIndex)) return false;
+    if (!EquipSlots()->HasItemInSlot(activateIndex)) return false;
     if (!HasAuthority()) ServerActivateEquipSlotItems(activateIndex);
-    if (UQInventoryItem_Equippable* main = slots->GetEquippedItem(activateIndex, false))
-        SetActiveItem(main, GetActivationSlotIndexForType(QIST_MainHand), false, false);
+    return DrawEquipSlotItems(activateIndex, false, true);
+}
+
+bool AQInventory::DrawEquipSlotItems(int32 index, bool instant, bool replicateEmptyHand)
+{
+    UQInventoryEquipSlots* slots = EquipSlots();
+    if (!slots->HasItemInSlot(index)) return false;
+    if (UQInventoryItem_Equippable* main = slots->GetEquippedItem(index, false))
+        SetActiveItem(main, GetActivationSlotIndexForType(QIST_MainHand), instant, false);
     else
-        ActivateNoneInventoryItem(QIST_MainHand, false, true);
+        ActivateNoneInventoryItem(QIST_MainHand, instant, replicateEmptyHand);
     // a plain view answers the main item for the off hand too: only a dual-wielding pawn has one
     if (slots->SupportsDualWield())
     {
-        if (UQInventoryItem_Equippable* off = slots->GetEquippedItem(activateIndex, true))
-            SetActiveItem(off, GetActivationSlotIndexForType(QIST_OffHand), false, false);
+        if (UQInventoryItem_Equippable* off = slots->GetEquippedItem(index, true))
+            SetActiveItem(off, GetActivationSlotIndexForType(QIST_OffHand), instant, false);
         else
-            ActivateNoneInventoryItem(QIST_OffHand, false, true);
+            ActivateNoneInventoryItem(QIST_OffHand, instant, replicateEmptyHand);
     }
-    m_currentActivatedEquipSlot = activateIndex;
+    m_currentActivatedEquipSlot = index;
     return true;
 }
 

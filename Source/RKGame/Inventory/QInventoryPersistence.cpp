@@ -2,6 +2,8 @@
 // (FQS_PersistantInventoryData) and rebuilt from it when the player's pawn gets its inventory. The
 // records carry every item's identity and state; equip slots and activation slots name items by id.
 #include "Animation/QAnimGraphInstance.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "Engine/World.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryEquipSlots.h"
@@ -43,9 +45,14 @@ bool PersistenceIsUsableRecord(const FQInvItemRepData& record)
 
 // A stored record's values that no item can hold become neutral ones (a profile is read from a file
 // the player has); the rest of the record stays. Whether anything was changed.
-bool PersistenceSanitizeRecord(FQInvItemRepData& r_record, FString& r_what)
+bool PersistenceSanitizeRecord(FQInvItemRepData& r_record, int32 maximumLevel, FString& r_what)
 {
     TArray<FString> fixed;
+    if (r_record.m_itemLevel > maximumLevel)
+    {
+        fixed.Add(FString::Printf("level %d", static_cast<int32>(r_record.m_itemLevel)));
+        r_record.m_itemLevel = static_cast<uint16>(maximumLevel);
+    }
     if (r_record.m_itemRarity > QIR_None)
     {
         fixed.Add(FString::Printf("rarity %d", static_cast<int32>(r_record.m_itemRarity)));
@@ -141,6 +148,9 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %d item records; only the first %d are read",
                data.m_data.Num(), MaxPersistedRecords);
     const int32 recordsToRead = FMath::Min(data.m_data.Num(), MaxPersistedRecords);
+    const UWorld* world = GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    const int32 maximumLevel = FMath::Clamp(gameState ? gameState->m_maximumLevel : 65535, 0, 65535);
     uint16 largestId = 0;
     for (int32 i = 0; i < recordsToRead; ++i)
     {
@@ -149,7 +159,7 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         FQInvItemRepData& added = m_inventoryRepData.m_items.Add_GetRef(record);
         added.m_itemDisplayName = FText();
         FString fixed;
-        if (PersistenceSanitizeRecord(added, fixed))
+        if (PersistenceSanitizeRecord(added, maximumLevel, fixed))
             UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: record %d (%s) holds values no item can have: %s; neutral ones are used",
                    i, *added.GetItemBlueprint()->GetName(), *fixed);
         largestId = FMath::Max(largestId, added.m_uniqueItemID);
@@ -233,22 +243,8 @@ void AQInventory::PostInventorySetupFromPersistantData(const FQPlayerCharacterSa
     if (data.m_activeEquipSlot != INDEX_NONE)
     {
         const int32 equipSlot = data.m_activeEquipSlot;
-        if (slots->HasItemInSlot(equipSlot))
-        {
-            const int32 mainIndex = GetActivationSlotIndexForType(QIST_MainHand);
-            if (UQInventoryItem_Equippable* main = slots->GetEquippedItem(equipSlot, false)) SetActiveItem(main, mainIndex, true, false);
-            else ActivateNoneInventoryItem(QIST_MainHand, true, false);
-            if (slots->SupportsDualWield())
-            {
-                if (UQInventoryItem_Equippable* off = slots->GetEquippedItem(equipSlot, true))
-                    SetActiveItem(off, GetActivationSlotIndexForType(QIST_OffHand), true, false);
-                else
-                    ActivateNoneInventoryItem(QIST_OffHand, true, false);
-            }
-            m_currentActivatedEquipSlot = equipSlot;
-            handsRestored = true;
-        }
-        else
+        handsRestored = DrawEquipSlotItems(equipSlot, true, false);
+        if (!handsRestored)
         {
             UE_LOG(LogQInventory, Warning, "AQInventory::PostInventorySetupFromPersistantData: equip slot %d in use holds no item; the hands are restored by id",
                    equipSlot);
@@ -269,6 +265,16 @@ void AQInventory::PostInventorySetupFromPersistantData(const FQPlayerCharacterSa
         if (!item)
         {
             UE_LOG(LogQInventory, Error, "AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID %d", static_cast<int32>(id));
+            // the profile's id must not stay in the slot's choice
+            ActivateNoneInventoryItem(slotType, true, false);
+            continue;
+        }
+        // as equipping does: an item above the owner's level is not drawn
+        if (IsItemLevelTooHigh(item))
+        {
+            UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: item %d is above the owner's level; slot %d is left empty",
+                   static_cast<int32>(id), index);
+            ActivateNoneInventoryItem(slotType, true, false);
             continue;
         }
         SetActiveItem(item, index, true, true);

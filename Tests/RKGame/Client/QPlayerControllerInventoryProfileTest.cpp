@@ -7,6 +7,7 @@
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryEquipSlots.h"
@@ -661,6 +662,22 @@ TEST_F(QPlayerControllerInventoryProfileTest, AnEquipSlotInUseThatHoldsNothingLe
         EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), ItemWithId(inventory, 31));
         EXPECT_EQ(inventory->m_equippedItemsMainHand, (TArray<uint16>{30, 31, 0, 0, 0}));
     }
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, AStoredLevelAboveTheGamesMaximumIsCutToIt)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(RifleRecord(65535, QIR_Common, 1.0f, 3));
+    stored.m_data.Last().m_uniqueItemID = 60;
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState());
+    ASSERT_NE(gameState, nullptr);
+    FLogCapture log;
+    AQInventory* inventory = PossessNewPawn()->GetInventory();
+    const FQInvItemRepData* record = inventory->FindRepDataByUniqueID(60, false);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_itemLevel, gameState->m_maximumLevel);
+    EXPECT_TRUE(log.Contains("holds values no item can have: level 65535", "LogQInventory", ELogVerbosity::Warning));
 }
 
 TEST_F(QPlayerControllerInventoryProfileTest, StoredValuesNoItemCanHaveBecomeNeutralAndTheRestOfTheRecordStays)
