@@ -11,7 +11,6 @@
 #include "Pawn/QPawn.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
-#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(AQInventory, "/Script/RKGame", CLASS_None)

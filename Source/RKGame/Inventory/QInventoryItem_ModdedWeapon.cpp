@@ -33,11 +33,6 @@ void UQInventoryItem_ModdedWeapon::DeclareReflection(FClassBuilder& c)
 
 namespace
 {
-const UQWeaponModification* ModClassDefaults(const FQInventoryWeaponMod& mod)
-{
-    return UQInventoryItem_ModdedWeapon::IsValidMod(mod) ? Cast<UQWeaponModification>(mod.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
-}
-
 FString ModClassNameOf(const FQInventoryWeaponMod& mod)
 {
     UClass* modClass = mod.m_weaponModBlueprint.Get();
@@ -56,6 +51,11 @@ FName ItemRowNameOfClass(const UClass* cls)
 // ---------------------------------------------------------------------------------------------
 // the setup
 // ---------------------------------------------------------------------------------------------
+const UQWeaponModification* UQInventoryItem_ModdedWeapon::GetModDefaults(const FQInventoryWeaponMod& mod)
+{
+    return IsValidMod(mod) ? Cast<UQWeaponModification>(mod.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
+}
+
 bool UQInventoryItem_ModdedWeapon::IsValidMod(const FQInventoryWeaponMod& mod)
 {
     // the reference reads as none unless it names a mod class; a class being unloaded counts as none
@@ -99,7 +99,7 @@ bool UQInventoryItem_ModdedWeapon::GenerateModConfigs(TArray<FQInventoryWeaponMo
     bool bAllGenerated = true;
     for (FQInventoryWeaponMod& entry : generated)
     {
-        const UQWeaponModification* defaults = IsValidMod(entry) ? ModClassDefaults(entry) : nullptr;
+        const UQWeaponModification* defaults = GetModDefaults(entry);
         if (!defaults || defaults->m_itemRarityConfigs.IsEmpty())
         {
             FQFeatConfigGeneration::Reset(entry.m_featConfigs);
@@ -136,7 +136,7 @@ bool UQInventoryItem_ModdedWeapon::SetModSetup(const TArray<FQInventoryWeaponMod
 
 void UQInventoryItem_ModdedWeapon::ApplyModification(const FQInventoryWeaponMod& mod)
 {
-    const UQWeaponModification* modDefaults = IsValidMod(mod) ? ModClassDefaults(mod) : nullptr;
+    const UQWeaponModification* modDefaults = GetModDefaults(mod);
     if (!modDefaults)
     {
         UE_LOG(LogQWeapon, Error, "UQInventoryItem_ModdedWeapon::ApplyModification: no modification!");
@@ -278,7 +278,7 @@ int32 UQInventoryItem_ModdedWeapon::FindModSlotIndexByType(int32 slotType) const
 uint8 UQInventoryItem_ModdedWeapon::GetModUITypeForSlotType(int32 slotType) const
 {
     const int32 index = FindModSlotIndexByType(slotType);
-    const UQWeaponModification* defaults = index != INDEX_NONE ? ModClassDefaults(m_modSetup[index]) : nullptr;
+    const UQWeaponModification* defaults = index != INDEX_NONE ? GetModDefaults(m_modSetup[index]) : nullptr;
     return defaults ? static_cast<uint8>(defaults->m_modUIType) : 0;
 }
 
@@ -310,7 +310,7 @@ int32 UQInventoryItem_ModdedWeapon::GetPowerValue() const
     int32 power = Super::GetPowerValue();
     for (const FQInventoryWeaponMod& mod : m_modSetup)
     {
-        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        const UQWeaponModification* defaults = GetModDefaults(mod);
         if (!defaults || defaults->m_powerPointsTableRow.IsNone()) continue;
         const FQWeaponPowerThresholdsDataTableRow* row = FQWeaponPowerThresholdsDataTableRow::GetByName(defaults->m_powerPointsTableRow);
         if (!row)
@@ -341,7 +341,7 @@ USkeletalMesh* UQInventoryItem_ModdedWeapon::GetMesh(const UWorld* forWorld) con
     bool bAnyModMesh = false;
     for (const FQInventoryWeaponMod& mod : m_modSetup)
     {
-        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        const UQWeaponModification* defaults = GetModDefaults(mod);
         // a socket mod is not part of the weapon's own mesh
         if (!defaults || !defaults->m_skeletalMesh || !defaults->m_targetSocketName.IsNone()) continue;
         USkeletalMesh* modMesh = defaults->m_skeletalMesh;
@@ -375,7 +375,7 @@ FText UQInventoryItem_ModdedWeapon::GetItemDisplayName(bool withMarkup) const
     for (int32 i = m_modSetup.Num() - 1; i >= 0; --i)
     {
         const FQInventoryWeaponMod& mod = m_modSetup[i];
-        const UQWeaponModification* defaults = ModClassDefaults(mod);
+        const UQWeaponModification* defaults = GetModDefaults(mod);
         if (!defaults) continue;
         FText adjective = defaults->GetAdjective(static_cast<int32>(mod.m_itemRarity));
         if (adjective.IsEmpty()) continue;
@@ -411,7 +411,7 @@ void UQInventoryItem_ModdedWeapon::AddModFeats(UQFeatsComponent& featsComponent)
 {
     for (const FQInventoryWeaponMod& mod : m_modSetup)
     {
-        const UQWeaponModification* defaults = IsValidMod(mod) ? ModClassDefaults(mod) : nullptr;
+        const UQWeaponModification* defaults = GetModDefaults(mod);
         if (!defaults || defaults->m_addToOwningPawnInstead) continue;
         for (const FName& feat : defaults->m_addedFeats) featsComponent.AddFeatWithConfigs(feat, mod.m_featConfigs);
     }

@@ -75,6 +75,8 @@ public:
     void AddModFeats(UQFeatsComponent& featsComponent) const;
     // A valid mod: its class is a live weapon modification class.
     static bool IsValidMod(const FQInventoryWeaponMod& mod);
+    // The class defaults of the entry's mod class when it is a valid mod, else null.
+    static const UQWeaponModification* GetModDefaults(const FQInventoryWeaponMod& mod);
 
     // ---- item overrides ----------------------------------------------------------------------
     void OnAdded(int32 numItems, AQInventory* inventory) override;

@@ -448,7 +448,7 @@ void UQInventoryItem_Weapon::SetMaterialVariation(FName variation)
 void UQInventoryItem_Weapon::GetMaterialsForAppearance(int32 appearanceLevel, FName materialVariation, TArray<UMaterialInterface*>& r_materials) const
 {
     QCollectAppearanceMaterials(
-        EQAppearanceMaterialOwner::WeaponItem, GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
+        "UQInventoryItem_Weapon::GetMaterialsForAppearance: Weapon", GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
         [this, appearanceLevel, materialVariation](int32 index) { return GetMaterialForAppearance(appearanceLevel, materialVariation, index); }, r_materials);
 }
 

@@ -145,7 +145,7 @@ public:
     USkeletalMesh* GetMesh(const UWorld* forWorld = nullptr) const override;
 
     // ---- name ------------------------------------------------------------------------------
-    // The item's name; with markup (a weapon without mods) in its name colour's font tag.
+    // The item's name; with markup in its name colour's font tag (a modded weapon names itself).
     FText GetItemDisplayName(bool withMarkup) const override;
     // Wraps name in the font tag of the name colour (the game singleton's colour strings).
     void AddNameColorMarkup(FText& r_name) const;

@@ -1,6 +1,7 @@
 #include "Inventory/QPickup.h"
 
 #include "Actor/QLevelScriptActor.h"
+#include "Components/BoxComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
@@ -47,6 +48,16 @@ FQS_PossibleInteraction MakePickupInteraction(QE_InteractionType type, QE_Intera
 }
 
 const FName PickupTraitName("QTrait_Pickup");
+}
+
+UBoxComponent* AQPickup::CreateInteractionBox(USceneComponent* mesh)
+{
+    UBoxComponent* box = CreateDefaultSubobject<UBoxComponent>("InteractionBoxComponent");
+    box->SetupAttachment(mesh);
+    box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    box->SetCollisionResponseToAllChannels(ECR_Ignore);
+    box->SetCollisionResponseToChannel(LootOverlapChannel, ECR_Overlap);
+    return box;
 }
 
 AQPickup::AQPickup(const FObjectInitializer& init) : Super(init)

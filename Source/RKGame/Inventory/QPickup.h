@@ -15,6 +15,7 @@ class AQPlayerController;
 class UQAudioEvent;
 class UQInteractionComponent;
 class UQInventoryItem;
+class UBoxComponent;
 class UQSalvageComponent;
 class USceneComponent;
 
@@ -102,4 +103,9 @@ public:
     // The trace channel the root blocks (interaction traces) and the one the box overlaps (quick loot).
     static constexpr ECollisionChannel InteractionTraceChannel = ECC_GameTraceChannel8;
     static constexpr ECollisionChannel LootOverlapChannel = ECC_GameTraceChannel6;
+
+protected:
+    // Constructors of pickups with a mesh root: the interaction box on the mesh, which only the
+    // sensors' overlap channel finds (the mesh itself answers the interaction trace).
+    UBoxComponent* CreateInteractionBox(USceneComponent* mesh);
 };

@@ -11,12 +11,7 @@ AQPickupSkeletal::AQPickupSkeletal(const FObjectInitializer& init) : Super(init)
 {
     m_meshComponent = CreateDefaultSubobject<USkeletalMeshComponent>("SkeletalMeshComponent");
     SetRootComponent(m_meshComponent);
-    // found by the sensors' overlap channel only: the mesh itself answers the interaction trace
-    m_interactionBox = CreateDefaultSubobject<UBoxComponent>("InteractionBoxComponent");
-    m_interactionBox->SetupAttachment(m_meshComponent);
-    m_interactionBox->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    m_interactionBox->SetCollisionResponseToAllChannels(ECR_Ignore);
-    m_interactionBox->SetCollisionResponseToChannel(LootOverlapChannel, ECR_Overlap);
+    m_interactionBox = CreateInteractionBox(m_meshComponent);
 }
 
 void AQPickupSkeletal::DeclareReflection(FClassBuilder& c)

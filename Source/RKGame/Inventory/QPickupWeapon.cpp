@@ -1,8 +1,6 @@
 #include "Inventory/QPickupWeapon.h"
 
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreUObject/Package.h"
-#include "CoreUObject/UObjectGlobals.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
 #include "Interaction/QInteractionIconComponent.h"
@@ -13,7 +11,6 @@
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"
-#include "Weapons/QWeapon.h"
 
 IMPLEMENT_STRUCT(FQSlotModMesh, "/Script/RKGame")
 IMPLEMENT_CLASS(AQPickupWeapon, "/Script/RKGame", CLASS_None)
@@ -26,12 +23,6 @@ namespace
 bool PickupWeaponIsDedicatedServer(const UWorld* world)
 {
     return world && world->IsNetMode(NM_DedicatedServer);
-}
-
-// The class defaults of an entry's class when it is a valid mod.
-const UQWeaponModification* PickupWeaponModDefaults(const FQInventoryWeaponMod& entry)
-{
-    return UQInventoryItem_ModdedWeapon::IsValidMod(entry) ? Cast<UQWeaponModification>(entry.m_weaponModBlueprint.Get()->GetDefaultObject()) : nullptr;
 }
 
 void PickupWeaponApplyMaterials(USkeletalMeshComponent& component, const TArray<UMaterialInterface*>& materials)
@@ -183,7 +174,7 @@ void AQPickupWeapon::SetupModMeshes(UQInventoryItem_ModdedWeapon* moddedWeapon)
     for (const FQInventoryWeaponMod& entry : setup)
     {
         // mods without a socket of their own are part of the weapon item's merged mesh
-        const UQWeaponModification* mod = PickupWeaponModDefaults(entry);
+        const UQWeaponModification* mod = UQInventoryItem_ModdedWeapon::GetModDefaults(entry);
         if (!mod || mod->m_targetSocketName.IsNone()) continue;
         USkeletalMeshComponent* component = nullptr;
         if (const FQSlotModMesh* slotMesh = FindOrCreateModSlotMesh(entry.m_modSlot)) component = slotMesh->m_mesh;
@@ -197,8 +188,8 @@ void AQPickupWeapon::SetupModMeshes(UQInventoryItem_ModdedWeapon* moddedWeapon)
         if (!parentSlot.IsNone())
         {
             const FQInventoryWeaponMod* parentEntry = setup.FindByPredicate(
-                [parentSlot](const FQInventoryWeaponMod& each) { return each.m_modSlot == parentSlot && PickupWeaponModDefaults(each); });
-            const UQWeaponModification* parentMod = parentEntry ? PickupWeaponModDefaults(*parentEntry) : nullptr;
+                [parentSlot](const FQInventoryWeaponMod& each) { return each.m_modSlot == parentSlot && UQInventoryItem_ModdedWeapon::GetModDefaults(each); });
+            const UQWeaponModification* parentMod = parentEntry ? UQInventoryItem_ModdedWeapon::GetModDefaults(*parentEntry) : nullptr;
             if (parentMod && !parentMod->m_otherModSocketSuffix.IsNone()) socket += parentMod->m_otherModSocketSuffix.ToString();
             const FQSlotModMesh* parentMesh = FindModSlotMesh(parentSlot);
             if (parentMesh && parentMesh->m_mesh) parent = parentMesh->m_mesh;

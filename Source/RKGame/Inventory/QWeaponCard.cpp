@@ -11,7 +11,6 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Weapons/Components/QWeaponComponent.h"
-#include "Weapons/Components/QWeaponComponentMelee.h"
 
 namespace QWeaponCard
 {

@@ -1,5 +1,5 @@
 // FQS_FeatConfigSet: the configuration values a feat (or a weapon mod's card text) is given: named
-// values as texts, the names kept as the game's lower-case name hash. Item generation rolls them from
+// values as texts, the names kept as the game's case-insensitive name checksum (FCrc::StriHash). Item generation rolls them from
 // feat-configuration tables; they travel with an item's records and its profile.
 #pragma once
 
@@ -12,7 +12,7 @@ struct FQS_FeatConfigValue
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    uint32 m_configNameHash = 0;  // FCrc::StrCrc32Lower of the configuration's name
+    uint32 m_configNameHash = 0;  // HashConfigName (FCrc::StriHash) of the configuration's name
     FText m_configValue;
 };
 

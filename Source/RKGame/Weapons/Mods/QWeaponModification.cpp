@@ -172,7 +172,7 @@ USkeletalMeshComponent* UQWeaponModification::GetModMeshComponent() const
     return m_currentWeapon->m_mesh;
 }
 
-void QCollectAppearanceMaterials(EQAppearanceMaterialOwner ownerKind, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
+void QCollectAppearanceMaterials(const char* asker, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
                                  const std::function<UMaterialInterface*(int32)>& materialAt, TArray<UMaterialInterface*>& r_materials)
 {
     for (int32 index = 0; index < count; ++index)
@@ -182,23 +182,15 @@ void QCollectAppearanceMaterials(EQAppearanceMaterialOwner ownerKind, const FStr
             r_materials.Add(material);
             continue;
         }
-        if (ownerKind == EQAppearanceMaterialOwner::WeaponItem)
-            UE_LOG(LogQWeapon, Error,
-                   "UQInventoryItem_Weapon::GetMaterialsForAppearance: Weapon %s has material variation %s for level %d but no material was specified by "
-                   "GetMaterialForAppearance for material %d",
-                   *ownerName, *materialVariation.ToString(), appearanceLevel, index);
-        else
-            UE_LOG(LogQWeapon, Error,
-                   "UQWeaponModification::GetMaterialsForAppearance: Mod %s has material variation %s for level %d but no material was specified by "
-                   "GetMaterialForAppearance for material %d",
-                   *ownerName, *materialVariation.ToString(), appearanceLevel, index);
+        UE_LOG(LogQWeapon, Error, "%s %s has material variation %s for level %d but no material was specified by GetMaterialForAppearance for material %d",
+               asker, *ownerName, *materialVariation.ToString(), appearanceLevel, index);
     }
 }
 
 void UQWeaponModification::GetMaterialsForAppearance(int32 appearanceLevel, FName materialVariation, TArray<UMaterialInterface*>& r_materials) const
 {
     QCollectAppearanceMaterials(
-        EQAppearanceMaterialOwner::WeaponMod, GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
+        "UQWeaponModification::GetMaterialsForAppearance: Mod", GetName(), m_numAppearanceMaterials, appearanceLevel, materialVariation,
         [this, appearanceLevel, materialVariation](int32 index) { return GetMaterialForAppearance(appearanceLevel, materialVariation, index); }, r_materials);
 }
 

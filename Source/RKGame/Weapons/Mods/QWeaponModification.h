@@ -26,16 +26,10 @@ class USkeletalMesh;
 class USkeletalMeshComponent;
 struct FHitResult;
 
-// Who asks for appearance materials: a weapon item or a weapon mod (each has its own log line).
-enum class EQAppearanceMaterialOwner : uint8
-{
-    WeaponItem,
-    WeaponMod,
-};
-
 // [out] r_materials: materialAt(i) for each of the owner's count material slots; a slot without a
-// material is logged with the owner's name and left out, so a list index need not be the slot index.
-void QCollectAppearanceMaterials(EQAppearanceMaterialOwner ownerKind, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
+// material is logged, after the asker ("UQWeaponModification::GetMaterialsForAppearance: Mod"), with
+// the owner's name, and left out, so a list index need not be the slot index.
+void QCollectAppearanceMaterials(const char* asker, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
                                  const std::function<UMaterialInterface*(int32)>& materialAt, TArray<UMaterialInterface*>& r_materials);
 
 // The effect the user interface shows for a mod.
