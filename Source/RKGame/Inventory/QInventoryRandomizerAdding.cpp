@@ -9,8 +9,7 @@
 
 namespace
 {
-void RandomiserAdd(AQInventory& inventory, const char* call, const TAssetPtr<UQDataTable>& table, int32 forRarity, const FQItemAddedCallbackParams& options,
-                   int32& pendingOperations)
+void RandomiserAdd(AQInventory& inventory, const char* call, const TAssetPtr<UQDataTable>& table, int32 forRarity, const FQItemAddedCallbackParams& options)
 {
     const FString tableName = table.ToStringReference().ToString();
     if (!inventory.HasAuthority())
@@ -27,6 +26,7 @@ void RandomiserAdd(AQInventory& inventory, const char* call, const TAssetPtr<UQD
     if (AQPawn* pawn = inventory.GetQPawn()) params.m_playerLevel = pawn->GetLevel(inventory.GetQPlayerController());
     params.SetLootRarity(forRarity);
 
+    int32& pendingOperations = inventory.m_numPendingAsyncOperations;
     ++pendingOperations;
     TWeakObjectPtr<AQInventory> weakInventory(&inventory);
     const bool requested =
@@ -49,7 +49,7 @@ void AQInventory::AddInventoryItemFromItemRandomiserASync(const TAssetPtr<UQData
     options.m_displayEventTracker = displayEventTracker;
     options.m_forceToOwnerLevel = forceToOwnerLevel;
     options.m_numAdded = 1;
-    RandomiserAdd(*this, "AddInventoryItemFromItemRandomiserASync", itemRandomizerDT, forRarity, options, m_numPendingAsyncOperations);
+    RandomiserAdd(*this, "AddInventoryItemFromItemRandomiserASync", itemRandomizerDT, forRarity, options);
 }
 
 void AQInventory::AddInventoryItemFromItemRandomiserASyncWithCallback(const TAssetPtr<UQDataTable>& itemRandomizerDT, int32 forRarity,
@@ -62,7 +62,7 @@ void AQInventory::AddInventoryItemFromItemRandomiserASyncWithCallback(const TAss
     options.m_displayEventTracker = displayEventTracker;
     options.m_numAdded = 1;
     options.m_callback = itemAddedCallback;
-    RandomiserAdd(*this, "AddInventoryItemFromItemRandomiserASyncWithCallback", itemRandomizerDT, forRarity, options, m_numPendingAsyncOperations);
+    RandomiserAdd(*this, "AddInventoryItemFromItemRandomiserASyncWithCallback", itemRandomizerDT, forRarity, options);
 }
 
 void AQInventory::OnItemRandomiserEvaluated(FQInvItemRepData record, FQItemAddedCallbackParams options)

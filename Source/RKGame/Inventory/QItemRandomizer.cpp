@@ -33,7 +33,7 @@ const FName BaseRandomizerRow("BaseRandomizer");
 // A draw in 0..1, both ends possible, as the game's formulas read the C runtime's generator.
 float RandomizerFraction()
 {
-    return static_cast<float>(FMath::Rand()) / 32767.0f;
+    return static_cast<float>(FMath::Rand()) / static_cast<float>(FMath::RandMax);
 }
 
 const FQLootPoolResult* RandomizerResult(const QLootEvaluationParams& params, const char* name)
@@ -84,7 +84,8 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
         }
     }
 
-    definition.CheckIntegrity();
+    if (!definition.CheckIntegrity())
+        UE_LOG(LogQItemRandomizer, Warning, "UQItemRandomizer::GetRandomizedItemData_BasePass: the definition names a class that is gone");
     for (const FName& rowName : rowNames)
     {
         if (rowName == BaseRandomizerRow) continue;
@@ -211,7 +212,7 @@ bool UQItemRandomizer::GetItemLevel(const QLootEvaluationParams& params, uint16&
         level = RandomizerNumber(relative->m_value) + params.m_playerLevel;
     else
         return false;
-    int32 rounded = FMath::FloorToInt(static_cast<float>(level) + 0.5f);
+    int32 rounded = FMath::RoundToInt(static_cast<float>(level));
     const UObject* context = params.m_worldContextObject.Get();
     const UWorld* world = context ? context->GetWorld() : nullptr;
     if (const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)

@@ -1,7 +1,5 @@
 #include "Loot/QLootEvaluationParams.h"
 
-#include "Loot/QLootRarity.h"
-
 FString FQLootPoolResult::ToString() const
 {
     return m_object ? m_object->GetPathName() : m_value;
@@ -23,12 +21,4 @@ void QLootEvaluationParams::SetPreviousResult(FName name, const FQLootPoolResult
         return;
     }
     m_previousResults.Add(TPair<FName, FQLootPoolResult>(name, result));
-}
-
-int32 QLootEvaluationParams::GetLootRarity() const
-{
-    if (m_lootRarity == QLR_None) return QLR_None;
-    // no theme volumes are known to the evaluation: the place adds no offset
-    if (m_lootRarityModifier == 1024) return m_lootRarity;
-    return FMath::Clamp(m_lootRarity + m_lootRarityModifier, static_cast<int32>(QLR_Common), static_cast<int32>(QLR_Legendary));
 }

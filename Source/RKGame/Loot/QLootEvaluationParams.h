@@ -9,7 +9,6 @@ struct FQLootPoolResult
 {
     FString m_value;             // a text result (a literal or a drawn number)
     UObject* m_object = nullptr;  // an object result (a class, a table, a mesh)
-    FName m_rowName;             // the pool row that gave it; none elsewhere
 
     bool IsPresent() const { return !m_value.IsEmpty() || m_object; }
     // The object's path name when there is one, else the text.
@@ -18,11 +17,10 @@ struct FQLootPoolResult
 
 struct QLootEvaluationParams
 {
-    TWeakObjectPtr<UObject> m_lootDirector;  // the player's loot director (a UQLootDirectorComponent)
+    // The player's loot director (a UQLootDirectorComponent); the level rows are read only with one.
+    TWeakObjectPtr<UObject> m_lootDirector;
     TWeakObjectPtr<UObject> m_worldContextObject;
     int32 m_playerLevel = 0;  // 0: the pawn's level
-    FVector m_location = FVector::ZeroVector;
-    FName m_lootTheme;  // none: not looked up yet
     int32 m_lootRarity = 0;             // EQLootRarity
     int32 m_lootRarityModifier = 1024;  // 1024: not looked up yet
 
@@ -37,9 +35,6 @@ struct QLootEvaluationParams
         m_lootRarity = rarity;
         m_lootRarityModifier = 1024;
     }
-    // The requested rarity with the place's offset (none known: unchanged), within common..legendary;
-    // QLR_None stays.
-    int32 GetLootRarity() const;
 
 private:
     TArray<TPair<FName, FQLootPoolResult>> m_previousResults;

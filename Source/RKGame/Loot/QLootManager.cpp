@@ -149,7 +149,8 @@ void UQLootManager::EvaluateLootDatatable(UQDataTable* table, QLootEvaluationPar
         UQItemRandomizer::GetRandomizedItemData(table, params, definition, 0);
     else
         UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatable: unknown loot datatable: %s", *table->GetName());
-    definition.CheckIntegrity();
+    if (!definition.CheckIntegrity())
+        UE_LOG(LogQLoot, Warning, "UQLootManager::EvaluateLootDatatable: the definition of %s names a class that is gone", *table->GetName());
     m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), definition});
     // the answer comes at the next tick, never inside the caller's own call
     UWorld* world = GetWorld();
