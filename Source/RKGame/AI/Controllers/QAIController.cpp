@@ -169,7 +169,7 @@ FVector AQAIController::GetRoamingLocation() const
     return IsRoamingOverrideActive() ? m_roamingLocationOverride : m_roamingLocation;
 }
 
-float AQAIController::GetCurrentRoamingRadius() const
+float AQAIController::GetRangeByTimeSinceEvent() const
 {
     return IsRoamingOverrideActive() ? m_roamingRadiusOverride : m_roamingRadius;
 }

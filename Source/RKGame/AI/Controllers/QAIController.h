@@ -96,9 +96,7 @@ public:
     void SetRoamingRadius(float radius);
     float GetRoamingRadius() const { return m_roamingRadius; }
     // The alert's radius while its override lasts, else the roaming radius.
-    float GetCurrentRoamingRadius() const;
-    // The same, under the name the despawn record and the roaming behaviour use.
-    float GetRangeByTimeSinceEvent() const { return GetCurrentRoamingRadius(); }
+    float GetRangeByTimeSinceEvent() const;
     // Whether the alert's roaming centre and radius still apply.
     bool IsRoamingOverrideActive() const;
     // A temporary roaming centre after an alert, with the row's radius and a random duration between

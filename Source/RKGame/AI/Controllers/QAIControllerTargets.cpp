@@ -21,8 +21,5 @@ UQAITargetListComponent* AQAIController::GetTargetListComponent() const
 bool AQAIController::HasValidTarget() const
 {
     const UQAITargetListComponent* targetList = GetTargetListComponent();
-    if (!targetList) return false;
-    for (const FQAITarget& target : targetList->m_targets)
-        if (target.IsValidTarget()) return true;
-    return false;
+    return targetList && targetList->HasAnyValidTarget();
 }

@@ -2,7 +2,6 @@
 // back from them when a player returns; scripts clear and reset whole regions.
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
-#include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "AI/Spawning/QAIDespawnInfoCompact.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnDirector.h"
@@ -30,10 +29,6 @@ float AQAISpawnDirector::s_lastDespawnLimitWarningTime = 0.0f;
 
 namespace
 {
-FVector RootLocationOf(const AActor* actor)
-{
-    return actor && actor->GetRootComponent() ? actor->GetActorLocation() : FVector::ZeroVector;
-}
 bool IsInside(const AVolume& volume, const FVector& point) { return volume.EncompassesPoint(point, 0.0f); }
 }
 
@@ -52,11 +47,13 @@ bool AQAISpawnDirector::ShouldDespawnAI(const AQAIController* controller) const
 {
     const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
     if (!pawn || !pawn->m_finishedSpawning) return false;
+    // a reset region's AI leaves at the end of the tick, and without a record
+    if (m_toDestroyAIs.ContainsByPredicate([pawn](const AQPawnAI* queued) { return queued == pawn; })) return false;
     if (pawn->IsDead() || !pawn->m_pawnHealth || !(pawn->GetHealth() > 0.0f)) return false;
     if (pawn->m_stance == QAIS_Searching || pawn->m_stance == QAIS_InCombat) return false;
     if (controller->m_respawnVisibilityVolume) return !IsAnyPlayerInsideVolume(controller->m_respawnVisibilityVolume);
     const float radius = (controller->m_respawnRadius > 1.0f ? controller->m_respawnRadius : m_defaultSpawnVisibilityRadius) + m_despawnRadiusCheckBonus;
-    return CountPlayersInsideSphere(RootLocationOf(pawn), radius, 1) == 0;
+    return CountPlayersInsideSphere(pawn->GetActorLocation(), radius, 1) == 0;
 }
 
 void AQAISpawnDirector::DespawnAI(AQAIController* controller)
@@ -69,8 +66,8 @@ void AQAISpawnDirector::DespawnAI(AQAIController* controller)
     record.m_enemyType = pawn->m_enemyType;
     record.m_characterAttribute = pawn->m_characterAttribute;
     record.m_roamingLocation = controller->GetBaseRoamingLocation();
-    record.m_spawnLocation = RootLocationOf(pawn);
-    record.m_spawnRotation = pawn->GetRootComponent() ? pawn->GetRootComponent()->GetComponentRotation() : FRotator::ZeroRotator;
+    record.m_spawnLocation = pawn->GetActorLocation();
+    record.m_spawnRotation = pawn->GetActorRotation();
     record.m_roamingRadius = controller->GetRangeByTimeSinceEvent();
     record.m_respawnRadius = controller->m_respawnRadius;
     record.m_spawnVisibilityVolume = controller->m_respawnVisibilityVolume;
@@ -142,7 +139,7 @@ void AQAISpawnDirector::ClearAndResetRegion(AVolume* volume)
         {
             const AQAIController* controller = m_AIWorld->GetAIController(i);
             AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
-            if (pawn && IsInside(*volume, RootLocationOf(pawn))) m_toDestroyAIs.Add(pawn);
+            if (pawn && IsInside(*volume, pawn->GetActorLocation())) m_toDestroyAIs.Add(pawn);
         }
     }
     for (int32 i = 0; i < m_despawnedAIInfos.Num();)
@@ -156,7 +153,7 @@ void AQAISpawnDirector::ClearAndResetRegion(AVolume* volume)
     for (int32 i = 0; i < m_AIWorld->m_globalSpawnActorList.Num(); ++i)
     {
         AQAISpawn* spawnActor = m_AIWorld->m_globalSpawnActorList[i].Get();
-        if (spawnActor && IsInside(*volume, RootLocationOf(spawnActor))) spawnActor->ResetSpawning();
+        if (spawnActor && IsInside(*volume, spawnActor->GetActorLocation())) spawnActor->ResetSpawning();
     }
 }
 

@@ -83,11 +83,16 @@ bool FQAITarget::IsVisibleOrRemembered() const
     return m_isInSight || m_isSpotted || m_isForcedToCombat;
 }
 
-bool FQAITarget::IsRecentlySensed() const
+bool FQAITarget::IsWithinSpan(float stamp, float FQS_CharacterDataTableRow::*span) const
 {
     float now = 0.0f;
     const FQS_CharacterDataTableRow* row = GetCharacterData();
-    return row && GetNow(now) && now - m_lastSensedTime < row->m_recentlyHeardTime;
+    return row && GetNow(now) && now - stamp < row->*span;
+}
+
+bool FQAITarget::IsRecentlySensed() const
+{
+    return IsWithinSpan(m_lastSensedTime, &FQS_CharacterDataTableRow::m_recentlyHeardTime);
 }
 
 const FVector& FQAITarget::GetLastSensedLocation() const
@@ -104,9 +109,7 @@ void FQAITarget::MarkAttacked()
 
 bool FQAITarget::WasRecentlyAttacked() const
 {
-    float now = 0.0f;
-    const FQS_CharacterDataTableRow* row = GetCharacterData();
-    return row && GetNow(now) && now - m_lastAttackedTime < row->m_recentlyAttackedTime;
+    return IsWithinSpan(m_lastAttackedTime, &FQS_CharacterDataTableRow::m_recentlyAttackedTime);
 }
 
 bool FQAITarget::HasNewSensedLocation() const
@@ -116,23 +119,17 @@ bool FQAITarget::HasNewSensedLocation() const
 
 bool FQAITarget::IsRecentlyHeard() const
 {
-    float now = 0.0f;
-    const FQS_CharacterDataTableRow* row = GetCharacterData();
-    return row && GetNow(now) && now - m_lastHeardTime < row->m_recentlyHeardTime;
+    return IsWithinSpan(m_lastHeardTime, &FQS_CharacterDataTableRow::m_recentlyHeardTime);
 }
 
 bool FQAITarget::HasRecentlyCausedDamage() const
 {
-    float now = 0.0f;
-    const FQS_CharacterDataTableRow* row = GetCharacterData();
-    return row && GetNow(now) && now - m_lastDamageTime < row->m_recentlyCausedDamageTime;
+    return IsWithinSpan(m_lastDamageTime, &FQS_CharacterDataTableRow::m_recentlyCausedDamageTime);
 }
 
 bool FQAITarget::IsWithinSharedReactTime() const
 {
-    float now = 0.0f;
-    const FQS_CharacterDataTableRow* row = GetCharacterData();
-    return row && GetNow(now) && now - m_lastSharedTime < row->m_sharedReactToSharedTarget;
+    return IsWithinSpan(m_lastSharedTime, &FQS_CharacterDataTableRow::m_sharedReactToSharedTarget);
 }
 
 bool FQAITarget::IsKnown() const

@@ -128,4 +128,6 @@ struct FQAITarget
 private:
     // the world time; false without a world
     bool GetNow(float& outNow) const;
+    // Whether less than the owner's row's span has passed since stamp (false without row or world).
+    bool IsWithinSpan(float stamp, float FQS_CharacterDataTableRow::*span) const;
 };

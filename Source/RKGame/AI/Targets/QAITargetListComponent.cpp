@@ -380,8 +380,7 @@ float UQAITargetListComponent::GetTargetAggro(const FQAITarget& target, TArray<F
     if (target.IsKnown() && !target.m_lastSensedLocation.IsZero() && ownerPawn)
     {
         DECLARE_SCOPE_CYCLE_COUNTER("QAI Target GetTargetAggro DistBonus", QSTAT_QAITargetAggroDistBonus, STATGROUP_QAITarget);
-        const USceneComponent* root = ownerPawn->GetRootComponent();
-        const float distance = FVector::Dist(target.m_lastSensedLocation, root ? root->GetComponentLocation() : ownerPawn->GetActorLocation());
+        const float distance = FVector::Dist(target.m_lastSensedLocation, ownerPawn->GetActorLocation());
         if (distance < row->m_maximumDistanceToGrantAggroBonus)
         {
             add("m_aggroDistanceBonus (scaled)", (1.0f - distance / row->m_maximumDistanceToGrantAggroBonus) * row->m_aggroDistanceBonus);
@@ -401,12 +400,7 @@ void UQAITargetListComponent::HandleAILookAt(float deltaTime)
     UQAnimGraphInstance* animGraph = mesh ? Cast<UQAnimGraphInstance>(mesh->GetAnimInstance()) : nullptr;
     const USceneComponent* root = actor->GetRootComponent();
     if (!animGraph || !root) return;
-    const FTransform transform = aiPawn->GetActorTransform();
-    const FVector unrotated = transform.GetRotation().UnrotateVector(root->GetComponentLocation() - transform.GetLocation());
-    const FVector& scale = transform.GetScale3D();
-    auto divide = [](float value, float by) { return by != 0.0f ? value / by : 0.0f; };
-    const FVector local(divide(unrotated.X, scale.X), divide(unrotated.Y, scale.Y), divide(unrotated.Z, scale.Z));
-    animGraph->SetLookAtTargetLoc(local, deltaTime);
+    animGraph->SetLookAtTargetLoc(aiPawn->GetActorTransform().InverseTransformPosition(root->GetComponentLocation()), deltaTime);
 }
 
 void UQAITargetListComponent::GetCurrentTargetDebugString(FString& outText) const

@@ -19,11 +19,6 @@ namespace
 constexpr float QAINoiseMadeKind = 2.0f;
 constexpr float QAINoiseHeardKind = 1.0f;
 constexpr float QAINoiseZeroRangeShownAs = 16.0f;  // a zero range would not show in the debug view
-
-bool QAINoiseIsFinite(const FVector& location, float range)
-{
-    return FMath::IsFinite(location.X) && FMath::IsFinite(location.Y) && FMath::IsFinite(location.Z) && FMath::IsFinite(range);
-}
 }  // namespace
 
 void AQAIWorld::DeclareNoiseReflection(FClassBuilder& c)
@@ -71,7 +66,7 @@ void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndexF
     }
     const FVector position = noiseMaker->GetActorLocation();
     // a noise reaches every sensor of the level: one that is not a number must reach none
-    if (!QAINoiseIsFinite(position, range))
+    if (position.ContainsNaN() || !FMath::IsFinite(range))
     {
         UE_LOG(LogQAI, Warning, "AQAIWorld::MakeNoiseForAI - refused a noise of %s that is not finite (range %f)", *noiseMaker->GetName(), range);
         return;
@@ -108,7 +103,7 @@ void AQAIWorld::MakeNoiseForAI(AActor* noiseMaker, float range, uint8 teamIndexF
 void AQAIWorld::MakeEnvironmentalNoise(const FVector& location, float range, FName makerName)
 {
     if (!(range > 0.0f)) return;
-    if (!QAINoiseIsFinite(location, range))
+    if (location.ContainsNaN() || !FMath::IsFinite(range))
     {
         UE_LOG(LogQAI, Warning, "AQAIWorld::MakeEnvironmentalNoise - refused a noise of %s that is not finite (range %f)", *makerName.ToString(), range);
         return;

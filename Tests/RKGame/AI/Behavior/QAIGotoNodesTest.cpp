@@ -404,7 +404,7 @@ TEST_F(QAIGotoLastKnownPositionTest, InATreeTheSearchEndsAtThePlaceAndTheAgentRo
     EXPECT_EQ(node->GetTargetActor(), actor) << "taken from the blackboard as it started";
     EXPECT_TRUE(m_controller->IsRoamingOverrideActive());
     EXPECT_LT(FVector::Dist2D(m_controller->GetRoamingLocation(), m_pawn->GetActorLocation()), 1.0f);
-    EXPECT_FLOAT_EQ(m_controller->GetCurrentRoamingRadius(), 300.0f);
+    EXPECT_FLOAT_EQ(m_controller->GetRangeByTimeSinceEvent(), 300.0f);
 }
 
 TEST_F(QAIGotoLastKnownPositionTest, ANewSensedLocationMovesTheGoalAndMayEndTheSearch)

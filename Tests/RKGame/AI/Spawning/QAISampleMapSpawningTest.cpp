@@ -326,6 +326,35 @@ const FSampleMapPositionCase SampleMapPositionCases[] = {
 const FVector SampleMapWalkStartA(-3000.0f, -6400.0f, 0.0f), SampleMapWalkEndA(-6000.0f, -6400.0f, 0.0f);
 const FVector SampleMapWalkStartB(-3200.0f, -6200.0f, 0.0f), SampleMapWalkEndB(-5400.0f, -6200.0f, 0.0f);
 constexpr int32 SampleMapWalkSteps = 80;
+
+// After the walk: each position as its case says; at each that spawned a walker on the navigation
+// mesh, at a spawn location none of the players sees; no other walkers.
+void ExpectWalkersOnlyWhereTheCasesSpawn(UWorld* world, const TMap<FString, AQAISpawnPosition*>& positions, const AQAISpawnDirector& director,
+                                         std::initializer_list<const APlayerController*> players)
+{
+    const TArray<AQSampleMapSpawnWalker*> walkers = FSampleMapWalkers::Alive(world);
+    int32 expectedWalkers = 0;
+    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
+    {
+        SCOPED_TRACE(c.m_position);
+        const AQAISpawnPosition* position = positions[c.m_position];
+        EXPECT_EQ(position->m_lastEvaluationResult, FString(c.m_result));
+        EXPECT_EQ(position->m_lastSpawnedAIData.IsValid(), c.m_spawns);
+        if (!c.m_spawns) continue;
+        ++expectedWalkers;
+        const AQSampleMapSpawnWalker* near = nullptr;
+        for (AQSampleMapSpawnWalker* walker : walkers)
+            if (FVector::Dist2D(walker->GetActorLocation(), position->GetActorLocation()) < 300.0f) near = walker;
+        ASSERT_NE(near, nullptr) << "no walker at the position";
+        FVector projected;
+        EXPECT_TRUE(AQAIController::CanProjectToNavMesh(world, near->GetActorLocation() - FVector(0.0f, 0.0f, 90.0f), projected))
+            << "the walker stands on the navigation mesh";
+        int32 player = 0;
+        for (const APlayerController* controller : players)
+            EXPECT_FALSE(director.IsVisibleToPlayer(controller, position->GetSpawnLocation(), 90.0f)) << "player " << player++;
+    }
+    EXPECT_EQ(walkers.Num(), expectedWalkers);
+}
 }
 
 TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsNeitherOfThemSees)
@@ -363,27 +392,8 @@ TEST_F(QAISampleMapSpawningTest, WalkingPlayersGetWalkersOnlyAtTheNearPositionsN
     }
     Play(nullptr, 3.0f);  // the AI world finishes the requests
 
-    const TArray<AQSampleMapSpawnWalker*> walkers = Walkers();
-    int32 expectedWalkers = 0;
-    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
-    {
-        SCOPED_TRACE(c.m_position);
-        AQAISpawnPosition* position = positions[c.m_position];
-        EXPECT_EQ(position->m_lastEvaluationResult, FString(c.m_result));
-        EXPECT_EQ(position->m_lastSpawnedAIData.IsValid(), c.m_spawns);
-        if (!c.m_spawns) continue;
-        ++expectedWalkers;
-        const AQSampleMapSpawnWalker* near = nullptr;
-        for (AQSampleMapSpawnWalker* walker : walkers)
-            if (FVector::Dist2D(walker->GetActorLocation(), position->GetActorLocation()) < 300.0f) near = walker;
-        ASSERT_NE(near, nullptr) << "no walker at the position";
-        FVector projected;
-        EXPECT_TRUE(AQAIController::CanProjectToNavMesh(m_world, near->GetActorLocation() - FVector(0.0f, 0.0f, 90.0f), projected))
-            << "the walker stands on the navigation mesh";
-        for (AQPawnPlayer* player : {a, b})
-            EXPECT_FALSE(m_director->IsVisibleToPlayer(Cast<APlayerController>(player->GetController()), position->GetSpawnLocation(), 90.0f));
-    }
-    EXPECT_EQ(walkers.Num(), expectedWalkers);
+    ExpectWalkersOnlyWhereTheCasesSpawn(m_world, positions, *m_director,
+                                        {Cast<APlayerController>(a->GetController()), Cast<APlayerController>(b->GetController())});
 }
 
 namespace
@@ -430,8 +440,8 @@ TEST_F(QAISampleMapSpawningNetTest, TwoPlayersWalkingOnTheirMachinesGetWalkersOn
         positions.Add(c.m_position, position);
     }
 
-    // both walk west, looking along their way; each machine moves its own pawn and the server's copy
-    // follows (no movement input of their own in between)
+    // both walk west, looking along their way: the test puts each pawn, on the server and on its
+    // machine, at its step of the way (no movement input in between)
     const FRotator west(0.0f, 180.0f, 0.0f);
     for (int32 client = 0; client < 2; ++client)
     {
@@ -450,25 +460,5 @@ TEST_F(QAISampleMapSpawningNetTest, TwoPlayersWalkingOnTheirMachinesGetWalkersOn
     }
     AdvanceSeconds(3.0f);  // the AI world finishes the requests
 
-    const TArray<AQSampleMapSpawnWalker*> walkers = FSampleMapWalkers::Alive(world);
-    int32 expectedWalkers = 0;
-    for (const FSampleMapPositionCase& c : SampleMapPositionCases)
-    {
-        SCOPED_TRACE(c.m_position);
-        AQAISpawnPosition* position = positions[c.m_position];
-        EXPECT_EQ(position->m_lastEvaluationResult, FString(c.m_result));
-        EXPECT_EQ(position->m_lastSpawnedAIData.IsValid(), c.m_spawns);
-        if (!c.m_spawns) continue;
-        ++expectedWalkers;
-        const AQSampleMapSpawnWalker* near = nullptr;
-        for (AQSampleMapSpawnWalker* walker : walkers)
-            if (FVector::Dist2D(walker->GetActorLocation(), position->GetActorLocation()) < 300.0f) near = walker;
-        ASSERT_NE(near, nullptr) << "no walker at the position";
-        FVector projected;
-        EXPECT_TRUE(AQAIController::CanProjectToNavMesh(world, near->GetActorLocation() - FVector(0.0f, 0.0f, 90.0f), projected))
-            << "the walker stands on the navigation mesh";
-        for (int32 client = 0; client < 2; ++client)
-            EXPECT_FALSE(director->IsVisibleToPlayer(ServerPlayer(client), position->GetSpawnLocation(), 90.0f)) << "player " << client;
-    }
-    EXPECT_EQ(walkers.Num(), expectedWalkers);
+    ExpectWalkersOnlyWhereTheCasesSpawn(world, positions, *director, {ServerPlayer(0), ServerPlayer(1)});
 }

@@ -21,6 +21,8 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
+#include "RKGame/AI/Spawning/QAIDirectorTestWorld.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 #include "SpawnRule/QSpawnRule.h"
 
@@ -50,23 +52,13 @@ class QAISpawnDespawnTest : public ::testing::Test
 public:  // the case tables arrange through a reference to the fixture
     void SetUp() override
     {
-        UWorld* world = World();
-        m_settings = SpawnTestWorldSettings(*world, AQTestGameInfo::StaticClass());
-        ASSERT_NE(m_settings, nullptr);
-        m_director = Spawn<AQAISpawnDirector>(FVector::ZeroVector);
-        m_director->m_world = world;
-        m_director->m_AIWorld = AIWorld();
-        m_nav.m_gameMode->m_spawnDirector = m_director;
-        AIWorld()->SetAIWorldZone(Spawn<AQAIWorldZone>(FVector::ZeroVector));
-        world->TimeSeconds = 100.0f;
-        AQAISpawnDirector::s_lastDespawnLimitWarningTime = 0.0f;
-        GQAISpawningMode = QAISpawningMode_Normal;
-    }
-    void TearDown() override
-    {
-        GQAISpawningMode = QAISpawningMode_Normal;
+        const FQAIDirectorTestWorld set = SetUpDirectorTestWorld(m_nav);
+        m_settings = set.m_settings;
+        m_director = set.m_director;
+        ASSERT_NE(m_director, nullptr);
         AQAISpawnDirector::s_lastDespawnLimitWarningTime = 0.0f;
     }
+    void TearDown() override { AQAISpawnDirector::s_lastDespawnLimitWarningTime = 0.0f; }
 
     UWorld* World() const { return m_nav.GetWorld(); }
     AQAIWorld* AIWorld() const { return m_nav.m_aiWorld; }
@@ -114,6 +106,7 @@ public:  // the case tables arrange through a reference to the fixture
     const TArray<FQS_AISpawnData>& Requests() const { return AIWorld()->m_spawnRequests; }
 
     FQAINavTestWorld m_nav;
+    FScopedAISpawningMode m_normalSpawning{QAISpawningMode_Normal};
     AQWorldSettings* m_settings = nullptr;
     AQAISpawnDirector* m_director = nullptr;
 };
@@ -197,10 +190,11 @@ TEST_F(QAISpawnDespawnTest, TheDespawnStepWalksTheListByIndexSoTheAIMovedIntoAGa
     ASSERT_EQ(AIWorld()->GetAIControllerCount(), 4);
     ASSERT_EQ(AIWorld()->GetAIController(0), first);
 
-    GQAISpawningMode = QAISpawningMode_Automation;
-    m_director->RunDespawnCheck();
-    EXPECT_EQ(AIWorld()->GetAIControllerCount(), 4) << "automation mode despawns nothing";
-    GQAISpawningMode = QAISpawningMode_Normal;
+    {
+        FScopedAISpawningMode automation(QAISpawningMode_Automation);
+        m_director->RunDespawnCheck();
+        EXPECT_EQ(AIWorld()->GetAIControllerCount(), 4) << "automation mode despawns nothing";
+    }
 
     // [first, second, third, near]: the first goes and the last moves into index 0, then the second
     // and the third go; the one moved to 0 waits
@@ -515,6 +509,20 @@ TEST_F(QAISpawnDespawnTest, AResetRegionLosesItsAIWithoutRecordsItsRecordsAndRes
     EXPECT_FALSE(outside->GetPawnAI()->IsPendingKillPending());
     EXPECT_EQ(m_director->GetNumDespawnedAIs(), 1) << "no records for the reset AI";
     EXPECT_EQ(AIWorld()->GetAIControllerCount(), 1);
+}
+
+TEST_F(QAISpawnDespawnTest, AResetRegionsAIWithNoPlayerNearLeavesOnceAndWithoutARecord)
+{
+    AQAISpawnVisibilityVolume* region = Volume(DespawnTestPlace, 1000.0f);
+    AQAIController* inside = SpawnAI(Along(100.0f));
+    // far from the AI: the tick's despawn step would take it back too
+    SpawnPlayer(Along(50000.0f));
+    m_director->ClearAndResetRegion(region);
+    AQPawnAI* pawn = inside->GetPawnAI();
+    m_director->Tick(0.1f);
+    EXPECT_TRUE(pawn->IsPendingKillPending());
+    EXPECT_EQ(m_director->GetNumDespawnedAIs(), 0) << "the reset AI does not come back";
+    EXPECT_EQ(AIWorld()->GetAIControllerCount(), 0);
 }
 
 TEST_F(QAISpawnDespawnTest, TheVolumeQueriesReportTheRecordsInsideInOrderFreeOnesIncluded)

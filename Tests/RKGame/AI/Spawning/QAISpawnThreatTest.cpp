@@ -21,6 +21,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
+#include "RKGame/AI/Spawning/QAIDirectorTestWorld.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 
@@ -37,15 +38,10 @@ class QAISpawnThreatTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UWorld* world = World();
-        m_settings = SpawnTestWorldSettings(*world, AQTestGameInfo::StaticClass());
-        ASSERT_NE(m_settings, nullptr);
-        m_director = Spawn<AQAISpawnDirector>(FVector::ZeroVector);
-        m_director->m_world = world;
-        m_director->m_AIWorld = AIWorld();
-        m_nav.m_gameMode->m_spawnDirector = m_director;
-        AIWorld()->SetAIWorldZone(Spawn<AQAIWorldZone>(FVector::ZeroVector));
-        world->TimeSeconds = 100.0f;
+        const FQAIDirectorTestWorld set = SetUpDirectorTestWorld(m_nav);
+        m_settings = set.m_settings;
+        m_director = set.m_director;
+        ASSERT_NE(m_director, nullptr);
     }
     void TearDown() override { FDebugDrawRecorder::SetRecordingEnabled(false); }
 

@@ -42,7 +42,7 @@ QAINodeResultStatus QAIGotoRandomPositionNode::EvaluateForExecution(float deltaT
         const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
         if (!navMesh || !pawn) return QAINRS_Failed;
         FVector point;
-        if (!navMesh->GetRandomPointInRing(controller->GetRoamingLocation(), 0.0f, controller->GetCurrentRoamingRadius(), point, pawn,
+        if (!navMesh->GetRandomPointInRing(controller->GetRoamingLocation(), 0.0f, controller->GetRangeByTimeSinceEvent(), point, pawn,
                                            m_gotoProcedure.GetQueryFilter(false)))
         {
             pathFinder->MarkPathSearchFailed();
