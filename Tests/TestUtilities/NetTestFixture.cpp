@@ -307,6 +307,12 @@ UNetConnection* FNetTestFixture::ServerConnectionOf(int32 client) const
     {
         if (connection && connection->PlayerName == m_clientNames[client]) return connection;
     }
+    // a join may rename the player (a profile names him after its character): his unique id stays
+    const FString id = FString::Printf("id-%d", client);
+    for (UNetConnection* connection : m_serverDriver->ClientConnections)
+    {
+        if (connection && connection->PlayerId.ToString() == id) return connection;
+    }
     return nullptr;
 }
 

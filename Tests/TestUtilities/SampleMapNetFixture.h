@@ -51,23 +51,12 @@ protected:
         StartServer(numClients);
         TickFrames(15);
     }
-    // The server's controller of the player: the one his machine holds a copy of (the join names the
-    // connection after the profile's character, so the name of the client's URL does not find it).
-    AQPlayerController* ServerPlayer(int32 client) const
-    {
-        const APlayerController* own = ClientController(client);
-        for (UNetConnection* connection : ServerDriver() && own ? ServerDriver()->ClientConnections : TArray<UNetConnection*>())
-        {
-            APlayerController* controller = connection ? connection->PlayerController : nullptr;
-            if (controller && FindClientObject(client, controller) == own) return Cast<AQPlayerController>(controller);
-        }
-        return nullptr;
-    }
+    AQPlayerController* ServerPlayer(int32 client) const { return Cast<AQPlayerController>(ServerControllerOf(client)); }
     AQPlayerController* OwnPlayer(int32 client) const { return Cast<AQPlayerController>(ClientController(client)); }
     AQPawn* ServerPawn(int32 client) const { return ServerPlayer(client) ? Cast<AQPawn>(ServerPlayer(client)->GetPawn()) : nullptr; }
     // The player's pawn on his own machine.
     AQPawn* OwnPawn(int32 client) const { return OwnPlayer(client) ? Cast<AQPawn>(OwnPlayer(client)->GetPawn()) : nullptr; }
-    // The copy another player's machine has of a server actor (null when it has none).
+    // The copy a player's machine has of a server actor (null when it has none).
     template <typename T>
     T* SeenBy(int32 client, const T* serverActor) const
     {

@@ -41,15 +41,7 @@ TSharedPtr<const FUniqueNetId> IdOf(int32 client)
 class QGameInfoTest : public FGameFrameworkNetTest
 {
 protected:
-    // The server's controller of a client, by its unique id (the player's name may be the profile's).
-    AQPlayerController* ControllerOf(int32 client) const
-    {
-        for (UNetConnection* connection : ServerDriver()->ClientConnections)
-        {
-            if (connection && connection->PlayerId.ToString() == FString::Printf("id-%d", client)) return Cast<AQPlayerController>(connection->PlayerController);
-        }
-        return nullptr;
-    }
+    AQPlayerController* ControllerOf(int32 client) const { return Cast<AQPlayerController>(ServerControllerOf(client)); }
 };
 
 TEST_F(QGameInfoTest, InitGameSpawnsTheAIClassesItIsGiven)

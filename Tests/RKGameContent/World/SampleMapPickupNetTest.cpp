@@ -167,6 +167,7 @@ TEST_F(SampleMapPickupNetTest, APlayerTakesTheCrossingsPickupsWalksHisSlotsDrops
     EXPECT_TRUE(WarningsOf({"LogQInventory", "LogNet", "LogNetRPC"}).IsEmpty()) << *WarningsOf({"LogQInventory", "LogNet", "LogNetRPC"});
 
     // he drops the axe from his hands: it lies where his hand held it, for everybody
+    ASSERT_NE(server->GetActiveItemActor(QIST_MainHand), nullptr);
     const FVector hand = server->GetActiveItemActor(QIST_MainHand)->GetActorLocation();
     own->ServerDropItem(taken->m_uniqueItemID, 1);
     TickFrames(6);
