@@ -76,21 +76,43 @@ protected:
 
 TEST_F(QPawnAIDebugDataTest, AWatchedPawnAlwaysListsEightTargetRecordsAndTheEmptySlotsReadInvalid)
 {
+    FQS_CharacterDataTableRow row;
+    row.m_aggroVisibleBonus = 10.0f;
+    row.m_aggroRecentlyHeardBonus = 5.0f;
+    row.m_recentlyHeardTime = 2.0f;
+    row.m_becomeInvisibleTime = 4.0f;
+    m_controller->SetCharacterData(row);
     UQAITargetListComponent* targets = Targets();
     ASSERT_NE(targets, nullptr);
-    const int32 validSlots[] = {0, 2, 5};
-    const char* names[] = {"Alpha", "Bravo", "Charlie"};
-    for (int32 k = 0; k < 3; ++k)
+    const float now = m_world.m_world->GetTimeSeconds();
+    struct Slot
     {
-        FQAITarget& target = targets->m_targets[validSlots[k]];
-        target = FQAITarget(targets, SpawnTargetActor(names[k]));
+        int32 index;
+        const char* name;
+        bool spotted;
+        float heardAgo;  // seconds since last heard
+        bool needsInvestigation;
+    };
+    const Slot slots[] = {
+        {0, "Alpha", true, 100.0f, false},   // seen
+        {2, "Bravo", false, 1.0f, true},     // heard just now, to be investigated
+        {5, "Charlie", true, 3.0f, true},    // seen; heard too long ago to count as investigated
+        {6, "Gone", true, 1.0f, false},      // its actor is gone
+    };
+    for (const Slot& slot : slots)
+    {
+        FQAITarget& target = targets->m_targets[slot.index];
+        target = FQAITarget(targets, SpawnTargetActor(slot.name));
         target.m_isValidTarget = true;
-        target.m_timeInSight = 1.5f + k;
-        target.m_aggro = 10.0f * (k + 1);
-        target.m_needsInvestigation = k == 1;
+        target.m_isSpotted = slot.spotted;
+        target.m_timeSpotted = slot.spotted ? 1.5f + slot.index : 0.0f;
+        target.m_lastHeardTime = now - slot.heardAgo;
+        target.m_lastSensedTime = now - slot.heardAgo;
+        target.m_needsInvestigation = slot.needsInvestigation;
     }
+    targets->m_targets[6].m_actor.Get()->Destroy();
     targets->m_targets[3].m_isValidTarget = false;  // a slot in use once, since let go
-    targets->m_bestTargetIndex = 2;
+    Pawn()->m_currentAttackTarget = targets->m_targets[2].m_actor;
 
     Pawn()->StartDebugging();
     Pawn()->UpdateDebugData();
@@ -102,39 +124,52 @@ TEST_F(QPawnAIDebugDataTest, AWatchedPawnAlwaysListsEightTargetRecordsAndTheEmpt
         const char* name;
         float visibleTime;
         float aggro;
-        bool targeted;
+        bool targeted;  // spotted
         bool investigated;
+        bool visible;  // the behaviour's current target
+        const char* firstAddend;
     };
+    const Expected invalid{"[INVALID]", -1.0f, -1.0f, false, false, true, nullptr};
     const Expected expected[8] = {
-        {"Alpha", 1.5f, 10.0f, false, false},  {"[INVALID]", -1.0f, -1.0f, false, false}, {"Bravo", 2.5f, 20.0f, true, true},
-        {"[INVALID]", -1.0f, -1.0f, false, false}, {"[INVALID]", -1.0f, -1.0f, false, false}, {"Charlie", 3.5f, 30.0f, false, false},
-        {"[INVALID]", -1.0f, -1.0f, false, false}, {"[INVALID]", -1.0f, -1.0f, false, false},
+        {"Alpha", 1.5f, 10.0f, true, false, false, "m_aggroVisibleBonus:10.000000"},
+        invalid,
+        {"Bravo", 0.0f, 5.0f, false, true, true, "m_aggroCurrentAttackTargetBonus:0.000000"},
+        invalid,
+        invalid,
+        {"Charlie", 6.5f, 10.0f, true, false, false, "m_aggroVisibleBonus:10.000000"},
+        invalid,
+        invalid,
     };
     for (int32 slot = 0; slot < 8; ++slot)
     {
         SCOPED_TRACE(slot);
-        EXPECT_EQ(records[slot].m_targetName, FString(expected[slot].name));
-        EXPECT_EQ(records[slot].m_visibleTime, expected[slot].visibleTime);
-        EXPECT_EQ(records[slot].m_aggroCount, expected[slot].aggro);
-        EXPECT_EQ(records[slot].m_isTargeted, expected[slot].targeted);
-        EXPECT_EQ(records[slot].m_isInvestigated, expected[slot].investigated);
-        const bool valid = expected[slot].visibleTime > 0.0f;
-        // without a row nothing is remembered: the times left are 0
-        EXPECT_EQ(records[slot].m_timeUntilInvisibleSense, valid ? FString("TLS:  0.000000 ") : FString());
-        EXPECT_EQ(records[slot].m_timeUntilInvisibleNoise, valid ? FString("TLH:  0.000000 ") : FString());
+        const Expected& e = expected[slot];
+        EXPECT_EQ(records[slot].m_targetName, FString(e.name));
+        EXPECT_EQ(records[slot].m_visibleTime, e.visibleTime);
+        EXPECT_EQ(records[slot].m_aggroCount, e.aggro);
+        EXPECT_EQ(records[slot].m_isTargeted, e.targeted);
+        EXPECT_EQ(records[slot].m_isInvestigated, e.investigated);
+        EXPECT_EQ(records[slot].m_isVisible, e.visible);
+        if (e.firstAddend)
+        {
+            ASSERT_FALSE(records[slot].m_aggroAffection.IsEmpty());
+            EXPECT_EQ(records[slot].m_aggroAffection[0], FString(e.firstAddend));
+        }
+        else
+        {
+            EXPECT_TRUE(records[slot].m_aggroAffection.IsEmpty());
+            EXPECT_TRUE(records[slot].m_timeUntilInvisibleSense.IsEmpty());
+        }
     }
+    EXPECT_TRUE(records[2].m_aggroAffection.Contains(FString("m_aggroRecentlyHeardBonus:5.000000")));
 
     // the next tick lists them again, not eight more
     Pawn()->UpdateDebugData();
     EXPECT_EQ(Pawn()->m_targetDebugData.Num(), 8);
 }
 
-TEST_F(QPawnAIDebugDataTest, TheTimesLeftCountDownFromTheLastSightingAndHearing)
+TEST_F(QPawnAIDebugDataTest, TheTimesLeftCountDownFromTheLastSensingAndSighting)
 {
-    FQS_CharacterDataTableRow row;
-    row.m_becomeInvisibleTime = 4.0f;
-    row.m_recentlyHeardTime = 2.0f;
-    m_controller->SetCharacterData(row);
     UQAITargetListComponent* targets = Targets();
     ASSERT_NE(targets, nullptr);
     const float now = m_world.m_world->GetTimeSeconds();
@@ -142,17 +177,27 @@ TEST_F(QPawnAIDebugDataTest, TheTimesLeftCountDownFromTheLastSightingAndHearing)
     target = FQAITarget(targets, SpawnTargetActor("Seen"));
     target.m_isValidTarget = true;
     target.m_lastSeenTime = now - 1.0f;
-    target.m_lastHeardTime = now - 3.0f;  // longer ago than the row remembers
+    target.m_lastSensedTime = now - 3.0f;  // longer ago than the row remembers
 
+    // without character data the record stays as it is
+    FQS_DebugTargetData withoutRow;
+    targets->GetTargetListState(withoutRow, 0);
+    EXPECT_EQ(withoutRow.m_targetName, FString("[INVALID]"));
+
+    FQS_CharacterDataTableRow row;
+    row.m_becomeInvisibleTime = 4.0f;
+    row.m_recentlyHeardTime = 2.0f;
+    m_controller->SetCharacterData(row);
     FQS_DebugTargetData record;
-    targets->GetTargetListState(0, record);
+    targets->GetTargetListState(record, 0);
+    EXPECT_EQ(record.m_targetName, FString("Seen"));
     EXPECT_EQ(record.m_timeUntilInvisibleSense, FString("TLS:  3.000000 "));
     EXPECT_EQ(record.m_timeUntilInvisibleNoise, FString("TLH:  0.000000 "));
 
     // out of range: the record stays as it is
     FQS_DebugTargetData untouched;
-    targets->GetTargetListState(-1, untouched);
-    targets->GetTargetListState(UQAITargetListComponent::NumTargets, untouched);
+    targets->GetTargetListState(untouched, -1);
+    targets->GetTargetListState(untouched, UQAITargetListComponent::NumTargets);
     EXPECT_EQ(untouched.m_targetName, FString("[INVALID]"));
 }
 

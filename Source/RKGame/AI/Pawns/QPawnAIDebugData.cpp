@@ -97,7 +97,7 @@ void AQPawnAI::UpdateDebugData()
         {
             m_targetDebugData.Reset();
             for (int32 index = 0; index < UQAITargetListComponent::NumTargets; ++index)
-                targets->GetTargetListState(index, m_targetDebugData.Emplace_GetRef());
+                targets->GetTargetListState(m_targetDebugData.Emplace_GetRef(), index);
         }
         m_debugData.m_rootMotionDebugData = GetRuntimeAnimationDebugInfo();
         GetMovementDebugData(m_debugData.m_movementDebugData);

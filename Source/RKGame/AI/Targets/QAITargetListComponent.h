@@ -72,9 +72,10 @@ public:
     // Tells the AI pawn when its current sighting of a not yet spotted target began (0 for none).
     void HandleTargetVisibleTimeUpdate();
     AQAIController* GetController() const { return m_controller; }
-    // A watched AI's debug record of a slot (QAITargetListComponentDebug.cpp): unchanged for an index
-    // out of range or a slot without a valid target.
-    void GetTargetListState(int32 index, FQS_DebugTargetData& outData) const;
+    // A watched AI's debug record of a slot (QAITargetListComponentDebug.cpp): unchanged for a slot out
+    // of range, without a valid target with a live actor, or without the controller's character data;
+    // without a world it is logged.
+    void GetTargetListState(FQS_DebugTargetData& outData, int32 slot) const;
 
     int32 m_bestTargetIndex = -1;  // slot of the highest aggro, -1 for none
     bool m_targetsChanged = false;  // a slot was taken since the last refresh

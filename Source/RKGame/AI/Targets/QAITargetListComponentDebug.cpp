@@ -1,39 +1,51 @@
 // UQAITargetListComponent's part of a watched AI's debug data: one record per slot.
 #include "AI/Targets/QAITargetListComponent.h"
 
+#include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAIDebugRecords.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
+#include "RKGameModule.h"
 
-namespace
+void UQAITargetListComponent::GetTargetListState(FQS_DebugTargetData& outData, int32 slot) const
 {
-// Seconds left of a span that began at since; 0 once passed or without a world.
-float QAITargetSecondsLeft(const UWorld* world, float since, float span)
-{
-    if (!world) return 0.0f;
-    return FMath::Max(span - (world->GetTimeSeconds() - since), 0.0f);
-}
-}  // namespace
-
-void UQAITargetListComponent::GetTargetListState(int32 index, FQS_DebugTargetData& outData) const
-{
-    if (index < 0 || index >= NumTargets) return;
-    const FQAITarget& target = m_targets[index];
-    if (!target.IsValidTarget()) return;
+    const UWorld* world = GetWorld();
+    if (!world)
+    {
+        UE_LOG(LogQAI, Error, "UQAITargetListComponent::GetTargetListState World is nullptr");
+        return;
+    }
+    if (slot < 0 || slot >= NumTargets || !m_controller) return;
+    const FQS_CharacterDataTableRow* row = m_controller->GetCharacterData();
+    const FQAITarget& target = m_targets[slot];
     const AActor* actor = target.m_actor.Get();
-    outData.m_targetName = actor ? actor->GetName() : target.m_name.ToString();
-    outData.m_visibleTime = target.m_timeInSight;
-    outData.m_aggroCount = target.m_aggro;
-    const FQS_CharacterDataTableRow* row = target.GetCharacterData();
-    const UWorld* world = target.m_world.Get();
-    const float noiseLeft = row ? QAITargetSecondsLeft(world, target.m_lastHeardTime, row->m_recentlyHeardTime) : 0.0f;
-    const float sightLeft = row ? QAITargetSecondsLeft(world, target.m_lastSeenTime, row->m_becomeInvisibleTime) : 0.0f;
-    outData.m_timeUntilInvisibleNoise = FString::Printf("TLH:  %f ", noiseLeft);
-    outData.m_timeUntilInvisibleSense = FString::Printf("TLS:  %f ", sightLeft);
-    outData.m_isTargeted = index == m_bestTargetIndex;
-    outData.m_isInvestigated = target.m_needsInvestigation;
-    outData.m_isVisible = target.IsVisibleOrRemembered();
-    // the aggro ranking keeps no per-cause texts yet
+    if (!row || !target.IsValidTarget() || !actor || actor->IsPendingKillPending()) return;
+
+    outData.m_targetName = actor->GetName();
+    outData.m_visibleTime = target.m_timeSpotted;
+    outData.m_isInvestigated = target.m_needsInvestigation && target.IsRecentlyHeard();
+    outData.m_isTargeted = target.m_isSpotted;
+    // visible: the first slot holding the behaviour's current target is this one
+    const AActor* current = m_controller->GetCurrentTargetActor();
+    const FQAITarget* currentSlot = nullptr;
+    if (current)
+    {
+        for (const FQAITarget& candidate : m_targets)
+        {
+            if (candidate.m_actor.Get() == current)
+            {
+                currentSlot = &candidate;
+                break;
+            }
+        }
+    }
+    outData.m_isVisible = currentSlot == &target;
+    const float now = world->GetTimeSeconds();
+    outData.m_timeUntilInvisibleNoise =
+        FString::Printf("TLH:  %f ", FMath::Abs(FMath::Min(0.0f, now - target.m_lastSensedTime - row->m_recentlyHeardTime)));
+    outData.m_timeUntilInvisibleSense =
+        FString::Printf("TLS:  %f ", FMath::Abs(FMath::Min(0.0f, now - target.m_lastSeenTime - row->m_becomeInvisibleTime)));
     outData.m_aggroAffection.Reset();
+    outData.m_aggroCount = GetTargetAggro(target, &outData.m_aggroAffection);
 }

@@ -5,6 +5,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Pawns/QPawnAIDebugRecords.h"
 #include "AI/Targets/QAITargetListComponent.h"
 #include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
@@ -474,6 +475,22 @@ TEST_F(QAITargetListTest, ForcingAnInvestigationStampsTheSensedTimeAndRefusesFor
     FQAITarget foreign(m_list, SpawnThing());
     m_list->ForceTargetToBeInvestigated(&foreign);
     EXPECT_FALSE(foreign.m_needsInvestigation);
+}
+
+TEST_F(QAITargetListTest, AListWithoutWorldSaysSoAndChangesNothing)
+{
+    auto* loose = NewObject<UQAITargetListComponent>(GetTransientPackage(), UQAITargetListComponent::StaticClass(), FName("LooseList"));
+    ASSERT_EQ(loose->GetWorld(), nullptr);
+    FQAITarget& target = loose->m_targets[0];
+    target.m_isValidTarget = true;
+    m_nav.m_logs.Clear();
+    FQS_DebugTargetData record;
+    loose->GetTargetListState(record, 0);
+    EXPECT_EQ(record.m_targetName, FString("[INVALID]"));
+    EXPECT_TRUE(m_nav.m_logs.Contains("UQAITargetListComponent::GetTargetListState World is nullptr", "LogQAI", ELogVerbosity::Error));
+    loose->ForceTargetToBeInvestigated(&target);
+    EXPECT_FALSE(target.m_needsInvestigation);
+    EXPECT_TRUE(m_nav.m_logs.Contains("UQAITargetListComponent::ForceTargetToBeInvestigated m_world is nullptr", "LogQAI", ELogVerbosity::Error));
 }
 
 TEST_F(QAITargetListTest, DamageFromATargetCountsForItsAggro)
