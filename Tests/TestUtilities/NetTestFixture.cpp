@@ -351,3 +351,19 @@ void FNetTestFixture::DisconnectClient(int32 client, bool bDestroyWorld)
     m_clients[client]->Shutdown(bDestroyWorld);
     m_clients[client] = nullptr;
 }
+
+int32 FNetTestFixture::CountRefusals(const char* category, const char* call, const FString& reason) const
+{
+    const FString head = FString::Printf("Rejected RPC %s ", call);
+    int32 count = 0;
+    for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning))
+        if (line.Text.Contains(head) && line.Text.Contains(reason)) ++count;
+    return count;
+}
+
+FString FNetTestFixture::WarningText(const char* category) const
+{
+    FString all;
+    for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning)) all += line.Text + "\n";
+    return all;
+}

@@ -196,6 +196,10 @@ protected:
     void DisconnectClient(int32 client, bool bDestroyWorld = false);
 
     FLogCapture m_log;
+    // The refusals of call that category logged as warnings with reason in their text.
+    int32 CountRefusals(const char* category, const char* call, const FString& reason) const;
+    // Every warning of category, a line each (for failure messages).
+    FString WarningText(const char* category) const;
     // A content map ("/Game/Maps/Sample") that every world reads from its file, as the game's server
     // and clients load it; PopulateWorld still runs after. Empty (the default): blank worlds of MapName.
     FString m_mapFile;

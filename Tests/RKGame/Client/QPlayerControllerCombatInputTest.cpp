@@ -118,11 +118,7 @@ protected:
     // Refusal lines of the call under the category that carry the reason.
     int32 RefusalLines(const char* category, const char* call, const char* reason) const
     {
-        const FString head = FString::Printf("Rejected RPC %s from ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals(category, call, reason);
     }
 
     AQPawn* m_holder = nullptr;

@@ -106,11 +106,7 @@ protected:
     // Refusal lines of the call that carry the reason.
     int32 RefusalLines(const char* call, const char* reason) const
     {
-        const FString head = FString::Printf("Rejected RPC %s from ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQSlomoManager", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQSlomoManager", call, reason);
     }
     // victim [opt]: the pawn the attacker's side is started on, as the server's start records it.
     void RunAlignedAttack(AQPawn* pawn, bool attacker, bool running, AQPawn* victim = nullptr)

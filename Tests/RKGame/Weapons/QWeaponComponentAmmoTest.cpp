@@ -86,11 +86,7 @@ protected:
     static int32 Bullets(const AQWeapon* weapon) { return ItemOf(weapon)->GetAmmoItemCount(); }
     int32 RefusalLines(const char* call, const char* reason) const
     {
-        const FString head = FString::Printf("Rejected RPC %s ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQWeapon", call, reason);
     }
     int32 AnyRefusals() const { return m_log.Count("Rejected RPC ", "LogQWeapon", ELogVerbosity::Warning); }
     // Counts OnReloadFinished on a machine's copy.

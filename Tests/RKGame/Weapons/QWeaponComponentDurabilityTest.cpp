@@ -84,11 +84,7 @@ protected:
     void SetPoints(float points) { m_item->m_currentWeaponDurabilityPercentage = points / 100.0f; }
     int32 RefusalLines(const char* call, const char* reason) const
     {
-        const FString head = FString::Printf("Rejected RPC %s ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQWeapon", call, reason);
     }
     int32 AnyRefusals() const { return m_log.Count("Rejected RPC ", "LogQWeapon", ELogVerbosity::Warning); }
     // Three states: intact (1.0), worn (0.5), broken (0.1), each with a mesh and feats.

@@ -419,10 +419,7 @@ protected:
     int16 TargetBoxIndex() const { return static_cast<int16>(m_ownTarget->GetComponents().Find(m_ownTarget->m_hitBox)); }
     int32 RefusalLines(const char* reason) const
     {
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
-            if (line.Text.Contains("Rejected RPC ServerNotifyHit from ") && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQWeapon", "ServerNotifyHit", reason);
     }
 
     AQTestInstantRifle* m_rifle = nullptr;

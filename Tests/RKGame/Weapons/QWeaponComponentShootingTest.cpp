@@ -91,11 +91,7 @@ protected:
     }
     int32 RefusalLines(const char* call, const char* reason) const
     {
-        const FString head = FString::Printf("Rejected RPC %s from ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQWeapon", call, reason);
     }
 };
 

@@ -203,10 +203,7 @@ protected:
     }
     int32 RefusalLines(const char* reason) const
     {
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQWeapon", ELogVerbosity::Warning))
-            if (line.Text.Contains(FString("Rejected RPC ServerThrowWeapon from ")) && line.Text.Contains(FString(reason))) ++count;
-        return count;
+        return CountRefusals("LogQWeapon", "ServerThrowWeapon", reason);
     }
 
     AQTestThrowable* m_weapon = nullptr;
