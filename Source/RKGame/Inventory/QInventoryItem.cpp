@@ -392,7 +392,8 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
             FillRepData(record);
             record.m_itemCount = static_cast<uint16>(count);
             record.m_uniqueItemID = 0;
-            pickup->m_inventoryItemRepData = record;
+            // through the pickup's own setter: a weapon pickup shows the weapon it now carries
+            pickup->SetupItemFromRepData(record);
             pickup->m_destroyOnPickup = true;
             pickup->SetIsPhysicalised(true);
         }

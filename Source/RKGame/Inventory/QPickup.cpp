@@ -2,6 +2,7 @@
 
 #include "Actor/QLevelScriptActor.h"
 #include "Components/BoxComponent.h"
+#include "Components/QMaterialSpriteComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
@@ -50,14 +51,15 @@ FQS_PossibleInteraction MakePickupInteraction(QE_InteractionType type, QE_Intera
 const FName PickupTraitName("QTrait_Pickup");
 }
 
-UBoxComponent* AQPickup::CreateInteractionBox(USceneComponent* mesh)
+void AQPickup::CreateLootComponents()
 {
     UBoxComponent* box = CreateDefaultSubobject<UBoxComponent>("InteractionBoxComponent");
-    box->SetupAttachment(mesh);
     box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
     box->SetCollisionResponseToAllChannels(ECR_Ignore);
     box->SetCollisionResponseToChannel(LootOverlapChannel, ECR_Overlap);
-    return box;
+    SetInteractionBox(box);
+    SetIcons(CreateDefaultSubobject<UQInteractionIconComponent>("InteractionIconComponent"),
+             CreateDefaultSubobject<UQMaterialSpriteComponent>("EditorPickupIconComponent"));
 }
 
 AQPickup::AQPickup(const FObjectInitializer& init) : Super(init)

@@ -15,7 +15,6 @@ class AQPlayerController;
 class UQAudioEvent;
 class UQInteractionComponent;
 class UQInventoryItem;
-class UBoxComponent;
 class UQSalvageComponent;
 class USceneComponent;
 
@@ -105,7 +104,9 @@ public:
     static constexpr ECollisionChannel LootOverlapChannel = ECC_GameTraceChannel6;
 
 protected:
-    // Constructors of pickups with a mesh root: the interaction box on the mesh, which only the
-    // sensors' overlap channel finds (the mesh itself answers the interaction trace).
-    UBoxComponent* CreateInteractionBox(USceneComponent* mesh);
+    // Constructors of pickups with a mesh root, once the mesh is the root: the loot actor's box
+    // ("InteractionBoxComponent", which only the sensors' overlap channel finds: the mesh itself
+    // answers the interaction trace) and its icons ("InteractionIconComponent",
+    // "EditorPickupIconComponent").
+    void CreateLootComponents();
 };

@@ -1,6 +1,5 @@
 #include "Inventory/QPickupSkeletal.h"
 
-#include "Components/BoxComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/SkeletalMesh.h"
 #include "RKGameModule.h"
@@ -11,14 +10,13 @@ AQPickupSkeletal::AQPickupSkeletal(const FObjectInitializer& init) : Super(init)
 {
     m_meshComponent = CreateDefaultSubobject<USkeletalMeshComponent>("SkeletalMeshComponent");
     SetRootComponent(m_meshComponent);
-    m_interactionBox = CreateInteractionBox(m_meshComponent);
+    CreateLootComponents();
 }
 
 void AQPickupSkeletal::DeclareReflection(FClassBuilder& c)
 {
     using T = AQPickupSkeletal;
     c.Property("m_meshComponent", &T::m_meshComponent, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
-    c.Property("m_interactionBox", &T::m_interactionBox, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Function("SetSkeletalMesh", &T::SetSkeletalMesh, FUNC_BlueprintCallable);
 }
 
@@ -34,4 +32,6 @@ void AQPickupSkeletal::SetSkeletalMesh(USkeletalMesh* mesh)
     if (!GetRootComponent()) SetRootComponent(m_meshComponent);
     if (mesh && !mesh->GetPhysicsAsset())
         UE_LOG(LogQWeapon, Error, "AQPickupSkeletal::SetSkeletalMesh: mesh has no phys asset and will fall through the world: %s", *mesh->GetName());
+    // the icons follow the new bounds
+    UpdateMeshOffset();
 }

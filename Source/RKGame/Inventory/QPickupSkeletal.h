@@ -6,7 +6,6 @@
 
 #include "Inventory/QPickup.h"
 
-class UBoxComponent;
 class USkeletalMesh;
 class USkeletalMeshComponent;
 
@@ -24,5 +23,4 @@ public:
     virtual void SetSkeletalMesh(USkeletalMesh* mesh);
 
     USkeletalMeshComponent* m_meshComponent = nullptr;           // default subobject "SkeletalMeshComponent", the root
-    UBoxComponent* m_interactionBox = nullptr;                   // default subobject "InteractionBoxComponent"
 };

@@ -1,6 +1,5 @@
 #include "Inventory/QPickupStatic.h"
 
-#include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "RKGameModule.h"
@@ -11,14 +10,13 @@ AQPickupStatic::AQPickupStatic(const FObjectInitializer& init) : Super(init)
 {
     m_meshComponent = CreateDefaultSubobject<UStaticMeshComponent>("MeshComponent");
     SetRootComponent(m_meshComponent);
-    m_interactionBox = CreateInteractionBox(m_meshComponent);
+    CreateLootComponents();
 }
 
 void AQPickupStatic::DeclareReflection(FClassBuilder& c)
 {
     using T = AQPickupStatic;
     c.Property("m_meshComponent", &T::m_meshComponent, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
-    c.Property("m_interactionBox", &T::m_interactionBox, CPF_Edit | CPF_EditConst | CPF_InstancedReference);
     c.Property("m_pickupStaticMesh", &T::m_pickupStaticMesh, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible);
     c.Function("SetStaticMesh", &T::SetStaticMesh, FUNC_BlueprintCallable);
 }
@@ -45,4 +43,6 @@ void AQPickupStatic::SetStaticMesh(UStaticMesh* mesh)
     if (m_meshComponent->GetStaticMesh() == mesh) return;
     m_meshComponent->SetStaticMesh(mesh);
     if (!GetRootComponent()) SetRootComponent(m_meshComponent);
+    // the icons follow the new bounds
+    UpdateMeshOffset();
 }

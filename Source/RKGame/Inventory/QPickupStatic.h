@@ -5,7 +5,6 @@
 
 #include "Inventory/QPickup.h"
 
-class UBoxComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
 
@@ -26,6 +25,5 @@ public:
     void SetStaticMesh(UStaticMesh* mesh);
 
     UStaticMeshComponent* m_meshComponent = nullptr;  // default subobject "MeshComponent", the root
-    UBoxComponent* m_interactionBox = nullptr;        // default subobject "InteractionBoxComponent"
     UStaticMesh* m_pickupStaticMesh = nullptr;
 };

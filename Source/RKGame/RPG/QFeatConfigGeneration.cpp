@@ -19,6 +19,8 @@ int32 FQFeatConfigGeneration::FindConfigIndex(const FQS_FeatConfigSet& set, uint
 void FQFeatConfigGeneration::Reset(FQS_FeatConfigSet& r_set)
 {
     r_set.m_configs.Reset();
+    r_set.m_generatingDataTable.Reset();
+    r_set.m_generatingDataTable2.Reset();
     r_set.m_dataTableLerpAlpha = 0.0f;
 }
 
@@ -109,7 +111,8 @@ bool FQFeatConfigGeneration::GenerateConfigs(UQDataTable* table, FQS_FeatConfigS
         UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::GenerateConfigs: %s is no feat config table", *table->GetPathName());
         return false;
     }
-    const FString tablePath = table->GetPathName();
+    r_set.m_generatingDataTable = FStringAssetReference(table);
+    const FString tablePath = r_set.m_generatingDataTable.ToString();
     if (expectedHashes)
     {
         for (int32 i = r_set.m_configs.Num() - 1; i >= 0; --i)
@@ -169,7 +172,7 @@ FString FQFeatConfigGeneration::LerpConfig(const FQS_FeatConfigSet& from, const 
     const bool aNumeric = IsNumericValue(a);
     const bool bNumeric = IsNumericValue(b);
     if (aNumeric != bNumeric)
-        UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::LerpConfig: Error lerping config %s:%d from %s to %s as numeric mismatches!", "",
+        UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::LerpConfig: Error lerping config %s:%d from %s to %s as numeric mismatches!", *from.m_generatingDataTable.ToString(),
                static_cast<int32>(nameHash), *a, *b);
     if (!aNumeric || !bNumeric) return a;
     return FString::Printf("%.02f", (1.0f - alpha) * FeatConfigValueToFloat(a) + alpha * FeatConfigValueToFloat(b));
@@ -191,6 +194,8 @@ bool FQFeatConfigGeneration::LerpConfigs(const FQS_FeatConfigSet& from, const FQ
         seen.Add(value.m_configNameHash, &bSeen);
         if (!bSeen) r_out.m_configs.Add(value);
     }
+    r_out.m_generatingDataTable = from.m_generatingDataTable;
+    r_out.m_generatingDataTable2 = to.m_generatingDataTable;
     r_out.m_dataTableLerpAlpha = alpha;
     return true;
 }

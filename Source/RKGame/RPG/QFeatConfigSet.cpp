@@ -13,8 +13,12 @@ void FQS_FeatConfigValue::DeclareReflection(FClassBuilder& c)
 
 void FQS_FeatConfigSet::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_configs", &FQS_FeatConfigSet::m_configs, CPF_SaveGame);
-    c.Property("m_dataTableLerpAlpha", &FQS_FeatConfigSet::m_dataTableLerpAlpha, CPF_SaveGame);
+    using T = FQS_FeatConfigSet;
+    c.Property("m_configs", &T::m_configs, CPF_SaveGame);
+    // where the values came from: kept in the profile, not sent
+    c.Property("m_generatingDataTable", &T::m_generatingDataTable, CPF_SaveGame | CPF_NotReplicated);
+    c.Property("m_generatingDataTable2", &T::m_generatingDataTable2, CPF_SaveGame | CPF_NotReplicated);
+    c.Property("m_dataTableLerpAlpha", &T::m_dataTableLerpAlpha, CPF_SaveGame | CPF_NotReplicated);
 }
 
 uint32 FQS_FeatConfigSet::HashConfigName(const FString& configName)

@@ -190,6 +190,60 @@ TEST_F(QInvItemRepDataTest, EachFieldGoesOutOnlyWhenItDiffersFromItsDefault)
     }
 }
 
+// Where a set's values came from stays on the server: the record and the set's own form (as a
+// remote call carries it) send the values alone, bit for bit as a set that names no table.
+TEST_F(QInvItemRepDataTest, AFeatSetsTablesAndBlendWeightAreNotSent)
+{
+    auto named = [](FQS_FeatConfigSet& r_set) {
+        r_set.m_generatingDataTable = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Common.DT_FeatConfigs_Common");
+        r_set.m_generatingDataTable2 = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Rare.DT_FeatConfigs_Rare");
+        r_set.m_dataTableLerpAlpha = 0.5f;
+    };
+    FQInvItemRepData plain;
+    plain.m_itemBlueprintAsset = UQTestWireItem::StaticClass();
+    plain.m_featConfigs.SetConfigValue("Damage", FText::FromString("12.50"));
+    FQInventoryWeaponMod& mod = plain.m_weaponMods.Emplace_GetRef();
+    mod.m_modSlot = FName("Scope");
+    mod.m_weaponModBlueprint = UQWeaponModification::StaticClass();
+    mod.m_featConfigs.SetConfigValue("Zoom", FText::FromString("2.00"));
+    FQInvItemRepData record = plain;
+    named(record.m_featConfigs);
+    named(record.m_weaponMods[0].m_featConfigs);
+
+    int64 plainBits = 0;
+    int64 bits = 0;
+    const TArray<uint8> plainBytes = Write(plain, plainBits);
+    const TArray<uint8> bytes = Write(record, bits);
+    EXPECT_EQ(bits, plainBits);
+    EXPECT_EQ(bytes, plainBytes);
+    FQInvItemRepData received;
+    ASSERT_TRUE(Read(bytes, bits, received));
+    EXPECT_EQ(received.m_featConfigs.m_configs.Num(), 1);
+    EXPECT_TRUE(received.m_featConfigs.m_generatingDataTable.IsNull());
+    EXPECT_TRUE(received.m_featConfigs.m_generatingDataTable2.IsNull());
+    EXPECT_EQ(received.m_featConfigs.m_dataTableLerpAlpha, 0.0f);
+    ASSERT_EQ(received.m_weaponMods.Num(), 1);
+    EXPECT_EQ(received.m_weaponMods[0].m_featConfigs.m_configs.Num(), 1);
+    EXPECT_TRUE(received.m_weaponMods[0].m_featConfigs.m_generatingDataTable.IsNull());
+
+    // the set as a remote call's parameter
+    FNetBitWriter writer(nullptr, 1 << 16, true);
+    FQS_FeatConfigSet sent = record.m_featConfigs;
+    UE::Net::SerializeNetValue(writer, sent);
+    FNetBitWriter plainWriter(nullptr, 1 << 16, true);
+    FQS_FeatConfigSet plainSet = plain.m_featConfigs;
+    UE::Net::SerializeNetValue(plainWriter, plainSet);
+    EXPECT_EQ(writer.GetNumBits(), plainWriter.GetNumBits());
+    FNetBitReader reader(nullptr, writer.GetData(), writer.GetNumBits());
+    FQS_FeatConfigSet arrived;
+    UE::Net::SerializeNetValue(reader, arrived);
+    EXPECT_FALSE(reader.IsError());
+    ASSERT_EQ(arrived.m_configs.Num(), 1);
+    EXPECT_EQ(arrived.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_TRUE(arrived.m_generatingDataTable.IsNull());
+    EXPECT_EQ(arrived.m_dataTableLerpAlpha, 0.0f);
+}
+
 TEST_F(QInvItemRepDataTest, ARecordWithoutClassIsTheNullReferenceAloneAndLeavesTheReceiverAsItWas)
 {
     FQInvItemRepData record = Junk();

@@ -5,11 +5,14 @@
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include "Components/BoxComponent.h"
+#include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/SceneComponent.h"
 #include "GameFramework/CheatManager.h"
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
 #include "Net/NetLogLimiter.h"
 #include "QPlayerController.h"
@@ -548,6 +551,13 @@ TEST_F(QInventoryRemovalTest, TheCallersOwnRemovalsAndDropsAreAcceptedAndCheatsM
 {
     UQInventoryItem* coins = Add(UQTestRemovalCoin::StaticClass(), 5);
     const uint16 id = coins->m_uniqueItemID;
+    // the dropped pickup asks the world whether its item salvages, so the world has its item table
+    AQWorldSettings* settings = Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false));
+    ASSERT_NE(settings, nullptr);
+    UQDataTable* items = NewObject<UQDataTable>(settings);
+    items->SetRowStruct(FQItemDataTable::StaticStruct());
+    items->AddRow(FName("QTestRemovalCoin"), FQItemDataTable());
+    settings->m_itemsDataTablePtr = items;
     TickFrames(3);
     m_log.Clear();
 

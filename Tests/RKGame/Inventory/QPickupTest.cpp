@@ -491,6 +491,14 @@ TEST_F(QPickupTest, AClientPicksUpThroughItsSensorDropsAndAnotherClientSeesThePi
     TickFrames(4);
     ASSERT_NE(Own(0)->GetInventoryItemByClass(UQTestPickupCoin::StaticClass()), nullptr) << "its record reached the player";
 
+    // the dropped pickup asks the world whether its item salvages, so the world has its item table
+    AQWorldSettings* settings = Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false));
+    ASSERT_NE(settings, nullptr);
+    UQDataTable* items = NewObject<UQDataTable>(settings);
+    items->SetRowStruct(FQItemDataTable::StaticStruct());
+    items->AddRow(FName("QTestPickupCoin"), FQItemDataTable());
+    settings->m_itemsDataTablePtr = items;
+
     // he drops two; both players' machines get the pickup
     Own(0)->ServerDropItem(coins->m_uniqueItemID, 2);
     TickFrames(8);

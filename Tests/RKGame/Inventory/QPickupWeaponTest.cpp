@@ -229,11 +229,8 @@ class AQTestWeaponPickupWithIcon : public AQTestWeaponPickup
 {
     DECLARE_CLASS(AQTestWeaponPickupWithIcon, AQTestWeaponPickup)
 public:
-    explicit AQTestWeaponPickupWithIcon(const FObjectInitializer& init) : Super(init)
-    {
-        m_icon = CreateDefaultSubobject<UQInteractionIconComponent>("InteractionIconComponent");
-        m_icon->SetupAttachment(GetRootComponent());
-    }
+    // the icon every skeletal pickup hands to its loot actor
+    explicit AQTestWeaponPickupWithIcon(const FObjectInitializer& init) : Super(init) { m_icon = m_ingameIconIIC; }
     static void DeclareReflection(FClassBuilder& c) { c.Property("m_icon", &AQTestWeaponPickupWithIcon::m_icon, CPF_InstancedReference); }
     UQInteractionIconComponent* m_icon = nullptr;
 };
@@ -591,6 +588,11 @@ TEST_F(QPickupWeaponTest, APlayersSensorFindsTheWeaponPickupAndHoldingTheKeyTake
     AQTestWeaponPickup* pickup = Place(RifleRecord());
     AQTestWeaponPickup* copy = FindClientCopy(0, pickup);
     ASSERT_NE(copy, nullptr);
+    // its icon as the pickup's script class and the player's HUD make it: one that shows when he
+    // sees the pickup, and he does (an icon of no such kind hides it from his sensor)
+    ASSERT_NE(copy->m_ingameIconIIC, nullptr);
+    copy->m_ingameIconIIC->m_checkPlayerVisibility = true;
+    copy->m_ingameIconIIC->SetVisibility(true, true);
     m_log.Clear();
     ClientSensor(0)->ResetInteraction();
     ASSERT_EQ(Search(0), copy->m_interactionComponent) << "through the pickup's interaction box";

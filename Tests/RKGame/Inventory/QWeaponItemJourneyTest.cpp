@@ -10,6 +10,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/SkeletalMesh.h"
+#include "Interaction/QInteractionComponent.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Inventory/QPickupWeapon.h"
@@ -309,6 +310,10 @@ TEST_F(QWeaponItemJourneyTest, AProfilesWeaponIsSpawnedDroppedAndPickedUpAsTheSa
     EXPECT_EQ(carried.m_weaponMods[0].m_weaponModBlueprint.Get(), UQTestJourneyBarrel::StaticClass());
     EXPECT_EQ(JourneyValue(carried.m_weaponMods[0].m_featConfigs, "Spread"), "3.50");
     EXPECT_TRUE(pickups[0]->GetPickupDisplayName().ToString().Contains("Steady Blade")) << "the interaction names the weapon as the item does";
+    EXPECT_TRUE(pickups[0]->m_interactionComponent->GetObjectName().Contains("Steady Blade")) << "the pickup was set up from the record it got";
+    // where the values came from goes with them: the legendary table, the barrel's rare one
+    EXPECT_EQ(carried.m_featConfigs.m_generatingDataTable, FStringAssetReference(JourneyBladeRarityConfigs()[1].m_featConfigsDataTable));
+    EXPECT_EQ(carried.m_weaponMods[0].m_featConfigs.m_generatingDataTable, FStringAssetReference(BarrelDefaults()->m_itemRarityConfigs[1].m_featConfigsDataTable));
 
     // picked up again: the same weapon, and it spawns as the same weapon
     pickups[0]->PickUp(ServerPlayer(0));

@@ -141,6 +141,53 @@ TEST_F(QWeaponRarityConfigsTest, TheRarityPicksItsTableOrMixesTheNeighbours)
     EXPECT_EQ(Value(mixed, "LegendaryOnly"), "4.00");
 }
 
+TEST_F(QWeaponRarityConfigsTest, ASetNamesTheTableItCameFromOrBothTablesOfItsBlend)
+{
+    UQDataTable* common = m_configTables.Table({{"Damage", "10"}});
+    UQDataTable* uncommon = m_configTables.Table({{"Damage", "15"}});
+    UQDataTable* legendary = m_configTables.Table({{"Damage", "30"}});
+    const TSet<uint32> expected{Hash("Damage")};
+    const struct
+    {
+        const char* Name;
+        TArray<FQItemRarityConfig> Configs;
+        int32 Rarity;
+        UQDataTable* First;
+        UQDataTable* Second;
+        float Alpha;
+    } cases[] = {
+        {"its own table", {Config(QIR_Common, common), Config(QIR_Legendary, legendary)}, QIR_Legendary, legendary, nullptr, 0.0f},
+        {"the one lower table", {Config(QIR_Uncommon, uncommon)}, QIR_Rare, uncommon, nullptr, 0.0f},
+        {"a blend: the lower table first", {Config(QIR_Common, common), Config(QIR_Legendary, legendary)}, QIR_Rare, common, legendary, 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        FQS_FeatConfigSet set;
+        EXPECT_TRUE(FQWeaponRarityConfigs::GenerateRarityConfigs(c.Configs, c.Rarity, set, expected, nullptr));
+        EXPECT_EQ(set.m_generatingDataTable, FStringAssetReference(c.First));
+        EXPECT_EQ(set.m_generatingDataTable2, FStringAssetReference(c.Second));
+        EXPECT_FLOAT_EQ(set.m_dataTableLerpAlpha, c.Alpha);
+    }
+
+    // the table is named once the set is drawn from it; without a table the set stays as it was
+    FQS_FeatConfigSet drawn;
+    ASSERT_TRUE(FQFeatConfigGeneration::GenerateConfigs(common, drawn, nullptr));
+    EXPECT_EQ(drawn.m_generatingDataTable.ToString(), common->GetPathName());
+    EXPECT_FALSE(FQFeatConfigGeneration::GenerateConfigs(nullptr, drawn, nullptr));
+    EXPECT_EQ(drawn.m_generatingDataTable.ToString(), common->GetPathName());
+    // a mismatch in a blend names the table it came from
+    FQS_FeatConfigSet text;
+    text.m_generatingDataTable = FStringAssetReference(uncommon);
+    text.m_configs.Add({Hash("Damage"), FText::FromString("sharp")});
+    FQFeatConfigGeneration::LerpConfig(text, drawn, 0.5f, Hash("Damage"));
+    EXPECT_TRUE(m_log.Contains(FString::Printf("LerpConfig: Error lerping config %s:", *uncommon->GetPathName()), "LogQFeat", ELogVerbosity::Error));
+    // a fresh set names nothing again
+    FQFeatConfigGeneration::Reset(drawn);
+    EXPECT_TRUE(drawn.m_generatingDataTable.IsNull());
+    EXPECT_TRUE(drawn.m_generatingDataTable2.IsNull());
+}
+
 TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
 {
     UQDataTable* common = m_configTables.Table({{"Damage", "10:20"}});

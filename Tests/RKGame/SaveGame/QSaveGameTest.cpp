@@ -4,6 +4,7 @@
 
 #include "Core/Compression/Compression.h"
 #include "Core/Logging/LogCapture.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/QGenericBlob.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 
@@ -157,4 +158,96 @@ TEST(QSaveGameTest, NamesAClientSendsAreOnlyLookedUp)
     EXPECT_EQ(FName::GetNameTableSize(), namesBefore);
     EXPECT_TRUE(FName("QClass_ProbeZqzqzqz", FNAME_Find).IsNone());
     EXPECT_TRUE(FName("QSkill_ProbeZqzqzqz", FNAME_Find).IsNone());
+}
+
+// ---------------------------------------------------------------------------------------------
+// feat configuration sets in the profile
+
+namespace
+{
+// A profile as the game wrote it before sets named their tables: Rook with one rare weapon record
+// (id 9) whose set holds Keen 12.50 with a blend weight of 0.25, zlib-packed as a client sends it.
+constexpr int32 TablelessProfileSize = 2046;
+constexpr const char* TablelessProfileHex =
+    "780195554b6f1331107611af96f7a3e24dc501502f2d2d82531594260d8dfa4a9aa41c57d3ac9358b577b75e6f6838f15f3873e3f770e34f702933f6"
+    "66b36913102b59aded6fbe19cfcc37793efffde705c6d8355cca8ba1cfcb6000378c3dc655a9d7240cb82ef54043db70dd18227e5c61ec1222947712"
+    "119a5dc62502f376955db47bc66ee25fe4e43a51b510af627b7e1e776f846b1c0929ff0a7e60c1d00721e150f27f1ba4ec23e26668404e09e57e1a8a"
+    "e4f858bf24218e7741f10c5db1bb1bb8a7b7ef8681bb723eda04b701c545dfe7beb5a224348b5ac360cd1a17b2f45cc51be549dee793a299c1db598b"
+    "e87190a687ffba1c7764082623b96d21ed6179b26089bcd2305a045d4b43e1ee87e111bb6e0dacd7acd2aff16c18e3d9826f537cc3aa8f82777ef1c1"
+    "c60226fa1df6c153eb32a246f24ba1523c306042bd2d02deaa965d57e4d2649be8ac271552463f7188c2c0592ce483dec95d4f0bf6880f0e4026bc06"
+    "423b8a57798a338dbe95438f82214d282fe23a16b181c054833ebe26d4832c97f4d84abde1d5a66016302b281d64f187427b940f0319ab86ab7d1e11"
+    "6581fd4675522fdcb23649208e134e806a190f1c5582195b79cf48c6b3697d05224a61129849a01976078f95074a85d56007baf0054b6191a93853b6"
+    "d353d72dc466cb3c898d319283f208b40f5a988145d1e1469d224d0fe911179cbeda89d698b672a2e150c8a105f9ce37f7d70f0ead00e78e007980e4"
+    "604418587e424f51a38be7b3ed156c0c57eb6788cf7a3c2b9b6b28048d4aeca656878329854147749df95d728765ad64e70d6ed82f3c9dc3a5bc760e"
+    "4b2d90b9ca9bd8f62b3062a46cb82a384b12d026c44ee6d41f54d474962eaa6f732e2a87b5340871f3a0d2e42786517cc38f52b3b2baf4eecdf8909a"
+    "c763d7754d9a9cdb5c474519f5c09a9d4b7e81264636e09c2d95781d1514e15831c538c60cd06753db480eedfcdbebacb5ea597ea9fe05b688a097b8"
+    "961b6d2d22b3bcbff5119fbb340ef35c2dc663767ae3c7898822ee135bbc3e6839113801902ed2643b1d8c2af902af9437c578afd3d984c04788d3d6"
+    "148e8796037ffa44dfcaee3fdc53495064d674835ed090a14b18257b54de53fcc692fdc41a4689c6b11e73ff80f7445bf256d4d5e073d78ef4b4acc5"
+    "c601b5d46e948731f2b1cd1fa7fbd9d5";
+
+FQGenericBlob TablelessProfileBlob()
+{
+    FQGenericBlob blob;
+    const FString hex(TablelessProfileHex);
+    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    for (int32 i = 0; i + 1 < hex.Len(); i += 2) blob.m_blob.Add(static_cast<uint8>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+    blob.CompressionFlags = COMPRESS_ZLIB | COMPRESS_BiasSpeed;
+    blob.UncompressedSize = TablelessProfileSize;
+    return blob;
+}
+}
+
+TEST(QSaveGameTest, AFeatSetKeepsItsTablesAndBlendWeightInTheProfile)
+{
+    UQCharacterProfileSaveGame* written = NamedProfile("Rook");
+    FQInvItemRepData record;
+    record.m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+    record.m_featConfigs.SetConfigValue("Keen", FText::FromString("12.50"));
+    record.m_featConfigs.m_generatingDataTable = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Common.DT_FeatConfigs_Common");
+    record.m_featConfigs.m_generatingDataTable2 = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Rare.DT_FeatConfigs_Rare");
+    record.m_featConfigs.m_dataTableLerpAlpha = 0.5f;
+    FQInventoryWeaponMod& mod = record.m_weaponMods.Emplace_GetRef();
+    mod.m_modSlot = FName("Scope");
+    mod.m_featConfigs.SetConfigValue("Zoom", FText::FromString("2.00"));
+    mod.m_featConfigs.m_generatingDataTable = FStringAssetReference("/Game/Tables/DT_ScopeConfigs.DT_ScopeConfigs");
+    written->m_saveData.m_persistantInventoryData.m_data = {record};
+    FQGenericBlob blob;
+    written->SerializeToBlob(blob, true);
+
+    UQCharacterProfileSaveGame* read = NamedProfile("");
+    EXPECT_TRUE(ReadInto(read, blob).bSuccess);
+    const TArray<FQInvItemRepData>& records = read->m_saveData.m_persistantInventoryData.m_data;
+    ASSERT_EQ(records.Num(), 1);
+    const FQS_FeatConfigSet& set = records[0].m_featConfigs;
+    ASSERT_EQ(set.m_configs.Num(), 1);
+    EXPECT_EQ(set.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_EQ(set.m_generatingDataTable.ToString(), "/Game/Tables/DT_FeatConfigs_Common.DT_FeatConfigs_Common");
+    EXPECT_EQ(set.m_generatingDataTable2.ToString(), "/Game/Tables/DT_FeatConfigs_Rare.DT_FeatConfigs_Rare");
+    EXPECT_EQ(set.m_dataTableLerpAlpha, 0.5f);
+    ASSERT_EQ(records[0].m_weaponMods.Num(), 1);
+    EXPECT_EQ(records[0].m_weaponMods[0].m_featConfigs.m_generatingDataTable.ToString(), "/Game/Tables/DT_ScopeConfigs.DT_ScopeConfigs");
+    EXPECT_TRUE(records[0].m_weaponMods[0].m_featConfigs.m_generatingDataTable2.IsNull());
+}
+
+TEST(QSaveGameTest, AProfileWrittenBeforeSetsNamedTheirTablesStillLoads)
+{
+    FLogCapture log;
+    UQCharacterProfileSaveGame* read = NamedProfile("");
+    const FReadResult result = ReadInto(read, TablelessProfileBlob());
+    EXPECT_EQ(result.calls, 1);
+    EXPECT_TRUE(result.bSuccess);
+    EXPECT_EQ(read->m_saveData.m_characterName, "Rook");
+    const TArray<FQInvItemRepData>& records = read->m_saveData.m_persistantInventoryData.m_data;
+    ASSERT_EQ(records.Num(), 1);
+    EXPECT_EQ(records[0].m_uniqueItemID, 9);
+    EXPECT_EQ(records[0].m_itemRarity, QIR_Rare);
+    EXPECT_EQ(records[0].GetItemBlueprint(), UQInventoryItem_Weapon::StaticClass());
+    const FQS_FeatConfigSet& set = records[0].m_featConfigs;
+    ASSERT_EQ(set.m_configs.Num(), 1);
+    EXPECT_EQ(set.m_configs[0].m_configNameHash, FQS_FeatConfigSet::HashConfigName("Keen"));
+    EXPECT_EQ(set.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_EQ(set.m_dataTableLerpAlpha, 0.25f);
+    EXPECT_TRUE(set.m_generatingDataTable.IsNull()) << "a set of then names no table";
+    EXPECT_TRUE(set.m_generatingDataTable2.IsNull());
+    EXPECT_FALSE(log.Contains("could not read"));
 }
