@@ -76,6 +76,9 @@ extern bool GVehicleBeaconsEnabled;
 
 // Raised with the controller and its new pawn after a (re)start.
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnQPawnRestarted, class AQPlayerController*, APawn*);
+// The player crafted: the crafted item's and the recipe's unique ids, and the player's inventory.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_ThreeParams(PlayerItemCraftedSignature, int32, craftedItemUniqueID, int32, recipeUniqueID, class AQInventory*,
+                                               playerInventory);
 // Raised with the controller when it has received its player.
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnQReceivedPlayer, class AQPlayerController*);
 // Raised with a controller as the last step before the engine destroys it.
@@ -1035,6 +1038,12 @@ public:
     // crafting id is completed where its conditions allow (the changes are not committed).
     void OnWeaponItemAdded(class UQInventoryItem_Weapon* weapon);
     static constexpr int32 BffAchievementMinWeaponLevel = 50;
+    // A recipe of this player's inventory made the weapon (on the server, and on the owning client
+    // when the weapon's record is there): a local player earns "Bff" for a legendary weapon of level
+    // 50 or more.
+    void OnWeaponItemCrafted(class UQInventoryItem_Weapon* weapon);
+    // Raised where a recipe of this player's inventory made something (server and owning client).
+    PlayerItemCraftedSignature OnItemCrafted;
     // ==== end of weapon acquisition achievements ==============================================
 
     // ==== HUD markers, waypoints and crosshair (QPlayerControllerHUDMarkers.cpp) =================

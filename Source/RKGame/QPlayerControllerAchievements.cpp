@@ -32,3 +32,15 @@ void AQPlayerController::OnWeaponItemAdded(UQInventoryItem_Weapon* weapon)
         questItem->SetCompleted(true, discarded);
     }
 }
+
+void AQPlayerController::OnWeaponItemCrafted(UQInventoryItem_Weapon* weapon)
+{
+    int32 level = 0;
+    // as every achievement: the local player's
+    if (!weapon || !IsLocalController() || weapon->GetItemRarity() != QIR_Legendary || !weapon->GetItemLevel(level) ||
+        level < BffAchievementMinWeaponLevel)
+        return;
+    UWorld* world = GetWorld();
+    AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (UQAchievementsSystem* achievements = gameState ? gameState->GetAchievementSystem() : nullptr) achievements->UnlockAchievement(this, NAME_BffAchievement);
+}

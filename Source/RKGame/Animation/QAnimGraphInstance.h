@@ -170,6 +170,10 @@ public:
     virtual void OnStopBurning() {}
     // An AI began or stopped running to its cover (every machine).
     virtual void OnRunToCoverStateChanged(bool isRunningToCover) {}
+    // A consumable in hand starts (is put away before) being used; the answer is the delay in seconds
+    // until the use (0 or less: at once).
+    virtual float OnItemConsumptionBegan(class AQEquippableActor_Consumable* consumable) { return 0.0f; }
+    virtual void OnItemConsumptionAborted(class AQEquippableActor_Consumable* consumable) {}
     // Physics starts blending back to animation; the body faces forwardDirection.
     virtual void OnPhysicsStartBlendoutRagdoll(FVector forwardDirection) {}
     // Plays the stand-up; returns its length in seconds (0: none).

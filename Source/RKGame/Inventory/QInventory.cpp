@@ -185,5 +185,5 @@ void AQInventory::ServerQuickActivateLastPickup_Implementation()
     if (id == 0) return;
     m_lastPickupUniqueID = 0;
     // dropped or used up since: nothing to activate
-    if (UQInventoryItem* item = GetInventoryItemByUniqueID(id)) SetActiveItem(item, -1, false, false);
+    if (UQInventoryItem* item = GetInventoryItemByUniqueID(id)) QuickActivateInventoryItem(item);
 }

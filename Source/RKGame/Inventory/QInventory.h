@@ -378,6 +378,29 @@ public:
     // Script event: a restored inventory is completed.
     virtual void ValidateInventorySetup(FName forClass) {}
 
+    // ---- using, crafting and salvaging (QInventoryCalls.cpp) ----------------------------------
+    // Server operations; the calls below reach them after their checks.
+    // Uses one of the consumable (nothing while the owning player's consumption is restricted). False
+    // when nothing was used.
+    bool ConsumeInventoryItem(UQInventoryItem* item);
+    // Gives what one of the item yields (weapons at the item's level, else the pawn's) and takes one
+    // of it, also when it yields nothing. False for an item that is not here.
+    bool SalvageInventoryItem(UQInventoryItem* item);
+    // Puts the equippable into an equip slot (its own, the first empty one, else the one of the item in
+    // hand, else 0) and draws that slot. False when it could not.
+    bool QuickActivateInventoryItem(UQInventoryItem* item);
+    // The owning client's calls. Each names an item of this inventory by id (a consumable by class:
+    // one this inventory holds); anything else is refused, logged against the caller, and changes
+    // nothing. Crafting needs a recipe held here, every ingredient held and, for a mod, a modded
+    // weapon held here that takes it; the server prices and charges the craft.
+    DECLARE_SERVER_RPC(ServerConsumeItem, Reliable, WithValidation, UClass*, inventoryItemBlueprint)
+    DECLARE_SERVER_RPC(ServerConsumeItemByUniqueID, Reliable, WithValidation, uint16, uniqueID)
+    DECLARE_SERVER_RPC(ServerCraftRecipe, Reliable, WithValidation, uint16, uniqueItemID, uint16, targetWeaponUniqueItemID)
+    DECLARE_SERVER_RPC(ServerSalvageItem, Reliable, WithValidation, uint16, uniqueItemID)
+    DECLARE_SERVER_RPC(ServerQuickActivateItem, Reliable, WithValidation, uint16, equippableUniqueID)
+    // The owning client: a recipe of it made something; its controller's OnItemCrafted is raised.
+    DECLARE_CLIENT_RPC(ClientBroadcastOnItemCrafted, Reliable, uint16, craftedItemUniqueID, uint16, recipeUsedUniqueID)
+
     // ---- pickups and quick loot -------------------------------------------------------------
     // Activates the remembered last picked-up item (when it is still here) and forgets it.
     DECLARE_SERVER_RPC(ServerQuickActivateLastPickup, Reliable, WithValidation)

@@ -12,6 +12,7 @@
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem_Crafting.h"
@@ -49,10 +50,10 @@ FString AddingNameOf(const UObject* object)
     return object ? object->GetName() : FString("None");
 }
 
-// Halves round upward.
+// Halves round upward; a count stays within int32 however large the factor.
 int32 AddingRoundToNearest(float value)
 {
-    return FMath::FloorToInt(value + 0.5f);
+    return UE::QInventory::RoundToCount(value);
 }
 
 UQAchievementsSystem* AddingAchievementsOf(const UObject* worldContext)

@@ -24,4 +24,6 @@ public:
     // m_itemName, in any case) and still need some. Without r_quests: whether there is one; with it,
     // all are appended.
     bool GetQuestsNeedingItem(TSubclassOf<UQInventoryItem> itemBlueprint, TArray<FQS_QuestItem*>* r_quests) const;
+    // Whether a recipe that is not hidden has every ingredient held.
+    bool HasCraftableBlueprints() const;
 };

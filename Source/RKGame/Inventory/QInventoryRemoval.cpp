@@ -355,19 +355,23 @@ void AQInventory::ServerDropItem_Implementation(uint16 uniqueItemID, int32 count
         return RefuseItemCall("ServerDropItem",
                               FString::Printf("AQInventory::Server_DropItem_Implementation: No item with the given ID: %d", static_cast<int32>(uniqueItemID)));
     if (!IsHeldCount(item, count)) return RefuseItemCall("ServerDropItem", CountReason(count, item));
+    // the pickup's record counts in 16 bits: more at once would lie there wrapped
+    if (count > 65535) return RefuseItemCall("ServerDropItem", FString::Printf("count %d is more than one pickup holds (65535)", count));
     DropItem(item, count);
 }
 
 bool AQInventory::ServerAddInventoryItem_Validate(FQInvItemRepData, bool, bool, bool) { return true; }
 
-void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRepData, bool /*equipRightAway*/, bool activateRightAway,
-                                                        bool /*displayEventTracker*/)
+void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRepData, bool equipRightAway, bool activateRightAway,
+                                                        bool displayEventTracker)
 {
     if (!MayCallCheat("ServerAddInventoryItem")) return;
     UClass* itemClass = fromRepData.GetItemBlueprint();
     // an id that names a held item would make two items of one id: the new one gets its own
     if (fromRepData.m_uniqueItemID == 0 || GetInventoryItemByUniqueID(fromRepData.m_uniqueItemID))
         fromRepData.m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+    const UQInventoryItem* before = itemClass ? GetInventoryItemByClass(itemClass) : nullptr;
+    const int32 current = before ? before->m_itemCount : 0;
     UQInventoryItem* item = itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) && fromRepData.m_itemCount > 0
                                 ? AddInventoryItemFromReplicatedData(fromRepData, false)
                                 : nullptr;
@@ -376,7 +380,12 @@ void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRep
         UE_LOG(LogQInventory, Error, "AQInventory::ServerAddInventoryItem: error adding item!");
         return;
     }
-    if (activateRightAway) SetActiveItem(item, -1, false, false);
+    FQItemAddedCallbackParams params;
+    params.m_equipRightAway = equipRightAway;
+    params.m_activateRightAway = activateRightAway;
+    params.m_displayEventTracker = displayEventTracker;
+    params.m_numAdded = item->m_isStackable ? item->m_itemCount - current : static_cast<int32>(fromRepData.m_itemCount);
+    HandleAddedInventoryItem(item, params);
 }
 
 bool AQInventory::ServerAddInventoryItemFromClass_Validate(UClass*, int32, bool, bool, uint8, bool) { return true; }

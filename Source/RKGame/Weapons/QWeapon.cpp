@@ -531,7 +531,9 @@ int32 AQWeapon::GetMaxAmmoCount() const
     const UQInventoryItem_Weapon* item = Cast<UQInventoryItem_Weapon>(GetInventoryItem());
     const UClass* ammoClass = item ? item->m_ammoItem.Get() : nullptr;
     if (!ammoClass) return 0;
-    return FMath::Max(0, ammoClass->GetDefaultObject<UQInventoryItem_Ammo>()->m_maxItemCount);
+    // the held stack knows its owner's bonus; the class default only the base
+    if (const UQInventoryItem* held = item->GetAmmoInventoryItem()) return FMath::Max(0, held->GetMaximumItemCount());
+    return FMath::Max(0, ammoClass->GetDefaultObject<UQInventoryItem_Ammo>()->GetMaximumItemCount());
 }
 
 void AQWeapon::StartReload(bool queued)

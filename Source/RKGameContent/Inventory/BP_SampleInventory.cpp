@@ -21,12 +21,12 @@ REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleInventory, "/Game/Blueprints/Inventory/BP
 
 UBP_SampleRifleAmmoItem::UBP_SampleRifleAmmoItem(const FObjectInitializer& init) : Super(init)
 {
-    m_maxItemCount = 300;
+    m_maximumAmmo = 300;
 }
 
 UBP_SampleShotgunShellItem::UBP_SampleShotgunShellItem(const FObjectInitializer& init) : Super(init)
 {
-    m_maxItemCount = 60;
+    m_maximumAmmo = 60;
 }
 
 UBP_SampleRifleItem::UBP_SampleRifleItem(const FObjectInitializer& init) : Super(init)

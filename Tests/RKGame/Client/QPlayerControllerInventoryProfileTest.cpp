@@ -12,8 +12,12 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryEquipSlots.h"
 #include "Inventory/QInventoryItem.h"
+#include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
+#include "Inventory/QInventoryItem_Crafting.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
+#include "Inventory/QItemDataTable.h"
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
@@ -716,4 +720,175 @@ TEST_F(QPlayerControllerInventoryProfileTest, StoredValuesNoItemCanHaveBecomeNeu
     EXPECT_EQ(second->m_ammoInMagazine, 12);
     ASSERT_NE(ItemWithId(inventory, 52), nullptr);
     EXPECT_EQ(ItemWithId(inventory, 52)->m_itemCount, 17);
+}
+
+namespace
+{
+class UQTestProfileCraftMetal : public UQInventoryItem_Crafting
+{
+    DECLARE_CLASS(UQTestProfileCraftMetal, UQInventoryItem_Crafting)
+
+public:
+    explicit UQTestProfileCraftMetal(const FObjectInitializer& init) : Super(init) { m_itemName = FName("Metal"); }
+};
+
+class UQTestProfileCraftBomb : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestProfileCraftBomb, UQInventoryItem)
+
+public:
+    explicit UQTestProfileCraftBomb(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+};
+
+// Broken up into metal (its item-table row).
+class UQTestProfileCraftScrap : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestProfileCraftScrap, UQInventoryItem)
+
+public:
+    explicit UQTestProfileCraftScrap(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+};
+
+// Three metal make two bombs.
+class UQTestProfileCraftBombRecipe : public UQInventoryItem_CraftingRecipe
+{
+    DECLARE_CLASS(UQTestProfileCraftBombRecipe, UQInventoryItem_CraftingRecipe)
+
+public:
+    explicit UQTestProfileCraftBombRecipe(const FObjectInitializer& init) : Super(init)
+    {
+        m_createdItems = {FQCraftingIngredient(UQTestProfileCraftBomb::StaticClass(), 2)};
+    }
+};
+
+// Two metal mount a barrel on a rifle.
+class UQTestProfileCraftBarrelRecipe : public UQInventoryItem_CraftingRecipe
+{
+    DECLARE_CLASS(UQTestProfileCraftBarrelRecipe, UQInventoryItem_CraftingRecipe)
+
+public:
+    explicit UQTestProfileCraftBarrelRecipe(const FObjectInitializer& init) : Super(init)
+    {
+        m_createdItems = {FQCraftingIngredient(UQTestModBarrel::StaticClass(), 1)};
+    }
+};
+}  // namespace
+
+IMPLEMENT_CLASS(UQTestProfileCraftMetal, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileCraftBomb, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileCraftScrap, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileCraftBombRecipe, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestProfileCraftBarrelRecipe, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QPlayerControllerInventoryProfileTest, WhatTheClientCraftsAndSalvagesIsWrittenToItsProfileAndARejoinRestoresIt)
+{
+    // the item table: the two recipes' costs and what scrap breaks into
+    UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
+    table->AddToRoot();
+    table->SetRowStruct(FQItemDataTable::StaticStruct());
+    FQItemDataTable bombRow;
+    bombRow.m_recipeBlueprint = "/Game/Recipes/QTestProfileCraftBombRecipe";
+    bombRow.m_metal = 3;
+    table->AddRow(FName("QTestProfileCraftBombRecipe"), bombRow);
+    FQItemDataTable barrelRow;
+    barrelRow.m_recipeBlueprint = "/Game/Recipes/QTestProfileCraftBarrelRecipe";
+    barrelRow.m_metal = 2;
+    table->AddRow(FName("QTestProfileCraftBarrelRecipe"), barrelRow);
+    FQItemDataTable scrapRow;
+    scrapRow.m_metal = 4;
+    table->AddRow(FName("QTestProfileCraftScrap"), scrapRow);
+    m_setUpWorldSettings = [table](AQWorldSettings& settings) {
+        settings.m_itemsDataTablePtr = table;
+        settings.m_metalInventoryBlueprintPtr = UQTestProfileCraftMetal::StaticClass();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Join(FQS_PersistantInventoryData()));
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AdvanceSeconds(0.5f);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(m_client));
+    ASSERT_NE(own, nullptr);
+    own->m_characterPersistenceComp->ResetProfile(TestClassName);
+    ASSERT_TRUE(own->IsProfileInitialized());
+
+    // metal, scrap, both recipes and a rifle with an empty barrel slot, the rifle in hand
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(inventory->AddInventoryItemFromClass(UQTestProfileCraftMetal::StaticClass(), 10, false, false, 0, false), nullptr);
+    UQInventoryItem* scrap = inventory->AddInventoryItemFromClass(UQTestProfileCraftScrap::StaticClass(), 2, false, false, 0, false);
+    UQInventoryItem* bombRecipe = inventory->AddInventoryItemFromClass(UQTestProfileCraftBombRecipe::StaticClass(), 1, false, false, 0, false);
+    UQInventoryItem* barrelRecipe = inventory->AddInventoryItemFromClass(UQTestProfileCraftBarrelRecipe::StaticClass(), 1, false, false, 0, false);
+    FQInvItemRepData rifleRecord = RifleRecord(8, QIR_Rare, 0.75f, 5);
+    FQInventoryWeaponMod& slot = rifleRecord.m_weaponMods.Emplace_GetRef();
+    slot.m_modSlot = FName("Barrel");
+    UQInventoryItem_ModdedWeapon* rifle = Cast<UQInventoryItem_ModdedWeapon>(inventory->AddInventoryItemFromReplicationData(rifleRecord, 1, false, false));
+    ASSERT_TRUE(scrap && bombRecipe && barrelRecipe && rifle);
+    bombRecipe->SetItemRarity(QIR_Uncommon);
+    ASSERT_TRUE(inventory->EquipItemFromInventory(rifle, 0, false));
+    ASSERT_TRUE(inventory->ActivateEquipSlotItems(0));
+    AdvanceSeconds(2.0f);
+
+    // the player's own client asks for it all
+    AQInventory* ownInventory = FindClientCopy(m_client, static_cast<const AQInventory*>(inventory));
+    ASSERT_NE(ownInventory, nullptr);
+    FLogCapture log;
+    const uint16 bombRecipeId = bombRecipe->m_uniqueItemID;
+    const uint16 barrelRecipeId = barrelRecipe->m_uniqueItemID;
+    const uint16 rifleId = rifle->m_uniqueItemID;
+    const uint16 scrapId = scrap->m_uniqueItemID;
+    ownInventory->ServerCraftRecipe(bombRecipeId, 0);
+    AdvanceSeconds(1.0f);
+    ownInventory->ServerCraftRecipe(barrelRecipeId, rifleId);
+    AdvanceSeconds(1.0f);
+    ownInventory->ServerSalvageItem(scrapId);
+    AdvanceSeconds(2.0f);
+    EXPECT_FALSE(log.Contains("Rejected RPC", "LogQInventory", ELogVerbosity::Warning));
+
+    // the server charged 3 and 2 metal, added 4 from the scrap, made two bombs and mounted the barrel
+    EXPECT_EQ(inventory->GetInventoryItemCountByClass(UQTestProfileCraftMetal::StaticClass()), 9);
+    EXPECT_EQ(inventory->GetInventoryItemCountByClass(UQTestProfileCraftScrap::StaticClass()), 1);
+    const UQInventoryItem* bombs = inventory->GetInventoryItemByClass(UQTestProfileCraftBomb::StaticClass());
+    ASSERT_NE(bombs, nullptr);
+    EXPECT_EQ(bombs->m_itemCount, 2);
+    const auto barrelOf = [](const UQInventoryItem_ModdedWeapon* weapon) {
+        return weapon->m_modSetup.FindByPredicate([](const FQInventoryWeaponMod& mod) { return mod.m_modSlot == FName("Barrel"); });
+    };
+    const FQInventoryWeaponMod* mounted = barrelOf(rifle);
+    ASSERT_NE(mounted, nullptr);
+    EXPECT_EQ(mounted->m_weaponModBlueprint.Get(), UQTestModBarrel::StaticClass());
+    EXPECT_EQ(mounted->m_itemRarity, QIR_Common) << "the crafted rarity";
+    EXPECT_NE(inventory->GetInventoryItemByUniqueID(bombRecipeId), nullptr) << "recipes that do not stack stay";
+
+    const FProfileInventoryState before = CaptureInventory(*inventory);
+    ASSERT_EQ(before.m_items.Num(), 6);
+    // the client wrote what the server holds, field by field
+    const FQS_PersistantInventoryData& written = own->GetProfileDataForReading().m_persistantInventoryData;
+    ASSERT_EQ(written.m_data.Num(), before.m_items.Num());
+    for (int32 i = 0; i < written.m_data.Num(); ++i)
+    {
+        const FQInvItemRepData* record = inventory->FindRepDataByUniqueID(written.m_data[i].m_uniqueItemID, false);
+        ASSERT_NE(record, nullptr) << written.m_data[i].m_uniqueItemID;
+        EXPECT_EQ(written.m_data[i].m_itemBlueprintAsset.Get(), record->m_itemBlueprintAsset.Get());
+        EXPECT_EQ(written.m_data[i].m_itemCount, record->m_itemCount);
+        EXPECT_EQ(written.m_data[i].m_itemRarity, record->m_itemRarity);
+        EXPECT_EQ(written.m_data[i].m_weaponMods.Num(), record->m_weaponMods.Num());
+    }
+    EXPECT_EQ(written.m_equippedItemsByUniqueID, before.m_mainHand);
+    EXPECT_EQ(written.m_activeEquipSlot, 0);
+
+    FQGenericBlob profile;
+    ASSERT_TRUE(own->m_characterPersistenceComp->GetCurrentProfileData()->SerializeToBlob(profile, true));
+    DisconnectClient(m_client, true);
+    TickFrames(3);
+
+    ASSERT_NO_FATAL_FAILURE(JoinWithProfile(profile));
+    AQTestProfilePawn* rejoined = PossessNewPawn();
+    ASSERT_NE(rejoined->GetInventory(), nullptr);
+    EXPECT_TRUE(rejoined->TestInventory()->m_resets.IsEmpty());
+    ExpectSameInventory(before, CaptureInventory(*rejoined->GetInventory()));
+    const UQInventoryItem_ModdedWeapon* restoredRifle = Cast<UQInventoryItem_ModdedWeapon>(rejoined->GetInventory()->GetInventoryItemByUniqueID(rifleId));
+    ASSERT_NE(restoredRifle, nullptr);
+    const FQInventoryWeaponMod* restoredBarrel = barrelOf(restoredRifle);
+    ASSERT_NE(restoredBarrel, nullptr);
+    EXPECT_EQ(restoredBarrel->m_weaponModBlueprint.Get(), UQTestModBarrel::StaticClass());
+    table->RemoveFromRoot();
 }

@@ -36,16 +36,7 @@ public:
     using Super::Super;  // not quick-lootable
 };
 
-// A weapon: a second one of the class fits (as many as the inventory holds weapons).
-class UQTestQuickLootBladeItem : public UQInventoryItem_Weapon
-{
-    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Weapon)
-
-public:
-    explicit UQTestQuickLootBladeItem(const FObjectInitializer& init) : Super(init) { m_canBeQuickLooted = true; }
-};
-
-// Held in the hands with an actor of its own.
+// Held in the hands.
 class AQTestQuickLootHandActor : public AQEquippableActor
 {
     DECLARE_CLASS(AQTestQuickLootHandActor, AQEquippableActor)
@@ -54,6 +45,21 @@ public:
     explicit AQTestQuickLootHandActor(const FObjectInitializer& init) : Super(init) { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
 };
 
+// A weapon: a second one of the class fits (as many as the inventory holds weapons); drawn with an
+// actor of its own.
+class UQTestQuickLootBladeItem : public UQInventoryItem_Weapon
+{
+    DECLARE_CLASS(UQTestQuickLootBladeItem, UQInventoryItem_Weapon)
+
+public:
+    explicit UQTestQuickLootBladeItem(const FObjectInitializer& init) : Super(init)
+    {
+        m_canBeQuickLooted = true;
+        m_activeItemActor = AQTestQuickLootHandActor::StaticClass();
+    }
+};
+
+// Held in the hands with an actor of its own.
 class UQTestQuickLootHandItem : public UQInventoryItem_Equippable
 {
     DECLARE_CLASS(UQTestQuickLootHandItem, UQInventoryItem_Equippable)

@@ -619,6 +619,9 @@ TEST_F(QWeaponTest, SmallQuestionsWithoutTheirPiecesGiveNeutralAnswers)
     EXPECT_EQ(weapon->GetBlueprintName(), FString("QTestScriptedWeapon"));
     EXPECT_EQ(weapon->GetAmmoInMagazine(), 0);
     EXPECT_EQ(weapon->GetMaxAmmoInMagazine(), 0);
+    // the weapon's item names the plain ammunition, whose stack holds 100; without one there is none
+    EXPECT_EQ(weapon->GetMaxAmmoCount(), 100);
+    Cast<UQInventoryItem_Weapon>(weapon->GetInventoryItem())->m_ammoItem = nullptr;
     EXPECT_EQ(weapon->GetMaxAmmoCount(), 0);
     EXPECT_FALSE(weapon->IsReloading());
     EXPECT_FALSE(weapon->IsMeleeAttacking());
