@@ -1,6 +1,10 @@
 // The dead-eye spotter: which pawn it marks while its player aims, when the mark moves or goes, and
-// what the server lets a client mark.
+// what the server lets a client mark. The spotter finds its mark as the aim assist finds its target:
+// an enemy whose aim-assist socket the aim of a shooting weapon covers.
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/Level.h"
+#include "Engine/SkeletalMesh.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/AIController.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -41,12 +45,34 @@ public:
     explicit UQTestAimAssist(const FObjectInitializer& init) : Super(init) { m_name = FName("AimAssist"); }
 };
 
+// The aim-assist socket at the root of the mesh.
+USkeletalMesh* SpotterTargetMesh()
+{
+    static USkeletalMesh* mesh = [] {
+        USkeletalMesh* made = NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName("SKM_SpotterTarget"));
+        made->AddToRoot();
+        made->GetRefSkeleton().AddBone(FName("Root"), INDEX_NONE, FTransform::Identity);
+        FMeshSocket socket;
+        socket.SocketName = FName("AimAssistSocket");
+        socket.BoneName = FName("Root");
+        made->Sockets.Add(socket);
+        return made;
+    }();
+    return mesh;
+}
+
 class AQMarkableTestPawn : public AQTestPawn
 {
     DECLARE_CLASS(AQMarkableTestPawn, AQTestPawn)
 
 public:
     explicit AQMarkableTestPawn(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTestMarkerTrait::StaticClass()}; }
+    void PostInitializeComponents() override
+    {
+        if (USkeletalMeshComponent* mesh = GetMesh()) mesh->SetSkeletalMesh(SpotterTargetMesh());
+        Super::PostInitializeComponents();
+    }
+    QE_TeamIndex GetTeamIndex() const override { return QTI_TeamZombies; }
     UQTestMarkerTrait* Marker() const { return Cast<UQTestMarkerTrait>(GetTraitByName(FName("Marked"))); }
 };
 
@@ -65,6 +91,7 @@ public:
         m_traitBlueprints = {UQTestAimAssist::StaticClass()};
         m_traitRangedAimAssistName = FName("AimAssist");
     }
+    QE_TeamIndex GetTeamIndex() const override { return QTI_TeamPlayers; }
     UQVuroRizSpotterComponent* m_spotter = nullptr;
 };
 
@@ -82,9 +109,32 @@ protected:
         FQPawnTest::SetUp();
         m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
     }
+    // A spotter at the origin (held in the air) with a shooting weapon in its hand; with local, played
+    // by a controller of the server's own.
+    AQSpotterTestPawn* SpawnSpotter(bool local)
+    {
+        AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+        spotter->GetCharacterMovement()->GravityScale = 0.0f;
+        m_weapon = GiveWeapon(spotter, QIST_MainHand);
+        m_weapon->AddShootingComponent();
+        m_eyeHeight = spotter->GetPawnViewLocation().Z - spotter->GetActorLocation().Z;
+        if (local)
+        {
+            FActorSpawnParameters params;
+            params.bNoFail = true;
+            m_local = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+            m_local->Possess(spotter);
+            m_local->SetControlRotation(FRotator::ZeroRotator);
+        }
+        return spotter;
+    }
+    // An enemy held in the air with its aim-assist socket at the spotter's eye height over the spot.
     AQMarkableTestPawn* SpawnEnemy(const FVector& at)
     {
         AQMarkableTestPawn* enemy = SpawnPawn<AQMarkableTestPawn>(at);
+        enemy->GetCharacterMovement()->GravityScale = 0.0f;
+        const FVector socket = enemy->GetMesh()->GetSocketLocation(FName("AimAssistSocket"));
+        enemy->SetActorLocation(enemy->GetActorLocation() + FVector(0.0f, 0.0f, at.Z + m_eyeHeight - socket.Z));
         FActorSpawnParameters params;
         params.bNoFail = true;
         ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params)->Possess(enemy);
@@ -96,12 +146,16 @@ protected:
         ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(x, 0.0f, 0.0f), FVector(10.0f, 2000.0f, 2000.0f)));
     }
     static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
+
+    AQTestWeapon* m_weapon = nullptr;
+    AQPlayerController* m_local = nullptr;
+    float m_eyeHeight = 0.0f;
 };
 
 TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeatsUntilTheMarkMoves)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter(true);
     AQMarkableTestPawn* ahead = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* aside = SpawnEnemy(FVector(1000.0f, 600.0f, 0.0f));
     GiveFeats(spotter, {FName("DeadEye"), FName("Explosive")});
@@ -118,7 +172,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
     EXPECT_FALSE(aside->Marker()->IsTraitRunning());
 
     // turning to the other one moves the mark
-    spotter->SetActorRotation(FRotator(0.0f, 31.0f, 0.0f));
+    m_local->SetControlRotation(FRotator(0.0f, 31.0f, 0.0f));
     TickFrames(2);
     EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
     EXPECT_FALSE(ahead->Marker()->IsTraitRunning());
@@ -126,7 +180,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
 
     // no longer aiming: the mark stays
     spotter->StopAiming();
-    spotter->SetActorRotation(FRotator::ZeroRotator);
+    m_local->SetControlRotation(FRotator::ZeroRotator);
     TickFrames(2);
     EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
 
@@ -152,7 +206,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
 TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEnemyIsNotSpotted)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter(true);
     // straight ahead both: the hidden one is looked at first, the marked one stands before the wall
     AQMarkableTestPawn* hidden = SpawnEnemy(FVector(1500.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* marked = SpawnEnemy(FVector(600.0f, 0.0f, 0.0f));
@@ -175,10 +229,14 @@ TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEne
 TEST_F(QVuroRizSpotterComponentTest, AClientsMarkRunsEverywhereWithTheServersFeats)
 {
     StartServer(2);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter(false);
     ServerControllerOf(0)->Possess(spotter);
     AQMarkableTestPawn* enemy = SpawnEnemy(FVector(3000.0f, 0.0f, 0.0f));
     TickFrames(5);
+    // the weapon's shooting component as its content makes it on every machine
+    AQTestWeapon* ownWeapon = FindClientCopy(0, m_weapon);
+    ASSERT_NE(ownWeapon, nullptr);
+    ownWeapon->AddShootingComponent();
     AQSpotterTestPawn* own = FindClientCopy(0, spotter);
     AQMarkableTestPawn* seen = FindClientCopy(0, enemy);
     AQMarkableTestPawn* bystander = FindClientCopy(1, enemy);
