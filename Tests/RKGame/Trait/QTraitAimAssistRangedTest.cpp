@@ -193,9 +193,11 @@ TEST_F(QTraitAimAssistRangedTest, TheBestTargetIsTheNearestValidOneWithinTheCapt
         AQPawn* best = m_trait->FindBestTarget(c.m_headShot, m_weapon);
         EXPECT_EQ(best, c.m_expected < 0 ? nullptr : spawned[c.m_expected]);
         if (!c.m_targets[0].m_sockets)
+        {
             EXPECT_EQ(log.Count(FString::Printf("pawn %s does not have the specified aim assist socket AimAssistSocket in its mesh", *spawned[0]->GetName()),
                                 "LogQWeapon", ELogVerbosity::Warning),
                       1);
+        }
         for (AQAimTestTarget* target : spawned) target->Destroy();
     }
 }

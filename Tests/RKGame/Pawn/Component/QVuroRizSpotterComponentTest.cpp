@@ -6,6 +6,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/AIController.h"
+#include "Inventory/QInventory.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -109,23 +110,15 @@ protected:
         FQPawnTest::SetUp();
         m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
     }
-    // A spotter at the origin (held in the air) with a shooting weapon in its hand; with local, played
-    // by a controller of the server's own.
-    AQSpotterTestPawn* SpawnSpotter(bool local)
+    // A spotter at the origin (held in the air) with a shooting weapon in its hand. Without a
+    // controller the server steers it and its view is its rotation.
+    AQSpotterTestPawn* SpawnSpotter()
     {
         AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
         spotter->GetCharacterMovement()->GravityScale = 0.0f;
         m_weapon = GiveWeapon(spotter, QIST_MainHand);
         m_weapon->AddShootingComponent();
         m_eyeHeight = spotter->GetPawnViewLocation().Z - spotter->GetActorLocation().Z;
-        if (local)
-        {
-            FActorSpawnParameters params;
-            params.bNoFail = true;
-            m_local = ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
-            m_local->Possess(spotter);
-            m_local->SetControlRotation(FRotator::ZeroRotator);
-        }
         return spotter;
     }
     // An enemy held in the air with its aim-assist socket at the spotter's eye height over the spot.
@@ -148,14 +141,13 @@ protected:
     static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
 
     AQTestWeapon* m_weapon = nullptr;
-    AQPlayerController* m_local = nullptr;
     float m_eyeHeight = 0.0f;
 };
 
 TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeatsUntilTheMarkMoves)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnSpotter(true);
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     AQMarkableTestPawn* ahead = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* aside = SpawnEnemy(FVector(1000.0f, 600.0f, 0.0f));
     GiveFeats(spotter, {FName("DeadEye"), FName("Explosive")});
@@ -172,7 +164,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
     EXPECT_FALSE(aside->Marker()->IsTraitRunning());
 
     // turning to the other one moves the mark
-    m_local->SetControlRotation(FRotator(0.0f, 31.0f, 0.0f));
+    spotter->SetActorRotation(FRotator(0.0f, 31.0f, 0.0f));
     TickFrames(2);
     EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
     EXPECT_FALSE(ahead->Marker()->IsTraitRunning());
@@ -180,7 +172,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
 
     // no longer aiming: the mark stays
     spotter->StopAiming();
-    m_local->SetControlRotation(FRotator::ZeroRotator);
+    spotter->SetActorRotation(FRotator::ZeroRotator);
     TickFrames(2);
     EXPECT_EQ(spotter->m_spotter->GetCurrentTarget(), aside);
 
@@ -206,7 +198,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
 TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEnemyIsNotSpotted)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnSpotter(true);
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     // straight ahead both: the hidden one is looked at first, the marked one stands before the wall
     AQMarkableTestPawn* hidden = SpawnEnemy(FVector(1500.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* marked = SpawnEnemy(FVector(600.0f, 0.0f, 0.0f));
@@ -229,7 +221,7 @@ TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEne
 TEST_F(QVuroRizSpotterComponentTest, AClientsMarkRunsEverywhereWithTheServersFeats)
 {
     StartServer(2);
-    AQSpotterTestPawn* spotter = SpawnSpotter(false);
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     ServerControllerOf(0)->Possess(spotter);
     AQMarkableTestPawn* enemy = SpawnEnemy(FVector(3000.0f, 0.0f, 0.0f));
     TickFrames(5);
@@ -238,6 +230,11 @@ TEST_F(QVuroRizSpotterComponentTest, AClientsMarkRunsEverywhereWithTheServersFea
     ASSERT_NE(ownWeapon, nullptr);
     ownWeapon->AddShootingComponent();
     AQSpotterTestPawn* own = FindClientCopy(0, spotter);
+    ASSERT_NE(own, nullptr);
+    // ... and in its hand there, as the equip slot the inventory replicates puts it: the client scores
+    // its targets with the weapon it aims
+    ASSERT_NE(own->GetInventory(), nullptr);
+    own->GetInventory()->SetActiveItemActor(QIST_MainHand, ownWeapon);
     AQMarkableTestPawn* seen = FindClientCopy(0, enemy);
     AQMarkableTestPawn* bystander = FindClientCopy(1, enemy);
     ASSERT_NE(own, nullptr);
