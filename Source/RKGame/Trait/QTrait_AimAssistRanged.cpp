@@ -23,6 +23,7 @@ namespace
 constexpr float AimAssistBestDistanceStart = 10000000.0f;  // cm
 constexpr float AimAssistNoBudget = 3.4e38f;
 const FName AimAssistTraceTag("IsValidAimAssistTarget");
+constexpr float AimAssistSightEndMargin = 10.0f;  // cm short of the sighted point
 
 FVector AimAssistDirection(const FVector& v)
 {
@@ -99,7 +100,14 @@ bool UQTrait_AimAssistRanged::HasLineOfSight(const AQPawn* viewer, const AActor*
     const APawn* targetPawn = Cast<APawn>(target);
     const FVector targetPoints[] = {target->GetActorLocation(), targetPawn ? targetPawn->GetPawnViewLocation() : target->GetActorLocation()};
     for (const FVector& point : targetPoints)
-        if (!world->LineTraceTestByChannel(eyes, point, ECC_Visibility, params)) return true;
+    {
+        // a ledge on an edge, a frame on the floor: what sits on a surface is seen when the line
+        // reaches that surface, so the line stops just short of the point
+        const FVector toPoint = point - eyes;
+        const float length = toPoint.Size();
+        const FVector end = length > 0.0f ? point - toPoint / length * FMath::Min(AimAssistSightEndMargin, length * 0.5f) : point;
+        if (!world->LineTraceTestByChannel(eyes, end, ECC_Visibility, params)) return true;
+    }
     return false;
 }
 

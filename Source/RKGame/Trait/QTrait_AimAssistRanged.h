@@ -47,7 +47,8 @@ public:
     // when the view looks away from the socket (or the target has no socket).
     bool GetViewPlaneIntersection(const AQPawn* target, bool headShot, FVector& r_planePoint, FVector& r_socketLocation) const;
 
-    // Whether nothing that blocks sight lies between the viewer's eyes and the target's eyes or centre.
+    // Whether nothing that blocks sight lies between the viewer's eyes and the target's eyes or centre; the
+    // line stops 10 cm short, so a target sitting on a surface (a ledge on its edge) counts as seen.
     static bool HasLineOfSight(const AQPawn* viewer, const AActor* target);
 
     // ---- overrides ---------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/Level.h"
+#include "Engine/StaticMeshActor.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -349,4 +350,36 @@ TEST_F(QTraitAimAssistRangedTest, AHeadShotFollowsTheHeadReportingEveryTickUntil
     m_trait->OnTickTrait(0.05f, true);
     EXPECT_FALSE(m_trait->IsTraitRunning());
     EXPECT_EQ(listener->m_calls, 3);
+}
+
+TEST_F(QTraitAimAssistRangedTest, AThingSittingOnASurfaceIsInSightAndOneBehindAWallIsNot)
+{
+    StartPlayer();
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    struct FCase
+    {
+        const char* m_what;
+        FVector m_thing;  // relative to the eye
+        bool m_wall;      // a wall halfway
+        bool m_expected;
+    } cases[] = {
+        {"on the top edge of a block ahead", FVector(500.0f, 0.0f, -50.0f), false, true},
+        {"on the floor of the block's top", FVector(600.0f, 0.0f, -50.0f), false, true},
+        {"in the open", FVector(300.0f, 100.0f, 0.0f), false, true},
+        {"on the block behind a wall", FVector(500.0f, 0.0f, -50.0f), true, false},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_what);
+        // a block whose near top edge lies 500 ahead and 50 below the eye
+        ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(Ahead(700.0f, 0.0f, -150.0f), FVector(200.0f, 300.0f, 100.0f)));
+        if (c.m_wall) ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(Ahead(250.0f), FVector(10.0f, 300.0f, 300.0f)));
+        AStaticMeshActor* thing = ServerWorld()->SpawnActor<AStaticMeshActor>(AStaticMeshActor::StaticClass(), Eye() + c.m_thing, FRotator::ZeroRotator, params);
+        ASSERT_NE(thing, nullptr);
+        EXPECT_EQ(UQTrait_AimAssistRanged::HasLineOfSight(m_player, thing), c.m_expected);
+        thing->Destroy();
+        if (c.m_wall) ServerWorld()->PersistentLevel->StaticGeometry.Pop();
+        ServerWorld()->PersistentLevel->StaticGeometry.Pop();
+    }
 }
