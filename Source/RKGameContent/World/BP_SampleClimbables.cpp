@@ -9,6 +9,8 @@
 IMPLEMENT_CLASS(ABP_SampleLedge, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleLedge, "/Game/Blueprints/World/BP_SampleLedge")
 IMPLEMENT_CLASS(ABP_SampleLadder, "/Script/RKGameContent", CLASS_None)
+
+const FName ABP_SampleLadder::LadderTraitName("QTrait_ClimbLadder");
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleLadder, "/Game/Blueprints/World/BP_SampleLadder")
 
 ABP_SampleLedge::ABP_SampleLedge(const FObjectInitializer& init) : Super(init)
@@ -51,6 +53,12 @@ FVector ABP_SampleLadder::GetClimbLocation(AQPawn* pawn) const
 
 void ABP_SampleLadder::StartClimb(AQPawn* pawn)
 {
-    if (UQTrait_LadderClimb* trait = pawn ? Cast<UQTrait_LadderClimb>(pawn->GetTraitByName(FName("QTrait_ClimbLadder"))) : nullptr)
-        trait->StartLadderClimb(this);
+    UQTrait_LadderClimb* trait = pawn ? Cast<UQTrait_LadderClimb>(pawn->GetTraitByName(LadderTraitName)) : nullptr;
+    if (!trait) return;
+    // the pawn walks to the foot of the ladder and faces it; the view starts looking at it
+    FQS_TraitExecutionData data;
+    data.m_vecParam1 = GetClimbLocation(pawn);
+    data.m_rotParam1 = (-GetActorForwardVector()).Rotation();
+    data.m_actorParam1 = this;
+    trait->ActivateTrait(data);
 }

@@ -34,8 +34,11 @@ public:
 
     // The foot of the ladder, m_standOff in front of it (along its X axis).
     FVector GetClimbLocation(AQPawn* pawn) const override;
-    // Starts the pawn's ladder-climb trait on this ladder.
+    // Starts the pawn's ladder-climb trait (named LadderTraitName) on this ladder: to the foot, facing it.
     void StartClimb(AQPawn* pawn) override;
+
+    // The name under which pawns carry their ladder trait (BP_SampleLadderClimb's).
+    static const FName LadderTraitName;
 
     UBoxComponent* m_climbVolume = nullptr;  // default subobject "ClimbVolume"
     float m_standOff = 50.0f;

@@ -10,6 +10,8 @@
 #include "Trait/QTrait_QTE_AI.h"
 #include "Trait/QTrait_QTE_Player.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "Trait/QTrait_ClimbLedge.h"
+#include "Trait/QTrait_RopeThrowing.h"
 #include "Traits/BP_SampleAlignedAttack.h"
 #include "Traits/BP_SampleQTETarget.h"
 #include "Traits/BP_SampleStruggleBase.h"
@@ -106,8 +108,10 @@ TEST(SampleStruggleTest, TheSamplePlayerPawnCarriesTheVictimsHalfAfterItsGesture
     const AQPawn* defaults = cls->GetDefaultObject<AQPawn>();
     ASSERT_NE(defaults, nullptr);
     // the gesture keeps its index (the traits' network address); the struggle comes after it, then
-    // the aligned attack
-    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 3);
+    // the aligned attack, then the ladder, ledge, carry and rope traits
+    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 7);
+    EXPECT_EQ(defaults->m_traitBlueprints[4].Get(), UQTrait_ClimbLedge::StaticClass());
+    EXPECT_EQ(defaults->m_traitBlueprints[6].Get(), UQTrait_RopeThrowing::StaticClass());
     EXPECT_EQ(defaults->m_traitBlueprints[1].Get(), UQTrait_QTE_Player::StaticClass());
     ASSERT_NE(defaults->m_traitBlueprints[2].Get(), nullptr);
     EXPECT_TRUE(defaults->m_traitBlueprints[2]->IsChildOf(UBP_SampleAlignedAttack::StaticClass()));

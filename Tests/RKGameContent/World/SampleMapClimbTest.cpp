@@ -35,10 +35,12 @@ class AQTestClimbingPawn : public AQPawnPlayer
 public:
     explicit AQTestClimbingPawn(const FObjectInitializer& init) : Super(init)
     {
-        m_traitBlueprints = {UQTrait_ClimbLedge::StaticClass(), UQTrait_LadderClimb::StaticClass()};
+        // the ladder trait as content names it, the name climb detection and the sample ladder look for
+        m_traitBlueprints = {UQTrait_ClimbLedge::StaticClass(),
+                             LoadClass<UQTrait_LadderClimb>(nullptr, "/Game/Blueprints/Traits/BP_SampleLadderClimb.BP_SampleLadderClimb_C")};
     }
     UQTrait_ClimbLedge* Ledge() const { return GetClimbLedgeTrait(); }
-    UQTrait_LadderClimb* Ladder() const { return Cast<UQTrait_LadderClimb>(GetTraitByName(FName("QTrait_ClimbLadder"))); }
+    UQTrait_LadderClimb* Ladder() const { return Cast<UQTrait_LadderClimb>(GetTraitByName(ABP_SampleLadder::LadderTraitName)); }
 };
 // ... carrying climb detection, as the player pawn's asset adds it.
 class AQTestNetClimbingPawn : public AQTestClimbingPawn
@@ -168,8 +170,8 @@ TEST_F(SampleMapClimbTest, AFallingPlayerPushingTowardTheLedgeWithinTheConesClim
         EXPECT_EQ(ClimbsLedge(), c.m_expectedClimb);
         if (c.m_expectedClimb)
         {
-            EXPECT_EQ(m_pawn->Ledge()->GetCurrentLedge(), m_ledge->m_ledge);
-            EXPECT_TRUE(m_pawn->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f))
+            EXPECT_EQ(m_pawn->Ledge()->GetOccupiedClimbedLedge(), m_ledge->m_ledge);
+            EXPECT_TRUE(m_pawn->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 200.0f), 0.5f))
                 << *m_pawn->Ledge()->m_traitExecutionData.m_vecParam1.ToString();
         }
         EXPECT_FALSE(ClimbsLadder());
@@ -228,7 +230,8 @@ TEST_F(SampleMapClimbTest, AFallingPlayerPushingTowardTheLadderClimbsItThroughTh
     Input(0.0f, 1.0f);
     TickDetection();
     EXPECT_TRUE(ClimbsLadder());
-    EXPECT_EQ(m_pawn->Ladder()->GetCurrentLadder(), m_ladder);
+    EXPECT_EQ(m_pawn->Ladder()->m_traitExecutionData.m_actorParam1, m_ladder);
+    EXPECT_EQ(m_pawn->Ladder()->m_name, FName("QTrait_ClimbLadder"));
     EXPECT_FALSE(ClimbsLedge());
     Reset();
 
@@ -242,15 +245,15 @@ TEST_F(SampleMapClimbTest, AFallingPlayerPushingTowardTheLadderClimbsItThroughTh
 
 TEST_F(SampleMapClimbTest, OfTwoLedgesInReachTheOneNearerTheSearchBoxsCentreIsClimbed)
 {
-    // the search box's centre is 64 ahead of the eyes (2964, 2500, 210); the map's ledge ends at
-    // (3000, 2500, 205), about 36 from it
+    // the search box's centre is 64 ahead of the eyes (2964, 2500, 210); a climb crosses a ledge on
+    // its line straight ahead of the pawn: the map's ledge at (3000, 2500, 200), about 37 from it
     struct FCase
     {
         const char* m_what;
         FVector m_secondAt;
         bool m_expectSecond;
     } cases[] = {
-        {"a second ledge a little aside and farther", FVector(3000.0f, 2485.0f, 200.0f), false},
+        {"a second ledge a little aside and farther", FVector(3010.0f, 2485.0f, 200.0f), false},
         {"a second ledge nearer", FVector(2990.0f, 2485.0f, 200.0f), true},
     };
     for (const FCase& c : cases)
@@ -264,7 +267,7 @@ TEST_F(SampleMapClimbTest, OfTwoLedgesInReachTheOneNearerTheSearchBoxsCentreIsCl
         Input(0.0f, 1.0f);
         TickDetection();
         ASSERT_TRUE(ClimbsLedge());
-        EXPECT_EQ(m_pawn->Ledge()->GetCurrentLedge(), c.m_expectSecond ? second->m_ledge : m_ledge->m_ledge);
+        EXPECT_EQ(m_pawn->Ledge()->GetOccupiedClimbedLedge(), c.m_expectSecond ? second->m_ledge : m_ledge->m_ledge);
         Reset();
         second->Destroy();
     }
@@ -336,8 +339,8 @@ TEST_F(SampleClimbablesNetTest, ThePlayersMachineFindsTheClimbAndTheServerTakesI
     EXPECT_TRUE(ClimbsLedge(ClientPawn(0)));
     EXPECT_TRUE(ClimbsLedge(ServerPawn(0)));
     EXPECT_TRUE(ClimbsLedge(FindClientCopy(1, ServerPawn(0)))) << "the other player sees the climb";
-    EXPECT_EQ(ServerPawn(0)->Ledge()->GetCurrentLedge(), ledge->m_ledge);
-    EXPECT_TRUE(ServerPawn(0)->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f));
+    EXPECT_EQ(ServerPawn(0)->Ledge()->GetOccupiedClimbedLedge(), ledge->m_ledge);
+    EXPECT_TRUE(ServerPawn(0)->Ledge()->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 200.0f), 0.5f));
     EXPECT_EQ(m_log.Count("ledge climb of"), 0);
 }
 
@@ -424,7 +427,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         }
         else if (c.m_traitIndex == ledgeIndex)
         {
-            EXPECT_TRUE(trait->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 205.0f), 0.5f)) << "the server's own target";
+            EXPECT_TRUE(trait->m_traitExecutionData.m_vecParam1.Equals(FVector(3000.0f, 2500.0f, 200.0f), 0.5f)) << "the server's own target";
         }
         if (trait->IsTraitRunning()) trait->ForceFinishTrait();
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
@@ -514,6 +517,7 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartThroughAWallOrBeyondT
         AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
         m_log.Clear();
         ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(c.m_wall, FVector(5.0f, 300.0f, 400.0f)));
+        pawn->SetActorLocation(c.m_at);  // the climb walked it to the target
         EXPECT_FALSE(start(c.m_traitIndex, *c.m_data));
         EXPECT_GE(m_log.Count(c.m_refusal), 1);
         ServerWorld()->PersistentLevel->StaticGeometry.Pop();

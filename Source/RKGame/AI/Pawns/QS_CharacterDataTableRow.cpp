@@ -21,6 +21,8 @@ void FQS_CharacterDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_hearingRangeMultiplier", &FQS_CharacterDataTableRow::m_hearingRangeMultiplier, CPF_Edit);
     c.Property("m_maxHealth", &FQS_CharacterDataTableRow::m_maxHealth, CPF_Edit);
     c.Property("m_sensorDiameter", &FQS_CharacterDataTableRow::m_sensorDiameter, CPF_Edit);
+    c.Property("m_aimAssistTargetRadius", &FQS_CharacterDataTableRow::m_aimAssistTargetRadius, CPF_Edit);
+    c.Property("m_aimAssistTargetRadiusHeadShot", &FQS_CharacterDataTableRow::m_aimAssistTargetRadiusHeadShot, CPF_Edit);
     c.Property("m_fatalAttackDamagePercentage", &FQS_CharacterDataTableRow::m_fatalAttackDamagePercentage, CPF_Edit);
     c.Property("m_maxCarGrabVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabVehicleSpeed, CPF_Edit);
     c.Property("m_maxCarGrabNoAIDeAttachVehicleSpeed", &FQS_CharacterDataTableRow::m_maxCarGrabNoAIDeAttachVehicleSpeed, CPF_Edit);

@@ -60,6 +60,9 @@ public:
     float m_damageAIvsPlayer = 0.0f;
     float m_damageAIvsEnv = 0.0f;
     float m_sensorDiameter = 20.0f;  // the AI interaction sensor's
+    // cm around the aim-assist socket within which a player's ranged aim is steered onto the pawn
+    float m_aimAssistTargetRadius = 64.0f;
+    float m_aimAssistTargetRadiusHeadShot = 64.0f;
     // share of the maximum health an aligned attack (finisher, backstab) takes, in percent
     float m_fatalAttackDamagePercentage = 100.0f;
     // ---- holding on to vehicles ----

@@ -177,7 +177,7 @@ UPrimitiveComponent* UQClimbDetectionComponent::FindClimbTarget(FVector2D input)
         UQLedgeTaggingComponent* ledge = Cast<UQLedgeTaggingComponent>(component);
         const IQInterface_Ladder* ladder = Cast<IQInterface_Ladder>(actor);
         if (!(ledge && ledge->IsUsableByPlayer()) && !ladder) continue;
-        const FVector targetPoint = ledge ? ledgeTrait->GetClimbTargetTransform(ledge).GetLocation() : ladder->GetClimbLocation(pawn);
+        const FVector targetPoint = ledge ? ledgeTrait->GetClimbTargetTransform(ledge) : ladder->GetClimbLocation(pawn);
         const float distance = FVector::DistSquared(targetPoint, centre);
         if (!(distance < bestDistance)) continue;
         const FVector toTarget = FlatDirection(targetPoint - eyes);

@@ -1,6 +1,7 @@
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 
 #include "GameFramework/PlayerController.h"
+#include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
@@ -79,7 +80,9 @@ AQPawn* UQVuroRizSpotterComponent::FindSpotCandidate() const
 {
     AQPawn* candidate = nullptr;
     if (const UQTrait_AimAssistRanged* aimAssist = m_aimAssistTrait.Get())
-        candidate = aimAssist->FindBestTarget();
+        // with the weapon in hand: the spotter marks what the aim could be steered to, also while
+        // the player already looks at it
+        candidate = aimAssist->FindBestTarget(false, GetOwningPawn()->GetActiveWeapon(QIST_MainHand));
     else if (const AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPawn()->GetController()))
         candidate = Cast<AQPawn>(controller->GetFocusedActorCurrent());
     // someone else's mark is not taken over

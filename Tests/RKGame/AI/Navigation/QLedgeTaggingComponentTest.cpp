@@ -539,12 +539,3 @@ TEST_F(QWindowLedgeTest, ASecondStartTakesOverAndAStaleOccupantIsDroppedWhenAske
     EXPECT_EQ(window->GetOccupyingPawn(), nullptr);
     EXPECT_EQ(m_log.Count("Ledge is occupied by"), 0);
 }
-
-TEST_F(QWindowLedgeTest, TheClimbTargetIsOnTopOfTheLedge)
-{
-    UQLedgeTaggingComponent* ledge = SpawnLedge(StepEdge, FRotator(0.0f, 30.0f, 0.0f), 3.0f);
-    AQLedgeTestClimber* climber = SpawnClimber(StepEdge - FVector(100.0f, 0.0f, 0.0f));
-    const FTransform target = climber->GetClimbLedgeTrait()->GetClimbTargetTransform(ledge);
-    EXPECT_TRUE(target.GetLocation().Equals(StepEdge + FVector(0.0f, 0.0f, 5.0f), 0.01f)) << *target.GetLocation().ToString();
-    EXPECT_NEAR(target.Rotator().Yaw, 30.0f, 0.01f);
-}

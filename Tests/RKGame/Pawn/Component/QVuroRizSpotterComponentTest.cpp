@@ -1,7 +1,12 @@
 // The dead-eye spotter: which pawn it marks while its player aims, when the mark moves or goes, and
-// what the server lets a client mark.
+// what the server lets a client mark. The spotter finds its mark as the aim assist finds its target:
+// an enemy whose aim-assist socket the aim of a shooting weapon covers.
+#include "Components/SkeletalMeshComponent.h"
 #include "Engine/Level.h"
+#include "Engine/SkeletalMesh.h"
+#include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/AIController.h"
+#include "Inventory/QInventory.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -41,12 +46,34 @@ public:
     explicit UQTestAimAssist(const FObjectInitializer& init) : Super(init) { m_name = FName("AimAssist"); }
 };
 
+// The aim-assist socket at the root of the mesh.
+USkeletalMesh* SpotterTargetMesh()
+{
+    static USkeletalMesh* mesh = [] {
+        USkeletalMesh* made = NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName("SKM_SpotterTarget"));
+        made->AddToRoot();
+        made->GetRefSkeleton().AddBone(FName("Root"), INDEX_NONE, FTransform::Identity);
+        FMeshSocket socket;
+        socket.SocketName = FName("AimAssistSocket");
+        socket.BoneName = FName("Root");
+        made->Sockets.Add(socket);
+        return made;
+    }();
+    return mesh;
+}
+
 class AQMarkableTestPawn : public AQTestPawn
 {
     DECLARE_CLASS(AQMarkableTestPawn, AQTestPawn)
 
 public:
     explicit AQMarkableTestPawn(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTestMarkerTrait::StaticClass()}; }
+    void PostInitializeComponents() override
+    {
+        if (USkeletalMeshComponent* mesh = GetMesh()) mesh->SetSkeletalMesh(SpotterTargetMesh());
+        Super::PostInitializeComponents();
+    }
+    QE_TeamIndex GetTeamIndex() const override { return QTI_TeamZombies; }
     UQTestMarkerTrait* Marker() const { return Cast<UQTestMarkerTrait>(GetTraitByName(FName("Marked"))); }
 };
 
@@ -65,6 +92,7 @@ public:
         m_traitBlueprints = {UQTestAimAssist::StaticClass()};
         m_traitRangedAimAssistName = FName("AimAssist");
     }
+    QE_TeamIndex GetTeamIndex() const override { return QTI_TeamPlayers; }
     UQVuroRizSpotterComponent* m_spotter = nullptr;
 };
 
@@ -82,9 +110,24 @@ protected:
         FQPawnTest::SetUp();
         m_populateServer = [](UWorld& world) { AddTestFloor(*world.PersistentLevel); };
     }
+    // A spotter at the origin (held in the air) with a shooting weapon in its hand. Without a
+    // controller the server steers it and its view is its rotation.
+    AQSpotterTestPawn* SpawnSpotter()
+    {
+        AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+        spotter->GetCharacterMovement()->GravityScale = 0.0f;
+        m_weapon = GiveWeapon(spotter, QIST_MainHand);
+        m_weapon->AddShootingComponent();
+        m_eyeHeight = spotter->GetPawnViewLocation().Z - spotter->GetActorLocation().Z;
+        return spotter;
+    }
+    // An enemy held in the air with its aim-assist socket at the spotter's eye height over the spot.
     AQMarkableTestPawn* SpawnEnemy(const FVector& at)
     {
         AQMarkableTestPawn* enemy = SpawnPawn<AQMarkableTestPawn>(at);
+        enemy->GetCharacterMovement()->GravityScale = 0.0f;
+        const FVector socket = enemy->GetMesh()->GetSocketLocation(FName("AimAssistSocket"));
+        enemy->SetActorLocation(enemy->GetActorLocation() + FVector(0.0f, 0.0f, at.Z + m_eyeHeight - socket.Z));
         FActorSpawnParameters params;
         params.bNoFail = true;
         ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params)->Possess(enemy);
@@ -96,12 +139,15 @@ protected:
         ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(x, 0.0f, 0.0f), FVector(10.0f, 2000.0f, 2000.0f)));
     }
     static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
+
+    AQTestWeapon* m_weapon = nullptr;
+    float m_eyeHeight = 0.0f;
 };
 
 TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeatsUntilTheMarkMoves)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     AQMarkableTestPawn* ahead = SpawnEnemy(FVector(1000.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* aside = SpawnEnemy(FVector(1000.0f, 600.0f, 0.0f));
     GiveFeats(spotter, {FName("DeadEye"), FName("Explosive")});
@@ -152,7 +198,7 @@ TEST_F(QVuroRizSpotterComponentTest, TheAimedAtEnemyIsMarkedWithTheSpottersFeats
 TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEnemyIsNotSpotted)
 {
     StartServer(0);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     // straight ahead both: the hidden one is looked at first, the marked one stands before the wall
     AQMarkableTestPawn* hidden = SpawnEnemy(FVector(1500.0f, 0.0f, 0.0f));
     AQMarkableTestPawn* marked = SpawnEnemy(FVector(600.0f, 0.0f, 0.0f));
@@ -175,11 +221,20 @@ TEST_F(QVuroRizSpotterComponentTest, SomeoneElsesMarkIsNotTakenOverAndAHiddenEne
 TEST_F(QVuroRizSpotterComponentTest, AClientsMarkRunsEverywhereWithTheServersFeats)
 {
     StartServer(2);
-    AQSpotterTestPawn* spotter = SpawnPawn<AQSpotterTestPawn>();
+    AQSpotterTestPawn* spotter = SpawnSpotter();
     ServerControllerOf(0)->Possess(spotter);
     AQMarkableTestPawn* enemy = SpawnEnemy(FVector(3000.0f, 0.0f, 0.0f));
     TickFrames(5);
+    // the weapon's shooting component as its content makes it on every machine
+    AQTestWeapon* ownWeapon = FindClientCopy(0, m_weapon);
+    ASSERT_NE(ownWeapon, nullptr);
+    ownWeapon->AddShootingComponent();
     AQSpotterTestPawn* own = FindClientCopy(0, spotter);
+    ASSERT_NE(own, nullptr);
+    // ... and in its hand there, as the equip slot the inventory replicates puts it: the client scores
+    // its targets with the weapon it aims
+    ASSERT_NE(own->GetInventory(), nullptr);
+    own->GetInventory()->SetActiveItemActor(QIST_MainHand, ownWeapon);
     AQMarkableTestPawn* seen = FindClientCopy(0, enemy);
     AQMarkableTestPawn* bystander = FindClientCopy(1, enemy);
     ASSERT_NE(own, nullptr);
