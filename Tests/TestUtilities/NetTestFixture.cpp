@@ -6,6 +6,7 @@
 #include "Engine/Level.h"
 #include "Engine/MapLoader.h"
 #include "Engine/SceneComponent.h"
+#include "Net/NetLogLimiter.h"
 #include "Net/NetTestHooks.h"
 #include "Net/NetTransportFactory.h"
 
@@ -366,4 +367,11 @@ FString FNetTestFixture::WarningText(const char* category) const
     FString all;
     for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning)) all += line.Text + "\n";
     return all;
+}
+
+void FNetTestFixture::Send(const std::function<void()>& call)
+{
+    call();
+    TickFrames(4);
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
 }

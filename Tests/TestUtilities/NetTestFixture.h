@@ -200,6 +200,9 @@ protected:
     int32 CountRefusals(const char* category, const char* call, const FString& reason) const;
     // Every warning of category, a line each (for failure messages).
     FString WarningText(const char* category) const;
+    // Runs a client's call, lets it arrive, and moves past the refusal log's limit, so that the next
+    // refusal is logged too.
+    void Send(const std::function<void()>& call);
     // A content map ("/Game/Maps/Sample") that every world reads from its file, as the game's server
     // and clients load it; PopulateWorld still runs after. Empty (the default): blank worlds of MapName.
     FString m_mapFile;

@@ -205,14 +205,7 @@ protected:
         const UQInventoryItem_Equippable* equippable = Cast<UQInventoryItem_Equippable>(item);
         return equippable ? equippable->GetItemActor() : nullptr;
     }
-    int32 RefusalLines(const char* call, const FString& reason) const
-    {
-        const FString head = FString::Printf("Rejected RPC %s from ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQInventory", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(reason)) ++count;
-        return count;
-    }
+    int32 RefusalLines(const char* call, const FString& reason) const { return CountRefusals("LogQInventory", call, reason); }
 
     AQPawn* m_holder = nullptr;
     FEquipSlotsItems m_items;

@@ -186,27 +186,8 @@ protected:
         APlayerController* controller = ServerControllerOf(client);
         controller->CheatManager = NewObject<UCheatManager>(controller);
     }
-    int32 RefusalLines(const char* call, const FString& reason) const
-    {
-        const FString head = FString::Printf("Rejected RPC %s from ", call);
-        int32 count = 0;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQInventory", ELogVerbosity::Warning))
-            if (line.Text.Contains(head) && line.Text.Contains(reason)) ++count;
-        return count;
-    }
-    FString WarningLines() const
-    {
-        FString all;
-        for (const FCapturedLogLine& line : m_log.Lines("LogQInventory", ELogVerbosity::Warning)) all += line.Text + "\n";
-        return all;
-    }
-    // Runs the client's call, lets it arrive, and moves past the refusal log's limit.
-    void Send(const std::function<void()>& call)
-    {
-        call();
-        TickFrames(4);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
-    }
+    int32 RefusalLines(const char* call, const FString& reason) const { return CountRefusals("LogQInventory", call, reason); }
+    FString WarningLines() const { return WarningText("LogQInventory"); }
 
     UQTestRemovalListener* m_listener = nullptr;
 };
