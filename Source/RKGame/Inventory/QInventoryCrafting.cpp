@@ -477,7 +477,7 @@ FString UQInventoryItem_CraftingRecipe::GetDetailsForCrafting(const UWorld* worl
         if (!itemClass || !Cast<UQInventoryItem>(itemClass->GetDefaultObject()))
         {
             UE_LOG(LogQInventory, Error, "UQInventoryItem_CraftingRecipe::GetDetailsForCrafting: Unable to get inventory item from blueprint %s",
-                   *CraftingNameOf(CraftingAnyClassOf(product)));
+                   *product.m_itemBlueprint.ToStringReference().ToString());
             continue;
         }
         text += CraftingStockLine(inventory, itemClass, product.m_itemQuantity);
@@ -489,7 +489,7 @@ FString UQInventoryItem_CraftingRecipe::GetDetailsForCrafting(const UWorld* worl
         if (!itemClass || !Cast<UQInventoryItem>(itemClass->GetDefaultObject()))
         {
             UE_LOG(LogQInventory, Error, "UQInventoryItem_CraftingRecipe::GetDetailsForCrafting: Unable to get inventory item from blueprint %s",
-                   *CraftingNameOf(CraftingAnyClassOf(entry)));
+                   *entry.m_itemBlueprint.ToStringReference().ToString());
             continue;
         }
         text += CraftingStockLine(inventory, itemClass, entry.m_itemQuantity);

@@ -64,12 +64,6 @@ void UQTrait_AimAssistRanged::DeclareReflection(FClassBuilder& c)
 
 // ---- helpers --------------------------------------------------------------------------------------
 
-APlayerController* UQTrait_AimAssistRanged::GetTraitPlayerController() const
-{
-    const AQPawn* pawn = GetTraitPawn();
-    return pawn ? Cast<APlayerController>(pawn->GetController()) : nullptr;
-}
-
 float UQTrait_AimAssistRanged::GetWeaponMultiplier(const AQWeapon* weapon, FName attribute)
 {
     // the attribute's own value (the pawn holds it at 1); 1 when nobody knows it

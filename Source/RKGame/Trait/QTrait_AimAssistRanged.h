@@ -81,7 +81,6 @@ protected:
     static float GetWeaponMultiplier(const AQWeapon* weapon, FName attribute);
     // The capture radius of the target for the weapon.
     float GetTargetRadius(const AQPawn* target, bool headShot, const AQWeapon* weapon) const;
-    APlayerController* GetTraitPlayerController() const;
 
     TWeakObjectPtr<AQPawn> m_aimAssistTarget;
     float m_cooldownRemaining = 0.0f;    // s

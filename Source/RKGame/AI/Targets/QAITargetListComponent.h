@@ -24,6 +24,10 @@ public:
 
     // The first slot, valid or not, whose actor is actor; null for a null actor or no match.
     FQAITarget* GetTargetByActorSearch(const AActor* actor);
+    const FQAITarget* GetTargetByActorSearch(const AActor* actor) const
+    {
+        return const_cast<UQAITargetListComponent*>(this)->GetTargetByActorSearch(actor);
+    }
     // The slot at m_bestTargetIndex; null while there is no best target. It does not recompute.
     FQAITarget* GetTargetWithHighestAggro();
     // Every slot becomes an empty record named "No target".

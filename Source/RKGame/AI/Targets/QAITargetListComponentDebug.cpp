@@ -27,20 +27,7 @@ void UQAITargetListComponent::GetTargetListState(FQS_DebugTargetData& outData, i
     outData.m_isInvestigated = target.m_needsInvestigation && target.IsRecentlyHeard();
     outData.m_isTargeted = target.m_isSpotted;
     // visible: the first slot holding the behaviour's current target is this one
-    const AActor* current = m_controller->GetCurrentTargetActor();
-    const FQAITarget* currentSlot = nullptr;
-    if (current)
-    {
-        for (const FQAITarget& candidate : m_targets)
-        {
-            if (candidate.m_actor.Get() == current)
-            {
-                currentSlot = &candidate;
-                break;
-            }
-        }
-    }
-    outData.m_isVisible = currentSlot == &target;
+    outData.m_isVisible = GetTargetByActorSearch(m_controller->GetCurrentTargetActor()) == &target;
     const float now = world->GetTimeSeconds();
     outData.m_timeUntilInvisibleNoise =
         FString::Printf("TLH:  %f ", FMath::Abs(FMath::Min(0.0f, now - target.m_lastSensedTime - row->m_recentlyHeardTime)));
