@@ -16,7 +16,7 @@ UQAITriggerComponent::UQAITriggerComponent(const FObjectInitializer& init) : Sup
 
 void UQAITriggerComponent::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_useHighOverlapFrequency", &UQAITriggerComponent::m_useHighOverlapFrequency, CPF_Edit);
+    c.Property("m_highOverlapFrequencyUpdate", &UQAITriggerComponent::m_highOverlapFrequencyUpdate, CPF_Edit);
     c.Function("GetOverlappingAIPawns", &UQAITriggerComponent::GetOverlappingAIPawns, FUNC_BlueprintCallable);
 }
 

@@ -30,7 +30,7 @@ public:
     float GetLastOverlapCheckTime() const { return m_lastOverlapCheckTime; }
     const TArray<TWeakObjectPtr<AQPawnAI>>& GetOverlappingAIPawnEntries() const { return m_overlappingAIPawns; }
 
-    bool m_useHighOverlapFrequency = false;  // edit: the AI world checks it at its high frequency
+    bool m_highOverlapFrequencyUpdate = false;  // edit: the AI world checks it at its high frequency
 
 protected:
     void OnRegister() override;

@@ -1,10 +1,26 @@
 #include "Profile/QEZProfileHelper.h"
 
+#include "Core/Logging/OutputDevice.h"
 #include "Engine/World.h"
 
 IMPLEMENT_CLASS(UQEZProfileHelper, "/Script/RKGame", CLASS_Config)
 
 DEFINE_LOG_CATEGORY_STATIC(LogQEZProfile, Log, All);
+
+namespace
+{
+// The capture's context report: the lines its listeners write.
+class FEZProfileContextReport : public FOutputDevice
+{
+public:
+    void Serialize(const char* text, ELogVerbosity::Type, const char*) override
+    {
+        m_text += text;
+        m_text += "\n";
+    }
+    FString m_text;
+};
+}  // namespace
 
 bool UQEZProfileHelper::Begin(UWorld* world, float durationSeconds, bool bNetProfile)
 {
@@ -56,7 +72,10 @@ void UQEZProfileHelper::Finish(const FString& report)
 {
     m_world.Reset();
     m_isNetProfile = false;
-    OnEZProfileFinishedDelegate.Broadcast(report);
+    FEZProfileContextReport context;
+    context.m_text = report;
+    OnEZProfileContextReportDelegate.Broadcast(context);
+    OnEZProfileFinishedDelegate.Broadcast(context.m_text);
 }
 
 TMap<FString, FString> UQEZProfileHelper::CollectReportHeader()

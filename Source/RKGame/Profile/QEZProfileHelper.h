@@ -1,19 +1,21 @@
 // UQEZProfileHelper: the game engine's short, timed performance captures (a stats capture, and a
 // network capture through the network profiler), one at a time. So far the part the game framework
-// leans on: the start and stop calls, the in-progress marker and the three notifications (report
-// header, capture started, capture finished); the capture files and their upload come with the
-// diagnostics.
+// leans on: the start and stop calls, the in-progress marker and the four notifications (report
+// header, capture started, the capture's context report, capture finished); the capture files and
+// their upload come with the diagnostics.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
 #include "CoreUObject/CoreUObject.h"
 
+class FOutputDevice;
 class UWorld;
 
 using FQEZProfileHeader = TMap<FString, FString>;
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnEZProfileCollectHeader, FQEZProfileHeader&);
 DECLARE_MULTICAST_DELEGATE(FOnEZProfileStarted);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnEZProfileFinished, const FString&);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnEZProfileContextReport, FOutputDevice&);
 
 class UQEZProfileHelper : public UObject
 {
@@ -38,6 +40,9 @@ public:
 
     FOnEZProfileCollectHeader OnCollectContextHeader;
     FOnEZProfileStarted OnEZProfileStartedDelegate;
+    // When a capture stops, before it is finished: each listener writes its lines into the capture's
+    // context report, which the finished notification then carries (its lines joined by line breaks).
+    FOnEZProfileContextReport OnEZProfileContextReportDelegate;
     FOnEZProfileFinished OnEZProfileFinishedDelegate;
 
 private:

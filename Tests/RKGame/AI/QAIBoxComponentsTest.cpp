@@ -448,7 +448,7 @@ TEST_F(QAIBoxComponentsTest, TheAIWorldChecksAtMostItsBudgetOfDueTriggersAFrame)
     TArray<UQAITriggerComponent*> triggers;
     for (int32 i = 0; i < 25; ++i) triggers.Add(Spawn<AQTestTriggerOwner>(FVector(i * 1000.0f, 0, 0))->m_trigger);
     ASSERT_EQ(m_aiWorld->m_globalAITriggerComponentList.Num(), 25);
-    triggers[24]->m_useHighOverlapFrequency = true;
+    triggers[24]->m_highOverlapFrequencyUpdate = true;
     for (UQAITriggerComponent* trigger : triggers) ASSERT_EQ(trigger->GetLastOverlapCheckTime(), -1000.0f);
 
     // the AI world's own tick runs the checks: three frames reach all 25

@@ -406,5 +406,5 @@ FQS_DumbMovementVolumeType UQAIPathFinderComponent::GetDumbMovementModeForPath()
     }
     check(HasPath());
     const AQAIDumbMovementVolume* volume = FirstDumbVolumeOnPath(*aiWorld, *m_path);
-    return volume ? volume->m_dumbMovementType : FQSVT_SimpleDumbMovement;
+    return volume ? volume->m_movementType : FQSVT_SimpleDumbMovement;
 }

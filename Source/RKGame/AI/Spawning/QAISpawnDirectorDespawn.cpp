@@ -88,6 +88,7 @@ void AQAISpawnDirector::DespawnAI(AQAIController* controller)
     record.m_destroyedLimbs.Empty();
     for (const FQS_BodyPartLocalData& part : pawn->m_bodyPartsLocalData)
         if (part.m_healthAcknowledged <= 0.0f) record.m_destroyedLimbs.Add(part.m_hitZone);
+    UE_LOG(LogQAISpawn, Log, "AQAISpawnDirector::DespawnAI - %s despawned, no player near", *pawn->GetName());
     pawn->Despawn();
 }
 

@@ -1,19 +1,20 @@
 // AQAISpawnInfluence: a volume that shapes how the AI spawns inside it: the threat its spawn actors
 // want, the level bounds and the priority group of their requests, the volume a player must be inside
-// for them to spawn, and the group a group composition spawns. It is listed in the AI world.
+// for them to spawn, and the group a group composition spawns. It is listed in the AI world, and
+// answers like any info volume which AI are inside it.
 #pragma once
 
 #include "AI/Spawning/QSpawningPriority.h"
 #include "AI/Spawning/QThreatLevelInfluence.h"
-#include "GameFramework/Volume.h"
+#include "AI/Volumes/QAIInfoVolume.h"
 
 class AQAISpawnPosition;
 class AQAISpawnVisibilityVolume;
 class UQDataTable;
 
-class AQAISpawnInfluence : public AVolume
+class AQAISpawnInfluence : public AQAIInfoVolume
 {
-    DECLARE_CLASS(AQAISpawnInfluence, AVolume)
+    DECLARE_CLASS(AQAISpawnInfluence, AQAIInfoVolume)
 
 public:
     explicit AQAISpawnInfluence(const FObjectInitializer& init);

@@ -6,20 +6,35 @@ IMPLEMENT_CLASS(AQAIDumbMovementVolume, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(FQS_DumbMovementVolumeType, "/Script/RKGame", FQSVT_SimpleDumbMovement, FQSVT_SimpleOrComplexDumbMovement, FQSVT_ComplexDumbMovement,
                FQSVT_NoDumbMovement)
 
-void AQAIDumbMovementVolume::DeclareReflection(FClassBuilder& c)
+AQAIDumbMovementVolume::AQAIDumbMovementVolume(const FObjectInitializer& init) : Super(init)
 {
-    c.Property("m_dumbMovementType", &AQAIDumbMovementVolume::m_dumbMovementType, CPF_Edit | CPF_BlueprintVisible);
+    CollisionProfileName = FName("NoCollision");
 }
 
-void AQAIDumbMovementVolume::BeginPlay()
+void AQAIDumbMovementVolume::DeclareReflection(FClassBuilder& c)
 {
-    Super::BeginPlay();
-    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->m_globalDumbMovementVolumeList.AddUnique(this);
+    c.Property("m_movementType", &AQAIDumbMovementVolume::m_movementType, CPF_Edit | CPF_BlueprintVisible);
+}
+
+void AQAIDumbMovementVolume::PostInitializeComponents()
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->AddDumbMovementVolume(this);
+    Super::PostInitializeComponents();
+}
+
+void AQAIDumbMovementVolume::LeaveAIWorld()
+{
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveDumbMovementVolume(this);
 }
 
 void AQAIDumbMovementVolume::EndPlay(EEndPlayReason::Type reason)
 {
-    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->m_globalDumbMovementVolumeList.Remove(this);
+    LeaveAIWorld();
     Super::EndPlay(reason);
 }
 
+void AQAIDumbMovementVolume::Destroyed()
+{
+    LeaveAIWorld();
+    Super::Destroyed();
+}

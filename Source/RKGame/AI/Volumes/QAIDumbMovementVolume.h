@@ -20,12 +20,18 @@ class AQAIDumbMovementVolume : public AVolume
     DECLARE_CLASS(AQAIDumbMovementVolume, AVolume)
 
 public:
-    using Super::Super;
+    explicit AQAIDumbMovementVolume(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // Joins (and leaves) the AI world's list.
-    void BeginPlay() override;
+    // Joins the AI world's list (with a game mode of the game's own that has an AI world) as its
+    // components are initialised, and leaves it as it leaves the world and again when destroyed
+    // (a second removal finds nothing).
+    void PostInitializeComponents() override;
     void EndPlay(EEndPlayReason::Type reason) override;
+    void Destroyed() override;
 
-    FQS_DumbMovementVolumeType m_dumbMovementType = FQSVT_SimpleDumbMovement;
+    FQS_DumbMovementVolumeType m_movementType = FQSVT_SimpleOrComplexDumbMovement;
+
+private:
+    void LeaveAIWorld();
 };

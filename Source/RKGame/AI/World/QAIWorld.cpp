@@ -18,6 +18,9 @@
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/World/QAIGlobalQueryComponent.h"
 #include "Components/QAITriggerComponent.h"
+#include "CoreGame/QGameEngine.h"
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "Components/PrimitiveComponent.h"
 #include "CoreGame/QGameInfo.h"
@@ -95,7 +98,7 @@ void AQAIWorld::ScanLevelActors()
         if (!actor || actor == this) continue;
         if (AQAICombatZone* zone = Cast<AQAICombatZone>(actor)) AddCombatZone(zone);
         else if (AQAISpawnInfluence* influence = Cast<AQAISpawnInfluence>(actor)) AddSpawnInfluence(influence);
-        else if (AQAIDumbMovementVolume* dumbVolume = Cast<AQAIDumbMovementVolume>(actor)) m_globalDumbMovementVolumeList.AddUnique(dumbVolume);
+        else if (AQAIDumbMovementVolume* dumbVolume = Cast<AQAIDumbMovementVolume>(actor)) AddDumbMovementVolume(dumbVolume);
         else if (AQAISpawnThreatVolume* threatVolume = Cast<AQAISpawnThreatVolume>(actor)) m_globalSpawnThreatVolumeList.AddUnique(threatVolume);
         else if (AQAISensingVolume* sensingVolume = Cast<AQAISensingVolume>(actor))
         {
@@ -168,6 +171,8 @@ void AQAIWorld::Tick(float deltaSeconds)
         TickSpawnRequests();
     }
     if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
+    if (m_isCollectingStatistics) SampleAIStatistics();
+    if (m_statusLogInterval > 0.0f) LogStatusLine();
     if (m_sensingVolumeManager) m_sensingVolumeManager->TickVolumes();
     Super::Tick(deltaSeconds);
 }
@@ -460,6 +465,9 @@ void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_
 void AQAIWorld::BeginPlay()
 {
     Super::BeginPlay();
+    if (const UQGameEngine* engine = Cast<UQGameEngine>(GEngine)) BindStatisticsCapture(engine->GetEZProfile());
+    float statusInterval = 0.0f;
+    if (FParse::Value(FCommandLine::Get(), "-AIWorldStatusInterval=", statusInterval) && statusInterval > 0.0f) m_statusLogInterval = statusInterval;
     // a level's actors register their components before the game mode spawns us
     UWorld* world = GetWorld();
     if (!world) return;
@@ -513,7 +521,7 @@ void AQAIWorld::TickTriggers()
         UQAITriggerComponent* trigger = m_globalAITriggerComponentList[m_nextTriggerUpdateIndex].Get();
         ++m_nextTriggerUpdateIndex;
         if (!trigger) continue;
-        const float interval = trigger->m_useHighOverlapFrequency ? m_updateOverlapFrequencyHigh : m_updateOverlapFrequencyNormal;
+        const float interval = trigger->m_highOverlapFrequencyUpdate ? m_updateOverlapFrequencyHigh : m_updateOverlapFrequencyNormal;
         if (now - trigger->GetLastOverlapCheckTime() < interval) continue;
         trigger->DoOverlapCheck();
         ++done;

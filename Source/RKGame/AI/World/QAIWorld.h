@@ -9,6 +9,7 @@
 #include "AI/World/QS_AISpawnData.h"
 #include "CoreGame/QKDTree.h"
 #include "CoreGame/QRuleOfEngagement.h"
+#include "Core/Delegates/DelegateHandle.h"
 #include "Core/Math/Box.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"
@@ -35,6 +36,7 @@ class UQAIPathFlagManagerComponent;
 class UQInteractionComponent;
 class UQLedgeTaggingComponent;
 class UQAITriggerComponent;
+class FOutputDevice;
 enum QE_AINoiseRange : uint8;
 enum QE_AIPathFindFlag : uint8;
 
@@ -120,8 +122,10 @@ public:
     // ---- end of hazard path flags ----
     // The world's one path-flag manager ("Path Flag Manager").
     UQAIPathFlagManagerComponent* m_pathFlagManager = nullptr;
-    // The dumb-movement volumes in play (they add and remove themselves).
+    // The dumb-movement volumes in play (they add and remove themselves); each is listed once.
     TArray<AQAIDumbMovementVolume*> m_globalDumbMovementVolumeList;
+    void AddDumbMovementVolume(AQAIDumbMovementVolume* volume);
+    void RemoveDumbMovementVolume(AQAIDumbMovementVolume* volume);
     // ---- spawning priority groups ----
     // count / capacity of the priority's group; -1 without m_spawningPriorityDataTable (no group is
     // ever full then). A capacity of 0 with no AI gives 0/0, which is not full.
@@ -183,12 +187,15 @@ public:
     // Limits roaming zombies and updates a few AI vision sensors each tick ("Global Query Component").
     UQAIGlobalQueryComponent* m_globalQueryComponent = nullptr;
     // In order: the trigger checks, the global query component's vision updates, the spawn requests
-    // (only while the game state's actor pools are ready), the hazard flag display, the sensing volumes.
+    // (only while the game state's actor pools are ready), the hazard flag display, the population
+    // statistics, the sensing volumes.
     void Tick(float deltaSeconds) override;
     // The game state's pool manager is ready: not in its default mode, or its pools built and filled.
     bool AreActorPoolsReady() const;
     // Lists the trigger components of the actors that were there before the AI world.
     void BeginPlay() override;
+    // Stops listening to the performance captures.
+    void EndPlay(EEndPlayReason::Type reason) override;
     // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
     // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.
     void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat);
@@ -291,6 +298,49 @@ public:
     // when the AI world last said that no trigger is checked; the first time says it at once
     float m_lastTriggerBudgetErrorTime = -MAX_flt;
     // ---- end of AI trigger components ----
+
+    // ---- AI population statistics (QAIWorldStatistics.cpp) ----
+    // While a performance capture runs, the AI world counts its AI once a second by stance and kind
+    // and writes the whole numbers of the averages into the capture's report.
+    enum EAIStatistic : uint8
+    {
+        AIStat_TotalAI,
+        AIStat_IdleAI,
+        AIStat_RoamingAI,
+        AIStat_SearchingAI,
+        AIStat_CombatAI,
+        AIStat_Walker,
+        AIStat_HumanAI,
+        AIStat_Leader,
+        AIStat_Thug,
+        AIStat_Suicider,
+        AIStat_Stomper,
+        AIStat_Hyena,
+        AIStat_Floater,
+        AIStat_Count,
+    };
+    // Listens to the capture's start and report notifications (start-up binds the game engine's).
+    void BindStatisticsCapture(class UQEZProfileHelper* profileHelper);
+    void UnbindStatisticsCapture();
+    void OnStatisticsCaptureStarted();
+    void OnStatisticsCaptureReport(FOutputDevice& report);
+    // Each frame of a capture: a sample once more than a second passed since the last.
+    void SampleAIStatistics();
+    bool m_isCollectingStatistics = false;
+    float m_lastStatisticsSampleTime = 0.0f;
+    int32 m_numStatisticsSamples = 0;
+    int32 m_statisticsSums[AIStat_Count] = {};
+    int32 m_statisticsAverages[AIStat_Count] = {};
+    TWeakObjectPtr<class UQEZProfileHelper> m_statisticsProfileHelper;
+    FDelegateHandle m_statisticsStartedHandle;
+    FDelegateHandle m_statisticsReportHandle;
+    // With -AIWorldStatusInterval=<seconds> on the command line, the tick logs the line "AI world
+    // status: ..." with the live AI, the queued requests and the program's live objects at that
+    // interval (a soak's measure); 0 (the default) logs nothing.
+    void LogStatusLine();
+    float m_statusLogInterval = 0.0f;
+    float m_lastStatusLogTime = 0.0f;
+    // ---- end of AI population statistics ----
 
     static constexpr int32 MaxRecentNoises = 32;
 

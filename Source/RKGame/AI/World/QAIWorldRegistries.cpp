@@ -3,6 +3,7 @@
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/World/QAICombatZone.h"
+#include "AI/Volumes/QAIDumbMovementVolume.h"
 #include "AI/World/QAISensingVolumeManager.h"
 #include "AI/World/QAIWorld.h"
 
@@ -102,4 +103,15 @@ void AQAIWorld::AddSpawnInfluence(AQAISpawnInfluence* influence)
 void AQAIWorld::RemoveSpawnInfluence(AQAISpawnInfluence* influence)
 {
     RemoveBySwap(m_globalSpawnInfluenceList, influence);
+}
+
+void AQAIWorld::AddDumbMovementVolume(AQAIDumbMovementVolume* volume)
+{
+    // the start-up scan and the volume's own registration may both come
+    if (volume) m_globalDumbMovementVolumeList.AddUnique(volume);
+}
+
+void AQAIWorld::RemoveDumbMovementVolume(AQAIDumbMovementVolume* volume)
+{
+    if (volume) m_globalDumbMovementVolumeList.Remove(volume);
 }

@@ -582,7 +582,7 @@ TEST_F(QAINavigationTest, ADumbMovementVolumeOnThePathSetsTheFollowersPolicyAndI
     // the brush is +-100 around the actor: its -X face goes through the path's last point
     AQAIDumbMovementVolume* volume =
         m_nav.GetWorld()->SpawnActor<AQAIDumbMovementVolume>(AQAIDumbMovementVolume::StaticClass(), end + FVector(100, 0, 0), FRotator::ZeroRotator, params);
-    volume->m_dumbMovementType = FQSVT_NoDumbMovement;
+    volume->m_movementType = FQSVT_NoDumbMovement;
     ASSERT_EQ(m_nav.m_aiWorld->m_globalDumbMovementVolumeList.Num(), 1);
     EXPECT_FALSE(follower->IsPathFreeOfDumbMovementVolumes());
     EXPECT_EQ(follower->GetDumbMovementModeForPath(), FQSVT_NoDumbMovement);
@@ -660,7 +660,7 @@ TEST_F(QAINavigationTest, APathIsJudgedAgainstTheDumbMovementVolumesWhetherItIsF
     params.bNoFail = true;
     AQAIDumbMovementVolume* volume =
         m_nav.GetWorld()->SpawnActor<AQAIDumbMovementVolume>(AQAIDumbMovementVolume::StaticClass(), goal, FRotator::ZeroRotator, params);
-    volume->m_dumbMovementType = FQSVT_NoDumbMovement;
+    volume->m_movementType = FQSVT_NoDumbMovement;
     for (const bool async : {false, true})
     {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");

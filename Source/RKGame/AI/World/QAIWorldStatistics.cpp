@@ -1,0 +1,141 @@
+// The AI world's population statistics over a performance capture.
+#include "AI/Controllers/QAIController.h"
+#include "AI/Pawns/QPawnAI.h"
+#include "AI/World/QAIWorld.h"
+#include "Core/Logging/OutputDevice.h"
+#include "Core/Misc/CommandLine.h"
+#include "Core/Misc/Parse.h"
+#include "CoreUObject/ObjectArray.h"
+#include "Engine/World.h"
+#include "Profile/QEZProfileHelper.h"
+
+namespace
+{
+constexpr float StatisticsSampleInterval = 1.0f;
+
+// The names of the report lines, in the order of EAIStatistic.
+constexpr const char* StatisticNames[AQAIWorld::AIStat_Count] = {
+    "TotalAI", "IdleAI", "RoamingAI", "SearchingAI", "CombatAI", "Walker", "HumanAI", "Leader", "Thug", "Suicider", "Stomper", "Hyena", "Floater",
+};
+
+int32 StanceStatistic(QE_AIStance stance)
+{
+    switch (stance)
+    {
+        case QAIS_Idle: return AQAIWorld::AIStat_IdleAI;
+        case QAIS_Roaming: return AQAIWorld::AIStat_RoamingAI;
+        case QAIS_Searching: return AQAIWorld::AIStat_SearchingAI;
+        case QAIS_InCombat: return AQAIWorld::AIStat_CombatAI;
+        default: return -1;
+    }
+}
+
+int32 EnemyTypeStatistic(QE_EnemyType enemyType)
+{
+    switch (enemyType)
+    {
+        case QET_Shambler:
+        case QET_Walker:
+        case QET_Runner: return AQAIWorld::AIStat_Walker;
+        case QET_Thug: return AQAIWorld::AIStat_Thug;
+        case QET_Suicider: return AQAIWorld::AIStat_Suicider;
+        case QET_Leader: return AQAIWorld::AIStat_Leader;
+        case QET_Stomper: return AQAIWorld::AIStat_Stomper;
+        case QET_Hyena: return AQAIWorld::AIStat_Hyena;
+        case QET_Slobber: return AQAIWorld::AIStat_Floater;
+        case QET_Assaulter:
+        case QET_Flanker:
+        case QET_Savage: return AQAIWorld::AIStat_HumanAI;
+        default: return -1;
+    }
+}
+}  // namespace
+
+void AQAIWorld::BindStatisticsCapture(UQEZProfileHelper* profileHelper)
+{
+    UnbindStatisticsCapture();
+    if (!profileHelper) return;
+    m_statisticsProfileHelper = profileHelper;
+    m_statisticsStartedHandle = profileHelper->OnEZProfileStartedDelegate.AddUObject(this, &AQAIWorld::OnStatisticsCaptureStarted);
+    m_statisticsReportHandle = profileHelper->OnEZProfileContextReportDelegate.AddUObject(this, &AQAIWorld::OnStatisticsCaptureReport);
+}
+
+void AQAIWorld::UnbindStatisticsCapture()
+{
+    if (UQEZProfileHelper* profileHelper = m_statisticsProfileHelper.Get())
+    {
+        profileHelper->OnEZProfileStartedDelegate.Remove(m_statisticsStartedHandle);
+        profileHelper->OnEZProfileContextReportDelegate.Remove(m_statisticsReportHandle);
+    }
+    m_statisticsProfileHelper.Reset();
+    m_statisticsStartedHandle = FDelegateHandle();
+    m_statisticsReportHandle = FDelegateHandle();
+}
+
+void AQAIWorld::EndPlay(EEndPlayReason::Type reason)
+{
+    UnbindStatisticsCapture();
+    Super::EndPlay(reason);
+}
+
+void AQAIWorld::OnStatisticsCaptureStarted()
+{
+    // the time of the last sample stays: a capture long after the last takes its first at once
+    m_isCollectingStatistics = true;
+    m_numStatisticsSamples = 0;
+    for (int32 i = 0; i < AIStat_Count; ++i)
+    {
+        m_statisticsSums[i] = 0;
+        m_statisticsAverages[i] = -1;
+    }
+}
+
+void AQAIWorld::SampleAIStatistics()
+{
+    if (!m_isCollectingStatistics) return;
+    const UWorld* world = GetWorld();
+    if (!world) return;
+    const float now = world->GetTimeSeconds();
+    if (!(now - m_lastStatisticsSampleTime > StatisticsSampleInterval)) return;
+    m_lastStatisticsSampleTime = now;
+    ++m_numStatisticsSamples;
+    int32 counts[AIStat_Count] = {};
+    for (const TWeakObjectPtr<AQAIController>& entry : m_globalList)
+    {
+        const AQAIController* controller = entry.Get();
+        if (!controller) continue;
+        ++counts[AIStat_TotalAI];
+        const AQPawnAI* pawn = controller->GetPawnAI();
+        const int32 stance = StanceStatistic(pawn ? pawn->GetStance() : QAIS_Idle);
+        if (stance >= 0) ++counts[stance];
+        const int32 kind = pawn ? EnemyTypeStatistic(pawn->GetEnemyType()) : -1;
+        if (kind >= 0) ++counts[kind];
+    }
+    for (int32 i = 0; i < AIStat_Count; ++i)
+    {
+        m_statisticsSums[i] += counts[i];
+        m_statisticsAverages[i] = m_statisticsSums[i] / m_numStatisticsSamples;
+    }
+}
+
+void AQAIWorld::OnStatisticsCaptureReport(FOutputDevice& report)
+{
+    m_isCollectingStatistics = false;
+    report.Log("[QAIWorld]");
+    report.Logf("NumTimeStamps=%i", m_numStatisticsSamples);
+    for (int32 i = 0; i < AIStat_Count; ++i) report.Logf("%s=%i", StatisticNames[i], m_statisticsAverages[i]);
+}
+
+void AQAIWorld::LogStatusLine()
+{
+    if (!(m_statusLogInterval > 0.0f)) return;
+    const UWorld* world = GetWorld();
+    if (!world) return;
+    const float now = world->GetTimeSeconds();
+    if (now - m_lastStatusLogTime < m_statusLogInterval) return;
+    m_lastStatusLogTime = now;
+    int32 alive = 0;
+    for (const TWeakObjectPtr<AQAIController>& entry : m_globalList) alive += entry.Get() ? 1 : 0;
+    UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d", now, alive, m_spawnRequests.Num(),
+           FUObjectArray::Get().GetObjectArrayNumMinusAvailable());
+}
