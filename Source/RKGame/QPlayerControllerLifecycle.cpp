@@ -170,7 +170,7 @@ void AQPlayerController::Possess(APawn* inPawn)
     if (pawn)
     {
         AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-        // a pawn the zone knows has its sensor sources refreshed
+        // registering a pawn the zone knows changes nothing
         if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->AddTarget(pawn);
     }
     if (HasAuthority() && IsLocalController() && m_analyticsComponent)

@@ -133,9 +133,10 @@ TEST_F(QAISensorsTest, TheControllerCarriesItsSensorsAndTheZoneListsThemWhileItP
     controller->m_sensorVisionComponent->Activate();
     EXPECT_EQ(controller->m_sensorVisionComponent->m_controller, controller);
 
+    // the zone's lists keep their length: the entries go dead
     controller->UnPossess();
-    EXPECT_EQ(m_zone->GetVisionSensors().Num(), 0);
-    EXPECT_EQ(m_zone->GetHearingSensors().Num(), 0);
+    EXPECT_EQ(m_zone->GetVisionSensors()[0].Get(), nullptr);
+    EXPECT_EQ(m_zone->GetHearingSensors()[0].Get(), nullptr);
 }
 
 TEST_F(QAISensorsTest, AnAISeesAPlayerInItsConeAndRangeWithAClearLineOfSightAndNotBehindTheWall)
@@ -305,6 +306,7 @@ TEST_F(QAISensorsTest, AFullListStillSeesItsTargetsAndPlayersButNoOneElse)
     ASSERT_FALSE(list->CouldCreateTarget());
     AQAIController* raider = SpawnAI(FVector(300.0f, 100.0f, 0.0f), 180.0f);
     raider->GetPawnAI()->SetTeamIndex(QTI_TeamRaiders);
+    m_zone->AddTarget(raider->GetPawn());  // the zone files a target under the teams of its team at registration
     AQPawnPlayer* player = SpawnPlayer(FVector(300.0f, -100.0f, 0.0f));
 
     controller->m_sensorVisionComponent->UpdateVision();
@@ -371,6 +373,21 @@ TEST_F(QAISensorsTest, ASharedTargetReachesTheVisionOfNearbyFriendsWithTheFlagAn
     EXPECT_EQ(heard->m_lastSensedLocation, player->GetActorLocation());
     EXPECT_LT(heard->m_lastSharedTime, 0.0f);
     EXPECT_EQ(TargetOf(farFriend, player), nullptr);
+}
+
+TEST_F(QAISensorsTest, WhetherATargetIsSharedIsHowTheSharerRegardsTheListener)
+{
+    // caged zombies regard zombies as friends; zombies ignore caged zombies
+    AQAIController* caged = SpawnAI(FVector(-1000.0f, -1000.0f, 0.0f));
+    AQAIController* zombie = SpawnAI(FVector(-800.0f, -1000.0f, 0.0f), 180.0f);
+    caged->GetPawnAI()->SetTeamIndex(QTI_CagedZombies);
+    ASSERT_EQ(zombie->GetPawnAI()->GetTeamIndex(), QTI_TeamZombies);
+    AQPawnPlayer* player = SpawnPlayer(FVector(-1000.0f, 1500.0f, 0.0f));
+
+    m_nav.m_aiWorld->ShareTarget(zombie->GetPawnAI(), 500.0f, player, true);
+    EXPECT_EQ(TargetOf(caged, player), nullptr) << "the zombie ignores the caged one";
+    m_nav.m_aiWorld->ShareTarget(caged->GetPawnAI(), 500.0f, player, true);
+    EXPECT_NE(TargetOf(zombie, player), nullptr) << "the caged one befriends the zombie";
 }
 
 TEST_F(QAISensorsTest, APawnInCombatSharesItsCurrentTargetWithTheFriendsAroundIt)

@@ -12,6 +12,8 @@
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Spawning/QAISpawn.h"
+#include "AI/Spawning/QAISpawnDirector.h"
+#include "AI/Spawning/QAISpawningMode.h"
 #include "AI/Spawning/QAISpawnInfluence.h"
 #include "AI/World/QAICombatZone.h"
 #include "AI/World/QAIWorld.h"
@@ -112,6 +114,13 @@ protected:
         m_aiWorld->AddToBeInitializedSpawnActor(spawn);
         m_aiWorld->InitializeSpawnActors();
         return spawn;
+    }
+    // The spawn director text the AI world gives for that controller now.
+    TArray<FString> ServerDebugText(const AQPlayerController* requester) const
+    {
+        TArray<FString> lines;
+        m_aiWorld->GetDebugText(requester, lines);
+        return lines;
     }
     AQPawnAI* AddAI(float dx)
     {
@@ -391,6 +400,16 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     Start();
     AddAI(100.0f);
     AddAI(200.0f);
+    // a director that only reports: with spawning switched off it neither spawns nor despawns
+    AQAISpawnDirector* director = ServerWorld()->SpawnActor<AQAISpawnDirector>();
+    director->m_world = ServerWorld();
+    director->m_AIWorld = m_aiWorld;
+    GameMode()->m_spawnDirector = director;
+    struct FSpawningOff
+    {
+        FSpawningOff() { GQAISpawningMode = QAISpawningMode_Disabled; }
+        ~FSpawningOff() { GQAISpawningMode = QAISpawningMode_Normal; }
+    } spawningOff;
     QHUDDebugWidget_AISpawn cheatWidget(m_remote[Cheat]);
     QHUDDebugWidget_AISpawn plainWidget(m_remote[Plain]);
     cheatWidget.SetSpawnDirectorDebuggingEnabled(true);
@@ -399,16 +418,18 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     TickFrames(3);
     EXPECT_TRUE(m_server[Cheat]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);  // counts, the Generic group, requests and both logs
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 2 NumRequests: 0 budget genericPriority: -1.00");
+    // the header, counts, the Generic group, requests, the threat around the player and both logs
+    ASSERT_EQ(cheatWidget.GetLines(), ServerDebugText(m_server[Cheat]));
+    EXPECT_EQ(cheatWidget.GetLines()[1], "NumAI: 2 NumRequests: 0 budget genericPriority: -1.00");
     EXPECT_FALSE(m_server[Plain]->m_isSpawnDirectorDebuggingEnabled);
     EXPECT_TRUE(plainWidget.GetLines().IsEmpty());
 
     // the timer refreshes the text every second
     AddAI(300.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
+    ASSERT_EQ(cheatWidget.GetLines(), ServerDebugText(m_server[Cheat]));
+    EXPECT_EQ(cheatWidget.GetLines()[1], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
+    const TArray<FString> lastText = cheatWidget.GetLines();
 
     // switched off: the last text stays
     cheatWidget.SetSpawnDirectorDebuggingEnabled(false);
@@ -416,8 +437,8 @@ TEST_F(QPlayerControllerAIDebugTest, TheSpawnDirectorTextReachesTheCheatClientsS
     EXPECT_FALSE(ServerWorld()->GetTimerManager().IsTimerActive(m_server[Cheat]->m_spawnDirectorDebugTimer));
     AddAI(400.0f);
     AdvanceSeconds(1.1f);
-    ASSERT_EQ(cheatWidget.GetLines().Num(), 5);
-    EXPECT_EQ(cheatWidget.GetLines()[0], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
+    EXPECT_EQ(cheatWidget.GetLines(), lastText);
+    EXPECT_EQ(cheatWidget.GetLines()[1], "NumAI: 3 NumRequests: 0 budget genericPriority: -1.00");
 }
 
 TEST_F(QPlayerControllerAIDebugTest, WithoutAnAIWorldTheSpawnDirectorSaysSo)

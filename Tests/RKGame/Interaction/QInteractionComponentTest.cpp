@@ -499,6 +499,7 @@ TEST_F(QInteractionComponentWorldTest, EntriesGoWithTheComponentAndDeadOnesAreDr
     EXPECT_EQ(log.Count("Failed finding a valid collision type in AQAIWorld::AddInteractionCollisionEntry()"), 1);
     m_aiWorld->AddInteractionComponent(static_cast<UQInteractionComponent*>(nullptr));
     m_aiWorld->RemoveInteractionComponent(static_cast<UQInteractionComponent*>(nullptr));
+    m_aiWorld->RemoveInteractionCollisionComponent(nullptr);
     EXPECT_EQ(m_aiWorld->GetInteractionCollisionEntries().Num(), 1);
 }
 

@@ -138,7 +138,7 @@ TEST_F(QInteractionSensorAITest, AnIdleSpotAnotherAIUsesIsNotOffered)
                                                                                    FRotator::ZeroRotator, params);
     // the spot as its registration leaves it (this world has no navigation mesh to project onto)
     idle->AddLocatorObject(20.0f, FTransform(FVector(50.0f, 0.0f, 100.0f)), QAISA_Crouch, false);
-    const int32 id = aiWorld->AddInteractionObject(FVector(50.0f, 0.0f, 100.0f), 20.0f, idle->m_interaction);
+    const int32 id = aiWorld->AddInteractionCollisionPoint(FVector(50.0f, 0.0f, 100.0f), 20.0f, nullptr, idle->m_interaction);
     ASSERT_GT(id, 0);
     idle->m_locatorObjects[0].m_collisionID = id;
 

@@ -372,7 +372,7 @@ void UQLedgeTaggingComponent::InitializeComponent()
     {
         if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this))
         {
-            aiWorld->AddInteractionComponent(this);
+            aiWorld->AddInteractionCollisionComponent(this);
             m_registeredWithAIWorld = true;
         }
     }
@@ -383,7 +383,7 @@ void UQLedgeTaggingComponent::OnUnregister()
     Super::OnUnregister();
     if (!m_registeredWithAIWorld) return;
     m_registeredWithAIWorld = false;
-    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveInteractionComponent(this);
+    if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveInteractionCollisionComponent(this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -94,7 +94,7 @@ void AQAIIdleInteractionActor::RegisterLocatorObjects()
             continue;
         }
         locator.m_transform.SetTranslation(projected);
-        locator.m_collisionID = aiWorld->AddInteractionObject(projected, locator.m_radius, interaction);
+        locator.m_collisionID = aiWorld->AddInteractionCollisionPoint(projected, locator.m_radius, nullptr, interaction);
         ++i;
     }
     m_haveRegisteredAllCollisionObjects = true;

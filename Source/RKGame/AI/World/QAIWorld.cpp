@@ -26,6 +26,7 @@
 #include "CoreGame/QGameInfo.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
+#include "Navigation/NavigationSystem.h"
 #include "GameFramework/Controller.h"
 #include "AI/World/QAIVoiceLineManagerComponent.h"
 #include "AI/World/QAISensingVolumeManager.h"
@@ -55,7 +56,7 @@ AQAIWorld::AQAIWorld(const FObjectInitializer& init) : Super(init)
 {
     UE_LOG(LogQAISpawn, Verbose, "Creating new AIWorld (AIWorld:%d)", GetUniqueID());
     PrimaryActorTick.TickGroup = TG_DuringPhysics;
-    m_navMeshes.SetNum(2);  // one slot per navigation configuration
+    m_navmeshes.SetNum(2);  // one slot per navigation configuration
     m_pathFlagManager = CreateDefaultSubobject<UQAIPathFlagManagerComponent>("Path Flag Manager");
     m_globalQueryComponent = CreateDefaultSubobject<UQAIGlobalQueryComponent>("Global Query Component");
     PrimaryActorTick.bCanEverTick = true;  // the vision turns and the hazard flag display
@@ -131,7 +132,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_sensingVolumeManager", &AQAIWorld::m_sensingVolumeManager, CPF_InstancedReference);
     c.Property("m_threatManager", &AQAIWorld::m_threatManager, CPF_Transient);
     c.Property("m_suiciderAcidManager", &AQAIWorld::m_suiciderAcidManager, CPF_InstancedReference);
-    c.Property("m_navMeshes", &AQAIWorld::m_navMeshes, CPF_Transient);
+    c.Property("m_navmeshes", &AQAIWorld::m_navmeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
     DeclareNoiseReflection(c);
@@ -186,11 +187,11 @@ bool AQAIWorld::AreActorPoolsReady() const
     return pools->GetPoolingMode() != EQPoolingMode::Default || (pools->ArePoolsGenerated() && !pools->DoPoolsNeedFilling());
 }
 
-void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat)
+void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bThroughVision)
 {
     const AQAIWorldZone* zone = GetAIWorldZone();
     if (!sharer || !target || !zone) return;
-    if (bEnterCombat)
+    if (bThroughVision)
     {
         const TArray<TWeakObjectPtr<UQAISensorVisionComponent>> sensors = zone->GetVisionSensors();
         for (const TWeakObjectPtr<UQAISensorVisionComponent>& entry : sensors)
@@ -198,7 +199,7 @@ void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bE
             UQAISensorVisionComponent* sensor = entry.Get();
             const AController* controller = sensor ? Cast<AController>(sensor->GetOwner()) : nullptr;
             const APawn* listener = controller ? controller->GetPawn() : nullptr;
-            if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(listener, sharer))) sensor->ReceiveSharedTarget(sharer, range, target);
+            if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(sharer, listener))) sensor->ReceiveSharedTarget(sharer, range, target);
         }
         return;
     }
@@ -208,7 +209,7 @@ void AQAIWorld::ShareTarget(AQPawn* sharer, float range, AActor* target, bool bE
         UQAISensorHearingComponent* sensor = entry.Get();
         const AController* controller = sensor ? Cast<AController>(sensor->GetOwner()) : nullptr;
         const APawn* listener = controller ? controller->GetPawn() : nullptr;
-        if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(listener, sharer))) sensor->HearTargetNoise(sharer, range, target);
+        if (listener && listener != sharer && QIsFriendlyRule(GetRelationship(sharer, listener))) sensor->HearTargetNoise(sharer, range, target);
     }
 }
 
@@ -222,20 +223,38 @@ AQAIWorld* AQAIWorld::GetInstance(const UObject* worldContextObject)
 void AQAIWorld::RegisterNavMesh(AQRecastNavMesh* navMesh)
 {
     if (!navMesh) return;
-    const int32 agentIndex = FMath::Max(navMesh->GetAgentIndex(), 0);
-    UE_LOG(LogQAISpawn, Display, "Registering navigation mesh with config: %d (AIWorld:%d). NavMeshName: %s", agentIndex, GetUniqueID(),
-           *navMesh->GetName());
-    if (m_navMeshes.IsValidIndex(agentIndex) && m_navMeshes[agentIndex] && m_navMeshes[agentIndex] != navMesh)
+    // a mesh placed in the map has no agent index before the navigation system takes it: the main one
+    const int32 index = FMath::Max(navMesh->GetAgentIndex(), 0);
+    UE_LOG(LogQAISpawn, Display, "Registering navigation mesh with config: %d (AIWorld:%d). NavMeshName: %s", index, GetUniqueID(), *navMesh->GetName());
+    // one slot per navigation configuration; a mesh of any other is of no agent's
+    if (!m_navmeshes.IsValidIndex(index))
     {
-        UE_LOG(LogQAISpawn, Error, "Multiple Nav Meshes in use? Nav Mesh got overriden and will not be used: %s", *m_navMeshes[agentIndex]->GetName());
+        UE_LOG(LogQAISpawn, Error, "Navigation mesh %s has config %d, which no AI uses; it is not registered", *navMesh->GetName(), index);
+        return;
     }
-    if (m_navMeshes.Num() <= agentIndex) m_navMeshes.SetNum(agentIndex + 1);
-    m_navMeshes[agentIndex] = navMesh;
+    if (m_navmeshes[index] && m_navmeshes[index] != navMesh)
+    {
+        UE_LOG(LogQAISpawn, Error, "Multiple Nav Meshes in use? Nav Mesh got overriden and will not be used: %s", *m_navmeshes[index]->GetName());
+    }
+    m_navmeshes[index] = navMesh;
 }
 
-AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 agentIndex) const
+AQRecastNavMesh* AQAIWorld::GetNavMesh(int32 index) const
 {
-    return m_navMeshes.IsValidIndex(agentIndex) ? m_navMeshes[agentIndex] : nullptr;
+    return m_navmeshes.IsValidIndex(index) ? m_navmeshes[index] : nullptr;
+}
+
+bool AQAIWorld::KismetProjectLocationOnNavmesh(const UObject* worldContextObject, const FVector& location, FVector& outLocationOnNavmesh)
+{
+    UWorld* world = worldContextObject ? worldContextObject->GetWorld() : nullptr;
+    if (!world) return false;
+    outLocationOnNavmesh = FVector::ZeroVector;
+    UNavigationSystem* navigation = world->GetNavigationSystem();
+    if (!navigation) return false;
+    FNavLocation projected;
+    const bool found = navigation->ProjectPointToNavigation(location, projected, FVector::ZeroVector, navigation->GetMainNavData(FNavigationSystem::DontCreate));
+    if (found) outLocationOnNavmesh = projected.Location;
+    return found;
 }
 
 // ---- hazard path flags ----
@@ -244,7 +263,7 @@ void AQAIWorld::RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, 
 {
     // every mesh: a large agent's queries read its own mesh's flags
     if (!m_pathFlagManager) return;
-    for (AQRecastNavMesh* navMesh : m_navMeshes)
+    for (AQRecastNavMesh* navMesh : m_navmeshes)
     {
         if (navMesh) m_pathFlagManager->RegisterNavBlockingActor(actor, radius, flag, navMesh);
     }
@@ -253,7 +272,7 @@ void AQAIWorld::RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, 
 void AQAIWorld::UnregisterNavBlockingActor(AActor* actor)
 {
     if (!m_pathFlagManager) return;
-    for (AQRecastNavMesh* navMesh : m_navMeshes)
+    for (AQRecastNavMesh* navMesh : m_navmeshes)
     {
         if (navMesh) m_pathFlagManager->UnregisterNavBlockingActor(actor, navMesh);
     }
@@ -324,6 +343,7 @@ void AQAIWorld::AddInteractionComponent(UQInteractionComponent* interactionCompo
 void AQAIWorld::RemoveInteractionComponent(UQInteractionComponent* interactionComponent)
 {
     if (!interactionComponent) return;
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World RemoveInteractionComponent ", STAT_QAIWorldRemoveInteractionComponent, STATGROUP_QAI);
     for (int32 i = 0; i < m_interactionCollision.Num();)
     {
         if (m_interactionCollision[i].m_interactionComponent.Get() == interactionComponent)
@@ -336,21 +356,20 @@ void AQAIWorld::RemoveInteractionComponent(UQInteractionComponent* interactionCo
     }
 }
 
-// ---- ledges ----
-void AQAIWorld::AddInteractionComponent(UQLedgeTaggingComponent* ledge)
+void AQAIWorld::AddInteractionCollisionComponent(UPrimitiveComponent* component)
 {
-    if (!IsInteractionCollisionObjectAlive(ledge)) return;
-    RemoveInteractionComponent(ledge);  // once per ledge, however often it initialises
-    AddInteractionCollisionEntry(GetInteractionCollisionBox(ledge), ledge, nullptr);
+    if (!IsInteractionCollisionObjectAlive(component)) return;
+    RemoveInteractionCollisionComponent(component);  // once per component, however often it registers
+    AddInteractionCollisionEntry(GetInteractionCollisionBox(component), component, nullptr);
 }
 
-void AQAIWorld::RemoveInteractionComponent(UQLedgeTaggingComponent* ledge)
+void AQAIWorld::RemoveInteractionCollisionComponent(UPrimitiveComponent* component)
 {
-    if (!ledge) return;
+    if (!component) return;
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World RemoveInteractionComponent ", STAT_QAIWorldRemoveInteractionCollisionComponent, STATGROUP_QAI);
     for (int32 i = 0; i < m_interactionCollision.Num();)
     {
-        const FQS_AIInteractionCollisionData& entry = m_interactionCollision[i];
-        if (!entry.m_interactionComponent.IsValid() && entry.m_collisionComponent.Get() == ledge)
+        if (m_interactionCollision[i].m_collisionComponent.Get() == component)
         {
             m_interactionCollision.RemoveAtSwap(i);
             m_interactionCollisionDirty = true;
@@ -359,7 +378,6 @@ void AQAIWorld::RemoveInteractionComponent(UQLedgeTaggingComponent* ledge)
         ++i;
     }
 }
-// ---- end of ledges ----
 
 int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent)
 {
@@ -385,10 +403,11 @@ int32 AQAIWorld::AddInteractionCollisionEntry(const FBox& box, UPrimitiveCompone
     return entry.m_id;
 }
 
-int32 AQAIWorld::AddInteractionObject(const FVector& point, float radius, UQInteractionComponent* interactionComponent)
+int32 AQAIWorld::AddInteractionCollisionPoint(const FVector& centre, float halfSize, UPrimitiveComponent* collisionComponent,
+                                              UQInteractionComponent* interactionComponent)
 {
-    const FVector halfSize(radius, radius, radius);
-    return AddInteractionCollisionEntry(FBox(point - halfSize, point + halfSize), nullptr, interactionComponent);
+    const FVector extent(halfSize, halfSize, halfSize);
+    return AddInteractionCollisionEntry(FBox(centre - extent, centre + extent), collisionComponent, interactionComponent);
 }
 
 void AQAIWorld::RemoveInteractionObject(int32 id)
@@ -417,7 +436,8 @@ bool AQAIWorld::IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisio
 FBox AQAIWorld::GetInteractionCollisionBox(const UPrimitiveComponent* component)
 {
     if (!component) return FBox(ForceInit);
-    const FVector extent = component->GetCollisionShape().GetExtent();
+    const FVector shape = component->GetCollisionShape().GetExtent();
+    const FVector extent(FMath::Abs(shape.X), FMath::Abs(shape.Y), FMath::Abs(shape.Z));
     const FVector location = component->GetComponentLocation();
     return FBox(location - extent, location + extent);
 }
@@ -437,8 +457,10 @@ void AQAIWorld::CompactInteractionCollision()
 
 void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_AIInteractionCollisionData*>& outEntries)
 {
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World GetCollidingInteractionObjects ", STAT_QAIWorldGetCollidingInteractionObjects, STATGROUP_QAI);
     if (m_interactionCollisionDirty)
     {
+        DECLARE_SCOPE_CYCLE_COUNTER("QAI World RebuildInteractionComponent ", STAT_QAIWorldRebuildInteractionComponent, STATGROUP_QAI);
         m_interactionCollisionDirty = false;
         CompactInteractionCollision();
         m_interactionCollisionTree.Reset();
@@ -447,6 +469,7 @@ void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_
     }
     m_interactionCollisionTree.Query(outEntries, queryBox);
     // an entry may have died since the last compaction: drop it here and compact next time
+    DECLARE_SCOPE_CYCLE_COUNTER("QAI World IterateInteractionComponent ", STAT_QAIWorldIterateInteractionComponent, STATGROUP_QAI);
     for (int32 i = 0; i < outEntries.Num();)
     {
         if (!IsInteractionCollisionEntryValid(outEntries[i]))

@@ -107,10 +107,15 @@ public:
     static AQAIWorld* GetInstance(const UObject* worldContextObject);
     void SetAIWorldZone(AQAIWorldZone* zone) { m_aiWorldZone = zone; }
     AQAIWorldZone* GetAIWorldZone() const { return m_aiWorldZone.Get(); }
-    // Registers the mesh under its agent index (its QE_RecastNavMeshConfig; data the navigation
-    // system did not make counts as 0); a second one for the same index replaces the first.
+    // Registers the mesh under its navigation configuration index (0 or 1, none counts as 0; any
+    // other is refused, logged); a second one for the same index replaces the first (logged).
     void RegisterNavMesh(AQRecastNavMesh* navMesh);
-    AQRecastNavMesh* GetNavMesh(int32 agentIndex = 0) const;
+    // The mesh of configuration index 0 or 1; null for none and for any other index.
+    AQRecastNavMesh* GetNavMesh(int32 index = 0) const;
+    // Projects location onto the main navigation data with a zero query extent. False without a
+    // world (outLocationOnNavmesh untouched), without a navigation system or when nothing is there
+    // (the zero vector); else the projected point.
+    static bool KismetProjectLocationOnNavmesh(const UObject* worldContextObject, const FVector& location, FVector& outLocationOnNavmesh);
     // ---- hazard path flags ----
     // A hazard the agents route around, flagged on every registered mesh; nothing without one.
     void RegisterNavBlockingActor(AActor* actor, QE_AIPathFindFlag flag, float radius);
@@ -196,14 +201,15 @@ public:
     void BeginPlay() override;
     // Stops listening to the performance captures.
     void EndPlay(EEndPlayReason::Type reason) override;
-    // An AI in combat shares target with the AI of the zone that are friendly to or support sharer:
-    // with bEnterCombat their vision sensors take it, else their hearing hears sharer shout about it.
-    void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bEnterCombat);
+    // An AI in combat shares target with the other AI of the zone that sharer regards as friendly or
+    // supported: with bThroughVision their vision sensors take it, else their hearing hears sharer
+    // shout about it.
+    void ShareTarget(AQPawn* sharer, float range, AActor* target, bool bThroughVision);
 
     // ---- engagement ----
-    // How attacker treats target: the rule between their teams (QROE_Ignore, logged, when either is
-    // missing). Enemy types refine it once the AI's engagement table comes.
-    QE_RuleOfEngagement GetRelationship(const AActor* attacker, const AActor* target) const;
+    // How attacker treats target: the rules of engagement between their teams; either without a team
+    // is logged at Verbose, and a missing actor gives QROE_Ignore.
+    static QE_RuleOfEngagement GetRelationship(const AActor* attacker, const AActor* target);
 
     // ---- noise ----
     // The range of a noise level; -1 for QAINR_NoNoise, and (logged) for anything else.
@@ -240,10 +246,11 @@ public:
     void AddInteractionComponent(UQInteractionComponent* interactionComponent);
     // Removes every entry of the interaction component.
     void RemoveInteractionComponent(UQInteractionComponent* interactionComponent);
-    // ---- ledges: one entry each, the ledge as its collision, found like interactables ----
-    void AddInteractionComponent(UQLedgeTaggingComponent* ledge);
-    void RemoveInteractionComponent(UQLedgeTaggingComponent* ledge);
-    // ---- end of ledges ----
+    // One entry with the component as its only reference (a ledge marker); a component registered
+    // again keeps one entry.
+    void AddInteractionCollisionComponent(UPrimitiveComponent* component);
+    // Removes every entry whose primitive component is component.
+    void RemoveInteractionCollisionComponent(UPrimitiveComponent* component);
     // One entry; returns its id, -1 (logged) when neither reference is alive.
     int32 AddInteractionCollisionEntry(const FBox& box, UPrimitiveComponent* collisionComponent, UQInteractionComponent* interactionComponent);
     // Appends the live entries whose box overlaps queryBox (inclusive) to outEntries, in the order of
@@ -258,9 +265,10 @@ public:
     static constexpr ECollisionChannel InteractionCollisionChannel = ECC_GameTraceChannel6;
 
     // ---- interaction objects of idle-interaction actors and the voice-line manager ----
-    // A box of half size radius on every axis around point, owned by the interaction component; its id
-    // (an entry of the interaction registry), -1 (logged) when the component is not alive.
-    int32 AddInteractionObject(const FVector& point, float radius, UQInteractionComponent* interactionComponent);
+    // A box of half size halfSize on every axis around centre, with the given references; its id (an
+    // entry of the interaction registry), -1 (logged) when neither reference is alive.
+    int32 AddInteractionCollisionPoint(const FVector& centre, float halfSize, UPrimitiveComponent* collisionComponent,
+                                       UQInteractionComponent* interactionComponent);
     // Removes the entry of that id; nothing when there is none.
     void RemoveInteractionObject(int32 id);
     // The manager through which one AI's event is voiced by another nearby ("Voice Line Manager").
@@ -372,7 +380,9 @@ public:
     void RemoveSpawnInfluence(AQAISpawnInfluence* influence);
     // Leaves both spawn-actor lists (a spawn actor's EndPlay).
     void RemoveSpawnActor(AQAISpawn* spawnActor);
-    // The spawn and AI state lines of the spawn director's debug view, appended to outLines.
+    // The spawn and AI state lines of the spawn director's debug view, appended to outLines: a header,
+    // then a line naming what is missing (requester, AQGameInfo, spawn director) and stop, or the
+    // counts, pending requests, threat around the requester's pawn and the two spawn logs.
     void GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const;
     TArray<TWeakObjectPtr<AQAIController>> m_globalList;
     TArray<TWeakObjectPtr<AQAICombatZone>> m_globalAICombatZones;
@@ -439,7 +449,7 @@ public:
 
 private:
     TWeakObjectPtr<AQAIWorldZone> m_aiWorldZone;
-    TArray<AQRecastNavMesh*> m_navMeshes;  // by agent index
+    TArray<AQRecastNavMesh*> m_navmeshes;  // by navigation configuration index, two slots
     TArray<FQAICoverPoint> m_coverPoints;  // every cover point, as it was added
     TArray<FQAINoiseEvent> m_recentNoises;  // oldest first, at most MaxRecentNoises
     int32 m_noiseCount = 0;

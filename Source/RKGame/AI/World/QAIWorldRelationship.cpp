@@ -3,13 +3,16 @@
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
-QE_RuleOfEngagement AQAIWorld::GetRelationship(const AActor* attacker, const AActor* target) const
+QE_RuleOfEngagement AQAIWorld::GetRelationship(const AActor* attacker, const AActor* target)
 {
-    if (!attacker || !target)
+    const QE_TeamIndex attackerTeam = UQKismetFunctionLibrary::GetTeamIndex(attacker);
+    const QE_TeamIndex targetTeam = UQKismetFunctionLibrary::GetTeamIndex(target);
+    if (attackerTeam == QTI_NoTeam || targetTeam == QTI_NoTeam)
     {
-        UE_LOG(LogQAI, Log, "Engagement role was not found for attacker or target. Will result in AI ignoring behavior. Attacker: %s. Target: %s",
+        UE_LOG(LogQTeamGame, Verbose, "Engagement role was not found for attacker or target. Will result in AI ignoring behavior. Attacker: %s. Target: %s",
                attacker ? *attacker->GetName() : TEXT("None"), target ? *target->GetName() : TEXT("None"));
-        return QROE_Ignore;
     }
-    return UQKismetFunctionLibrary::GetRulesOfEngagement(UQKismetFunctionLibrary::GetTeamIndex(attacker), UQKismetFunctionLibrary::GetTeamIndex(target));
+    // a missing actor is nobody to fight or to help
+    if (!attacker || !target) return QROE_Ignore;
+    return UQKismetFunctionLibrary::GetRulesOfEngagement(attackerTeam, targetTeam);
 }

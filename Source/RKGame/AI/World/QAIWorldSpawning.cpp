@@ -181,14 +181,28 @@ void AQAIWorld::AddSpawnLogLine(TArray<FString>& log, const FString& line)
 
 void AQAIWorld::GetDebugText(const AQPlayerController* requester, TArray<FString>& outLines) const
 {
-    outLines.Add(FString::Printf("NumAI: %d NumRequests: %d budget genericPriority: %.02f", m_globalList.Num(), m_spawnRequests.Num(),
-                                 GetSpawnPriorityGroupFill(static_cast<int32>(EQSpawningPriority::Generic))));
+    outLines.Add("Additional Debug Console Command: \n DebugSpawnSystem (bool) \n ");
+    if (!requester)
+    {
+        outLines.Add("No player!");
+        return;
+    }
     const UWorld* world = GetWorld();
     const AQGameInfo* gameMode = world ? Cast<AQGameInfo>(world->GetAuthGameMode()) : nullptr;
-    if (gameMode && gameMode->m_spawnDirector)
+    if (!gameMode)
     {
-        outLines.Add(FString::Printf("Num Despawned AIs: %i", gameMode->m_spawnDirector->GetNumDespawnedAIs()));
+        outLines.Add("No AQGameInfo!");
+        return;
     }
+    const AQAISpawnDirector* director = gameMode->m_spawnDirector;
+    if (!director)
+    {
+        outLines.Add("No AQAISpawnDirector!");
+        return;
+    }
+    outLines.Add(FString::Printf("NumAI: %d NumRequests: %d budget genericPriority: %.02f", m_globalList.Num(), m_spawnRequests.Num(),
+                                 GetSpawnPriorityGroupFill(static_cast<int32>(EQSpawningPriority::Generic))));
+    outLines.Add(FString::Printf("Num Despawned AIs: %i", director->GetNumDespawnedAIs()));
     if (const int32* generic = m_spawningPriorityGroupCounts.Find(static_cast<int32>(EQSpawningPriority::Generic)))
     {
         outLines.Add(FString::Printf("AI Priority Generic: %d", *generic));
@@ -205,6 +219,24 @@ void AQAIWorld::GetDebugText(const AQPlayerController* requester, TArray<FString
         outLines.Add(FString::Printf("ID: %i. EnemyType: %s. RequestState: %s", request.m_requestId,
                                      *enemyTypes->GetNameStringByValue(static_cast<int64>(request.m_enemyType)),
                                      *states->GetNameStringByValue(static_cast<int64>(request.m_spawningState))));
+    }
+    const APawn* pawn = requester->GetPawn();
+    const USceneComponent* root = pawn ? pawn->GetRootComponent() : nullptr;
+    if (root)
+    {
+        const FVector location = root->GetComponentLocation();
+        TArray<FString> threatLines;
+        const float zombieThreat = director->CalcAIThreatLevelAroundLocation(location, QTI_TeamZombies, &threatLines);
+        outLines.Add(FString::Printf("Zombie Threat %.1f", zombieThreat));
+        outLines.Append(threatLines);
+        threatLines.Reset();
+        const float raiderThreat = director->CalcAIThreatLevelAroundLocation(location, QTI_TeamRaiders, &threatLines);
+        outLines.Add(FString::Printf("Raider Threat %.1f", raiderThreat));
+        outLines.Append(threatLines);
+    }
+    else
+    {
+        outLines.Add("No player pawn!");
     }
     outLines.Add("Latest Spawn Fail Log:");
     outLines.Append(m_failedSpawnRequestLog);

@@ -4,62 +4,81 @@
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "CoreGame/QRuleOfEngagement.h"
+#include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQAIWorldZone, "/Script/RKGame", CLASS_None)
+DEFINE_LOG_CATEGORY(LogQAIWorldZone);
 
 namespace
 {
+// Once per list: an entry already there stays, else the first dead entry takes it, else it is appended.
 template <typename T>
-bool ContainsZoneEntry(const TArray<TWeakObjectPtr<T>>& list, const AActor* actor)
+void AddZoneEntry(TArray<TWeakObjectPtr<T>>& list, T* object)
 {
-    for (const TWeakObjectPtr<T>& entry : list)
+    if (!object) return;
+    int32 firstDead = INDEX_NONE;
+    for (int32 i = 0; i < list.Num(); ++i)
     {
-        if (entry.Get() == actor) return true;
+        const T* entry = list[i].Get();
+        if (entry == object) return;
+        if (!entry && firstDead == INDEX_NONE) firstDead = i;
     }
-    return false;
+    if (firstDead != INDEX_NONE) list[firstDead] = object;
+    else list.Add(object);
 }
 
+// The first entry of the object becomes a dead entry; the list keeps its length.
 template <typename T>
-void RemoveZoneEntry(TArray<TWeakObjectPtr<T>>& list, const AActor* actor)
+void ClearZoneEntry(TArray<TWeakObjectPtr<T>>& list, const T* object)
 {
-    // gone actors leave with any removal
-    list.RemoveAll([actor](const TWeakObjectPtr<T>& entry) { return !entry.IsValid() || entry.Get() == actor; });
+    if (!object) return;
+    for (TWeakObjectPtr<T>& entry : list)
+    {
+        if (entry.Get() != object) continue;
+        entry.Reset();
+        return;
+    }
+}
+
+// The sensors of the controller of a pawn; none for any other actor.
+template <typename TSensor>
+TSensor* ZoneTargetSensor(const AActor* target)
+{
+    const APawn* pawn = Cast<APawn>(target);
+    const AController* controller = pawn ? pawn->GetController() : nullptr;
+    return controller ? controller->FindComponentByClass<TSensor>() : nullptr;
 }
 }  // namespace
 
 void AQAIWorldZone::AddTarget(AActor* target)
 {
     if (!target) return;
-    if (IsTarget(target))
+    AddZoneEntry(m_allTargets, target);
+    AddZoneEntry(m_hearingSensors, ZoneTargetSensor<UQAISensorHearingComponent>(target));
+    AddZoneEntry(m_visionSensors, ZoneTargetSensor<UQAISensorVisionComponent>(target));
+    if (target->GetQPlayerController()) AddZoneEntry(m_playerTargets, target);
+    const uint8 team = static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(target));
+    for (int32 i = 0; i < NumTeams; ++i)
     {
-        RefreshSensorSources(target);
-        return;
+        if (QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(i), team))) AddZoneEntry(m_attackTargetsByTeam[i], target);
     }
-    m_allTargets.Add(target);
-    m_hearingSources.Add(target);
-    m_visionSources.Add(target);
-    if (APawn* pawn = Cast<APawn>(target)) m_pawns.Add(pawn);
-    m_teamTargets.FindOrAdd(static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(target))).Add(target);
-}
-
-void AQAIWorldZone::RefreshSensorSources(AActor* target)
-{
-    if (!target || !IsTarget(target)) return;
-    if (!IsHearingSource(target)) m_hearingSources.Add(target);
-    if (!IsVisionSource(target)) m_visionSources.Add(target);
 }
 
 void AQAIWorldZone::RemoveTarget(AActor* target)
 {
     if (!target) return;
-    RemoveZoneEntry(m_allTargets, target);
-    RemoveZoneEntry(m_hearingSources, target);
-    RemoveZoneEntry(m_visionSources, target);
-    RemoveZoneEntry(m_pawns, target);
-    for (auto& team : m_teamTargets) RemoveZoneEntry(team.Value, target);
+    ClearZoneEntry(m_allTargets, target);
+    ClearZoneEntry<UQAISensorHearingComponent>(m_hearingSensors, ZoneTargetSensor<UQAISensorHearingComponent>(target));
+    ClearZoneEntry<UQAISensorVisionComponent>(m_visionSensors, ZoneTargetSensor<UQAISensorVisionComponent>(target));
+    if (target->GetQPlayerController()) ClearZoneEntry(m_playerTargets, target);
+    const uint8 team = static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(target));
+    for (int32 i = 0; i < NumTeams; ++i)
+    {
+        if (QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(i), team))) ClearZoneEntry(m_attackTargetsByTeam[i], target);
+    }
 }
 
 void AQAIWorldZone::RemovePawnFromTargets(APawn* pawn)
@@ -69,72 +88,43 @@ void AQAIWorldZone::RemovePawnFromTargets(APawn* pawn)
 
 bool AQAIWorldZone::IsTarget(const AActor* target) const
 {
-    return target && ContainsZoneEntry(m_allTargets, target);
-}
-
-bool AQAIWorldZone::IsHearingSource(const AActor* target) const
-{
-    return target && ContainsZoneEntry(m_hearingSources, target);
-}
-
-bool AQAIWorldZone::IsVisionSource(const AActor* target) const
-{
-    return target && ContainsZoneEntry(m_visionSources, target);
+    if (!target) return false;
+    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
+        if (entry.Get() == target) return true;
+    return false;
 }
 
 TArray<AActor*> AQAIWorldZone::GetTeamTargets(uint8 team) const
 {
     TArray<AActor*> targets;
-    if (const TArray<TWeakObjectPtr<AActor>>* list = m_teamTargets.Find(team))
+    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
     {
-        for (const TWeakObjectPtr<AActor>& entry : *list)
-        {
-            if (AActor* actor = entry.Get()) targets.Add(actor);
-        }
+        AActor* actor = entry.Get();
+        if (actor && static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(actor)) == team) targets.Add(actor);
     }
     return targets;
 }
 
-TArray<TWeakObjectPtr<AActor>> AQAIWorldZone::GetAttackTargetsForTeam(int32 team) const
+const TArray<TWeakObjectPtr<AActor>>& AQAIWorldZone::GetAttackTargetsForTeam(int32 team) const
 {
-    if (team < 0 || team > static_cast<int32>(QTI_CagedZombies))
+    if (team < 0 || team >= NumTeams)
     {
-        UE_LOG(LogQAI, Error, "SENT WRONG TEAM INDEX TO AI WORLD ZONE WHEN AQUIREING TARGET DATA, enum was: %i", team);
+        UE_LOG(LogQAIWorldZone, Error, "SENT WRONG TEAM INDEX TO AI WORLD ZONE WHEN AQUIREING TARGET DATA, enum was: %i", team);
         team = 0;
     }
-    TArray<TWeakObjectPtr<AActor>> targets;
-    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
-    {
-        const AActor* actor = entry.Get();
-        if (!actor) continue;
-        const QE_RuleOfEngagement rule =
-            UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(team), static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(actor)));
-        if (QIsHostileRule(rule)) targets.Add(entry);
-    }
-    return targets;
-}
-
-TArray<TWeakObjectPtr<AActor>> AQAIWorldZone::GetPlayerControlledActors() const
-{
-    TArray<TWeakObjectPtr<AActor>> players;
-    for (const TWeakObjectPtr<AActor>& entry : m_allTargets)
-    {
-        const AActor* actor = entry.Get();
-        if (actor && actor->GetQPlayerController()) players.Add(entry);
-    }
-    return players;
+    return m_attackTargetsByTeam[team];
 }
 
 void AQAIWorldZone::AddAISensors(const AQAIController* controller)
 {
     if (!controller) return;
-    if (UQAISensorHearingComponent* hearing = controller->m_sensorHearingComponent) m_hearingSensors.AddUnique(hearing);
-    if (UQAISensorVisionComponent* vision = controller->m_sensorVisionComponent) m_visionSensors.AddUnique(vision);
+    AddZoneEntry(m_hearingSensors, controller->m_sensorHearingComponent);
+    AddZoneEntry(m_visionSensors, controller->m_sensorVisionComponent);
 }
 
 void AQAIWorldZone::RemoveAISensors(const AQAIController* controller)
 {
     if (!controller) return;
-    m_hearingSensors.RemoveAll([controller](const TWeakObjectPtr<UQAISensorHearingComponent>& s) { return !s.IsValid() || s->GetOwner() == controller; });
-    m_visionSensors.RemoveAll([controller](const TWeakObjectPtr<UQAISensorVisionComponent>& s) { return !s.IsValid() || s->GetOwner() == controller; });
+    ClearZoneEntry<UQAISensorHearingComponent>(m_hearingSensors, controller->m_sensorHearingComponent);
+    ClearZoneEntry<UQAISensorVisionComponent>(m_visionSensors, controller->m_sensorVisionComponent);
 }

@@ -13,6 +13,8 @@
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/LogCapture.h"
 #include "DataTable/QDataTable.h"
+#include "Pawn/QPawnPlayer.h"
+#include "QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
@@ -795,21 +797,77 @@ TEST_F(QAIWorldSpawningTest, TheDebugTextShowsCountsRequestsAndFailures)
     m_aiWorld->AddSpawnRequest(pending);
     m_director->ReportSpawnRequestFailure("Spawn Location is Zero.");
     m_aiWorld->m_spawnLog = {"spawned one"};
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* requester =
+        ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
     TArray<FString> lines;
-    m_aiWorld->GetDebugText(nullptr, lines);
+    m_aiWorld->GetDebugText(requester, lines);
     const FQS_AISpawnData& request = m_aiWorld->m_spawnRequests[0];
     const TArray<FString> expected = {
+        "Additional Debug Console Command: \n DebugSpawnSystem (bool) \n ",
         "NumAI: 3 NumRequests: 1 budget genericPriority: 0.50",
         "Num Despawned AIs: 0",
         "AI Priority Generic: 2",
         "AI Priority Horde: 1",
         "Pending Spawn Requests: ",
         FString::Printf("ID: %i. EnemyType: QET_Runner. RequestState: QAISRSS_SpawnInfo", request.m_requestId),
+        "No player pawn!",
         "Latest Spawn Fail Log:",
         "Spawn Location is Zero.",
         "Spawn Log:",
         "spawned one",
     };
     EXPECT_EQ(lines, expected);
+}
+
+TEST_F(QAIWorldSpawningTest, TheDebugTextNamesWhatIsMissingAndStops)
+{
+    Start();
+    TArray<FString> lines;
+    m_aiWorld->GetDebugText(nullptr, lines);
+    EXPECT_EQ(lines, (TArray<FString>{"Additional Debug Console Command: \n DebugSpawnSystem (bool) \n ", "No player!"}));
+
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* requester =
+        ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    AQAISpawnDirector* director = GameMode()->m_spawnDirector;
+    GameMode()->m_spawnDirector = nullptr;
+    lines.Reset();
+    m_aiWorld->GetDebugText(requester, lines);
+    EXPECT_EQ(lines, (TArray<FString>{"Additional Debug Console Command: \n DebugSpawnSystem (bool) \n ", "No AQAISpawnDirector!"}));
+    GameMode()->m_spawnDirector = director;
+}
+
+TEST_F(QAIWorldSpawningTest, TheDebugTextGivesTheThreatAroundTheRequestersPawnWithTheLinesOfEachEvaluation)
+{
+    Start();
+    SpawnAI(Generic);
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPlayerController* requester =
+        ServerWorld()->SpawnActor<AQPlayerController>(AQPlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    AQPawnPlayer* pawn = ServerWorld()->SpawnActor<AQPawnPlayer>(AQPawnPlayer::StaticClass(), FVector(300.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);
+    requester->Possess(pawn);
+    ASSERT_EQ(requester->GetPawn(), pawn);
+
+    TArray<FString> zombieLines, raiderLines;
+    const FVector at = pawn->GetRootComponent()->GetComponentLocation();
+    const float zombies = m_director->CalcAIThreatLevelAroundLocation(at, QTI_TeamZombies, &zombieLines);
+    const float raiders = m_director->CalcAIThreatLevelAroundLocation(at, QTI_TeamRaiders, &raiderLines);
+    TArray<FString> threat = {FString::Printf("Zombie Threat %.1f", zombies)};
+    threat.Append(zombieLines);
+    threat.Add(FString::Printf("Raider Threat %.1f", raiders));
+    threat.Append(raiderLines);
+
+    TArray<FString> lines;
+    m_aiWorld->GetDebugText(requester, lines);
+    const int32 first = lines.IndexOfByKey(threat[0]);
+    ASSERT_NE(first, INDEX_NONE) << "the zombie threat line";
+    ASSERT_LE(first + threat.Num(), lines.Num());
+    for (int32 i = 0; i < threat.Num(); ++i) EXPECT_EQ(lines[first + i], threat[i]);
+    EXPECT_EQ(lines[first + threat.Num()], FString("Latest Spawn Fail Log:"));
+    EXPECT_FALSE(lines.Contains(FString("No player pawn!")));
 }
 }  // namespace
