@@ -14,6 +14,7 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QPlayerStart.h"
 #include "CoreGame/QRKGameSingleton.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "CoreGame/QTeamInfo.h"
 #include "CoreGame/QTeamInfoPlayer.h"
 #include "CoreGame/QWorldSettings.h"
@@ -87,6 +88,8 @@ void AQGameInfo::InitGame(const FString& mapName, const FString& options, FStrin
     Super::InitGame(mapName, options, errorMessage);
     UWorld* world = GetWorld();
     if (!world || FParse::Param(FCommandLine::Get(), "PIEVIACONSOLE")) return;
+    if (!FindComponentByClass<UQSessionTotalsComponent>())
+        NewObject<UQSessionTotalsComponent>(this, UQSessionTotalsComponent::StaticClass(), FName("SessionTotals"))->RegisterComponent();
 
     if (!m_aiWorld && m_aiWorldBlueprint.Get() && m_aiWorldBlueprint.Get()->IsChildOf(AQAIWorld::StaticClass()))
     {
@@ -293,6 +296,7 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();
     // the login made the controller before its id was known: a player the configuration names gets his cheats now
     newPlayerController->AddCheats();
+    if (errorMessage.IsEmpty()) UQSessionTotalsComponent::CountPlayer(this, uniqueId.IsValid() ? uniqueId->ToString() : FString());
     return errorMessage;
 }
 

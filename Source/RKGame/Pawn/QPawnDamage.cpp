@@ -1,10 +1,12 @@
 // AQPawn: the damage intake. Every hit on a pawn runs TakeDamage on the server, which writes each
 // step into the pawn's damage trace so developers can read how a number came about.
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QDamageType.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -126,7 +128,14 @@ float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AControl
     const float finalDamage = Super::TakeDamage(damage, damageEvent, eventInstigator, damageCauser);
     AppendDamageDebugText(FString::Printf("- FINAL DAMAGE TAKEN: %4.3f\n", finalDamage), false);
 
-    if (finalDamage > 0.0f) m_pawnHealth->TakeDamage(finalDamage, damageEvent, eventInstigator, damageCauser);
+    if (finalDamage > 0.0f)
+    {
+        const float healthBefore = GetHealth();
+        m_pawnHealth->TakeDamage(finalDamage, damageEvent, eventInstigator, damageCauser);
+        // the session's totals count the health a player's pawn lost, not what overkill would add
+        if (HasAuthority() && IsA(AQPawnPlayer::StaticClass()))
+            UQSessionTotalsComponent::CountDamageToPlayer(this, FMath::Max(0.0f, healthBefore) - FMath::Max(0.0f, GetHealth()));
+    }
 
     // feats: being hit and hitting count whatever the damage
     UQFeatsComponent::TriggerOn(this, NAME_BeHit, &context, nullptr);

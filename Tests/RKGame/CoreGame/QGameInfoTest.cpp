@@ -2,12 +2,14 @@
 // that comes with the join request, and what it keeps of received profiles.
 #include "CoreGame/QGameInfo.h"
 
+#include "AI/Pawns/QPawnAI.h"
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QParkingLotManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QPlayerStart.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/Pawn.h"
 #include "QPlayerController.h"
@@ -16,6 +18,7 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace
@@ -332,4 +335,44 @@ TEST_F(QGameInfoTest, APlayerWithAStoredLocationStartsWhereTheParkingLotSays)
     GameMode()->ChoosePlayerStart(controller);
     EXPECT_TRUE(log.Contains("AQGameInfo::ChoosePlayerStart: parking lot manager didn't give any player starts for player " + controller->GetName(),
                              "LogQTeamGame", ELogVerbosity::Error));
+}
+
+TEST_F(QGameInfoTest, TheSessionTotalsCountThePlayersTheAIAndTheHealthThePlayersLost)
+{
+    m_gameModeClass = AQTestGameInfoWithAI::StaticClass();
+    StartServer(2);
+    UQSessionTotalsComponent* totals = UQSessionTotalsComponent::Find(ServerWorld());
+    ASSERT_NE(totals, nullptr);
+    EXPECT_EQ(totals->GetOwner(), GameMode());
+    EXPECT_EQ(totals->m_players, 2);
+    // a player counts once however often he comes
+    UQSessionTotalsComponent::CountPlayer(ServerWorld(), "returning-id");
+    UQSessionTotalsComponent::CountPlayer(ServerWorld(), "returning-id");
+    EXPECT_EQ(totals->m_players, 3);
+
+    // the health the players' pawns lost adds up
+    UQSessionTotalsComponent::CountDamageToPlayer(ServerWorld(), 30.0f);
+    UQSessionTotalsComponent::CountDamageToPlayer(ServerWorld(), 12.5f);
+    EXPECT_NEAR(totals->m_damageToPlayers, 42.5, 0.01);
+
+    // an AI pawn's death counts once
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AQPawnAI* agent = ServerWorld()->SpawnActor<AQPawnAI>(AQPawnAI::StaticClass(), FVector(500, 0, 200), FRotator::ZeroRotator, params);
+    ASSERT_NE(agent, nullptr);
+    EXPECT_TRUE(agent->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
+    EXPECT_FALSE(agent->Die(1000.0f, FDamageEvent(), nullptr, nullptr));
+    EXPECT_EQ(totals->m_aiKilled, 1);
+
+    // outside values and a world without the game mode change nothing
+    UQSessionTotalsComponent::CountDamageToPlayer(ServerWorld(), -3.0f);
+    UQSessionTotalsComponent::CountDamageToPlayer(ServerWorld(), std::numeric_limits<float>::quiet_NaN());
+    UQSessionTotalsComponent::CountDamageToPlayer(ClientWorld(0), 50.0f);
+    UQSessionTotalsComponent::CountAIKilled(nullptr);
+    UQSessionTotalsComponent::CountAISpawned(ClientWorld(0));
+    EXPECT_EQ(totals->Describe(), FString("players 3, AI spawned 0, AI killed 1, damage to players 43"));
+
+    // ending play logs them once
+    totals->EndPlay(EEndPlayReason::Destroyed);
+    EXPECT_TRUE(m_log.Contains(FString("Session totals: ") + totals->Describe(), "LogQTeamGame", ELogVerbosity::Display));
 }

@@ -2,6 +2,7 @@
 // client mirror, despawning, the return to the actor pool and what the pawn does when it dies, is
 // destroyed or falls out of the world.
 #include "AI/Pawns/QPawnAI.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 
 #include "Actor/QActorPoolManager.h"
 #include "AI/Behavior/QAIBehaviorComponent.h"
@@ -148,6 +149,11 @@ void AQPawnAI::OnDeathLifeCycleStep()
 bool AQPawnAI::Die(float killingDamage, const FDamageEvent& damageEvent, AController* killer, AActor* damageCauser)
 {
     if (!Super::Die(killingDamage, damageEvent, killer, damageCauser)) return false;
+    if (HasAuthority())
+    {
+        UQSessionTotalsComponent::CountAIKilled(this);
+        UE_LOG(LogQAI, Log, "AQPawnAI::Die - %s died, killed by %s", *GetName(), killer ? *killer->GetName() : "nobody");
+    }
     if (AQAISpawnPositionScripted* position = m_pawnAIData ? Cast<AQAISpawnPositionScripted>(m_pawnAIData->m_spawnPositionScripted.Get()) : nullptr)
         position->OnQPawnDied.Broadcast(this);
     // the dying pawn says so, a comrade nearby answers, and the body stops blocking the living

@@ -19,6 +19,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameInfo.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "ContentStreaming/QContentStreamer.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/SkeletalMesh.h"
@@ -153,6 +154,7 @@ bool AQAIWorld::TickSpawnRequest(FQS_AISpawnData& request)
                     if (targetList && m_sensingVolumeManager) m_sensingVolumeManager->RegisterTargetListComponent(targetList, request.m_sensingVolumes);
                     if (pawn->m_aiDebugComponent) pawn->m_aiDebugComponent->AddAILogEntry(QEADLET_Other, FString("Spawned AI Complete"), pawn->GetName(), true);
                     UE_LOG(LogQAISpawn, Log, "AQAIWorld:TickActor() : successful spawn via spawn director. pawn name : %s", *pawn->GetName());
+                    UQSessionTotalsComponent::CountAISpawned(this);
                 }
                 done = true;
                 break;

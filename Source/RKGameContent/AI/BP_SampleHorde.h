@@ -1,0 +1,57 @@
+// The horde map's scripts (Content/Maps/Sample_Horde.json): its game mode, its nests and the spawn
+// infos of its walkers and fighters.
+#pragma once
+
+#include "AI/Spawning/QAISpawnInfo.h"
+#include "AI/Spawning/QAISpawnNest.h"
+#include "CoreGame/QGameInfo_Coop.h"
+#include "SpawnRule/QSpawnRule.h"
+
+// The horde map's game mode: the sample game's, which hands the game singleton the character table
+// its AI rows come from when the singleton has none of its own.
+class ABP_SampleHordeGameInfoBase : public AQGameInfo_Coop
+{
+    DECLARE_CLASS(ABP_SampleHordeGameInfoBase, AQGameInfo_Coop)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+    void InitGame(const FString& mapName, const FString& options, FString& errorMessage) override;
+
+    FStringAssetReference m_characterDataTablePtr;  // edit
+};
+
+// A nest that sends its whole horde: m_hordeSize forced spawns, one per spawn delay, once a player is
+// within its spawn radius (a nest's generic spawns wait for a player's noise instead).
+class ABP_SampleHordeNest : public AQAISpawnNest
+{
+    DECLARE_CLASS(ABP_SampleHordeNest, AQAISpawnNest)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+    void BeginPlay() override;
+
+    int32 m_hordeSize = 8;  // edit
+};
+
+// The generic behaviour of the horde's agents: humans shoot and strafe, zombies go for the melee;
+// both investigate what they lost and roam while nothing is about.
+class UBP_SampleHordeSpawnInfo : public UQAISpawnInfo
+{
+    DECLARE_CLASS(UBP_SampleHordeSpawnInfo, UQAISpawnInfo)
+public:
+    using Super::Super;
+    void CreateGenericBehavior() override;
+};
+
+// The look of the horde's agents: one mesh, no variations (Content/Blueprints/AI/SR_SampleZombie.json,
+// SR_SampleFighter.json, the default spawn rules of the sample zombie and fighter pawns).
+class UBP_SampleHordeSpawnRule : public UQSpawnRule
+{
+    DECLARE_CLASS(UBP_SampleHordeSpawnRule, UQSpawnRule)
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+    void EvaluateVisualDefinition(int32 prngSeed, FQS_AIVisualDefinition& out) const override;
+
+    FString m_meshPath;  // edit: the skeletal mesh's object path
+};
