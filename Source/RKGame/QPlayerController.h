@@ -357,12 +357,12 @@ public:
     FQItemContainerComponentRepDataArray m_itemContainerRepData;
     FQMerchantSlots m_merchantItemContainerSharedRepData;
     FQMerchantComponentSlotsArray m_merchantItemContainerRepData;
-    void OnRep_GlobalItemContainerRepData() { OnGlobalItemContainerRepData.Broadcast(this); }
-    void OnRep_ItemContainerRepData() { OnItemContainerRepData.Broadcast(this); }
-    void OnRep_MerchantItemContainerRepData() { OnMerchantItemContainerRepData.Broadcast(this); }
-    static FQOnContainerRepData OnGlobalItemContainerRepData;
-    static FQOnContainerRepData OnItemContainerRepData;
-    static FQOnContainerRepData OnMerchantItemContainerRepData;
+    void OnRep_GlobalItemContainerRepData() { OnGlobalItemContainerReplicated.Broadcast(this); }
+    void OnRep_ItemContainerRepData() { OnItemContainerReplicated.Broadcast(this); }
+    void OnRep_MerchantItemContainerRepData() { OnMerchantSlotsReplicated.Broadcast(this); }
+    static FQOnContainerRepData OnGlobalItemContainerReplicated;
+    static FQOnContainerRepData OnItemContainerReplicated;
+    static FQOnContainerRepData OnMerchantSlotsReplicated;
 
     // ---- reward calls ----
     // A grant computed on the server: from a client only where the server allows it cheats, with a

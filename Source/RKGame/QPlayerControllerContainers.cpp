@@ -11,9 +11,9 @@
 #include "Pawn/QPawnPlayer.h"
 #include "RKGameModule.h"
 
-FQOnContainerRepData AQPlayerController::OnGlobalItemContainerRepData;
-FQOnContainerRepData AQPlayerController::OnItemContainerRepData;
-FQOnContainerRepData AQPlayerController::OnMerchantItemContainerRepData;
+FQOnContainerRepData AQPlayerController::OnGlobalItemContainerReplicated;
+FQOnContainerRepData AQPlayerController::OnItemContainerReplicated;
+FQOnContainerRepData AQPlayerController::OnMerchantSlotsReplicated;
 
 UQItemContainerComponentBase* AQPlayerController::GetContainerForMove(UQItemContainerComponentBase* container, const char* call) const
 {

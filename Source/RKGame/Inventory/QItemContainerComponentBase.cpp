@@ -1,149 +1,327 @@
 #include "Inventory/QItemContainerComponentBase.h"
 
 #include "Engine/Actor.h"
+#include "Engine/World.h"
+#include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
-#include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "RKGameModule.h"
 
+IMPLEMENT_ENUM(EQMerchantTypes, "/Script/RKGame", EQMerchantTypes::Merchant, EQMerchantTypes::RewardChest, EQMerchantTypes::Trunk)
 IMPLEMENT_CLASS(UQItemContainerComponentBase, "/Script/RKGame", CLASS_None)
+
+FQOnContainerChangedGlobal UQItemContainerComponentBase::OnContainerChangedGlobal;
 
 void UQItemContainerComponentBase::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_isGlobal", &UQItemContainerComponentBase::m_isGlobal, CPF_Edit);
+    c.Property("m_uiType", &UQItemContainerComponentBase::m_uiType, CPF_Edit);
+    c.Function("MoveFromInventory", &UQItemContainerComponentBase::MoveFromInventory, FUNC_BlueprintCallable);
+    c.Function("MoveFromInventoryByBlueprint", &UQItemContainerComponentBase::MoveFromInventoryByBlueprint, FUNC_BlueprintCallable);
+    c.Function("MoveFromInventoryByUniqueID", &UQItemContainerComponentBase::MoveFromInventoryByUniqueID, FUNC_BlueprintCallable);
+    c.Function("MoveToInventory", &UQItemContainerComponentBase::MoveToInventory, FUNC_BlueprintCallable);
+    c.Function("MoveToInventoryByBlueprint", &UQItemContainerComponentBase::MoveToInventoryByBlueprint, FUNC_BlueprintCallable);
+    c.Function("MoveToInventoryByUniqueID", &UQItemContainerComponentBase::MoveToInventoryByUniqueID, FUNC_BlueprintCallable);
+    c.Function("AddInventoryItem", &UQItemContainerComponentBase::AddInventoryItem, FUNC_BlueprintCallable);
+    c.Function("RemoveInventoryItem", &UQItemContainerComponentBase::RemoveInventoryItem, FUNC_BlueprintCallable);
 }
 
 namespace
 {
-AQInventory* InventoryOf(const AQPlayerController* player)
+FString ContainerClassName(const UClass* itemClass)
 {
-    const AQPawnPlayer* pawn = player ? player->GetQPawnPlayer() : nullptr;
-    return pawn ? pawn->GetInventory() : nullptr;
+    return itemClass ? itemClass->GetName() : FString("None");
 }
 
-bool IsStackableClass(const UClass* itemClass)
+bool IsItemClass(const UClass* itemClass)
 {
-    const UQInventoryItem* defaults = itemClass ? static_cast<const UQInventoryItem*>(itemClass->GetDefaultObject()) : nullptr;
-    return defaults && defaults->m_isStackable;
+    return itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass());
+}
+}  // namespace
+
+bool UQItemContainerComponentBase::HasOwnerAuthority() const
+{
+    const AActor* owner = GetOwner();
+    return !owner || owner->HasAuthority();
 }
 
-// Amounts below 1 or above what is there mean all of it.
-int32 AmountToMove(int32 amount, int32 available)
+void UQItemContainerComponentBase::MergeAdd(FQInvItemRepArray& items, const FQInvItemRepData& record)
 {
-    return amount < 1 || amount > available ? available : amount;
-}
-}
-
-void UQItemContainerComponentBase::BeginPlay()
-{
-    Super::BeginPlay();
-    FQOnContainerRepData& notification = m_isGlobal ? AQPlayerController::OnGlobalItemContainerRepData : AQPlayerController::OnItemContainerRepData;
-    m_repDataHandle = notification.AddUObject(this, &UQItemContainerComponentBase::OnContainerRepData);
-}
-
-void UQItemContainerComponentBase::EndPlay(EEndPlayReason::Type reason)
-{
-    AQPlayerController::OnGlobalItemContainerRepData.Remove(m_repDataHandle);
-    AQPlayerController::OnItemContainerRepData.Remove(m_repDataHandle);
-    m_repDataHandle.Reset();
-    Super::EndPlay(reason);
-}
-
-void UQItemContainerComponentBase::AddItem(const FQInvItemRepData& item)
-{
-    UClass* itemClass = item.GetItemBlueprint();
-    if (!itemClass || item.m_itemCount == 0) return;
-    if (IsStackableClass(itemClass))
+    FQInvItemRepData* existing = record.m_uniqueItemID == 0 ? nullptr : items.m_items.FindByPredicate([&record](const FQInvItemRepData& held) {
+        return held.m_uniqueItemID == record.m_uniqueItemID;
+    });
+    if (existing)
     {
-        for (FQInvItemRepData& record : m_items.m_items)
-        {
-            if (record.GetItemBlueprint() != itemClass) continue;
-            record.m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, record.m_itemCount + item.m_itemCount));
-            return;
-        }
+        existing->m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, existing->m_itemCount + record.m_itemCount));
+        items.MarkItemDirty(*existing);
     }
-    FQInvItemRepData added = item;
-    if (added.m_uniqueItemID == 0) added.m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
-    m_items.m_items.Add(added);
+    else
+        items.MarkItemDirty(items.m_items[items.m_items.Add(record)]);
+    items.MarkArrayDirty();
 }
 
-bool UQItemContainerComponentBase::MoveFromInventoryByUniqueID(AQPlayerController* player, uint16 uniqueItemID, int32 amount)
+// ---------------------------------------------------------------------------------------------
+// trading screen
+// ---------------------------------------------------------------------------------------------
+bool UQItemContainerComponentBase::OpenTradingMenu(AQPlayerController* player)
 {
+    AQHUD* hud = player ? player->GetQHUD() : nullptr;
+    if (hud && hud->IsTradingHUDShown())
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponent::OpenTradingMenu. Another trading menu is already open.");
+        return false;
+    }
+    if (!hud) return false;
+    hud->EnableTradingHUD(this);
+    return true;
+}
+
+bool UQItemContainerComponentBase::CloseTradingMenu(AQPlayerController* player)
+{
+    AQHUD* hud = player ? player->GetQHUD() : nullptr;
+    if (!hud) return false;
+    hud->DisableTradingHUD();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// change notification
+// ---------------------------------------------------------------------------------------------
+void UQItemContainerComponentBase::MarkPlayerDirty(AQPlayerController* player)
+{
+    if (!player || IsPlayerDirty(player)) return;
+    m_pendingDirtyChangedPlayers.Add(player);
+    UWorld* world = GetWorld();
+    check(world);
+    // one notification for every player of the burst
+    if (!world->GetTimerManager().IsTimerActive(m_dirtyTimer))
+        world->GetTimerManager().SetTimer(m_dirtyTimer, this, &UQItemContainerComponentBase::OnDirtyTimer, DirtyNotificationDelay, false);
+}
+
+bool UQItemContainerComponentBase::IsPlayerDirty(const AQPlayerController* player) const
+{
+    return m_pendingDirtyChangedPlayers.ContainsByPredicate([player](const TWeakObjectPtr<AQPlayerController>& held) { return held.Get() == player; });
+}
+
+void UQItemContainerComponentBase::OnDirtyTimer()
+{
+    m_pendingDirtyChangedPlayers.Reset();
+    OnContainerChanged();
+    OnContainerChangedGlobal.Broadcast(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// inventory to container
+// ---------------------------------------------------------------------------------------------
+bool UQItemContainerComponentBase::MoveFromInventory(AQPlayerController* player, UQInventoryItem* item, int32 amount)
+{
+    if (!item)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Missing item parameter.");
+        return false;
+    }
+    if (!player)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Missing player parameter.");
+        return false;
+    }
+    AQInventory* inventory = player->GetInventory();
+    UQInventoryItem* source = item;
+    if (!inventory || item->GetOuter() != inventory)
+    {
+        if (!IsItemClass(item->GetClass()))
+        {
+            UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Inventory item <%s> is not based upon a blueprint.",
+                   *item->GetName());
+            return false;
+        }
+        if (!inventory)
+        {
+            UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Unable to retrieve source inventory for item <%s>.",
+                   *item->GetName());
+            return false;
+        }
+        source = inventory->GetInventoryItemByBlueprint(item->GetClass());
+        if (!source) return false;
+    }
+    if (!HasOwnerAuthority())
+    {
+        player->ServerContainerMoveFromInventory(this, source->m_uniqueItemID, amount);
+        return true;
+    }
+    const int32 held = source->m_itemCount;
+    const int32 n = FMath::Min(MaxStackCount, amount < 1 || amount > held ? held : amount);
+    if (n <= 0) return true;
+
+    // the moved items as an object of their own: the hooks price and judge it after the source is gone
+    UQInventoryItem* moved = NewObject<UQInventoryItem>(this, source->GetClass());
+    FQInvItemRepData sourceRecord;
+    source->FillRepData(sourceRecord);
+    moved->ApplyRepData(sourceRecord);
+    if (n < held || moved->m_uniqueItemID == 0) moved->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+    FQInvItemRepData record;
+    moved->FillRepData(record);
+    record.m_uniqueItemID = moved->m_uniqueItemID;
+    record.m_itemCount = static_cast<uint16>(n);
+
+    if (!PreMoveToContainer(player, record, moved)) return false;
+    const uint16 sourceID = source->m_uniqueItemID;
+    inventory->RemoveInventoryItemByUniqueID(sourceID, n, true);
+    const UQInventoryItem* left = inventory->GetInventoryItemByUniqueID(sourceID);
+    const int32 removed = held - (left ? left->m_itemCount : 0);
+    if (removed != n)
+    {
+        // the inventory kept some (or took more): the container takes exactly what left it
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Inventory item <%s> gave %d of %d items.", *moved->GetName(),
+               removed, n);
+        if (removed <= 0) return false;
+        record.m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, removed));
+    }
+    if (AddItem(player, record))
+    {
+        MarkPlayerDirty(player);
+        PostMoveToContainer(player, record, moved);
+        return true;
+    }
+    UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Given inventory item <%s> can't be added to container.", *moved->GetName());
+    // the items go back to the player
+    FQInvItemRepData back = record;
+    back.m_uniqueItemID = 0;
+    inventory->AddInventoryItemFromReplicationData(back, record.m_itemCount, false, false);
+    return false;
+}
+
+bool UQItemContainerComponentBase::MoveFromInventoryByBlueprint(AQPlayerController* player, TSubclassOf<UQInventoryItem> itemBp, int32 amount)
+{
+    UClass* itemClass = itemBp.Get();
+    if (!itemClass)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByBlueprint. Missing item parameter.");
+        return false;
+    }
+    if (!player)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByBlueprint. Missing player parameter.");
+        return false;
+    }
+    AQInventory* inventory = player->GetInventory();
+    if (!inventory)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByBlueprint. Unable to retrieve source inventory for item <%s>.",
+               *itemClass->GetName());
+        return false;
+    }
+    UQInventoryItem* item = inventory->GetInventoryItemByBlueprint(itemClass);
+    if (!item)
+    {
+        UE_LOG(LogQInventory, Warning,
+               "UQItemContainerComponentBase::MoveFromInventoryByBlueprint. Unable to find inventory item of that blueprint type for <%s>.",
+               *itemClass->GetName());
+        return false;
+    }
+    return MoveFromInventory(player, item, amount);
+}
+
+bool UQItemContainerComponentBase::MoveFromInventoryByUniqueID(AQPlayerController* player, int32 uniqueItemID, int32 amount)
+{
+    if (uniqueItemID <= 0 || uniqueItemID > MAX_uint16)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Missing item name parameter.");
+        return false;
+    }
     if (!player)
     {
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Missing player parameter.");
         return false;
     }
-    const AActor* owner = GetOwner();
-    if (owner && !owner->HasAuthority())
-    {
-        player->ServerContainerMoveFromInventory(this, uniqueItemID, amount);
-        return true;
-    }
-    AQInventory* inventory = InventoryOf(player);
+    AQInventory* inventory = player->GetInventory();
     if (!inventory)
     {
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Unable to retrieve player inventory.");
         return false;
     }
-    UQInventoryItem* const* found = inventory->GetInventoryItems().FindByPredicate(
-        [uniqueItemID](const UQInventoryItem* item) { return item && uniqueItemID != 0 && item->m_uniqueItemID == uniqueItemID; });
-    if (!found)
+    UQInventoryItem* item = inventory->GetInventoryItemByUniqueID(static_cast<uint16>(uniqueItemID));
+    if (!item)
     {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Item <%d> is not in the inventory of %s.",
-               static_cast<int32>(uniqueItemID), *player->GetName());
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Unable to find inventory item by its unique ID <%d>.",
+               uniqueItemID);
         return false;
     }
-    UQInventoryItem* item = *found;
-    FQInvItemRepData record;
-    record.m_itemBlueprintAsset = item->GetClass();
-    record.m_uniqueItemID = item->m_uniqueItemID;
-    const int32 moved = inventory->RemoveInventoryItem(item, FMath::Min(MaxStackCount, AmountToMove(amount, item->m_itemCount)), true);
-    if (moved <= 0) return false;
-    record.m_itemCount = static_cast<uint16>(moved);
-    AddItem(record);
-    PublishTo(player);
-    return true;
+    return MoveFromInventory(player, item, amount);
 }
 
-bool UQItemContainerComponentBase::MoveToInventoryByBlueprint(AQPlayerController* player, TSubclassOf<UQInventoryItem> itemBp, int32 amount,
-                                                              bool equipRightAway, bool activateRightAway)
+// ---------------------------------------------------------------------------------------------
+// container to inventory
+// ---------------------------------------------------------------------------------------------
+bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* player, const FQInvItemRepData& held, int32 amount, bool equipRightAway,
+                                                         bool activateRightAway)
 {
-    if (!itemBp.Get())
-    {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing item blueprint parameter.");
-        return false;
-    }
     if (!player)
     {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing player parameter.");
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Missing player parameter.");
         return false;
     }
-    const AActor* owner = GetOwner();
-    if (owner && !owner->HasAuthority())
+    AQInventory* inventory = player->GetInventory();
+    if (!inventory)
     {
-        player->ServerContainerMoveToInventoryByBlueprint(this, itemBp, amount, equipRightAway, activateRightAway);
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Unable to retrieve target inventory for item <%d>.",
+               static_cast<int32>(held.m_uniqueItemID));
+        return false;
+    }
+    const FQInvItemRepData record = held;  // the storage may move while the record leaves it
+    const bool unlimited = IsStockUnlimited(record);
+    int32 n = 0;
+    if (unlimited)
+        // an endless stock still hands out whole records at most, never a negative count
+        n = amount < 1 ? record.m_itemCount : FMath::Min(amount, MaxStackCount);
+    else
+        n = amount < 1 ? record.m_itemCount : FMath::Min<int32>(amount, record.m_itemCount);
+    if (n <= 0) return true;
+
+    FQInvItemRepData copy = record;
+    copy.m_itemCount = 0;
+    const FString className = ContainerClassName(record.GetItemBlueprint());
+    if (!PreMoveFromContainer(player, copy, static_cast<uint16>(n), equipRightAway, activateRightAway))
+    {
+        UE_LOG(LogQInventory, Warning,
+               "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be removed from container. PreMoveFromContainer returned false.",
+               *className);
+        return false;
+    }
+    if (!unlimited)
+    {
+        const bool taken = n < record.m_itemCount ? SetItemCount(player, record, record.m_itemCount - n) : RemoveItem(player, record);
+        if (!taken)
+        {
+            UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be removed from container.",
+                   *className);
+            UndoPreMoveFromContainer(player, copy, static_cast<uint16>(n));
+            return false;
+        }
+    }
+    copy.m_uniqueItemID = 0;
+    if (record.GetItemBlueprint() && inventory->AddInventoryItemFromReplicationData(copy, n, equipRightAway, activateRightAway))
+    {
+        MarkPlayerDirty(player);
+        PostMoveFromContainer(player, copy, static_cast<uint16>(n), equipRightAway, activateRightAway);
         return true;
     }
-    UClass* itemClass = itemBp.Get();
-    const int32 index = m_items.m_items.IndexOfByPredicate([itemClass](const FQInvItemRepData& record) {
-        const UClass* recordClass = record.GetItemBlueprint();
-        return recordClass && recordClass->IsChildOf(itemClass);
-    });
-    if (index == INDEX_NONE)
+    UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be added to player inventory.",
+           *className);
+    // nothing is lost: the record goes back as it was, and what the hook charged is undone
+    if (!unlimited)
     {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Given inventory item <%s> is not part of the container.",
-               *itemClass->GetName());
-        return false;
+        if (n < record.m_itemCount) SetItemCount(player, record, record.m_itemCount);
+        else AddItem(player, record);
     }
-    return MoveToInventory(player, index, amount, equipRightAway, activateRightAway);
+    UndoPreMoveFromContainer(player, copy, static_cast<uint16>(n));
+    return false;
 }
 
-bool UQItemContainerComponentBase::MoveToInventoryByUniqueID(AQPlayerController* player, uint16 uniqueItemID, int32 amount, bool equipRightAway,
+bool UQItemContainerComponentBase::MoveToInventoryByUniqueID(AQPlayerController* player, int32 uniqueItemID, int32 amount, bool equipRightAway,
                                                              bool activateRightAway)
 {
-    if (uniqueItemID == 0)
+    if (uniqueItemID <= 0 || uniqueItemID > MAX_uint16)
     {
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByUniqueName. Missing unique item name parameter.");
         return false;
@@ -153,64 +331,94 @@ bool UQItemContainerComponentBase::MoveToInventoryByUniqueID(AQPlayerController*
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByUniqueName. Missing player parameter.");
         return false;
     }
-    const AActor* owner = GetOwner();
-    if (owner && !owner->HasAuthority())
+    if (!HasOwnerAuthority())
     {
-        player->ServerContainerMoveToInventoryByUniqueID(this, uniqueItemID, amount, equipRightAway, activateRightAway);
+        player->ServerContainerMoveToInventoryByUniqueID(this, static_cast<uint16>(uniqueItemID), amount, equipRightAway, activateRightAway);
         return true;
     }
-    const int32 index =
-        m_items.m_items.IndexOfByPredicate([uniqueItemID](const FQInvItemRepData& record) { return record.m_uniqueItemID == uniqueItemID; });
-    if (index == INDEX_NONE)
+    const FQInvItemRepData* record = FindItemByUniqueID(player, static_cast<uint16>(uniqueItemID));
+    if (!record)
     {
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByUniqueName. Given inventory item <%d> is not part of the container.",
-               static_cast<int32>(uniqueItemID));
+               uniqueItemID);
         return false;
     }
-    return MoveToInventory(player, index, amount, equipRightAway, activateRightAway);
+    return MoveRecordToInventory(player, *record, amount, equipRightAway, activateRightAway);
 }
 
-bool UQItemContainerComponentBase::MoveToInventory(AQPlayerController* player, int32 recordIndex, int32 amount, bool equipRightAway,
+bool UQItemContainerComponentBase::MoveToInventoryByBlueprint(AQPlayerController* player, TSubclassOf<UQInventoryItem> itemBp, int32 amount,
+                                                              bool equipRightAway, bool activateRightAway)
+{
+    UClass* itemClass = itemBp.Get();
+    if (!itemClass)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing item blueprint parameter.");
+        return false;
+    }
+    if (!player)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing player parameter.");
+        return false;
+    }
+    if (!HasOwnerAuthority())
+    {
+        player->ServerContainerMoveToInventoryByBlueprint(this, itemClass, amount, equipRightAway, activateRightAway);
+        return true;
+    }
+    const FQInvItemRepData* record = FindItemByBlueprint(player, itemClass);
+    if (!record)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Given inventory item <%s> is not part of the container.",
+               *itemClass->GetName());
+        return false;
+    }
+    return MoveRecordToInventory(player, *record, amount, equipRightAway, activateRightAway);
+}
+
+bool UQItemContainerComponentBase::MoveToInventory(AQPlayerController* player, UQInventoryItem* item, int32 amount, bool equipRightAway,
                                                    bool activateRightAway)
 {
-    AQInventory* inventory = InventoryOf(player);
-    if (!inventory)
+    if (!item)
     {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Unable to retrieve player inventory.");
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Missing item parameter.");
         return false;
     }
-    FQInvItemRepData& record = m_items.m_items[recordIndex];
-    UClass* itemClass = record.GetItemBlueprint();
-    const int32 moved = AmountToMove(amount, record.m_itemCount);
-    if (!itemClass || moved <= 0 || !inventory->AddInventoryItemFromClass(itemClass, moved, equipRightAway, activateRightAway, 0, false))
+    if (!player)
     {
-        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Item <%d> could not be given to %s.",
-               static_cast<int32>(record.m_uniqueItemID), *player->GetName());
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Missing player parameter.");
         return false;
     }
-    record.m_itemCount = static_cast<uint16>(record.m_itemCount - moved);
-    if (record.m_itemCount == 0) m_items.m_items.RemoveAt(recordIndex);
-    PublishTo(player);
+    if (!IsItemClass(item->GetClass()))
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Inventory item <%s> is not based upon a blueprint.", *item->GetName());
+        return false;
+    }
+    return MoveToInventoryByBlueprint(player, item->GetClass(), amount, equipRightAway, activateRightAway);
+}
+
+// ---------------------------------------------------------------------------------------------
+// scripted adds and removals
+// ---------------------------------------------------------------------------------------------
+bool UQItemContainerComponentBase::AddInventoryItem(AQPlayerController* player, UQInventoryItem* item, int32 amount)
+{
+    if (!item || !player) return false;
+    if (item->m_uniqueItemID == 0) item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+    FQInvItemRepData record;
+    item->FillRepData(record);
+    record.m_uniqueItemID = item->m_uniqueItemID;
+    if (amount >= 0) record.m_itemCount = static_cast<uint16>(FMath::Min(amount, MaxStackCount));
+    if (!AddItem(player, record)) return false;
+    MarkPlayerDirty(player);
     return true;
 }
 
-void UQItemContainerComponentBase::PublishTo(AQPlayerController* player)
+bool UQItemContainerComponentBase::RemoveInventoryItem(AQPlayerController* player, UQInventoryItem* item)
 {
-    if (m_isGlobal) player->m_globalItemContainerRepData = m_items;
-    else player->m_itemContainerRepData.FindOrAdd(this).m_items = m_items;
-    // the listen server's own player sees it at once
-    if (player->IsLocalController()) OnContainerRepData(player);
-}
-
-void UQItemContainerComponentBase::OnContainerRepData(AQPlayerController* player)
-{
-    if (!player || !player->IsLocalController()) return;
-    const AActor* owner = GetOwner();
-    if (owner && owner->HasAuthority()) return;  // the server's list is the contents
-    if (m_isGlobal)
-    {
-        m_items = player->m_globalItemContainerRepData;
-        return;
-    }
-    if (const FQItemContainerComponentRepData* entry = player->m_itemContainerRepData.Find(this)) m_items = entry->m_items;
+    if (!player || !item) return false;
+    const FQInvItemRepData* owned = item->GetRepData(false);
+    if (!owned) return false;
+    const FQInvItemRepData copy = *owned;
+    if (!RemoveItem(player, copy)) return false;
+    MarkPlayerDirty(player);
+    return true;
 }

@@ -1,32 +1,38 @@
 #include "Inventory/QItemContainerComponentRepData.h"
 
-#include "Inventory/QItemContainerComponentBase.h"
+#include "Inventory/QItemContainerComponent.h"
 
 IMPLEMENT_STRUCT(FQItemContainerComponentRepData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQItemContainerComponentRepDataArray, "/Script/RKGame")
 
 void FQItemContainerComponentRepData::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_entry", &FQItemContainerComponentRepData::m_entry);
     c.Property("m_container", &FQItemContainerComponentRepData::m_container);
-    c.Property("m_items", &FQItemContainerComponentRepData::m_items);
 }
 
 void FQItemContainerComponentRepDataArray::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("m_items", &FQItemContainerComponentRepDataArray::m_items);
+    c.Property("m_containerItems", &FQItemContainerComponentRepDataArray::m_containerItems);
 }
 
-const FQItemContainerComponentRepData* FQItemContainerComponentRepDataArray::Find(const UQItemContainerComponentBase* container) const
+const FQItemContainerComponentRepData* FQItemContainerComponentRepDataArray::Find(const UQItemContainerComponent* container) const
 {
-    return m_items.FindByPredicate([container](const FQItemContainerComponentRepData& entry) { return entry.m_container == container; });
+    if (!container) return nullptr;
+    return m_containerItems.FindByPredicate([container](const FQItemContainerComponentRepData& entry) { return entry.m_container == container; });
 }
 
-FQItemContainerComponentRepData& FQItemContainerComponentRepDataArray::FindOrAdd(UQItemContainerComponentBase* container)
+FQItemContainerComponentRepData* FQItemContainerComponentRepDataArray::Find(const UQItemContainerComponent* container)
 {
-    if (FQItemContainerComponentRepData* entry =
-            m_items.FindByPredicate([container](const FQItemContainerComponentRepData& item) { return item.m_container == container; }))
-        return *entry;
-    FQItemContainerComponentRepData& added = m_items[m_items.AddDefaulted()];
+    if (!container) return nullptr;
+    return m_containerItems.FindByPredicate([container](const FQItemContainerComponentRepData& entry) { return entry.m_container == container; });
+}
+
+FQItemContainerComponentRepData& FQItemContainerComponentRepDataArray::FindOrAdd(UQItemContainerComponent* container)
+{
+    if (FQItemContainerComponentRepData* entry = Find(container)) return *entry;
+    FQItemContainerComponentRepData& added = m_containerItems[m_containerItems.AddDefaulted()];
     added.m_container = container;
+    MarkItemDirty(added);
     return added;
 }

@@ -1,29 +1,37 @@
-// FQItemContainerComponentRepData: the contents of one item container as one player sees them;
-// FQItemContainerComponentRepDataArray: those of every container the player used.
+// FQItemContainerComponentRepData: one player's records in one item container;
+// FQItemContainerComponentRepDataArray: those of every container the player used, delta-replicated
+// to his machine. A player has at most one entry per container; entries stay once made.
 #pragma once
 
 #include "Inventory/QInvItemRepArray.h"
-#include "Inventory/QItemContainerComponentBase.h"
+#include "Inventory/QItemContainerComponent.h"
+#include "Net/FastArraySerializer.h"
 
-struct FQItemContainerComponentRepData
+struct FQItemContainerComponentRepData : public FFastArraySerializerItem
 {
-    DECLARE_STRUCT(FQItemContainerComponentRepData)
+    DECLARE_STRUCT_DERIVED(FQItemContainerComponentRepData, FFastArraySerializerItem)
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    UQItemContainerComponentBase* m_container = nullptr;
-    FQInvItemRepArray m_items;
+    FQInvItemRepArray m_entry;
+    UQItemContainerComponent* m_container = nullptr;
 };
 
-struct FQItemContainerComponentRepDataArray
+struct FQItemContainerComponentRepDataArray : public FFastArraySerializer
 {
-    DECLARE_STRUCT(FQItemContainerComponentRepDataArray)
+    DECLARE_STRUCT_DERIVED(FQItemContainerComponentRepDataArray, FFastArraySerializer)
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    // The entry of the container, or null.
-    const FQItemContainerComponentRepData* Find(const UQItemContainerComponentBase* container) const;
-    FQItemContainerComponentRepData& FindOrAdd(UQItemContainerComponentBase* container);
+    bool NetDeltaSerialize(FNetDeltaSerializeInfo& parms) override
+    {
+        return FastArrayDeltaSerialize<FQItemContainerComponentRepData>(m_containerItems, parms, *this);
+    }
 
-    TArray<FQItemContainerComponentRepData> m_items;
+    // The entry of the container, or null.
+    const FQItemContainerComponentRepData* Find(const UQItemContainerComponent* container) const;
+    FQItemContainerComponentRepData* Find(const UQItemContainerComponent* container);
+    FQItemContainerComponentRepData& FindOrAdd(UQItemContainerComponent* container);
+
+    TArray<FQItemContainerComponentRepData> m_containerItems;
 };

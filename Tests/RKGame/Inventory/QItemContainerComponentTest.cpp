@@ -1,10 +1,12 @@
-// Item containers: moves between a player's inventory and a container on the server, a client's moves
-// through its controller (refused away from the container), and the contents reaching the client.
+// Item containers: moves between a player's inventory and his contents of a container on the server,
+// contents kept per player (and shared by the stash containers), the change notification, a client's
+// moves through its controller (refused away from the container) and his contents reaching his machine.
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem.h"
-#include "Inventory/QItemContainerComponentBase.h"
+#include "Inventory/QItemContainerComponent.h"
+#include "Inventory/QItemContainerComponentRepData.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 namespace
@@ -34,10 +36,13 @@ public:
     explicit AQTestContainerActor(const FObjectInitializer& init) : Super(init)
     {
         SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
-        m_container = CreateDefaultSubobject<UQItemContainerComponentBase>("Container");
+        m_container = CreateDefaultSubobject<UQItemContainerComponent>("Container");
+        m_stash = CreateDefaultSubobject<UQItemContainerComponent>("Stash");
+        m_stash->m_type = EQItemContainerComponentType::GlobalPlayerStash;
         bReplicates = true;
     }
-    UQItemContainerComponentBase* m_container = nullptr;
+    UQItemContainerComponent* m_container = nullptr;
+    UQItemContainerComponent* m_stash = nullptr;
 };
 }
 
@@ -50,28 +55,46 @@ namespace
 class QItemContainerComponentTest : public FInteractionSensorNetTest
 {
 protected:
-    // One player whose pawn has an inventory with 30 coins and a tool; a container in front of it.
-    void StartWithContainer(const FVector& offset = FVector(150.0f, 0.0f, 0.0f))
+    // Players whose pawns have an inventory with 30 coins and a tool; a container in front of the first.
+    void StartWithContainer(const FVector& offset = FVector(150.0f, 0.0f, 0.0f), int32 players = 1)
     {
-        StartPlayers(1);
-        AQPawn* pawn = ServerPawn(0);
-        pawn->m_inventoryBlueprint = AQInventory::StaticClass();
-        pawn->SpawnInventory();
-        m_inventory = pawn->GetInventory();
+        StartPlayers(players);
+        for (int32 player = 0; player < players; ++player)
+        {
+            AQPawn* pawn = ServerPawn(player);
+            pawn->m_inventoryBlueprint = AQInventory::StaticClass();
+            pawn->SpawnInventory();
+        }
+        m_inventory = ServerPawn(0)->GetInventory();
         ASSERT_NE(m_inventory, nullptr);
         m_coins = m_inventory->AddInventoryItemFromClass(UQTestContainerCoinItem::StaticClass(), 30, false, false, 0, false);
         m_tool = m_inventory->AddInventoryItemFromClass(UQTestContainerToolItem::StaticClass(), 1, false, false, 0, false);
         m_actor = SpawnInFront<AQTestContainerActor>(0, offset);
         m_clientContainer = FindClientCopy(0, m_actor)->m_container;
     }
-    AQPlayerController* Server() const { return Cast<AQPlayerController>(ServerControllerOf(0)); }
-    UQItemContainerComponentBase* Container() const { return m_actor->m_container; }
-    int32 CountIn(const TArray<FQInvItemRepData>& items, UClass* itemClass) const
+    AQPlayerController* Server(int32 player = 0) const { return Cast<AQPlayerController>(ServerControllerOf(player)); }
+    UQItemContainerComponent* Container() const { return m_actor->m_container; }
+    // The player's records in the container (none: empty).
+    static TArray<FQInvItemRepData> Items(const UQItemContainerComponent* container, const AQPlayerController* player)
+    {
+        const FQInvItemRepArray* contents = container->GetContents(player);
+        return contents ? contents->m_items : TArray<FQInvItemRepData>();
+    }
+    TArray<FQInvItemRepData> Items() const { return Items(Container(), Server()); }
+    static int32 CountIn(const TArray<FQInvItemRepData>& items, UClass* itemClass)
     {
         int32 count = 0;
         for (const FQInvItemRepData& item : items)
             if (item.GetItemBlueprint() == itemClass) count += item.m_itemCount;
         return count;
+    }
+    FQInvItemRepData CoinRecord(int32 count, uint16 id) const
+    {
+        FQInvItemRepData coins;
+        coins.m_itemBlueprintAsset = UQTestContainerCoinItem::StaticClass();
+        coins.m_itemCount = static_cast<uint16>(count);
+        coins.m_uniqueItemID = id;
+        return coins;
     }
     int32 Refusals(const char* text) const { return m_log.Count(text, "LogQPlayerController", ELogVerbosity::Warning); }
 
@@ -79,7 +102,7 @@ protected:
     UQInventoryItem* m_coins = nullptr;
     UQInventoryItem* m_tool = nullptr;
     AQTestContainerActor* m_actor = nullptr;
-    UQItemContainerComponentBase* m_clientContainer = nullptr;
+    UQItemContainerComponent* m_clientContainer = nullptr;
 };
 }
 
@@ -95,16 +118,19 @@ TEST_F(QItemContainerComponentTest, ServerMovesItemsBothWaysWithTheWholeCountFor
     for (const FCase& c : intoContainer)
     {
         EXPECT_TRUE(Container()->MoveFromInventoryByUniqueID(Server(), m_coins->m_uniqueItemID, c.m_amount));
-        EXPECT_EQ(CountIn(Container()->GetItems(), coinClass), c.m_inContainer) << c.m_amount;
+        EXPECT_EQ(CountIn(Items(), coinClass), c.m_inContainer) << c.m_amount;
     }
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 0);
-    ASSERT_EQ(Container()->GetItems().Num(), 1) << "coins stack in one record";
+    // the first ten left as a duplicate with an id of its own, the last twenty as the stack itself
+    ASSERT_EQ(Items().Num(), 2);
+    EXPECT_NE(Items()[0].m_uniqueItemID, Items()[1].m_uniqueItemID);
+    EXPECT_EQ(Container()->GetItemCount(Server()), 2) << "records, not items";
 
     EXPECT_TRUE(Container()->MoveToInventoryByBlueprint(Server(), coinClass, 12, false, false));
-    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 12);
-    EXPECT_TRUE(Container()->MoveToInventoryByUniqueID(Server(), Container()->GetItems()[0].m_uniqueItemID, 500, false, false));
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 10) << "the first record has ten";
+    EXPECT_TRUE(Container()->MoveToInventoryByUniqueID(Server(), Items()[0].m_uniqueItemID, 500, false, false));
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 30);
-    EXPECT_TRUE(Container()->GetItems().IsEmpty());
+    EXPECT_TRUE(Items().IsEmpty());
 
     // the tool goes in and comes back as the held item
     EXPECT_TRUE(Container()->MoveFromInventoryByUniqueID(Server(), m_tool->m_uniqueItemID, -1));
@@ -125,7 +151,10 @@ TEST_F(QItemContainerComponentTest, ServerMovesOfMissingThingsWarnAndMoveNothing
     } cases[] = {
         {"no player", [&] { return Container()->MoveFromInventoryByUniqueID(nullptr, m_coins->m_uniqueItemID, 1); },
          "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Missing player parameter."},
-        {"not in the inventory", [&] { return Container()->MoveFromInventoryByUniqueID(Server(), 9999, 1); }, "is not in the inventory of"},
+        {"not in the inventory", [&] { return Container()->MoveFromInventoryByUniqueID(Server(), 9999, 1); },
+         "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Unable to find inventory item by its unique ID <9999>."},
+        {"an id beyond 16 bits", [&] { return Container()->MoveFromInventoryByUniqueID(Server(), 65536 + 5, 1); },
+         "UQItemContainerComponentBase::MoveFromInventoryByUniqueName. Missing item name parameter."},
         {"no class", [&] { return Container()->MoveToInventoryByBlueprint(Server(), nullptr, 1, false, false); },
          "UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing item blueprint parameter."},
         {"class not in the container", [&] { return Container()->MoveToInventoryByBlueprint(Server(), coinClass, 1, false, false); },
@@ -143,7 +172,7 @@ TEST_F(QItemContainerComponentTest, ServerMovesOfMissingThingsWarnAndMoveNothing
         EXPECT_EQ(capture.Count(c.m_log, "LogQInventory", ELogVerbosity::Warning), 1);
     }
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 30);
-    EXPECT_TRUE(Container()->GetItems().IsEmpty());
+    EXPECT_TRUE(Items().IsEmpty());
 
     Server()->UnPossess();
     FLogCapture capture;
@@ -158,20 +187,28 @@ TEST_F(QItemContainerComponentTest, AClientsMovesRunOnTheServerAndItsCopyShowsTh
     StartWithContainer();
     UClass* coinClass = UQTestContainerCoinItem::StaticClass();
     int32 heard = 0;
-    const FDelegateHandle handle = AQPlayerController::OnItemContainerRepData.AddLambda([&](AQPlayerController* controller) {
+    const FDelegateHandle handle = AQPlayerController::OnItemContainerReplicated.AddLambda([&](AQPlayerController* controller) {
         if (controller == Client(0)) ++heard;
     });
     EXPECT_TRUE(m_clientContainer->MoveFromInventoryByUniqueID(Client(0), m_coins->m_uniqueItemID, 10)) << "sent";
     TickFrames(8);
-    EXPECT_EQ(CountIn(Container()->GetItems(), coinClass), 10);
+    EXPECT_EQ(CountIn(Items(), coinClass), 10);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 20);
     EXPECT_GE(heard, 1);
-    EXPECT_EQ(CountIn(m_clientContainer->GetItems(), coinClass), 10) << "the client's copy re-read its contents";
+    EXPECT_EQ(CountIn(Items(m_clientContainer, Client(0)), coinClass), 10) << "the client's controller holds his contents";
+    EXPECT_EQ(m_clientContainer->GetItemCount(Client(0)), 1);
 
-    EXPECT_TRUE(m_clientContainer->MoveToInventoryByUniqueID(Client(0), Container()->GetItems()[0].m_uniqueItemID, 4, false, false));
+    EXPECT_TRUE(m_clientContainer->MoveToInventoryByUniqueID(Client(0), Items()[0].m_uniqueItemID, 4, false, false));
     TickFrames(8);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 24);
-    EXPECT_EQ(CountIn(m_clientContainer->GetItems(), coinClass), 6);
+    EXPECT_EQ(CountIn(Items(m_clientContainer, Client(0)), coinClass), 6);
+    // an id the container lacks goes to the server from the client, which refuses it there
+    FLogCapture forwarded;
+    EXPECT_TRUE(m_clientContainer->MoveToInventoryByUniqueID(Client(0), 4321, 1, false, false)) << "sent";
+    TickFrames(8);
+    EXPECT_EQ(forwarded.Count("UQItemContainerComponentBase::MoveToInventoryByUniqueName. Given inventory item <4321> is not part of the container.",
+                              "LogQInventory", ELogVerbosity::Warning),
+              1);
 
     // a class that is no item class reaches the container as none and moves nothing
     FLogCapture capture;
@@ -180,7 +217,7 @@ TEST_F(QItemContainerComponentTest, AClientsMovesRunOnTheServerAndItsCopyShowsTh
     EXPECT_EQ(capture.Count("UQItemContainerComponentBase::MoveToInventoryByBlueprint. Missing item blueprint parameter.", "LogQInventory",
                             ELogVerbosity::Warning),
               1);
-    EXPECT_EQ(CountIn(Container()->GetItems(), coinClass), 6);
+    EXPECT_EQ(CountIn(Items(), coinClass), 6);
 
     // no container: nothing, and no refusal
     m_log.Clear();
@@ -188,20 +225,16 @@ TEST_F(QItemContainerComponentTest, AClientsMovesRunOnTheServerAndItsCopyShowsTh
     TickFrames(5);
     EXPECT_EQ(Refusals("ServerContainerMoveFromInventory"), 0);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 24);
-    AQPlayerController::OnItemContainerRepData.Remove(handle);
+    AQPlayerController::OnItemContainerReplicated.Remove(handle);
 }
 
 TEST_F(QItemContainerComponentTest, AClientsMoveAtAContainerOutOfReachIsRefused)
 {
     StartWithContainer(FVector(900.0f, 0.0f, 0.0f));
     UClass* coinClass = UQTestContainerCoinItem::StaticClass();
-    Container()->AddItem(FQInvItemRepData());  // no class: not added
-    FQInvItemRepData coins;
-    coins.m_itemBlueprintAsset = coinClass;
-    coins.m_itemCount = 5;
-    Container()->AddItem(coins);
-    ASSERT_EQ(Container()->GetItems().Num(), 1);
-    const uint16 id = Container()->GetItems()[0].m_uniqueItemID;
+    const uint16 id = UQInventoryItem::GenerateUniqueID();
+    ASSERT_TRUE(Container()->AddItem(Server(), CoinRecord(5, id)));
+    ASSERT_EQ(Items().Num(), 1);
     m_log.Clear();
     m_clientContainer->MoveFromInventoryByUniqueID(Client(0), m_coins->m_uniqueItemID, 1);
     TickFrames(5);
@@ -210,7 +243,7 @@ TEST_F(QItemContainerComponentTest, AClientsMoveAtAContainerOutOfReachIsRefused)
     TickFrames(5);
     EXPECT_EQ(Refusals("farther than 450 from its pawn"), 2);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 30);
-    EXPECT_EQ(CountIn(Container()->GetItems(), coinClass), 5);
+    EXPECT_EQ(CountIn(Items(), coinClass), 5);
 
     // once it stands by the pawn, the same move is taken
     m_actor->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(200.0f, 0.0f, 0.0f));
@@ -218,4 +251,69 @@ TEST_F(QItemContainerComponentTest, AClientsMoveAtAContainerOutOfReachIsRefused)
     m_clientContainer->MoveToInventoryByUniqueID(Client(0), id, 5, false, false);
     TickFrames(5);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 35);
+}
+
+TEST_F(QItemContainerComponentTest, EachPlayerHasHisOwnContentsAndTheStashIsSharedByItsContainers)
+{
+    StartWithContainer(FVector(150.0f, 0.0f, 0.0f), 2);
+    UClass* coinClass = UQTestContainerCoinItem::StaticClass();
+    AQTestContainerActor* other = SpawnInFront<AQTestContainerActor>(0, FVector(150.0f, 100.0f, 0.0f));
+
+    // adding the same item object twice: one record with the summed count
+    EXPECT_TRUE(Container()->AddInventoryItem(Server(), m_coins, 4));
+    EXPECT_TRUE(Container()->AddInventoryItem(Server(), m_coins, 6));
+    ASSERT_EQ(Items().Num(), 1);
+    EXPECT_EQ(Items()[0].m_itemCount, 10);
+    EXPECT_EQ(Items()[0].m_uniqueItemID, m_coins->m_uniqueItemID);
+
+    EXPECT_TRUE(Items(Container(), Server(1)).IsEmpty()) << "another player's contents";
+    EXPECT_TRUE(Items(other->m_container, Server()).IsEmpty()) << "another unique container";
+    EXPECT_FALSE(Container()->AddItem(nullptr, CoinRecord(1, 77)));
+
+    // the stash: two records of five in one stash container, seen by the other container of its kind
+    EXPECT_TRUE(m_actor->m_stash->AddItem(Server(), CoinRecord(5, 901)));
+    EXPECT_TRUE(m_actor->m_stash->AddItem(Server(), CoinRecord(5, 902)));
+    EXPECT_EQ(other->m_stash->GetItemCount(Server()), 2);
+    EXPECT_EQ(CountIn(Items(other->m_stash, Server()), coinClass), 10);
+    EXPECT_EQ(other->m_stash->GetItemCount(Server(1)), 0);
+
+    // records by id and class; id 0 and classes that are no item class find nothing
+    EXPECT_NE(other->m_stash->FindItemByUniqueID(Server(), 902), nullptr);
+    EXPECT_EQ(other->m_stash->FindItemByUniqueID(Server(), 0), nullptr);
+    EXPECT_EQ(other->m_stash->FindItemByBlueprint(Server(), coinClass)->m_uniqueItemID, 901);
+    EXPECT_EQ(other->m_stash->FindItemByBlueprint(Server(), AQInventory::StaticClass()), nullptr);
+
+    // counts below 1 are stored as 0 and the record stays; unknown ids change nothing
+    EXPECT_TRUE(other->m_stash->SetItemCount(Server(), CoinRecord(0, 902), -3));
+    EXPECT_EQ(other->m_stash->FindItemByUniqueID(Server(), 902)->m_itemCount, 0);
+    EXPECT_FALSE(other->m_stash->SetItemCount(Server(), CoinRecord(0, 903), 2));
+    EXPECT_TRUE(other->m_stash->RemoveItem(Server(), CoinRecord(0, 902)));
+    EXPECT_FALSE(other->m_stash->RemoveItem(Server(), CoinRecord(0, 902)));
+    EXPECT_EQ(m_actor->m_stash->GetItemCount(Server()), 1);
+
+    // the player's stash reaches his machine, and no other
+    TickFrames(8);
+    EXPECT_EQ(FindClientCopy(0, other)->m_stash->GetItemCount(Client(0)), 1);
+    EXPECT_EQ(CountIn(Items(FindClientCopy(0, m_actor)->m_container, Client(0)), coinClass), 10);
+    EXPECT_TRUE(Client(1)->m_globalItemContainerRepData.m_items.IsEmpty());
+}
+
+TEST_F(QItemContainerComponentTest, ABurstOfChangesRaisesOneNotificationAfterATenthOfASecond)
+{
+    StartWithContainer();
+    int32 raised = 0;
+    const FDelegateHandle handle = UQItemContainerComponentBase::OnContainerChangedGlobal.AddLambda([&](UQItemContainerComponentBase* container) {
+        if (container == Container()) ++raised;
+    });
+    EXPECT_TRUE(Container()->MoveFromInventoryByUniqueID(Server(), m_coins->m_uniqueItemID, 3));
+    EXPECT_TRUE(Container()->MoveFromInventoryByUniqueID(Server(), m_coins->m_uniqueItemID, 3));
+    EXPECT_TRUE(Container()->IsPlayerDirty(Server()));
+    EXPECT_EQ(raised, 0);
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(raised, 1);
+    EXPECT_FALSE(Container()->IsPlayerDirty(Server()));
+    EXPECT_TRUE(Container()->MoveToInventoryByBlueprint(Server(), UQTestContainerCoinItem::StaticClass(), 0, false, false));
+    AdvanceSeconds(0.2f);
+    EXPECT_EQ(raised, 2);
+    UQItemContainerComponentBase::OnContainerChangedGlobal.Remove(handle);
 }

@@ -180,6 +180,7 @@ void AQHUD::ClosePopup()
 void AQHUD::DisableTradingHUD()
 {
     m_tradingHUDShown = false;
+    m_tradingContainer = nullptr;
     if (AQPlayerController* controller = Cast<AQPlayerController>(GetOwningPlayerController()))
         controller->ClearControlRestrictions(NAME_HUDMerchantMenuHolder);
 }

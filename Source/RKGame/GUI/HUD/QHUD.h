@@ -192,9 +192,14 @@ public:
     virtual bool IsOptionsMenuDisplayed() const { return m_optionsMenuDisplayed; }
     virtual void ShowOptionsMenu(bool bShow) { m_optionsMenuDisplayed = bShow; }
     // The trading screen; closing it frees the owning player of "MerchantMenuRestriction".
-    virtual void EnableTradingHUD() { m_tradingHUDShown = true; }
+    virtual void EnableTradingHUD(class UQItemContainerComponentBase* container = nullptr)
+    {
+        m_tradingHUDShown = true;
+        m_tradingContainer = container;
+    }
     virtual void DisableTradingHUD();
     bool IsTradingHUDShown() const { return m_tradingHUDShown; }
+    class UQItemContainerComponentBase* GetTradingContainer() const { return m_tradingContainer; }
     virtual void ToggleSessionBrowserHUD() { m_sessionBrowserShown = !m_sessionBrowserShown; }
     bool IsSessionBrowserShown() const { return m_sessionBrowserShown; }
     // The communication wheel never opens on the game's HUD.
@@ -326,6 +331,7 @@ private:
     EQIngameMenu m_nextIngameMenuTab = EQIngameMenu::Skill;
     bool m_optionsMenuDisplayed = false;
     bool m_tradingHUDShown = false;
+    class UQItemContainerComponentBase* m_tradingContainer = nullptr;  // the container the trading screen shows
     bool m_sessionBrowserShown = false;
     bool m_slateUIEnabled = true;
     bool m_cppUIEnabled = true;
