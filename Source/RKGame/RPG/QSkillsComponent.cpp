@@ -1,5 +1,7 @@
 #include "RPG/QSkillsComponent.h"
 
+DEFINE_LOG_CATEGORY(LogQSkill);
+
 IMPLEMENT_CLASS(UQSkillsComponent, "/Script/RKGame", CLASS_None)
 
 void UQSkillsComponent::DeclareReflection(FClassBuilder& c)

@@ -4,6 +4,9 @@
 
 #include "Engine/ActorComponent.h"
 
+// Skills and the fury skills that use them.
+DECLARE_LOG_CATEGORY_EXTERN(LogQSkill, Display, All);
+
 class UQSkillsComponent : public UActorComponent
 {
     DECLARE_CLASS(UQSkillsComponent, UActorComponent)

@@ -1,0 +1,81 @@
+// AQEquippableActor_FurySupport: the support fury attack. The fire input throws a bottle: the bottle
+// weapon is put in the main hand (the off hand emptied), thrown with the primary input, and once the
+// throw animation ended the previous hands come back and the bottle is given back, so that there is
+// always one to throw.
+//
+// The attack runs where the player's input is, on the owning client. Items are the server's: a
+// client cannot give itself a bottle. So the client tells the server that the attack starts
+// (ServerStartSupportThrow); the server checks it against its own state, waits for its own copy of
+// the bottle's throw and gives the bottle back itself.
+#pragma once
+
+#include "CoreUObject/SubclassOf.h"
+#include "Engine/TimerManager.h"
+#include "Inventory/QEquippableActor_Fury.h"
+
+class AQProjectile;
+class AQWeapon;
+class UQInventoryItem;
+class UQInventoryItem_Equippable;
+class UQInventoryItem_Weapon;
+
+class AQEquippableActor_FurySupport : public AQEquippableActor_Fury
+{
+    DECLARE_CLASS(AQEquippableActor_FurySupport, AQEquippableActor_Fury)
+
+public:
+    using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
+
+    // The restriction name of the throw's control restrictions ("SupportFurySkillControlRestrictions").
+    static const FName ThrowRestrictionsName;
+
+    // ---- fury answers ------------------------------------------------------------------------
+    // An inventory holding a bottle weapon item, and m_minThrowDelay since the last throw.
+    bool IsFuryAttackPossible() const override;
+    // A throw runs.
+    bool IsFuryAttackOccurring() const override { return m_isThrowing; }
+
+    // ---- the attack --------------------------------------------------------------------------
+    // Puts the bottle in hand and throws it (at once when it is in hand already), then the script event.
+    void StartFireInternal(EQFireInputType fireType, int32 numShots, int32 randomSeed) override;
+    // The end of the throw animation: controls back, previous hands back, the bottle given back.
+    void FinishThrow();
+    float GetLastThrowTime() const { return m_lastThrowTime; }
+    UQInventoryItem_Equippable* GetPreviousMainHand() const { return m_previousEquippedMainHand; }
+    UQInventoryItem_Equippable* GetPreviousOffHand() const { return m_previousEquippedOffHand; }
+
+    // ---- delegate targets --------------------------------------------------------------------
+    void OnBottleThrown(AQWeapon* sourceWeapon, AQProjectile* spawnedProjectile, float timeUntilThrowAnimEnded);
+    void OnSpawnedWeaponActiveStateChanged(EQItemEquipState state);
+
+    // ---- remote calls ------------------------------------------------------------------------
+    // From the owning client as its attack starts: only for the caller's own pawn and drawn item,
+    // in the server's fury mode with rage left, the server holding the bottle and m_minThrowDelay
+    // past the server's last throw. The server then gives a bottle back for its own copy of the throw.
+    DECLARE_SERVER_RPC(ServerStartSupportThrow, Reliable, WithValidation)
+
+    // ---- settings ----------------------------------------------------------------------------
+    TSubclassOf<UQInventoryItem> m_bottleBlueprint;  // the bottle weapon item
+    float m_minThrowDelay = 1.0f;                    // seconds
+
+protected:
+    // The inventory's bottle item when it is a weapon item, else null.
+    UQInventoryItem_Weapon* FindBottleItem() const;
+    AQWeapon* GetBottleWeapon() const;
+    // Starts the pawn's primary fire (the bottle's throw).
+    void Throw();
+    // Listens to the bottle weapon's throw (and, with equipState, to its drawing).
+    void BindToBottle(AQWeapon* bottle, bool equipState);
+    void UnbindFromBottle(AQWeapon* bottle);
+    // The server copy of a remote player's item: it gives bottles back and nothing more.
+    bool IsServerForRemotePlayer() const;
+    float GetWorldTime() const;
+
+    UQInventoryItem_Equippable* m_previousEquippedMainHand = nullptr;  // transient
+    UQInventoryItem_Equippable* m_previousEquippedOffHand = nullptr;   // transient
+    float m_lastThrowTime = 0.0f;  // world time of the last fire input that threw
+    bool m_isThrowing = false;
+    FTimerHandle m_throwEndTimer;
+    TWeakObjectPtr<AQWeapon> m_boundBottle;
+};
