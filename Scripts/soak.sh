@@ -40,7 +40,9 @@ started=(0 0)
 cleanup() {
     local c
     for c in "${clients[@]}"; do
-        [ -n "$c" ] && kill -TERM "$c" 2>/dev/null && wait "$c" 2>/dev/null
+        [ -n "$c" ] || continue
+        kill -TERM "$c" 2>/dev/null
+        wait "$c" 2>/dev/null || true
     done
     if [ -n "$server" ]; then kill -INT "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; fi
     rm -rf "$work"

@@ -165,14 +165,6 @@ void AQPlayerController::ReceivedPlayer()
 
 void AQPlayerController::Possess(APawn* inPawn)
 {
-    // the pawn being possessed: the game mode sets it before it possesses; a direct call names it
-    APawn* pawn = inPawn ? inPawn : GetPawn();
-    if (pawn)
-    {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-        // registering a pawn the zone knows changes nothing
-        if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->AddTarget(pawn);
-    }
     if (HasAuthority() && IsLocalController() && m_analyticsComponent)
     {
         if (UWorld* world = GetWorld()) m_analyticsComponent->m_analyticsPlayerSpawnTime = world->GetTimeSeconds();
@@ -181,6 +173,13 @@ void AQPlayerController::Possess(APawn* inPawn)
 
     Super::Possess(inPawn);
     UE_LOG(LogQPlayerController, Log, "AQPlayerController::Possess: %s possesses %s", *GetName(), GetPawn() ? *GetPawn()->GetName() : "None");
+    // registered once the pawn has its player and team, which file it in the player and team lists;
+    // registering a pawn the zone knows adds it only to the lists it is missing from
+    if (APawn* pawn = GetPawn())
+    {
+        AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+        if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->AddTarget(pawn);
+    }
     // (after the engine's step: a direct call names a pawn the controller only now holds)
     BindOnInventorySet(GetPawn());
     if (HasAuthority()) BindPawnDied(GetQPawn());

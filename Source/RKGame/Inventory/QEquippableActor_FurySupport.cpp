@@ -107,6 +107,9 @@ void AQEquippableActor_FurySupport::BindToBottle(AQWeapon* bottle, bool equipSta
 {
     if (UQWeaponComponentThrowing* throwing = bottle->GetActiveThrowingComponent())
         throwing->OnWeaponThrown.AddUniqueDynamic(this, &AQEquippableActor_FurySupport::OnBottleThrown);
+    const AQPawn* pawn = GetQPawn();
+    const AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
+    m_bottlesBeforeThrow = inventory ? inventory->GetInventoryItemCountByClass(m_bottleBlueprint) : -1;
     if (equipState) bottle->EquipItemStateChanged.AddUniqueDynamic(this, &AQEquippableActor_FurySupport::OnSpawnedWeaponActiveStateChanged);
     m_boundBottle = bottle;
 }
@@ -152,7 +155,7 @@ void AQEquippableActor_FurySupport::FinishThrow()
     if (IsServerForRemotePlayer())
     {
         // the player's own machine puts its hands back; the bottle is the server's to give
-        if (inventory) inventory->AddInventoryItemFromClass(m_bottleBlueprint, 1, false, false, 0, false);
+        GiveBackThrownBottle(inventory);
         return;
     }
     if (AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr)
@@ -164,7 +167,15 @@ void AQEquippableActor_FurySupport::FinishThrow()
     m_previousEquippedMainHand = nullptr;
     m_previousEquippedOffHand = nullptr;
     // a client may not make items: its server gives the bottle back (ServerStartSupportThrow)
-    if (inventory->HasAuthority()) inventory->AddInventoryItemFromClass(m_bottleBlueprint, 1, false, false, 0, false);
+    if (inventory->HasAuthority()) GiveBackThrownBottle(inventory);
+}
+
+void AQEquippableActor_FurySupport::GiveBackThrownBottle(AQInventory* inventory)
+{
+    const int32 before = m_bottlesBeforeThrow;
+    m_bottlesBeforeThrow = -1;
+    if (!inventory || before < 0 || inventory->GetInventoryItemCountByClass(m_bottleBlueprint) >= before) return;
+    inventory->AddInventoryItemFromClass(m_bottleBlueprint, 1, false, false, 0, false);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ protected:
     // Starts the pawn's primary fire (the bottle's throw).
     void Throw();
     // Listens to the bottle weapon's throw (and, with equipState, to its drawing).
+    // One bottle back, only when the throw used one up (a throw that used none makes none).
+    void GiveBackThrownBottle(AQInventory* inventory);
     void BindToBottle(AQWeapon* bottle, bool equipState);
     void UnbindFromBottle(AQWeapon* bottle);
     // The server copy of a remote player's item: it gives bottles back and nothing more.
@@ -76,6 +78,7 @@ protected:
     UQInventoryItem_Equippable* m_previousEquippedOffHand = nullptr;   // transient
     float m_lastThrowTime = 0.0f;  // world time of the last fire input that threw
     bool m_isThrowing = false;
+    int32 m_bottlesBeforeThrow = -1;  // the bottles held when the throw began; -1 outside a throw
     FTimerHandle m_throwEndTimer;
     TWeakObjectPtr<AQWeapon> m_boundBottle;
 };

@@ -13,6 +13,7 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Trait/QTrait_AimAssistRanged.h"
+#include "Trait/QTrait_FuryAttackChain.h"
 #include "Weapons/Components/QWeaponComponentShootingInstant.h"
 #include "Weapons/QWeapon.h"
 
@@ -386,7 +387,7 @@ void AQEquippableActor_FuryVuroRiz::ServerOnMultiShot_Implementation(FVector tra
             RefuseClientCall(Call, FString::Printf("%s: %s", *DeadEyePlayerName(pawn), *reason));
             return;
         }
-        TraceMultiShotOnServer(Cast<UQWeaponComponentShootingInstant>(GetMagicWeaponActor()->GetActiveShootingComponent()), traceEnds);
+        TraceMultiShotOnServer(Cast<UQWeaponComponentShootingInstant>(GetMagicWeaponActor()->GetActiveShootingComponent()));
     }
     const UWorld* world = GetWorld();
     if (world && world->GetNetMode() != NM_DedicatedServer) PlayMultiShot(traceStart, traceEnds);
@@ -399,6 +400,11 @@ bool AQEquippableActor_FuryVuroRiz::CheckClientMultiShot(const FVector& traceSta
     if (m_currentEquipState == IES_Deactivated)
     {
         r_reason = FString::Printf("item %s is not drawn", *GetName());
+        return false;
+    }
+    if (const FString fury = UQTrait_FuryAttackChain::WhyFuryStartRefused(pawn); !fury.IsEmpty())
+    {
+        r_reason = fury;
         return false;
     }
     if (m_multiShotFeatName.IsNone() || !pawn->m_featsComponent || !pawn->m_featsComponent->HasFeat(m_multiShotFeatName))
@@ -468,7 +474,7 @@ bool AQEquippableActor_FuryVuroRiz::CheckClientMultiShot(const FVector& traceSta
     return true;
 }
 
-void AQEquippableActor_FuryVuroRiz::TraceMultiShotOnServer(UQWeaponComponentShootingInstant* shooting, const TArray<FVector>& traceEnds)
+void AQEquippableActor_FuryVuroRiz::TraceMultiShotOnServer(UQWeaponComponentShootingInstant* shooting)
 {
     const AQPawn* pawn = GetQPawn();
     AQWeapon* weapon = GetMagicWeaponActor();
@@ -476,14 +482,13 @@ void AQEquippableActor_FuryVuroRiz::TraceMultiShotOnServer(UQWeaponComponentShoo
     FVector origin = pawn->GetActorLocation();
     FRotator aim;
     weapon->GetShotOriginAndRotation(origin, aim, 0);
-    const float tolerance = FMath::Max(0.0f, shooting->m_hitLatencyTolerance);
+    // the server fans the shot out along its own aim: the client's ends only say where its lines
+    // stopped, for the show, so no client can stack or turn the fan's traces
+    TArray<FVector> ends;
+    ComputeMultiShotEnds(origin, origin + aim.Vector() * shooting->GetAdjustedRange(), m_numMultiShotProjectiles, m_maxMultiShotArc, ends);
     AController* shooter = pawn->GetController();
-    for (const FVector& reported : traceEnds)
+    for (const FVector& end : ends)
     {
-        // toward the client's end, a little past it, from where the server has the shooter
-        const FVector direction = (reported - origin).GetSafeNormal();
-        if (direction.IsZero()) continue;
-        const FVector end = reported + direction * tolerance;
         TArray<FHitResult> hits;
         shooting->WeaponTraceSingle(hits, origin, end);
         for (const FHitResult& hit : hits)

@@ -114,7 +114,7 @@ protected:
     // ServerOnMultiShot's checks; the reason on a refusal.
     bool CheckClientMultiShot(const FVector& traceStart, const TArray<FVector>& traceEnds, FString& r_reason);
     // The server's own fan toward the client's end points, from where it has the shooter.
-    void TraceMultiShotOnServer(UQWeaponComponentShootingInstant* shooting, const TArray<FVector>& traceEnds);
+    void TraceMultiShotOnServer(UQWeaponComponentShootingInstant* shooting);
     void PlayMultiShot(const FVector& traceStart, const TArray<FVector>& traceEnds);
 
     AQPawn* m_currentTarget = nullptr;                  // transient

@@ -50,13 +50,18 @@ void UQItemContainerComponentBase::MergeAdd(FQInvItemRepArray& items, const FQIn
     FQInvItemRepData* existing = record.m_uniqueItemID == 0 ? nullptr : items.m_items.FindByPredicate([&record](const FQInvItemRepData& held) {
         return held.m_uniqueItemID == record.m_uniqueItemID;
     });
-    if (existing)
+    if (existing && existing->GetItemBlueprint() == record.GetItemBlueprint())
     {
         existing->m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, existing->m_itemCount + record.m_itemCount));
         items.MarkItemDirty(*existing);
     }
     else
-        items.MarkItemDirty(items.m_items[items.m_items.Add(record)]);
+    {
+        // ids wrap, and a record's id is not held by a live item: another class never joins a record
+        const int32 index = items.m_items.Add(record);
+        if (existing) items.m_items[index].m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
+        items.MarkItemDirty(items.m_items[index]);
+    }
     items.MarkArrayDirty();
 }
 
@@ -155,6 +160,12 @@ bool UQItemContainerComponentBase::MoveFromInventory(AQPlayerController* player,
 
     // the moved items as an object of their own: the hooks price and judge it after the source is gone
     UQInventoryItem* moved = NewObject<UQInventoryItem>(this, source->GetClass());
+    // the temporary goes on every way out: it would hold its id and linger until collected
+    struct FDiscard
+    {
+        UQInventoryItem* item;
+        ~FDiscard() { item->MarkPendingKill(); }
+    } discard{moved};
     FQInvItemRepData sourceRecord;
     source->FillRepData(sourceRecord);
     moved->ApplyRepData(sourceRecord);
@@ -300,7 +311,19 @@ bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* pla
         }
     }
     copy.m_uniqueItemID = 0;
-    if (record.GetItemBlueprint() && inventory->AddInventoryItemFromReplicationData(copy, n, equipRightAway, activateRightAway))
+    // all or nothing: an inventory that takes only part (a stack limit, a second unique item) gives
+    // that part back, and the whole move is undone below
+    UClass* itemClass = record.GetItemBlueprint();
+    const int32 before = itemClass ? inventory->GetInventoryItemCountByClass(itemClass) : 0;
+    UQInventoryItem* added = itemClass ? inventory->AddInventoryItemFromReplicationData(copy, n, equipRightAway, activateRightAway) : nullptr;
+    const int32 arrived = added ? inventory->GetInventoryItemCountByClass(itemClass) - before : 0;
+    if (added && arrived != n)
+    {
+        UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. The inventory took %d of %d items of <%s>.", arrived, n, *className);
+        if (arrived > 0) inventory->RemoveInventoryItemByUniqueID(added->m_uniqueItemID, arrived, true);
+        added = nullptr;
+    }
+    if (added)
     {
         MarkPlayerDirty(player);
         PostMoveFromContainer(player, copy, static_cast<uint16>(n), equipRightAway, activateRightAway);

@@ -70,20 +70,24 @@ uint16 AddedCount(int32 held, int32 added)
 FQMerchantSlotsEntry* AddSlotTo(TArray<FQMerchantSlotsEntry>& entries, const FQMerchantSlot& slot, EQMerchantSlotLevel level)
 {
     FQMerchantSlotsEntry* holder = nullptr;
-    if (FQMerchantSlot* held = SlotWithID(entries, slot.m_item.m_uniqueItemID, &holder))
+    FQMerchantSlot* held = SlotWithID(entries, slot.m_item.m_uniqueItemID, &holder);
+    if (held && held->m_item.GetItemBlueprint() == slot.m_item.GetItemBlueprint())
     {
         held->m_item.m_itemCount = AddedCount(held->m_item.m_itemCount, slot.m_item.m_itemCount);
         return holder;
     }
+    // ids wrap, and a slot's id is not held by a live item: another class never joins a slot
+    FQMerchantSlot added = slot;
+    if (held) added.m_item.m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
     if (FQMerchantSlotsEntry* entry = EntryOfLevel(entries, level))
     {
-        entry->m_slots.Add(slot);
+        entry->m_slots.Add(added);
         return entry;
     }
-    FQMerchantSlotsEntry& added = entries[entries.AddDefaulted()];
-    added.m_level = level;
-    added.m_slots.Add(slot);
-    return &added;
+    FQMerchantSlotsEntry& entry = entries[entries.AddDefaulted()];
+    entry.m_level = level;
+    entry.m_slots.Add(added);
+    return &entry;
 }
 
 FQMerchantSlotsEntry* RemoveSlotFrom(TArray<FQMerchantSlotsEntry>& entries, uint16 uniqueItemID)

@@ -2,6 +2,8 @@
 #include "Pawn/QPawn.h"
 
 #include "AI/Controllers/QAIController.h"
+#include "AI/World/QAIWorld.h"
+#include "AI/World/QAIWorldZone.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Animation/AnimMontageInstance.h"
@@ -501,6 +503,9 @@ void AQPawn::RefreshTeam()
 {
     if (IsDead()) return;
     if (GetTeamIndex() == m_lastKnownTeam) return;
+    // the zone files a target under the teams that attack it
+    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->RefileTarget(this);
     NotifyTeamChanged();
 }
 

@@ -19,6 +19,16 @@ public:
     explicit UQTestContainerCoinItem(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
 };
 
+// Coins whose stack holds at most 40
+class UQTestContainerCappedCoinItem : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestContainerCappedCoinItem, UQInventoryItem)
+
+public:
+    explicit UQTestContainerCappedCoinItem(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
+    int32 GetMaximumItemCount() const override { return 40; }
+};
+
 // An equippable: it comes back into the hand
 class UQTestContainerToolItem : public UQInventoryItem_Equippable
 {
@@ -48,6 +58,7 @@ public:
 
 IMPLEMENT_CLASS(UQTestContainerCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestContainerToolItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestContainerCappedCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestContainerActor, "/Script/RKGameTests", CLASS_None)
 
 namespace
@@ -137,6 +148,33 @@ TEST_F(QItemContainerComponentTest, ServerMovesItemsBothWaysWithTheWholeCountFor
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(UQTestContainerToolItem::StaticClass()), 0);
     EXPECT_TRUE(Container()->MoveToInventoryByBlueprint(Server(), UQTestContainerToolItem::StaticClass(), 1, false, true));
     EXPECT_NE(m_inventory->GetActiveItem(0), nullptr);
+}
+
+TEST_F(QItemContainerComponentTest, AMoveThatTheInventoryCanTakeOnlyPartOfIsUndoneAndLosesNothing)
+{
+    StartWithContainer();
+    UClass* capped = UQTestContainerCappedCoinItem::StaticClass();
+    UQInventoryItem* stack = m_inventory->AddInventoryItemFromClass(capped, 30, false, false, 0, false);
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(Container()->MoveFromInventoryByUniqueID(Server(), stack->m_uniqueItemID, 20));
+    ASSERT_EQ(CountIn(Items(), capped), 20);
+    m_inventory->AddInventoryItemFromClass(capped, 30, false, false, 0, false);
+    ASSERT_EQ(m_inventory->GetInventoryItemCountByClass(capped), 40) << "the stack is full";
+
+    // twenty into a full stack, then twenty into a stack with room for ten: both refused whole
+    for (const int32 room : {0, 10})
+    {
+        if (room > 0) m_inventory->RemoveInventoryItemByUniqueID(m_inventory->GetInventoryItemByBlueprint(capped)->m_uniqueItemID, room, false);
+        const int32 held = m_inventory->GetInventoryItemCountByClass(capped);
+        EXPECT_FALSE(Container()->MoveToInventoryByBlueprint(Server(), capped, 20, false, false)) << room;
+        EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(capped), held) << room;
+        EXPECT_EQ(CountIn(Items(), capped), 20) << "the record stays whole, room " << room;
+    }
+    EXPECT_GE(m_log.Count("The inventory took", "LogQInventory", ELogVerbosity::Warning), 1);
+    // what fits moves
+    EXPECT_TRUE(Container()->MoveToInventoryByBlueprint(Server(), capped, 10, false, false));
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(capped), 40);
+    EXPECT_EQ(CountIn(Items(), capped), 10);
 }
 
 TEST_F(QItemContainerComponentTest, ServerMovesOfMissingThingsWarnAndMoveNothing)

@@ -13,6 +13,8 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
+#include "AI/World/QAIWorld.h"
+#include "AI/World/QAIWorldZone.h"
 #include "Trait/QTrait.h"
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -224,9 +226,11 @@ void AQPawnAI::SetTimeVisibleToTarget(float worldTime)
 
 void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
 {
-    // the AI world keeps no per-team register yet: the pawn's own team is all there is to change
     if (teamIndex == m_teamIndex) return;
     m_teamIndex = teamIndex;
+    // the zone files a target under the teams that attack it
+    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
+    if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->RefileTarget(this);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

@@ -73,17 +73,22 @@ void AQAIWorldZone::RemoveTarget(AActor* target)
     ClearZoneEntry(m_allTargets, target);
     ClearZoneEntry<UQAISensorHearingComponent>(m_hearingSensors, ZoneTargetSensor<UQAISensorHearingComponent>(target));
     ClearZoneEntry<UQAISensorVisionComponent>(m_visionSensors, ZoneTargetSensor<UQAISensorVisionComponent>(target));
-    if (target->GetQPlayerController()) ClearZoneEntry(m_playerTargets, target);
-    const uint8 team = static_cast<uint8>(UQKismetFunctionLibrary::GetTeamIndex(target));
-    for (int32 i = 0; i < NumTeams; ++i)
-    {
-        if (QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(i), team))) ClearZoneEntry(m_attackTargetsByTeam[i], target);
-    }
+    // from every list, whatever its controller and team are now: an unpossessed pawn has lost its
+    // player, and a pawn whose team changed was filed under the old one
+    ClearZoneEntry(m_playerTargets, target);
+    for (TArray<TWeakObjectPtr<AActor>>& list : m_attackTargetsByTeam) ClearZoneEntry(list, target);
 }
 
 void AQAIWorldZone::RemovePawnFromTargets(APawn* pawn)
 {
     RemoveTarget(pawn);
+}
+
+void AQAIWorldZone::RefileTarget(AActor* target)
+{
+    if (!IsTarget(target)) return;
+    RemoveTarget(target);
+    AddTarget(target);
 }
 
 bool AQAIWorldZone::IsTarget(const AActor* target) const

@@ -36,6 +36,8 @@ public:
     // was added stays in its old teams' lists until it dies.
     void RemoveTarget(AActor* target);
     void RemovePawnFromTargets(APawn* pawn);  // the same for a pawn
+    // A registered target whose team changed is filed again under the teams that attack it now.
+    void RefileTarget(AActor* target);
     bool IsTarget(const AActor* target) const;
     // The registered targets whose own team is team (live ones only).
     TArray<AActor*> GetTeamTargets(uint8 team) const;

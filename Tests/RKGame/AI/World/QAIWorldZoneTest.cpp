@@ -128,7 +128,7 @@ TEST_F(QAIWorldZoneTest, ARemovedOrDestroyedTargetLeavesADeadEntryTheNextTargetT
     EXPECT_EQ(m_zone->GetAllTargets()[1].Get(), fourth);
 }
 
-TEST_F(QAIWorldZoneTest, ATargetWhoseTeamChangedStaysInItsOldTeamsListsThatItsNewTeamDoesNotName)
+TEST_F(QAIWorldZoneTest, ARemovedTargetLeavesEveryListEvenAfterItsTeamChangedAndARefiledOneMovesToItsNewTeamsLists)
 {
     AActor* actor = SpawnOfTeam(QTI_TeamRaiders);
     m_zone->AddTarget(actor);
@@ -136,11 +136,48 @@ TEST_F(QAIWorldZoneTest, ATargetWhoseTeamChangedStaysInItsOldTeamsListsThatItsNe
     EXPECT_EQ(InTeamList(QTI_TeamPlayers, actor), 1);
     EXPECT_EQ(InTeamList(QTI_TeamRaiders, actor), 0);
 
+    // a turned raider: zombies no longer attack it, players still do
     actor->FindComponentByClass<UQFactionComponent>()->m_faction = QTI_TeamZombies;
+    m_zone->RefileTarget(actor);
+    EXPECT_TRUE(m_zone->IsTarget(actor));
+    EXPECT_EQ(InTeamList(QTI_TeamZombies, actor), 0);
+    EXPECT_EQ(InTeamList(QTI_TeamPlayers, actor), 1);
+
+    // its team changes again without a refile: removing still takes it out of every list
+    actor->FindComponentByClass<UQFactionComponent>()->m_faction = QTI_TeamPlayers;
     m_zone->RemoveTarget(actor);
     EXPECT_FALSE(m_zone->IsTarget(actor));
-    EXPECT_EQ(InTeamList(QTI_TeamPlayers, actor), 0) << "players attack zombies too";
-    EXPECT_EQ(InTeamList(QTI_TeamZombies, actor), 1) << "zombies do not attack zombies: the old entry stays";
+    for (int32 team = 0; team < 21; ++team) EXPECT_EQ(InTeamList(team, actor), 0) << "team " << team;
+
+    AActor* stranger = SpawnOfTeam(QTI_TeamRaiders);
+    m_zone->RefileTarget(stranger);
+    EXPECT_FALSE(m_zone->IsTarget(stranger)) << "only a registered target is filed again";
+}
+
+TEST_F(QAIWorldZoneTest, APlayerIsFiledWhenPossessedAndWhenHisTeamChangesAndLeavesEveryListWhenReleased)
+{
+    // no hand registration: the player controller's possession does it
+    AQPawnPlayer* player = m_nav.SpawnPlayer(FVector::ZeroVector);
+    ASSERT_EQ(player->GetTeamIndex(), QTI_TeamPlayers);
+    EXPECT_EQ(InTeamList(QTI_TeamZombies, player), 1);
+    EXPECT_EQ(InTeamList(QTI_TeamRaiders, player), 1);
+    EXPECT_EQ(EntriesOf(m_zone->GetPlayerControlledActors(), player), 1);
+
+    AQAIController* zombie = m_nav.SpawnAgent(FVector(500.0f, 0.0f, 0.0f));
+    zombie->GetPawnAI()->SetTeamIndex(QTI_TeamRaiders);
+    m_zone->AddTarget(zombie->GetPawnAI());
+    EXPECT_EQ(InTeamList(QTI_TeamZombies, zombie->GetPawnAI()), 1) << "zombies attack raiders";
+    zombie->GetPawnAI()->SetTeamIndex(QTI_TeamZombies);
+    EXPECT_EQ(InTeamList(QTI_TeamZombies, zombie->GetPawnAI()), 0) << "an AI's team change files it again";
+    EXPECT_EQ(InTeamList(QTI_TeamPlayers, zombie->GetPawnAI()), 1);
+
+    AController* controller = player->GetController();
+    ASSERT_NE(controller, nullptr);
+    controller->UnPossess();
+    EXPECT_FALSE(m_zone->IsTarget(player));
+    EXPECT_EQ(InTeamList(QTI_TeamZombies, player), 0);
+    EXPECT_EQ(InTeamList(QTI_TeamRaiders, player), 0);
+    EXPECT_EQ(EntriesOf(m_zone->GetPlayerControlledActors(), player), 0);
 }
 
 TEST_F(QAIWorldZoneTest, TeamListsGoUpToTheCagedZombiesAndAnyOtherTeamGetsTeamZerosLogged)
