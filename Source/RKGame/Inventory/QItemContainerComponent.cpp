@@ -118,6 +118,6 @@ const FQInvItemRepData* UQItemContainerComponent::FindItemByUniqueID(AQPlayerCon
 const FQInvItemRepData* UQItemContainerComponent::FindItemByBlueprint(AQPlayerController* player, UClass* itemClass) const
 {
     const FQInvItemRepArray* items = GetContents(player);
-    if (!items || !itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return nullptr;
+    if (!items || !IsItemClass(itemClass)) return nullptr;
     return items->m_items.FindByPredicate([itemClass](const FQInvItemRepData& item) { return item.GetItemBlueprint() == itemClass; });
 }

@@ -32,12 +32,12 @@ FString ContainerClassName(const UClass* itemClass)
 {
     return itemClass ? itemClass->GetName() : FString("None");
 }
+}  // namespace
 
-bool IsItemClass(const UClass* itemClass)
+bool UQItemContainerComponentBase::IsItemClass(const UClass* itemClass)
 {
     return itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass());
 }
-}  // namespace
 
 bool UQItemContainerComponentBase::HasOwnerAuthority() const
 {

@@ -86,6 +86,10 @@ public:
     EQMerchantTypes m_uiType = EQMerchantTypes::Merchant;
     TArray<TWeakObjectPtr<AQPlayerController>> m_pendingDirtyChangedPlayers;
 
+public:
+    // A class that items can be made of.
+    static bool IsItemClass(const UClass* itemClass);
+
 protected:
     bool HasOwnerAuthority() const;
     // The container-to-inventory steps for a record of the player's contents.

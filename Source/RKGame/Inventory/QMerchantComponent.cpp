@@ -57,7 +57,7 @@ void UQMerchantComponent::OnRegister()
 {
     Super::OnRegister();
     m_slotsReplicatedHandle = AQPlayerController::OnMerchantSlotsReplicated.AddUObject(this, &UQMerchantComponent::OnPlayerMerchantSlotsReplicated);
-    if (HasAuthorityHere()) AQPlayerReplicationInfo::OnPlayerLevelUpStatic.AddUniqueDynamic(this, &UQMerchantComponent::OnPlayerLeveled);
+    if (HasOwnerAuthority()) AQPlayerReplicationInfo::OnPlayerLevelUpStatic.AddUniqueDynamic(this, &UQMerchantComponent::OnPlayerLeveled);
 }
 
 void UQMerchantComponent::OnUnregister()
@@ -67,11 +67,6 @@ void UQMerchantComponent::OnUnregister()
     AQPlayerReplicationInfo::OnPlayerLevelUpStatic.RemoveDynamic(this, &UQMerchantComponent::OnPlayerLeveled);
     if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_restockTimer);
     Super::OnUnregister();
-}
-
-bool UQMerchantComponent::HasAuthorityHere() const
-{
-    return HasOwnerAuthority();
 }
 
 double UQMerchantComponent::Now() const
@@ -87,16 +82,11 @@ AQPawnPlayer* MerchantPlayerPawn(const AQPlayerController* player)
     return player ? Cast<AQPawnPlayer>(player->GetPawn()) : nullptr;
 }
 
-bool IsLoadedItemClass(const UClass* itemClass)
-{
-    return itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass());
-}
-
 // An item object of the record's class holding the record's state; the merchant is its outer.
 UQInventoryItem* ItemFromRecord(UObject* outer, const FQInvItemRepData& record)
 {
     UClass* itemClass = record.GetItemBlueprint();
-    if (!IsLoadedItemClass(itemClass)) return nullptr;
+    if (!UQItemContainerComponentBase::IsItemClass(itemClass)) return nullptr;
     UQInventoryItem* item = NewObject<UQInventoryItem>(outer, itemClass);
     if (item) item->ApplyRepData(record);
     return item;
@@ -175,7 +165,7 @@ const FQInvItemRepData* UQMerchantComponent::FindItemByBlueprint(AQPlayerControl
 
 bool UQMerchantComponent::RemoveItem(AQPlayerController* player, const FQInvItemRepData& record)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     const bool removed = m_type == QMST_Safe ? player->m_merchantItemContainerSharedRepData.RemoveSlot(record)
                                              : player->m_merchantItemContainerRepData.RemoveSlot(this, record);
     if (removed)
@@ -188,7 +178,7 @@ bool UQMerchantComponent::RemoveItem(AQPlayerController* player, const FQInvItem
 
 bool UQMerchantComponent::SetItemCount(AQPlayerController* player, const FQInvItemRepData& record, int32 count)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     const bool set = m_type == QMST_Safe ? player->m_merchantItemContainerSharedRepData.SetSlotCount(record.m_uniqueItemID, count)
                                          : player->m_merchantItemContainerRepData.SetSlotCount(this, record.m_uniqueItemID, count);
     if (set) MarkPlayerDirty(player);
@@ -197,7 +187,7 @@ bool UQMerchantComponent::SetItemCount(AQPlayerController* player, const FQInvIt
 
 bool UQMerchantComponent::AddMerchantItem(AQPlayerController* player, UQInventoryItem* item, EQMerchantSlotLevel level, int32 amount)
 {
-    if (!item || !player || !HasAuthorityHere()) return false;
+    if (!item || !player || !HasOwnerAuthority()) return false;
     if (item->m_uniqueItemID == 0) item->m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
     FQMerchantSlot slot;
     item->FillRepData(slot.m_item);
@@ -214,13 +204,13 @@ bool UQMerchantComponent::AddMerchantItem(AQPlayerController* player, UQInventor
 
 bool UQMerchantComponent::AddMerchantItem(AQPlayerController* player, UClass* itemClass, EQMerchantSlotLevel level)
 {
-    if (!HasAuthorityHere()) return false;
+    if (!HasOwnerAuthority()) return false;
     if (!itemClass)
     {
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::AddMerchantItem. Missing item class.");
         return false;
     }
-    if (!IsLoadedItemClass(itemClass))
+    if (!IsItemClass(itemClass))
     {
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::AddMerchantItem. Loot pool item type is not supported by this merchant: %s", *itemClass->GetName());
         return false;
@@ -290,7 +280,7 @@ bool UQMerchantComponent::OpenTradingMenu(AQPlayerController* player)
 
 bool UQMerchantComponent::RestockForPlayer(AQPlayerController* player, bool clearStock)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     bool result = true;
     for (int32 level = 0; level < QMerchantSlotLevelCount; ++level)
     {
@@ -305,7 +295,7 @@ bool UQMerchantComponent::RestockForPlayer(AQPlayerController* player, bool clea
 
 bool UQMerchantComponent::RestockForPlayerAtLevel(AQPlayerController* player, EQMerchantSlotLevel level)
 {
-    if (!player || !HasAuthorityHere() || !m_restockItemTable) return false;
+    if (!player || !HasOwnerAuthority() || !m_restockItemTable) return false;
     if (!MerchantPlayerPawn(player))
     {
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::RestockForPlayer. Player controller does not control a valid player pawn.");
@@ -318,7 +308,7 @@ bool UQMerchantComponent::RestockForPlayerAtLevel(AQPlayerController* player, EQ
 
 bool UQMerchantComponent::ClearStockForPlayer(AQPlayerController* player)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     const bool cleared = m_type == QMST_Safe ? player->m_merchantItemContainerSharedRepData.Clear() : player->m_merchantItemContainerRepData.RemoveMerchant(this);
     m_initiallyStockedPlayers.RemoveAll([player](const TWeakObjectPtr<AQPlayerController>& held) { return held.Get() == player; });
     if (cleared) MarkPlayerDirty(player);
@@ -327,7 +317,7 @@ bool UQMerchantComponent::ClearStockForPlayer(AQPlayerController* player)
 
 bool UQMerchantComponent::ClearStockForPlayerAtLevel(AQPlayerController* player, EQMerchantSlotLevel level)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     const bool cleared = m_type == QMST_Safe ? player->m_merchantItemContainerSharedRepData.ClearLevel(level)
                                              : player->m_merchantItemContainerRepData.ClearLevel(this, level);
     if (cleared) MarkPlayerDirty(player);
@@ -336,7 +326,7 @@ bool UQMerchantComponent::ClearStockForPlayerAtLevel(AQPlayerController* player,
 
 void UQMerchantComponent::OnPlayerLeveled(AQPlayerReplicationInfo* pri, int32 newLevel, int32 numUnspentSkillpoints)
 {
-    if (!pri || !HasAuthorityHere()) return;
+    if (!pri || !HasOwnerAuthority()) return;
     AQPlayerController* player = pri->GetQPlayerController();
     if (!IsPlayerInitiallyStocked(player)) return;
     const auto change = [this, player](EQMerchantSlotLevel from, EQMerchantSlotLevel to) {
@@ -375,7 +365,7 @@ bool UQMerchantComponent::PreMoveFromContainer(AQPlayerController* player, const
                                                bool activateRightAway)
 {
     m_lastCharge = 0;
-    if (!HasAuthorityHere()) return false;
+    if (!HasOwnerAuthority()) return false;
     if (!player) return true;
     const FQMerchantSlotsAccessor accessor = GetSlotsAccessor(player);
     const FQMerchantSlot* slot = accessor.FindSlotByUniqueID(record.m_uniqueItemID);
@@ -403,7 +393,7 @@ bool UQMerchantComponent::PreMoveFromContainer(AQPlayerController* player, const
     if (cost > 0) pawn->GiveAsp(-cost);
     m_lastCharge = cost;
     UClass* itemClass = slot->m_item.GetItemBlueprint();
-    if (IsLoadedItemClass(itemClass) && m_restockMode != QMRM_None && !IsStockUnlimited(slot->m_item))
+    if (IsItemClass(itemClass) && m_restockMode != QMRM_None && !IsStockUnlimited(slot->m_item))
     {
         FQMerchantSlotPendingItem pending;
         pending.m_itemClass = itemClass;
@@ -436,7 +426,7 @@ void UQMerchantComponent::UndoPreMoveFromContainer(AQPlayerController* player, c
 
 bool UQMerchantComponent::PreMoveToContainer(AQPlayerController* player, const FQInvItemRepData& record, UQInventoryItem* item)
 {
-    if (!HasAuthorityHere()) return false;
+    if (!HasOwnerAuthority()) return false;
     if (item && item->m_isSoulbound)
     {
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::PreMoveFromContainer. Item can't be sold, its soul bound: %s.", *item->GetName());
@@ -465,7 +455,7 @@ bool UQMerchantComponent::PreMoveToContainer(AQPlayerController* player, const F
 
 void UQMerchantComponent::PostMoveToContainer(AQPlayerController* player, const FQInvItemRepData& record, UQInventoryItem* item)
 {
-    if (!item || !HasAuthorityHere()) return;
+    if (!item || !HasOwnerAuthority()) return;
     AQPawnPlayer* pawn = MerchantPlayerPawn(player);
     if (!pawn)
     {
@@ -482,7 +472,7 @@ void UQMerchantComponent::PostMoveToContainer(AQPlayerController* player, const 
 // ---------------------------------------------------------------------------------------------
 int32 UQMerchantComponent::RestockPendingItemsForPlayer(AQPlayerController* player)
 {
-    if (!player || !HasAuthorityHere()) return 0;
+    if (!player || !HasOwnerAuthority()) return 0;
     const FQMerchantSlotsAccessor accessor = GetSlotsAccessor(player);
     if (!accessor.IsAssigned()) return 0;
     const double now = Now();
@@ -509,7 +499,7 @@ int32 UQMerchantComponent::RestockPendingItemsForPlayer(AQPlayerController* play
 
 int32 UQMerchantComponent::RestockPendingItems()
 {
-    if (!HasAuthorityHere()) return 0;
+    if (!HasOwnerAuthority()) return 0;
     UWorld* world = GetWorld();
     if (!world) return 0;
     int32 restocked = 0;
@@ -526,7 +516,7 @@ void UQMerchantComponent::OnRestockTimer()
 
 void UQMerchantComponent::UpdateRestockTimer()
 {
-    if (m_restockMode != QMRM_Automatic || !HasAuthorityHere()) return;
+    if (m_restockMode != QMRM_Automatic || !HasOwnerAuthority()) return;
     UWorld* world = GetWorld();
     if (!ensureMsgf(world, "UQMerchantComponent::UpdateRestockTimer. Merchant component does not belong to a world.")) return;
     FTimerManager& timers = world->GetTimerManager();

@@ -97,7 +97,6 @@ public:
     TArray<TWeakObjectPtr<AQPlayerController>> m_initiallyStockedPlayers;
 
 protected:
-    bool HasAuthorityHere() const;
     double Now() const;
 
 private:

@@ -302,7 +302,7 @@ FQMerchantSlot* FQMerchantSlotsAccessor::FindSlotByUniqueID(uint16 uniqueItemID)
 
 FQMerchantSlot* FQMerchantSlotsAccessor::FindSlotByClass(UClass* itemClass) const
 {
-    if (!IsAssigned() || !itemClass || !itemClass->IsChildOf(UQInventoryItem::StaticClass())) return nullptr;
+    if (!IsAssigned() || !UQItemContainerComponentBase::IsItemClass(itemClass)) return nullptr;
     for (FQMerchantSlotsEntry& entry : GetEntries())
         for (FQMerchantSlot& slot : entry.m_slots)
             if (slot.m_item.GetItemBlueprint() == itemClass) return &slot;

@@ -42,7 +42,7 @@ UBP_SampleMerchantStock::UBP_SampleMerchantStock(const FObjectInitializer& init)
 
 bool UBP_SampleMerchantStock::RestockForPlayerAtLevel(AQPlayerController* player, EQMerchantSlotLevel level)
 {
-    if (!player || !HasAuthorityHere()) return false;
+    if (!player || !HasOwnerAuthority()) return false;
     // the stall sells at the player's own level only: rifle rounds and an axe
     if (level != QMSL_Equal) return true;
     bool stocked = true;

@@ -14,8 +14,6 @@ AQAISpawnInfluence::AQAISpawnInfluence(const FObjectInitializer& init) : Super(i
 {
     bNotForClientOrServer = false;
     BrushColor = FColor(255, 120, 255, 255);
-    bColored = true;
-    CollisionProfileName = FName("QStaticTriggerPawnsOnly");
 }
 
 void AQAISpawnInfluence::DeclareReflection(FClassBuilder& c)

@@ -12,7 +12,6 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "SpawnRule/QSpawnRule.h"
-#include "AI/Navigation/QLedgeTaggingComponent.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
@@ -436,8 +435,7 @@ bool AQAIWorld::IsInteractionCollisionEntryValid(const FQS_AIInteractionCollisio
 FBox AQAIWorld::GetInteractionCollisionBox(const UPrimitiveComponent* component)
 {
     if (!component) return FBox(ForceInit);
-    const FVector shape = component->GetCollisionShape().GetExtent();
-    const FVector extent(FMath::Abs(shape.X), FMath::Abs(shape.Y), FMath::Abs(shape.Z));
+    const FVector extent = QGetCollisionShapeExtent2D(component->GetCollisionShape(), 1.0f);
     const FVector location = component->GetComponentLocation();
     return FBox(location - extent, location + extent);
 }

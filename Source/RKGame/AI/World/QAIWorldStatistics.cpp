@@ -3,8 +3,6 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/OutputDevice.h"
-#include "Core/Misc/CommandLine.h"
-#include "Core/Misc/Parse.h"
 #include "CoreUObject/ObjectArray.h"
 #include "Engine/World.h"
 #include "Profile/QEZProfileHelper.h"
