@@ -130,7 +130,8 @@ void UQAISensorVisionComponent::UpdateVision()
     UQAITargetListComponent* list = GetTargetList();
     FQAIVisionData data;
     if (!list || !GetVisionData(data)) return;
-    const TArray<TWeakObjectPtr<AActor>> candidates = zone->GetAttackTargetsForTeam(static_cast<int32>(aiPawn->GetTeamIndex()));
+    // the zone's own list, not a copy; walked by index in case an update refiles a target
+    const TArray<TWeakObjectPtr<AActor>>& candidates = zone->GetAttackTargetsForTeam(static_cast<int32>(aiPawn->GetTeamIndex()));
     UpdateHostileTargets(candidates, !list->CouldCreateTarget(), data);
 }
 
@@ -138,10 +139,10 @@ void UQAISensorVisionComponent::UpdateHostileTargets(const TArray<TWeakObjectPtr
 {
     UQAITargetListComponent* list = GetTargetList();
     const UWorld* world = GetWorld();
-    for (const TWeakObjectPtr<AActor>& candidate : candidates)
+    for (int32 i = 0; i < candidates.Num(); ++i)
     {
         DECLARE_SCOPE_CYCLE_COUNTER("QAIVision UpdateHostileTarget", QSTAT_QAIVisionUpdateHostileTarget, STATGROUP_QAI);
-        AActor* actor = candidate.Get();
+        AActor* actor = candidates[i].Get();
         if (!actor) continue;
         FQAITarget* target = list->GetTargetByActorSearch(actor);
         // a full list still refreshes what it holds and always takes players
