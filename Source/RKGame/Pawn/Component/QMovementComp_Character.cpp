@@ -335,9 +335,20 @@ void UQMovementComp_Character::TickSpeedModifiers(float deltaTime)
     const FVector planar = NormalIfLong(FVector(local.X, local.Y, 0.0f));
     const float x = planar.X, y = planar.Y;
 
-    QGameplayContextInformation context;
-    m_owningPawn->AddGameplayConextInfo(context, NAME_None, nullptr, nullptr);
     const UQGameplayAttributeComponent* attributes = m_owningPawn->GetGameplayAttributeComponent();
+    // the pawn's context is gathered every tick only while an attribute modifier could use it:
+    // without one on the movement attributes both queries below leave their values alone
+    if (attributes && !attributes->GetModifiers().ContainsByPredicate(
+                          [](const QGameplayAttributeModifier& m)
+                          {
+                              return m.m_stackCount > 0 && (m.m_attributeName == QGameplayNames::PawnMovementSpeedModifier ||
+                                                            m.m_attributeName == QGameplayNames::PawnMovementSlowdownModifier);
+                          }))
+    {
+        attributes = nullptr;
+    }
+    QGameplayContextInformation context;
+    if (attributes) m_owningPawn->AddGameplayConextInfo(context, NAME_None, nullptr, nullptr);
     // the slowdown attenuation is asked for only when a modifier takes it
     float attenuation = 1.0f;
     if (attributes && m_activeSpeedModifiers.ContainsByPredicate([](const FQS_SpeedModifierData& m) { return m.m_influencedByGameplayAttributes; }))
