@@ -39,9 +39,11 @@ FQAITarget* UQAITargetListComponent::GetTargetByActorSearch(const AActor* actor)
 {
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Target GetTargetByActorSearch", QSTAT_QAITargetGetTargetByActorSearch, STATGROUP_QAITarget);
     if (!actor) return nullptr;
+    // asked many times a frame: only a slot filed under the actor's object index is resolved
+    const int32 index = actor->GetUniqueID();
     for (FQAITarget& target : m_targets)
     {
-        if (target.m_actor.Get() == actor) return &target;
+        if (target.m_actor.GetWeak().GetObjectIndex() == index && target.m_actor.Get() == actor) return &target;
     }
     return nullptr;
 }
