@@ -709,3 +709,24 @@ TEST_F(QEquippableActorFuryNetTest, AFanForAnItemWithoutAPlayerIsRefusedAndAnoth
     EXPECT_TRUE(m_deadEye->m_played.IsEmpty());
     EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty());
 }
+
+TEST_F(QEquippableActorFuryNetTest, ADeadEyeShotThatComesOutEmptyLeavesTheWeaponsNextShotWithoutAFan)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(true));
+    TickFrames(2);
+    ASSERT_NE(m_ownDeadEye->GetCurrentTarget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunDeadEyeAttack());  // the magazine is empty
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotRequests(), 1);
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty());
+    ExpectControlsBack();
+
+    // loaded, the player's own shot with the magic weapon is an ordinary one
+    LoadOwnMagicWeapon();
+    AdvanceSeconds(1.0f);
+    m_ownRifle->m_shooting->BeginShooting(5, 1, QFT_Primary);
+    TickFrames(5);
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotsFiredInSequence(), 1);
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty()) << "no fan outside the dead-eye's own shot";
+    EXPECT_TRUE(m_otherDeadEye->m_played.IsEmpty());
+    EXPECT_TRUE(m_left->m_damageHandedIn.IsEmpty());
+}
