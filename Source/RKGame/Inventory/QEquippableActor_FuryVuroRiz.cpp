@@ -248,9 +248,13 @@ void AQEquippableActor_FuryVuroRiz::FireMagicWeapon(AQWeapon* weapon)
     if (instant && !m_shotsFiredHandle.IsValid())
     {
         m_shotsFiredHandle = instant->OnShotsFired.AddUObject(this, &AQEquippableActor_FuryVuroRiz::OnShotsFired);
+        m_emptyShotsFiredHandle = instant->OnEmptyShotsFired.AddUObject(this, &AQEquippableActor_FuryVuroRiz::OnEmptyShotsFired);
         m_shotsFiredSource = instant;
     }
     if (shooting) shooting->BeginShooting(FMath::Rand(), 1, QFT_Primary);
+    // a start the weapon did not take (refire not ready) brings no shot: the weapon's next own shot
+    // must not fan out
+    if (instant && !instant->IsShooting()) ForgetShotsFired();
     m_currentTarget = nullptr;
     if (m_aimAssistTrait)
     {
@@ -261,12 +265,28 @@ void AQEquippableActor_FuryVuroRiz::FireMagicWeapon(AQWeapon* weapon)
     SetDeadEyeState(EQDeadEyeState::Idle);
 }
 
+void AQEquippableActor_FuryVuroRiz::ForgetShotsFired()
+{
+    if (UQWeaponComponentShootingInstant* shooting = m_shotsFiredSource.Get())
+    {
+        if (m_shotsFiredHandle.IsValid()) shooting->OnShotsFired.Remove(m_shotsFiredHandle);
+        if (m_emptyShotsFiredHandle.IsValid()) shooting->OnEmptyShotsFired.Remove(m_emptyShotsFiredHandle);
+    }
+    m_shotsFiredHandle.Reset();
+    m_emptyShotsFiredHandle.Reset();
+    m_shotsFiredSource = nullptr;
+}
+
+void AQEquippableActor_FuryVuroRiz::OnEmptyShotsFired(int16 numberOfShots)
+{
+    // the magazine was empty: this shot is over without a fan
+    ForgetShotsFired();
+}
+
 void AQEquippableActor_FuryVuroRiz::OnShotsFired(int16 numberOfShots)
 {
     UQWeaponComponentShootingInstant* shooting = m_shotsFiredSource.Get();
-    if (shooting && m_shotsFiredHandle.IsValid()) shooting->OnShotsFired.Remove(m_shotsFiredHandle);
-    m_shotsFiredHandle.Reset();
-    m_shotsFiredSource = nullptr;
+    ForgetShotsFired();
     const AQPawn* pawn = GetQPawn();
     if (!shooting || !pawn || !pawn->m_featsComponent || m_multiShotFeatName.IsNone() || !pawn->m_featsComponent->HasFeat(m_multiShotFeatName)) return;
     FVector start, end;

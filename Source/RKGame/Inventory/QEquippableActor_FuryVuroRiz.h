@@ -75,6 +75,8 @@ public:
     void OnFuryStateChanged(bool isActive);
     void OnInventorySet();
     void OnShotsFired(int16 numberOfShots);
+    // The magic weapon's shot came out empty.
+    void OnEmptyShotsFired(int16 numberOfShots);
 
     // ---- remote calls ------------------------------------------------------------------------
     // From the owning client, once per shot of the magic weapon: the fan's start and end points.
@@ -127,7 +129,11 @@ protected:
     EQDeadEyeState m_deadEyeState = EQDeadEyeState::Idle;
     bool m_magicWeaponRequested = false;
     float m_magicWeaponRequestTime = 0.0f;  // world time
+    // Bound for the one shot of the magic weapon; dropped once that shot fired, came out empty or
+    // never started.
+    void ForgetShotsFired();
     FDelegateHandle m_shotsFiredHandle;
+    FDelegateHandle m_emptyShotsFiredHandle;
     TWeakObjectPtr<UQWeaponComponentShootingInstant> m_shotsFiredSource;
     // Server: the magic weapon's accepted shot the last multi-shot belonged to (its world time).
     float m_serverLastMultiShotShotTime = -1.0f;

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 namespace
@@ -31,14 +32,16 @@ namespace
 const FName FuryTestMultiShotFeat("MultiShot");
 const FName FuryTestAttackFeat("DeadEyeFocus");
 
-// Sockets 60 and 80 above the mesh's root, as aim assist looks for them.
+// The damage pawn's bones with sockets 60 and 80 above the root, as aim assist looks for them.
 USkeletalMesh* FuryTargetMesh()
 {
     static USkeletalMesh* mesh = nullptr;
     if (mesh) return mesh;
     mesh = NewObject<USkeletalMesh>(GetTransientPackage(), USkeletalMesh::StaticClass(), FName("SKM_FuryTarget"));
     mesh->AddToRoot();
-    mesh->GetRefSkeleton().AddBone(FName("Root"), INDEX_NONE, FTransform::Identity);
+    const FReferenceSkeleton& bones = AQTestDamagePawn::TestMesh()->GetRefSkeleton();
+    for (int32 bone = 0; bone < bones.GetNum(); ++bone)
+        mesh->GetRefSkeleton().AddBone(bones.GetBoneName(bone), bones.GetParentIndex(bone), bones.GetRefBonePose()[bone]);
     const std::pair<const char*, float> sockets[] = {{"AimAssistSocket", 60.0f}, {"AimAssistSocketHeadShot", 80.0f}};
     for (const auto& [name, height] : sockets)
     {
@@ -60,7 +63,8 @@ public:
     void PostInitializeComponents() override
     {
         if (USkeletalMeshComponent* mesh = GetMesh()) mesh->SetSkeletalMesh(FuryTargetMesh());
-        Super::PostInitializeComponents();
+        // past the damage pawn's own choice of mesh, which has no sockets
+        AQPawnAI::PostInitializeComponents();
     }
 };
 
@@ -111,12 +115,15 @@ public:
         m_multiShotFeatName = FuryTestMultiShotFeat;
         m_featToAddDuringAttack = FuryTestAttackFeat;
     }
+    // The server's copy may be told an attack runs (the attack itself runs on the owning client).
+    bool IsFuryAttackOccurring() const override { return m_attackOccurring || Super::IsFuryAttackOccurring(); }
     void DisplayTargetOnPawn(AQPawn* newTarget) override { m_displayed = newTarget; }
     void OnMultiShot(const FVector& traceStart, const FVector& traceEnd) override { m_played.Add(traceEnd); }
     // The target the tick would have found (set between ticks).
     void AimAt(AQPawn* target) { m_currentTarget = target; }
     AQPawn* m_displayed = nullptr;
     TArray<FVector> m_played;
+    bool m_attackOccurring = false;
 };
 
 class UQTestDeadEyeItem : public UQInventoryItem_Equippable
@@ -329,6 +336,33 @@ protected:
         return target;
     }
     UQRageComponent* OwnRage() const { return m_own->m_rageComponent; }
+    // The owning client's magic weapon holds a magazine (the test rifle has no ammunition of its own).
+    void LoadOwnMagicWeapon() { m_ownRifle->m_shooting->m_localAmmo = 10; }
+    // The owning client's fire input for the fury; ticks until the dead-eye is idle again (bounded).
+    void RunDeadEyeAttack()
+    {
+        ASSERT_TRUE(OwnRage()->TryActivateFuryAttack());
+        ASSERT_EQ(m_ownDeadEye->GetDeadEyeState(), EQDeadEyeState::Aiming);
+        EXPECT_TRUE(OwnControlRestricted(QCR_Jump)) << "the controls are held while aiming";
+        for (int32 frame = 0; frame < 30 && m_ownDeadEye->GetDeadEyeState() != EQDeadEyeState::Idle; ++frame) TickFrames(1);
+        ASSERT_EQ(m_ownDeadEye->GetDeadEyeState(), EQDeadEyeState::Idle);
+        TickFrames(5);  // the shot's reports reach the server, its results the clients
+    }
+    // Every control the dead-eye holds back is free.
+    void ExpectControlsBack() const
+    {
+        for (EQPlayerControlRestriction restriction : {QCR_Jump, QCR_Sprint, QCR_Crouch, QCR_Aim, QCR_Reload, QCR_IngameMenu, QCR_CarryObject})
+            EXPECT_FALSE(OwnControlRestricted(restriction)) << static_cast<int32>(restriction);
+    }
+    // The fan a faithful client sends for the server's view of the shooter's aim.
+    void ServerAimedFan(FVector& r_start, TArray<FVector>& r_ends) const
+    {
+        FRotator aim;
+        r_start = m_pawn->GetActorLocation();
+        m_rifle->GetShotOriginAndRotation(r_start, aim, 0);
+        AQEquippableActor_FuryVuroRiz::ComputeMultiShotEnds(r_start, r_start + aim.Vector() * m_rifle->m_shooting->GetAdjustedRange(),
+                                                            m_deadEye->m_numMultiShotProjectiles, m_deadEye->m_maxMultiShotArc, r_ends);
+    }
     bool OwnControlRestricted(EQPlayerControlRestriction restriction) const
     {
         return Cast<AQPlayerController>(ClientController(0))->IsControlRestricted(restriction);
@@ -490,4 +524,209 @@ TEST_F(QEquippableActorFuryTest, ASupportWithoutItsBottleWarnsAndThrowsNothing)
     support->StartFire(QFT_Fury);
     EXPECT_EQ(log.Count(FString::Printf("Support fury attack item blueprint missing for %s", *pawn->GetName()), "LogQSkill", ELogVerbosity::Warning), 1);
     EXPECT_FALSE(support->IsFuryAttackOccurring());
+}
+
+TEST_F(QEquippableActorFuryNetTest, TheOwningClientFindsTheTargetAimsAtTheHeadAndFiresOneShotTheServerDamagesWithItsOwnNumbers)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(false));
+    LoadOwnMagicWeapon();
+    // the player looks a little beside the head; the client's copy of the rifle claims a huge damage
+    ClientController(0)->SetControlRotation(FRotator(0.0f, 2.0f, 0.0f));
+    m_ownRifle->m_damage->m_damagePlayerVsAI = 1000.0f;
+    m_ownRifle->m_damage->m_damage = 1000.0f;
+    TickFrames(2);
+    AQPawn* ownAhead = FindClientCopy(0, static_cast<AQPawn*>(m_ahead));
+    ASSERT_NE(ownAhead, nullptr);
+    EXPECT_EQ(m_ownDeadEye->GetCurrentTarget(), ownAhead) << "the nearest target in sight of the view, not the nearer one beside it";
+    EXPECT_EQ(m_ownDeadEye->m_displayed, ownAhead);
+    ASSERT_TRUE(m_ownDeadEye->IsFuryAttackPossible());
+
+    ASSERT_NO_FATAL_FAILURE(RunDeadEyeAttack());
+    EXPECT_EQ(m_pawn->GetInventory()->GetActiveItem(QIST_MainHand), m_magicItem) << "the server drew the magic weapon the client asked for";
+    EXPECT_NEAR(FRotator::NormalizeAxis(ClientController(0)->GetControlRotation().Yaw), 0.0f, 0.05f) << "the view was pulled onto the head";
+    EXPECT_NEAR(FRotator::NormalizeAxis(ClientController(0)->GetControlRotation().Pitch), 0.0f, 0.05f);
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotRequests(), 1);
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotsFiredInSequence(), 1) << "exactly one shot";
+    EXPECT_GE(m_rifle->m_shooting->GetServerLastShotTime(), 0.0f) << "the server took the shot";
+    ASSERT_EQ(m_ahead->m_damageHandedIn.Num(), 1);
+    EXPECT_GT(m_ahead->m_damageHandedIn[0], 0.0f);
+    EXPECT_LE(m_ahead->m_damageHandedIn[0], m_rifle->m_damage->m_damagePlayerVsAI) << "the server's own damage, not the client's";
+    EXPECT_GT(m_ahead->GetHealth(), 0.0f);
+    EXPECT_LT(m_ahead->GetHealth(), 100.0f);
+    EXPECT_TRUE(m_left->m_damageHandedIn.IsEmpty());
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty()) << "no fan without the feat";
+    EXPECT_TRUE(m_otherDeadEye->m_played.IsEmpty());
+    ExpectControlsBack();
+    // the other player sees the hit
+    const AQFuryItemTestTarget* seen = FindClientCopy(1, m_ahead);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_FLOAT_EQ(seen->GetHealth(), m_ahead->GetHealth());
+    EXPECT_EQ(FindClientCopy(1, m_rifle)->m_shooting->m_shotImpactedData.m_hitResult.GetActor(), seen);
+}
+
+TEST_F(QEquippableActorFuryNetTest, WithTheFeatTheShotFansOutAndTheServerTracesItsOwnFan)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(true));
+    LoadOwnMagicWeapon();
+    TickFrames(2);
+    ASSERT_NE(m_ownDeadEye->GetCurrentTarget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunDeadEyeAttack());
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotsFiredInSequence(), 1);
+    ASSERT_EQ(m_ahead->m_damageHandedIn.Num(), 1) << "the aimed shot; the fan's nearest traces pass beside the target";
+    // the target 30 degrees to the side stands in the fan: the server's trace hits it
+    ASSERT_EQ(m_left->m_damageHandedIn.Num(), 1);
+    EXPECT_LE(m_left->m_damageHandedIn[0], m_rifle->m_damage->m_damagePlayerVsAI);
+    EXPECT_LT(m_left->GetHealth(), 100.0f);
+    EXPECT_FLOAT_EQ(FindClientCopy(1, m_left)->GetHealth(), m_left->GetHealth()) << "the other player sees the fan's hit";
+    // the shooter played its fan at once, the other player from the multicast
+    EXPECT_EQ(m_ownDeadEye->m_played.Num(), 6);
+    EXPECT_EQ(m_otherDeadEye->m_played.Num(), 6);
+    ExpectControlsBack();
+}
+
+TEST_F(QEquippableActorFuryNetTest, AFanTheServerCannotMatchToItsOwnStateIsRefusedLoggedAndChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(true));
+    AQInventory* inventory = m_pawn->GetInventory();
+    ASSERT_TRUE(inventory->SetActiveItem(m_magicItem, -1, true, false));
+    TickFrames(3);
+    ASSERT_EQ(m_rifle->GetCurrentItemEquipState(), IES_Activated);
+    UQRageComponent* rage = m_pawn->m_rageComponent;
+    // the client looks up, past every target: its own shots hit nothing
+    ClientController(0)->SetControlRotation(FRotator(40.0f, 0.0f, 0.0f));
+    TickFrames(3);
+    const float latency = m_rifle->m_shooting->m_shotLatencyTolerance;
+
+    struct FCase
+    {
+        const char* name;
+        const char* reason;  // in the refusal line
+        std::function<void(FVector&, TArray<FVector>&)> change;
+        std::function<void()> undo;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const FCase cases[] = {
+        {"fury mode off", "fury mode is off", [&](FVector&, TArray<FVector>&) { rage->DeactivateFuryMode(); }, [] {}},
+        {"no rage", "the server's rage is 0.00", [&](FVector&, TArray<FVector>&) {
+             // spent during an attack, which holds fury mode up
+             m_deadEye->m_attackOccurring = true;
+             rage->m_currentRage = 0.0f;
+         },
+         [&] { m_deadEye->m_attackOccurring = false; }},
+        {"no feat", "lacks the multi-shot feat", [&](FVector&, TArray<FVector>&) { m_pawn->m_featsComponent->RemoveFeat(FuryTestMultiShotFeat); },
+         [&] { m_pawn->m_featsComponent->AddFeat(FuryTestMultiShotFeat); }},
+        {"magic weapon put away", "the magic weapon is not in hand", [&](FVector&, TArray<FVector>&) { inventory->ActivateNoneInventoryItem(QIST_MainHand); },
+         [&] { inventory->SetActiveItem(m_magicItem, -1, true, false); }},
+        {"no shot for it lately", "no shot of the magic weapon for it", [&](FVector&, TArray<FVector>&) { AdvanceSeconds(latency + 0.2f); }, [] {}},
+        {"no points", "0 trace ends (1 to 6)", [](FVector&, TArray<FVector>& ends) { ends.Reset(); }, [] {}},
+        {"more points than the fan has", "7 trace ends (1 to 6)", [](FVector&, TArray<FVector>& ends) { ends.Add(ends[0]); }, [] {}},
+        {"a start that is no number", "numbers that are not finite", [&](FVector& start, TArray<FVector>&) { start.X = nan; }, [] {}},
+        {"an endless end", "numbers that are not finite", [&](FVector&, TArray<FVector>& ends) { ends[3].Y = inf; }, [] {}},
+        {"a start away from the shooter", "units from the shooter's shot origin", [](FVector& start, TArray<FVector>&) { start.Y += 400.0f; }, [] {}},
+        {"an end beyond the reach", "beyond the weapon's reach", [](FVector& start, TArray<FVector>& ends) { ends[0] = start + (ends[0] - start) * 2.0f; },
+         [] {}},
+        {"an end outside the arc", "degrees off the shooter's aim", [](FVector& start, TArray<FVector>& ends) { ends[1] = start + FVector(0.0f, 0.0f, -3000.0f); },
+         [] {}},
+    };
+    // the log's room comes with time, which fury mode spends: each case starts in full fury again
+    auto refresh = [&] {
+        rage->m_currentRage = 50.0f;
+        if (rage->IsFuryModeActive()) return;
+        ASSERT_TRUE(rage->TryActivateFuryMode());
+        ASSERT_TRUE(inventory->SetActiveItem(m_furyItem, -1, true, false));
+        ASSERT_TRUE(inventory->SetActiveItem(m_magicItem, -1, true, false));
+        TickFrames(3);
+    };
+    auto changed = [&](float leftHealth, float aheadHealth, float rageBefore) {
+        return m_left->GetHealth() != leftHealth || m_ahead->GetHealth() != aheadHealth || rage->GetCurrentRage() != rageBefore;
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(refresh());
+        m_ownRifle->m_shooting->FireShots(1);  // a shot of the magic weapon the server takes
+        TickFrames(3);
+        ASSERT_GE(m_rifle->m_shooting->GetServerLastShotTime(), 0.0f);
+        FVector start;
+        TArray<FVector> ends;
+        ServerAimedFan(start, ends);
+        c.change(start, ends);
+        const float leftHealth = m_left->GetHealth(), aheadHealth = m_ahead->GetHealth(), rageBefore = rage->GetCurrentRage();
+        m_ownDeadEye->ServerOnMultiShot(start, ends);
+        TickFrames(4);
+        EXPECT_EQ(CountRefusals("LogQWeapon", "ServerOnMultiShot", FString::Printf("%s: ", *m_pawn->PlayerState->GetHumanReadableName())), 1)
+            << *WarningText("LogQWeapon");
+        EXPECT_EQ(CountRefusals("LogQWeapon", "ServerOnMultiShot", c.reason), 1) << *WarningText("LogQWeapon");
+        EXPECT_FALSE(changed(leftHealth, aheadHealth, rageBefore));
+        EXPECT_TRUE(m_otherDeadEye->m_played.IsEmpty()) << "nothing to show";
+        c.undo();
+        m_log.Clear();
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
+    }
+
+    // the faithful fan is taken once: the server traces it along its own aim and hits the target beside
+    ASSERT_NO_FATAL_FAILURE(refresh());
+    m_ownRifle->m_shooting->FireShots(1);
+    TickFrames(3);
+    ClientController(0)->SetControlRotation(FRotator::ZeroRotator);
+    TickFrames(3);
+    FVector start;
+    TArray<FVector> ends;
+    ServerAimedFan(start, ends);
+    m_ownDeadEye->ServerOnMultiShot(start, ends);
+    TickFrames(4);
+    EXPECT_EQ(CountRefusals("LogQWeapon", "ServerOnMultiShot", ""), 0) << *WarningText("LogQWeapon");
+    EXPECT_EQ(m_left->m_damageHandedIn.Num(), 1);
+    EXPECT_EQ(m_otherDeadEye->m_played.Num(), 6);
+    // a second fan for the same shot
+    const float leftHealth = m_left->GetHealth();
+    m_ownDeadEye->ServerOnMultiShot(start, ends);
+    TickFrames(4);
+    EXPECT_EQ(CountRefusals("LogQWeapon", "ServerOnMultiShot", "no shot of the magic weapon for it"), 1) << *WarningText("LogQWeapon");
+    EXPECT_EQ(m_left->GetHealth(), leftHealth);
+    EXPECT_EQ(m_otherDeadEye->m_played.Num(), 6);
+}
+
+TEST_F(QEquippableActorFuryNetTest, AFanForAnItemWithoutAPlayerIsRefusedAndAnotherPlayersFanNeverArrives)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(true));
+    FActorSpawnParameters params;
+    AQTestDeadEye* loose = ServerWorld()->SpawnActor<AQTestDeadEye>(AQTestDeadEye::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    FVector start;
+    TArray<FVector> ends;
+    ServerAimedFan(start, ends);
+    loose->ServerOnMultiShot(start, ends);  // made on the server, as a listen server's own call would be
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerOnMultiShot on ", "LogQWeapon", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("the item has no pawn"), 1);
+    EXPECT_TRUE(loose->m_played.IsEmpty());
+
+    // the other player's copy of the shooter's item: that client owns nothing to call it on
+    m_otherDeadEye->ServerOnMultiShot(start, ends);
+    TickFrames(4);
+    EXPECT_TRUE(m_left->m_damageHandedIn.IsEmpty());
+    EXPECT_TRUE(m_ahead->m_damageHandedIn.IsEmpty());
+    EXPECT_TRUE(m_deadEye->m_played.IsEmpty());
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty());
+}
+
+TEST_F(QEquippableActorFuryNetTest, ADeadEyeShotThatComesOutEmptyLeavesTheWeaponsNextShotWithoutAFan)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpDeadEye(true));
+    TickFrames(2);
+    ASSERT_NE(m_ownDeadEye->GetCurrentTarget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(RunDeadEyeAttack());  // the magazine is empty
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotRequests(), 1);
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty());
+    ExpectControlsBack();
+
+    // loaded, the player's own shot with the magic weapon is an ordinary one
+    LoadOwnMagicWeapon();
+    AdvanceSeconds(1.0f);
+    m_ownRifle->m_shooting->BeginShooting(5, 1, QFT_Primary);
+    TickFrames(5);
+    EXPECT_EQ(m_ownRifle->m_shooting->GetShotsFiredInSequence(), 1);
+    EXPECT_TRUE(m_ownDeadEye->m_played.IsEmpty()) << "no fan outside the dead-eye's own shot";
+    EXPECT_TRUE(m_otherDeadEye->m_played.IsEmpty());
+    EXPECT_TRUE(m_left->m_damageHandedIn.IsEmpty());
 }

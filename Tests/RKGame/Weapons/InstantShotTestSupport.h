@@ -44,6 +44,7 @@ class UQTestInstantShooting : public UQWeaponComponentShootingInstant
 
 public:
     using Super::Super;
+    using Super::m_localAmmo;
     using Super::m_randomStream;
     using Super::m_shotsFiredInSequence;
 };
