@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # AI soak: the real server on the sample map with its whole AI loop running for a while, and two
-# headless clients that play Content/PlayerInputRecords/PIR_SampleSoakWalk (walk out 12 s, walk back
-# 12 s) from their start-up commands, leave when it ends and join again at once, all on 127.0.0.1.
-# Spawn nests and positions spawn walkers out of the players' sight; the walkers perceive, chase and
-# fight them; the director despawns those no player is near and respawns them when players come back.
+# headless clients that play Content/PlayerInputRecords/PIR_SampleSoakWalk (walk out 12 s along the
+# view of their start, stand 6 s, walk back 12 s) from their start-up commands, leave when it ends and
+# join again at once, all on 127.0.0.1. Each start's way ends by a spawn position or nest hidden behind
+# a wall or building (Content/Maps/Sample_Nests.json), which spawns walkers out of the players' sight;
+# the walkers perceive, chase and fight them; the director despawns those no player is near (40 m)
+# and respawns them when players come back.
 # It is a measurement outside the test run, not a test.
 #
 #   Scripts/soak.sh [minutes=10]
@@ -28,7 +30,7 @@ MINUTES="${1:-10}"
 PORT="${DAV_SOAK_PORT:-17787}"
 GC_SECONDS="${DAV_SOAK_GC_SECONDS:-10}"
 RECORD=/Game/PlayerInputRecords/PIR_SampleSoakWalk
-RECORD_SECONDS=27  # the record's end and a second to spare
+RECORD_SECONDS=34  # the record's end and a second to spare
 STATUS_SECONDS=5
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 2; }
 [[ "$MINUTES" =~ ^[0-9]+$ ]] && (( MINUTES > 0 )) || { echo "minutes must be a whole number above 0" >&2; exit 2; }

@@ -18,6 +18,7 @@
 #include "CoreGame/QTeamInfo.h"
 #include "CoreGame/QTeamInfoPlayer.h"
 #include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
 #include "DataTable/QDataTableManager.h"
 #include "Engine/Engine.h"
 #include "Engine/Level.h"
@@ -67,6 +68,8 @@ void AQGameInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_aiWorld", &AQGameInfo::m_aiWorld, CPF_Transient);
     c.Property("m_aiWorldBlueprint", &AQGameInfo::m_aiWorldBlueprint, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_playerInventoryBlueprint", &AQGameInfo::m_playerInventoryBlueprint, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_characterDataTablePtr", &AQGameInfo::m_characterDataTablePtr, CPF_Edit);
+    c.Property("m_installedCharacterTable", &AQGameInfo::m_installedCharacterTable, CPF_Transient);
     c.Property("m_teams", &AQGameInfo::m_teams, CPF_Transient);
     c.Property("m_questSelectionManager", &AQGameInfo::m_questSelectionManager, CPF_Edit | CPF_InstancedReference);
     c.Function("FindAvailablePlayerTeam", &AQGameInfo::FindAvailablePlayerTeam);
@@ -85,6 +88,17 @@ void AQGameInfo::AddReferencedObjects(FReferenceCollector& collector)
 void AQGameInfo::InitGame(const FString& mapName, const FString& options, FString& errorMessage)
 {
     UQDataTableManager::GetInstance()->ScanManagedDirectories();
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    if (singleton && !singleton->GetCharacterDataTable() && m_characterDataTablePtr.IsValid())
+    {
+        if (UQDataTable* table = Cast<UQDataTable>(m_characterDataTablePtr.TryLoad()))
+        {
+            singleton->SetCharacterDataTable(table);
+            m_installedCharacterTable = table;
+        }
+        else
+            UE_LOG(LogQAI, Error, "AQGameInfo::InitGame - no character table at %s", *m_characterDataTablePtr.ToString());
+    }
     Super::InitGame(mapName, options, errorMessage);
     UWorld* world = GetWorld();
     if (!world || FParse::Param(FCommandLine::Get(), "PIEVIACONSOLE")) return;
@@ -123,6 +137,15 @@ void AQGameInfo::PreInitializeComponents()
     Super::PreInitializeComponents();
     // after the game state, before any player can join
     CreateTeam();
+}
+
+void AQGameInfo::EndPlay(EEndPlayReason::Type reason)
+{
+    // the singleton outlives the map: a table of this game must not serve the next one
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    if (singleton && m_installedCharacterTable && singleton->GetCharacterDataTable() == m_installedCharacterTable) singleton->SetCharacterDataTable(nullptr);
+    m_installedCharacterTable = nullptr;
+    Super::EndPlay(reason);
 }
 
 void AQGameInfo::InitGameState()

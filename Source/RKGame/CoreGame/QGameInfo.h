@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CoreGame/QTeamIndex.h"
+#include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/TimerManager.h"
 #include "GameFramework/QAkAudioEngineGameMode.h"
@@ -18,6 +19,7 @@
 class AQAISpawnDirector;
 class AQAIWorld;
 class AQTeamInfo;
+class UQDataTable;
 class UQCharacterProfileSaveGame;
 class UQQuestDynamicSelectionManagerComponent;
 struct FDamageEvent;
@@ -32,7 +34,10 @@ public:
     void AddReferencedObjects(FReferenceCollector& collector) override;
 
     // ---- map start -------------------------------------------------------------------------
+    // Also hands the game singleton m_characterDataTablePtr when it has no character table of its own.
     void InitGame(const FString& mapName, const FString& options, FString& errorMessage) override;
+    // Takes back the character table InitGame handed the singleton, unless another has been set since.
+    void EndPlay(EEndPlayReason::Type reason) override;
     // The game state first (inherited), then the teams.
     void PreInitializeComponents() override;
     void InitGameState() override;
@@ -93,10 +98,14 @@ public:
     AQAIWorld* m_aiWorld = nullptr;
     TSubclassOf<AQAIWorld> m_aiWorldBlueprint;
     TSubclassOf<AActor> m_playerInventoryBlueprint;  // class becomes AQInventory once the inventory has it
+    // edit: the character table (rows FQS_CharacterDataTableRow) of the map's AI, for a game whose
+    // configuration names none; it lasts as long as the game
+    FStringAssetReference m_characterDataTablePtr;
     TArray<AQTeamInfo*> m_teams;                      // by team index
     UQQuestDynamicSelectionManagerComponent* m_questSelectionManager = nullptr;
 
 protected:
+    UQDataTable* m_installedCharacterTable = nullptr;  // transient: what InitGame handed the singleton
     // Whether the player has a stored location on this map and a live parking-lot manager picks his start.
     bool UsesParkingLotStart(AController* player) const;
     // Drops the kept profiles of ids that are neither connected nor playing any more.

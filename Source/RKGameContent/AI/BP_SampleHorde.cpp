@@ -2,35 +2,14 @@
 
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Pawns/QPawnAI.h"
-#include "CoreGame/QRKGameSingleton.h"
-#include "DataTable/QDataTable.h"
 #include "Engine/Engine.h"
 #include "RKGameModule.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
-IMPLEMENT_CLASS(ABP_SampleHordeGameInfoBase, "/Script/RKGameContent", CLASS_None)
 IMPLEMENT_CLASS(ABP_SampleHordeNest, "/Script/RKGameContent", CLASS_None)
 IMPLEMENT_CLASS(UBP_SampleHordeSpawnInfo, "/Script/RKGameContent", CLASS_None)
 IMPLEMENT_CLASS(UBP_SampleHordeSpawnRule, "/Script/RKGameContent", CLASS_None)
-
-void ABP_SampleHordeGameInfoBase::DeclareReflection(FClassBuilder& c)
-{
-    c.Property("m_characterDataTablePtr", &ABP_SampleHordeGameInfoBase::m_characterDataTablePtr, CPF_Edit);
-}
-
-void ABP_SampleHordeGameInfoBase::InitGame(const FString& mapName, const FString& options, FString& errorMessage)
-{
-    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
-    if (singleton && !singleton->GetCharacterDataTable() && m_characterDataTablePtr.IsValid())
-    {
-        if (UQDataTable* table = Cast<UQDataTable>(m_characterDataTablePtr.TryLoad()))
-            singleton->SetCharacterDataTable(table);
-        else
-            UE_LOG(LogQAI, Error, "ABP_SampleHordeGameInfoBase::InitGame - no character table at %s", *m_characterDataTablePtr.ToString());
-    }
-    Super::InitGame(mapName, options, errorMessage);
-}
 
 void ABP_SampleHordeNest::DeclareReflection(FClassBuilder& c)
 {

@@ -1,24 +1,10 @@
-// The horde map's scripts (Content/Maps/Sample_Horde.json): its game mode, its nests and the spawn
-// infos of its walkers and fighters.
+// The horde map's scripts (Content/Maps/Sample_Horde.json): its nests and the spawn infos of its
+// walkers and fighters.
 #pragma once
 
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/Spawning/QAISpawnNest.h"
-#include "CoreGame/QGameInfo_Coop.h"
 #include "SpawnRule/QSpawnRule.h"
-
-// The horde map's game mode: the sample game's, which hands the game singleton the character table
-// its AI rows come from when the singleton has none of its own.
-class ABP_SampleHordeGameInfoBase : public AQGameInfo_Coop
-{
-    DECLARE_CLASS(ABP_SampleHordeGameInfoBase, AQGameInfo_Coop)
-public:
-    using Super::Super;
-    static void DeclareReflection(FClassBuilder& c);
-    void InitGame(const FString& mapName, const FString& options, FString& errorMessage) override;
-
-    FStringAssetReference m_characterDataTablePtr;  // edit
-};
 
 // A nest that sends its whole horde: m_hordeSize forced spawns, one per spawn delay, once a player is
 // within its spawn radius (a nest's generic spawns wait for a player's noise instead).

@@ -9,7 +9,9 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QPlayerStart.h"
+#include "CoreGame/QRKGameSingleton.h"
 #include "CoreGame/QSessionTotalsComponent.h"
+#include "DataTable/QDataTable.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/Pawn.h"
 #include "QPlayerController.h"
@@ -82,6 +84,87 @@ TEST_F(QGameInfoTest, InitGameSpawnsTheAIClassesItIsGiven)
         }
         EXPECT_EQ(AQAIWorld::GetInstance(ServerGameState()), gameMode->m_aiWorld);
         TearDown();
+        SetUp();
+    }
+}
+
+namespace
+{
+constexpr const char* GameInfoMapCharacters = "/Game/Generic/DataTables/Characters/SampleHorde_Characters_DT.SampleHorde_Characters_DT";
+}
+
+// Game modes whose map names a character table, as a script class's defaults do: one that is there,
+// one that is not.
+class AQTestGameInfoWithCharacters : public AQTestGameInfo
+{
+    DECLARE_CLASS(AQTestGameInfoWithCharacters, AQTestGameInfo)
+
+public:
+    explicit AQTestGameInfoWithCharacters(const FObjectInitializer& init) : Super(init) { m_characterDataTablePtr = FStringAssetReference(GameInfoMapCharacters); }
+};
+IMPLEMENT_CLASS(AQTestGameInfoWithCharacters, "/Script/RKGameTests", CLASS_None)
+
+class AQTestGameInfoWithMissingCharacters : public AQTestGameInfo
+{
+    DECLARE_CLASS(AQTestGameInfoWithMissingCharacters, AQTestGameInfo)
+
+public:
+    explicit AQTestGameInfoWithMissingCharacters(const FObjectInitializer& init) : Super(init)
+    {
+        m_characterDataTablePtr = FStringAssetReference("/Game/Generic/DataTables/Characters/NoSuchTable_DT.NoSuchTable_DT");
+    }
+};
+IMPLEMENT_CLASS(AQTestGameInfoWithMissingCharacters, "/Script/RKGameTests", CLASS_None)
+
+// The map's character table reaches the game singleton for the game's life only: the next map must not
+// find it there, nor lose a table that was there before or was set during play.
+TEST_F(QGameInfoTest, TheGameModesCharacterTableServesTheSingletonForTheGamesLifeOnly)
+{
+    const struct
+    {
+        const char* name;
+        UClass* gameMode;
+        bool bOwnBefore;
+        bool bReplacedInPlay;
+        bool bInstalled;  // the map's table serves during play
+        bool bError;
+    } cases[] = {
+        {"installed and taken back", AQTestGameInfoWithCharacters::StaticClass(), false, false, true, false},
+        {"a configured table stays", AQTestGameInfoWithCharacters::StaticClass(), true, false, false, false},
+        {"a table set in play stays", AQTestGameInfoWithCharacters::StaticClass(), false, true, true, false},
+        {"a reference to nothing", AQTestGameInfoWithMissingCharacters::StaticClass(), false, false, false, true},
+        {"no reference", AQTestGameInfo::StaticClass(), false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            FScopedGameEngine engine;
+            UQRKGameSingleton* singleton = engine.Singleton();
+            ASSERT_NE(singleton, nullptr);
+            UQDataTable* own = NewObject<UQDataTable>();
+            own->AddToRoot();
+            if (c.bOwnBefore) singleton->SetCharacterDataTable(own);
+            m_gameModeClass = c.gameMode;
+            FLogCapture log;
+            StartServer(0);
+            ASSERT_NE(GameMode(), nullptr);
+            UQDataTable* during = singleton->GetCharacterDataTable();
+            if (c.bInstalled)
+            {
+                ASSERT_NE(during, nullptr);
+                EXPECT_EQ(during->GetPathName(), FString(GameInfoMapCharacters));
+            }
+            else
+            {
+                EXPECT_EQ(during, c.bOwnBefore ? own : nullptr);
+            }
+            EXPECT_EQ(log.Contains("AQGameInfo::InitGame - no character table at", "LogQAI", ELogVerbosity::Error), c.bError);
+            if (c.bReplacedInPlay) singleton->SetCharacterDataTable(own);
+            TearDown();  // the game ends
+            EXPECT_EQ(singleton->GetCharacterDataTable(), c.bOwnBefore || c.bReplacedInPlay ? own : nullptr);
+            own->RemoveFromRoot();
+        }
         SetUp();
     }
 }
