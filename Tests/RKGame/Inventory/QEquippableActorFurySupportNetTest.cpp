@@ -341,11 +341,10 @@ TEST_F(QEquippableActorFurySupportNetTest, ABottlePutAwayBeforeItLeavesTheHandGi
     {
         const char* m_name;
         std::function<void()> m_putAway;
-        std::function<void()> m_undo;
     };
     const FCase cases[] = {
-        {"the hands changed on the thrower's machine", [&] { own->SetActiveItem(ownHands->GetInventoryItem(), -1, true, true); }, [] {}},
-        {"the bottle was unequipped", [&] { own->ActivateNoneInventoryItem(QIST_MainHand, true, true); }, [] {}},
+        {"the hands changed on the thrower's machine", [&] { own->SetActiveItem(ownHands->GetInventoryItem(), -1, true, true); }},
+        {"the bottle was unequipped", [&] { own->ActivateNoneInventoryItem(QIST_MainHand, true, true); }},
     };
     for (const FCase& c : cases)
     {
@@ -367,7 +366,6 @@ TEST_F(QEquippableActorFurySupportNetTest, ABottlePutAwayBeforeItLeavesTheHandGi
         Release(false, 0.0f);
         TickFrames(2);
         EXPECT_EQ(OwnHeld(0), ownHands);
-        c.m_undo();
         AdvanceSeconds(1.1f);
     }
 }
