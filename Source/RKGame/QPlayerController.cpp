@@ -138,6 +138,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     // containers and rewards
     c.Property("m_containerReach", &AQPlayerController::m_containerReach, CPF_Config);
     c.Property("m_containerReachTolerance", &AQPlayerController::m_containerReachTolerance, CPF_Config);
+    c.Property("m_maxContainerMovesPerSecond", &AQPlayerController::m_maxContainerMovesPerSecond, CPF_Config);
     c.Property("m_globalItemContainerRepData", &AQPlayerController::m_globalItemContainerRepData).RepNotify("OnRep_GlobalItemContainerRepData");
     c.Property("m_itemContainerRepData", &AQPlayerController::m_itemContainerRepData).RepNotify("OnRep_ItemContainerRepData");
     c.Property("m_merchantItemContainerSharedRepData", &AQPlayerController::m_merchantItemContainerSharedRepData)

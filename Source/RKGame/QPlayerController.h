@@ -338,8 +338,9 @@ public:
     // ---- container calls ----
     // A client's container move, carried out by the container for this controller. Refused unless
     // the container's owner is within m_containerReach + m_containerReachTolerance of the caller's
-    // living pawn; the item is looked up in the caller's own inventory, and an amount below 1 or above
-    // what is there moves the whole count.
+    // living pawn and the three moves together stay within m_maxContainerMovesPerSecond on average
+    // (each walks the caller's inventory and contents); the item is looked up in the caller's own
+    // inventory, and an amount below 1 or above what is there moves the whole count.
     DECLARE_SERVER_RPC(ServerContainerMoveFromInventory, Reliable, WithValidation, UQItemContainerComponentBase*, container, uint16, uniqueItemID, int32,
                        amount)
     // itemBp reaches the container as none unless it is an inventory item class.
@@ -347,10 +348,13 @@ public:
                        int32, amount, bool, equipRightAway, bool, activateRightAway)
     DECLARE_SERVER_RPC(ServerContainerMoveToInventoryByUniqueID, Reliable, WithValidation, UQItemContainerComponentBase*, container, uint16,
                        uniqueItemID, int32, amount, bool, equipRightAway, bool, activateRightAway)
-    // The container a move may use, or null with a refusal naming the player and reason.
-    UQItemContainerComponentBase* GetContainerForMove(UQItemContainerComponentBase* container, const char* call) const;
+    // The container a move may use, or null with a refusal naming the player and reason; a move it
+    // allows takes one call from the move budget.
+    UQItemContainerComponentBase* GetContainerForMove(UQItemContainerComponentBase* container, const char* call);
     float m_containerReach = 300.0f;           // config: from the pawn to a container it uses
     float m_containerReachTolerance = 150.0f;  // config: latency margin on m_containerReach
+    float m_maxContainerMovesPerSecond = 20.0f;  // config: a trading screen's quick clicks fit
+    FQRefillingBudget m_containerMoveBudget;     // runtime
     // What the containers show this player; the containers fill them on the server, the owning client
     // receives them.
     FQInvItemRepArray m_globalItemContainerRepData;

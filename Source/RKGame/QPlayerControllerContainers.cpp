@@ -15,7 +15,7 @@ FQOnContainerRepData AQPlayerController::OnGlobalItemContainerReplicated;
 FQOnContainerRepData AQPlayerController::OnItemContainerReplicated;
 FQOnContainerRepData AQPlayerController::OnMerchantSlotsReplicated;
 
-UQItemContainerComponentBase* AQPlayerController::GetContainerForMove(UQItemContainerComponentBase* container, const char* call) const
+UQItemContainerComponentBase* AQPlayerController::GetContainerForMove(UQItemContainerComponentBase* container, const char* call)
 {
     if (!container) return nullptr;
     const auto refuse = [this, call](const FString& reason) { QPlayerControllerCalls::Refuse(this, call, reason); };
@@ -36,6 +36,12 @@ UQItemContainerComponentBase* AQPlayerController::GetContainerForMove(UQItemCont
     if (!(distance <= reach))
     {
         refuse(FString::Printf("used container %s, %.0f away, farther than %.0f from its pawn", *owner->GetName(), distance, reach));
+        return nullptr;
+    }
+    if (!TakeCallBudget(m_containerMoveBudget, m_maxContainerMovesPerSecond))
+    {
+        refuse(FString::Printf("moved items at container %s more than %.1f times per second", *owner->GetName(),
+                               FMath::IsFinite(m_maxContainerMovesPerSecond) ? FMath::Max(0.0f, m_maxContainerMovesPerSecond) : 0.0f));
         return nullptr;
     }
     return container;

@@ -84,33 +84,40 @@ void AQEquippableActor_FurySupport::StartFireInternal(EQFireInputType fireType, 
         AQEquippableActor::StartFireInternal(fireType, numShots, randomSeed);
         return;
     }
-    BindToBottle(bottleWeapon, true);
+    // the server gives the bottle back for its own copy of the throw; it hears of the throw before
+    // the bottle is drawn there
+    if (!HasAuthority()) ServerStartSupportThrow();
     m_previousEquippedMainHand = Cast<UQInventoryItem_Equippable>(inventory->GetActiveItem(QIST_MainHand));
     m_previousEquippedOffHand = Cast<UQInventoryItem_Equippable>(inventory->GetActiveItem(QIST_OffHand));
     const bool wasInHand = m_previousEquippedMainHand == bottle;
-    const bool askServer = !inventory->HasAuthority();
-    inventory->SetActiveItem(bottle, -1, false, askServer);
-    inventory->ActivateNoneInventoryItem(QIST_OffHand, false, askServer);
-    // the server gives the bottle back for its own copy of the throw
-    if (!HasAuthority()) ServerStartSupportThrow();
+    BindToBottle(bottleWeapon, true);
     if (AQPlayerController* controller = Cast<AQPlayerController>(pawn->GetController()))
     {
         controller->SetSingleControlRestriction(QCR_Aim, ThrowRestrictionsName);
         controller->SetSingleControlRestriction(QCR_ToggleInventory, ThrowRestrictionsName);
     }
+    // throwing before the switch: an instant draw throws within it
     m_isThrowing = true;
+    const bool askServer = !inventory->HasAuthority();
+    inventory->SetActiveItem(bottle, -1, false, askServer);
+    inventory->ActivateNoneInventoryItem(QIST_OffHand, false, askServer);
     if (wasInHand) Throw();
     AQEquippableActor::StartFireInternal(fireType, numShots, randomSeed);
 }
 
-void AQEquippableActor_FurySupport::BindToBottle(AQWeapon* bottle, bool equipState)
+void AQEquippableActor_FurySupport::BindToBottle(AQWeapon* bottle, bool fireOnDraw)
 {
+    UnbindFromBottle(m_boundBottle.Get());
     if (UQWeaponComponentThrowing* throwing = bottle->GetActiveThrowingComponent())
         throwing->OnWeaponThrown.AddUniqueDynamic(this, &AQEquippableActor_FurySupport::OnBottleThrown);
     const AQPawn* pawn = GetQPawn();
     const AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     m_bottlesBeforeThrow = inventory ? inventory->GetInventoryItemCountByClass(m_bottleBlueprint) : -1;
-    if (equipState) bottle->EquipItemStateChanged.AddUniqueDynamic(this, &AQEquippableActor_FurySupport::OnSpawnedWeaponActiveStateChanged);
+    // every copy listens to the bottle being put away; only the thrower's copy fires it
+    bottle->EquipItemStateChanged.AddUniqueDynamic(this, &AQEquippableActor_FurySupport::OnSpawnedWeaponActiveStateChanged);
+    m_fireOnDraw = fireOnDraw;
+    m_throwFired = false;
+    m_bottleReleased = false;
     m_boundBottle = bottle;
 }
 
@@ -124,20 +131,42 @@ void AQEquippableActor_FurySupport::UnbindFromBottle(AQWeapon* bottle)
 
 void AQEquippableActor_FurySupport::OnSpawnedWeaponActiveStateChanged(EQItemEquipState state)
 {
-    if (state == IES_Activated) Throw();
+    if (!m_isThrowing || m_bottleReleased) return;
+    if (state == IES_Activated)
+    {
+        if (m_fireOnDraw && !m_throwFired) Throw();
+        return;
+    }
+    // put away before it left the hand: no throw will end this one
+    if (state == IES_Deactivating || state == IES_Deactivated) EndThrowSoon();
+}
+
+void AQEquippableActor_FurySupport::OnItemEquipStateChanged(EQItemEquipState state)
+{
+    Super::OnItemEquipStateChanged(state);
+    if (m_isThrowing && (state == IES_Deactivating || state == IES_Deactivated)) EndThrowSoon();
+}
+
+void AQEquippableActor_FurySupport::Destroyed()
+{
+    Super::Destroyed();
+    if (!m_isThrowing) return;
+    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_throwEndTimer);
+    // the inventory may be letting its items go: no bottle is made now
+    EndThrow(false);
 }
 
 void AQEquippableActor_FurySupport::Throw()
 {
     AQPawn* pawn = GetQPawn();
     if (!pawn || !pawn->GetInventory()) return;
-    if (AQWeapon* bottle = m_boundBottle.Get())
-        bottle->EquipItemStateChanged.RemoveDynamic(this, &AQEquippableActor_FurySupport::OnSpawnedWeaponActiveStateChanged);
+    m_throwFired = true;
     pawn->StartFire(QFT_Primary);
 }
 
 void AQEquippableActor_FurySupport::OnBottleThrown(AQWeapon* sourceWeapon, AQProjectile* spawnedProjectile, float timeUntilThrowAnimEnded)
 {
+    m_bottleReleased = true;
     UWorld* world = GetWorld();
     if (timeUntilThrowAnimEnded > 0.0f && world)
         world->GetTimerManager().SetTimer(m_throwEndTimer, this, &AQEquippableActor_FurySupport::FinishThrow, timeUntilThrowAnimEnded, false);
@@ -145,29 +174,58 @@ void AQEquippableActor_FurySupport::OnBottleThrown(AQWeapon* sourceWeapon, AQPro
         FinishThrow();
 }
 
+void AQEquippableActor_FurySupport::EndThrowSoon()
+{
+    UWorld* world = GetWorld();
+    if (!world)
+    {
+        FinishThrow();
+        return;
+    }
+    FTimerManager& timers = world->GetTimerManager();
+    if (timers.TimerExists(m_throwEndTimer)) return;
+    m_throwEndTimer = timers.SetTimerForNextTick(FTimerDelegate::CreateUObject(this, &AQEquippableActor_FurySupport::FinishThrow));
+}
+
 void AQEquippableActor_FurySupport::FinishThrow()
 {
+    EndThrow(true);
+}
+
+void AQEquippableActor_FurySupport::EndThrow(bool giveBackBottle)
+{
+    if (UWorld* world = GetWorld()) world->GetTimerManager().ClearTimer(m_throwEndTimer);
     AQPawn* pawn = GetQPawn();
     AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     UnbindFromBottle(m_boundBottle.Get());
     m_boundBottle = nullptr;
     m_isThrowing = false;
+    m_throwFired = false;
+    m_bottleReleased = false;
     if (IsServerForRemotePlayer())
     {
         // the player's own machine puts its hands back; the bottle is the server's to give
-        GiveBackThrownBottle(inventory);
+        if (giveBackBottle) GiveBackThrownBottle(inventory);
+        else m_bottlesBeforeThrow = -1;
         return;
     }
     if (AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr)
         controller->ClearControlRestrictions(ThrowRestrictionsName);
-    if (!inventory) return;
-    const bool askServer = !inventory->HasAuthority();
-    inventory->SetActiveItem(m_previousEquippedMainHand, inventory->GetActivationSlotIndexForType(QIST_MainHand), false, askServer);
-    inventory->SetActiveItem(m_previousEquippedOffHand, inventory->GetActivationSlotIndexForType(QIST_OffHand), false, askServer);
+    UQInventoryItem_Equippable* mainHand = m_previousEquippedMainHand;
+    UQInventoryItem_Equippable* offHand = m_previousEquippedOffHand;
     m_previousEquippedMainHand = nullptr;
     m_previousEquippedOffHand = nullptr;
+    if (!inventory)
+    {
+        m_bottlesBeforeThrow = -1;
+        return;
+    }
+    const bool askServer = !inventory->HasAuthority();
+    inventory->SetActiveItem(mainHand, inventory->GetActivationSlotIndexForType(QIST_MainHand), false, askServer);
+    inventory->SetActiveItem(offHand, inventory->GetActivationSlotIndexForType(QIST_OffHand), false, askServer);
     // a client may not make items: its server gives the bottle back (ServerStartSupportThrow)
-    if (inventory->HasAuthority()) GiveBackThrownBottle(inventory);
+    if (giveBackBottle && inventory->HasAuthority()) GiveBackThrownBottle(inventory);
+    else m_bottlesBeforeThrow = -1;
 }
 
 void AQEquippableActor_FurySupport::GiveBackThrownBottle(AQInventory* inventory)

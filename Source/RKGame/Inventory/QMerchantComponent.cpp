@@ -450,6 +450,12 @@ bool UQMerchantComponent::PreMoveToContainer(AQPlayerController* player, const F
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::PreMoveToContainer. %s can't sell money: %s.", *player->GetName(), *item->GetName());
         return false;
     }
+    // hidden items (the bare hands, quest props) have no price and are not the player's to part with
+    if (item && item->m_isHidden)
+    {
+        UE_LOG(LogQInventory, Warning, "UQMerchantComponent::PreMoveToContainer. %s can't sell hidden item: %s.", *player->GetName(), *item->GetName());
+        return false;
+    }
     return true;
 }
 

@@ -1,12 +1,15 @@
 // Item containers: moves between a player's inventory and his contents of a container on the server,
 // contents kept per player (and shared by the stash containers), the change notification, a client's
-// moves through its controller (refused away from the container) and his contents reaching his machine.
+// moves through its controller (refused away from the container or past the move budget), his contents
+// reaching his machine, and a merchant that buys no hidden item.
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemContainerComponent.h"
 #include "Inventory/QItemContainerComponentRepData.h"
+#include "Inventory/QMerchantComponent.h"
+#include "Net/NetLogLimiter.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 namespace
@@ -38,6 +41,34 @@ public:
     using Super::Super;
 };
 
+// A quest prop the player carries unseen
+class UQTestContainerHiddenItem : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestContainerHiddenItem, UQInventoryItem)
+
+public:
+    explicit UQTestContainerHiddenItem(const FObjectInitializer& init) : Super(init)
+    {
+        m_isStackable = true;
+        m_isHidden = true;
+    }
+};
+
+// A trader's stall (a safe merchant: always open)
+class AQTestContainerStall : public AActor
+{
+    DECLARE_CLASS(AQTestContainerStall, AActor)
+
+public:
+    explicit AQTestContainerStall(const FObjectInitializer& init) : Super(init)
+    {
+        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+        m_merchant = CreateDefaultSubobject<UQMerchantComponent>("Merchant");
+        bReplicates = true;
+    }
+    UQMerchantComponent* m_merchant = nullptr;
+};
+
 class AQTestContainerActor : public AActor
 {
     DECLARE_CLASS(AQTestContainerActor, AActor)
@@ -60,6 +91,8 @@ IMPLEMENT_CLASS(UQTestContainerCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestContainerToolItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestContainerCappedCoinItem, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestContainerActor, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestContainerHiddenItem, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(AQTestContainerStall, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -289,6 +322,69 @@ TEST_F(QItemContainerComponentTest, AClientsMoveAtAContainerOutOfReachIsRefused)
     m_clientContainer->MoveToInventoryByUniqueID(Client(0), id, 5, false, false);
     TickFrames(5);
     EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 35);
+}
+
+TEST_F(QItemContainerComponentTest, AClientsMovesPastTheMoveBudgetAreRefusedAndChangeNothing)
+{
+    StartWithContainer(FVector(150.0f, 0.0f, 0.0f), 2);
+    UClass* coinClass = UQTestContainerCoinItem::StaticClass();
+    UQItemContainerComponentBase* seen = FindClientCopy(0, m_actor)->m_container;
+    Server()->m_maxContainerMovesPerSecond = 3.0f;
+    m_log.Clear();
+    // a burst of five in one frame: one second's three moves, then two refusals
+    for (int32 i = 0; i < 5; ++i) Client(0)->ServerContainerMoveFromInventory(seen, m_coins->m_uniqueItemID, 1);
+    TickFrames(8);
+    EXPECT_EQ(CountIn(Items(), coinClass), 3);
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 27);
+    EXPECT_EQ(CountRefusals("LogQPlayerController", "ServerContainerMoveFromInventory", "more than 3.0 times per second"), 2);
+    EXPECT_EQ(Refusals(*FString::Printf("%s moved items at container %s more than", *Server()->GetName(), *m_actor->GetName())), 2)
+        << "the refusal names the player and the container";
+
+    // the budget refills with time and the three moves share it; the other player has his own
+    ServerPawn(1)->SetActorLocation(m_actor->GetActorLocation() + FVector(0.0f, 150.0f, 0.0f));
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    m_log.Clear();
+    const uint16 record = Items()[0].m_uniqueItemID;
+    Client(0)->ServerContainerMoveToInventoryByUniqueID(seen, record, 1, false, false);
+    Client(0)->ServerContainerMoveToInventoryByBlueprint(seen, coinClass, 1, false, false);
+    Client(0)->ServerContainerMoveFromInventory(seen, m_coins->m_uniqueItemID, 5);
+    Client(0)->ServerContainerMoveToInventoryByBlueprint(seen, coinClass, 1, false, false);
+    Client(0)->ServerContainerMoveToInventoryByUniqueID(seen, record, 1, false, false);
+    Client(1)->ServerContainerMoveToInventoryByBlueprint(FindClientCopy(1, m_actor)->m_container, coinClass, 1, false, false);
+    TickFrames(8);
+    EXPECT_EQ(CountIn(Items(), coinClass), 6) << "two out, five in, then two refused";
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(coinClass), 24);
+    EXPECT_EQ(CountRefusals("LogQPlayerController", "ServerContainerMoveToInventoryByBlueprint", "more than 3.0 times per second"), 1);
+    EXPECT_EQ(CountRefusals("LogQPlayerController", "ServerContainerMoveToInventoryByUniqueID", "more than 3.0 times per second"), 1);
+    EXPECT_EQ(m_log.Count("UQItemContainerComponentBase::MoveToInventoryByBlueprint. Given inventory item <", "LogQInventory", ELogVerbosity::Warning), 1)
+        << "the other player's move reached his own, empty contents";
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "a few refusals leave the player connected";
+}
+
+TEST_F(QItemContainerComponentTest, AMerchantBuysNoHiddenItemButAnOrdinaryOne)
+{
+    StartWithContainer();
+    UClass* hidden = UQTestContainerHiddenItem::StaticClass();
+    UQInventoryItem* prop = m_inventory->AddInventoryItemFromClass(hidden, 2, false, false, 0, false);
+    ASSERT_NE(prop, nullptr);
+    AQTestContainerStall* stall = SpawnInFront<AQTestContainerStall>(0, FVector(150.0f, 60.0f, 0.0f));
+    UQMerchantComponent* merchant = stall->m_merchant;
+    ASSERT_TRUE(merchant->IsMerchantOpen());
+    m_log.Clear();
+    // on the server, and through the client's call
+    EXPECT_FALSE(merchant->MoveFromInventoryByUniqueID(Server(), prop->m_uniqueItemID, 1));
+    Client(0)->ServerContainerMoveFromInventory(FindClientCopy(0, stall)->m_merchant, prop->m_uniqueItemID, 2);
+    TickFrames(8);
+    // (a part of a stack is offered as a copy of its own name)
+    EXPECT_EQ(m_log.Count(FString::Printf("UQMerchantComponent::PreMoveToContainer. %s can't sell hidden item: ", *Server()->GetName()), "LogQInventory",
+                          ELogVerbosity::Warning),
+              2);
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(hidden), 2);
+    EXPECT_EQ(merchant->GetItemCount(Server()), 0) << "nothing on offer";
+
+    EXPECT_TRUE(merchant->MoveFromInventoryByUniqueID(Server(), m_coins->m_uniqueItemID, 5));
+    EXPECT_EQ(merchant->GetItemCount(Server()), 1);
+    EXPECT_EQ(m_inventory->GetInventoryItemCountByClass(UQTestContainerCoinItem::StaticClass()), 25);
 }
 
 TEST_F(QItemContainerComponentTest, EachPlayerHasHisOwnContentsAndTheStashIsSharedByItsContainers)
