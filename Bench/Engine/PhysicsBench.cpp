@@ -230,3 +230,54 @@ static void BM_BulletCapsuleSweepClosest(benchmark::State& state)
     state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BulletCapsuleSweepClosest)->Args({300, 0})->Args({300, 1})->Args({1000, 0})->Args({1000, 1});
+
+// A walking character's step among others: its capsule body, 2 above the floor as character
+// movement keeps it, moved 10 along the floor with the move's sweep (start overlaps included), then
+// swept down to find the floor again. The crowd stands on the same floor, 250 capsules in a square
+// 3000 across, so the floor and a few neighbours are the broadphase's candidates on every query.
+static void BM_CapsuleWalkingStep(benchmark::State& state)
+{
+    FPhysScene scene;
+    FRandomStream random(99);
+    FBodyInstance floorBody;
+    floorBody.SetCollisionProfileName(FName("BlockAll"));
+    FKAggregateGeom floor;
+    floor.BoxElems.Add(FKBoxElem::FromHalfExtent(FVector(3000, 3000, 50)));
+    scene.CreateBody(floorBody, floor, FTransform(FVector(0, 0, -50)));
+    FBodyInstance pawn;
+    pawn.SetCollisionProfileName(FName("Pawn"));
+    FKAggregateGeom capsuleGeom;
+    capsuleGeom.SphylElems.Add(FKSphylElem(CapsuleRadius, 2.f * (CapsuleHalfHeight - CapsuleRadius)));
+    TArray<FPhysicsBodyHandle> bodies;
+    TArray<FVector> spots;
+    for (int32 i = 0; i < 250; ++i)
+    {
+        pawn.OwnerActorId = static_cast<uint64>(i + 1);
+        const FVector at(random.FRandRange(-1500, 1500), random.FRandRange(-1500, 1500), CapsuleHalfHeight + 2.f);
+        bodies.Add(scene.CreateBody(pawn, capsuleGeom, FTransform(at)));
+        spots.Add(at);
+    }
+    scene.Tick(1.f / 30.f);
+    const FCollisionShape floorCapsule = FCollisionShape::MakeCapsule(CapsuleRadius, CapsuleHalfHeight - 5.f);
+    FCollisionQueryParams params(FName("WalkingStep"), false);
+    int32 index = 0;
+    int32 floors = 0;
+    TArray<FHitResult> hits;
+    for (auto _ : state)
+    {
+        const FVector start = spots[index];
+        const FVector end = start + FVector(random.FRandRange(-1, 1), random.FRandRange(-1, 1), 0).GetSafeNormal() * 10.f;
+        scene.ComponentSweepMulti(hits, bodies[index], start, end, FQuat::Identity, params);
+        // the floor check leaves the walker's own body out, as a character's does
+        FHitResult floorHit;
+        FCollisionQueryParams floorParams(FName("WalkingStepFloor"), false);
+        floorParams.AddIgnoredActorId(static_cast<uint64>(index + 1));
+        floors += scene.SweepSingleByChannel(floorHit, end, end - FVector(0, 0, 50), FQuat::Identity, ECC_Pawn, floorCapsule, floorParams) ? 1 : 0;
+        index = (index + 1) % bodies.Num();
+        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(floorHit);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["floor_ratio"] = static_cast<double>(floors) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CapsuleWalkingStep);

@@ -189,6 +189,21 @@ private:
     bool m_bTestOnly;
 };
 
+// Slack around a query's own bounds (metres) for the bounds test below: wider than the distance at
+// which Bullet's sweeps and contacts call two shapes touching.
+constexpr btScalar QueryBoundsSlack = 0.01f;
+
+// Whether a body's own bounds meet a query's. The broadphase hands over candidates by its padded
+// tree nodes (and proxies padded by the contact threshold): a shape walking 2 cm above a floor is
+// one for the floor on every move. Shapes whose bounds are apart cannot touch, so the narrow phase
+// (a collision algorithm and GJK per candidate) is spared for them.
+bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& queryMin, const btVector3& queryMax)
+{
+    btVector3 aabbMin, aabbMax;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+    return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
+}
+
 struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
 {
     FSweepCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, const TArray<int32>& skip,
@@ -197,9 +212,18 @@ struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
     {
     }
 
+    // The box that holds the whole sweep; without one every candidate goes to the narrow phase.
+    void SetSweptBounds(const btVector3& sweptMin, const btVector3& sweptMax)
+    {
+        m_sweptMin = sweptMin;
+        m_sweptMax = sweptMax;
+        m_bHasSweptBounds = true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (m_bHasSweptBounds && !BodyBoundsMeet(*object, m_sweptMin, m_sweptMax)) return false;
         return !m_skip.Contains(object->getUserIndex()) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
     }
 
@@ -230,6 +254,9 @@ private:
     btVector3 m_direction;
     const TArray<int32>& m_skip;
     bool m_bTestOnly;
+    btVector3 m_sweptMin{0, 0, 0};
+    btVector3 m_sweptMax{0, 0, 0};
+    bool m_bHasSweptBounds = false;
 };
 
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
@@ -237,12 +264,17 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
         : m_impl(impl), m_filter(filter), m_query(query)
     {
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        query.getCollisionShape()->getAabb(query.getWorldTransform(), m_queryMin, m_queryMax);
+        m_queryMin -= slack;
+        m_queryMax += slack;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return object != &m_query && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+        // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
+        return object != &m_query && BodyBoundsMeet(*object, m_queryMin, m_queryMax) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
     }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
@@ -276,6 +308,8 @@ private:
     const FPhysScene::FImpl& m_impl;
     const FQueryFilter& m_filter;
     const btCollisionObject& m_query;
+    btVector3 m_queryMin;
+    btVector3 m_queryMax;
 };
 
 struct FAabbCollector : public btBroadphaseAabbCallback
@@ -669,6 +703,17 @@ void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform
                                    const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const
 {
     FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly);
+    if (from.getBasis() == to.getBasis())
+    {
+        // Moved without turning, the shape stays inside the box around its bounds at both ends.
+        btVector3 startMin, startMax, endMin, endMax;
+        shape.getAabb(from, startMin, startMax);
+        shape.getAabb(to, endMin, endMax);
+        startMin.setMin(endMin);
+        startMax.setMax(endMax);
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        callback.SetSweptBounds(startMin - slack, startMax + slack);
+    }
     World->convexSweepTest(&shape, from, to, callback, 0.f);
     for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
 }

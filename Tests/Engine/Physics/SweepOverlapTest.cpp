@@ -187,6 +187,55 @@ TEST_F(SweepOverlapTest, SweepAlongTheFloorIsNotStoppedByIt)
     EXPECT_TRUE(hit.Normal.Equals(FVector(0, 0, 1), 0.02f));
 }
 
+// Sweeps and overlaps that pass a body by a hair on either side, with the bounds of both a hair
+// apart or a hair into each other; a turned box whose bounds reach further than the box itself.
+TEST_F(SweepOverlapTest, ShapesGrazingABodyMeetItOnlyWhenTheyReachIt)
+{
+    AddFloor(Scene);
+    // x 250 to 350, y -50 to 50, z 0 to 200
+    AddStaticBox(Scene, FVector(300, 0, 100), FVector(50, 50, 100), 2);
+    // Turned by 45 degrees about z: its corner points at -x, at x = 629.3 and y = 600; its bounds
+    // reach x 629.3 at every y from 529.3 to 670.7, where the box's side runs away from them.
+    Scene.CreateBody(MakeBody(FName("BlockAll"), 3), BoxGeom(FVector(50, 50, 100)), FTransform(FRotator(0, 45, 0), FVector(700, 600, 100)));
+    const FCollisionShape capsule = FCollisionShape::MakeCapsule(40.f, 90.f);
+    const FCollisionShape sphere = FCollisionShape::MakeSphere(40.f);
+
+    struct FCase
+    {
+        const char* label;
+        FCollisionShape shape;
+        FVector start, end;
+        bool bHit;
+    };
+    const FCase cases[] = {
+        {"capsule along the face, 0.3 off", capsule, FVector(209.7f, -300, 100), FVector(209.7f, 300, 100), false},
+        {"capsule along the face, 0.3 in", capsule, FVector(210.3f, -300, 100), FVector(210.3f, 300, 100), true},
+        {"capsule over the top, 0.3 above", capsule, FVector(300, -300, 290.3f), FVector(300, 300, 290.3f), false},
+        {"capsule over the top, 0.3 into it", capsule, FVector(300, -300, 289.7f), FVector(300, 300, 289.7f), true},
+        {"capsule along the floor, 2 above", capsule, FVector(0, -300, 92), FVector(0, 300, 92), false},
+        {"capsule down onto the floor from 2 above", capsule, FVector(0, -300, 92), FVector(0, -300, 80), true},
+        {"sphere into the turned box's bounds beside its side", sphere, FVector(560, 535, 100), FVector(600, 535, 100), false},
+        {"sphere into the turned box's corner", sphere, FVector(500, 600, 100), FVector(700, 600, 100), true},
+    };
+    for (const FCase& c : cases)
+    {
+        FHitResult hit;
+        EXPECT_EQ(Scene.SweepSingleByChannel(hit, c.start, c.end, FQuat::Identity, ECC_Pawn, c.shape), c.bHit) << c.label;
+        EXPECT_EQ(Scene.SweepTestByChannel(c.start, c.end, FQuat::Identity, ECC_Pawn, c.shape), c.bHit) << c.label;
+    }
+    FHitResult hit;
+    ASSERT_TRUE(Scene.SweepSingleByChannel(hit, FVector(0, -300, 92), FVector(0, -300, 80), FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_NEAR(hit.Location.Z, 90.f, 0.6f);
+    ASSERT_TRUE(Scene.SweepSingleByChannel(hit, FVector(500, 600, 100), FVector(700, 600, 100), FQuat::Identity, ECC_Pawn, sphere));
+    EXPECT_NEAR(hit.Location.X, 629.3f - 40.f, 0.6f);
+
+    // Placed rather than swept: a hair away is outside, a hair in is inside.
+    EXPECT_FALSE(Scene.OverlapBlockingTestByChannel(FVector(209.7f, 0, 100), FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_TRUE(Scene.OverlapBlockingTestByChannel(FVector(210.3f, 0, 100), FQuat::Identity, ECC_Pawn, capsule));
+    EXPECT_FALSE(Scene.OverlapBlockingTestByChannel(FVector(600, 535, 100), FQuat::Identity, ECC_Pawn, sphere));
+    EXPECT_TRUE(Scene.OverlapBlockingTestByChannel(FVector(590.3f, 600, 100), FQuat::Identity, ECC_Pawn, sphere));
+}
+
 TEST_F(SweepOverlapTest, MultiSweepListsOverlapsBeforeTheBlock)
 {
     FBodyInstance trigger = MakeBody(FName("Trigger"), 4);
