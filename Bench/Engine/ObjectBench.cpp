@@ -51,6 +51,31 @@ IMPLEMENT_CLASS(ABenchSpawnActor, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(UBenchTickingComponent, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(ABenchTickingActor, "/Script/Bench", CLASS_None)
 
+// Reading N weak pointers to live objects (a slot and serial check and the object's flags each), in
+// the order they were made; the time is per read.
+static void BM_WeakObjectPtrGetN(benchmark::State& state)
+{
+    const int32 count = static_cast<int32>(state.range(0));
+    TArray<UBenchObject*> objects;
+    TArray<TWeakObjectPtr<UBenchObject>> weak;
+    for (int32 i = 0; i < count; ++i)
+    {
+        UBenchObject* object = NewObject<UBenchObject>();
+        object->AddToRoot();
+        objects.Add(object);
+        weak.Add(object);
+    }
+    for (auto _ : state)
+    {
+        for (const TWeakObjectPtr<UBenchObject>& ptr : weak) benchmark::DoNotOptimize(ptr.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    for (UBenchObject* object : objects) object->RemoveFromRoot();
+    CollectGarbage();
+}
+BENCHMARK(BM_WeakObjectPtrGetN)->Arg(1000)->Arg(100000);
+
+
 // Making 100,000 objects, half of them chained to a root, then one full collection.
 static void BM_CreateAndCollect100k(benchmark::State& state)
 {
