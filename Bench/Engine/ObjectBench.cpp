@@ -33,6 +33,18 @@ public:
     explicit UBenchTickingComponent(const FObjectInitializer& init) : Super(init) { PrimaryComponentTick.bCanEverTick = true; }
 };
 
+// A component that ticks in the middle group, as much of the game's do, after its actor's tick.
+class UBenchDuringPhysicsComponent : public UActorComponent
+{
+    DECLARE_CLASS(UBenchDuringPhysicsComponent, UActorComponent)
+public:
+    explicit UBenchDuringPhysicsComponent(const FObjectInitializer& init) : Super(init)
+    {
+        PrimaryComponentTick.bCanEverTick = true;
+        PrimaryComponentTick.TickGroup = TG_DuringPhysics;
+    }
+};
+
 // A gameplay actor: it ticks, has a root and a ticking component, and may live on a life span timer.
 class ABenchTickingActor : public AActor
 {
@@ -50,6 +62,50 @@ IMPLEMENT_CLASS(UBenchObject, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(ABenchSpawnActor, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(UBenchTickingComponent, "/Script/Bench", CLASS_None)
 IMPLEMENT_CLASS(ABenchTickingActor, "/Script/Bench", CLASS_None)
+IMPLEMENT_CLASS(UBenchDuringPhysicsComponent, "/Script/Bench", CLASS_None)
+
+// Reading N weak pointers to live objects (a slot and serial check and the object's flags each), in
+// the order they were made; the time is per read.
+static void BM_WeakObjectPtrGetN(benchmark::State& state)
+{
+    const int32 count = static_cast<int32>(state.range(0));
+    TArray<UBenchObject*> objects;
+    TArray<TWeakObjectPtr<UBenchObject>> weak;
+    for (int32 i = 0; i < count; ++i)
+    {
+        UBenchObject* object = NewObject<UBenchObject>();
+        object->AddToRoot();
+        objects.Add(object);
+        weak.Add(object);
+    }
+    for (auto _ : state)
+    {
+        for (const TWeakObjectPtr<UBenchObject>& ptr : weak) benchmark::DoNotOptimize(ptr.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    for (UBenchObject* object : objects) object->RemoveFromRoot();
+    CollectGarbage();
+}
+BENCHMARK(BM_WeakObjectPtrGetN)->Arg(1000)->Arg(100000);
+
+// One world frame of N ticking actors, each with a ticking component of its own group that waits on
+// the actor: the tick task manager's walk of every group, the ticks themselves doing little.
+static void BM_WorldTickNActors(benchmark::State& state)
+{
+    const int32 count = static_cast<int32>(state.range(0));
+    UWorld* world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/TickMap");
+    for (int32 i = 0; i < count; ++i)
+    {
+        AActor* actor = world->SpawnActor<ABenchTickingActor>();
+        UBenchDuringPhysicsComponent* component = NewObject<UBenchDuringPhysicsComponent>(actor);
+        component->RegisterComponent();
+    }
+    for (auto _ : state) world->Tick(LEVELTICK_All, 1.0f / 30.0f);
+    state.SetItemsProcessed(state.iterations() * count);
+    world->DestroyWorld();
+    CollectGarbage();
+}
+BENCHMARK(BM_WorldTickNActors)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 // Making 100,000 objects, half of them chained to a root, then one full collection.
 static void BM_CreateAndCollect100k(benchmark::State& state)

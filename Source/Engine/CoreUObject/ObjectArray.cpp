@@ -1,10 +1,7 @@
 #include "CoreUObject/ObjectArray.h"
 
-FUObjectArray& FUObjectArray::Get()
-{
-    static FUObjectArray* array = new FUObjectArray;  // objects may die during static destruction
-    return *array;
-}
+#include <cstdio>
+#include <cstdlib>
 
 int32 FUObjectArray::AllocateIndex(UObject* object)
 {
@@ -16,53 +13,44 @@ int32 FUObjectArray::AllocateIndex(UObject* object)
     }
     else
     {
-        index = m_items.AddDefaulted();
+        index = m_num.load(std::memory_order_relaxed);
+        const int32 chunk = index >> ChunkShift;
+        if (chunk >= MaxChunks)
+        {
+            std::fprintf(stderr, "FUObjectArray: more than %d objects\n", MaxChunks * ChunkSize);
+            std::abort();
+        }
+        if (!m_chunks[chunk].load(std::memory_order_relaxed)) m_chunks[chunk].store(new FUObjectItem[ChunkSize], std::memory_order_release);
     }
-    m_items[index].object = object;
-    m_items[index].serialNumber = 0;
+    FUObjectItem& item = ItemLocked(index);
+    item.serialNumber.store(0, std::memory_order_relaxed);
+    item.object.store(object, std::memory_order_release);
+    if (index == m_num.load(std::memory_order_relaxed)) m_num.store(index + 1, std::memory_order_release);
     return index;
 }
 
 void FUObjectArray::FreeIndex(int32 index)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_items.IsValidIndex(index)) return;
-    m_items[index].object = nullptr;
-    m_items[index].serialNumber = 0;  // every weak pointer to the old object is stale now
+    if (index < 0 || index >= m_num.load(std::memory_order_relaxed)) return;
+    FUObjectItem& item = ItemLocked(index);
+    item.object.store(nullptr, std::memory_order_release);
+    item.serialNumber.store(0, std::memory_order_release);  // every weak pointer to the old object is stale now
     m_freeIndices.Add(index);
-}
-
-UObject* FUObjectArray::GetObject(int32 index) const
-{
-    std::lock_guard lock(m_mutex);
-    return m_items.IsValidIndex(index) ? m_items[index].object : nullptr;
 }
 
 int32 FUObjectArray::GetOrAllocateSerialNumber(int32 index)
 {
+    // made already (the usual case: a weak pointer made for a look-up): no lock
+    if (const int32 serial = GetSerialNumber(index)) return serial;
     std::lock_guard lock(m_mutex);
-    if (!m_items.IsValidIndex(index)) return 0;
-    FUObjectItem& item = m_items[index];
-    if (item.serialNumber == 0) item.serialNumber = m_nextSerial++;
-    return item.serialNumber;
-}
-
-int32 FUObjectArray::GetSerialNumber(int32 index) const
-{
-    std::lock_guard lock(m_mutex);
-    return m_items.IsValidIndex(index) ? m_items[index].serialNumber : 0;
-}
-
-bool FUObjectArray::IsValid(int32 index, int32 serialNumber) const
-{
-    std::lock_guard lock(m_mutex);
-    return serialNumber != 0 && m_items.IsValidIndex(index) && m_items[index].object && m_items[index].serialNumber == serialNumber;
-}
-
-UObject* FUObjectArray::GetObjectIfSerialMatches(int32 index, int32 serialNumber) const
-{
-    std::lock_guard lock(m_mutex);
-    if (serialNumber == 0 || !m_items.IsValidIndex(index)) return nullptr;
-    const FUObjectItem& item = m_items[index];
-    return item.serialNumber == serialNumber ? item.object : nullptr;
+    if (index < 0 || index >= m_num.load(std::memory_order_relaxed)) return 0;
+    FUObjectItem& item = ItemLocked(index);
+    int32 serial = item.serialNumber.load(std::memory_order_relaxed);
+    if (serial == 0)
+    {
+        serial = m_nextSerial++;
+        item.serialNumber.store(serial, std::memory_order_release);
+    }
+    return serial;
 }

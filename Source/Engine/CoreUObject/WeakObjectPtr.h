@@ -15,7 +15,8 @@ struct FWeakObjectPtr
     FWeakObjectPtr(const UObject* object) { *this = object; }
     FWeakObjectPtr& operator=(const UObject* object);
 
-    UObject* Get(bool bEvenIfPendingKill = false) const;
+    // Inline: a slot and serial check, then the object's flags.
+    inline UObject* Get(bool bEvenIfPendingKill = false) const;
     bool IsValid(bool bEvenIfPendingKill = false) const { return Get(bEvenIfPendingKill) != nullptr; }
     // Pointed at something once, which is gone now.
     bool IsStale() const;
@@ -29,6 +30,16 @@ private:
     int32 m_index = INDEX_NONE;
     int32 m_serial = 0;
 };
+
+#include "CoreUObject/Object.h"
+
+inline UObject* FWeakObjectPtr::Get(bool bEvenIfPendingKill) const
+{
+    UObject* object = FUObjectArray::Get().GetObjectIfSerialMatches(m_index, m_serial);
+    if (!object) return nullptr;
+    const EObjectFlags dead = bEvenIfPendingKill ? RF_Unreachable : (RF_Unreachable | RF_PendingKill);
+    return object->HasAnyFlags(dead) ? nullptr : object;
+}
 
 inline uint32 GetTypeHash(const FWeakObjectPtr& ptr) { return HashCombine(static_cast<uint32>(ptr.GetObjectIndex()), static_cast<uint32>(ptr.GetSerialNumber())); }
 

@@ -5,6 +5,8 @@
 #include "Engine/Level.h"
 #include "Engine/World.h"
 
+#include <utility>
+
 FTickFunction::~FTickFunction()
 {
     UnRegisterTickFunction();
@@ -136,6 +138,7 @@ void FTickTaskManager::CompactFunctions()
     }
     m_functions.SetNum(kept);
     m_holes = 0;
+    m_pendingValid = false;  // the slots moved: the next walk looks at every function
 }
 
 void FTickTaskManager::ClearNewlyAdded()
@@ -154,6 +157,7 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     m_tickType = tickType;
     m_paused = bPaused;
     m_inFrame = true;
+    m_pendingValid = false;
     ClearNewlyAdded();
 }
 
@@ -165,9 +169,10 @@ ETickingGroup FTickTaskManager::EffectiveGroup(FTickFunction* function)
     function->m_visiting = true;
     for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
     {
-        if (!p.object.IsValid() || !p.function || !p.function->m_manager) continue;
+        if (!p.function || !p.function->m_manager) continue;
+        // the object's check last: most prerequisites do not move the function at all
         const ETickingGroup other = EffectiveGroup(p.function);
-        if (other > group && other < TG_NewlySpawned) group = other;
+        if (other > group && other < TG_NewlySpawned && p.object.IsValid()) group = other;
     }
     function->m_visiting = false;
     return group;
@@ -181,8 +186,8 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
     for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
     {
         FTickFunction* pre = p.function;
-        if (!p.object.IsValid() || !pre || pre->m_manager != this) continue;
-        if (EffectiveGroup(pre) == group) RunOne(pre, group);
+        if (!pre || pre->m_lastFrame == m_frame || pre->m_visiting || pre->m_manager != this) continue;
+        if (EffectiveGroup(pre) == group && p.object.IsValid()) RunOne(pre, group);
     }
     function->m_visiting = false;
     function->m_lastFrame = m_frame;
@@ -201,18 +206,30 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 
 void FTickTaskManager::RunTickGroup(ETickingGroup group)
 {
-    // Walked by index: ticks may register functions (appended, and already stamped with this frame)
-    // and unregister them (their slot turns null; a destroyed one is never touched).
+    // Walked by index: ticks may register functions (appended, and already stamped with this frame, so
+    // no walk of this frame looks at them) and unregister them (their slot turns null; a destroyed one
+    // is never touched). One that has run or was removed stays so for the rest of the frame.
     ++m_walking;
-    for (int32 i = 0; i < m_functions.Num(); ++i)
+    const bool bFirstWalk = !m_pendingValid;
+    const int32 numToVisit = bFirstWalk ? m_functions.Num() : m_pending.Num();
+    m_pendingNext.Reset();
+    for (int32 n = 0; n < numToVisit; ++n)
     {
+        const int32 i = bFirstWalk ? n : m_pending[n];
         FTickFunction* function = m_functions[i];
         if (!function || function->m_lastFrame == m_frame) continue;
         // one that never ticks holds nothing up: its prerequisites run in their own turn
-        if (!function->m_enabled || !function->bCanEverTick) continue;
-        if (EffectiveGroup(function) != group) continue;
-        RunOne(function, group);
+        // (prerequisites only ever move a function later, so one of a later group waits without a look at them)
+        if (function->m_enabled && function->bCanEverTick && function->TickGroup <= group && EffectiveGroup(function) == group)
+        {
+            RunOne(function, group);  // it has run now (and may be gone): not kept
+            continue;
+        }
+        m_pendingNext.Add(i);
     }
+    // what ran as a prerequisite of a later slot is dropped on the next walk
+    std::swap(m_pending, m_pendingNext);
+    m_pendingValid = true;
     --m_walking;
     if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }

@@ -110,6 +110,11 @@ private:
     int32 m_numLive = 0;
     // a group's walk is under way: the list is compacted after it, so its indices stay put
     int32 m_walking = 0;
+    // The slots a group's walk left to run this frame (while m_pendingValid): the frame's first walk
+    // looks at every function, the later ones only at these. A new frame or compacting drops them.
+    TArray<int32> m_pending;
+    TArray<int32> m_pendingNext;
+    bool m_pendingValid = false;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;
     bool m_paused = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -126,6 +127,24 @@ TEST_F(StatsTest, CycleScopesCountCalls)
     EXPECT_EQ(task, GetTaskStatId());
     EXPECT_STREQ(*task.GetEntry()->GetGroupName(), "STATGROUP_TaskGraphTasks");
     FScopeCycleCounter nothing{TStatId()};  // an invalid id measures nothing
+}
+
+// A timed scope reads its time in nanoseconds of the steady clock: one around a sleep has at least
+// the sleep (less a thousandth for the counter's calibration), and the steady clock's own reading
+// around the same scope bounds it from above.
+TEST_F(StatsTest, CycleScopeTimeIsInNanoseconds)
+{
+    const FStatEntry* tick = FStatsRegistry::Get().FindStat("Tick");
+    ASSERT_NE(tick, nullptr);
+    const auto outerStart = std::chrono::steady_clock::now();
+    {
+        SCOPE_CYCLE_COUNTER(STAT_QStatsTest_Tick);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    const int64 outer = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - outerStart).count();
+    EXPECT_EQ(tick->GetCallCount(), 1);
+    EXPECT_GE(tick->GetCycleNanoseconds(), 2997000);
+    EXPECT_LE(tick->GetCycleNanoseconds(), outer + outer / 1000 + 1000);
 }
 
 TEST_F(StatsTest, FramesClearCountersAndKeepAccumulators)

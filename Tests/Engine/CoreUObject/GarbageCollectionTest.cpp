@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 class FHolder : public FGCObject
@@ -125,4 +128,78 @@ TEST(GarbageCollectionTest, PostCollectionHandlerRunsAfterDestruction)
     FCoreUObjectDelegates::Remove(handle);
     EXPECT_TRUE(sawDead);
     EXPECT_GE(GetLastGarbageCollectionDestroyedCount(), 1);
+}
+
+// More objects than one block of the object array holds: every weak pointer finds its own object,
+// pending kill reads as gone, and once collected the slots are reused without an old pointer
+// finding the new object.
+TEST(GarbageCollectionTest, WeakPointersAcrossManySlotsAndTheirReuse)
+{
+    constexpr int32 Count = 70000;
+    TArray<UTestObject*> objects;
+    TArray<TWeakObjectPtr<UTestObject>> weak;
+    for (int32 i = 0; i < Count; ++i)
+    {
+        UTestObject* object = NewObject<UTestObject>();
+        objects.Add(object);
+        weak.Add(object);
+    }
+    for (int32 i = 0; i < Count; i += 2) objects[i]->MarkPendingKill();
+    int32 wrong = 0;
+    for (int32 i = 0; i < Count; ++i)
+    {
+        const bool bGone = i % 2 == 0;
+        if (weak[i].Get() != (bGone ? nullptr : objects[i]) || weak[i].Get(true) != objects[i]) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+
+    for (int32 i = 1; i < Count; i += 2) objects[i]->AddToRoot();
+    CollectGarbage();
+    TArray<UTestObject*> reused;
+    for (int32 i = 0; i < Count / 2; ++i) reused.Add(NewObject<UTestObject>());
+    for (int32 i = 0; i < Count; ++i)
+    {
+        const bool bGone = i % 2 == 0;
+        if (weak[i].Get(true) != (bGone ? nullptr : objects[i]) || weak[i].IsStale() != bGone) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_NE(weak[0], TWeakObjectPtr<UTestObject>(reused.Last()));
+    for (int32 i = 1; i < Count; i += 2) objects[i]->RemoveFromRoot();
+    CollectGarbage();
+}
+
+// Weak pointers read on another thread while this one makes objects (and the object array grows by
+// whole blocks) keep finding their objects.
+TEST(GarbageCollectionTest, WeakPointersReadWhileObjectsAreMade)
+{
+    TArray<UTestObject*> held;
+    TArray<TWeakObjectPtr<UTestObject>> weak;
+    for (int32 i = 0; i < 64; ++i)
+    {
+        held.Add(NewObject<UTestObject>());
+        held.Last()->AddToRoot();
+        weak.Add(held.Last());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int32> wrong{0};
+    std::atomic<int32> reads{0};
+    std::thread reader([&] {
+        while (!stop.load())
+        {
+            for (int32 i = 0; i < weak.Num(); ++i)
+            {
+                if (weak[i].Get() != held[i]) wrong.fetch_add(1);
+            }
+            reads.fetch_add(1);
+        }
+    });
+    for (int32 i = 0; i < 140000; ++i) NewObject<UTestObject>();
+    // at least one full pass after the last object
+    const int32 readsAtEnd = reads.load();
+    while (reads.load() < readsAtEnd + 2) std::this_thread::yield();
+    stop.store(true);
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (UTestObject* object : held) object->RemoveFromRoot();
+    CollectGarbage();
 }

@@ -196,3 +196,90 @@ TEST_F(TickTest, ReRegisteredDuringAFrameTicksOnceThatFrame)
     m_world->Tick(LEVELTICK_All, 0.1f);
     EXPECT_EQ(m_log, (TArray<FString>{"victim"}));
 }
+
+// What an earlier group's tick changes about a later function still counts in the same frame: a
+// function switched on, one moved to a later group, one pulled later by a new prerequisite. None runs
+// twice, and one that ran early as a prerequisite is not run again in its own group.
+TEST_F(TickTest, ChangesMadeByAnEarlierGroupCountLaterInTheFrame)
+{
+    UObject* owner = NewObject<UObject>();
+    FRecordingTick switchedOn(m_log, "switchedOn"), moved(m_log, "moved"), pulled(m_log, "pulled"), late(m_log, "late");
+    FRecordingTick early(m_log, "early"), needsEarly(m_log, "needsEarly");
+    switchedOn.TickGroup = TG_PostPhysics;
+    switchedOn.SetTickFunctionEnable(false);
+    moved.TickGroup = TG_DuringPhysics;
+    pulled.TickGroup = TG_StartPhysics;
+    late.TickGroup = TG_PostUpdateWork;
+    // early is of a later group than its dependent, so it runs when the dependent does
+    early.TickGroup = TG_DuringPhysics;
+    needsEarly.TickGroup = TG_DuringPhysics;
+    needsEarly.AddPrerequisite(owner, early);
+    struct FChanger : FTickFunction
+    {
+        FTickFunction* switchedOn = nullptr;
+        FTickFunction* moved = nullptr;
+        FTickFunction* pulled = nullptr;
+        FTickFunction* late = nullptr;
+        UObject* owner = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            switchedOn->SetTickFunctionEnable(true);
+            moved->TickGroup = TG_LastDemotable;
+            pulled->AddPrerequisite(owner, *late);
+        }
+    } changer;
+    changer.bCanEverTick = true;
+    changer.TickGroup = TG_PrePhysics;
+    changer.switchedOn = &switchedOn;
+    changer.moved = &moved;
+    changer.pulled = &pulled;
+    changer.late = &late;
+    changer.owner = owner;
+    for (FTickFunction* fn : TArray<FTickFunction*>{&moved, &switchedOn, &needsEarly, &pulled, &late, &early, &changer})
+    {
+        fn->RegisterTickFunction(m_world->PersistentLevel);
+    }
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"early", "needsEarly", "switchedOn", "late", "pulled", "moved"}));
+
+    m_log.Reset();
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(m_log, (TArray<FString>{"early", "needsEarly", "switchedOn", "late", "pulled", "moved"}));
+}
+
+// Enough removals by an early tick to sweep the list's holes between two groups: the functions of the
+// later groups still tick once each, in registration order.
+TEST_F(TickTest, HolesSweptBetweenGroupsLoseNoLaterTick)
+{
+    std::vector<std::unique_ptr<FRecordingTick>> doomed;
+    std::vector<std::unique_ptr<FRecordingTick>> later;
+    for (int32 i = 0; i < 200; ++i)
+    {
+        doomed.push_back(std::make_unique<FRecordingTick>(m_log, "doomed"));
+        doomed.back()->TickGroup = TG_PostPhysics;
+        doomed.back()->RegisterTickFunction(m_world->PersistentLevel);
+        if (i % 20 == 0)
+        {
+            later.push_back(std::make_unique<FRecordingTick>(m_log, *FString::Printf("later%d", i / 20)));
+            later.back()->TickGroup = i < 100 ? TG_DuringPhysics : TG_PostPhysics;
+            later.back()->RegisterTickFunction(m_world->PersistentLevel);
+        }
+    }
+    struct FRemover : FTickFunction
+    {
+        std::vector<std::unique_ptr<FRecordingTick>>* doomed = nullptr;
+        void ExecuteTick(float, ELevelTick) override
+        {
+            for (auto& tick : *doomed) tick->UnRegisterTickFunction();
+        }
+    } remover;
+    remover.bCanEverTick = true;
+    remover.TickGroup = TG_PrePhysics;
+    remover.doomed = &doomed;
+    remover.RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    TArray<FString> expected;
+    for (int32 i = 0; i < 10; ++i) expected.Add(FString::Printf("later%d", i));
+    EXPECT_EQ(m_log, expected);
+    EXPECT_EQ(m_world->GetTickTaskManager().Num(), 11);
+}

@@ -1,12 +1,12 @@
 #include "Core/Stats/StatsRegistry.h"
 
+#include "Core/Stats/ScopeCycleCounter.h"
+
 #include "Core/Logging/LogMacros.h"
 
 #include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogStats, Log, All);
-
-static std::atomic<bool> GCycleTimingEnabled{true};
 
 FStatsRegistry& FStatsRegistry::Get()
 {
@@ -122,6 +122,6 @@ void FStatsRegistry::ResetAll()
     for (FStatEntry& entry : m_stats) entry.Reset();
 }
 
-void FStatsRegistry::SetCycleTimingEnabled(bool enabled) { GCycleTimingEnabled.store(enabled, std::memory_order_relaxed); }
+void FStatsRegistry::SetCycleTimingEnabled(bool enabled) { StatsPrivate::GCycleTimingEnabled.store(enabled, std::memory_order_relaxed); }
 
-bool FStatsRegistry::IsCycleTimingEnabled() { return GCycleTimingEnabled.load(std::memory_order_relaxed); }
+bool FStatsRegistry::IsCycleTimingEnabled() { return StatsPrivate::GCycleTimingEnabled.load(std::memory_order_relaxed); }

@@ -1,0 +1,25 @@
+// The cost of the stat macros in hot code: an empty timed scope, and a counter update.
+#include "Core/Stats/Stats.h"
+
+#include <benchmark/benchmark.h>
+
+DECLARE_STATS_GROUP("StatsBench", STATGROUP_StatsBench, STATCAT_Advanced);
+DECLARE_CYCLE_STAT("StatsBench Scope", STAT_StatsBench_Scope, STATGROUP_StatsBench);
+DECLARE_DWORD_COUNTER_STAT("StatsBench Counter", STAT_StatsBench_Counter, STATGROUP_StatsBench);
+
+// An empty SCOPE_CYCLE_COUNTER: two clock reads and the sample.
+static void BM_ScopeCycleCounter(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        SCOPE_CYCLE_COUNTER(STAT_StatsBench_Scope);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ScopeCycleCounter);
+
+static void BM_IncDwordStat(benchmark::State& state)
+{
+    for (auto _ : state) INC_DWORD_STAT(STAT_StatsBench_Counter);
+}
+BENCHMARK(BM_IncDwordStat);
