@@ -36,6 +36,12 @@ public:
         return AddFunction(UE::Private::MakeNativeFunction<C>(GetClass(), FName(name), method, flags));
     }
 
+    template <typename R, typename... A>
+    UFunction* Function(const char* name, R (*function)(A...), EFunctionFlags flags = FUNC_None)
+    {
+        return AddFunction(UE::Private::MakeNativeStaticFunction(GetClass(), FName(name), function, flags));
+    }
+
     // The config file of the class's config properties ("Engine" unless a class says otherwise).
     void Config(const char* configName);
     // A script event the class declares: subclasses may implement it.

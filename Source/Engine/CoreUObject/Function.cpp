@@ -60,7 +60,8 @@ void UFunction::DestroyFrame(void* frame) const
 
 void UFunction::Invoke(UObject* object, void* frame) const
 {
-    if (!m_invoker || !object) return;
+    // a static function needs no object
+    if (!m_invoker || (!object && !HasAnyFunctionFlags(FUNC_Static))) return;
     m_invoker(m_method, object, frame);
 }
 

@@ -153,13 +153,11 @@ int32 FrameOffset()
     return offset;
 }
 
-template <typename C, typename TMethod, typename TReturn, typename... TArgs>
-UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFunctionFlags flags)
+// The parameters (then the return value) of a native function, in its frame's order.
+template <typename TReturn, typename... TArgs>
+void AddNativeParams(UFunction* function)
 {
     using Tuple = typename TFunctionFrame<TReturn, TArgs...>::Tuple;
-    static_assert(sizeof(TMethod) <= 32, "member function pointer too large");
-    UFunction* function = NewNativeFunction(owner, name, flags | FUNC_Native);
-
     auto addParams = [&]<std::size_t... I>(std::index_sequence<I...>)
     {
         (function->AddProperty(std::make_unique<FOffsetProperty>(
@@ -175,6 +173,15 @@ UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFu
                                                                 GetParamOps<std::decay_t<TReturn>>(), function,
                                                                 FrameOffset<Tuple, sizeof...(TArgs)>()));
     }
+}
+
+template <typename C, typename TMethod, typename TReturn, typename... TArgs>
+UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFunctionFlags flags)
+{
+    using Tuple = typename TFunctionFrame<TReturn, TArgs...>::Tuple;
+    static_assert(sizeof(TMethod) <= 32, "member function pointer too large");
+    UFunction* function = NewNativeFunction(owner, name, flags | FUNC_Native);
+    AddNativeParams<TReturn, TArgs...>(function);
 
     auto invoker = [](const void* storage, UObject* object, void* rawFrame)
     {
@@ -200,6 +207,33 @@ UFunction* MakeNativeFunctionImpl(UClass* owner, FName name, TMethod method, EFu
         &typeid(TDelegateCallFrame<TReturn(TArgs...)>));
     function->SetNative(invoker, &method, sizeof(TMethod), sizeof(Tuple), alignof(Tuple),
                         [](void* f) { new (f) Tuple(); }, [](void* f) { static_cast<Tuple*>(f)->~Tuple(); });
+    return function;
+}
+
+// A static function: called without an object (a script calls it on the class's default object);
+// it can not be bound to a delegate.
+template <typename TReturn, typename... TArgs>
+UFunction* MakeNativeStaticFunction(UClass* owner, FName name, TReturn (*fn)(TArgs...), EFunctionFlags flags)
+{
+    using Tuple = typename TFunctionFrame<TReturn, TArgs...>::Tuple;
+    using TFn = TReturn (*)(TArgs...);
+    UFunction* function = NewNativeFunction(owner, name, flags | FUNC_Native | FUNC_Static);
+    AddNativeParams<TReturn, TArgs...>(function);
+    auto invoker = [](const void* storage, UObject*, void* rawFrame)
+    {
+        TFn f;
+        std::memcpy(&f, storage, sizeof(TFn));
+        Tuple& frame = *static_cast<Tuple*>(rawFrame);
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
+            if constexpr (std::is_void_v<TReturn>)
+                f(std::get<I>(frame)...);
+            else
+                std::get<sizeof...(TArgs)>(frame) = f(std::get<I>(frame)...);
+        }(std::index_sequence_for<TArgs...>{});
+    };
+    function->SetNative(invoker, &fn, sizeof(TFn), sizeof(Tuple), alignof(Tuple), [](void* f) { new (f) Tuple(); },
+                        [](void* f) { static_cast<Tuple*>(f)->~Tuple(); });
     return function;
 }
 

@@ -783,6 +783,16 @@ bool AQPawn::CanBeAITarget() const
     return true;
 }
 
+void AQPawn::SetCurrentTargetRegistry(AQAIWorldZone* zone)
+{
+    m_currentTargetRegistry = zone;
+}
+
+AQAIWorldZone* AQPawn::GetCurrentTargetRegistry() const
+{
+    return Cast<AQAIWorldZone>(m_currentTargetRegistry.Get());
+}
+
 void AQPawn::TriggerFeats(FName trigger, AActor* instigator, AActor* target)
 {
     if (!m_featsComponent) return;

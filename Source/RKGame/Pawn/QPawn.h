@@ -51,6 +51,7 @@ class UQInteractionComponent;
 class UQMovementComp_Character;
 class UQSkillsComponent;
 class AQPawn;
+class AQAIWorldZone;
 class UQTrait;
 class UQTrait_ClimbLedge;
 class UQAlignedMeleeAttack;
@@ -244,6 +245,9 @@ public:
     // False while AI ignores players (for a pawn no AI controls) or while the foreground trait
     // disables AI targeting.
     bool CanBeAITarget() const;
+    // The AI world zone that lists this pawn among its targets; the zone sets it when it adds the pawn.
+    void SetCurrentTargetRegistry(AQAIWorldZone* zone);
+    AQAIWorldZone* GetCurrentTargetRegistry() const;
     void TriggerFeats(FName trigger, AActor* instigator, AActor* target);
     void ActivateEquipSlotItems(int32 slot);
     void ActivateNextShootingComponent();
@@ -872,6 +876,7 @@ protected:
 
     TArray<FQDamagerRecord> m_damagers;
     TWeakObjectPtr<AActor> m_lastDamagingActor;  // attacker pawn (else causer) of the latest hit that did damage
+    TWeakObjectPtr<UObject> m_currentTargetRegistry;  // the AQAIWorldZone that lists this pawn as a target
     float m_lastStabilityDamage = 0.0f;
     FString m_damageDebugText;
     bool m_damageDebugTextFinished = false;

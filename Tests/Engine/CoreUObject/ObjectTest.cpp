@@ -117,6 +117,24 @@ TEST(ObjectScriptEventTest, OverrideAnswersAndBaseAnswersZero)
     EXPECT_TRUE(UTestDerived::StaticClass()->IsFunctionImplementedInScript("GetBonus"));
 }
 
+TEST(ObjectFunctionTest, AStaticFunctionIsCalledByNameWithOrWithoutAnObject)
+{
+    UFunction* twice = UTestObject::StaticClass()->FindFunctionByName("Twice");
+    ASSERT_NE(twice, nullptr);
+    EXPECT_TRUE(twice->HasAnyFunctionFlags(FUNC_Static));
+    ASSERT_EQ(twice->NumParms(), 3);
+    EXPECT_TRUE(twice->GetParam(1)->HasAnyPropertyFlags(CPF_OutParm));
+    for (UObject* object : {static_cast<UObject*>(nullptr), static_cast<UObject*>(UTestObject::StaticClass()->GetDefaultObject())})
+    {
+        void* frame = twice->CreateFrame();
+        *twice->GetParam(0)->ContainerPtrToValuePtr<int32>(frame) = 7;
+        twice->Invoke(object, frame);
+        EXPECT_EQ(*twice->GetReturnProperty()->ContainerPtrToValuePtr<int32>(frame), 14);
+        EXPECT_EQ(*twice->GetParam(1)->ContainerPtrToValuePtr<int32>(frame), 21);
+        twice->DestroyFrame(frame);
+    }
+}
+
 TEST(ObjectFunctionTest, CallByNameWithArguments)
 {
     UTestObject* object = NewObject<UTestObject>();

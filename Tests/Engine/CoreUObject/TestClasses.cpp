@@ -51,6 +51,7 @@ void UTestObject::DeclareReflection(FClassBuilder& c)
     c.Property("m_configValue", &UTestObject::m_configValue, CPF_Config);
     c.Function("AddNumbers", &UTestObject::AddNumbers, FUNC_Exec);
     c.Function("ValueOf", &UTestObject::ValueOf, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+    c.Function("Twice", &UTestObject::Twice, FUNC_BlueprintCallable);
     c.Function("SetLabel", &UTestObject::SetLabel, FUNC_Exec);
     c.ScriptEvent("GetBonus");
     c.Config("Game");

@@ -59,6 +59,12 @@ public:
     void SetLabel(const FString& text) { m_label = text; }
     // reads another object only: scripts still pass it an object
     int32 ValueOf(const UTestObject* other) const { return other ? other->m_value : -1; }
+    // a static function, called without an object
+    static int32 Twice(int32 value, int32& outThrice)
+    {
+        outThrice = 3 * value;
+        return 2 * value;
+    }
 
     // a script event: subclasses may implement it; without one it answers zero
     float GetBonus() { return GetBonus_Implementation(); }

@@ -133,6 +133,7 @@ void AQAIWorld::DeclareReflection(FClassBuilder& c)
     c.Property("m_suiciderAcidManager", &AQAIWorld::m_suiciderAcidManager, CPF_InstancedReference);
     c.Property("m_navmeshes", &AQAIWorld::m_navmeshes, CPF_Transient);
     c.Property("m_interactionCollision", &AQAIWorld::m_interactionCollision, CPF_Transient);
+    c.Function("KismetProjectLocationOnNavmesh", &AQAIWorld::KismetProjectLocationOnNavmesh, FUNC_BlueprintCallable);
     c.Property("m_interactionCollisionCounter", &AQAIWorld::m_interactionCollisionCounter);
     DeclareNoiseReflection(c);
     c.Property("m_drawBlockingPathFlagsDebug", &AQAIWorld::m_drawBlockingPathFlagsDebug, CPF_Edit);

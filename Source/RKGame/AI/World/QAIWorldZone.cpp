@@ -6,6 +6,7 @@
 #include "CoreGame/QRuleOfEngagement.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
+#include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
@@ -65,6 +66,7 @@ void AQAIWorldZone::AddTarget(AActor* target)
     {
         if (QIsHostileRule(UQKismetFunctionLibrary::GetRulesOfEngagement(static_cast<uint8>(i), team))) AddZoneEntry(m_attackTargetsByTeam[i], target);
     }
+    if (AQPawn* pawn = Cast<AQPawn>(target)) pawn->SetCurrentTargetRegistry(this);
 }
 
 void AQAIWorldZone::RemoveTarget(AActor* target)

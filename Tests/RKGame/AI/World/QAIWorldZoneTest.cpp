@@ -162,6 +162,7 @@ TEST_F(QAIWorldZoneTest, APlayerIsFiledWhenPossessedAndWhenHisTeamChangesAndLeav
     EXPECT_EQ(InTeamList(QTI_TeamZombies, player), 1);
     EXPECT_EQ(InTeamList(QTI_TeamRaiders, player), 1);
     EXPECT_EQ(EntriesOf(m_zone->GetPlayerControlledActors(), player), 1);
+    EXPECT_EQ(player->GetCurrentTargetRegistry(), m_zone) << "the pawn knows the zone that lists it";
 
     AQAIController* zombie = m_nav.SpawnAgent(FVector(500.0f, 0.0f, 0.0f));
     zombie->GetPawnAI()->SetTeamIndex(QTI_TeamRaiders);
@@ -270,5 +271,31 @@ TEST_F(QAIWorldZoneTest, ProjectingOntoTheNavigationMeshAnswersTheZeroVectorWith
     // far below the floor a zero extent finds nothing
     projected = FVector(1.0f, 2.0f, 3.0f);
     EXPECT_FALSE(AQAIWorld::KismetProjectLocationOnNavmesh(AIWorld(), FVector(100.0f, 100.0f, -5000.0f), projected));
+    EXPECT_EQ(projected, FVector::ZeroVector);
+}
+
+TEST_F(QAIWorldZoneTest, ScriptsProjectOntoTheNavigationMeshThroughTheAIWorldsStaticFunction)
+{
+    UFunction* project = AQAIWorld::StaticClass()->FindFunctionByName("KismetProjectLocationOnNavmesh");
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->HasAnyFunctionFlags(FUNC_Static));
+    ASSERT_EQ(project->NumParms(), 4);
+    // the frame's values as a direct call gets them: no world leaves the output alone
+    const auto call = [project](UObject* context, const FVector& location, FVector& inOut)
+    {
+        void* frame = project->CreateFrame();
+        *project->GetParam(0)->ContainerPtrToValuePtr<UObject*>(frame) = context;
+        *project->GetParam(1)->ContainerPtrToValuePtr<FVector>(frame) = location;
+        *project->GetParam(2)->ContainerPtrToValuePtr<FVector>(frame) = inOut;
+        project->Invoke(nullptr, frame);
+        inOut = *project->GetParam(2)->ContainerPtrToValuePtr<FVector>(frame);
+        const bool found = *project->GetReturnProperty()->ContainerPtrToValuePtr<bool>(frame);
+        project->DestroyFrame(frame);
+        return found;
+    };
+    FVector projected(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(call(nullptr, FVector::ZeroVector, projected));
+    EXPECT_EQ(projected, FVector(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(call(AIWorld(), FVector(100.0f, 100.0f, -5000.0f), projected));
     EXPECT_EQ(projected, FVector::ZeroVector);
 }
