@@ -2,6 +2,7 @@
 // the bottle in hand and throws it there, the server takes the start against its own state and gives
 // a used-up bottle back, and both clients see the hands come back. Refused
 // starts change nothing; a bottle put away before it leaves the hand gives the controls back.
+#include "RKGame/Inventory/FurySupportTestSupport.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 
 #include "GameFramework/CharacterMovementComponent.h"
@@ -51,63 +52,10 @@ public:
         m_slotType = QIST_MainHand;
     }
 };
-
-// A bottle that records its fire on each machine; the test releases the throw on each machine, as
-// the throwing component does there.
-class AQSupportTestBottle : public AQWeapon
-{
-    DECLARE_CLASS(AQSupportTestBottle, AQWeapon)
-public:
-    explicit AQSupportTestBottle(const FObjectInitializer& init) : Super(init)
-    {
-        m_throwing = CreateDefaultSubobject<UQWeaponComponentThrowing>("Throwing");
-    }
-    bool StartFire(EQFireInputType fireType, int32 numShots) override
-    {
-        m_fired.Add(fireType);
-        return true;
-    }
-    UQWeaponComponentThrowing* m_throwing = nullptr;
-    TArray<EQFireInputType> m_fired;
-};
-
-class UQSupportTestBottleItem : public UQInventoryItem_Weapon
-{
-    DECLARE_CLASS(UQSupportTestBottleItem, UQInventoryItem_Weapon)
-public:
-    explicit UQSupportTestBottleItem(const FObjectInitializer& init) : Super(init)
-    {
-        m_activeItemActor = AQSupportTestBottle::StaticClass();
-        m_slotType = QIST_MainHand;
-        m_isStackable = true;
-    }
-};
-
-class AQSupportTestFury : public AQEquippableActor_FurySupport
-{
-    DECLARE_CLASS(AQSupportTestFury, AQEquippableActor_FurySupport)
-public:
-    explicit AQSupportTestFury(const FObjectInitializer& init) : Super(init) { m_bottleBlueprint = UQSupportTestBottleItem::StaticClass(); }
-};
-
-class UQSupportTestFuryItem : public UQInventoryItem_Equippable
-{
-    DECLARE_CLASS(UQSupportTestFuryItem, UQInventoryItem_Equippable)
-public:
-    explicit UQSupportTestFuryItem(const FObjectInitializer& init) : Super(init)
-    {
-        m_activeItemActor = AQSupportTestFury::StaticClass();
-        m_slotType = QIST_Fury;
-    }
-};
 }  // namespace
 
 IMPLEMENT_CLASS(AQSupportThrowerPawn, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQSupportHandsItem, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(AQSupportTestBottle, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQSupportTestBottleItem, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(AQSupportTestFury, "/Script/RKGameTests", CLASS_None)
-IMPLEMENT_CLASS(UQSupportTestFuryItem, "/Script/RKGameTests", CLASS_None)
 
 namespace
 {
@@ -138,13 +86,13 @@ protected:
         ASSERT_NE(inventory, nullptr);
         m_handsItem = Cast<UQInventoryItem_Weapon>(inventory->AddInventoryItemFromClass(UQSupportHandsItem::StaticClass(), 1, false, false, 0, false));
         m_bottleItem = Cast<UQInventoryItem_Weapon>(
-            inventory->AddInventoryItemFromClass(UQSupportTestBottleItem::StaticClass(), SupportTestBottles, false, false, 0, false));
-        m_furyItem = Cast<UQInventoryItem_Equippable>(inventory->AddInventoryItemFromClass(UQSupportTestFuryItem::StaticClass(), 1, false, false, 0, false));
+            inventory->AddInventoryItemFromClass(UQTestBottleItem::StaticClass(), SupportTestBottles, false, false, 0, false));
+        m_furyItem = Cast<UQInventoryItem_Equippable>(inventory->AddInventoryItemFromClass(UQTestSupportItem::StaticClass(), 1, false, false, 0, false));
         ASSERT_TRUE(m_handsItem && m_bottleItem && m_furyItem);
         ASSERT_EQ(Bottles(), SupportTestBottles);
         m_hands = Cast<AQTestWeapon>(m_handsItem->SpawnItemActor(ServerWorld(), FActorSpawnParameters()));
-        m_bottle = Cast<AQSupportTestBottle>(m_bottleItem->SpawnItemActor(ServerWorld(), FActorSpawnParameters()));
-        m_support = Cast<AQSupportTestFury>(m_furyItem->SpawnItemActor(ServerWorld(), FActorSpawnParameters()));
+        m_bottle = Cast<AQTestBottle>(m_bottleItem->SpawnItemActor(ServerWorld(), FActorSpawnParameters()));
+        m_support = Cast<AQTestSupport>(m_furyItem->SpawnItemActor(ServerWorld(), FActorSpawnParameters()));
         ASSERT_TRUE(m_hands && m_bottle && m_support);
         m_bottle->ActivateComponentThrowing(m_bottle->m_throwing);
         m_pawn->m_rageComponent->m_currentRage = 50.0f;
@@ -191,7 +139,7 @@ protected:
     }
 
     AQInventory* Inventory() const { return m_pawn->GetInventory(); }
-    int32 Bottles() const { return Inventory()->GetInventoryItemCountByClass(UQSupportTestBottleItem::StaticClass()); }
+    int32 Bottles() const { return Inventory()->GetInventoryItemCountByClass(UQTestBottleItem::StaticClass()); }
     // The main hand's actor of the player's inventory as client sees it.
     AQEquippableActor* OwnHeld(int32 client) const { return FindClientCopy(client, Inventory())->GetActiveItemActor(QIST_MainHand); }
     AQEquippableActor* ServerHeld() const { return Inventory()->GetActiveItemActor(QIST_MainHand); }
@@ -222,11 +170,11 @@ protected:
     UQInventoryItem_Weapon* m_bottleItem = nullptr;
     UQInventoryItem_Equippable* m_furyItem = nullptr;
     AQTestWeapon* m_hands = nullptr;
-    AQSupportTestBottle* m_bottle = nullptr;
-    AQSupportTestBottle* m_ownBottle = nullptr;
-    AQSupportTestFury* m_support = nullptr;
-    AQSupportTestFury* m_ownSupport = nullptr;
-    AQSupportTestFury* m_otherSupport = nullptr;
+    AQTestBottle* m_bottle = nullptr;
+    AQTestBottle* m_ownBottle = nullptr;
+    AQTestSupport* m_support = nullptr;
+    AQTestSupport* m_ownSupport = nullptr;
+    AQTestSupport* m_otherSupport = nullptr;
     FString m_player;
 };
 }  // namespace
