@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Inventory/QEquippableActor_FurySupport.h"
+#include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Weapons/Components/QWeaponComponentThrowing.h"
 #include "Weapons/QWeapon.h"
