@@ -81,10 +81,10 @@ protected:
     // Controls back, and with giveBackBottle a used-up bottle given back. The previous hands come
     // back where this copy moves them (not on the server's copy of a remote player's item).
     void EndThrow(bool giveBackBottle);
-    // Listens to the bottle weapon's throw and to its equip state (drawn: thrown, with fireOnDraw;
-    // put away before the release: the throw ends).
     // One bottle back, only when the throw used one up (a throw that used none makes none).
     void GiveBackThrownBottle(AQInventory* inventory);
+    // Listens to the bottle weapon's throw and to its equip state (drawn: thrown, with fireOnDraw;
+    // put away before the release: the throw ends).
     void BindToBottle(AQWeapon* bottle, bool fireOnDraw);
     void UnbindFromBottle(AQWeapon* bottle);
     // The server copy of a remote player's item: it gives bottles back and nothing more.

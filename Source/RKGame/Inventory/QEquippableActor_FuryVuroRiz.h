@@ -115,7 +115,7 @@ protected:
     UQTrait_AimAssistRanged* FindAimAssistTrait() const;
     // ServerOnMultiShot's checks; the reason on a refusal.
     bool CheckClientMultiShot(const FVector& traceStart, const TArray<FVector>& traceEnds, FString& r_reason);
-    // The server's own fan toward the client's end points, from where it has the shooter.
+    // The server's own fan along its own aim, from where it has the shooter, with its own damage.
     void TraceMultiShotOnServer(UQWeaponComponentShootingInstant* shooting);
     void PlayMultiShot(const FVector& traceStart, const TArray<FVector>& traceEnds);
 
