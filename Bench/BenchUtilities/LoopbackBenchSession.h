@@ -71,12 +71,15 @@ public:
         TickServer();
         TickClients();
     }
-    // The server's frame: receive, tick, compare and send.
-    void TickServer()
+    // The server's frame: receive, tick, compare and send. Kept out of line (and its call no tail
+    // call) so that a profile can tell the server's samples from the clients'.
+    [[gnu::noinline]] void TickServer()
     {
         m_network->AdvanceTime(FrameSeconds);
         m_server->Tick(LEVELTICK_All, FrameSeconds);
+        ++m_serverFrames;
     }
+    int64 NumServerFrames() const { return m_serverFrames; }
     void TickClients()
     {
         m_network->Pump();
@@ -104,4 +107,5 @@ private:
     UNetDriver* m_driver = nullptr;
     TArray<UPendingNetGame*> m_clients;
     TArray<UWorld*> m_clientWorlds;
+    int64 m_serverFrames = 0;
 };
