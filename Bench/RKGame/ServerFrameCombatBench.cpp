@@ -3,8 +3,11 @@
 // rifle, each running the game's "Simple Shoot" behaviour (shoot and strafe) against the nearest
 // player: they see (vision sensors and target lists), path (strafe and combat moves on the game
 // navigation mesh), aim and shoot (instant traces), and the movement handler and the net driver send
-// it all to the clients. The benchmark times the server's frame; the clients apply outside the timing.
-// The goal: at most 0.15 of a 33.3 ms frame on one core (5 ms).
+// it all to the clients. Ground fire burns in a band of the open between the walls and the players
+// (it neither spreads nor goes out, so every frame has the same fire to tick). The benchmark times
+// the server's frame; the clients apply outside the timing. The goal: at most 0.15 of a 33.3 ms
+// frame on one core (5 ms). The second run has the fighters on the cheap AI movement along the
+// navigation mesh, which a host switches on for crowds (the AI world's m_bForceCheapAIMovement).
 #include "BenchUtilities/AIBenchWorld.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 
@@ -14,6 +17,8 @@
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/Curves/CurveFloat.h"
+#include "Engine/Level.h"
+#include "FireManager/QFireManager.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Inventory/QInventory.h"
 #include "Utilities/QKismetFunctionLibrary.h"
@@ -26,12 +31,20 @@ namespace
 {
 constexpr const char* CombatBenchMap = "/Game/Maps/ServerFrameCombatBench";
 
+class AQBenchCombatGameState : public AQGameReplicationInfo
+{
+    DECLARE_CLASS(AQBenchCombatGameState, AQGameReplicationInfo)
+
+public:
+    explicit AQBenchCombatGameState(const FObjectInitializer& init) : Super(init) { m_fireManager = CreateDefaultSubobject<UQFireManager>("FireManager"); }
+};
+
 class AQBenchCombatGameInfo : public AQGameInfo
 {
     DECLARE_CLASS(AQBenchCombatGameInfo, AQGameInfo)
 
 public:
-    explicit AQBenchCombatGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQGameReplicationInfo::StaticClass(); }
+    explicit AQBenchCombatGameInfo(const FObjectInitializer& init) : Super(init) { GameStateClass = AQBenchCombatGameState::StaticClass(); }
 };
 
 // The sample world's rifle in a fighter's hands: without its mesh asset its muzzle is where it is.
@@ -80,7 +93,7 @@ FQS_CharacterDataTableRow CombatBenchRow()
 class FServerFrameCombatSession : public FLoopbackBenchSession
 {
 public:
-    FServerFrameCombatSession(int32 numFighters, int32 numClients)
+    FServerFrameCombatSession(int32 numFighters, int32 numClients, bool cheapMovement)
         : FLoopbackBenchSession(CombatBenchMap, numClients, 11, AQBenchCombatGameInfo::StaticClass())
     {
         UWorld* server = Server();
@@ -95,6 +108,7 @@ public:
         }
         if (!QAIBench::BuildFloorWithWalls(server, 3000.0f, walls)) return;
         QAIBench::SpawnCombatZone(server, FBox(FVector(-3000.0f, -3000.0f, -500.0f), FVector(3000.0f, 3000.0f, 500.0f)));
+        LightFire(2900.0f, 100.0f, 900.0f);
 
         // the players stand in a row in the open north of the walls
         int32 index = 0;
@@ -124,6 +138,7 @@ public:
             pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
             pawn->m_finishedSpawning = true;
             pawn->SetIsActive();
+            if (cheapMovement) pawn->SetUseCheapMovement(true);
             controller->SetCharacterData(row);
             controller->UpdateCharacterData();
             Arm(pawn);
@@ -149,6 +164,20 @@ public:
     bool IsReady() const { return !m_players.IsEmpty() && !m_fighters.IsEmpty(); }
     int32 NumFighters() const { return m_fighters.Num(); }
     int32 NumPlayers() const { return m_players.Num(); }
+    int32 NumBurningCells() const
+    {
+        const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(Server()->GetGameState());
+        if (!gameState || !gameState->m_fireManager) return 0;
+        int32 burning = 0;
+        for (const FQFireLevelGrid* grid : gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num();
+        return burning;
+    }
+    int32 NumCheapMovers() const
+    {
+        int32 cheap = 0;
+        for (const AQPawnAI* pawn : m_fighters) cheap += pawn->IsUsingCheapMovement() ? 1 : 0;
+        return cheap;
+    }
     int64 ShotsFired() const
     {
         int64 shots = 0;
@@ -173,6 +202,48 @@ public:
     }
 
 private:
+    // Burnable ground over the floor in every world (the clients mirror the server's cells), burning
+    // on the server between fireMinY and fireMaxY; the fire damages nothing around it and never ends.
+    void LightFire(float halfSize, float fireMinY, float fireMaxY)
+    {
+        FQFireCellKey low, high;
+        if (!GetQFireCellKey(FVector(-halfSize, -halfSize, 0.0f), low) || !GetQFireCellKey(FVector(halfSize, halfSize, 0.0f), high)) return;
+        TArray<FVector> ground;
+        for (int32 x = low.x; x <= high.x; ++x)
+        {
+            for (int32 y = low.y; y <= high.y; ++y)
+            {
+                const FVector centre = GetQFireCellCentre({static_cast<int16>(x), static_cast<int16>(y)});
+                if (FMath::Abs(centre.X) < halfSize && FMath::Abs(centre.Y) < halfSize) ground.Add(centre);
+            }
+        }
+        TArray<UWorld*> worlds = ClientWorlds();
+        worlds.Insert(Server(), 0);
+        for (UWorld* world : worlds)
+        {
+            AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
+            UQFireManager* fire = gameState ? gameState->m_fireManager : nullptr;
+            if (!fire) continue;
+            world->PersistentLevel->BurnableGroundInstances = ground;
+            fire->m_hitPoints = 100.0f;
+            fire->m_damagePerSecond = 0.0f;
+            fire->m_burningLifetime = 1e9f;
+            fire->m_burningVfxTime = 1e9f;
+            fire->m_instigationNetSendInterval = 0.5f;
+            fire->m_pawnDamagePerSecond = 0.0f;
+            for (FQFireLevelGrid* grid : fire->GetLevelGrids())
+            {
+                if (grid->m_gridLevel != world->PersistentLevel) continue;
+                BuildQFireLevelGrid(*grid, ground, fire->m_hitPoints);
+                if (world != Server()) continue;
+                for (int32 cell = 0; cell < grid->m_cells.Num(); ++cell)
+                {
+                    const float y = GetQFireCellCentre(grid->m_cells[cell].GetKey()).Y;
+                    if (y >= fireMinY && y <= fireMaxY) fire->IgniteCell(*grid, cell, 500.0f, nullptr, 0.0f);
+                }
+            }
+        }
+    }
     void Arm(AQPawnAI* pawn)
     {
         FActorSpawnParameters params = QAIBench::NoFail();
@@ -206,12 +277,13 @@ private:
 };
 }  // namespace
 
+IMPLEMENT_CLASS(AQBenchCombatGameState, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQBenchCombatGameInfo, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(ABenchCombatRifle, "/Script/RKGameBench", CLASS_None)
 
 static void BM_ServerFrameCombat(benchmark::State& state)
 {
-    FServerFrameCombatSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    FServerFrameCombatSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)), state.range(2) != 0);
     if (!session.IsReady())
     {
         state.SkipWithError("the players or the fighters could not be set up");
@@ -236,6 +308,8 @@ static void BM_ServerFrameCombat(benchmark::State& state)
     const double frameMs = frames > 0 ? serverSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["fighters"] = session.NumFighters();
     state.counters["players"] = session.NumPlayers();
+    state.counters["burning_cells"] = session.NumBurningCells();
+    state.counters["cheap_movers"] = session.NumCheapMovers();
     state.counters["connections"] = session.NumConnections();
     state.counters["server_frame_ms"] = frameMs;
     state.counters["share_of_33ms_frame"] = frameMs / 33.333;
@@ -248,4 +322,9 @@ static void BM_ServerFrameCombat(benchmark::State& state)
     state.counters["bytes_per_connection_frame"] =
         frames > 0 && session.NumConnections() > 0 ? static_cast<double>(session.BytesToClients() - bytesBefore) / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
 }
-BENCHMARK(BM_ServerFrameCombat)->ArgNames({"fighters", "clients"})->Args({250, 4})->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ServerFrameCombat)
+    ->ArgNames({"fighters", "clients", "cheap"})
+    ->Args({250, 4, 0})
+    ->Args({250, 4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
