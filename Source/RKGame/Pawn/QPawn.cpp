@@ -451,9 +451,11 @@ void AQPawn::AddAssist(UObject* attacker)
 
 void AQPawn::CheckSprintInterruption()
 {
-    AQPlayerController* controller = Cast<AQPlayerController>(GetController());
+    // the sprint flag first: it is off for nearly every pawn, and cheaper than the controller's class
     const UQMovementComp_Character* movement = GetQMovementComponent();
-    if (!controller || !movement || !movement->IsSprinting()) return;
+    if (!movement || !movement->IsSprinting()) return;
+    AQPlayerController* controller = Cast<AQPlayerController>(GetController());
+    if (!controller) return;
     if (IsWeaponBusy(QIST_MainHand) || IsWeaponBusy(QIST_OffHand)) controller->ForceEndSprint();
 }
 

@@ -122,6 +122,14 @@ void AQPawn::GetAimOrigin(FVector& r_location, FRotator& r_rotation) const
 void AQPawn::TickAccuracy(float deltaSeconds)
 {
     if (!FMath::IsFinite(deltaSeconds) || deltaSeconds < 0.0f) deltaSeconds = 0.0f;
+    // the rate asks the weapon's attributes: once a tick at most, and only while accuracy is regained
+    float regenRate = 0.0f;
+    bool hasRegenRate = false;
+    const auto regen = [this, &regenRate, &hasRegenRate]() {
+        if (!hasRegenRate) regenRate = CalcAccuracyRegenRate();
+        hasRegenRate = true;
+        return regenRate;
+    };
     const UCharacterMovementComponent* movement = GetCharacterMovement();
     if (movement && movement->IsFalling())
     {
@@ -144,9 +152,9 @@ void AQPawn::TickAccuracy(float deltaSeconds)
         if (!(m_movementAccuracy < limit))
             m_movementAccuracy = limit;
         else if (m_movementAccuracy < 1.0f)
-            m_movementAccuracy = FMath::Clamp(m_movementAccuracy + CalcAccuracyRegenRate() * deltaSeconds, 0.0f, 1.0f);
+            m_movementAccuracy = FMath::Clamp(m_movementAccuracy + regen() * deltaSeconds, 0.0f, 1.0f);
     }
-    if (m_actionAccuracy < 1.0f) m_actionAccuracy = FMath::Clamp(m_actionAccuracy + CalcAccuracyRegenRate() * deltaSeconds, 0.0f, 1.0f);
+    if (m_actionAccuracy < 1.0f) m_actionAccuracy = FMath::Clamp(m_actionAccuracy + regen() * deltaSeconds, 0.0f, 1.0f);
     m_accuracy = FMath::Clamp(m_movementAccuracy + m_actionAccuracy - 1.0f, 0.0f, 1.0f);
 }
 

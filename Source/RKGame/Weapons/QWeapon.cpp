@@ -646,7 +646,8 @@ bool AQWeapon::CanAim() const
     if (m_activeThrowingComponent && AQGameReplicationInfo::IsDemo(this, FQDemoType::EventDemo)) return false;
     if (m_supportsSecondaryFire) return false;
     if (IsReloading()) return false;
-    return !m_activeShootingComponent || m_activeShootingComponent->IsRefireReady() || m_allowAimDuringRefire;
+    // the flag first: with it (the default) the refire interval, a curve look-up for an AI, is not needed
+    return !m_activeShootingComponent || m_allowAimDuringRefire || m_activeShootingComponent->IsRefireReady();
 }
 
 float AQWeapon::CalcAimedFOV() const

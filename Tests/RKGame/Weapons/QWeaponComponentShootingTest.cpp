@@ -7,6 +7,7 @@
 
 #include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Net/NetLogLimiter.h"
 
 #include "Inventory/QInventory.h"
@@ -239,6 +240,25 @@ TEST_F(QWeaponComponentShootingTest, AChargeableWeaponFiresOnlyFullyCharged)
 
     // a charge time of 0 on either side: not chargeable
     shooting->m_chargeTimeDown = 0.0f;
+    EXPECT_FALSE(shooting->IsChargeable());
+}
+
+TEST_F(QWeaponComponentShootingTest, TheWeaponsModifiersOnTheChargeTimesDecideWhetherItCharges)
+{
+    AQPawnAI* ai = SpawnAIWithRow(nullptr);
+    AQTestShootingFirearm* weapon = Arm(ai, 10);
+    UQTestRecordingShooting* shooting = weapon->m_shooting;
+    UQGameplayAttributeComponent* attributes = weapon->m_gameplayAttributeComponent;
+    ASSERT_NE(attributes, nullptr);
+    shooting->m_chargeTimeUp = 0.0f;
+    shooting->m_chargeTimeDown = 2.0f;
+    EXPECT_FALSE(shooting->IsChargeable()) << "without modifiers the weapon's own times";
+    ASSERT_GE(attributes->AddAttributeModifier("AM(ShootingWeaponChargingTimeUp +1)", FName("Charge")), 0);
+    EXPECT_TRUE(shooting->IsChargeable()) << "a modifier gives it a charge time";
+    EXPECT_EQ(attributes->RemoveAttributeModifier(FName("Charge")), 1);
+    EXPECT_FALSE(shooting->IsChargeable());
+    // a modifier of another attribute leaves the charge times alone
+    ASSERT_GE(attributes->AddAttributeModifier("AM(ShootingWeaponRefireInterval +1)", FName("Other")), 0);
     EXPECT_FALSE(shooting->IsChargeable());
 }
 

@@ -331,9 +331,17 @@ void UQMovementComp_Character::StopAllSpeedModifiersInternal()
 void UQMovementComp_Character::TickSpeedModifiers(float deltaTime)
 {
     if (!m_owningPawn || !MayChangeLists()) return;
-    const FVector local = m_owningPawn->GetViewRotation().UnrotateVector(Velocity);
-    const FVector planar = NormalIfLong(FVector(local.X, local.Y, 0.0f));
-    const float x = planar.X, y = planar.Y;
+    // the walk direction in the view only for a modifier that depends on it (most pawns have none)
+    float x = 0.0f, y = 0.0f;
+    bool hasDirection = false;
+    const auto direction = [this, &x, &y, &hasDirection]() {
+        if (hasDirection) return;
+        hasDirection = true;
+        const FVector local = m_owningPawn->GetViewRotation().UnrotateVector(Velocity);
+        const FVector planar = NormalIfLong(FVector(local.X, local.Y, 0.0f));
+        x = planar.X;
+        y = planar.Y;
+    };
 
     const UQGameplayAttributeComponent* attributes = m_owningPawn->GetGameplayAttributeComponent();
     // the pawn's context is gathered every tick only while an attribute modifier could use it:
@@ -372,9 +380,9 @@ void UQMovementComp_Character::TickSpeedModifiers(float deltaTime)
         float weight = 1.0f;
         switch (modifier.m_direction)
         {
-        case QSMD_Forward: weight = FMath::Max(x, 0.0f); break;
-        case QSMD_Backward: weight = FMath::Max(-x, 0.0f); break;
-        case QSMD_Strafe: weight = FMath::Abs(y); break;
+        case QSMD_Forward: direction(); weight = FMath::Max(x, 0.0f); break;
+        case QSMD_Backward: direction(); weight = FMath::Max(-x, 0.0f); break;
+        case QSMD_Strafe: direction(); weight = FMath::Abs(y); break;
         default: weight = 1.0f; break;
         }
         float factor = (modifier.m_value - 1.0f) * weight + 1.0f;

@@ -97,9 +97,10 @@ void UQMovementComp_CharacterAI::ResetForTests()
 
 bool UQMovementComp_CharacterAI::IsUsingCheapMovement() const
 {
+    // the request first: without it the owner's traits are not looked at
+    if (!m_cheapMovementRequested) return false;
     const AQPawn* owningPawn = Cast<AQPawn>(GetOwner());
     check(owningPawn);
-    if (!m_cheapMovementRequested) return false;
     if (TraitForbidsCheapMovement(owningPawn->m_foregroundTrait)) return false;
     for (const UQTrait* trait : owningPawn->m_backgroundTraits)
     {

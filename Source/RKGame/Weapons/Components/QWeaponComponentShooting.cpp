@@ -200,7 +200,8 @@ float UQWeaponComponentShooting::AdjustOnWeaponAttributes(FName attribute, float
         const AQWeapon* weapon = GetOwningWeapon();
         attributeComponent = weapon ? weapon->m_gameplayAttributeComponent : nullptr;
     }
-    if (attributeComponent) attributeComponent->AdjustValueByAttributeQuery(attribute, nullptr, value);
+    // without any modifier the query leaves the value as it is: asked every tick (the charge times)
+    if (attributeComponent && !attributeComponent->GetModifiers().IsEmpty()) attributeComponent->AdjustValueByAttributeQuery(attribute, nullptr, value);
     return value;
 }
 

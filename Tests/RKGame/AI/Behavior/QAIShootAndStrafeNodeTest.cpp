@@ -535,6 +535,20 @@ TEST_F(QAIShootAndStrafeNodeMeleeTest, AMeleeAttackStartsAtOnceAndThenAtMostOnce
     }
 }
 
+TEST_F(QAIShootAndStrafeNodeMeleeTest, AGunWithoutAIAttacksNeverSwingsAndKeepsShooting)
+{
+    m_gun->m_attackAISelectionComponent = nullptr;
+    m_row.m_shooterMeleeAttackTime = 0.5f;
+    QAIShootAndStrafeNode* node = Run();
+    ASSERT_NE(node, nullptr);
+    const int32 shots = m_pawn->GetShotsFiredWithoutReload();
+    bool swung = false;
+    RunFor(3.0f, [&] { swung = swung || m_gun->IsMeleeAttacking(); });
+    EXPECT_FALSE(swung);
+    EXPECT_LT(node->m_lastMeleeTime, 0.0f) << "no attack was ever started";
+    EXPECT_GT(m_pawn->GetShotsFiredWithoutReload(), shots) << "it fires instead";
+}
+
 // The player stands closer than the fallback distance.
 class QAIShootAndStrafeNodeTooCloseTest : public QAIShootAndStrafeNodeTest
 {
@@ -565,6 +579,27 @@ TEST_F(QAIShootAndStrafeNodeTooCloseTest, ATargetTooCloseMakesItBackOffChoosingA
     ASSERT_GE(choices.Num(), 2);
     for (int32 i = 1; i < choices.Num(); ++i) EXPECT_GT(choices[i] - choices[i - 1], 0.5f - 1e-3f);
     EXPECT_GT(FVector::Dist2D(m_pawn->GetActorLocation(), player), before + 100.0f) << "it backed off";
+}
+
+TEST_F(QAIShootAndStrafeNodeTest, ADodgeComponentAddedWhileTheNodeRunsIsUsed)
+{
+    QAIShootAndStrafeNode* node = Run();
+    ASSERT_NE(node, nullptr);
+    RunFor(0.5f);
+    EXPECT_EQ(m_controller->GetDodgeComponent(), nullptr);
+    UQAIDodgeComponent* dodge = NewObject<UQAIDodgeComponent>(m_controller, UQAIDodgeComponent::StaticClass(), FName("Dodge"));
+    dodge->RegisterComponent();
+    UQTrait_AIDodge* trait = NewObject<UQTrait_AIDodge>(m_pawn, UQTrait_AIDodge::StaticClass(), FName("DodgeTrait"));
+    m_pawn->m_traits.Add(trait);
+    trait->RegisterComponent();
+    EXPECT_EQ(m_controller->GetDodgeComponent(), dodge);
+    dodge->NotifyDamageTaken();
+    SeePlayer();
+    EXPECT_EQ(node->Execute(Step, QAIUT_ContinuousUpdate, 0), QAINRS_Pending);
+    EXPECT_TRUE(trait->IsTraitRunning()) << "it dodged";
+    // gone again: none is found
+    dodge->DestroyComponent();
+    EXPECT_EQ(m_controller->GetDodgeComponent(), nullptr);
 }
 
 TEST_F(QAIShootAndStrafeNodeTest, ADodgeTakesTheWholeTick)

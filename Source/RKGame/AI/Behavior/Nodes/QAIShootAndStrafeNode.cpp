@@ -184,7 +184,7 @@ QAINodeResultStatus QAIShootAndStrafeNode::Execute(float deltaTime, QAIUpdateTyp
     }
     if (m_interactionProcedure.ShouldFindNewInteraction()) m_interactionProcedure.CheckForInteractions();
 
-    UQAIDodgeComponent* dodge = controller->GetDodgeComponent();
+    UQAIDodgeComponent* dodge = GetDodgeComponent(controller);
     if ((dodge && dodge->EvaluateDodge()) || TryMeleeAttack()) return QAINRS_Pending;
 
     UpdateDistance();
@@ -246,7 +246,9 @@ bool QAIShootAndStrafeNode::TryMeleeAttack()
     const UWorld* world = controller ? controller->GetWorld() : nullptr;
     if (!target || !world) return false;
     const float now = world->GetTimeSeconds();
-    if (now - m_lastMeleeTime < m_meleeInterval || !m_meleeProcedure.IsFacingTarget(target, m_minFacingCos)) return false;
+    // a rifle without AI attacks never swings: the facing test is skipped for it
+    if (now - m_lastMeleeTime < m_meleeInterval || !HasMeleeAttacks() || !m_meleeProcedure.IsFacingTarget(target, m_minFacingCos))
+        return false;
     FName attackName;
     if (!m_meleeProcedure.GetAttackType(target, attackName, QAIAC_Generic)) return false;
     if (!m_meleeProcedure.StartAttack(target, attackName, false)) return false;
@@ -255,6 +257,33 @@ bool QAIShootAndStrafeNode::TryMeleeAttack()
     m_shootProcedure.Stop();
     m_gotoProcedure.Stop(false);
     return true;
+}
+
+UQAIDodgeComponent* QAIShootAndStrafeNode::GetDodgeComponent(AQAIController* controller)
+{
+    if (!controller) return nullptr;
+    const TArray<UActorComponent*>& components = controller->GetComponents();
+    if (!m_componentsWithoutDodge.IsEmpty() && m_controllerWithoutDodge.Get() == controller && m_componentsWithoutDodge == components) return nullptr;
+    UQAIDodgeComponent* dodge = controller->GetDodgeComponent();
+    if (dodge)
+    {
+        m_componentsWithoutDodge.Reset();
+        m_controllerWithoutDodge.Reset();
+    }
+    else
+    {
+        m_componentsWithoutDodge = components;
+        m_controllerWithoutDodge = controller;
+    }
+    return dodge;
+}
+
+bool QAIShootAndStrafeNode::HasMeleeAttacks() const
+{
+    // the weapon the melee procedure asks for its attack
+    const AQPawnAI* pawn = m_meleeProcedure.m_controller.IsValid() ? m_meleeProcedure.m_controller->GetPawnAI() : nullptr;
+    const AQWeapon* weapon = pawn ? pawn->GetActiveWeapon(0) : nullptr;
+    return weapon && weapon->m_attackAISelectionComponent;
 }
 
 void QAIShootAndStrafeNode::UpdateDistance()

@@ -28,7 +28,9 @@ bool QAIShootProcedure::CanShoot(const AQPawnAI* pawn, const FQAITarget* record)
 {
     if ((!record && !m_ignoreVisibility) || !pawn) return false;
     if (record && !record->IsValidTarget()) return false;
-    return pawn->GetActiveWeapon(QIST_MainHand) != nullptr && pawn->CanAimWithActiveWeapon() && !pawn->IsTurningIntoZombie();
+    // one weapon look-up for both questions: CanAimWithActiveWeapon asks the same slot
+    const AQWeapon* weapon = pawn->GetActiveWeapon(QIST_MainHand);
+    return weapon && weapon->CanAim() && !pawn->IsTurningIntoZombie();
 }
 
 void QAIShootProcedure::UpdateAim(AQPawnAI* pawn, AActor* target, const FQAITarget* record)
