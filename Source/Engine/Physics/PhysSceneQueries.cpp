@@ -259,6 +259,44 @@ private:
     bool m_bHasSweptBounds = false;
 };
 
+// An upright capsule moving straight down onto the top face of a box that only turns about the
+// vertical, its lower end over the flat of the face: its lowest point meets the face first, so the
+// hit is closed form. It is what Bullet's conservative advancement finds in one step there (the
+// closest points lie along the face normal), with the point on the face below the capsule. Anything
+// else, or a capsule within Bullet's touching distance of the face, is left to Bullet.
+bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
+                             btCollisionWorld::ConvexResultCallback& callback)
+{
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    if (capsule.getUpAxis() != 2) return false;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    if (move.x() != 0.f || move.y() != 0.f || move.z() >= 0.f) return false;
+    const btTransform& boxWorld = object.getWorldTransform();
+    const btMatrix3x3& boxBasis = boxWorld.getBasis();
+    const btMatrix3x3& capsuleBasis = from.getBasis();
+    constexpr btScalar Upright = 1.f - 1e-6f;
+    if (boxBasis[2][2] < Upright || capsuleBasis[2][2] < Upright) return false;
+
+    const btBoxShape& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar flat = box.getMargin() + 1e-5f;  // the edges are rounded by the margin
+    const btVector3 lowerCentre = from.getOrigin() - btVector3(0, 0, capsule.getHalfHeight());
+    const btVector3 local = boxWorld.invXform(lowerCentre);
+    if (btFabs(local.x()) > half.x() - flat || btFabs(local.y()) > half.y() - flat) return false;
+    const btScalar gap = local.z() - capsule.getRadius() - half.z();
+    constexpr btScalar BulletTouching = 0.001f;  // closer than this, Bullet's advancement stops at once
+    if (gap <= BulletTouching) return false;
+    const btScalar fraction = gap / -move.z();
+    if (fraction > 1.f || fraction >= callback.m_closestHitFraction) return true;
+    btVector3 normal = boxBasis.getColumn(2);
+    normal.normalize();
+    const btVector3 point = boxWorld * btVector3(local.x(), local.y(), half.z());
+    btCollisionWorld::LocalConvexResult result(&object, nullptr, normal, point, fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
 {
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
@@ -834,6 +872,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
             if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
                                                 callback, 0.f);
         }

@@ -51,16 +51,31 @@ protected:
         AddReference(std::make_unique<btSphereShape>(radius * 0.01f), FTransform(center));
     }
 
-    // Bullet's nearest hit of the capsule: the owner id of the body met and the fraction, or 0 and 1.
-    std::pair<uint64, float> ReferenceSweep(const FVector& start, const FVector& end, float radius, float halfHeight)
+    struct FReferenceHit
+    {
+        uint64 Owner = 0;  // 0: nothing met
+        float Fraction = 1.f;
+        FVector Point = FVector::ZeroVector;
+        FVector Normal = FVector::ZeroVector;
+    };
+
+    // Bullet's nearest hit of the capsule.
+    FReferenceHit ReferenceSweep(const FVector& start, const FVector& end, float radius, float halfHeight)
     {
         btCapsuleShapeZ capsule(radius * 0.01f, 2.f * (halfHeight - radius) * 0.01f);
         const btTransform from(btQuaternion::getIdentity(), AgreementToMetres(start));
         const btTransform to(btQuaternion::getIdentity(), AgreementToMetres(end));
         btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
         World.convexSweepTest(&capsule, from, to, callback, 0.f);
-        if (!callback.hasHit()) return {0, 1.f};
-        return {static_cast<uint64>(callback.m_hitCollisionObject->getUserIndex()), callback.m_closestHitFraction};
+        FReferenceHit hit;
+        if (!callback.hasHit()) return hit;
+        hit.Owner = static_cast<uint64>(callback.m_hitCollisionObject->getUserIndex());
+        hit.Fraction = callback.m_closestHitFraction;
+        const btVector3& point = callback.m_hitPointWorld;
+        hit.Point = FVector(point.x(), point.y(), point.z()) * 100.f;
+        const btVector3& normal = callback.m_hitNormalWorld;
+        hit.Normal = FVector(normal.x(), normal.y(), normal.z()).GetSafeNormal();
+        return hit;
     }
 
     FPhysScene Scene;
@@ -119,23 +134,35 @@ TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistan
         {FVector(0, -300, 130), FVector(0, -800, 130), 0},   // above the step
         {FVector(0, 0, 95), FVector(0, 0, 40), 1},           // down onto the floor
         {FVector(120, -100, 95), FVector(120, -100, 40), 1},
+        {FVector(0, 0, 88.05f), FVector(0, 0, 80), 1},        // starting within Bullet's touching distance
+        {FVector(0, 0, 120), FVector(0, 0, 100), 0},          // stopping short of the floor
+        {FVector(1900, 1900, 95), FVector(1900, 1900, 40), 1},  // near the floor's corner
+        {FVector(1980, 0, 95), FVector(1980, 0, 40), 1},      // over its edge
+        {FVector(-300, 200, 300), FVector(-300, 200, 150), 3},  // down onto the turned box
+        {FVector(-300, 280, 300), FVector(-300, 280, 150), 3},  // onto its rim
+        {FVector(30, -620, 130), FVector(30, -620, 60), 7},     // onto the step
+        {FVector(300, 0, 400), FVector(300, 0, 200), 2},        // onto the wall's top
+        {FVector(0, 300, 400), FVector(0, 300, 100), 4},        // onto a capsule's head
         {FVector(0, 0, 91), FVector(10, 3, 91), 0},          // a short step along the floor, clear of it
         {FVector(60, 200, 91), FVector(60, 260, 91), 0},     // passing a capsule 4 apart
         {FVector(-600, -600, 91), FVector(600, 600, 91), 6},
     };
     for (const FCase& c : cases)
     {
-        const std::pair<uint64, float> expected = ReferenceSweep(c.Start, c.End, radius, halfHeight);
-        ASSERT_EQ(expected.first, c.Owner) << "Bullet's own sweep from " << c.Start.X << " " << c.Start.Y << " to " << c.End.X << " " << c.End.Y;
+        const FReferenceHit expected = ReferenceSweep(c.Start, c.End, radius, halfHeight);
+        ASSERT_EQ(expected.Owner, c.Owner) << "Bullet's own sweep from " << c.Start.X << " " << c.Start.Y << " to " << c.End.X << " " << c.End.Y;
         FHitResult hit;
         const bool bHit = Scene.SweepSingleByChannel(hit, c.Start, c.End, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(radius, halfHeight));
         const FString where = FString::Printf("from (%.0f %.0f %.0f) to (%.0f %.0f %.0f)", c.Start.X, c.Start.Y, c.Start.Z, c.End.X, c.End.Y, c.End.Z);
-        ASSERT_EQ(bHit, expected.first != 0) << *where;
+        ASSERT_EQ(bHit, expected.Owner != 0) << *where;
         if (!bHit) continue;
         EXPECT_FALSE(hit.bStartPenetrating) << *where;
-        EXPECT_EQ(hit.OwnerActorId, expected.first) << *where;
-        // within a millimetre along the path
-        EXPECT_NEAR(hit.Time * (c.End - c.Start).Size(), expected.second * (c.End - c.Start).Size(), 0.1f) << *where;
+        EXPECT_EQ(hit.OwnerActorId, expected.Owner) << *where;
+        // within a millimetre along the path and on the body met
+        EXPECT_NEAR(hit.Time * (c.End - c.Start).Size(), expected.Fraction * (c.End - c.Start).Size(), 0.1f) << *where;
+        EXPECT_LT(FVector::Dist(hit.ImpactPoint, expected.Point), 0.1f) << *where;
+        // on a flat top both face up (at edges the scene reports the face run into, Bullet the rounded margin's normal)
+        if (expected.Normal.Z > 0.9999f) EXPECT_GT(hit.ImpactNormal.Z, 0.9999f) << *where;
 
         // the character's own move: the same capsule as a body, swept with its start overlaps
         FKAggregateGeom geom;
@@ -145,7 +172,7 @@ TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistan
         ASSERT_TRUE(Scene.ComponentSweepMulti(hits, walker, c.Start, c.End, FQuat::Identity)) << *where;
         const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(block->OwnerActorId, expected.first) << *where;
+        EXPECT_EQ(block->OwnerActorId, expected.Owner) << *where;
         EXPECT_NEAR(block->Time, hit.Time, 1e-5f) << *where;
         Scene.DestroyBody(walker);
     }
