@@ -157,6 +157,10 @@ struct FPhysScene::FImpl
                     const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const;
     // Bodies the shape penetrates (deepest contact each), normals pushing the shape out.
     void ShapeContacts(const btCollisionShape& shape, const btTransform& at, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
+    // A move from one place to another without turning: what the shape starts in (when asked), then
+    // what each of its convex parts meets on the way, the bodies met at the start left out.
+    void ShapeContactsAndSweep(const btCollisionShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
+                               bool bContacts, bool bTestOnly, TArray<FRawHit>& outHits) const;
     // Bodies whose bounds meet the box (metres); only BodyIndex and Response are filled.
     void BoundsInBox(const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter, TArray<FRawHit>& outHits) const;
 

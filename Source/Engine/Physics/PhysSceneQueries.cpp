@@ -259,6 +259,44 @@ private:
     bool m_bHasSweptBounds = false;
 };
 
+// An upright capsule moving straight down onto the top face of a box that only turns about the
+// vertical, its lower end over the flat of the face: its lowest point meets the face first, so the
+// hit is closed form. It is what Bullet's conservative advancement finds in one step there (the
+// closest points lie along the face normal), with the point on the face below the capsule. Anything
+// else, or a capsule within Bullet's touching distance of the face, is left to Bullet.
+bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
+                             btCollisionWorld::ConvexResultCallback& callback)
+{
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    if (capsule.getUpAxis() != 2) return false;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    if (move.x() != 0.f || move.y() != 0.f || move.z() >= 0.f) return false;
+    const btTransform& boxWorld = object.getWorldTransform();
+    const btMatrix3x3& boxBasis = boxWorld.getBasis();
+    const btMatrix3x3& capsuleBasis = from.getBasis();
+    constexpr btScalar Upright = 1.f - 1e-6f;
+    if (boxBasis[2][2] < Upright || capsuleBasis[2][2] < Upright) return false;
+
+    const btBoxShape& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar flat = box.getMargin() + 1e-5f;  // the edges are rounded by the margin
+    const btVector3 lowerCentre = from.getOrigin() - btVector3(0, 0, capsule.getHalfHeight());
+    const btVector3 local = boxWorld.invXform(lowerCentre);
+    if (btFabs(local.x()) > half.x() - flat || btFabs(local.y()) > half.y() - flat) return false;
+    const btScalar gap = local.z() - capsule.getRadius() - half.z();
+    constexpr btScalar BulletTouching = 0.001f;  // closer than this, Bullet's advancement stops at once
+    if (gap <= BulletTouching) return false;
+    const btScalar fraction = gap / -move.z();
+    if (fraction > 1.f || fraction >= callback.m_closestHitFraction) return true;
+    btVector3 normal = boxBasis.getColumn(2);
+    normal.normalize();
+    const btVector3 point = boxWorld * btVector3(local.x(), local.y(), half.z());
+    btCollisionWorld::LocalConvexResult result(&object, nullptr, normal, point, fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
 {
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
@@ -320,6 +358,19 @@ struct FAabbCollector : public btBroadphaseAabbCallback
         return true;
     }
     std::vector<const btCollisionObject*> Objects;
+};
+
+// The broadphase's leaves that meet a box, in the order its tree walks visit them (every walk of the
+// tree, the ray walk included, goes through the same leaves in the same relative order).
+struct FLeafCollector : public btBroadphaseAabbCallback
+{
+    FLeafCollector() { Proxies.reserve(32); }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        Proxies.push_back(static_cast<const btDbvtProxy*>(proxy));
+        return true;
+    }
+    std::vector<const btDbvtProxy*> Proxies;
 };
 
 // The broadphase's candidates for a box, kept when the query answers to them and their own bounds
@@ -730,6 +781,105 @@ void FPhysScene::FImpl::ShapeContacts(const btCollisionShape& shape, const btTra
     for (const FRawHit& hit : callback.Hits) outHits.Add(hit);
 }
 
+void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, const btTransform& from, const btTransform& to,
+                                              const FQueryFilter& filter, bool bContacts, bool bTestOnly, TArray<FRawHit>& outHits) const
+{
+    if (!(from.getBasis() == to.getBasis()))
+    {
+        // Turning: the box around both ends does not hold the path; each step walks the tree itself.
+        if (bContacts) ShapeContacts(shape, from, filter, outHits);
+        TArray<int32> skip;
+        for (const FRawHit& hit : outHits) skip.Add(hit.BodyIndex);
+        ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+            ShapeSweep(part, from * local, to * local, filter, skip, bTestOnly, outHits);
+        });
+        return;
+    }
+
+    // One walk of the tree over the box that holds the whole move serves the contact test at the
+    // start and every part's sweep; each then takes the leaves its own walk would have visited.
+    btVector3 startMin, startMax, endMin, endMax;
+    shape.getAabb(from, startMin, startMax);
+    shape.getAabb(to, endMin, endMax);
+    const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+    btVector3 sweptMin = startMin;
+    btVector3 sweptMax = startMax;
+    sweptMin.setMin(endMin);
+    sweptMax.setMax(endMax);
+    FLeafCollector leaves;
+    World->getBroadphase()->aabbTest(sweptMin - slack, sweptMax + slack, leaves);
+
+    TArray<int32> skip;
+    if (bContacts)
+    {
+        btCollisionObject query;
+        query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+        query.setWorldTransform(from);
+        query.setUserIndex(-1);
+        FContactCallback callback(*this, filter, query);
+        const btDbvtVolume startBox = btDbvtVolume::FromMM(startMin, startMax);
+        for (const btDbvtProxy* proxy : leaves.Proxies)
+        {
+            if (!Intersect(proxy->leaf->volume, startBox)) continue;
+            btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
+            if (!callback.needsCollision(handle)) continue;
+            World->contactPairTest(&query, static_cast<btCollisionObject*>(handle->m_clientObject), callback);
+        }
+        for (const FRawHit& hit : callback.Hits)
+        {
+            outHits.Add(hit);
+            skip.Add(hit.BodyIndex);
+        }
+    }
+
+    ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+        const btTransform partFrom = from * local;
+        const btTransform partTo = to * local;
+        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly);
+        btVector3 partMin, partMax, partEndMin, partEndMax;
+        part.getAabb(partFrom, partMin, partMax);
+        part.getAabb(partTo, partEndMin, partEndMax);
+        partMin.setMin(partEndMin);
+        partMax.setMax(partEndMax);
+        callback.SetSweptBounds(partMin - slack, partMax + slack);
+
+        // The ray walk's own test of a leaf: its box grown by the shape's, met by the path.
+        btVector3 linVel, angVel;
+        btTransformUtil::calculateVelocity(partFrom, partTo, 1.f, linVel, angVel);
+        btTransform rotationOnly;
+        rotationOnly.setIdentity();
+        rotationOnly.setRotation(partFrom.getRotation());
+        btVector3 castMin, castMax;
+        part.calculateTemporalAabb(rotationOnly, btVector3(0, 0, 0), angVel, 1.f, castMin, castMax);
+        const btVector3 rayFrom = partFrom.getOrigin();
+        const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
+        const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+            signs[i] = inverse[i] < 0.f;
+        }
+        const btScalar lambdaMax = rayDir.dot(unnormalized);
+
+        for (const btDbvtProxy* proxy : leaves.Proxies)
+        {
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - castMax, proxy->leaf->volume.Maxs() - castMin};
+            btScalar tmin = 1.f;
+            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+            if (callback.m_closestHitFraction == btScalar(0)) break;
+            btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
+            if (!callback.needsCollision(handle)) continue;
+            btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
+            btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
+                                                callback, 0.f);
+        }
+        for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
+    });
+}
+
 void FPhysScene::FImpl::BoundsInBox(const btVector3& boxMin, const btVector3& boxMax, const FQueryFilter& filter, TArray<FRawHit>& outHits) const
 {
     FBoundsCallback callback(*this, filter, boxMin, boxMax, outHits);
@@ -788,13 +938,12 @@ static bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
     else
     {
         const btTransform start(rotation, from);
-        TArray<int32> skip;
-        if (request.Params->bFindInitialOverlaps || bZeroLength)
+        if (bZeroLength) impl.ShapeContacts(*queryShape.Shape, start, *request.Filter, raw);
+        else
         {
-            impl.ShapeContacts(*queryShape.Shape, start, *request.Filter, raw);
+            impl.ShapeContactsAndSweep(*queryShape.Shape, start, btTransform(rotation, to), *request.Filter, request.Params->bFindInitialOverlaps,
+                                       request.bTestOnly, raw);
         }
-        for (const FRawHit& hit : raw) skip.Add(hit.BodyIndex);
-        if (!bZeroLength) impl.ShapeSweep(*queryShape.Shape, start, btTransform(rotation, to), *request.Filter, skip, request.bTestOnly, raw);
     }
     SelectHits(raw, request.bMulti);
 
@@ -1017,15 +1166,9 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     TArray<FRawHit> raw;
     const btTransform from(ToBt(rot.GetNormalized()), ToBt(start));
     const btTransform to(ToBt(rot.GetNormalized()), ToBt(end));
-    TArray<int32> skip;
-    if (params.bFindInitialOverlaps) m_impl->ShapeContacts(*record->Rigid->getCollisionShape(), from, filter, raw);
-    for (const FRawHit& hit : raw) skip.Add(hit.BodyIndex);
-    if ((end - start).SizeSquared() > KINDA_SMALL_NUMBER)
-    {
-        ForEachConvex(*record->Rigid->getCollisionShape(), btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
-            m_impl->ShapeSweep(part, from * local, to * local, filter, skip, false, raw);
-        });
-    }
+    const btCollisionShape& shape = *record->Rigid->getCollisionShape();
+    if ((end - start).SizeSquared() > KINDA_SMALL_NUMBER) m_impl->ShapeContactsAndSweep(shape, from, to, filter, params.bFindInitialOverlaps, false, raw);
+    else if (params.bFindInitialOverlaps) m_impl->ShapeContacts(shape, from, filter, raw);
     SelectHits(raw, true);
     const float length = (end - start).Size();
     for (const FRawHit& rawHit : raw)

@@ -1,0 +1,180 @@
+// The scene's shape sweeps against Bullet's own sweep of the same shapes in a plain collision world:
+// the same body met first, at the same distance, for capsules walking among boxes (turned and not),
+// other capsules and spheres, on and above a floor.
+#include <btBulletCollisionCommon.h>
+
+#include "Physics/PhysScene.h"
+#include "PhysicsTestUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using namespace PhysicsTest;
+
+btVector3 AgreementToMetres(const FVector& v) { return btVector3(v.X * 0.01f, v.Y * 0.01f, v.Z * 0.01f); }
+
+// The same bodies twice: in the scene and in a bare Bullet world, in metres with the scene's margins.
+class SweepAgreementTest : public FProfileReset
+{
+protected:
+    SweepAgreementTest() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
+
+    ~SweepAgreementTest() override
+    {
+        for (auto& object : Objects) World.removeCollisionObject(object.get());
+    }
+
+    void AddBox(const FVector& center, const FVector& half, float yawDegrees)
+    {
+        const FTransform at(FRotator(0, yawDegrees, 0), center);
+        Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), BoxGeom(half), at);
+        auto box = std::make_unique<btBoxShape>(AgreementToMetres(half));
+        box->setMargin(btMin(0.004f, 0.2f * AgreementToMetres(half).minAxis()));
+        AddReference(std::move(box), at);
+    }
+
+    void AddCapsule(const FVector& center, float radius, float halfHeight)
+    {
+        FKAggregateGeom geom;
+        geom.SphylElems.Add(FKSphylElem(radius, 2.f * (halfHeight - radius)));
+        Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), geom, FTransform(center));
+        AddReference(std::make_unique<btCapsuleShapeZ>(radius * 0.01f, 2.f * (halfHeight - radius) * 0.01f), FTransform(center));
+    }
+
+    void AddSphere(const FVector& center, float radius)
+    {
+        Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), SphereGeom(radius), FTransform(center));
+        AddReference(std::make_unique<btSphereShape>(radius * 0.01f), FTransform(center));
+    }
+
+    struct FReferenceHit
+    {
+        uint64 Owner = 0;  // 0: nothing met
+        float Fraction = 1.f;
+        FVector Point = FVector::ZeroVector;
+        FVector Normal = FVector::ZeroVector;
+    };
+
+    // Bullet's nearest hit of the capsule.
+    FReferenceHit ReferenceSweep(const FVector& start, const FVector& end, float radius, float halfHeight)
+    {
+        btCapsuleShapeZ capsule(radius * 0.01f, 2.f * (halfHeight - radius) * 0.01f);
+        const btTransform from(btQuaternion::getIdentity(), AgreementToMetres(start));
+        const btTransform to(btQuaternion::getIdentity(), AgreementToMetres(end));
+        btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+        World.convexSweepTest(&capsule, from, to, callback, 0.f);
+        FReferenceHit hit;
+        if (!callback.hasHit()) return hit;
+        hit.Owner = static_cast<uint64>(callback.m_hitCollisionObject->getUserIndex());
+        hit.Fraction = callback.m_closestHitFraction;
+        const btVector3& point = callback.m_hitPointWorld;
+        hit.Point = FVector(point.x(), point.y(), point.z()) * 100.f;
+        const btVector3& normal = callback.m_hitNormalWorld;
+        hit.Normal = FVector(normal.x(), normal.y(), normal.z()).GetSafeNormal();
+        return hit;
+    }
+
+    FPhysScene Scene;
+
+private:
+    uint64 Next() { return ++m_lastOwner; }
+
+    void AddReference(std::unique_ptr<btCollisionShape> shape, const FTransform& at)
+    {
+        auto object = std::make_unique<btCollisionObject>();
+        const FQuat q = at.GetRotation().GetNormalized();
+        object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), AgreementToMetres(at.GetTranslation())));
+        object->setCollisionShape(shape.get());
+        object->setUserIndex(static_cast<int>(m_lastOwner));
+        World.addCollisionObject(object.get());
+        Shapes.push_back(std::move(shape));
+        Objects.push_back(std::move(object));
+    }
+
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    btDbvtBroadphase Broadphase;
+    btCollisionWorld World;
+    std::vector<std::unique_ptr<btCollisionShape>> Shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> Objects;
+    uint64 m_lastOwner = 0;
+};
+
+TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistance)
+{
+    AddBox(FVector(0, 0, -50), FVector(2000, 2000, 50), 0.f);  // the floor, owner 1
+    AddBox(FVector(300, 0, 100), FVector(50, 200, 100), 0.f);
+    AddBox(FVector(-300, 200, 100), FVector(40, 120, 100), 35.f);
+    AddCapsule(FVector(0, 300, 90), 34.f, 88.f);
+    AddCapsule(FVector(120, -260, 90), 34.f, 88.f);
+    AddSphere(FVector(-150, -200, 40), 40.f);
+    AddBox(FVector(0, -600, 15), FVector(100, 100, 15), 10.f);  // a step 30 high
+    Scene.Tick(1.f / 30.f);
+
+    const float radius = 34.f;
+    const float halfHeight = 88.f;
+    struct FCase
+    {
+        FVector Start;
+        FVector End;
+        uint64 Owner;  // of the body met first, 0 for none
+    };
+    const FCase cases[] = {
+        {FVector(0, 0, 90), FVector(400, 0, 90), 2},         // into the wall
+        {FVector(0, 0, 90), FVector(0, 400, 90), 4},         // into a standing capsule
+        {FVector(0, 0, 90), FVector(0, 400, 140), 4},        // rising into it
+        {FVector(0, 0, 90), FVector(-400, 250, 90), 3},      // into the turned box
+        {FVector(0, 0, 90), FVector(-300, -400, 90), 6},     // into the sphere
+        {FVector(-150, 0, 90), FVector(-150, -400, 90), 6},  // the capsule's lower end over the sphere
+        {FVector(0, -300, 90), FVector(0, -800, 90), 7},     // against the step
+        {FVector(0, -300, 130), FVector(0, -800, 130), 0},   // above the step
+        {FVector(0, 0, 95), FVector(0, 0, 40), 1},           // down onto the floor
+        {FVector(120, -100, 95), FVector(120, -100, 40), 1},
+        {FVector(0, 0, 88.05f), FVector(0, 0, 80), 1},        // starting within Bullet's touching distance
+        {FVector(0, 0, 120), FVector(0, 0, 100), 0},          // stopping short of the floor
+        {FVector(1900, 1900, 95), FVector(1900, 1900, 40), 1},  // near the floor's corner
+        {FVector(1980, 0, 95), FVector(1980, 0, 40), 1},      // over its edge
+        {FVector(-300, 200, 300), FVector(-300, 200, 150), 3},  // down onto the turned box
+        {FVector(-300, 280, 300), FVector(-300, 280, 150), 3},  // onto its rim
+        {FVector(30, -620, 130), FVector(30, -620, 60), 7},     // onto the step
+        {FVector(300, 0, 400), FVector(300, 0, 200), 2},        // onto the wall's top
+        {FVector(0, 300, 400), FVector(0, 300, 100), 4},        // onto a capsule's head
+        {FVector(0, 0, 91), FVector(10, 3, 91), 0},          // a short step along the floor, clear of it
+        {FVector(60, 200, 91), FVector(60, 260, 91), 0},     // passing a capsule 4 apart
+        {FVector(-600, -600, 91), FVector(600, 600, 91), 6},
+    };
+    for (const FCase& c : cases)
+    {
+        const FReferenceHit expected = ReferenceSweep(c.Start, c.End, radius, halfHeight);
+        ASSERT_EQ(expected.Owner, c.Owner) << "Bullet's own sweep from " << c.Start.X << " " << c.Start.Y << " to " << c.End.X << " " << c.End.Y;
+        FHitResult hit;
+        const bool bHit = Scene.SweepSingleByChannel(hit, c.Start, c.End, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(radius, halfHeight));
+        const FString where = FString::Printf("from (%.0f %.0f %.0f) to (%.0f %.0f %.0f)", c.Start.X, c.Start.Y, c.Start.Z, c.End.X, c.End.Y, c.End.Z);
+        ASSERT_EQ(bHit, expected.Owner != 0) << *where;
+        if (!bHit) continue;
+        EXPECT_FALSE(hit.bStartPenetrating) << *where;
+        EXPECT_EQ(hit.OwnerActorId, expected.Owner) << *where;
+        // within a millimetre along the path and on the body met
+        EXPECT_NEAR(hit.Time * (c.End - c.Start).Size(), expected.Fraction * (c.End - c.Start).Size(), 0.1f) << *where;
+        EXPECT_LT(FVector::Dist(hit.ImpactPoint, expected.Point), 0.1f) << *where;
+        // on a flat top both face up (at edges the scene reports the face run into, Bullet the rounded margin's normal)
+        if (expected.Normal.Z > 0.9999f) EXPECT_GT(hit.ImpactNormal.Z, 0.9999f) << *where;
+
+        // the character's own move: the same capsule as a body, swept with its start overlaps
+        FKAggregateGeom geom;
+        geom.SphylElems.Add(FKSphylElem(radius, 2.f * (halfHeight - radius)));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(c.Start));
+        TArray<FHitResult> hits;
+        ASSERT_TRUE(Scene.ComponentSweepMulti(hits, walker, c.Start, c.End, FQuat::Identity)) << *where;
+        const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->OwnerActorId, expected.Owner) << *where;
+        EXPECT_NEAR(block->Time, hit.Time, 1e-5f) << *where;
+        Scene.DestroyBody(walker);
+    }
+}
+}
