@@ -54,7 +54,13 @@ void UNetConnection::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
     collector.AddReferencedObject(PackageMap, this);
-    for (auto& pair : m_actorChannels) collector.AddReferencedObject(pair.Value, this);
+    for (auto& pair : m_actorChannels)
+    {
+        UActorChannel* const before = pair.Value;
+        collector.AddReferencedObject(pair.Value, this);
+        // a reference the collection cleared is gone from the look-up table as well
+        if (pair.Value != before) m_channelTable.Set(pair.Key, pair.Value);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,10 +278,87 @@ bool UNetConnection::AllowTrafficWarning(int32& outHeldBack)
 // ---------------------------------------------------------------------------------------------
 // channels
 
+void FActorChannelTable::Set(FNetworkGUID guid, UActorChannel* channel)
+{
+    if (!channel)
+    {
+        Remove(guid);
+        return;
+    }
+    // at most half full, so that a search for a missing id ends soon
+    if ((m_num + 1) * 2 > m_slots.Num()) Grow();
+    for (uint32 i = SlotOf(guid.Value);; i = (i + 1) & m_mask)
+    {
+        FSlot& slot = m_slots[static_cast<int32>(i)];
+        if (!slot.Channel)
+        {
+            slot.Key = guid.Value;
+            slot.Channel = channel;
+            ++m_num;
+            return;
+        }
+        if (slot.Key == guid.Value)
+        {
+            slot.Channel = channel;
+            return;
+        }
+    }
+}
+
+void FActorChannelTable::Remove(FNetworkGUID guid)
+{
+    if (m_slots.IsEmpty()) return;
+    uint32 hole = SlotOf(guid.Value);
+    for (;; hole = (hole + 1) & m_mask)
+    {
+        const FSlot& slot = m_slots[static_cast<int32>(hole)];
+        if (!slot.Channel) return;
+        if (slot.Key == guid.Value) break;
+    }
+    // the entries after the hole that may not stay past it move back into it
+    for (uint32 i = (hole + 1) & m_mask;; i = (i + 1) & m_mask)
+    {
+        FSlot& slot = m_slots[static_cast<int32>(i)];
+        if (!slot.Channel) break;
+        const uint32 home = SlotOf(slot.Key);
+        // slot i may move to the hole when its home is not within (hole, i]
+        if (((i - home) & m_mask) >= ((i - hole) & m_mask))
+        {
+            m_slots[static_cast<int32>(hole)] = slot;
+            hole = i;
+        }
+    }
+    m_slots[static_cast<int32>(hole)] = FSlot();
+    --m_num;
+}
+
+void FActorChannelTable::Reset()
+{
+    m_slots.Reset();
+    m_mask = 0;
+    m_shift = 32;
+    m_num = 0;
+}
+
+void FActorChannelTable::Grow()
+{
+    TArray<FSlot> old = std::move(m_slots);
+    const int32 capacity = old.IsEmpty() ? 64 : old.Num() * 2;
+    m_slots.Reset();
+    m_slots.SetNum(capacity);
+    m_mask = static_cast<uint32>(capacity - 1);
+    m_shift = 32;
+    for (int32 bits = capacity; bits > 1; bits >>= 1) --m_shift;
+    m_num = 0;
+    for (const FSlot& slot : old)
+    {
+        if (slot.Channel) Set(FNetworkGUID(slot.Key), slot.Channel);
+    }
+}
+
 UActorChannel* UNetConnection::FindActorChannel(FNetworkGUID guid) const
 {
-    UActorChannel* const* channel = m_actorChannels.Find(guid);
-    return channel ? *channel : nullptr;
+    return m_channelTable.Find(guid);
 }
 
 UActorChannel* UNetConnection::FindActorChannel(const AActor* actor) const
@@ -286,10 +369,13 @@ UActorChannel* UNetConnection::FindActorChannel(const AActor* actor) const
 
 void UNetConnection::AddActorChannel(UActorChannel* channel)
 {
-    if (channel) m_actorChannels.Add(channel->ActorGUID, channel);
+    if (!channel) return;
+    m_actorChannels.Add(channel->ActorGUID, channel);
+    m_channelTable.Set(channel->ActorGUID, channel);
 }
 
 void UNetConnection::RemoveActorChannel(FNetworkGUID guid)
 {
     m_actorChannels.Remove(guid);
+    m_channelTable.Remove(guid);
 }

@@ -30,6 +30,40 @@ class UNetDriver;
 class UPackageMapClient;
 class AActor;
 
+// The actor channels of a connection by their actor's id, for the look-ups of every flush: open
+// addressing in one block (the map of channels stays the list to walk).
+class FActorChannelTable
+{
+public:
+    UActorChannel* Find(FNetworkGUID guid) const
+    {
+        if (m_slots.IsEmpty()) return nullptr;
+        for (uint32 i = SlotOf(guid.Value);; i = (i + 1) & m_mask)
+        {
+            const FSlot& slot = m_slots[static_cast<int32>(i)];
+            if (!slot.Channel) return nullptr;
+            if (slot.Key == guid.Value) return slot.Channel;
+        }
+    }
+    void Set(FNetworkGUID guid, UActorChannel* channel);
+    void Remove(FNetworkGUID guid);
+    void Reset();
+
+private:
+    struct FSlot
+    {
+        uint32 Key = 0;
+        UActorChannel* Channel = nullptr;  // null: free
+    };
+    uint32 SlotOf(uint32 key) const { return (key * 0x9E3779B1u) >> m_shift; }
+    void Grow();
+
+    TArray<FSlot> m_slots;
+    uint32 m_mask = 0;
+    uint32 m_shift = 32;
+    int32 m_num = 0;
+};
+
 class UNetConnection : public UPlayer
 {
     DECLARE_CLASS(UNetConnection, UPlayer)
@@ -122,6 +156,7 @@ private:
 
     FNetBitWriter m_sendBuffers[2];
     TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
+    FActorChannelTable m_channelTable;
     FString m_closeText;
     // refused calls within the driver's RefusedCallWindow, bounded by its MaxRefusedCalls
     FNetLogLimiter m_refusedCallCount;

@@ -60,7 +60,7 @@ void FNetGUIDCache::PurgeStaleDynamicGUIDs()
     }
     for (const FNetworkGUID& guid : stale)
     {
-        if (const FCacheEntry* entry = m_objects.Find(guid)) m_ids.Remove(entry->Object.GetWeak());
+        if (const FCacheEntry* entry = m_objects.Find(guid)) RemoveId(entry->Object.GetWeak());
         m_objects.Remove(guid);
     }
 }
@@ -73,8 +73,32 @@ UWorld* FNetGUIDCache::GetWorld() const
 FNetworkGUID FNetGUIDCache::GetNetGUID(const UObject* object) const
 {
     if (!object) return FNetworkGUID();
-    const FNetworkGUID* guid = m_ids.Find(FWeakObjectPtr(object));
+    const FNetworkGUID* guid = FindId(FWeakObjectPtr(object));
     return guid ? *guid : FNetworkGUID();
+}
+
+const FNetworkGUID* FNetGUIDCache::FindId(const FWeakObjectPtr& object) const
+{
+    const int32 index = object.GetObjectIndex();
+    if (!m_ids.IsValidIndex(index)) return nullptr;
+    const FIdSlot& slot = m_ids[index];
+    return slot.GUID.IsValid() && slot.Serial == object.GetSerialNumber() ? &slot.GUID : nullptr;
+}
+
+void FNetGUIDCache::SetId(const FWeakObjectPtr& object, FNetworkGUID guid)
+{
+    const int32 index = object.GetObjectIndex();
+    if (index < 0) return;
+    if (index >= m_ids.Num()) m_ids.SetNum(index + 1 > m_ids.Num() * 2 ? index + 1 : m_ids.Num() * 2);
+    // a slot of an object that is gone is taken over by the one that has its index now
+    m_ids[index].Serial = object.GetSerialNumber();
+    m_ids[index].GUID = guid;
+}
+
+void FNetGUIDCache::RemoveId(const FWeakObjectPtr& object)
+{
+    const int32 index = object.GetObjectIndex();
+    if (m_ids.IsValidIndex(index) && m_ids[index].Serial == object.GetSerialNumber()) m_ids[index] = FIdSlot();
 }
 
 UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
@@ -110,7 +134,7 @@ UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
         UObject* found = ResolveExport(entry->Export, outer);
         if (!found) return nullptr;
         entry->Object = found;
-        m_ids.Add(FWeakObjectPtr(found), chain[i]);
+        SetId(FWeakObjectPtr(found), chain[i]);
     }
     FCacheEntry* entry = m_objects.Find(guid);
     return entry ? entry->Object.Get() : nullptr;
@@ -119,24 +143,24 @@ UObject* FNetGUIDCache::GetObjectFromNetGUID(FNetworkGUID guid)
 void FNetGUIDCache::RegisterNetGUID(FNetworkGUID guid, UObject* object)
 {
     if (!guid.IsValid() || !object) return;
-    if (const FNetworkGUID* previous = m_ids.Find(FWeakObjectPtr(object)))
+    if (const FNetworkGUID* previous = FindId(FWeakObjectPtr(object)))
     {
         if (*previous != guid) m_objects.Remove(*previous);
     }
     FCacheEntry& entry = m_objects.FindOrAdd(guid);
     if (UObject* old = entry.Object.Get(true))
     {
-        if (old != object) m_ids.Remove(FWeakObjectPtr(old));
+        if (old != object) RemoveId(FWeakObjectPtr(old));
     }
     entry.Object = object;
-    m_ids.Add(FWeakObjectPtr(object), guid);
+    SetId(FWeakObjectPtr(object), guid);
 }
 
 void FNetGUIDCache::RemoveNetGUID(FNetworkGUID guid)
 {
     FCacheEntry* entry = m_objects.Find(guid);
     if (!entry) return;
-    if (UObject* object = entry->Object.Get(true)) m_ids.Remove(FWeakObjectPtr(object));
+    if (UObject* object = entry->Object.Get(true)) RemoveId(FWeakObjectPtr(object));
     // an entry that lost its weak pointer can only be found by guid; drop any reverse entry for it
     m_objects.Remove(guid);
 }

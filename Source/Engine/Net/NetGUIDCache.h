@@ -82,9 +82,19 @@ private:
     UWorld* GetWorld() const;
     bool CanTravel(const UObject* object, bool& bOutStatic) const;
 
+    // The ids by object: a slot per object index, holding the serial of the object it was given to.
+    struct FIdSlot
+    {
+        int32 Serial = 0;
+        FNetworkGUID GUID;
+    };
+    const FNetworkGUID* FindId(const FWeakObjectPtr& object) const;
+    void SetId(const FWeakObjectPtr& object, FNetworkGUID guid);
+    void RemoveId(const FWeakObjectPtr& object);
+
     UNetDriver* m_driver;
     TMap<FNetworkGUID, FCacheEntry> m_objects;
-    TMap<FWeakObjectPtr, FNetworkGUID> m_ids;
+    TArray<FIdSlot> m_ids;
     uint32 m_nextStaticIndex = 1;   // static id 3 first: 1 is the path-only id
     uint32 m_nextDynamicIndex = 1;
 };

@@ -224,17 +224,41 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     if (bFirst)
     {
         for (FValue& value : Values) value.bImageValid = false;
+        m_snapshot.SetNumZeroed(layout.GetSnapshotSize());
+        m_snapshotDecides.Init(0, num);
+        // an object whose class lays it out otherwise than its default object finds each value itself
+        m_offsetsHold = true;
+        for (const FRepParentCmd& cmd : layout.GetParents())
+        {
+            if (cmd.ValueOffset == INDEX_NONE ||
+                cmd.Property->ContainerPtrToValuePtr(object) != reinterpret_cast<uint8*>(object) + cmd.ValueOffset)
+            {
+                m_offsetsHold = false;
+                break;
+            }
+        }
     }
     m_customChanged = false;
+    m_customHint = 0;
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
 
     static FRepComparisonWriter scratch;
+    uint8* const base = reinterpret_cast<uint8*>(object);
+    uint8* const snapshot = m_snapshot.GetData();
+    const FRepParentCmd* const parents = layout.GetParents().GetData();
     for (int32 i = 0; i < num; ++i)
     {
-        const FRepParentCmd& cmd = layout.GetParents()[i];
+        const FRepParentCmd& cmd = parents[i];
+        // the common case: a plain value compared in place with its bytes at the last serialization
+        if (m_snapshotDecides[i] && CustomActive[i] != 0 && bCompareImages && m_offsetsHold &&
+            IsSameImage(snapshot + cmd.SnapshotOffset, base + cmd.ValueOffset, cmd.FixedImageSize))
+        {
+            continue;
+        }
+        m_snapshotDecides[i] = 0;
         FValue& value = Values[i];
-        void* data = cmd.Property->ContainerPtrToValuePtr(object);
+        void* data = m_offsetsHold ? base + cmd.ValueOffset : cmd.Property->ContainerPtrToValuePtr(object);
         if (cmd.bIsFastArray)
         {
             FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
@@ -254,10 +278,11 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         const uint8* image = nullptr;
         int32 imageSize = 0;
         const bool bHasImage = getImage && getImage(data, image, imageSize);
-        if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences) && value.Image.Num() == imageSize &&
-            IsSameImage(value.Image.GetData(), image, imageSize))
+        const bool bFixed = cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize;
+        if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences))
         {
-            continue;
+            const uint8* last = bFixed ? snapshot + cmd.SnapshotOffset : value.Image.GetData();
+            if ((bFixed || value.Image.Num() == imageSize) && IsSameImage(last, image, imageSize)) continue;
         }
         scratch.ResetValue();
         layout.SerializeValue(cmd, scratch, data);
@@ -268,8 +293,17 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         {
             // the serializer may have written to the value: its image now
             getImage(data, image, imageSize);
-            value.Image.SetNum(imageSize);
-            if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+            if (cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize)
+            {
+                std::memcpy(snapshot + cmd.SnapshotOffset, image, static_cast<SIZE_T>(imageSize));
+                value.Image.Reset();
+                m_snapshotDecides[i] = (!value.bHasReferences || cmd.bImageCoversReferences) && image == base + cmd.ValueOffset ? 1 : 0;
+            }
+            else
+            {
+                value.Image.SetNum(imageSize);
+                if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+            }
         }
     }
     if (bChanged) ChangeSerial = NextChangeSerial();
@@ -280,7 +314,7 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
 void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive)
 {
     if (!m_layout) return;
-    const int32 index = m_layout->FindParent(propertyName);
+    const int32 index = m_layout->FindParent(propertyName, m_customHint);
     if (index == INDEX_NONE)
     {
         UE_LOG(LogRep, Warning, "SetCustomIsActiveOverride: %s replicates no property %s", owningObject ? *owningObject->GetName() : "(null)",
@@ -288,6 +322,7 @@ void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName pro
         return;
     }
     if (!CustomActive.IsValidIndex(index)) return;
+    m_customHint = index + 1;
     const uint8 active = bIsActive ? 1 : 0;
     if (CustomActive[index] != active) m_customChanged = true;
     CustomActive[index] = active;
@@ -344,6 +379,7 @@ void FRepLayout::Build(UClass* cls)
 {
     m_class = cls;
     m_parents.Reset();
+    m_snapshotSize = 0;
     UObject* defaults = cls ? cls->GetDefaultObject() : nullptr;
     if (!defaults) return;
     TArray<FLifetimeProperty> lifetime;
@@ -361,6 +397,18 @@ void FRepLayout::Build(UClass* cls)
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
         cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
                                      HasOnlyPlainReferences(property->GetOps());
+        cmd.ValueOffset = static_cast<int32>(static_cast<uint8*>(property->ContainerPtrToValuePtr(defaults)) - reinterpret_cast<uint8*>(defaults));
+        // a value whose image is its own bytes (not a string's or an array's elements) has a fixed size
+        const uint8* image = nullptr;
+        int32 imageSize = 0;
+        void* value = property->ContainerPtrToValuePtr(defaults);
+        if (cmd.Serializer && cmd.Serializer->GetImage && !cmd.bIsFastArray && cmd.Serializer->GetImage(value, image, imageSize) &&
+            image == value && imageSize > 0)
+        {
+            cmd.FixedImageSize = imageSize;
+            cmd.SnapshotOffset = m_snapshotSize;
+            m_snapshotSize += imageSize;
+        }
         const FName declared = property->GetRepNotifyFunc();
         if (!declared.IsNone())
         {
@@ -385,6 +433,12 @@ void FRepLayout::Build(UClass* cls)
         }
         m_parents.Add(cmd);
     }
+}
+
+int32 FRepLayout::FindParent(FName propertyName, int32 hint) const
+{
+    if (m_parents.IsValidIndex(hint) && m_parents[hint].Property->GetFName() == propertyName) return hint;
+    return FindParent(propertyName);
 }
 
 int32 FRepLayout::FindParent(FName propertyName) const

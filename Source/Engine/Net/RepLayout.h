@@ -40,6 +40,13 @@ struct FRepParentCmd
     // holds references: they are plain object pointers, which name the same object while unchanged
     // (a weak or soft one may stop finding its object, a NetSerialize may write what it likes).
     bool bImageCoversReferences = false;
+    // Where the value lives in an object of the layout's class, found on its class default object
+    // (INDEX_NONE: not known, the property finds it).
+    int32 ValueOffset = INDEX_NONE;
+    // More than 0 when the value's image is its own bytes, of this size (a trivially copyable value),
+    // and where those bytes are kept in a shared state's snapshot of the object's fixed images.
+    int32 FixedImageSize = 0;
+    int32 SnapshotOffset = 0;
 };
 
 // What a connection is to the object whose properties are being sent.
@@ -89,6 +96,14 @@ public:
 private:
     const class FRepLayout* m_layout = nullptr;
     bool m_customChanged = false;
+    // the layout's value offsets hold for this object (checked at its first update)
+    bool m_offsetsHold = false;
+    // where the last custom switch was found: PreReplication sets them in the same order every frame
+    int32 m_customHint = 0;
+    // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
+    TArray<uint8> m_snapshot;
+    // 1: the value's image in the snapshot alone decides whether it changed (taken, and valid for it)
+    TArray<uint8> m_snapshotDecides;
 };
 
 // Server, per connection and object: what was sent.
@@ -150,6 +165,10 @@ public:
     const TArray<FRepParentCmd>& GetParents() const { return m_parents; }
     int32 Num() const { return m_parents.Num(); }
     int32 FindParent(FName propertyName) const;
+    // The same, looking at hint first.
+    int32 FindParent(FName propertyName, int32 hint) const;
+    // Bytes of a shared state's snapshot of the fixed images.
+    int32 GetSnapshotSize() const { return m_snapshotSize; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -180,4 +199,5 @@ private:
 
     UClass* m_class = nullptr;
     TArray<FRepParentCmd> m_parents;
+    int32 m_snapshotSize = 0;
 };

@@ -217,3 +217,58 @@ TEST_F(ReplicationRelevancyTest, ALevelNameWithANegativeNumberClosesOnlyItsConne
     EXPECT_TRUE(ServerConnectionOf(1)->IsOpen());
     EXPECT_TRUE(ServerConnectionOf(1)->ClientVisibleLevelNames.IsEmpty());
 }
+
+TEST_F(ReplicationRelevancyTest, ManyChannelsStayFoundWhileOthersCloseAndNewActorsTakeFreedObjects)
+{
+    StartServer(1);
+    ServerConnectionOf(0)->CurrentNetSpeed = 0;
+    // enough channels that the connection's table grows several times and ids share slots
+    constexpr int32 NumActors = 300;
+    TArray<ANetTestActor*> actors;
+    for (int32 i = 0; i < NumActors; ++i) actors.Add(SpawnReplicated<ANetTestActor>(FVector(static_cast<float>(i), 0, 0)));
+    Tick();
+    UNetConnection* connection = ServerConnectionOf(0);
+    const int32 numChannels = connection->GetActorChannels().Num();
+    for (ANetTestActor* actor : actors)
+    {
+        UActorChannel* channel = connection->FindActorChannel(actor);
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->GetActor(), actor);
+    }
+
+    // every third one goes; the others must still be found after the closes moved entries about
+    TArray<FNetworkGUID> goneIds;
+    for (int32 i = 0; i < NumActors; i += 3)
+    {
+        goneIds.Add(ServerDriver()->GuidCache->GetNetGUID(actors[i]));
+        actors[i]->Destroy();
+    }
+    Tick();
+    for (FNetworkGUID guid : goneIds) EXPECT_EQ(connection->FindActorChannel(guid), nullptr);
+    for (int32 i = 0; i < NumActors; ++i)
+    {
+        if (i % 3 == 0) continue;
+        UActorChannel* channel = connection->FindActorChannel(actors[i]);
+        ASSERT_NE(channel, nullptr) << i;
+        EXPECT_EQ(channel->GetActor(), actors[i]);
+        EXPECT_EQ(FindClientCopy(0, actors[i])->GetActorLocation().X, static_cast<float>(i));
+    }
+    EXPECT_EQ(connection->GetActorChannels().Num(), numChannels - goneIds.Num());
+
+    // after a collection new actors may take the freed objects' places: none inherits an old id
+    CollectGarbage();
+    TArray<ANetTestActor*> newcomers;
+    for (int32 i = 0; i < goneIds.Num(); ++i) newcomers.Add(SpawnReplicated<ANetTestActor>(FVector(0, static_cast<float>(i), 0)));
+    for (ANetTestActor* actor : newcomers) EXPECT_FALSE(ServerDriver()->GuidCache->GetNetGUID(actor).IsValid());
+    Tick();
+    for (ANetTestActor* actor : newcomers)
+    {
+        const FNetworkGUID guid = ServerDriver()->GuidCache->GetNetGUID(actor);
+        EXPECT_TRUE(guid.IsValid());
+        EXPECT_FALSE(goneIds.Contains(guid));
+        UActorChannel* channel = connection->FindActorChannel(actor);
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->GetActor(), actor);
+        EXPECT_NE(FindClientCopy(0, actor), nullptr);
+    }
+}
