@@ -181,13 +181,19 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     ClearNewlyAdded();
 }
 
+namespace
+{
+// only ever compared for a change, so it may wrap
+void NoteUncacheable(int32& counter) { counter = static_cast<int32>(static_cast<uint32>(counter) + 1u); }
+}
+
 ETickingGroup FTickTaskManager::WorkOutEffectiveGroup(FTickFunction* function)
 {
     // demoted to the latest group among its prerequisites
     ETickingGroup group = function->TickGroup;
     if (function->m_visiting)
     {
-        ++m_effectiveGroupUncacheable;
+        NoteUncacheable(m_effectiveGroupUncacheable);
         return group;
     }
     const int32 uncacheableBefore = m_effectiveGroupUncacheable;
@@ -199,7 +205,7 @@ ETickingGroup FTickTaskManager::WorkOutEffectiveGroup(FTickFunction* function)
         const ETickingGroup other = EffectiveGroup(p.function);
         if (other > group && other < TG_NewlySpawned)
         {
-            ++m_effectiveGroupUncacheable;
+            NoteUncacheable(m_effectiveGroupUncacheable);
             if (p.object.IsValid()) group = other;
         }
     }
