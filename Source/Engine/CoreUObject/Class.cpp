@@ -195,6 +195,8 @@ UClass* FindClassByName(const FString& rawName)
 UStruct::~UStruct()
 {
     ResetTaggedPropertyIndex();
+    ::operator delete(const_cast<FAncestorChain*>(m_ancestorChain.load(std::memory_order_relaxed)));
+    for (const FAncestorChain* chain : m_oldAncestorChains) ::operator delete(const_cast<FAncestorChain*>(chain));
 }
 
 UStruct* UStruct::GetSuperStruct() const
@@ -207,14 +209,26 @@ UStruct* UStruct::GetSuperStruct() const
     return m_superStruct;
 }
 
-bool UStruct::IsChildOf(const UStruct* other) const
+const UStruct::FAncestorChain& UStruct::BuildAncestorChain() const
 {
-    if (!other) return false;
-    for (const UStruct* s = this; s; s = s->GetSuperStruct())
-    {
-        if (s == other) return true;
-    }
-    return false;
+    // the supers are resolved outside the lock: resolving one may register a class
+    const uint32 serial = s_hierarchySerial.load(std::memory_order_acquire);
+    TArray<const UStruct*> supers;
+    // a loop of supers (a broken hierarchy) ends the chain where it closes
+    for (const UStruct* s = this; s && !supers.Contains(s); s = s->GetSuperStruct()) supers.Add(s);
+    const int32 depth = supers.Num() - 1;
+    void* memory = ::operator new(sizeof(FAncestorChain) + sizeof(const UStruct*) * supers.Num());
+    FAncestorChain* chain = static_cast<FAncestorChain*>(memory);
+    const UStruct** ancestors = reinterpret_cast<const UStruct**>(chain + 1);
+    for (int32 i = 0; i <= depth; ++i) ancestors[i] = supers[depth - i];
+    chain->hierarchySerial = serial;
+    chain->depth = depth;
+    chain->ancestors = ancestors;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (const FAncestorChain* current = m_ancestorChain.load(std::memory_order_relaxed)) m_oldAncestorChains.push_back(current);
+    m_ancestorChain.store(chain, std::memory_order_release);
+    return *chain;
 }
 
 void UStruct::EnsureLinked() const
@@ -518,7 +532,7 @@ UClass* UClass::CreateScriptClass(UClass* parent, const FString& packageName, co
     params.name = FName(*className, NAME_NO_NUMBER_INTERNAL);
     params.flags = RF_Public | RF_Standalone;
     UClass* cls = static_cast<UClass*>(StaticConstructObject(params));
-    cls->m_superStruct = parent;
+    cls->SetSuperStruct(parent);
     cls->m_constructor = parent->GetNativeClass()->m_constructor;
     cls->m_castToInterface = parent->m_castToInterface;
     cls->m_classFlags = static_cast<EClassFlags>((parent->m_classFlags & CLASS_Inherit) | CLASS_CompiledFromBlueprint);

@@ -33,10 +33,17 @@ public:
     ~UStruct() override;
 
     UStruct* GetSuperStruct() const;
-    void SetLazySuperClass(UClass* (*getter)()) { m_lazyClassSuper = getter; }
-    void SetLazySuperStruct(UScriptStruct* (*getter)()) { m_lazyStructSuper = getter; }
-    void SetSuperStruct(UStruct* super) { m_superStruct = super; }
-    bool IsChildOf(const UStruct* other) const;
+    void SetLazySuperClass(UClass* (*getter)()) { m_lazyClassSuper = getter; HierarchyChanged(); }
+    void SetLazySuperStruct(UScriptStruct* (*getter)()) { m_lazyStructSuper = getter; HierarchyChanged(); }
+    void SetSuperStruct(UStruct* super) { m_superStruct = super; HierarchyChanged(); }
+    // One compare against the ancestor chain, at any depth.
+    bool IsChildOf(const UStruct* other) const
+    {
+        if (!other) return false;
+        const FAncestorChain& mine = GetAncestorChain();
+        const int32 depth = other->GetAncestorChain().depth;
+        return depth <= mine.depth && mine.ancestors[depth] == other;
+    }
 
     // Own properties in declaration order, after those of the super struct when bIncludeSuper.
     TArray<FProperty*> GetProperties(bool bIncludeSuper = true) const;
@@ -76,6 +83,27 @@ protected:
     mutable bool m_linking = false;
 
 private:
+    // This struct's supers from the root down to itself (ancestors[depth] is this), made on first use
+    // and made anew after any struct's super changes (a rare event: classes made at run time).
+    struct FAncestorChain
+    {
+        uint32 hierarchySerial;
+        int32 depth;
+        const UStruct* const* ancestors;  // depth + 1 of them, stored right after this header
+    };
+    static inline std::atomic<uint32> s_hierarchySerial{1};
+    static void HierarchyChanged() { s_hierarchySerial.fetch_add(1, std::memory_order_acq_rel); }
+    const FAncestorChain& GetAncestorChain() const
+    {
+        const FAncestorChain* chain = m_ancestorChain.load(std::memory_order_acquire);
+        if (chain && chain->hierarchySerial == s_hierarchySerial.load(std::memory_order_relaxed)) [[likely]] return *chain;
+        return BuildAncestorChain();
+    }
+    const FAncestorChain& BuildAncestorChain() const;
+    mutable std::atomic<const FAncestorChain*> m_ancestorChain{nullptr};
+    // chains replaced while other threads may still read them, freed with the struct
+    mutable std::vector<const FAncestorChain*> m_oldAncestorChains;
+
     // The tagged reader's view of the properties (their names as text), made by the first read.
     const FTaggedPropertyIndex& GetTaggedPropertyIndex() const;
     void ResetTaggedPropertyIndex();

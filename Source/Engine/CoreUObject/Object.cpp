@@ -121,7 +121,11 @@ bool UObject::Rename(const char* newName, UObject* newOuter)
     }
     UE::Private::UnhashObject(this);
     m_name = name;
-    m_outer = outer;
+    if (outer != m_outer)
+    {
+        m_outer = outer;
+        s_outerChangeSerial.fetch_add(1, std::memory_order_acq_rel);
+    }
     UE::Private::HashObject(this);
     return true;
 }

@@ -7,6 +7,8 @@
 #include "Core/Strings/NameTypes.h"
 #include "CoreUObject/ObjectMacros.h"
 
+#include <atomic>
+
 class UClass;
 class UPackage;
 class UFunction;
@@ -50,6 +52,9 @@ public:
     template <typename T>
     T* GetTypedOuter() const;
     UObject* GetTypedOuter(UClass* cls) const;
+    // Moves on whenever an object is renamed into another outer: what was looked up through outers
+    // stays true while it has not moved.
+    static uint32 GetOuterChangeSerial() { return s_outerChangeSerial.load(std::memory_order_acquire); }
     // The world this object lives in; objects outside a world answer null (the world layer overrides).
     virtual class UWorld* GetWorld() const;
 
@@ -110,6 +115,8 @@ private:
     friend class FObjectInitializer;
     friend class UClass;
     friend void UE::Private::SetObjectClass(UObject*, UClass*);
+
+    static inline std::atomic<uint32> s_outerChangeSerial{1};
 
     EObjectFlags m_flags = RF_NoFlags;
     int32 m_internalIndex = INDEX_NONE;

@@ -3,6 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+FUObjectArray& FUObjectArray::Create()
+{
+    static FUObjectArray* array = [] {
+        FUObjectArray* made = new FUObjectArray;  // never freed: objects may die during static destruction
+        s_instance.store(made, std::memory_order_release);
+        return made;
+    }();
+    return *array;
+}
+
 int32 FUObjectArray::AllocateIndex(UObject* object)
 {
     std::lock_guard lock(m_mutex);

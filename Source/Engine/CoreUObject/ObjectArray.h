@@ -21,10 +21,11 @@ struct FUObjectItem
 class FUObjectArray
 {
 public:
+    // No guard on the way: a weak pointer's read is a handful of loads.
     static FUObjectArray& Get()
     {
-        static FUObjectArray* array = new FUObjectArray;  // objects may die during static destruction
-        return *array;
+        if (FUObjectArray* array = s_instance.load(std::memory_order_acquire)) [[likely]] return *array;
+        return Create();
     }
 
     int32 AllocateIndex(UObject* object);
@@ -66,6 +67,7 @@ private:
     static constexpr int32 MaxChunks = 1 << 14;
 
     FUObjectArray() = default;
+    static FUObjectArray& Create();
     const FUObjectItem* FindItem(int32 index) const
     {
         // a slot below the published count sits in a chunk published before it
@@ -74,8 +76,10 @@ private:
     }
     FUObjectItem& ItemLocked(int32 index) { return m_chunks[index >> ChunkShift].load(std::memory_order_relaxed)[index & (ChunkSize - 1)]; }
 
-    std::unique_ptr<std::atomic<FUObjectItem*>[]> m_chunks{new std::atomic<FUObjectItem*>[MaxChunks]()};
+    static inline std::atomic<FUObjectArray*> s_instance{nullptr};
+    // the count first, next to the first chunks
     std::atomic<int32> m_num{0};
+    std::atomic<FUObjectItem*> m_chunks[MaxChunks]{};
     TArray<int32> m_freeIndices;
     int32 m_nextSerial = 1;
     mutable std::mutex m_mutex;  // for changes; no member calls another under it

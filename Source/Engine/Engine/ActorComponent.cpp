@@ -22,9 +22,14 @@ void UActorComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_shouldActivateWhenSpawnFromPool", &UActorComponent::m_shouldActivateWhenSpawnFromPool, CPF_Edit | CPF_BlueprintVisible);
 }
 
-AActor* UActorComponent::GetOwner() const
+AActor* UActorComponent::FindOwner() const
 {
-    return GetTypedOuter<AActor>();
+    // the serial is read first: a move during the look-up leaves the next call to look again
+    const uint32 serial = GetOuterChangeSerial();
+    AActor* owner = GetTypedOuter<AActor>();
+    m_owner.store(owner, std::memory_order_relaxed);
+    m_ownerSerial.store(serial, std::memory_order_release);
+    return owner;
 }
 
 UWorld* UActorComponent::GetWorld() const

@@ -21,8 +21,12 @@ public:
     explicit UActorComponent(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
 
-    // ownership
-    AActor* GetOwner() const;
+    // ownership: the actor among the outers, kept until an object moves to another outer
+    AActor* GetOwner() const
+    {
+        if (m_ownerSerial.load(std::memory_order_acquire) == GetOuterChangeSerial()) [[likely]] return m_owner.load(std::memory_order_relaxed);
+        return FindOwner();
+    }
     UWorld* GetWorld() const override;
     bool IsOwnerRunningUserConstructionScript() const { return false; }
     ENetMode GetNetMode() const;
@@ -97,6 +101,9 @@ protected:
 
 private:
     friend class AActor;
+    AActor* FindOwner() const;
+    mutable std::atomic<AActor*> m_owner{nullptr};
+    mutable std::atomic<uint32> m_ownerSerial{0};  // the outer-change serial m_owner was found at
     UWorld* m_world = nullptr;
     bool m_registered = false;
     bool m_initialized = false;

@@ -10,6 +10,7 @@
 FTickFunction::~FTickFunction()
 {
     UnRegisterTickFunction();
+    InvalidateDependentsEffectiveGroup();
     // no function keeps a pointer to this one past its life
     for (const FPrerequisite& p : m_prerequisites)
     {
@@ -34,6 +35,19 @@ void FTickFunction::UnRegisterTickFunction()
     if (m_manager) m_manager->Remove(this);
 }
 
+void FTickFunction::InvalidateEffectiveGroup()
+{
+    // a function whose group is not kept has no dependent with a kept one that read it
+    if (!m_effectiveGroupValid) return;
+    m_effectiveGroupValid = false;
+    InvalidateDependentsEffectiveGroup();
+}
+
+void FTickFunction::InvalidateDependentsEffectiveGroup()
+{
+    for (FTickFunction* dependent : m_dependents) dependent->InvalidateEffectiveGroup();
+}
+
 void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& targetFunction)
 {
     if (&targetFunction == this) return;
@@ -43,6 +57,7 @@ void FTickFunction::AddPrerequisite(UObject* targetObject, FTickFunction& target
     }
     m_prerequisites.Add(FPrerequisite{TWeakObjectPtr<UObject>(targetObject), &targetFunction});
     targetFunction.m_dependents.insert(this);
+    InvalidateEffectiveGroup();
 }
 
 void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& targetFunction)
@@ -50,6 +65,7 @@ void FTickFunction::RemovePrerequisite(UObject* targetObject, FTickFunction& tar
     if (m_prerequisites.RemoveAll([&](const FPrerequisite& p) { return p.function == &targetFunction; }) > 0)
     {
         targetFunction.m_dependents.erase(this);
+        InvalidateEffectiveGroup();
     }
 }
 
@@ -83,6 +99,7 @@ FTickTaskManager::~FTickTaskManager()
     for (FTickFunction* function : m_functions)
     {
         if (!function) continue;
+        function->InvalidateDependentsEffectiveGroup();
         function->m_manager = nullptr;
         function->m_slot = INDEX_NONE;
         function->m_newSlot = INDEX_NONE;
@@ -91,6 +108,8 @@ FTickTaskManager::~FTickTaskManager()
 
 void FTickTaskManager::Add(FTickFunction* function)
 {
+    // its dependents count it from now on
+    function->InvalidateDependentsEffectiveGroup();
     function->m_manager = this;
     function->m_lastFrame = m_frame;  // a function added during a frame first ticks in the newly-spawned pass
     function->m_slot = m_functions.Add(function);
@@ -100,6 +119,7 @@ void FTickTaskManager::Add(FTickFunction* function)
 
 void FTickTaskManager::Remove(FTickFunction* function)
 {
+    function->InvalidateDependentsEffectiveGroup();
     function->m_manager = nullptr;
     if (m_functions.IsValidIndex(function->m_slot) && m_functions[function->m_slot] == function)
     {
@@ -161,20 +181,40 @@ void FTickTaskManager::StartFrame(float deltaSeconds, ELevelTick tickType, bool 
     ClearNewlyAdded();
 }
 
-ETickingGroup FTickTaskManager::EffectiveGroup(FTickFunction* function)
+namespace
+{
+// only ever compared for a change, so it may wrap
+void NoteUncacheable(int32& counter) { counter = static_cast<int32>(static_cast<uint32>(counter) + 1u); }
+}
+
+ETickingGroup FTickTaskManager::WorkOutEffectiveGroup(FTickFunction* function)
 {
     // demoted to the latest group among its prerequisites
     ETickingGroup group = function->TickGroup;
-    if (function->m_visiting) return group;
+    if (function->m_visiting)
+    {
+        NoteUncacheable(m_effectiveGroupUncacheable);
+        return group;
+    }
+    const int32 uncacheableBefore = m_effectiveGroupUncacheable;
     function->m_visiting = true;
     for (const FTickFunction::FPrerequisite& p : function->m_prerequisites)
     {
         if (!p.function || !p.function->m_manager) continue;
         // the object's check last: most prerequisites do not move the function at all
         const ETickingGroup other = EffectiveGroup(p.function);
-        if (other > group && other < TG_NewlySpawned && p.object.IsValid()) group = other;
+        if (other > group && other < TG_NewlySpawned)
+        {
+            NoteUncacheable(m_effectiveGroupUncacheable);
+            if (p.object.IsValid()) group = other;
+        }
     }
     function->m_visiting = false;
+    if (m_effectiveGroupUncacheable == uncacheableBefore)
+    {
+        function->m_effectiveGroup = group;
+        function->m_effectiveGroupValid = true;
+    }
     return group;
 }
 

@@ -12,6 +12,24 @@ class ULevel;
 class AActor;
 class UActorComponent;
 
+class FTickFunction;
+
+// A tick function's group: reads as the group, and a write that changes it tells the function, whose
+// worked-out group (and that of whatever waits on it) is worked out anew.
+class FTickGroupField
+{
+public:
+    FTickGroupField(FTickFunction* owner, ETickingGroup group) : m_owner(owner), m_value(group) {}
+    FTickGroupField(const FTickGroupField&) = delete;
+    FTickGroupField& operator=(const FTickGroupField& other) { return *this = static_cast<ETickingGroup>(other); }
+    inline FTickGroupField& operator=(ETickingGroup group);
+    operator ETickingGroup() const { return m_value; }
+
+private:
+    FTickFunction* m_owner;
+    ETickingGroup m_value;
+};
+
 class FTickFunction
 {
 public:
@@ -20,7 +38,7 @@ public:
     FTickFunction(const FTickFunction&) = delete;
     FTickFunction& operator=(const FTickFunction&) = delete;
 
-    ETickingGroup TickGroup = TG_PrePhysics;
+    FTickGroupField TickGroup{this, TG_PrePhysics};
     ETickingGroup EndTickGroup = TG_PrePhysics;
     bool bTickEvenWhenPaused = false;
     bool bCanEverTick = false;
@@ -48,6 +66,12 @@ public:
 
 private:
     friend class FTickTaskManager;
+    friend class FTickGroupField;
+    // The group worked out from the prerequisites is kept until something it was worked out from
+    // changes: this function's or a prerequisite's group, list or registration.
+    void InvalidateEffectiveGroup();
+    void InvalidateDependentsEffectiveGroup();
+
     struct FPrerequisite
     {
         TWeakObjectPtr<UObject> object;
@@ -64,7 +88,19 @@ private:
     float m_timeSinceTick = 0.0f;  // for TickInterval
     uint64 m_lastFrame = 0;
     bool m_visiting = false;
+    bool m_effectiveGroupValid = false;
+    ETickingGroup m_effectiveGroup = TG_PrePhysics;
 };
+
+inline FTickGroupField& FTickGroupField::operator=(ETickingGroup group)
+{
+    if (group != m_value)
+    {
+        m_value = group;
+        m_owner->InvalidateEffectiveGroup();
+    }
+    return *this;
+}
 
 struct FActorTickFunction : public FTickFunction
 {
@@ -98,7 +134,12 @@ public:
 
 private:
     void RunOne(FTickFunction* function, ETickingGroup group);
-    ETickingGroup EffectiveGroup(FTickFunction* function);
+    ETickingGroup EffectiveGroup(FTickFunction* function)
+    {
+        if (function->m_effectiveGroupValid) [[likely]] return function->m_effectiveGroup;
+        return WorkOutEffectiveGroup(function);
+    }
+    ETickingGroup WorkOutEffectiveGroup(FTickFunction* function);
 
     void CompactFunctions();
     void ClearNewlyAdded();
@@ -120,4 +161,7 @@ private:
     bool m_paused = false;
     bool m_inFrame = false;
     uint64 m_frame = 0;
+    // a group worked out under these reads what can change unseen (a loop of prerequisites met midway,
+    // a prerequisite object's liveness): it is not kept
+    int32 m_effectiveGroupUncacheable = 0;
 };

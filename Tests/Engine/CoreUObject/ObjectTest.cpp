@@ -275,3 +275,37 @@ TEST(ObjectDelegateTest, ObjectBindingsCallByNameAndLapseAfterCollection)
     (void)other;
     EXPECT_FALSE(adder.IsBound());
 }
+
+// IsA answers by the hierarchy as it stands: a class made at run time under a native one, and a class
+// moved under another parent after it was asked, answer by their parents of the moment.
+TEST(ObjectClassTest, IsAFollowsClassesMadeAndMovedAtRunTime)
+{
+    UClass* script = UClass::CreateScriptClass(UTestDerived::StaticClass(), "/Game/Tests/IsAScript", "IsAScriptClass");
+    UClass* moved = NewObject<UClass>(GetTransientPackage(), UClass::StaticClass(), FName("IsAMovedClass"));
+    moved->SetSuperStruct(UTestObject::StaticClass());
+    struct FCase
+    {
+        UClass* cls;
+        UClass* asked;
+        bool bExpected;
+    };
+    const FCase before[] = {
+        {script, script, true},       {script, UTestDerived::StaticClass(), true}, {script, UTestObject::StaticClass(), true},
+        {script, UObject::StaticClass(), true}, {script, UTestSwapped::StaticClass(), false}, {UTestDerived::StaticClass(), script, false},
+        {moved, UTestObject::StaticClass(), true}, {moved, UTestDerived::StaticClass(), false}, {script, moved, false},
+    };
+    for (const FCase& c : before) EXPECT_EQ(c.cls->IsChildOf(c.asked), c.bExpected) << *c.cls->GetName() << " of " << *c.asked->GetName();
+    EXPECT_FALSE(script->IsChildOf(nullptr));
+
+    moved->SetSuperStruct(UTestSwapped::StaticClass());
+    const FCase after[] = {
+        {moved, UTestSwapped::StaticClass(), true}, {moved, UTestObject::StaticClass(), true}, {moved, UTestDerived::StaticClass(), false},
+        {moved, UClass::StaticClass(), false},      {script, UTestDerived::StaticClass(), true},
+    };
+    for (const FCase& c : after) EXPECT_EQ(c.cls->IsChildOf(c.asked), c.bExpected) << *c.cls->GetName() << " of " << *c.asked->GetName();
+    // instances ask their class
+    UTestSwapped* swapped = NewObject<UTestSwapped>();
+    EXPECT_TRUE(swapped->IsA(UTestObject::StaticClass()));
+    EXPECT_FALSE(swapped->IsA(moved));
+    EXPECT_FALSE(swapped->IsA(nullptr));
+}

@@ -239,3 +239,32 @@ TEST_F(WorldTest, DestroyingEmptiesTheActorsOwnSlotOfTheLevel)
     EXPECT_EQ(Events().FilterByPredicate([](const FString& e) { return e == "Tick"; }).Num(), 5);
     EXPECT_EQ(Events().FilterByPredicate([](const FString& e) { return e == "Component.Tick"; }).Num(), 5);
 }
+
+// A component's owner is the actor among its outers as they are now: renamed into another actor, into
+// a component of another actor, or out of any actor, it answers by where it is.
+TEST_F(WorldTest, AComponentsOwnerFollowsItsOuters)
+{
+    AActor* first = m_world->SpawnActor<AActor>();
+    AActor* second = m_world->SpawnActor<AActor>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    URecordingComponent* direct = NewObject<URecordingComponent>(first, FName("Direct"));
+    URecordingComponent* holder = NewObject<URecordingComponent>(first, FName("Holder"));
+    URecordingComponent* nested = NewObject<URecordingComponent>(holder, FName("Nested"));
+    EXPECT_EQ(direct->GetOwner(), first);
+    EXPECT_EQ(nested->GetOwner(), first);
+
+    ASSERT_TRUE(direct->Rename(nullptr, second));
+    EXPECT_EQ(direct->GetOwner(), second);
+    // the nested one moves with its outer, though it was not renamed itself
+    ASSERT_TRUE(holder->Rename(nullptr, second));
+    EXPECT_EQ(nested->GetOwner(), second);
+    EXPECT_EQ(holder->GetOwner(), second);
+    // a new name under the same outer keeps the owner
+    ASSERT_TRUE(direct->Rename("DirectRenamed"));
+    EXPECT_EQ(direct->GetOwner(), second);
+    ASSERT_TRUE(holder->Rename(nullptr, GetTransientPackage()));
+    EXPECT_EQ(holder->GetOwner(), nullptr);
+    EXPECT_EQ(nested->GetOwner(), nullptr);
+    EXPECT_EQ(direct->GetOwner(), second);
+}

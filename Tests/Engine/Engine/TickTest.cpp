@@ -283,3 +283,78 @@ TEST_F(TickTest, HolesSweptBetweenGroupsLoseNoLaterTick)
     EXPECT_EQ(m_log, expected);
     EXPECT_EQ(m_world->GetTickTaskManager().Num(), 11);
 }
+
+// What pulls a function into a later group is looked at again on each frame after it changed: a
+// prerequisite's prerequisite moved, unregistered and registered again, its object gone, a link taken
+// away. Each step's order is that of the functions as they stand; within a group they run in
+// registration order, each after its prerequisites.
+TEST_F(TickTest, AGroupPulledThroughPrerequisitesFollowsEachChange)
+{
+    UObject* owner = NewObject<UObject>();
+    UObject* doomedOwner = NewObject<UObject>();
+    FRecordingTick root(m_log, "root"), middle(m_log, "middle"), leaf(m_log, "leaf"), during(m_log, "during"), post(m_log, "post");
+    during.TickGroup = TG_DuringPhysics;
+    post.TickGroup = TG_PostPhysics;
+    // leaf waits on middle, which waits on root: all pre-physics at first
+    middle.AddPrerequisite(owner, root);
+    leaf.AddPrerequisite(owner, middle);
+    for (FTickFunction* fn : TArray<FTickFunction*>{&leaf, &during, &middle, &post, &root}) fn->RegisterTickFunction(m_world->PersistentLevel);
+    const auto frame = [this] {
+        m_log.Reset();
+        m_world->Tick(LEVELTICK_All, 0.1f);
+        return m_log;
+    };
+    using FLog = TArray<FString>;
+    EXPECT_EQ(frame(), (FLog{"root", "middle", "leaf", "during", "post"}));
+    EXPECT_EQ(frame(), (FLog{"root", "middle", "leaf", "during", "post"}));
+
+    root.TickGroup = TG_PostPhysics;
+    EXPECT_EQ(frame(), (FLog{"during", "root", "middle", "leaf", "post"}));
+    EXPECT_EQ(frame(), (FLog{"during", "root", "middle", "leaf", "post"}));
+
+    // an unregistered prerequisite holds nothing up; registered again, it pulls once more
+    root.UnRegisterTickFunction();
+    EXPECT_EQ(middle.GetNumPrerequisites(), 0);
+    middle.AddPrerequisite(owner, root);
+    EXPECT_EQ(frame(), (FLog{"middle", "leaf", "during", "post"}));
+    root.RegisterTickFunction(m_world->PersistentLevel);
+    EXPECT_EQ(frame(), (FLog{"during", "root", "middle", "leaf", "post"}));
+
+    root.TickGroup = TG_DuringPhysics;
+    EXPECT_EQ(frame(), (FLog{"root", "middle", "leaf", "during", "post"}));
+
+    // a prerequisite through an object that is gone pulls no more
+    middle.RemovePrerequisite(owner, root);
+    middle.AddPrerequisite(doomedOwner, root);
+    EXPECT_EQ(frame(), (FLog{"root", "middle", "leaf", "during", "post"}));
+    doomedOwner->MarkPendingKill();
+    EXPECT_EQ(frame(), (FLog{"middle", "leaf", "during", "root", "post"}));
+
+    // a new link to a later function pulls the leaf alone
+    leaf.AddPrerequisite(owner, post);
+    EXPECT_EQ(frame(), (FLog{"middle", "during", "root", "post", "leaf"}));
+    leaf.RemovePrerequisite(owner, post);
+    EXPECT_EQ(frame(), (FLog{"middle", "leaf", "during", "root", "post"}));
+}
+
+// Two functions that wait on each other tick once each, the same way every frame.
+TEST_F(TickTest, FunctionsWaitingOnEachOtherTickOnceEachEveryFrame)
+{
+    UObject* owner = NewObject<UObject>();
+    FRecordingTick a(m_log, "a"), b(m_log, "b");
+    a.TickGroup = TG_PrePhysics;
+    b.TickGroup = TG_PostPhysics;
+    a.AddPrerequisite(owner, b);
+    b.AddPrerequisite(owner, a);
+    a.RegisterTickFunction(m_world->PersistentLevel);
+    b.RegisterTickFunction(m_world->PersistentLevel);
+    m_world->Tick(LEVELTICK_All, 0.1f);
+    const TArray<FString> first = m_log;
+    EXPECT_EQ(first.Num(), 2);
+    for (int32 i = 0; i < 3; ++i)
+    {
+        m_log.Reset();
+        m_world->Tick(LEVELTICK_All, 0.1f);
+        EXPECT_EQ(m_log, first) << i;
+    }
+}
