@@ -54,13 +54,14 @@ void UNetConnection::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
     collector.AddReferencedObject(PackageMap, this);
-    for (auto& pair : m_actorChannels)
-    {
-        UActorChannel* const before = pair.Value;
-        collector.AddReferencedObject(pair.Value, this);
-        // a reference the collection cleared is gone from the look-up table as well
-        if (pair.Value != before) m_channelTable.Set(pair.Key, pair.Value);
-    }
+    TArray<FNetworkGUID> cleared;
+    m_channelTable.ForEach([&](FNetworkGUID guid, UActorChannel* channel, const FWeakObjectPtr&) {
+        UActorChannel* reference = channel;
+        collector.AddReferencedObject(reference, this);
+        if (reference != channel) cleared.Add(guid);
+    });
+    // a channel the collection cleared is no channel of this connection any more
+    for (FNetworkGUID guid : cleared) m_channelTable.Remove(guid);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -287,19 +288,23 @@ void FActorChannelTable::Set(FNetworkGUID guid, UActorChannel* channel)
     }
     // at most half full, so that a search for a missing id ends soon
     if ((m_num + 1) * 2 > m_slots.Num()) Grow();
-    for (uint32 i = SlotOf(guid.Value);; i = (i + 1) & m_mask)
+    Place(FSlot{guid.Value, channel, FWeakObjectPtr(channel->Actor.Get(true))});
+}
+
+void FActorChannelTable::Place(const FSlot& entry)
+{
+    for (uint32 i = SlotOf(entry.Key);; i = (i + 1) & m_mask)
     {
         FSlot& slot = m_slots[static_cast<int32>(i)];
         if (!slot.Channel)
         {
-            slot.Key = guid.Value;
-            slot.Channel = channel;
+            slot = entry;
             ++m_num;
             return;
         }
-        if (slot.Key == guid.Value)
+        if (slot.Key == entry.Key)
         {
-            slot.Channel = channel;
+            slot = entry;
             return;
         }
     }
@@ -352,8 +357,16 @@ void FActorChannelTable::Grow()
     m_num = 0;
     for (const FSlot& slot : old)
     {
-        if (slot.Channel) Set(FNetworkGUID(slot.Key), slot.Channel);
+        if (slot.Channel) Place(slot);
     }
+}
+
+TArray<UActorChannel*> FActorChannelTable::GetChannels() const
+{
+    TArray<UActorChannel*> channels;
+    channels.Reserve(m_num);
+    ForEach([&](FNetworkGUID, UActorChannel* channel, const FWeakObjectPtr&) { channels.Add(channel); });
+    return channels;
 }
 
 UActorChannel* UNetConnection::FindActorChannel(FNetworkGUID guid) const
@@ -370,12 +383,10 @@ UActorChannel* UNetConnection::FindActorChannel(const AActor* actor) const
 void UNetConnection::AddActorChannel(UActorChannel* channel)
 {
     if (!channel) return;
-    m_actorChannels.Add(channel->ActorGUID, channel);
     m_channelTable.Set(channel->ActorGUID, channel);
 }
 
 void UNetConnection::RemoveActorChannel(FNetworkGUID guid)
 {
-    m_actorChannels.Remove(guid);
     m_channelTable.Remove(guid);
 }

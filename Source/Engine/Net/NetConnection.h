@@ -30,8 +30,9 @@ class UNetDriver;
 class UPackageMapClient;
 class AActor;
 
-// The actor channels of a connection by their actor's id, for the look-ups of every flush: open
-// addressing in one block (the map of channels stays the list to walk).
+// The actor channels of a connection by their actor's id: open addressing in one block, for the
+// look-ups of every flush and the walk over them all. Each slot keeps its channel's actor as well, so
+// that the per-frame look for channels whose actor has gone reads the block, not every channel.
 class FActorChannelTable
 {
 public:
@@ -45,18 +46,34 @@ public:
             if (slot.Key == guid.Value) return slot.Channel;
         }
     }
+    // channel null: removes; the channel's actor is taken as it is now
     void Set(FNetworkGUID guid, UActorChannel* channel);
     void Remove(FNetworkGUID guid);
     void Reset();
+    int32 Num() const { return m_num; }
+    bool IsEmpty() const { return m_num == 0; }
+    // visit(FNetworkGUID, UActorChannel*, const FWeakObjectPtr& actor) for every channel, in no set
+    // order; the table must not change meanwhile
+    template <typename FunctionType>
+    void ForEach(FunctionType&& visit) const
+    {
+        for (const FSlot& slot : m_slots)
+        {
+            if (slot.Channel) visit(FNetworkGUID(slot.Key), slot.Channel, slot.Actor);
+        }
+    }
+    TArray<UActorChannel*> GetChannels() const;
 
 private:
     struct FSlot
     {
         uint32 Key = 0;
         UActorChannel* Channel = nullptr;  // null: free
+        FWeakObjectPtr Actor;
     };
     uint32 SlotOf(uint32 key) const { return (key * 0x9E3779B1u) >> m_shift; }
     void Grow();
+    void Place(const FSlot& entry);
 
     TArray<FSlot> m_slots;
     uint32 m_mask = 0;
@@ -103,7 +120,7 @@ public:
     UActorChannel* FindActorChannel(const AActor* actor) const;
     void AddActorChannel(UActorChannel* channel);
     void RemoveActorChannel(FNetworkGUID guid);
-    const TMap<FNetworkGUID, UActorChannel*>& GetActorChannels() const { return m_actorChannels; }
+    const FActorChannelTable& GetActorChannels() const { return m_channelTable; }
 
     // ---- refused calls (server) ---------------------------------------------------------------
     // A call from this client the server refused: logged with the player and the reason (a few lines
@@ -155,7 +172,6 @@ private:
     void FlushChannel(int32 channelIndex);
 
     FNetBitWriter m_sendBuffers[2];
-    TMap<FNetworkGUID, UActorChannel*> m_actorChannels;
     FActorChannelTable m_channelTable;
     FString m_closeText;
     // refused calls within the driver's RefusedCallWindow, bounded by its MaxRefusedCalls

@@ -365,13 +365,13 @@ void UNetDriver::CloseDeadChannels()
     for (UNetConnection* connection : ClientConnections)
     {
         if (!connection || connection->IsClosed()) continue;
-        // every frame: only the channels to close are copied (closing changes the map)
+        // every frame: only the channels to close are copied (closing changes the table); the
+        // table's own copy of each channel's actor spares a visit to every channel
         TArray<UActorChannel*> channels;
-        for (const auto& pair : connection->GetActorChannels())
-        {
-            const AActor* actor = pair.Value->GetActor();
-            if (!actor || actor->IsPendingKillPending() || actor->bTearOff) channels.Add(pair.Value);
-        }
+        connection->GetActorChannels().ForEach([&](FNetworkGUID, UActorChannel* channel, const FWeakObjectPtr& weakActor) {
+            const AActor* actor = static_cast<const AActor*>(weakActor.Get());
+            if (!actor || actor->IsPendingKillPending() || actor->bTearOff) channels.Add(channel);
+        });
         for (UActorChannel* channel : channels)
         {
             AActor* actor = channel->GetActor();
@@ -821,8 +821,7 @@ void UNetDriver::NotifyActorChannelOpened(UNetConnection* connection, UActorChan
 
 void UNetDriver::ResolveUnmappedReferences(UNetConnection* connection)
 {
-    TArray<UActorChannel*> channels;
-    connection->GetActorChannels().GenerateValueArray(channels);
+    const TArray<UActorChannel*> channels = connection->GetActorChannels().GetChannels();
     for (UActorChannel* channel : channels)
     {
         if (channel && channel->HasUnmapped()) channel->ResolveUnmapped();

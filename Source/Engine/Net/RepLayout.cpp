@@ -9,6 +9,7 @@
 #include "Net/PackageMapClient.h"
 #include "Net/UnrealNetwork.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -213,6 +214,25 @@ uint64 FRepSharedState::NewChangeSerial()
     return NextChangeSerial();
 }
 
+namespace
+{
+// The comparison bytes of every value are written here, one value at a time.
+FRepComparisonWriter& ComparisonScratch()
+{
+    static FRepComparisonWriter scratch;
+    return scratch;
+}
+
+bool AreRunsUnchanged(const FRepLayout& layout, const uint8* object, const uint8* snapshot)
+{
+    for (const FRepLayout::FImageRun& run : layout.GetImageRuns())
+    {
+        if (!IsSameImage(snapshot + run.SnapshotOffset, object + run.ValueOffset, run.Size)) return false;
+    }
+    return true;
+}
+}
+
 void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame, bool bCompareImages)
 {
     if (bValid && Frame == frame && m_layout == &layout) return;
@@ -226,6 +246,7 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         for (FValue& value : Values) value.bImageValid = false;
         m_snapshot.SetNumZeroed(layout.GetSnapshotSize());
         m_snapshotDecides.Init(0, num);
+        m_allFixedDecide = false;
         // an object whose class lays it out otherwise than its default object finds each value itself
         m_offsetsHold = true;
         for (const FRepParentCmd& cmd : layout.GetParents())
@@ -243,72 +264,99 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
 
-    static FRepComparisonWriter scratch;
-    uint8* const base = reinterpret_cast<uint8*>(object);
-    uint8* const snapshot = m_snapshot.GetData();
-    const FRepParentCmd* const parents = layout.GetParents().GetData();
-    for (int32 i = 0; i < num; ++i)
+    const uint8* const base = reinterpret_cast<const uint8*>(object);
+    // the common case: no switch moved and every fixed image is as the snapshot has it, so only the
+    // values without one are looked at
+    if (!bChanged && m_allFixedDecide && bCompareImages && m_offsetsHold && AreRunsUnchanged(layout, base, m_snapshot.GetData()))
     {
-        const FRepParentCmd& cmd = parents[i];
-        // the common case: a plain value compared in place with its bytes at the last serialization
-        if (m_snapshotDecides[i] && CustomActive[i] != 0 && bCompareImages && m_offsetsHold &&
-            IsSameImage(snapshot + cmd.SnapshotOffset, base + cmd.ValueOffset, cmd.FixedImageSize))
+        for (int32 i : layout.GetOtherParents())
         {
-            continue;
+            if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         }
-        m_snapshotDecides[i] = 0;
-        FValue& value = Values[i];
-        void* data = m_offsetsHold ? base + cmd.ValueOffset : cmd.Property->ContainerPtrToValuePtr(object);
-        if (cmd.bIsFastArray)
+    }
+    else
+    {
+        for (int32 i = 0; i < num; ++i)
         {
-            FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
-            FNetDeltaSerializeInfo identities;
-            array->NetDeltaSerialize(identities);
-            if (value.ArrayReplicationKey != array->ArrayReplicationKey) bChanged = true;
-            value.ArrayReplicationKey = array->ArrayReplicationKey;
-            continue;
+            if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         }
-        if (bCompareImages && CustomActive[i] == 0)
+        m_allFixedDecide = true;
+        for (int32 i : layout.GetFixedImageParents())
         {
-            // never sent while switched off; switched on again, the new serial has it compared afresh
-            value.bImageValid = false;
-            continue;
-        }
-        const auto getImage = bCompareImages && cmd.Serializer ? cmd.Serializer->GetImage : nullptr;
-        const uint8* image = nullptr;
-        int32 imageSize = 0;
-        const bool bHasImage = getImage && getImage(data, image, imageSize);
-        const bool bFixed = cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize;
-        if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences))
-        {
-            const uint8* last = bFixed ? snapshot + cmd.SnapshotOffset : value.Image.GetData();
-            if ((bFixed || value.Image.Num() == imageSize) && IsSameImage(last, image, imageSize)) continue;
-        }
-        scratch.ResetValue();
-        layout.SerializeValue(cmd, scratch, data);
-        if (TakeComparisonBytes(scratch, value)) bChanged = true;
-        value.bHasReferences = scratch.HasReferences();
-        value.bImageValid = bHasImage;
-        if (bHasImage)
-        {
-            // the serializer may have written to the value: its image now
-            getImage(data, image, imageSize);
-            if (cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize)
+            if (!m_snapshotDecides[i] || CustomActive[i] == 0)
             {
-                std::memcpy(snapshot + cmd.SnapshotOffset, image, static_cast<SIZE_T>(imageSize));
-                value.Image.Reset();
-                m_snapshotDecides[i] = (!value.bHasReferences || cmd.bImageCoversReferences) && image == base + cmd.ValueOffset ? 1 : 0;
-            }
-            else
-            {
-                value.Image.SetNum(imageSize);
-                if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+                m_allFixedDecide = false;
+                break;
             }
         }
     }
     if (bChanged) ChangeSerial = NextChangeSerial();
     Frame = frame;
     bValid = true;
+}
+
+bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* object, bool bCompareImages)
+{
+    uint8* const base = reinterpret_cast<uint8*>(object);
+    uint8* const snapshot = m_snapshot.GetData();
+    const FRepParentCmd& cmd = layout.GetParents()[i];
+    // a plain value compared in place with its bytes at the last serialization
+    if (m_snapshotDecides[i] && CustomActive[i] != 0 && bCompareImages && m_offsetsHold &&
+        IsSameImage(snapshot + cmd.SnapshotOffset, base + cmd.ValueOffset, cmd.FixedImageSize))
+    {
+        return false;
+    }
+    m_snapshotDecides[i] = 0;
+    FValue& value = Values[i];
+    void* data = m_offsetsHold ? base + cmd.ValueOffset : cmd.Property->ContainerPtrToValuePtr(object);
+    if (cmd.bIsFastArray)
+    {
+        FFastArraySerializer* array = static_cast<FFastArraySerializer*>(data);
+        FNetDeltaSerializeInfo identities;
+        array->NetDeltaSerialize(identities);
+        const bool bKeyChanged = value.ArrayReplicationKey != array->ArrayReplicationKey;
+        value.ArrayReplicationKey = array->ArrayReplicationKey;
+        return bKeyChanged;
+    }
+    if (bCompareImages && CustomActive[i] == 0)
+    {
+        // never sent while switched off; switched on again, the new serial has it compared afresh
+        value.bImageValid = false;
+        return false;
+    }
+    const auto getImage = bCompareImages && cmd.Serializer ? cmd.Serializer->GetImage : nullptr;
+    const uint8* image = nullptr;
+    int32 imageSize = 0;
+    const bool bHasImage = getImage && getImage(data, image, imageSize);
+    const bool bFixed = cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize;
+    if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences))
+    {
+        const uint8* last = bFixed ? snapshot + cmd.SnapshotOffset : value.Image.GetData();
+        if ((bFixed || value.Image.Num() == imageSize) && IsSameImage(last, image, imageSize)) return false;
+    }
+    FRepComparisonWriter& scratch = ComparisonScratch();
+    scratch.ResetValue();
+    layout.SerializeValue(cmd, scratch, data);
+    const bool bValueChanged = TakeComparisonBytes(scratch, value);
+    value.bHasReferences = scratch.HasReferences();
+    value.bImageValid = bHasImage;
+    if (bHasImage)
+    {
+        // the serializer may have written to the value: its image now
+        getImage(data, image, imageSize);
+        if (cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize)
+        {
+            std::memcpy(snapshot + cmd.SnapshotOffset, image, static_cast<SIZE_T>(imageSize));
+            value.Image.Reset();
+            m_snapshotDecides[i] = (!value.bHasReferences || cmd.bImageCoversReferences) && image == base + cmd.ValueOffset ? 1 : 0;
+        }
+        else
+        {
+            value.Image.SetNum(imageSize);
+            if (imageSize > 0) std::memcpy(value.Image.GetData(), image, static_cast<SIZE_T>(imageSize));
+        }
+    }
+    return bValueChanged;
 }
 
 void FRepSharedState::SetCustomIsActiveOverride(UObject* owningObject, FName propertyName, bool bIsActive)
@@ -405,9 +453,7 @@ void FRepLayout::Build(UClass* cls)
         if (cmd.Serializer && cmd.Serializer->GetImage && !cmd.bIsFastArray && cmd.Serializer->GetImage(value, image, imageSize) &&
             image == value && imageSize > 0)
         {
-            cmd.FixedImageSize = imageSize;
-            cmd.SnapshotOffset = m_snapshotSize;
-            m_snapshotSize += imageSize;
+            cmd.FixedImageSize = imageSize;  // its place in the snapshot: BuildImageRuns
         }
         const FName declared = property->GetRepNotifyFunc();
         if (!declared.IsNone())
@@ -432,6 +478,35 @@ void FRepLayout::Build(UClass* cls)
                    *declared.ToString());
         }
         m_parents.Add(cmd);
+    }
+    BuildImageRuns();
+}
+
+void FRepLayout::BuildImageRuns()
+{
+    m_imageRuns.Reset();
+    m_fixedImageParents.Reset();
+    m_otherParents.Reset();
+    for (int32 i = 0; i < m_parents.Num(); ++i)
+    {
+        const FRepParentCmd& cmd = m_parents[i];
+        (cmd.FixedImageSize > 0 && cmd.ValueOffset != INDEX_NONE ? m_fixedImageParents : m_otherParents).Add(i);
+    }
+    std::stable_sort(m_fixedImageParents.begin(), m_fixedImageParents.end(),
+                     [this](int32 a, int32 b) { return m_parents[a].ValueOffset < m_parents[b].ValueOffset; });
+    m_snapshotSize = 0;
+    for (int32 i : m_fixedImageParents)
+    {
+        FRepParentCmd& cmd = m_parents[i];
+        cmd.SnapshotOffset = m_snapshotSize;
+        m_snapshotSize += cmd.FixedImageSize;
+        // only values exactly side by side join a run: bytes between them are not the snapshot's
+        if (!m_imageRuns.IsEmpty() && m_imageRuns.Last().ValueOffset + m_imageRuns.Last().Size == cmd.ValueOffset)
+        {
+            m_imageRuns.Last().Size += cmd.FixedImageSize;
+            continue;
+        }
+        m_imageRuns.Add(FImageRun{cmd.ValueOffset, cmd.SnapshotOffset, cmd.FixedImageSize});
     }
 }
 

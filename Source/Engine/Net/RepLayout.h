@@ -94,10 +94,16 @@ public:
     bool bValid = false;
 
 private:
+    // Takes one value; true when it differs from the last frame's.
+    bool UpdateValue(const class FRepLayout& layout, int32 index, UObject* object, bool bCompareImages);
+
     const class FRepLayout* m_layout = nullptr;
     bool m_customChanged = false;
     // the layout's value offsets hold for this object (checked at its first update)
     bool m_offsetsHold = false;
+    // every fixed image is switched on and decided by the snapshot alone, so an object whose fixed
+    // images all equal the snapshot needs only its other values looked at
+    bool m_allFixedDecide = false;
     // where the last custom switch was found: PreReplication sets them in the same order every frame
     int32 m_customHint = 0;
     // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
@@ -169,6 +175,18 @@ public:
     int32 FindParent(FName propertyName, int32 hint) const;
     // Bytes of a shared state's snapshot of the fixed images.
     int32 GetSnapshotSize() const { return m_snapshotSize; }
+    // The fixed images lie in the snapshot in the order of their values in the object, so values
+    // side by side in the object form one run, compared at once.
+    struct FImageRun
+    {
+        int32 ValueOffset = 0;
+        int32 SnapshotOffset = 0;
+        int32 Size = 0;
+    };
+    const TArray<FImageRun>& GetImageRuns() const { return m_imageRuns; }
+    // the properties with a fixed image, and the others (fast arrays included)
+    const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }
+    const TArray<int32>& GetOtherParents() const { return m_otherParents; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -198,6 +216,11 @@ private:
     void Build(UClass* cls);
 
     UClass* m_class = nullptr;
+    void BuildImageRuns();
+
     TArray<FRepParentCmd> m_parents;
     int32 m_snapshotSize = 0;
+    TArray<FImageRun> m_imageRuns;
+    TArray<int32> m_fixedImageParents;
+    TArray<int32> m_otherParents;
 };

@@ -21,8 +21,16 @@ namespace
 class StatsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { FStatsRegistry::Get().ResetAll(); }
-    void TearDown() override { FStatsRegistry::Get().ResetAll(); }
+    void SetUp() override
+    {
+        FStatsRegistry::Get().ResetAll();
+        FStatsRegistry::SetCycleTimingEnabled(true);
+    }
+    void TearDown() override
+    {
+        FStatsRegistry::SetCycleTimingEnabled(false);
+        FStatsRegistry::Get().ResetAll();
+    }
 };
 
 // A second declaration of a stat, as another source file would make, reaches the same entry.

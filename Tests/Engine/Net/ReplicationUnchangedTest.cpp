@@ -10,6 +10,7 @@
 #include "CoreUObject/WeakObjectPtr.h"
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 namespace
@@ -225,6 +226,137 @@ TEST_P(ReplicationUnchangedTest, AClientJoiningAfterNothingChangedForLongGetsThe
     TickFrames(2);
     EXPECT_EQ(FindClientCopy(0, actor)->m_health, 43);
     EXPECT_EQ(copy->m_health, 43);
+}
+
+namespace
+{
+// Values that lie side by side in the actor but are declared for replication in another order, with
+// a value that does not replicate between two of them and one that is switched on and off.
+class AUnchangedTestRunActor : public AActor
+{
+    DECLARE_CLASS(AUnchangedTestRunActor, AActor)
+
+public:
+    explicit AUnchangedTestRunActor(const FObjectInitializer& init) : Super(init)
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+    }
+    static void DeclareReflection(FClassBuilder& c)
+    {
+        c.Property("m_first", &AUnchangedTestRunActor::m_first);
+        c.Property("m_second", &AUnchangedTestRunActor::m_second);
+        c.Property("m_third", &AUnchangedTestRunActor::m_third);
+        c.Property("m_fourth", &AUnchangedTestRunActor::m_fourth);
+        c.Property("m_fifth", &AUnchangedTestRunActor::m_fifth);
+        c.Property("m_place", &AUnchangedTestRunActor::m_place);
+        c.Property("m_local", &AUnchangedTestRunActor::m_local);
+        c.Property("m_last", &AUnchangedTestRunActor::m_last);
+        c.Property("m_gated", &AUnchangedTestRunActor::m_gated);
+    }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(outLifetimeProps);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_last);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_place);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_fourth);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_first);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_third);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_second);
+        DOREPLIFETIME(AUnchangedTestRunActor, m_fifth);
+        DOREPLIFETIME_CONDITION(AUnchangedTestRunActor, m_gated, COND_Custom);
+    }
+    void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
+    {
+        Super::PreReplication(changedPropertyTracker);
+        DOREPLIFETIME_ACTIVE_OVERRIDE(AUnchangedTestRunActor, m_gated, m_bSendGated);
+    }
+    int32 m_first = 0;
+    int32 m_second = 0;
+    uint8 m_third = 0;
+    uint8 m_fourth = 0;
+    int16 m_fifth = 0;
+    FVector m_place = FVector::ZeroVector;
+    float m_local = 0.0f;  // the server's alone
+    float m_last = 0.0f;
+    int32 m_gated = 0;
+    bool m_bSendGated = true;
+};
+}
+
+IMPLEMENT_CLASS(AUnchangedTestRunActor, "/Script/EngineTests", CLASS_None)
+
+// Side by side values are compared a run at a time; a change anywhere in a run, the last byte of a
+// value included, still goes out, and a change of a value that does not replicate between two runs
+// does not make the actor's values new.
+TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheClients)
+{
+    StartWithSkipping(2);
+    AUnchangedTestRunActor* actor = SpawnReplicated<AUnchangedTestRunActor>();
+    TickFrames(3);
+
+    const FRepLayout& layout = FRepLayout::Get(AUnchangedTestRunActor::StaticClass());
+    // each fixed value's bytes lie in the snapshot within one run, as they lie in the actor
+    for (int32 index : layout.GetFixedImageParents())
+    {
+        const FRepParentCmd& cmd = layout.GetParents()[index];
+        int32 holding = 0;
+        for (const FRepLayout::FImageRun& run : layout.GetImageRuns())
+        {
+            if (cmd.ValueOffset >= run.ValueOffset && cmd.ValueOffset + cmd.FixedImageSize <= run.ValueOffset + run.Size &&
+                cmd.SnapshotOffset - run.SnapshotOffset == cmd.ValueOffset - run.ValueOffset)
+            {
+                ++holding;
+            }
+        }
+        EXPECT_EQ(holding, 1) << *cmd.Property->GetName();
+    }
+
+    struct FStep
+    {
+        const char* what;
+        std::function<void()> change;
+        bool bNewValues;
+    };
+    const FStep steps[] = {
+        {"first value of the run", [&] { actor->m_first = 1; }, true},
+        {"a byte inside the run", [&] { actor->m_third = 0x80; }, true},
+        {"the run's last byte", [&] { actor->m_fifth = static_cast<int16>(0x0100); }, true},
+        {"a vector's last component", [&] { actor->m_place.Z = 2.0f; }, true},
+        {"a value that does not replicate", [&] { actor->m_local = 5.0f; }, false},
+        {"the value after it", [&] { actor->m_last = 3.0f; }, true},
+        {"two runs at once", [&] { actor->m_second = 7, actor->m_last = 4.0f; }, true},
+        {"a value switched off", [&] { actor->m_bSendGated = false, actor->m_gated = 9; }, true},
+        {"changed while off", [&] { actor->m_gated = 10; }, false},
+        {"switched on again", [&] { actor->m_bSendGated = true; }, true},
+        {"changed back", [&] { actor->m_first = 0, actor->m_fifth = 0; }, true},
+    };
+    int32 expectedGated = 0;
+    for (const FStep& step : steps)
+    {
+        TickFrames(2);
+        const uint64 before = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
+        step.change();
+        TickFrames(3);
+        const uint64 after = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
+        // without the skipping every value is serialized again each frame, a switched-off one as well
+        if (GetParam() || step.bNewValues) EXPECT_EQ(after != before, step.bNewValues) << step.what;
+        if (actor->m_bSendGated) expectedGated = actor->m_gated;
+        for (int32 client = 0; client < NumClients(); ++client)
+        {
+            AUnchangedTestRunActor* copy = FindClientCopy(client, actor);
+            ASSERT_NE(copy, nullptr) << step.what;
+            EXPECT_EQ(copy->m_first, actor->m_first) << step.what;
+            EXPECT_EQ(copy->m_second, actor->m_second) << step.what;
+            EXPECT_EQ(copy->m_third, actor->m_third) << step.what;
+            EXPECT_EQ(copy->m_fourth, actor->m_fourth) << step.what;
+            EXPECT_EQ(copy->m_fifth, actor->m_fifth) << step.what;
+            EXPECT_EQ(copy->m_place, actor->m_place) << step.what;
+            EXPECT_EQ(copy->m_last, actor->m_last) << step.what;
+            EXPECT_EQ(copy->m_local, 0.0f) << step.what;
+            EXPECT_EQ(copy->m_gated, expectedGated) << step.what;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SkipUnchanged, ReplicationUnchangedTest, ::testing::Bool(),

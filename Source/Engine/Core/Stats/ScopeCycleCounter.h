@@ -1,7 +1,9 @@
 // FScopeCycleCounter: times a scope into a cycle stat (SCOPE_CYCLE_COUNTER). It reads the processor's
 // time stamp counter on entry and exit (a few cycles, against tens of nanoseconds for a clock call;
 // the counter runs at a constant rate here and is turned into nanoseconds once per scope), and does
-// nothing for an invalid stat id or while cycle timing is switched off in FStatsRegistry.
+// nothing for an invalid stat id or while cycle timing is switched off in FStatsRegistry. It is off
+// until something that reads the timings switches it on: the scopes sit in the hottest code, and a
+// server that nobody profiles should not pay for clock reads nobody looks at.
 #pragma once
 
 #include "Core/Stats/StatId.h"
@@ -17,7 +19,7 @@
 
 namespace StatsPrivate
 {
-inline std::atomic<bool> GCycleTimingEnabled{true};
+inline std::atomic<bool> GCycleTimingEnabled{false};
 
 // The scope clock: raw ticks, and their length measured once against the steady clock.
 struct FScopeClock

@@ -44,7 +44,7 @@ public:
     // Every value back to zero, registrations kept (for tests and map changes).
     void ResetAll();
 
-    // Cycle scopes measure only while enabled (on by default).
+    // Cycle scopes measure only while enabled (off by default: whoever reads their timings switches them on).
     static void SetCycleTimingEnabled(bool enabled);
     static bool IsCycleTimingEnabled();
 
