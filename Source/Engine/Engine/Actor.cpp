@@ -390,12 +390,12 @@ bool AActor::SetRootComponent(USceneComponent* newRoot)
 
 void AActor::AddOwnedComponent(UActorComponent* component)
 {
-    if (component) m_ownedComponents.AddUnique(component);
+    if (component && m_ownedComponents.AddUnique(component) == m_ownedComponents.Num() - 1) NoteComponentsChanged();
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* component)
 {
-    m_ownedComponents.RemoveSingle(component);
+    if (m_ownedComponents.RemoveSingle(component) > 0) NoteComponentsChanged();
 }
 
 UActorComponent* AActor::FindComponentByClass(const TSubclassOf<UActorComponent>& cls) const
@@ -780,5 +780,5 @@ void AActor::AddReferencedObjects(FReferenceCollector& collector)
 {
     Super::AddReferencedObjects(collector);
     for (UActorComponent*& component : m_ownedComponents) collector.AddReferencedObject(component, this);
-    m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; });
+    if (m_ownedComponents.RemoveAll([](UActorComponent* c) { return c == nullptr; }) > 0) NoteComponentsChanged();
 }

@@ -126,6 +126,10 @@ public:
     USceneComponent* GetRootComponent() const { return RootComponent; }
     bool SetRootComponent(USceneComponent* newRoot);
     const TArray<UActorComponent*>& GetComponents() const { return m_ownedComponents; }
+    // Changes whenever a component joins or leaves the list or one of them starts or stops
+    // replicating (SetIsReplicated), so that what was worked out from the list can be kept until then.
+    uint32 GetComponentsSerial() const { return m_componentsSerial; }
+    void NoteComponentsChanged() { ++m_componentsSerial; }
     template <typename T>
     void GetComponents(TArray<T*>& out) const
     {
@@ -345,6 +349,7 @@ private:
     ULevel* m_level = nullptr;
     int32 m_levelSlot = INDEX_NONE;  // where it was put in the level's Actors: a hint, checked before use
     TArray<UActorComponent*> m_ownedComponents;
+    uint32 m_componentsSerial = 0;
     FTimerHandle m_lifeSpanTimer;
     bool m_actorHasBegunPlay = false;
     bool m_actorInitialized = false;

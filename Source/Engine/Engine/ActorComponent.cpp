@@ -190,5 +190,7 @@ void UActorComponent::AddTickPrerequisiteComponent(UActorComponent* component)
 
 void UActorComponent::SetIsReplicated(bool bShouldReplicate)
 {
+    if (bReplicates == bShouldReplicate) return;
     bReplicates = bShouldReplicate;
+    if (AActor* owner = GetOwner()) owner->NoteComponentsChanged();
 }

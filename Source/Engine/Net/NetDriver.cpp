@@ -402,6 +402,7 @@ void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache
 {
     cache.Components.Reset();
     cache.FrameSerial = 0;
+    cache.ComponentsSerial = actor->GetComponentsSerial();
     for (UActorComponent* component : actor->GetComponents())
     {
         if (!IsReplicatedComponent(component)) continue;
@@ -435,19 +436,31 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     outFrame.Layout = cache.Actor.Layout;
     outFrame.Shared = &actorShared;
 
-    int32 matched = 0;
-    bool bSameComponents = true;
-    for (UActorComponent* component : actor->GetComponents())
+    // While the actor's list is as it was, only the replicated ones can have changed (gone, or being
+    // destroyed); the others are not looked at
+    bool bSameComponents = cache.ComponentsSerial == actor->GetComponentsSerial();
+    for (int32 i = 0; bSameComponents && i < cache.Components.Num(); ++i)
     {
-        if (!IsReplicatedComponent(component)) continue;
-        if (matched >= cache.Components.Num() || cache.Components[matched].Object != component || cache.Components[matched].Weak.Get() != component)
-        {
-            bSameComponents = false;
-            break;
-        }
-        ++matched;
+        const FReplicationPart& part = cache.Components[i];
+        if (part.Weak.Get() != part.Object || !IsReplicatedComponent(static_cast<UActorComponent*>(part.Object))) bSameComponents = false;
     }
-    if (!bSameComponents || matched != cache.Components.Num()) RebuildReplicationCache(actor, cache);
+    if (!bSameComponents)
+    {
+        int32 matched = 0;
+        bSameComponents = true;
+        for (UActorComponent* component : actor->GetComponents())
+        {
+            if (!IsReplicatedComponent(component)) continue;
+            if (matched >= cache.Components.Num() || cache.Components[matched].Object != component || cache.Components[matched].Weak.Get() != component)
+            {
+                bSameComponents = false;
+                break;
+            }
+            ++matched;
+        }
+        if (!bSameComponents || matched != cache.Components.Num()) RebuildReplicationCache(actor, cache);
+        else cache.ComponentsSerial = actor->GetComponentsSerial();
+    }
 
     const int32 numParts = 1 + cache.Components.Num();
     bool bSameSerials = cache.FrameSerial != 0 && cache.Serials.Num() == numParts && cache.Serials[0] == actorShared.ChangeSerial;

@@ -174,6 +174,8 @@ private:
         uint32 LayoutGeneration = 0;
         FReplicationPart Actor;
         TArray<FReplicationPart> Components;
+        // the actor's component list when Components was worked out from it
+        uint32 ComponentsSerial = 0;
         // the parts' change serials at FrameSerial
         TArray<uint64> Serials;
         uint64 FrameSerial = 0;

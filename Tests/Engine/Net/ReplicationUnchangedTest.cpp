@@ -359,5 +359,28 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
     }
 }
 
+TEST_P(ReplicationUnchangedTest, AComponentThatStartsReplicatingOnAnUnchangedActorReachesTheClients)
+{
+    StartWithSkipping(1);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    UNetTestComponent* quiet = NewObject<UNetTestComponent>(actor, UNetTestComponent::StaticClass(), FName("Quiet"));
+    quiet->SetIsReplicated(false);
+    actor->AddOwnedComponent(quiet);
+    quiet->RegisterComponent();
+    quiet->m_charge = 6;
+    TickFrames(5);
+    EXPECT_EQ(FindClientCopy(0, quiet), nullptr);
+
+    // nothing else about the actor changes: the switch alone must bring the component out
+    quiet->SetIsReplicated(true);
+    TickFrames(3);
+    UNetTestComponent* copy = FindClientCopy(0, quiet);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_charge, 6);
+    quiet->m_charge = 7;
+    TickFrames(3);
+    EXPECT_EQ(copy->m_charge, 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(SkipUnchanged, ReplicationUnchangedTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
