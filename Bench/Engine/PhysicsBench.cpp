@@ -3,7 +3,7 @@
 // the ratio is read off one run. Both count their hits (hit_ratio). The sweeps' agree; the traces'
 // differ a little: a trace that starts inside a box hits it at once (Bullet's ray misses a convex
 // it starts in), and Bullet's iterative ray cast strays near box edges and on the 2 km floor, where
-// the scene solves boxes in closed form.
+// the scene solves boxes in closed form. The capsule crowd at the end is swept the same way on both sides.
 #include <btBulletCollisionCommon.h>
 
 #include "Core/Math/RandomStream.h"
@@ -281,3 +281,106 @@ static void BM_CapsuleWalkingStep(benchmark::State& state)
     state.counters["floor_ratio"] = static_cast<double>(floors) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CapsuleWalkingStep);
+
+// A crowd of 250 standing capsules, 3000 across, and capsule sweeps 200 long aimed at one of them
+// from 150 away in a random direction and up to 100 to its side: most meet it or another on the way,
+// some pass it by.
+struct FCapsuleCrowd
+{
+    FCapsuleCrowd() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration), Shape(CapsuleRadius * 0.01f, 2.f * (CapsuleHalfHeight - CapsuleRadius) * 0.01f)
+    {
+        FRandomStream random(42);
+        FBodyInstance pawn;
+        pawn.SetCollisionProfileName(FName("Pawn"));
+        FKAggregateGeom geom;
+        geom.SphylElems.Add(FKSphylElem(CapsuleRadius, 2.f * (CapsuleHalfHeight - CapsuleRadius)));
+        TArray<FVector> spots;
+        for (int32 i = 0; i < 250; ++i)
+        {
+            pawn.OwnerActorId = static_cast<uint64>(i + 1);
+            const FVector at(random.FRandRange(-1500, 1500), random.FRandRange(-1500, 1500), CapsuleHalfHeight + 2.f);
+            Scene.CreateBody(pawn, geom, FTransform(at));
+            auto object = std::make_unique<btCollisionObject>();
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToMetres(at)));
+            object->setCollisionShape(&Shape);
+            World.addCollisionObject(object.get());
+            Objects.push_back(std::move(object));
+            spots.Add(at);
+        }
+        Scene.Tick(1.f / 30.f);
+        for (int32 i = 0; i < 1024; ++i)
+        {
+            const FVector target = spots[i % spots.Num()] + FVector(0, random.FRandRange(-100, 100), random.FRandRange(-20, 20));
+            const FVector away = FVector(random.FRandRange(-1, 1), random.FRandRange(-1, 1), 0).GetSafeNormal();
+            Starts.Add(target + away * 150.f);
+            Ends.Add(target - away * 50.f);
+        }
+    }
+
+    ~FCapsuleCrowd()
+    {
+        for (auto& object : Objects) World.removeCollisionObject(object.get());
+    }
+
+    FPhysScene Scene;
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    btDbvtBroadphase Broadphase;
+    btCollisionWorld World;
+    btCapsuleShapeZ Shape;
+    std::vector<std::unique_ptr<btCollisionObject>> Objects;
+    TArray<FVector> Starts;
+    TArray<FVector> Ends;
+};
+
+static void BM_CapsuleSweepAmongCapsules(benchmark::State& state)
+{
+    FCapsuleCrowd crowd;
+    const FCollisionShape capsule = FCollisionShape::MakeCapsule(CapsuleRadius, CapsuleHalfHeight);
+    FCollisionQueryParams params(FName("AmongCapsules"), false);
+    params.bFindInitialOverlaps = state.range(0) != 0;
+    int32 index = 0;
+    int32 hits = 0;
+    for (auto _ : state)
+    {
+        FHitResult hit;
+        hits += crowd.Scene.SweepSingleByChannel(hit, crowd.Starts[index], crowd.Ends[index], FQuat::Identity, ECC_Pawn, capsule, params) ? 1 : 0;
+        index = (index + 1) & 1023;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CapsuleSweepAmongCapsules)->Arg(0)->Arg(1);
+
+// Bullet's closest-hit sweep through the same crowd, with range(0) a contact test at the start first.
+static void BM_BulletCapsuleSweepAmongCapsules(benchmark::State& state)
+{
+    FCapsuleCrowd crowd;
+    const bool bContactFirst = state.range(0) != 0;
+    btCollisionObject probe;
+    probe.setCollisionShape(&crowd.Shape);
+    int32 index = 0;
+    int32 hits = 0;
+    for (auto _ : state)
+    {
+        const btTransform from(btQuaternion::getIdentity(), ToMetres(crowd.Starts[index]));
+        const btTransform to(btQuaternion::getIdentity(), ToMetres(crowd.Ends[index]));
+        bool bHit = false;
+        if (bContactFirst)
+        {
+            probe.setWorldTransform(from);
+            FAnyContact contact;
+            crowd.World.contactTest(&probe, contact);
+            bHit = contact.bTouching;
+        }
+        btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+        crowd.World.convexSweepTest(&crowd.Shape, from, to, callback, 0.f);
+        hits += (bHit || callback.hasHit()) ? 1 : 0;
+        index = (index + 1) & 1023;
+        benchmark::DoNotOptimize(callback.m_hitPointWorld);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BulletCapsuleSweepAmongCapsules)->Arg(0)->Arg(1);

@@ -297,6 +297,69 @@ bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from
     return true;
 }
 
+// An upright capsule moving (without turning) against another upright capsule. Their Minkowski sum
+// is an upright capsule, so the gap at any point of the path is the moving centre's distance to a
+// vertical segment less both radii, in closed form. Bullet's conservative advancement stops up to its
+// touching distance short of contact, which on a glancing path lies centimetres before the exact
+// entry; so the same advancement is stepped here on the closed-form gap, and stops where Bullet's
+// does without running GJK at each step. A capsule whose segment's half is under a centimetre (Bullet's
+// GJK is inexact there), a start within touching distance and anything else are left to Bullet.
+bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
+                                btCollisionWorld::ConvexResultCallback& callback)
+{
+    const btCollisionShape& otherShape = *object.getCollisionShape();
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || otherShape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    const btCapsuleShape& other = static_cast<const btCapsuleShape&>(otherShape);
+    if (capsule.getUpAxis() != 2 || other.getUpAxis() != 2) return false;
+    constexpr btScalar Upright = 1.f - 1e-6f;
+    const btTransform& otherWorld = object.getWorldTransform();
+    if (from.getBasis()[2][2] < Upright || otherWorld.getBasis()[2][2] < Upright) return false;
+    constexpr btScalar ShortestSegment = 0.01f;
+    if (capsule.getHalfHeight() < ShortestSegment || other.getHalfHeight() < ShortestSegment) return false;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    if (move.fuzzyZero()) return false;
+
+    const btVector3& centre = otherWorld.getOrigin();
+    const btScalar radius = capsule.getRadius() + other.getRadius();
+    const btScalar halfHeight = capsule.getHalfHeight() + other.getHalfHeight();
+    // From the closest point of the Minkowski segment to the moving centre, and the gap there.
+    auto offsetAt = [&](const btVector3& at, btScalar& outGap) {
+        const btVector3 offset(at.x() - centre.x(), at.y() - centre.y(), at.z() - btClamped(at.z(), centre.z() - halfHeight, centre.z() + halfHeight));
+        const btScalar length = offset.length();
+        outGap = length - radius;
+        return offset / length;
+    };
+    constexpr btScalar BulletTouching = 0.001f;  // closer than this, Bullet's advancement stops
+    constexpr int32 BulletMaxSteps = 64;         // past this many steps it gives up and reports no hit
+    btScalar gap;
+    btVector3 normal = offsetAt(from.getOrigin(), gap);
+    if (gap <= BulletTouching) return false;
+
+    btScalar fraction = 0.f;
+    btVector3 at = from.getOrigin();
+    for (int32 step = 1; gap > BulletTouching; ++step)
+    {
+        const btScalar closing = -move.dot(normal);
+        if (closing <= SIMD_EPSILON) return true;  // moving along or away: no hit
+        const btScalar next = fraction + gap / closing;
+        if (next > 1.f || next <= fraction) return true;
+        // the fraction only grows, so a nearer hit already found stays nearer
+        if (next >= callback.m_closestHitFraction) return true;
+        fraction = next;
+        at = from.getOrigin() + move * fraction;
+        normal = offsetAt(at, gap);
+        if (step > BulletMaxSteps) return true;
+    }
+
+    // Side by side the closest points form a vertical run; Bullet's GJK reports its top.
+    const btScalar pointZ = btMax(btMin(at.z() + capsule.getHalfHeight(), centre.z() + other.getHalfHeight()), centre.z() - other.getHalfHeight());
+    const btVector3 point = btVector3(centre.x(), centre.y(), pointZ) + normal * other.getRadius();
+    btCollisionWorld::LocalConvexResult result(&object, nullptr, normal, point, fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
 struct FContactCallback : public btCollisionWorld::ContactResultCallback
 {
     FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
@@ -873,6 +936,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             if (!callback.needsCollision(handle)) continue;
             btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
             if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
+            if (SweepCapsuleAgainstCapsule(part, partFrom, partTo, *object, callback)) continue;
             btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
                                                 callback, 0.f);
         }

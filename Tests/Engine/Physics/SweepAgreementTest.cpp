@@ -177,4 +177,76 @@ TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistan
         Scene.DestroyBody(walker);
     }
 }
+
+// Capsules swept against standing capsules of other sizes: the same hit as Bullet's sweep, at the
+// same distance along the path, with its normal and its point on the capsule met.
+TEST_F(SweepAgreementTest, CapsuleAgainstCapsuleSweepsMatchBulletsSweep)
+{
+    AddCapsule(FVector(0, 0, 100), 34.f, 88.f);    // a pawn, owner 1
+    AddCapsule(FVector(1000, 0, 100), 20.f, 40.f);  // a short thin one, owner 2
+    AddCapsule(FVector(2000, 0, 100), 50.f, 150.f);  // a tall wide one, owner 3
+    Scene.Tick(1.f / 30.f);
+
+    struct FCase
+    {
+        const char* What;
+        FVector Start;
+        FVector End;
+        float Radius;
+        float HalfHeight;
+        float Yaw;
+        uint64 Owner;  // 0 for none
+    };
+    const FCase cases[] = {
+        {"head-on", FVector(-300, 0, 100), FVector(100, 0, 100), 34.f, 88.f, 0.f, 1},
+        {"head-on, turned", FVector(-300, 0, 100), FVector(100, 0, 100), 34.f, 88.f, 70.f, 1},
+        {"glancing the side", FVector(-300, 60, 100), FVector(100, 60, 100), 34.f, 88.f, 0.f, 1},
+        {"grazing the side", FVector(-300, 67.5f, 100), FVector(300, 67.5f, 100), 34.f, 88.f, 25.f, 1},
+        {"glancing, lower and rising", FVector(-300, -40, 40), FVector(100, -20, 90), 34.f, 88.f, 0.f, 1},
+        {"a short step into it", FVector(-75, 5, 100), FVector(-65, 5, 100), 34.f, 88.f, 0.f, 1},
+        {"a short step short of it", FVector(-112, 0, 100), FVector(-102, 0, 100), 34.f, 88.f, 0.f, 0},
+        {"onto its head", FVector(0, 10, 400), FVector(0, 10, 150), 34.f, 88.f, 0.f, 1},
+        {"from below", FVector(0, -20, -300), FVector(0, -20, 0), 34.f, 88.f, 0.f, 1},
+        {"onto its head diagonally", FVector(-200, 0, 400), FVector(0, 30, 150), 34.f, 88.f, 0.f, 1},
+        {"under its foot diagonally", FVector(-200, 50, -250), FVector(20, 0, 0), 34.f, 88.f, 0.f, 1},
+        {"over the rim of its head", FVector(-300, 30, 250), FVector(300, 30, 250), 34.f, 88.f, 0.f, 1},
+        {"just missing the side", FVector(-300, 69, 100), FVector(300, 69, 100), 34.f, 88.f, 0.f, 0},
+        {"just passing over its head", FVector(-300, 0, 277), FVector(300, 0, 277), 34.f, 88.f, 0.f, 0},
+        {"moving away", FVector(-100, 0, 100), FVector(-400, 0, 100), 34.f, 88.f, 0.f, 0},
+        {"stopping short", FVector(-300, 0, 100), FVector(-120, 0, 100), 34.f, 88.f, 0.f, 0},
+        {"a thin one into a wide one", FVector(1700, 40, 300), FVector(2100, 60, 250), 20.f, 40.f, 0.f, 3},
+        {"a wide one into a thin one", FVector(1000, -400, 150), FVector(1010, 0, 120), 50.f, 150.f, 0.f, 2},
+        {"a wide one onto a thin one's head", FVector(1040, 20, 500), FVector(1040, 20, 200), 50.f, 150.f, 0.f, 2},
+        {"a thin one under a wide one", FVector(1950, -90, -200), FVector(1990, -40, 100), 20.f, 40.f, 0.f, 3},
+    };
+    for (const FCase& c : cases)
+    {
+        const FReferenceHit expected = ReferenceSweep(c.Start, c.End, c.Radius, c.HalfHeight);
+        ASSERT_EQ(expected.Owner, c.Owner) << "Bullet's own sweep, " << c.What;
+        const FQuat rotation = FRotator(0, c.Yaw, 0).Quaternion();
+        FHitResult hit;
+        const bool bHit = Scene.SweepSingleByChannel(hit, c.Start, c.End, rotation, ECC_Pawn, FCollisionShape::MakeCapsule(c.Radius, c.HalfHeight));
+        ASSERT_EQ(bHit, c.Owner != 0) << c.What;
+        if (!bHit) continue;
+        EXPECT_FALSE(hit.bStartPenetrating) << c.What;
+        EXPECT_EQ(hit.OwnerActorId, c.Owner) << c.What;
+        const float length = (c.End - c.Start).Size();
+        EXPECT_NEAR(hit.Time * length, expected.Fraction * length, 0.01f) << c.What;
+        EXPECT_LT(FVector::Dist(hit.ImpactNormal, expected.Normal), 1e-3f) << c.What;
+        EXPECT_LT(FVector::Dist(hit.ImpactPoint, expected.Point), 0.05f) << c.What;
+
+        // the character's own move: its capsule body swept with the start overlaps
+        FKAggregateGeom geom;
+        geom.SphylElems.Add(FKSphylElem(c.Radius, 2.f * (c.HalfHeight - c.Radius)));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(rotation, c.Start));
+        TArray<FHitResult> hits;
+        ASSERT_TRUE(Scene.ComponentSweepMulti(hits, walker, c.Start, c.End, rotation)) << c.What;
+        const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
+        ASSERT_NE(block, nullptr) << c.What;
+        EXPECT_EQ(block->OwnerActorId, c.Owner) << c.What;
+        EXPECT_NEAR(block->Time * length, expected.Fraction * length, 0.01f) << c.What;
+        EXPECT_LT(FVector::Dist(block->ImpactPoint, expected.Point), 0.05f) << c.What;
+        Scene.DestroyBody(walker);
+    }
+}
 }
