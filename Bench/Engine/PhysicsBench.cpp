@@ -16,6 +16,50 @@
 
 namespace
 {
+// Bullet alone, in metres as the scene keeps it, with the scene's box margins: the reference the
+// benchmarks below run beside the scene.
+struct FBulletWorld
+{
+    FBulletWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
+
+    void AddBox(const FVector& halfCm, const FTransform& at)
+    {
+        const btVector3 half(halfCm.X * 0.01f, halfCm.Y * 0.01f, halfCm.Z * 0.01f);
+        auto shape = std::make_unique<btBoxShape>(half);
+        shape->setMargin(btMin(0.004f, 0.2f * half.minAxis()));
+        auto object = std::make_unique<btCollisionObject>();
+        const FQuat q = at.GetRotation().GetNormalized();
+        const FVector t = at.GetTranslation() * 0.01f;
+        object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), btVector3(t.X, t.Y, t.Z)));
+        object->setCollisionShape(shape.get());
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        World.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        Shapes.push_back(std::move(shape));
+        Objects.push_back(std::move(object));
+    }
+    // An object of a shape the caller keeps, placed at a point, upright.
+    void AddObject(btCollisionShape& shape, const btVector3& at)
+    {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        object->setCollisionShape(&shape);
+        World.addCollisionObject(object.get());
+        Objects.push_back(std::move(object));
+    }
+
+    btDefaultCollisionConfiguration Configuration;
+    btCollisionDispatcher Dispatcher;
+    btDbvtBroadphase Broadphase;
+    btCollisionWorld World;
+    std::vector<std::unique_ptr<btBoxShape>> Shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> Objects;
+
+    ~FBulletWorld()
+    {
+        for (auto& object : Objects) World.removeCollisionObject(object.get());
+    }
+};
+
 // A level-like field of static boxes on a 2 km square floor, traces across it at head height.
 struct FTraceField
 {
@@ -49,40 +93,6 @@ struct FTraceField
             Ends.Add(end);
         }
     }
-
-    // Bullet alone, in metres as the scene keeps it, with the scene's box margins.
-    struct FBulletWorld
-    {
-        FBulletWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
-
-        void AddBox(const FVector& halfCm, const FTransform& at)
-        {
-            const btVector3 half(halfCm.X * 0.01f, halfCm.Y * 0.01f, halfCm.Z * 0.01f);
-            auto shape = std::make_unique<btBoxShape>(half);
-            shape->setMargin(btMin(0.004f, 0.2f * half.minAxis()));
-            auto object = std::make_unique<btCollisionObject>();
-            const FQuat q = at.GetRotation().GetNormalized();
-            const FVector t = at.GetTranslation() * 0.01f;
-            object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), btVector3(t.X, t.Y, t.Z)));
-            object->setCollisionShape(shape.get());
-            object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            World.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-            Shapes.push_back(std::move(shape));
-            Objects.push_back(std::move(object));
-        }
-
-        btDefaultCollisionConfiguration Configuration;
-        btCollisionDispatcher Dispatcher;
-        btDbvtBroadphase Broadphase;
-        btCollisionWorld World;
-        std::vector<std::unique_ptr<btBoxShape>> Shapes;
-        std::vector<std::unique_ptr<btCollisionObject>> Objects;
-
-        ~FBulletWorld()
-        {
-            for (auto& object : Objects) World.removeCollisionObject(object.get());
-        }
-    };
 
     FPhysScene Scene;
     FBulletWorld Reference;
@@ -287,7 +297,7 @@ BENCHMARK(BM_CapsuleWalkingStep);
 // some pass it by.
 struct FCapsuleCrowd
 {
-    FCapsuleCrowd() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration), Shape(CapsuleRadius * 0.01f, 2.f * (CapsuleHalfHeight - CapsuleRadius) * 0.01f)
+    FCapsuleCrowd() : Shape(CapsuleRadius * 0.01f, 2.f * (CapsuleHalfHeight - CapsuleRadius) * 0.01f)
     {
         FRandomStream random(42);
         FBodyInstance pawn;
@@ -300,11 +310,7 @@ struct FCapsuleCrowd
             pawn.OwnerActorId = static_cast<uint64>(i + 1);
             const FVector at(random.FRandRange(-1500, 1500), random.FRandRange(-1500, 1500), CapsuleHalfHeight + 2.f);
             Scene.CreateBody(pawn, geom, FTransform(at));
-            auto object = std::make_unique<btCollisionObject>();
-            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToMetres(at)));
-            object->setCollisionShape(&Shape);
-            World.addCollisionObject(object.get());
-            Objects.push_back(std::move(object));
+            Reference.AddObject(Shape, ToMetres(at));
             spots.Add(at);
         }
         Scene.Tick(1.f / 30.f);
@@ -317,18 +323,9 @@ struct FCapsuleCrowd
         }
     }
 
-    ~FCapsuleCrowd()
-    {
-        for (auto& object : Objects) World.removeCollisionObject(object.get());
-    }
-
     FPhysScene Scene;
-    btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher;
-    btDbvtBroadphase Broadphase;
-    btCollisionWorld World;
-    btCapsuleShapeZ Shape;
-    std::vector<std::unique_ptr<btCollisionObject>> Objects;
+    btCapsuleShapeZ Shape;  // before the reference, whose objects use it
+    FBulletWorld Reference;
     TArray<FVector> Starts;
     TArray<FVector> Ends;
 };
@@ -371,11 +368,11 @@ static void BM_BulletCapsuleSweepAmongCapsules(benchmark::State& state)
         {
             probe.setWorldTransform(from);
             FAnyContact contact;
-            crowd.World.contactTest(&probe, contact);
+            crowd.Reference.World.contactTest(&probe, contact);
             bHit = contact.bTouching;
         }
         btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
-        crowd.World.convexSweepTest(&crowd.Shape, from, to, callback, 0.f);
+        crowd.Reference.World.convexSweepTest(&crowd.Shape, from, to, callback, 0.f);
         hits += (bHit || callback.hasHit()) ? 1 : 0;
         index = (index + 1) & 1023;
         benchmark::DoNotOptimize(callback.m_hitPointWorld);

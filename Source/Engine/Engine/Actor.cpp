@@ -390,7 +390,10 @@ bool AActor::SetRootComponent(USceneComponent* newRoot)
 
 void AActor::AddOwnedComponent(UActorComponent* component)
 {
-    if (component && m_ownedComponents.AddUnique(component) == m_ownedComponents.Num() - 1) NoteComponentsChanged();
+    if (!component) return;
+    const int32 before = m_ownedComponents.Num();
+    m_ownedComponents.AddUnique(component);
+    if (m_ownedComponents.Num() != before) NoteComponentsChanged();
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* component)

@@ -490,7 +490,7 @@ void FRepLayout::BuildImageRuns()
     for (int32 i = 0; i < m_parents.Num(); ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
-        (cmd.FixedImageSize > 0 && cmd.ValueOffset != INDEX_NONE ? m_fixedImageParents : m_otherParents).Add(i);
+        (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
     }
     std::stable_sort(m_fixedImageParents.begin(), m_fixedImageParents.end(),
                      [this](int32 a, int32 b) { return m_parents[a].ValueOffset < m_parents[b].ValueOffset; });
