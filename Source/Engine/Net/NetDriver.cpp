@@ -487,7 +487,18 @@ void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActo
     outFrame.Serial = cache.FrameSerial;
 }
 
+TSharedPtr<UNetDriver::FReplicationCache> UNetDriver::GetReplicationCache(FActorNetInfo& info)
+{
+    if (!info.Cache.IsValid()) info.Cache = TSharedPtr<FReplicationCache>(new FReplicationCache());
+    return info.Cache;
+}
+
 void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh)
+{
+    PrepareReplicationFrame(actor, outFrame, bRefresh, nullptr);
+}
+
+void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache)
 {
     outFrame.Actor = actor;
     outFrame.OwningConnection = GetOwningConnection(actor);
@@ -497,9 +508,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
     outFrame.Serial = 0;
     if (bSkipUnchangedObjects)
     {
-        TSharedPtr<FReplicationCache>& slot = m_actorInfo.FindOrAdd(FWeakObjectPtr(actor)).Cache;
-        if (!slot.IsValid()) slot = TSharedPtr<FReplicationCache>(new FReplicationCache());
-        const TSharedPtr<FReplicationCache> cache = slot;
+        const TSharedPtr<FReplicationCache> cache = knownCache.IsValid() ? knownCache : GetReplicationCache(m_actorInfo.FindOrAdd(FWeakObjectPtr(actor)));
         PrepareFromCache(actor, *cache, outFrame, bRefresh);
         return;
     }
@@ -580,6 +589,9 @@ void UNetDriver::BuildConsiderList(double now)
         entry.bPrepared = false;
         entry.bDeferred = false;
         entry.bDormantActor = actor->NetDormancy >= DORM_DormantAll;
+        // kept by the entry: the actor's PreReplication may add to the map that holds it
+        if (bSkipUnchangedObjects) entry.Cache = GetReplicationCache(info);
+        else entry.Cache.Reset();
         // a forced update wakes a dormant channel until it has been sent, whenever the budget allows
         if (bForce && entry.GUID.IsValid())
         {
@@ -655,7 +667,7 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
         }
         if (!entry.bPrepared && !bClose)
         {
-            PrepareReplicationFrame(actor, entry.Frame, false);
+            PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache);
             entry.bPrepared = true;
         }
         FRepCandidate& candidate = outCandidates.Emplace_GetRef();

@@ -141,12 +141,15 @@ public:
     double ReplicationSeconds = 0.0;
 
 private:
+    struct FReplicationCache;
     // An actor due this flush, with what its connections share.
     struct FConsideredActor
     {
         AActor* Actor = nullptr;
         FNetworkGUID GUID;  // invalid until its first channel opens
         FActorReplicationFrame Frame;
+        // the actor's replication cache (skipping unchanged objects), found once for every connection
+        TSharedPtr<FReplicationCache> Cache;
         bool bPrepared = false;
         bool bDormantActor = false;
         // some connection's budget did not reach it: considered again next flush
@@ -189,6 +192,10 @@ private:
     };
     // PrepareReplicationFrame through the actor's cache, which it mends when it does not fit the actor.
     void PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh);
+    // The actor's replication cache, made on first use.
+    static TSharedPtr<FReplicationCache> GetReplicationCache(FActorNetInfo& info);
+    // The same, through a cache already found for the actor (null: found here).
+    void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache);
     void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
     TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
 

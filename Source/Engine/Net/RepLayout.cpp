@@ -222,15 +222,6 @@ FRepComparisonWriter& ComparisonScratch()
     static FRepComparisonWriter scratch;
     return scratch;
 }
-
-bool AreRunsUnchanged(const FRepLayout& layout, const uint8* object, const uint8* snapshot)
-{
-    for (const FRepLayout::FImageRun& run : layout.GetImageRuns())
-    {
-        if (!IsSameImage(snapshot + run.SnapshotOffset, object + run.ValueOffset, run.Size)) return false;
-    }
-    return true;
-}
 }
 
 void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 frame, bool bCompareImages)
@@ -246,7 +237,7 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
         for (FValue& value : Values) value.bImageValid = false;
         m_snapshot.SetNumZeroed(layout.GetSnapshotSize());
         m_snapshotDecides.Init(0, num);
-        m_allFixedDecide = false;
+        m_runDecides.Init(0, layout.GetImageRuns().Num());
         // an object whose class lays it out otherwise than its default object finds each value itself
         m_offsetsHold = true;
         for (const FRepParentCmd& cmd : layout.GetParents())
@@ -264,11 +255,30 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     CallPreReplication(object, *this);
     bool bChanged = bFirst || m_customChanged;
 
-    const uint8* const base = reinterpret_cast<const uint8*>(object);
-    // the common case: no switch moved and every fixed image is as the snapshot has it, so only the
-    // values without one are looked at
-    if (!bChanged && m_allFixedDecide && bCompareImages && m_offsetsHold && AreRunsUnchanged(layout, base, m_snapshot.GetData()))
+    const TArray<FRepLayout::FImageRun>& runs = layout.GetImageRuns();
+    if (!bChanged && bCompareImages && m_offsetsHold)
     {
+        // the common case: no switch moved, so a run of fixed images equal to the snapshot is as it
+        // was; only the runs that differ and the values without a fixed image are looked at
+        const uint8* const base = reinterpret_cast<const uint8*>(object);
+        const uint8* const snapshot = m_snapshot.GetData();
+        const TArray<int32>& fixed = layout.GetFixedImageParents();
+        for (int32 r = 0; r < runs.Num(); ++r)
+        {
+            const FRepLayout::FImageRun& run = runs[r];
+            if (!IsSameImage(snapshot + run.SnapshotOffset, base + run.ValueOffset, run.Size))
+            {
+                if (UpdateRun(layout, r, object, bCompareImages)) bChanged = true;
+                continue;
+            }
+            if (m_runDecides[r]) continue;
+            // an unchanged run: only its values that the snapshot does not decide are looked at
+            for (int32 n = run.FirstParent; n < run.FirstParent + run.NumParents; ++n)
+            {
+                const int32 i = fixed[n];
+                if (!m_snapshotDecides[i] && CustomActive[i] != 0 && UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
+            }
+        }
         for (int32 i : layout.GetOtherParents())
         {
             if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
@@ -276,23 +286,35 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     }
     else
     {
-        for (int32 i = 0; i < num; ++i)
+        for (int32 i : layout.GetOtherParents())
         {
             if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         }
-        m_allFixedDecide = true;
-        for (int32 i : layout.GetFixedImageParents())
+        for (int32 r = 0; r < runs.Num(); ++r)
         {
-            if (!m_snapshotDecides[i] || CustomActive[i] == 0)
-            {
-                m_allFixedDecide = false;
-                break;
-            }
+            if (UpdateRun(layout, r, object, bCompareImages)) bChanged = true;
         }
     }
     if (bChanged) ChangeSerial = NextChangeSerial();
     Frame = frame;
     bValid = true;
+}
+
+bool FRepSharedState::UpdateRun(const FRepLayout& layout, int32 r, UObject* object, bool bCompareImages)
+{
+    const FRepLayout::FImageRun& run = layout.GetImageRuns()[r];
+    const TArray<int32>& fixed = layout.GetFixedImageParents();
+    bool bChanged = false;
+    uint8 decides = 1;
+    for (int32 n = run.FirstParent; n < run.FirstParent + run.NumParents; ++n)
+    {
+        const int32 i = fixed[n];
+        if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
+        // one switched off is not sent until it is switched on again, which has every value taken
+        if (!m_snapshotDecides[i] && CustomActive[i] != 0) decides = 0;
+    }
+    m_runDecides[r] = decides;
+    return bChanged;
 }
 
 bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* object, bool bCompareImages)
@@ -504,9 +526,11 @@ void FRepLayout::BuildImageRuns()
         if (!m_imageRuns.IsEmpty() && m_imageRuns.Last().ValueOffset + m_imageRuns.Last().Size == cmd.ValueOffset)
         {
             m_imageRuns.Last().Size += cmd.FixedImageSize;
+            ++m_imageRuns.Last().NumParents;
             continue;
         }
-        m_imageRuns.Add(FImageRun{cmd.ValueOffset, cmd.SnapshotOffset, cmd.FixedImageSize});
+        const int32 first = m_imageRuns.IsEmpty() ? 0 : m_imageRuns.Last().FirstParent + m_imageRuns.Last().NumParents;
+        m_imageRuns.Add(FImageRun{cmd.ValueOffset, cmd.SnapshotOffset, cmd.FixedImageSize, first, 1});
     }
 }
 

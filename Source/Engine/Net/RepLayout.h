@@ -96,14 +96,17 @@ public:
 private:
     // Takes one value; true when it differs from the last frame's.
     bool UpdateValue(const class FRepLayout& layout, int32 index, UObject* object, bool bCompareImages);
+    // Takes the values of one image run; true when one differs. Notes whether the snapshot alone now
+    // decides the whole run.
+    bool UpdateRun(const class FRepLayout& layout, int32 run, UObject* object, bool bCompareImages);
 
     const class FRepLayout* m_layout = nullptr;
     bool m_customChanged = false;
     // the layout's value offsets hold for this object (checked at its first update)
     bool m_offsetsHold = false;
-    // every fixed image is switched on and decided by the snapshot alone, so an object whose fixed
-    // images all equal the snapshot needs only its other values looked at
-    bool m_allFixedDecide = false;
+    // per image run: every value of it that is switched on is decided by the snapshot alone, so a run
+    // equal to the snapshot needs none of its values looked at
+    TArray<uint8> m_runDecides;
     // where the last custom switch was found: PreReplication sets them in the same order every frame
     int32 m_customHint = 0;
     // the fixed images (FRepParentCmd::FixedImageSize) at the last serialization, side by side
@@ -182,9 +185,13 @@ public:
         int32 ValueOffset = 0;
         int32 SnapshotOffset = 0;
         int32 Size = 0;
+        // its values: GetFixedImageParents()[FirstParent .. FirstParent + NumParents)
+        int32 FirstParent = 0;
+        int32 NumParents = 0;
     };
     const TArray<FImageRun>& GetImageRuns() const { return m_imageRuns; }
-    // the properties with a fixed image, and the others (fast arrays included)
+    // the properties with a fixed image (in the order of their values in the object), and the others
+    // (fast arrays included)
     const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }
     const TArray<int32>& GetOtherParents() const { return m_otherParents; }
 

@@ -286,9 +286,9 @@ public:
 
 IMPLEMENT_CLASS(AUnchangedTestRunActor, "/Script/EngineTests", CLASS_None)
 
-// Side by side values are compared a run at a time; a change anywhere in a run, the last byte of a
-// value included, still goes out, and a change of a value that does not replicate between two runs
-// does not make the actor's values new.
+// Side by side values are compared a run at a time, and only the values of a run that differs one by
+// one; a change anywhere in a run, the last byte of a value included, still goes out, and a change of
+// a value that does not replicate between two runs does not make the actor's values new.
 TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheClients)
 {
     StartWithSkipping(2);
@@ -296,21 +296,27 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
     TickFrames(3);
 
     const FRepLayout& layout = FRepLayout::Get(AUnchangedTestRunActor::StaticClass());
-    // each fixed value's bytes lie in the snapshot within one run, as they lie in the actor
-    for (int32 index : layout.GetFixedImageParents())
+    // each fixed value's bytes lie in the snapshot within one run, as they lie in the actor, and that
+    // run, and only it, lists the value as its own
+    const TArray<int32>& fixed = layout.GetFixedImageParents();
+    for (int32 n = 0; n < fixed.Num(); ++n)
     {
-        const FRepParentCmd& cmd = layout.GetParents()[index];
+        const FRepParentCmd& cmd = layout.GetParents()[fixed[n]];
         int32 holding = 0;
+        int32 listing = 0;
         for (const FRepLayout::FImageRun& run : layout.GetImageRuns())
         {
-            if (cmd.ValueOffset >= run.ValueOffset && cmd.ValueOffset + cmd.FixedImageSize <= run.ValueOffset + run.Size &&
-                cmd.SnapshotOffset - run.SnapshotOffset == cmd.ValueOffset - run.ValueOffset)
-            {
-                ++holding;
-            }
+            const bool bInside = cmd.ValueOffset >= run.ValueOffset && cmd.ValueOffset + cmd.FixedImageSize <= run.ValueOffset + run.Size &&
+                                 cmd.SnapshotOffset - run.SnapshotOffset == cmd.ValueOffset - run.ValueOffset;
+            const bool bListed = n >= run.FirstParent && n < run.FirstParent + run.NumParents;
+            if (bInside) ++holding;
+            if (bListed) ++listing;
+            EXPECT_EQ(bInside, bListed) << *cmd.Property->GetName();
         }
         EXPECT_EQ(holding, 1) << *cmd.Property->GetName();
+        EXPECT_EQ(listing, 1) << *cmd.Property->GetName();
     }
+    EXPECT_GT(layout.GetImageRuns().Num(), 1);
 
     struct FStep
     {
@@ -328,6 +334,8 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
         {"two runs at once", [&] { actor->m_second = 7, actor->m_last = 4.0f; }, true},
         {"a value switched off", [&] { actor->m_bSendGated = false, actor->m_gated = 9; }, true},
         {"changed while off", [&] { actor->m_gated = 10; }, false},
+        {"its neighbour while it is off", [&] { actor->m_last = 6.0f; }, true},
+        {"a run after an unchanged one", [&] { actor->m_place.X = 1.0f; }, true},
         {"switched on again", [&] { actor->m_bSendGated = true; }, true},
         {"changed back", [&] { actor->m_first = 0, actor->m_fifth = 0; }, true},
     };
