@@ -7,6 +7,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "Core/Math/RandomStream.h"
+#include "Engine/Physics/BulletReferenceWorld.h"
 #include "Physics/PhysScene.h"
 
 #include <benchmark/benchmark.h>
@@ -16,50 +17,8 @@
 
 namespace
 {
-// Bullet alone, in metres as the scene keeps it, with the scene's box margins: the reference the
-// benchmarks below run beside the scene.
-struct FBulletWorld
-{
-    FBulletWorld() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
-
-    void AddBox(const FVector& halfCm, const FTransform& at)
-    {
-        const btVector3 half(halfCm.X * 0.01f, halfCm.Y * 0.01f, halfCm.Z * 0.01f);
-        auto shape = std::make_unique<btBoxShape>(half);
-        shape->setMargin(btMin(0.004f, 0.2f * half.minAxis()));
-        auto object = std::make_unique<btCollisionObject>();
-        const FQuat q = at.GetRotation().GetNormalized();
-        const FVector t = at.GetTranslation() * 0.01f;
-        object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), btVector3(t.X, t.Y, t.Z)));
-        object->setCollisionShape(shape.get());
-        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        World.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        Shapes.push_back(std::move(shape));
-        Objects.push_back(std::move(object));
-    }
-    // An object of a shape the caller keeps, placed at a point, upright.
-    void AddObject(btCollisionShape& shape, const btVector3& at)
-    {
-        auto object = std::make_unique<btCollisionObject>();
-        object->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
-        object->setCollisionShape(&shape);
-        World.addCollisionObject(object.get());
-        Objects.push_back(std::move(object));
-    }
-
-    btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher;
-    btDbvtBroadphase Broadphase;
-    btCollisionWorld World;
-    std::vector<std::unique_ptr<btBoxShape>> Shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> Objects;
-
-    ~FBulletWorld()
-    {
-        for (auto& object : Objects) World.removeCollisionObject(object.get());
-    }
-};
-
+using PhysicsTest::FBulletReferenceWorld;
+using PhysicsTest::ToBulletMetres;
 // A level-like field of static boxes on a 2 km square floor, traces across it at head height.
 struct FTraceField
 {
@@ -71,7 +30,7 @@ struct FTraceField
         FKAggregateGeom floor;
         floor.BoxElems.Add(FKBoxElem::FromHalfExtent(FVector(100000, 100000, 50)));
         Scene.CreateBody(body, floor, FTransform(FVector(0, 0, -50)));
-        Reference.AddBox(FVector(100000, 100000, 50), FTransform(FVector(0, 0, -50)));
+        Reference.AddStaticBox(FVector(100000, 100000, 50), FTransform(FVector(0, 0, -50)));
         for (int32 i = 0; i < numBoxes; ++i)
         {
             FKAggregateGeom box;
@@ -81,7 +40,7 @@ struct FTraceField
             const FTransform at(FRotator(0, random.FRandRange(0, 360), 0),
                                 FVector(random.FRandRange(-100000, 100000) * 0.05f, random.FRandRange(-100000, 100000) * 0.05f, 100));
             Scene.CreateBody(body, box, at);
-            Reference.AddBox(half, at);
+            Reference.AddStaticBox(half, at);
         }
         Scene.Tick(1.f / 30.f);
         Reference.World.performDiscreteCollisionDetection();
@@ -95,12 +54,10 @@ struct FTraceField
     }
 
     FPhysScene Scene;
-    FBulletWorld Reference;
+    FBulletReferenceWorld Reference;
     TArray<FVector> Starts;
     TArray<FVector> Ends;
 };
-
-btVector3 ToMetres(const FVector& v) { return btVector3(v.X * 0.01f, v.Y * 0.01f, v.Z * 0.01f); }
 
 // The sweeps' capsule and path, shared by both sides.
 constexpr float CapsuleRadius = 34.f;
@@ -144,8 +101,8 @@ static void BM_BulletRayTestClosest(benchmark::State& state)
     int32 hits = 0;
     for (auto _ : state)
     {
-        const btVector3 from = ToMetres(field.Starts[index]);
-        const btVector3 to = ToMetres(field.Ends[index]);
+        const btVector3 from = ToBulletMetres(field.Starts[index]);
+        const btVector3 to = ToBulletMetres(field.Ends[index]);
         btCollisionWorld::ClosestRayResultCallback callback(from, to);
         field.Reference.World.rayTest(from, to, callback);
         hits += callback.hasHit() ? 1 : 0;
@@ -178,8 +135,8 @@ static void BM_BulletRayTestAllHits(benchmark::State& state)
     int32 index = 0;
     for (auto _ : state)
     {
-        const btVector3 from = ToMetres(field.Starts[index]);
-        const btVector3 to = ToMetres(field.Ends[index]);
+        const btVector3 from = ToBulletMetres(field.Starts[index]);
+        const btVector3 to = ToBulletMetres(field.Ends[index]);
         btCollisionWorld::AllHitsRayResultCallback callback(from, to);
         field.Reference.World.rayTest(from, to, callback);
         index = (index + 1) & 1023;
@@ -220,8 +177,8 @@ static void BM_BulletCapsuleSweepClosest(benchmark::State& state)
     int32 hits = 0;
     for (auto _ : state)
     {
-        const btTransform from(btQuaternion::getIdentity(), ToMetres(SweepStart(field, index)));
-        const btTransform to(btQuaternion::getIdentity(), ToMetres(SweepEnd(field, index)));
+        const btTransform from(btQuaternion::getIdentity(), ToBulletMetres(SweepStart(field, index)));
+        const btTransform to(btQuaternion::getIdentity(), ToBulletMetres(SweepEnd(field, index)));
         bool bHit = false;
         if (bContactFirst)
         {
@@ -310,7 +267,7 @@ struct FCapsuleCrowd
             pawn.OwnerActorId = static_cast<uint64>(i + 1);
             const FVector at(random.FRandRange(-1500, 1500), random.FRandRange(-1500, 1500), CapsuleHalfHeight + 2.f);
             Scene.CreateBody(pawn, geom, FTransform(at));
-            Reference.AddObject(Shape, ToMetres(at));
+            Reference.AddObject(Shape, btTransform(btQuaternion::getIdentity(), ToBulletMetres(at)));
             spots.Add(at);
         }
         Scene.Tick(1.f / 30.f);
@@ -325,7 +282,7 @@ struct FCapsuleCrowd
 
     FPhysScene Scene;
     btCapsuleShapeZ Shape;  // before the reference, whose objects use it
-    FBulletWorld Reference;
+    FBulletReferenceWorld Reference;
     TArray<FVector> Starts;
     TArray<FVector> Ends;
 };
@@ -361,8 +318,8 @@ static void BM_BulletCapsuleSweepAmongCapsules(benchmark::State& state)
     int32 hits = 0;
     for (auto _ : state)
     {
-        const btTransform from(btQuaternion::getIdentity(), ToMetres(crowd.Starts[index]));
-        const btTransform to(btQuaternion::getIdentity(), ToMetres(crowd.Ends[index]));
+        const btTransform from(btQuaternion::getIdentity(), ToBulletMetres(crowd.Starts[index]));
+        const btTransform to(btQuaternion::getIdentity(), ToBulletMetres(crowd.Ends[index]));
         bool bHit = false;
         if (bContactFirst)
         {

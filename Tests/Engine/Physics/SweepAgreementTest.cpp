@@ -4,37 +4,26 @@
 #include <btBulletCollisionCommon.h>
 
 #include "Physics/PhysScene.h"
+#include "BulletReferenceWorld.h"
 #include "PhysicsTestUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace
 {
 using namespace PhysicsTest;
 
-btVector3 AgreementToMetres(const FVector& v) { return btVector3(v.X * 0.01f, v.Y * 0.01f, v.Z * 0.01f); }
-
 // The same bodies twice: in the scene and in a bare Bullet world, in metres with the scene's margins.
 class SweepAgreementTest : public FProfileReset
 {
 protected:
-    SweepAgreementTest() : Dispatcher(&Configuration), World(&Dispatcher, &Broadphase, &Configuration) {}
-
-    ~SweepAgreementTest() override
-    {
-        for (auto& object : Objects) World.removeCollisionObject(object.get());
-    }
-
     void AddBox(const FVector& center, const FVector& half, float yawDegrees)
     {
         const FTransform at(FRotator(0, yawDegrees, 0), center);
         Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), BoxGeom(half), at);
-        auto box = std::make_unique<btBoxShape>(AgreementToMetres(half));
-        box->setMargin(btMin(0.004f, 0.2f * AgreementToMetres(half).minAxis()));
-        AddReference(std::move(box), at);
+        AddReference(MakeBulletBox(half), at);
     }
 
     void AddCapsule(const FVector& center, float radius, float halfHeight)
@@ -63,10 +52,10 @@ protected:
     FReferenceHit ReferenceSweep(const FVector& start, const FVector& end, float radius, float halfHeight)
     {
         btCapsuleShapeZ capsule(radius * 0.01f, 2.f * (halfHeight - radius) * 0.01f);
-        const btTransform from(btQuaternion::getIdentity(), AgreementToMetres(start));
-        const btTransform to(btQuaternion::getIdentity(), AgreementToMetres(end));
+        const btTransform from(btQuaternion::getIdentity(), ToBulletMetres(start));
+        const btTransform to(btQuaternion::getIdentity(), ToBulletMetres(end));
         btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
-        World.convexSweepTest(&capsule, from, to, callback, 0.f);
+        Reference.World.convexSweepTest(&capsule, from, to, callback, 0.f);
         FReferenceHit hit;
         if (!callback.hasHit()) return hit;
         hit.Owner = static_cast<uint64>(callback.m_hitCollisionObject->getUserIndex());
@@ -79,28 +68,16 @@ protected:
     }
 
     FPhysScene Scene;
+    FBulletReferenceWorld Reference;
 
 private:
     uint64 Next() { return ++m_lastOwner; }
 
     void AddReference(std::unique_ptr<btCollisionShape> shape, const FTransform& at)
     {
-        auto object = std::make_unique<btCollisionObject>();
-        const FQuat q = at.GetRotation().GetNormalized();
-        object->setWorldTransform(btTransform(btQuaternion(q.X, q.Y, q.Z, q.W), AgreementToMetres(at.GetTranslation())));
-        object->setCollisionShape(shape.get());
-        object->setUserIndex(static_cast<int>(m_lastOwner));
-        World.addCollisionObject(object.get());
-        Shapes.push_back(std::move(shape));
-        Objects.push_back(std::move(object));
+        Reference.Add(std::move(shape), ToBulletTransform(at)).setUserIndex(static_cast<int>(m_lastOwner));
     }
 
-    btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher;
-    btDbvtBroadphase Broadphase;
-    btCollisionWorld World;
-    std::vector<std::unique_ptr<btCollisionShape>> Shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> Objects;
     uint64 m_lastOwner = 0;
 };
 
