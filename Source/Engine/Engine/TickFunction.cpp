@@ -35,11 +35,19 @@ void FTickFunction::UnRegisterTickFunction()
     if (m_manager) m_manager->Remove(this);
 }
 
+void FTickFunction::SetTickFunctionEnable(bool bEnabled)
+{
+    if (m_manager && m_enabled != bEnabled) m_manager->NoteFunctionChanged();
+    m_enabled = bEnabled;
+    m_enableSet = true;
+}
+
 void FTickFunction::InvalidateEffectiveGroup()
 {
     // a function whose group is not kept has no dependent with a kept one that read it
     if (!m_effectiveGroupValid) return;
     m_effectiveGroupValid = false;
+    if (m_manager) m_manager->NoteFunctionChanged();
     InvalidateDependentsEffectiveGroup();
 }
 
@@ -244,6 +252,21 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
     function->ExecuteTick(delta, m_tickType);
 }
 
+namespace
+{
+constexpr int32 PrefetchDistance = 8;
+
+void PrefetchFunction(const FTickFunction* function)
+{
+    if (!function) return;
+    // what a walk reads of a function: its group and switches at the start, its frame stamp further on
+    const char* bytes = reinterpret_cast<const char*>(function);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + 128);
+}
+}
+
 void FTickTaskManager::RunTickGroup(ETickingGroup group)
 {
     // Walked by index: ticks may register functions (appended, and already stamped with this frame, so
@@ -252,24 +275,59 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
     ++m_walking;
     const bool bFirstWalk = !m_pendingValid;
     const int32 numToVisit = bFirstWalk ? m_functions.Num() : m_pending.Num();
+    // while no function changes, one kept for a later group is passed over without a look at it
+    const uint32 changesAtStart = m_changes;
+    bool bLookAtEach = bFirstWalk || !m_pendingGroupsHold || m_pendingChanges != m_changes;
     m_pendingNext.Reset();
     for (int32 n = 0; n < numToVisit; ++n)
     {
-        const int32 i = bFirstWalk ? n : m_pending[n];
+        const int32 i = bFirstWalk ? n : m_pending[n].Slot;
+        // the functions live all over the heap: the next few are asked for ahead of their turn
+        if (n + PrefetchDistance < numToVisit)
+        {
+            const int32 ahead = bFirstWalk ? n + PrefetchDistance : m_pending[n + PrefetchDistance].Slot;
+            if (bLookAtEach || m_pending[n + PrefetchDistance].Group == group) PrefetchFunction(m_functions[ahead]);
+        }
+        if (!bLookAtEach)
+        {
+            const uint8 kept = m_pending[n].Group;
+            if (m_changes != changesAtStart)
+            {
+                bLookAtEach = true;
+            }
+            else if (kept != group && kept != LookAgain)
+            {
+                m_pendingNext.Add(m_pending[n]);
+                continue;
+            }
+        }
         FTickFunction* function = m_functions[i];
         if (!function || function->m_lastFrame == m_frame) continue;
         // one that never ticks holds nothing up: its prerequisites run in their own turn
         // (prerequisites only ever move a function later, so one of a later group waits without a look at them)
-        if (function->m_enabled && function->bCanEverTick && function->TickGroup <= group && EffectiveGroup(function) == group)
+        if (!function->m_enabled || !function->bCanEverTick)
+        {
+            m_pendingNext.Add(FPendingSlot{i, NotThisFrame});
+            continue;
+        }
+        if (function->TickGroup <= group && EffectiveGroup(function) == group)
         {
             RunOne(function, group);  // it has run now (and may be gone): not kept
             continue;
         }
-        m_pendingNext.Add(i);
+        uint8 later = LookAgain;
+        if (function->TickGroup <= group || function->m_effectiveGroupValid)
+        {
+            const ETickingGroup effective = EffectiveGroup(function);
+            if (function->m_effectiveGroupValid) later = effective > group ? static_cast<uint8>(effective) : NotThisFrame;
+        }
+        m_pendingNext.Add(FPendingSlot{i, later});
     }
     // what ran as a prerequisite of a later slot is dropped on the next walk
     std::swap(m_pending, m_pendingNext);
     m_pendingValid = true;
+    m_pendingGroupsHold = m_changes == changesAtStart;
+    m_pendingChanges = m_changes;
     --m_walking;
     if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }

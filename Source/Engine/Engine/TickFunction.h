@@ -50,7 +50,7 @@ public:
     void RegisterTickFunction(ULevel* level);
     void UnRegisterTickFunction();
     bool IsTickFunctionRegistered() const { return m_manager != nullptr; }
-    void SetTickFunctionEnable(bool bEnabled) { m_enabled = bEnabled; m_enableSet = true; }
+    void SetTickFunctionEnable(bool bEnabled);
     bool IsTickFunctionEnabled() const { return m_enabled; }
     // What an actor's or component's registration switches on: bStartWithTickEnabled, or a tick
     // switched on before it.
@@ -151,11 +151,28 @@ private:
     int32 m_numLive = 0;
     // a group's walk is under way: the list is compacted after it, so its indices stay put
     int32 m_walking = 0;
-    // The slots a group's walk left to run this frame (while m_pendingValid): the frame's first walk
-    // looks at every function, the later ones only at these. A new frame or compacting drops them.
-    TArray<int32> m_pending;
-    TArray<int32> m_pendingNext;
+    // A function's change that may move it to another group or switch it on or off: the groups kept
+    // with the pending slots are worked out again.
+    void NoteFunctionChanged() { ++m_changes; }
+    friend class FTickFunction;
+
+    // The slots a group's walk left to run this frame (while m_pendingValid), each with the group it
+    // runs in as worked out then: the frame's first walk looks at every function, the later ones only
+    // at these, and, while no function changed, only at those of their own group. A new frame or
+    // compacting drops them.
+    struct FPendingSlot
+    {
+        int32 Slot;
+        uint8 Group;  // an ETickingGroup; NotThisFrame, or LookAgain when the group could not be kept
+    };
+    static constexpr uint8 NotThisFrame = TG_MAX;
+    static constexpr uint8 LookAgain = TG_MAX + 1;
+    TArray<FPendingSlot> m_pending;
+    TArray<FPendingSlot> m_pendingNext;
     bool m_pendingValid = false;
+    bool m_pendingGroupsHold = false;  // no function changed while the kept groups were worked out
+    uint32 m_pendingChanges = 0;       // m_changes when they were
+    uint32 m_changes = 0;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;
     bool m_paused = false;

@@ -92,8 +92,16 @@ bool UActorChannel::ArePartsUpToDate(const FActorReplicationFrame& frame, const 
 
 void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
 {
-    AActor* actor = Actor.Get();
-    if (!actor || actor != frame.Actor || !frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return;
+    // The channel's actor is the frame's when its weak pointer has the frame's slot and serial, and
+    // that actor is alive: the object table is looked into once per frame, not once per connection.
+    AActor* actor = frame.Actor;
+    const FWeakObjectPtr& mine = Actor.GetWeak();
+    if (!actor || mine.GetObjectIndex() != actor->GetUniqueID() || mine.GetSerialNumber() != frame.ActorSerial ||
+        actor->HasAnyFlags(RF_Unreachable | RF_PendingKill))
+    {
+        return;
+    }
+    if (!frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return;
     UNetDriver* driver = Connection->Driver;
     const FRepLayout& layout = *frame.Layout;
     FRepSharedState& shared = *frame.Shared;

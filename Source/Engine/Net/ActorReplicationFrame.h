@@ -31,6 +31,9 @@ struct FActorReplicationFrame
     static FMovementBytes CaptureMovement(const AActor* actor);
 
     AActor* Actor = nullptr;
+    // the serial of the actor's slot in the object table: a channel whose weak pointer has the same
+    // slot and serial is the actor's without a look into the table
+    int32 ActorSerial = 0;
     const FRepLayout* Layout = nullptr;
     FRepSharedState* Shared = nullptr;
     UNetConnection* OwningConnection = nullptr;

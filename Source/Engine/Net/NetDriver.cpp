@@ -501,6 +501,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
 void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache)
 {
     outFrame.Actor = actor;
+    outFrame.ActorSerial = FWeakObjectPtr(actor).GetSerialNumber();
     outFrame.OwningConnection = GetOwningConnection(actor);
     outFrame.bSendsTransform = actor->ReplicatesTransformThroughChannel();
     if (outFrame.bSendsTransform) outFrame.Movement = FActorReplicationFrame::CaptureMovement(actor);
@@ -615,6 +616,16 @@ void UNetDriver::DumpConsiderList()
     World->DumpNetworkList(actors, bBase, fileName);
 }
 
+namespace
+{
+constexpr int32 ChannelPrefetchDistance = 8;
+
+void PrefetchChannel(const UActorChannel* channel)
+{
+    __builtin_prefetch(&channel->LastRelevantTime, 1);
+}
+}
+
 void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)
 {
     outCandidates.Reset();
@@ -629,6 +640,12 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
 
     for (int32 i = 0; i < m_numConsidered && !connection->IsClosed(); ++i)
     {
+        // the channels are spread over the heap: a later entry's is asked for while this one is looked at
+        if (i + ChannelPrefetchDistance < m_numConsidered)
+        {
+            const FNetworkGUID ahead = m_considered[i + ChannelPrefetchDistance].GUID;
+            if (const UActorChannel* later = ahead.IsValid() ? connection->FindActorChannel(ahead) : nullptr) PrefetchChannel(later);
+        }
         FConsideredActor& entry = m_considered[i];
         AActor* actor = entry.Actor;
         UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;

@@ -40,6 +40,9 @@ struct FRepParentCmd
     // holds references: they are plain object pointers, which name the same object while unchanged
     // (a weak or soft one may stop finding its object, a NetSerialize may write what it likes).
     bool bImageCoversReferences = false;
+    // A weak reference: while its image stays, it names the same object for as long as that lives,
+    // so its image and whether it still finds its object decide it.
+    bool bIsWeakReference = false;
     // Where the value lives in an object of the layout's class, found on its class default object
     // (INDEX_NONE: not known, the property finds it).
     int32 ValueOffset = INDEX_NONE;
@@ -85,6 +88,8 @@ public:
         // the value's image when Bytes were taken (bImageValid)
         TArray<uint8> Image;
         bool bImageValid = false;
+        // a weak reference (FRepParentCmd::bIsWeakReference): it found its object when Bytes were taken
+        bool bReferenceFound = false;
     };
     TArray<FValue> Values;
     TArray<uint8> CustomActive;  // 1: active

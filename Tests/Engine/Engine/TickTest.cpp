@@ -358,3 +358,72 @@ TEST_F(TickTest, FunctionsWaitingOnEachOtherTickOnceEachEveryFrame)
         EXPECT_EQ(m_log, first) << i;
     }
 }
+
+// A change made by a later group's tick, in a frame whose earlier groups changed nothing, still
+// counts for the groups after it: a function switched on runs, one switched off does not, one moved
+// later runs in its new group. The last group's tick puts it back, so every frame is the same.
+TEST_F(TickTest, ChangesMadeInAQuietFrameByALaterGroupCountForTheGroupsAfterIt)
+{
+    enum class EChange
+    {
+        SwitchOn,
+        SwitchOff,
+        Move
+    };
+    struct FCase
+    {
+        const char* what;
+        EChange change;
+        TArray<FString> expected;
+    };
+    const FCase cases[] = {
+        {"switched on", EChange::SwitchOn, {"early", "changer", "target", "marker", "putBack"}},
+        {"switched off", EChange::SwitchOff, {"early", "changer", "marker", "putBack"}},
+        {"moved later", EChange::Move, {"early", "changer", "marker", "target", "putBack"}},
+    };
+    for (const FCase& c : cases)
+    {
+        m_log.Reset();
+        FRecordingTick early(m_log, "early"), target(m_log, "target"), marker(m_log, "marker");
+        early.TickGroup = TG_PrePhysics;
+        marker.TickGroup = TG_PostUpdateWork;
+        target.TickGroup = TG_PostPhysics;
+        if (c.change == EChange::SwitchOn) target.SetTickFunctionEnable(false);
+        struct FChanger : FTickFunction
+        {
+            TArray<FString>* log = nullptr;
+            FTickFunction* target = nullptr;
+            EChange change = EChange::SwitchOn;
+            bool bPutBack = false;
+            void ExecuteTick(float, ELevelTick) override
+            {
+                log->Add(bPutBack ? "putBack" : "changer");
+                switch (change)
+                {
+                case EChange::SwitchOn: target->SetTickFunctionEnable(!bPutBack); break;
+                case EChange::SwitchOff: target->SetTickFunctionEnable(bPutBack); break;
+                case EChange::Move: target->TickGroup = bPutBack ? TG_PostPhysics : TG_LastDemotable; break;
+                }
+            }
+        } changer, putBack;
+        for (FChanger* fn : {&changer, &putBack})
+        {
+            fn->bCanEverTick = true;
+            fn->log = &m_log;
+            fn->target = &target;
+            fn->change = c.change;
+        }
+        changer.TickGroup = TG_DuringPhysics;
+        putBack.TickGroup = TG_LastDemotable;
+        putBack.bPutBack = true;
+        const TArray<FTickFunction*> all{&early, &target, &marker, &putBack, &changer};
+        for (FTickFunction* fn : all) fn->RegisterTickFunction(m_world->PersistentLevel);
+        for (int32 i = 0; i < 3; ++i)
+        {
+            m_log.Reset();
+            m_world->Tick(LEVELTICK_All, 0.1f);
+            EXPECT_EQ(m_log, c.expected) << c.what << ", frame " << i;
+        }
+        for (FTickFunction* fn : all) fn->UnRegisterTickFunction();
+    }
+}

@@ -96,6 +96,8 @@ TEST(ReplicationImageTest, OnlyTypesWhoseBytesAreTheirWholeValueAreComparedByByt
         const int32 index = layout.FindParent(FName(c.property));
         ASSERT_NE(index, INDEX_NONE) << c.property;
         EXPECT_EQ(layout.GetParents()[index].bImageCoversReferences, c.bCovers) << c.property;
+        // a weak one is decided by its bytes together with whether it still finds its object
+        EXPECT_EQ(layout.GetParents()[index].bIsWeakReference, c.cls == AUnchangedTestWeakActor::StaticClass()) << c.property;
     }
 
     // a string's image is its characters, an array's its elements: same length, other content differs
@@ -162,20 +164,37 @@ TEST_P(ReplicationUnchangedTest, AWeakReferenceWhoseObjectWentIsSentAgainThoughI
 {
     StartWithSkipping(1);
     AUnchangedTestWeakActor* actor = SpawnReplicated<AUnchangedTestWeakActor>();
-    ANetTestActor* target = SpawnReplicated<ANetTestActor>(FVector(100.0f, 0.0f, 0.0f));
-    actor->m_weakTarget = target;
+    ANetTestActor* first = SpawnReplicated<ANetTestActor>(FVector(100.0f, 0.0f, 0.0f));
+    ANetTestActor* second = SpawnReplicated<ANetTestActor>(FVector(200.0f, 0.0f, 0.0f));
+    actor->m_weakTarget = first;
     TickFrames(3);
     AUnchangedTestWeakActor* copy = FindClientCopy(0, actor);
     ASSERT_NE(copy, nullptr);
     ASSERT_TRUE(copy->m_weakTarget.IsValid());
+    EXPECT_EQ(copy->m_weakTarget->GetName(), first->GetName());
 
     const FRepLayout& layout = FRepLayout::Get(AUnchangedTestWeakActor::StaticClass());
-    const uint64 serialBefore = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
-    ServerWorld()->DestroyActor(target);
+    const auto serial = [&] { return ServerDriver()->GetSharedState(actor, layout).ChangeSerial; };
+    // while it names the same living object, nothing is new
+    uint64 before = serial();
+    TickFrames(3);
+    EXPECT_EQ(serial(), before);
+
+    actor->m_weakTarget = second;
+    TickFrames(2);
+    ASSERT_TRUE(copy->m_weakTarget.IsValid());
+    EXPECT_EQ(copy->m_weakTarget->GetName(), second->GetName());
+
+    // the property's bytes are what they were; what it names is not, already before the object is collected
+    before = serial();
+    ServerWorld()->DestroyActor(second);
+    TickFrames(2);
+    EXPECT_NE(serial(), before);
+    EXPECT_FALSE(copy->m_weakTarget.IsValid());
+    before = serial();
     CollectGarbage();
     TickFrames(2);
-    // the property's bytes are what they were; what it names is not
-    EXPECT_NE(ServerDriver()->GetSharedState(actor, layout).ChangeSerial, serialBefore);
+    EXPECT_EQ(serial(), before);
     EXPECT_FALSE(copy->m_weakTarget.IsValid());
 }
 
