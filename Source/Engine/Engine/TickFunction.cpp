@@ -5,6 +5,8 @@
 #include "Engine/Level.h"
 #include "Engine/World.h"
 
+#include "Core/Platform/PlatformMemory.h"
+
 #include <utility>
 
 FTickFunction::~FTickFunction()
@@ -260,10 +262,7 @@ void PrefetchFunction(const FTickFunction* function)
 {
     if (!function) return;
     // what a walk reads of a function: its group and switches at the start, its frame stamp further on
-    const char* bytes = reinterpret_cast<const char*>(function);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
-    __builtin_prefetch(bytes + 128);
+    FPlatformMemory::Prefetch(function, 3 * 64);
 }
 }
 

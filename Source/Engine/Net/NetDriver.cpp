@@ -15,6 +15,7 @@
 #include "Net/RemoteFunction.h"
 
 #include "Core/Config/ConfigCacheIni.h"
+#include "Core/Platform/PlatformMemory.h"
 #include "Core/Platform/PlatformTime.h"
 
 #include <algorithm>
@@ -619,11 +620,48 @@ void UNetDriver::DumpConsiderList()
 namespace
 {
 constexpr int32 ChannelPrefetchDistance = 8;
+constexpr int32 NumPrepareStages = 4;
 
 void PrefetchChannel(const UActorChannel* channel)
 {
-    __builtin_prefetch(&channel->LastRelevantTime, 1);
+    FPlatformMemory::Prefetch(&channel->LastRelevantTime);
 }
+}
+
+void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage) const
+{
+    if (entry.bPrepared || !entry.Cache.IsValid()) return;
+    const FReplicationCache& cache = *entry.Cache;
+    if (stage == 0)
+    {
+        FPlatformMemory::Prefetch(&cache, sizeof(FReplicationCache));
+        return;
+    }
+    // a cache that no longer fits is mended when the actor is prepared; its layouts may be gone
+    if (cache.LayoutGeneration != FRepLayout::GetCacheGeneration() || cache.Actor.Object != entry.Actor || !cache.Actor.Shared.IsValid()) return;
+    const auto forEachPart = [&](auto&& visit) {
+        visit(cache.Actor);
+        for (const FReplicationPart& part : cache.Components)
+        {
+            if (part.Shared.IsValid() && part.Layout) visit(part);
+        }
+    };
+    switch (stage)
+    {
+    case 1:
+        FPlatformMemory::Prefetch(cache.Components.GetData(), static_cast<int64>(cache.Components.Num()) * static_cast<int64>(sizeof(FReplicationPart)));
+        FPlatformMemory::Prefetch(cache.Actor.Shared.Get(), sizeof(FRepSharedState));
+        break;
+    case 2:
+        forEachPart([](const FReplicationPart& part) {
+            FPlatformMemory::Prefetch(part.Shared.Get(), sizeof(FRepSharedState));
+            part.Layout->PrefetchImages(part.Object);
+        });
+        break;
+    default:
+        forEachPart([](const FReplicationPart& part) { part.Shared->PrefetchSnapshot(); });
+        break;
+    }
 }
 
 void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)
@@ -640,11 +678,18 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
 
     for (int32 i = 0; i < m_numConsidered && !connection->IsClosed(); ++i)
     {
-        // the channels are spread over the heap: a later entry's is asked for while this one is looked at
+        // the channels and actors are spread over the heap: a later entry's are asked for while this
+        // one is looked at
         if (i + ChannelPrefetchDistance < m_numConsidered)
         {
             const FNetworkGUID ahead = m_considered[i + ChannelPrefetchDistance].GUID;
             if (const UActorChannel* later = ahead.IsValid() ? connection->FindActorChannel(ahead) : nullptr) PrefetchChannel(later);
+        }
+        // preparing reads a chain of blocks: each link is asked for a step before the next needs it
+        for (int32 stage = 0; stage < NumPrepareStages; ++stage)
+        {
+            const int32 ahead = i + 2 * (NumPrepareStages - stage);
+            if (ahead < m_numConsidered) PrefetchPreparation(m_considered[ahead], stage);
         }
         FConsideredActor& entry = m_considered[i];
         AActor* actor = entry.Actor;

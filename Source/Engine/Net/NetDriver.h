@@ -197,6 +197,9 @@ private:
     // The same, through a cache already found for the actor (null: found here).
     void PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& outFrame, bool bRefresh, const TSharedPtr<FReplicationCache>& knownCache);
     void RebuildReplicationCache(AActor* actor, FReplicationCache& cache);
+    // Asks for one link of what preparing a due actor reads (stage 0: its cache, 1: the cache's parts,
+    // 2: their states and objects, 3: the states' snapshots), ahead of its turn.
+    void PrefetchPreparation(const FConsideredActor& entry, int32 stage) const;
     TSharedPtr<FRepSharedState>& FindOrAddSharedState(UObject* object);
 
     void ProcessTransportEvents();

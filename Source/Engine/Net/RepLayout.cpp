@@ -1,5 +1,6 @@
 #include "Net/RepLayout.h"
 
+#include "Core/Platform/PlatformMemory.h"
 #include "Core/Serialization/NetBitReader.h"
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Actor.h"
@@ -300,6 +301,11 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     bValid = true;
 }
 
+void FRepSharedState::PrefetchSnapshot() const
+{
+    FPlatformMemory::Prefetch(m_snapshot.GetData(), m_snapshot.Num());
+}
+
 bool FRepSharedState::UpdateRun(const FRepLayout& layout, int32 r, UObject* object, bool bCompareImages)
 {
     const FRepLayout::FImageRun& run = layout.GetImageRuns()[r];
@@ -509,6 +515,12 @@ void FRepLayout::Build(UClass* cls)
         m_parents.Add(cmd);
     }
     BuildImageRuns();
+}
+
+void FRepLayout::PrefetchImages(const void* object) const
+{
+    const uint8* const base = static_cast<const uint8*>(object);
+    for (const FImageRun& run : m_imageRuns) FPlatformMemory::Prefetch(base + run.ValueOffset, run.Size);
 }
 
 void FRepLayout::BuildImageRuns()

@@ -93,6 +93,9 @@ public:
     };
     TArray<FValue> Values;
     TArray<uint8> CustomActive;  // 1: active
+    // Asks for the snapshot the next Update compares with, ahead of its turn.
+    void PrefetchSnapshot() const;
+
     // Unique among every object's states: two equal serials mean the same values and switches.
     uint64 ChangeSerial = 0;
     uint64 Frame = 0;
@@ -195,6 +198,9 @@ public:
         int32 NumParents = 0;
     };
     const TArray<FImageRun>& GetImageRuns() const { return m_imageRuns; }
+    // Asks for the bytes of an object of this layout that an update compares first (its runs of fixed
+    // images), ahead of its turn. Only works out addresses: an object gone meanwhile is not touched.
+    void PrefetchImages(const void* object) const;
     // the properties with a fixed image (in the order of their values in the object), and the others
     // (fast arrays included)
     const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }

@@ -9,6 +9,14 @@ struct FPlatformMemory
     static FPlatformMemoryStats GetStats();
     // The size of a memory page in bytes.
     static uint64 GetPageSize();
+    // Asks the processor for the cache lines that hold these bytes, ahead of their use by a walk over
+    // objects spread across the heap. Nothing is read: an address no longer valid does no harm.
+    static void Prefetch(const void* first, int64 size = 1)
+    {
+        constexpr uintptr_t Line = 64;
+        const uintptr_t end = reinterpret_cast<uintptr_t>(first) + static_cast<uintptr_t>(size > 0 ? size : 0);
+        for (uintptr_t line = reinterpret_cast<uintptr_t>(first) & ~(Line - 1); line < end; line += Line) __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
 
     // The parsers behind GetStats, for text already read: fill the fields they find (values in kB in
     // the text, bytes in the stats) and leave the others as they were. False when none was found.
