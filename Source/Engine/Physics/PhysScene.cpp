@@ -58,6 +58,10 @@ FPhysScene::FImpl::FImpl()
     Configuration = std::make_unique<btDefaultCollisionConfiguration>();
     Dispatcher = std::make_unique<FBodyDispatcher>(Configuration.get(), *this);
     Broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moved body's leaf is stretched ahead along its motion by a quarter of its size, so that a walking
+    // capsule refits its leaf (and looks for new pairs) every few steps rather than on every step.
+    // The narrow phase decides every query and contact, so no result depends on it.
+    Broadphase->m_prediction = 0.5f;
     Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(), Solver.get(), Configuration.get());
     PairFilter = std::make_unique<FBodyPairFilter>(*this);
