@@ -257,13 +257,8 @@ void FTickTaskManager::RunOne(FTickFunction* function, ETickingGroup group)
 namespace
 {
 constexpr int32 PrefetchDistance = 8;
-
-void PrefetchFunction(const FTickFunction* function)
-{
-    if (!function) return;
-    // what a walk reads of a function: its group and switches at the start, its frame stamp further on
-    FPlatformMemory::Prefetch(function, 3 * 64);
-}
+// what a walk reads of a function: its group and switches at the start, its frame stamp further on
+constexpr int64 FunctionBytesRead = 3 * 64;
 }
 
 void FTickTaskManager::RunTickGroup(ETickingGroup group)
@@ -276,7 +271,7 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
     const int32 numToVisit = bFirstWalk ? m_functions.Num() : m_pending.Num();
     // while no function changes, one kept for a later group is passed over without a look at it
     const uint32 changesAtStart = m_changes;
-    bool bLookAtEach = bFirstWalk || !m_pendingGroupsHold || m_pendingChanges != m_changes;
+    bool bLookAtEach = bFirstWalk || m_pendingChanges != m_changes;
     m_pendingNext.Reset();
     for (int32 n = 0; n < numToVisit; ++n)
     {
@@ -285,7 +280,7 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
         if (n + PrefetchDistance < numToVisit)
         {
             const int32 ahead = bFirstWalk ? n + PrefetchDistance : m_pending[n + PrefetchDistance].Slot;
-            if (bLookAtEach || m_pending[n + PrefetchDistance].Group == group) PrefetchFunction(m_functions[ahead]);
+            if (bLookAtEach || m_pending[n + PrefetchDistance].Group == group) FPlatformMemory::Prefetch(m_functions[ahead], FunctionBytesRead);
         }
         if (!bLookAtEach)
         {
@@ -303,21 +298,22 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
         FTickFunction* function = m_functions[i];
         if (!function || function->m_lastFrame == m_frame) continue;
         // one that never ticks holds nothing up: its prerequisites run in their own turn
-        // (prerequisites only ever move a function later, so one of a later group waits without a look at them)
         if (!function->m_enabled || !function->bCanEverTick)
         {
             m_pendingNext.Add(FPendingSlot{i, NotThisFrame});
             continue;
         }
-        if (function->TickGroup <= group && EffectiveGroup(function) == group)
-        {
-            RunOne(function, group);  // it has run now (and may be gone): not kept
-            continue;
-        }
+        // prerequisites only ever move a function later, so one of a later group whose group is not
+        // kept waits without a look at them
         uint8 later = LookAgain;
         if (function->TickGroup <= group || function->m_effectiveGroupValid)
         {
             const ETickingGroup effective = EffectiveGroup(function);
+            if (effective == group)
+            {
+                RunOne(function, group);  // it has run now (and may be gone): not kept
+                continue;
+            }
             if (function->m_effectiveGroupValid) later = effective > group ? static_cast<uint8>(effective) : NotThisFrame;
         }
         m_pendingNext.Add(FPendingSlot{i, later});
@@ -325,8 +321,8 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
     // what ran as a prerequisite of a later slot is dropped on the next walk
     std::swap(m_pending, m_pendingNext);
     m_pendingValid = true;
-    m_pendingGroupsHold = m_changes == changesAtStart;
-    m_pendingChanges = m_changes;
+    // a change during this walk leaves the next one to look at each function
+    m_pendingChanges = changesAtStart;
     --m_walking;
     if (m_walking == 0 && m_holes > 64 && m_holes * 2 > m_functions.Num()) CompactFunctions();
 }

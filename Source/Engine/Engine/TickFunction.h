@@ -170,8 +170,7 @@ private:
     TArray<FPendingSlot> m_pending;
     TArray<FPendingSlot> m_pendingNext;
     bool m_pendingValid = false;
-    bool m_pendingGroupsHold = false;  // no function changed while the kept groups were worked out
-    uint32 m_pendingChanges = 0;       // m_changes when they were
+    uint32 m_pendingChanges = 0;  // m_changes when the kept groups were begun: they hold while it is unchanged
     uint32 m_changes = 0;
     float m_deltaSeconds = 0.0f;
     ELevelTick m_tickType = LEVELTICK_All;

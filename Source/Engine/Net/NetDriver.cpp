@@ -420,11 +420,10 @@ void UNetDriver::RebuildReplicationCache(AActor* actor, FReplicationCache& cache
 
 void UNetDriver::PrepareFromCache(AActor* actor, FReplicationCache& cache, FActorReplicationFrame& outFrame, bool bRefresh)
 {
-    const uint32 generation = FRepLayout::GetCacheGeneration();
-    if (cache.LayoutGeneration != generation || cache.Actor.Object != actor || !cache.Actor.Shared.IsValid())
+    if (!cache.Fits(actor))
     {
         cache = FReplicationCache();
-        cache.LayoutGeneration = generation;
+        cache.LayoutGeneration = FRepLayout::GetCacheGeneration();
         cache.Actor.Object = actor;
         cache.Actor.Layout = &FRepLayout::Get(actor->GetClass());
         cache.Actor.Shared = FindOrAddSharedState(actor);
@@ -621,11 +620,6 @@ namespace
 {
 constexpr int32 ChannelPrefetchDistance = 8;
 constexpr int32 NumPrepareStages = 4;
-
-void PrefetchChannel(const UActorChannel* channel)
-{
-    FPlatformMemory::Prefetch(&channel->LastRelevantTime);
-}
 }
 
 void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage) const
@@ -637,8 +631,8 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
         FPlatformMemory::Prefetch(&cache, sizeof(FReplicationCache));
         return;
     }
-    // a cache that no longer fits is mended when the actor is prepared; its layouts may be gone
-    if (cache.LayoutGeneration != FRepLayout::GetCacheGeneration() || cache.Actor.Object != entry.Actor || !cache.Actor.Shared.IsValid()) return;
+    // one that no longer fits is made anew when the actor is prepared
+    if (!cache.Fits(entry.Actor)) return;
     const auto forEachPart = [&](auto&& visit) {
         visit(cache.Actor);
         for (const FReplicationPart& part : cache.Components)
@@ -650,7 +644,6 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
     {
     case 1:
         FPlatformMemory::Prefetch(cache.Components.GetData(), static_cast<int64>(cache.Components.Num()) * static_cast<int64>(sizeof(FReplicationPart)));
-        FPlatformMemory::Prefetch(cache.Actor.Shared.Get(), sizeof(FRepSharedState));
         break;
     case 2:
         forEachPart([](const FReplicationPart& part) {
@@ -683,7 +676,7 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
         if (i + ChannelPrefetchDistance < m_numConsidered)
         {
             const FNetworkGUID ahead = m_considered[i + ChannelPrefetchDistance].GUID;
-            if (const UActorChannel* later = ahead.IsValid() ? connection->FindActorChannel(ahead) : nullptr) PrefetchChannel(later);
+            if (const UActorChannel* later = ahead.IsValid() ? connection->FindActorChannel(ahead) : nullptr) FPlatformMemory::Prefetch(&later->LastRelevantTime);
         }
         // preparing reads a chain of blocks: each link is asked for a step before the next needs it
         for (int32 stage = 0; stage < NumPrepareStages; ++stage)

@@ -182,6 +182,11 @@ private:
         // the parts' change serials at FrameSerial
         TArray<uint64> Serials;
         uint64 FrameSerial = 0;
+        // made for this actor under the layouts of now (else it is made anew, and its layouts may be gone)
+        bool Fits(const UObject* actor) const
+        {
+            return LayoutGeneration == FRepLayout::GetCacheGeneration() && Actor.Object == actor && Actor.Shared.IsValid();
+        }
     };
     struct FActorNetInfo
     {

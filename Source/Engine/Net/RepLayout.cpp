@@ -357,9 +357,8 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
     int32 imageSize = 0;
     const bool bHasImage = getImage && getImage(data, image, imageSize);
     const bool bFixed = cmd.FixedImageSize > 0 && imageSize == cmd.FixedImageSize;
-    const bool bFound = cmd.bIsWeakReference && bFixed && static_cast<const FWeakObjectPtr*>(data)->Get() != nullptr;
-    if (bHasImage && value.bImageValid &&
-        (!value.bHasReferences || cmd.bImageCoversReferences || (cmd.bIsWeakReference && bFixed && bFound == value.bReferenceFound)))
+    const bool bFound = cmd.bIsWeakReference && static_cast<const FWeakObjectPtr*>(data)->Get() != nullptr;
+    if (bHasImage && value.bImageValid && (!value.bHasReferences || cmd.bImageCoversReferences || (cmd.bIsWeakReference && bFound == value.bReferenceFound)))
     {
         const uint8* last = bFixed ? snapshot + cmd.SnapshotOffset : value.Image.GetData();
         if ((bFixed || value.Image.Num() == imageSize) && IsSameImage(last, image, imageSize)) return false;
@@ -476,10 +475,6 @@ void FRepLayout::Build(UClass* cls)
         cmd.bIsFastArray = structType && structType->IsChildOf(FFastArraySerializer::StaticStruct());
         cmd.bImageCoversReferences = cmd.Serializer && cmd.Serializer->GetImage && !cmd.Serializer->bCustomNetSerialize &&
                                      HasOnlyPlainReferences(property->GetOps());
-        // its bytes are a slot and a serial, the same in every weak pointer type
-        static_assert(sizeof(TWeakObjectPtr<UObject>) == sizeof(FWeakObjectPtr));
-        cmd.bIsWeakReference = property->GetOps().GetKind() == EPropertyKind::WeakObject && cmd.Serializer && !cmd.Serializer->bCustomNetSerialize &&
-                               property->GetOps().GetSize() == static_cast<int32>(sizeof(FWeakObjectPtr));
         cmd.ValueOffset = static_cast<int32>(static_cast<uint8*>(property->ContainerPtrToValuePtr(defaults)) - reinterpret_cast<uint8*>(defaults));
         // a value whose image is its own bytes (not a string's or an array's elements) has a fixed size
         const uint8* image = nullptr;
@@ -490,6 +485,10 @@ void FRepLayout::Build(UClass* cls)
         {
             cmd.FixedImageSize = imageSize;  // its place in the snapshot: BuildImageRuns
         }
+        // its image is a slot and a serial, the same in every weak pointer type
+        static_assert(sizeof(TWeakObjectPtr<UObject>) == sizeof(FWeakObjectPtr));
+        cmd.bIsWeakReference = cmd.FixedImageSize == static_cast<int32>(sizeof(FWeakObjectPtr)) && !cmd.Serializer->bCustomNetSerialize &&
+                               property->GetOps().GetKind() == EPropertyKind::WeakObject;
         const FName declared = property->GetRepNotifyFunc();
         if (!declared.IsNone())
         {
