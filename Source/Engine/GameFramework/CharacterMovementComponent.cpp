@@ -2,6 +2,7 @@
 
 #include "Components/CapsuleComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "Components/SphereComponent.h"
 // The mesh header uses the animation instance class without including it.
 #include "Animation/AnimInstance.h"
 #include "Components/SkeletalMeshComponent.h"
@@ -2200,6 +2201,9 @@ void UCharacterMovementComponent::FindOpposingImpactNormal(FHitResult& hit) cons
     const UPrimitiveComponent* component = hit.GetComponent();
     const FVector dir = (FVector(hit.TraceEnd) - FVector(hit.TraceStart)).GetSafeNormal();
     if (!component || dir.IsZero()) return;
+    // A sphere or a capsule has no faces: the contact's normal is its surface's, as the engine
+    // reports it. Characters in a crowd press on each other's capsules on nearly every move.
+    if (component->IsA<UCapsuleComponent>() || component->IsA<USphereComponent>()) return;
     // A line along the sweep, moved a little from the contact into the solid (across the sweep),
     // meets the face the sweep ran into rather than the edge. Box edges are rounded by less than
     // the shift.

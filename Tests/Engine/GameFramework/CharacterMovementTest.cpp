@@ -139,6 +139,26 @@ TEST_F(CharacterMovementTest, TheWallBlocksAndTheStepIsClimbed)
     EXPECT_NEAR(climber->GetCharacterMovement()->CurrentFloor.HitResult.ImpactPoint.Z, StepHeight, 0.5f);
 }
 
+// A capsule has no face to find: the impact normal of a move that meets another character is the
+// contact's, from the other's axis toward the mover, as the engine reports round bodies.
+TEST_F(CharacterMovementTest, ACharacterMetAtAnAngleReportsTheContactNormal)
+{
+    const float laneY = OpenLaneY - 4000.0f;
+    ARecordingCharacter* mover = SpawnCharacter(0.0f, laneY);
+    ARecordingCharacter* other = SpawnCharacter(200.0f, laneY + 30.0f);
+    Tick(2);
+    UCharacterMovementComponent* movement = mover->GetCharacterMovement();
+    FHitResult hit(1.0f);
+    movement->SafeMoveUpdatedComponent(FVector(200.0f, 0.0f, 0.0f), mover->GetActorQuat(), true, hit);
+    ASSERT_TRUE(hit.IsValidBlockingHit());
+    ASSERT_FALSE(hit.bStartPenetrating);
+    EXPECT_EQ(hit.GetActor(), other);
+    const FVector axisToMover = (FVector(hit.Location) - other->GetActorLocation()).GetSafeNormal2D();
+    EXPECT_GT(FMath::Abs(axisToMover.Y), 0.3f);
+    EXPECT_TRUE(FVector(hit.Normal).Equals(axisToMover, 2e-3f)) << *FVector(hit.Normal).ToString();
+    EXPECT_TRUE(FVector(hit.ImpactNormal).Equals(axisToMover, 2e-3f)) << *FVector(hit.ImpactNormal).ToString();
+}
+
 TEST_F(CharacterMovementTest, MaxStepHeightDecidesWhatIsAStep)
 {
     // A thin capsule, whose lower hemisphere ends below the step's edge: only MaxStepHeight decides.
