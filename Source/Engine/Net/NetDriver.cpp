@@ -652,7 +652,7 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
         });
         break;
     default:
-        forEachPart([](const FReplicationPart& part) { part.Shared->PrefetchSnapshot(); });
+        forEachPart([](const FReplicationPart& part) { part.Shared->PrefetchForUpdate(*part.Layout); });
         break;
     }
 }

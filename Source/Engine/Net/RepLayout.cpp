@@ -280,8 +280,12 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
                 if (!m_snapshotDecides[i] && CustomActive[i] != 0 && UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
             }
         }
+        const TArray<FRepParentCmd>& parents = layout.GetParents();
         for (int32 i : layout.GetOtherParents())
         {
+            // one switched off was set aside in the frame it was switched off, and is compared afresh
+            // in the frame it is switched on again (both move a switch)
+            if (CustomActive[i] == 0 && !parents[i].bIsFastArray) continue;
             if (UpdateValue(layout, i, object, bCompareImages)) bChanged = true;
         }
     }
@@ -301,9 +305,14 @@ void FRepSharedState::Update(const FRepLayout& layout, UObject* object, uint64 f
     bValid = true;
 }
 
-void FRepSharedState::PrefetchSnapshot() const
+void FRepSharedState::PrefetchForUpdate(const FRepLayout& layout) const
 {
     FPlatformMemory::Prefetch(m_snapshot.GetData(), m_snapshot.Num());
+    FPlatformMemory::Prefetch(CustomActive.GetData(), CustomActive.Num());
+    FPlatformMemory::Prefetch(m_snapshotDecides.GetData(), m_snapshotDecides.Num());
+    FPlatformMemory::Prefetch(m_runDecides.GetData(), m_runDecides.Num());
+    if (Values.Num() != layout.Num()) return;
+    for (int32 i : layout.GetValuesReadEachUpdate()) FPlatformMemory::Prefetch(&Values[i], sizeof(FValue));
 }
 
 bool FRepSharedState::UpdateRun(const FRepLayout& layout, int32 r, UObject* object, bool bCompareImages)
@@ -350,6 +359,8 @@ bool FRepSharedState::UpdateValue(const FRepLayout& layout, int32 i, UObject* ob
     {
         // never sent while switched off; switched on again, the new serial has it compared afresh
         value.bImageValid = false;
+        // its run is not told apart by bytes that are not sent: the snapshot follows them
+        if (cmd.FixedImageSize > 0 && m_offsetsHold) std::memcpy(snapshot + cmd.SnapshotOffset, base + cmd.ValueOffset, static_cast<SIZE_T>(cmd.FixedImageSize));
         return false;
     }
     const auto getImage = bCompareImages && cmd.Serializer ? cmd.Serializer->GetImage : nullptr;
@@ -520,6 +531,11 @@ void FRepLayout::PrefetchImages(const void* object) const
 {
     const uint8* const base = static_cast<const uint8*>(object);
     for (const FImageRun& run : m_imageRuns) FPlatformMemory::Prefetch(base + run.ValueOffset, run.Size);
+    // the others start with what an update reads first: an array's header, a fast array's key
+    for (int32 i : m_otherParents)
+    {
+        if (m_parents[i].ValueOffset != INDEX_NONE) FPlatformMemory::Prefetch(base + m_parents[i].ValueOffset);
+    }
 }
 
 void FRepLayout::BuildImageRuns()
@@ -527,10 +543,12 @@ void FRepLayout::BuildImageRuns()
     m_imageRuns.Reset();
     m_fixedImageParents.Reset();
     m_otherParents.Reset();
+    m_valuesReadEachUpdate.Reset();
     for (int32 i = 0; i < m_parents.Num(); ++i)
     {
         const FRepParentCmd& cmd = m_parents[i];
         (cmd.FixedImageSize > 0 ? m_fixedImageParents : m_otherParents).Add(i);
+        if (cmd.FixedImageSize == 0 || cmd.bIsWeakReference) m_valuesReadEachUpdate.Add(i);
     }
     std::stable_sort(m_fixedImageParents.begin(), m_fixedImageParents.end(),
                      [this](int32 a, int32 b) { return m_parents[a].ValueOffset < m_parents[b].ValueOffset; });

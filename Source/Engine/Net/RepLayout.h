@@ -93,8 +93,9 @@ public:
     };
     TArray<FValue> Values;
     TArray<uint8> CustomActive;  // 1: active
-    // Asks for the snapshot the next Update compares with, ahead of its turn.
-    void PrefetchSnapshot() const;
+    // Asks for what the next Update reads of this state (the snapshot, the switches, the values
+    // looked at every time), ahead of its turn.
+    void PrefetchForUpdate(const class FRepLayout& layout) const;
 
     // Unique among every object's states: two equal serials mean the same values and switches.
     uint64 ChangeSerial = 0;
@@ -205,6 +206,8 @@ public:
     // (fast arrays included)
     const TArray<int32>& GetFixedImageParents() const { return m_fixedImageParents; }
     const TArray<int32>& GetOtherParents() const { return m_otherParents; }
+    // the values an update of an unchanged object still reads: the others and the weak references
+    const TArray<int32>& GetValuesReadEachUpdate() const { return m_valuesReadEachUpdate; }
 
     // bActive: the property's PreReplication switch; a property switched off is never sent.
     static bool IsConditionMet(ELifetimeCondition condition, const FRepConditionContext& context, bool bActive);
@@ -241,4 +244,5 @@ private:
     TArray<FImageRun> m_imageRuns;
     TArray<int32> m_fixedImageParents;
     TArray<int32> m_otherParents;
+    TArray<int32> m_valuesReadEachUpdate;
 };

@@ -250,7 +250,8 @@ TEST_P(ReplicationUnchangedTest, AClientJoiningAfterNothingChangedForLongGetsThe
 namespace
 {
 // Values that lie side by side in the actor but are declared for replication in another order, with
-// a value that does not replicate between two of them and one that is switched on and off.
+// a value that does not replicate between two of them and two that are switched on and off (one of
+// them a list, which has no fixed image).
 class AUnchangedTestRunActor : public AActor
 {
     DECLARE_CLASS(AUnchangedTestRunActor, AActor)
@@ -272,6 +273,7 @@ public:
         c.Property("m_local", &AUnchangedTestRunActor::m_local);
         c.Property("m_last", &AUnchangedTestRunActor::m_last);
         c.Property("m_gated", &AUnchangedTestRunActor::m_gated);
+        c.Property("m_gatedList", &AUnchangedTestRunActor::m_gatedList);
     }
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override
     {
@@ -284,11 +286,13 @@ public:
         DOREPLIFETIME(AUnchangedTestRunActor, m_second);
         DOREPLIFETIME(AUnchangedTestRunActor, m_fifth);
         DOREPLIFETIME_CONDITION(AUnchangedTestRunActor, m_gated, COND_Custom);
+        DOREPLIFETIME_CONDITION(AUnchangedTestRunActor, m_gatedList, COND_Custom);
     }
     void PreReplication(IRepChangedPropertyTracker& changedPropertyTracker) override
     {
         Super::PreReplication(changedPropertyTracker);
         DOREPLIFETIME_ACTIVE_OVERRIDE(AUnchangedTestRunActor, m_gated, m_bSendGated);
+        DOREPLIFETIME_ACTIVE_OVERRIDE(AUnchangedTestRunActor, m_gatedList, m_bSendGated);
     }
     int32 m_first = 0;
     int32 m_second = 0;
@@ -299,6 +303,7 @@ public:
     float m_local = 0.0f;  // the server's alone
     float m_last = 0.0f;
     int32 m_gated = 0;
+    TArray<int32> m_gatedList;
     bool m_bSendGated = true;
 };
 }
@@ -351,14 +356,17 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
         {"a value that does not replicate", [&] { actor->m_local = 5.0f; }, false},
         {"the value after it", [&] { actor->m_last = 3.0f; }, true},
         {"two runs at once", [&] { actor->m_second = 7, actor->m_last = 4.0f; }, true},
-        {"a value switched off", [&] { actor->m_bSendGated = false, actor->m_gated = 9; }, true},
+        {"a list", [&] { actor->m_gatedList = {1, 2}; }, true},
+        {"a value switched off", [&] { actor->m_bSendGated = false, actor->m_gated = 9, actor->m_gatedList.Add(3); }, true},
         {"changed while off", [&] { actor->m_gated = 10; }, false},
+        {"the list changed while off", [&] { actor->m_gatedList = {4}; }, false},
         {"its neighbour while it is off", [&] { actor->m_last = 6.0f; }, true},
         {"a run after an unchanged one", [&] { actor->m_place.X = 1.0f; }, true},
         {"switched on again", [&] { actor->m_bSendGated = true; }, true},
         {"changed back", [&] { actor->m_first = 0, actor->m_fifth = 0; }, true},
     };
     int32 expectedGated = 0;
+    TArray<int32> expectedGatedList;
     for (const FStep& step : steps)
     {
         TickFrames(2);
@@ -368,7 +376,7 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
         const uint64 after = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
         // without the skipping every value is serialized again each frame, a switched-off one as well
         if (GetParam() || step.bNewValues) EXPECT_EQ(after != before, step.bNewValues) << step.what;
-        if (actor->m_bSendGated) expectedGated = actor->m_gated;
+        if (actor->m_bSendGated) expectedGated = actor->m_gated, expectedGatedList = actor->m_gatedList;
         for (int32 client = 0; client < NumClients(); ++client)
         {
             AUnchangedTestRunActor* copy = FindClientCopy(client, actor);
@@ -382,6 +390,7 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
             EXPECT_EQ(copy->m_last, actor->m_last) << step.what;
             EXPECT_EQ(copy->m_local, 0.0f) << step.what;
             EXPECT_EQ(copy->m_gated, expectedGated) << step.what;
+            EXPECT_EQ(copy->m_gatedList, expectedGatedList) << step.what;
         }
     }
 }
