@@ -41,10 +41,30 @@
 #include <algorithm>
 #include <concepts>
 
+// Each item's key by its id, in the order of the ids: made whole by every write, in one block.
+class FFastArrayItemKeys
+{
+public:
+    using FEntry = TPair<int32, int32>;  // id, key
+    int32 Num() const { return m_entries.Num(); }
+    const int32* Find(int32 id) const
+    {
+        const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const FEntry& entry, int32 key) { return entry.Key < key; });
+        return found != m_entries.end() && found->Key == id ? &found->Value : nullptr;
+    }
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+    // the entries, to be left sorted by id with no id twice
+    TArray<FEntry>& Entries() { return m_entries; }
+
+private:
+    TArray<FEntry> m_entries;
+};
+
 // What the server sent a connection last: each item's key by id, and the array's key.
 struct FFastArrayDeltaState
 {
-    TMap<int32, int32> IdToKey;
+    FFastArrayItemKeys IdToKey;
     int32 ArrayReplicationKey = INDEX_NONE;
 };
 
@@ -134,7 +154,7 @@ public:
 
 private:
     template <typename TItem, typename TSerializer>
-    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TArray<int32>& outSortedIds);
+    static void AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, FFastArrayItemKeys& outKeys);
     template <typename TItem, typename TSerializer>
     static bool WriteDelta(TArray<TItem>& items, FNetDeltaSerializeInfo& parms, TSerializer& arraySerializer);
     template <typename TItem, typename TSerializer>
@@ -163,27 +183,29 @@ bool FFastArraySerializer::FastArrayDeltaSerialize(TArray<TItem>& items, FNetDel
     static_assert(std::is_nothrow_move_constructible_v<TItem>, "fast array items must be nothrow-movable");
     if (!parms.Writer && !parms.Reader)
     {
-        TArray<int32> ids;
-        AssignIdentities(items, arraySerializer, ids);
+        FFastArrayItemKeys keys;
+        AssignIdentities(items, arraySerializer, keys);
         return false;
     }
     return parms.IsWriting() ? WriteDelta(items, parms, arraySerializer) : ReadDelta(items, parms, arraySerializer);
 }
 
 template <typename TItem, typename TSerializer>
-void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, TArray<int32>& outSortedIds)
+void FFastArraySerializer::AssignIdentities(TArray<TItem>& items, TSerializer& arraySerializer, FFastArrayItemKeys& outKeys)
 {
     // this runs every frame and for every connection's write: the ids sorted show, without a set
     // built item by item, that none is missing or repeated, as is nearly always the case
-    const auto collect = [&items, &outSortedIds] {
-        outSortedIds.Reset();
-        outSortedIds.Reserve(items.Num());
-        for (const TItem& item : items) outSortedIds.Add(item.ReplicationID);
-        std::sort(outSortedIds.begin(), outSortedIds.end());
+    TArray<FFastArrayItemKeys::FEntry>& entries = outKeys.Entries();
+    const auto collect = [&items, &entries] {
+        entries.Reset();
+        entries.Reserve(items.Num());
+        for (const TItem& item : items) entries.Emplace(item.ReplicationID, item.ReplicationKey);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Key < b.Key; });
     };
     collect();
-    const bool bMissing = std::binary_search(outSortedIds.begin(), outSortedIds.end(), INDEX_NONE);
-    if (!bMissing && std::adjacent_find(outSortedIds.begin(), outSortedIds.end()) == outSortedIds.end()) return;
+    const bool bMissing = outKeys.Find(INDEX_NONE) != nullptr;
+    const bool bRepeated = std::adjacent_find(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.Key == b.Key; }) != entries.end();
+    if (!bMissing && !bRepeated) return;
 
     // items never marked get an identity now; a duplicate id (an item copied in by move) a new one
     TSet<int32> ids;
@@ -204,14 +226,14 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
 {
     using namespace UE::Net::FastArray;
     FArchive& ar = *parms.Writer;
-    TArray<int32> seen;
-    AssignIdentities(items, arraySerializer, seen);
+    FFastArrayItemKeys current;
+    AssignIdentities(items, arraySerializer, current);
 
     const FFastArrayDeltaState* old = parms.OldState;
     const bool bFull = old == nullptr;
     if (!bFull && old->ArrayReplicationKey == arraySerializer.ArrayReplicationKey)
     {
-        if (parms.NewState) *parms.NewState = *old;
+        if (parms.NewState && parms.NewState != old) *parms.NewState = *old;
         return false;
     }
 
@@ -222,21 +244,28 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
         const int32* sentKey = bFull ? nullptr : old->IdToKey.Find(items[i].ReplicationID);
         if (bFull || !sentKey || *sentKey != items[i].ReplicationKey) changed.Add(TPair<int32, const int32*>(i, sentKey));
     }
+    // both lists are in the order of the ids: one walk finds the ids sent before and gone now
     TArray<int32> removed;
     if (!bFull)
     {
+        auto now = current.begin();
         for (const auto& pair : old->IdToKey)
         {
-            if (!std::binary_search(seen.begin(), seen.end(), pair.Key)) removed.Add(pair.Key);
+            while (now != current.end() && now->Key < pair.Key) ++now;
+            if (now == current.end() || now->Key != pair.Key) removed.Add(pair.Key);
         }
     }
-    if (parms.NewState)
-    {
-        parms.NewState->IdToKey.Reset();
-        for (const TItem& item : items) parms.NewState->IdToKey.Add(item.ReplicationID, item.ReplicationKey);
+    // the connection's state becomes the new one after the keys sent last were read
+    const auto keepState = [&] {
+        if (!parms.NewState) return;
+        parms.NewState->IdToKey = std::move(current);
         parms.NewState->ArrayReplicationKey = arraySerializer.ArrayReplicationKey;
+    };
+    if (!bFull && changed.IsEmpty() && removed.IsEmpty())
+    {
+        keepState();
+        return false;
     }
-    if (!bFull && changed.IsEmpty() && removed.IsEmpty()) return false;
 
     uint8 fullBit = bFull ? 1 : 0;
     ar.SerializeBits(&fullBit, 1);
@@ -254,6 +283,7 @@ bool FFastArraySerializer::WriteDelta(TArray<TItem>& items, FNetDeltaSerializeIn
         previousId = item.ReplicationID;
         UE::Net::SerializeNetValue(ar, item);
     }
+    keepState();
     return true;
 }
 

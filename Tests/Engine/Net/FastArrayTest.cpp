@@ -360,6 +360,21 @@ TEST(FastArrayDeltaTest, ItemHeadersAreShortAndEveryIdAndKeyArrivesAsSent)
              touch(a, 3);
              touch(a, 1);
          }, 0},
+        {"the lowest, a middle and the highest id removed", [&](FTestArray& a) {
+             const auto byId = [&](bool bHighest) {
+                 int32 at = 0;
+                 for (int32 i = 1; i < a.m_items.Num(); ++i)
+                 {
+                     if ((a.m_items[i].ReplicationID > a.m_items[at].ReplicationID) == bHighest) at = i;
+                 }
+                 return at;
+             };
+             a.m_items.RemoveAt(byId(true));
+             a.m_items.RemoveAt(byId(false));
+             a.m_items.RemoveAt(a.m_items.Num() / 2);
+             a.MarkArrayDirty();
+             touch(a, 2);
+         }, 0},
     };
     FTestArray server;
     FTestArray client;
@@ -391,6 +406,14 @@ TEST(FastArrayDeltaTest, ItemHeadersAreShortAndEveryIdAndKeyArrivesAsSent)
         read.Reader = &reader;
         ASSERT_TRUE(client.NetDeltaSerialize(read)) << c.what;
         state = std::move(next);
+        // the state after the write holds every item's key, and nothing else
+        ASSERT_EQ(state.IdToKey.Num(), server.m_items.Num()) << c.what;
+        for (const FTestItem& item : server.m_items)
+        {
+            const int32* sent = state.IdToKey.Find(item.ReplicationID);
+            ASSERT_NE(sent, nullptr) << c.what;
+            EXPECT_EQ(*sent, item.ReplicationKey) << c.what;
+        }
 
         ASSERT_EQ(client.m_items.Num(), server.m_items.Num()) << c.what;
         for (int32 i = 0; i < server.m_items.Num(); ++i)
