@@ -19,6 +19,7 @@
 #include "Core/Platform/PlatformTime.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_CLASS(UNetDriver, "/Script/Engine", CLASS_Transient)
 
@@ -620,6 +621,22 @@ namespace
 {
 constexpr int32 ChannelPrefetchDistance = 8;
 constexpr int32 NumPrepareStages = 4;
+
+// A candidate's place in the send order as one number: the more urgent first, equal ones by their
+// place in the list. A priority that is not a number (from a broken override) goes last rather than
+// break the sort.
+uint64 SendOrderKey(float priority, int32 index)
+{
+    uint32 bits = 0;
+    if (priority == priority)
+    {
+        if (priority == 0.0f) priority = 0.0f;  // -0 and +0 are the same urgency
+        std::memcpy(&bits, &priority, sizeof(bits));
+        // the bits of a float, made to order as the values do
+        bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    }
+    return (static_cast<uint64>(~bits) << 32) | static_cast<uint32>(index);
+}
 }
 
 void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage) const
@@ -735,12 +752,15 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
 
 void UNetDriver::SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now)
 {
-    // most urgent first; equal ones in the world's order, so that a frame's order is reproducible
-    std::sort(candidates.begin(), candidates.end(), [](const FRepCandidate& a, const FRepCandidate& b) {
-        return a.Priority != b.Priority ? a.Priority > b.Priority : a.Considered < b.Considered;
-    });
-    for (const FRepCandidate& candidate : candidates)
+    // most urgent first; equal ones in the world's order (the order they were gathered in), so that a
+    // frame's order is reproducible
+    TArray<uint64> order;
+    order.Reserve(candidates.Num());
+    for (int32 c = 0; c < candidates.Num(); ++c) order.Add(SendOrderKey(candidates[c].Priority, c));
+    std::sort(order.begin(), order.end());
+    for (const uint64 key : order)
     {
+        const FRepCandidate& candidate = candidates[static_cast<int32>(key & 0xFFFFFFFFu)];
         FConsideredActor& entry = m_considered[candidate.Considered];
         if (connection->IsClosed()) return;
         // a close is small and the client should not keep what it may no longer see

@@ -3,6 +3,8 @@
 // so that nothing waits for ever. Dormancy flushes and new channels that do not fit are kept for later.
 #include "TestUtilities/NetTestFixture.h"
 
+#include <limits>
+
 namespace
 {
 class ReplicationPriorityTest : public FNetTestFixture
@@ -38,7 +40,22 @@ protected:
 
     int32 m_spawned = 0;
 };
+
+// A broken override: its urgency is not a number.
+class AUnrankedTestActor : public ANetTestActor
+{
+    DECLARE_CLASS(AUnrankedTestActor, ANetTestActor)
+
+public:
+    using ANetTestActor::ANetTestActor;
+    float GetNetPriority(const FVector&, const FVector&, AActor*, UActorChannel*, float, bool) const override
+    {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+};
 }
+
+IMPLEMENT_CLASS(AUnrankedTestActor, "/Script/EngineTests", CLASS_None)
 
 TEST_F(ReplicationPriorityTest, AConnectionThatCanNotTakeEveryActorGetsTheUrgentOneFirstAndTheRestInTurn)
 {
@@ -159,4 +176,36 @@ TEST_F(ReplicationPriorityTest, TheBudgetComesFromTheDriversClientRateAndRefills
         EXPECT_EQ(connection->QueuedBits, c.queuedAfter) << c.speed << " " << c.queuedBefore;
         EXPECT_EQ(connection->IsNetReady(), c.speed <= 0 || c.queuedAfter <= 0) << c.speed << " " << c.queuedBefore;
     }
+}
+
+// An actor whose priority is not a number waits behind every other while the budget is short, and
+// still arrives once there is room; the order of the rest is unchanged.
+TEST_F(ReplicationPriorityTest, AnActorWhosePriorityIsNotANumberWaitsBehindTheOthersAndStillArrives)
+{
+    StartServer(1);
+    TArray<ANetTestActor*> crowd = SpawnRow(12, 1.0f);
+    ANetTestActor* unranked = SpawnReplicated<AUnrankedTestActor>(FVector(100.0f + 10.0f * static_cast<float>(m_spawned++), 0, 0));
+    TArray<ANetTestActor*> more = SpawnRow(12, 1.0f);
+    crowd.Append(more);
+    ANetTestActor* urgent = SpawnRow(1, 50.0f)[0];
+    Tick();
+    UNetConnection* connection = ServerConnectionOf(0);
+    ASSERT_NE(FindClientCopy(0, unranked), nullptr);
+    const int64 updateBits = MeasureOneUpdate(connection, urgent);
+    ASSERT_GT(updateBits, 0);
+    LimitBudget(connection, updateBits, 2.5);
+
+    for (int32 frame = 1; frame <= 20; ++frame)
+    {
+        const int32 value = 2000 + frame;
+        urgent->m_health = value;
+        unranked->m_health = value;
+        for (ANetTestActor* actor : crowd) actor->m_health = value;
+        Tick();
+        EXPECT_EQ(FindClientCopy(0, urgent)->m_health, value) << frame;
+        EXPECT_NE(FindClientCopy(0, unranked)->m_health, value) << frame;
+    }
+    TickFrames(30);
+    EXPECT_EQ(FindClientCopy(0, unranked)->m_health, 2020);
+    for (ANetTestActor* actor : crowd) EXPECT_EQ(FindClientCopy(0, actor)->m_health, 2020);
 }
