@@ -19,7 +19,7 @@
 #include "Core/Platform/PlatformTime.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 IMPLEMENT_CLASS(UNetDriver, "/Script/Engine", CLASS_Transient)
 
@@ -630,9 +630,8 @@ uint64 SendOrderKey(float priority, int32 index)
     uint32 bits = 0;
     if (priority == priority)
     {
-        if (priority == 0.0f) priority = 0.0f;  // -0 and +0 are the same urgency
-        std::memcpy(&bits, &priority, sizeof(bits));
-        // the bits of a float, made to order as the values do
+        // -0 and +0 are the same urgency; the bits of a float, made to order as the values do
+        bits = std::bit_cast<uint32>(priority == 0.0f ? 0.0f : priority);
         bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
     }
     return (static_cast<uint64>(~bits) << 32) | static_cast<uint32>(index);
