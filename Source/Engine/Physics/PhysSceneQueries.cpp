@@ -302,8 +302,10 @@ bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from
 // vertical segment less both radii, in closed form. Bullet's conservative advancement stops up to its
 // touching distance short of contact, which on a glancing path lies centimetres before the exact
 // entry; so the same advancement is stepped here on the closed-form gap, and stops where Bullet's
-// does without running GJK at each step. A capsule whose segment's half is under a centimetre (Bullet's
-// GJK is inexact there), a start within touching distance and anything else are left to Bullet.
+// does without running GJK at each step. A start within touching distance is a hit where the capsule
+// stands when it moves in, as Bullet's advancement stops at once there. A capsule whose segment's half
+// is under a centimetre (Bullet's GJK is inexact there), one that starts inside the other and anything
+// else are left to Bullet.
 bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
                                 btCollisionWorld::ConvexResultCallback& callback)
 {
@@ -334,7 +336,8 @@ bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& f
     constexpr int32 BulletMaxSteps = 64;         // past this many steps it gives up and reports no hit
     btScalar gap;
     btVector3 normal = offsetAt(from.getOrigin(), gap);
-    if (gap <= BulletTouching) return false;
+    if (!(gap >= 0.f)) return false;
+    if (gap <= BulletTouching && -move.dot(normal) <= SIMD_EPSILON) return true;  // touching, moving along or away
 
     btScalar fraction = 0.f;
     btVector3 at = from.getOrigin();
@@ -351,6 +354,8 @@ bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& f
         normal = offsetAt(at, gap);
         if (step > BulletMaxSteps) return true;
     }
+
+    if (fraction >= callback.m_closestHitFraction) return true;
 
     // Side by side the closest points form a vertical run; Bullet's GJK reports its top.
     const btScalar pointZ = btMax(btMin(at.z() + capsule.getHalfHeight(), centre.z() + other.getHalfHeight()), centre.z() - other.getHalfHeight());
@@ -381,26 +386,33 @@ struct FContactCallback : public btCollisionWorld::ContactResultCallback
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
                              int, int) override
     {
-        if (point.getDistance() >= 0.f) return 0.f;
         // The normal on B points from B to A: pushing the query out is along it when the query is A.
         const bool bQueryIsA = wrap0->getCollisionObject() == &m_query;
         const btCollisionObject* object = bQueryIsA ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        AddContact(*object, point.getDistance(), bQueryIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB,
+                   bQueryIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        return 0.f;
+    }
+
+    // A contact at this distance (negative: inside), its normal pushing the query out, its point on the body.
+    void AddContact(const btCollisionObject& object, btScalar distance, const btVector3& normal, const btVector3& point)
+    {
+        if (distance >= 0.f) return;
         FRawHit hit;
-        hit.BodyIndex = object->getUserIndex();
-        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.BodyIndex = object.getUserIndex();
+        hit.Response = m_impl.Evaluate(&object, m_filter);
         hit.Fraction = 0.f;
         hit.bStartPenetrating = true;
-        hit.PenetrationDepth = -point.getDistance();
-        hit.Normal = bQueryIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-        hit.Point = bQueryIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+        hit.PenetrationDepth = -distance;
+        hit.Normal = normal;
+        hit.Point = point;
         for (FRawHit& existing : Hits)
         {
             if (existing.BodyIndex != hit.BodyIndex) continue;
             if (hit.PenetrationDepth > existing.PenetrationDepth) existing = hit;
-            return 0.f;
+            return;
         }
         Hits.Add(hit);
-        return 0.f;
     }
 
     TArray<FRawHit> Hits;
@@ -412,6 +424,34 @@ private:
     btVector3 m_queryMin;
     btVector3 m_queryMax;
 };
+
+// An upright capsule standing against another upright capsule: the closest points of their vertical
+// segments in closed form, as Bullet's capsule pair test finds them (side by side, the point level
+// with the query's centre), without a collision algorithm and a manifold per pair. Coinciding
+// segments and anything else are left to Bullet.
+bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at, const btCollisionObject& object, FContactCallback& callback)
+{
+    const btCollisionShape& otherShape = *object.getCollisionShape();
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || otherShape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    const btCapsuleShape& other = static_cast<const btCapsuleShape&>(otherShape);
+    if (capsule.getUpAxis() != 2 || other.getUpAxis() != 2) return false;
+    constexpr btScalar Upright = 1.f - 1e-6f;
+    const btTransform& otherWorld = object.getWorldTransform();
+    if (at.getBasis()[2][2] < Upright || otherWorld.getBasis()[2][2] < Upright) return false;
+
+    const btVector3& centre = at.getOrigin();
+    const btVector3& otherCentre = otherWorld.getOrigin();
+    const btScalar onOther = btClamped(centre.z(), otherCentre.z() - other.getHalfHeight(), otherCentre.z() + other.getHalfHeight());
+    const btScalar onQuery = btClamped(onOther, centre.z() - capsule.getHalfHeight(), centre.z() + capsule.getHalfHeight());
+    const btVector3 between(centre.x() - otherCentre.x(), centre.y() - otherCentre.y(), onQuery - onOther);
+    const btScalar length = between.length();
+    if (length < SIMD_EPSILON) return false;
+    const btVector3 normal = between / length;
+    const btVector3 point = btVector3(otherCentre.x(), otherCentre.y(), onOther) + normal * other.getRadius();
+    callback.AddContact(object, length - capsule.getRadius() - other.getRadius(), normal, point);
+    return true;
+}
 
 struct FAabbCollector : public btBroadphaseAabbCallback
 {
@@ -886,7 +926,9 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
             if (!Intersect(proxy->leaf->volume, startBox)) continue;
             btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
             if (!callback.needsCollision(handle)) continue;
-            World->contactPairTest(&query, static_cast<btCollisionObject*>(handle->m_clientObject), callback);
+            btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            if (CapsuleContactsCapsule(shape, from, *object, callback)) continue;
+            World->contactPairTest(&query, object, callback);
         }
         for (const FRawHit& hit : callback.Hits)
         {

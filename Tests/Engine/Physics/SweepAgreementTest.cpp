@@ -195,6 +195,13 @@ TEST_F(SweepAgreementTest, CapsuleAgainstCapsuleSweepsMatchBulletsSweep)
         {"a wide one into a thin one", FVector(1000, -400, 150), FVector(1010, 0, 120), 50.f, 150.f, 0.f, 2},
         {"a wide one onto a thin one's head", FVector(1040, 20, 500), FVector(1040, 20, 200), 50.f, 150.f, 0.f, 2},
         {"a thin one under a wide one", FVector(1950, -90, -200), FVector(1990, -40, 100), 20.f, 40.f, 0.f, 3},
+        // starting half a millimetre from its side (within Bullet's touching distance)
+        {"touching, moving in", FVector(-68.05f, 0, 100), FVector(100, 0, 100), 34.f, 88.f, 0.f, 1},
+        {"touching, moving in at a slant", FVector(-68.05f, 0, 120), FVector(100, 150, 160), 34.f, 88.f, 30.f, 1},
+        {"touching, moving along", FVector(-68.05f, 0, 100), FVector(-68.05f, 300, 100), 34.f, 88.f, 0.f, 0},
+        {"touching, moving away", FVector(-68.05f, 0, 100), FVector(-300, 40, 100), 34.f, 88.f, 0.f, 0},
+        {"touching its head, moving down", FVector(0, 0, 276.05f), FVector(0, 20, 200), 34.f, 88.f, 0.f, 1},
+        {"touching its head, rising", FVector(0, 0, 276.05f), FVector(0, 0, 300), 34.f, 88.f, 0.f, 0},
     };
     for (const FCase& c : cases)
     {
@@ -223,6 +230,91 @@ TEST_F(SweepAgreementTest, CapsuleAgainstCapsuleSweepsMatchBulletsSweep)
         EXPECT_EQ(block->OwnerActorId, c.Owner) << c.What;
         EXPECT_NEAR(block->Time * length, expected.Fraction * length, 0.01f) << c.What;
         EXPECT_LT(FVector::Dist(block->ImpactPoint, expected.Point), 0.05f) << c.What;
+        Scene.DestroyBody(walker);
+    }
+}
+
+// Capsules that start inside standing capsules: the scene's contact at the start of the character's
+// move is Bullet's own contact test of the same pair (depth, normal and the point on the one met).
+TEST_F(SweepAgreementTest, CapsuleOverlapsAtTheStartMatchBulletsContacts)
+{
+    AddCapsule(FVector(0, 0, 100), 34.f, 88.f);      // a pawn, owner 1
+    AddCapsule(FVector(1000, 0, 100), 20.f, 40.f);   // a short thin one, owner 2
+    AddCapsule(FVector(2000, 0, 100), 50.f, 150.f);  // a tall wide one, owner 3
+    Scene.Tick(1.f / 30.f);
+
+    struct FReferenceContact : btCollisionWorld::ContactResultCallback
+    {
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper* other, int,
+                                 int) override
+        {
+            if (point.getDistance() < Distance)
+            {
+                Distance = point.getDistance();
+                Normal = point.m_normalWorldOnB;
+                Point = point.getPositionWorldOnB();
+                Owner = static_cast<uint64>(other->getCollisionObject()->getUserIndex());
+            }
+            return 0.f;
+        }
+        btScalar Distance = 0.f;
+        btVector3 Normal{0, 0, 0};
+        btVector3 Point{0, 0, 0};
+        uint64 Owner = 0;
+    };
+
+    struct FCase
+    {
+        const char* What;
+        FVector At;
+        float Radius;
+        float HalfHeight;
+        uint64 Owner;  // 0 for none
+    };
+    const FCase cases[] = {
+        {"side by side", FVector(-58, 0, 100), 34.f, 88.f, 1},
+        {"side by side, lower", FVector(-50, 12, 40), 34.f, 88.f, 1},
+        {"higher, beside its top", FVector(30, -40, 220), 34.f, 88.f, 1},
+        {"on its head", FVector(0, 5, 268), 34.f, 88.f, 1},
+        {"on its head's rim", FVector(-40, 20, 250), 34.f, 88.f, 1},
+        {"under its foot", FVector(10, 0, -70), 34.f, 88.f, 1},
+        {"half a millimetre apart", FVector(-68.05f, 0, 100), 34.f, 88.f, 0},
+        {"a wide one on a thin one", FVector(1030, 10, 250), 50.f, 150.f, 2},
+        {"a thin one beside a wide one", FVector(1940, 30, 180), 20.f, 40.f, 3},
+    };
+    for (const FCase& c : cases)
+    {
+        btCapsuleShapeZ shape(c.Radius * 0.01f, 2.f * (c.HalfHeight - c.Radius) * 0.01f);
+        btCollisionObject query;
+        query.setCollisionShape(&shape);
+        query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBulletMetres(c.At)));
+        FReferenceContact expected;
+        for (auto& object : Reference.Objects) Reference.World.contactPairTest(&query, object.get(), expected);
+        ASSERT_EQ(expected.Owner, c.Owner) << "Bullet's own contact, " << c.What;
+
+        FKAggregateGeom geom;
+        geom.SphylElems.Add(FKSphylElem(c.Radius, 2.f * (c.HalfHeight - c.Radius)));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(c.At));
+        TArray<FHitResult> hits;
+        Scene.ComponentSweepMulti(hits, walker, c.At, c.At + FVector(5, 0, 0), FQuat::Identity);
+        const FHitResult* inside = nullptr;
+        for (const FHitResult& hit : hits)
+        {
+            if (hit.bStartPenetrating) inside = &hit;
+        }
+        if (c.Owner == 0)
+        {
+            EXPECT_EQ(inside, nullptr) << c.What;
+        }
+        else
+        {
+            ASSERT_NE(inside, nullptr) << c.What;
+            EXPECT_EQ(inside->OwnerActorId, c.Owner) << c.What;
+            EXPECT_NEAR(inside->PenetrationDepth, -expected.Distance * 100.f, 0.01f) << c.What;
+            EXPECT_LT(FVector::Dist(inside->ImpactNormal, FVector(expected.Normal.x(), expected.Normal.y(), expected.Normal.z())), 1e-3f) << c.What;
+            EXPECT_LT(FVector::Dist(inside->ImpactPoint, FVector(expected.Point.x(), expected.Point.y(), expected.Point.z()) * 100.f), 0.05f)
+                << c.What;
+        }
         Scene.DestroyBody(walker);
     }
 }
