@@ -471,6 +471,10 @@ struct FLeafCollector : public btBroadphaseAabbCallback
     bool process(const btBroadphaseProxy* proxy) override
     {
         Proxies.push_back(static_cast<const btDbvtProxy*>(proxy));
+        // Each candidate's object (its place, shape and index) is read next; asked for while the walk
+        // goes on, the candidates' misses overlap instead of coming one after another.
+        const char* object = static_cast<const char*>(proxy->m_clientObject);
+        for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
         return true;
     }
     std::vector<const btDbvtProxy*> Proxies;
@@ -911,6 +915,14 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMax.setMax(endMax);
     FLeafCollector leaves;
     World->getBroadphase()->aabbTest(sweptMin - slack, sweptMax + slack, leaves);
+    for (const btDbvtProxy* proxy : leaves.Proxies)
+    {
+        // the candidates' shapes and records, which the bounds test and the filter read
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        __builtin_prefetch(object->getCollisionShape());
+        const int32 index = object->getUserIndex();
+        if (index >= 0 && static_cast<size_t>(index) < Bodies.size()) __builtin_prefetch(&Bodies[index]->Instance);
+    }
 
     TArray<int32> skip;
     if (bContacts)
@@ -948,14 +960,11 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
         partMax.setMax(partEndMax);
         callback.SetSweptBounds(partMin - slack, partMax + slack);
 
-        // The ray walk's own test of a leaf: its box grown by the shape's, met by the path.
-        btVector3 linVel, angVel;
-        btTransformUtil::calculateVelocity(partFrom, partTo, 1.f, linVel, angVel);
-        btTransform rotationOnly;
-        rotationOnly.setIdentity();
-        rotationOnly.setRotation(partFrom.getRotation());
+        // The ray walk's own test of a leaf: its box grown by the shape's, met by the path. The shape
+        // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
+        // the rounding of a turn of zero, well under the contact padding of every leaf).
         btVector3 castMin, castMax;
-        part.calculateTemporalAabb(rotationOnly, btVector3(0, 0, 0), angVel, 1.f, castMin, castMax);
+        part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
         const btVector3 rayFrom = partFrom.getOrigin();
         const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
         const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();

@@ -1085,6 +1085,20 @@ TEST(BoxTest, TransformedBoxesBoundTheirCorners)
     EXPECT_TRUE(VectorsNear(back.Min, cube.Min, 1e-4f));
     EXPECT_TRUE(VectorsNear(back.Max, cube.Max, 1e-4f));
     EXPECT_FALSE(FBox().TransformBy(t).IsValid);
+
+    // an off-centre box, turned about every axis, scaled unevenly and mirrored: the box of its eight
+    // corners carried one by one
+    const FBox offCentre(FVector(2.f, -3.f, 1.f), FVector(5.f, 4.f, 1.5f));
+    const FTransform skewed(FRotator(30.f, -50.f, 70.f), FVector(-7.f, 2.f, 9.f), FVector(1.5f, -0.5f, 2.f));
+    FBox corners;
+    for (int32 corner = 0; corner < 8; ++corner)
+    {
+        corners += skewed.TransformPosition(FVector((corner & 1) ? offCentre.Max.X : offCentre.Min.X, (corner & 2) ? offCentre.Max.Y : offCentre.Min.Y,
+                                                    (corner & 4) ? offCentre.Max.Z : offCentre.Min.Z));
+    }
+    const FBox carried = offCentre.TransformBy(skewed);
+    EXPECT_TRUE(VectorsNear(carried.Min, corners.Min, 1e-4f));
+    EXPECT_TRUE(VectorsNear(carried.Max, corners.Max, 1e-4f));
 }
 
 TEST(BoxTest, Box2D)

@@ -93,7 +93,16 @@ FBox FBox::TransformBy(const FMatrix& M) const
 
 FBox FBox::TransformBy(const FTransform& M) const
 {
-    return TransformCorners(*this, [&M](const FVector& p) { return M.TransformPosition(p); });
+    if (!IsValid) return FBox();
+    // The centre carried over and the half extents through the magnitudes of the scaled turn: the
+    // same box as the eight corners', without turning each of them.
+    const FVector extent = GetExtent();
+    const FVector center = M.TransformPosition(Min + extent);
+    const FMatrix m = M.ToMatrixWithScale();
+    const FVector worldExtent(FMath::Abs(m.M[0][0]) * extent.X + FMath::Abs(m.M[1][0]) * extent.Y + FMath::Abs(m.M[2][0]) * extent.Z,
+                              FMath::Abs(m.M[0][1]) * extent.X + FMath::Abs(m.M[1][1]) * extent.Y + FMath::Abs(m.M[2][1]) * extent.Z,
+                              FMath::Abs(m.M[0][2]) * extent.X + FMath::Abs(m.M[1][2]) * extent.Y + FMath::Abs(m.M[2][2]) * extent.Z);
+    return FBox(center - worldExtent, center + worldExtent);
 }
 
 FBox FBox::InverseTransformBy(const FTransform& M) const
