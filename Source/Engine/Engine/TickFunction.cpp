@@ -282,6 +282,13 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
             const int32 ahead = bFirstWalk ? n + PrefetchDistance : m_pending[n + PrefetchDistance].Slot;
             if (bLookAtEach || m_pending[n + PrefetchDistance].Group == group) FPlatformMemory::Prefetch(m_functions[ahead], FunctionBytesRead);
         }
+        // and, half way there, its list of prerequisites, a block of its own that running it reads first
+        if (n + PrefetchDistance / 2 < numToVisit)
+        {
+            const int32 ahead = bFirstWalk ? n + PrefetchDistance / 2 : m_pending[n + PrefetchDistance / 2].Slot;
+            const FTickFunction* soon = (bLookAtEach || m_pending[n + PrefetchDistance / 2].Group == group) ? m_functions[ahead] : nullptr;
+            if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
+        }
         if (!bLookAtEach)
         {
             const uint8 kept = m_pending[n].Group;

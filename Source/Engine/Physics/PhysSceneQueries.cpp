@@ -480,6 +480,47 @@ struct FLeafCollector : public btBroadphaseAabbCallback
     std::vector<const btDbvtProxy*> Proxies;
 };
 
+// The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
+// ones'), visiting nodes in the same order, with each node's children asked for as it is opened:
+// the nodes are spread over the heap and the walk is a chain of their misses otherwise.
+void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
+{
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const btDbvtNode* stack[128];
+    for (const btDbvt& tree : broadphase.m_sets)
+    {
+        if (!tree.m_root) continue;
+        int32 size = 0;
+        stack[size++] = tree.m_root;
+        while (size > 0)
+        {
+            const btDbvtNode* node = stack[--size];
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isleaf())
+            {
+                out.process(static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
+            if (size + 2 > static_cast<int32>(std::size(stack)))
+            {
+                struct FRelay : btDbvt::ICollide
+                {
+                    explicit FRelay(FLeafCollector& into) : Into(into) {}
+                    void Process(const btDbvtNode* leaf) override { Into.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+                    FLeafCollector& Into;
+                } relay(out);
+                tree.collideTV(node, box, relay);
+                continue;
+            }
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
+            stack[size++] = node->childs[0];
+            stack[size++] = node->childs[1];
+        }
+    }
+}
+
 // The broadphase's candidates for a box, kept when the query answers to them and their own bounds
 // meet the box (the broadphase's are padded, and moving bodies' tree nodes more so).
 struct FBoundsCallback : public btBroadphaseAabbCallback
@@ -914,7 +955,7 @@ void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, con
     sweptMin.setMin(endMin);
     sweptMax.setMax(endMax);
     FLeafCollector leaves;
-    World->getBroadphase()->aabbTest(sweptMin - slack, sweptMax + slack, leaves);
+    CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
     for (const btDbvtProxy* proxy : leaves.Proxies)
     {
         // the candidates' shapes and records, which the bounds test and the filter read

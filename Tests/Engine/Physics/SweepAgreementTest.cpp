@@ -318,4 +318,26 @@ TEST_F(SweepAgreementTest, CapsuleOverlapsAtTheStartMatchBulletsContacts)
         Scene.DestroyBody(walker);
     }
 }
+
+// Boxes added one after another along a line make a lopsided broadphase tree, far deeper than a
+// balanced one: a sweep anywhere along the row still meets the box below it, as Bullet's does.
+TEST_F(SweepAgreementTest, SweepsAlongALongRowOfBoxesMeetTheBoxBelow)
+{
+    constexpr int32 NumBoxes = 1500;
+    for (int32 i = 0; i < NumBoxes; ++i) AddBox(FVector(30.f * i, 0, 0), FVector(10, 10, 10), 0.f);
+    Scene.Tick(1.f / 30.f);
+
+    for (const int32 below : {0, 1, 700, NumBoxes - 2, NumBoxes - 1})
+    {
+        const FVector start(30.f * below, 0, 150);
+        const FVector end(30.f * below, 0, 0);
+        const FReferenceHit expected = ReferenceSweep(start, end, 34.f * 0.2f, 88.f * 0.2f);
+        ASSERT_EQ(expected.Owner, static_cast<uint64>(below + 1)) << "Bullet's own sweep onto box " << below;
+        FHitResult hit;
+        ASSERT_TRUE(Scene.SweepSingleByChannel(hit, start, end, FQuat::Identity, ECC_Pawn, FCollisionShape::MakeCapsule(34.f * 0.2f, 88.f * 0.2f)))
+            << below;
+        EXPECT_EQ(hit.OwnerActorId, expected.Owner) << below;
+        EXPECT_NEAR(hit.Time, expected.Fraction, 1e-4f) << below;
+    }
+}
 }
