@@ -556,7 +556,7 @@ void UNetDriver::ReplicateActorsToConnections(float deltaSeconds)
     if (World->bConsiderListDumpPending) DumpConsiderList();
     // every connection's due actors are prepared (their PreReplication run) before any is sent
     if (m_candidates.Num() < m_readyScratch.Num()) m_candidates.SetNum(m_readyScratch.Num());
-    for (int32 i = 0; i < m_readyScratch.Num(); ++i) GatherCandidates(m_readyScratch[i], m_candidates[i], now);
+    GatherCandidates(now);
     for (int32 i = 0; i < m_readyScratch.Num(); ++i) SendCandidates(m_readyScratch[i], m_candidates[i], now);
     for (int32 i = 0; i < m_numConsidered; ++i)
     {
@@ -673,26 +673,52 @@ void UNetDriver::PrefetchPreparation(const FConsideredActor& entry, int32 stage)
     }
 }
 
-void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now)
+void UNetDriver::GatherCandidates(double now)
 {
-    outCandidates.Reset();
-    if (connection->IsClosed()) return;
-    APlayerController* controller = connection->PlayerController;
-    AActor* viewTarget = controller->GetPawn() ? static_cast<AActor*>(controller->GetPawn()) : controller;
-    const FVector viewLocation = viewTarget->GetActorLocation();
-    FVector eye;
-    FRotator viewRotation;
-    controller->GetPlayerViewPoint(eye, viewRotation);
-    const FVector viewDirection = viewRotation.Vector();
+    // Actor by actor, each connection's choice about it in turn: what the choice reads of an actor
+    // (its place, owner, flags and level) is read once a frame, not once per connection.
+    struct FViewer
+    {
+        UNetConnection* Connection = nullptr;
+        APlayerController* Controller = nullptr;
+        AActor* ViewTarget = nullptr;
+        FVector ViewLocation;
+        FVector ViewDirection;
+        TArray<FRepCandidate>* Candidates = nullptr;
+    };
+    TArray<FViewer> viewers;
+    viewers.Reserve(m_readyScratch.Num());
+    for (int32 c = 0; c < m_readyScratch.Num(); ++c)
+    {
+        m_candidates[c].Reset();
+        UNetConnection* connection = m_readyScratch[c];
+        if (connection->IsClosed()) continue;
+        FViewer& viewer = viewers.Emplace_GetRef();
+        viewer.Connection = connection;
+        viewer.Controller = connection->PlayerController;
+        viewer.ViewTarget = viewer.Controller->GetPawn() ? static_cast<AActor*>(viewer.Controller->GetPawn()) : viewer.Controller;
+        viewer.ViewLocation = viewer.ViewTarget->GetActorLocation();
+        FVector eye;
+        FRotator viewRotation;
+        viewer.Controller->GetPlayerViewPoint(eye, viewRotation);
+        viewer.ViewDirection = viewRotation.Vector();
+        viewer.Candidates = &m_candidates[c];
+    }
 
-    for (int32 i = 0; i < m_numConsidered && !connection->IsClosed(); ++i)
+    for (int32 i = 0; i < m_numConsidered; ++i)
     {
         // the channels and actors are spread over the heap: a later entry's are asked for while this
         // one is looked at
         if (i + ChannelPrefetchDistance < m_numConsidered)
         {
             const FNetworkGUID ahead = m_considered[i + ChannelPrefetchDistance].GUID;
-            if (const UActorChannel* later = ahead.IsValid() ? connection->FindActorChannel(ahead) : nullptr) FPlatformMemory::Prefetch(&later->LastRelevantTime);
+            for (const FViewer& viewer : viewers)
+            {
+                if (const UActorChannel* later = ahead.IsValid() ? viewer.Connection->FindActorChannel(ahead) : nullptr)
+                {
+                    FPlatformMemory::Prefetch(&later->LastRelevantTime);
+                }
+            }
         }
         // preparing reads a chain of blocks: each link is asked for a step before the next needs it
         for (int32 stage = 0; stage < NumPrepareStages; ++stage)
@@ -702,50 +728,57 @@ void UNetDriver::GatherCandidates(UNetConnection* connection, TArray<FRepCandida
         }
         FConsideredActor& entry = m_considered[i];
         AActor* actor = entry.Actor;
-        UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
-        const bool bLevelVisible = IsLevelVisibleToConnection(actor->GetLevel(), connection);
-        const bool bRelevant = bLevelVisible && (actor == controller || actor->IsNetRelevantFor(controller, viewTarget, viewLocation));
-        bool bClose = false;
-        if (!bRelevant)
+        const ULevel* level = actor->GetLevel();
+        for (const FViewer& viewer : viewers)
         {
-            // a wait for an open ends when the actor stops being relevant
-            if (!channel && !connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(actor));
-            if (!channel || (bLevelVisible && now - channel->LastRelevantTime < RelevantTimeout)) continue;
-            // closed in its turn among the updates, not ahead of them all
-            bClose = true;
+            UNetConnection* connection = viewer.Connection;
+            if (connection->IsClosed()) continue;
+            UActorChannel* channel = entry.GUID.IsValid() ? connection->FindActorChannel(entry.GUID) : nullptr;
+            const bool bLevelVisible = IsLevelVisibleToConnection(level, connection);
+            const bool bRelevant =
+                bLevelVisible && (actor == viewer.Controller || actor->IsNetRelevantFor(viewer.Controller, viewer.ViewTarget, viewer.ViewLocation));
+            bool bClose = false;
+            if (!bRelevant)
+            {
+                // a wait for an open ends when the actor stops being relevant
+                if (!channel && !connection->PendingOpenSince.IsEmpty()) connection->PendingOpenSince.Remove(FWeakObjectPtr(actor));
+                if (!channel || (bLevelVisible && now - channel->LastRelevantTime < RelevantTimeout)) continue;
+                // closed in its turn among the updates, not ahead of them all
+                bClose = true;
+            }
+            if (!bClose && !channel)
+            {
+                // the client's map already has a placed actor that starts dormant
+                if (actor->NetDormancy == DORM_Initial && actor->bNetStartup) continue;
+            }
+            else if (!bClose)
+            {
+                channel->LastRelevantTime = now;
+                // an actor woken up (no longer dormant) is sent again without a flush
+                if (channel->bDormant && entry.bDormantActor) continue;
+            }
+            double time = 0.0;
+            if (channel)
+            {
+                time = now - channel->LastUpdateTime;
+            }
+            else
+            {
+                // an actor that keeps not fitting grows more urgent as well
+                const double* since = connection->PendingOpenSince.IsEmpty() ? nullptr : connection->PendingOpenSince.Find(FWeakObjectPtr(actor));
+                time = SpawnPrioritySeconds + (since ? now - *since : 0.0);
+            }
+            if (!entry.bPrepared && !bClose)
+            {
+                PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache);
+                entry.bPrepared = true;
+            }
+            FRepCandidate& candidate = viewer.Candidates->Emplace_GetRef();
+            candidate.Priority = actor->GetNetPriority(viewer.ViewLocation, viewer.ViewDirection, viewer.ViewTarget, channel, static_cast<float>(time), false);
+            candidate.Considered = i;
+            candidate.Channel = channel;
+            candidate.bClose = bClose;
         }
-        if (!bClose && !channel)
-        {
-            // the client's map already has a placed actor that starts dormant
-            if (actor->NetDormancy == DORM_Initial && actor->bNetStartup) continue;
-        }
-        else if (!bClose)
-        {
-            channel->LastRelevantTime = now;
-            // an actor woken up (no longer dormant) is sent again without a flush
-            if (channel->bDormant && entry.bDormantActor) continue;
-        }
-        double time = 0.0;
-        if (channel)
-        {
-            time = now - channel->LastUpdateTime;
-        }
-        else
-        {
-            // an actor that keeps not fitting grows more urgent as well
-            const double* since = connection->PendingOpenSince.IsEmpty() ? nullptr : connection->PendingOpenSince.Find(FWeakObjectPtr(actor));
-            time = SpawnPrioritySeconds + (since ? now - *since : 0.0);
-        }
-        if (!entry.bPrepared && !bClose)
-        {
-            PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache);
-            entry.bPrepared = true;
-        }
-        FRepCandidate& candidate = outCandidates.Emplace_GetRef();
-        candidate.Priority = actor->GetNetPriority(viewLocation, viewDirection, viewTarget, channel, static_cast<float>(time), false);
-        candidate.Considered = i;
-        candidate.Channel = channel;
-        candidate.bClose = bClose;
     }
 }
 

@@ -218,8 +218,9 @@ private:
     void BuildConsiderList(double now);
     // The world asked for its consider list once (UWorld::RequestConsiderListDump): this flush's due actors.
     void DumpConsiderList();
-    // The due, relevant actors of a connection, and the channels to close of those no longer relevant.
-    void GatherCandidates(UNetConnection* connection, TArray<FRepCandidate>& outCandidates, double now);
+    // Each ready connection's due, relevant actors (into m_candidates, by connection), and the channels
+    // to close of those no longer relevant.
+    void GatherCandidates(double now);
     // Sends the candidates by priority while the connection's budget lasts (closes whatever the budget).
     void SendCandidates(UNetConnection* connection, TArray<FRepCandidate>& candidates, double now);
     UActorChannel* OpenChannel(UNetConnection* connection, FConsideredActor& entry);
