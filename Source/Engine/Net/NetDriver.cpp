@@ -790,8 +790,15 @@ void UNetDriver::SendCandidates(UNetConnection* connection, TArray<FRepCandidate
     order.Reserve(candidates.Num());
     for (int32 c = 0; c < candidates.Num(); ++c) order.Add(SendOrderKey(candidates[c].Priority, c));
     std::sort(order.begin(), order.end());
-    for (const uint64 key : order)
+    for (int32 k = 0; k < order.Num(); ++k)
     {
+        // the order is by urgency, not by place: a later candidate's channel is asked for ahead of its turn
+        if (k + ChannelPrefetchDistance < order.Num())
+        {
+            const FRepCandidate& later = candidates[static_cast<int32>(order[k + ChannelPrefetchDistance] & 0xFFFFFFFFu)];
+            if (later.Channel) FPlatformMemory::Prefetch(later.Channel, sizeof(UActorChannel));
+        }
+        const uint64 key = order[k];
         const FRepCandidate& candidate = candidates[static_cast<int32>(key & 0xFFFFFFFFu)];
         FConsideredActor& entry = m_considered[candidate.Considered];
         if (connection->IsClosed()) return;
