@@ -64,6 +64,20 @@ void USceneComponent::UpdateComponentToWorld(bool bSkipPhysicsMove, ETeleportTyp
 
 void USceneComponent::PropagateTransformUpdate(bool bSkipPhysicsMove, ETeleportType teleport)
 {
+    // a child's update may attach or detach others: the children of now are walked, from a copy,
+    // kept on the stack for the usual few
+    constexpr int32 InlineChildren = 8;
+    const int32 num = AttachChildren.Num();
+    if (num <= InlineChildren)
+    {
+        USceneComponent* children[InlineChildren];
+        for (int32 i = 0; i < num; ++i) children[i] = AttachChildren[i];
+        for (int32 i = 0; i < num; ++i)
+        {
+            if (children[i]) children[i]->UpdateComponentToWorld(bSkipPhysicsMove, teleport);
+        }
+        return;
+    }
     const TArray<USceneComponent*> children = AttachChildren;
     for (USceneComponent* child : children)
     {

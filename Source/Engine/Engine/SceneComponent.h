@@ -24,7 +24,18 @@ public:
     FVector GetForwardVector() const { return ComponentToWorld.GetUnitAxis(EAxis::X); }
     FVector GetRightVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Y); }
     FVector GetUpVector() const { return ComponentToWorld.GetUnitAxis(EAxis::Z); }
-    FTransform GetRelativeTransform() const { return FTransform(RelativeRotation, RelativeLocation, RelativeScale3D); }
+    FTransform GetRelativeTransform() const { return FTransform(GetRelativeRotationQuat(), RelativeLocation, RelativeScale3D); }
+    // RelativeRotation as a quaternion, worked out again only when the rotator has changed: a moving
+    // component's children keep theirs, and each move updates every one of them.
+    FQuat GetRelativeRotationQuat() const
+    {
+        if (!(m_relativeRotationCacheKey == RelativeRotation))
+        {
+            m_relativeRotationCacheKey = RelativeRotation;
+            m_relativeRotationCacheQuat = RelativeRotation.Quaternion();
+        }
+        return m_relativeRotationCacheQuat;
+    }
 
     void SetRelativeLocation(const FVector& location, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
     void SetRelativeRotation(const FRotator& rotation, bool bSweep = false, FHitResult* outHit = nullptr, ETeleportType teleport = ETeleportType::None);
@@ -117,4 +128,6 @@ private:
     USceneComponent* AttachParent = nullptr;
     FName AttachSocketName;
     TArray<USceneComponent*> AttachChildren;
+    mutable FRotator m_relativeRotationCacheKey = FRotator::ZeroRotator;
+    mutable FQuat m_relativeRotationCacheQuat = FQuat::Identity;
 };

@@ -258,3 +258,34 @@ TEST(PrimitiveComponentTest, SimulationHitsReachComponentsThatAskForThem)
     EXPECT_EQ(listener->Events[0], "Hit:" + world->GetWorldSettings()->GetName());
     EXPECT_FALSE(crate->Events.IsEmpty());
 }
+
+// Children follow a moving parent with the relative rotation they hold now, also one written
+// straight into the field and written back again, with few children and with many.
+TEST(PrimitiveComponentTest, ChildrenFollowTheirParentWithTheirRelativeRotationOfNow)
+{
+    for (const int32 numChildren : {1, 12})
+    {
+        FCollisionTestWorld world("FollowParent");
+        ASphereTestActor* parent = world.Spawn<ASphereTestActor>(FVector(0, 0, 0));
+        TArray<ASphereTestActor*> children;
+        for (int32 i = 0; i < numChildren; ++i)
+        {
+            ASphereTestActor* child = world.Spawn<ASphereTestActor>(FVector(100.f, 0, 0));
+            child->AttachToComponent(parent->Sphere, FAttachmentTransformRules::KeepWorldTransform);
+            children.Add(child);
+        }
+        USceneComponent* first = children[0]->GetRootComponent();
+        first->RelativeRotation = FRotator(0, 90.f, 0);
+        parent->SetActorLocation(FVector(0, 0, 50));
+        for (ASphereTestActor* child : children) EXPECT_TRUE(child->GetActorLocation().Equals(FVector(100, 0, 50), 1e-3f)) << numChildren;
+        EXPECT_NEAR(first->GetComponentRotation().Yaw, 90.f, 1e-3f) << numChildren;
+
+        first->RelativeRotation = FRotator::ZeroRotator;
+        parent->SetActorLocation(FVector(0, 0, 60));
+        EXPECT_NEAR(first->GetComponentRotation().Yaw, 0.f, 1e-3f) << numChildren;
+        first->RelativeRotation = FRotator(0, 90.f, 0);
+        parent->SetActorRotation(FRotator(0, 30.f, 0));
+        EXPECT_NEAR(first->GetComponentRotation().Yaw, 120.f, 1e-3f) << numChildren;
+        EXPECT_TRUE(children.Last()->GetActorLocation().Equals(FVector(86.6025f, 50.f, 60), 1e-2f)) << numChildren;
+    }
+}
