@@ -596,7 +596,9 @@ bool UPrimitiveComponent::MoveComponent(const FVector& delta, const FQuat& newRo
                            deltaSizeSq > FMath::Square(4.f * KINDA_SMALL_NUMBER);
     if (bCanSweep)
     {
-        FCollisionQueryParams params(FName("MoveComponent"), bTraceComplexOnMove);
+        // named once: a name made from text is looked up in the name table
+        static const FName MoveComponentTag("MoveComponent");
+        FCollisionQueryParams params(MoveComponentTag, bTraceComplexOnMove);
         InitSweepCollisionParams(params);
         TArray<FHitResult> hits;
         // the engine sweeps the shape as it stands; the new rotation is applied at the end
@@ -674,7 +676,8 @@ void UPrimitiveComponent::UpdateOverlaps(const TArray<FOverlapInfo>* pendingOver
             {
                 for (const FOverlapInfo& pending : *pendingOverlaps) BeginComponentOverlap(pending, bDoNotifies);
             }
-            FCollisionQueryParams params(FName("UpdateOverlaps"), false);
+            static const FName UpdateOverlapsTag("UpdateOverlaps");
+            FCollisionQueryParams params(UpdateOverlapsTag, false);
             params.AddIgnoredActor(GetOwner());
             params.AddIgnoredComponent(this);
             TArray<FOverlapResult> results;

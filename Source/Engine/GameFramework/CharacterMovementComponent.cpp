@@ -837,7 +837,8 @@ void UCharacterMovementComponent::UnCrouch(bool bClientSimulation)
                 const float traceDist = currentCrouchedHalfHeight - shrinkHalfHeight;
                 const FCollisionShape shortShape = FCollisionShape::MakeCapsule(pawnRadius, shrinkHalfHeight);
                 FHitResult hit(1.0f);
-                FCollisionQueryParams params(FName("CrouchTrace"), false, CharacterOwner);
+                static const FName CrouchTraceTag("CrouchTrace");
+                FCollisionQueryParams params(CrouchTraceTag, false, CharacterOwner);
                 FCollisionResponseParams responseParams;
                 InitCollisionParams(params, responseParams);
                 FloorSweepTest(hit, pawnLocation, pawnLocation + FVector(0.0f, 0.0f, -traceDist), channel, shortShape, params, responseParams);
@@ -939,7 +940,8 @@ bool UCharacterMovementComponent::OverlapTest(const FVector& location, const FQu
 {
     const UWorld* world = GetWorld();
     if (!world) return false;
-    FCollisionQueryParams params(FName("CharacterOverlapTest"), false, ignoreActor);
+    static const FName CharacterOverlapTestTag("CharacterOverlapTest");
+    FCollisionQueryParams params(CharacterOverlapTestTag, false, ignoreActor);
     FCollisionResponseParams responseParams;
     InitCollisionParams(params, responseParams);
     return world->OverlapBlockingTestByChannel(location, rotationQuat, collisionChannel, collisionShape, params, responseParams);
@@ -1006,7 +1008,9 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& capsuleLocatio
         return;
     }
 
-    FCollisionQueryParams queryParams(FName("ComputeFloorDist"), false, CharacterOwner);
+    // named once: a name made from text is looked up in the name table
+    static const FName ComputeFloorDistTag("ComputeFloorDist");
+    FCollisionQueryParams queryParams(ComputeFloorDistTag, false, CharacterOwner);
     FCollisionResponseParams responseParam;
     InitCollisionParams(queryParams, responseParam);
     const ECollisionChannel collisionChannel = GetCollisionChannel();
@@ -1066,7 +1070,8 @@ void UCharacterMovementComponent::ComputeFloorDist(const FVector& capsuleLocatio
         const FVector lineTraceStart = capsuleLocation;
         const float traceDist = lineDistance + shrinkHeight;
         FHitResult hit(1.0f);
-        queryParams.TraceTag = FName("FloorLineTrace");
+        static const FName FloorLineTraceTag("FloorLineTrace");
+        queryParams.TraceTag = FloorLineTraceTag;
         const UWorld* world = GetWorld();
         const bool bBlockingHit = world && world->LineTraceSingleByChannel(hit, lineTraceStart, lineTraceStart + FVector(0.0f, 0.0f, -traceDist),
                                                                            collisionChannel, queryParams, responseParam);
@@ -1314,7 +1319,8 @@ bool UCharacterMovementComponent::CheckLedgeDirection(const FVector& oldLocation
     UCapsuleComponent* capsule = GetCapsule();
     if (!world || !capsule) return false;
     const FVector sideDest = oldLocation + sideStep;
-    FCollisionQueryParams params(FName("CheckLedgeDirection"), false, CharacterOwner);
+    static const FName CheckLedgeDirectionTag("CheckLedgeDirection");
+    FCollisionQueryParams params(CheckLedgeDirectionTag, false, CharacterOwner);
     FCollisionResponseParams responseParams;
     InitCollisionParams(params, responseParams);
     const FCollisionShape capsuleShape = capsule->GetCollisionShape();
@@ -2216,7 +2222,8 @@ void UCharacterMovementComponent::FindOpposingImpactNormal(FHitResult& hit) cons
     const FVector start = impactPoint - dir * probeBack + shift;
     const FVector end = impactPoint + dir * probeBack + shift;
     FHitResult faceHit;
-    const FCollisionQueryParams params(FName("OpposingNormal"), false);
+    static const FName OpposingNormalTag("OpposingNormal");
+    const FCollisionQueryParams params(OpposingNormalTag, false);
     if (component->LineTraceComponent(faceHit, start, end, params) && !faceHit.bStartPenetrating && faceHit.Time > 0.0f)
     {
         hit.ImpactNormal = faceHit.ImpactNormal;
