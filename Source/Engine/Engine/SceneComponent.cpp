@@ -5,6 +5,8 @@
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(USceneComponent, "/Script/Engine", CLASS_None)
 
 DEFINE_LOG_CATEGORY_STATIC(LogSceneComponent, Log, All);
@@ -67,21 +69,15 @@ void USceneComponent::PropagateTransformUpdate(bool bSkipPhysicsMove, ETeleportT
     // a child's update may attach or detach others: the children of now are walked, from a copy,
     // kept on the stack for the usual few
     constexpr int32 InlineChildren = 8;
+    USceneComponent* inlineCopy[InlineChildren];
+    TArray<USceneComponent*> heapCopy;
     const int32 num = AttachChildren.Num();
-    if (num <= InlineChildren)
+    USceneComponent* const* children = inlineCopy;
+    if (num <= InlineChildren) std::copy(AttachChildren.begin(), AttachChildren.end(), inlineCopy);
+    else children = (heapCopy = AttachChildren).GetData();
+    for (int32 i = 0; i < num; ++i)
     {
-        USceneComponent* children[InlineChildren];
-        for (int32 i = 0; i < num; ++i) children[i] = AttachChildren[i];
-        for (int32 i = 0; i < num; ++i)
-        {
-            if (children[i]) children[i]->UpdateComponentToWorld(bSkipPhysicsMove, teleport);
-        }
-        return;
-    }
-    const TArray<USceneComponent*> children = AttachChildren;
-    for (USceneComponent* child : children)
-    {
-        if (child) child->UpdateComponentToWorld(bSkipPhysicsMove, teleport);
+        if (children[i]) children[i]->UpdateComponentToWorld(bSkipPhysicsMove, teleport);
     }
 }
 

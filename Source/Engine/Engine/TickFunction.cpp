@@ -276,19 +276,17 @@ void FTickTaskManager::RunTickGroup(ETickingGroup group)
     for (int32 n = 0; n < numToVisit; ++n)
     {
         const int32 i = bFirstWalk ? n : m_pending[n].Slot;
-        // the functions live all over the heap: the next few are asked for ahead of their turn
-        if (n + PrefetchDistance < numToVisit)
-        {
-            const int32 ahead = bFirstWalk ? n + PrefetchDistance : m_pending[n + PrefetchDistance].Slot;
-            if (bLookAtEach || m_pending[n + PrefetchDistance].Group == group) FPlatformMemory::Prefetch(m_functions[ahead], FunctionBytesRead);
-        }
-        // and, half way there, its list of prerequisites, a block of its own that running it reads first
-        if (n + PrefetchDistance / 2 < numToVisit)
-        {
-            const int32 ahead = bFirstWalk ? n + PrefetchDistance / 2 : m_pending[n + PrefetchDistance / 2].Slot;
-            const FTickFunction* soon = (bLookAtEach || m_pending[n + PrefetchDistance / 2].Group == group) ? m_functions[ahead] : nullptr;
-            if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
-        }
+        // the functions live all over the heap: the next few are asked for ahead of their turn, and,
+        // half way there, their lists of prerequisites (a block of its own, which running one reads first)
+        const auto visitedAhead = [&](int32 distance) -> const FTickFunction* {
+            if (n + distance >= numToVisit) return nullptr;
+            if (bFirstWalk) return m_functions[n + distance];
+            const FPendingSlot& slot = m_pending[n + distance];
+            return bLookAtEach || slot.Group == group ? m_functions[slot.Slot] : nullptr;
+        };
+        if (const FTickFunction* later = visitedAhead(PrefetchDistance)) FPlatformMemory::Prefetch(later, FunctionBytesRead);
+        const FTickFunction* soon = visitedAhead(PrefetchDistance / 2);
+        if (soon && !soon->m_prerequisites.IsEmpty()) FPlatformMemory::Prefetch(soon->m_prerequisites.GetData());
         if (!bLookAtEach)
         {
             const uint8 kept = m_pending[n].Group;

@@ -709,15 +709,12 @@ void UNetDriver::GatherCandidates(double now)
     {
         // the channels and actors are spread over the heap: a later entry's are asked for while this
         // one is looked at
-        if (i + ChannelPrefetchDistance < m_numConsidered)
+        const FNetworkGUID ahead = i + ChannelPrefetchDistance < m_numConsidered ? m_considered[i + ChannelPrefetchDistance].GUID : FNetworkGUID();
+        if (ahead.IsValid())
         {
-            const FNetworkGUID ahead = m_considered[i + ChannelPrefetchDistance].GUID;
             for (const FViewer& viewer : viewers)
             {
-                if (const UActorChannel* later = ahead.IsValid() ? viewer.Connection->FindActorChannel(ahead) : nullptr)
-                {
-                    FPlatformMemory::Prefetch(&later->LastRelevantTime);
-                }
+                if (const UActorChannel* later = viewer.Connection->FindActorChannel(ahead)) FPlatformMemory::Prefetch(&later->LastRelevantTime);
             }
         }
         // preparing reads a chain of blocks: each link is asked for a step before the next needs it

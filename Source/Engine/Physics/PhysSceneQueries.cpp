@@ -259,6 +259,17 @@ private:
     bool m_bHasSweptBounds = false;
 };
 
+// Turned less than this far off the vertical (the cosine of the angle), a body counts as upright.
+constexpr btScalar UprightCosine = 1.f - 1e-6f;
+
+// The shape as a capsule along its own vertical axis standing upright where it is, or null.
+const btCapsuleShape* AsUprightCapsule(const btCollisionShape& shape, const btTransform& world)
+{
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return nullptr;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    return capsule.getUpAxis() == 2 && world.getBasis()[2][2] >= UprightCosine ? &capsule : nullptr;
+}
+
 // An upright capsule moving straight down onto the top face of a box that only turns about the
 // vertical, its lower end over the flat of the face: its lowest point meets the face first, so the
 // hit is closed form. It is what Bullet's conservative advancement finds in one step there (the
@@ -267,16 +278,15 @@ private:
 bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
                              btCollisionWorld::ConvexResultCallback& callback)
 {
-    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
-    if (capsule.getUpAxis() != 2) return false;
+    if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape* upright = AsUprightCapsule(shape, from);
+    if (!upright) return false;
+    const btCapsuleShape& capsule = *upright;
     const btVector3 move = to.getOrigin() - from.getOrigin();
     if (move.x() != 0.f || move.y() != 0.f || move.z() >= 0.f) return false;
     const btTransform& boxWorld = object.getWorldTransform();
     const btMatrix3x3& boxBasis = boxWorld.getBasis();
-    const btMatrix3x3& capsuleBasis = from.getBasis();
-    constexpr btScalar Upright = 1.f - 1e-6f;
-    if (boxBasis[2][2] < Upright || capsuleBasis[2][2] < Upright) return false;
+    if (boxBasis[2][2] < UprightCosine) return false;
 
     const btBoxShape& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
     const btVector3 half = box.getHalfExtentsWithMargin();
@@ -309,14 +319,12 @@ bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from
 bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
                                 btCollisionWorld::ConvexResultCallback& callback)
 {
-    const btCollisionShape& otherShape = *object.getCollisionShape();
-    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || otherShape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
-    const btCapsuleShape& other = static_cast<const btCapsuleShape&>(otherShape);
-    if (capsule.getUpAxis() != 2 || other.getUpAxis() != 2) return false;
-    constexpr btScalar Upright = 1.f - 1e-6f;
     const btTransform& otherWorld = object.getWorldTransform();
-    if (from.getBasis()[2][2] < Upright || otherWorld.getBasis()[2][2] < Upright) return false;
+    const btCapsuleShape* upright = AsUprightCapsule(shape, from);
+    const btCapsuleShape* otherUpright = upright ? AsUprightCapsule(*object.getCollisionShape(), otherWorld) : nullptr;
+    if (!otherUpright) return false;
+    const btCapsuleShape& capsule = *upright;
+    const btCapsuleShape& other = *otherUpright;
     constexpr btScalar ShortestSegment = 0.01f;
     if (capsule.getHalfHeight() < ShortestSegment || other.getHalfHeight() < ShortestSegment) return false;
     const btVector3 move = to.getOrigin() - from.getOrigin();
@@ -431,14 +439,12 @@ private:
 // segments and anything else are left to Bullet.
 bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at, const btCollisionObject& object, FContactCallback& callback)
 {
-    const btCollisionShape& otherShape = *object.getCollisionShape();
-    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE || otherShape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
-    const btCapsuleShape& other = static_cast<const btCapsuleShape&>(otherShape);
-    if (capsule.getUpAxis() != 2 || other.getUpAxis() != 2) return false;
-    constexpr btScalar Upright = 1.f - 1e-6f;
     const btTransform& otherWorld = object.getWorldTransform();
-    if (at.getBasis()[2][2] < Upright || otherWorld.getBasis()[2][2] < Upright) return false;
+    const btCapsuleShape* upright = AsUprightCapsule(shape, at);
+    const btCapsuleShape* otherUpright = upright ? AsUprightCapsule(*object.getCollisionShape(), otherWorld) : nullptr;
+    if (!otherUpright) return false;
+    const btCapsuleShape& capsule = *upright;
+    const btCapsuleShape& other = *otherUpright;
 
     const btVector3& centre = at.getOrigin();
     const btVector3& otherCentre = otherWorld.getOrigin();
@@ -465,17 +471,17 @@ struct FAabbCollector : public btBroadphaseAabbCallback
 
 // The broadphase's leaves that meet a box, in the order its tree walks visit them (every walk of the
 // tree, the ray walk included, goes through the same leaves in the same relative order).
-struct FLeafCollector : public btBroadphaseAabbCallback
+struct FLeafCollector
 {
     FLeafCollector() { Proxies.reserve(32); }
-    bool process(const btBroadphaseProxy* proxy) override
+    void Add(const btDbvtNode* leaf)
     {
-        Proxies.push_back(static_cast<const btDbvtProxy*>(proxy));
+        const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
+        Proxies.push_back(proxy);
         // Each candidate's object (its place, shape and index) is read next; asked for while the walk
         // goes on, the candidates' misses overlap instead of coming one after another.
         const char* object = static_cast<const char*>(proxy->m_clientObject);
         for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
-        return true;
     }
     std::vector<const btDbvtProxy*> Proxies;
 };
@@ -498,7 +504,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
             if (!Intersect(node->volume, box)) continue;
             if (node->isleaf())
             {
-                out.process(static_cast<const btBroadphaseProxy*>(node->data));
+                out.Add(node);
                 continue;
             }
             // a tree deeper than the stack (far from balanced) is walked by Bullet itself
@@ -507,7 +513,7 @@ void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, 
                 struct FRelay : btDbvt::ICollide
                 {
                     explicit FRelay(FLeafCollector& into) : Into(into) {}
-                    void Process(const btDbvtNode* leaf) override { Into.process(static_cast<const btBroadphaseProxy*>(leaf->data)); }
+                    void Process(const btDbvtNode* leaf) override { Into.Add(leaf); }
                     FLeafCollector& Into;
                 } relay(out);
                 tree.collideTV(node, box, relay);

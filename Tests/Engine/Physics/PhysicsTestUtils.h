@@ -23,6 +23,14 @@ inline FKAggregateGeom SphereGeom(float radius)
     return geom;
 }
 
+// An upright capsule of this radius and half height (the hemispheres included).
+inline FKAggregateGeom CapsuleGeom(float radius, float halfHeight)
+{
+    FKAggregateGeom geom;
+    geom.SphylElems.Add(FKSphylElem(radius, 2.f * (halfHeight - radius)));
+    return geom;
+}
+
 // A body set up from a profile, owned by actor `owner` (component id owner * 10).
 inline FBodyInstance MakeBody(FName profile, uint64 owner)
 {

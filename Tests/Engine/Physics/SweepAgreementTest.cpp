@@ -28,9 +28,7 @@ protected:
 
     void AddCapsule(const FVector& center, float radius, float halfHeight)
     {
-        FKAggregateGeom geom;
-        geom.SphylElems.Add(FKSphylElem(radius, 2.f * (halfHeight - radius)));
-        Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), geom, FTransform(center));
+        Scene.CreateBody(MakeBody(FName("BlockAll"), Next()), CapsuleGeom(radius, halfHeight), FTransform(center));
         AddReference(std::make_unique<btCapsuleShapeZ>(radius * 0.01f, 2.f * (halfHeight - radius) * 0.01f), FTransform(center));
     }
 
@@ -142,9 +140,7 @@ TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistan
         if (expected.Normal.Z > 0.9999f) EXPECT_GT(hit.ImpactNormal.Z, 0.9999f) << *where;
 
         // the character's own move: the same capsule as a body, swept with its start overlaps
-        FKAggregateGeom geom;
-        geom.SphylElems.Add(FKSphylElem(radius, 2.f * (halfHeight - radius)));
-        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(c.Start));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(radius, halfHeight), FTransform(c.Start));
         TArray<FHitResult> hits;
         ASSERT_TRUE(Scene.ComponentSweepMulti(hits, walker, c.Start, c.End, FQuat::Identity)) << *where;
         const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
@@ -220,9 +216,7 @@ TEST_F(SweepAgreementTest, CapsuleAgainstCapsuleSweepsMatchBulletsSweep)
         EXPECT_LT(FVector::Dist(hit.ImpactPoint, expected.Point), 0.05f) << c.What;
 
         // the character's own move: its capsule body swept with the start overlaps
-        FKAggregateGeom geom;
-        geom.SphylElems.Add(FKSphylElem(c.Radius, 2.f * (c.HalfHeight - c.Radius)));
-        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(rotation, c.Start));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(c.Radius, c.HalfHeight), FTransform(rotation, c.Start));
         TArray<FHitResult> hits;
         ASSERT_TRUE(Scene.ComponentSweepMulti(hits, walker, c.Start, c.End, rotation)) << c.What;
         const FHitResult* block = FHitResult::GetFirstBlockingHit(hits);
@@ -292,9 +286,7 @@ TEST_F(SweepAgreementTest, CapsuleOverlapsAtTheStartMatchBulletsContacts)
         for (auto& object : Reference.Objects) Reference.World.contactPairTest(&query, object.get(), expected);
         ASSERT_EQ(expected.Owner, c.Owner) << "Bullet's own contact, " << c.What;
 
-        FKAggregateGeom geom;
-        geom.SphylElems.Add(FKSphylElem(c.Radius, 2.f * (c.HalfHeight - c.Radius)));
-        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), geom, FTransform(c.At));
+        const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(c.Radius, c.HalfHeight), FTransform(c.At));
         TArray<FHitResult> hits;
         Scene.ComponentSweepMulti(hits, walker, c.At, c.At + FVector(5, 0, 0), FQuat::Identity);
         const FHitResult* inside = nullptr;
