@@ -463,6 +463,17 @@ void FPhysScene::SetSubstepDeltaTime(float seconds)
     m_substepDeltaTime = seconds;
 }
 
+void FPhysScene::SetOwnerResolver(const FPhysicsOwnerResolver& resolver)
+{
+    m_ownerResolver = resolver;
+    // what the last one found is not this one's answer
+    for (const auto& record : m_impl->Bodies)
+    {
+        record->ResolvedActor.Reset();
+        record->ResolvedComponent.Reset();
+    }
+}
+
 FPhysicsBodyHandle FPhysScene::CreateBody(const FBodyInstance& setup, const FKAggregateGeom& simpleGeom, const FTransform& transform,
                                           const FTriMeshCollisionData* complexGeom, const TArray<UPhysicalMaterial*>& complexMaterials)
 {

@@ -58,7 +58,7 @@ public:
     uint32 GetFrameNumber() const { return m_frameNumber; }
     // How many substeps the last Tick ran (0 before the first, or when too little time had passed).
     int32 GetNumSubstepsOfLastTick() const { return m_numSubstepsOfLastTick; }
-    void SetOwnerResolver(const FPhysicsOwnerResolver& resolver) { m_ownerResolver = resolver; }
+    void SetOwnerResolver(const FPhysicsOwnerResolver& resolver);
 
     // ---- bodies ----
     // A body from its settings and geometry at a world transform (its scale is ignored; the body's

@@ -77,6 +77,9 @@ struct FBodyRecord
     // the impact out of the velocity by the time the contact is reported)
     FVector PreStepLinearVelocity = FVector::ZeroVector;   // cm/s
     FVector PreStepAngularVelocity = FVector::ZeroVector;  // rad/s
+    // the owners the resolver found for this body, kept while they live (a body's owners never change)
+    mutable TWeakObjectPtr<AActor> ResolvedActor;
+    mutable TWeakObjectPtr<UPrimitiveComponent> ResolvedComponent;
 
     bool IsDynamic() const { return bInUse && Instance.bSimulatePhysics; }
 };
@@ -137,6 +140,9 @@ struct FPhysScene::FImpl
     const FBodyRecord* Find(FPhysicsBodyHandle handle) const;
     const FBodyRecord* RecordOf(const btCollisionObject* object) const;
     FPhysicsBodyHandle HandleOf(int32 index) const { return FPhysicsBodyHandle{static_cast<uint32>(index), Bodies[index]->Serial}; }
+    // The actor and component a hit on the body names; found by the resolver once, then kept.
+    static void ResolveOwners(const FPhysicsOwnerResolver& resolver, const FBodyRecord& record, TWeakObjectPtr<AActor>& outActor,
+                              TWeakObjectPtr<UPrimitiveComponent>& outComponent);
 
     // bodies
     bool BuildShapes(FBodyRecord& record);

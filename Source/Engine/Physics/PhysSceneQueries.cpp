@@ -1067,6 +1067,23 @@ struct FQueryRequest
 };
 }
 
+void FPhysScene::FImpl::ResolveOwners(const FPhysicsOwnerResolver& resolver, const FBodyRecord& record, TWeakObjectPtr<AActor>& outActor,
+                                      TWeakObjectPtr<UPrimitiveComponent>& outComponent)
+{
+    if (!resolver.IsBound()) return;
+    // A hit names its owners by looking them up, and most queries hit the same few bodies frame after
+    // frame: what was found is kept, and asked for again only once it is gone.
+    if (record.ResolvedComponent.IsValid() || (record.Instance.OwnerComponentId == 0 && record.ResolvedActor.IsValid()))
+    {
+        outActor = record.ResolvedActor;
+        outComponent = record.ResolvedComponent;
+        return;
+    }
+    resolver.Execute(record.Instance, outActor, outComponent);
+    record.ResolvedActor = outActor;
+    record.ResolvedComponent = outComponent;
+}
+
 // Runs a line or shape query and turns what it found into hit results.
 static bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
                      TArray<FHitResult>& outHits)
@@ -1170,7 +1187,7 @@ static bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver&
         hit.Body = impl.HandleOf(rawHit.BodyIndex);
         hit.OwnerActorId = body.OwnerActorId;
         hit.OwnerComponentId = body.OwnerComponentId;
-        if (resolver.IsBound()) resolver.Execute(body, hit.Actor, hit.Component);
+        FPhysScene::FImpl::ResolveOwners(resolver, record, hit.Actor, hit.Component);
     }
     return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
 }
@@ -1197,14 +1214,15 @@ static void ResolveOverlaps(const FPhysScene::FImpl& impl, const FPhysicsOwnerRe
 {
     for (const FRawHit& hit : raw)
     {
-        const FBodyInstance& body = impl.Bodies[hit.BodyIndex]->Instance;
+        const FBodyRecord& record = *impl.Bodies[hit.BodyIndex];
+        const FBodyInstance& body = record.Instance;
         FOverlapResult& result = outOverlaps.Emplace_GetRef();
         result.bBlockingHit = hit.Response == ECR_Block;
         result.ItemIndex = body.InstanceBodyIndex;
         result.Body = impl.HandleOf(hit.BodyIndex);
         result.OwnerActorId = body.OwnerActorId;
         result.OwnerComponentId = body.OwnerComponentId;
-        if (resolver.IsBound()) resolver.Execute(body, result.Actor, result.Component);
+        FPhysScene::FImpl::ResolveOwners(resolver, record, result.Actor, result.Component);
     }
 }
 
@@ -1335,7 +1353,8 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
     const float length = (end - start).Size();
     for (const FRawHit& rawHit : raw)
     {
-        const FBodyInstance& other = m_impl->Bodies[rawHit.BodyIndex]->Instance;
+        const FBodyRecord& otherRecord = *m_impl->Bodies[rawHit.BodyIndex];
+        const FBodyInstance& other = otherRecord.Instance;
         FHitResult& hit = outHits.Emplace_GetRef(start, end);
         hit.bBlockingHit = rawHit.Response == ECR_Block;
         hit.bStartPenetrating = rawHit.bStartPenetrating;
@@ -1356,7 +1375,7 @@ bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHa
         hit.OwnerActorId = other.OwnerActorId;
         hit.OwnerComponentId = other.OwnerComponentId;
         if (params.bReturnPhysicalMaterial && other.PhysMaterialOverride) hit.PhysMaterial = other.PhysMaterialOverride;
-        if (m_ownerResolver.IsBound()) m_ownerResolver.Execute(other, hit.Actor, hit.Component);
+        FImpl::ResolveOwners(m_ownerResolver, otherRecord, hit.Actor, hit.Component);
     }
     return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
 }

@@ -151,6 +151,53 @@ TEST(WorldCollisionTest, LevelStaticGeometryIsGroundOwnedByTheWorldSettings)
     EXPECT_EQ(WorldCollision::GetNumLevelGeometryBodies(world.World), 1);
 }
 
+TEST(WorldCollisionTest, HitsNameTheOwnersOfNowQueryAfterQuery)
+{
+    FCollisionTestWorld world("OwnersOfNow");
+    world.AddGroundBox(FVector(0, 0, -50), FVector(1000, 1000, 50));
+    ABoxTestActor* wall = SpawnWall(world, FVector(500, 0, 0), FVector(10, 100, 100));
+    ABoxTestActor* other = SpawnWall(world, FVector(-500, 0, 0), FVector(10, 100, 100));
+    const auto expectOwners = [&](AActor* wallActor, UPrimitiveComponent* wallComponent, const char* when) {
+        SCOPED_TRACE(when);
+        FHitResult hit;
+        ASSERT_TRUE(world->LineTraceSingleByChannel(hit, FVector(0, 0, 50), FVector(1000, 0, 50), ECC_Visibility));
+        EXPECT_EQ(hit.GetActor(), wallActor);
+        EXPECT_EQ(hit.GetComponent(), wallComponent);
+        FHitResult sweep;
+        ASSERT_TRUE(world->SweepSingleByChannel(sweep, FVector(0, 0, 50), FVector(1000, 0, 50), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20.f)));
+        EXPECT_EQ(sweep.GetActor(), wallActor);
+        EXPECT_EQ(sweep.GetComponent(), wallComponent);
+        TArray<FOverlapResult> overlaps;
+        world->OverlapMultiByChannel(overlaps, FVector(500, 0, 50), FQuat::Identity, ECC_WorldDynamic, FCollisionShape::MakeSphere(30.f));
+        ASSERT_EQ(overlaps.Num(), 1);
+        EXPECT_EQ(overlaps[0].GetActor(), wallActor);
+        EXPECT_EQ(overlaps[0].GetComponent(), wallComponent);
+        // the ground has an owning actor and no component
+        FHitResult ground;
+        ASSERT_TRUE(world->LineTraceSingleByChannel(ground, FVector(0, 0, 100), FVector(0, 0, -100), ECC_Visibility));
+        EXPECT_EQ(ground.GetActor(), world->GetWorldSettings());
+        EXPECT_EQ(ground.GetComponent(), nullptr);
+    };
+    expectOwners(wall, wall->Box, "first queries");
+    expectOwners(wall, wall->Box, "the same queries again");
+
+    // a component on its way out no longer answers for its body, though it was named before (and its
+    // actor is known through its components only)
+    wall->Box->MarkPendingKill();
+    expectOwners(nullptr, nullptr, "the component pending kill");
+
+    // a scene told of another way to name owners answers with it from then on
+    world->GetPhysicsScene()->SetOwnerResolver(FPhysicsOwnerResolver::CreateLambda(
+        [other](const FBodyInstance&, TWeakObjectPtr<AActor>& outActor, TWeakObjectPtr<UPrimitiveComponent>& outComponent) {
+            outActor = other;
+            outComponent = other->Box;
+        }));
+    FHitResult renamed;
+    ASSERT_TRUE(world->LineTraceSingleByChannel(renamed, FVector(0, 0, 50), FVector(1000, 0, 50), ECC_Visibility));
+    EXPECT_EQ(renamed.GetActor(), other);
+    EXPECT_EQ(renamed.GetComponent(), other->Box);
+}
+
 TEST(WorldCollisionTest, StaticGeometryOfEveryKindBlocksAndBadShapesAreSkipped)
 {
     FCollisionTestWorld world("GeometryKinds");
