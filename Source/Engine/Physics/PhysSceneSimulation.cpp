@@ -159,7 +159,7 @@ void FPhysScene::Tick(float deltaSeconds)
             hit.MyBoneName = a.Instance.BoneName;
             hit.Item = b.Instance.InstanceBodyIndex;
             hit.PhysMaterial = b.Instance.PhysMaterialOverride;
-            if (m_ownerResolver.IsBound()) m_ownerResolver.Execute(b.Instance, hit.Actor, hit.Component);
+            FImpl::ResolveOwners(m_ownerResolver, b, hit.Actor, hit.Component);
             m_hitEvents.Add(event);
         }
         m_impl->ContactPairs = std::move(touching);

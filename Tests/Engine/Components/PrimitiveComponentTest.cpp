@@ -252,11 +252,22 @@ TEST(PrimitiveComponentTest, SimulationHitsReachComponentsThatAskForThem)
     crate->Box->SetNotifyRigidBodyCollision(true);
     UComponentEventListener* listener = NewObject<UComponentEventListener>();
     listener->Listen(crate->Box);
+    // the scene's own events name the other body's owner, as the queries' hits do
+    TArray<FPhysicsHitEvent> sceneEvents;
+    const FDelegateHandle sceneHits =
+        world->GetPhysicsScene()->OnPhysicsHit.AddLambda([&sceneEvents](const FPhysicsHitEvent& event) { sceneEvents.Add(event); });
     crate->Box->SetSimulatePhysics(true);
     world.TickSeconds(1.f);
+    world->GetPhysicsScene()->OnPhysicsHit.Remove(sceneHits);
     ASSERT_FALSE(listener->Events.IsEmpty());
     EXPECT_EQ(listener->Events[0], "Hit:" + world->GetWorldSettings()->GetName());
     EXPECT_FALSE(crate->Events.IsEmpty());
+    ASSERT_FALSE(sceneEvents.IsEmpty());
+    for (const FPhysicsHitEvent& event : sceneEvents)
+    {
+        ASSERT_NE(event.Hit.GetActor(), nullptr);
+        EXPECT_EQ(FCollisionQueryParams::GetObjectId(event.Hit.GetActor()), event.Hit.OwnerActorId);
+    }
 }
 
 // Children follow a moving parent with the relative rotation they hold now, also one written

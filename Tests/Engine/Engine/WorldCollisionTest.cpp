@@ -164,7 +164,8 @@ TEST(WorldCollisionTest, HitsNameTheOwnersOfNowQueryAfterQuery)
         EXPECT_EQ(hit.GetActor(), wallActor);
         EXPECT_EQ(hit.GetComponent(), wallComponent);
         FHitResult sweep;
-        ASSERT_TRUE(world->SweepSingleByChannel(sweep, FVector(0, 0, 50), FVector(1000, 0, 50), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20.f)));
+        ASSERT_TRUE(world->SweepSingleByChannel(sweep, FVector(0, 0, 50), FVector(1000, 0, 50), FQuat::Identity, ECC_Pawn,
+                                                FCollisionShape::MakeSphere(20.f)));
         EXPECT_EQ(sweep.GetActor(), wallActor);
         EXPECT_EQ(sweep.GetComponent(), wallComponent);
         TArray<FOverlapResult> overlaps;
