@@ -90,28 +90,40 @@ bool UActorChannel::ArePartsUpToDate(const FActorReplicationFrame& frame, const 
     return true;
 }
 
-void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
+bool UActorChannel::MakeConditionContext(const FActorReplicationFrame& frame, FRepConditionContext& outContext) const
 {
     // The channel's actor is the frame's when its weak pointer has the frame's slot and serial, and
     // that actor is alive: the object table is looked into once per frame, not once per connection.
-    AActor* actor = frame.Actor;
+    const AActor* actor = frame.Actor;
     const FWeakObjectPtr& mine = Actor.GetWeak();
     if (!actor || mine.GetObjectIndex() != actor->GetUniqueID() || mine.GetSerialNumber() != frame.ActorSerial ||
         actor->HasAnyFlags(RF_Unreachable | RF_PendingKill))
     {
-        return;
+        return false;
     }
-    if (!frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return;
+    if (!frame.Layout || !frame.Shared || !Connection || Connection->IsClosed()) return false;
+    outContext.bInitial = !m_opened;
+    outContext.bIsOwner = frame.OwningConnection == Connection;
+    const ENetRole remote = actor->GetRemoteRole();
+    outContext.ClientRole = (remote == ROLE_AutonomousProxy && !outContext.bIsOwner) ? ROLE_SimulatedProxy : remote;
+    return true;
+}
+
+bool UActorChannel::HasNothingNew(const FActorReplicationFrame& frame) const
+{
+    FRepConditionContext context;
+    return m_opened && MakeConditionContext(frame, context) && IsUpToDate(frame, context);
+}
+
+void UActorChannel::ReplicateActor(const FActorReplicationFrame& frame)
+{
+    FRepConditionContext context;
+    if (!MakeConditionContext(frame, context)) return;
+    if (m_opened && IsUpToDate(frame, context)) return;
+    AActor* actor = frame.Actor;
     UNetDriver* driver = Connection->Driver;
     const FRepLayout& layout = *frame.Layout;
     FRepSharedState& shared = *frame.Shared;
-
-    FRepConditionContext context;
-    context.bInitial = !m_opened;
-    context.bIsOwner = frame.OwningConnection == Connection;
-    const ENetRole remote = actor->GetRemoteRole();
-    context.ClientRole = (remote == ROLE_AutonomousProxy && !context.bIsOwner) ? ROLE_SimulatedProxy : remote;
-    if (m_opened && IsUpToDate(frame, context)) return;
 
     FNetBitWriter& bunch = driver->GetScratchWriter();
     bunch.Reset();

@@ -41,6 +41,8 @@ public:
     // form works out the frame's shared part itself (at most once per frame of the driver).
     void ReplicateActor();
     void ReplicateActor(const FActorReplicationFrame& frame);
+    // Whether an open channel of the frame's actor would find nothing to send in it.
+    bool HasNothingNew(const FActorReplicationFrame& frame) const;
     // Sends the close and leaves the connection.
     void Close(EChannelCloseReason reason);
 
@@ -77,6 +79,9 @@ private:
     // Writes a component record; returns false (and writes nothing) when it has nothing to say.
     // actorContext is the actor's own (owner and role hold for its components too).
     bool WriteComponentRecord(FNetBitWriter& bunch, const FActorReplicationFrame::FComponent& component, const FRepConditionContext& actorContext);
+    // The conditions the frame's values are sent under here; false when the frame is not of this
+    // channel's actor (gone, or another in its slot) or has nothing to send with.
+    bool MakeConditionContext(const FActorReplicationFrame& frame, FRepConditionContext& outContext) const;
     // Whether an open channel has nothing to send this frame (nothing moved, no role, value or
     // switch changed since each part's last comparison), so that no bunch need be built.
     bool IsUpToDate(const FActorReplicationFrame& frame, const FRepConditionContext& context) const;

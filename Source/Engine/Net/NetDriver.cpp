@@ -770,6 +770,14 @@ void UNetDriver::GatherCandidates(double now)
                 PrepareReplicationFrame(actor, entry.Frame, false, entry.Cache);
                 entry.bPrepared = true;
             }
+            // Most actors have nothing new for a connection in most frames: their turn among the
+            // updates would only find that out, so they are not ranked for one.
+            if (channel && !bClose && channel->HasNothingNew(entry.Frame))
+            {
+                channel->LastUpdateTime = now;
+                channel->bDormant = entry.bDormantActor;
+                continue;
+            }
             FRepCandidate& candidate = viewer.Candidates->Emplace_GetRef();
             candidate.Priority = actor->GetNetPriority(viewer.ViewLocation, viewer.ViewDirection, viewer.ViewTarget, channel, static_cast<float>(time), false);
             candidate.Considered = i;

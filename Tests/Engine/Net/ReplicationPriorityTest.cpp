@@ -53,9 +53,28 @@ public:
         return std::numeric_limits<float>::quiet_NaN();
     }
 };
+
+// Notes each time it is ranked for a connection, and the wait it was ranked with.
+class ARankCountingTestActor : public ANetTestActor
+{
+    DECLARE_CLASS(ARankCountingTestActor, ANetTestActor)
+
+public:
+    using ANetTestActor::ANetTestActor;
+    float GetNetPriority(const FVector& viewPos, const FVector& viewDir, AActor* viewer, UActorChannel* channel, float time,
+                         bool bLowBandwidth) const override
+    {
+        ++Rankings;
+        LastWait = time;
+        return ANetTestActor::GetNetPriority(viewPos, viewDir, viewer, channel, time, bLowBandwidth);
+    }
+    mutable int32 Rankings = 0;
+    mutable float LastWait = 0.f;
+};
 }
 
 IMPLEMENT_CLASS(AUnrankedTestActor, "/Script/EngineTests", CLASS_None)
+IMPLEMENT_CLASS(ARankCountingTestActor, "/Script/EngineTests", CLASS_None)
 
 TEST_F(ReplicationPriorityTest, AConnectionThatCanNotTakeEveryActorGetsTheUrgentOneFirstAndTheRestInTurn)
 {
@@ -208,4 +227,44 @@ TEST_F(ReplicationPriorityTest, AnActorWhosePriorityIsNotANumberWaitsBehindTheOt
     TickFrames(30);
     EXPECT_EQ(FindClientCopy(0, unranked)->m_health, 2020);
     for (ANetTestActor* actor : crowd) EXPECT_EQ(FindClientCopy(0, actor)->m_health, 2020);
+}
+
+// An actor with nothing new for a connection is not ranked among its updates, also while the
+// connection has no room; its wait still starts again each frame, so once it changes it ranks as one
+// just sent, not as one that waited all along. A change reaches the client in the next frame there is
+// room, and a connection that has not got the actor yet still ranks it.
+TEST_F(ReplicationPriorityTest, AnActorWithNothingNewIsNotRankedAndRanksAfreshOnceItChanges)
+{
+    StartServer(2);
+    ARankCountingTestActor* quiet = SpawnReplicated<ARankCountingTestActor>(FVector(100.0f, 0, 0));
+    TArray<ANetTestActor*> busy = SpawnRow(6, 1.0f);
+    TickFrames(2);
+    ASSERT_NE(FindClientCopy(0, quiet), nullptr);
+    ASSERT_NE(FindClientCopy(1, quiet), nullptr);
+    UNetConnection* connection = ServerConnectionOf(0);
+    const int64 updateBits = MeasureOneUpdate(connection, busy[0]);
+    ASSERT_GT(updateBits, 0);
+    LimitBudget(connection, updateBits, 1.5);
+
+    quiet->Rankings = 0;
+    constexpr int32 Frames = 30;
+    for (int32 frame = 1; frame <= Frames; ++frame)
+    {
+        for (ANetTestActor* actor : busy) actor->m_health = 3000 + frame;
+        Tick();
+    }
+    EXPECT_EQ(quiet->Rankings, 0);
+
+    LimitBudget(connection, updateBits, 100.0);
+    quiet->m_health = 77;
+    Tick();
+    EXPECT_EQ(FindClientCopy(0, quiet)->m_health, 77);
+    EXPECT_EQ(FindClientCopy(1, quiet)->m_health, 77);
+    EXPECT_EQ(quiet->Rankings, 2);  // once per connection, in the frame it changed
+    EXPECT_LE(quiet->LastWait, 2.0f * FrameSeconds);
+
+    // nothing new again: not ranked again
+    quiet->Rankings = 0;
+    TickFrames(5);
+    EXPECT_EQ(quiet->Rankings, 0);
 }
