@@ -14,6 +14,7 @@
 //   component record: component guid, new bit [name, class], properties
 #pragma once
 
+#include "Core/Platform/PlatformMemory.h"
 #include "Net/ActorReplicationFrame.h"
 #include "Net/NetTypes.h"
 #include "Net/NetworkGuid.h"
@@ -35,6 +36,12 @@ public:
     void Init(UNetConnection* connection, AActor* actor, FNetworkGUID guid);
     AActor* GetActor() const { return Actor.Get(); }
     bool IsOpened() const { return m_opened; }
+    // Asks for what a frame's look at the channel reads (the driver asks a few actors ahead).
+    void PrefetchLook() const
+    {
+        const char* first = reinterpret_cast<const char*>(this);
+        FPlatformMemory::Prefetch(first, reinterpret_cast<const char*>(&m_comparedFrameSerial + 1) - first);
+    }
 
     // ---- server ----------------------------------------------------------------------------
     // Sends the actor: everything the first time, then what changed since the last call. The first
@@ -101,14 +108,15 @@ private:
     bool ReadComponentRecord(FBitReader& bunch, TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
     static void CallComponentNotifies(TArray<TPair<UActorComponent*, FRepReceiveResult>>& notifies);
 
-    FRepConnectionState m_sent;
-    TMap<FNetworkGUID, FSubobjectState> m_subobjects;
+    // what every frame's look at the channel reads, beside the times above: one cache line or two
     FMovementBytes m_lastMovement{};
     ENetRole m_lastRole = ROLE_None;
+    bool m_opened = false;
     // the frame serial (FActorReplicationFrame::Serial) and conditions at which every part was last
     // found up to date
-    uint64 m_comparedFrameSerial = 0;
     uint8 m_comparedFrameConditions = 0;
-    bool m_opened = false;
+    uint64 m_comparedFrameSerial = 0;
+    FRepConnectionState m_sent;
+    TMap<FNetworkGUID, FSubobjectState> m_subobjects;
     TArray<FRepUnmappedProperty> m_unmapped;
 };

@@ -714,7 +714,7 @@ void UNetDriver::GatherCandidates(double now)
         {
             for (const FViewer& viewer : viewers)
             {
-                if (const UActorChannel* later = viewer.Connection->FindActorChannel(ahead)) FPlatformMemory::Prefetch(&later->LastRelevantTime);
+                if (const UActorChannel* later = viewer.Connection->FindActorChannel(ahead)) later->PrefetchLook();
             }
         }
         // preparing reads a chain of blocks: each link is asked for a step before the next needs it
