@@ -2,7 +2,6 @@
 // restart, the HUD, the respawn flow after a death, and the end of the controller.
 #include "QPlayerController.h"
 
-#include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "Analytics/QAnalyticsComponent.h"
 #include "Camera/QPlayerCamera.h"
@@ -177,8 +176,7 @@ void AQPlayerController::Possess(APawn* inPawn)
     // registering a pawn the zone knows adds it only to the lists it is missing from
     if (APawn* pawn = GetPawn())
     {
-        AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-        if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->AddTarget(pawn);
+        if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->AddTarget(pawn);
     }
     // (after the engine's step: a direct call names a pawn the controller only now holds)
     BindOnInventorySet(GetPawn());
@@ -207,8 +205,7 @@ void AQPlayerController::UnPossess()
     Super::UnPossess();
     BindPawnDied(nullptr);
     if (GetWorld() && IsLocalController() && m_analyticsComponent) m_analyticsComponent->StopSnapshotTimer();
-    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
+    AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this);
     if (!zone) return;
     // the released pawn is no longer this player's target entry; a vehicle's seat may still give one
     zone->RemovePawnFromTargets(released);

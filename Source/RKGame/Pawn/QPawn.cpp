@@ -2,7 +2,6 @@
 #include "Pawn/QPawn.h"
 
 #include "AI/Controllers/QAIController.h"
-#include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -506,8 +505,7 @@ void AQPawn::RefreshTeam()
     if (IsDead()) return;
     if (GetTeamIndex() == m_lastKnownTeam) return;
     // the zone files a target under the teams that attack it
-    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->RefileTarget(this);
+    if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->RefileTarget(this);
     NotifyTeamChanged();
 }
 

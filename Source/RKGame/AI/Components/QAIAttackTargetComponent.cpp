@@ -1,6 +1,5 @@
 #include "AI/Components/QAIAttackTargetComponent.h"
 
-#include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "RKGameModule.h"
 
@@ -25,8 +24,7 @@ void UQAIAttackTargetComponent::SetIsAttackable(bool isAttackable)
     if (isAttackable == m_isAttackable) return;
     AActor* owner = GetOwner();
     if (!owner) return;
-    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
+    AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this);
     if (!zone) return;
     m_isAttackable = isAttackable;
     if (isAttackable) zone->AddTarget(owner);

@@ -66,7 +66,7 @@ void AQAIController::Possess(APawn* inPawn)
     // the AI world's list of agents is what spawning, the spawn director and the debug views walk
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->AddAI(this);
     // perception: the zone's noises and shared targets reach the sensors
-    if (AQAIWorldZone* zone = AQAIWorld::GetInstance(this) ? AQAIWorld::GetInstance(this)->GetAIWorldZone() : nullptr) zone->AddAISensors(this);
+    if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->AddAISensors(this);
     AQPawnAI* pawn = GetPawnAI();
     if (!pawn)
     {
@@ -89,7 +89,7 @@ void AQAIController::Possess(APawn* inPawn)
 void AQAIController::UnPossess()
 {
     if (AQAIWorld* aiWorld = AQAIWorld::GetInstance(this)) aiWorld->RemoveAI(this);
-    if (AQAIWorldZone* zone = AQAIWorld::GetInstance(this) ? AQAIWorld::GetInstance(this)->GetAIWorldZone() : nullptr) zone->RemoveAISensors(this);
+    if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->RemoveAISensors(this);
     if (AQPawnAI* pawn = GetPawnAI(); pawn && pawn->m_stance != QAIS_NoneSet)
     {
         pawn->m_stance = QAIS_NoneSet;

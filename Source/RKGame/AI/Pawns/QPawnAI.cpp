@@ -13,7 +13,6 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
-#include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
 #include "Trait/QTrait.h"
 #include "Components/QStabilityComponent.h"
@@ -229,8 +228,7 @@ void AQPawnAI::SetTeamIndex(QE_TeamIndex teamIndex)
     if (teamIndex == m_teamIndex) return;
     m_teamIndex = teamIndex;
     // the zone files a target under the teams that attack it
-    AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    if (AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr) zone->RefileTarget(this);
+    if (AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this)) zone->RefileTarget(this);
 }
 
 void AQPawnAI::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

@@ -3,7 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
-#include "AI/World/QAIWorld.h"
+#include "AI/World/QAIWorldZone.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "Core/Stats/Stats.h"
 #include "Engine/World.h"
@@ -73,8 +73,7 @@ void UQAISensorNearbyEnemiesComponent::TickComponent(float deltaTime, ELevelTick
 void UQAISensorNearbyEnemiesComponent::ScanForClosePlayers(float now)
 {
     AQPawnAI* aiPawn = m_controller->GetPawnAI();
-    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    const AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
+    const AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this);
     const FQS_CharacterDataTableRow* row = m_controller->GetCharacterData();
     if (!aiPawn || aiPawn->IsDead() || !zone || !row) return;
     const USceneComponent* root = aiPawn->GetRootComponent();

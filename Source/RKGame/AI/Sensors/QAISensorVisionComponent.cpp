@@ -3,7 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
-#include "AI/World/QAIWorld.h"
+#include "AI/World/QAIWorldZone.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Math/UnrealMathUtility.h"
@@ -123,8 +123,7 @@ void UQAISensorVisionComponent::UpdateVision()
     if (!aiPawn || !aiPawn->m_finishedSpawning) return;
     checkf(GetOwner() != nullptr, "owner");
     checkf(GetWorld() != nullptr, "world");
-    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(this);
-    const AQAIWorldZone* zone = aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
+    const AQAIWorldZone* zone = AQAIWorldZone::GetInstance(this);
     // a world set up without a zone (tests, tools) has nothing to be seen
     if (!zone) return;
     UQAITargetListComponent* list = GetTargetList();

@@ -3,6 +3,7 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
+#include "AI/World/QAIWorld.h"
 #include "CoreGame/QRuleOfEngagement.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
@@ -12,6 +13,12 @@
 
 IMPLEMENT_CLASS(AQAIWorldZone, "/Script/RKGame", CLASS_None)
 DEFINE_LOG_CATEGORY(LogQAIWorldZone);
+
+AQAIWorldZone* AQAIWorldZone::GetInstance(const UObject* worldContextObject)
+{
+    const AQAIWorld* aiWorld = AQAIWorld::GetInstance(worldContextObject);
+    return aiWorld ? aiWorld->GetAIWorldZone() : nullptr;
+}
 
 namespace
 {

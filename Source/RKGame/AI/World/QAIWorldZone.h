@@ -28,6 +28,9 @@ public:
     // One for each of the teams QTI_Team0 .. QTI_CagedZombies.
     static constexpr int32 NumTeams = static_cast<int32>(QTI_CagedZombies) + 1;
 
+    // The zone of the AI world of worldContextObject's world; null when that world has none.
+    static AQAIWorldZone* GetInstance(const UObject* worldContextObject);
+
     // Registers target [opt]: in the target list, its controller's sensors in the sensor lists, a
     // player's in the player list, and in the list of every team that may attack it now (its team as it
     // is now decides). Registering twice leaves one entry per list.
