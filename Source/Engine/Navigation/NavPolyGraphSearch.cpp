@@ -207,7 +207,12 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
 
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
-        nav.getTileAndPolyByRefUnsafe(m_nodes[current].Ref, &tile, &poly);
+        // a copy: adding a neighbour may move the nodes
+        const FPolyRef currentRef = m_nodes[current].Ref;
+        const float currentCost = m_nodes[current].Cost;
+        float currentPos[3];
+        dtVcopy(currentPos, m_nodes[current].Pos);
+        nav.getTileAndPolyByRefUnsafe(currentRef, &tile, &poly);
         const FPolyRef parentRef = m_nodes[current].Parent >= 0 ? m_nodes[m_nodes[current].Parent].Ref : 0;
         const float currentAreaCost = areaCost(poly);
 
@@ -230,7 +235,7 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
                 {
                     EdgeMidpointFromLink(tile, poly, link, left, right);
                 }
-                else if (!GetPortalPoints(nav, m_nodes[current].Ref, neighbourRef, left, right))
+                else if (!GetPortalPoints(nav, currentRef, neighbourRef, left, right))
                 {
                     continue;
                 }
@@ -246,7 +251,7 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
                 dtVcopy(pos, m_nodes[neighbour].Pos);
             }
 
-            float cost = m_nodes[current].Cost + dtVdist(m_nodes[current].Pos, pos) * currentAreaCost;
+            float cost = currentCost + dtVdist(currentPos, pos) * currentAreaCost;
             if (params.bUseAreaCosts && neighbourPoly->getArea() != poly->getArea())
             {
                 cost += filter.GetFixedAreaEnteringCost(neighbourPoly->getArea());
@@ -292,10 +297,14 @@ bool FNavPolyGraphSearch::Run(const FParams& params)
 
 void FNavPolyGraphSearch::GetCorridor(int32 nodeIndex, std::vector<FPolyRef>& out) const
 {
-    out.clear();
-    if (nodeIndex < 0 || nodeIndex >= static_cast<int32>(m_nodes.size())) return;
+    if (nodeIndex < 0 || nodeIndex >= static_cast<int32>(m_nodes.size()))
+    {
+        out.clear();
+        return;
+    }
     size_t length = 0;
     for (int32 i = nodeIndex; i >= 0; i = m_nodes[i].Parent) ++length;
+    // every element is written below: only a longer corridor than the last needs new ones
     out.resize(length);
     for (int32 i = nodeIndex; i >= 0; i = m_nodes[i].Parent) out[--length] = m_nodes[i].Ref;
 }

@@ -156,9 +156,13 @@ struct FRecastNavMeshQueries::FQueryContext
 
     ~FQueryContext() { dtFreeNavMeshQuery(Query); }
 
-    const float* GetPolyBounds(const dtNavMesh& nav, dtPolyRef ref)
+    // Made once; after this the lookups below make no call, so a loop over them stays tight.
+    void EnsurePolyBounds(const dtNavMesh& nav)
     {
         if (TileFirstPoly.empty()) MakePolyBounds(nav);
+    }
+    const float* GetPolyBounds(const dtNavMesh& nav, dtPolyRef ref) const
+    {
         unsigned int salt = 0, tileIndex = 0, polyIndex = 0;
         nav.decodePolyId(ref, salt, tileIndex, polyIndex);
         return PolyBounds[TileFirstPoly[tileIndex] + polyIndex].data();
@@ -398,22 +402,28 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
         };
         const float slack = RoundingSlack(dtAbs(params.EndPos[0]) + dtAbs(params.EndPos[1]) + dtAbs(params.EndPos[2]));
         std::vector<std::pair<float, int32>>& candidates = context->Candidates;
-        candidates.resize(nodes.size());
+        // grown only: a resize down and up again would fill it anew every query
+        const int32 numNodes = static_cast<int32>(nodes.size());
+        if (candidates.size() < nodes.size()) candidates.resize(nodes.size());
+        context->EnsurePolyBounds(nav);
+        const FQueryContext& bounds = *context;
+        const FNavPolyGraphSearch::FNode* const nodeData = nodes.data();
+        std::pair<float, int32>* const candidateData = candidates.data();
         int32 first = 0;
-        for (int32 i = 0; i < static_cast<int32>(nodes.size()); ++i)
+        for (int32 i = 0; i < numNodes; ++i)
         {
-            candidates[i] = {PolyDistanceSqrLowerBound(context->GetPolyBounds(nav, nodes[i].Ref), params.EndPos, slack) * 0.99999f, i};
-            if (candidates[i].first < candidates[first].first) first = i;
+            candidateData[i] = {PolyDistanceSqrLowerBound(bounds.GetPolyBounds(nav, nodeData[i].Ref), params.EndPos, slack) * 0.99999f, i};
+            if (candidateData[i].first < candidateData[first].first) first = i;
         }
         consider(first);
-        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                        [&](const std::pair<float, int32>& c) { return c.second == first || c.first > bestDistance; }),
-                         candidates.end());
-        std::sort(candidates.begin(), candidates.end());
-        for (const auto& [bound, i] : candidates)
+        std::pair<float, int32>* const kept =
+            std::remove_if(candidateData, candidateData + numNodes,
+                           [&](const std::pair<float, int32>& c) { return c.second == first || c.first > bestDistance; });
+        std::sort(candidateData, kept);
+        for (const std::pair<float, int32>* c = candidateData; c != kept; ++c)
         {
-            if (bound > bestDistance) break;
-            consider(i);
+            if (c->first > bestDistance) break;
+            consider(c->second);
         }
         if (best >= 0) lastNode = best;
     }
