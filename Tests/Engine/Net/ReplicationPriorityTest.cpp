@@ -231,8 +231,8 @@ TEST_F(ReplicationPriorityTest, AnActorWhosePriorityIsNotANumberWaitsBehindTheOt
 
 // An actor with nothing new for a connection is not ranked among its updates, also while the
 // connection has no room; its wait still starts again each frame, so once it changes it ranks as one
-// just sent, not as one that waited all along. A change reaches the client in the next frame there is
-// room, and a connection that has not got the actor yet still ranks it.
+// just sent, not as one that waited all along. Its change reaches both clients in the frame it is made
+// once there is room, and it is not ranked again while nothing new follows.
 TEST_F(ReplicationPriorityTest, AnActorWithNothingNewIsNotRankedAndRanksAfreshOnceItChanges)
 {
     StartServer(2);
