@@ -18,7 +18,7 @@
 #include "Engine/World.h"
 #include "Navigation/NavMeshBuilder.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/TestGeometry.h"
 
 namespace QAIBench

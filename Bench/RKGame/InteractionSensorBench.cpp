@@ -8,7 +8,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/TestGeometry.h"
 
 #include <benchmark/benchmark.h>

@@ -27,7 +27,7 @@
 #include "Net/ServerNetworkNotify.h"
 #include "Net/Transport/LoopbackNetwork.h"
 #include "GameFramework/PlayerController.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <benchmark/benchmark.h>
 

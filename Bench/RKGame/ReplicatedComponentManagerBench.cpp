@@ -11,7 +11,7 @@
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,7 +17,7 @@
 #include "Net/LevelVisibility.h"
 #include "Net/NetworkGuid.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "TestUtilities/SeasonedProfile.h"
 

@@ -7,7 +7,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 template <typename TBase>
 class TInteractionSensorNet : public TBase

@@ -15,7 +15,7 @@
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/ProjectConfigScope.h"
 #include "TestUtilities/SampleMapWorld.h"

@@ -3,7 +3,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "DataTables/QCollectiblesDataTableRow.h"
 #include "Engine/StaticMesh.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 

@@ -7,7 +7,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "GameFramework/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 DEFINE_LOG_CATEGORY(LogQAutomatedMapTests);

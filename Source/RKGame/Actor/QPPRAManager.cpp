@@ -3,7 +3,7 @@
 #include "Core/Stats/Stats.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQPPRAManager, "/Script/RKGame", CLASS_None)
 

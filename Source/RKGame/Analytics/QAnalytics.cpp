@@ -13,7 +13,7 @@
 #include "Online/OnlineSubsystem.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/QStatistics.h"
 #include "Vehicle/QVehicle.h"
 

@@ -10,7 +10,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/QStatistics.h"
 #include "Vehicle/QVehicle.h"
 

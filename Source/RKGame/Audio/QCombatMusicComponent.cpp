@@ -10,7 +10,7 @@
 #include "Music/QMusicCue_Background.h"
 #include "Net/NetTestHooks.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 DEFINE_LOG_CATEGORY(LogQCombatMusicComponent);
 

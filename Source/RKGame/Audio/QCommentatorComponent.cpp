@@ -7,7 +7,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "VoiceLines/QVoiceLineUnique.h"

@@ -8,7 +8,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Trait/QTrait.h"
 #include "VoiceLines/QVoiceLineTypes.h"

@@ -5,7 +5,7 @@
 #include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/PlayerInput.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait.h"
 #include "Vehicle/QVehicle.h"
 

@@ -10,7 +10,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "Trait/QTrait.h"
 #include "Weapons/QWeapon.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQActionQueueComponent, "/Script/RKGame", CLASS_None)
 

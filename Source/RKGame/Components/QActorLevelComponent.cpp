@@ -1,6 +1,6 @@
 #include "Components/QActorLevelComponent.h"
 
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQActorLevelComponent, "/Script/RKGame", CLASS_Abstract)
 

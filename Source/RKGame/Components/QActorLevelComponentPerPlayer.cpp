@@ -3,7 +3,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQActorLevelComponentPerPlayer, "/Script/RKGame", CLASS_None)
 

@@ -2,7 +2,7 @@
 
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 

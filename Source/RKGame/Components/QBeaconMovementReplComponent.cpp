@@ -12,7 +12,7 @@
 #include "Online/QBeaconMovementReplClient.h"
 #include "Online/QBeaconMovementReplHost.h"
 #include "Online/QBeaconMovementReplHostObject.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Sockets/SocketSubsystem.h"
 #include "Vehicle/QVehicleRCDrone.h"

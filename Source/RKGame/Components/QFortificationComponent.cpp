@@ -9,7 +9,7 @@
 #include "Net/UnrealNetwork.h"
 #include "Particles/Emitter.h"
 #include "Particles/ParticleSystem.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 

@@ -4,7 +4,7 @@
 #include "Components/QReplicatedComponentManager.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQReplicatedActorComponent, "/Script/RKGame", CLASS_None)
 

@@ -6,7 +6,7 @@
 #include "Engine/Level.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Net/NetConnection.h"
 #include "Net/NetDelegates.h"
 #include "Net/NetDriver.h"

@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "Net/NetTestHooks.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Core/Stats/Stats.h"
 #include "RKGameModule.h"
 

@@ -2,7 +2,7 @@
 
 #include "Engine/World.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 void QAwardExperienceToPlayers(UWorld* world, const FVector& location, float amount, int32 reasonCode, AActor* source)
 {

@@ -4,7 +4,7 @@
 #include "Components/QActorLevelComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <cmath>
 

@@ -33,7 +33,7 @@
 #include "Online/QGameSession.h"
 #include "Pawn/QPawn.h"
 #include "Profile/QRKProfileManager.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"

@@ -7,7 +7,7 @@
 #include "CoreGame/QTeamInfoPlayer.h"
 #include "Engine/World.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 #include <cmath>

@@ -29,7 +29,7 @@
 #include "GUI/Marker/QHUDMarkerComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Profile/QEZProfileHelper.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "Vehicle/QVehicle.h"

@@ -11,7 +11,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"

@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "Net/UnrealNetwork.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQTeamInfo, "/Script/RKGame", CLASS_None)

@@ -5,7 +5,7 @@
 #include "DialogueSystem/QDialogue.h"
 #include "DialogueSystem/QInterface_Dialogue.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 DEFINE_LOG_CATEGORY(LogQDialogue);
 

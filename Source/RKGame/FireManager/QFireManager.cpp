@@ -13,7 +13,7 @@
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/OverlapResult.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Net/NetTestHooks.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <algorithm>
 

@@ -23,7 +23,7 @@
 #include "Physics/CollisionShape.h"
 #include "Physics/HitResult.h"
 #include "Physics/OverlapResult.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 

@@ -9,7 +9,7 @@
 #include "Engine/World.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 

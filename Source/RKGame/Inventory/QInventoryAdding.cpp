@@ -20,7 +20,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryPlayer.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"

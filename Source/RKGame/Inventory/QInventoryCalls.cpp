@@ -15,8 +15,8 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryPlayer.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
-#include "QPlayerControlRestrictions.h"
+#include "PlayerController/QPlayerController.h"
+#include "PlayerController/QPlayerControlRestrictions.h"
 #include "RKGameModule.h"
 
 namespace

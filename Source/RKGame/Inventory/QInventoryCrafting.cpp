@@ -26,7 +26,7 @@
 #include "Inventory/QInventoryWeaponMod.h"
 #include "Inventory/QItemDataTable.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"

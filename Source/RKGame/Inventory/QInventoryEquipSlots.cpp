@@ -12,7 +12,7 @@
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 

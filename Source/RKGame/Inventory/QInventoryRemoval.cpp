@@ -12,7 +12,7 @@
 #include "Inventory/QPickup.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 void AQInventory::DeclareRemovalReflection(FClassBuilder& c)

@@ -2,7 +2,7 @@
 
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemContainerComponentRepData.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_ENUM(EQItemContainerComponentType, "/Script/RKGame", EQItemContainerComponentType::Unique, EQItemContainerComponentType::GlobalPlayerStash)

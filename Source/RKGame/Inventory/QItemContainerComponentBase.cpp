@@ -5,7 +5,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_ENUM(EQMerchantTypes, "/Script/RKGame", EQMerchantTypes::Merchant, EQMerchantTypes::RewardChest, EQMerchantTypes::Trunk)

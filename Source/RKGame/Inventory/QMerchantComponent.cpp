@@ -9,7 +9,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_ENUM(EQMerchantSafetyType, "/Script/RKGame", QMST_Safe, QMST_Unsafe)

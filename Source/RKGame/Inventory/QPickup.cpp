@@ -20,7 +20,7 @@
 #include "Loot/QSalvageComponent.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Utilities/QKismetFunctionLibrary.h"

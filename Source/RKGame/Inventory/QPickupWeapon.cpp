@@ -7,7 +7,7 @@
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"

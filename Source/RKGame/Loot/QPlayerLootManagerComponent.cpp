@@ -1,7 +1,7 @@
 #include "Loot/QPlayerLootManagerComponent.h"
 
-#include "QPlayerController.h"
-#include "QPlayerControllerCallChecks.h"
+#include "PlayerController/QPlayerController.h"
+#include "PlayerController/QPlayerControllerCallChecks.h"
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 

@@ -8,7 +8,7 @@
 #include "Online/OnlineSubsystem.h"
 #include "Online/QBeaconHost.h"
 #include "Online/QBeaconHostObject.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQBeaconClient, "/Script/RKGame", CLASS_Transient | CLASS_Config)

@@ -19,8 +19,8 @@
 #include "Online/QBeaconHost.h"
 #include "Online/QBeaconHostObject.h"
 #include "Online/QOnlineSessionClient.h"
-#include "QLocalPlayer.h"
-#include "QPlayerController.h"
+#include "Client/QLocalPlayer.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Sockets/SocketSubsystem.h"
 

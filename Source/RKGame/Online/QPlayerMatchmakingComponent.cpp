@@ -4,7 +4,7 @@
 #include "Online/OnlineSubsystem.h"
 #include "Online/QOnlineSessionClient.h"
 #include "Online/QServerAllocator.h"
-#include "QLocalPlayer.h"
+#include "Client/QLocalPlayer.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQPlayerMatchmakingComponent, "/Script/RKGame", CLASS_None)

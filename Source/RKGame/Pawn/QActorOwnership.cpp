@@ -4,7 +4,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 namespace
 {

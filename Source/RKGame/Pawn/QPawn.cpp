@@ -27,7 +27,7 @@
 #include "Physics/PhysicalMaterial.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QCharacterClassComponent.h"
 #include "RPG/QFeatsComponent.h"

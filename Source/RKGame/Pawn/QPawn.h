@@ -25,7 +25,7 @@
 #include "Pawn/QS_BodyPartLocalData.h"
 #include "Pawn/QS_BodyPartReplicatedData.h"
 #include "Pawn/QS_DeathData.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Physics/HitResult.h"
 #include "Trait/QTraitReplicationData.h"
 #include "Weapons/QAlignedMeleeAttack.h"

@@ -7,7 +7,7 @@
 #include "Net/RemoteFunction.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_Melee.h"

@@ -11,7 +11,7 @@
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/CollisionShape.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"

@@ -9,7 +9,7 @@
 #include "CoreGame/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 

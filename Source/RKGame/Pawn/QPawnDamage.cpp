@@ -21,7 +21,7 @@
 #include "Trait/QTrait.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_HitReaction.h"
 #include "Trait/QTrait_TurnToZombie.h"

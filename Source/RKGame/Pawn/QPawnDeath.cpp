@@ -10,7 +10,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Physics/EngineTypes.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"

@@ -10,7 +10,7 @@
 #include "Physics/CollisionQueryParams.h"
 #include "Net/RemoteFunction.h"
 #include "Physics/PhysicsLog.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Core/Math/RotationMatrix.h"
 #include "Trait/QTrait.h"

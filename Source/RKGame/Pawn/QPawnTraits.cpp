@@ -7,7 +7,7 @@
 #include "Inventory/QInventory.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"

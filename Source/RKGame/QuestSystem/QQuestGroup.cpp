@@ -3,7 +3,7 @@
 #include "Core/Containers/Map.h"
 #include "Engine/World.h"
 #include "Net/NetTestHooks.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestIdHash.h"

@@ -3,7 +3,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "SlomoSystem/QSlomoComponent.h"
 
 IMPLEMENT_CLASS(UQSlomoManager, "/Script/RKGame", CLASS_None)

@@ -12,7 +12,7 @@
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/HitResult.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Weapons/QWeapon.h"
 

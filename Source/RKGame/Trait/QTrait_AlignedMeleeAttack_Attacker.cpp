@@ -15,7 +15,7 @@
 #include "Net/RemoteFunction.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"

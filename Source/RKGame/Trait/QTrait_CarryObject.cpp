@@ -10,7 +10,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "Physics/CollisionObjectQueryParams.h"
 #include "Physics/CollisionQueryParams.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_AimAssistRanged.h"
 

@@ -10,7 +10,7 @@
 #include "Pawn/Component/QClimbDetectionComponent.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_AimAssistRanged.h"
 
 DEFINE_LOG_CATEGORY(LogQLedgeClimb);

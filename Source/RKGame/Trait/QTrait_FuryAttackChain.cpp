@@ -7,7 +7,7 @@
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Utilities/QKismetFunctionLibrary.h"

@@ -5,7 +5,7 @@
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_QTE_AI.h"

@@ -7,7 +7,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"

@@ -5,7 +5,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Tutorial/QTutorialEntryDataTableRow.h"
 
 IMPLEMENT_CLASS(UQTutorialManagerComponent, "/Script/RKGame", CLASS_None)

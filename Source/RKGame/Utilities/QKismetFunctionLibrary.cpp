@@ -16,7 +16,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
 IMPLEMENT_CLASS(UQKismetFunctionLibrary, "/Script/RKGame", CLASS_None)

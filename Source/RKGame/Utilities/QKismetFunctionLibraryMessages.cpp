@@ -4,7 +4,7 @@
 
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QHealthArmorComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleMovementComponent.h"
 

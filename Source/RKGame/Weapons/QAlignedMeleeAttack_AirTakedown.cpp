@@ -7,7 +7,7 @@
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait.h"

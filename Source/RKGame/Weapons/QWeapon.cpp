@@ -20,7 +20,7 @@
 #include "Pawn/QActorOwnership.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Weapons/Components/QWeaponComponentAIAttackSelection.h"

@@ -3,7 +3,7 @@
 #include "Content/NativeScriptClassRegistry.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerStart.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(ABP_SampleParkingLot, "/Script/RKGameContent", CLASS_None)
 REGISTER_NATIVE_SCRIPT_CLASS(ABP_SampleParkingLot, "/Game/Blueprints/World/BP_SampleParkingLot")

@@ -8,7 +8,7 @@
 #include "Inventory/BP_SampleInventory.h"
 #include "Inventory/QItemContainerComponent.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Weapons/BP_SampleAxe.h"
 
 IMPLEMENT_CLASS(UBP_SampleAspItem, "/Script/RKGameContent", CLASS_None)

@@ -10,7 +10,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 
 #include <gtest/gtest.h>

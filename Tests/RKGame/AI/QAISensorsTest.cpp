@@ -19,8 +19,8 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/Level.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QCheatManager.h"
-#include "QPlayerController.h"
+#include "PlayerController/QCheatManager.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 #include "TestUtilities/TestGeometry.h"
 

@@ -8,7 +8,7 @@
 #include "AI/Components/QAIThreatManager.h"
 #include "AI/World/QAICombatZone.h"
 #include "CoreGame/QGameReplicationInfo.h"
-#include "QCheatManager.h"
+#include "PlayerController/QCheatManager.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait.h"

@@ -17,7 +17,7 @@
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "RKGameModule.h"

@@ -14,7 +14,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QAkAudioEngineModule.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <gtest/gtest.h>
 

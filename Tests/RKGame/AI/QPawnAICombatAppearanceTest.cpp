@@ -19,7 +19,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QAkAudioEngineModule.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RPG/QSkillsComponent.h"
 

@@ -20,7 +20,7 @@
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/QStatistics.h"
 #include "Trait/QTrait.h"
 #include "Physics/CollisionProfile.h"

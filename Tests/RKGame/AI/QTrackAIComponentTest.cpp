@@ -7,7 +7,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Automation/AutomationTest.h"
 #include "ContentStreaming/QContentStreamer.h"
 #include "Core/Logging/OutputDevice.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 
 namespace

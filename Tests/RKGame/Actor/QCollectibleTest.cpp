@@ -5,7 +5,7 @@
 #include "DataTables/QCollectiblesDataTableRow.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/StaticMesh.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Actor/WorldActorTestFixture.h"
 #include "RKGame/DataTables/RowFixtures.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"

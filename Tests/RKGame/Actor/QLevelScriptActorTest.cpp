@@ -1,5 +1,5 @@
 #include "Actor/QLevelScriptActor.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Actor/WorldActorTestFixture.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 

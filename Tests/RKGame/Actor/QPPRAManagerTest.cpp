@@ -10,7 +10,7 @@
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
 #include "GameFramework/DefaultPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Actor/QWindowActor.h"
 #include "CoreGame/QGameInfo.h"
 #include "Net/NetTypes.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Actor/WorldActorTestFixture.h"
 
 namespace

@@ -14,7 +14,7 @@
 #include "Music/QMusicCue_Background.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QAkAudioEngineModule.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "TestUtilities/TestGeometry.h"
 

@@ -7,8 +7,8 @@
 #include "Audio/QCommentatorAsset.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Engine/World.h"
-#include "QCheatManager.h"
-#include "QPlayerController.h"
+#include "PlayerController/QCheatManager.h"
+#include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 

@@ -3,7 +3,7 @@
 #include "Camera/QCameraModifier_CameraShake.h"
 #include "Camera/QCameraModifier_LadderClimb.h"
 #include "Camera/QPlayerCamera.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 class QPlayerCameraNetTest : public FGameFrameworkNetTest

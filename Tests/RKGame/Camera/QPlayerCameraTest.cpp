@@ -13,7 +13,7 @@
 #include "GameFramework/PlayerInput.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/LocalPlayerCameraTest.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Trait/QTrait.h"

@@ -9,9 +9,9 @@
 #include "GameFramework/Canvas.h"
 #include "Online/QOnlineSessionClient.h"
 #include "QAkAudioEngineModule.h"
-#include "QGameViewportClient.h"
-#include "QLocalPlayer.h"
-#include "QPlayerController.h"
+#include "Client/QGameViewportClient.h"
+#include "Client/QLocalPlayer.h"
+#include "PlayerController/QPlayerController.h"
 #include "Sockets/InternetAddr.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Online/OnlineSubsystem.h"
 #include "Online/QOnlineSessionClient.h"
 #include "Profile/QRKProfileManager.h"
-#include "QLocalPlayer.h"
+#include "Client/QLocalPlayer.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 

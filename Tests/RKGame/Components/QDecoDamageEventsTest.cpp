@@ -10,7 +10,7 @@
 #include "Components/QDecoDamageManagerComponent.h"
 #include "GameFramework/DamageEvents.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 
 #include <limits>

@@ -14,7 +14,7 @@
 #include "DataTable/QDataTable.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/Pawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"

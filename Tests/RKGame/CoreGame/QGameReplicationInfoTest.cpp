@@ -11,7 +11,7 @@
 #include "Core/Misc/App.h"
 #include "CoreGame/QTeamInfo.h"
 #include "GUI/Marker/QHUDMarkerComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "DialogueSystem/QDialogueManager.h"

@@ -12,7 +12,7 @@
 #include "Engine/GameInstance.h"
 #include "GameFramework/LocalPlayer.h"
 #include "GameFramework/DefaultPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 

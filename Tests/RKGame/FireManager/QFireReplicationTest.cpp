@@ -1,6 +1,6 @@
 #include "Core/Console/IConsoleManager.h"
 #include "Engine/Level.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/FireManager/QFireTestClasses.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 

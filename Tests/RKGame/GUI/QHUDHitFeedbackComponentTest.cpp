@@ -3,7 +3,7 @@
 // client the pawn's own feedback follows and fades while the dedicated server keeps its copy idle.
 #include "GUI/HUD/QHUDHitFeedbackComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Interaction/QInterface_Interact.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "TestUtilities/TestGeometry.h"
 

@@ -7,7 +7,7 @@
 #include "Inventory/QInventory.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/TestSupport/MarkedTestActor.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_QTE_Player.h"
 #include "Vehicle/QVehicle.h"
 

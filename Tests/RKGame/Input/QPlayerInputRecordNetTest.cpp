@@ -7,7 +7,7 @@
 #include "GameFramework/LocalPlayer.h"
 #include "Input/QPlayerInput.h"
 #include "Input/QPlayerInputRecord.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 

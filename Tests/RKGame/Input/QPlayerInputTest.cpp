@@ -10,7 +10,7 @@
 #include "GameFramework/InputComponent.h"
 #include "Input/QPlayerInput.h"
 #include "Input/QPlayerInputRecord.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/ContentTestFixture.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "TestUtilities/InteractionSensorNet.h"
 #include "TestUtilities/TestGeometry.h"

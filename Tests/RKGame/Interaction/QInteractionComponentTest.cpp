@@ -12,7 +12,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Interaction/QInterface_Interact.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

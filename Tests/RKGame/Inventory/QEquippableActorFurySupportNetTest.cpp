@@ -12,7 +12,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Weapons/Components/QWeaponComponentThrowing.h"
 

@@ -17,7 +17,7 @@
 #include "Net/NetLogLimiter.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Trait/QTrait_AimAssistRanged.h"

@@ -22,7 +22,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryPlayer.h"
 #include "Inventory/QPickup.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Statistics/QStatistics.h"

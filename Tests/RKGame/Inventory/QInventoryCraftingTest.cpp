@@ -22,7 +22,7 @@
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "TestUtilities/TestGeometry.h"
 

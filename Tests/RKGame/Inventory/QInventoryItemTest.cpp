@@ -17,7 +17,7 @@
 #include "Net/NetConnection.h"
 #include "Pawn/QPawnPlayer.h"
 #include "DataTable/QDataTable.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 

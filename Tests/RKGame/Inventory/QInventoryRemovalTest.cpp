@@ -15,7 +15,7 @@
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/TestGeometry.h"
 
 #include <functional>

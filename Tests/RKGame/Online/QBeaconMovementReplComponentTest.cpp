@@ -6,7 +6,7 @@
 #include "Online/QBeaconMovementReplHostObject.h"
 #include "Online/QBeaconMovementReplClient.h"
 #include "Online/QBeaconMovementReplHost.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Online/BeaconNetTest.h"
 #include "RKGameModule.h"
 #include "Vehicle/QVehicleRCDrone.h"

@@ -9,7 +9,7 @@
 #include "GameFramework/AIController.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 namespace

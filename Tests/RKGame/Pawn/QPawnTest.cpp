@@ -17,7 +17,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QSkillsComponent.h"

@@ -2,7 +2,7 @@
 // client, the server and the other clients; the catch-up of late joiners; the validation of the
 // trait calls and of the controller's relays.
 #include "RKGame/Pawn/QPawnTestSupport.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"

@@ -13,7 +13,7 @@
 #include "Engine/World.h"
 #include "Net/NetLogLimiter.h"
 #include "QAkAudioEngineModule.h"
-#include "QCheatManager.h"
+#include "PlayerController/QCheatManager.h"
 #include "SlomoSystem/QSlomoComponent.h"
 #include "SlomoSystem/QSlomoManager.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"

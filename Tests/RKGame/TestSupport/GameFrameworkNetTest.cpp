@@ -4,7 +4,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Engine/Level.h"
 #include "Net/QGenericBlob.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
 IMPLEMENT_CLASS(AQTestGameReplicationInfo, "/Script/RKGameTests", CLASS_None)

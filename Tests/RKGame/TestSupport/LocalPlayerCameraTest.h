@@ -5,7 +5,7 @@
 #include "Camera/QPlayerCamera.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "CoreGame/QGameInfo_Coop.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "DataTable/QDataTable.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <initializer_list>

@@ -13,7 +13,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/DamageEvents.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "RKGameModule.h"
 #include "Weapons/QAlignedMeleeAttack.h"

@@ -9,7 +9,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_ClimbLedge.h"
 

@@ -7,7 +7,7 @@
 #include "CoreGame/QDamageType.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Core/Logging/LogCapture.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_AIDodge.h"
 #include "Trait/QTrait_CounterAttack.h"

@@ -9,7 +9,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 #include "TestUtilities/TestMontage.h"

@@ -15,7 +15,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Net/NetLogLimiter.h"
 #include "Pawn/Component/QHealthComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "TestUtilities/TestGeometry.h"

@@ -18,7 +18,7 @@
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "TestUtilities/TestGeometry.h"

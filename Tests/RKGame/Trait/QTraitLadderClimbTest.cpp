@@ -13,7 +13,7 @@
 #include "Inventory/QInterface_Ladder.h"
 #include "Net/NetLogLimiter.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_LadderClimb.h"
 

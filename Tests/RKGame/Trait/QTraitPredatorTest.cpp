@@ -7,7 +7,7 @@
 #include "Components/BoxComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "Pawn/Component/QHealthComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_Predator.h"

@@ -14,7 +14,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/NetLogLimiter.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_Repair.h"
 
 #include <gtest/gtest.h>

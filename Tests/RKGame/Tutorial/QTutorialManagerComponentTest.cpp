@@ -9,7 +9,7 @@
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Tutorial/QTutorialEntryDataTableRow.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 

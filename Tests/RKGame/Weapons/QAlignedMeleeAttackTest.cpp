@@ -5,7 +5,7 @@
 #include "CoreGame/QDamageType.h"
 #include "Engine/Level.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "TestUtilities/TestGeometry.h"

@@ -14,7 +14,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QFeatsComponent.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"

@@ -9,7 +9,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Inventory/QInventory.h"
 #include "Physics/HitResult.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"

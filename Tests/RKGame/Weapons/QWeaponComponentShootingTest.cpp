@@ -13,7 +13,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 // A shooting component that writes down the shots of every firing step.
 class UQTestRecordingShooting : public UQWeaponComponentShooting

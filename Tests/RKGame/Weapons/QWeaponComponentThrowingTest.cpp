@@ -10,7 +10,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Weapons/Components/QWeaponComponentThrowingAI.h"
 #include "Weapons/QProjectile_Grenade.h"

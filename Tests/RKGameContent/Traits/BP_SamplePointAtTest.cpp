@@ -10,7 +10,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Traits/BP_SamplePointAt.h"

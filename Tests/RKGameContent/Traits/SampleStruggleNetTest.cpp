@@ -21,7 +21,7 @@
 #include "Input/QPlayerInputRecord.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Pawns/BP_SampleZombieBase.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"

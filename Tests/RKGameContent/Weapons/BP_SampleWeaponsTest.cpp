@@ -15,7 +15,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Trait/QTrait_Melee.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "Weapons/BP_SampleMachete.h"
 #include "Weapons/BP_SampleRifle.h"

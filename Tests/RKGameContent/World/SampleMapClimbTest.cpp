@@ -16,7 +16,7 @@
 #include "Net/NetLogLimiter.h"
 #include "Pawn/Component/QClimbDetectionComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/SampleMapWorld.h"
 #include "TestUtilities/TestGeometry.h"

@@ -20,7 +20,7 @@
 #include "GameFramework/PlayerStart.h"
 #include "Net/NetTestHooks.h"
 #include "Physics/CollisionProfile.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "TestUtilities/SampleMapWorld.h"
 

@@ -4,7 +4,7 @@
 #include "Engine/World.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQTrackAIComponent, "/Script/RKGame", CLASS_None)
 

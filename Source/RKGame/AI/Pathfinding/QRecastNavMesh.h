@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Navigation/RecastNavMesh.h"
-#include "QPlayerControllerAIDebugData.h"
+#include "PlayerController/QPlayerControllerAIDebugData.h"
 
 class APawn;
 

@@ -2,7 +2,7 @@
 
 #include "Engine/Actor.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_ENUM(QE_AIDebugLogEntryType, "/Script/RKGame", QEADLET_INVALID, QEADLET_Melee, QEADLET_Other, QEADLET_Behavior, QEADLET_Pathfinding,
                QEADLET_MAX)

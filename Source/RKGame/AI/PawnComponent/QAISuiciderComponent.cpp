@@ -5,7 +5,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Physics/CollisionQueryParams.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 

@@ -25,7 +25,7 @@
 #include "Manager/QAudioManager.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Pawn/Component/QHealthComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Weapons/Components/QWeaponComponentShootingSpreaded.h"

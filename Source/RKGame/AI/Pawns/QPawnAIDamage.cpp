@@ -24,7 +24,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
 #include "Pawn/QPawnTypes.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait_CounterAttack.h"

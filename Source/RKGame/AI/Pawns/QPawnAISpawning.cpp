@@ -14,7 +14,7 @@
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/QStatistics.h"
 #include "Weapons/QWeapon.h"

@@ -5,7 +5,7 @@
 #include "Engine/World.h"
 #include "Net/NetTestHooks.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 #include <limits>

@@ -9,7 +9,7 @@
 #include "AI/World/QAIWorld.h"
 #include "CoreGame/QGameInfo.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 namespace

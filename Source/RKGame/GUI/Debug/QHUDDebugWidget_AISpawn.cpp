@@ -1,6 +1,6 @@
 #include "GUI/Debug/QHUDDebugWidget_AISpawn.h"
 
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 void QHUDDebugWidget_AISpawn::SetSpawnDirectorDebuggingEnabled(bool enabled)
 {

@@ -1,7 +1,7 @@
 #include "GUI/HUD/QHUD.h"
 
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 DEFINE_LOG_CATEGORY(LogQHUD);

@@ -5,7 +5,7 @@
 #include "GameFramework/Canvas.h"
 #include "GameFramework/PlayerController.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <cmath>
 

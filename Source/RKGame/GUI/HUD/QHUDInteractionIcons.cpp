@@ -10,7 +10,7 @@
 #include "Pawn/QPawn.h"
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/HitResult.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 namespace
 {

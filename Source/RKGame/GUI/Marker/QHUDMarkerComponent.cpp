@@ -1,7 +1,7 @@
 #include "GUI/Marker/QHUDMarkerComponent.h"
 
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQHUDMarkerComponent, "/Script/RKGame", CLASS_None)

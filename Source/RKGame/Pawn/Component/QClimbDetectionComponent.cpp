@@ -9,7 +9,7 @@
 #include "Physics/CollisionQueryParams.h"
 #include "Physics/CollisionShape.h"
 #include "Physics/OverlapResult.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_LadderClimb.h"
 #include "Utilities/QKismetFunctionLibrary.h"

@@ -2,7 +2,7 @@
 
 #include "Components/QActionQueueComponent.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Core/Stats/Stats.h"
 #include "Trait/QTrait.h"

@@ -16,7 +16,7 @@
 #include "Pawn/QInterface_PawnHealth.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Challenges/QChallengesSystem.h"
 #include "Utilities/QKismetFunctionLibrary.h"

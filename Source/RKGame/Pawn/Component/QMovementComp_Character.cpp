@@ -20,7 +20,7 @@
 #include "Pawn/QInterface_Movement.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Physics/CollisionQueryParams.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QFeatsComponent.h"
 #include "Vehicle/QVehicle.h"
 

@@ -11,7 +11,7 @@
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RPG/QCharacterClassComponent.h"
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QPlayerCharacterClassData.h"

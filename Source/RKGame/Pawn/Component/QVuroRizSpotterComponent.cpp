@@ -3,7 +3,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Trait/QTrait.h"

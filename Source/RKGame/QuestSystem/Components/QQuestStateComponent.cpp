@@ -1,6 +1,6 @@
 #include "QuestSystem/Components/QQuestStateComponent.h"
 
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"

@@ -2,7 +2,7 @@
 
 #include "DataTable/QDataTable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 

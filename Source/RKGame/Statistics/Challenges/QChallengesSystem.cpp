@@ -4,7 +4,7 @@
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(UQChallengesSystem, "/Script/RKGame", CLASS_None)

@@ -4,7 +4,7 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 

@@ -10,7 +10,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"

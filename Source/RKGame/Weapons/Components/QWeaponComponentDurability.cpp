@@ -9,7 +9,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/QActorOwnership.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Utilities/QKismetFunctionLibrary.h"

@@ -19,7 +19,7 @@
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"

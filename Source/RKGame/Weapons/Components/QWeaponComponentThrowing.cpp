@@ -15,7 +15,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Weapons/QProjectile.h"

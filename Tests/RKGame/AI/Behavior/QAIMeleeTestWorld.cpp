@@ -2,7 +2,7 @@
 
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 IMPLEMENT_CLASS(UQTestAIThrust, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestAIThrustWeapon, "/Script/RKGameTests", CLASS_None)

@@ -16,7 +16,7 @@
 #include "Navigation/NavMeshBuilder.h"
 #include "Navigation/NavigationSystem.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 

@@ -14,7 +14,7 @@
 #include "GameFramework/GameplayStatics.h"
 #include "Net/NetLogLimiter.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Replication/QAITwoClientAITest.h"
 #include "RKGameModule.h"
 

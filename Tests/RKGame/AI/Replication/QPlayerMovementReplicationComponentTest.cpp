@@ -8,8 +8,8 @@
 #include "Debug/DebugDrawRecorder.h"
 #include "Engine/World.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QCheatManager.h"
-#include "QPlayerController.h"
+#include "PlayerController/QCheatManager.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // server's AI world, anyone else's changes nothing there.
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/LogCapture.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

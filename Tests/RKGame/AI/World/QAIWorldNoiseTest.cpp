@@ -12,7 +12,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
 #include "Pawn/QPawnTypes.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 #include "Utilities/QKismetFunctionLibrary.h"
 

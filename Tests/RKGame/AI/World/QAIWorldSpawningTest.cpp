@@ -14,7 +14,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "DataTable/QDataTable.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

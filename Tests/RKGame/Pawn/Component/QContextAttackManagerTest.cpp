@@ -6,7 +6,7 @@
 #include "Components/QActionQueueComponent.h"
 #include "GameFramework/InputComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 

@@ -13,7 +13,7 @@
 #include "Net/NetLogLimiter.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QPlayerCharacterClassComponent.h"

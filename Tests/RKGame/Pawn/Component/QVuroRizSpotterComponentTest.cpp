@@ -9,7 +9,7 @@
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QVuroRizSpotterComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "TestUtilities/TestGeometry.h"

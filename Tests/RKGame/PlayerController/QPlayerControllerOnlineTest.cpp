@@ -1,7 +1,7 @@
 // The controller's matchmaking commands on the player's machine (through its local player's session
 // client), the process-wide vehicle-beacon switch only from a cheat player, and the damage-number
 // switch, which is the server's and replicates to its player.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "Core/Logging/LogCapture.h"
 #include "Core/Platform/GameThreadTasks.h"
@@ -9,7 +9,7 @@
 #include "Engine/World.h"
 #include "Online/QOnlineSessionClient.h"
 #include "Online/QServerAllocator.h"
-#include "QLocalPlayer.h"
+#include "Client/QLocalPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "Engine/Engine.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestItem.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"

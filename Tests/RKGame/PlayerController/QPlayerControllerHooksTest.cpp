@@ -2,7 +2,7 @@
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The controller's AI and spawn debugging over the loopback network, with a client the server
 // allows cheats ("id-0") and a plain one ("id-1"): the debug records reach the cheat client, the
 // plain client is refused and changes nothing; requests, replies and AI log files are bounded.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
@@ -27,7 +27,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GUI/Debug/QHUDDebugWidget_AISpawn.h"
 #include "Net/NetConnection.h"
-#include "QCheatManager.h"
+#include "PlayerController/QCheatManager.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "TestUtilities/TempDirectory.h"
 #include "RKGame/AI/Navigation/QAIPathTestAccess.h"

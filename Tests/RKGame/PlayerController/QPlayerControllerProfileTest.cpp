@@ -2,7 +2,7 @@
 // join request, its last location per map, its key/value store, its reset and the console commands;
 // the per-player unique name; and the identity the server decided at the join, which no client call
 // changes afterwards.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "Actor/QParkingLotManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"

@@ -6,7 +6,7 @@
 #include "Engine/World.h"
 #include "Net/NetConnection.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "GameFramework/Canvas.h"
 #include "GameFramework/PlayerState.h"
 #include "QLocalPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "Online/QOnlineSessionClient.h"
 #include "Sockets/InternetAddr.h"
 #include "Sockets/SocketSubsystem.h"

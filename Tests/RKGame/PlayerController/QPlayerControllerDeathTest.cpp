@@ -11,7 +11,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 #include <limits>

@@ -10,7 +10,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Online/ServerStateLifetimeManagement.h"
 #include "Physics/PhysicsSettings.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "QXBLComputeModule.h"
 #include "RKGameModule.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"

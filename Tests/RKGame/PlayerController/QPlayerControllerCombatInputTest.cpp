@@ -13,7 +13,7 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Net/NetLogLimiter.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include <functional>
 

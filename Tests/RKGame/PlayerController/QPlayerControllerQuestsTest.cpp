@@ -3,7 +3,7 @@
 // they run (a server-side group command through the console route, a quest command on the client
 // through the server's console line for it), the replicated quest records reaching the client's
 // quests, the dynamic quest selection's view, and the dialogue the server starts on the client.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "Debug/DebugDrawRecorder.h"
 #include "DialogueSystem/QDialogue.h"

@@ -1,7 +1,7 @@
 // The controller's console route over the loopback network: which players the dedicated server lets
 // run console lines, what a client's cheat request grants, the server capture's requester and the
 // "BPE" rule.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GameFramework/CheatManager.h"

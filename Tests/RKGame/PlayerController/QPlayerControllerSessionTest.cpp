@@ -2,7 +2,7 @@
 // reaches only loaded dialogue actor classes of the game's content, the level restart only from a
 // player with cheats, the fast travel only from a living pawn and not too often, the first loading
 // screen close once per player, and a player's message reaches every player's HUD at a player's pace.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "Actor/QLevelScriptActor.h"
 #include "DialogueSystem/QDialogueManager.h"

@@ -8,7 +8,7 @@
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "Trait/QTrait.h"
 #include "Utilities/QKismetFunctionLibrary.h"

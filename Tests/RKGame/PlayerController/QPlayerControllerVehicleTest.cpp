@@ -15,7 +15,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/GameplayStatics.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"

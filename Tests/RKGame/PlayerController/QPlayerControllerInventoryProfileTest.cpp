@@ -3,7 +3,7 @@
 // stored items, only live item classes from a profile that comes from the client), waits for the
 // class mesh where one comes, and the machine that saves the profile writes the inventory back; a
 // player who leaves and joins again with the profile his client wrote finds the same inventory.
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/SkeletalMeshComponent.h"

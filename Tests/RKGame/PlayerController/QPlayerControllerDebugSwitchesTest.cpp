@@ -6,7 +6,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Loot/QPlayerLootManagerComponent.h"
-#include "QPlayerController.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RPG/QFeatsComponent.h"

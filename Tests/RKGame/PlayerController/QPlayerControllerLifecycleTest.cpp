@@ -20,7 +20,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
 #include "Pawn/QPawnPlayer.h"
-#include "QCheatManager.h"
+#include "PlayerController/QCheatManager.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
 #include "RKGameModule.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
