@@ -8,7 +8,7 @@
 // ratio is read off one run: both trees count the same hits per query.
 #include <btBulletCollisionCommon.h>
 
-#include "CoreGame/QKDTree.h"
+#include "Utilities/QKDTree.h"
 
 #include "Core/Math/RandomStream.h"
 

@@ -12,7 +12,7 @@
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 #include "AI/Targets/QAITarget.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -21,7 +21,7 @@
 #include "FireManager/QFireManager.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Inventory/QInventory.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/BP_SampleRifle.h"
 #include "Weapons/Components/QWeaponComponentShootingInstant.h"
 

@@ -8,7 +8,7 @@
 #include "Components/BoxComponent.h"
 #include "TestUtilities/WeaponHitBox.h"
 #include "Core/Math/RandomStream.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/World.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGame/SampleMapWalkSpots.h"

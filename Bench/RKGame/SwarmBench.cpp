@@ -4,7 +4,7 @@
 #include "Core/Math/UnrealMathUtility.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <benchmark/benchmark.h>
 

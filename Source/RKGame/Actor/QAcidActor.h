@@ -6,7 +6,7 @@
 
 #include "Actor/QInterface_PooledActor.h"
 #include "Engine/Actor.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 
 class AQAcidActor : public AActor, public IQInterface_PooledActor
 {

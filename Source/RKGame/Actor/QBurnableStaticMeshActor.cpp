@@ -1,6 +1,6 @@
 #include "Actor/QBurnableStaticMeshActor.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"

@@ -6,7 +6,7 @@
 // collision for AI and answers the AI's geometric questions (where to stand, which side an actor is on).
 #pragma once
 
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 #include "CoreUObject/Enum.h"
 #include "Physics/EngineTypes.h"
 

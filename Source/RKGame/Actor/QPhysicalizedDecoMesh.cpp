@@ -6,14 +6,14 @@
 #include "Components/StaticMeshComponent.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "Library/QAudioKismetFunctionLibrary.h"
 #include "Materials/MaterialInterface.h"
 #include "Particles/ParticleSystem.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <cmath>
 

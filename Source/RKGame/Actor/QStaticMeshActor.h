@@ -2,7 +2,7 @@
 // unless m_interactionValidation says so.
 #pragma once
 
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 #include "Engine/StaticMeshActor.h"
 
 class AQStaticMeshActor : public AStaticMeshActor

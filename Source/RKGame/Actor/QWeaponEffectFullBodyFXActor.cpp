@@ -13,7 +13,7 @@
 #include "Particles/ParticleSystem.h"
 #include "Particles/ParticleSystemComponent.h"
 #include "Pawn/QPawnPlayer.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQWeaponEffectFullBodyFXActor, "/Script/RKGame", CLASS_None)
 

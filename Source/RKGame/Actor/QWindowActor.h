@@ -1,7 +1,7 @@
 // AQWindowActor: a window the AI climbs through; created dormant.
 #pragma once
 
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 
 class AQWindowActor : public AQNavRelevantActor
 {

@@ -6,7 +6,7 @@
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Math/RotationMatrix.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/PlayerCameraManager.h"

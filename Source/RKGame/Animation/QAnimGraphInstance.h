@@ -10,8 +10,8 @@
 // choice, the hit-stability feedback that starts the hit-reaction trait, and the AI head look-at.
 #pragma once
 
-#include "AI/Pawns/QAISpecialAction.h"
-#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "CoreTypes/QAISpecialAction.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/QAnimGraphTypes.h"
 #include "CoreUObject/WeakObjectPtr.h"

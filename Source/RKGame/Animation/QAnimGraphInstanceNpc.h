@@ -7,7 +7,7 @@
 
 #include "Animation/AnimInstance.h"
 #include "Components/QAnimationHelperComponent.h"
-#include "DialogueSystem/QDialogueTypes.h"
+#include "CoreTypes/QDialogueTypes.h"
 
 class AActor;
 class UAnimMontage;

@@ -3,8 +3,8 @@
 // records that tie montages to a type, a name, an AI special action or a socket.
 #pragma once
 
-#include "AI/Pawns/QAISpecialAction.h"
-#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "CoreTypes/QAISpecialAction.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"

@@ -7,7 +7,7 @@
 // client that sees an AI pawn enter a trigger only tells the server through its player controller.
 #pragma once
 
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QEnemyType.h"
 #include "CoreUObject/SubclassOf.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/ActorComponent.h"

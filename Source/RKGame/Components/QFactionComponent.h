@@ -3,7 +3,7 @@
 // the script library finds it, sets it, and adds one when a team is given to an actor without it.
 #pragma once
 
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Engine/ActorComponent.h"
 
 class UQFactionComponent : public UActorComponent

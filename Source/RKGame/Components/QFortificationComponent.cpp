@@ -11,7 +11,7 @@
 #include "Particles/ParticleSystem.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/TimerManager.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 
 class APlayerController;
 class UMaterialInterface;

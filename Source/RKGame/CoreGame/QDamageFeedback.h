@@ -3,7 +3,7 @@
 // him; the player who caused it is left out. The player controller's ClientAddDamageText draws it.
 #pragma once
 
-#include "CoreGame/QDamageFeedbackType.h"
+#include "CoreTypes/QDamageFeedbackType.h"
 #include "Core/Math/Vector.h"
 
 class AActor;

@@ -9,7 +9,7 @@
 // became players are dropped once their connection is gone, so they cannot pile up.
 #pragma once
 
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/TimerManager.h"

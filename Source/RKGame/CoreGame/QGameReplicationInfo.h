@@ -8,13 +8,13 @@
 #pragma once
 
 #include "AI/PawnComponent/QS_CollisionPoint.h"
-#include "AI/Volumes/QS_ThemeVolumeChoice.h"
+#include "CoreTypes/QS_ThemeVolumeChoice.h"
 #include "Components/QAutomationComponent.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Misc/Guid.h"
 #include "CoreGame/QDemoType.h"
 #include "CoreGame/QFastNameArray.h"
-#include "CoreGame/QKDTree.h"
+#include "Utilities/QKDTree.h"
 #include "CoreGame/QS_BlockingComponentKDTreeEntry.h"
 #include "CoreGame/QSpawnReplicationIdStack.h"
 #include "GUI/Marker/QHUDMarkerRepDataArray.h"

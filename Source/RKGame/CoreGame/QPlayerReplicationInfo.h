@@ -17,7 +17,7 @@
 #include "CoreGame/QFastNameArray.h"
 #include "CoreGame/QPlayerCustomWayPoint.h"
 #include "CoreGame/QPlayerStateEnums.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "GameFramework/PlayerState.h"
 #include "Net/RemoteCall.h"
 

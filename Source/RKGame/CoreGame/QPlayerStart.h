@@ -2,7 +2,7 @@
 // (QTI_TeamPlayers admits any player) and only those with a vehicle start beside them.
 #pragma once
 
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "GameFramework/PlayerStart.h"
 
 class AQPlayerStart : public APlayerStart

@@ -6,7 +6,7 @@
 // its size.
 #pragma once
 
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Engine/Actor.h"
 
 class AController;

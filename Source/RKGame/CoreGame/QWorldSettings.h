@@ -8,7 +8,7 @@
 // It also computes what salvaging an item yields and finds the item row of a crafting recipe.
 #pragma once
 
-#include "AI/World/QThemeTag.h"
+#include "CoreTypes/QThemeTag.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/SubclassOf.h"
 #include "GameFramework/QAkWorldSettings.h"

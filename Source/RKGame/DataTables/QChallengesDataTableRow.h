@@ -11,11 +11,11 @@
 // (LogQChallenges). Every list reading empties its output first.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCharacterAttribute.h"
+#include "CoreTypes/QEnemyType.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/DataTableRowBase.h"
-#include "Weapons/QWeaponType.h"
+#include "CoreTypes/QWeaponType.h"
 
 // The shared name-list reading: each trimmed piece becomes a name, in order, duplicates kept; a piece of
 // blanks becomes the empty name.

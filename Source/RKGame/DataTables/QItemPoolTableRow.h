@@ -15,7 +15,7 @@
 #include "DataTables/QItemExclusion.h"
 #include "DataTables/QItemNeed.h"
 #include "Engine/DataTableRowBase.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 
 struct FQItemPoolTableRow : public FTableRowBase
 {

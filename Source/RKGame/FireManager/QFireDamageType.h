@@ -2,7 +2,7 @@
 // It sets things on fire (it wears down a pawn's fire resistance) and pushes nothing.
 #pragma once
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 
 class UQFireDamageType : public UQDamageType
 {

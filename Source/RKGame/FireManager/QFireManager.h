@@ -17,7 +17,7 @@
 #include "Engine/ActorComponent.h"
 #include "FireManager/QFireCellRepData.h"
 #include "FireManager/QFireLevelGrid.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Net/RemoteCall.h"
 #include "Physics/OverlapResult.h"
 

@@ -11,7 +11,7 @@
 #include "GameFramework/QAkEquippableActor.h"
 #include "Inventory/QItemEquipState.h"
 #include "Net/RemoteCall.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 
 class AQInventory;
 class AQPawn;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
-#include "DialogueSystem/QDialogueTypes.h"
+#include "CoreTypes/QDialogueTypes.h"
 
 class UQInterface_NpcCharacter : public UInterface
 {

@@ -26,7 +26,7 @@
 #include "RPG/QFeatsComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Statistics/QStatistics.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 const FName AQInventory::MoneyItemName("dollars");

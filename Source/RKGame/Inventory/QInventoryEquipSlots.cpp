@@ -14,7 +14,7 @@
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQInventoryEquipSlots, "/Script/RKGame", CLASS_None)
 IMPLEMENT_CLASS(UQInventoryEquipSlotsDW, "/Script/RKGame", CLASS_None)

@@ -17,7 +17,7 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatConfigGeneration.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"
 #include "Weapons/QWeapon.h"

@@ -7,7 +7,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/TimerManager.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 
 class AQEquippableActor;
 class AQInventory;

@@ -7,7 +7,7 @@
 #include "Engine/World.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Loot/QLootDefinition.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Weapons/Mods/QWeaponModification.h"

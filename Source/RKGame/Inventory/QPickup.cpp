@@ -5,7 +5,7 @@
 #include "Components/QMaterialSpriteComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QWorldSettings.h"
 #include "CoreUObject/Package.h"
 #include "Engine/World.h"
@@ -23,7 +23,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQPickup, "/Script/RKGame", CLASS_None)
 

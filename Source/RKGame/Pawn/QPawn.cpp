@@ -33,7 +33,7 @@
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QSkillsComponent.h"
 #include "Trait/QTrait.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 #include <limits>

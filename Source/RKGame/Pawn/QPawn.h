@@ -11,9 +11,9 @@
 // body parts and death in their own files.
 #pragma once
 
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 #include "Components/PrimitiveComponent.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "GameFramework/QAkAudioEnginePawn.h"
 #include "Pawn/QS_PawnLODInfo.h"
 #include "Net/RemoteCall.h"
@@ -21,13 +21,13 @@
 #include "GameFramework/DamageEvents.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QInterface_PawnHealth.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "Pawn/QS_BodyPartLocalData.h"
 #include "Pawn/QS_BodyPartReplicatedData.h"
 #include "Pawn/QS_DeathData.h"
 #include "PlayerController/QPlayerController.h"
 #include "Physics/HitResult.h"
-#include "Trait/QTraitReplicationData.h"
+#include "Pawn/QTraitReplicationData.h"
 #include "Weapons/QAlignedMeleeAttack.h"
 #include "Weapons/QWeapon.h"
 

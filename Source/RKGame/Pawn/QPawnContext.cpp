@@ -15,7 +15,7 @@
 #include "RPG/QFeatsComponent.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_TurnToZombie.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QSessionTotalsComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"

@@ -6,7 +6,7 @@
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "Physics/EngineTypes.h"
@@ -19,7 +19,7 @@
 #include "Trait/QQTEStruggle.h"
 #include "Trait/QTrait_Death.h"
 #include "Trait/QTrait_QTE_AI.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 #include "Weapons/QWeapon.h"
 #include "Weapons/QPointDamageEvent.h"

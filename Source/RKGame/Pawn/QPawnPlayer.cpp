@@ -4,7 +4,7 @@
 #include "Assets/QAudioParameter.h"
 #include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QWorldSettings.h"

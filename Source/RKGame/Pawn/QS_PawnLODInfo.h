@@ -4,7 +4,7 @@
 // itself does not apply it.
 #pragma once
 
-#include "AI/Controllers/QAILODLevel.h"
+#include "CoreTypes/QAILODLevel.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/StructMacros.h"
 #include "Physics/EngineTypes.h"

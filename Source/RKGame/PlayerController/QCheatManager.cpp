@@ -14,7 +14,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
 #include "SlomoSystem/QSlomoComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQCheatManager, "/Script/RKGame", CLASS_None)
 

@@ -8,8 +8,8 @@
 // state and held to a per-second budget where a burst could do harm.
 #pragma once
 
-#include "CoreGame/QDamageFeedbackType.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QDamageFeedbackType.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Components/QBeaconMovementReplComponent.h"
 #include "Components/QDecoDamageManagerComponent.h"
@@ -21,12 +21,12 @@
 #include "GameFramework/Pawn.h"
 #include "Core/Math/Vector_NetQuantize.h"
 #include "Loot/QLootRequestInfo.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "GUI/Marker/QHUDMarkerRepDataArray.h"
 #include "QPlayerControlRestrictions.h"
-#include "QPlayerControllerAIDebugData.h"
-#include "Trait/QTraitReplicationData.h"
+#include "AI/Debug/QPlayerControllerAIDebugData.h"
+#include "Pawn/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
 #include "Components/QAiPawnGrabComponent.h"

@@ -17,9 +17,9 @@
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_QTE_Player.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QWeapon.h"
 
 namespace

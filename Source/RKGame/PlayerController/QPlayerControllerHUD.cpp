@@ -14,7 +14,7 @@
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Tutorial/QTutorialManagerComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 namespace
 {

@@ -25,7 +25,7 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
 namespace

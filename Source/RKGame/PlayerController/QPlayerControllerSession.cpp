@@ -11,7 +11,7 @@
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 namespace
 {

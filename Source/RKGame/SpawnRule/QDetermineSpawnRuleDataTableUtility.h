@@ -3,9 +3,9 @@
 // assets the AI world preloads.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
-#include "AI/Pawns/QEnemyType.h"
-#include "AI/World/QThemeTag.h"
+#include "CoreTypes/QCharacterAttribute.h"
+#include "CoreTypes/QEnemyType.h"
+#include "CoreTypes/QThemeTag.h"
 #include "SpawnRule/QSpawnRuleOptions.h"
 
 class UQDataTable;

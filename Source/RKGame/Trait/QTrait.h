@@ -9,7 +9,7 @@
 
 #include "Components/QQueuedAction.h"
 #include "Engine/ActorComponent.h"
-#include "Trait/QTraitReplicationData.h"
+#include "Pawn/QTraitReplicationData.h"
 
 class AQPawn;
 class AQAIController;

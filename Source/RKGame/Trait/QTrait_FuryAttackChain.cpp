@@ -10,9 +10,9 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QAlignedMeleeAttack.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_STRUCT(FQS_FuryAttack, "/Script/RKGame")

@@ -2,7 +2,7 @@
 
 #include "AI/Pawns/QPawnAI.h"
 #include "Components/QStabilityComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Actor.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"

@@ -9,7 +9,7 @@
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/QWeapon.h"
 

@@ -2,7 +2,7 @@
 
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameDebugFlags.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"

@@ -3,7 +3,7 @@
 #include "Actor/QWeaponEffectFullBodyFXActor.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Stats/Stats.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
@@ -13,7 +13,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQTrait_WeaponEffect, "/Script/RKGame", CLASS_None)
 

@@ -5,6 +5,6 @@
 // level's default theme). Draws one FMath::Rand value when there are two choices or more. Game thread only.
 #pragma once
 
-#include "AI/Volumes/QS_ThemeVolumeChoice.h"
+#include "CoreTypes/QS_ThemeVolumeChoice.h"
 
 uint8 QSelectWeightedRandomByte(const TArray<FQS_ThemeVolumeChoice>& choices, uint8 defaultValue);

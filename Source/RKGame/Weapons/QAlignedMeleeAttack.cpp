@@ -1,6 +1,6 @@
 #include "Weapons/QAlignedMeleeAttack.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Pawn/QPawn.h"
 #include "RPG/QFeatsComponent.h"
 

@@ -12,7 +12,7 @@
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQAlignedMeleeAttack_AirTakedown, "/Script/RKGame", CLASS_Config)
 

@@ -1,7 +1,7 @@
 #include "Weapons/QAlignedMeleeAttack_Backstab.h"
 
 #include "Pawn/QPawn.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQAlignedMeleeAttack_Backstab, "/Script/RKGame", CLASS_Config)
 

@@ -1,7 +1,7 @@
 #include "Weapons/QMeleeAttack.h"
 
 #include "Core/Misc/App.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"

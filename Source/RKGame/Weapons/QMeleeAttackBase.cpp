@@ -1,6 +1,6 @@
 #include "Weapons/QMeleeAttackBase.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Pawn/QPawn.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"

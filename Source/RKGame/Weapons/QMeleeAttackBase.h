@@ -8,7 +8,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "Physics/HitResult.h"
 #include "CoreUObject/SubclassOf.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 
 class AQPawn;
 class AQWeapon;

@@ -5,7 +5,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Components/QDecoDamageEventComponent.h"
 #include "ContentStreaming/QContentStreamer.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"

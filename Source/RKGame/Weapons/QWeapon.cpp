@@ -5,7 +5,7 @@
 #include "Components/QActionQueueComponent.h"
 #include "Components/QActorLevelComponentStatic.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"

@@ -20,7 +20,7 @@
 #include "Inventory/QEquippableActor.h"
 #include "Physics/EngineTypes.h"
 #include "Weapons/QWeaponSightType.h"
-#include "Weapons/QWeaponType.h"
+#include "CoreTypes/QWeaponType.h"
 
 class AQPawn;
 class AQPawnAI;

@@ -1,6 +1,6 @@
 #include "Weapons/QWeaponEventRecords.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Weapons/QProjectile.h"
 
 IMPLEMENT_STRUCT(FQShotsFiredRepData, "/Script/RKGame")

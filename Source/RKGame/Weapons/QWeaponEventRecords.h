@@ -11,7 +11,7 @@
 #include "CoreUObject/SubclassOf.h"
 #include "Engine/QRotator_NetQuantize.h"
 #include "Physics/HitResult.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 
 class AQProjectile;
 class UQDamageType;

@@ -5,7 +5,7 @@
 #include "Engine/Engine.h"
 #include "RKGameModule.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(ABP_SampleHordeNest, "/Script/RKGameContent", CLASS_None)
 IMPLEMENT_CLASS(UBP_SampleHordeSpawnInfo, "/Script/RKGameContent", CLASS_None)

@@ -4,7 +4,7 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "Pawn/QPawn.h"

@@ -2,7 +2,7 @@
 
 #include "Actor/QActorPoolManager.h"
 #include "Content/NativeScriptClassRegistry.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "Pawn/QPawn.h"

@@ -2,7 +2,7 @@
 
 #include "Components/StaticMeshComponent.h"
 #include "Content/NativeScriptClassRegistry.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/StaticMesh.h"
 #include "Weapons/BP_SampleCrossbowBoltPickup.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"

@@ -5,7 +5,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Content/NativeScriptClassRegistry.h"
 #include "Weapons/SampleThrowableMesh.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "FireManager/QFireManager.h"

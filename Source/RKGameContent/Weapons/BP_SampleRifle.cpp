@@ -1,7 +1,7 @@
 #include "Weapons/BP_SampleRifle.h"
 
 #include "Content/NativeScriptClassRegistry.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentCrosshair.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"

@@ -1,7 +1,7 @@
 #include "Weapons/BP_SampleShotgun.h"
 
 #include "Content/NativeScriptClassRegistry.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Weapons/Components/QWeaponComponentAmmo.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentShootingSpreaded.h"

@@ -16,7 +16,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/SkeletalMesh.h"
@@ -33,7 +33,7 @@
 #include "SpawnRule/QSpawnRule.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "Trait/QTrait_TurnToZombie.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "VoiceLines/QGenericVoiceLineSet.h"
 #include "Weapons/QWeapon.h"
 

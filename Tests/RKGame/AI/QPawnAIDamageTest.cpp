@@ -21,7 +21,7 @@
 #include "Engine/SkeletalMesh.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "Trait/QTrait_CounterAttack.h"
 #include "Trait/QTrait_HitReaction.h"
 

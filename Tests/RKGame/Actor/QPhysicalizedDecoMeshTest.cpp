@@ -1,7 +1,7 @@
 #include "Actor/QPhysicalizedDecoMesh.h"
 #include "Assets/QAudioEvent.h"
 #include "Components/StaticMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/StaticMesh.h"
 #include "GameFramework/DamageEvents.h"
 #include "Materials/Material.h"

@@ -2,7 +2,7 @@
 #include "Components/BoxComponent.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "RKGame/Actor/WorldActorTestFixture.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <gtest/gtest.h>
 

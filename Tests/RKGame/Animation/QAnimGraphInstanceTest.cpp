@@ -10,7 +10,7 @@
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Logging/LogCapture.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "TestUtilities/TestMontage.h"

@@ -10,7 +10,7 @@
 #include "PlayerController/QCheatManager.h"
 #include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "GameFramework/DamageEvents.h"
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <limits>
 

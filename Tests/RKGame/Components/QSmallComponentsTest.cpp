@@ -9,7 +9,7 @@
 #include "Components/QMaterialSpriteComponent.h"
 #include "Components/QSceneComponent.h"
 #include "Core/Logging/LogCapture.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "DataTable/QDataTable.h"
 #include "Engine/Actor.h"
 #include "Engine/StaticMesh.h"

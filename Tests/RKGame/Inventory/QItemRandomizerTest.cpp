@@ -9,7 +9,7 @@
 #include "Inventory/QItemRandomizer.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootManager.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 
 namespace
 {

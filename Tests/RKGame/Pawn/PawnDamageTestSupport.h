@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AI/Pawns/QPawnAI.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"

@@ -17,7 +17,7 @@
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "Trait/QTrait_TurnToZombie.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "Analytics/QAnalyticsComponent.h"
 #include "Components/QActionQueueComponent.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "GameFramework/PlayerState.h"
 #include "GUI/HUD/QHUD.h"

@@ -4,7 +4,7 @@
 // AI-only starts refuse a client.
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Core/Logging/LogCapture.h"
 #include "PlayerController/QPlayerController.h"

@@ -7,7 +7,7 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "DataTable/QDataTable.h"
 #include "GameFramework/DamageEvents.h"

@@ -24,10 +24,10 @@
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_FuryAttackChain.h"
 #include "Trait/QTrait_FuryExecution.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QAlignedMeleeAttack.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Engine/Actor.h"
 #include "Net/NetSerialization.h"
 #include "Trait/QTrait.h"
-#include "Trait/QTraitReplicationData.h"
+#include "Pawn/QTraitReplicationData.h"
 #include "TestUtilities/NetObjectTable.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Pawn/Component/QHealthComponent.h"
 #include "RKGame/Trait/WeaponEffectTestSupport.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <limits>
 

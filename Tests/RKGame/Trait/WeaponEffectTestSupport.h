@@ -3,7 +3,7 @@
 // sets, and a loopback game whose damage ticks come ten times a second.
 #pragma once
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "DataTable/QDataTable.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_WeaponEffect.h"

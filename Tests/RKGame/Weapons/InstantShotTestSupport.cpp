@@ -1,6 +1,6 @@
 #include "RKGame/Weapons/InstantShotTestSupport.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "TestUtilities/WeaponHitBox.h"
 #include "Weapons/QPointDamageEvent.h"
 

@@ -2,7 +2,7 @@
 // pawns' aligned-attack traits, the feat they may need, where the attacker is aligned, and what they
 // report for damage.
 #include "Components/CapsuleComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Level.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "PlayerController/QPlayerController.h"

@@ -8,7 +8,7 @@
 #include "Core/Math/RandomStream.h"
 #include "Inventory/QInventory.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Net/NetLogLimiter.h"

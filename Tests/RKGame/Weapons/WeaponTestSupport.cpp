@@ -4,7 +4,7 @@
 #include "Weapons/QMeleeAttack.h"
 
 #include "Engine/StaticMeshActor.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"

@@ -9,7 +9,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Config/ConfigFile.h"
 #include "Core/Misc/Paths.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QWorldSettings.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"

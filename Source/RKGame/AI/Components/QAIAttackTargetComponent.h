@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Components/BoxComponent.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 
 class UQAIAttackTargetComponent : public UBoxComponent
 {

@@ -8,8 +8,8 @@
 
 #include "Actor/QInterface_PooledActor.h"
 #include "GameFramework/AIController.h"
-#include "AI/Controllers/QAILODLevel.h"
-#include "AI/Pawns/QAISpecialAction.h"
+#include "CoreTypes/QAILODLevel.h"
+#include "CoreTypes/QAISpecialAction.h"
 #include "AI/Pawns/QAIStance.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 

@@ -7,7 +7,7 @@
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
 #include "Engine/World.h"
 #include "Physics/CollisionQueryParams.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQCoverEvaluationComponent, "/Script/RKGame", CLASS_None)
 

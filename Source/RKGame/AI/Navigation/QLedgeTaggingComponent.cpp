@@ -1,6 +1,6 @@
 #include "AI/Navigation/QLedgeTaggingComponent.h"
 
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 #include "AI/Pathfinding/QNavAreaDefinitions.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QStaticMeshActor.h"

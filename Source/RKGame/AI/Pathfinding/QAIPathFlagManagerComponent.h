@@ -10,7 +10,7 @@
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/ActorComponent.h"
 #include "Navigation/NavigationTypes.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 
 class AActor;
 class AQRecastNavMesh;

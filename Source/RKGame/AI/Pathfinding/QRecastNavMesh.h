@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Navigation/RecastNavMesh.h"
-#include "PlayerController/QPlayerControllerAIDebugData.h"
+#include "AI/Debug/QPlayerControllerAIDebugData.h"
 
 class APawn;
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "AI/PawnComponent/QS_CollisionPoint.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QEnemyType.h"
 #include "Components/BoxComponent.h"
 
 class UQAIBlockingComponent : public UBoxComponent

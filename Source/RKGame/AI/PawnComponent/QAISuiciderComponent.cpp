@@ -7,7 +7,7 @@
 #include "Physics/CollisionQueryParams.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQAISuiciderComponent, "/Script/RKGame", CLASS_None)
 IMPLEMENT_STRUCT(FQS_SuiciderMaterialBubbles, "/Script/RKGame")

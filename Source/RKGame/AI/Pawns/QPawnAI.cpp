@@ -17,7 +17,7 @@
 #include "Trait/QTrait.h"
 #include "Components/QStabilityComponent.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
 #include "Pawn/Component/QMovementComp_CharacterAI.h"

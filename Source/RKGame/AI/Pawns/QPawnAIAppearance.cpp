@@ -12,7 +12,7 @@
 #include "SpawnRule/QDetermineSpawnRuleDataTableUtility.h"
 #include "SpawnRule/QSpawnRule.h"
 #include "Core/Stats/Stats.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 DECLARE_CYCLE_STAT(TEXT("   QPawn MixAndMatch Setup"), QSTAT_QPawn_SetupMixAndMatch, STATGROUP_QPawn);
 

@@ -15,7 +15,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait_TurnToZombie.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "Weapons/QWeapon.h"
 

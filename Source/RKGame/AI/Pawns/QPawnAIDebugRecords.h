@@ -3,9 +3,9 @@
 // AI debug widgets.
 #pragma once
 
-#include "AI/Controllers/QAILODLevel.h"
+#include "CoreTypes/QAILODLevel.h"
 #include "AI/Covers/QCoverEvaluationRecords.h"
-#include "AI/Pawns/QAISpecialAction.h"
+#include "CoreTypes/QAISpecialAction.h"
 #include "AI/Pawns/QAIStance.h"
 #include "AI/Pawns/QS_AISpawnRuleParameters.h"
 #include "Core/Containers/Array.h"

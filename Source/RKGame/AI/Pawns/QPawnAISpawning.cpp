@@ -10,7 +10,7 @@
 #include "AI/PawnComponent/QAIPoolComponent.h"
 #include "AI/Spawning/QAISpawnPositionScripted.h"
 #include "Components/CapsuleComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"

@@ -4,8 +4,8 @@
 // of the row come with the AI.
 #pragma once
 
-#include "AI/Pawns/QAISpecialAction.h"
-#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "CoreTypes/QAISpecialAction.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
 #include "Engine/DataTableRowBase.h"
 
 struct FQS_CharacterDataTableRow : public FTableRowBase

@@ -4,7 +4,7 @@
 // and within cull distance; it then goes into the player's array and leaves the list.
 #pragma once
 
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 
 #include <array>
 

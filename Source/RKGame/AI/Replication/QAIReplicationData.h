@@ -5,7 +5,7 @@
 // nothing pending (a resend of the same key) carries its whole record, never an empty mask.
 #pragma once
 
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 #include "Net/FastArraySerializer.h"
 
 struct FQRepMovementArray;

@@ -8,7 +8,7 @@
 #include "Core/Stats/Stats.h"
 #include "Engine/World.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQAISensorHearingComponent, "/Script/RKGame", CLASS_None)
 

@@ -5,7 +5,7 @@
 // starts or stops using one.
 #pragma once
 
-#include "AI/Pawns/QAISpecialAction.h"
+#include "CoreTypes/QAISpecialAction.h"
 #include "CoreUObject/StructMacros.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Actor.h"

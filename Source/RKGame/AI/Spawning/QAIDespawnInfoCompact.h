@@ -2,8 +2,8 @@
 // come back and what it is.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCharacterAttribute.h"
+#include "CoreTypes/QEnemyType.h"
 #include "Core/CoreMinimal.h"
 #include "CoreUObject/StructMacros.h"
 

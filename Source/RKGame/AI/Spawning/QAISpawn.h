@@ -3,8 +3,8 @@
 // the director evaluates it and the AI world reports its requests' outcome through its virtuals.
 #pragma once
 
-#include "AI/Pawns/QEnemyType.h"
-#include "AI/Volumes/QS_ThemeVolumeChoice.h"
+#include "CoreTypes/QEnemyType.h"
+#include "CoreTypes/QS_ThemeVolumeChoice.h"
 #include "Engine/Actor.h"
 #include "Physics/EngineTypes.h"
 

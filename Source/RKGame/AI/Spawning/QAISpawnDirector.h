@@ -5,13 +5,13 @@
 // from every player are despawned into records and respawned from them when a player comes back.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
+#include "CoreTypes/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnOption.h"
-#include "AI/Pawns/QCorpseSpawnVariation.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
+#include "CoreTypes/QEnemyType.h"
 #include "AI/Spawning/QAIDespawnInfoCompact.h"
 #include "AI/World/QS_AISpawnData.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Engine/Info.h"
 #include "GameFramework/DamageType.h"
 

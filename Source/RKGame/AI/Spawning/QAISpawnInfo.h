@@ -4,9 +4,9 @@
 // except for the generic behaviour, which the script event CreateGenericBehavior makes on first use.
 #pragma once
 
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QEnemyType.h"
 #include "CoreUObject/CoreUObject.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 
 class AQAIController;
 class AQInventory;

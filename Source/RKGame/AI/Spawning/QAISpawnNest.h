@@ -10,7 +10,7 @@
 #include "AI/Spawning/QSpawningPriority.h"
 #include "AI/World/QS_AISpawnData.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
 class UAnimMontage;

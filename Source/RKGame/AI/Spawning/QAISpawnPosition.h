@@ -5,7 +5,7 @@
 // its outcome in a short text for the debug view instead of the log.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
+#include "CoreTypes/QCharacterAttribute.h"
 #include "AI/Pawns/QCorpseSpawnOption.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnDirector.h"

@@ -4,7 +4,7 @@
 // scripts about every spawn and when the queue has run dry.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
+#include "CoreTypes/QCharacterAttribute.h"
 #include "AI/Spawning/QAISpawn.h"
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/Spawning/QSpawningPriority.h"

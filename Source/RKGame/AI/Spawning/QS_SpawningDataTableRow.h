@@ -3,8 +3,8 @@
 // "QET_Walker QCA_Fat" (type, one blank, attribute).
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCharacterAttribute.h"
+#include "CoreTypes/QEnemyType.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/DataTableRowBase.h"
 

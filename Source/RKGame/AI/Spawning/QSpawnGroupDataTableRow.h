@@ -2,8 +2,8 @@
 // spawns as a crawler. Enemy type and attribute are enumerator names, turned into values on use.
 #pragma once
 
-#include "AI/Pawns/QCharacterAttribute.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCharacterAttribute.h"
+#include "CoreTypes/QEnemyType.h"
 #include "Engine/DataTableRowBase.h"
 
 struct FQSpawnGroupDataTableRow : public FTableRowBase

@@ -4,14 +4,14 @@
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Targets/QAITargetListComponent.h"
-#include "CoreGame/QRuleOfEngagement.h"
+#include "CoreTypes/QRuleOfEngagement.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Vehicle/QVehicle.h"
 
 FQAITarget::FQAITarget(UQAITargetListComponent* owner, AActor* actor) : m_owner(owner)

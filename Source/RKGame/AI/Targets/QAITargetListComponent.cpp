@@ -8,7 +8,7 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Stats/Stats.h"
-#include "CoreGame/QRuleOfEngagement.h"
+#include "CoreTypes/QRuleOfEngagement.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"

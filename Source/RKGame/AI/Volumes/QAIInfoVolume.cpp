@@ -4,11 +4,11 @@
 #include "AI/Spawning/QAIDespawnInfoCompact.h"
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "CoreGame/QGameReplicationInfo.h"
-#include "CoreGame/QRuleOfEngagement.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QRuleOfEngagement.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Engine/World.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQAIInfoVolume, "/Script/RKGame", CLASS_None)
 

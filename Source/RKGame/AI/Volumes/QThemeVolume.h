@@ -5,7 +5,7 @@
 // it starts. The loot theme and rarity modifier are the loot system's to read.
 #pragma once
 
-#include "AI/World/QThemeTag.h"
+#include "CoreTypes/QThemeTag.h"
 #include "GameFramework/Volume.h"
 
 class AQThemeVolume : public AVolume

@@ -3,12 +3,12 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QAcidActor.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/GameplayStatics.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(UQAISuiciderAcidManager, "/Script/RKGame", CLASS_None)
 IMPLEMENT_STRUCT(FQAcidActorRecord, "/Script/RKGame")

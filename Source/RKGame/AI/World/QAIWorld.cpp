@@ -34,7 +34,7 @@
 #include "Interaction/QInteractionComponent.h"
 #include "Physics/CollisionShape.h"
 #include "Pawn/QPawn.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)

@@ -10,9 +10,9 @@
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Pawn/QPawn.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // AQAIWorld: how one actor's side treats another's, for the code that must tell friend from foe.
 #include "AI/World/QAIWorld.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 QE_RuleOfEngagement AQAIWorld::GetRelationship(const AActor* attacker, const AActor* target)
 {

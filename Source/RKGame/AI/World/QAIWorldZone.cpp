@@ -4,12 +4,12 @@
 #include "AI/Sensors/QAISensorHearingComponent.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/World/QAIWorld.h"
-#include "CoreGame/QRuleOfEngagement.h"
+#include "CoreTypes/QRuleOfEngagement.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/Pawn.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 IMPLEMENT_CLASS(AQAIWorldZone, "/Script/RKGame", CLASS_None)
 DEFINE_LOG_CATEGORY(LogQAIWorldZone);

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Core/Logging/LogMacros.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Engine/Info.h"
 

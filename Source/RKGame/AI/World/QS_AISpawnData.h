@@ -2,8 +2,8 @@
 // advanced by the AI world one state per tick until the AI stands in the level (or the request fails).
 #pragma once
 
-#include "AI/Pawns/QCorpseSpawnVariation.h"
-#include "AI/Pawns/QEnemyType.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
+#include "CoreTypes/QEnemyType.h"
 #include "AI/Pawns/QS_AISpawnRuleParameters.h"
 #include "Core/CoreMinimal.h"
 #include "CoreUObject/Enum.h"

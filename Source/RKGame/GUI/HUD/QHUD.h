@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Core/Strings/Text.h"
-#include "CoreGame/QDamageFeedbackType.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QDamageFeedbackType.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/HUD.h"
 #include "GUI/HUD/QUiTypes.h"

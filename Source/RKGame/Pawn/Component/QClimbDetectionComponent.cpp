@@ -12,7 +12,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_LadderClimb.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <limits>
 

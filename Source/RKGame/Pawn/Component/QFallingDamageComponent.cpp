@@ -1,6 +1,6 @@
 #include "Pawn/Component/QFallingDamageComponent.h"
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/DamageEvents.h"

@@ -17,7 +17,7 @@
 #include "RPG/QPlayerCharacterClassData.h"
 #include "Trait/QTrait.h"
 #include "Utilities/QAttributeModifierValues.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <cmath>
 

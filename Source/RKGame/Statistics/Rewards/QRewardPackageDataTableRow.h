@@ -4,7 +4,7 @@
 
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/DataTableRowBase.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 #include "Statistics/Rewards/QRewardItemCategory.h"
 
 struct FQRewardPackageDataTableRow : public FTableRowBase

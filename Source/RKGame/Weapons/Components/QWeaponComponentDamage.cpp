@@ -2,7 +2,7 @@
 
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/Pawns/QS_CharacterDataTableRow.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
@@ -15,7 +15,7 @@
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Utilities/QAttributeModifierValues.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQWeaponComponentDamage, "/Script/RKGame", CLASS_None)

@@ -12,7 +12,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/QWeapon.h"
 

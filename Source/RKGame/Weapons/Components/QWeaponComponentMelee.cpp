@@ -6,7 +6,7 @@
 #include "Components/QPhysicalMaterial.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreUObject/Function.h"
 #include "CoreUObject/SoftObjectPtr.h"
 #include "DataTable/QDataTable.h"

@@ -19,7 +19,7 @@
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Physics/HitResult.h"
 #include "Weapons/Components/QWeaponComponent.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QMeleeAttackDataTableRow.h"
 #include "Weapons/QMeleeWeaponDataTableRow.h"
 #include "Weapons/QWeaponEventRecords.h"

@@ -13,7 +13,7 @@
 #include "Physics/HitResult.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/Components/QWeaponComponentDurability.h"
 #include "Weapons/Components/QWeaponComponentMelee.h"
 #include "Weapons/Components/QWeaponComponentShooting.h"

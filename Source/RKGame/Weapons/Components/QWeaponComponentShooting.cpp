@@ -6,7 +6,7 @@
 #include "Animation/QAnimGraphInstance.h"
 #include "Camera/QPlayerCamera.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
 #include "GameFramework/AIController.h"

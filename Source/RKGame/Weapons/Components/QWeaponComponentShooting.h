@@ -23,7 +23,7 @@
 #include "Engine/TimerManager.h"
 #include "Net/RemoteCall.h"
 #include "Weapons/Components/QWeaponComponent.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QWeaponEventRecords.h"
 
 class AQPlayerCamera;

@@ -2,7 +2,7 @@
 
 #include "Components/QDecoDamageEventComponent.h"
 #include "Components/QPhysicalMaterial.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"

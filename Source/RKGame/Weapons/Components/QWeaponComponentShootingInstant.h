@@ -15,7 +15,7 @@
 // bring it. The damage, its hit zone, its point and the fall-off come from the server's own state.
 #pragma once
 
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreUObject/SubclassOf.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "Physics/HitResult.h"

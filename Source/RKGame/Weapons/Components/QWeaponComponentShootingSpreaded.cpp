@@ -2,7 +2,7 @@
 
 #include "AI/Pawns/QPawnAI.h"
 #include "Core/Math/RotationMatrix.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"

@@ -24,7 +24,7 @@
 #include "Net/RemoteCall.h"
 #include "Physics/HitResult.h"
 #include "Weapons/Components/QWeaponComponent.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QThrowingWeaponParams.h"
 
 class AActor;

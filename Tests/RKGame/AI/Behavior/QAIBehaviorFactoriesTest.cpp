@@ -24,7 +24,7 @@
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behaviors/QAIBehaviors.h"
 #include "AI/SmartObjects/QAIIdleInteractionActor.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <functional>
 

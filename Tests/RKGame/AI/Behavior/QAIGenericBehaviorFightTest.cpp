@@ -9,7 +9,7 @@
 #include "AI/Sensors/QAISensorVisionComponent.h"
 #include "AI/Spawning/QAISpawnInfo.h"
 #include "AI/World/QAIWorldZone.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "AI/Behavior/Nodes/QAIResetNode.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Spawning/QAISpawnInfo.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "GameFramework/AIController.h"
 #include "GameFramework/Character.h"
 

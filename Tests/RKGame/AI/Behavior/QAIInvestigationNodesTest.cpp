@@ -5,7 +5,7 @@
 
 #include "AI/Behavior/Nodes/QAIHumanInvestigateTargetNode.h"
 #include "AI/Behavior/Nodes/QAIInvestigateTargetNode.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 
 namespace
 {

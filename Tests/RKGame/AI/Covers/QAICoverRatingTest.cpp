@@ -3,7 +3,7 @@
 // the bonus of the held cover), and claiming and releasing a cover between two agents.
 #include "RKGame/AI/Covers/QAICoverTestWorld.h"
 
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "Navigation/NavGeometryExport.h"
 #include "TestUtilities/SampleMapWorld.h"
 #include "Trait/QTrait_InCover.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 // states, the answers climbers get, the AI world registration, window ledges admitting one climber
 // and the console line that rebuilds every ledge.
 #include "AI/Navigation/QLedgeTaggingComponent.h"
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 #include "AI/Navigation/QWindowLedge.h"
 #include "AI/Pathfinding/QNavAreaDefinitions.h"
 #include "Actor/QStaticMeshActor.h"

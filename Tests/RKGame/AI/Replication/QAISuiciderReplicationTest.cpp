@@ -7,7 +7,7 @@
 #include "AI/World/QAISuiciderAcidManager.h"
 #include "AI/World/QAIWorld.h"
 #include "Actor/QAcidActor.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"

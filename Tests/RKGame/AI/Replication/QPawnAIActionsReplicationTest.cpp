@@ -20,7 +20,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Components/SkeletalMeshComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"

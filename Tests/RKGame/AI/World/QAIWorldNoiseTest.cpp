@@ -11,10 +11,10 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawnPlayer.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include <gtest/gtest.h>
 #include <limits>

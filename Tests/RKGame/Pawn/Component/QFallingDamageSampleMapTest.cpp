@@ -2,7 +2,7 @@
 // falling tick, through the curve, as a fraction of the maximum health; a damage type that may not
 // kill leaves the pawn alive; a pawn without authority or a component without setup deals nothing.
 #include "Components/CapsuleComponent.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"

@@ -4,7 +4,7 @@
 // the AI's deafness to player input.
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
 #include "AI/Pathfinding/QRecastNavMesh.h"
 #include "AI/Pawns/QPawnAI.h"

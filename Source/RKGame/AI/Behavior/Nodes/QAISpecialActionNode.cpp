@@ -8,7 +8,7 @@
 #include "AI/SmartObjects/QAIIdleInteractionActor.h"
 #include "Core/Misc/AssertionMacros.h"
 #include "Trait/QTrait.h"
-#include "Trait/QTraitReplicationData.h"
+#include "Pawn/QTraitReplicationData.h"
 
 const QAINodeType QAISpecialActionNode::s_type = {"QAISpecialActionNode", &QAIActionNode::s_type};
 const QAINodeType QAISpecialActionIdleInteractionNode::s_type = {"QAISpecialActionIdleInteractionNode", &QAISpecialActionNode::s_type};

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "AI/Behavior/System/QAIActionNode.h"
-#include "AI/Pawns/QAISpecialAction.h"
+#include "CoreTypes/QAISpecialAction.h"
 #include "Core/Math/Rotator.h"
 #include "Core/Math/Vector.h"
 

@@ -5,12 +5,12 @@
 #include "AI/Targets/QAITarget.h"
 #include "AI/World/QAIWorld.h"
 #include "Components/CapsuleComponent.h"
-#include "CoreGame/QRuleOfEngagement.h"
+#include "CoreTypes/QRuleOfEngagement.h"
 #include "Engine/World.h"
 #include "Inventory/QInventory.h"
 #include "Trait/QTrait_InCover.h"
 #include "Weapons/Components/QWeaponComponentShootingSpreaded.h"
-#include "Weapons/QFireInputType.h"
+#include "Inventory/QFireInputType.h"
 #include "Weapons/QWeapon.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 
 IMPLEMENT_CLASS(UQDamageType, "/Script/RKGame", CLASS_None)
 

@@ -1,4 +1,4 @@
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/World/QAIWorld.h"
@@ -10,7 +10,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/SkeletalMesh.h"
-#include "CoreGame/QDamageType.h"
+#include "CoreTypes/QDamageType.h"
 #include "GameFramework/PlayerController.h"
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"

@@ -1,4 +1,4 @@
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 
 IMPLEMENT_ENUM(EQZombieficationCondition, "/Script/RKGame", QZC_Never, QZC_KilledByZombie, QZC_KilledByAny)
 IMPLEMENT_ENUM(QE_RagdollAuthorization, "/Script/RKGame", QRA_None, QRA_PhysicalHitReaction, QRA_Gameplay, QRA_Death)

@@ -1,4 +1,4 @@
-#include "AI/World/QThemeTag.h"
+#include "CoreTypes/QThemeTag.h"
 
 IMPLEMENT_ENUM(EQThemeTag, "/Script/RKGame", None, DefaultSF, DefaultRW, DefaultLA, Ranger, Beach, RaidersPrisoners, RaidersMilitary, RichPeople,
                CasualPeople, Hillbilly, EmployeeHardware, EmployeeElectronics, EmployeePharmacy, EmployeeGasStation, EmployeeFastFood,

@@ -5,19 +5,19 @@
 // AI's hearing.
 #pragma once
 
-#include "CoreGame/QRuleOfEngagement.h"
+#include "CoreTypes/QRuleOfEngagement.h"
 #include "Actor/QSwarmAttractor.h"
-#include "CoreGame/QTeamIndex.h"
+#include "CoreTypes/QTeamIndex.h"
 #include "Core/Math/Vector2D.h"
 #include "Core/Strings/Text.h"
 #include "GUI/HUD/QUiTypes.h"
-#include "Pawn/QPawnTypes.h"
+#include "CoreTypes/QPawnTypes.h"
 #include "AI/Pawns/QUiZombieBuffStates.h"
 #include "Core/Math/Transform.h"
-#include "Loot/QLootRarity.h"
+#include "CoreTypes/QLootRarity.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "AI/Behavior/System/QAIBehaviorFactory.h"
-#include "AI/Pawns/QAISpecialAction.h"
+#include "CoreTypes/QAISpecialAction.h"
 
 class AActor;
 class AController;

@@ -1,6 +1,6 @@
 // The script library's messages and movies for players: game code on the server names one player, or
 // none for all of them, and the player controller's client calls carry the rest to each player's HUD.
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"

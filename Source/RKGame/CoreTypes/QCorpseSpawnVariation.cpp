@@ -1,4 +1,4 @@
-#include "AI/Pawns/QCorpseSpawnVariation.h"
+#include "CoreTypes/QCorpseSpawnVariation.h"
 
 IMPLEMENT_ENUM(EQCorpseSpawnVariation, "/Script/RKGame",
     QCSV_None, QCSV_LyingFront1, QCSV_LyingFront2, QCSV_LyingBack1, QCSV_LyingBack2, QCSV_SittingOnGround,

@@ -1,5 +1,5 @@
 // The script library's AI appearance, weapon loot, buff and acid functions.
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"

@@ -3,7 +3,7 @@
 // new kind of damage is a Blueprint of this class with some switches changed, not new code.
 #pragma once
 
-#include "CoreGame/QDamageFeedbackType.h"
+#include "CoreTypes/QDamageFeedbackType.h"
 #include "GameFramework/QEngineDamageType.h"
 
 class UQDamageType : public UQEngineDamageType

@@ -1,4 +1,4 @@
-#include "AI/Volumes/QS_ThemeVolumeChoice.h"
+#include "CoreTypes/QS_ThemeVolumeChoice.h"
 
 IMPLEMENT_STRUCT(FQS_ThemeVolumeChoice, "/Script/RKGame")
 

@@ -1,4 +1,4 @@
-#include "CoreGame/QKDTree.h"
+#include "Utilities/QKDTree.h"
 
 #include "Core/Logging/LogCapture.h"
 #include "Core/Math/RandomStream.h"

@@ -1,6 +1,6 @@
 // The script library's AI behaviour creators: they name the game's behaviour factories by their
 // place in the process-wide factory list, with the creation data their parameters give.
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behaviors/QAIBehaviors.h"

@@ -1,4 +1,4 @@
-#include "AI/Navigation/QNavRelevantActor.h"
+#include "Actor/QNavRelevantActor.h"
 
 IMPLEMENT_ENUM(EQInteractionActorValidation, "/Script/RKGame", QIAV_ComponentBased, QIAV_AllEnabled, QIAV_AllDisabled)
 IMPLEMENT_CLASS(AQNavRelevantActor, "/Script/RKGame", CLASS_None)

@@ -1,4 +1,4 @@
-#include "AI/Replication/QReplicatedMovementData.h"
+#include "Pawn/QReplicatedMovementData.h"
 
 #include "Animation/AnimMontage.h"
 #include "Core/Math/VectorNetPacking.h"

@@ -1,4 +1,4 @@
-#include "Trait/QTraitReplicationData.h"
+#include "Pawn/QTraitReplicationData.h"
 
 #include "Core/Math/VectorNetPacking.h"
 #include "Core/Serialization/Archive.h"

@@ -1,3 +1,3 @@
-#include "AI/Controllers/QAILODLevel.h"
+#include "CoreTypes/QAILODLevel.h"
 
 IMPLEMENT_ENUM(QE_AILODLevel, "/Script/RKGame", QAILOD_Disabled, QAILOD_Active)

@@ -3,7 +3,7 @@
 #include "GameFramework/DamageEvents.h"
 #include "Physics/PhysicalMaterial.h"
 #include "RKGameModule.h"
-#include "Utilities/QKismetFunctionLibrary.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 
 void UQKismetFunctionLibrary::ApplyPointDamageAndStabilityDamage(AActor* damagedActor, float baseDamage, float stabilityDamage,
                                                                  const FVector& hitFromDirection, const FHitResult& hitInfo,

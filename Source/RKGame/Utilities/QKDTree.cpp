@@ -1,4 +1,4 @@
-#include "CoreGame/QKDTree.h"
+#include "Utilities/QKDTree.h"
 
 #include "Core/Math/UnrealMathUtility.h"
 #include "RKGameModule.h"
