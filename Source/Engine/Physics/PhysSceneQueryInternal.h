@@ -1,0 +1,509 @@
+// The query machinery that the traces, sweeps and overlaps of FPhysScene share, for those source
+// files only. Include <btBulletDynamicsCommon.h> and
+// <BulletCollision/CollisionShapes/btConvexPolyhedron.h> first, as for PhysSceneImpl.h.
+#pragma once
+
+#ifndef _BT_POLYHEDRAL_FEATURES_H
+#error "Include <BulletCollision/CollisionShapes/btConvexPolyhedron.h> before PhysSceneQueryInternal.h"
+#endif
+
+#include "Physics/PhysSceneImpl.h"
+
+#include "Core/Math/UnrealMathUtility.h"
+#include "Physics/PhysicalMaterial.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace PhysSceneQuery
+{
+using namespace PhysUnits;
+
+// Keeps, per body, the nearest hit; what counts as nearest is the fraction, then block before overlap.
+inline void KeepNearest(TArray<FRawHit>& hits, const FRawHit& hit)
+{
+    for (FRawHit& existing : hits)
+    {
+        if (existing.BodyIndex != hit.BodyIndex) continue;
+        if (hit.Fraction < existing.Fraction) existing = hit;
+        return;
+    }
+    hits.Add(hit);
+}
+
+// Slack around a query's own bounds (metres) for the bounds test below: wider than the distance at
+// which Bullet's sweeps and contacts call two shapes touching.
+inline constexpr btScalar QueryBoundsSlack = 0.01f;
+
+// Whether a body's own bounds meet a query's. The broadphase hands over candidates by its padded
+// tree nodes (and proxies padded by the contact threshold): a shape walking 2 cm above a floor is
+// one for the floor on every move. Shapes whose bounds are apart cannot touch, so the narrow phase
+// (a collision algorithm and GJK per candidate) is spared for them.
+inline bool BodyBoundsMeet(const btCollisionObject& object, const btVector3& queryMin, const btVector3& queryMax)
+{
+    btVector3 aabbMin, aabbMax;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), aabbMin, aabbMax);
+    return TestAabbAgainstAabb2(aabbMin, aabbMax, queryMin, queryMax);
+}
+
+struct FContactCallback : public btCollisionWorld::ContactResultCallback
+{
+    FContactCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btCollisionObject& query)
+        : m_impl(impl), m_filter(filter), m_query(query)
+    {
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        query.getCollisionShape()->getAabb(query.getWorldTransform(), m_queryMin, m_queryMax);
+        m_queryMin -= slack;
+        m_queryMax += slack;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // Only a penetration counts, and shapes whose bounds are apart do not penetrate.
+        return object != &m_query && BodyBoundsMeet(*object, m_queryMin, m_queryMax) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int, const btCollisionObjectWrapper* wrap1,
+                             int, int) override
+    {
+        // The normal on B points from B to A: pushing the query out is along it when the query is A.
+        const bool bQueryIsA = wrap0->getCollisionObject() == &m_query;
+        const btCollisionObject* object = bQueryIsA ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        AddContact(*object, point.getDistance(), bQueryIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB,
+                   bQueryIsA ? point.getPositionWorldOnB() : point.getPositionWorldOnA());
+        return 0.f;
+    }
+
+    // A contact at this distance (negative: inside), its normal pushing the query out, its point on the body.
+    void AddContact(const btCollisionObject& object, btScalar distance, const btVector3& normal, const btVector3& point)
+    {
+        if (distance >= 0.f) return;
+        FRawHit hit;
+        hit.BodyIndex = object.getUserIndex();
+        hit.Response = m_impl.Evaluate(&object, m_filter);
+        hit.Fraction = 0.f;
+        hit.bStartPenetrating = true;
+        hit.PenetrationDepth = -distance;
+        hit.Normal = normal;
+        hit.Point = point;
+        for (FRawHit& existing : Hits)
+        {
+            if (existing.BodyIndex != hit.BodyIndex) continue;
+            if (hit.PenetrationDepth > existing.PenetrationDepth) existing = hit;
+            return;
+        }
+        Hits.Add(hit);
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    const btCollisionObject& m_query;
+    btVector3 m_queryMin;
+    btVector3 m_queryMax;
+};
+
+// Visits the convex shapes of a shape (compound children included) with their world transforms.
+template <typename Visitor>
+void ForEachConvex(const btCollisionShape& shape, const btTransform& world, Visitor&& visit)
+{
+    if (shape.isCompound())
+    {
+        const btCompoundShape& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+        {
+            ForEachConvex(*compound.getChildShape(i), world * compound.getChildTransform(i), visit);
+        }
+    }
+    else if (shape.isConvex())
+    {
+        visit(static_cast<const btConvexShape&>(shape), world);
+    }
+}
+
+// The query shape in Bullet's terms; a line (or a shape without volume) has none.
+struct FQueryShape
+{
+    explicit FQueryShape(const FCollisionShape& shape)
+    {
+        if (shape.IsNearlyZero()) return;
+        switch (shape.ShapeType)
+        {
+        case ECollisionShape::Sphere:
+            Shape.reset(new btSphereShape(shape.GetSphereRadius() * CmToM));
+            break;
+        case ECollisionShape::Box:
+        {
+            const btVector3 half = ToBt(shape.GetBox()).absolute();
+            btBoxShape* box = new btBoxShape(half);
+            box->setMargin(BoxMargin(half));
+            Shape.reset(box);
+            break;
+        }
+        case ECollisionShape::Capsule:
+            Shape.reset(new btCapsuleShapeZ(shape.GetCapsuleRadius() * CmToM, 2.f * shape.GetCapsuleAxisHalfLength() * CmToM));
+            break;
+        case ECollisionShape::Line:
+            break;
+        }
+    }
+    std::unique_ptr<btConvexShape> Shape;
+};
+
+inline FQueryFilter ChannelFilter(ECollisionChannel channel, const FCollisionQueryParams& params, const FCollisionResponseParams& responses, bool bMulti)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByChannel;
+    filter.Channel = channel;
+    filter.QueryResponses = &responses.CollisionResponse;
+    filter.Params = &params;
+    filter.bMulti = bMulti;
+    return filter;
+}
+
+// A body's own collision settings decide what it meets; it never meets itself.
+inline FQueryFilter BodyFilter(const FBodyRecord& record, int32 bodyIndex, const FCollisionQueryParams& params)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByBody;
+    filter.QueryBody = &record.Instance;
+    filter.QueryBodyIndex = bodyIndex;
+    filter.Params = &params;
+    filter.bMulti = true;
+    return filter;
+}
+
+inline FQueryFilter ObjectFilter(const FCollisionObjectQueryParams& objects, const FCollisionQueryParams& params, bool bMulti)
+{
+    FQueryFilter filter;
+    filter.Mode = FQueryFilter::ByObjectType;
+    filter.ObjectMask = objects.GetQueryBitfield();
+    filter.Params = &params;
+    filter.bMulti = bMulti;
+    return filter;
+}
+
+inline void SortHits(TArray<FRawHit>& hits)
+{
+    std::stable_sort(hits.begin(), hits.end(), [](const FRawHit& a, const FRawHit& b) {
+        if (a.Fraction != b.Fraction) return a.Fraction < b.Fraction;
+        return a.Response < b.Response;  // at equal distance the overlaps come before the block
+    });
+}
+
+// Leaves the hits a query reports: for a single query the nearest block (or nothing), for a multi
+// query the overlaps in front of the nearest block and that block.
+inline void SelectHits(TArray<FRawHit>& hits, bool bMulti)
+{
+    SortHits(hits);
+    int32 firstBlock = INDEX_NONE;
+    for (int32 i = 0; i < hits.Num(); ++i)
+    {
+        if (hits[i].Response == ECR_Block)
+        {
+            firstBlock = i;
+            break;
+        }
+    }
+    if (!bMulti)
+    {
+        if (firstBlock == INDEX_NONE) hits.Reset();
+        else
+        {
+            const FRawHit block = hits[firstBlock];
+            hits.Reset();
+            hits.Add(block);
+        }
+        return;
+    }
+    if (firstBlock != INDEX_NONE) hits.SetNum(firstBlock + 1);
+}
+
+// How far off a face's plane a contact may lie and still be on that face: the shape's margin
+// rounds edges and corners, plus what the sweep's convergence leaves (m).
+inline constexpr btScalar FaceContactSlack = 2e-3f;
+
+// The point of a triangle closest to p: a corner, a point of an edge or of the inside, by the region p lies in.
+inline btVector3 ClosestPointOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c)
+{
+    const btVector3 ab = b - a, ac = c - a, ap = p - a;
+    const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0.f && d2 <= 0.f) return a;
+    const btVector3 bp = p - b;
+    const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0.f && d4 <= d3) return b;
+    const btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.f && d1 >= 0.f && d3 <= 0.f) return a + ab * (d1 / (d1 - d3));
+    const btVector3 cp = p - c;
+    const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0.f && d5 <= d6) return c;
+    const btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.f && d2 >= 0.f && d6 <= 0.f) return a + ac * (d2 / (d2 - d6));
+    const btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0.f && (d4 - d3) >= 0.f && (d5 - d6) >= 0.f) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const btScalar denom = 1.f / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// The normals of the triangles a point lies on, each turned to the given side.
+struct FTrianglesAtPoint : public btTriangleCallback
+{
+    FTrianglesAtPoint(const btVector3& point, btScalar slack, const btVector3& side) : Point(point), Slack(slack), Side(side) {}
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override
+    {
+        if ((ClosestPointOnTriangle(Point, triangle[0], triangle[1], triangle[2]) - Point).length2() > Slack * Slack) return;
+        btVector3 normal = (triangle[1] - triangle[0]).cross(triangle[2] - triangle[0]);
+        if (normal.length2() < 1e-12f) return;
+        Normals.push_back(normal.dot(Side) < 0.f ? -normal : normal);
+    }
+    btVector3 Point;
+    btScalar Slack;
+    btVector3 Side;
+    std::vector<btVector3> Normals;
+};
+
+// The normal of the face of the hit body that a sweep ran into. Bullet reports the direction
+// between the closest points, which at an edge or a corner points from the edge to the swept shape;
+// of the faces that meet at the contact the one turned most against the sweep is the one it met.
+// Round bodies have no faces: their contact normal stands.
+inline btVector3 FaceNormalAtContact(const FPhysScene::FImpl& impl, const FRawHit& hit, const btVector3& direction)
+{
+    const FBodyRecord& record = *impl.Bodies[hit.BodyIndex];
+    btVector3 best = hit.Normal;
+    btScalar bestDot = BT_LARGE_FLOAT;
+    auto consider = [&](btVector3 normal) {
+        if (normal.length2() < 1e-12f) return;
+        normal.normalize();
+        const btScalar along = normal.dot(direction);
+        if (along < bestDot)
+        {
+            bestDot = along;
+            best = normal;
+        }
+    };
+    if (hit.TriangleIndex >= 0)
+    {
+        // the hit triangle and every other one at the contact (an edge is two triangles' border), each
+        // turned to the side the contact faces
+        const btCollisionObject* object = record.ComplexObject ? record.ComplexObject.get() : record.Rigid.get();
+        if (!object || !object->getCollisionShape()->isConcave()) return hit.Normal;
+        const btTransform& world = object->getWorldTransform();
+        const btVector3 local = world.invXform(hit.Point);
+        const btVector3 towardsQuery = world.getBasis().transpose() * hit.Normal;
+        FTrianglesAtPoint triangles(local, FaceContactSlack, towardsQuery);
+        const btVector3 slack(FaceContactSlack, FaceContactSlack, FaceContactSlack);
+        static_cast<const btConcaveShape*>(object->getCollisionShape())->processAllTriangles(&triangles, local - slack, local + slack);
+        for (const btVector3& normal : triangles.Normals) consider(world.getBasis() * normal);
+        return bestDot < BT_LARGE_FLOAT ? best : hit.Normal;
+    }
+    if (!record.Rigid) return hit.Normal;
+    ForEachConvex(*record.Rigid->getCollisionShape(), record.Rigid->getWorldTransform(), [&](const btConvexShape& shape, const btTransform& world) {
+        const btVector3 local = world.invXform(hit.Point);
+        const btScalar slack = shape.getMargin() + FaceContactSlack;
+        if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        {
+            const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const int b = (axis + 1) % 3;
+                const int c = (axis + 2) % 3;
+                if (btFabs(local[b]) > half[b] + slack || btFabs(local[c]) > half[c] + slack) continue;
+                for (const btScalar sign : {btScalar(-1), btScalar(1)})
+                {
+                    if (btFabs(sign * local[axis] - half[axis]) > slack) continue;
+                    btVector3 normal(0, 0, 0);
+                    normal[axis] = sign;
+                    consider(world.getBasis() * normal);
+                }
+            }
+        }
+        else if (shape.isPolyhedral())
+        {
+            const btConvexPolyhedron* polyhedron = static_cast<const btPolyhedralConvexShape&>(shape).getConvexPolyhedron();
+            if (!polyhedron) return;
+            for (int f = 0; f < polyhedron->m_faces.size(); ++f)
+            {
+                const btFace& face = polyhedron->m_faces[f];
+                const btVector3 normal(face.m_plane[0], face.m_plane[1], face.m_plane[2]);
+                if (btFabs(normal.dot(local) + face.m_plane[3]) <= slack) consider(world.getBasis() * normal);
+            }
+        }
+    });
+    return bestDot < BT_LARGE_FLOAT ? best : hit.Normal;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared query paths
+// ---------------------------------------------------------------------------------------------
+
+struct FQueryRequest
+{
+    FVector Start;
+    FVector End;
+    FQuat Rot = FQuat::Identity;
+    const FCollisionShape* Shape = nullptr;
+    const FQueryFilter* Filter = nullptr;
+    const FCollisionQueryParams* Params = nullptr;
+    bool bMulti = false;
+    bool bTestOnly = false;
+};
+
+// Runs a line or shape query and turns what it found into hit results.
+inline bool RunQuery(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const FQueryRequest& request,
+                     TArray<FHitResult>& outHits)
+{
+    outHits.Reset();
+    const btVector3 from = ToBt(request.Start);
+    const btVector3 to = ToBt(request.End);
+    const btVector3 delta = to - from;
+    const bool bZeroLength = delta.length2() < 1e-12f;
+    TArray<FRawHit> raw;
+
+    const FCollisionShape& shape = request.Shape ? *request.Shape : FCollisionShape::LineShape;
+    FQueryShape queryShape(shape);
+    const btQuaternion rotation = ToBt(request.Rot.GetNormalized());
+    if (!queryShape.Shape)
+    {
+        // A ray misses a convex body it starts in, so the start is checked on its own.
+        impl.PointInside(from, *request.Filter, raw);
+        TArray<int32> inside;
+        for (const FRawHit& hit : raw) inside.Add(hit.BodyIndex);
+        if (!bZeroLength)
+        {
+            TArray<FRawHit> cast;
+            impl.RayCast(from, to, *request.Filter, request.bTestOnly, cast);
+            for (const FRawHit& hit : cast)
+            {
+                if (!inside.Contains(hit.BodyIndex)) raw.Add(hit);
+            }
+        }
+    }
+    else
+    {
+        const btTransform start(rotation, from);
+        if (bZeroLength) impl.ShapeContacts(*queryShape.Shape, start, *request.Filter, raw);
+        else
+        {
+            impl.ShapeContactsAndSweep(*queryShape.Shape, start, btTransform(rotation, to), *request.Filter, request.Params->bFindInitialOverlaps,
+                                       request.bTestOnly, raw);
+        }
+    }
+    SelectHits(raw, request.bMulti);
+
+    const float length = (request.End - request.Start).Size();
+    for (const FRawHit& rawHit : raw)
+    {
+        const FBodyRecord& record = *impl.Bodies[rawHit.BodyIndex];
+        const FBodyInstance& body = record.Instance;
+        FHitResult& hit = outHits.Emplace_GetRef(request.Start, request.End);
+        hit.bBlockingHit = rawHit.Response == ECR_Block;
+        hit.bStartPenetrating = rawHit.bStartPenetrating;
+        hit.Time = rawHit.Fraction;
+        hit.Distance = length * rawHit.Fraction;
+        hit.Location = request.Start + (request.End - request.Start) * rawHit.Fraction;
+        hit.ImpactNormal = FromBtDir(rawHit.Normal).GetSafeNormal();
+        hit.PenetrationDepth = rawHit.PenetrationDepth * MToCm;
+        if (!queryShape.Shape)
+        {
+            hit.ImpactPoint = hit.Location;
+            hit.Normal = hit.ImpactNormal;
+            if (rawHit.bStartPenetrating) hit.Normal = hit.ImpactNormal = bZeroLength ? FVector(hit.ImpactNormal) : -(request.End - request.Start) / length;
+        }
+        else
+        {
+            hit.ImpactPoint = FromBt(rawHit.Point);
+            // The sweep's normal is the query shape's at the contact: for round shapes it points from
+            // the contact to the shape's centre (or to its axis), which differs from the surface's at edges.
+            FVector normal = hit.ImpactNormal;
+            if (!rawHit.bStartPenetrating && !bZeroLength) hit.ImpactNormal = FromBtDir(FaceNormalAtContact(impl, rawHit, delta.normalized())).GetSafeNormal();
+            if (!rawHit.bStartPenetrating && (shape.IsSphere() || shape.IsCapsule()))
+            {
+                FVector center = hit.Location;
+                if (shape.IsCapsule())
+                {
+                    const FVector axis = request.Rot.GetAxisZ() * shape.GetCapsuleAxisHalfLength();
+                    center = FMath::ClosestPointOnSegment(hit.ImpactPoint, hit.Location - axis, hit.Location + axis);
+                }
+                const FVector fromContact = center - hit.ImpactPoint;
+                if (fromContact.SizeSquared() > KINDA_SMALL_NUMBER) normal = fromContact.GetSafeNormal();
+            }
+            hit.Normal = normal;
+        }
+        if (rawHit.TriangleIndex >= 0)
+        {
+            const int32 source = rawHit.TriangleIndex < static_cast<int32>(record.MeshTriangleSource.size())
+                                     ? record.MeshTriangleSource[rawHit.TriangleIndex]
+                                     : INDEX_NONE;
+            if (request.Params->bReturnFaceIndex) hit.FaceIndex = source;
+            if (request.Params->bReturnPhysicalMaterial && source >= 0 && source < record.ComplexGeom.MaterialIndices.Num())
+            {
+                const int32 slot = record.ComplexGeom.MaterialIndices[source];
+                if (record.ComplexMaterials.IsValidIndex(slot)) hit.PhysMaterial = record.ComplexMaterials[slot];
+            }
+        }
+        if (request.Params->bReturnPhysicalMaterial && !hit.PhysMaterial.IsValid())
+        {
+            if (body.PhysMaterialOverride) hit.PhysMaterial = body.PhysMaterialOverride;
+            else if (record.ComplexMaterials.Num() == 1) hit.PhysMaterial = record.ComplexMaterials[0];
+        }
+        hit.Item = body.InstanceBodyIndex;
+        hit.BoneName = body.BoneName;
+        hit.Body = impl.HandleOf(rawHit.BodyIndex);
+        hit.OwnerActorId = body.OwnerActorId;
+        hit.OwnerComponentId = body.OwnerComponentId;
+        FPhysScene::FImpl::ResolveOwners(resolver, record, hit.Actor, hit.Component);
+    }
+    return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
+}
+
+inline bool RunSingle(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, FQueryRequest request, FHitResult& outHit)
+{
+    TArray<FHitResult> hits;
+    request.bMulti = false;
+    const bool bHit = RunQuery(impl, resolver, request, hits);
+    if (bHit)
+    {
+        outHit = hits[0];
+    }
+    else
+    {
+        outHit = FHitResult(request.Start, request.End);
+        outHit.Location = request.End;
+    }
+    return bHit;
+}
+
+inline void ResolveOverlaps(const FPhysScene::FImpl& impl, const FPhysicsOwnerResolver& resolver, const TArray<FRawHit>& raw,
+                            TArray<FOverlapResult>& outOverlaps)
+{
+    for (const FRawHit& hit : raw)
+    {
+        const FBodyRecord& record = *impl.Bodies[hit.BodyIndex];
+        const FBodyInstance& body = record.Instance;
+        FOverlapResult& result = outOverlaps.Emplace_GetRef();
+        result.bBlockingHit = hit.Response == ECR_Block;
+        result.ItemIndex = body.InstanceBodyIndex;
+        result.Body = impl.HandleOf(hit.BodyIndex);
+        result.OwnerActorId = body.OwnerActorId;
+        result.OwnerComponentId = body.OwnerComponentId;
+        FPhysScene::FImpl::ResolveOwners(resolver, record, result.Actor, result.Component);
+    }
+}
+
+// A shape placed somewhere: which bodies it is in. A line shape is a point.
+inline void RunOverlap(const FPhysScene::FImpl& impl, const FVector& pos, const FQuat& rot, const FCollisionShape& shape,
+                       const FQueryFilter& filter, TArray<FRawHit>& outRaw)
+{
+    FQueryShape queryShape(shape);
+    if (!queryShape.Shape)
+    {
+        impl.PointInside(ToBt(pos), filter, outRaw);
+        return;
+    }
+    impl.ShapeContacts(*queryShape.Shape, btTransform(ToBt(rot.GetNormalized()), ToBt(pos)), filter, outRaw);
+}
+}

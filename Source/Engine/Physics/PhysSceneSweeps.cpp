@@ -1,0 +1,490 @@
+// FPhysScene: sweeps of shapes and of bodies, with the shortcuts of capsules that sweep past boxes and capsules.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+
+#include "Physics/PhysSceneQueryInternal.h"
+
+#include "Core/Math/UnrealMathUtility.h"
+
+#include <vector>
+
+using namespace PhysUnits;
+using namespace PhysSceneQuery;
+
+namespace
+{
+struct FSweepCallback : public btCollisionWorld::ConvexResultCallback
+{
+    FSweepCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& direction, const TArray<int32>& skip,
+                   bool bTestOnly)
+        : m_impl(impl), m_filter(filter), m_direction(direction), m_skip(skip), m_bTestOnly(bTestOnly)
+    {
+    }
+
+    // The box that holds the whole sweep; without one every candidate goes to the narrow phase.
+    void SetSweptBounds(const btVector3& sweptMin, const btVector3& sweptMax)
+    {
+        m_sweptMin = sweptMin;
+        m_sweptMax = sweptMax;
+        m_bHasSweptBounds = true;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (m_bHasSweptBounds && !BodyBoundsMeet(*object, m_sweptMin, m_sweptMax)) return false;
+        return !m_skip.Contains(object->getUserIndex()) && m_impl.Evaluate(object, m_filter) != ECR_Ignore;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool bNormalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        btVector3 normal = bNormalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        normal.safeNormalize();
+        // A shape that starts on a surface and moves along or away from it is not stopped by it.
+        if (result.m_hitFraction <= 1e-4f && normal.dot(m_direction) >= -1e-3f) return m_closestHitFraction;
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = m_impl.Evaluate(object, m_filter);
+        hit.Fraction = result.m_hitFraction;
+        hit.Normal = normal;
+        hit.Point = result.m_hitPointLocal;
+        if (result.m_localShapeInfo && object->getCollisionShape()->isConcave()) hit.TriangleIndex = result.m_localShapeInfo->m_triangleIndex;
+        KeepNearest(Hits, hit);
+        if (hit.Response == ECR_Block) m_closestHitFraction = m_bTestOnly ? 0.f : FMath::Min(m_closestHitFraction, hit.Fraction);
+        return m_closestHitFraction;
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    btVector3 m_direction;
+    const TArray<int32>& m_skip;
+    bool m_bTestOnly;
+    btVector3 m_sweptMin{0, 0, 0};
+    btVector3 m_sweptMax{0, 0, 0};
+    bool m_bHasSweptBounds = false;
+};
+
+// Turned less than this far off the vertical (the cosine of the angle), a body counts as upright.
+constexpr btScalar UprightCosine = 1.f - 1e-6f;
+
+// The shape as a capsule along its own vertical axis standing upright where it is, or null.
+const btCapsuleShape* AsUprightCapsule(const btCollisionShape& shape, const btTransform& world)
+{
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return nullptr;
+    const btCapsuleShape& capsule = static_cast<const btCapsuleShape&>(shape);
+    return capsule.getUpAxis() == 2 && world.getBasis()[2][2] >= UprightCosine ? &capsule : nullptr;
+}
+
+// An upright capsule moving straight down onto the top face of a box that only turns about the
+// vertical, its lower end over the flat of the face: its lowest point meets the face first, so the
+// hit is closed form. It is what Bullet's conservative advancement finds in one step there (the
+// closest points lie along the face normal), with the point on the face below the capsule. Anything
+// else, or a capsule within Bullet's touching distance of the face, is left to Bullet.
+bool SweepCapsuleDownOntoBox(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
+                             btCollisionWorld::ConvexResultCallback& callback)
+{
+    if (object.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    const btCapsuleShape* upright = AsUprightCapsule(shape, from);
+    if (!upright) return false;
+    const btCapsuleShape& capsule = *upright;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    if (move.x() != 0.f || move.y() != 0.f || move.z() >= 0.f) return false;
+    const btTransform& boxWorld = object.getWorldTransform();
+    const btMatrix3x3& boxBasis = boxWorld.getBasis();
+    if (boxBasis[2][2] < UprightCosine) return false;
+
+    const btBoxShape& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar flat = box.getMargin() + 1e-5f;  // the edges are rounded by the margin
+    const btVector3 lowerCentre = from.getOrigin() - btVector3(0, 0, capsule.getHalfHeight());
+    const btVector3 local = boxWorld.invXform(lowerCentre);
+    if (btFabs(local.x()) > half.x() - flat || btFabs(local.y()) > half.y() - flat) return false;
+    const btScalar gap = local.z() - capsule.getRadius() - half.z();
+    constexpr btScalar BulletTouching = 0.001f;  // closer than this, Bullet's advancement stops at once
+    if (gap <= BulletTouching) return false;
+    const btScalar fraction = gap / -move.z();
+    if (fraction > 1.f || fraction >= callback.m_closestHitFraction) return true;
+    btVector3 normal = boxBasis.getColumn(2);
+    normal.normalize();
+    const btVector3 point = boxWorld * btVector3(local.x(), local.y(), half.z());
+    btCollisionWorld::LocalConvexResult result(&object, nullptr, normal, point, fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
+// An upright capsule moving (without turning) against another upright capsule. Their Minkowski sum
+// is an upright capsule, so the gap at any point of the path is the moving centre's distance to a
+// vertical segment less both radii, in closed form. Bullet's conservative advancement stops up to its
+// touching distance short of contact, which on a glancing path lies centimetres before the exact
+// entry; so the same advancement is stepped here on the closed-form gap, and stops where Bullet's
+// does without running GJK at each step. A start within touching distance is a hit where the capsule
+// stands when it moves in, as Bullet's advancement stops at once there. A capsule whose segment's half
+// is under a centimetre (Bullet's GJK is inexact there), one that starts inside the other and anything
+// else are left to Bullet.
+bool SweepCapsuleAgainstCapsule(const btConvexShape& shape, const btTransform& from, const btTransform& to, const btCollisionObject& object,
+                                btCollisionWorld::ConvexResultCallback& callback)
+{
+    const btTransform& otherWorld = object.getWorldTransform();
+    const btCapsuleShape* upright = AsUprightCapsule(shape, from);
+    const btCapsuleShape* otherUpright = upright ? AsUprightCapsule(*object.getCollisionShape(), otherWorld) : nullptr;
+    if (!otherUpright) return false;
+    const btCapsuleShape& capsule = *upright;
+    const btCapsuleShape& other = *otherUpright;
+    constexpr btScalar ShortestSegment = 0.01f;
+    if (capsule.getHalfHeight() < ShortestSegment || other.getHalfHeight() < ShortestSegment) return false;
+    const btVector3 move = to.getOrigin() - from.getOrigin();
+    if (move.fuzzyZero()) return false;
+
+    const btVector3& centre = otherWorld.getOrigin();
+    const btScalar radius = capsule.getRadius() + other.getRadius();
+    const btScalar halfHeight = capsule.getHalfHeight() + other.getHalfHeight();
+    // From the closest point of the Minkowski segment to the moving centre, and the gap there.
+    auto offsetAt = [&](const btVector3& at, btScalar& outGap) {
+        const btVector3 offset(at.x() - centre.x(), at.y() - centre.y(), at.z() - btClamped(at.z(), centre.z() - halfHeight, centre.z() + halfHeight));
+        const btScalar length = offset.length();
+        outGap = length - radius;
+        return offset / length;
+    };
+    constexpr btScalar BulletTouching = 0.001f;  // closer than this, Bullet's advancement stops
+    constexpr int32 BulletMaxSteps = 64;         // past this many steps it gives up and reports no hit
+    btScalar gap;
+    btVector3 normal = offsetAt(from.getOrigin(), gap);
+    if (!(gap >= 0.f)) return false;
+    if (gap <= BulletTouching && -move.dot(normal) <= SIMD_EPSILON) return true;  // touching, moving along or away
+
+    btScalar fraction = 0.f;
+    btVector3 at = from.getOrigin();
+    for (int32 step = 1; gap > BulletTouching; ++step)
+    {
+        const btScalar closing = -move.dot(normal);
+        if (closing <= SIMD_EPSILON) return true;  // moving along or away: no hit
+        const btScalar next = fraction + gap / closing;
+        if (next > 1.f || next <= fraction) return true;
+        // the fraction only grows, so a nearer hit already found stays nearer
+        if (next >= callback.m_closestHitFraction) return true;
+        fraction = next;
+        at = from.getOrigin() + move * fraction;
+        normal = offsetAt(at, gap);
+        if (step > BulletMaxSteps) return true;
+    }
+
+    if (fraction >= callback.m_closestHitFraction) return true;
+
+    // Side by side the closest points form a vertical run; Bullet's GJK reports its top.
+    const btScalar pointZ = btMax(btMin(at.z() + capsule.getHalfHeight(), centre.z() + other.getHalfHeight()), centre.z() - other.getHalfHeight());
+    const btVector3 point = btVector3(centre.x(), centre.y(), pointZ) + normal * other.getRadius();
+    btCollisionWorld::LocalConvexResult result(&object, nullptr, normal, point, fraction);
+    callback.addSingleResult(result, true);
+    return true;
+}
+
+// An upright capsule standing against another upright capsule: the closest points of their vertical
+// segments in closed form, as Bullet's capsule pair test finds them (side by side, the point level
+// with the query's centre), without a collision algorithm and a manifold per pair. Coinciding
+// segments and anything else are left to Bullet.
+bool CapsuleContactsCapsule(const btCollisionShape& shape, const btTransform& at, const btCollisionObject& object, FContactCallback& callback)
+{
+    const btTransform& otherWorld = object.getWorldTransform();
+    const btCapsuleShape* upright = AsUprightCapsule(shape, at);
+    const btCapsuleShape* otherUpright = upright ? AsUprightCapsule(*object.getCollisionShape(), otherWorld) : nullptr;
+    if (!otherUpright) return false;
+    const btCapsuleShape& capsule = *upright;
+    const btCapsuleShape& other = *otherUpright;
+
+    const btVector3& centre = at.getOrigin();
+    const btVector3& otherCentre = otherWorld.getOrigin();
+    const btScalar onOther = btClamped(centre.z(), otherCentre.z() - other.getHalfHeight(), otherCentre.z() + other.getHalfHeight());
+    const btScalar onQuery = btClamped(onOther, centre.z() - capsule.getHalfHeight(), centre.z() + capsule.getHalfHeight());
+    const btVector3 between(centre.x() - otherCentre.x(), centre.y() - otherCentre.y(), onQuery - onOther);
+    const btScalar length = between.length();
+    if (length < SIMD_EPSILON) return false;
+    const btVector3 normal = between / length;
+    const btVector3 point = btVector3(otherCentre.x(), otherCentre.y(), onOther) + normal * other.getRadius();
+    callback.AddContact(object, length - capsule.getRadius() - other.getRadius(), normal, point);
+    return true;
+}
+
+// The broadphase's leaves that meet a box, in the order its tree walks visit them (every walk of the
+// tree, the ray walk included, goes through the same leaves in the same relative order).
+struct FLeafCollector
+{
+    FLeafCollector() { Proxies.reserve(32); }
+    void Add(const btDbvtNode* leaf)
+    {
+        const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(leaf->data);
+        Proxies.push_back(proxy);
+        // Each candidate's object (its place, shape and index) is read next; asked for while the walk
+        // goes on, the candidates' misses overlap instead of coming one after another.
+        const char* object = static_cast<const char*>(proxy->m_clientObject);
+        for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64) __builtin_prefetch(object + offset);
+    }
+    std::vector<const btDbvtProxy*> Proxies;
+};
+
+// The broadphase's own walk of its two trees over a box (the moving bodies' tree, then the still
+// ones'), visiting nodes in the same order, with each node's children asked for as it is opened:
+// the nodes are spread over the heap and the walk is a chain of their misses otherwise.
+void CollectLeaves(const btDbvtBroadphase& broadphase, const btVector3& boxMin, const btVector3& boxMax, FLeafCollector& out)
+{
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+    const btDbvtNode* stack[128];
+    for (const btDbvt& tree : broadphase.m_sets)
+    {
+        if (!tree.m_root) continue;
+        int32 size = 0;
+        stack[size++] = tree.m_root;
+        while (size > 0)
+        {
+            const btDbvtNode* node = stack[--size];
+            if (!Intersect(node->volume, box)) continue;
+            if (node->isleaf())
+            {
+                out.Add(node);
+                continue;
+            }
+            // a tree deeper than the stack (far from balanced) is walked by Bullet itself
+            if (size + 2 > static_cast<int32>(std::size(stack)))
+            {
+                struct FRelay : btDbvt::ICollide
+                {
+                    explicit FRelay(FLeafCollector& into) : Into(into) {}
+                    void Process(const btDbvtNode* leaf) override { Into.Add(leaf); }
+                    FLeafCollector& Into;
+                } relay(out);
+                tree.collideTV(node, box, relay);
+                continue;
+            }
+            __builtin_prefetch(node->childs[0]);
+            __builtin_prefetch(node->childs[1]);
+            stack[size++] = node->childs[0];
+            stack[size++] = node->childs[1];
+        }
+    }
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// FImpl query building blocks
+// ---------------------------------------------------------------------------------------------
+
+void FPhysScene::FImpl::ShapeSweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const FQueryFilter& filter,
+                                   const TArray<int32>& skipBodies, bool bTestOnly, TArray<FRawHit>& outHits) const
+{
+    FSweepCallback callback(*this, filter, (to.getOrigin() - from.getOrigin()).normalized(), skipBodies, bTestOnly);
+    if (from.getBasis() == to.getBasis())
+    {
+        // Moved without turning, the shape stays inside the box around its bounds at both ends.
+        btVector3 startMin, startMax, endMin, endMax;
+        shape.getAabb(from, startMin, startMax);
+        shape.getAabb(to, endMin, endMax);
+        startMin.setMin(endMin);
+        startMax.setMax(endMax);
+        const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+        callback.SetSweptBounds(startMin - slack, startMax + slack);
+    }
+    World->convexSweepTest(&shape, from, to, callback, 0.f);
+    for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
+}
+
+void FPhysScene::FImpl::ShapeContactsAndSweep(const btCollisionShape& shape, const btTransform& from, const btTransform& to,
+                                              const FQueryFilter& filter, bool bContacts, bool bTestOnly, TArray<FRawHit>& outHits) const
+{
+    if (!(from.getBasis() == to.getBasis()))
+    {
+        // Turning: the box around both ends does not hold the path; each step walks the tree itself.
+        if (bContacts) ShapeContacts(shape, from, filter, outHits);
+        TArray<int32> skip;
+        for (const FRawHit& hit : outHits) skip.Add(hit.BodyIndex);
+        ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+            ShapeSweep(part, from * local, to * local, filter, skip, bTestOnly, outHits);
+        });
+        return;
+    }
+
+    // One walk of the tree over the box that holds the whole move serves the contact test at the
+    // start and every part's sweep; each then takes the leaves its own walk would have visited.
+    btVector3 startMin, startMax, endMin, endMax;
+    shape.getAabb(from, startMin, startMax);
+    shape.getAabb(to, endMin, endMax);
+    const btVector3 slack(QueryBoundsSlack, QueryBoundsSlack, QueryBoundsSlack);
+    btVector3 sweptMin = startMin;
+    btVector3 sweptMax = startMax;
+    sweptMin.setMin(endMin);
+    sweptMax.setMax(endMax);
+    FLeafCollector leaves;
+    CollectLeaves(*Broadphase, sweptMin - slack, sweptMax + slack, leaves);
+    for (const btDbvtProxy* proxy : leaves.Proxies)
+    {
+        // the candidates' shapes and records, which the bounds test and the filter read
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        __builtin_prefetch(object->getCollisionShape());
+        const int32 index = object->getUserIndex();
+        if (index >= 0 && static_cast<size_t>(index) < Bodies.size()) __builtin_prefetch(&Bodies[index]->Instance);
+    }
+
+    TArray<int32> skip;
+    if (bContacts)
+    {
+        btCollisionObject query;
+        query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+        query.setWorldTransform(from);
+        query.setUserIndex(-1);
+        FContactCallback callback(*this, filter, query);
+        const btDbvtVolume startBox = btDbvtVolume::FromMM(startMin, startMax);
+        for (const btDbvtProxy* proxy : leaves.Proxies)
+        {
+            if (!Intersect(proxy->leaf->volume, startBox)) continue;
+            btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
+            if (!callback.needsCollision(handle)) continue;
+            btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            if (CapsuleContactsCapsule(shape, from, *object, callback)) continue;
+            World->contactPairTest(&query, object, callback);
+        }
+        for (const FRawHit& hit : callback.Hits)
+        {
+            outHits.Add(hit);
+            skip.Add(hit.BodyIndex);
+        }
+    }
+
+    ForEachConvex(shape, btTransform::getIdentity(), [&](const btConvexShape& part, const btTransform& local) {
+        const btTransform partFrom = from * local;
+        const btTransform partTo = to * local;
+        FSweepCallback callback(*this, filter, (partTo.getOrigin() - partFrom.getOrigin()).normalized(), skip, bTestOnly);
+        btVector3 partMin, partMax, partEndMin, partEndMax;
+        part.getAabb(partFrom, partMin, partMax);
+        part.getAabb(partTo, partEndMin, partEndMax);
+        partMin.setMin(partEndMin);
+        partMax.setMax(partEndMax);
+        callback.SetSweptBounds(partMin - slack, partMax + slack);
+
+        // The ray walk's own test of a leaf: its box grown by the shape's, met by the path. The shape
+        // does not turn here, so its box is the turned shape's at the origin (Bullet's walk grows it by
+        // the rounding of a turn of zero, well under the contact padding of every leaf).
+        btVector3 castMin, castMax;
+        part.getAabb(btTransform(partFrom.getBasis(), btVector3(0, 0, 0)), castMin, castMax);
+        const btVector3 rayFrom = partFrom.getOrigin();
+        const btVector3 unnormalized = partTo.getOrigin() - rayFrom;
+        const btVector3 rayDir = unnormalized.fuzzyZero() ? btVector3(0, 0, 0) : unnormalized.normalized();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            inverse[i] = rayDir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / rayDir[i];
+            signs[i] = inverse[i] < 0.f;
+        }
+        const btScalar lambdaMax = rayDir.dot(unnormalized);
+
+        for (const btDbvtProxy* proxy : leaves.Proxies)
+        {
+            const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - castMax, proxy->leaf->volume.Maxs() - castMin};
+            btScalar tmin = 1.f;
+            if (!btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.f, lambdaMax)) continue;
+            if (callback.m_closestHitFraction == btScalar(0)) break;
+            btBroadphaseProxy* handle = const_cast<btDbvtProxy*>(proxy);
+            if (!callback.needsCollision(handle)) continue;
+            btCollisionObject* object = static_cast<btCollisionObject*>(handle->m_clientObject);
+            if (SweepCapsuleDownOntoBox(part, partFrom, partTo, *object, callback)) continue;
+            if (SweepCapsuleAgainstCapsule(part, partFrom, partTo, *object, callback)) continue;
+            btCollisionWorld::objectQuerySingle(&part, partFrom, partTo, object, object->getCollisionShape(), object->getWorldTransform(),
+                                                callback, 0.f);
+        }
+        for (const FRawHit& hit : callback.Hits) KeepNearest(outHits, hit);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sweeps
+// ---------------------------------------------------------------------------------------------
+
+bool FPhysScene::SweepSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel channel,
+                                      const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                      const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
+}
+
+bool FPhysScene::SweepMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                                     ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                     const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
+}
+
+bool FPhysScene::SweepTestByChannel(const FVector& start, const FVector& end, const FQuat& rot, ECollisionChannel channel,
+                                    const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                    const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, rot, &shape, &filter, &params, false, true}, hits);
+}
+
+bool FPhysScene::SweepSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end, const FQuat& rot,
+                                         const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
+                                         const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
+}
+
+bool FPhysScene::SweepMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, const FQuat& rot,
+                                        const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
+                                        const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
+    return !outHits.IsEmpty();
+}
+
+bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHandle body, const FVector& start, const FVector& end,
+                                     const FQuat& rot, const FCollisionQueryParams& params) const
+{
+    outHits.Reset();
+    const FBodyRecord* record = m_impl->Find(body);
+    if (!record || !record->bHasSimple) return false;
+    const FQueryFilter filter = BodyFilter(*record, static_cast<int32>(body.Index), params);
+
+    // Each convex shape of the body is swept; the nearest hit per body wins.
+    TArray<FRawHit> raw;
+    const btTransform from(ToBt(rot.GetNormalized()), ToBt(start));
+    const btTransform to(ToBt(rot.GetNormalized()), ToBt(end));
+    const btCollisionShape& shape = *record->Rigid->getCollisionShape();
+    if ((end - start).SizeSquared() > KINDA_SMALL_NUMBER) m_impl->ShapeContactsAndSweep(shape, from, to, filter, params.bFindInitialOverlaps, false, raw);
+    else if (params.bFindInitialOverlaps) m_impl->ShapeContacts(shape, from, filter, raw);
+    SelectHits(raw, true);
+    const float length = (end - start).Size();
+    for (const FRawHit& rawHit : raw)
+    {
+        const FBodyRecord& otherRecord = *m_impl->Bodies[rawHit.BodyIndex];
+        const FBodyInstance& other = otherRecord.Instance;
+        FHitResult& hit = outHits.Emplace_GetRef(start, end);
+        hit.bBlockingHit = rawHit.Response == ECR_Block;
+        hit.bStartPenetrating = rawHit.bStartPenetrating;
+        hit.Time = rawHit.Fraction;
+        hit.Distance = length * rawHit.Fraction;
+        hit.Location = start + (end - start) * rawHit.Fraction;
+        hit.ImpactPoint = FromBt(rawHit.Point);
+        hit.Normal = hit.ImpactNormal = FromBtDir(rawHit.Normal).GetSafeNormal();
+        if (!rawHit.bStartPenetrating && length > KINDA_SMALL_NUMBER)
+        {
+            hit.ImpactNormal = FromBtDir(FaceNormalAtContact(*m_impl, rawHit, ToBtDir((end - start) / length))).GetSafeNormal();
+        }
+        hit.PenetrationDepth = rawHit.PenetrationDepth * MToCm;
+        hit.Item = other.InstanceBodyIndex;
+        hit.BoneName = other.BoneName;
+        hit.MyBoneName = record->Instance.BoneName;
+        hit.Body = m_impl->HandleOf(rawHit.BodyIndex);
+        hit.OwnerActorId = other.OwnerActorId;
+        hit.OwnerComponentId = other.OwnerComponentId;
+        if (params.bReturnPhysicalMaterial && other.PhysMaterialOverride) hit.PhysMaterial = other.PhysMaterialOverride;
+        FImpl::ResolveOwners(m_ownerResolver, otherRecord, hit.Actor, hit.Component);
+    }
+    return FHitResult::GetFirstBlockingHit(outHits) != nullptr;
+}

@@ -1,0 +1,338 @@
+// FPhysScene: line traces (the ray walk of the broadphase) and asynchronous traces.
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
+
+#include "Physics/PhysSceneQueryInternal.h"
+
+#include "Core/Math/UnrealMathUtility.h"
+
+#include <utility>
+
+using namespace PhysUnits;
+using namespace PhysSceneQuery;
+
+namespace
+{
+// Ray against a box in its own frame: the entry distance along the unit direction and the face
+// normal. A ray starting inside is left to the point test.
+bool RayBox(const btVector3& origin, const btVector3& dir, const btVector3& half, float maxT, float& outT, btVector3& outNormal)
+{
+    float tEnter = -BT_LARGE_FLOAT;
+    float tExit = BT_LARGE_FLOAT;
+    int32 axis = -1;
+    float sign = 0.f;
+    for (int32 i = 0; i < 3; ++i)
+    {
+        if (FMath::Abs(dir[i]) < 1e-12f)
+        {
+            if (origin[i] < -half[i] || origin[i] > half[i]) return false;
+            continue;
+        }
+        const float inv = 1.f / dir[i];
+        float t1 = (-half[i] - origin[i]) * inv;
+        float t2 = (half[i] - origin[i]) * inv;
+        float faceSign = -1.f;
+        if (t1 > t2)
+        {
+            std::swap(t1, t2);
+            faceSign = 1.f;
+        }
+        if (t1 > tEnter)
+        {
+            tEnter = t1;
+            axis = i;
+            sign = faceSign;
+        }
+        tExit = FMath::Min(tExit, t2);
+        if (tEnter > tExit) return false;
+    }
+    if (axis < 0 || tEnter < 0.f || tEnter > maxT) return false;
+    outT = tEnter;
+    outNormal.setZero();
+    outNormal[axis] = sign;
+    return true;
+}
+
+bool RaySphere(const btVector3& origin, const btVector3& dir, const btVector3& center, float radius, float maxT, float& outT, btVector3& outNormal)
+{
+    const btVector3 oc = origin - center;
+    const float b = oc.dot(dir);
+    const float c = oc.length2() - radius * radius;
+    if (c < 0.f) return false;
+    const float disc = b * b - c;
+    if (disc < 0.f) return false;
+    const float t = -b - btSqrt(disc);
+    if (t < 0.f || t > maxT) return false;
+    outT = t;
+    outNormal = (origin + dir * t - center) / radius;
+    return true;
+}
+
+// The nearest hit of a ray on one object, for shapes without a closed form here.
+struct FSingleObjectRayCallback : public btCollisionWorld::RayResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool bNormalInWorldSpace) override
+    {
+        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        Normal = bNormalInWorldSpace ? result.m_hitNormalLocal : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        TriangleIndex = result.m_localShapeInfo && result.m_collisionObject->getCollisionShape()->isConcave()
+                            ? result.m_localShapeInfo->m_triangleIndex
+                            : INDEX_NONE;
+        return m_closestHitFraction;
+    }
+    btVector3 Normal{0, 0, 0};
+    int32 TriangleIndex = INDEX_NONE;
+};
+
+// Walks the broadphase along the ray and tests each candidate: boxes and spheres in closed form,
+// everything else through Bullet. Blocks shorten the ray for the candidates after them.
+struct FRayCallback : public btBroadphaseRayCallback
+{
+    FRayCallback(const FPhysScene::FImpl& impl, const FQueryFilter& filter, const btVector3& from, const btVector3& to, bool bTestOnly)
+        : m_impl(impl), m_filter(filter), m_from(from), m_to(to), m_bTestOnly(bTestOnly)
+    {
+        m_length = (to - from).length();
+        m_dir = (to - from) / m_length;
+        for (int32 i = 0; i < 3; ++i)
+        {
+            m_rayDirectionInverse[i] = m_dir[i] == 0.f ? BT_LARGE_FLOAT : 1.f / m_dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.f;
+        }
+        m_lambda_max = m_length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (m_lambda_max <= 0.f) return false;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ECollisionResponse response = m_impl.Evaluate(object, m_filter);
+        if (response == ECR_Ignore) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& world = object->getWorldTransform();
+        float t = 0.f;
+        btVector3 normal(0, 0, 0);
+        int32 triangle = INDEX_NONE;
+        bool bHit = false;
+        switch (shape->getShapeType())
+        {
+        case BOX_SHAPE_PROXYTYPE:
+        {
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            btVector3 localNormal;
+            bHit = RayBox(world.invXform(m_from), world.getBasis().transpose() * m_dir, half, m_lambda_max, t, localNormal);
+            normal = world.getBasis() * localNormal;
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            bHit = RaySphere(m_from, m_dir, world.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), m_lambda_max, t, normal);
+            break;
+        default:
+        {
+            FSingleObjectRayCallback single;
+            single.m_closestHitFraction = m_lambda_max / m_length;
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), m_from), btTransform(btQuaternion::getIdentity(), m_to),
+                                            const_cast<btCollisionObject*>(object), shape, world, single);
+            if (single.hasHit())
+            {
+                bHit = true;
+                t = single.m_closestHitFraction * m_length;
+                normal = single.Normal;
+                triangle = single.TriangleIndex;
+            }
+            break;
+        }
+        }
+        if (!bHit) return true;
+        FRawHit hit;
+        hit.BodyIndex = object->getUserIndex();
+        hit.Response = response;
+        hit.Fraction = t / m_length;
+        hit.Normal = normal.dot(m_dir) > 0.f ? -normal : normal;  // a back face seen from inside
+        hit.Normal.safeNormalize();
+        hit.TriangleIndex = triangle;
+        KeepNearest(Hits, hit);
+        // Nothing behind the nearest block matters; a test needs no more than one.
+        if (response == ECR_Block) m_lambda_max = m_bTestOnly ? 0.f : FMath::Min(m_lambda_max, t);
+        return true;
+    }
+
+    TArray<FRawHit> Hits;
+
+private:
+    const FPhysScene::FImpl& m_impl;
+    const FQueryFilter& m_filter;
+    btVector3 m_from;
+    btVector3 m_to;
+    btVector3 m_dir;
+    float m_length = 0.f;
+    bool m_bTestOnly;
+};
+}
+
+// ---------------------------------------------------------------------------------------------
+// FImpl query building blocks
+// ---------------------------------------------------------------------------------------------
+
+void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, const FQueryFilter& filter, bool bTestOnly,
+                                TArray<FRawHit>& outHits) const
+{
+    FRayCallback callback(*this, filter, from, to, bTestOnly);
+    World->getBroadphase()->rayTest(from, to, callback);
+    for (FRawHit& hit : callback.Hits)
+    {
+        hit.Point = from.lerp(to, hit.Fraction);
+        KeepNearest(outHits, hit);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line traces
+// ---------------------------------------------------------------------------------------------
+
+bool FPhysScene::LineTraceSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                          const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
+}
+
+bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                         const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
+    return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
+}
+
+bool FPhysScene::LineTraceTestByChannel(const FVector& start, const FVector& end, ECollisionChannel channel,
+                                        const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
+{
+    const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);
+}
+
+bool FPhysScene::LineTraceSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end,
+                                             const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
+}
+
+bool FPhysScene::LineTraceMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end,
+                                            const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, true);
+    RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
+    return !outHits.IsEmpty();
+}
+
+bool FPhysScene::LineTraceTestByObjectType(const FVector& start, const FVector& end, const FCollisionObjectQueryParams& objectParams,
+                                           const FCollisionQueryParams& params) const
+{
+    const FQueryFilter filter = ObjectFilter(objectParams, params, false);
+    TArray<FHitResult> hits;
+    return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Asynchronous queries
+// ---------------------------------------------------------------------------------------------
+
+// What every queued trace carries; the kind of trace fills in the rest.
+static FTraceDatum MakeTraceDatum(EAsyncTraceType type, const FVector& start, const FVector& end, const FCollisionQueryParams& params,
+                                  uint32 userData)
+{
+    FTraceDatum datum;
+    datum.TraceType = type;
+    datum.Start = start;
+    datum.End = end;
+    datum.CollisionParams = params;
+    datum.UserData = userData;
+    return datum;
+}
+
+FTraceHandle FPhysScene::QueueTrace(FTraceDatum&& datum, const FTraceDelegate* delegate)
+{
+    datum.FrameNumber = m_traceFrame;
+    FPendingTrace& pending = m_pendingTraces.Emplace_GetRef();
+    pending.Datum = std::move(datum);
+    if (delegate) pending.Delegate = *delegate;
+    return FTraceHandle(m_traceFrame, static_cast<uint32>(m_pendingTraces.Num() - 1));
+}
+
+FTraceHandle FPhysScene::AsyncLineTraceByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, ECollisionChannel channel,
+                                                 const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams,
+                                                 const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
+    datum.TraceChannel = channel;
+    datum.ResponseParams = responseParams;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+FTraceHandle FPhysScene::AsyncSweepByChannel(EAsyncTraceType type, const FVector& start, const FVector& end, const FQuat& rot,
+                                             ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
+                                             const FCollisionResponseParams& responseParams, const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
+    datum.Rot = rot;
+    datum.CollisionShape = shape;
+    datum.TraceChannel = channel;
+    datum.ResponseParams = responseParams;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+FTraceHandle FPhysScene::AsyncLineTraceByObjectType(EAsyncTraceType type, const FVector& start, const FVector& end,
+                                                    const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params,
+                                                    const FTraceDelegate* delegate, uint32 userData)
+{
+    FTraceDatum datum = MakeTraceDatum(type, start, end, params, userData);
+    datum.bByObjectType = true;
+    datum.ObjectQueryParams = objectParams;
+    return QueueTrace(std::move(datum), delegate);
+}
+
+void FPhysScene::RunTrace(FTraceDatum& datum) const
+{
+    const bool bMulti = datum.TraceType == EAsyncTraceType::Multi;
+    const FQueryFilter filter = datum.bByObjectType ? ObjectFilter(datum.ObjectQueryParams, datum.CollisionParams, bMulti)
+                                                    : ChannelFilter(datum.TraceChannel, datum.CollisionParams, datum.ResponseParams, bMulti);
+    FQueryRequest request{datum.Start, datum.End, datum.Rot, &datum.CollisionShape, &filter, &datum.CollisionParams, bMulti,
+                          datum.TraceType == EAsyncTraceType::Test};
+    RunQuery(*m_impl, m_ownerResolver, request, datum.OutHits);
+    datum.bDone = true;
+}
+
+void FPhysScene::DeliverAsyncTraces()
+{
+    // Traces asked for from a delegate go to the next delivery's list.
+    TArray<FPendingTrace> pending = std::move(m_pendingTraces);
+    m_pendingTraces.Reset();
+    m_finishedTraces.Reset();
+    m_finishedFrame = m_traceFrame++;
+    for (FPendingTrace& trace : pending)
+    {
+        RunTrace(trace.Datum);
+        m_finishedTraces.Add(trace.Datum);
+    }
+    for (int32 i = 0; i < pending.Num(); ++i)
+    {
+        if (pending[i].Delegate.IsBound()) pending[i].Delegate.Execute(FTraceHandle(m_finishedFrame, static_cast<uint32>(i)), pending[i].Datum);
+    }
+}
+
+bool FPhysScene::QueryTraceData(const FTraceHandle& handle, FTraceDatum& outData) const
+{
+    if (!IsTraceHandleValid(handle) || handle.FrameNumber != m_finishedFrame) return false;
+    outData = m_finishedTraces[static_cast<int32>(handle.Index) - 1];
+    return true;
+}
+
+bool FPhysScene::IsTraceHandleValid(const FTraceHandle& handle) const
+{
+    if (!handle.IsValid()) return false;
+    if (handle.FrameNumber == m_traceFrame) return static_cast<int32>(handle.Index) <= m_pendingTraces.Num();
+    return handle.FrameNumber == m_finishedFrame && static_cast<int32>(handle.Index) <= m_finishedTraces.Num();
+}
