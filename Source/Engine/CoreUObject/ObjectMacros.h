@@ -12,6 +12,7 @@
 #include "Core/CoreTypes.h"
 
 #include <type_traits>
+#include <utility>
 
 // Object flags. Bits 24 and 25 are the pool marks the collector honours (see GarbageCollection.h).
 enum EObjectFlags : uint32
@@ -154,6 +155,49 @@ struct FClassRegistrationInfo
     void* (*castToInterface)(UObject*);  // interfaces only: the I-side pointer of an object, or null
 };
 
+// Reflection a macro declares in a class body (a remote call, see Net/RemoteCall.h) is numbered there in
+// declaration order and run by the class's IMPLEMENT_CLASS, after its DeclareReflection: only the class's
+// source file, which sees the types the declarations name complete, instantiates it.
+//   DAV_DECLARE_BODY_REFLECTION(Tag, Declare)  in the class body: Declare<ThisClass>(FClassBuilder&) runs
+//                                              at link; Tag is a name unique in the class.
+// The number is found by overload ranking: each declaration adds the count function that the next one's
+// lookup ranks best (a TBodyRank<N> converts to every TBodyRank below N, the nearest base best).
+namespace UE::Private
+{
+constexpr int MaxBodyReflection = 255;
+template <int N>
+struct TBodyRank : TBodyRank<N - 1>
+{
+};
+template <>
+struct TBodyRank<0>
+{
+};
+template <int N>
+struct TBodyCount
+{
+    static constexpr int Value = N;
+};
+template <int N>
+struct TBodyIndex
+{
+};
+}
+
+// Each class starts its own count (hiding its parent's).
+#define DAV_BODY_REFLECTION_START static UE::Private::TBodyCount<0> DAV_BodyReflectionCount(UE::Private::TBodyRank<0>);
+
+#define DAV_DECLARE_BODY_REFLECTION(Tag, Declare)                                                                         \
+    static constexpr int DAV_BodySlot_##Tag =                                                                              \
+        decltype(DAV_BodyReflectionCount(UE::Private::TBodyRank<UE::Private::MaxBodyReflection>{}))::Value;             \
+    static_assert(DAV_BodySlot_##Tag < UE::Private::MaxBodyReflection, "too many remote calls in one class");          \
+    static UE::Private::TBodyCount<DAV_BodySlot_##Tag + 1> DAV_BodyReflectionCount(UE::Private::TBodyRank<DAV_BodySlot_##Tag + 1>); \
+    template <typename Self>                                                                                               \
+    static void DAV_BodyReflection(FClassBuilder& c, UE::Private::TBodyIndex<DAV_BodySlot_##Tag>)                       \
+    {                                                                                                                      \
+        Declare<Self>(c);                                                                                                  \
+    }
+
 // Declared in the class body. Super and ThisClass as the engine names them.
 #define DECLARE_CLASS(TClass, TSuperClass)                                     \
 public:                                                                        \
@@ -163,6 +207,7 @@ public:                                                                        \
     static const FClassRegistrationInfo& StaticRegistrationInfo();             \
     static UObject* StaticConstructInstance(const FObjectInitializer& init);   \
     static constexpr const char* StaticCppName() { return #TClass; }           \
+    DAV_BODY_REFLECTION_START                                                  \
                                                                                \
 private:
 
@@ -174,6 +219,7 @@ public:                                                                        \
     static const FClassRegistrationInfo& StaticRegistrationInfo();             \
     static UObject* StaticConstructInstance(const FObjectInitializer& init);   \
     static constexpr const char* StaticCppName() { return #TClass; }           \
+    DAV_BODY_REFLECTION_START                                                  \
                                                                                \
 private:
 
@@ -201,6 +247,26 @@ void DeclareOwnReflection(FClassBuilder& c)
             T::DeclareReflection(c);
         }
     }
+}
+
+template <typename T, int... I>
+void DeclareBodyReflectionAt(FClassBuilder& c, std::integer_sequence<int, I...>)
+{
+    (T::template DAV_BodyReflection<T>(c, TBodyIndex<I>{}), ...);
+}
+
+template <typename T>
+void DeclareBodyReflection(FClassBuilder& c)
+{
+    constexpr int count = decltype(T::DAV_BodyReflectionCount(TBodyRank<MaxBodyReflection>{}))::Value;
+    if constexpr (count > 0) DeclareBodyReflectionAt<T>(c, std::make_integer_sequence<int, count>{});
+}
+
+template <typename T, typename TSuper>
+void DeclareClassReflection(FClassBuilder& c)
+{
+    DeclareOwnReflection<T, TSuper>(c);
+    DeclareBodyReflection<T>(c);
 }
 
 UClass* RegisterNativeClass(const FClassRegistrationInfo& info);
@@ -238,7 +304,7 @@ struct FAutoRegisterClass
                                                  static_cast<uint32>(sizeof(TClass)),                            \
                                                  TSuperGetter,                                                   \
                                                  &TClass::StaticConstructInstance,                               \
-                                                 &UE::Private::DeclareOwnReflection<TClass, TSuperType>,         \
+                                                 &UE::Private::DeclareClassReflection<TClass, TSuperType>,       \
                                                  CastFn};                                                        \
         return info;                                                                                             \
     }                                                                                                            \

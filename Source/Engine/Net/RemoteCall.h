@@ -15,7 +15,9 @@
 // Net/RemoteFunction.h describes, and declares the virtual _Implementation (and, WithValidation, the
 // virtual _Validate) the class defines. A server call is WithValidation or NoValidation. The call is
 // also a reflected UFunction of the class (FUNC_Net and its kind's flags), found by FindFunction, with
-// no DeclareReflection entry: a static member registers it when the program starts.
+// no DeclareReflection entry: the class's IMPLEMENT_CLASS registers it after DeclareReflection.
+// A parameter's class may be only forward-declared in the header: the class's source file and the
+// callers of the wrapper need it complete.
 // Up to 8 parameters; a type with a comma in it needs an alias. The macro leaves the access public.
 #pragma once
 
@@ -61,24 +63,33 @@
 
 #define DAV_RPC_VALIDATE_DECL_WithValidation(Name, ...) virtual bool Name##_Validate(DAV_RPC_PARAMS(__VA_ARGS__));
 #define DAV_RPC_VALIDATE_DECL_NoValidation(Name, ...)
-#define DAV_RPC_VALIDATE_PTR_WithValidation(Name) &ThisClass::Name##_Validate
+#define DAV_RPC_VALIDATE_PTR_WithValidation(Name) &Self::Name##_Validate
 #define DAV_RPC_VALIDATE_PTR_NoValidation(Name) nullptr
 
+// The wrapper, the function and its declaration are templates on the class (always ThisClass), so a
+// header can declare a call taking a class it only forward-declares: they are instantiated only where
+// used, the wrapper by its callers, the rest by the class's IMPLEMENT_CLASS in its source file.
 #define DAV_DECLARE_RPC(Name, Kind, Reliability, ValidatePtr, ...)                                                      \
 public:                                                                                                                  \
-    void Name(DAV_RPC_PARAMS(__VA_ARGS__)) { DAV_RpcFunction_##Name().Call(this __VA_OPT__(, DAV_RPC_NAMES(__VA_ARGS__))); } \
-    virtual void Name##_Implementation(DAV_RPC_PARAMS(__VA_ARGS__));                                                    \
-    static const TRemoteFunction<ThisClass, void(DAV_RPC_TYPES(__VA_ARGS__))>& DAV_RpcFunction_##Name()                 \
+    template <typename Self = ThisClass>                                                                                 \
+    void Name(DAV_RPC_PARAMS(__VA_ARGS__))                                                                               \
     {                                                                                                                    \
-        static const TRemoteFunction<ThisClass, void(DAV_RPC_TYPES(__VA_ARGS__))> function(                              \
-            #Name, ERemoteFunctionKind::Kind, DAV_RPC_RELIABLE_##Reliability, &ThisClass::Name##_Implementation, ValidatePtr); \
+        DAV_RpcFunction_##Name<Self>().Call(this __VA_OPT__(, DAV_RPC_NAMES(__VA_ARGS__)));                              \
+    }                                                                                                                    \
+    virtual void Name##_Implementation(DAV_RPC_PARAMS(__VA_ARGS__));                                                    \
+    template <typename Self = ThisClass>                                                                                 \
+    static const TRemoteFunction<Self, void(DAV_RPC_TYPES(__VA_ARGS__))>& DAV_RpcFunction_##Name()                      \
+    {                                                                                                                    \
+        static const TRemoteFunction<Self, void(DAV_RPC_TYPES(__VA_ARGS__))> function(                                   \
+            #Name, ERemoteFunctionKind::Kind, DAV_RPC_RELIABLE_##Reliability, &Self::Name##_Implementation, ValidatePtr); \
         return function;                                                                                                 \
     }                                                                                                                    \
+    template <typename Self = ThisClass>                                                                                 \
     static void DAV_RpcDeclare_##Name(FClassBuilder& c)                                                                  \
     {                                                                                                                    \
-        UE::Net::RegisterRemoteFunction(c, c.Function(#Name, &ThisClass::Name), DAV_RpcFunction_##Name());               \
+        UE::Net::RegisterRemoteFunction(c, c.Function(#Name, &Self::template Name<Self>), DAV_RpcFunction_##Name<Self>()); \
     }                                                                                                                    \
-    static inline const FRemoteFunctionRegistrar DAV_RpcRegistrar_##Name{ThisClass::StaticRegistrationInfo(), &DAV_RpcDeclare_##Name}; \
+    DAV_DECLARE_BODY_REFLECTION(Rpc##Name, DAV_RpcDeclare_##Name)                                                        \
                                                                                                                          \
 public:
 

@@ -198,7 +198,7 @@ private:
     FFreeValidate m_freeValidate = nullptr;
 };
 
-// Made by the macros as a static member: registers the call's declaration with its class.
+// A static object that registers a declaration with its class from outside the class (LevelVisibility).
 struct FRemoteFunctionRegistrar
 {
     FRemoteFunctionRegistrar(const FClassRegistrationInfo& classInfo, void (*declare)(FClassBuilder&))
