@@ -1,5 +1,6 @@
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 
+#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "CoreGame/QRKGameSingleton.h"
 #include "Engine/Actor.h"
 #include "Engine/World.h"

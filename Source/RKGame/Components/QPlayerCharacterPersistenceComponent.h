@@ -7,10 +7,10 @@
 #include "Engine/ActorComponent.h"
 #include "Net/QGenericBlob.h"
 #include "Net/RemoteCall.h"
-#include "SaveGame/QPlayerCharacterSaveData.h"
 #include "Utilities/QRefillingBudget.h"
 
 class UQCharacterProfileSaveGame;
+struct FQPlayerCharacterSaveData;
 
 // Fired with the profile's save data each time a character profile is set or replaced.
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnCharacterProfileLoaded, FQPlayerCharacterSaveData&, newProfile);

@@ -14,8 +14,8 @@
 #include "Net/RemoteCall.h"
 #include "Inventory/QInventorySlot.h"
 #include "Utilities/QRefillingBudget.h"
-#include "Weapons/QWeapon.h"  // the weak pointers below need the whole class
 
+class AQWeapon;
 class UQDataTable;
 class UQInventoryItem;
 class UQInventoryItem_Equippable;
@@ -83,7 +83,7 @@ public:
     AQWeapon* GetActiveWeapon() const { return GetActiveWeaponForType(QIST_MainHand); }
     // The foot slot's weapon; without one the kick weapon set by code.
     AQWeapon* GetKickWeapon() const;
-    void SetKickWeapon(AQWeapon* weapon) { m_kickWeapon = weapon; }
+    void SetKickWeapon(AQWeapon* weapon);
     // The active actor that receives the fire input: the secondary input goes to the main hand's
     // actor when it supports secondary fire and the off hand is empty; otherwise the first slot that
     // accepts the input and has an active actor. Null when none does.

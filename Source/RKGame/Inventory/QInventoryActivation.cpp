@@ -245,6 +245,11 @@ AQWeapon* AQInventory::GetKickWeapon() const
     return m_kickWeapon.Get();
 }
 
+void AQInventory::SetKickWeapon(AQWeapon* weapon)
+{
+    m_kickWeapon = weapon;
+}
+
 AQEquippableActor* AQInventory::GetActiveActorForFireInput(uint8 fireInput) const
 {
     if (!QIsValidFireInputType(fireInput)) return nullptr;

@@ -16,9 +16,9 @@
 #include "Inventory/QInventoryWeaponType.h"
 #include "Inventory/QItemHandedness.h"
 #include "Inventory/QItemRarity.h"
+#include "Inventory/QItemRarityConfig.h"
 #include "Inventory/QNameColor.h"
 #include "RPG/QFeatConfigSet.h"
-#include "Weapons/Mods/QWeaponModification.h"
 
 class UMaterialInterface;
 class USkeletalMesh;

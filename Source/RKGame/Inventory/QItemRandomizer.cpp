@@ -1,5 +1,6 @@
 #include "Inventory/QItemRandomizer.h"
 
+#include "Loot/QLootEvaluationParams.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "DataTables/QItemPoolTableRow.h"

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "Engine/DataTableRowBase.h"
-#include "Loot/QLootEvaluationParams.h"
 
 class UQDataTable;
 struct FQInvItemRepData;
 struct FQLootDefinition;
+struct FQLootPoolResult;
+struct QLootEvaluationParams;
 
 struct FQItemRandomizerDataTableRow : public FTableRowBase
 {

@@ -8,9 +8,11 @@
 #include "Core/Strings/Text.h"
 #include "Inventory/QItemRarity.h"
 #include "Inventory/QNameColor.h"
-#include "Weapons/Mods/QWeaponModification.h"
-#include "Weapons/QWeapon.h"
+#include "Inventory/QItemRarityConfig.h"
 
+#include <functional>
+
+class UMaterialInterface;
 class UQInventoryItem_ModdedWeapon;
 class UQInventoryItem_Weapon;
 class UWorld;

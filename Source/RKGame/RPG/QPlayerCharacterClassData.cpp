@@ -1,4 +1,5 @@
 #include "RPG/QPlayerCharacterClassData.h"
+#include "Inventory/QInventoryItem_Equippable.h"
 
 IMPLEMENT_STRUCT(FQPlayerCharacterClassData, "/Script/RKGame")
 

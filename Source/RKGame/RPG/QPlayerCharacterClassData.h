@@ -7,7 +7,8 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "CoreUObject/StructMacros.h"
 #include "Engine/SkeletalMesh.h"
-#include "Inventory/QInventoryItem_Equippable.h"
+
+class UQInventoryItem_Equippable;
 
 struct FQPlayerCharacterClassData
 {

@@ -5,8 +5,6 @@
 #include "RPG/QFeatsComponent.h"
 
 IMPLEMENT_CLASS(UQAlignedMeleeAttack, "/Script/RKGame", CLASS_Config)
-IMPLEMENT_ENUM(EQContextAttackInput, "/Script/RKGame", PrimaryAttack, SecondaryAttack, KickAttack, FuryAttack, JumpAttack, DoubleAttack,
-               InstantTrigger)
 
 void UQAlignedMeleeAttack::DeclareReflection(FClassBuilder& c)
 {

@@ -8,22 +8,8 @@
 #pragma once
 
 #include "CoreUObject/SubclassOf.h"
+#include "CoreTypes/QContextAttackInput.h"
 #include "Weapons/QMeleeAttackBase.h"
-
-// The input that triggers an aligned attack offered as a context attack; indexes the context attack
-// manager's per-input lists.
-enum EQContextAttackInput : uint8
-{
-    PrimaryAttack = 0,
-    SecondaryAttack = 1,
-    KickAttack = 2,
-    FuryAttack = 3,
-    JumpAttack = 4,
-    DoubleAttack = 5,
-    InstantTrigger = 6,  // executes as soon as a victim is found, without input
-    EQContextAttackInput_MAX = 7,
-};
-DECLARE_ENUM(EQContextAttackInput)
 
 class UQAlignedMeleeAttack : public UQMeleeAttackBase
 {

@@ -2,6 +2,7 @@
 
 #include "Components/QActionQueueComponent.h"
 #include "Pawn/QPawn.h"
+#include "Weapons/QAlignedMeleeAttack.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "Core/Stats/Stats.h"

@@ -9,11 +9,12 @@
 // player controller: on a dedicated server it makes no attacks and never finds anything.
 #pragma once
 
+#include "CoreTypes/QContextAttackInput.h"
 #include "Engine/ActorComponent.h"
 #include "GameFramework/InputComponent.h"
-#include "Weapons/QAlignedMeleeAttack.h"
 
 class AQPawn;
+class UQAlignedMeleeAttack;
 class AQPlayerController;
 
 // One input of the manager: the display trait started on an offered victim and the input action that

@@ -16,6 +16,7 @@
 #include "Inventory/QInventoryWeaponCategory.h"
 #include "Inventory/QInventoryWeaponMod.h"
 #include "Inventory/QItemRarity.h"
+#include "Inventory/QItemRarityConfig.h"
 
 #include <functional>
 
@@ -31,40 +32,6 @@ struct FHitResult;
 // the owner's name, and left out, so a list index need not be the slot index.
 void QCollectAppearanceMaterials(const char* asker, const FString& ownerName, int32 count, int32 appearanceLevel, FName materialVariation,
                                  const std::function<UMaterialInterface*(int32)>& materialAt, TArray<UMaterialInterface*>& r_materials);
-
-// The effect the user interface shows for a mod.
-enum EQWeaponModUIType : uint8
-{
-    QWMT_None = 0,
-    QWMT_Freeze,
-    QWMT_Fire,
-    QWMT_Shock,
-    QWMT_Bleeding,
-    QWMT_Explosive,
-    QWMT_Poison,
-    QWMT_MAX,
-};
-DECLARE_ENUM(EQWeaponModUIType)
-
-// A weapon-name prefix (the adjective) for one rarity.
-struct FQItemRarityPrefixName
-{
-    DECLARE_STRUCT(FQItemRarityPrefixName)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-    EQItemRarity m_rarityLevel = QIR_Common;
-    FText m_prefix;
-};
-
-// The feat-configuration table generated mod items of one rarity roll their values from.
-struct FQItemRarityConfig
-{
-    DECLARE_STRUCT(FQItemRarityConfig)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-    EQItemRarity m_rarityLevel = QIR_Common;
-    UQDataTable* m_featConfigsDataTable = nullptr;
-};
 
 class UQWeaponModification : public UObject
 {
