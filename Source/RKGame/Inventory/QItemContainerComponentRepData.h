@@ -4,8 +4,9 @@
 #pragma once
 
 #include "Inventory/QInvItemRepArray.h"
-#include "Inventory/QItemContainerComponent.h"
 #include "Net/FastArraySerializer.h"
+
+class UQItemContainerComponent;
 
 struct FQItemContainerComponentRepData : public FFastArraySerializerItem
 {

@@ -11,6 +11,7 @@
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Weapons/Components/QWeaponComponent.h"
+#include "Weapons/QWeapon.h"
 
 namespace QWeaponCard
 {

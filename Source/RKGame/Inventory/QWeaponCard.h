@@ -9,6 +9,7 @@
 #include "Inventory/QItemRarity.h"
 #include "Inventory/QNameColor.h"
 #include "Inventory/QItemRarityConfig.h"
+#include "Inventory/QWeaponCardStatMap.h"
 
 #include <functional>
 

@@ -19,17 +19,13 @@
 #include "Net/RemoteCall.h"
 #include "GameFramework/Controller.h"
 #include "GameFramework/DamageEvents.h"
-#include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "CoreTypes/QPawnTypes.h"
 #include "Pawn/QS_BodyPartLocalData.h"
 #include "Pawn/QS_BodyPartReplicatedData.h"
 #include "Pawn/QS_DeathData.h"
-#include "PlayerController/QPlayerController.h"
 #include "Physics/HitResult.h"
 #include "Pawn/QTraitReplicationData.h"
-#include "Weapons/QAlignedMeleeAttack.h"
-#include "Weapons/QWeapon.h"
 
 class AQEquippableActor;
 class AQInventory;

@@ -11,6 +11,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
+#include "Weapons/QAlignedMeleeAttack.h"
 
 namespace
 {

@@ -28,6 +28,8 @@
 #include "Vehicle/QVehicle.h"
 #include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "Weapons/QWeapon.h"
+#include "PlayerController/QPlayerController.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 DEFINE_LOG_CATEGORY(LogQRage);
 

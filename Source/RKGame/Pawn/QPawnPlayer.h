@@ -10,8 +10,9 @@
 #include "Particles/ParticleSystem.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPlayerClass.h"
-#include "Vehicle/QVehicle.h"
 #include "VoiceLines/QVoiceLinePlayerPawn.h"
+
+class AQVehicle;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Log, All);
 

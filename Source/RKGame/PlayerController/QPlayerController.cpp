@@ -44,6 +44,10 @@
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 #include "Loot/QPlayerLootManagerComponent.h"  // developer commands
+#include "Components/QAiPawnGrabComponent.h"
+#include "DialogueSystem/QDialogue.h"
+#include "Inventory/QItemContainerComponentBase.h"
+#include "Vehicle/QVehicle.h"
 
 IMPLEMENT_CLASS(AQPlayerController, "/Script/RKGame", CLASS_Config)
 

@@ -11,7 +11,6 @@
 #include "CoreTypes/QDamageFeedbackType.h"
 #include "CoreTypes/QTeamIndex.h"
 #include "Core/Delegates/DelegateCombinations.h"
-#include "Components/QBeaconMovementReplComponent.h"
 #include "Components/QDecoDamageManagerComponent.h"
 #include "CoreUObject/WeakObjectPtr.h"
 #include "GameFramework/QAkAudioEnginePlayerController.h"
@@ -29,18 +28,19 @@
 #include "Pawn/QTraitReplicationData.h"
 #include "Utilities/QRefillingBudget.h"
 #include "Vehicle/QVehicleUpgradePurchase.h"
-#include "Components/QAiPawnGrabComponent.h"
 #include "Components/PrimitiveComponent.h"
-#include "Vehicle/QVehicle.h"
 #include "Inventory/QInvItemRepArray.h"
 #include "Inventory/QItemContainerComponentRepData.h"
 #include "Inventory/QMerchantSlots.h"
 #include "Statistics/Rewards/QRewardData.h"
 #include "VoiceLines/QVoiceLine.h"
 #include "QuestSystem/QQuestStateArray.h"
-#include "DialogueSystem/QDialogue.h"
 #include "QuestSystem/Components/QQuestDynamicSelectionManagerComponent.h"
 
+class UQDialogue;
+class AQVehicle;
+class UQAiPawnGrabComponent;
+class UQBeaconMovementReplComponent;
 class AQBeaconManager;
 class UQItemContainerComponentBase;
 class AQPawn;

@@ -28,6 +28,7 @@
 #include "RKGameModule.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
+#include "Vehicle/QVehicle.h"
 
 namespace
 {

@@ -20,6 +20,7 @@
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_Interaction.h"
+#include "Pawn/QPawnPlayer.h"
 
 namespace
 {

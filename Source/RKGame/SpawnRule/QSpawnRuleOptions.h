@@ -3,7 +3,8 @@
 #pragma once
 
 #include "CoreUObject/SoftObjectPtr.h"
-#include "SpawnRule/QSpawnRule.h"
+
+class UQSpawnRule;
 
 struct FQSpawnRuleOptions
 {

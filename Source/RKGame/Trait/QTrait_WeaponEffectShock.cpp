@@ -11,6 +11,7 @@
 #include "Particles/ParticleSystemComponent.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
+#include "Assets/QAudioEvent.h"
 
 IMPLEMENT_CLASS(UQTrait_WeaponEffectShock, "/Script/RKGame", CLASS_None)
 

@@ -18,6 +18,7 @@
 #include "Core/Strings/Text.h"
 #include "GameFramework/PlayerCameraManager.h"
 #include "Inventory/QEquippableActor.h"
+#include "Inventory/QWeaponCardStatMap.h"
 #include "Physics/EngineTypes.h"
 #include "Weapons/QWeaponSightType.h"
 #include "CoreTypes/QWeaponType.h"
@@ -48,9 +49,6 @@ struct FMeshSocket;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FQOnWeaponMeshChanged, USkeletalMeshComponent*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FQOnPawnAimingStateChanged, bool);
-
-// The weapon card statistics, by fixed stat names.
-using FQWeaponCardStatMap = TMap<FName, FText>;
 
 class AQWeapon : public AQEquippableActor, public IQInterface_PooledActor
 {

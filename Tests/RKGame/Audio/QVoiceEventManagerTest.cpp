@@ -13,6 +13,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QPlayerCharacterClassData.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 // An actor with a scene root and one reset component.
 class AQResetTestActor : public AActor

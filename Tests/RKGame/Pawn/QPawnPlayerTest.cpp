@@ -22,6 +22,7 @@
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
 #include "VoiceLines/QVoiceLinePlayerClass.h"
 #include "VoiceLines/QVoiceLineUnique.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 namespace
 {

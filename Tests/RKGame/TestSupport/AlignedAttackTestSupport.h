@@ -5,6 +5,7 @@
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "Weapons/QAlignedMeleeAttack.h"
 
 class UQTestAlignedAttackerTrait : public UQTrait_AlignedMeleeAttack_Attacker
 {

@@ -8,6 +8,7 @@
 #include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
 #include "Weapons/QMeleeAttack.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 namespace
 {

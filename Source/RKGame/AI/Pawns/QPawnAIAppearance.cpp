@@ -13,6 +13,8 @@
 #include "SpawnRule/QSpawnRule.h"
 #include "Core/Stats/Stats.h"
 #include "Kismet/QKismetFunctionLibrary.h"
+#include "Pawn/Component/QMovementComp_CharacterAI.h"
+#include "Weapons/QWeapon.h"
 
 DECLARE_CYCLE_STAT(TEXT("   QPawn MixAndMatch Setup"), QSTAT_QPawn_SetupMixAndMatch, STATGROUP_QPawn);
 

@@ -36,6 +36,7 @@
 #include "Pawn/QPawn.h"
 #include "CoreTypes/QPawnTypes.h"
 #include "RKGameModule.h"
+#include "AI/Controllers/QAIController.h"
 
 IMPLEMENT_CLASS(AQAIWorld, "/Script/RKGame", CLASS_None)
 IMPLEMENT_ENUM(QE_AIInteractionCollisionType, "/Script/RKGame", QEAICT_Invalid, QEAICT_OnlyPrimitiveComponent, QEAICT_OnlyInteractionComponent,

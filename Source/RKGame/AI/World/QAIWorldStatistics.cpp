@@ -6,6 +6,7 @@
 #include "CoreUObject/ObjectArray.h"
 #include "Engine/World.h"
 #include "Profile/QEZProfileHelper.h"
+#include "RKGameModule.h"
 
 namespace
 {

@@ -32,6 +32,7 @@
 #include "Weapons/QMeleeAttackBase.h"
 #include "Weapons/QPointDamageEvent.h"
 #include "Weapons/QWeapon.h"
+#include "GameFramework/PlayerController.h"
 
 DEFINE_LOG_CATEGORY(LogQMelee);
 

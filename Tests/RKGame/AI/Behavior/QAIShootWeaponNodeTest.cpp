@@ -17,6 +17,7 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "Inventory/QInventory.h"
 #include "TestUtilities/WeaponHitBox.h"
+#include "Pawn/Component/QHealthComponent.h"
 
 namespace
 {

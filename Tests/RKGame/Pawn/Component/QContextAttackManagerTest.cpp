@@ -9,6 +9,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
 #include "TestUtilities/TestGeometry.h"
+#include "Weapons/QAlignedMeleeAttack.h"
 
 // The marker a victim shows while it is offered.
 class UQOfferMarkerTrait : public UQTrait
