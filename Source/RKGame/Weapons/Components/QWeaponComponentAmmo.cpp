@@ -65,12 +65,6 @@ void UQWeaponComponentAmmo::DeclareReflection(FClassBuilder& c)
     c.Function("SetAmmoInMagazine", &T::SetAmmoInMagazine, FUNC_BlueprintCallable);
     c.Function("CalcPrepareReloadTime", &T::CalcPrepareReloadTime, FUNC_BlueprintCallable);
     c.Function("CalcFinishReloadTime", &T::CalcFinishReloadTime, FUNC_BlueprintCallable);
-    DAV_RpcDeclare_ServerSetAmmoInMagazine(c);
-    DAV_RpcDeclare_ServerCancelReload(c);
-    DAV_RpcDeclare_MulticastOnReloadFinished(c);
-    DAV_RpcDeclare_MulticastOnReloadStarted(c);
-    DAV_RpcDeclare_ServerOnReloadFinished(c);
-    DAV_RpcDeclare_ServerOnReloadStarted(c);
 }
 
 void UQWeaponComponentAmmo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const

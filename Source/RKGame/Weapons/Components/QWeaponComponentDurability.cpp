@@ -60,8 +60,6 @@ void UQWeaponComponentDurability::DeclareReflection(FClassBuilder& c)
     c.Function("SetCurrentDurability", &T::SetCurrentDurability, FUNC_BlueprintCallable);
     c.Function("SetCurrentDurabilityFromPercentage", &T::SetCurrentDurabilityFromPercentage, FUNC_BlueprintCallable);
     c.Function("HandleChangedDurability", &T::HandleChangedDurability, FUNC_BlueprintCallable);
-    DAV_RpcDeclare_ServerSetCurrentDurability(c);
-    DAV_RpcDeclare_ServerProcessHit(c);
 }
 
 // ---------------------------------------------------------------------------------------------

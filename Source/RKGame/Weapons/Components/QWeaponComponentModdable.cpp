@@ -160,7 +160,6 @@ void UQWeaponComponentModdable::DeclareReflection(FClassBuilder& c)
     c.Function("OnMeleeStarted", &T::OnMeleeStarted);
     c.Function("OnShotsFired", &T::OnShotsFired);
     c.Function("SetMeshCompForSlot", &T::SetMeshCompForSlot, FUNC_BlueprintCallable);
-    DAV_RpcDeclare_RemoveModFromSlot(c);
 }
 
 void UQWeaponComponentModdable::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
