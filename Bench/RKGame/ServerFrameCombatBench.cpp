@@ -20,7 +20,6 @@
 #include "Engine/Level.h"
 #include "FireManager/QFireManager.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "Inventory/QInventory.h"
 #include "Kismet/QKismetFunctionLibrary.h"
 #include "Weapons/BP_SampleRifle.h"
 #include "Weapons/Components/QWeaponComponentShootingInstant.h"
@@ -136,7 +135,6 @@ public:
             // one movement slot each (the pawn may have taken its own already)
             if (pawn->GetReplicationID() == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) pawn->AcquireReplicationID();
             pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
-            pawn->m_finishedSpawning = true;
             pawn->SetIsActive();
             if (cheapMovement) pawn->SetUseCheapMovement(true);
             controller->SetCharacterData(row);
@@ -244,21 +242,11 @@ private:
             }
         }
     }
+    // The spawn steps' arming (AQAIWorld's inventory step): the rifle from the actor pool, drawn by
+    // SetPooledWeapon; the fighter's shoot pattern as its pawn class would carry it.
     void Arm(AQPawnAI* pawn)
     {
-        FActorSpawnParameters params = QAIBench::NoFail();
-        params.Owner = pawn;
-        params.Instigator = pawn;
-        ABP_SampleRifle* rifle = Server()->SpawnActor<ABenchCombatRifle>(ABenchCombatRifle::StaticClass(), pawn->GetActorLocation(), FRotator::ZeroRotator, params);
-        rifle->AttachRootComponentToActor(pawn, NAME_None, EAttachLocation::SnapToTarget);
-        if (!pawn->GetInventory()) pawn->SpawnInventory();
-        pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, rifle);
-        rifle->ActivateItem(pawn, QIST_MainHand, true);
-        if (rifle->m_shooting)
-        {
-            rifle->ActivateComponentShooting(rifle->m_shooting);
-            rifle->m_shooting->Activate(true);
-        }
+        pawn->SetPooledWeapon(ABenchCombatRifle::StaticClass());
         pawn->m_shootPattern.m_refireIntervalOverDistance = CombatBenchCurve(pawn, 0.15f);
         pawn->m_shootPattern.m_pauseTimeOverDistance = CombatBenchCurve(pawn, 1.0f);
         pawn->m_shootPattern.m_numShotsOverDistance = CombatBenchCurve(pawn, 3.0f);

@@ -32,6 +32,8 @@ DECLARE_LOG_CATEGORY_EXTERN(LogQLoot, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQCroupyer, Log, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQChallenges, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawn, Display, All);
+// the per-agent status lines of AQAIWorld (console variable ai.AgentStatusInterval)
+DECLARE_LOG_CATEGORY_EXTERN(LogQAIAgentStatus, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQAISpawningDatatableRow, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQWeapon, Display, All);
 DECLARE_LOG_CATEGORY_EXTERN(LogQBeacon, Display, All);

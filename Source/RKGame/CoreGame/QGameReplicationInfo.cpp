@@ -21,6 +21,8 @@
 #include "Core/Stats/Stats.h"
 #include "CoreGame/QGameEngine.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "CoreUObject/SoftObjectPtr.h"
+#include "DataTable/QDataTable.h"
 #include "Debug/DrawDebugHelpers.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/SkeletalMesh.h"
@@ -150,6 +152,8 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_challengeSystem", &AQGameReplicationInfo::m_challengeSystem, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_automationType", &AQGameReplicationInfo::m_automationType, CPF_Net | CPF_Transient).RepNotify("OnAutomationSettingChanged");
     c.Property("m_sessionId", &AQGameReplicationInfo::m_sessionId, CPF_Net).RepNotify("OnRep_SessionId");
+    c.Property("m_characterDataTablePath", &AQGameReplicationInfo::m_characterDataTablePath, CPF_Net).RepNotify("OnRep_CharacterDataTablePath");
+    c.Property("m_installedCharacterTable", &AQGameReplicationInfo::m_installedCharacterTable, CPF_Transient);
     c.Property("m_isServerProfiling", &AQGameReplicationInfo::m_isServerProfiling, CPF_Net | CPF_Transient);
     c.Property("m_questCollection", &AQGameReplicationInfo::m_questCollection, CPF_Net).RepNotify("OnRep_QuestCollection");
     c.Property("m_questStateShared", &AQGameReplicationInfo::m_questStateShared, CPF_Net).RepNotify("OnRep_QuestState");
@@ -164,6 +168,7 @@ void AQGameReplicationInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_debugBlockingcomponents", &AQGameReplicationInfo::m_debugBlockingcomponents, CPF_Net | CPF_Transient);
     c.Function("OnRep_Teams", &AQGameReplicationInfo::OnRep_Teams);
     c.Function("OnRep_SessionId", &AQGameReplicationInfo::OnRep_SessionId);
+    c.Function("OnRep_CharacterDataTablePath", &AQGameReplicationInfo::OnRep_CharacterDataTablePath);
     c.Function("OnRep_QuestCollection", &AQGameReplicationInfo::OnRep_QuestCollection);
     c.Function("OnRep_QuestState", &AQGameReplicationInfo::OnRep_QuestState);
     c.Function("OnRep_HudMarkerGlobal", &AQGameReplicationInfo::OnRep_HudMarkerGlobal);
@@ -195,6 +200,7 @@ void AQGameReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>
     DOREPLIFETIME(AQGameReplicationInfo, m_automationType);
     DOREPLIFETIME(AQGameReplicationInfo, m_questDebugData);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_sessionId, COND_InitialOnly);
+    DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_characterDataTablePath, COND_InitialOnly);
     DOREPLIFETIME(AQGameReplicationInfo, m_commandLineFlags);
     DOREPLIFETIME(AQGameReplicationInfo, m_debugActiveColPoints);
     DOREPLIFETIME(AQGameReplicationInfo, m_debugInActiveColPoints);
@@ -886,8 +892,39 @@ AQPlayerController* AQGameReplicationInfo::GetPlayerRequestingServerProfile() co
     return m_playerRequestingServerProfile.Get();
 }
 
+void AQGameReplicationInfo::BeginPlay()
+{
+    Super::BeginPlay();
+    // the game mode's InitGame has handed the singleton its table by now
+    const UQRKGameSingleton* singleton = HasAuthority() ? UQRKGameSingleton::Get() : nullptr;
+    if (const UQDataTable* table = singleton ? singleton->GetCharacterDataTable() : nullptr) m_characterDataTablePath = table->GetPathName();
+}
+
+void AQGameReplicationInfo::OnRep_CharacterDataTablePath()
+{
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    if (!singleton || singleton->GetCharacterDataTable() || m_characterDataTablePath.IsEmpty()) return;
+    UQDataTable* table = Cast<UQDataTable>(FStringAssetReference(m_characterDataTablePath).TryLoad());
+    if (!table)
+    {
+        UE_LOG(LogQTeamGame, Warning, "AQGameReplicationInfo: the server's character table %s does not load here", *m_characterDataTablePath);
+        return;
+    }
+    singleton->SetCharacterDataTable(table);
+    m_installedCharacterTable = table;
+    UWorld* world = GetWorld();
+    if (!world) return;
+    TArray<AQPawnAI*> pawns;
+    world->GetActorsOfClass(pawns);
+    for (AQPawnAI* pawn : pawns)
+        if (pawn->m_characterDataIndex >= 0) pawn->OnRep_CharacterDataNameSet();
+}
+
 void AQGameReplicationInfo::Destroyed()
 {
+    UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    if (singleton && m_installedCharacterTable && singleton->GetCharacterDataTable() == m_installedCharacterTable) singleton->SetCharacterDataTable(nullptr);
+    m_installedCharacterTable = nullptr;
     if (UQGameEngine* engine = Cast<UQGameEngine>(GEngine); engine && engine->m_ezProfile)
     {
         engine->m_ezProfile->OnCollectContextHeader.Remove(m_reportHeaderHandle);

@@ -7,6 +7,8 @@
 // InitGameState.
 #pragma once
 
+class UQDataTable;
+
 #include "AI/PawnComponent/QS_CollisionPoint.h"
 #include "CoreTypes/QS_ThemeVolumeChoice.h"
 #include "Components/QAutomationComponent.h"
@@ -186,6 +188,8 @@ public:
     void SetPlayerRequestingServerProfile(AQPlayerController* controller);
     AQPlayerController* GetPlayerRequestingServerProfile() const;
     void Destroyed() override;
+    // Server: names the game singleton's character table (m_characterDataTablePath) for the clients.
+    void BeginPlay() override;
     const FGuid& GetSessionId() const { return m_sessionId; }
     // Server: the team actor of the index (the array grows with empty entries); a negative index does nothing.
     virtual void SetTeam(int32 index, AQTeamInfo* team);
@@ -205,6 +209,10 @@ public:
     // The quests wait for the teams: the collection and the shared states are applied again.
     virtual void OnRep_Teams();
     virtual void OnRep_SessionId();
+    // Client: a singleton without a character table takes the server's (a map's game mode may hand the
+    // server's singleton one, AQGameInfo::m_characterDataTablePtr) for the game state's life, and the AI
+    // pawns that arrived before it read their rows again.
+    void OnRep_CharacterDataTablePath();
     // Once per process, with teams and a collection: every local player's quests are rebuilt.
     virtual void OnRep_QuestCollection();
     // With teams: every local player's quests take the shared records.
@@ -294,6 +302,9 @@ protected:
     FQ_AutomationType m_automationType = FQ_AutomationType::NoAutomation;
     FQFastNameArray m_commandLineFlags;
     FGuid m_sessionId;
+    // The object path of the server's character table (replicated once); empty without one.
+    FString m_characterDataTablePath;
+    UQDataTable* m_installedCharacterTable = nullptr;  // client: what OnRep_CharacterDataTablePath installed
 
     // registries (every machine keeps its own)
     TArray<AQPawn*> m_pawns;  // in registration order; a pawn may appear more than once

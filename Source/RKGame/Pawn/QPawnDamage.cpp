@@ -133,8 +133,10 @@ float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AControl
         const float healthBefore = GetHealth();
         m_pawnHealth->TakeDamage(finalDamage, damageEvent, eventInstigator, damageCauser);
         // the session's totals count the health a player's pawn lost, not what overkill would add
-        if (HasAuthority() && IsA(AQPawnPlayer::StaticClass()))
-            UQSessionTotalsComponent::CountDamageToPlayer(this, FMath::Max(0.0f, healthBefore) - FMath::Max(0.0f, GetHealth()));
+        const float healthLost = FMath::Max(0.0f, healthBefore) - FMath::Max(0.0f, GetHealth());
+        if (HasAuthority() && IsA(AQPawnPlayer::StaticClass())) UQSessionTotalsComponent::CountDamageToPlayer(this, healthLost);
+        // ... and what each kind of AI took from anybody
+        if (HasAuthority() && attacker != this) UQSessionTotalsComponent::CountDamageByAI(this, Cast<AQPawnAI>(attacker), healthLost);
     }
 
     // feats: being hit and hitting count whatever the damage

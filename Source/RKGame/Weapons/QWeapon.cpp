@@ -217,6 +217,9 @@ void AQWeapon::OnTakenFromPool()
 
 void AQWeapon::PrepareAndReleaseActorToPool()
 {
+    // back in the pool it is put away: its next holder draws it anew (an AI's pooled weapon)
+    if (IsActive()) DeactivateItem();
+    if (GetAttachParentActor()) DetachRootComponentFromParent(true);
     TArray<UQWeaponComponent*> components;
     GetComponents(components);
     for (UQWeaponComponent* component : components) component->UnregisterFromWeapon();

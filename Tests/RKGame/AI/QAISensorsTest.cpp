@@ -18,6 +18,8 @@
 #include "Components/CapsuleComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Engine/Level.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
+#include "GameplayContext/QGameplayNames.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QCheatManager.h"
 #include "PlayerController/QPlayerController.h"
@@ -285,6 +287,61 @@ TEST_F(QAISensorsTest, TheCloseCheckSeesWithoutATraceAndIsOffWhileItsRangeOrAngl
         {
             EXPECT_EQ(UQAISensorVisionComponent::s_traceCount, traces) << "the close check makes no physics trace";
         }
+        player->Destroy();
+        controller->UnPossess();
+    }
+}
+
+// The target pawn's visibility modifier scales both ranges it is seen at: the close check's and the
+// vision range of the trace.
+TEST_F(QAISensorsTest, TheTargetsVisibilityModifierScalesTheCloseRangeAndTheVisionRange)
+{
+    struct Case
+    {
+        const char* name;
+        bool close;          // the close check alone (a cone too narrow for the trace) or the trace alone
+        float range;         // close range or vision range of the row
+        FVector player;      // the player's feet; the AI stands at (-1800, -1800) looking down +X
+        const char* modifier;  // on the player; empty for none
+        bool seen;
+    };
+    // close: the player 45 degrees off a vision cone of 10 degrees, about 280 away; far: straight ahead
+    const FVector closeSpot(-1600.0f, -1600.0f, 0.0f);
+    const Case cases[] = {
+        {"close, within the range", true, 400.0f, closeSpot, "", true},
+        {"close, halved below the distance", true, 400.0f, closeSpot, "AM(PawnVisibilityModifier -50%)", false},
+        {"close, beyond the range", true, 200.0f, closeSpot, "", false},
+        {"close, raised by half over the distance", true, 200.0f, closeSpot, "AM(PawnVisibilityModifier +50%)", true},
+        {"far, within the range", false, 2000.0f, FVector(-300.0f, -1800.0f, 0.0f), "", true},
+        {"far, halved below the distance", false, 2000.0f, FVector(-300.0f, -1800.0f, 0.0f), "AM(PawnVisibilityModifier -50%)", false},
+        {"far, beyond the range", false, 2000.0f, FVector(700.0f, -1800.0f, 0.0f), "", false},
+        {"far, raised by half over the distance", false, 2000.0f, FVector(700.0f, -1800.0f, 0.0f), "AM(PawnVisibilityModifier +50%)", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FQS_CharacterDataTableRow row = SensorTestRow();
+        if (c.close)
+        {
+            row.m_visionAngle = 10.0f;
+            row.m_visionRangeClose = c.range;
+            row.m_visionAngleClose = 80.0f;
+        }
+        else
+        {
+            row.m_visionRange = c.range;
+        }
+        AQAIController* controller = SpawnAI(FVector(-1800.0f, -1800.0f, 0.0f), 0.0f, row);
+        AQPawnPlayer* player = SpawnPlayer(c.player);
+        if (*c.modifier)
+        {
+            UQGameplayAttributeComponent* attributes = player->GetGameplayAttributeComponent();
+            ASSERT_NE(attributes, nullptr);
+            if (!attributes->FindAttribute(QGameplayNames::PawnVisibilityModifier)) attributes->AddAttribute(QGameplayNames::PawnVisibilityModifier, 0.0f);
+            ASSERT_GE(attributes->AddAttributeModifier(FString(c.modifier), FName("Test")), 0);
+        }
+        controller->m_sensorVisionComponent->UpdateVision();
+        EXPECT_EQ(TargetOf(controller, player) != nullptr, c.seen);
         player->Destroy();
         controller->UnPossess();
     }

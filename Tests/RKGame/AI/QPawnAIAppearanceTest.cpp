@@ -382,6 +382,8 @@ TEST_F(QPawnAIAppearanceTest, LimbsNamedBySpawnLoseTheirHealthToTheGivenDamageTy
         {"two names", {FName("LeftArm"), FName("Head")}, true, {0.0f, 0.0f, 0.0f}},
         {"an empty list", {}, true, {50.0f, 80.0f, 80.0f}},
         {"no damage type", {FName("LeftArm")}, false, {50.0f, 80.0f, 80.0f}},
+        // a spawn that loses no limb asks for no damage type: nothing to warn of
+        {"an empty list and no damage type", {}, false, {50.0f, 80.0f, 80.0f}},
     };
     for (const FCase& c : cases)
     {
@@ -400,7 +402,7 @@ TEST_F(QPawnAIAppearanceTest, LimbsNamedBySpawnLoseTheirHealthToTheGivenDamageTy
             }
         }
         EXPECT_EQ(m_log.Contains("AQPawnAI::ApplyDestroyedLimbsOnSpawn  No valid Damage Type set.", "LogQBodyParts", ELogVerbosity::Warning),
-                  !c.m_validType);
+                  !c.m_validType && !c.m_limbs.IsEmpty());
     }
 }
 

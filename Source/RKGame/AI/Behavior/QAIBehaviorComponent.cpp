@@ -247,7 +247,7 @@ void UQAIBehaviorComponent::SetCurrentAttackTarget(AActor* actor, bool onlyAlert
     m_isOnlyAlertedToCombatTarget = onlyAlerted;
     if (!actor) return;
     const USceneComponent* root = actor->GetRootComponent();
-    pawn->TryPlayTurnAnimation(root ? root->GetComponentLocation() : FVector::ZeroVector);
+    if (pawn->HasTurnAnimation()) pawn->TryPlayTurnAnimation(root ? root->GetComponentLocation() : FVector::ZeroVector);
     if (!onlyAlerted) pawn->ShareTargetWithNearbyAIs(-1.0f);
 }
 

@@ -355,6 +355,8 @@ bool AQPawnAI::IsOccupyingCover(const FQAICoverPoint& cover) const
 
 void AQPawnAI::TryPlayTurnAnimation(const FVector& turnToLoc)
 {
+    // content whose pawn has no turn trait says so with the name None: it turns without an animation
+    if (m_traitAITurnAnimationName.IsNone()) return;
     UQTrait_AITurnAnimation* trait = Cast<UQTrait_AITurnAnimation>(GetTraitByName(m_traitAITurnAnimationName));
     if (!trait)
     {

@@ -177,6 +177,7 @@ public:
     FName m_traitSpecialIdleInteractionName;
     FVector m_shootAtLocation = FVector::ZeroVector;
     TArray<uint8> m_hitData;          // per planned shot: 1 hit, 0 miss
+    int32 m_shotsFired = 0;           // server: shots this agent fired since its activation (the status line)
     TWeakObjectPtr<AQAIController> m_aiCtrl;  // kept by PossessedBy
 
     // ---- AI switch ----
@@ -328,6 +329,9 @@ public:
     // the root's location and rotation, the mesh's game animation instance [opt] and the stance.
     void TryPlayTurnAnimation(const FVector& turnToLoc);
     FName m_traitAITurnAnimationName = FName("QTrait_AITurnAnimation");
+    // False when the content gives the pawn no turn trait (m_traitAITurnAnimationName None): nothing asks
+    // it to play a turn then.
+    bool HasTurnAnimation() const { return !m_traitAITurnAnimationName.IsNone(); }
 
     // ---- behaviour ---------------------------------------------------------------------------
     // Runs the pawn's default behaviour again (after a trait that held the AI off, such as a struggle):

@@ -192,6 +192,8 @@ void AQPawnAI::DestroyAppearanceComponents()
 
 void AQPawnAI::ApplyDestroyedLimbsOnSpawn(const TArray<FName>& limbNames, TSubclassOf<UDamageType> damageType)
 {
+    // a spawn that loses no limb needs no damage type (a director without one spawns whole pawns)
+    if (limbNames.IsEmpty()) return;
     UClass* damageClass = damageType.Get();
     if (!damageClass || !damageClass->IsChildOf(UDamageType::StaticClass()))
     {

@@ -9,6 +9,7 @@
 #include "Components/QActorLevelComponentPerPlayer.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QRKGameSingleton.h"
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
@@ -41,6 +42,10 @@ void AQPawnAI::SetCharacterData(FName rowName)
 
 void AQPawnAI::OnRep_CharacterDataNameSet()
 {
+    // A client whose game state has not brought the server's character table yet keeps the index: the
+    // game state reads the row again for this pawn once the table is there.
+    const UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    if (m_characterDataIndex >= 0 && !HasAuthority() && singleton && !singleton->GetCharacterDataTable()) return;
     const FQS_CharacterDataTableRow* row = m_characterDataIndex >= 0 ? FQS_CharacterDataTableRow::GetRowByIndex(m_characterDataIndex) : nullptr;
     if (row) m_ownCharacterData = *row;
     else if (m_characterDataIndex >= 0)
@@ -150,6 +155,14 @@ void AQPawnAI::SetPooledWeapon(TSubclassOf<AQWeapon> weaponClass)
     }
     weapon->InitForAIOwner(this);
     m_weaponPooled = weapon;
+    // Equipped, as the spawn steps give it: drawn into the main hand, so that its components are the
+    // active ones and StartFire takes it (an undrawn weapon refuses to fire or swing).
+    if (!weapon->ActivateItem(this, QIST_MainHand, true))
+        UE_LOG(LogQAI, Warning, "SetPooledWeapon: Pawn %s could not draw %s into its hand; it holds it undrawn.", *GetName(), *weapon->GetName());
+    // a holder whose mesh did not take it (no mesh asset) carries it at its root: the muzzle and the
+    // swing go with the holder, not where the pool left the weapon
+    if (!weapon->GetAttachParentActor() && weapon->GetRootComponent() && GetRootComponent())
+        weapon->AttachRootComponentToActor(this, NAME_None, EAttachLocation::SnapToTarget);
 }
 
 void AQPawnAI::TryReleasePooledWeapon()

@@ -36,6 +36,7 @@ void AQPawnAI::SetIsActive()
     if (!ensureMsgf(!m_finishedSpawning, "m_finishedSpawning == false")) return;
     if (!ensureMsgf(m_spawningState != QE_DecidedSpawningState::NotDecided, "m_spawningState != QE_DecidedSpawningState::NotDecided")) return;
     const bool fromPool = m_spawningState == QE_DecidedSpawningState::FromPool;
+    m_shotsFired = 0;  // a life's count
     if (HasAuthority())
     {
         // falling settles the pawn onto the ground wherever it was placed

@@ -1,5 +1,6 @@
 #include "AI/World/QAIWorld.h"
 
+#include "AI/Behaviors/QAIBehaviorRowCheck.h"
 #include "AI/Components/QAIThreatManager.h"
 #include "AI/Covers/QCoverpointComponent.h"
 #include "AI/Spawning/QAISpawn.h"
@@ -10,6 +11,8 @@
 #include "AI/Volumes/QAIDumbMovementVolume.h"
 #include "Actor/QActorPoolManager.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreGame/QRKGameSingleton.h"
+#include "CoreGame/QWorldSettings.h"
 #include "DataTable/QDataTable.h"
 #include "SpawnRule/QSpawnRule.h"
 #include "AI/Pathfinding/QAIPathFlagManagerComponent.h"
@@ -175,6 +178,7 @@ void AQAIWorld::Tick(float deltaSeconds)
     if (m_drawBlockingPathFlagsDebug) DrawBlockingPathFlagsDebug();
     if (m_isCollectingStatistics) SampleAIStatistics();
     if (m_statusLogInterval > 0.0f) LogStatusLine();
+    if (GetAgentStatusInterval() > 0.0f) LogAgentStatusLines();
     if (m_sensingVolumeManager) m_sensingVolumeManager->TickVolumes();
     Super::Tick(deltaSeconds);
 }
@@ -488,12 +492,14 @@ void AQAIWorld::GetCollidingInteractionObjects(const FBox& queryBox, TArray<FQS_
 void AQAIWorld::BeginPlay()
 {
     Super::BeginPlay();
+    RegisterAgentStatusConsoleVariable();
     if (const UQGameEngine* engine = Cast<UQGameEngine>(GEngine)) BindStatisticsCapture(engine->GetEZProfile());
     float statusInterval = 0.0f;
     if (FParse::Value(FCommandLine::Get(), "-AIWorldStatusInterval=", statusInterval) && statusInterval > 0.0f) m_statusLogInterval = statusInterval;
     // a level's actors register their components before the game mode spawns us
     UWorld* world = GetWorld();
     if (!world) return;
+    if (HasAuthority()) CheckSpawningContent();
     TArray<AActor*> actors;
     world->GetAllActors(actors);
     for (AActor* actor : actors)
@@ -505,6 +511,17 @@ void AQAIWorld::BeginPlay()
             if (trigger && trigger->IsRegistered()) AddAITriggerComponent(trigger);
         }
     }
+}
+
+void AQAIWorld::CheckSpawningContent() const
+{
+    const UWorld* world = GetWorld();
+    const AQWorldSettings* settings = world ? Cast<AQWorldSettings>(world->GetWorldSettings(false, false)) : nullptr;
+    const UQDataTable* spawning = settings ? settings->GetAISpawningDataTable() : nullptr;
+    const UQRKGameSingleton* singleton = UQRKGameSingleton::Get();
+    const UQDataTable* characters = singleton ? singleton->GetCharacterDataTable() : nullptr;
+    if (!spawning || !characters) return;
+    for (const FString& finding : QAICheckSpawningContent(spawning, characters)) UE_LOG(LogQAISpawn, Warning, "Content check: %s", *finding);
 }
 
 void AQAIWorld::AddAITriggerComponent(UQAITriggerComponent* trigger)

@@ -348,6 +348,21 @@ public:
     void LogStatusLine();
     float m_statusLogInterval = 0.0f;
     float m_lastStatusLogTime = 0.0f;
+
+    // The content check of the spawning table's enemies (QAICheckSpawningContent over the world settings'
+    // spawning table and the game singleton's character table): one warning on LogQAISpawn per finding,
+    // "Content check: ...". BeginPlay runs it on the server; nothing without both tables.
+    void CheckSpawningContent() const;
+    // The per-agent status lines, for an operator who watches what each AI does: off by default; the
+    // console variable ai.AgentStatusInterval (seconds, 0 off) switches them on, and every interval the
+    // tick logs one line per live agent on LogQAIAgentStatus (Display), DescribeAgentStatus's text.
+    static void RegisterAgentStatusConsoleVariable();
+    static float GetAgentStatusInterval();
+    // "AI status <pawn>: <kind>, action <action or none>, target <name or none>, distance <units or ->,
+    // in sight <yes|no|->, shots <n>, health <h>" for the agent of the controller; empty without a pawn.
+    static FString DescribeAgentStatus(const AQAIController* controller);
+    void LogAgentStatusLines();
+    float m_lastAgentStatusTime = 0.0f;
     // ---- end of AI population statistics ----
 
     static constexpr int32 MaxRecentNoises = 32;

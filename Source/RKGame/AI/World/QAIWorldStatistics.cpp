@@ -1,5 +1,10 @@
 // The AI world's population statistics over a performance capture.
+#include "AI/Behavior/QAIBehaviorComponent.h"
+#include "AI/Behavior/System/QAIActionNode.h"
+#include "AI/Behavior/System/QAIActiveBehaviorNode.h"
 #include "AI/Controllers/QAIController.h"
+#include "AI/Targets/QAITargetListComponent.h"
+#include "Core/Console/AutoConsoleVariable.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/OutputDevice.h"
@@ -137,4 +142,57 @@ void AQAIWorld::LogStatusLine()
     for (const TWeakObjectPtr<AQAIController>& entry : m_globalList) alive += entry.Get() ? 1 : 0;
     UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d", now, alive, m_spawnRequests.Num(),
            FUObjectArray::Get().GetObjectArrayNumMinusAvailable());
+}
+
+// ---- the per-agent status lines ---------------------------------------------------------------------
+
+namespace
+{
+// Registered once per process, by the first AI world that begins play.
+TAutoConsoleVariable<float>* GAIAgentStatusInterval = nullptr;
+}
+
+void AQAIWorld::RegisterAgentStatusConsoleVariable()
+{
+    if (GAIAgentStatusInterval) return;
+    GAIAgentStatusInterval = new TAutoConsoleVariable<float>(
+        "ai.AgentStatusInterval", 0.0f, "Seconds between two status lines of every AI agent on LogQAIAgentStatus (action, target, distance, in sight, shots); 0: none.");
+}
+
+float AQAIWorld::GetAgentStatusInterval()
+{
+    return GAIAgentStatusInterval ? GAIAgentStatusInterval->GetValueOnGameThread() : 0.0f;
+}
+
+FString AQAIWorld::DescribeAgentStatus(const AQAIController* controller)
+{
+    const AQPawnAI* pawn = controller ? controller->GetPawnAI() : nullptr;
+    if (!pawn) return FString();
+    const UQAIBehaviorComponent* behavior = controller->GetBehaviorComponent();
+    const QAIActiveBehaviorNode* root = behavior ? behavior->GetMainBehavior() : nullptr;
+    const QAIActionNode* action = root ? root->m_activeAction : nullptr;
+    const AActor* target = behavior ? behavior->GetBlackboardActor(QAIBBE_Target) : nullptr;
+    const UQAITargetListComponent* targets = controller->GetTargetListComponent();
+    const FQAITarget* record = target && targets ? targets->GetTargetByActorSearch(target) : nullptr;
+    const FString distance = target ? FString::Printf("%.0f", FVector::Dist(pawn->GetActorLocation(), target->GetActorLocation())) : FString("-");
+    const char* inSight = record ? (record->m_isInSight ? "yes" : "no") : "-";
+    return FString::Printf("AI status %s: %s, action %s, target %s, distance %s, in sight %s, shots %d, health %.0f", *pawn->GetName(),
+                           AQPawnAI::IsHumanEnemyType(pawn->GetEnemyType()) ? "fighter" : "walker",
+                           action ? *action->GetDebugName() : "none", target ? *target->GetName() : "none", *distance, inSight,
+                           pawn->m_shotsFired, pawn->GetHealth());
+}
+
+void AQAIWorld::LogAgentStatusLines()
+{
+    const UWorld* world = GetWorld();
+    const float interval = GetAgentStatusInterval();
+    if (!world || !(interval > 0.0f)) return;
+    const float now = world->GetTimeSeconds();
+    if (now - m_lastAgentStatusTime < interval) return;
+    m_lastAgentStatusTime = now;
+    for (const TWeakObjectPtr<AQAIController>& entry : m_globalList)
+    {
+        const FString line = DescribeAgentStatus(entry.Get());
+        if (!line.IsEmpty()) UE_LOG(LogQAIAgentStatus, Display, "%s", *line);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Animation/AnimMontage.h"
 #include "Animation/QAnimGraphInstance.h"
 #include "Camera/QPlayerCamera.h"
+#include "CoreGame/QSessionTotalsComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreTypes/QDamageType.h"
 #include "Engine/Curves/CurveFloat.h"
@@ -879,6 +880,13 @@ void UQWeaponComponentShooting::TickRecoilFadeout(float deltaTime)
 
 void UQWeaponComponentShooting::ApplyShotsFired(int16 numShots)
 {
+    // the server's count of an AI's shots: the agent's own (its status line) and the session's
+    const AQWeapon* weapon = GetOwningWeapon();
+    if (AQPawnAI* shooter = weapon ? Cast<AQPawnAI>(weapon->GetOwner()) : nullptr; shooter && shooter->HasAuthority() && numShots > 0)
+    {
+        shooter->m_shotsFired += numShots;
+        UQSessionTotalsComponent::CountAIShotsFired(shooter, numShots);
+    }
     m_shotsFiredData.m_numShots = numShots;
     m_shotsFiredData.m_eventTimestamp = GetWorldTime();
     OnShotsFired.Broadcast(numShots);

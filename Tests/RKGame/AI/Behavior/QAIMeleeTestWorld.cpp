@@ -62,7 +62,7 @@ FQAIMeleeTestWorld::FQAIMeleeTestWorld(const FVector& agentFeet, const FVector& 
     params.bNoFail = true;
     m_pawn = world->SpawnActor<AQTestScriptedAIPawn>(AQTestScriptedAIPawn::StaticClass(), agentFeet + FVector(0, 0, 90), FRotator::ZeroRotator, params);
     m_pawn->GetMesh()->SetAnimInstanceClass(UQAnimGraphInstance::StaticClass());
-    m_pawn->m_finishedSpawning = true;
+    m_pawn->m_finishedSpawning = true;  // stands in for the AI world's spawn steps (the node unit tests' fixture)
     m_controller = world->SpawnActor<AQAIController>(AQAIController::StaticClass(), agentFeet, FRotator::ZeroRotator, params);
     NewObject<UQAITargetListComponent>(m_controller, UQAITargetListComponent::StaticClass(), FName("TargetList"))->RegisterComponent();
     NewObject<UQAIPathFollowerComponent>(m_controller, UQAIPathFollowerComponent::StaticClass(), FName("PathFollower"))->RegisterComponent();

@@ -77,6 +77,8 @@ protected:
         arcs.m_meleeArcNames_Fallback = {FName("Thrust")};
         selection->m_attackArcs.Add(arcs);
         selection->RegisterComponent();
+        // armed by hand, the node unit test's stand-in for the spawn steps (SampleHordeFightNetTest draws
+        // the pooled weapon through a spawn request)
         m_pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_gun);
         ASSERT_TRUE(m_gun->ActivateItem(m_pawn, QIST_MainHand, true));
         m_gun->ActivateComponentMelee(m_gun->m_melee);

@@ -198,6 +198,7 @@ protected:
         controller->Possess(pawn);
         Hover(pawn, location);
         pawn->m_finishedSpawning = true;  // stands in for the AI world's spawn steps
+        // armed by hand as well (SampleHordeFightNetTest draws the pooled weapon through a spawn request)
         pawn->SpawnInventory();
         T* weapon = SpawnWeapon<T>(pawn);
         GiveWeaponItem(pawn->GetInventory(), weapon, 0);

@@ -77,6 +77,8 @@ protected:
         params.Owner = pawn;
         params.Instigator = pawn;
         params.bNoFail = true;
+        // armed by hand, a node unit test's stand-in for the spawn steps (SampleHordeFightNetTest draws the
+        // pooled weapon through a spawn request)
         m_rifle = m_world.GetWorld()->SpawnActor<AQTestInstantRifle>(AQTestInstantRifle::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         if (!pawn->GetInventory()) pawn->SpawnInventory();
         pawn->GetInventory()->SetActiveItemActor(QIST_MainHand, m_rifle);

@@ -1,7 +1,10 @@
 // The sample map's combat area as the dedicated server runs it: the sample game's AI world carries the
-// threat manager its content class adds, the area's combat zone takes the area's cover points, and a
-// human fighter running the game's "Human Cover" behaviour picks the cover that faces the player
-// standing in the open, runs there and shoots the player from it.
+// threat manager its content class adds, the area's combat zone takes the area's cover points, and unit
+// tests of the "Human Cover" and "Simple Shoot" trees: a human fighter picks the cover that faces the
+// player standing in the open, runs there and shoots the player from it, or strafes and shoots in the
+// open. The fighter of these tree tests is built, armed, given its row and told it sees the player by
+// hand, standing in for the AI world's spawn steps and the sensors; SampleHordeFightNetTest runs the
+// chain from the sample content through a spawn request to the shots end to end.
 #include "RKGame/AI/Behavior/QAIMeleeTestWorld.h"
 #include "RKGame/AI/Covers/QAICoverTestWorld.h"
 #include "RKGame/Weapons/InstantShotTestSupport.h"
@@ -123,7 +126,7 @@ protected:
         return player;
     }
     // A human fighter with the cover components, the cover tuning, a rifle and the in-cover trait, in
-    // combat with player.
+    // combat with player: all set by hand, in place of the spawn steps (the unit tests' stand-in).
     AQAIController* SpawnFighter(AQPawnPlayer* player)
     {
         FActorSpawnParameters params;
@@ -164,7 +167,7 @@ protected:
         pawn->GetCharacterMovement()->bUseRVOAvoidance = true;
         return controller;
     }
-    // The fighter's record of the player: seen now, a valid target shot at lately.
+    // The fighter's record of the player: seen now, a valid target shot at lately (in place of its vision).
     void SeePlayer(AQAIController* controller, AQPawnPlayer* player)
     {
         UQAITargetListComponent* list = controller->GetTargetListComponent();
@@ -224,7 +227,7 @@ TEST_F(SampleMapCombatTest, TheSampleAIWorldCarriesTheThreatManagerAndTheZoneThe
     EXPECT_TRUE(threats->GetHazards().IsEmpty());
 }
 
-TEST_F(SampleMapCombatTest, AHumanFighterTakesTheCoverFacingThePlayerAndShootsThePlayerFromIt)
+TEST_F(SampleMapCombatTest, UnitTestOfHumanCoverAFighterArmedByHandTakesTheCoverFacingThePlayerAndShootsFromIt)
 {
     ASSERT_TRUE(BuildCombatNavMesh());
     AQPawnPlayer* player = SpawnPlayer();
@@ -270,7 +273,7 @@ TEST_F(SampleMapCombatTest, AHumanFighterTakesTheCoverFacingThePlayerAndShootsTh
     EXPECT_EQ(takeCover->GetCurrentCover(), cover);
 }
 
-TEST_F(SampleMapCombatTest, AHumanFighterInTheOpenShootsThePlayerAndStrafes)
+TEST_F(SampleMapCombatTest, UnitTestOfSimpleShootAFighterArmedByHandInTheOpenShootsThePlayerAndStrafes)
 {
     ASSERT_TRUE(BuildCombatNavMesh());
     AQPawnPlayer* player = SpawnPlayer();
