@@ -6,20 +6,28 @@
 #
 # horde: the server on the sample combat area with the horde nests (/Game/Maps/Sample_Horde), two
 # headless clients whose input record (PIR_SampleHordeStand) stands, aims, fires and reloads; the
-# nests send walkers and rifle fighters, who see the players, go for them and fight. At the end the
-# server's session totals, as the last line:
-#   players P, AI spawned S, AI killed K, damage to players D
-# and the exit status is nonzero when nobody fought (K or D is 0).
+# nests, out of the players' sight behind the back wall, send walkers and rifle fighters in waves, who
+# come to the players, fight them and each other. At the end, the AI killed and the damage the AI dealt
+# in each third of the run:
+#   thirds: kills a/b/c, damage x/y/z
+# and the server's session totals, as the last line:
+#   players P, AI spawned S, AI killed K, damage to players D, AI shots fired N, damage by walkers W, damage by fighters F
+# The exit status is nonzero when any of K, D, N, W and F is 0, or when the last third of the run has
+# no kill or no damage.
 #
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SCENE_PORT the port (17787).
+# DAV_SCENE_AGENT_STATUS=<seconds> switches the per-agent status lines on (the server's console variable
+# ai.AgentStatusInterval, lines "AI status ..." on LogQAIAgentStatus): what each AI does, at that interval.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 SCENE="${1:-}"
 SECONDS_TO_RUN="${2:-60}"
 PORT="${DAV_SCENE_PORT:-17787}"
+AGENT_STATUS="${DAV_SCENE_AGENT_STATUS:-0}"
 [ "$SCENE" = horde ] || { echo "usage: $0 horde [seconds]" >&2; exit 2; }
 [[ "$SECONDS_TO_RUN" =~ ^[0-9]+$ ]] && (( SECONDS_TO_RUN > 0 )) || { echo "seconds must be a positive whole number" >&2; exit 2; }
+[[ "$AGENT_STATUS" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "DAV_SCENE_AGENT_STATUS must be a number of seconds" >&2; exit 2; }
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 1; }
 
 work="$(mktemp -d)"
@@ -47,8 +55,10 @@ wait_for() {
 }
 
 mkdir -p "$work/server" "$work/clients"
-DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample_Horde -port="$PORT" -NoLogFile \
-    -LogCmds="LogQAISpawn Log, LogQAI Log, LogQTrait Log" >"$work/server.out" 2>&1 &
+server_args=(/Game/Maps/Sample_Horde -port="$PORT" -NoLogFile -SessionTotalsInterval=1
+             -LogCmds="LogQAISpawn Log, LogQAI Log, LogQTrait Log, LogQTeamGame Log")
+if [ "$AGENT_STATUS" != 0 ]; then server_args+=(-ExecCmds="ai.AgentStatusInterval $AGENT_STATUS"); fi
+DAV_SAVED_DIR="$work/server" "$BIN" "${server_args[@]}" >"$work/server.out" 2>&1 &
 server=$!
 tail -n +1 -f "$work/server.out" --pid="$server" &
 tailer=$!
@@ -59,7 +69,16 @@ for name in HordeA HordeB; do
         -ExecCmds="PlayInputRecord /Game/PlayerInputRecords/PIR_SampleHordeStand" >"$work/clients/$name.out" 2>&1 &
     clients+=($!)
 done
-sleep "$SECONDS_TO_RUN"
+# the server's running totals (logged each second) at the start and at each third of the run
+latest_totals() { grep -o 'Session totals so far at .*' "$work/server.out" | tail -1 | sed -E 's/^Session totals so far at [0-9]+ s: //' || true; }
+third1=$(( SECONDS_TO_RUN / 3 ))
+third2=$(( 2 * SECONDS_TO_RUN / 3 ))
+at_start="$(latest_totals)"
+sleep "$third1"
+at_third1="$(latest_totals)"
+sleep "$(( third2 - third1 ))"
+at_third2="$(latest_totals)"
+sleep "$(( SECONDS_TO_RUN - third2 ))"
 for c in "${clients[@]}"; do kill -TERM "$c" 2>/dev/null || true; wait "$c" 2>/dev/null || true; done
 clients=()
 kill -INT "$server"
@@ -72,6 +91,28 @@ if [ -z "$totals" ]; then
     echo "the server logged no session totals" >&2
     exit 1
 fi
+# the field after "$1 " in a totals text
+field() { sed -nE "s/.*$1 ([0-9]+).*/\1/p" <<<"$2"; }
+# the kills and the damage the AI dealt (by walkers and by fighters, to players and to AI) of a totals text
+kills_of() { local k; k="$(field "AI killed" "$1")"; echo "${k:-0}"; }
+damage_of() {
+    local w f
+    w="$(field "damage by walkers" "$1")"; f="$(field "damage by fighters" "$1")"
+    echo $(( ${w:-0} + ${f:-0} ))
+}
+
+k0=$(kills_of "$at_start"); k1=$(kills_of "$at_third1"); k2=$(kills_of "$at_third2"); k3=$(kills_of "$totals")
+d0=$(damage_of "$at_start"); d1=$(damage_of "$at_third1"); d2=$(damage_of "$at_third2"); d3=$(damage_of "$totals")
+echo "thirds: kills $((k1 - k0))/$((k2 - k1))/$((k3 - k2)), damage $((d1 - d0))/$((d2 - d1))/$((d3 - d2))"
 echo "$totals"
-read -r killed damage < <(sed -E 's/.*AI killed ([0-9]+), damage to players ([0-9]+).*/\1 \2/' <<<"$totals")
-(( killed > 0 && damage > 0 ))
+
+status=0
+for name in "AI killed" "damage to players" "AI shots fired" "damage by walkers" "damage by fighters"; do
+    value="$(field "$name" "$totals")"
+    if [ "${value:-0}" -eq 0 ]; then echo "nobody fought: $name is ${value:-missing}" >&2; status=1; fi
+done
+if (( k3 - k2 <= 0 || d3 - d2 <= 0 )); then
+    echo "the fight died out: the last third has $((k3 - k2)) kills and $((d3 - d2)) damage" >&2
+    status=1
+fi
+exit "$status"

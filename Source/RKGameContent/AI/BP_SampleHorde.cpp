@@ -1,8 +1,15 @@
 #include "AI/BP_SampleHorde.h"
 
 #include "AI/Behavior/QAIGenericBehavior.h"
+#include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
+#include "AI/Sensors/QAISensorHearingComponent.h"
+#include "AI/Targets/QAITarget.h"
+#include "AI/Targets/QAITargetListComponent.h"
+#include "Pawn/QPawnPlayer.h"
+#include "PlayerController/QPlayerController.h"
 #include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "RKGameModule.h"
 #include "SpawnRule/QS_AIVisualDefinition.h"
 #include "Kismet/QKismetFunctionLibrary.h"
@@ -14,12 +21,78 @@ IMPLEMENT_CLASS(UBP_SampleHordeSpawnRule, "/Script/RKGameContent", CLASS_None)
 void ABP_SampleHordeNest::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_hordeSize", &ABP_SampleHordeNest::m_hordeSize, CPF_Edit);
+    c.Property("m_waveDelay", &ABP_SampleHordeNest::m_waveDelay, CPF_Edit);
+    c.Property("m_nextWaveAtAlive", &ABP_SampleHordeNest::m_nextWaveAtAlive, CPF_Edit);
+    c.Property("m_sendInterval", &ABP_SampleHordeNest::m_sendInterval, CPF_Edit);
 }
 
 void ABP_SampleHordeNest::BeginPlay()
 {
     Super::BeginPlay();
-    if (HasAuthority() && m_hordeSize > 0) StartForcedSpawning(m_hordeSize);
+    if (!HasAuthority() || m_hordeSize <= 0) return;
+    StartForcedSpawning(m_hordeSize);
+    m_wavesSent = 1;
+}
+
+void ABP_SampleHordeNest::SpawnCheck(float currentTime, float defaultSpawnVisibilityRadius, float maxSpawnRadius, float resetSpawningDuration)
+{
+    const bool waveDone = m_numAIsLeftToForceSpawn <= 0.0f && !m_blockSpawnUntilLastRequestHasFinished;
+    if (m_waveDelay > 0.0f && m_hordeSize > 0 && m_wavesSent > 0 && waveDone)
+    {
+        if (GetNumAIsAlive() > m_nextWaveAtAlive)
+            m_waveDueTime = -1.0f;
+        else if (m_waveDueTime < 0.0f)
+            m_waveDueTime = currentTime + m_waveDelay;
+        else if (currentTime >= m_waveDueTime)
+        {
+            StartForcedSpawning(m_hordeSize);
+            ++m_wavesSent;
+            m_waveDueTime = -1.0f;
+        }
+    }
+    if (m_sendInterval > 0.0f && currentTime - m_lastSendTime >= m_sendInterval)
+    {
+        m_lastSendTime = currentTime;
+        SendIdleAgentsAtPlayers();
+    }
+    Super::SpawnCheck(currentTime, defaultSpawnVisibilityRadius, maxSpawnRadius, resetSpawningDuration);
+}
+
+int32 ABP_SampleHordeNest::SendIdleAgentsAtPlayers()
+{
+    const UWorld* world = GetWorld();
+    if (!world || !HasAuthority()) return 0;
+    int32 sent = 0;
+    for (const TWeakObjectPtr<UQPawnAIData>& entry : m_spawnedAIData)
+    {
+        const UQPawnAIData* data = entry.Get();
+        AQPawnAI* agent = data ? data->m_pawn.Get() : nullptr;
+        if (!agent || !agent->m_finishedSpawning || agent->IsDead()) continue;
+        AQAIController* controller = Cast<AQAIController>(agent->GetController());
+        UQAITargetListComponent* targets = controller ? controller->GetTargetListComponent() : nullptr;
+        UQAISensorHearingComponent* hearing = controller ? controller->m_sensorHearingComponent : nullptr;
+        if (!targets || !hearing) continue;
+        const FQAITarget* current = targets->GetTargetWithHighestAggro();
+        if (current && current->IsValidTarget() && current->m_actor.IsValid()) continue;
+        AQPawnPlayer* nearest = nullptr;
+        float nearestDistance = MAX_flt;
+        for (APlayerController* player : world->GetPlayerControllers())
+        {
+            AQPawnPlayer* pawn = player ? Cast<AQPawnPlayer>(player->GetPawn()) : nullptr;
+            if (!pawn || pawn->IsDead()) continue;
+            const float distance = FVector::Dist(pawn->GetActorLocation(), agent->GetActorLocation());
+            if (distance < nearestDistance)
+            {
+                nearest = pawn;
+                nearestDistance = distance;
+            }
+        }
+        if (!nearest) continue;
+        // loud enough to reach the agent even at half its hearing
+        hearing->HearTargetNoise(nearest, 2.0f * nearestDistance + 100.0f, nearest);
+        ++sent;
+    }
+    return sent;
 }
 
 void UBP_SampleHordeSpawnInfo::CreateGenericBehavior()

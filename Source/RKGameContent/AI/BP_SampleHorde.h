@@ -7,7 +7,12 @@
 #include "SpawnRule/QSpawnRule.h"
 
 // A nest that sends its whole horde: m_hordeSize forced spawns, one per spawn delay, once a player is
-// within its spawn radius (a nest's generic spawns wait for a player's noise instead).
+// within its spawn radius (a nest's generic spawns wait for a player's noise instead). With a wave delay
+// it sends the horde again in waves: once the last wave is spawned and at most m_nextWaveAtAlive of the
+// nest's AI still live, m_waveDelay seconds later the next m_hordeSize follow. The nest lies out of the
+// players' sight, so it sends its agents at them: every m_sendInterval seconds each live agent of the
+// nest without a valid target hears the nearest living player (a target noise that reaches it), goes to
+// see where he is and fights what it finds there.
 class ABP_SampleHordeNest : public AQAISpawnNest
 {
     DECLARE_CLASS(ABP_SampleHordeNest, AQAISpawnNest)
@@ -15,8 +20,21 @@ public:
     using Super::Super;
     static void DeclareReflection(FClassBuilder& c);
     void BeginPlay() override;
+    void SpawnCheck(float currentTime, float defaultSpawnVisibilityRadius, float maxSpawnRadius, float resetSpawningDuration) override;
 
-    int32 m_hordeSize = 8;  // edit
+    int32 m_hordeSize = 8;        // edit
+    float m_waveDelay = 0.0f;     // edit; seconds before the next wave; 0: one wave only
+    int32 m_nextWaveAtAlive = 0;  // edit; the next wave waits until no more than this many live
+    int32 m_wavesSent = 0;        // transient: waves started, the first included
+    float m_sendInterval = 5.0f;  // edit; seconds between two sendings of the idle agents; 0: never
+
+    // The sending: each live agent of the nest that has no valid target hears the nearest living
+    // player. Returns the agents sent.
+    int32 SendIdleAgentsAtPlayers();
+
+private:
+    float m_waveDueTime = -1.0f;  // world seconds the next wave is due; below 0: not yet known
+    float m_lastSendTime = -MAX_flt;
 };
 
 // The generic behaviour of the horde's agents: humans shoot and strafe, zombies go for the melee;

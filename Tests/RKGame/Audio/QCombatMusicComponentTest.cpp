@@ -437,11 +437,12 @@ TEST(QCombatMusicSettingsTest, TheShippedMusicSettingsLoadAndPassTheirChecks)
     music->LoadConfig();  // into this one, not the class defaults the other tests start from
     EXPECT_EQ(music->m_combatStateParameter, FString("CombatState"));
     EXPECT_EQ(music->m_combatPlaylistParameter, FString("CombatPlaylist"));
-    ASSERT_EQ(music->m_dangerValuesEnemies.Num(), 7);
+    ASSERT_EQ(music->m_dangerValuesEnemies.Num(), 8);
     EXPECT_EQ(music->m_dangerValuesEnemies[1].m_enemyTypeEnumName, FString("QET_Walker"));
     EXPECT_FLOAT_EQ(music->m_dangerValuesEnemies[1].m_dangerRangeInCombat, 2500.0f);
     EXPECT_FLOAT_EQ(music->m_supportValuesHunter.m_supportRange, 1500.0f);
     EXPECT_NE(music->GetEnemyDangerValues(QET_Stomper), nullptr);
+    EXPECT_NE(music->GetEnemyDangerValues(QET_Assaulter), nullptr) << "the horde's rifle fighters";
     FLogCapture capture;
     music->CheckInis();
     EXPECT_TRUE(music->ShouldUpdatePlaylistNumber());

@@ -11,6 +11,7 @@
 #include "Trait/QTrait_QTE_Player.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
 #include "Trait/QTrait_ClimbLedge.h"
+#include "Trait/QTrait_Melee.h"
 #include "Trait/QTrait_RopeThrowing.h"
 #include "Traits/BP_SampleAlignedAttack.h"
 #include "Traits/BP_SampleQTETarget.h"
@@ -85,12 +86,15 @@ TEST(SampleStruggleTest, TheZombieCarriesTheAttackersHalfAndTheTargetSocketOnIts
     ASSERT_NE(cls, nullptr);
     const ABP_SampleZombieBase* defaults = cls->GetDefaultObject<ABP_SampleZombieBase>();
     ASSERT_NE(defaults, nullptr);
-    // the grab first; then the victim's half of the backstab, which takes "Backstab"
-    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 2);
+    // the grab first; then the victim's half of the backstab, which takes "Backstab"; then the melee
+    // trait its claws swing with
+    ASSERT_EQ(defaults->m_traitBlueprints.Num(), 3);
     EXPECT_EQ(defaults->m_traitBlueprints[0].Get(), UQTrait_QTE_AI::StaticClass());
     const UClass* victimHalf = defaults->m_traitBlueprints[1].Get();
     ASSERT_TRUE(victimHalf && victimHalf->IsChildOf(UQTrait_AlignedMeleeAttack_Victim::StaticClass()));
     EXPECT_EQ(victimHalf->GetDefaultObject<UQTrait_AlignedMeleeAttack_Victim>()->m_supportedAttacks, TArray<FName>{FName("Backstab")});
+    EXPECT_EQ(defaults->m_traitBlueprints[2].Get(), UQTrait_Melee::StaticClass());
+    EXPECT_EQ(defaults->m_traitMeleeName, FName("QTrait_Melee"));
     EXPECT_EQ(defaults->m_traitAlignedAttackVictimName, FName("QTrait_AlignedMeleeAttack_Victim"));
     EXPECT_EQ(defaults->m_traitZombieGrabAttackerName, FName("QTrait_QTE_AI"));
     EXPECT_EQ(defaults->m_grabStruggle.Get(), LoadClass<UBP_SampleStruggleBase>(nullptr, SampleStrugglePath));
