@@ -152,6 +152,13 @@ void AQInventory::Destroyed()
         actor->Destroy();
     }
     m_inventoryActorData.Reset();
+    // the spent pickups this inventory took wait for its owner's call to destroy them: it never comes now
+    if (HasAuthority())
+    {
+        for (const TWeakObjectPtr<AActor>& taken : m_pickupsBeingTaken)
+            if (AActor* pickup = taken.Get()) pickup->Destroy();
+    }
+    m_pickupsBeingTaken.Reset();
     Super::Destroyed();
 }
 

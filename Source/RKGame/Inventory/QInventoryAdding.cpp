@@ -122,7 +122,8 @@ UQInventoryItem* AQInventory::AddInventoryItem(UQInventoryItem* newInventoryItem
     }
     const UQInventoryItem* first = GetInventoryItemByClass(itemClass);
     const int64 current = first ? first->m_itemCount : 0;
-    const int64 limit = stack ? stack->GetMaximumItemCount() : newInventoryItem->GetMaximumItemCount();
+    // a stack never holds more than its record carries: what is over stays out
+    const int64 limit = FMath::Min<int64>(UE::QInventory::MaxRecordCount, stack ? stack->GetMaximumItemCount() : newInventoryItem->GetMaximumItemCount());
     const int64 total = FMath::Min(limit, current + FMath::Min(limit, static_cast<int64>(numberToAdd)));
     const int32 toAdd = static_cast<int32>(FMath::Clamp<int64>(total - current, MIN_int32, MAX_int32));
     if (toAdd == 0) return stack;
@@ -222,7 +223,7 @@ UQInventoryItem* AQInventoryPlayer::AddInventoryItem(UQInventoryItem* newInvento
     AQPlayerController* controller = GetQPlayerController();
     if (!controller) return result;
     if (!fromReplicatedData)
-        UQStatistics::GetInstance()->PostPlayerPickupItemEvent(controller, static_cast<uint16>(FMath::Clamp(count, 0, 65535)), newInventoryItem->GetClass());
+        UQStatistics::GetInstance()->PostPlayerPickupItemEvent(controller, UE::QInventory::ToRecordCount16(count), newInventoryItem->GetClass());
     if (Cast<UQInventoryItem_CraftingRecipe>(newInventoryItem) && controller->IsLocalController())
     {
         UQAchievementsSystem* achievements = AddingAchievementsOf(this);
@@ -280,8 +281,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     }
     UQInventoryItem* defaults = Cast<UQInventoryItem>(itemClass->GetDefaultObject());
     if (!defaults) return nullptr;
-    const UQInventoryItem* before = GetInventoryItemByClass(itemClass);
-    const int32 current = before ? before->m_itemCount : 0;
+    const UE::QInventory::FAddedCount added(*this);
     UQInventoryItem* item = AddInventoryItem(defaults, itemCount, 0, false);
     FQItemAddedCallbackParams params;
     params.m_equipRightAway = equipRightAway;
@@ -290,7 +290,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromClass(TSubclassOf<UQInventoryI
     if (item)
     {
         if (static_cast<EQItemRarity>(withRarity) != item->GetItemRarity()) item->SetItemRarity(static_cast<EQItemRarity>(withRarity));
-        params.m_numAdded = item->m_isStackable ? item->m_itemCount - current : itemCount;
+        params.m_numAdded = added.Of(item);
     }
     HandleAddedInventoryItem(item, params);
     return item;
@@ -383,7 +383,7 @@ UQInventoryItem* AQInventory::AddInventoryItemFromReplicationData(const FQInvIte
     if (UQInventoryItem* held = GetInventoryItemByUniqueID(record.m_uniqueItemID))
         return AddInventoryItemFromItem(held, count, 0, equipRightAway, activateRightAway);
     FQInvItemRepData copy = record;
-    copy.m_itemCount = static_cast<uint16>(FMath::Min(count, 65535));
+    copy.m_itemCount = UE::QInventory::ToRecordCount16(count);
     UQInventoryItem* item = AddInventoryItemFromReplicatedData(copy, true);
     if (!item)
     {
@@ -515,15 +515,12 @@ UQInventoryItem* AQInventory::AddPickedUpRecord(FQInvItemRepData record)
     // the server gives the item its id; a pickup without a count carries one
     record.m_uniqueItemID = 0;
     record.m_itemCount = FMath::Max<uint16>(1, record.m_itemCount);
-    UClass* itemClass = record.GetItemBlueprint();
-    const UQInventoryItem* before = GetInventoryItemByClass(itemClass);
-    const int32 current = before ? before->m_itemCount : 0;
+    const UE::QInventory::FAddedCount added(*this);
     // noted before the items arrive: ammunition picked up would fill the reserve it asks about
     const bool weaponWasEmpty = IsActiveWeaponEmpty();
     UQInventoryItem* item = AddInventoryItemFromReplicatedData(record, false);
     if (!item) return nullptr;
-    const int32 numAdded = item->m_isStackable ? item->m_itemCount - current : static_cast<int32>(record.m_itemCount);
-    FollowUpPickup(item, numAdded, weaponWasEmpty);
+    FollowUpPickup(item, added.Of(item), weaponWasEmpty);
     return item;
 }
 

@@ -467,17 +467,25 @@ bool AQInventory::DrawEquipSlotItems(int32 index, bool instant, bool replicateEm
 {
     UQInventoryEquipSlots* slots = EquipSlots();
     if (!slots->HasItemInSlot(index)) return false;
-    if (UQInventoryItem_Equippable* main = slots->GetEquippedItem(index, false))
-        SetActiveItem(main, GetActivationSlotIndexForType(QIST_MainHand), instant, false);
-    else
-        ActivateNoneInventoryItem(QIST_MainHand, instant, replicateEmptyHand);
+    UQInventoryItem_Equippable* main = slots->GetEquippedItem(index, false);
     // a plain view answers the main item for the off hand too: only a dual-wielding pawn has one
+    UQInventoryItem_Equippable* off = slots->SupportsDualWield() ? slots->GetEquippedItem(index, true) : nullptr;
+    // as activating one: an item above the owner's level is not drawn, whatever slot holds it
+    const bool mainTooHigh = main && IsItemLevelTooHigh(main);
+    const bool offTooHigh = off && IsItemLevelTooHigh(off);
+    if (mainTooHigh || offTooHigh)
+    {
+        UE_LOG(LogQInventory, Warning, "AQInventory::DrawEquipSlotItems: equip slot %d holds an item above the owner's level; it is not drawn", index);
+        if (mainTooHigh) main = nullptr;
+        if (offTooHigh) off = nullptr;
+        if (!main && !off) return false;
+    }
+    if (main) SetActiveItem(main, GetActivationSlotIndexForType(QIST_MainHand), instant, false);
+    else ActivateNoneInventoryItem(QIST_MainHand, instant, replicateEmptyHand);
     if (slots->SupportsDualWield())
     {
-        if (UQInventoryItem_Equippable* off = slots->GetEquippedItem(index, true))
-            SetActiveItem(off, GetActivationSlotIndexForType(QIST_OffHand), instant, false);
-        else
-            ActivateNoneInventoryItem(QIST_OffHand, instant, replicateEmptyHand);
+        if (off) SetActiveItem(off, GetActivationSlotIndexForType(QIST_OffHand), instant, false);
+        else ActivateNoneInventoryItem(QIST_OffHand, instant, replicateEmptyHand);
     }
     m_currentActivatedEquipSlot = index;
     return true;

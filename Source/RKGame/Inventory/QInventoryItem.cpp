@@ -10,6 +10,7 @@
 #include "Inventory/QCraftingIngredient.h"
 #include "Inventory/QInvItemRepData.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
 #include "Loot/QDynamicLootPosition.h"
@@ -91,13 +92,6 @@ std::unique_ptr<std::bitset<65536>> CollectHeldUniqueIDs()
         if (item && !item->IsPendingKill() && item->m_uniqueItemID != 0) held->set(item->m_uniqueItemID);
     }
     return held;
-}
-
-// A record holds 16 bits: a larger stack is written as the largest count rather than wrapped to a
-// small one.
-uint16 ToRecordCount(int32 count)
-{
-    return static_cast<uint16>(FMath::Clamp(count, 0, static_cast<int32>(MAX_uint16)));
 }
 
 uint16 NextCounterValue()
@@ -191,9 +185,10 @@ FText UQInventoryItem::GetItemDisplayName(bool /*withMarkup*/) const
 
 void UQInventoryItem::SetItemCount(int32 count)
 {
-    m_itemCount = FMath::Min(count, FMath::Max(m_itemCount, GetMaximumItemCount()));
+    // and never more than a record carries: the count the client sees and the profile keeps is the count held
+    m_itemCount = FMath::Min(UE::QInventory::MaxRecordCount, FMath::Min(count, FMath::Max(m_itemCount, GetMaximumItemCount())));
     if (!ShouldWriteRepData()) return;
-    if (FQInvItemRepData* record = GetRepData(true)) record->m_itemCount = ToRecordCount(m_itemCount);
+    if (FQInvItemRepData* record = GetRepData(true)) record->m_itemCount = UE::QInventory::ToRecordCount16(m_itemCount);
 }
 
 bool UQInventoryItem::ApplyRepData(const FQInvItemRepData& repData)
@@ -215,7 +210,7 @@ bool UQInventoryItem::ApplyRepData(const FQInvItemRepData& repData)
 void UQInventoryItem::FillRepData(FQInvItemRepData& r_data) const
 {
     r_data.m_uniqueItemID = m_uniqueItemID;
-    r_data.m_itemCount = ToRecordCount(m_itemCount);
+    r_data.m_itemCount = UE::QInventory::ToRecordCount16(m_itemCount);
     UClass* cls = GetClass();
     r_data.m_itemBlueprintAsset = cls->IsChildOf(UQInventoryItem::StaticClass()) ? cls : nullptr;
 }
@@ -284,7 +279,8 @@ uint16 UQInventoryItem::GetShopBuyPrice(const UWorld* world) const
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     if (!gameState) return 0;
     const FQShopPriceInput input = MakeShopPriceInput(*this, world);
-    return static_cast<uint16>(gameState->CalculateItemBuyPrice(input.m_value.m_basePrice, input.m_level, input.m_modValues, input.m_numMods));
+    // a price a record's 16 bits can not carry is the largest one, never a wrapped small one
+    return UE::QInventory::ToRecordCount16(gameState->CalculateItemBuyPrice(input.m_value.m_basePrice, input.m_level, input.m_modValues, input.m_numMods));
 }
 
 uint16 UQInventoryItem::GetShopPrice(const UWorld* world) const
@@ -293,7 +289,7 @@ uint16 UQInventoryItem::GetShopPrice(const UWorld* world) const
     AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     if (!gameState) return 0;
     const FQShopPriceInput input = MakeShopPriceInput(*this, world);
-    return static_cast<uint16>(gameState->CalculateItemSalePrice(input.m_value.m_basePrice, input.m_level, input.m_modValues, input.m_numMods));
+    return UE::QInventory::ToRecordCount16(gameState->CalculateItemSalePrice(input.m_value.m_basePrice, input.m_level, input.m_modValues, input.m_numMods));
 }
 
 FString UQInventoryItem::GetRarityText(EQItemRarity rarity)
@@ -390,7 +386,7 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
         {
             FQInvItemRepData record;
             FillRepData(record);
-            record.m_itemCount = static_cast<uint16>(count);
+            record.m_itemCount = UE::QInventory::ToRecordCount16(count);
             record.m_uniqueItemID = 0;
             // through the pickup's own setter: a weapon pickup shows the weapon it now carries
             pickup->SetupItemFromRepData(record);
@@ -420,7 +416,7 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
     if (!pickupClass) UE_LOG(LogQInventory, Error, "UQInventoryItem::SpawnPickup: no pickup to spawn BP for %s!", *m_itemName.ToString());
     definition.SetLootActorAsset(pickupClass);
     FillRepData(definition.m_lootItemSetup);
-    definition.m_lootItemSetup.m_itemCount = static_cast<uint16>(FMath::Min(m_itemCount, count));
+    definition.m_lootItemSetup.m_itemCount = UE::QInventory::ToRecordCount16(FMath::Min(m_itemCount, count));
     OnItemDropped.Broadcast(pawn);
     return lootManager->AddDynamicLoot(position, definition);
 }

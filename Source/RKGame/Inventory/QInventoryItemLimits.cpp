@@ -35,4 +35,18 @@ int32 ScaledStackLimit(const UQInventoryItem& item, int32 base, FName attribute,
     attributes->AdjustValueByAttributeQuery(attribute, &context, value);
     return RoundToCount(value);
 }
+
+FAddedCount::FAddedCount(const AQInventory& inventory) : m_inventory(inventory)
+{
+    for (const UQInventoryItem* item : inventory.GetInventoryItems())
+        if (item) m_before.Emplace(item, item->m_itemCount);
+}
+
+int32 FAddedCount::Of(const UQInventoryItem* added) const
+{
+    if (!added || !m_inventory.GetInventoryItems().Contains(const_cast<UQInventoryItem*>(added))) return 0;
+    for (const TPair<const UQInventoryItem*, int32>& held : m_before)
+        if (held.Key == added) return FMath::Max(0, added->m_itemCount - held.Value);
+    return added->m_itemCount;
+}
 }  // namespace UE::QInventory

@@ -35,6 +35,9 @@ uint16 PersistenceSlotItemID(const AQInventory& inventory, int32 slotIndex)
     return chosen != 0 && inventory.GetInventoryItemByUniqueID(chosen) ? chosen : 0;
 }
 
+// How far above the player's level a stored item may be: the merchants offer one level above.
+constexpr int32 PersistenceItemLevelsAbovePlayer = 1;
+
 // A record that may take a place in the rebuilt inventory: a live item class of which objects can be
 // made, and something in the stack.
 bool PersistenceIsUsableRecord(const FQInvItemRepData& record)
@@ -151,11 +154,30 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
     const UWorld* world = GetWorld();
     const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
     const int32 maximumLevel = FMath::Clamp(gameState ? gameState->m_maximumLevel : 65535, 0, 65535);
+    // the profile comes from the client: an item above what the player's level could have brought
+    // him (the merchants' band above his level is the highest), or a second record of an id (a copy
+    // of an item), is not taken
+    const AQPawn* pawn = GetQPawn();
+    const int32 playerLevel = pawn ? pawn->GetLevel(GetQPlayerController()) : 0;
+    TSet<uint16> storedIds;
     uint16 largestId = 0;
     for (int32 i = 0; i < recordsToRead; ++i)
     {
         const FQInvItemRepData& record = data.m_data[i];
         if (!PersistenceIsUsableRecord(record)) continue;
+        if (record.m_uniqueItemID != 0 && storedIds.Contains(record.m_uniqueItemID))
+        {
+            UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: record %d (%s) repeats the unique id %d of an earlier record; it is dropped",
+                   i, *record.GetItemBlueprint()->GetName(), static_cast<int32>(record.m_uniqueItemID));
+            continue;
+        }
+        if (playerLevel > 0 && record.m_itemLevel > playerLevel + PersistenceItemLevelsAbovePlayer)
+        {
+            UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: record %d (%s) has level %d, above what level %d allows; it is dropped",
+                   i, *record.GetItemBlueprint()->GetName(), static_cast<int32>(record.m_itemLevel), playerLevel);
+            continue;
+        }
+        if (record.m_uniqueItemID != 0) storedIds.Add(record.m_uniqueItemID);
         FQInvItemRepData& added = m_inventoryRepData.m_items.Add_GetRef(record);
         added.m_itemDisplayName = FText();
         FString fixed;
@@ -172,8 +194,8 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         return;
     }
 
-    // new items never reuse a restored id; a record without an id, or with one an earlier record has,
-    // gets one of its own, so every id names one item and the record is not lost
+    // new items never reuse a restored id; a record without an id gets one of its own, so every id
+    // names one item
     UQInventoryItem::RaiseUniqueIDCounter(largestId);
     TSet<uint16> usedIds;
     TArray<FQInvItemRepData*> withoutId;
@@ -200,8 +222,20 @@ void AQInventory::SetupInventoryFromPersistantData(const FQPlayerCharacterSaveDa
         m_activatedItemActors[i].m_instantActivation = true;
     }
 
+    // what the records hold per class, against what the items take (stack limits, items held once)
+    TMap<UClass*, int64> stored;
+    for (const FQInvItemRepData& record : m_inventoryRepData.m_items) stored.FindOrAdd(record.GetItemBlueprint()) += record.m_itemCount;
     // the item objects, each with its record's id and state (no gain effects: nothing was gained)
     SyncItemsFromRepData();
+    for (const TPair<UClass*, int64>& entry : stored)
+    {
+        int64 held = 0;
+        for (const UQInventoryItem* item : m_inventoryItems)
+            if (item && item->GetClass() == entry.Key) held += item->m_itemCount;
+        if (held < entry.Value)
+            UE_LOG(LogQInventory, Warning, "AQInventory::SetupInventoryFromPersistantData: the profile holds %lld of %s, more than the inventory takes; %lld are dropped",
+                   static_cast<long long>(entry.Value), *entry.Key->GetName(), static_cast<long long>(entry.Value - held));
+    }
     // the records say what the items now hold: values the server completed or drew again
     for (const UQInventoryItem* item : m_inventoryItems) UpdateItemRecord(item);
     const FQPlayerCharacterSaveData restored = saveData;

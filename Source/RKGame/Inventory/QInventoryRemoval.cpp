@@ -7,6 +7,7 @@
 #include "Inventory/QEquippableActor.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Inventory/QPickup.h"
@@ -225,8 +226,9 @@ void AQInventory::DropItem(UQInventoryItem* item, int32 itemQuantity)
         UE_LOG(LogQInventory, Warning, "AQInventory::DropItem: Attempting to drop an item that has no pickup!");
         return;
     }
-    // never more than the stack holds: the pickup carries what leaves the inventory
-    const int32 count = FMath::Min(itemQuantity, item->m_itemCount);
+    // never more than the stack holds nor than one pickup's record carries: the pickup carries
+    // exactly what leaves the inventory
+    const int32 count = FMath::Min(UE::QInventory::MaxRecordCount, FMath::Min(itemQuantity, item->m_itemCount));
     if (count <= 0) return;
 
     FVector location = FVector::ZeroVector;
@@ -355,6 +357,8 @@ void AQInventory::ServerDropItem_Implementation(uint16 uniqueItemID, int32 count
         return RefuseItemCall("ServerDropItem",
                               FString::Printf("AQInventory::Server_DropItem_Implementation: No item with the given ID: %d", static_cast<int32>(uniqueItemID)));
     if (!IsHeldCount(item, count)) return RefuseItemCall("ServerDropItem", CountReason(count, item));
+    // as the active item's drop: soul-bound and hidden items, and items without a pickup, stay
+    if (!item->CanDrop()) return RefuseItemCall("ServerDropItem", FString::Printf("item %d can not be dropped", static_cast<int32>(uniqueItemID)));
     // the pickup's record counts in 16 bits: more at once would lie there wrapped
     if (count > 65535) return RefuseItemCall("ServerDropItem", FString::Printf("count %d is more than one pickup holds (65535)", count));
     DropItem(item, count);
@@ -370,8 +374,7 @@ void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRep
     // an id that names a held item would make two items of one id: the new one gets its own
     if (fromRepData.m_uniqueItemID == 0 || GetInventoryItemByUniqueID(fromRepData.m_uniqueItemID))
         fromRepData.m_uniqueItemID = UQInventoryItem::GenerateUniqueID();
-    const UQInventoryItem* before = itemClass ? GetInventoryItemByClass(itemClass) : nullptr;
-    const int32 current = before ? before->m_itemCount : 0;
+    const UE::QInventory::FAddedCount added(*this);
     UQInventoryItem* item = itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) && fromRepData.m_itemCount > 0
                                 ? AddInventoryItemFromReplicatedData(fromRepData, false)
                                 : nullptr;
@@ -384,7 +387,7 @@ void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRep
     params.m_equipRightAway = equipRightAway;
     params.m_activateRightAway = activateRightAway;
     params.m_displayEventTracker = displayEventTracker;
-    params.m_numAdded = item->m_isStackable ? item->m_itemCount - current : static_cast<int32>(fromRepData.m_itemCount);
+    params.m_numAdded = added.Of(item);
     HandleAddedInventoryItem(item, params);
 }
 
@@ -432,7 +435,7 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
     float nearest = m_pickupReach * m_pickupReach;
     for (AQPickup* pickup : pickups)
     {
-        if (!pickup || pickup->IsPendingKill() || pickup->m_taken || !itemClass || pickup->GetItemClass() != itemClass || pickup->GetItemCount() != count) continue;
+        if (!pickup || pickup->IsSpent() || !itemClass || pickup->GetItemClass() != itemClass || pickup->GetItemCount() != count) continue;
         const float distance = FVector::DistSquared(pickup->GetActorLocation(), pawn->GetActorLocation());
         if (distance > nearest) continue;
         if (inventories.ContainsByPredicate([pickup](const AQInventory* inventory) { return inventory && inventory->IsTakingPickup(pickup); })) continue;
@@ -445,7 +448,11 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
         return RefuseItemCall(call, FString::Printf("no pickup of %d %s within %.0f of its pawn in sight that nobody takes", count,
                                                     itemClass ? *itemClass->GetName() : "None", m_pickupReach));
     m_pickupsBeingTaken.Add(found);
-    AddPickedUpRecord(found->m_inventoryItemRepData);
+    // spent the moment its record is handed out: no other road (salvage, another player once this
+    // inventory is gone) takes it again; it waits hidden for the taker's call to destroy it
+    const FQInvItemRepData record = found->m_inventoryItemRepData;
+    found->MarkSpent();
+    AddPickedUpRecord(record);
 }
 
 bool AQInventory::ServerDestroyPickupActor_Validate(AActor*) { return true; }

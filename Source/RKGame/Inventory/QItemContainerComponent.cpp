@@ -1,6 +1,7 @@
 #include "Inventory/QItemContainerComponent.h"
 
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QItemContainerComponentRepData.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
@@ -103,7 +104,7 @@ bool UQItemContainerComponent::SetItemCount(AQPlayerController* player, const FQ
     FQInvItemRepData* held =
         items->m_items.FindByPredicate([&record](const FQInvItemRepData& item) { return item.m_uniqueItemID == record.m_uniqueItemID; });
     if (!held) return false;
-    held->m_itemCount = static_cast<uint16>(FMath::Clamp(count, 0, MaxStackCount));
+    held->m_itemCount = UE::QInventory::ToRecordCount16(count);
     MarkChanged(player, *items, entry, held);
     return true;
 }

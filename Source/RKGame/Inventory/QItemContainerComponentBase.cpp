@@ -5,6 +5,7 @@
 #include "GUI/HUD/QHUD.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
@@ -52,7 +53,7 @@ void UQItemContainerComponentBase::MergeAdd(FQInvItemRepArray& items, const FQIn
     });
     if (existing && existing->GetItemBlueprint() == record.GetItemBlueprint())
     {
-        existing->m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, existing->m_itemCount + record.m_itemCount));
+        existing->m_itemCount = UE::QInventory::ToRecordCount16(static_cast<int64>(existing->m_itemCount) + record.m_itemCount);
         items.MarkItemDirty(*existing);
     }
     else
@@ -173,7 +174,7 @@ bool UQItemContainerComponentBase::MoveFromInventory(AQPlayerController* player,
     FQInvItemRepData record;
     moved->FillRepData(record);
     record.m_uniqueItemID = moved->m_uniqueItemID;
-    record.m_itemCount = static_cast<uint16>(n);
+    record.m_itemCount = UE::QInventory::ToRecordCount16(n);
 
     if (!PreMoveToContainer(player, record, moved)) return false;
     const uint16 sourceID = source->m_uniqueItemID;
@@ -186,7 +187,7 @@ bool UQItemContainerComponentBase::MoveFromInventory(AQPlayerController* player,
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveFromInventory. Inventory item <%s> gave %d of %d items.", *moved->GetName(),
                removed, n);
         if (removed <= 0) return false;
-        record.m_itemCount = static_cast<uint16>(FMath::Min(MaxStackCount, removed));
+        record.m_itemCount = UE::QInventory::ToRecordCount16(removed);
     }
     if (AddItem(player, record))
     {
@@ -280,7 +281,7 @@ bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* pla
         return false;
     }
     const FQInvItemRepData record = held;  // the storage may move while the record leaves it
-    const bool unlimited = IsStockUnlimited(record);
+    const bool unlimited = IsStockUnlimited(player, record);
     int32 n = 0;
     if (unlimited)
         // an endless stock still hands out whole records at most, never a negative count
@@ -292,7 +293,7 @@ bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* pla
     FQInvItemRepData copy = record;
     copy.m_itemCount = 0;
     const FString className = ContainerClassName(record.GetItemBlueprint());
-    if (!PreMoveFromContainer(player, copy, static_cast<uint16>(n), equipRightAway, activateRightAway))
+    if (!PreMoveFromContainer(player, copy, UE::QInventory::ToRecordCount16(n), equipRightAway, activateRightAway))
     {
         UE_LOG(LogQInventory, Warning,
                "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be removed from container. PreMoveFromContainer returned false.",
@@ -306,27 +307,29 @@ bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* pla
         {
             UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be removed from container.",
                    *className);
-            UndoPreMoveFromContainer(player, copy, static_cast<uint16>(n));
+            UndoPreMoveFromContainer(player, copy, UE::QInventory::ToRecordCount16(n));
             return false;
         }
     }
     copy.m_uniqueItemID = 0;
     // all or nothing: an inventory that takes only part (a stack limit, a second unique item) gives
     // that part back, and the whole move is undone below
+    // judged by the item the add returned: another item of the class may be held beside it
     UClass* itemClass = record.GetItemBlueprint();
-    const int32 before = itemClass ? inventory->GetInventoryItemCountByClass(itemClass) : 0;
+    const UE::QInventory::FAddedCount measure(*inventory);
     UQInventoryItem* added = itemClass ? inventory->AddInventoryItemFromReplicationData(copy, n, equipRightAway, activateRightAway) : nullptr;
-    const int32 arrived = added ? inventory->GetInventoryItemCountByClass(itemClass) - before : 0;
+    const int32 arrived = measure.Of(added);
     if (added && arrived != n)
     {
         UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. The inventory took %d of %d items of <%s>.", arrived, n, *className);
-        if (arrived > 0) inventory->RemoveInventoryItemByUniqueID(added->m_uniqueItemID, arrived, true);
+        // exactly what arrived leaves again, by the server's own removal
+        if (arrived > 0) inventory->RemoveInventoryItemInstance(added, arrived, true);
         added = nullptr;
     }
     if (added)
     {
         MarkPlayerDirty(player);
-        PostMoveFromContainer(player, copy, static_cast<uint16>(n), equipRightAway, activateRightAway);
+        PostMoveFromContainer(player, copy, UE::QInventory::ToRecordCount16(n), equipRightAway, activateRightAway);
         return true;
     }
     UE_LOG(LogQInventory, Warning, "UQItemContainerComponentBase::MoveToInventory. Given inventory item <%s> can't be added to player inventory.",
@@ -337,7 +340,7 @@ bool UQItemContainerComponentBase::MoveRecordToInventory(AQPlayerController* pla
         if (n < record.m_itemCount) SetItemCount(player, record, record.m_itemCount);
         else AddItem(player, record);
     }
-    UndoPreMoveFromContainer(player, copy, static_cast<uint16>(n));
+    UndoPreMoveFromContainer(player, copy, UE::QInventory::ToRecordCount16(n));
     return false;
 }
 
@@ -429,7 +432,7 @@ bool UQItemContainerComponentBase::AddInventoryItem(AQPlayerController* player, 
     FQInvItemRepData record;
     item->FillRepData(record);
     record.m_uniqueItemID = item->m_uniqueItemID;
-    if (amount >= 0) record.m_itemCount = static_cast<uint16>(FMath::Min(amount, MaxStackCount));
+    if (amount >= 0) record.m_itemCount = UE::QInventory::ToRecordCount16(amount);
     if (!AddItem(player, record)) return false;
     MarkPlayerDirty(player);
     return true;

@@ -55,7 +55,7 @@ public:
     virtual int32 GetItemCount(AQPlayerController* player) const { return 0; }
     virtual bool OpenTradingMenu(AQPlayerController* player);
     virtual bool CloseTradingMenu(AQPlayerController* player);
-    virtual bool IsStockUnlimited(const FQInvItemRepData& record) const { return false; }
+    virtual bool IsStockUnlimited(AQPlayerController* player, const FQInvItemRepData& record) const { return false; }
     virtual void OnItemRemoved(uint16 uniqueItemID) {}
     virtual bool PreMoveFromContainer(AQPlayerController* player, const FQInvItemRepData& record, uint16 amount, bool equipRightAway, bool activateRightAway)
     {

@@ -7,6 +7,7 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
@@ -112,6 +113,20 @@ int32 TruncatedPrice(float value, int32 limit)
     if (value >= static_cast<float>(limit)) return limit;
     return static_cast<int32>(value);
 }
+
+// How much more money the pawn's purse takes: its stack's limit (never above what a record carries)
+// less what it holds.
+int64 MerchantPurseRoom(const AQPawnPlayer& pawn)
+{
+    UClass* moneyClass = pawn.GetMoneyInventoryBlueprint().Get();
+    const AQInventory* inventory = pawn.GetInventory();
+    if (!moneyClass || !inventory) return 0;
+    const UQInventoryItem* held = inventory->GetInventoryItemByBlueprint(moneyClass);
+    const UQInventoryItem* limitOf = held ? held : Cast<UQInventoryItem>(moneyClass->GetDefaultObject());
+    if (!limitOf) return 0;
+    const int64 limit = FMath::Min<int64>(UE::QInventory::MaxRecordCount, limitOf->GetMaximumItemCount());
+    return FMath::Max<int64>(0, limit - (held ? held->m_itemCount : 0));
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -163,6 +178,13 @@ const FQInvItemRepData* UQMerchantComponent::FindItemByBlueprint(AQPlayerControl
     return slot ? &slot->m_item : nullptr;
 }
 
+bool UQMerchantComponent::IsStockUnlimited(AQPlayerController* player, const FQInvItemRepData& record) const
+{
+    if (m_type != QMST_Safe) return false;
+    const FQMerchantSlotsAccessor accessor = GetSlotsAccessor(player);
+    return !accessor.IsAssigned() || !accessor.GetBuyBacks().Contains(record.m_uniqueItemID);
+}
+
 bool UQMerchantComponent::RemoveItem(AQPlayerController* player, const FQInvItemRepData& record)
 {
     if (!player || !HasOwnerAuthority()) return false;
@@ -170,6 +192,8 @@ bool UQMerchantComponent::RemoveItem(AQPlayerController* player, const FQInvItem
                                              : player->m_merchantItemContainerRepData.RemoveSlot(this, record);
     if (removed)
     {
+        const FQMerchantSlotsAccessor accessor = GetSlotsAccessor(player);
+        if (accessor.IsAssigned()) accessor.GetBuyBacks().Remove(record.m_uniqueItemID);
         OnItemRemoved(record.m_uniqueItemID);
         MarkPlayerDirty(player);
     }
@@ -192,7 +216,7 @@ bool UQMerchantComponent::AddMerchantItem(AQPlayerController* player, UQInventor
     FQMerchantSlot slot;
     item->FillRepData(slot.m_item);
     slot.m_item.m_uniqueItemID = item->m_uniqueItemID;
-    if (amount >= 0) slot.m_item.m_itemCount = static_cast<uint16>(FMath::Min(amount, MaxStackCount));
+    if (amount >= 0) slot.m_item.m_itemCount = UE::QInventory::ToRecordCount16(amount);
     const UWorld* world = GetWorld();
     slot.m_buyPrice = item->GetShopBuyPrice(world);
     slot.m_salePrice = item->GetShopPrice(world);
@@ -243,6 +267,9 @@ bool UQMerchantComponent::AddItem(AQPlayerController* player, const FQInvItemRep
     }
     const bool added = AddMerchantItem(player, item, QMSL_Equal, -1);
     DestroyItem(item);
+    // what the player sold exists once: bought back, it is gone, even from a stock without end
+    const FQMerchantSlotsAccessor accessor = added ? GetSlotsAccessor(player) : FQMerchantSlotsAccessor();
+    if (accessor.IsAssigned() && record.m_uniqueItemID != 0) accessor.GetBuyBacks().AddUnique(record.m_uniqueItemID);
     return added;
 }
 
@@ -354,11 +381,14 @@ int32 UQMerchantComponent::GetBuyCost(AQPlayerController* player, const FQMercha
     return TruncatedPrice(static_cast<float>(slot.m_buyPrice) * factor * static_cast<float>(amount), MAX_int32);
 }
 
-int32 UQMerchantComponent::GetSalePayment(AQPlayerController* player, UQInventoryItem* item, int32 count) const
+int64 UQMerchantComponent::GetSalePayment(AQPlayerController* player, UQInventoryItem* item, int32 count) const
 {
     if (!item) return 0;
     const float factor = AdjustedFactor(MerchantPlayerPawn(player), QGameplayNames::MerchantSellModifier, 1.0f - m_defaultBuyingArbitragePercent * 0.01f);
-    return TruncatedPrice(static_cast<float>(item->GetShopPrice(GetWorld())) * factor * static_cast<float>(count), MAX_uint16);
+    const double payment = static_cast<double>(item->GetShopPrice(GetWorld())) * static_cast<double>(factor) * static_cast<double>(FMath::Max(0, count));
+    // a modifier never turns a payment into a charge
+    if (!FMath::IsFinite(payment) || payment <= 0.0) return 0;
+    return static_cast<int64>(payment);
 }
 
 bool UQMerchantComponent::PreMoveFromContainer(AQPlayerController* player, const FQInvItemRepData& record, uint16 amount, bool equipRightAway,
@@ -393,7 +423,8 @@ bool UQMerchantComponent::PreMoveFromContainer(AQPlayerController* player, const
     if (cost > 0) pawn->GiveAsp(-cost);
     m_lastCharge = cost;
     UClass* itemClass = slot->m_item.GetItemBlueprint();
-    if (IsItemClass(itemClass) && m_restockMode != QMRM_None && !IsStockUnlimited(slot->m_item))
+    // only an unsafe merchant's stock runs out; a safe one's record the player sold is not made again
+    if (IsItemClass(itemClass) && m_restockMode != QMRM_None && m_type == QMST_Unsafe)
     {
         FQMerchantSlotPendingItem pending;
         pending.m_itemClass = itemClass;
@@ -410,7 +441,7 @@ void UQMerchantComponent::UndoPreMoveFromContainer(AQPlayerController* player, c
     AQPawnPlayer* pawn = MerchantPlayerPawn(player);
     if (pawn && m_lastCharge > 0) pawn->GiveAsp(m_lastCharge);
     m_lastCharge = 0;
-    if (!player || m_restockMode == QMRM_None || IsStockUnlimited(record)) return;
+    if (!player || m_restockMode == QMRM_None || m_type != QMST_Unsafe) return;
     // the purchase did not happen: its item does not come back either
     const FQMerchantSlotsAccessor accessor = GetSlotsAccessor(player);
     if (!accessor.IsAssigned()) return;
@@ -456,6 +487,15 @@ bool UQMerchantComponent::PreMoveToContainer(AQPlayerController* player, const F
         UE_LOG(LogQInventory, Warning, "UQMerchantComponent::PreMoveToContainer. %s can't sell hidden item: %s.", *player->GetName(), *item->GetName());
         return false;
     }
+    // the payment is made whole or the sale does not happen
+    const int64 payment = GetSalePayment(player, item, record.m_itemCount);
+    const int64 room = payment > 0 ? MerchantPurseRoom(*pawn) : 0;
+    if (payment > room)
+    {
+        UE_LOG(LogQInventory, Warning, "UQMerchantComponent::PreMoveToContainer. %s can't be paid %lld ASP for %s: the purse takes %lld more.", *player->GetName(),
+               static_cast<long long>(payment), item ? *item->GetName() : "None", static_cast<long long>(room));
+        return false;
+    }
     return true;
 }
 
@@ -469,8 +509,9 @@ void UQMerchantComponent::PostMoveToContainer(AQPlayerController* player, const 
                "UQMerchantComponent::PostMoveFromContainer. Player controller is null or does not control a pawn. Can't perform ASP price functionality.");
         return;
     }
-    const int32 payment = GetSalePayment(player, item, record.m_itemCount);
-    if (payment > 0) pawn->GiveAsp(payment);
+    // PreMoveToContainer made sure the purse takes it whole
+    const int64 payment = GetSalePayment(player, item, record.m_itemCount);
+    if (payment > 0) pawn->GiveAsp(static_cast<int32>(FMath::Min<int64>(payment, UE::QInventory::MaxRecordCount)));
 }
 
 // ---------------------------------------------------------------------------------------------

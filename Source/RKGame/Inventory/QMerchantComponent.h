@@ -42,7 +42,8 @@ public:
     // ---- container hooks ----
     int32 GetItemCount(AQPlayerController* player) const override;
     bool OpenTradingMenu(AQPlayerController* player) override;
-    bool IsStockUnlimited(const FQInvItemRepData& record) const override { return m_type == QMST_Safe; }
+    // A safe merchant's stock never runs out, except for what the player sold him: that exists once.
+    bool IsStockUnlimited(AQPlayerController* player, const FQInvItemRepData& record) const override;
     bool PreMoveFromContainer(AQPlayerController* player, const FQInvItemRepData& record, uint16 amount, bool equipRightAway, bool activateRightAway) override;
     void UndoPreMoveFromContainer(AQPlayerController* player, const FQInvItemRepData& record, uint16 amount) override;
     bool PreMoveToContainer(AQPlayerController* player, const FQInvItemRepData& record, UQInventoryItem* item) override;
@@ -85,7 +86,8 @@ public:
 
     // What buying amount items of the slot costs the player, and what selling count of the item pays him.
     int32 GetBuyCost(AQPlayerController* player, const FQMerchantSlot& slot, int32 amount) const;
-    int32 GetSalePayment(AQPlayerController* player, UQInventoryItem* item, int32 count) const;
+    // What the player is paid for count of the item, whole (64 bits: never cut nor wrapped).
+    int64 GetSalePayment(AQPlayerController* player, UQInventoryItem* item, int32 count) const;
 
     bool m_isOpen = false;
     float m_itemRestockTime = 60.0f;

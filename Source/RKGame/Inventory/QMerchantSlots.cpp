@@ -1,6 +1,7 @@
 #include "Inventory/QMerchantSlots.h"
 
 #include "Inventory/QInventoryItem.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Inventory/QMerchantComponent.h"
 
 IMPLEMENT_ENUM(EQMerchantSlotLevel, "/Script/RKGame", QMSL_Above, QMSL_Equal, QMSL_Below)
@@ -104,7 +105,7 @@ FQMerchantSlotsEntry* SetSlotCountIn(TArray<FQMerchantSlotsEntry>& entries, uint
     FQMerchantSlotsEntry* holder = nullptr;
     FQMerchantSlot* slot = SlotWithID(entries, uniqueItemID, &holder);
     if (!slot) return nullptr;
-    slot->m_item.m_itemCount = static_cast<uint16>(FMath::Clamp(count, 0, 65535));
+    slot->m_item.m_itemCount = UE::QInventory::ToRecordCount16(count);
     return holder;
 }
 
@@ -176,6 +177,7 @@ bool FQMerchantSlots::Clear()
 {
     m_entries.Reset();
     m_pendingRestockItems.Reset();
+    m_buyBackItemIDs.Reset();
     MarkArrayDirty();
     return true;
 }
@@ -293,6 +295,16 @@ TArray<FQMerchantSlot>* FQMerchantSlotsAccessor::GetSlots(EQMerchantSlotLevel le
     }
     FQMerchantSlotsEntry* entry = EntryOfLevel(GetEntries(), level);
     return entry ? &entry->m_slots : nullptr;
+}
+
+TArray<uint16>& FQMerchantSlotsAccessor::GetBuyBacks() const
+{
+    if (m_merchantSlots) return m_merchantSlots->m_buyBackItemIDs;
+    if (m_sharedSlots) return m_sharedSlots->m_buyBackItemIDs;
+    ensureMsgf(false, "Accessing buy-back list on an unassigned accessor");
+    static TArray<uint16> none;
+    none.Reset();
+    return none;
 }
 
 FQMerchantSlot* FQMerchantSlotsAccessor::FindSlotByUniqueID(uint16 uniqueItemID) const

@@ -69,6 +69,7 @@ public:
 
     TArray<FQMerchantSlotsEntry> m_entries;
     TArray<FQMerchantSlotPendingItem> m_pendingRestockItems;  // server only
+    TArray<uint16> m_buyBackItemIDs;                          // server only: slots the player sold, offered once
 };
 
 // One unsafe merchant's stock for the player.
@@ -80,6 +81,7 @@ public:
 
     TArray<FQMerchantSlotsEntry> m_entries;
     TArray<FQMerchantSlotPendingItem> m_pendingRestockItems;  // server only
+    TArray<uint16> m_buyBackItemIDs;                          // server only: slots the player sold, offered once
     UQMerchantComponent* m_merchant = nullptr;
 };
 
@@ -117,6 +119,8 @@ public:
     bool IsAssigned() const { return m_merchantSlots || m_sharedSlots; }
     TArray<FQMerchantSlotsEntry>& GetEntries() const;
     TArray<FQMerchantSlotPendingItem>& GetPending() const;
+    // The ids of the slots the player sold: each is a record that exists once, whatever the stock.
+    TArray<uint16>& GetBuyBacks() const;
     TArray<FQMerchantSlot>* GetSlots(EQMerchantSlotLevel level) const;
     FQMerchantSlot* FindSlotByUniqueID(uint16 uniqueItemID) const;
     FQMerchantSlot* FindSlotByClass(UClass* itemClass) const;

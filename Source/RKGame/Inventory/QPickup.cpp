@@ -16,6 +16,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Library/QAudioKismetFunctionLibrary.h"
 #include "Loot/QSalvageComponent.h"
 #include "Net/UnrealNetwork.h"
@@ -137,7 +138,7 @@ void AQPickup::SetPickupItem(UClass* itemClass, int32 quantity, EQItemRarity rar
 {
     FQInvItemRepData record = m_inventoryItemRepData;
     record.m_itemBlueprintAsset = itemClass && itemClass->IsChildOf(UQInventoryItem::StaticClass()) ? itemClass : nullptr;
-    record.m_itemCount = static_cast<uint16>(quantity);
+    record.m_itemCount = UE::QInventory::ToRecordCount16(quantity);
     if (rarity != QIR_None) record.m_itemRarity = rarity;
     // a new item: its name is made again
     record.m_itemDisplayName = FText();
@@ -263,22 +264,28 @@ void AQPickup::PickUp(AQPlayerController* controllerToPickup)
     if (!pawn) return;
     if (HasAuthority())
     {
-        // a pickup leaves once: one already taken (or on its way out) hands out nothing more
-        if (m_taken || IsPendingKillPending()) return;
-        TArray<AQInventory*> inventories;
-        if (UWorld* world = GetWorld()) world->GetActorsOfClass(inventories);
-        if (inventories.ContainsByPredicate([this](const AQInventory* inventory) { return inventory && inventory->IsTakingPickup(this); })) return;
+        // a pickup hands its record out once: a spent one gives nothing more
+        AQInventory* inventory = pawn->GetInventory();
+        if (IsSpent() || !inventory) return;
         FQInvItemRepData record = m_inventoryItemRepData;
         record.m_uniqueItemID = 0;  // the inventory gives the item its id
-        if (AQInventory* inventory = pawn->GetInventory()) inventory->AddInventoryItemFromPickup(record);
+        if (inventory->AddInventoryItemFromPickup(record)) MarkSpent();
         return;
     }
     if (Cast<UQInventoryItem_Equippable>(const_cast<UQInventoryItem*>(GetDefaultInventoryItem()))) controllerToPickup->RecordEquippablePickupTime();
 }
 
+void AQPickup::MarkSpent()
+{
+    m_taken = true;
+    SetIsInteractionEnabled(false);
+    SetActorHiddenInGame(true);
+    SetActorEnableCollision(false);
+}
+
 void AQPickup::HandlePickUpInteraction(AQPawn* pawn)
 {
-    if (m_taken || IsPendingKillPending() || !CanPawnCarryItem(pawn)) return;
+    if (IsSpent() || !CanPawnCarryItem(pawn)) return;
     DetachFromAttachedPawn(Cast<AQPlayerController>(pawn->GetController()));
     UQAudioKismetFunctionLibrary::CallAudioEventOnPlayer(m_pickupAudioEvent, false, this);
     if (UQTrait* trait = pawn->GetTraitByName(PickupTraitName))
@@ -289,7 +296,7 @@ void AQPickup::HandlePickUpInteraction(AQPawn* pawn)
     AQLevelScriptActor::CallLevelScriptEvent(FString(), "PlayerPickedItemUp", 0, FString(), nullptr, this);
     // only the server's copy leaves; the player's machine sees it go when the server's does
     if (!HasAuthority()) return;
-    m_taken = true;
+    MarkSpent();
     FireOnLootActorPickedUp();
 }
 

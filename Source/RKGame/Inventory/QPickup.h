@@ -68,6 +68,11 @@ public:
     // The pick-up interaction: carried, pulled out of the pawn it is stuck in, heard, the pawn's
     // pick-up trait, the level's "PlayerPickedItemUp", then gone through the loot actor.
     void HandlePickUpInteraction(AQPawn* pawn);
+
+    // Spent: its record was handed out (taken, salvaged, picked up). Every road that takes from a
+    // pickup refuses a spent one; the server's copy is then hidden and offers nothing.
+    bool IsSpent() const { return m_taken || IsPendingKillPending(); }
+    void MarkSpent();
     // A pickup stuck in a pawn is pulled out: the pawn takes the detach damages along the pull.
     void DetachFromAttachedPawn(AQPlayerController* controller);
 
@@ -97,7 +102,7 @@ public:
     float m_pawnDetachStabilityDamage = 50.0f;
     FQInvItemRepData m_inventoryItemRepData;  // COND_InitialOnly
     uint16 m_itemLevel = 0;  // the level of the carried item
-    bool m_taken = false;    // transient: picked up, until a record sets it up again
+    bool m_taken = false;    // transient: spent (its record handed out), until a record sets it up again
 
     // The trace channel the root blocks (interaction traces) and the one the box overlaps (quick loot).
     static constexpr ECollisionChannel InteractionTraceChannel = ECC_GameTraceChannel8;

@@ -6,6 +6,7 @@
 #include "Interaction/QInteractionIconComponent.h"
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Inventory/QInventoryItemLimits.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
@@ -56,7 +57,7 @@ void AQPickupWeapon::SetupWeaponItem(UClass* itemBlueprint, int32 itemCount, con
     if (!itemBlueprint) UE_LOG(LogQWeapon, Error, "AQPickupWeapon::SetupWeaponItem: null itemBlueprint specified for %s", *GetName());
     FQInvItemRepData record;
     record.m_itemBlueprintAsset = itemBlueprint && itemBlueprint->IsChildOf(UQInventoryItem::StaticClass()) ? itemBlueprint : nullptr;
-    record.m_itemCount = static_cast<uint16>(itemCount);
+    record.m_itemCount = UE::QInventory::ToRecordCount16(itemCount);
     record.m_currentDurability = durability;
     record.m_itemRarity = itemRarity;
     if (!modSetup.IsEmpty()) record.m_weaponMods = modSetup;

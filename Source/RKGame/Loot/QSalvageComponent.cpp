@@ -39,8 +39,8 @@ void UQSalvageComponent::OnOwnerInteractionTriggered(QE_InteractionType interact
 bool UQSalvageComponent::Salvage(AQPawn* pawn)
 {
     AQPickup* pickup = Cast<AQPickup>(GetOwner());
-    // a pickup taken or salvaged already gives nothing again (a kept pickup stays in the world)
-    if (!pickup || pickup->IsPendingKillPending() || !pickup->HasAuthority() || pickup->m_taken) return false;
+    // a spent pickup (taken or salvaged, by any road) gives nothing again (a kept pickup stays in the world)
+    if (!pickup || !pickup->HasAuthority() || pickup->IsSpent()) return false;
     AQInventory* inventory = pawn ? pawn->GetInventory() : nullptr;
     if (!inventory)
     {
@@ -63,7 +63,7 @@ bool UQSalvageComponent::Salvage(AQPawn* pawn)
         if (!itemClass || ingredient.m_itemQuantity <= 0) continue;
         inventory->AddInventoryItemFromClass(TSubclassOf<UQInventoryItem>(itemClass), ingredient.m_itemQuantity * stack, false, false, 0, true);
     }
-    pickup->m_taken = true;
+    pickup->MarkSpent();
     if (m_destroyOnSalvage)
         pickup->Destroy();
     else

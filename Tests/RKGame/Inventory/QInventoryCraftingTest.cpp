@@ -727,17 +727,17 @@ TEST_F(QInventoryCraftingTest, AmmunitionAndResourceLimitsGrowWithAttributesRoun
     Add(UQTestCraftBullets::StaticClass(), 500);
     EXPECT_EQ(bullets->m_itemCount, 113);
 
-    // six times a limit of half the largest count: the largest count, and a stack stops there
+    // six times a limit of half the largest count: the largest count, which never wraps; a stack
+    // still stops at what its record carries, so the server holds what the client and profile see
     ASSERT_GE(attributes->AddAttributeModifier("AM(PawnMaxBackpackCraftingResourceModifier +500%)", FName("TestBackpack")), 0);
     EXPECT_EQ(metal->GetMaximumItemCount(), 30000);
     UQInventoryItem* hoard = Add(UQTestCraftHoard::StaticClass(), MAX_int32);
     ASSERT_NE(hoard, nullptr);
     EXPECT_EQ(hoard->GetMaximumItemCount(), MAX_int32);
-    // the first stack comes from the class defaults, which know no pawn: the base limit
-    EXPECT_EQ(hoard->m_itemCount, MAX_int32 / 2);
+    EXPECT_EQ(hoard->m_itemCount, 65535);
     Add(UQTestCraftHoard::StaticClass(), MAX_int32);
-    EXPECT_EQ(hoard->m_itemCount, MAX_int32);
-    EXPECT_EQ(Inventory()->FindRepDataByUniqueID(hoard->m_uniqueItemID, false)->m_itemCount, 65535) << "the record says the most it can";
+    EXPECT_EQ(hoard->m_itemCount, 65535);
+    EXPECT_EQ(Inventory()->FindRepDataByUniqueID(hoard->m_uniqueItemID, false)->m_itemCount, 65535) << "the record says what is held";
     EXPECT_EQ(UE::QInventory::RoundToCount(1e30), MAX_int32);
     EXPECT_EQ(UE::QInventory::RoundToCount(-5.0), 0);
     EXPECT_EQ(UE::QInventory::ToRecordCount16(70000), 65535);
@@ -887,20 +887,25 @@ TEST_F(QInventoryCraftingTest, ALegendaryWeaponOfLevelFiftyCraftedByThePlayerEar
 
 TEST_F(QInventoryCraftingTest, ADropOfMoreThanOnePickupCountsIsRefusedAndTakesNothing)
 {
+    // a stack holds no more than one pickup's record carries: 70000 arrive as 65535
     UQInventoryItem* hoard = Add(UQTestCraftHoard::StaticClass(), 70000);
     ASSERT_NE(hoard, nullptr);
+    EXPECT_EQ(hoard->m_itemCount, 65535);
     hoard->m_pickupToSpawn = TAssetSubclassOf<AActor>(AQPickup::StaticClass());
     hoard->m_spawnDroppedPickupOnServer = true;
     TickFrames(4);
     Send([&] { Own()->ServerDropItem(hoard->m_uniqueItemID, 70000); });
-    EXPECT_EQ(RefusalLines("ServerDropItem", "count 70000 is more than one pickup holds (65535)"), 1) << *WarningLines();
-    EXPECT_EQ(hoard->m_itemCount, 70000);
-    Send([&] { Own()->ServerDropItem(hoard->m_uniqueItemID, 65535); });
-    EXPECT_EQ(hoard->m_itemCount, 70000 - 65535);
+    EXPECT_EQ(RefusalLines("ServerDropItem", "count 70000 of item"), 1) << *WarningLines();
+    EXPECT_EQ(hoard->m_itemCount, 65535);
     TArray<AQPickup*> pickups;
     ServerWorld()->GetActorsOfClass(pickups);
+    EXPECT_TRUE(pickups.IsEmpty());
+    const uint16 id = hoard->m_uniqueItemID;
+    Send([&] { Own()->ServerDropItem(id, 65535); });
+    EXPECT_EQ(Inventory()->GetInventoryItemByUniqueID(id), nullptr) << "the whole stack left";
+    ServerWorld()->GetActorsOfClass(pickups);
     ASSERT_EQ(pickups.Num(), 1);
-    EXPECT_EQ(pickups[0]->GetItemCount(), 65535);
+    EXPECT_EQ(pickups[0]->GetItemCount(), 65535) << "and lies in the world whole";
 }
 
 }  // namespace

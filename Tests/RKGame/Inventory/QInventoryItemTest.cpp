@@ -253,6 +253,10 @@ TEST_F(QInventoryItemTest, PricesComeFromTheGameStateAndReachTheCard)
     EXPECT_NE(card.Find("Buy Price: 600\n"), INDEX_NONE) << *card;
     EXPECT_NE(card.Find("Sell Price: 50\n"), INDEX_NONE) << *card;
     EXPECT_NE(card.Find("Level: 3\n"), INDEX_NONE) << *card;
+    // prices a record's 16 bits can not carry are the largest it carries, never wrapped
+    m_settings->m_itemsDataTablePtr = ItemTable({{"QTestCardRifle", 70000}});
+    EXPECT_EQ(rifle->GetShopBuyPrice(m_world), 65535);
+    EXPECT_EQ(rifle->GetShopPrice(m_world), 65535);
     rifle->m_isSoulbound = true;
     EXPECT_EQ(rifle->GetShopPrice(m_world), 0);
     // no game state of the game's class: no prices

@@ -14,6 +14,7 @@
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QItemDataTable.h"
 #include "Inventory/QPickup.h"
+#include "Loot/QSalvageComponent.h"
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
 #include "TestUtilities/TestGeometry.h"
@@ -50,6 +51,15 @@ public:
         m_pickupToSpawn = TAssetSubclassOf<AActor>(AQTestRemovalPickup::StaticClass());
         m_spawnDroppedPickupOnServer = true;
     }
+};
+
+// What a coin salvages into.
+class UQTestRemovalMetal : public UQInventoryItem
+{
+    DECLARE_CLASS(UQTestRemovalMetal, UQInventoryItem)
+
+public:
+    explicit UQTestRemovalMetal(const FObjectInitializer& init) : Super(init) { m_isStackable = true; }
 };
 
 // Names no pickup.
@@ -117,6 +127,7 @@ public:
 IMPLEMENT_CLASS(AQTestRemovalPickup, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalCoin, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalTool, "/Script/RKGameTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestRemovalMetal, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestRemovalActor, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalBlade, "/Script/RKGameTests", CLASS_None)
 IMPLEMENT_CLASS(UQTestRemovalOtherBlade, "/Script/RKGameTests", CLASS_None)
@@ -357,6 +368,28 @@ TEST_F(QInventoryRemovalTest, ADropNeverPutsMoreIntoTheWorldThanTheStackHeld)
     EXPECT_TRUE(Inventory()->m_inventoryRepData.m_items.IsEmpty());
 }
 
+TEST_F(QInventoryRemovalTest, AStackHoldsNoMoreThanItsRecordCarriesAndADropPutsInTheWorldExactlyWhatLeaves)
+{
+    UClass* coin = UQTestRemovalCoin::StaticClass();
+    UQInventoryItem* coins = Add(coin, 65000);
+    ASSERT_NE(coins, nullptr);
+    // what is over stays out: the count held, the record and the client's copy agree
+    EXPECT_EQ(Add(coin, 65000), coins);
+    EXPECT_EQ(coins->m_itemCount, 65535);
+    EXPECT_EQ(Inventory()->FindRepDataByUniqueID(coins->m_uniqueItemID, false)->m_itemCount, 65535);
+    TickFrames(4);
+    const UQInventoryItem* copy = Own()->GetInventoryItemByUniqueID(coins->m_uniqueItemID);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_itemCount, 65535);
+
+    // the whole stack in the world, as one pickup's record says it
+    Inventory()->DropAllItems();
+    const TArray<AQTestRemovalPickup*> pickups = Pickups();
+    ASSERT_EQ(pickups.Num(), 1);
+    EXPECT_EQ(pickups[0]->GetItemCount(), 65535);
+    EXPECT_EQ(Held(coin), 0);
+}
+
 TEST_F(QInventoryRemovalTest, ADroppedItemLiesBeforeTheOwnerAtItsHeightAndOneWithoutPickupStays)
 {
     UQInventoryItem* coins = Add(UQTestRemovalCoin::StaticClass(), 1);
@@ -492,7 +525,7 @@ TEST_F(QInventoryRemovalTest, TheServerRefusesItemCallsAboutWhatTheCallerDoesNot
     }
 }
 
-TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInventoryTakingIt)
+TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceSpentAtOnceAndDestroyedOnlyByTheInventoryTakingIt)
 {
     Add(UQTestRemovalCoin::StaticClass(), 5);
     AQTestRemovalPickup* near = PlacePickup(UQTestRemovalCoin::StaticClass(), 4, 100.0f);
@@ -502,30 +535,98 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceAndDestroyedOnlyByTheInve
 
     // the client's own take: its inventory asks the server
     m_log.Clear();
-    EXPECT_EQ(Own()->AddInventoryItemFromPickup(copy->m_inventoryItemRepData), nullptr);
+    const FQInvItemRepData record = copy->m_inventoryItemRepData;
+    EXPECT_EQ(Own()->AddInventoryItemFromPickup(record), nullptr);
     Send([] {});
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass()), 9);
     EXPECT_TRUE(Inventory()->IsTakingPickup(near));
     EXPECT_TRUE(m_log.Lines("LogQInventory", ELogVerbosity::Warning).IsEmpty());
 
     // taken already: neither this player nor another takes it again, nor may the other destroy it
-    Send([&] { Own()->ServerAddInventoryItemFromPickup(copy->m_inventoryItemRepData); });
+    Send([&] { Own()->ServerAddInventoryItemFromPickup(record); });
     EXPECT_EQ(RefusalLines("ServerAddInventoryItemFromPickup", "nobody takes"), 1);
     // the other player beside it (its calls run on the server as they would arrive)
     ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 50.0f, 0.0f));
     Send([&] { Inventory(1)->ServerAddInventoryItemFromPickup(near->m_inventoryItemRepData); });
-    Send([&] { Own(1)->ServerDestroyPickupActor(FindClientCopy(1, near)); });
+    Send([&] { Inventory(1)->ServerDestroyPickupActor(near); });
     EXPECT_EQ(RefusalLines("ServerDestroyPickupActor", "is not one it takes"), 1);
     // nor does the server's own pick-up hand it out again
     near->PickUp(Cast<AQPlayerController>(ServerControllerOf(0)));
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass()), 9);
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass(), 1), 0);
     EXPECT_FALSE(near->IsPendingKill());
+    // spent: hidden at once, so the clients no longer see it
+    EXPECT_TRUE(near->IsHidden());
+    EXPECT_EQ(FindClientCopy(1, near), nullptr);
 
-    // the taker's own machine names its copy of the pickup
-    Send([&] { Own()->ServerDestroyPickupActor(copy); });
+    // the taker's call to destroy it (his machine sends it with the take) destroys it
+    Send([&] { Inventory()->ServerDestroyPickupActor(near); });
     EXPECT_TRUE(Pickups().IsEmpty());
     EXPECT_FALSE(Inventory()->IsTakingPickup(near));
+}
+
+TEST_F(QInventoryRemovalTest, APickupTakenThroughItsClientIsSpentForSalvageAndForAnotherPlayerOnceTheTakerIsGone)
+{
+    // the world salvages a coin into two metal
+    AQWorldSettings* settings = Cast<AQWorldSettings>(ServerWorld()->GetWorldSettings(false, false));
+    ASSERT_NE(settings, nullptr);
+    UQDataTable* items = NewObject<UQDataTable>(settings);
+    items->SetRowStruct(FQItemDataTable::StaticStruct());
+    FQItemDataTable row;
+    row.m_metal = 2;
+    items->AddRow(FName("QTestRemovalCoin"), row);
+    settings->m_itemsDataTablePtr = items;
+    settings->m_metalInventoryBlueprintPtr = UQTestRemovalMetal::StaticClass();
+    UClass* coin = UQTestRemovalCoin::StaticClass();
+    UClass* metal = UQTestRemovalMetal::StaticClass();
+    AQTestRemovalPickup* coins = PlacePickup(coin, 4, 100.0f);
+    TickFrames(3);
+    AQTestRemovalPickup* copy = FindClientCopy(0, coins);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(coins->CanSalvage());
+
+    // the client's own take: the pickup is spent at once, hidden and offering nothing
+    Own()->AddInventoryItemFromPickup(copy->m_inventoryItemRepData);
+    Send([] {});
+    EXPECT_EQ(Held(coin), 4);
+    EXPECT_TRUE(coins->IsSpent());
+    EXPECT_TRUE(coins->IsHidden());
+    EXPECT_FALSE(coins->m_interactionComponent->GetPossibleInteraction(coins->m_interactionComponent->FindInteractionIndexByType(QICT_PickUp))->m_enabled);
+
+    // salvaging the same pickup pays nothing
+    EXPECT_FALSE(coins->m_salvageComponent->Salvage(ServerPawn(0)));
+    EXPECT_EQ(Held(metal), 0);
+    EXPECT_EQ(Held(coin), 4);
+
+    // nor does another player beside it once the taker's inventory is gone (his pawn left); the
+    // server removes the pickup whose destroy call can no longer come
+    ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 50.0f, 0.0f));
+    const FQInvItemRepData record = coins->m_inventoryItemRepData;
+    EXPECT_FALSE(coins->m_salvageComponent->Salvage(ServerPawn(1)));
+    ServerPawn(0)->GetInventory()->Destroy();
+    TickFrames(2);
+    EXPECT_TRUE(Pickups().IsEmpty());
+    m_log.Clear();
+    Send([&] { Inventory(1)->ServerAddInventoryItemFromPickup(record); });
+    EXPECT_EQ(RefusalLines("ServerAddInventoryItemFromPickup", "nobody takes"), 1) << *WarningLines();
+    EXPECT_EQ(Held(coin, 1), 0);
+    EXPECT_EQ(Held(metal, 1), 0);
+}
+
+TEST_F(QInventoryRemovalTest, ASoulboundItemIsNotDroppedThroughTheClientsCall)
+{
+    UQInventoryItem* blade = Add(UQTestRemovalBlade::StaticClass(), 1);
+    ASSERT_NE(blade, nullptr);
+    blade->m_isSoulbound = true;
+    const uint16 id = blade->m_uniqueItemID;
+    TickFrames(3);
+    m_log.Clear();
+    Send([&] { Own()->ServerDropItem(id, 1); });
+    EXPECT_EQ(RefusalLines("ServerDropItem", FString::Printf("item %d can not be dropped", static_cast<int32>(id))), 1) << *WarningLines();
+    EXPECT_EQ(Held(UQTestRemovalBlade::StaticClass()), 1);
+    EXPECT_NE(Inventory()->FindRepDataByUniqueID(id, false), nullptr);
+    EXPECT_TRUE(Pickups().IsEmpty());
+    EXPECT_NE(Own()->GetInventoryItemByUniqueID(id), nullptr) << "the client still holds it too";
 }
 
 TEST_F(QInventoryRemovalTest, TheCallersOwnRemovalsAndDropsAreAcceptedAndCheatsMayMintItems)

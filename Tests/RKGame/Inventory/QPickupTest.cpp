@@ -221,7 +221,7 @@ TEST_F(QPickupTest, ThePickupIsNamedByItsItemItsCountAndItsOwnName)
     }
 }
 
-TEST_F(QPickupTest, SettingTheItemKeepsTheRarityForNoneCutsTheCountTo16BitsAndTellsListeners)
+TEST_F(QPickupTest, SettingTheItemKeepsTheRarityForNoneClampsTheCountTo16BitsAndTellsListeners)
 {
     AQTestPickupBox* pickup = Place(nullptr, 1);
     UQTestPickupListener* listener = NewObject<UQTestPickupListener>(pickup);
@@ -234,8 +234,9 @@ TEST_F(QPickupTest, SettingTheItemKeepsTheRarityForNoneCutsTheCountTo16BitsAndTe
     EXPECT_EQ(pickup->GetPickupDisplayName().ToString(), FString("3 x Coin"));
     EXPECT_EQ(listener->m_sets, 1);
 
+    // a count past what the record carries is the largest it carries, never a wrapped small one
     pickup->SetPickupItem(UQTestPickupCoin::StaticClass(), 65536 + 5, QIR_None);
-    EXPECT_EQ(pickup->GetItemCount(), 5);
+    EXPECT_EQ(pickup->GetItemCount(), 65535);
     EXPECT_EQ(pickup->m_inventoryItemRepData.m_itemRarity, QIR_Rare) << "no rarity keeps the one it had";
 
     pickup->SetPickupItem(AActor::StaticClass(), 1, QIR_Common);

@@ -347,7 +347,7 @@ TEST_F(QPickupWeaponTest, SetupWeaponItemAppliesAFreshRecordOfTheWeapon)
     EXPECT_EQ(record.m_weaponMods[0].m_modSlot, FName("Scope"));
     EXPECT_EQ(record.m_weaponMods[0].m_itemRarity, QIR_Legendary);
     EXPECT_EQ(record.m_weaponMods[1].m_weaponModBlueprint.Get(), nullptr);
-    EXPECT_EQ(record.m_itemCount, 2) << "the count keeps 16 bits";
+    EXPECT_EQ(record.m_itemCount, 65535) << "a count past 16 bits is the largest a record carries, never wrapped";
 }
 
 TEST_F(QPickupWeaponTest, ARecordOfNoWeaponLeavesThePickupAsItWasAndIsLogged)

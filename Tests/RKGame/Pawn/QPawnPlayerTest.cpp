@@ -211,10 +211,10 @@ TEST_F(QPawnPlayerTest, GiveAspOnTheServerAddsAndRemovesMoneyItems)
     EXPECT_EQ(inventory->m_lastRemoveQuantity, MAX_int32);
     EXPECT_EQ(pawn->GetAspAmount(), 0);
 
-    // a stack never wraps
+    // a stack never wraps, and holds no more than its record carries
     pawn->GiveAsp(MAX_int32);
     pawn->GiveAsp(5);
-    EXPECT_EQ(pawn->GetAspAmount(), MAX_int32);
+    EXPECT_EQ(pawn->GetAspAmount(), 65535);
 
     // 0 does nothing
     inventory->m_lastRemoveQuantity = -1;

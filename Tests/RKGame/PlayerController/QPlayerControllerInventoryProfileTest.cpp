@@ -5,6 +5,7 @@
 // player who leaves and joins again with the profile his client wrote finds the same inventory.
 #include "PlayerController/QPlayerController.h"
 
+#include "Components/QActorLevelComponentStatic.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -319,20 +320,21 @@ TEST_F(QPlayerControllerInventoryProfileTest, AnOverlongProfileIsReadOnlyAsFarAs
     EXPECT_TRUE(log.Contains("AQInventory::SetupInventoryFromPersistantData: Error getting equippable by unique ID 9", "LogQInventory", ELogVerbosity::Error));
 }
 
-TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInTheProfileLeaveOneItemPerId)
+TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInTheProfileAreDroppedAndEveryIdNamesOneItem)
 {
     FQS_PersistantInventoryData stored;
     stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 65535, 1));
     stored.m_data.Add(Record(UQTestProfileAbstractItem::StaticClass(), 70, 1));  // no object of it: dropped
-    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 65535, 9));   // the id of the first record again
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 65535, 9));   // the id of the first record again: a copy, dropped
     stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 0, 1));      // no id
     stored.m_data.Add(Record(UQTestProfileRifleItem::StaticClass(), 1, 1));      // where the counter goes on after the largest id
     stored.m_activeItemsByUniqueID = {65535, 1};
     ASSERT_NO_FATAL_FAILURE(Join(stored));
+    FLogCapture log;
     AQTestProfilePawn* pawn = PossessNewPawn();
     AQInventory* inventory = pawn->GetInventory();
     const TArray<UQInventoryItem*>& items = inventory->GetInventoryItems();
-    ASSERT_EQ(items.Num(), 4);
+    ASSERT_EQ(items.Num(), 3);
     TSet<uint16> ids;
     for (const UQInventoryItem* item : items)
     {
@@ -340,14 +342,15 @@ TEST_F(QPlayerControllerInventoryProfileTest, RepeatedIdsAndAbstractClassesInThe
         EXPECT_NE(item->m_uniqueItemID, 0);
         ids.Add(item->m_uniqueItemID);
     }
-    EXPECT_EQ(ids.Num(), 4) << "every id names one item";
-    // the first record keeps its id and the held item is that one
+    EXPECT_EQ(ids.Num(), 3) << "every id names one item";
+    // the first record keeps its id and the held item is that one; the copy of its id is not taken
     EXPECT_EQ(ItemWithId(inventory, 65535), items[0]);
-    EXPECT_EQ(items[1]->m_itemCount, 9);
+    EXPECT_EQ(inventory->GetInventoryItemByClass(UQTestProfileCoinItem::StaticClass()), nullptr);
+    EXPECT_TRUE(log.Contains("repeats the unique id 65535 of an earlier record; it is dropped", "LogQInventory", ELogVerbosity::Warning));
     EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), items[0]);
     // a restored id stays with its record: the fresh ones go around it
-    EXPECT_EQ(ItemWithId(inventory, 1), items[3]);
-    EXPECT_EQ(inventory->GetActiveItem(1), items[3]);  // the second activation slot names it
+    EXPECT_EQ(ItemWithId(inventory, 1), items[2]);
+    EXPECT_EQ(inventory->GetActiveItem(1), items[2]);  // the second activation slot names it
     // a new item takes none of them either
     UQInventoryItem* added = inventory->AddInventoryItemFromClass(UQTestProfileLampItem::StaticClass(), 1, false, false, 0, false);
     ASSERT_NE(added, nullptr);
@@ -602,9 +605,12 @@ TEST_F(QPlayerControllerInventoryProfileTest, StoredCountsStayWithinWhatAStackHo
     ASSERT_EQ(inventory->GetInventoryItems().Num(), 3);
     for (const uint16 id : {10, 11, 13}) ASSERT_NE(ItemWithId(inventory, id), nullptr) << id;
     EXPECT_EQ(ItemWithId(inventory, 10)->m_itemCount, 300);
-    // the two stacks join as far as a record can count, never wrapping past it
+    // the two stacks join as far as a stack holds, which is what a record carries: the server holds
+    // what the client sees and the profile keeps, and says what it does not take
     EXPECT_EQ(ItemWithId(inventory, 11)->m_itemCount, 65535);
     EXPECT_EQ(ItemWithId(inventory, 12), nullptr);
+    EXPECT_TRUE(log.Contains("more than the inventory takes; 64465 are dropped", "LogQInventory", ELogVerbosity::Warning));
+    EXPECT_TRUE(log.Contains("more than the inventory takes; 65235 are dropped", "LogQInventory", ELogVerbosity::Warning));
     EXPECT_EQ(ItemWithId(inventory, 13)->m_itemCount, 1);
     // one record per item, each count as far as a record can say it
     ASSERT_EQ(inventory->m_inventoryRepData.m_items.Num(), 3);
@@ -616,6 +622,101 @@ TEST_F(QPlayerControllerInventoryProfileTest, StoredCountsStayWithinWhatAStackHo
     const FQS_PersistantInventoryData& written = m_server->GetProfileDataForReading().m_persistantInventoryData;
     ASSERT_EQ(written.m_data.Num(), 3);
     EXPECT_EQ(written.m_data[1].m_itemCount, 65535);
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, MoneyPastWhatARecordCarriesStaysOutAndARejoinRestoresWhatTheServerHeld)
+{
+    ASSERT_NO_FATAL_FAILURE(Join(FQS_PersistantInventoryData()));
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AdvanceSeconds(0.5f);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(m_client));
+    ASSERT_NE(own, nullptr);
+    own->m_characterPersistenceComp->ResetProfile(TestClassName);
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    UClass* coin = UQTestProfileCoinItem::StaticClass();
+    for (int32 payment = 0; payment < 2; ++payment) inventory->AddInventoryItemFromClass(coin, 65000, false, false, 0, false);
+    const int32 held = inventory->GetInventoryItemCountByClass(coin);
+    EXPECT_EQ(held, 65535);
+    AdvanceSeconds(1.0f);
+    ASSERT_EQ(own->GetProfileDataForReading().m_persistantInventoryData.m_data.Num(), 1);
+    EXPECT_EQ(own->GetProfileDataForReading().m_persistantInventoryData.m_data[0].m_itemCount, held) << "the client wrote what the server holds";
+
+    FQGenericBlob profile;
+    ASSERT_TRUE(own->m_characterPersistenceComp->GetCurrentProfileData()->SerializeToBlob(profile, true));
+    DisconnectClient(m_client, true);
+    TickFrames(3);
+    ASSERT_NO_FATAL_FAILURE(JoinWithProfile(profile));
+    AQTestProfilePawn* rejoined = PossessNewPawn();
+    ASSERT_NE(rejoined->GetInventory(), nullptr);
+    EXPECT_EQ(rejoined->GetInventory()->GetInventoryItemCountByClass(coin), held);
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, AnEditedProfileGivesOnlyWhatIsConsistentAndLogsWhatItDrops)
+{
+    auto withId = [](FQInvItemRepData record, uint16 id) {
+        record.m_uniqueItemID = id;
+        return record;
+    };
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(withId(RifleRecord(6, QIR_Common, 1.0f, 3), 30));  // one above the player: a merchant's band
+    stored.m_data.Add(withId(RifleRecord(9, QIR_Common, 1.0f, 3), 31));  // beyond what his level brings
+    stored.m_data.Add(Record(UQTestProfileCoinItem::StaticClass(), 32, 40));
+    stored.m_data.Add(withId(RifleRecord(3, QIR_Common, 1.0f, 3), 30));  // a copy of the first rifle
+    stored.m_data.Add(Record(UQTestProfileShellItem::StaticClass(), 33, 65535));
+    stored.m_data.Add(Record(UQTestProfileKnifeItem::StaticClass(), 34, 1));
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    AQTestProfilePawn* pawn = PossessNewPawn(false);
+    UQActorLevelComponentStatic* level = pawn->FindComponentByClass<UQActorLevelComponentStatic>();
+    ASSERT_NE(level, nullptr);
+    level->SetActorLevel(5);
+    FLogCapture log;
+    pawn->SpawnInventory();
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+
+    // the rest is kept
+    ASSERT_EQ(inventory->GetInventoryItems().Num(), 4);
+    for (const uint16 id : {30, 32, 33, 34}) ASSERT_NE(ItemWithId(inventory, id), nullptr) << id;
+    int32 rifleLevel = 0;
+    ASSERT_TRUE(ItemWithId(inventory, 30)->GetItemLevel(rifleLevel));
+    EXPECT_EQ(rifleLevel, 6) << "the first record of the id";
+    EXPECT_EQ(ItemWithId(inventory, 31), nullptr);
+    EXPECT_EQ(ItemWithId(inventory, 32)->m_itemCount, 40);
+    EXPECT_EQ(ItemWithId(inventory, 33)->m_itemCount, 300);
+    TArray<UQInventoryItem*> rifles;
+    inventory->GetInventoryItemsByClass(UQTestProfileRifleItem::StaticClass(), rifles);
+    EXPECT_EQ(rifles.Num(), 1);
+    EXPECT_EQ(inventory->m_inventoryRepData.m_items.Num(), 4);
+    // and what was dropped is said
+    EXPECT_TRUE(log.Contains("record 1 (QTestProfileRifleItem) has level 9, above what level 5 allows; it is dropped", "LogQInventory", ELogVerbosity::Warning));
+    EXPECT_TRUE(log.Contains("record 3 (QTestProfileRifleItem) repeats the unique id 30 of an earlier record; it is dropped", "LogQInventory",
+                             ELogVerbosity::Warning));
+    EXPECT_TRUE(log.Contains("more than the inventory takes; 65235 are dropped", "LogQInventory", ELogVerbosity::Warning));
+}
+
+TEST_F(QPlayerControllerInventoryProfileTest, AnItemAboveTheOwnersLevelInAnEquipSlotIsNotDrawn)
+{
+    FQS_PersistantInventoryData stored;
+    stored.m_data.Add(RifleRecord(9, QIR_Common, 1.0f, 3));
+    stored.m_data.Last().m_uniqueItemID = 40;
+    stored.m_data.Add(Record(UQTestProfileKnifeItem::StaticClass(), 41, 1));
+    stored.m_equippedItemsByUniqueID = {41, 40, 0, 0, 0};
+    stored.m_activeEquipSlot = 0;
+    ASSERT_NO_FATAL_FAILURE(Join(stored));
+    // a player without a level yet: nothing is above him, so the rifle takes its slot
+    AQTestProfilePawn* pawn = PossessNewPawn();
+    AQInventory* inventory = pawn->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(inventory->m_equippedItemsMainHand, (TArray<uint16>{41, 40, 0, 0, 0}));
+    ASSERT_EQ(inventory->GetActiveItem(QIST_MainHand), ItemWithId(inventory, 41));
+
+    // his level arrives below the rifle's: its slot is not drawn, the knife stays in hand
+    pawn->FindComponentByClass<UQActorLevelComponentStatic>()->SetActorLevel(5);
+    FLogCapture log;
+    EXPECT_FALSE(inventory->ActivateEquipSlotItems(1));
+    EXPECT_EQ(inventory->GetActiveItem(QIST_MainHand), ItemWithId(inventory, 41));
+    EXPECT_TRUE(log.Contains("equip slot 1 holds an item above the owner's level", "LogQInventory", ELogVerbosity::Warning));
 }
 
 TEST_F(QPlayerControllerInventoryProfileTest, TheEquipSlotInUseDrawsBothHandsAndTheOtherSlotsComeFromTheirIds)

@@ -308,3 +308,134 @@ TEST_F(SampleMapTradingNetTest, TheTraderPricesByHisTablesClosesHisStallAndResto
     EXPECT_EQ(Trader()->GetItemCount(player), 2);
     EXPECT_EQ(Offered(Trader(), player, rounds), UBP_SampleMerchantStock::RifleRounds);
 }
+
+TEST_F(SampleMapTradingNetTest, ASecondAxeBoughtWhileHoldingOneIsPaidOnceAndTakesTheSlot)
+{
+    StartAtTheCrossing(1);
+    UClass* axe = UBP_SampleAxeItem::StaticClass();
+    AQPlayerController* player = ServerPlayer(0);
+    Cast<AQPawnPlayer>(ServerPawn(0))->GiveAsp(200);
+    OpenByHoldingX(0, m_stall);
+    Trader()->m_itemRestockTime = 1.0f;
+    EXPECT_TRUE(OwnTrader(0)->MoveToInventoryByBlueprint(OwnPlayer(0), axe, 1, false, false));
+    TickFrames(8);
+    ASSERT_EQ(Held(ServerInventory(0), axe), 1);
+    ASSERT_EQ(Asp(ServerPawn(0)), 156);
+    AdvanceSeconds(1.5f);
+    ASSERT_EQ(Offered(Trader(), player, axe), 1) << "the trader has his axe again";
+
+    // the second axe, while the first is held: one more axe, paid once, the slot gone
+    m_log.Clear();
+    EXPECT_TRUE(OwnTrader(0)->MoveToInventoryByBlueprint(OwnPlayer(0), axe, 1, false, false));
+    TickFrames(8);
+    EXPECT_EQ(Held(ServerInventory(0), axe), 2);
+    EXPECT_EQ(Asp(ServerPawn(0)), 112);
+    EXPECT_EQ(Offered(Trader(), player, axe), 0);
+    EXPECT_EQ(Warned("The inventory took"), 0) << *WarningsOf({"LogQInventory"});
+    EXPECT_EQ(Held(OwnInventory(0), axe), 2) << "his machine's records";
+    EXPECT_EQ(Asp(OwnPawn(0)), 112);
+    EXPECT_EQ(Offered(OwnTrader(0), OwnPlayer(0), axe), 0);
+}
+
+TEST_F(SampleMapTradingNetTest, TheChestsAxeTakenWhileHoldingOneLeavesTheChest)
+{
+    StartAtTheCrossing(1);
+    UClass* axe = UBP_SampleAxeItem::StaticClass();
+    AQPlayerController* player = ServerPlayer(0);
+    ASSERT_NE(ServerInventory(0)->AddInventoryItemFromClass(axe, 1, false, false, 0, false), nullptr);
+    UQInventoryItem* stored = NewObject<UQInventoryItem>(Chest(), axe);
+    ASSERT_TRUE(Chest()->AddInventoryItem(player, stored, 1));
+    OpenByHoldingX(0, m_chest);
+    ASSERT_EQ(Stored(OwnChest(0), OwnPlayer(0), axe), 1);
+
+    EXPECT_TRUE(OwnChest(0)->MoveToInventoryByBlueprint(OwnPlayer(0), axe, 1, false, false));
+    TickFrames(8);
+    EXPECT_EQ(Held(ServerInventory(0), axe), 2);
+    EXPECT_EQ(Stored(Chest(), player, axe), 0) << "the chest is empty";
+    EXPECT_EQ(Held(OwnInventory(0), axe), 2);
+    EXPECT_EQ(Stored(OwnChest(0), OwnPlayer(0), axe), 0);
+
+    // nothing left to take again
+    m_log.Clear();
+    OwnChest(0)->MoveToInventoryByBlueprint(OwnPlayer(0), axe, 1, false, false);
+    TickFrames(8);
+    EXPECT_EQ(Warned("is not part of the container."), 1);
+    EXPECT_EQ(Held(ServerInventory(0), axe), 2);
+}
+
+TEST_F(SampleMapTradingNetTest, ASafeTraderSellsTheAxeThePlayerSoldHimOnlyOnce)
+{
+    StartAtTheCrossing(1);
+    // stands in for a safe trader: the map's is unsafe, so the server's copy is switched before he opens
+    Trader()->m_type = QMST_Safe;
+    UClass* axe = UBP_SampleAxeItem::StaticClass();
+    AQPlayerController* player = ServerPlayer(0);
+    Cast<AQPawnPlayer>(ServerPawn(0))->GiveAsp(200);
+    UQInventoryItem* own = ServerInventory(0)->AddInventoryItemFromClass(axe, 1, false, false, 0, false);
+    ASSERT_NE(own, nullptr);
+    const uint16 id = own->m_uniqueItemID;
+    OpenByHoldingX(0, m_stall);
+    TickFrames(4);
+
+    EXPECT_TRUE(OwnTrader(0)->MoveFromInventoryByUniqueID(OwnPlayer(0), id, 1));
+    TickFrames(8);
+    ASSERT_EQ(Held(ServerInventory(0), axe), 0);
+    ASSERT_NE(Trader()->FindItemByUniqueID(player, id), nullptr) << "his axe is on offer";
+    const int32 afterSale = Asp(ServerPawn(0));
+
+    // he buys it back: the axe is his again and the offer is gone
+    EXPECT_TRUE(OwnTrader(0)->MoveToInventoryByUniqueID(OwnPlayer(0), id, 1, false, false));
+    TickFrames(8);
+    EXPECT_EQ(Held(ServerInventory(0), axe), 1);
+    EXPECT_EQ(Trader()->FindItemByUniqueID(player, id), nullptr);
+    const int32 afterBuy = Asp(ServerPawn(0));
+    EXPECT_LT(afterBuy, afterSale);
+
+    // a second purchase of the same record is refused and costs nothing
+    m_log.Clear();
+    OwnTrader(0)->MoveToInventoryByUniqueID(OwnPlayer(0), id, 1, false, false);
+    TickFrames(8);
+    EXPECT_EQ(Warned("is not part of the container."), 1);
+    EXPECT_EQ(Held(ServerInventory(0), axe), 1);
+    EXPECT_EQ(Held(OwnInventory(0), axe), 1);
+    EXPECT_EQ(Asp(ServerPawn(0)), afterBuy);
+}
+
+TEST_F(SampleMapTradingNetTest, APurseHoldsWhatARecordCarriesAndASaleIsPaidWholeOrRefused)
+{
+    StartAtTheCrossing(1);
+    UClass* rounds = UBP_SampleRifleAmmoItem::StaticClass();
+    AQPlayerController* player = ServerPlayer(0);
+    AQPawnPlayer* pawn = Cast<AQPawnPlayer>(ServerPawn(0));
+    // more money than a record carries stays out: the server and his machine agree
+    pawn->GiveAsp(70000);
+    TickFrames(6);
+    EXPECT_EQ(Asp(ServerPawn(0)), 65535);
+    EXPECT_EQ(Asp(OwnPawn(0)), 65535);
+    pawn->GiveAsp(-10);
+    TickFrames(6);
+    OpenByHoldingX(0, m_stall);
+
+    // 1 ASP a round, less the trader's 20%: a large sale is worked out whole
+    UQInventoryItem* held = ServerInventory(0)->GetInventoryItemByClass(rounds);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Trader()->GetSalePayment(player, held, 100000), 80000);
+
+    // 20 rounds would pay 16, more than the purse takes: refused, nothing moves
+    const int32 heldRounds = Held(ServerInventory(0), rounds);
+    const int32 offered = Offered(Trader(), player, rounds);
+    m_log.Clear();
+    OwnTrader(0)->MoveFromInventoryByUniqueID(OwnPlayer(0), OwnInventory(0)->GetInventoryItemByClass(rounds)->m_uniqueItemID, 20);
+    TickFrames(8);
+    EXPECT_EQ(Warned("can't be paid 16 ASP"), 1) << *WarningsOf({"LogQInventory"});
+    EXPECT_EQ(Asp(ServerPawn(0)), 65525);
+    EXPECT_EQ(Held(ServerInventory(0), rounds), heldRounds);
+    EXPECT_EQ(Held(OwnInventory(0), rounds), heldRounds);
+    EXPECT_EQ(Offered(Trader(), player, rounds), offered);
+
+    // 10 rounds pay 8, which fits
+    EXPECT_TRUE(OwnTrader(0)->MoveFromInventoryByUniqueID(OwnPlayer(0), OwnInventory(0)->GetInventoryItemByClass(rounds)->m_uniqueItemID, 10));
+    TickFrames(8);
+    EXPECT_EQ(Asp(ServerPawn(0)), 65533);
+    EXPECT_EQ(Held(ServerInventory(0), rounds), heldRounds - 10);
+}
