@@ -13,6 +13,7 @@
 #include "Engine/Curves/CurveFloat.h"
 #include "Engine/World.h"
 #include "Core/Misc/App.h"
+#include "CoreGame/QGameReplicationInfo.h"
 #include "Physics/OverlapResult.h"
 #include "Physics/CollisionShape.h"
 #include "Physics/CollisionQueryParams.h"
@@ -20,6 +21,7 @@
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QInventory.h"
+#include "Kismet/QKismetFunctionLibrary.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QStaminaComponent.h"
@@ -374,8 +376,8 @@ AQWeapon* UQWeaponComponentMelee::GetDoubleAttackPartnerWeapon() const
 AQPawn* UQWeaponComponentMelee::GetBestMeleeTarget(float maxDistance) const
 {
     check(m_owningWeapon);
-    // the script library's target choice is not here yet: nothing to choose with
-    return nullptr;
+    return UQKismetFunctionLibrary::GetBestTarget(m_owningWeapon->GetOwnerPawn(), maxDistance, 180.0f, false, true, true, false, NAME_None, nullptr, 1.05f, 10.0f,
+                                                  5.0f, 0.65f);
 }
 
 float UQWeaponComponentMelee::GetEffectivePlayRate() const
@@ -778,8 +780,19 @@ void UQWeaponComponentMelee::GetWeaponCardStats(FQWeaponCardStats& r_stats, cons
     }
     if (stabilitySum > 0.0f)
         r_stats.Add(FName("ForceStat"), FText::FromString(FString::Printf("%d", FMath::FloorToInt(stabilitySum / static_cast<float>(stabilityCount) + 0.5f))));
-    // the speed scale's bounds are the game state's settings: without them the value stays 0
-    r_stats.Add(FName("SpeedStat"), FText::FromString(FString::Printf("%.02f", 0.0f)));
+    // the speed scale's bounds are the game state's settings: a shorter retrigger is a higher speed
+    const UWorld* world = contextObject ? contextObject->GetWorld() : nullptr;
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    float speed = 0.0f;
+    if (retriggerSum > 0.0f && gameState && gameState->m_speedStatMaxRetrigger != gameState->m_speedStatMinRetrigger)
+    {
+        const float average = retriggerSum / static_cast<float>(retriggerCount);
+        speed = (average - gameState->m_speedStatMinRetrigger) / (gameState->m_speedStatMaxRetrigger - gameState->m_speedStatMinRetrigger) *
+                    (gameState->m_speedStatMinStat - gameState->m_speedStatMaxStat) +
+                gameState->m_speedStatMaxStat;
+        speed = FMath::Max(0.0f, speed);
+    }
+    r_stats.Add(FName("SpeedStat"), FText::FromString(FString::Printf("%.02f", speed)));
 }
 
 // ---------------------------------------------------------------------------------------------
