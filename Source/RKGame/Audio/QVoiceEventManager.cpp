@@ -3,14 +3,17 @@
 #include "AI/Pawns/QPawnAI.h"
 #include "Audio/QCommentatorComponent.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
+#include "CoreGame/QWorldSettings.h"
 #include "Engine/World.h"
 #include "GameplayContext/QGameplayContextInformation.h"
+#include "Inventory/QInventoryPlayer.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_Repair.h"
 #include "VoiceLines/QVoiceLineTypes.h"
 
 DEFINE_LOG_CATEGORY(LogQVoiceEventManager);
@@ -85,6 +88,7 @@ void UQVoiceEventManager::DeclareReflection(FClassBuilder& c)
     c.Function("OnPlayerLevelUp", &T::OnPlayerLevelUp, FUNC_BlueprintCallable);
     c.Function("OnFuryModeChanged", &T::OnFuryModeChanged, FUNC_BlueprintCallable);
     c.Function("OnPlayerIdling", &T::OnPlayerIdling, FUNC_BlueprintCallable);
+    c.Function("OnRepairStarted", &T::OnRepairStarted, FUNC_BlueprintCallable);
 }
 
 float UQVoiceEventManager::Now() const
@@ -188,8 +192,10 @@ void UQVoiceEventManager::SetupInitialVoiceEventListeners()
     pawn->OnFuryKill.AddUObject(this, &UQVoiceEventManager::OnFuryKill);
     if (pawn->m_rageComponent) pawn->m_rageComponent->OnFuryModeActiveChanged.AddUniqueDynamic(this, &UQVoiceEventManager::OnFuryModeChanged);
     if (pawn->m_pawnHealth) pawn->m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &UQVoiceEventManager::OnTakeDamage);
-    // the repair trait (UQTrait_Repair under "MeleeRepair") is not among the pawn's traits yet
-    UE_LOG(LogQVoiceEventManager, Warning, "UQVoiceEventManager::SetupInitialVoiceEventListeners - Failed to find repair trait, repair voice event unbound!");
+    if (UQTrait_Repair* repair = Cast<UQTrait_Repair>(pawn->GetTraitByName(NAME_VoiceMeleeRepairTrait)))
+        repair->OnRepairStarted.AddUniqueDynamic(this, &UQVoiceEventManager::OnRepairStarted);
+    else
+        UE_LOG(LogQVoiceEventManager, Warning, "UQVoiceEventManager::SetupInitialVoiceEventListeners - Failed to find repair trait, repair voice event unbound!");
     pawn->OnWeaponBrokeAnyWeapon.AddUObject(this, &UQVoiceEventManager::OnWeaponBroke);
 }
 
@@ -378,12 +384,21 @@ void UQVoiceEventManager::CheckForFurySkillVoiceEvent()
 
 void UQVoiceEventManager::CheckForInventoryFullVoiceEvent(float curTime)
 {
-    // Player inventories have no weapon slots yet: the inventory never counts as full.
+    const AQPawnPlayer* pawn = m_owningPawn.Get();
+    const AQInventoryPlayer* inventory = pawn ? Cast<AQInventoryPlayer>(pawn->GetInventory()) : nullptr;
+    if (!inventory || inventory->GetSpareWeaponSlotCount() > m_numItemsLessThanMaxForInventoryEvent) return;
+    if (PassCooldown(m_lastInventoryFullTime, static_cast<float>(m_carryWeaponsInventoryCooldown))) SendCommentatorEvent(NAME_VoiceOnInventoryFull, nullptr);
 }
 
 void UQVoiceEventManager::CheckForCraftableblueprint(float curTime)
 {
-    // Player inventories carry no crafting blueprints yet: there is nothing to announce.
+    const AQPawnPlayer* pawn = m_owningPawn.Get();
+    const AQInventoryPlayer* inventory = pawn ? Cast<AQInventoryPlayer>(pawn->GetInventory()) : nullptr;
+    // recipes price their ingredients by the world's settings: a world without them crafts nothing
+    const UWorld* world = GetWorld();
+    if (!inventory || !world || !Cast<AQWorldSettings>(world->GetWorldSettings(false, false))) return;
+    if (!inventory->HasCraftableBlueprints()) return;
+    if (PassCooldown(m_lastCarryBlueprintTime, m_carryBlueprintCooldown)) SendCommentatorEvent(NAME_VoiceOnCarryingBlueprint, nullptr);
 }
 
 void UQVoiceEventManager::CheckForLowHealthVoiceEvent(float curTime)

@@ -9,10 +9,12 @@
 #include "Engine/World.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Inventory/QInventoryPlayer.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QPlayerCharacterClassData.h"
 #include "Statistics/Achievements/QPlayerAchievementComponent.h"
+#include "Trait/QTrait_Repair.h"
 #include "Pawn/Component/QHealthComponent.h"
 
 namespace
@@ -358,6 +360,45 @@ TEST_F(QVoiceEventManagerTest, ProgressionAchievementsDeathAndLowHealthGoToTheCo
     ASSERT_NE(Direct(), nullptr);
     EXPECT_EQ(Direct()->m_feedbackEventName, FName("OnInLimbo"));
     EXPECT_TRUE(Direct()->m_ignorePlayerLocation);
+}
+
+TEST_F(QVoiceEventManagerTest, TheRepairTraitsStartIsSaidOnceItsListenerIsBound)
+{
+    GivePawnVoice({"OnRepair"});
+    UQTrait_Repair* repair = NewObject<UQTrait_Repair>(ClientPawn(0), UQTrait_Repair::StaticClass(), FName("Repair"));
+    ClientPawn(0)->m_traits.Add(repair);
+    repair->RegisterComponent();
+    ASSERT_EQ(ClientPawn(0)->GetTraitByName(FName("MeleeRepair")), repair);
+    FLogCapture log;
+    m_manager->SetupInitialVoiceEventListeners();
+    EXPECT_FALSE(log.Contains("Failed to find repair trait", "LogQVoiceEventManager", ELogVerbosity::Warning));
+    repair->OnRepairStarted.Broadcast();
+    AdvanceSeconds(0.1f);
+    EXPECT_EQ(LastSpokenEvent(), FString("OnRepair"));
+}
+
+TEST_F(QVoiceEventManagerTest, AWeaponInventoryWithFewSpareSlotsGoesToTheCommentator)
+{
+    ServerPawn(0)->m_inventoryBlueprint = AQInventoryPlayer::StaticClass();
+    ServerPawn(0)->SpawnInventory();
+    AdvanceSeconds(0.5f);
+    const AQInventoryPlayer* inventory = Cast<AQInventoryPlayer>(ClientPawn(0)->GetInventory());
+    ASSERT_NE(inventory, nullptr);
+    const int32 spare = inventory->GetSpareWeaponSlotCount();
+    m_manager->m_carryWeaponsInventoryCooldown = 0;
+    struct FCase
+    {
+        int32 m_threshold;
+        bool m_said;
+    };
+    for (const FCase c : {FCase{spare - 1, false}, FCase{spare, true}})
+    {
+        ClearQueue();
+        m_manager->m_numItemsLessThanMaxForInventoryEvent = c.m_threshold;
+        AdvanceSeconds(UQVoiceEventManager::TickCheckInterval + 0.1f);
+        const bool said = Queue().ContainsByPredicate([](const FQCommentatorPlaybackItem& item) { return item.m_feedbackEventName == FName("OnInventoryFull"); });
+        EXPECT_EQ(said, c.m_said) << c.m_threshold;
+    }
 }
 
 TEST_F(QVoiceEventManagerTest, ThePlayersDeathOnTheServerGoesOverTheRadioOnItsClient)
