@@ -188,6 +188,7 @@ void UQAnimGraphInstance::DeclareReflection(FClassBuilder& c)
     c.ScriptEvent("OnCarryObjectThrown");
     c.ScriptEvent("OnRepairStateChanged");
     c.ScriptEvent("OnPlayRopeThrow");
+    c.ScriptEvent("OnWeaponChargeChanged");
     c.ScriptEvent("OnEquippedItemChanged");
 }
 

@@ -195,6 +195,8 @@ public:
     virtual void OnRepairStateChanged(EQRepairState state, float duration) {}
     // The pawn's thrown rope weapon entered a state the animation plays.
     virtual void OnPlayRopeThrow(EQRopeAnimState ropeState) {}
+    // The held chargeable weapon's charge (0 to 1), on the pawn's and the weapon's animation alike.
+    virtual void OnWeaponChargeChanged(float chargeLevel) {}
 
     // ---- reflected variables -------------------------------------------------------------------
     bool m_isFirstPerson = false;

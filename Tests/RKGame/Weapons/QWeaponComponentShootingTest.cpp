@@ -5,6 +5,7 @@
 // checks of a player's shot reports.
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
+#include "Animation/QAnimGraphInstance.h"
 #include "Engine/Curves/CurveFloat.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -541,4 +542,46 @@ TEST_F(QWeaponComponentShootingTest, AClientRelevantSixSecondsAfterABurstDoesNot
     ASSERT_NE(copy6, nullptr);
     EXPECT_EQ(copy6->m_shooting->m_shotsFiredData.m_numShots, 0);
     EXPECT_EQ(copy6->m_shooting->m_shotsFiredData.m_eventTimestamp, 0.0f);
+}
+
+namespace
+{
+// Hears the charge levels the weapon's charging gives the animation.
+class UQTestChargeAnim : public UQAnimGraphInstance
+{
+    DECLARE_CLASS(UQTestChargeAnim, UQAnimGraphInstance)
+
+public:
+    using Super::Super;
+    void OnWeaponChargeChanged(float chargeLevel) override { m_levels.Add(chargeLevel); }
+    TArray<float> m_levels;
+};
+}  // namespace
+IMPLEMENT_CLASS(UQTestChargeAnim, "/Script/RKGameTests", CLASS_None)
+
+TEST_F(QWeaponComponentShootingTest, TheChargeReachesThePawnsAndTheWeaponsAnimationAlike)
+{
+    AQPawnAI* ai = SpawnAIWithRow(nullptr);  // locally controlled on the server
+    AQTestShootingFirearm* weapon = Arm(ai, 10);
+    UQTestRecordingShooting* shooting = weapon->m_shooting;
+    shooting->m_shootingType = QST_Automatic;
+    shooting->m_initialNumberOfShots = 1;
+    shooting->m_refireInterval = 0.1f;
+    shooting->m_chargeTimeUp = 1.0f;
+    shooting->m_chargeTimeDown = 2.0f;
+    ai->GetMesh()->SetAnimInstanceClass(UQTestChargeAnim::StaticClass());
+    weapon->GetMesh()->SetAnimInstanceClass(UQTestChargeAnim::StaticClass());
+    const UQTestChargeAnim* pawnAnim = Cast<UQTestChargeAnim>(ai->GetMesh()->GetAnimInstance());
+    const UQTestChargeAnim* weaponAnim = Cast<UQTestChargeAnim>(weapon->GetMesh()->GetAnimInstance());
+    ASSERT_NE(pawnAnim, nullptr);
+    ASSERT_NE(weaponAnim, nullptr);
+
+    shooting->Activate(true);
+    shooting->BeginShooting(1, 0, QFT_Primary);
+    shooting->Tick(0.5f);
+    ASSERT_FALSE(pawnAnim->m_levels.IsEmpty());
+    EXPECT_NEAR(pawnAnim->m_levels.Last(), 0.5f, 1e-4f);
+    shooting->Tick(0.6f);
+    EXPECT_FLOAT_EQ(pawnAnim->m_levels.Last(), 1.0f) << "fully charged";
+    EXPECT_EQ(pawnAnim->m_levels, weaponAnim->m_levels);
 }

@@ -679,7 +679,16 @@ void UQWeaponComponentShooting::StopShootAnimation()
 
 void UQWeaponComponentShooting::SetAnimationChargeValue(float chargeLevel)
 {
-    // the animation graphs have no charge event yet; the level reaches scripts through OnChargeChanged
+    // the pawn's and the weapon's graphs both hear it, or neither does
+    const AQWeapon* weapon = GetOwningWeapon();
+    const AQPawn* pawn = GetOwningPawn();
+    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
+    USkeletalMeshComponent* weaponMesh = weapon ? weapon->GetMesh() : nullptr;
+    UQAnimGraphInstance* pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
+    UQAnimGraphInstance* weaponAnim = weaponMesh ? Cast<UQAnimGraphInstance>(weaponMesh->GetAnimInstance()) : nullptr;
+    if (!pawnAnim || !weaponAnim) return;
+    pawnAnim->OnWeaponChargeChanged(chargeLevel);
+    weaponAnim->OnWeaponChargeChanged(chargeLevel);
 }
 
 // ---------------------------------------------------------------------------------------------
