@@ -4,6 +4,7 @@
 #include "Components/QActionQueueComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
 #include "Components/QResetGameplayComponent.h"
+#include "CoreTypes/QDamageType.h"
 
 #include "AI/Components/QTrackAIComponent.h"
 #include "Audio/QCombatMusicComponent.h"
@@ -78,6 +79,8 @@ AQPlayerController::AQPlayerController(const FObjectInitializer& init) : Super(i
     m_combatMusicComponent = CreateDefaultSubobject<UQCombatMusicComponent>("QPlayerCombatMusicComponent");
     m_interactionSensor = CreateDefaultSubobject<UQInteractionSensorPlayerComponent>("InteractionSensorPlayerComponent");
     m_controlRestrictions.SetNum(QCR_MAX);
+    // the health component takes no damage without a type: a suicide is the game's own damage
+    m_suicideDamagetype = UQDamageType::StaticClass();
 }
 
 void AQPlayerController::DeclareReflection(FClassBuilder& c)
