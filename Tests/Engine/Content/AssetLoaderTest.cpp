@@ -268,7 +268,10 @@ TEST_F(FAssetLoaderTest, AScriptClassAddsComponentsThatItsChildrenInheritAndItsA
         EXPECT_EQ(counter->m_size, c.counterSize);
         UContentTestComponent* pennant = Cast<UContentTestComponent>(StaticFindObjectFast(nullptr, actor, "Pennant"));
         EXPECT_EQ(pennant != nullptr, c.hasPennant);
-        if (c.hasPennant) EXPECT_EQ(pennant->m_label.GetStd(), "Red");
+        if (c.hasPennant)
+        {
+            EXPECT_EQ(pennant->m_label.GetStd(), "Red");
+        }
     }
     // a plain actor is untouched
     AActor* plain = NewObject<AActor>(GetTransientPackage(), AActor::StaticClass());

@@ -375,7 +375,10 @@ TEST_P(ReplicationUnchangedTest, AChangeAnywhereAmongValuesSideBySideReachesTheC
         TickFrames(3);
         const uint64 after = ServerDriver()->GetSharedState(actor, layout).ChangeSerial;
         // without the skipping every value is serialized again each frame, a switched-off one as well
-        if (GetParam() || step.bNewValues) EXPECT_EQ(after != before, step.bNewValues) << step.what;
+        if (GetParam() || step.bNewValues)
+        {
+            EXPECT_EQ(after != before, step.bNewValues) << step.what;
+        }
         if (actor->m_bSendGated) expectedGated = actor->m_gated, expectedGatedList = actor->m_gatedList;
         for (int32 client = 0; client < NumClients(); ++client)
         {

@@ -137,7 +137,10 @@ TEST_F(SweepAgreementTest, CapsuleSweepsMeetWhatBulletsSweepMeetsAtTheSameDistan
         EXPECT_NEAR(hit.Time * (c.End - c.Start).Size(), expected.Fraction * (c.End - c.Start).Size(), 0.1f) << *where;
         EXPECT_LT(FVector::Dist(hit.ImpactPoint, expected.Point), 0.1f) << *where;
         // on a flat top both face up (at edges the scene reports the face run into, Bullet the rounded margin's normal)
-        if (expected.Normal.Z > 0.9999f) EXPECT_GT(hit.ImpactNormal.Z, 0.9999f) << *where;
+        if (expected.Normal.Z > 0.9999f)
+        {
+            EXPECT_GT(hit.ImpactNormal.Z, 0.9999f) << *where;
+        }
 
         // the character's own move: the same capsule as a body, swept with its start overlaps
         const FPhysicsBodyHandle walker = Scene.CreateBody(MakeBody(FName("Pawn"), 100), CapsuleGeom(radius, halfHeight), FTransform(c.Start));

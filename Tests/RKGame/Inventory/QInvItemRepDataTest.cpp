@@ -373,7 +373,10 @@ TEST_F(QInvItemRepDataTest, AStreamThatLiesIsLoggedAndLeavesNoHalfRecord)
         bool error = false;
         EXPECT_FALSE(Read(bytes, writer.GetNumBits(), received, &error));
         EXPECT_TRUE(error);
-        if (c.logged) EXPECT_TRUE(m_log.Contains(c.logged, "LogQInventory", ELogVerbosity::Warning)) << c.logged;
+        if (c.logged)
+        {
+            EXPECT_TRUE(m_log.Contains(c.logged, "LogQInventory", ELogVerbosity::Warning)) << c.logged;
+        }
         // no field of the lie, none of before: a record at its defaults
         EXPECT_EQ(received.GetItemBlueprint(), nullptr);
         EXPECT_EQ(received.m_itemCount, 1);

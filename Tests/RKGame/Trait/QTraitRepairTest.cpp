@@ -228,14 +228,19 @@ TEST_F(QTraitRepairTest, TheResourcesPayForAllOrAShareAndNoneMeansAWarning)
 
 TEST_F(QTraitRepairTest, QueuedActionsOtherThanTheKeptOnesCancelTheRepairBeforeItRepairs)
 {
-    const FQQueuedAction repair{QQA_Repair};
-    FQQueuedAction keptInteraction{QQA_Interact};
+    const auto action = [](EQQueuedActionType type) {
+        FQQueuedAction made;
+        made.m_type = type;
+        return made;
+    };
+    const FQQueuedAction repair = action(QQA_Repair);
+    FQQueuedAction keptInteraction = action(QQA_Interact);
     keptInteraction.m_param1 = 10;
-    FQQueuedAction otherInteraction{QQA_Interact};
+    FQQueuedAction otherInteraction = action(QQA_Interact);
     otherInteraction.m_param1 = 3;
-    FQQueuedAction swing{QQA_Melee};
+    FQQueuedAction swing = action(QQA_Melee);
     swing.m_target = m_weapon->m_durability;
-    const FQQueuedAction shot{QQA_Shoot};
+    const FQQueuedAction shot = action(QQA_Shoot);
     struct FCase
     {
         const char* m_what;

@@ -121,7 +121,10 @@ TEST_F(QAIGotoNodesTest, TheNodesNameTheirProceduresAndThemselvesForTheDebugger)
         ASSERT_EQ(nodes[i]->GetProcedureCount(), procedures[i]);
         EXPECT_EQ(nodes[i]->GetProcedure(0)->GetDebugName(), FString("Goto"));
         EXPECT_EQ(nodes[i]->GetProcedure(1)->GetDebugName(), FString("Interaction"));
-        if (procedures[i] == 3) EXPECT_EQ(nodes[i]->GetProcedure(2)->GetDebugName(), FString("Melee"));
+        if (procedures[i] == 3)
+        {
+            EXPECT_EQ(nodes[i]->GetProcedure(2)->GetDebugName(), FString("Melee"));
+        }
         EXPECT_TRUE(nodes[i]->CanBeInterrupted());
     }
     EXPECT_NE(nodes[0]->GetInteractionProcedure(), nullptr);

@@ -484,9 +484,18 @@ TEST_F(QAIShootAndStrafeNodeTest, ItDucksInsteadOfABurstOnlyWhileItHasNoStrafeLo
             starts = m_inCover->m_starts;
             shots = m_pawn->GetShotsFiredWithoutReload();
         });
-        if (c.Ducks) EXPECT_GE(stoodUp, 1) << "ducks, and the duck ends after its time";
-        if (c.Fires) EXPECT_GT(m_pawn->GetShotsFiredWithoutReload(), 0);
-        if (c.Chance == 0.0f) EXPECT_EQ(m_inCover->m_starts, 0);
+        if (c.Ducks)
+        {
+            EXPECT_GE(stoodUp, 1) << "ducks, and the duck ends after its time";
+        }
+        if (c.Fires)
+        {
+            EXPECT_GT(m_pawn->GetShotsFiredWithoutReload(), 0);
+        }
+        if (c.Chance == 0.0f)
+        {
+            EXPECT_EQ(m_inCover->m_starts, 0);
+        }
         EXPECT_FALSE(strafedWhileDucking) << "no duck starts while it has a strafe location";
         EXPECT_FALSE(firedAsItDucked);
         m_world.m_component->ClearBehaviors();
@@ -526,7 +535,10 @@ TEST_F(QAIShootAndStrafeNodeMeleeTest, AMeleeAttackStartsAtOnceAndThenAtMostOnce
                 attacks.Add(node->m_lastMeleeTime);
                 last = node->m_lastMeleeTime;
             }
-            if (m_gun->IsMeleeAttacking()) EXPECT_FALSE(m_gun->IsShooting()) << "no fire during a swing";
+            if (m_gun->IsMeleeAttacking())
+            {
+                EXPECT_FALSE(m_gun->IsShooting()) << "no fire during a swing";
+            }
         });
         ASSERT_GE(attacks.Num(), 2);
         EXPECT_LE(start - attacks[0], 0.5f) << "the first one at once";

@@ -244,8 +244,14 @@ TEST_F(QAIWorldNoiseTest, ANoiseNeedsAZoneAMakerAndARangeAndIsBounded)
         EXPECT_EQ(AIWorld()->GetNoiseCount(), noises + (made ? 1 : 0));
         EXPECT_EQ(TargetOf(listener, player) != nullptr, made);
         EXPECT_EQ(AIWorld()->m_madeNoiseLog.m_entries.Num(), made ? 1 : 0);
-        if (made) EXPECT_FLOAT_EQ(LastNoiseRange(), c.heardRange);
-        if (c.log) EXPECT_TRUE(m_nav.m_logs.Contains(c.log, "LogQAI", ELogVerbosity::Warning)) << c.log;
+        if (made)
+        {
+            EXPECT_FLOAT_EQ(LastNoiseRange(), c.heardRange);
+        }
+        if (c.log)
+        {
+            EXPECT_TRUE(m_nav.m_logs.Contains(c.log, "LogQAI", ELogVerbosity::Warning)) << c.log;
+        }
     }
 
     // environmental noises keep the same bounds
