@@ -1,5 +1,7 @@
 #include "GameFramework/PlayerController.h"
 
+#include "Net/RemoteCallRefusal.h"
+
 #include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "Engine/WorldSettings.h"
@@ -277,20 +279,22 @@ void APlayerController::ServerRestartPlayer_Implementation()
         UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "no game mode", &LogPlayerController);
         return;
     }
+    // a second press, or one that crossed the server's own respawn, is an honest client's: not counted
     if (!IsWaitingToRestart())
     {
-        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", FString::Printf("not waiting to restart (state %s)", *StateName.ToString()),
-                                  &LogPlayerController);
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRestartPlayer", FString::Printf("not waiting to restart (state %s)", *StateName.ToString()),
+                                           &LogPlayerController);
         return;
     }
     if (GetPawn())
     {
-        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "the player still has a pawn", &LogPlayerController);
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRestartPlayer", "the player still has a pawn", &LogPlayerController);
         return;
     }
+    // a respawn timer that has not run out by the server's clock
     if (!gameMode->PlayerCanRestart(this))
     {
-        UE::Net::RefuseRemoteCall(this, "ServerRestartPlayer", "the game mode does not let the player restart", &LogPlayerController);
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRestartPlayer", "the game mode does not let the player restart", &LogPlayerController);
         return;
     }
     gameMode->RestartPlayer(this);

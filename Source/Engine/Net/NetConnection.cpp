@@ -248,14 +248,14 @@ void UNetConnection::CloseMalformed(const char* what)
 // ---------------------------------------------------------------------------------------------
 // refused calls
 
-bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category)
+bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category, bool counted)
 {
     if (IsClosed() || !Driver) return IsClosed();
     const double now = Driver->ElapsedTime;
     // the driver's bounds as they are now (a test or the game may change them)
     m_refusedCallCount.SetLimits(Driver->RefusedCallWindow, Driver->MaxRefusedCalls);
     int32 ignored = 0;
-    const bool bWithinBound = m_refusedCallCount.Allow(now, ignored);
+    const bool bWithinBound = !counted || m_refusedCallCount.Allow(now, ignored);
     int32 heldBack = 0;
     if (m_refusedCallLog.Allow(now, heldBack))
     {

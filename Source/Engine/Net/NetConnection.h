@@ -127,7 +127,9 @@ public:
     // per interval) and counted; past the driver's MaxRefusedCalls within its RefusedCallWindow the
     // connection is closed. call: what was called ("ServerFire on Rifle_3"); category: where the line
     // goes (the caller's own category for the game's refusals, LogNetRPC when null). True when it closed.
-    bool NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category = nullptr);
+    // counted false: a refusal an honest client meets by timing or latency, logged alike but never
+    // counted toward closing the connection.
+    bool NoteRefusedCall(const FString& call, const FString& reason, const FLogCategoryBase* category = nullptr, bool counted = true);
     // Warnings about what this client sends go through this, so it can not fill the log.
     bool AllowTrafficWarning(int32& outHeldBack);
 

@@ -1,4 +1,5 @@
 #include "Net/RemoteFunction.h"
+#include "Net/RemoteCallRefusal.h"
 
 #include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Actor.h"
@@ -108,6 +109,21 @@ void RefuseRemoteCall(const UObject* callee, const char* call, const FString& re
     if (connection)
     {
         connection->NoteRefusedCall(FString(call), reason, category);
+        return;
+    }
+    const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
+    if (!to.IsSuppressed(ELogVerbosity::Warning))
+        FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s on %s: %s", call, callee ? *callee->GetName() : "(null)", *reason);
+}
+
+void RefuseRemoteCallUncounted(const UObject* callee, const char* call, const FString& reason, const FLogCategoryBase* category)
+{
+    AActor* actor = GetCalleeActor(const_cast<UObject*>(callee));
+    UNetDriver* driver = actor ? actor->GetNetDriver() : nullptr;
+    UNetConnection* connection = driver && driver->IsServer() ? driver->GetOwningConnection(actor) : nullptr;
+    if (connection)
+    {
+        connection->NoteRefusedCall(FString(call), reason, category, false);
         return;
     }
     const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
