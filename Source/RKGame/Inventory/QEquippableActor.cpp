@@ -10,6 +10,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Pawn/QPawn.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 
@@ -262,7 +263,7 @@ void AQEquippableActor::ServerStartFire_Implementation(EQFireInputType fireType,
     // the server's copy draws along with the client's; one it has holstered fires nothing
     if (m_currentEquipState == IES_Deactivated)
     {
-        RefuseClientCall("ServerStartFire", FString::Printf("item %s is not drawn", *GetName()));
+        RefuseClientCall("ServerStartFire", FString::Printf("item %s is not drawn", *GetName()), false);
         return;
     }
     if (!QIsValidFireInputType(fireType))
@@ -314,7 +315,7 @@ bool AQEquippableActor::CheckClientCallOwner(const char* call)
     const APlayerController* controller = pawn ? Cast<APlayerController>(pawn->GetController()) : nullptr;
     if (!pawn)
     {
-        RefuseClientCall(call, FString("the item has no pawn"));
+        RefuseClientCall(call, FString("the item has no pawn"), false);
         return false;
     }
     if (!controller)
@@ -332,7 +333,8 @@ bool AQEquippableActor::CheckClientCallOwner(const char* call)
     return true;
 }
 
-void AQEquippableActor::RefuseClientCall(const char* call, const FString& reason)
+void AQEquippableActor::RefuseClientCall(const char* call, const FString& reason, bool counted)
 {
-    UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    if (counted) UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    else UE::Net::RefuseRemoteCallUncounted(this, call, reason, &LogQWeapon);
 }

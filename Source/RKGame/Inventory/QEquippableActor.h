@@ -114,7 +114,8 @@ public:
 
 protected:
     // Refuses a server call through the engine: counted against the caller's connection, logged rate-limited.
-    void RefuseClientCall(const char* call, const FString& reason);
+    // counted false: a refusal an honest client meets by latency (the server changed its state first)
+    void RefuseClientCall(const char* call, const FString& reason, bool counted = true);
     // Scales an equip or holster time by PawnEquippableActivationTimeModifier of the pawn.
     float ScaleEquipTime(float duration) const;
 

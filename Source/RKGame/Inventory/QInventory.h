@@ -491,8 +491,9 @@ private:
     // Whether the main hand's weapon has ammunition but none in its magazine or reserve.
     bool IsActiveWeaponEmpty() const;
     void FollowUpPickup(UQInventoryItem* addedItem, int32 numPickedUp, bool weaponWasEmpty);
-    // Refuses a client's call (logged against its connection); nothing changes.
-    void RefuseItemCall(const char* call, const FString& reason) const;
+    // Refuses a client's call (logged against its connection); nothing changes. counted false: a
+    // refusal an honest client meets by latency (the server changed its state first).
+    void RefuseItemCall(const char* call, const FString& reason, bool counted = true) const;
     // The owning player may create items from nothing (cheats); else the call is refused.
     bool MayCallCheat(const char* call) const;
     TArray<TWeakObjectPtr<AActor>> m_pickupsBeingTaken;

@@ -505,9 +505,9 @@ bool AQInventory::ServerActivateItemActor_Validate(AQEquippableActor*, int32, bo
 
 void AQInventory::ServerActivateItemActor_Implementation(AQEquippableActor* actor, int32 slotIndex, bool instant)
 {
-    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerActivateItemActor", reason, &LogQInventory); };
+    const auto refuse = [this](const FString& reason, bool counted = true) { RefuseItemCall("ServerActivateItemActor", reason, counted); };
     const AQPawn* pawn = GetQPawn();
-    if (!pawn) return refuse(FString("the inventory has no pawn"));
+    if (!pawn) return refuse(FString("the inventory has no pawn"), false);
     if (!actor) return refuse(FString("no item actor"));
     if (actor->GetQPawn() != pawn) return refuse(FString::Printf("item actor %s is not one of pawn %s", *actor->GetName(), *pawn->GetName()));
     // an actor of the pawn whose item is gone (used up, dropped) or never was one of its items
@@ -526,8 +526,8 @@ bool AQInventory::ServerSetActiveItem_Validate(uint16, int32, bool) { return tru
 
 void AQInventory::ServerSetActiveItem_Implementation(uint16 uniqueItemID, int32 inSlotWithIndex, bool instant)
 {
-    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerSetActiveItem", reason, &LogQInventory); };
-    if (!GetQPawn()) return refuse(FString("the inventory has no pawn"));
+    const auto refuse = [this](const FString& reason, bool counted = true) { RefuseItemCall("ServerSetActiveItem", reason, counted); };
+    if (!GetQPawn()) return refuse(FString("the inventory has no pawn"), false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
     if (!item) return refuse(FString::Printf("item %d is not in the inventory", static_cast<int32>(uniqueItemID)));
     if (!Cast<UQInventoryItem_Equippable>(item)) return refuse(FString::Printf("item %d is not equippable", static_cast<int32>(uniqueItemID)));
@@ -541,9 +541,9 @@ bool AQInventory::ServerStartItemSwitchProcess_Validate(AQEquippableActor*, int3
 
 void AQInventory::ServerStartItemSwitchProcess_Implementation(AQEquippableActor* actor, int32 activeSlotIndex, bool instant)
 {
-    const auto refuse = [this](const FString& reason) { UE::Net::RefuseRemoteCall(this, "ServerStartItemSwitchProcess", reason, &LogQInventory); };
+    const auto refuse = [this](const FString& reason, bool counted = true) { RefuseItemCall("ServerStartItemSwitchProcess", reason, counted); };
     const AQPawn* pawn = GetQPawn();
-    if (!pawn) return refuse(FString("the inventory has no pawn"));
+    if (!pawn) return refuse(FString("the inventory has no pawn"), false);
     if (actor)
     {
         if (actor->GetQPawn() != pawn) return refuse(FString::Printf("item actor %s is not one of pawn %s", *actor->GetName(), *pawn->GetName()));

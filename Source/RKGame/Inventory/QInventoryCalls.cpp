@@ -171,7 +171,7 @@ bool AQInventory::ServerConsumeItem_Validate(UClass*) { return true; }
 void AQInventory::ServerConsumeItem_Implementation(UClass* inventoryItemBlueprint)
 {
     const char* call = "ServerConsumeItem";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByClass(inventoryItemBlueprint);
     if (!Cast<UQInventoryItem_Consumable>(item))
         return RefuseItemCall(call, FString::Printf("no consumable of class %s in the inventory", *CallsNameOf(inventoryItemBlueprint)));
@@ -185,7 +185,7 @@ bool AQInventory::ServerConsumeItemByUniqueID_Validate(uint16) { return true; }
 void AQInventory::ServerConsumeItemByUniqueID_Implementation(uint16 uniqueID)
 {
     const char* call = "ServerConsumeItemByUniqueID";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueID);
     if (!Cast<UQInventoryItem_Consumable>(item))
         return RefuseItemCall(call, FString::Printf("no consumable with unique id %d in the inventory", static_cast<int32>(uniqueID)));
@@ -199,7 +199,7 @@ bool AQInventory::ServerCraftRecipe_Validate(uint16, uint16) { return true; }
 void AQInventory::ServerCraftRecipe_Implementation(uint16 uniqueItemID, uint16 targetWeaponUniqueItemID)
 {
     const char* call = "ServerCraftRecipe";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem_CraftingRecipe* recipe = Cast<UQInventoryItem_CraftingRecipe>(GetInventoryItemByUniqueID(uniqueItemID));
     if (!recipe)
         return RefuseItemCall(call, FString::Printf("AQInventory::ServerCraftCraftingBlueprint_Implementation: Can't find crafting blueprint item with unique ID %d",
@@ -227,7 +227,7 @@ bool AQInventory::ServerSalvageItem_Validate(uint16) { return true; }
 void AQInventory::ServerSalvageItem_Implementation(uint16 uniqueItemID)
 {
     const char* call = "ServerSalvageItem";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
     if (!item)
         return RefuseItemCall(call, FString::Printf("AQInventory::ServerSalvageItem: Can't find item with unique name %d", static_cast<int32>(uniqueItemID)));
@@ -242,7 +242,7 @@ bool AQInventory::ServerQuickActivateItem_Validate(uint16) { return true; }
 void AQInventory::ServerQuickActivateItem_Implementation(uint16 equippableUniqueID)
 {
     const char* call = "ServerQuickActivateItem";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(equippableUniqueID);
     if (!Cast<UQInventoryItem_Equippable>(item))
         return RefuseItemCall(call, FString::Printf("AQInventory::SwapActiveItem: no item! (unique id %d)", static_cast<int32>(equippableUniqueID)));

@@ -563,7 +563,7 @@ bool AQInventory::ServerActivateEquipSlotItems_Validate(int32) { return true; }
 void AQInventory::ServerActivateEquipSlotItems_Implementation(int32 activateIndex)
 {
     const char* call = "ServerActivateEquipSlotItems";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     if (activateIndex < 0 || activateIndex >= EquipSlots()->GetNumSlots())
         return RefuseItemCall(call, FString::Printf("equip slot %d out of range", activateIndex));
     if (!TakeItemActivationBudget())
@@ -576,7 +576,7 @@ bool AQInventory::ServerEquipItemFromInventory_Validate(uint16, int32, bool) { r
 void AQInventory::ServerEquipItemFromInventory_Implementation(uint16 uniqueItemID, int32 inSlot, bool offHand)
 {
     const char* call = "ServerEquipItemFromInventory";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
     if (!item)
         return RefuseItemCall(call, FString::Printf("AQInventory::Server_EquipItemFromInventory_Implementation: No item with the given ID: %d",
@@ -593,7 +593,7 @@ bool AQInventory::ServerUnequipItemFromInventory_Validate(uint16, int32) { retur
 void AQInventory::ServerUnequipItemFromInventory_Implementation(uint16 uniqueItemID, int32 inSlot)
 {
     const char* call = "ServerUnequipItemFromInventory";
-    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn");
+    if (!GetQPawn()) return RefuseItemCall(call, "the inventory has no pawn", false);
     UQInventoryItem* item = GetInventoryItemByUniqueID(uniqueItemID);
     if (!item)
         return RefuseItemCall(call, FString::Printf("AQInventory::Server_UnequipItemFromInventory_Implementation: No item with the given ID: %d",

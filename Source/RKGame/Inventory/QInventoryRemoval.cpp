@@ -11,6 +11,7 @@
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Interaction/QInteractionSensorPlayerComponent.h"
 #include "Inventory/QPickup.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
@@ -298,9 +299,10 @@ void AQInventory::RemoveInventoryFromClassReplicated(TSubclassOf<UQInventoryItem
 // ---------------------------------------------------------------------------------------------
 // the owning client's item calls
 // ---------------------------------------------------------------------------------------------
-void AQInventory::RefuseItemCall(const char* call, const FString& reason) const
+void AQInventory::RefuseItemCall(const char* call, const FString& reason, bool counted) const
 {
-    UE::Net::RefuseRemoteCall(this, call, reason, &LogQInventory);
+    if (counted) UE::Net::RefuseRemoteCall(this, call, reason, &LogQInventory);
+    else UE::Net::RefuseRemoteCallUncounted(this, call, reason, &LogQInventory);
 }
 
 bool AQInventory::MayCallCheat(const char* call) const
@@ -416,7 +418,7 @@ void AQInventory::ServerAddInventoryItemFromPickup_Implementation(FQInvItemRepDa
     const char* call = "ServerAddInventoryItemFromPickup";
     const AQPawn* pawn = GetQPawn();
     UWorld* world = GetWorld();
-    if (!pawn || !world) return RefuseItemCall(call, "no pawn to take a pickup");
+    if (!pawn || !world) return RefuseItemCall(call, "no pawn to take a pickup", false);
     // the search below walks the world's pickups: the shared item-call rate bounds it
     if (!TakeItemActivationBudget())
         return RefuseItemCall(call, FString::Printf("more than %.1f item calls per second", FMath::Max(0.0f, m_maxItemActivationsPerSecond)));

@@ -22,6 +22,7 @@
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/Components/QWeaponComponentShootingProjectile.h"
 #include "Weapons/QPointDamageEvent.h"
+#include "Weapons/QServerHit.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(AQProjectile, "/Script/RKGame", CLASS_Config)
@@ -511,21 +512,12 @@ void AQProjectile::ServerReactToHit_Implementation(uint16 componentIndex, FVecto
         ApplyImpactOnServer(Hit, normalForce, reactionType);
         return;
     }
-    // the hit component is the server's own at the reported index (none out of range)
-    AActor* hitActor = Hit.GetActor();
-    if (hitActor && !hitActor->IsPendingKillPending())
-    {
-        const TArray<UActorComponent*>& components = hitActor->GetComponents();
-        Hit.Component = componentIndex < components.Num() ? Cast<UPrimitiveComponent>(components[componentIndex]) : nullptr;
-    }
-    else
-    {
-        Hit.Component = nullptr;
-    }
-    // the shooter's positions of the hit actor and of the projectile move nothing here
+    // the shooter's positions of the hit actor and of the projectile, and the component, bone and
+    // normal it names, move nothing here
     FString reason;
+    FHitResult serverHit;
     if (normalForce.ContainsNaN()) reason = "a normal force that is not finite";
-    else if (!CheckClientImpact(Hit, reactionType, reason))
+    else if (!CheckClientImpact(Hit, reactionType, serverHit, reason))
     {
     }
     if (!reason.IsEmpty())
@@ -533,10 +525,10 @@ void AQProjectile::ServerReactToHit_Implementation(uint16 componentIndex, FVecto
         UE::Net::RefuseRemoteCall(this, Call, FString::Printf("AQProjectile::ServerReactToHit: %s", *reason), &LogQWeapon);
         return;
     }
-    ApplyImpactOnServer(Hit, normalForce, m_lastCheckedReaction);
+    ApplyImpactOnServer(serverHit, normalForce, m_lastCheckedReaction);
 }
 
-bool AQProjectile::CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReactionType reactionType, FString& r_reason)
+bool AQProjectile::CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReactionType reactionType, FHitResult& r_serverHit, FString& r_reason)
 {
     const AQPawn* shooter = Cast<AQPawn>(GetInstigator());
     if (!shooter || !shooter->GetController())
@@ -605,11 +597,18 @@ bool AQProjectile::CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReac
         return false;
     }
 
+    // the server's own trace along its flight toward the point (from its start: a thrown arc may
+    // miss, and then the nearest bone decides)
+    FCollisionQueryParams ignored(NAME_None, true, this);
+    ignored.AddIgnoredActor(shooter);
+    const FVector from = m_serverFlightPath.Num() > 0 ? m_serverFlightPath[0] : shooter->GetActorLocation();
+    r_serverHit = QMakeServerHit(GetWorld(), hit, FVector(hit.Location), from, tolerance, ignored);
+
     // the reaction as the server sees it: pawns the shot may still pierce, else the surface
     EQWeaponPhysicalReactionType reaction = QPRT_Attach;
     if (m_reactionTimeAfterThrow > 0.0f) reaction = QPRT_StopMovement;
     else if (Cast<AQPawn>(hitActor) && m_serverReportPassesLeft > 0) reaction = QPRT_PassThrough;
-    else reaction = ProjectileServerSurfaceReaction(hit.GetComponent(), hit.PhysMaterial.Get());
+    else reaction = ProjectileServerSurfaceReaction(r_serverHit.GetComponent(), r_serverHit.PhysMaterial.Get());
     if (reaction != reactionType)
         UE_LOG(LogQWeapon, Verbose, "AQProjectile::ServerReactToHit: %s reported reaction %d, the server sees %d", *GetName(),
                static_cast<int32>(reactionType), static_cast<int32>(reaction));

@@ -198,7 +198,8 @@ public:
 protected:
     // The server's checks of a client's impact report (the reaction it takes is the server's own, in
     // m_lastCheckedReaction); the reason on a refusal.
-    bool CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReactionType reactionType, FString& r_reason);
+    // r_serverHit: the hit the server believes (QMakeServerHit: its own bone, component and normal).
+    bool CheckClientImpact(const FHitResult& hit, EQWeaponPhysicalReactionType reactionType, FHitResult& r_serverHit, FString& r_reason);
     // The body of ServerReactToHit once believed (the server's own impacts run it directly).
     void ApplyImpactOnServer(FHitResult hit, const FVector& normalForce, EQWeaponPhysicalReactionType reactionType);
     // Ends the flight where the projectile is now, as a blocking hit of its own movement does: an

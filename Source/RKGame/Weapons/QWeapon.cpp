@@ -556,7 +556,7 @@ void AQWeapon::ServerReload_Implementation()
     // a client that drew the weapon before the server did asks too early: a put-away weapon loads nothing
     if (!IsActive())
     {
-        RefuseClientCall("ServerReload", FString::Printf("item %s is not drawn", *GetName()));
+        RefuseClientCall("ServerReload", FString::Printf("item %s is not drawn", *GetName()), false);
         return;
     }
     if (UQWeaponComponentAmmo* ammo = GetAmmoComponent()) ammo->StartReload(false);

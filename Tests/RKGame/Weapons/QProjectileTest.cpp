@@ -7,6 +7,7 @@
 // as far as its own state bears them out.
 #include "RKGame/Weapons/ProjectileTestSupport.h"
 
+#include "Components/SkeletalMeshComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/ProjectileMovementComponent.h"
@@ -14,6 +15,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Pawn/Component/QHealthComponent.h"
 #include "Net/NetLogLimiter.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Weapons/QProjectile_Acid.h"
@@ -758,4 +760,58 @@ TEST_F(QProjectileTest, AProjectileClassOverrideReplacesTheCachedProjectileOnThe
     bow->m_shooting->GetWeaponCardStats(stats, bow->m_gameplayAttributeComponent, nullptr, nullptr);
     ASSERT_TRUE(stats.Contains(FName("DamageStat")));
     EXPECT_EQ(stats[FName("DamageStat")].ToString(), FString("42"));
+}
+
+TEST_F(QProjectileNetTest, TheHitZoneOfAReportedImpactIsTheServersOwnNeverTheBoneTheClientNames)
+{
+    Join();
+    // a head hit counts double: a wrong zone shows in the damage
+    ASSERT_GE(m_holder->GetGameplayAttributeComponent()->AddAttributeModifier("AM(PawnDamageBonus +100% | CC(HitZones&Head))", FName("Test")), 0);
+    const struct
+    {
+        const char* Name;
+        const char* PointBone;  // the bone on the bolt's flight, where the reported point lies
+        const char* ReportedBone;
+        bool HeadDamage;
+    } cases[] = {
+        {"a torso point, no bone named", "Neck", "None", false},
+        {"a torso point named the head", "Neck", "Head", false},
+        {"a head point named the torso", "Head", "Spine", true},
+    };
+    float torsoDamage = -1.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQTestDamagePawn* victim = SpawnVictim(FVector(m_eyes.X + 3000.0f, m_eyes.Y, m_eyes.Z));
+        victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+        victim->SetActorLocation(victim->GetActorLocation() + FVector(0.0f, 0.0f, m_eyes.Z - victim->GetBoneLocation(FName(c.PointBone)).Z));
+        victim->m_maxHealth = 1000.0f;
+        victim->m_pawnHealth->m_health = 1000.0f;
+        TickFrames(5);
+        AQTestDamagePawn* victimCopy = FindClientCopy(0, victim);
+        ASSERT_NE(victimCopy, nullptr);
+        AQTestBolt* bolt = ClientShot();
+        ASSERT_NE(bolt, nullptr);
+        AQTestBolt* copy = FindClientCopy(0, bolt);
+        ASSERT_NE(copy, nullptr);
+        FHitResult hit(m_eyes, m_eyes + FVector(5000.0f, 0.0f, 0.0f));
+        hit.bBlockingHit = true;
+        hit.Actor = victimCopy;
+        hit.Location = hit.ImpactPoint = victim->GetBoneLocation(FName(c.PointBone)) - FVector(10.0f, 0.0f, 0.0f);
+        hit.Normal = hit.ImpactNormal = FVector(0.0f, 0.0f, 1.0f);
+        hit.BoneName = FName(c.ReportedBone);
+        const uint16 index = static_cast<uint16>(victimCopy->GetComponents().Find(static_cast<UActorComponent*>(victimCopy->GetMesh())));
+        copy->ServerReactToHit(index, victim->GetActorLocation(), FRotator::ZeroRotator, FVector(hit.Location), FRotator::ZeroRotator, FVector(1.0f, 0.0f, 0.0f),
+                               hit, QPRT_PassThrough);
+        TickFrames(3);
+        const float damage = 1000.0f - victim->GetHealth();
+        ASSERT_GT(damage, 0.0f);
+        if (torsoDamage < 0.0f) torsoDamage = damage;
+        EXPECT_NEAR(damage, c.HeadDamage ? 2.0f * torsoDamage : torsoDamage, 1e-3f);
+        EXPECT_EQ(victim->CountEvents("Dismembered"), 0);
+        bolt->Destroy();
+        victim->Destroy();
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds) + 1.0f);
+    }
+    EXPECT_EQ(RefusalLines("ServerReactToHit", ""), 0);
 }

@@ -5,6 +5,7 @@
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "Content/NativeScriptClassRegistry.h"
+#include "Engine/Curves/CurveFloat.h"
 #include "Inventory/QInventory.h"
 #include "Net/NetLogLimiter.h"
 #include "Weapons/QMeleeAttack.h"
@@ -44,6 +45,16 @@ public:
     }
     float m_testRetriggerTime = 0.0f;
 };
+
+// A linear swing over the seconds given, then a short tail.
+UCurveFloat* MeleeLoopTestCurve(UObject* outer, float seconds)
+{
+    UCurveFloat* curve = NewObject<UCurveFloat>(outer);
+    curve->FloatCurve.AddKey(0.0f, 0.0f);
+    curve->FloatCurve.AddKey(seconds, 1.0f);
+    curve->FloatCurve.AddKey(seconds + 0.2f, 1.0f);
+    return curve;
+}
 
 class AQTestMeleeWeapon : public AQWeapon
 {
@@ -500,4 +511,120 @@ TEST_F(QWeaponComponentMeleeTest, InsideTheFollowUpSpanEachChainAttackLeadsToThe
             EXPECT_EQ(melee->IsChainActive(FName("Combo")), t.Inside);
         }
     }
+}
+
+TEST_F(QWeaponComponentMeleeTest, TheHitZoneOfAReportedHitIsTheServersOwnNeverTheBoneTheClientNames)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
+    holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    weapon->m_melee->m_weaponDataTableRow.m_weaponLength = 120.0f;
+    // a head hit counts double: a wrong zone shows in the damage
+    ASSERT_GE(holder->GetGameplayAttributeComponent()->AddAttributeModifier("AM(PawnDamageBonus +100% | CC(HitZones&Head))", FName("Test")), 0);
+    const struct
+    {
+        const char* Name;
+        const char* PointBone;  // where the reported point lies on the victim
+        const char* ReportedBone;
+        bool HeadDamage;
+    } cases[] = {
+        {"a torso point, no bone named", "Neck", "None", false},
+        {"a torso point named the head", "Neck", "Head", false},
+        {"a head point named the torso", "Head", "Spine", true},
+    };
+    float torsoDamage = -1.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        AQTestDamagePawn* victim = SpawnVictim(holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+        victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+        victim->m_maxHealth = 1000.0f;
+        victim->m_pawnHealth->m_health = 1000.0f;
+        TickFrames(5);
+        AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+        AQTestDamagePawn* victimCopy = FindClientCopy(0, victim);
+        ASSERT_TRUE(own && victimCopy);
+        FHitResult hit = HitOn(victimCopy);
+        hit.ImpactPoint = hit.Location = victim->GetBoneLocation(FName(c.PointBone)) - FVector(10.0f, 0.0f, 0.0f);
+        hit.BoneName = FName(c.ReportedBone);
+        hit.Component = victimCopy->GetMesh();
+        hit.ImpactNormal = hit.Normal = FVector(0.0f, 0.0f, 1.0f);
+        own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+        own->m_melee->ServerProcessHitResult(hit, 0);
+        TickFrames(3);
+        const float damage = 1000.0f - victim->GetHealth();
+        ASSERT_GT(damage, 0.0f);
+        if (torsoDamage < 0.0f) torsoDamage = damage;
+        EXPECT_NEAR(damage, c.HeadDamage ? 2.0f * torsoDamage : torsoDamage, 1e-3f);
+        EXPECT_EQ(weapon->m_melee->m_meleeImpactedData.m_hitResult.BoneName, FName(c.PointBone == FString("Head") ? "Head" : "Neck"));
+        EXPECT_EQ(victim->CountEvents("Dismembered"), 0);
+        victim->Destroy();
+        // past the swing's retrigger time and the refusal log's interval
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    }
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerProcessHitResult"), 0);
+}
+
+TEST_F(QWeaponComponentMeleeTest, AHeldRepeatingAttackHitsEachActorOnceALoopAndItsRepeatsWithinALoopCloseNothing)
+{
+    StartServer(1);
+    AQPawn* holder = ServerPawn(0);
+    AQTestMeleeWeapon* weapon = DrawMeleeWeapon(holder);
+    ASSERT_NE(weapon, nullptr);
+    holder->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    // the server's attack loops every 0.5 s (at the holder's play rate of 1)
+    UQMeleeAttack* serverSwing = Cast<UQMeleeAttack>(weapon->m_melee->GetAttackByIndex(0));
+    ASSERT_NE(serverSwing, nullptr);
+    serverSwing->m_repeatingAttack = true;
+    serverSwing->m_numberOfSegments = 10;
+    serverSwing->m_velocityCurve = MeleeLoopTestCurve(serverSwing, 0.5f);
+    serverSwing->InitializeAttack(weapon);
+    ASSERT_FLOAT_EQ(serverSwing->GetSwingEndTime() - serverSwing->GetCurveStartTime(), 0.5f);
+    AQPawnAI* victim = SpawnAIWithRow(nullptr, holder->GetActorLocation() + FVector(100.0f, 0.0f, 0.0f));
+    victim->GetCharacterMovement()->SetMovementMode(MOVE_None);
+    victim->m_maxHealth = 100000.0f;
+    victim->m_pawnHealth->m_health = 100000.0f;
+    TickFrames(5);
+    AQTestMeleeWeapon* own = FindClientCopy(0, weapon);
+    AQPawnAI* victimCopy = FindClientCopy(0, victim);
+    ASSERT_TRUE(own && victimCopy);
+    const FHitResult hit = HitOn(victimCopy);
+    // few refusals allowed: a counted one per loop would soon close the connection
+    ServerDriver()->MaxRefusedCalls = 3;
+
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    constexpr int32 Loops = 6;
+    int32 loopsThatHit = 0;
+    for (int32 loop = 0; loop < Loops; ++loop)
+    {
+        SCOPED_TRACE(loop);
+        const float before = victim->GetHealth();
+        // the blade crosses the victim in three traces of the loop
+        for (int32 trace = 0; trace < 3; ++trace)
+        {
+            own->m_melee->ServerProcessHitResult(hit, 0);
+            TickFrames(1);
+        }
+        if (victim->GetHealth() < before) ++loopsThatHit;
+        AdvanceSeconds(0.5f);
+    }
+    EXPECT_EQ(loopsThatHit, Loops) << "one hit each loop";
+    EXPECT_GE(m_log.Count("already hit in this loop"), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+
+    // a plain swing still hits an actor once
+    serverSwing->m_repeatingAttack = false;
+    own->m_melee->ServerOnMeleeEnded();
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // past the refusal log's interval
+    own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    const float afterFirst = victim->GetHealth();
+    AdvanceSeconds(0.5f);
+    own->m_melee->ServerProcessHitResult(hit, 0);
+    TickFrames(2);
+    EXPECT_FLOAT_EQ(victim->GetHealth(), afterFirst);
+    EXPECT_EQ(m_log.Count("already hit by this swing"), 1);
 }

@@ -514,20 +514,20 @@ TEST_F(QInstantShotServerCallsTest, AShotHitsAnActorOnlyOnceATraceAndNeverBehind
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
-TEST_F(QInstantShotServerCallsTest, AnHonestReportIsDamagedByTheServersFormulaAndAnIndexOutOfRangeMeansNoComponent)
+TEST_F(QInstantShotServerCallsTest, AnHonestReportIsDamagedByTheServersFormulaOnTheComponentTheServersTraceFinds)
 {
     // another player's copy cannot report for the holder
     m_other->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
     TickFrames(3);
     EXPECT_TRUE(m_target->m_damageHandedIn.IsEmpty());
 
+    // whatever index the client names, the component is the one the server's trace hit
     struct FCase
     {
         const char* Name;
         int16 Index;
-        bool HasComponent;
     };
-    const FCase cases[] = {{"the box's own index", -2, true}, {"an index past the list", 200, false}, {"a negative index", -1, false}};
+    const FCase cases[] = {{"the box's own index", -2}, {"an index past the list", 200}, {"a negative index", -1}, {"the root's index", 0}};
     int32 hits = 0;
     for (const FCase& c : cases)
     {
@@ -542,9 +542,9 @@ TEST_F(QInstantShotServerCallsTest, AnHonestReportIsDamagedByTheServersFormulaAn
         EXPECT_NEAR(m_target->m_damageHandedIn.Last(), FormulaDamage(m_rifle, m_rifle->m_damage, m_rifle->m_shooting, m_target, 570.0f), 1.0f);
         const FQShotImpactedRepData& record = m_rifle->m_shooting->m_shotImpactedData;
         EXPECT_EQ(record.m_hitResult.GetActor(), m_target);
-        EXPECT_EQ(record.m_hitResult.GetComponent() != nullptr, c.HasComponent);
+        EXPECT_EQ(record.m_hitResult.GetComponent(), m_target->m_hitBox);
         EXPECT_EQ(record.m_hitResult.BoneName, NAME_None);
-        EXPECT_EQ(record.m_hitComponentIndex, c.HasComponent ? m_target->GetComponents().Find(m_target->m_hitBox) : -1);
+        EXPECT_EQ(record.m_hitComponentIndex, m_target->GetComponents().Find(m_target->m_hitBox));
         AdvanceSeconds(1.0f);
     }
     EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0);

@@ -111,6 +111,18 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
     EXPECT_EQ(RefusalLines("ServerStartFire", "is not drawn"), 1);
+    // a trigger held over the server's own holster is an honest client's: 200 presses close nothing
+    const int32 bound = ServerDriver()->MaxRefusedCalls;
+    ServerDriver()->MaxRefusedCalls = 10;
+    for (int32 press = 0; press < 200; ++press)
+    {
+        m_own->ServerStartFire(QFT_Primary, 1, 7);
+        if (press % 20 == 19) AdvanceSeconds(0.05f);
+    }
+    TickFrames(3);
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
+    ServerDriver()->MaxRefusedCalls = bound;
     // nor does it reload one (its magazine is empty while it is put away, so a reload would start)
     ASSERT_EQ(m_weapon->m_ammo->GetAmmoInMagazine(), 0);
     ASSERT_GT(m_weapon->m_ammo->GetAmmoInReserve(), 0);

@@ -8,6 +8,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
@@ -527,9 +528,10 @@ void UQWeaponComponentAmmo::OnRep_AmmoData()
 // shells, less the latency tolerance). A reload stays open for the tolerance after the server's own
 // reload ended, so the report of its last step still lands.
 
-void UQWeaponComponentAmmo::Refuse(const char* call, const FString& reason) const
+void UQWeaponComponentAmmo::Refuse(const char* call, const FString& reason, bool counted) const
 {
-    UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    if (counted) UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    else UE::Net::RefuseRemoteCallUncounted(this, call, reason, &LogQWeapon);
 }
 
 bool UQWeaponComponentAmmo::CheckCallFromOwner(const char* call) const
@@ -555,7 +557,7 @@ void UQWeaponComponentAmmo::ServerSetAmmoInMagazine_Implementation(int32 newCoun
     const AQWeapon* weapon = GetOwningWeapon();
     if (!weapon->IsActive())
     {
-        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()));
+        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), false);
         return;
     }
     if (newCount < 0)
@@ -655,7 +657,7 @@ void UQWeaponComponentAmmo::ServerOnReloadStarted_Implementation()
     const AQWeapon* weapon = GetOwningWeapon();
     if (!weapon->IsActive())
     {
-        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()));
+        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), false);
         return;
     }
     if (m_ammoInMagazine >= GetMaxAmmoInMagazine() || GetAmmoInReserve() <= 0)

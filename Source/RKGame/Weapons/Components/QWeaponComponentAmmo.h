@@ -142,7 +142,8 @@ protected:
     void PlayReloadStage(uint8 stage) const;
     // Server: the caller's connection owns the weapon's pawn (else refused under LogQWeapon).
     bool CheckCallFromOwner(const char* call) const;
-    void Refuse(const char* call, const FString& reason) const;
+    // counted false: a refusal an honest client meets by latency (the server changed its state first)
+    void Refuse(const char* call, const FString& reason, bool counted = true) const;
     void NoteServerReloadStarted();
     // Server: the reload stays open for the tolerance from now (its own run ended here).
     void KeepServerReloadOpenForReports();

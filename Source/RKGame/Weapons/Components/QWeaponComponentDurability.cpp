@@ -7,6 +7,7 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Pawn/QActorOwnership.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
@@ -314,9 +315,10 @@ void UQWeaponComponentDurability::OnInventoryItemSet(UQInventoryItem_Weapon* wea
 // ---------------------------------------------------------------------------------------------
 // remote calls
 
-void UQWeaponComponentDurability::Refuse(const char* call, const FString& reason) const
+void UQWeaponComponentDurability::Refuse(const char* call, const FString& reason, bool counted) const
 {
-    UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    if (counted) UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    else UE::Net::RefuseRemoteCallUncounted(this, call, reason, &LogQWeapon);
 }
 
 bool UQWeaponComponentDurability::IsServerOwnCall() const
@@ -337,7 +339,7 @@ bool UQWeaponComponentDurability::CheckCallFromHolder(const char* call)
     if (!weapon->CheckClientCallOwner(call)) return false;
     if (!weapon->IsActive())
     {
-        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()));
+        Refuse(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), false);
         return false;
     }
     return true;

@@ -149,7 +149,8 @@ protected:
     // Server: the weapon's melee component has the caller's swing running (or just ended, within
     // m_hitReportLatencyTolerance); else refused.
     bool CheckSwingRunning(const char* call);
-    void Refuse(const char* call, const FString& reason) const;
+    // counted false: a refusal an honest client meets by latency (the server changed its state first)
+    void Refuse(const char* call, const FString& reason, bool counted = true) const;
     // The broken weapon of a destroying kind leaves the inventory (one of its stack).
     void HandleWeaponDestroyed();
     // The warnings of a locally controlled player's drawn weapon.

@@ -22,6 +22,7 @@
 #include "GameplayContext/QGameplayNames.h"
 #include "Inventory/QInventory.h"
 #include "Kismet/QKismetFunctionLibrary.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/Component/QStaminaComponent.h"
@@ -33,6 +34,7 @@
 #include "Weapons/QMeleeAttack.h"
 #include "Weapons/QMeleeAttackBase.h"
 #include "Weapons/QPointDamageEvent.h"
+#include "Weapons/QServerHit.h"
 #include "Weapons/QWeapon.h"
 #include "GameFramework/PlayerController.h"
 
@@ -1042,11 +1044,13 @@ bool UQWeaponComponentMelee::CheckAIDodge(float timeWindow) const
 
 bool UQWeaponComponentMelee::CheckMeleeCallOwner(const char* call)
 {
+    // a pawn gone, unpossessed or its weapon put away by the server while the call was on its way is
+    // no fault of the client's: logged, not counted
     AQWeapon* weapon = m_owningWeapon;
     const AQPawn* pawn = weapon ? weapon->GetOwnerPawn() : nullptr;
     if (!weapon || !pawn)
     {
-        UE::Net::RefuseRemoteCall(this, call, FString("the weapon has no pawn"), &LogQMelee);
+        UE::Net::RefuseRemoteCallUncounted(this, call, FString("the weapon has no pawn"), &LogQMelee);
         return false;
     }
     // an AI's attack runs on the server itself: the call is made here
@@ -1054,12 +1058,12 @@ bool UQWeaponComponentMelee::CheckMeleeCallOwner(const char* call)
     if (playerControlled && !weapon->CheckClientCallOwner(call)) return false;
     if (!playerControlled && weapon->GetNetConnection())
     {
-        UE::Net::RefuseRemoteCall(this, call, FString("no player controls the weapon's pawn"), &LogQMelee);
+        UE::Net::RefuseRemoteCallUncounted(this, call, FString("no player controls the weapon's pawn"), &LogQMelee);
         return false;
     }
     if (weapon->GetCurrentItemEquipState() == IES_Deactivated)
     {
-        UE::Net::RefuseRemoteCall(this, call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), &LogQMelee);
+        UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), &LogQMelee);
         return false;
     }
     return true;
@@ -1205,8 +1209,12 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
         // the attack speed as the server reckons it for the holder (the client's own count for nothing)
         const float playRate = pawn ? pawn->GetActorTimeDilation() * AQPawn::CalcMeleeAttackMultiplier(pawn, false, nullptr, m_owningWeapon) : GetEffectivePlayRate();
         const float retrigger = FiniteOrZero(attack->GetRetriggerTime());
-        m_serverSwingInterval = playRate > 0.01f && FMath::IsFinite(playRate) ? FMath::Max(0.0f, retrigger) / playRate : FMath::Max(0.0f, retrigger);
+        const bool usableRate = playRate > 0.01f && FMath::IsFinite(playRate);
+        m_serverSwingInterval = usableRate ? FMath::Max(0.0f, retrigger) / playRate : FMath::Max(0.0f, retrigger);
         m_serverSwingStartTime = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+        // a looping swing's own span, as the attack's curve and the server's play rate make it
+        const float span = plain && plain->m_repeatingAttack ? FiniteOrZero(plain->GetSwingEndTime() - plain->GetCurveStartTime()) : -1.0f;
+        m_serverLoopSpan = span > 0.0f ? (usableRate ? span / playRate : span) : -1.0f;
     }
     m_currentAttackInputType = inputFireType;
     BroadcastMeleeStarted(this, attack->m_arcName);
@@ -1218,6 +1226,7 @@ void UQWeaponComponentMelee::ServerOnMeleeStarted_Implementation(int8 attackInde
     m_hitCountInAttack = 0;
     m_serverAttackIndex = attackIndex;
     m_serverHitActors.Reset();
+    m_serverHitTimes.Reset();
     m_meleeStartedData.m_attackIndex = attackIndex;
     m_meleeStartedData.m_fireInputType = inputFireType;
     m_meleeStartedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
@@ -1233,6 +1242,7 @@ void UQWeaponComponentMelee::ServerOnMeleeEnded_Implementation()
     if (!CheckMeleeCallOwner("ServerOnMeleeEnded")) return;
     m_serverAttackIndex = -1;
     m_serverHitActors.Reset();
+    m_serverHitTimes.Reset();
     m_meleeEndedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
     m_serverSwingEndTime = m_meleeEndedData.m_eventTimestamp;
     BroadcastMeleeEnded(this);
@@ -1267,21 +1277,52 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
         UE::Net::RefuseRemoteCall(this, Call, reason, &LogQMelee);
         return;
     }
-    if (m_serverHitActors.Contains(actor))
+    // each actor once a swing; a looping swing once a loop by the server's clock (its blade crosses
+    // an actor in several traces, so the repeats within a loop are an honest client's too)
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    const int32 earlier = m_serverHitActors.IndexOfByKey(TWeakObjectPtr<AActor>(actor));
+    if (earlier != INDEX_NONE)
     {
-        UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
-        return;
+        if (m_serverLoopSpan < 0.0f || !m_serverHitTimes.IsValidIndex(earlier))
+        {
+            UE::Net::RefuseRemoteCall(this, Call, FString::Printf("actor %s already hit by this swing", *actor->GetName()), &LogQMelee);
+            return;
+        }
+        const float since = now - m_serverHitTimes[earlier];
+        // the reports' own jitter within the latency tolerance, but never twice in half a loop
+        const float needed = FMath::Max(m_serverLoopSpan * 0.5f, m_serverLoopSpan - FMath::Max(0.0f, FiniteOrZero(m_swingStartTolerance)));
+        if (since < needed)
+        {
+            UE::Net::RefuseRemoteCallUncounted(this, Call, FString::Printf("actor %s already hit in this loop of the swing (%.2f s ago)", *actor->GetName(), since),
+                                               &LogQMelee);
+            return;
+        }
+        m_serverHitTimes[earlier] = now;
     }
-    m_serverHitActors.Add(actor);
-    UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
-    const FQMeleeAttackDefinition* definition = GetDefinitionOf(attack);
-    if (!(plain && plain->PreventProcessHitResult(Cast<AQPawn>(actor)))) ProcessHitResult(hitResult, definition ? definition->m_meleeAttackName : NAME_None);
+    else
+    {
+        m_serverHitActors.Add(actor);
+        m_serverHitTimes.Add(now);
+    }
     const AQPawn* pawn = m_owningWeapon->GetOwnerPawn();
     if (!pawn) return;
+    // the zone, the body part and the normal are the server's own, never the client's word
+    FCollisionQueryParams ignored(NAME_None, true, pawn);
+    ignored.AddIgnoredActor(m_owningWeapon);
+    if (const AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn))
+        if (const AActor* carried = player->GetCarriedActor()) ignored.AddIgnoredActor(carried);
+    // from the wielder's eyes, about where the blade swings, not from its feet
+    FVector eyes;
+    FRotator view;
+    pawn->GetActorEyesViewPoint(eyes, view);
+    const FHitResult serverHit = QMakeServerHit(GetWorld(), hitResult, FVector(hitResult.ImpactPoint), eyes, FMath::Max(0.0f, FiniteOrZero(m_hitReachTolerance)), ignored);
+    UQMeleeAttack* plain = Cast<UQMeleeAttack>(attack);
+    const FQMeleeAttackDefinition* definition = GetDefinitionOf(attack);
+    if (!(plain && plain->PreventProcessHitResult(Cast<AQPawn>(actor)))) ProcessHitResult(serverHit, definition ? definition->m_meleeAttackName : NAME_None);
     m_meleeImpactedData.m_attackIndex = attackIndex;
-    m_meleeImpactedData.m_hitResult = hitResult;
+    m_meleeImpactedData.m_hitResult = serverHit;
     m_meleeImpactedData.m_eventTimestamp = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
-    NotifyMeleeImpacted(hitResult);
+    NotifyMeleeImpacted(serverHit);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -281,6 +281,10 @@ protected:
     float m_serverSwingStartTime = -1.0f;
     float m_serverSwingInterval = 0.0f;
     TArray<TWeakObjectPtr<AActor>> m_serverHitActors;
+    // server: when each of m_serverHitActors was last credited; a repeating attack may hit an actor
+    // again one loop (m_serverLoopSpan seconds by the server's own play rate, < 0: no loops) later
+    TArray<float> m_serverHitTimes;
+    float m_serverLoopSpan = -1.0f;
 };
 
 // The melee component of bladed weapons; it behaves as the plain one.

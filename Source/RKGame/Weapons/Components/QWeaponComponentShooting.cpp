@@ -16,6 +16,7 @@
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
@@ -958,9 +959,10 @@ int16 UQWeaponComponentShooting::FindHitComponentIndex(const FHitResult& hit)
 // ---------------------------------------------------------------------------------------------
 // the owning client's calls
 
-void UQWeaponComponentShooting::RefuseCall(const char* call, const FString& reason) const
+void UQWeaponComponentShooting::RefuseCall(const char* call, const FString& reason, bool counted) const
 {
-    UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    if (counted) UE::Net::RefuseRemoteCall(this, call, reason, &LogQWeapon);
+    else UE::Net::RefuseRemoteCallUncounted(this, call, reason, &LogQWeapon);
 }
 
 bool UQWeaponComponentShooting::CheckClientCall(const char* call)
@@ -974,7 +976,7 @@ bool UQWeaponComponentShooting::CheckClientCall(const char* call)
     if (!weapon->CheckClientCallOwner(call)) return false;
     if (weapon->GetCurrentItemEquipState() == IES_Deactivated)
     {
-        RefuseCall(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()));
+        RefuseCall(call, FString::Printf("weapon %s is not drawn", *weapon->GetName()), false);
         return false;
     }
     return true;

@@ -296,7 +296,8 @@ protected:
     // m_shotLatencyTolerance, never negative nor infinite.
     float GetShotLatencyTolerance() const;
     bool TakeServerShotBudget(int32 numShots, FString& r_reason);
-    void RefuseCall(const char* call, const FString& reason) const;
+    // counted false: a refusal an honest client meets by latency (the server changed its state first)
+    void RefuseCall(const char* call, const FString& reason, bool counted = true) const;
     float GetWorldTime() const;
 
     // animation

@@ -13,6 +13,7 @@
 #include "RKGameModule.h"
 #include "Weapons/Components/QWeaponComponentDamage.h"
 #include "Weapons/QPointDamageEvent.h"
+#include "Weapons/QServerHit.h"
 #include "Weapons/QWeapon.h"
 
 IMPLEMENT_CLASS(UQWeaponComponentShootingInstant, "/Script/RKGame", CLASS_Config)
@@ -249,7 +250,7 @@ void UQWeaponComponentShootingInstant::RefuseHit(const FString& reason)
 }
 
 void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult hitResult, FVector_NetQuantize traceStart,
-                                                                      TSubclassOf<UQDamageType> damageType, int16 componentIndex)
+                                                                      TSubclassOf<UQDamageType> damageType, int16 /*componentIndex: the server finds its own*/)
 {
     // the caller's own drawn weapon, as for the shooting component's other calls
     if (!CheckClientCall("ServerNotifyHit")) return;
@@ -261,27 +262,18 @@ void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult
         RefuseHit(reason);
         return;
     }
-    // the hit component is the one at the index on this machine, never a reference the client sent
-    hitResult.Component.Reset();
-    if (AActor* actor = hitResult.GetActor())
-    {
-        const TArray<UActorComponent*>& components = actor->GetComponents();
-        if (componentIndex >= 0 && componentIndex < components.Num())
-            hitResult.Component = Cast<UPrimitiveComponent>(components[componentIndex]);
-    }
-    // the hit zone, the surface and the point are what the server's trace found; without it no zone
-    hitResult.BoneName = reachedActor ? serverHit.BoneName : NAME_None;
-    hitResult.PhysMaterial = reachedActor ? serverHit.PhysMaterial : TWeakObjectPtr<UPhysicalMaterial>();
-    if (reachedActor)
-    {
-        hitResult.Location = serverHit.Location;
-        hitResult.ImpactPoint = serverHit.ImpactPoint;
-    }
     // the fall-off runs from where the server has the shooter, not from where the client said
     FVector origin = traceStart;
     FRotator rotation;
     m_owningWeapon->GetShotOriginAndRotation(origin, rotation, m_shotsFiredInSequence);
-    ProcessHit(hitResult, origin, damageType.Get());
+    // the hit zone, component, surface and normal are the server's own: its trace's hit on the actor,
+    // else the shared step's (the actor's bone nearest to the reported point); the client's index,
+    // bone and normal count for nothing
+    FCollisionQueryParams ignored(NAME_None, true, GetOwner());
+    if (const AActor* holder = GetOwner() ? GetOwner()->GetOwner() : nullptr) ignored.AddIgnoredActor(holder);
+    const FHitResult believed = reachedActor ? serverHit
+                                             : QMakeServerHit(GetWorld(), hitResult, FVector(hitResult.Location), origin, FMath::Max(0.0f, m_hitLatencyTolerance), ignored);
+    ProcessHit(believed, origin, damageType.Get());
 }
 
 bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, const FVector& traceStart, const UClass* damageType, FHitResult& r_serverHit,

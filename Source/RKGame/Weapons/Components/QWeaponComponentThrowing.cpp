@@ -13,6 +13,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/UnrealNetwork.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
@@ -246,8 +247,11 @@ void UQWeaponComponentThrowing::ServerThrowWeapon_Implementation(FQThrowingWeapo
         FString reason;
         if (!CheckClientThrow(throwParams, reason))
         {
-            // an empty reason: the weapon's own check refused the caller already
-            if (!reason.IsEmpty()) UE::Net::RefuseRemoteCall(this, Call, reason, &LogQWeapon);
+            // an empty reason: the weapon's own check refused the caller already; a weapon the server
+            // put away while the throw was on its way is no fault of the client's (not counted)
+            const bool putAway = weapon && weapon->GetCurrentItemEquipState() == IES_Deactivated;
+            if (!reason.IsEmpty() && putAway) UE::Net::RefuseRemoteCallUncounted(this, Call, reason, &LogQWeapon);
+            else if (!reason.IsEmpty()) UE::Net::RefuseRemoteCall(this, Call, reason, &LogQWeapon);
             return;
         }
         // the server rolls the pickup itself and throws its own projectile
