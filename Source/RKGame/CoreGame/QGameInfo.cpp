@@ -74,6 +74,7 @@ void AQGameInfo::DeclareReflection(FClassBuilder& c)
     c.Property("m_questSelectionManager", &AQGameInfo::m_questSelectionManager, CPF_Edit | CPF_InstancedReference);
     c.Function("FindAvailablePlayerTeam", &AQGameInfo::FindAvailablePlayerTeam);
     c.Property("m_cheatPlayerIds", &AQGameInfo::m_cheatPlayerIds, CPF_Config);
+    c.Property("m_adminPassword", &AQGameInfo::m_adminPassword, CPF_Config);
 }
 
 void AQGameInfo::AddReferencedObjects(FReferenceCollector& collector)
@@ -100,6 +101,11 @@ void AQGameInfo::InitGame(const FString& mapName, const FString& options, FStrin
             UE_LOG(LogQAI, Error, "AQGameInfo::InitGame - no character table at %s", *m_characterDataTablePtr.ToString());
     }
     Super::InitGame(mapName, options, errorMessage);
+    if (m_cheatPlayerIds.Num() > 0)
+        UE_LOG(LogQPlayerController, Warning,
+               "AQGameInfo::InitGame: m_cheatPlayerIds names %d players; these ids are the clients' own claim and grant cheats only with the "
+               "administrator password (m_adminPassword%s)",
+               m_cheatPlayerIds.Num(), m_adminPassword.IsEmpty() ? ", not set: they grant nothing" : "");
     UWorld* world = GetWorld();
     if (!world || FParse::Param(FCommandLine::Get(), "PIEVIACONSOLE")) return;
     if (!FindComponentByClass<UQSessionTotalsComponent>())
@@ -317,7 +323,18 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     }
     AddPlayerToTeam(FindAvailablePlayerTeam(), newPlayerController);
     if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();
-    // the login made the controller before its id was known: a player the configuration names gets his cheats now
+    // the administrator password, compared here and never kept from the client
+    m_adminPlayers.RemoveAll([newPlayerController](const TWeakObjectPtr<const APlayerController>& p) { return !p.IsValid() || p.Get() == newPlayerController; });
+    if (UGameplayStatics::HasOption(options, "AdminPassword"))
+    {
+        const FString given = UGameplayStatics::ParseOption(options, "AdminPassword");
+        if (!m_adminPassword.IsEmpty() && given.Equals(m_adminPassword, ESearchCase::CaseSensitive))
+            m_adminPlayers.Add(newPlayerController);
+        else
+            UE_LOG(LogQPlayerController, Warning, "AQGameInfo::InitNewPlayer: player %s gave an administrator password %s; no cheats",
+                   *newPlayerController->PlayerState->PlayerName, m_adminPassword.IsEmpty() ? "while none is set" : "that is wrong");
+    }
+    // the login made the controller before its id was known: a player the configuration allows gets his cheats now
     newPlayerController->AddCheats();
     if (errorMessage.IsEmpty()) UQSessionTotalsComponent::CountPlayer(this, uniqueId.IsValid() ? uniqueId->ToString() : FString());
     return errorMessage;
@@ -497,7 +514,16 @@ float AQGameInfo::FilterDamageByFaction(float damage, AActor* damagedActor, cons
 
 bool AQGameInfo::AllowCheats(APlayerController* p)
 {
-    return Super::AllowCheats(p) || IsNamedCheatPlayer(p);
+    if (Super::AllowCheats(p)) return true;
+    return IsAdminPlayer(p) && (m_cheatPlayerIds.Num() == 0 || IsNamedCheatPlayer(p));
+}
+
+bool AQGameInfo::IsAdminPlayer(const APlayerController* p) const
+{
+    if (!p || m_adminPassword.IsEmpty()) return false;
+    for (const TWeakObjectPtr<const APlayerController>& admin : m_adminPlayers)
+        if (admin.Get() == p) return true;
+    return false;
 }
 
 bool AQGameInfo::IsNamedCheatPlayer(const APlayerController* p) const

@@ -84,12 +84,18 @@ public:
 
     // ---- cheats ----------------------------------------------------------------------------
     // The engine's rule (standalone, or the server-wide bAllowCheats / -EnableCheats, both off by
-    // default), or a player whose unique net id m_cheatPlayerIds names. A player's id is known only
-    // once he has joined: InitNewPlayer gives a named player his cheat manager then.
+    // default), or a player who logged in with the administrator password m_adminPassword (option
+    // "AdminPassword", compared at login; off while the password is empty) and, when m_cheatPlayerIds
+    // names any, whose unique net id it names. The id is the client's own claim and grants nothing by
+    // itself. InitNewPlayer gives such a player his cheat manager once he has joined.
     bool AllowCheats(APlayerController* p) override;
     // Whether m_cheatPlayerIds names the player's unique net id (case ignored); false without one.
     bool IsNamedCheatPlayer(const APlayerController* p) const;
+    // Whether the player gave the administrator password at login.
+    bool IsAdminPlayer(const APlayerController* p) const;
     TArray<FString> m_cheatPlayerIds;  // config: the unique net ids of the players allowed cheats; none by default
+    FString m_adminPassword;           // config: the administrator password; empty (off) by default
+    TArray<TWeakObjectPtr<const APlayerController>> m_adminPlayers;  // who logged in with it
 
     // ---- members ---------------------------------------------------------------------------
     bool m_isPlayersFriendlyFireAllowed = false;

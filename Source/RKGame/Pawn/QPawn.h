@@ -411,6 +411,9 @@ public:
     const TArray<FQDamagerRecord>& GetDamagers() const { return m_damagers; }
     AActor* GetLastDamagingActor() const { return m_lastDamagingActor.Get(); }
     float GetLastStabilityDamage() const { return m_lastStabilityDamage; }
+    // Server: whether by's damage or stability hit reached this pawn within the last seconds (the
+    // server's own record; what a client says it hit counts for nothing).
+    bool WasHitRecentlyBy(const AController* by, float seconds) const;
 
     // ---- body parts ------------------------------------------------------------------------
     // One full-health replicated record per configured part.
@@ -884,6 +887,15 @@ protected:
     TWeakObjectPtr<AController> m_burningInstigator;  // who lit the fire, when known
 
     TArray<FQDamagingActorEntry> m_damagingActors;  // in order of first damage
+    // server: the controllers whose damage or stability hits this pawn took lately, with the world time
+    // of the latest (a few; the oldest makes room)
+    struct FQServerHitEntry
+    {
+        TWeakObjectPtr<const AController> m_by;
+        float m_time = 0.0f;
+    };
+    TArray<FQServerHitEntry> m_serverHitsBy;
+    void RecordServerHitBy(const AController* by);
     TArray<FQAssistEntry> m_assistList;             // recent attackers, oldest first
     QE_TeamIndex m_lastKnownTeam = QTI_NoTeam;      // the cached team index
     float m_lastKickTime = 0.0f;                    // world time of the last kick hit; 0 = none

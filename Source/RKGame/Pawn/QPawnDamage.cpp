@@ -71,6 +71,7 @@ AQPawn* AQPawn::FindAttackerPawn(AController* eventInstigator, AActor* damageCau
 float AQPawn::TakeDamage(float damage, const FDamageEvent& damageEvent, AController* eventInstigator, AActor* damageCauser)
 {
     if (!ShouldTakeDamage(damage, damageEvent, eventInstigator, damageCauser)) return 0.0f;
+    if (HasAuthority()) RecordServerHitBy(eventInstigator);
 
     APawn* instigatorPawn = eventInstigator ? eventInstigator->GetPawn() : nullptr;
     FVector impulseDir;
@@ -313,6 +314,7 @@ float AQPawn::TakeStabilityDamage(float stabilityDamage, AController* eventInsti
         m_lastStabilityDamage = stabilityDamage;
         return stabilityDamage;
     }
+    if (stabilityDamage > 0.0f) RecordServerHitBy(eventInstigator);
     UClass* typeClass = damageTypeClass.Get();
     const UQDamageType* damageType = (typeClass && typeClass->IsChildOf(UQDamageType::StaticClass())) ? typeClass->GetDefaultObject<UQDamageType>()
                                                                                                       : UQDamageType::StaticClass()->GetDefaultObject<UQDamageType>();
@@ -340,6 +342,35 @@ float AQPawn::TakeStabilityDamage(float stabilityDamage, AController* eventInsti
     }
     m_lastStabilityDamage = stabilityDamage;
     return stabilityDamage;
+}
+
+void AQPawn::RecordServerHitBy(const AController* by)
+{
+    if (!by) return;
+    constexpr int32 MaxEntries = 8;
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    int32 oldest = INDEX_NONE;
+    for (int32 i = 0; i < m_serverHitsBy.Num(); ++i)
+    {
+        FQServerHitEntry& entry = m_serverHitsBy[i];
+        if (entry.m_by.Get() == by || !entry.m_by.IsValid())
+        {
+            entry = {TWeakObjectPtr<const AController>(by), now};
+            return;
+        }
+        if (oldest == INDEX_NONE || entry.m_time < m_serverHitsBy[oldest].m_time) oldest = i;
+    }
+    if (m_serverHitsBy.Num() < MaxEntries) m_serverHitsBy.Add({TWeakObjectPtr<const AController>(by), now});
+    else m_serverHitsBy[oldest] = {TWeakObjectPtr<const AController>(by), now};
+}
+
+bool AQPawn::WasHitRecentlyBy(const AController* by, float seconds) const
+{
+    if (!by) return false;
+    const float now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0f;
+    for (const FQServerHitEntry& entry : m_serverHitsBy)
+        if (entry.m_by.Get() == by) return now - entry.m_time <= seconds;
+    return false;
 }
 
 void AQPawn::HandleStabilityHitReaction(AActor* damageCauser, float stabilityDamage, const FQStabilityHitData& hitData)

@@ -131,7 +131,9 @@ void AQPawnPlayer::ActivateStaminaIfLocallyControlled()
 {
     UQStaminaComponent* stamina = m_staminaComponent ? m_staminaComponent : FindComponentByClass<UQStaminaComponent>();
     const AController* controller = GetController();
-    if (stamina && controller && controller->IsLocalController() && !stamina->IsActive()) stamina->Activate(true);
+    // the server keeps a remote player's stamina too, at the same rates: its sprint costs there
+    const bool keptHere = controller && (controller->IsLocalController() || (HasAuthority() && Cast<APlayerController>(controller) != nullptr));
+    if (stamina && keptHere && !stamina->IsActive()) stamina->Activate(true);
 }
 
 void AQPawnPlayer::OnRep_Controller()

@@ -230,8 +230,7 @@ bool StartTraitFromClient(const UObject* caller, AQPawn* pawn, UQTrait* trait, c
         RefuseTraitCall(caller, Call, pawn, FString::Printf("starts %s marked %s the owning client", *name, data.m_createdOnClient ? "by" : "not by"));
         return false;
     }
-    const UQTrait::FClientCallScope scope(caller);
-    return trait->ActivateTraitFromClient(data);
+    return trait->ActivateTraitFromClient(caller, data);
 }
 }  // namespace
 
@@ -254,8 +253,7 @@ void AQPawn::HandleClientTraitRuntimeData(const UObject* caller, int32 traitInde
     if (data.m_createdOnClient != fromOwner)
         return RefuseTraitCall(caller, Call, this,
                                FString::Printf("sends %s a record marked %s the owning client", *trait->m_name.ToString(), data.m_createdOnClient ? "by" : "not by"));
-    const UQTrait::FClientCallScope scope(caller);
-    if (!trait->AcceptClientRuntimeData(data)) return;
+    if (!trait->AcceptClientRuntimeData(caller, data)) return;
     trait->ReceiveRuntimeDataFromClient(data);
 }
 
@@ -268,8 +266,7 @@ void AQPawn::HandleClientTraitFinish(const UObject* caller, FName traitName)
     if (!trait->TakesClientFinish())
         return RefuseTraitCall(caller, Call, this, FString::Printf("finishes %s, which ends by itself", *traitName.ToString()));
     if (!trait->IsTraitRunning()) return;
-    const UQTrait::FClientCallScope scope(caller);
-    if (!trait->AcceptClientFinish()) return;
+    if (!trait->AcceptClientFinish(caller)) return;
     trait->FinishTrait();
 }
 

@@ -1,5 +1,6 @@
 #include "QPlayerController.h"
 
+#include "Net/RemoteCallRefusal.h"
 #include "Analytics/QAnalyticsComponent.h"
 #include "Components/QActionQueueComponent.h"
 #include "Pawn/Component/QContextAttackManager.h"
@@ -112,6 +113,8 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxRelayedRagdollSeconds", &AQPlayerController::m_maxRelayedRagdollSeconds, CPF_Config);
     c.Property("m_maxRelayedStabilityDamagePerSecond", &AQPlayerController::m_maxRelayedStabilityDamagePerSecond, CPF_Config);
     c.Property("m_maxRelayedHitDistance", &AQPlayerController::m_maxRelayedHitDistance, CPF_Config);
+    c.Property("m_relayedRagdollHitSeconds", &AQPlayerController::m_relayedRagdollHitSeconds, CPF_Config);
+    c.Property("m_maxRelayedRagdollsPerSecond", &AQPlayerController::m_maxRelayedRagdollsPerSecond, CPF_Config);
     c.Property("m_maxSpotterMarksPerSecond", &AQPlayerController::m_maxSpotterMarksPerSecond, CPF_Config);
     c.Property("m_maxClimbStartsPerSecond", &AQPlayerController::m_maxClimbStartsPerSecond, CPF_Config);
     c.Property("m_maxTraitCatchUpRequestsPerSecond", &AQPlayerController::m_maxTraitCatchUpRequestsPerSecond, CPF_Config);
@@ -138,6 +141,7 @@ void AQPlayerController::DeclareReflection(FClassBuilder& c)
     c.Property("m_vehicleRelayTolerance", &AQPlayerController::m_vehicleRelayTolerance, CPF_Config);
     c.Property("m_carGrabOverlapTolerance", &AQPlayerController::m_carGrabOverlapTolerance, CPF_Config);
     c.Property("m_acidPlacementTolerance", &AQPlayerController::m_acidPlacementTolerance, CPF_Config);
+    c.Property("m_acidRequestRange", &AQPlayerController::m_acidRequestRange, CPF_Config);
     c.Function("GetPassengerVehicle", &AQPlayerController::GetPassengerVehicle, FUNC_BlueprintCallable);
     c.Function("IsInVehicle", &AQPlayerController::IsInVehicle, FUNC_BlueprintCallable);
     c.Function("GetTrackedActor", &AQPlayerController::GetTrackedActor, FUNC_BlueprintCallable);
@@ -445,13 +449,14 @@ float AQPlayerController::GetPlayerMovementAlongView() const
 
 namespace
 {
-// counted against the caller's connection, and a few lines per interval in the log
-void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const APawn* pawn, const FString& reason)
+// counted against the caller's connection (unless an honest client may meet it), and a few lines per
+// interval in the log
+void LogRefusedRelay(const AQPlayerController* caller, const TCHAR* call, const APawn* pawn, const FString& reason, bool counted = true)
 {
-    UE::Net::RefuseRemoteCall(caller, call,
-                              FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
-                                              pawn ? *pawn->GetName() : "None", *reason),
-                              &LogQPlayerController);
+    const FString text = FString::Printf("AQPlayerController::%s: %s asked about pawn %s, %s; ignored", call, *caller->GetName(),
+                                         pawn ? *pawn->GetName() : "None", *reason);
+    if (counted) UE::Net::RefuseRemoteCall(caller, call, text, &LogQPlayerController);
+    else UE::Net::RefuseRemoteCallUncounted(caller, call, text, &LogQPlayerController);
 }
 
 // The pawn a relay names when it is a live pawn of the game (null for none, refused for anything else).
@@ -695,6 +700,20 @@ void AQPlayerController::ServerSendToRagdollForDuration_Implementation(APawn* pa
     {
         LogRefusedRelay(this, Call, pawn, reason);
         return;
+    }
+    // another pawn falls only to this player's hit the server itself took
+    if (target != GetPawn())
+    {
+        if (!target->WasHitRecentlyBy(this, m_relayedRagdollHitSeconds))
+        {
+            LogRefusedRelay(this, Call, pawn, FString::Printf("which it has not hit within %.1f s", m_relayedRagdollHitSeconds), false);
+            return;
+        }
+        if (!TakeCallBudget(m_relayedRagdollBudget, m_maxRelayedRagdollsPerSecond))
+        {
+            LogRefusedRelay(this, Call, pawn, FString::Printf("beyond %.1f ragdolls per second", m_maxRelayedRagdollsPerSecond), false);
+            return;
+        }
     }
     target->MulticastSendToRagdollForDuration(authorization, forDuration, blendOutTime);
 }

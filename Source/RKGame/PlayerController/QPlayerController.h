@@ -236,7 +236,10 @@ public:
     // and m_maxRelayedStabilityDamagePerSecond on average, at most m_maxRelayedHitDistance from the pawn.
     DECLARE_SERVER_RPC(ServerTakeStabilityDamage, Reliable, WithValidation, APawn*, pawn, float, stabilityDamage, AActor*, damageCauser, FVector,
                        hitLocation, FVector, shotDirection, FName, hitBone, TSubclassOf<UDamageType>, damageTypeClass, bool, doHitReaction)
-    // A hit reaction or gameplay ragdoll (never a death's), for at most m_maxRelayedRagdollSeconds.
+    // A hit reaction or gameplay ragdoll (never a death's), for at most m_maxRelayedRagdollSeconds;
+    // another pawn only after a hit of this player's the server took on it within
+    // m_relayedRagdollHitSeconds, at most m_maxRelayedRagdollsPerSecond on average (both logged, not
+    // counted: the hit may have missed on the server, and an explosion throws many).
     DECLARE_SERVER_RPC(ServerSendToRagdollForDuration, Reliable, WithValidation, APawn*, pawn, QE_RagdollAuthorization, authorization, float,
                        forDuration, float, blendOutTime)
     // The pawn a relayed call may act on (see above), as one of ours; null, with a (rate-limited) log
@@ -262,6 +265,9 @@ public:
     float m_maxRelayedHitDistance = 300.0f;        // config: from the target pawn's location to the reported hit
     float m_maxRelayedRagdollSeconds = 10.0f;      // config: duration and blend-out time each
     FQRefillingBudget m_relayedStabilityBudget;    // runtime
+    float m_relayedRagdollHitSeconds = 2.0f;       // config
+    float m_maxRelayedRagdollsPerSecond = 4.0f;    // config
+    FQRefillingBudget m_relayedRagdollBudget;      // runtime
     // A client switches its spotter's mark and starts its pawn's climbs (ledges and ladders together)
     // at most this often, on average; past it the start is refused.
     float m_maxSpotterMarksPerSecond = 4.0f;  // config
@@ -1193,11 +1199,14 @@ public:
     DECLARE_SERVER_RPC(DebugTeleportPlayer, Reliable, WithValidation, AActor*, DestinationActor)
     // A client's suicider places its acid: the server sends the placement of its own trace below its
     // pawn with the suicider's own classes to every machine. Refused: values that are not finite, a
-    // pawn without a suicider component or acid, classes (when given) other than the suicider's own,
-    // and a location farther than m_acidPlacementTolerance from the server's.
+    // pawn without a suicider component or acid, classes (when given) other than the suicider's own, a
+    // suicider that is not dying, and a location farther than m_acidPlacementTolerance from the
+    // server's; logged only: a pawn gone, acid already placed, a suicider farther than
+    // m_acidRequestRange from the caller's pawn (every client that sees the death asks).
     DECLARE_SERVER_RPC(ServerSpawnAcid, Reliable, WithValidation, APawn*, aiPawnRequest, FVector, spawnAcidLoc, FVector, hitNormal, UClass*,
                        acidActor, UClass*, acidDecal)
     float m_acidPlacementTolerance = 250.0f;  // config: latency margin on a client's acid location
+    float m_acidRequestRange = 3000.0f;       // config: from the caller's pawn to the suicider
     // "rv", "tundra", "atv", "speeder", "berserker", "support", "priest", "vuroriz" or "hunter" (any
     // case): the server spawns that vehicle, if its class is loaded here, in front of the pawn.
     void SpawnVehicle(const FString& type);

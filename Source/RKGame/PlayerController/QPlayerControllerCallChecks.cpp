@@ -1,5 +1,6 @@
 #include "QPlayerControllerCallChecks.h"
 
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawnPlayer.h"
 #include "QPlayerController.h"
@@ -11,6 +12,12 @@ void Refuse(const AQPlayerController* caller, const char* call, const FString& r
 {
     UE::Net::RefuseRemoteCall(caller, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *caller->GetName(), *reason),
                               category ? category : &LogQPlayerController);
+}
+
+void RefuseUncounted(const AQPlayerController* caller, const char* call, const FString& reason, const FLogCategoryBase* category)
+{
+    UE::Net::RefuseRemoteCallUncounted(caller, call, FString::Printf("AQPlayerController::%s: %s %s; ignored", call, *caller->GetName(), *reason),
+                                       category ? category : &LogQPlayerController);
 }
 
 AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* caller)

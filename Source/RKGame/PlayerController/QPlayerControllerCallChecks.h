@@ -12,6 +12,9 @@ class AQPlayerController;
 namespace QPlayerControllerCalls
 {
 void Refuse(const AQPlayerController* caller, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
+// The same refusal of a call an honest client can make by timing or latency (a held key, a call that
+// crossed the server's own change of state): logged alike, never counted toward closing the connection.
+void RefuseUncounted(const AQPlayerController* caller, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
 // The caller's player pawn while it lives, else null.
 AQPawnPlayer* LivingPlayerPawn(const AQPlayerController* caller);
 // The text cut to at most maxBytes bytes, before a character the cut would split (the text is UTF-8).

@@ -9,12 +9,28 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
 #include "Net/RemoteFunction.h"
+#include "QPlayerControllerCallChecks.h"
 #include "RKGameModule.h"
 
 namespace
 {
 // The functions "BPE" may call: those a console or a script is meant to call.
 constexpr EFunctionFlags ConsoleCallableFunctionFlags = EFunctionFlags(FUNC_Exec | FUNC_BlueprintCallable);
+
+// Whether one of the line's commands (split at '|' as the console does) is "ke": it calls any
+// reflected function on every actor, other players' controllers among them, which "BPE" does not.
+bool HasCallOnEveryActor(const FString& line)
+{
+    TArray<FString> commands;
+    line.ParseIntoArray(commands, "|", true);
+    for (const FString& one : commands)
+    {
+        const FString trimmed = one.TrimStartAndEnd();
+        const char* cursor = *trimmed;
+        if (FParse::Command(&cursor, "KE")) return true;
+    }
+    return false;
+}
 
 FString CutCommandForLog(const FString& command)
 {
@@ -67,6 +83,15 @@ void AQPlayerController::ServerExecCommand_Implementation(FString command)
                                   FString::Printf("cheats are not allowed for player %s; line dropped: %s", *GetPlayerNameForLog(),
                                                   *CutCommandForLog(command)),
                                   &LogQPlayerController);
+        return;
+    }
+    // a cheat player's line runs on his own controller and pawn as "BPE" does: "ke" would reach them all
+    if (HasCallOnEveryActor(command))
+    {
+        QPlayerControllerCalls::RefuseUncounted(this, "ServerExecCommand",
+                                                FString::Printf("sent \"ke\", which a client may not run here (\"BPE\" calls its own controller and pawn); "
+                                                                "line dropped: %s",
+                                                                *CutCommandForLog(command)));
         return;
     }
     if (command.ToUpper().StartsWith("EZPROFILE", ESearchCase::CaseSensitive))

@@ -44,7 +44,8 @@ void AQPlayerController::ServerSuicide_Implementation()
     const float age = world->GetTimeSeconds() - pawn->CreationTime;
     if (!IsNetMode(NM_Standalone) && !(age > SuicideMinPawnAgeSeconds))
     {
-        QPlayerControllerCalls::Refuse(this, "ServerSuicide", FString::Printf("asked %.2f s after its pawn %s spawned", age, *pawn->GetName()));
+        // a key held over the respawn: an honest client's, so not counted
+        QPlayerControllerCalls::RefuseUncounted(this, "ServerSuicide", FString::Printf("asked %.2f s after its pawn %s spawned", age, *pawn->GetName()));
         return;
     }
     UQHealthComponent* health = pawn->FindComponentByClass<UQHealthComponent>();

@@ -243,6 +243,10 @@ void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FV
     // pawn, so a client names neither the class nor the place
     const char* call = "ServerSpawnAcid";
     FString reason;
+    // every client that sees a suicider die asks, and the server's own death has placed it most often:
+    // those refusals, and a pawn gone meanwhile, are an honest client's and not counted
+    bool counted = true;
+    const APawn* own = GetPawn();
     AQPawnAI* aiPawn = Cast<AQPawnAI>(aiPawnRequest);
     UQAISuiciderComponent* suicider = aiPawn ? aiPawn->FindComponentByClass<UQAISuiciderComponent>() : nullptr;
     UClass* ownActor = nullptr;
@@ -252,16 +256,22 @@ void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FV
     FVector normal;
     if (spawnAcidLoc.ContainsNaN() || hitNormal.ContainsNaN())
         reason = "sent an acid pose that is not finite";
+    else if (!aiPawnRequest || aiPawnRequest->IsPendingKillPending())
+        reason = "named no pawn (it may be gone)", counted = false;
     else if (!suicider)
-        reason = FString::Printf("named %s, which is no suicider", aiPawnRequest ? *aiPawnRequest->GetName() : "None");
+        reason = FString::Printf("named %s, which is no suicider", *aiPawnRequest->GetName());
     else if (!ownActor)
         reason = FString::Printf("named %s, which has no acid", *aiPawn->GetName());
     else if (acidActor && acidActor != ownActor)
         reason = FString::Printf("named %s, which is not the acid of %s", *acidActor->GetName(), *aiPawn->GetName());
     else if (acidDecal && acidDecal != ownDecal)
         reason = FString::Printf("named %s, which is not the acid decal of %s", *acidDecal->GetName(), *aiPawn->GetName());
+    else if (!aiPawn->IsDead())
+        reason = FString::Printf("named %s, which is not dying", *aiPawn->GetName());
     else if (suicider->m_hasPlacedAcid)
-        reason = FString::Printf("named %s, whose acid is already placed in this life", *aiPawn->GetName());
+        reason = FString::Printf("named %s, whose acid is already placed in this life", *aiPawn->GetName()), counted = false;
+    else if (!own || !(FVector::Dist(own->GetActorLocation(), aiPawn->GetActorLocation()) <= m_acidRequestRange))
+        reason = FString::Printf("named %s, farther than %.0f from its pawn", *aiPawn->GetName(), m_acidRequestRange), counted = false;
     if (reason.IsEmpty())
     {
         // the trace only once the cheap checks have passed
@@ -272,7 +282,8 @@ void AQPlayerController::ServerSpawnAcid_Implementation(APawn* aiPawnRequest, FV
     }
     if (!reason.IsEmpty())
     {
-        QPlayerControllerCalls::Refuse(this, call, reason);
+        if (counted) QPlayerControllerCalls::Refuse(this, call, reason);
+        else QPlayerControllerCalls::RefuseUncounted(this, call, reason);
         return;
     }
     suicider->m_hasPlacedAcid = true;

@@ -13,9 +13,12 @@
 #include "Engine/World.h"
 #include "GameFramework/InputComponent.h"
 #include "GameFramework/PlayerInput.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
+#include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/Component/QMovementComp_Character.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "QCheatManager.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
@@ -528,6 +531,17 @@ bool AQPlayerController::ServerToggleSprint_Validate() { return true; }
 void AQPlayerController::ServerToggleSprint_Implementation()
 {
     if (!AcceptMovementInputCall("ServerToggleSprint", QCR_Sprint)) return;
+    // no start on an empty stamina the server keeps; the client's own may lag behind it, so not counted
+    const AQPawnPlayer* player = Cast<AQPawnPlayer>(GetPawn());
+    const UQMovementComp_Character* movement = player ? player->GetQMovementComponent() : nullptr;
+    const UQStaminaComponent* stamina = player ? player->GetStaminaComponent() : nullptr;
+    if (movement && !movement->IsSprinting() && stamina && stamina->IsActive() && movement->m_usedStaminaSprint > 0.0f && !(stamina->GetStamina() > 0.0f))
+    {
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerToggleSprint",
+                                           FString::Printf("AQPlayerController::ServerToggleSprint: %s asked to sprint without stamina; ignored", *GetName()),
+                                           &LogQPlayerController);
+        return;
+    }
     LocalToggleSprint();
 }
 

@@ -2,6 +2,7 @@
 // and otherwise the placing of an aligned attack's victim, which the server does from its own state.
 #include "QPlayerController.h"
 
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
@@ -9,12 +10,13 @@
 
 namespace
 {
-void RefuseTeleport(const AQPlayerController* caller, const AActor* actor, const FString& reason)
+// counted: false for a request an honest client makes when it reaches the server late
+void RefuseTeleport(const AQPlayerController* caller, const AActor* actor, const FString& reason, bool counted = true)
 {
-    UE::Net::RefuseRemoteCall(caller, "ServerTeleportTo",
-                              FString::Printf("AQPlayerController::ServerTeleportTo: %s asked to teleport %s, %s; ignored", *caller->GetName(),
-                                              actor ? *actor->GetName() : TEXT("None"), *reason),
-                              &LogQPlayerController);
+    const FString text = FString::Printf("AQPlayerController::ServerTeleportTo: %s asked to teleport %s, %s; ignored", *caller->GetName(),
+                                         actor ? *actor->GetName() : TEXT("None"), *reason);
+    if (counted) UE::Net::RefuseRemoteCall(caller, "ServerTeleportTo", text, &LogQPlayerController);
+    else UE::Net::RefuseRemoteCallUncounted(caller, "ServerTeleportTo", text, &LogQPlayerController);
 }
 }  // namespace
 
@@ -38,7 +40,8 @@ void AQPlayerController::ServerTeleportTo_Implementation(AActor* actor, FVector 
         traitName.IsNone() ? nullptr : Cast<UQTrait_AlignedMeleeAttack_Attacker>(pawn->GetTraitByName(traitName));
     FVector location;
     FRotator rotation;
-    if (!attack || !attack->GetServerVictimPose(location, rotation)) return RefuseTeleport(this, actor, "without cheats and outside an aligned attack");
+    // the client asks as its attack places the victim: the server's attack may have ended by then
+    if (!attack || !attack->GetServerVictimPose(location, rotation)) return RefuseTeleport(this, actor, "without cheats and outside an aligned attack", false);
     if (actor != attack->m_currentAttackVictim) return RefuseTeleport(this, actor, "without cheats, not the victim of its aligned attack");
     actor->TeleportTo(location, rotation, false, true);
 }

@@ -162,12 +162,12 @@ bool UQTrait::ActivateTraitLocally(FQS_TraitExecutionData& data)
     return ActivateTraitInternal(data);
 }
 
-bool UQTrait::ActivateTraitFromClient(const FQS_TraitExecutionData& data)
+bool UQTrait::ActivateTraitFromClient(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     if (!IsRegistered()) return false;
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
-    if (!AcceptClientStart(data)) return false;
+    if (!AcceptClientStart(caller, data)) return false;
     FQS_TraitExecutionData local = data;
     if (!ActivateTraitInternal(local)) return false;
     pawn->MulticastSendTraitExecutionData(pawn->GetTraitIndex(this), local);

@@ -13,6 +13,7 @@
 
 class AQPawn;
 class AQAIController;
+class AController;
 
 enum QE_TraitState : uint8
 {
@@ -50,18 +51,19 @@ public:
     // Starts the trait on this machine only; nothing is sent.
     bool ActivateTraitLocally(FQS_TraitExecutionData& data);
     // Server side of a client's start: false when not registered or refused; on success multicasts the
-    // record with its resolved start result.
-    bool ActivateTraitFromClient(const FQS_TraitExecutionData& data);
+    // record with its resolved start result. caller, in these hooks: the object the client call arrived
+    // on (the pawn, or the relaying controller), whose connection a refusal counts against.
+    bool ActivateTraitFromClient(const UObject* caller, const FQS_TraitExecutionData& data);
     // Server side: whether a start a client asked for may run. A trait whose start names things of the
     // world checks them here against the server's own state (refusing through UE::Net::RefuseRemoteCall).
     // (Refuses what m_serverOnlyRecords names.)
-    virtual bool AcceptClientStart(const FQS_TraitExecutionData& data);
+    virtual bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data);
     // Server side: whether a runtime record a client sent fits this trait (the fields the class reads
     // as enums, indices, classes or actors within their bounds); refuses through RefuseClientRecord.
-    virtual bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data);
+    virtual bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data);
     // Server: whether a finish a client sent for this (server-ended, running) trait may end it here;
     // refuses through RefuseClientRecord.
-    virtual bool AcceptClientFinish();
+    virtual bool AcceptClientFinish(const UObject* caller);
     // The kinds of client record the server refuses outright for this trait, because it alone starts,
     // updates or ends it (bits of EQServerOnlyRecord, read by the Accept* defaults above).
     enum EQServerOnlyRecord : uint8
@@ -76,25 +78,21 @@ public:
     // a server-ended trait's; a trait that ends by itself everywhere answers true when its server copy
     // must follow the client that decides its end.
     virtual bool TakesClientFinish() const { return m_endDictatedByServer; }
-    // Server: whether this trait, running, involves other by the server's own state (by default: its
-    // execution or runtime record names it). A player may relay trait calls for a pawn its own pawn
-    // involves so, or that involves its pawn. Classes that keep their partner elsewhere widen it.
+    // Server: whether this trait, running, involves other in a pairing the server made itself (an
+    // aligned attack, a struggle); false by default, since a record may be a client's own. A player may
+    // relay trait calls for a pawn its own pawn involves so, or that involves its pawn.
     virtual bool InteractsWithPawn(const AQPawn* other) const;
-    // Refuses a client's record for this trait: logged and counted against the connection that sent
-    // it (the pawn's owner, or the relaying player while FClientCallScope holds it); always false.
-    bool RefuseClientRecord(const char* call, const FString& reason, const FLogCategoryBase* category = nullptr) const;
-    // The object the client call being checked arrived on (the pawn, or the relaying controller);
-    // null outside such a call.
-    static const UObject* GetClientCaller();
-    // While it lives, refusals of client records count against caller (game thread only).
-    struct FClientCallScope
-    {
-        explicit FClientCallScope(const UObject* caller);
-        ~FClientCallScope();
-        FClientCallScope(const FClientCallScope&) = delete;
-        FClientCallScope& operator=(const FClientCallScope&) = delete;
-        const UObject* m_previous;
-    };
+    // Refuses a client's record for this trait: logged and counted against the connection of caller
+    // (the object the client call arrived on: the pawn, or the relaying controller; the pawn when
+    // null); always false.
+    // counted false: a record an honest client sends by latency (the server's trait moved on first).
+    bool RefuseClientRecord(const UObject* caller, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr,
+                            bool counted = true) const;
+    // The controller behind caller (a controller itself, or a pawn's controller); null for none.
+    static const AController* ControllerOfCaller(const UObject* caller);
+    // Whether caller is pawn itself (whose server calls arrive from its owner's connection only) or
+    // pawn's own controller: the player who controls it, not one who merely relays for it.
+    static bool IsCallerPawnsPlayer(const UObject* caller, const APawn* pawn);
 
     // ---- finishing -------------------------------------------------------------------------------
     // FinishTrait unless stopped.

@@ -1,61 +1,55 @@
 // The server's side of the trait calls clients send: which pawns a running trait involves, and the one
 // refusal path for a client's record that does not fit the trait.
+#include "GameFramework/Controller.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
 #include "Trait/QTrait.h"
 
-namespace
+const AController* UQTrait::ControllerOfCaller(const UObject* caller)
 {
-// The object the client call being checked arrived on; refusals are counted against its connection.
-const UObject* s_traitClientCaller = nullptr;
+    if (const AController* controller = Cast<AController>(caller)) return controller;
+    if (const APawn* pawn = Cast<APawn>(caller)) return pawn->GetController();
+    return nullptr;
 }
 
-UQTrait::FClientCallScope::FClientCallScope(const UObject* caller) : m_previous(s_traitClientCaller)
+bool UQTrait::IsCallerPawnsPlayer(const UObject* caller, const APawn* pawn)
 {
-    s_traitClientCaller = caller;
-}
-
-UQTrait::FClientCallScope::~FClientCallScope()
-{
-    s_traitClientCaller = m_previous;
-}
-
-const UObject* UQTrait::GetClientCaller()
-{
-    return s_traitClientCaller;
+    if (!caller || !pawn) return false;
+    if (caller == pawn) return true;
+    const AController* controller = Cast<AController>(caller);
+    return controller && controller == pawn->GetController();
 }
 
 bool UQTrait::InteractsWithPawn(const AQPawn* other) const
 {
-    if (!other || !IsTraitRunning()) return false;
-    const AActor* named[] = {m_traitExecutionData.m_actorParam1, m_traitRuntimeData.m_actorParam1};
-    for (const AActor* actor : named)
-        if (actor && actor == other) return true;
+    // A trait's records may be a client's own (a target it points at), so they open no relay: only a
+    // pairing the server made itself does, and the classes that keep one answer for it.
     return false;
 }
 
-bool UQTrait::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
-    return !(m_serverOnlyRecords & QSOR_Start) || RefuseClientRecord("ServerOnActivatedTrait", "a client's start, which only the server starts");
+    return !(m_serverOnlyRecords & QSOR_Start) || RefuseClientRecord(caller, "ServerOnActivatedTrait", "a client's start, which only the server starts");
 }
 
-bool UQTrait::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
-    return !(m_serverOnlyRecords & QSOR_RuntimeData) || RefuseClientRecord("ServerReplicateTraitRuntimeData", "a client's record, which only the server sends");
+    return !(m_serverOnlyRecords & QSOR_RuntimeData) || RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData", "a client's record, which only the server sends");
 }
 
-bool UQTrait::AcceptClientFinish()
+bool UQTrait::AcceptClientFinish(const UObject* caller)
 {
-    return !(m_serverOnlyRecords & QSOR_Finish) || RefuseClientRecord("ServerFinishTrait", "a client's finish, which only the server ends");
+    return !(m_serverOnlyRecords & QSOR_Finish) || RefuseClientRecord(caller, "ServerFinishTrait", "a client's finish, which only the server ends");
 }
 
-bool UQTrait::RefuseClientRecord(const char* call, const FString& reason, const FLogCategoryBase* category) const
+bool UQTrait::RefuseClientRecord(const UObject* caller, const char* call, const FString& reason, const FLogCategoryBase* category, bool counted) const
 {
     const AQPawn* pawn = GetTraitPawn();
-    const UObject* callee = s_traitClientCaller ? s_traitClientCaller : (pawn ? static_cast<const UObject*>(pawn) : this);
-    UE::Net::RefuseRemoteCall(callee, call,
-                              FString::Printf("%s of %s: %s; ignored", *m_name.ToString(), pawn ? *pawn->GetName() : "None", *reason),
-                              category ? category : &LogQTrait);
+    const UObject* callee = caller ? caller : (pawn ? static_cast<const UObject*>(pawn) : this);
+    const FString text = FString::Printf("%s of %s: %s; ignored", *m_name.ToString(), pawn ? *pawn->GetName() : "None", *reason);
+    if (counted) UE::Net::RefuseRemoteCall(callee, call, text, category ? category : &LogQTrait);
+    else UE::Net::RefuseRemoteCallUncounted(callee, call, text, category ? category : &LogQTrait);
     return false;
 }

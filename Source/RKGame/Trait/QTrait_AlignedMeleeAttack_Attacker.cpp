@@ -498,17 +498,17 @@ void UQTrait_AlignedMeleeAttack_Attacker::ApplyServerVictimTargets()
 
 // ---- server checks ---------------------------------------------------------------------------------------------
 
-bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     static const char* const Call = "ServerReplicateTraitRuntimeData";
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     // the attacker's own client drives its attack; nobody relays for it
-    if (GetClientCaller() != pawn)
-        return RefuseClientRecord(Call, FString::Printf("aligned attack targets of %s relayed by %s, not sent by its own client", *pawn->GetName(),
-                                                        *NameOf(GetClientCaller())));
+    if (caller != pawn)
+        return RefuseClientRecord(caller, Call, FString::Printf("aligned attack targets of %s relayed by %s, not sent by its own client", *pawn->GetName(),
+                                                        *NameOf(caller)));
     if (!IsTraitRunning() || !m_currentAttackData || !m_currentAttackVictim)
-        return RefuseClientRecord(Call, FString::Printf("aligned attack targets of %s while no attack runs", *pawn->GetName()));
+        return RefuseClientRecord(caller, Call, FString::Printf("aligned attack targets of %s while no attack runs", *pawn->GetName()), nullptr, false);
     if (data.m_actorParam1 == m_currentAttackVictim)
     {
         // the server keeps its own victim targets: the client's are dropped without a fault
@@ -516,7 +516,7 @@ bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const FQS_Trai
         return false;
     }
     if (data.m_actorParam1 != pawn)
-        return RefuseClientRecord(Call, FString::Printf("aligned attack targets of %s for %s, neither attacker nor victim", *pawn->GetName(),
+        return RefuseClientRecord(caller, Call, FString::Printf("aligned attack targets of %s for %s, neither attacker nor victim", *pawn->GetName(),
                                                         *NameOf(data.m_actorParam1)));
     FVector location;
     FRotator rotation;
@@ -524,7 +524,7 @@ bool UQTrait_AlignedMeleeAttack_Attacker::AcceptClientRuntimeData(const FQS_Trai
     const float tolerance = FMath::Max(m_clientTargetTolerance, 0.0f);
     const float off = FVector::Dist(location, data.m_vecParam1);
     if (off > tolerance)
-        return RefuseClientRecord(Call, FString::Printf("aligned attack target of %s %.1f units from the server's (tolerance %.1f)", *pawn->GetName(), off, tolerance));
+        return RefuseClientRecord(caller, Call, FString::Printf("aligned attack target of %s %.1f units from the server's (tolerance %.1f)", *pawn->GetName(), off, tolerance));
     return true;
 }
 

@@ -67,7 +67,7 @@ public:
     // A record from the attacker's own connection for the running attack: the attacker's targets
     // within m_clientTargetTolerance of the server's own (the pawn has refused any that is no number);
     // the victim's are computed here.
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
     // Running, it involves its victim.
     bool InteractsWithPawn(const AQPawn* other) const override;
     // Server: the pose the victim of this running attack is placed at when a client asks to teleport

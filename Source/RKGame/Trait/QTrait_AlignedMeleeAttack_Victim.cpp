@@ -25,17 +25,17 @@ void UQTrait_AlignedMeleeAttack_Victim::DeclareReflection(FClassBuilder& c)
     c.Function("FinishVictimTrait", &T::FinishVictimTrait, FUNC_BlueprintCallable);
 }
 
-bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
-    return RefuseClientRecord("ServerOnActivatedTrait",
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait",
                               FString::Printf("aligned attack victim side of %s started by the client; only the attacker's side starts it",
                                               GetTraitPawn() ? *GetTraitPawn()->GetName() : TEXT("None")),
                               &LogQPawn);
 }
 
-bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_AlignedMeleeAttack_Victim::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
-    return RefuseClientRecord("ServerReplicateTraitRuntimeData",
+    return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData",
                               FString::Printf("aligned attack victim side of %s sent a record; its targets come from the attacker's side",
                                               GetTraitPawn() ? *GetTraitPawn()->GetName() : TEXT("None")));
 }

@@ -20,8 +20,8 @@ public:
     void FinishVictimTrait();
 
     // Only the attacker's side starts it; a client's start or runtime record for it is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
     bool CanInterruptTrait(const UQTrait* traitToInterrupt, const FQS_TraitExecutionData& data) const override { return true; }
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
     void ActivatedTrait() override;

@@ -118,7 +118,7 @@ bool UQTrait_CarryObject::IsHeldByAnotherPawn(const AActor* object) const
     return false;
 }
 
-bool UQTrait_CarryObject::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_CarryObject::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
@@ -128,6 +128,10 @@ bool UQTrait_CarryObject::AcceptClientStart(const FQS_TraitExecutionData& data)
     if (!Cast<APlayerController>(pawn->GetController()))
     {
         reason = "concerns no player's pawn";
+    }
+    else if (!IsCallerPawnsPlayer(caller, pawn))
+    {
+        reason = FString::Printf("asked by %s, not the player who controls it", caller ? *caller->GetName() : TEXT("None"));
     }
     else if (IsTraitRunning())
     {
@@ -168,18 +172,18 @@ bool UQTrait_CarryObject::AcceptClientStart(const FQS_TraitExecutionData& data)
         else if (!FMath::IsFinite(data.m_floatParam1) || !(data.m_floatParam1 >= 0.0f && data.m_floatParam1 <= m_maxThrowingStrength))
             reason = FString::Printf("with a throwing strength of %.0f, outside 0 to %.0f", data.m_floatParam1, m_maxThrowingStrength);
     }
-    if (reason.IsEmpty()) return Super::AcceptClientStart(data);
-    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("carry of %s %s", *pawn->GetName(), *reason));
+    if (reason.IsEmpty()) return Super::AcceptClientStart(caller, data);
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("carry of %s %s", *pawn->GetName(), *reason));
 }
 
-bool UQTrait_CarryObject::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_CarryObject::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     // an end that crossed the server's own: not the client's fault, and nothing left to end
     if (!IsTraitRunning()) return false;
     if (data.m_byteParam1 > 1)
-        return RefuseClientRecord("ServerReplicateTraitRuntimeData",
+        return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData",
                                   FString::Printf("an end with the destroy flag %d, which is neither 0 nor 1", static_cast<int32>(data.m_byteParam1)));
-    return Super::AcceptClientRuntimeData(data);
+    return Super::AcceptClientRuntimeData(caller, data);
 }
 
 // ---- start ----------------------------------------------------------------------------------------

@@ -38,8 +38,8 @@ public:
     void OnPawnDied(float ActualDamage, AQPawn* KillerPawn, const UDamageType* DamageType);
 
     // ---- trait -------------------------------------------------------------------------------
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;
     void OnTraitFinished() override;
     void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override;

@@ -257,7 +257,7 @@ void UQTrait_ClimbLedge::OnTraitFinished()
 
 // ---- client starts --------------------------------------------------------------------------------
 
-bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_ClimbLedge::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
@@ -265,6 +265,8 @@ bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
     FString reason;
     if (!IsClimbingPlayersPawn(pawn))
         reason = "concerns no player's pawn";
+    else if (!IsCallerPawnsPlayer(caller, pawn))
+        reason = FString::Printf("asked by %s, not the player who controls it", caller ? *caller->GetName() : TEXT("None"));
     else if (!ledge)
         reason = "names no ledge";
     else if (!ledge->IsUsableByPlayer())
@@ -276,7 +278,7 @@ bool UQTrait_ClimbLedge::AcceptClientStart(const FQS_TraitExecutionData& data)
     else if (!TakeClimbStartBudget(pawn))
         reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
-    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("ledge climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
 }
 
 bool UQTrait_ClimbLedge::IsClimbingPlayersPawn(const AQPawn* pawn)

@@ -86,7 +86,7 @@ public:
     // (m_vecParam2) and the climb's yaw (m_floatParam1).
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
     void OnTraitFinished() override;
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
 
     // ---- checks of client starts (shared with the ladder trait) ------------------------------------
     // Climbs start only for pawns a player controls.

@@ -331,32 +331,32 @@ void UQTrait_FuryAttackChain::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 
 // ---- the server's checks of client records ----------------------------------------------------------
 
-bool UQTrait_FuryAttackChain::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_FuryAttackChain::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
     if (!data.m_createdOnClient)
-        return RefuseClientRecord("ServerOnActivatedTrait", "fury attack chain asked by a player who does not control the pawn");
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", "fury attack chain asked by a player who does not control the pawn");
     const FString reason = WhyFuryStartRefused(pawn);
-    return reason.IsEmpty() || RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("fury attack chain refused: %s", *reason));
+    return reason.IsEmpty() || RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("fury attack chain refused: %s", *reason));
 }
 
-bool UQTrait_FuryAttackChain::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_FuryAttackChain::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     static const char* const Call = "ServerReplicateTraitRuntimeData";
     const AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     // only the pawn's own connection decides its chain
-    const UObject* caller = GetClientCaller();
-    if (!data.m_createdOnClient || (caller && caller != pawn)) return RefuseClientRecord(Call, "locks a target of a chain another player's pawn runs");
-    if (!IsTraitRunning()) return RefuseClientRecord(Call, "locks a target while no fury attack chain runs");
+    if (!data.m_createdOnClient || (caller && caller != pawn)) return RefuseClientRecord(caller, Call, "locks a target of a chain another player's pawn runs");
+    if (!IsTraitRunning()) return RefuseClientRecord(caller, Call, "locks a target while no fury attack chain runs", nullptr, false);
     if (!data.m_actorParam1) return true;
     const AQPawn* target = Cast<AQPawn>(data.m_actorParam1);
-    if (!target) return RefuseClientRecord(Call, FString::Printf("locks %s, which is no pawn", *data.m_actorParam1->GetName()));
-    if (target == pawn) return RefuseClientRecord(Call, "locks its own pawn");
-    if (target->IsDead() || target->IsPendingKillPending()) return RefuseClientRecord(Call, FString::Printf("locks %s, which is dead", *target->GetName()));
+    if (!target) return RefuseClientRecord(caller, Call, FString::Printf("locks %s, which is no pawn", *data.m_actorParam1->GetName()));
+    if (target == pawn) return RefuseClientRecord(caller, Call, "locks its own pawn");
+    if (target->IsDead() || target->IsPendingKillPending())
+        return RefuseClientRecord(caller, Call, FString::Printf("locks %s, which is dead", *target->GetName()), nullptr, false);
     const float tolerance = FMath::IsFinite(m_targetLatencyTolerance) ? FMath::Max(m_targetLatencyTolerance, 0.0f) : 0.0f;
     const float distance = FVector::Dist(pawn->GetActorLocation(), target->GetActorLocation());
     if (!(distance <= m_maxDistanceToTarget + tolerance))
-        return RefuseClientRecord(Call, FString::Printf("locks %s %.0f units away (at most %.0f)", *target->GetName(), distance, m_maxDistanceToTarget + tolerance));
+        return RefuseClientRecord(caller, Call, FString::Printf("locks %s %.0f units away (at most %.0f)", *target->GetName(), distance, m_maxDistanceToTarget + tolerance));
     return true;
 }

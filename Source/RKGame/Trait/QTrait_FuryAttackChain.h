@@ -82,9 +82,9 @@ public:
     void OnReachedTarget() override;
     void OnTimeout(float distanceOnTimeout) override;
     // A client's start: the server's own fury mode and rage.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
     // A client's lock: its own pawn's running chain, a living pawn within reach of the server's pawn.
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
 
     // ---- properties ----------------------------------------------------------------------------
     TArray<FQS_FuryAttack> m_furyAttacks;

@@ -232,13 +232,13 @@ bool UQTrait_FuryExecution::HandleFireInput(bool& r_stopInput)
 
 // ---- the server's checks of client records ----------------------------------------------------------
 
-bool UQTrait_FuryExecution::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_FuryExecution::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     static const char* const Call = "ServerOnActivatedTrait";
-    if (!data.m_createdOnClient) return RefuseClientRecord(Call, "fury execution asked by a player who does not control the pawn");
+    if (!data.m_createdOnClient) return RefuseClientRecord(caller, Call, "fury execution asked by a player who does not control the pawn");
     if (data.m_actorParam1 || data.m_objectParam1)
-        return RefuseClientRecord(Call, FString::Printf("fury execution naming %s; the server finds the target itself",
+        return RefuseClientRecord(caller, Call, FString::Printf("fury execution naming %s; the server finds the target itself",
                                                         data.m_actorParam1 ? *data.m_actorParam1->GetName() : *data.m_objectParam1->GetName()));
     const FString reason = UQTrait_FuryAttackChain::WhyFuryStartRefused(GetTraitPawn());
-    return reason.IsEmpty() || RefuseClientRecord(Call, FString::Printf("fury execution refused: %s", *reason));
+    return reason.IsEmpty() || RefuseClientRecord(caller, Call, FString::Printf("fury execution refused: %s", *reason));
 }

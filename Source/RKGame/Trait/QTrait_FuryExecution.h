@@ -55,7 +55,7 @@ public:
     void OnReachedTarget() override;
     void OnTimeout(float distanceOnTimeout) override;
     // A client's start: the server's own fury mode and rage; the target is the server's to find.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
 
     // ---- properties ----------------------------------------------------------------------------
     TArray<FQS_FuryExecution> m_furyAttacks;

@@ -37,15 +37,15 @@ void UQTrait_HitReaction::StartHitReaction(FVector hitMomentum, FVector hitLocat
     ActivateTrait(data);
 }
 
-bool UQTrait_HitReaction::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_HitReaction::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
     const UQStabilityComponent* stability = pawn ? pawn->FindComponentByClass<UQStabilityComponent>() : nullptr;
     const int32 maxLevel = stability ? FMath::Max(0, stability->GetMaxStabilityLevel()) : 0;
     if (data.m_byteParam1 > maxLevel)
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("stability level %d beyond the pawn's %d", data.m_byteParam1, maxLevel));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("stability level %d beyond the pawn's %d", data.m_byteParam1, maxLevel));
     if (data.m_objectParam1 && !Cast<UQDamageType>(data.m_objectParam1))
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("damage type %s is none", *data.m_objectParam1->GetName()));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("damage type %s is none", *data.m_objectParam1->GetName()));
     return true;
 }
 

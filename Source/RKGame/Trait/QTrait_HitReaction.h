@@ -36,7 +36,7 @@ public:
     FString GetDebugText() const override;
     // A client's record: a stability level the pawn can have (0 without a stability component), a
     // damage type that is one, no numbers that are none.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
     int32 GetActivationCount() const { return m_activationCount; }
 
     FVector m_hitMomentum = FVector::ZeroVector;  // the hit's momentum as the pawn received it

@@ -173,7 +173,7 @@ void UQTrait_LadderClimb::FinishTraitInternal()
 
 // ---- client starts --------------------------------------------------------------------------------
 
-bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_LadderClimb::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
@@ -181,6 +181,8 @@ bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
     FString reason;
     if (!UQTrait_ClimbLedge::IsClimbingPlayersPawn(pawn))
         reason = "concerns no player's pawn";
+    else if (!IsCallerPawnsPlayer(caller, pawn))
+        reason = FString::Printf("asked by %s, not the player who controls it", caller ? *caller->GetName() : TEXT("None"));
     else if (!Cast<IQInterface_Ladder>(ladder))
         reason = "names no ladder";
     else if (!UQTrait_ClimbLedge::IsWithinClimbReach(pawn, ladder->GetComponentsBoundingBox(), m_climbStartTolerance))
@@ -190,5 +192,5 @@ bool UQTrait_LadderClimb::AcceptClientStart(const FQS_TraitExecutionData& data)
     else if (!UQTrait_ClimbLedge::TakeClimbStartBudget(pawn))
         reason = "beyond the climbs a player may start per second";
     if (reason.IsEmpty()) return true;
-    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("ladder climb of %s %s", *pawn->GetName(), *reason), &LogQLedgeClimb);
 }

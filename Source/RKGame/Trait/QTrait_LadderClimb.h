@@ -34,7 +34,7 @@ public:
     void ActivatedTrait() override;
     void OnPawnGainedController() override;
     void FinishTraitInternal() override;
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
 
     // ---- virtual operations added here, in slot order ----------------------------------------------
     // Pushes the trait's input component onto the pawn's player controller, or pops it; nothing

@@ -38,15 +38,15 @@ bool UQTrait_Melee::StartMeleeAttack(const FQS_MeleeStartingData& meleeData)
     return ActivateTrait(data);
 }
 
-bool UQTrait_Melee::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_Melee::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const UClass* attackClass = Cast<UClass>(data.m_objectParam1);
     if (data.m_objectParam1 && !(attackClass && attackClass->IsChildOf(UQMeleeAttack::StaticClass())))
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("attack %s is no melee attack class", *data.m_objectParam1->GetName()));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("attack %s is no melee attack class", *data.m_objectParam1->GetName()));
     if (data.m_intParam1 < -1 || data.m_intParam1 >= QIST_Num)
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("weapon slot %d outside -1..%d", data.m_intParam1, QIST_Num - 1));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("weapon slot %d outside -1..%d", data.m_intParam1, QIST_Num - 1));
     if (!(data.m_floatParam1 > 0.0f && data.m_floatParam1 <= kMaxClientPlayRate))
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("play rate %f outside 0..%.0f", data.m_floatParam1, kMaxClientPlayRate));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("play rate %f outside 0..%.0f", data.m_floatParam1, kMaxClientPlayRate));
     return true;
 }
 

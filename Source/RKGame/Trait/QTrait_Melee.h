@@ -23,7 +23,7 @@ public:
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
     // A client's record: an attack class that is one, a weapon slot of the inventory (or -1), a play
     // rate above zero and within kMaxClientPlayRate.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
     static constexpr float kMaxClientPlayRate = 10.0f;
 
     FQS_MeleeStartingData m_meleeData;

@@ -129,35 +129,30 @@ void UQTrait_Predator::OnTraitFinished()
     m_isPredatorActive = false;
 }
 
-bool UQTrait_Predator::IsCalledByOwningPlayer() const
+bool UQTrait_Predator::IsCalledByOwningPlayer(const UObject* caller) const
 {
     const AQPawn* pawn = GetTraitPawn();
-    const UObject* caller = GetClientCaller();
-    if (!pawn || !caller) return false;
-    // a pawn's own server call arrives only from the connection that owns it
-    if (caller == pawn) return true;
-    const AController* controller = Cast<AController>(caller);
-    return controller && controller->GetPawn() == pawn;
+    return IsCallerPawnsPlayer(caller, pawn);
 }
 
-bool UQTrait_Predator::RefuseUnlessOwningPlayer(const char* call, const char* what) const
+bool UQTrait_Predator::RefuseUnlessOwningPlayer(const UObject* caller, const char* call, const char* what) const
 {
-    if (IsCalledByOwningPlayer()) return true;
+    if (IsCalledByOwningPlayer(caller)) return true;
     const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord(call, FString::Printf("%s for %s sent by a player who does not control it", what, pawn ? *pawn->GetName() : TEXT("None")));
+    return RefuseClientRecord(caller, call, FString::Printf("%s for %s sent by a player who does not control it", what, pawn ? *pawn->GetName() : TEXT("None")));
 }
 
-bool UQTrait_Predator::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_Predator::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
-    return RefuseUnlessOwningPlayer("ServerOnActivatedTrait", "start");
+    return RefuseUnlessOwningPlayer(caller, "ServerOnActivatedTrait", "start");
 }
 
-bool UQTrait_Predator::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_Predator::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
-    return RefuseUnlessOwningPlayer("ServerReplicateTraitRuntimeData", "runtime data");
+    return RefuseUnlessOwningPlayer(caller, "ServerReplicateTraitRuntimeData", "runtime data");
 }
 
-bool UQTrait_Predator::AcceptClientFinish()
+bool UQTrait_Predator::AcceptClientFinish(const UObject* caller)
 {
-    return RefuseUnlessOwningPlayer("ServerFinishTrait", "finish");
+    return RefuseUnlessOwningPlayer(caller, "ServerFinishTrait", "finish");
 }

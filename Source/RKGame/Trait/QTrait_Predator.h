@@ -34,9 +34,9 @@ public:
     void OnTickTrait(float deltaSeconds, bool isInBackground) override;
     void OnTraitFinished() override;
     // A player runs it on his own pawn only: another's start, runtime data or finish is refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
-    bool AcceptClientFinish() override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientFinish(const UObject* caller) override;
 
     // ---- properties --------------------------------------------------------------------------------
     float m_visibilityRadius = 512.0f;  // cm around the pawn's view point
@@ -50,8 +50,8 @@ protected:
     // Stops the trigger timer when it runs.
     void ClearTriggerTimer();
     // Whether the client call being checked came from the player who controls this trait's pawn.
-    bool IsCalledByOwningPlayer() const;
-    bool RefuseUnlessOwningPlayer(const char* call, const char* what) const;
+    bool IsCalledByOwningPlayer(const UObject* caller) const;
+    bool RefuseUnlessOwningPlayer(const UObject* caller, const char* call, const char* what) const;
 
     bool m_isPredatorActive = false;
     bool m_wasPredatorAvailable = false;

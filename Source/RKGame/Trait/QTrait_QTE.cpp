@@ -312,15 +312,15 @@ void UQTrait_QTE::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
 
 // ---- the server's checks of client records -------------------------------------------------------
 
-bool UQTrait_QTE::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_QTE::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
-    return RefuseClientRecord("ServerOnActivatedTrait", "starts a struggle trait, which only the server's own start of the attacker begins");
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", "starts a struggle trait, which only the server's own start of the attacker begins");
 }
 
-bool UQTrait_QTE::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_QTE::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
-    const FString problem = GetClientRecordProblem(data);
-    return problem.IsEmpty() || RefuseClientRecord("ServerReplicateTraitRuntimeData", problem);
+    const FString problem = GetClientRecordProblem(caller, data);
+    return problem.IsEmpty() || RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData", problem, nullptr, !IsLateClientRecord(data));
 }
 
 bool UQTrait_QTE::InteractsWithPawn(const AQPawn* other) const
@@ -332,20 +332,16 @@ bool UQTrait_QTE::InteractsWithPawn(const AQPawn* other) const
     return other == partnerPawn || other == m_traitExecutionData.m_actorParam1;
 }
 
-const AController* UQTrait_QTE::GetClientCallerController() const
+const AController* UQTrait_QTE::GetClientCallerController(const UObject* caller) const
 {
-    const UObject* caller = GetClientCaller();
-    if (!caller) caller = GetTraitPawn();
-    if (const AController* controller = Cast<AController>(caller)) return controller;
-    if (const APawn* pawn = Cast<APawn>(caller)) return pawn->GetController();
-    return nullptr;
+    return ControllerOfCaller(caller ? caller : GetTraitPawn());
 }
 
-FString UQTrait_QTE::ClientSenderProblem(const char* action) const
+FString UQTrait_QTE::ClientSenderProblem(const UObject* caller, const char* action) const
 {
     const AQPlayerController* player = GetStrugglePlayerController();
     if (!player) return FString::Printf("%s a struggle between pawns no player controls, which the server decides", action);
-    if (GetClientCallerController() != player) return FString::Printf("%s the struggle of %s, which is another player's", action, *player->GetName());
+    if (GetClientCallerController(caller) != player) return FString::Printf("%s the struggle of %s, which is another player's", action, *player->GetName());
     return FString();
 }
 
@@ -356,10 +352,10 @@ bool UQTrait_QTE::IsClientEndState() const
     return outcome || onceIdleEnded;
 }
 
-FString UQTrait_QTE::GetClientRecordProblem(const FQS_TraitRuntimeData& data) const
+FString UQTrait_QTE::GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const
 {
     if (!IsTraitRunning() || !m_struggle) return "reports a struggle while none runs";
-    const FString senderProblem = ClientSenderProblem("reports");
+    const FString senderProblem = ClientSenderProblem(caller, "reports");
     if (!senderProblem.IsEmpty()) return senderProblem;
     if (!IsRecordOfRunningStruggle(data))
         return FString::Printf("reports struggle %d while struggle %d runs (stale or foreign)", FMath::RoundToInt(data.m_vecParam1.Y),
@@ -369,6 +365,31 @@ FString UQTrait_QTE::GetClientRecordProblem(const FQS_TraitRuntimeData& data) co
     // the second record of one change (each trait of the pair sends its own) finds the state set
     if (newState == m_QTEState) return FString();
     return ClientStateStepProblem(newState);
+}
+
+bool UQTrait_QTE::IsLateClientRecord(const FQS_TraitRuntimeData& data) const
+{
+    if (!IsTraitRunning() || !m_struggle) return true;
+    if (data.m_byteParam1 >= QQTES_MAX) return false;
+    const QE_QTEState newState = static_cast<QE_QTEState>(data.m_byteParam1);
+    return newState != m_QTEState && newState != QQTES_None && newState != QQTES_FinishWithStumble && QTEStateStep(newState) <= QTEStateStep(m_QTEState);
+}
+
+float UQTrait_QTE::GetEarliestClientCounterSeconds() const
+{
+    const float into = FMath::IsFinite(m_clientMinIntoSeconds) ? FMath::Max(m_clientMinIntoSeconds, 0.0f) : 0.0f;
+    float off = 0.0f;
+    if (m_struggle)
+    {
+        bool first = true;
+        for (const FQQTEDifficultySetting& setting : m_struggle->m_difficultySettings)
+        {
+            const float time = FMath::IsFinite(setting.m_minOutsideTargetTime) ? FMath::Max(setting.m_minOutsideTargetTime, 0.0f) : 0.0f;
+            off = first ? time : FMath::Min(off, time);
+            first = false;
+        }
+    }
+    return into + off;
 }
 
 FString UQTrait_QTE::ClientStateStepProblem(QE_QTEState newState) const
@@ -388,6 +409,13 @@ FString UQTrait_QTE::ClientStateStepProblem(QE_QTEState newState) const
     if (m_QTEState == QQTES_Idle && newState == QQTES_HumanAttack)
     {
         if (!m_struggle || !m_struggle->HasTargetAttack()) return FString::Printf("reports %s in a struggle without a target attack", *to);
+        // on the server's clock: a counter sooner than the struggle lets an honest client aim is a made one
+        const UWorld* world = GetWorld();
+        const float elapsed = (world ? world->GetTimeSeconds() : 0.0f) - m_struggle->m_startTime;
+        const float earliest = GetEarliestClientCounterSeconds();
+        const float tolerance = FMath::IsFinite(m_clientStateLatencyTolerance) ? FMath::Max(m_clientStateLatencyTolerance, 0.0f) : 0.0f;
+        if (elapsed < earliest - tolerance)
+            return FString::Printf("reports %s %.2f s into the grab, sooner than %.2f s less %.2f s", *to, elapsed, earliest, tolerance);
         return FString();
     }
     if (m_QTEState == QQTES_Idle && newState == QQTES_AIAttack_Failure)

@@ -108,9 +108,9 @@ public:
     // ---- the server's checks of client records --------------------------------------------------------
     // A struggle starts with the attacker's trait on the server; a client's start of either trait is
     // refused.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
     // A client's record fits when GetClientRecordProblem finds nothing; else refused with its reason.
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
     // Running, it involves its partner's pawn and the pawn its (server-made) start names; not what a
     // runtime record names.
     bool InteractsWithPawn(const AQPawn* other) const override;
@@ -118,18 +118,26 @@ public:
     // grabbed player's connection, the id the running struggle's, and the state either the server's
     // current one or a forward step the victim's machine decides (ClientStateStepProblem). Subclasses
     // add the checks of their own fields.
-    virtual FString GetClientRecordProblem(const FQS_TraitRuntimeData& data) const;
+    virtual FString GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const;
     // Why the server's struggle may not go from its state to newState on a client's word (empty: it may):
     // Into→Idle no sooner than m_clientMinIntoSeconds after the struggle began less
     // m_clientStateLatencyTolerance; Idle→HumanAttack when the struggle has a target area with an
-    // attack; Idle→AIAttack_Failure only with m_attackCanBeFailed.
+    // attack, no sooner than GetEarliestClientCounterSeconds after it began less the same tolerance;
+    // Idle→AIAttack_Failure only with m_attackCanBeFailed.
     FString ClientStateStepProblem(QE_QTEState newState) const;
-    // The connection's controller of the client call being checked (the caller of FClientCallScope, or
+    // Seconds after the struggle began before which no honest client counters, by the struggle's own
+    // timings: the grab-in (m_clientMinIntoSeconds), then the aim kept off the target for the least
+    // m_minOutsideTargetTime of its difficulty settings before the target counts.
+    float GetEarliestClientCounterSeconds() const;
+    // Whether a record that does not fit is one an honest client sends late: for a struggle that has
+    // ended here, or a state the server's struggle has gone past (logged, not counted).
+    bool IsLateClientRecord(const FQS_TraitRuntimeData& data) const;
+    // The connection's controller of the client call being checked (caller, or
     // this pawn's controller without one).
-    const AController* GetClientCallerController() const;
+    const AController* GetClientCallerController(const UObject* caller) const;
     // Why the client call being checked is not the grabbed player's (empty: it is); action is the
     // call's verb in the reason ("reports", "finishes").
-    FString ClientSenderProblem(const char* action) const;
+    FString ClientSenderProblem(const UObject* caller, const char* action) const;
     // Whether the grabbed player's machine may end the struggle now: in an outcome state, or in a
     // once-played idle of a struggle that can not fail.
     bool IsClientEndState() const;

@@ -347,22 +347,22 @@ void UQTrait_QTE_AI::ApplyRuntimeData(const FQS_TraitRuntimeData& data)
     if (m_otherPawnTrait) m_otherPawnTrait->m_reachTargetRotation = false;
 }
 
-FString UQTrait_QTE_AI::GetClientRecordProblem(const FQS_TraitRuntimeData& data) const
+FString UQTrait_QTE_AI::GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const
 {
-    FString problem = Super::GetClientRecordProblem(data);
+    FString problem = Super::GetClientRecordProblem(caller, data);
     if (problem.IsEmpty() && data.m_vecParam1.X != 0.0f && data.m_vecParam1.X != 1.0f)
         problem = FString::Printf("reports the attached flag %g, which is neither 0 nor 1", data.m_vecParam1.X);
     return problem;
 }
 
-bool UQTrait_QTE_AI::AcceptClientFinish()
+bool UQTrait_QTE_AI::AcceptClientFinish(const UObject* caller)
 {
     // the victim's half ends the pair when its outcome animation ends, or when a once-played idle ends
     // a struggle that can not fail
-    FString problem = ClientSenderProblem("finishes");
+    FString problem = ClientSenderProblem(caller, "finishes");
     if (problem.IsEmpty() && !IsClientEndState())
         problem = FString::Printf("finishes the struggle in %s, before it has an outcome", *GetQTEStateName());
-    return problem.IsEmpty() || RefuseClientRecord("ServerFinishTrait", problem);
+    return problem.IsEmpty() || RefuseClientRecord(caller, "ServerFinishTrait", problem);
 }
 
 // ---- the end --------------------------------------------------------------------------------------

@@ -69,10 +69,10 @@ public:
 
     // ---- the server's checks of client records --------------------------------------------------------
     // The base checks, and the attached flag 0 or 1.
-    FString GetClientRecordProblem(const FQS_TraitRuntimeData& data) const override;
+    FString GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const override;
     // Only the grabbed player's connection, and only once the struggle has an outcome (or a once-played
     // idle ends it without one).
-    bool AcceptClientFinish() override;
+    bool AcceptClientFinish(const UObject* caller) override;
 
     // ---- properties, in declaration order ------------------------------------------------------------
     AQPawn* m_victim = nullptr;  // transient, read-only for scripts

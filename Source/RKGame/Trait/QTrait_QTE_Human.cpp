@@ -307,9 +307,9 @@ void UQTrait_QTE_Human::FinishTraitInternal()
 
 // ---- the server's checks of client records ---------------------------------------------------------
 
-FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& data) const
+FString UQTrait_QTE_Human::GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const
 {
-    const FString problem = Super::GetClientRecordProblem(data);
+    const FString problem = Super::GetClientRecordProblem(caller, data);
     if (!problem.IsEmpty()) return problem;
     // the pawn has already refused a record whose fields are no numbers
     const int32 index = FMath::RoundToInt(data.m_vecParam1.X);
@@ -325,11 +325,11 @@ FString UQTrait_QTE_Human::GetClientRecordProblem(const FQS_TraitRuntimeData& da
     return FString();
 }
 
-bool UQTrait_QTE_Human::AcceptClientFinish()
+bool UQTrait_QTE_Human::AcceptClientFinish(const UObject* caller)
 {
-    const FString senderProblem = ClientSenderProblem("finishes");
-    if (!senderProblem.IsEmpty()) return RefuseClientRecord("ServerFinishTrait", senderProblem);
+    const FString senderProblem = ClientSenderProblem(caller, "finishes");
+    if (!senderProblem.IsEmpty()) return RefuseClientRecord(caller, "ServerFinishTrait", senderProblem);
     const bool attackerGone = !m_otherPawnTrait || !m_otherPawnTrait->IsTraitRunning();
     if (IsClientEndState() || attackerGone) return true;
-    return RefuseClientRecord("ServerFinishTrait", FString::Printf("finishes the struggle in %s, before its outcome", *GetQTEStateName()));
+    return RefuseClientRecord(caller, "ServerFinishTrait", FString::Printf("finishes the struggle in %s, before its outcome", *GetQTEStateName()));
 }

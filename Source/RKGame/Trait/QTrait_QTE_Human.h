@@ -55,12 +55,12 @@ public:
     // ---- the server's checks of client records --------------------------------------------------------
     // The base checks; the attack in hand -1 or one of the struggle's target areas, one that performs an
     // attack for a counter-attack, and changed only during the struggle proper.
-    FString GetClientRecordProblem(const FQS_TraitRuntimeData& data) const override;
+    FString GetClientRecordProblem(const UObject* caller, const FQS_TraitRuntimeData& data) const override;
     // The victim's finish is its own on every machine, but the server's copy follows the grabbed
     // player's: taken from that player's connection once the struggle has an outcome (or a once-played
     // idle that can not fail ends it without one, or the attacker is gone).
     bool TakesClientFinish() const override { return true; }
-    bool AcceptClientFinish() override;
+    bool AcceptClientFinish(const UObject* caller) override;
 
     int32 m_currentAttackIndex = -1;  // index in the struggle's m_targetAreas of the attack possible now
     int32 m_lockedAttackIndex = -1;   // the attack a press locked during a non-looping idle

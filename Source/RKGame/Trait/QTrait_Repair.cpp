@@ -317,7 +317,7 @@ void UQTrait_Repair::FinishTraitInternal()
 
 // ---- the server's checks ------------------------------------------------------------------------
 
-bool UQTrait_Repair::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_Repair::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
@@ -326,30 +326,30 @@ bool UQTrait_Repair::AcceptClientStart(const FQS_TraitExecutionData& data)
         reason = "concerns no player's pawn";
     else if (IsTraitRunning())
         reason = "while it repairs already";
-    if (reason.IsEmpty()) return Super::AcceptClientStart(data);
-    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("repair of %s %s", *pawn->GetName(), *reason));
+    if (reason.IsEmpty()) return Super::AcceptClientStart(caller, data);
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("repair of %s %s", *pawn->GetName(), *reason));
 }
 
-bool UQTrait_Repair::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_Repair::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     // the owner sends its first phase before its start arrives, and a phase may cross the server's
     // own end: neither is the client's fault, and neither moves a repair here
     if (!IsTraitRunning()) return false;
     const int32 state = data.m_byteParam1;
     if (state >= QRepairState_MAX)
-        return RefuseClientRecord("ServerReplicateTraitRuntimeData", FString::Printf("a repair phase %d, which is none", state));
-    if (state == m_repairState || state == QRepairState_None) return Super::AcceptClientRuntimeData(data);
+        return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData", FString::Printf("a repair phase %d, which is none", state));
+    if (state == m_repairState || state == QRepairState_None) return Super::AcceptClientRuntimeData(caller, data);
     if (state == NextRepairState(m_repairState))
     {
         const UWorld* world = GetWorld();
         const float elapsed = world ? world->GetTimeSeconds() - m_phaseStartTime : 0.0f;
         const float tolerance = FMath::IsFinite(m_phaseTimeTolerance) ? FMath::Max(m_phaseTimeTolerance, 0.0f) : 0.0f;
         if (elapsed + tolerance < m_phaseDuration)
-            return RefuseClientRecord("ServerReplicateTraitRuntimeData",
+            return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData",
                                       FString::Printf("repair phase %d after %.2f s of a phase of %.2f s", state, elapsed, m_phaseDuration));
-        return Super::AcceptClientRuntimeData(data);
+        return Super::AcceptClientRuntimeData(caller, data);
     }
     // behind the server's own timer: already passed here
     if (state < m_repairState) return false;
-    return RefuseClientRecord("ServerReplicateTraitRuntimeData", FString::Printf("repair phase %d skipping from phase %d", state, m_repairState));
+    return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData", FString::Printf("repair phase %d skipping from phase %d", state, m_repairState));
 }

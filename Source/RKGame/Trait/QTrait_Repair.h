@@ -55,8 +55,8 @@ public:
     void PackRuntimeData(FQS_TraitRuntimeData& data) override;
     void ApplyRuntimeData(const FQS_TraitRuntimeData& data) override;
     void FinishTraitInternal() override;
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
 
     FQOnRepairStarted OnRepairStarted;
     // config, server: how much earlier (seconds) than its own clock the server takes a client's next phase

@@ -171,7 +171,7 @@ bool UQTrait_RopeThrowing::IsClientStepAllowed(EQRopeState from, EQRopeState to)
     }
 }
 
-bool UQTrait_RopeThrowing::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_RopeThrowing::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
@@ -190,32 +190,32 @@ bool UQTrait_RopeThrowing::AcceptClientStart(const FQS_TraitExecutionData& data)
         reason = FString::Printf("names weapon %s, %.0f from the pawn, beyond the rope's %.0f", *weapon->GetName(),
                                  FVector::Dist(weapon->GetActorLocation(), pawn->GetActorLocation()), reach);
     if (reason.IsEmpty()) return true;
-    return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("rope throw of %s %s", *pawn->GetName(), *reason), &LogQWeapon);
+    return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("rope throw of %s %s", *pawn->GetName(), *reason), &LogQWeapon);
 }
 
-bool UQTrait_RopeThrowing::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UQTrait_RopeThrowing::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     static const char* const Call = "ServerReplicateTraitRuntimeData";
     const AQPawn* pawn = GetTraitPawn();
     if (!pawn) return false;
     const FString who = pawn->GetName();
     if (data.m_byteParam1 >= QRP_MAX)
-        return RefuseClientRecord(Call, FString::Printf("rope of %s sent state %d, which is none", *who, data.m_byteParam1), &LogQWeapon);
+        return RefuseClientRecord(caller, Call, FString::Printf("rope of %s sent state %d, which is none", *who, data.m_byteParam1), &LogQWeapon);
     const EQRopeState state = static_cast<EQRopeState>(data.m_byteParam1);
     if (!IsTraitRunning())
     {
         // the owner's last word after the end it asked for: nothing left to apply
         if (state == QRP_Inactive && !data.m_actorParam1) return false;
-        return RefuseClientRecord(Call, FString::Printf("rope of %s sent state %s while no rope is out", *who, RopeStateName(state)), &LogQWeapon);
+        return RefuseClientRecord(caller, Call, FString::Printf("rope of %s sent state %s while no rope is out", *who, RopeStateName(state)), &LogQWeapon);
     }
     if (data.m_actorParam1 != m_currentThrownWeapon)
-        return RefuseClientRecord(Call,
+        return RefuseClientRecord(caller, Call,
                                   FString::Printf("rope of %s names %s, not the thrown weapon %s", *who,
                                                   data.m_actorParam1 ? *data.m_actorParam1->GetName() : "None",
                                                   m_currentThrownWeapon ? *m_currentThrownWeapon->GetName() : "None"),
                                   &LogQWeapon);
     if (!IsClientStepAllowed(m_ropeState, state))
-        return RefuseClientRecord(Call, FString::Printf("rope of %s went from %s to %s", *who, RopeStateName(m_ropeState), RopeStateName(state)),
+        return RefuseClientRecord(caller, Call, FString::Printf("rope of %s went from %s to %s", *who, RopeStateName(m_ropeState), RopeStateName(state)),
                                   &LogQWeapon);
     return true;
 }

@@ -90,8 +90,8 @@ public:
     virtual void OnRopeStateChanged(EQRopeState newState) {}
 
     // ---- trait ------------------------------------------------------------------------------------
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
     void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
     FString GetDebugText() const override;
     void OnActivateTrait(FQS_TraitExecutionData& data) override;

@@ -34,14 +34,14 @@ void UQTrait_Suicide::ApplyTraitExecutionData(const FQS_TraitExecutionData& data
         UE_LOG(LogQTrait, Warning, "UQTrait_Suicide: suicide state %d is none; keeping %d", data.m_byteParam1, static_cast<int32>(m_traitState));
 }
 
-bool UQTrait_Suicide::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UQTrait_Suicide::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const AQPawn* pawn = GetTraitPawn();
     const FString pawnName = pawn ? pawn->GetName() : FString(TEXT("None"));
     // the pawn's own start is the only one marked as made on the owning client (checked before this)
     if (!data.m_createdOnClient)
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("suicide of %s asked by a player who does not control it", *pawnName));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("suicide of %s asked by a player who does not control it", *pawnName));
     if (data.m_byteParam1 >= QSU_MAX)
-        return RefuseClientRecord("ServerOnActivatedTrait", FString::Printf("suicide of %s with state %d, which is none", *pawnName, data.m_byteParam1));
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait", FString::Printf("suicide of %s with state %d, which is none", *pawnName, data.m_byteParam1));
     return true;
 }

@@ -29,7 +29,7 @@ public:
     // m_traitState from m_byteParam1 (a value beyond the states is ignored).
     void ApplyTraitExecutionData(const FQS_TraitExecutionData& data) override;
     // Server: only the pawn's owner may start it, with one of the states.
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
     // The native trait takes its start; script subclasses add the presentation.
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
 

@@ -35,14 +35,14 @@ bool UBP_SamplePointAt::StartPointAt(AActor* target)
     return ActivateTrait(data);
 }
 
-bool UBP_SamplePointAt::AcceptClientStart(const FQS_TraitExecutionData& data)
+bool UBP_SamplePointAt::AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data)
 {
     const UWorld* world = GetWorld();
     const double now = world ? world->GetTimeSeconds() : 0.0;
     if (m_lastClientStart >= 0.0 && now - m_lastClientStart < m_minSecondsBetweenClientStarts)
     {
         const AQPawn* pawn = GetTraitPawn();
-        return RefuseClientRecord("ServerOnActivatedTrait",
+        return RefuseClientRecord(caller, "ServerOnActivatedTrait",
                                   FString::Printf("gesture of %s %.2f s after the last one, sooner than %.2f s", pawn ? *pawn->GetName() : "None",
                                                   now - m_lastClientStart, m_minSecondsBetweenClientStarts),
                                   &LogQTrait);
@@ -106,11 +106,11 @@ void UBP_SamplePointAt::PackRuntimeData(FQS_TraitRuntimeData& data)
     data.m_actorParam1 = m_pointedAt.Get();
 }
 
-bool UBP_SamplePointAt::AcceptClientRuntimeData(const FQS_TraitRuntimeData& data)
+bool UBP_SamplePointAt::AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data)
 {
     if (data.m_byteParam1 < BPSP_MAX) return true;
     const AQPawn* pawn = GetTraitPawn();
-    return RefuseClientRecord("ServerReplicateTraitRuntimeData",
+    return RefuseClientRecord(caller, "ServerReplicateTraitRuntimeData",
                               FString::Printf("gesture phase %d of %s is out of range", static_cast<int32>(data.m_byteParam1),
                                               pawn ? *pawn->GetName() : "None"),
                               &LogQTrait);

@@ -38,8 +38,8 @@ public:
     bool StartPointAt(AActor* target);
     // Server side of a player's start: at most one per m_minSecondsBetweenClientStarts (a gesture
     // changes nothing else, but each start goes out to every client).
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override;
-    bool AcceptClientRuntimeData(const FQS_TraitRuntimeData& data) override;
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override;
+    bool AcceptClientRuntimeData(const UObject* caller, const FQS_TraitRuntimeData& data) override;
 
     // ---- state -----------------------------------------------------------------------------------
     EBP_SamplePointAtPhase GetPhase() const { return m_phase; }

@@ -32,6 +32,9 @@ public:
         m_name = FName("TestFire");
         m_shouldReplicate = false;
     }
+    // stands in for a pairing the server made itself (as an aligned attack keeps its victim)
+    bool InteractsWithPawn(const AQPawn* other) const override { return IsTraitRunning() && other && other == m_serverPartner; }
+    const AQPawn* m_serverPartner = nullptr;
     bool HandleFireInput(bool& r_stopInput) override
     {
         ++m_offers;

@@ -12,6 +12,7 @@
 #include "Weapons/QAlignedMeleeAttack.h"
 #include "Weapons/QMeleeAttack.h"
 #include "GameFramework/AIController.h"
+#include "Net/NetLogLimiter.h"
 
 #include <functional>
 #include <limits>
@@ -42,11 +43,14 @@ public:
     }
     void OnUnPackRuntimeData(const FQS_TraitRuntimeData& data) override { ++m_unpacks; }
     void OnTraitFinished() override { ++m_finishes; }
-    bool AcceptClientStart(const FQS_TraitExecutionData& data) override
+    bool AcceptClientStart(const UObject* caller, const FQS_TraitExecutionData& data) override
     {
-        return !m_refuseClientStarts || RefuseClientRecord("ServerOnActivatedTrait", "the test refuses client starts");
+        return !m_refuseClientStarts || RefuseClientRecord(caller, "ServerOnActivatedTrait", "the test refuses client starts");
     }
     bool m_refuseClientStarts = false;
+    // stands in for a pairing the server made itself (as an aligned attack keeps its victim)
+    bool InteractsWithPawn(const AQPawn* other) const override { return IsTraitRunning() && other && other == m_serverPartner; }
+    const AQPawn* m_serverPartner = nullptr;
     bool TraitNeedsMoreDataToStart(const FQS_TraitExecutionData& data) const override
     {
         ++m_dataChecks;
@@ -547,10 +551,10 @@ TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerA
     ASSERT_NE(bystander, nullptr);
     ASSERT_EQ(seen->Role, ROLE_SimulatedProxy);
 
-    // client 0's pawn runs a trait against the AI pawn (on the server's word); pawns no trait involves
-    // are refused below
+    // client 0's pawn runs a trait the server paired with the AI pawn; pawns no trait involves are
+    // refused below
+    Background(own)->m_serverPartner = ai;
     FQS_TraitExecutionData against;
-    against.m_actorParam1 = ai;
     ASSERT_TRUE(Background(own)->ActivateTrait(against));
     TickFrames(5);
 
@@ -571,7 +575,9 @@ TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerA
     EXPECT_FALSE(Relay(ai)->IsTraitRunning());
     EXPECT_FALSE(Relay(seen)->IsTraitRunning());
 
-    // a timed ragdoll: the client waits for the server
+    // a timed ragdoll after client 0's hit, which the server took (given here by hand); the client
+    // waits for the server
+    ai->TakeStabilityDamage(1.0f, ServerControllerOf(0), own, ai->GetActorLocation(), FVector::ForwardVector, NAME_None, nullptr, false);
     seen->SendToRagdollForDurationReplicated(QRA_Gameplay, 5.0f, 1.0f);
     EXPECT_EQ(seen->m_ragdollAuthorization, QRA_None);
     TickFrames(5);
@@ -611,6 +617,98 @@ TEST_F(QPawnTraitsTest, AnAIPawnsTraitsAndRagdollGoThroughTheRelayWhenTheServerA
         EXPECT_FALSE(Relay(copy)->IsTraitRunning());
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
     }
+}
+
+// Another pawn falls to a client's ragdoll only after a hit of that player's the server took on it,
+// and no more often than the relay's budget; both refusals are logged, not counted.
+TEST_F(QPawnTraitsTest, ARelayedRagdollNeedsTheCallersRecentServerHitAndKeepsToItsBudget)
+{
+    StartServer(1);
+    AQTraitTestPawn* own = SpawnOwnedPawn();
+    AQPlayerController* server = Cast<AQPlayerController>(ServerControllerOf(0));
+    AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
+    ASSERT_TRUE(server && controller);
+    server->m_maxRelayedRagdollsPerSecond = 2.0f;
+    ServerDriver()->MaxRefusedCalls = 5;
+    TArray<AQTraitTestPawn*> ais;
+    for (int32 i = 0; i < 4; ++i) ais.Add(SpawnAIPawn<AQTraitTestPawn>(own->GetActorLocation() + FVector(200.0f, 150.0f * i, 0.0f)));
+    TickFrames(5);
+    auto ragdoll = [&](AQTraitTestPawn* ai) {
+        controller->ServerSendToRagdollForDuration(FindClientCopy(0, ai), QRA_Gameplay, 5.0f, 1.0f);
+        TickFrames(3);
+        return ai->m_ragdollAuthorization == QRA_Gameplay;
+    };
+    auto hit = [&](AQTraitTestPawn* ai, AController* by) {
+        ai->TakeStabilityDamage(1.0f, by, by ? by->GetPawn() : nullptr, ai->GetActorLocation(), FVector::ForwardVector, NAME_None, nullptr, false);
+    };
+
+    // no hit at all, and another's hit (an AI brain's): refused, 200 times over without a close
+    FActorSpawnParameters params;
+    params.bNoFail = true;
+    AAIController* otherHitter = ServerWorld()->SpawnActor<AAIController>(AAIController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+    hit(ais[1], otherHitter);
+    for (int32 i = 0; i < 200; ++i)
+    {
+        controller->ServerSendToRagdollForDuration(FindClientCopy(0, ais[i % 2]), QRA_Gameplay, 5.0f, 1.0f);
+        if (i % 20 == 19) TickFrames(1);
+    }
+    TickFrames(3);
+    EXPECT_EQ(ais[0]->m_ragdollAuthorization, QRA_None);
+    EXPECT_EQ(ais[1]->m_ragdollAuthorization, QRA_None);
+    EXPECT_GE(m_log.Count("which it has not hit within"), 1);
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+
+    // the caller's own hit: taken while recent, not once it is old
+    hit(ais[0], server);
+    EXPECT_TRUE(ragdoll(ais[0]));
+    hit(ais[2], server);
+    AdvanceSeconds(server->m_relayedRagdollHitSeconds + 0.5f);
+    EXPECT_FALSE(ragdoll(ais[2]));
+
+    // the budget: two a second (past the refusal log's interval, so that its line shows)
+    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    for (AQTraitTestPawn* ai : ais) hit(ai, server);
+    int32 taken = 0;
+    for (int32 i = 1; i < 4; ++i) taken += ragdoll(ais[i]) ? 1 : 0;
+    EXPECT_EQ(taken, 2);
+    EXPECT_GE(m_log.Count("ragdolls per second"), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+// A running trait's records may be the client's own (a target it points at): naming another player's
+// pawn there opens no relay to that pawn's traits.
+TEST_F(QPawnTraitsTest, ARecordNamingAnotherPlayersPawnOpensNoRelayToItsTraits)
+{
+    using P = AQTraitCheckPawn;
+    StartServer(2);
+    P* pawns[2] = {SpawnPawn<P>(), SpawnPawn<P>(FVector(200.0f, 0.0f, 0.0f))};
+    for (int32 i = 0; i < 2; ++i) ServerControllerOf(i)->Possess(pawns[i]);
+    TickFrames(5);
+    // player 1's gesture runs; player 0's client pointed at player 1 (its own records name him)
+    FQS_TraitExecutionData gesture;
+    ASSERT_TRUE(pawns[1]->m_traits[P::Relay]->ActivateTrait(gesture));
+    FQS_TraitExecutionData pointing;
+    pointing.m_actorParam1 = pawns[1];
+    ASSERT_TRUE(pawns[0]->m_traits[P::Background]->ActivateTrait(pointing));
+    FQS_TraitRuntimeData naming;
+    naming.m_actorParam1 = pawns[1];
+    pawns[0]->m_traits[P::Background]->ApplyRuntimeData(naming);
+    TickFrames(5);
+    EXPECT_FALSE(pawns[0]->IsInteractingThroughTraits(pawns[1]));
+    AQPlayerController* player0 = Cast<AQPlayerController>(ClientController(0));
+    P* foreign = FindClientCopy(0, pawns[1]);
+    ASSERT_TRUE(player0 && foreign);
+    m_log.Clear();
+    player0->ServerFinishTrait(foreign, FName("RelayTrait"));
+    TickFrames(5);
+    EXPECT_TRUE(pawns[1]->m_traits[P::Relay]->IsTraitRunning()) << "player 0 does not end player 1's gesture";
+    pawns[1]->m_traits[P::Relay]->ForceFinishTrait();
+    TickFrames(5);
+    player0->ServerOnActivatedTrait(foreign, P::Relay, FQS_TraitExecutionData());
+    TickFrames(5);
+    EXPECT_FALSE(pawns[1]->m_traits[P::Relay]->IsTraitRunning()) << "nor starts it";
+    EXPECT_EQ(Counted(pawns[1], P::Relay)->m_starts, 1);
+    EXPECT_GE(m_log.Count("no trait of either pawn involves the other"), 2);
 }
 
 // Every trait call of a client that does not fit is refused: nothing changes on the server, nothing
@@ -752,15 +850,14 @@ TEST_F(QPawnTraitsTest, TraitCallsForTheOwnOrAnInvolvedPawnReachEverybody)
     P* ai = SpawnAIPawn<P>(FVector(300.0f, 0.0f, 0.0f));
     P* attacker = SpawnAIPawn<P>(FVector(-300.0f, 0.0f, 0.0f));
     TickFrames(5);
+    // pairings the server made itself, either way: the player's pawn with the AI pawn, the attacker
+    // with the player's pawn
+    Counted(own, P::Background)->m_serverPartner = ai;
     FQS_TraitExecutionData against;
-    against.m_actorParam1 = ai;
     ASSERT_TRUE(own->m_traits[P::Background]->ActivateTrait(against));
-    // the attacker's running trait names the player's pawn in its runtime record
+    Counted(attacker, P::Background)->m_serverPartner = own;
     FQS_TraitExecutionData plain;
     ASSERT_TRUE(attacker->m_traits[P::Background]->ActivateTrait(plain));
-    FQS_TraitRuntimeData naming;
-    naming.m_actorParam1 = own;
-    attacker->m_traits[P::Background]->ApplyRuntimeData(naming);
     TickFrames(5);
     P* ownCopy = FindClientCopy(0, own);
     AQPlayerController* controller = Cast<AQPlayerController>(ClientController(0));
@@ -895,7 +992,7 @@ TEST_F(QPawnTraitsTest, AMeleeRecordMustNameAnAttackASlotAndARate)
         data.m_objectParam1 = c.m_attack;
         data.m_intParam1 = c.m_slot;
         data.m_floatParam1 = c.m_rate;
-        EXPECT_EQ(melee->AcceptClientStart(data), c.m_accepted);
+        EXPECT_EQ(melee->AcceptClientStart(nullptr, data), c.m_accepted);
     }
 }
 

@@ -64,12 +64,13 @@ protected:
     {
         StartServer(0);
         GameMode()->m_cheatPlayerIds = {"id-0"};
+        GameMode()->m_adminPassword = "test-admin";
         if (withAIWorld)
         {
             m_aiWorld = ServerWorld()->SpawnActor<AQAIWorld>();
             GameMode()->m_aiWorld = m_aiWorld;
         }
-        AddClient();
+        AddClient("Name=Player0?AdminPassword=test-admin");
         AddClient();
         TickFrames(5);
         for (int32 i = 0; i < 2; ++i)

@@ -6,18 +6,22 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GameFramework/CheatManager.h"
 #include "Net/NetConnection.h"
+#include "Net/NetLogLimiter.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 class QPlayerControllerCheatsTest : public FGameFrameworkNetTest
 {
 protected:
-    // Starts the dedicated server with its cheat settings and joins one client ("id-0").
-    void Join(bool bAllowCheats, const TArray<FString>& cheatPlayerIds = {})
+    // Starts the dedicated server with its cheat settings and joins one client ("id-0"), who logs in
+    // with the administrator password given (none: no option).
+    void Join(bool bAllowCheats, const TArray<FString>& cheatPlayerIds = {}, const FString& adminPassword = FString(),
+              const char* givenPassword = nullptr)
     {
         StartServer(0);
         GameMode()->bAllowCheats = bAllowCheats;
         GameMode()->m_cheatPlayerIds = cheatPlayerIds;
-        m_client = AddClient();
+        GameMode()->m_adminPassword = adminPassword;
+        m_client = AddClient(givenPassword ? FString::Printf("Name=Player0?AdminPassword=%s", givenPassword) : FString());
         ASSERT_TRUE(Client(m_client)->HasJoined());
         m_server = Cast<AQPlayerController>(ServerControllerOf(m_client));
         m_remote = Cast<AQPlayerController>(ClientController(m_client));
@@ -42,20 +46,26 @@ TEST_F(QPlayerControllerCheatsTest, OnlyPlayersTheServerAllowsCheatsRunConsoleLi
         const char* what;
         bool bAllowCheats;
         TArray<FString> cheatPlayerIds;
+        const char* adminPassword;  // the server's
+        const char* given;          // the client's login option, null: none
         bool expectRuns;
     };
     const FCase cases[] = {
-        {"nothing configured", false, {}, false},
-        {"another player named", false, {"id-1"}, false},
-        {"this player named", false, {"id-0"}, true},
-        {"named in other case", false, {"ID-0"}, true},
-        {"an empty entry", false, {""}, false},
-        {"cheats for everyone", true, {}, true},
+        {"nothing configured", false, {}, "", nullptr, false},
+        {"this player named, no password set", false, {"id-0"}, "", nullptr, false},
+        {"this player named, a password he does not give", false, {"id-0"}, "secret", nullptr, false},
+        {"a password given while none is set", false, {}, "", "", false},
+        {"a wrong password", false, {}, "secret", "Secret", false},
+        {"the password", false, {}, "secret", "secret", true},
+        {"the password, another player named", false, {"id-1"}, "secret", "secret", false},
+        {"the password, this player named", false, {"id-0"}, "secret", "secret", true},
+        {"the password, named in other case", false, {"ID-0"}, "secret", "secret", true},
+        {"cheats for everyone", true, {}, "", nullptr, true},
     };
     for (const FCase& c : cases)
     {
         if (&c != cases) Restart();
-        Join(c.bAllowCheats, c.cheatPlayerIds);
+        Join(c.bAllowCheats, c.cheatPlayerIds, c.adminPassword, c.given);
         EXPECT_EQ(m_server->AreCheatsAllowed(), c.expectRuns) << c.what;
         m_log.Clear();
         m_remote->ServerCommand("NoSuchCommandForTheServer 1");
@@ -90,7 +100,7 @@ TEST_F(QPlayerControllerCheatsTest, AClientsCheatRequestGrantsOnlyWhatTheGameMod
     EXPECT_FALSE(m_log.Contains("Command not recognized: NoSuchCommandForTheServer"));
 
     // allowed later by the server's setting: the request now makes one
-    GameMode()->m_cheatPlayerIds = {"id-0"};
+    GameMode()->bAllowCheats = true;
     m_remote->EnableCheats();
     TickFrames(3);
     EXPECT_NE(m_server->CheatManager, nullptr);
@@ -150,4 +160,44 @@ TEST_F(QPlayerControllerCheatsTest, BPECallsOnlyConsoleOrScriptFunctionsAndOnlyF
     m_server->ConsoleCommand("BPE SetSingleControlRestriction QCR_Sprint ConsoleTest", true);
     EXPECT_FALSE(m_server->IsControlRestricted(QCR_Sprint));
     EXPECT_TRUE(m_log.Contains("BPE refused for player", "LogQPlayerController", ELogVerbosity::Warning));
+}
+
+TEST_F(QPlayerControllerCheatsTest, AClientsKeLineIsRefusedEvenForACheatPlayerWhileTheServersOwnConsoleKeepsIt)
+{
+    Join(true);
+    struct FCase
+    {
+        const char* line;
+        EQPlayerControlRestriction restriction;
+    } cases[] = {
+        {"ke * SetSingleControlRestriction QCR_Jump ConsoleTest", QCR_Jump},
+        {"KE PlayerController_0 SetSingleControlRestriction QCR_Sprint ConsoleTest", QCR_Sprint},
+        {"Stat None | ke * SetSingleControlRestriction QCR_Fire ConsoleTest", QCR_Fire},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        m_log.Clear();
+        m_remote->ServerCommand(c.line);
+        TickFrames(3);
+        EXPECT_FALSE(m_server->IsControlRestricted(c.restriction)) << "ke reaches no actor from a client's line";
+        EXPECT_TRUE(m_log.Contains("sent \"ke\", which a client may not run here", "LogQPlayerController", ELogVerbosity::Warning));
+        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    }
+    ASSERT_NE(ServerConnectionOf(m_client), nullptr) << "logged, not counted";
+    // "BPE" on the own controller still runs
+    m_remote->ServerCommand("BPE SetSingleControlRestriction QCR_Jump ConsoleTest");
+    TickFrames(3);
+    EXPECT_TRUE(m_server->IsControlRestricted(QCR_Jump));
+}
+
+TEST_F(QPlayerControllerCheatsTest, NamedCheatIdsWarnAtStartUpThatTheyAreTheClientsClaim)
+{
+    StartServer(0);
+    m_log.Clear();
+    GameMode()->m_cheatPlayerIds = {"id-0"};
+    FString error;
+    GameMode()->InitGame("TestMap", FString(), error);
+    EXPECT_TRUE(m_log.Contains("these ids are the clients' own claim", "LogQPlayerController", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("not set: they grant nothing", "LogQPlayerController", ELogVerbosity::Warning));
 }

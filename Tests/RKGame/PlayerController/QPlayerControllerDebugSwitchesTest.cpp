@@ -33,7 +33,8 @@ protected:
     {
         StartServer(0);
         GameMode()->m_cheatPlayerIds = {"id-0"};
-        ASSERT_EQ(AddClient(), 0);
+        GameMode()->m_adminPassword = "test-admin";
+        ASSERT_EQ(AddClient("Name=Player0?AdminPassword=test-admin"), 0);
         ASSERT_EQ(AddClient(), 1);
         m_server = Cast<AQPlayerController>(ServerControllerOf(0));
         ASSERT_NE(m_server, nullptr);

@@ -98,7 +98,8 @@ protected:
     {
         StartServer(0);
         GameMode()->m_cheatPlayerIds = {"id-0"};
-        ASSERT_EQ(AddClient(), CheatClient);
+        GameMode()->m_adminPassword = "test-admin";
+        ASSERT_EQ(AddClient("Name=Player0?AdminPassword=test-admin"), CheatClient);
         ASSERT_EQ(AddClient(), PlainClient);
         TickFrames(5);
         ASSERT_TRUE(Server(CheatClient)->AreCheatsAllowed());

@@ -14,6 +14,7 @@
 #include "GameFramework/PlayerInput.h"
 #include "Input/QPlayerInput.h"
 #include "Pawn/Component/QMovementComp_Character.h"
+#include "Pawn/Component/QStaminaComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QCheatManager.h"
 #include "PlayerController/QPlayerController.h"
@@ -774,4 +775,44 @@ TEST_F(QPlayerControllerInputNetTest, TogglesBeyondTheirRateAreRefused)
     Client()->ServerToggleSprint();
     TickFrames(3);
     EXPECT_TRUE(ServerMovement()->IsSprinting());
+}
+
+TEST_F(QPlayerControllerInputNetTest, TheServerEndsASprintItsOwnStaminaCannotPayAndStartsNoneOnAnEmptyOne)
+{
+    Start();
+    AQPawnPlayer* pawn = Cast<AQPawnPlayer>(ServerQPawn());
+    ASSERT_NE(pawn, nullptr);
+    // the stamina component a player's class brings, activated as the pawn does it
+    UQStaminaComponent* stamina = NewObject<UQStaminaComponent>(pawn, UQStaminaComponent::StaticClass(), FName("Stamina"));
+    stamina->RegisterComponent();
+    pawn->ActivateStaminaIfLocallyControlled();
+    ASSERT_TRUE(stamina->IsActive()) << "the server keeps a remote player's stamina";
+    ASSERT_EQ(pawn->GetStaminaComponent(), stamina);
+    // half a second of sprint left at its 10 a second
+    ASSERT_TRUE(stamina->ReduceStamina(stamina->GetMaxStamina() - 5.0f));
+    Client()->ServerToggleSprint();
+    TickFrames(3);
+    ASSERT_TRUE(ServerMovement()->IsSprinting());
+
+    // the client never ends it: the server does, when its stamina runs out (after half a second; its
+    // regeneration waits a second after that)
+    AdvanceSeconds(1.0f);
+    EXPECT_FALSE(ServerMovement()->IsSprinting());
+    EXPECT_FALSE(ServerPlayer(0)->m_shouldSprint);
+    EXPECT_FLOAT_EQ(stamina->GetStamina(), 0.0f);
+
+    // a start on the empty stamina is refused, and not counted: the client's own may lag behind
+    m_log.Clear();
+    Client()->ServerToggleSprint();
+    TickFrames(3);
+    EXPECT_FALSE(ServerMovement()->IsSprinting());
+    EXPECT_TRUE(m_log.Contains("without stamina"));
+
+    // once it regenerates the sprint starts again
+    AdvanceSeconds(3.0f);
+    ASSERT_GT(stamina->GetStamina(), 0.0f);
+    Client()->ServerToggleSprint();
+    TickFrames(3);
+    EXPECT_TRUE(ServerMovement()->IsSprinting());
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
 }

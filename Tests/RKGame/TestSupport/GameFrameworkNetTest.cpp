@@ -80,7 +80,8 @@ void FOnePlayerNetTest::Join(bool cheats)
 {
     StartServer(0);
     GameMode()->m_cheatPlayerIds = cheats ? TArray<FString>({"id-0"}) : TArray<FString>();
-    const int32 client = AddClient();
+    GameMode()->m_adminPassword = "test-admin";
+    const int32 client = AddClient(cheats ? FString("Name=Player0?AdminPassword=test-admin") : FString());
     ASSERT_TRUE(Client(client)->HasJoined());
     m_server = Cast<AQPlayerController>(ServerControllerOf(client));
     m_remote = Cast<AQPlayerController>(ClientController(client));

@@ -460,11 +460,18 @@ TEST_F(QTraitCarryObjectNetTest, TheServerRefusesStartsItCanNotCarryAndChangesNo
     m_log.Clear();
     FQS_TraitExecutionData notANumber = Start(nullptr, FVector(nan, 0.0f, 0.0f));
     notANumber.m_actorParam1 = near;
-    {
-        const UQTrait::FClientCallScope scope(m_pawns[0]);
-        EXPECT_FALSE(m_pawns[0]->Carry()->AcceptClientStart(notANumber));
-    }
+    EXPECT_FALSE(m_pawns[0]->Carry()->AcceptClientStart(m_pawns[0], notANumber));
     EXPECT_GE(m_log.Count("with a hand offset of nan"), 1);
+
+    // the crate in reach, asked for this pawn by the other player's controller: refused by the trait
+    // itself (whatever let the call through), taken from the pawn's own controller
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    m_log.Clear();
+    FQS_TraitExecutionData inReach = Start(nullptr);
+    inReach.m_actorParam1 = near;
+    EXPECT_FALSE(m_pawns[0]->Carry()->AcceptClientStart(ServerControllerOf(1), inReach));
+    EXPECT_GE(m_log.Count("not the player who controls it"), 1);
+    EXPECT_TRUE(m_pawns[0]->Carry()->AcceptClientStart(ServerControllerOf(0), inReach));
 }
 
 TEST_F(QTraitCarryObjectNetTest, ARefusedStartEndsTheOwnersCopyAndABadEndRecordIsRefused)

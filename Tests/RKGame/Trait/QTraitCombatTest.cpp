@@ -382,7 +382,7 @@ TEST_F(QTraitCombatTest, AClientsCounterAttackOrDodgeIsRefused)
         FQS_TraitExecutionData record;
         record.m_startResult = QTSR_StartForeground;
         record.m_createdOnClient = true;
-        EXPECT_FALSE(TraitOf<UQTrait>(own, c.m_trait)->ActivateTraitFromClient(record));
+        EXPECT_FALSE(TraitOf<UQTrait>(own, c.m_trait)->ActivateTraitFromClient(own, record));
         EXPECT_FALSE(TraitOf<UQTrait>(own, c.m_trait)->IsTraitRunning());
         ASSERT_NE(ServerConnectionOf(0), nullptr);
         EXPECT_TRUE(ServerConnectionOf(0)->IsOpen());

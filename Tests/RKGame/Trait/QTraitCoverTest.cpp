@@ -518,7 +518,7 @@ TEST_F(QTraitCoverTest, AClientsRecordsOfTheAITraitsAreRefused)
     SpawnPlayerPawn(1);
     AQCoverTestPawnAI* ai = SpawnDrivenAI(FVector(200.0f, 300.0f, 0.0f));
     // the player's pawn is engaged with the AI, so his controller may relay for it
-    AddRunningTrait(own, "Engaged", false)->m_traitExecutionData.m_actorParam1 = ai;
+    AddRunningTrait(own, "Engaged", false)->m_serverPartner = ai;
     // each refusal in a log window of its own: the server logs a few per window and connection
     auto nextWindow = [&] { AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f); };
     const char* const traits[] = {"QTrait_InCover", "QTrait_EnterAndLeaveCover", "QTrait_Throw", "QTrait_AITurnAnimation"};

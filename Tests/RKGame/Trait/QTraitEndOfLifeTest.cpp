@@ -30,7 +30,8 @@
 namespace
 {
 // A foreground trait the server runs on a player's pawn with another pawn as its actor: the two pawns
-// are then involved with each other, as in a grab.
+// are then involved with each other, as in a grab (a pairing the server made itself: what a record
+// names involves nobody by itself).
 class UQHoldTestTrait : public UQTrait
 {
     DECLARE_CLASS(UQHoldTestTrait, UQTrait)
@@ -41,6 +42,7 @@ public:
         m_shouldReplicate = false;
     }
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    bool InteractsWithPawn(const AQPawn* other) const override { return IsTraitRunning() && other && other == m_traitExecutionData.m_actorParam1; }
 };
 
 // A background trait that counts the deaths it hears of.

@@ -290,7 +290,7 @@ TEST_F(QTraitPredatorTest, OnlyThePlayerWhoControlsThePawnStartsOrEndsIt)
     AQPredatorTestPawn* other = SpawnPlayerPawn(1, FVector(0.0f, 600.0f, 0.0f));
     AQPredatorTestPawnAI* ai = m_enemy;
     // the other player's pawn is engaged with the AI, so his controller may relay for it
-    AddRunningTrait(other, "Engaged", false)->m_traitExecutionData.m_actorParam1 = ai;
+    AddRunningTrait(other, "Engaged", false)->m_serverPartner = ai;
     UQPredatorTestTrait* aiCopy = PredatorOf(On(1, static_cast<AQPawn*>(ai)));
     ASSERT_NE(aiCopy, nullptr);
     {

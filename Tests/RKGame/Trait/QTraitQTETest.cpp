@@ -103,7 +103,8 @@ public:
     int32 m_cancels = 0;
 };
 
-// A replicated background trait whose start names another pawn: what involves a pawn with another.
+// A replicated background trait; while it runs it involves its pawn with m_serverPartner, standing in
+// for a pairing the server made itself (what its record names involves nobody).
 class UQTestQTEMarker : public UQTrait
 {
     DECLARE_CLASS(UQTestQTEMarker, UQTrait)
@@ -115,6 +116,8 @@ public:
         m_runInBackground = true;
     }
     void OnActivateTrait(FQS_TraitExecutionData& data) override { ActivatedTrait(); }
+    bool InteractsWithPawn(const AQPawn* other) const override { return IsTraitRunning() && other && other == m_serverPartner; }
+    const AQPawn* m_serverPartner = nullptr;
 };
 
 // Bones: the root, the victim's attachment socket in front of it and a head.
@@ -976,17 +979,16 @@ TEST_F(QTraitQTETest, TheServerTakesOnlyTheVictimsForwardStepsOfTheRunningStrugg
         attacker->GetStruggleData()->m_startTime = ServerWorld()->GetTimeSeconds() - 5.0f;
         FQS_TraitRuntimeData record = ClientRecord(attacker, c.m_reported);
         c.m_change(record);
-        const UQTrait::FClientCallScope scope(c.m_from);
-        const FString problem = attacker->GetClientRecordProblem(record);
+        const FString problem = attacker->GetClientRecordProblem(c.m_from, record);
         if (*c.m_problem == '\0')
         {
             EXPECT_EQ(problem, FString());
-            EXPECT_TRUE(attacker->AcceptClientRuntimeData(record));
+            EXPECT_TRUE(attacker->AcceptClientRuntimeData(c.m_from, record));
         }
         else
         {
             EXPECT_TRUE(problem.Contains(c.m_problem)) << *problem;
-            EXPECT_FALSE(attacker->AcceptClientRuntimeData(record));
+            EXPECT_FALSE(attacker->AcceptClientRuntimeData(c.m_from, record));
         }
         EXPECT_EQ(attacker->m_QTEState, c.m_serverState) << "a check changes nothing";
     }
@@ -1011,7 +1013,7 @@ TEST_F(QTraitQTETest, AClientsIdleComesNoSoonerThanTheGrabInTakesLessTheLatencyT
     attacker->m_clientMinIntoSeconds = 1.0f;
     attacker->m_clientStateLatencyTolerance = 0.25f;
     const float started = attacker->GetStruggleData()->m_startTime;
-    const UQTrait::FClientCallScope scope(ServerControllerOf(0));
+    const UObject* caller = ServerControllerOf(0);
     const struct
     {
         float m_after;
@@ -1020,9 +1022,43 @@ TEST_F(QTraitQTETest, AClientsIdleComesNoSoonerThanTheGrabInTakesLessTheLatencyT
     for (const auto& c : cases)
     {
         attacker->GetStruggleData()->m_startTime = ServerWorld()->GetTimeSeconds() - c.m_after;
-        EXPECT_EQ(attacker->GetClientRecordProblem(ClientRecord(attacker, QQTES_Idle)).IsEmpty(), c.m_taken) << c.m_after;
+        EXPECT_EQ(attacker->GetClientRecordProblem(caller, ClientRecord(attacker, QQTES_Idle)).IsEmpty(), c.m_taken) << c.m_after;
     }
     attacker->GetStruggleData()->m_startTime = started;
+}
+
+// An escape 0.2 s into the grab is a made one: the counter comes no sooner than the grab-in and the
+// least time the aim must stay off the target, on the server's clock, less the latency tolerance.
+TEST_F(QTraitQTETest, AClientsCounterComesNoSoonerThanTheGrabInAndAnHonestAimLessTheLatencyTolerance)
+{
+    StartServer(1);
+    AQTestQTEZombie* zombie = nullptr;
+    AQTestQTEHuman* player = nullptr;
+    StartPlayerStruggle(zombie, player);
+    UQTestQTEAttacker* attacker = zombie->Attacker();
+    attacker->m_clientMinIntoSeconds = 1.0f;
+    attacker->m_clientStateLatencyTolerance = 0.25f;
+    UQQTEStruggle* struggle = attacker->GetStruggleData();
+    ASSERT_TRUE(struggle->HasTargetAttack());
+    struggle->m_difficultySettings.SetNum(2);
+    struggle->m_difficultySettings[0].m_minOutsideTargetTime = 0.5f;
+    struggle->m_difficultySettings[1].m_minOutsideTargetTime = 0.3f;
+    EXPECT_FLOAT_EQ(attacker->GetEarliestClientCounterSeconds(), 1.3f);
+    const UObject* caller = ServerControllerOf(0);
+    const float started = struggle->m_startTime;
+    const struct
+    {
+        float m_after;
+        bool m_taken;
+    } cases[] = {{0.2f, false}, {1.0f, false}, {1.03f, false}, {1.07f, true}, {3.0f, true}};
+    attacker->m_QTEState = QQTES_Idle;
+    for (const auto& c : cases)
+    {
+        struggle->m_startTime = ServerWorld()->GetTimeSeconds() - c.m_after;
+        const FString problem = attacker->GetClientRecordProblem(caller, ClientRecord(attacker, QQTES_HumanAttack));
+        EXPECT_EQ(problem.IsEmpty(), c.m_taken) << c.m_after << ": " << *problem;
+    }
+    struggle->m_startTime = started;
 }
 
 // Over the network: the grabbed player's records of the attacker go through its controller's relay and
@@ -1053,7 +1089,7 @@ TEST_F(QTraitQTETest, TheRelayTakesTheGrabbedPlayersStruggleAndRefusesEveryoneEl
 
     // the other player, once its pawn is involved with the zombie, passes the relay but not the check
     FQS_TraitExecutionData marker;
-    marker.m_actorParam1 = zombie;
+    Cast<UQTestQTEMarker>(bystander->GetTraitByName(FName("Marker")))->m_serverPartner = zombie;
     ASSERT_TRUE(bystander->GetTraitByName(FName("Marker"))->ActivateTrait(marker));
     TickFrames(3);
     m_log.Clear();
@@ -1162,16 +1198,49 @@ TEST_F(QTraitQTETest, ALateFinishOfAStruggleTheServerEndedIsDroppedWithoutAFault
     EXPECT_TRUE(m_log.Contains("finishes Marker, which ends by itself", "LogQTrait", ELogVerbosity::Warning));
 }
 
+// A counter that crossed the server's timed attack on its way is stale, an honest client's: 200 of them
+// in the refusal window change nothing and close nothing.
+TEST_F(QTraitQTETest, ACounterThatCrossedTheServersTimedAttackIsLoggedNotCounted)
+{
+    StartServer(1);
+    AQTestQTEZombie* zombie = nullptr;
+    AQTestQTEHuman* player = nullptr;
+    StartPlayerStruggle(zombie, player);
+    AQPlayerController* own = Cast<AQPlayerController>(ClientController(0));
+    AQTestQTEZombie* zombie0 = FindClientCopy(0, zombie);
+    ASSERT_TRUE(own && zombie0);
+    AdvanceSeconds(1.0f);
+    // the server's struggle went on to its timed attack (set by hand: stands in for the timer)
+    zombie->Attacker()->m_QTEState = QQTES_AIAttack_Timer;
+    ServerDriver()->MaxRefusedCalls = 10;
+    const int32 attackerIndex = zombie->GetTraitIndex(zombie->Attacker());
+    m_log.Clear();
+    for (int32 call = 0; call < 200; ++call)
+    {
+        own->ServerReplicateTraitRuntimeData(zombie0, attackerIndex, ClientRecord(zombie0->Attacker(), QQTES_HumanAttack));
+        if (call % 20 == 19) TickFrames(1);
+    }
+    TickFrames(3);
+    EXPECT_EQ(StateOf(zombie->Attacker()), QQTES_AIAttack_Timer);
+    EXPECT_TRUE(m_log.Contains("(stale)", "LogQTrait", ELogVerbosity::Warning));
+    ASSERT_NE(ServerConnectionOf(0), nullptr);
+    ASSERT_TRUE(zombie->Attacker()->IsTraitRunning());
+    // a step the victim's machine never decides still counts
+    for (int32 call = 0; call <= 10; ++call) own->ServerReplicateTraitRuntimeData(zombie0, attackerIndex, ClientRecord(zombie0->Attacker(), QQTES_None));
+    TickFrames(3);
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QTraitQTETest, ARecordForAStruggleBetweenAIPawnsIsRefusedFromAnyClient)
 {
     StartServer(1);
     AQTestQTEZombie* zombie = nullptr;
     AQTestQTEZombie* human = nullptr;
     StartAIStruggle(zombie, human);
-    const UQTrait::FClientCallScope scope(ServerControllerOf(0));
+    const UObject* caller = ServerControllerOf(0);
     const FQS_TraitRuntimeData record = ClientRecord(zombie->Attacker(), QQTES_Into);
-    EXPECT_TRUE(zombie->Attacker()->GetClientRecordProblem(record).Contains("no player controls"));
-    EXPECT_FALSE(zombie->Attacker()->AcceptClientRuntimeData(record));
-    EXPECT_FALSE(zombie->Attacker()->AcceptClientFinish());
+    EXPECT_TRUE(zombie->Attacker()->GetClientRecordProblem(caller, record).Contains("no player controls"));
+    EXPECT_FALSE(zombie->Attacker()->AcceptClientRuntimeData(caller, record));
+    EXPECT_FALSE(zombie->Attacker()->AcceptClientFinish(caller));
     EXPECT_TRUE(zombie->Attacker()->IsTraitRunning());
 }

@@ -591,6 +591,6 @@ TEST_F(QTraitTest, MisconfiguredTraitsAreLoggedAndRefusedInsteadOfStoppingTheSer
 
     // a client's start for a trait that is not registered is refused
     UQStateTestTrait* loose = NewObject<UQStateTestTrait>(pawn, UQStateTestTrait::StaticClass(), FName("Loose"));
-    EXPECT_FALSE(loose->ActivateTraitFromClient(FQS_TraitExecutionData()));
+    EXPECT_FALSE(loose->ActivateTraitFromClient(pawn, FQS_TraitExecutionData()));
     EXPECT_FALSE(loose->IsTraitRunning());
 }

@@ -13,6 +13,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
+#include "Trait/QTrait.h"
 #include "Traits/BP_SamplePointAt.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
 
@@ -44,6 +45,16 @@ class AQTestPointingPawn : public AQPawnPlayer
 public:
     explicit AQTestPointingPawn(const FObjectInitializer& init) : Super(init) { m_traitBlueprints = {UQTestCountingPointAt::StaticClass()}; }
 };
+// A background trait that, running, pairs its pawn with m_partner: stands in for a pairing the server
+// made itself (an aligned attack, a struggle), the only kind that opens the relay.
+class UQTestServerPairing : public UQTrait
+{
+    DECLARE_CLASS(UQTestServerPairing, UQTrait)
+public:
+    using Super::Super;
+    bool InteractsWithPawn(const AQPawn* other) const override { return IsTraitRunning() && other && other == m_partner; }
+    const AQPawn* m_partner = nullptr;
+};
 // The engine's own game mode: its players have no AQPlayerController to relay through.
 class AQTestPlainPointingGameMode : public AGameMode
 {
@@ -54,6 +65,7 @@ public:
 IMPLEMENT_CLASS(UQTestCountingPointAt, "/Script/RKGameContentTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestPointingPawn, "/Script/RKGameContentTests", CLASS_None)
 IMPLEMENT_CLASS(AQTestPlainPointingGameMode, "/Script/RKGameContentTests", CLASS_None)
+IMPLEMENT_CLASS(UQTestServerPairing, "/Script/RKGameContentTests", CLASS_None)
 
 namespace
 {
@@ -452,14 +464,27 @@ TEST_F(SamplePointAtNetTest, APlayersStartForAPawnItActsOnGoesThroughItsControll
     ASSERT_EQ(copies[1]->Role, ROLE_SimulatedProxy);
 
     UBP_SamplePointAt* asked = PointAt(copies[1]);
-    // The server believes such a request only while the two pawns are involved with each other by
-    // its own state: here, while the player's own gesture points at that pawn.
+    // The server believes such a request only while the two pawns are paired by the server itself;
+    // the player's own gesture pointing at that pawn is none (its record may be the client's word).
     EXPECT_FALSE(asked->StartPointAt(FindClientCopy(0, player)));
     TickFrames(5);
     for (AQPawn* each : copies) EXPECT_FALSE(PointAt(each)->IsTraitRunning()) << "uninvolved: " << *each->GetName();
     PointAt(player)->m_holdSeconds = 30.0f;
     ASSERT_TRUE(PointAt(player)->StartPointAt(partner));
     TickFrames(5);
+    EXPECT_FALSE(asked->StartPointAt(FindClientCopy(0, player)));
+    TickFrames(5);
+    for (AQPawn* each : copies) EXPECT_FALSE(PointAt(each)->IsTraitRunning()) << "pointed at only: " << *each->GetName();
+    // a pairing the server made (given by hand)
+    UQTestServerPairing* pairing = NewObject<UQTestServerPairing>(player, UQTestServerPairing::StaticClass(), FName("Pairing"));
+    pairing->m_name = FName("Pairing");
+    pairing->m_partner = partner;
+    pairing->m_shouldReplicate = false;
+    pairing->m_state = QTS_Background;
+    player->m_traits.Add(pairing);
+    player->m_backgroundTraits.Add(pairing);
+    pairing->RegisterComponent();
+    ASSERT_TRUE(player->IsInteractingThroughTraits(partner));
 
     EXPECT_FALSE(asked->StartPointAt(FindClientCopy(0, player))) << "started only once the server agreed";
     EXPECT_FALSE(asked->IsTraitRunning());

@@ -432,6 +432,22 @@ TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartOfAnotherPawnOrOutOfR
         if (trait->IsTraitRunning()) trait->ForceFinishTrait();
         EXPECT_NE(ServerConnectionOf(0), nullptr) << "a refusal is logged, the player stays";
     }
+
+    // the climbs in reach, asked for player 0's pawn by player 1's controller: the traits refuse them
+    // themselves (whatever let the call through) and take them from the pawn's own controller
+    FQS_TraitExecutionData serverLedge = ledgeData;
+    serverLedge.m_actorParam1 = ledge;
+    FQS_TraitExecutionData serverLadder = ladderData;
+    serverLadder.m_actorParam1 = ladder;
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    m_log.Clear();
+    ServerPawn(0)->SetActorLocation(ledgeSpot);
+    EXPECT_FALSE(ServerPawn(0)->Ledge()->AcceptClientStart(ServerControllerOf(1), serverLedge));
+    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    ServerPawn(0)->SetActorLocation(ladderSpot);
+    EXPECT_FALSE(ServerPawn(0)->Ladder()->AcceptClientStart(ServerControllerOf(1), serverLadder));
+    EXPECT_EQ(m_log.Count("not the player who controls it"), 2);
+    EXPECT_TRUE(ServerPawn(0)->Ladder()->AcceptClientStart(ServerControllerOf(0), serverLadder));
 }
 
 TEST_F(SampleClimbablesNetTest, TheServerRefusesAClimbStartThroughAWallOrBeyondThePlayersRate)

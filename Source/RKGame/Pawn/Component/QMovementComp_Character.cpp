@@ -716,8 +716,18 @@ bool UQMovementComp_Character::StopSprinting()
 void UQMovementComp_Character::TickSprint()
 {
     if (!m_owningPawn) return;
-    if (AQPlayerController* controller = Cast<AQPlayerController>(m_owningPawn->GetController());
-        controller && controller->GetPlayerMovementAlongView() < m_sprintDirectionAngle)
+    AQPlayerController* controller = Cast<AQPlayerController>(m_owningPawn->GetController());
+    if (controller && controller->GetPlayerMovementAlongView() < m_sprintDirectionAngle)
+    {
+        controller->ForceEndSprint();
+        return;
+    }
+    // the server ends a remote player's sprint by its own stamina: the client's word that it still
+    // has some counts for nothing
+    const AQPawnPlayer* player = Cast<AQPawnPlayer>(m_owningPawn);
+    const UQStaminaComponent* stamina = player ? player->GetStaminaComponent() : nullptr;
+    if (controller && m_owningPawn->HasAuthority() && !controller->IsLocalController() && stamina && stamina->IsActive() && m_usedStaminaSprint > 0.0f &&
+        !(stamina->GetStamina() > 0.0f))
     {
         controller->ForceEndSprint();
         return;

@@ -181,7 +181,8 @@ bool UQVuroRizSpotterComponent::ServerStartMarker(AQPawn* target, const FQS_Trai
     FQS_TraitExecutionData checked = data;
     checked.m_boolParam1 = owner->m_featsComponent->HasFeat(m_explosiveTargetFeatName);
     checked.m_boolParam2 = owner->m_featsComponent->HasFeat(m_moneyShotFeatName);
-    if (!marker->ActivateTraitFromClient(checked))
+    // the spotter's player asked through its controller, which owns the spotter pawn
+    if (!marker->ActivateTraitFromClient(owner->GetController(), checked))
     {
         r_reason = "whose marker did not start";
         return false;

@@ -437,6 +437,8 @@ TEST_F(QAISuiciderReplicationTest, AClientsSuiciderAsksTheServerWhichPlacesItsOw
     ASSERT_NE(copy, nullptr);
     ASSERT_FALSE(copy->HasAuthority());
     ASSERT_FALSE(Cast<AQPlayerController>(ServerControllerOf(1))->AreCheatsAllowed()) << "a player without cheats";
+    // the server's suicider dies (its health cut by hand: a death whose acid the server did not place)
+    suicider->m_pawnHealth->m_health = 0.0f;
 
     copy->m_suicider->SpawnAcid(nullptr, nullptr);
     TickFrames(5);
@@ -451,6 +453,16 @@ TEST_F(QAISuiciderReplicationTest, AClientsSuiciderAsksTheServerWhichPlacesItsOw
     TickFrames(5);
     EXPECT_EQ(Refusals("whose acid is already placed in this life"), 1);
     ExpectAcidEverywhereAt(FVector(0, 0, FloorTopZ));
+
+    // every client that sees the death asks: a fair player's 200 late asks close nothing
+    ServerDriver()->MaxRefusedCalls = 10;
+    for (int32 ask = 0; ask < 200; ++ask)
+    {
+        copy->m_suicider->SpawnAcid(nullptr, nullptr);
+        if (ask % 20 == 19) AdvanceSeconds(0.5f);
+    }
+    TickFrames(5);
+    EXPECT_NE(ServerConnectionOf(1), nullptr);
 }
 
 TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefusedAndPlacesNothing)
@@ -458,11 +470,18 @@ TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefuse
     StartServer(2);
     AQSuicTestSuicider* suicider = SpawnAgent<AQSuicTestSuicider>(FVector(0, 0, FloorTopZ));
     AQSuicTestDrySuicider* dry = SpawnAgent<AQSuicTestDrySuicider>(FVector(500, 0, FloorTopZ));
+    AQSuicTestSuicider* living = SpawnAgent<AQSuicTestSuicider>(FVector(-500, 0, FloorTopZ));
+    AQSuicTestSuicider* far = SpawnAgent<AQSuicTestSuicider>(FVector(0, 6000, FloorTopZ));
     TickFrames(10);
     APawn* copy = FindClientCopy(0, suicider);
     APawn* dryCopy = FindClientCopy(0, dry);
+    APawn* livingCopy = FindClientCopy(0, living);
+    APawn* farCopy = FindClientCopy(0, far);
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(dryCopy, nullptr);
+    ASSERT_TRUE(livingCopy && farCopy);
+    // health cut by hand: deaths whose acid the server did not place
+    for (AQPawn* dying : {static_cast<AQPawn*>(suicider), static_cast<AQPawn*>(dry), static_cast<AQPawn*>(far)}) dying->m_pawnHealth->m_health = 0.0f;
     APawn* ownPawn = ClientController(0)->GetPawn();
     ASSERT_NE(ownPawn, nullptr);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -481,7 +500,9 @@ TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefuse
         {"a location that is not finite", copy, FVector(nan, 0, 0), FVector(0, 0, 1), nullptr, nullptr, "not finite"},
         {"a normal that is not finite", copy, below, FVector(0, nan, 0), nullptr, nullptr, "not finite"},
         {"a pawn that is no suicider", ownPawn, below, FVector(0, 0, 1), nullptr, nullptr, "which is no suicider"},
-        {"no pawn", nullptr, below, FVector(0, 0, 1), nullptr, nullptr, "named None, which is no suicider"},
+        {"no pawn", nullptr, below, FVector(0, 0, 1), nullptr, nullptr, "named no pawn"},
+        {"a suicider that is not dying", livingCopy, FVector(-500, 0, FloorTopZ), FVector(0, 0, 1), nullptr, nullptr, "which is not dying"},
+        {"a dying suicider far from the caller", farCopy, FVector(0, 6000, FloorTopZ), FVector(0, 0, 1), nullptr, nullptr, "farther than 3000 from its pawn"},
         {"a suicider without acid", dryCopy, FVector(500, 0, FloorTopZ), FVector(0, 0, 1), AQSuicTestAcid::StaticClass(),
          AQSuicTestDecal::StaticClass(), "which has no acid"},
         {"another acid class", copy, below, FVector(0, 0, 1), AQSuicTestDecal::StaticClass(), nullptr, "which is not the acid of"},
