@@ -16,6 +16,7 @@
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Weapons/BP_SampleAxe.h"
 #include "World/BP_SampleTrading.h"
+#include "Components/BoxComponent.h"
 
 #include <gtest/gtest.h>
 
