@@ -1,5 +1,7 @@
 #include "Weapons/Components/QWeaponComponent.h"
 
+#include "Animation/QAnimGraphInstance.h"
+#include "Components/SkeletalMeshComponent.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "Pawn/QPawn.h"
 #include "Weapons/QWeapon.h"
@@ -62,6 +64,18 @@ void UQWeaponComponent::UnregisterFromWeapon()
 AQPawn* UQWeaponComponent::GetOwningPawn() const
 {
     return m_owningWeapon ? m_owningWeapon->GetOwnerPawn() : nullptr;
+}
+
+bool UQWeaponComponent::GetAnimGraphInstances(UQAnimGraphInstance*& pawnAnim, UQAnimGraphInstance*& weaponAnim) const
+{
+    const AQPawn* pawn = GetOwningPawn();
+    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
+    USkeletalMeshComponent* weaponMesh = m_owningWeapon ? m_owningWeapon->GetMesh() : nullptr;
+    pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
+    weaponAnim = weaponMesh ? Cast<UQAnimGraphInstance>(weaponMesh->GetAnimInstance()) : nullptr;
+    if (pawnAnim && weaponAnim) return true;
+    pawnAnim = weaponAnim = nullptr;
+    return false;
 }
 
 EQQueuedActionResponse UQWeaponComponent::CheckQueuedAction(const FQQueuedAction& action)

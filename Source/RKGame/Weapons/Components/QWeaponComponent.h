@@ -15,6 +15,7 @@
 class AQPawn;
 class AQWeapon;
 class UObject;
+class UQAnimGraphInstance;
 class UQGameplayAttributeComponent;
 class UQInventoryItem_Weapon;
 
@@ -58,6 +59,8 @@ public:
     AQWeapon* GetOwningWeapon() const { return m_owningWeapon; }
     // The pawn holding the weapon, or null.
     AQPawn* GetOwningPawn() const;
+    // The holding pawn's and the weapon's animation instances: both, or false and neither.
+    bool GetAnimGraphInstances(UQAnimGraphInstance*& pawnAnim, UQAnimGraphInstance*& weaponAnim) const;
     // Script events the weapon raises after its own.
     virtual void OnWeaponActivated() {}
     virtual void OnWeaponDeactivated() {}

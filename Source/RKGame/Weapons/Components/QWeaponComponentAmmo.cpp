@@ -441,13 +441,10 @@ void UQWeaponComponentAmmo::OnFinishStepEnd()
 
 void UQWeaponComponentAmmo::PlayReloadStage(uint8 stage) const
 {
+    UQAnimGraphInstance* pawnAnim = nullptr;
+    UQAnimGraphInstance* weaponAnim = nullptr;
+    if (!GetAnimGraphInstances(pawnAnim, weaponAnim)) return;
     const AQWeapon* weapon = GetOwningWeapon();
-    const AQPawn* pawn = GetOwningPawn();
-    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
-    USkeletalMeshComponent* weaponMesh = weapon ? weapon->GetMesh() : nullptr;
-    UQAnimGraphInstance* pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
-    UQAnimGraphInstance* weaponAnim = weaponMesh ? Cast<UQAnimGraphInstance>(weaponMesh->GetAnimInstance()) : nullptr;
-    if (!pawnAnim || !weaponAnim) return;
     const QE_ReloadState state = static_cast<QE_ReloadState>(stage);
     pawnAnim->PlayReload(state, weapon->GetActivationSlot());
     weaponAnim->PlayReload(state, weapon->GetActivationSlot());

@@ -629,10 +629,9 @@ void UQWeaponComponentShooting::StartShootAnimation()
     AQWeapon* weapon = GetOwningWeapon();
     check(weapon);  // "m_owningWeapon": the component must sit on a weapon
     AQPawn* pawn = GetOwningPawn();
-    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
-    UQAnimGraphInstance* pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
-    UQAnimGraphInstance* weaponAnim = weapon->GetMesh() ? Cast<UQAnimGraphInstance>(weapon->GetMesh()->GetAnimInstance()) : nullptr;
-    if (!pawnAnim || !weaponAnim) return;
+    UQAnimGraphInstance* pawnAnim = nullptr;
+    UQAnimGraphInstance* weaponAnim = nullptr;
+    if (!GetAnimGraphInstances(pawnAnim, weaponAnim)) return;
     const uint8 slot = weapon->GetActivationSlot();
     if (Cast<AQPawnAI>(pawn))
     {
@@ -655,10 +654,9 @@ void UQWeaponComponentShooting::StopShootAnimation()
     AQWeapon* weapon = GetOwningWeapon();
     check(weapon);  // "m_owningWeapon"
     AQPawn* pawn = GetOwningPawn();
-    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
-    UQAnimGraphInstance* pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
-    UQAnimGraphInstance* weaponAnim = weapon->GetMesh() ? Cast<UQAnimGraphInstance>(weapon->GetMesh()->GetAnimInstance()) : nullptr;
-    if (!pawnAnim || !weaponAnim) return;
+    UQAnimGraphInstance* pawnAnim = nullptr;
+    UQAnimGraphInstance* weaponAnim = nullptr;
+    if (!GetAnimGraphInstances(pawnAnim, weaponAnim)) return;
     if (Cast<AQPawnAI>(pawn))
     {
         pawnAnim->AIStopShoot(0);
@@ -681,13 +679,9 @@ void UQWeaponComponentShooting::StopShootAnimation()
 void UQWeaponComponentShooting::SetAnimationChargeValue(float chargeLevel)
 {
     // the pawn's and the weapon's graphs both hear it, or neither does
-    const AQWeapon* weapon = GetOwningWeapon();
-    const AQPawn* pawn = GetOwningPawn();
-    USkeletalMeshComponent* pawnMesh = pawn ? pawn->GetMesh() : nullptr;
-    USkeletalMeshComponent* weaponMesh = weapon ? weapon->GetMesh() : nullptr;
-    UQAnimGraphInstance* pawnAnim = pawnMesh ? Cast<UQAnimGraphInstance>(pawnMesh->GetAnimInstance()) : nullptr;
-    UQAnimGraphInstance* weaponAnim = weaponMesh ? Cast<UQAnimGraphInstance>(weaponMesh->GetAnimInstance()) : nullptr;
-    if (!pawnAnim || !weaponAnim) return;
+    UQAnimGraphInstance* pawnAnim = nullptr;
+    UQAnimGraphInstance* weaponAnim = nullptr;
+    if (!GetAnimGraphInstances(pawnAnim, weaponAnim)) return;
     pawnAnim->OnWeaponChargeChanged(chargeLevel);
     weaponAnim->OnWeaponChargeChanged(chargeLevel);
 }
