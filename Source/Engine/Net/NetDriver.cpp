@@ -86,12 +86,19 @@ void UNetDriver::PurgeStaleReplicationState()
 // ---------------------------------------------------------------------------------------------
 // setup
 
+void UNetDriver::UseOwnClock()
+{
+    // silence is measured in the driver's frames: a stalled frame is not the peer's silence
+    m_transport->SetClock([this] { return ElapsedTime; });
+}
+
 bool UNetDriver::InitListen(FNetworkNotify* notify, FURL& listenURL, bool bReuseAddressAndPort, FString& outError)
 {
     UPackageMap::InstallNetObjectSerializer();
     Notify = notify;
     m_isServer = true;
     m_transport = FNetTransportFactory::Create();
+    UseOwnClock();
     // port 0 lets the transport pick a free one (beacon hosts in tests)
     const int32 port = listenURL.Port >= 0 ? listenURL.Port : FURL::UrlConfig.DefaultPort;
     if (!m_transport->Listen(listenURL.Host, port))
@@ -114,6 +121,7 @@ bool UNetDriver::InitConnect(FNetworkNotify* notify, const FURL& connectURL, FSt
     Notify = notify;
     m_isServer = false;
     m_transport = FNetTransportFactory::Create();
+    UseOwnClock();
     const FString host = connectURL.Host.IsEmpty() ? FString("127.0.0.1") : connectURL.Host;
     const int32 port = connectURL.Port > 0 ? connectURL.Port : FURL::UrlConfig.DefaultPort;
     const FTransportConnectionId id = m_transport->Connect(host, port);

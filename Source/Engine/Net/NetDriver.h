@@ -26,6 +26,8 @@
 // a connection that has not joined (USOCK_Open) within the transport's InitialConnectTimeout is
 // closed; more than its MaxConnectionsPerAddress from one address are refused; a connection that
 // keeps sending calls the server refuses is closed (MaxRefusedCalls within RefusedCallWindow).
+// The transport measures its timeouts on the driver's clock (ElapsedTime, the sum of the frames'
+// deltas), so a connection that has sent nothing for ConnectionTimeout of it is closed.
 #pragma once
 
 #include "Core/Misc/Url.h"
@@ -141,6 +143,8 @@ public:
     double ReplicationSeconds = 0.0;
 
 private:
+    // The transport's timeouts run on ElapsedTime.
+    void UseOwnClock();
     struct FReplicationCache;
     // An actor due this flush, with what its connections share.
     struct FConsideredActor

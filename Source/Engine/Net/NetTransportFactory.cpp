@@ -19,6 +19,7 @@ std::unique_ptr<IPacketTransport> FNetTransportFactory::Create()
     transport->SetInitialConnectTimeout(GetInitialConnectTimeout());
     transport->SetMaxConnectionsPerAddress(ReadPositiveInt("MaxConnectionsPerAddress", FPacketTransportSettings::DefaultMaxConnectionsPerAddress));
     transport->SetMaxHandshakes(ReadPositiveInt("MaxHandshakes", FPacketTransportSettings::DefaultMaxHandshakes));
+    transport->SetHandshakeTimeout(ReadPositiveFloat("HandshakeTimeout", FPacketTransportSettings::DefaultHandshakeTimeout));
     return transport;
 }
 

@@ -2,7 +2,7 @@
 // and every driver made while it is installed joins it (FLoopbackTransport); otherwise drivers use
 // UDP through ENet (FEnetTransport). Either way the settings come from the engine configuration,
 // [/Script/Engine.NetDriver]: ConnectionTimeout and InitialConnectTimeout (seconds),
-// MaxConnectionsPerAddress and MaxHandshakes (FPacketTransportSettings says what they do).
+// MaxConnectionsPerAddress, MaxHandshakes and HandshakeTimeout (FPacketTransportSettings says what they do).
 #pragma once
 
 #include "Net/Transport/PacketTransport.h"

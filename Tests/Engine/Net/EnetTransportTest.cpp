@@ -55,6 +55,28 @@ protected:
         PollUntil([&] { return FPlatformTime::Seconds() >= end; });
     }
 
+    // The server's timeouts run on m_now from here on, which only Step moves.
+    void DriveServerClock()
+    {
+        m_server.SetClock([this] { return m_now; });
+    }
+
+    // One frame of the driven clock: the server is serviced, then the client when it is still alive,
+    // which sends a packet every frame as a game client does.
+    void Step(bool bClientAlive)
+    {
+        m_now += FrameSeconds;
+        m_server.Poll();
+        for (FTransportEvent& event : Drain(m_server)) m_serverEvents.push_back(std::move(event));
+        if (bClientAlive)
+        {
+            m_client.Send(m_clientSide, EPacketChannel::Unreliable, MakeNumbered(1, 8));
+            m_client.Poll();
+            for (FTransportEvent& event : Drain(m_client)) m_clientEvents.push_back(std::move(event));
+        }
+        FPlatformProcess::Sleep(0.001f);
+    }
+
     void ConnectClient()
     {
         m_clientSide = m_client.Connect("127.0.0.1", m_port);
@@ -84,6 +106,8 @@ protected:
     FTransportConnectionId m_serverSide = INVALID_TRANSPORT_CONNECTION;
     std::vector<FTransportEvent> m_serverEvents;
     std::vector<FTransportEvent> m_clientEvents;
+    double m_now = 1000.0;
+    static constexpr double FrameSeconds = 0.1;
 };
 }
 
@@ -259,13 +283,130 @@ TEST_F(EnetTransportTest, ABurstOfUnansweredRequestsFromOneAddressLeavesRoomForE
     FUnansweredConnectRequests burst("127.0.0.2", m_port, 200);
     ASSERT_TRUE(burst.IsValid());
     PollFor(0.2);
+    // the address keeps to its share of the handshakes, its newest requests in place of its oldest
+    EXPECT_EQ(m_server.GetNumHandshakes(), m_server.GetSettings().GetHandshakesPerAddress());
+    const int32 lines = capture.Count("handshakes in progress from the address of 127.0.0.2", "LogNetTransport");
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, FNetLogLimiter::DefaultLinesPerInterval);
+    EXPECT_FALSE(capture.Contains("refused a connection request from 127.0.0.2", "LogNetTransport"));
     // a player from another address connects at once
     ConnectClient();
     EXPECT_EQ(m_server.GetConnectionState(m_serverSide), ETransportConnectionState::Connected);
-    const int32 lines = capture.Count("refused a connection request from 127.0.0.2", "LogNetTransport");
-    EXPECT_GE(lines, 1);
-    EXPECT_LE(lines, FNetLogLimiter::DefaultLinesPerInterval);
-    EXPECT_TRUE(capture.Contains(FString::Printf("(limit %d)", FPacketTransportSettings::DefaultMaxConnectionsPerAddress), "LogNetTransport"));
+}
+
+TEST_F(EnetTransportTest, UnansweredRequestsDoNotKeepOutAPlayerOfTheSameAddress)
+{
+    // a household, a LAN or a carrier's NAT: the burst and the player share 127.0.0.1
+    FUnansweredConnectRequests burst("127.0.0.1", m_port, 200);
+    ASSERT_TRUE(burst.IsValid());
+    PollFor(0.2);
+    EXPECT_EQ(m_server.GetNumHandshakes(), m_server.GetSettings().GetHandshakesPerAddress());
+    // a player who gives up after 2 seconds still gets in
+    m_client.SetInitialConnectTimeout(2.0f);
+    ConnectClient();
+    EXPECT_EQ(m_server.GetConnectionState(m_serverSide), ETransportConnectionState::Connected);
+    EXPECT_EQ(m_server.GetRemoteAddress(m_serverSide), FString::Printf("127.0.0.1:%d", m_client.GetLocalPort()));
+    EXPECT_LE(m_server.GetNumHandshakes(), m_server.GetSettings().GetHandshakesPerAddress());
+}
+
+TEST_F(EnetTransportTest, ConnectionsFromOneAddressPastTheLimitAreRefusedOnceTheirHandshakesFinished)
+{
+    constexpr int32 Limit = 2;
+    m_server.SetMaxConnectionsPerAddress(Limit);
+    // unanswered requests of the same address do not count toward it (a few: none of them is put out
+    // of its place, which would take the log lines)
+    FUnansweredConnectRequests burst("127.0.0.1", m_port, 10);
+    ASSERT_TRUE(burst.IsValid());
+    PollFor(0.1);
+    FLogCapture capture;
+    m_client.SetInitialConnectTimeout(0.5f);
+    // requests side by side: the one whose handshake finishes past the limit is refused
+    std::vector<FTransportConnectionId> ids;
+    for (int32 i = 0; i < Limit + 1; ++i) ids.push_back(m_client.Connect("127.0.0.1", m_port));
+    const auto countConnected = [&] {
+        int32 connected = 0;
+        for (FTransportConnectionId id : ids) connected += m_client.GetConnectionState(id) == ETransportConnectionState::Connected ? 1 : 0;
+        return connected;
+    };
+    // the refused one may see its handshake finish before the refusal comes
+    ASSERT_TRUE(PollUntil([&] { return CountOfType(m_clientEvents, ETransportEventType::Disconnected) == 1 && countConnected() == Limit; }));
+    for (const FTransportEvent& event : m_clientEvents)
+    {
+        if (event.Type != ETransportEventType::Disconnected) continue;
+        EXPECT_EQ(event.ReasonCode, static_cast<uint32>(ETransportCloseReason::Refused));
+    }
+    // a request that comes once the limit is reached gets no peer at all
+    m_clientEvents.clear();
+    const FTransportConnectionId late = m_client.Connect("127.0.0.1", m_port);
+    ASSERT_TRUE(PollUntil([&] { return !m_clientEvents.empty(); }));
+    EXPECT_EQ(m_clientEvents[0].ConnectionId, late);
+    EXPECT_EQ(m_clientEvents[0].ReasonCode, static_cast<uint32>(ETransportCloseReason::ConnectTimedOut));
+    EXPECT_EQ(m_server.GetNumConnections(), Limit);
+    const FString line = FString::Printf("%d connections from that address already (limit %d)", Limit, Limit);
+    EXPECT_TRUE(capture.Contains(FString("refused 127.0.0.1:"), "LogNetTransport"));
+    EXPECT_TRUE(capture.Contains(FString("refused a connection request from 127.0.0.1:"), "LogNetTransport"));
+    EXPECT_GE(capture.Count(line, "LogNetTransport"), 2);
+}
+
+TEST_F(EnetTransportTest, UnansweredHandshakesAreDroppedAfterTheHandshakeTimeout)
+{
+    DriveServerClock();
+    m_server.SetHandshakeTimeout(3.0f);
+    FLogCapture capture;
+    FUnansweredConnectRequests burst("127.0.0.2", m_port, 5);
+    ASSERT_TRUE(burst.IsValid());
+    const double sent = m_now;
+    ASSERT_TRUE(PollUntil([&] { return m_server.GetNumHandshakes() == 5; }));
+    // every frame that ends before the timeout keeps them
+    while (m_now + FrameSeconds < sent + 3.0 - FrameSeconds / 2)
+    {
+        Step(false);
+        ASSERT_EQ(m_server.GetNumHandshakes(), 5) << "dropped " << m_now - sent << " s after the requests";
+    }
+    Step(false);
+    Step(false);
+    EXPECT_EQ(m_server.GetNumHandshakes(), 0);
+    EXPECT_TRUE(capture.Contains("dropped 5 handshakes unanswered for 3.0 seconds", "LogNetTransport"));
+    EXPECT_TRUE(m_serverEvents.empty());
+}
+
+TEST_F(EnetTransportTest, AConnectionThatSendsNothingIsClosedAfterTheConnectionTimeoutByTheTransportsClock)
+{
+    DriveServerClock();
+    ConnectClient();
+    const double timeout = m_server.GetSettings().ConnectionTimeout;
+    for (int32 frame = 0; frame < 20; ++frame) Step(true);
+    ASSERT_TRUE(m_serverEvents.size() > 0);
+    m_serverEvents.clear();
+    // killed: the client's process is gone, it neither sends nor closes
+    const double killed = m_now;
+    // every frame that ends before the timeout, counted from the kill, keeps it
+    while (m_now + FrameSeconds < killed + timeout + FrameSeconds / 2)
+    {
+        Step(false);
+        ASSERT_EQ(CountOfType(m_serverEvents, ETransportEventType::Disconnected), 0) << "closed " << m_now - killed << " s after the kill";
+    }
+    // its last packet arrived a frame after the kill: the frame after that closes it
+    Step(false);
+    Step(false);
+    ASSERT_EQ(CountOfType(m_serverEvents, ETransportEventType::Disconnected), 1);
+    const FTransportEvent& closed = m_serverEvents.back();
+    EXPECT_EQ(closed.ConnectionId, m_serverSide);
+    EXPECT_EQ(closed.ReasonCode, static_cast<uint32>(ETransportCloseReason::TimedOut));
+    EXPECT_EQ(closed.ReasonText, FString("Connection timed out"));
+    EXPECT_EQ(m_server.GetConnectionState(m_serverSide), ETransportConnectionState::None);
+}
+
+TEST_F(EnetTransportTest, AConnectionKeptAliveByPingsAloneStaysOpen)
+{
+    ConnectClient();
+    m_server.SetConnectionTimeout(2.0f);
+    m_client.SetConnectionTimeout(2.0f);
+    // neither side sends a packet of its own: ENet's pings and acknowledgements are what is heard
+    PollFor(3.0);
+    EXPECT_EQ(CountOfType(m_serverEvents, ETransportEventType::Disconnected), 0);
+    EXPECT_EQ(CountOfType(m_clientEvents, ETransportEventType::Disconnected), 0);
+    EXPECT_EQ(m_server.GetConnectionState(m_serverSide), ETransportConnectionState::Connected);
 }
 
 TEST_F(EnetTransportTest, UnansweredRequestsFromManyAddressesKeepToTheRoomOfHandshakes)

@@ -1,8 +1,10 @@
 // The real executable as a dedicated server and as headless clients of it, each its own process,
 // talking UDP over 127.0.0.1: two players join and get their controllers and pawns, one leaves and
-// the server logs it out, a full server refuses a player, a client with no server gives up, and a
-// burst of unanswered connection requests does not keep players out.
+// the server logs it out, a full server refuses a player, a client with no server gives up, a burst
+// of unanswered connection requests does not keep players out, not even those of its own address, and
+// a killed client is closed once it has been silent for the connection timeout.
 #include "TestUtilities/ChildProcess.h"
+#include "TestUtilities/TempDirectory.h"
 
 #include "Engine/Net/UnansweredConnectRequests.h"
 
@@ -10,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +33,23 @@ std::string Address(int port)
 }
 
 // A server on a free port, waited for until it has loaded its map (and so listens).
-bool StartServer(FChildProcess& server, int& port, const std::string& url)
+bool StartServer(FChildProcess& server, int& port, const std::string& url,
+                 const std::vector<std::pair<std::string, std::string>>& environment = {}, std::vector<std::string> extra = {})
 {
     port = FindFreeUdpPort();
     if (port == 0) return false;
-    if (!server.Start(Binary(), {url, "-port=" + std::to_string(port), "-NoLogFile"})) return false;
+    std::vector<std::string> args = {url, "-port=" + std::to_string(port), "-NoLogFile"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!server.Start(Binary(), args, environment)) return false;
     return server.WaitForOutput("LoadMap(", Bound);
+}
+
+// A saved directory of its own whose configuration layer sets the net driver's connection timeout.
+std::vector<std::pair<std::string, std::string>> SavedDirWithConnectionTimeout(const FTempDirectory& saved, int seconds)
+{
+    std::filesystem::create_directories(saved.Path() / "Config");
+    std::ofstream(saved.Path() / "Config" / "Engine.ini") << "[/Script/Engine.NetDriver]\nConnectionTimeout=" << seconds << "\n";
+    return {{"DAV_SAVED_DIR", saved.Path().string()}};
 }
 
 bool StartClient(FChildProcess& client, int port, const std::string& name, std::vector<std::string> extra = {})
@@ -145,18 +159,71 @@ TEST(MultiProcessTest, ABurstOfUnansweredConnectRequestsDoesNotKeepPlayersOut)
         // 200 requests that are never answered, from an address of their own
         FUnansweredConnectRequests burst("127.0.0.2", port, 200);
         ASSERT_TRUE(burst.IsValid());
-        EXPECT_TRUE(server.WaitForOutput("refused a connection request from 127.0.0.2", Bound)) << server.Output();
+        EXPECT_TRUE(server.WaitForOutput("handshakes in progress from the address of 127.0.0.2", Bound)) << server.Output();
         // a player who would give up long before the half-open peers time out still joins
         ASSERT_TRUE(StartClient(client, port, "Alpha", {"-ConnectTimeout=10"}));
         EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
         EXPECT_TRUE(client.WaitForOutput("Joined server " + Address(port) + " as Alpha", Bound)) << client.Output();
     }
-    // the refusals are in the log, a few lines of them
-    EXPECT_LE(server.CountInOutput("refused a connection request from 127.0.0.2"), 3u) << server.Output();
+    // the requests put out of their place are in the log, a few lines of them
+    EXPECT_LE(server.CountInOutput("handshakes in progress from the address of 127.0.0.2"), 3u) << server.Output();
 
     ASSERT_TRUE(client.Signal(SIGINT));
     EXPECT_EQ(client.WaitForExit(Bound), std::optional<int>(0)) << client.Output();
     ASSERT_TRUE(server.Signal(SIGINT));
     EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
     enet_deinitialize();
+}
+
+TEST(MultiProcessTest, APlayerOfTheAddressABurstOfUnansweredRequestsCameFromStillJoins)
+{
+    ASSERT_EQ(enet_initialize(), 0);
+    FChildProcess server;
+    FChildProcess client;
+    int port = 0;
+    ASSERT_TRUE(StartServer(server, port, "/Game/Maps/Sample")) << server.Output();
+    {
+        // 200 requests that are never answered, from the address the player comes from
+        FUnansweredConnectRequests burst("127.0.0.1", port, 200);
+        ASSERT_TRUE(burst.IsValid());
+        // the server has taken the burst in (a short wait: the half-open peers must still be there)
+        EXPECT_TRUE(server.WaitForOutput("handshakes in progress from the address of 127.0.0.1", 5s)) << server.Output();
+        // a player who gives up after 2 seconds of no answer (and 2 more without a Welcome) joins
+        ASSERT_TRUE(StartClient(client, port, "Alpha", {"-ConnectTimeout=2"}));
+        EXPECT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
+        EXPECT_TRUE(client.WaitForOutput("Joined server " + Address(port) + " as Alpha", Bound)) << client.Output();
+    }
+    EXPECT_EQ(server.Output().find("connections from that address already"), std::string::npos) << server.Output();
+    EXPECT_EQ(client.Output().find("Could not connect"), std::string::npos) << client.Output();
+
+    ASSERT_TRUE(client.Signal(SIGINT));
+    EXPECT_EQ(client.WaitForExit(Bound), std::optional<int>(0)) << client.Output();
+    ASSERT_TRUE(server.Signal(SIGINT));
+    EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
+    enet_deinitialize();
+}
+
+TEST(MultiProcessTest, AKilledClientIsClosedAfterTheConnectionTimeoutAndItsPawnLeaves)
+{
+    // the timeout is shortened for the test; the driver's clock test checks it is not early
+    FTempDirectory saved;
+    FChildProcess server;
+    FChildProcess client;
+    int port = 0;
+    ASSERT_TRUE(StartServer(server, port, "/Game/Maps/Sample", SavedDirWithConnectionTimeout(saved, 2), {"-LogCmds=LogQPlayerController Log"}))
+        << server.Output();
+    ASSERT_TRUE(StartClient(client, port, "Alpha"));
+    ASSERT_TRUE(server.WaitForOutput("Join succeeded: Alpha", Bound)) << server.Output();
+    ASSERT_TRUE(client.WaitForOutput("Possessed pawn ", Bound)) << client.Output();
+
+    // no close, no goodbye: the process is gone
+    ASSERT_TRUE(client.Signal(SIGKILL));
+    client.WaitForExit(Bound);
+    EXPECT_TRUE(server.WaitForOutput("Connection timed out (nothing heard for ", Bound)) << server.Output();
+    // the connection's close logs the player out and takes his pawn, then his controller, out of the world
+    EXPECT_TRUE(server.WaitForOutput("(Alpha) left", Bound)) << server.Output();
+    EXPECT_TRUE(server.WaitForOutput("AQPlayerController::Destroyed: ", Bound)) << server.Output();
+
+    ASSERT_TRUE(server.Signal(SIGINT));
+    EXPECT_EQ(server.WaitForExit(Bound), std::optional<int>(0)) << server.Output();
 }

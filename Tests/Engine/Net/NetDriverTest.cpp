@@ -339,6 +339,16 @@ TEST_F(NetDriverTest, ObjectReferencesTravelAsIdsWithTheirPathOnce)
     EXPECT_TRUE(ServerDriver()->GuidCache->GetNetGUID(cls).IsStatic());
 }
 
+TEST_F(NetDriverTest, TheTransportsTimeoutsRunOnTheDriversClock)
+{
+    StartServer(1);
+    // a frame's delta moves it, however long the frame took
+    const double before = ServerDriver()->ElapsedTime;
+    ServerDriver()->TickDispatch(7.5f);
+    EXPECT_DOUBLE_EQ(ServerDriver()->GetTransport()->Now(), before + 7.5);
+    EXPECT_DOUBLE_EQ(ClientDriver(0)->GetTransport()->Now(), ClientDriver(0)->ElapsedTime);
+}
+
 TEST_F(NetDriverTest, TransportTimeoutsComeFromTheConfiguration)
 {
     StartServer(1);

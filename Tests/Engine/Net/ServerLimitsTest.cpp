@@ -235,6 +235,7 @@ TEST_F(ServerLimitsTest, TheLimitsComeFromTheNetDriverSection)
     const char* section = "/Script/Engine.NetDriver";
     config.SetInt(section, "MaxConnectionsPerAddress", 5, GEngineIni);
     config.SetInt(section, "MaxHandshakes", 7, GEngineIni);
+    config.SetFloat(section, "HandshakeTimeout", 2.5f, GEngineIni);
     config.SetInt(section, "MaxRefusedCalls", 9, GEngineIni);
     config.SetFloat(section, "RefusedCallWindow", 3.5f, GEngineIni);
     StartServer(0);
@@ -242,6 +243,7 @@ TEST_F(ServerLimitsTest, TheLimitsComeFromTheNetDriverSection)
     // nonsense falls back to the defaults
     config.SetInt(section, "MaxConnectionsPerAddress", 0, GEngineIni);
     config.SetInt(section, "MaxRefusedCalls", -3, GEngineIni);
+    config.SetFloat(section, "HandshakeTimeout", -1.0f, GEngineIni);
     std::unique_ptr<IPacketTransport> fallback = FNetTransportFactory::Create();
     const int32 fallbackRefusedCalls = FNetTransportFactory::ReadPositiveInt("MaxRefusedCalls", UNetDriver::DefaultMaxRefusedCalls);
     configScope.Restore();
@@ -249,9 +251,11 @@ TEST_F(ServerLimitsTest, TheLimitsComeFromTheNetDriverSection)
     const FPacketTransportSettings& settings = configured->GetTransport()->GetSettings();
     EXPECT_EQ(settings.MaxConnectionsPerAddress, 5);
     EXPECT_EQ(settings.MaxHandshakes, 7);
+    EXPECT_FLOAT_EQ(settings.HandshakeTimeout, 2.5f);
     EXPECT_EQ(configured->MaxRefusedCalls, 9);
     EXPECT_FLOAT_EQ(configured->RefusedCallWindow, 3.5f);
     EXPECT_EQ(fallback->GetSettings().MaxConnectionsPerAddress, FPacketTransportSettings::DefaultMaxConnectionsPerAddress);
+    EXPECT_FLOAT_EQ(fallback->GetSettings().HandshakeTimeout, FPacketTransportSettings::DefaultHandshakeTimeout);
     EXPECT_EQ(fallbackRefusedCalls, UNetDriver::DefaultMaxRefusedCalls);
 }
 

@@ -141,8 +141,10 @@ _ENetHost* FEnetTransport::CreateHost(const FString& address, int32 port, bool b
     }
     // Fragmented packets above the maximum are refused by ENet itself before they are put together.
     host->maximumPacketSize = HostMaxPacketBytes(m_settings);
-    // ENet's own limit backs ours up
-    host->duplicatePeers = static_cast<size_t>(m_settings.MaxConnectionsPerAddress);
+    // ENet would count handshakes and closing peers against an address; the intercept decides instead
+    host->duplicatePeers = host->peerCount;
+    // every datagram passes the intercept first: it tells when a peer was last heard from
+    host->intercept = &FEnetTransport::InterceptDatagram;
     return host;
 }
 
@@ -160,8 +162,7 @@ bool FEnetTransport::Listen(const FString& address, int32 port)
     }
     m_host = CreateHost(address, port, true);
     if (!m_host) return false;
-    m_host->intercept = &FEnetTransport::InterceptDatagram;
-    m_peerArrival.Init(0, static_cast<int32>(m_host->peerCount));
+    m_peerSlots.Init(FPeerSlot(), static_cast<int32>(m_host->peerCount));
     m_bListening = true;
     UE_LOG(LogNetTransport, Log, "ENet: listening on %s", *AddressToString(m_host->address));
     return true;
@@ -212,6 +213,7 @@ FTransportConnectionId FEnetTransport::AddConnection(_ENetPeer* peer, ETransport
     connection.Peer = peer;
     connection.State = state;
     connection.RemoteAddress = remoteAddress;
+    connection.LastHeardTime = Now();
     m_connections.Add(id, connection);
     return id;
 }
@@ -292,13 +294,14 @@ void FEnetTransport::Shutdown()
     m_host = nullptr;
     m_bListening = false;
     m_closingPeers.Empty();
-    m_peerArrival.Empty();
+    m_peerSlots.Empty();
     ClearEvents();
 }
 
 void FEnetTransport::Linger(double seconds)
 {
     const FServicingScope servicing(this);
+    m_serviceTime = Now();
     const double deadline = FPlatformTime::Seconds() + seconds;
     ENetEvent event;
     while (!m_closingPeers.IsEmpty() && FPlatformTime::Seconds() < deadline)
@@ -332,11 +335,7 @@ FString FEnetTransport::GetRemoteAddress(FTransportConnectionId connectionId) co
 
 void FEnetTransport::OnSettingsChanged()
 {
-    if (m_host)
-    {
-        m_host->maximumPacketSize = HostMaxPacketBytes(m_settings);
-        m_host->duplicatePeers = static_cast<size_t>(m_settings.MaxConnectionsPerAddress);
-    }
+    if (m_host) m_host->maximumPacketSize = HostMaxPacketBytes(m_settings);
     for (auto& pair : m_connections)
     {
         const bool bConnected = pair.Value.State == ETransportConnectionState::Connected;
@@ -364,6 +363,7 @@ void FEnetTransport::Poll()
 {
     if (!m_host) return;
     const FServicingScope servicing(this);
+    m_serviceTime = Now();
     ENetEvent event;
     for (int32 handled = 0; handled < MaxEventsPerPoll; ++handled)
     {
@@ -376,7 +376,95 @@ void FEnetTransport::Poll()
         if (result == 0) break;
         HandleEvent(event);
     }
+    // after servicing: what waited in the socket has been heard
+    CloseSilentConnections(m_serviceTime);
+    if (m_bListening) DropStaleHandshakes(m_serviceTime);
     enet_host_flush(m_host);
+}
+
+void FEnetTransport::CloseSilentConnections(double now)
+{
+    TArray<FTransportConnectionId> silent;
+    for (const auto& pair : m_connections)
+    {
+        const FConnection& connection = pair.Value;
+        if (connection.State == ETransportConnectionState::Connected && now - connection.LastHeardTime >= m_settings.ConnectionTimeout)
+        {
+            silent.Add(pair.Key);
+        }
+    }
+    for (FTransportConnectionId id : silent)
+    {
+        FConnection connection;
+        m_connections.RemoveAndCopyValue(id, connection);
+        connection.Peer->data = nullptr;
+        // sent once, unanswered: a peer that is only cut off learns why when it hears again
+        enet_peer_disconnect_now(connection.Peer, ETransportCloseReason::TimedOut);
+        UE_LOG(LogNetTransport, Log, "ENet: connection %d to %s ended: %s (nothing heard for %.1f seconds)", id, *connection.RemoteAddress,
+               GetTransportCloseReasonText(ETransportCloseReason::TimedOut), now - connection.LastHeardTime);
+        PushDisconnected(id, ETransportCloseReason::TimedOut, FString());
+    }
+}
+
+FEnetTransport::FPeerSlot& FEnetTransport::UpdatePeerSlot(int32 index, double now)
+{
+    const ENetPeer& peer = m_host->peers[index];
+    FPeerSlot& slot = m_peerSlots[index];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED) slot = FPeerSlot();
+    else if (slot.Order == 0 || slot.ConnectID != peer.connectID)
+    {
+        slot.Order = m_nextArrival++;
+        slot.SeenTime = now;
+        slot.ConnectID = peer.connectID;
+    }
+    return slot;
+}
+
+void FEnetTransport::DropHandshake(_ENetPeer* peer)
+{
+    m_peerSlots[static_cast<int32>(peer - m_host->peers)] = FPeerSlot();
+    enet_peer_reset(peer);
+}
+
+void FEnetTransport::DropStaleHandshakes(double now)
+{
+    int32 dropped = 0;
+    for (int32 i = 0; i < m_peerSlots.Num(); ++i)
+    {
+        const FPeerSlot& slot = UpdatePeerSlot(i, now);
+        ENetPeer* peer = &m_host->peers[i];
+        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer->data || now - slot.SeenTime < m_settings.HandshakeTimeout) continue;
+        DropHandshake(peer);
+        ++dropped;
+    }
+    int32 heldBack = 0;
+    if (dropped > 0 && AllowRefusalLine(heldBack))
+    {
+        UE_LOG(LogNetTransport, Log, "ENet: dropped %d handshakes unanswered for %.1f seconds%s", dropped,
+               static_cast<double>(m_settings.HandshakeTimeout), *FNetLogLimiter::HeldBackText(heldBack));
+    }
+}
+
+int32 FEnetTransport::CountConnectionsFrom(uint32 host) const
+{
+    int32 count = 0;
+    for (const auto& pair : m_connections)
+    {
+        if (pair.Value.State == ETransportConnectionState::Connected && pair.Value.Peer->address.host == host) ++count;
+    }
+    return count;
+}
+
+int32 FEnetTransport::GetNumHandshakes() const
+{
+    if (!m_host || !m_bListening) return 0;
+    int32 count = 0;
+    for (size_t i = 0; i < m_host->peerCount; ++i)
+    {
+        const ENetPeer& peer = m_host->peers[i];
+        if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && !peer.data) ++count;
+    }
+    return count;
 }
 
 void FEnetTransport::HandleEvent(_ENetEvent& event)
@@ -403,6 +491,7 @@ void FEnetTransport::HandleConnect(_ENetEvent& event)
         FConnection* connection = m_connections.Find(existing);
         if (!connection) return;
         connection->State = ETransportConnectionState::Connected;
+        connection->LastHeardTime = Now();
         ApplyPeerTimeout(peer, m_settings.ConnectionTimeout);
         PushConnected(existing);
         return;
@@ -413,6 +502,20 @@ void FEnetTransport::HandleConnect(_ENetEvent& event)
         return;
     }
     const FString remoteAddress = AddressToString(peer->address);
+    // handshakes of one address may run side by side; only the finished ones are held to its limit
+    const int32 fromAddress = CountConnectionsFrom(peer->address.host);
+    if (fromAddress >= m_settings.MaxConnectionsPerAddress)
+    {
+        int32 heldBack = 0;
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: refused %s: %d connections from that address already (limit %d)%s", *remoteAddress, fromAddress,
+                   m_settings.MaxConnectionsPerAddress, *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        enet_peer_disconnect(peer, ETransportCloseReason::Refused);
+        m_closingPeers.AddUnique(peer);
+        return;
+    }
     if (m_connections.Num() >= m_settings.MaxConnections)
     {
         int32 heldBack = 0;
@@ -498,8 +601,25 @@ void FEnetTransport::HandleDisconnect(_ENetEvent& event)
 int FEnetTransport::InterceptDatagram(_ENetHost* host, _ENetEvent* event)
 {
     FEnetTransport* transport = GServicingTransport;
-    if (!transport || transport->m_host != host || !transport->m_bListening) return 0;
+    if (!transport || transport->m_host != host) return 0;
+    transport->NoteHeard(*host);
+    if (!transport->m_bListening) return 0;
     return transport->ShouldRefuseConnectRequest() ? 1 : 0;
+}
+
+void FEnetTransport::NoteHeard(const _ENetHost& host)
+{
+    const uint8* data = host.receivedData;
+    if (!data || host.receivedDataLength < 2) return;
+    const enet_uint16 word = static_cast<enet_uint16>((data[0] << 8) | data[1]);
+    const enet_uint16 peerId = word & ~static_cast<enet_uint16>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId >= host.peerCount) return;
+    const ENetPeer& peer = host.peers[peerId];
+    // the checks ENet makes before it reads a datagram for a peer: a stray or forged one keeps no one alive
+    const enet_uint8 session = static_cast<enet_uint8>((word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    if (!peer.data || peer.address.host != host.receivedAddress.host || peer.address.port != host.receivedAddress.port) return;
+    if (peer.outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID && session != peer.incomingSessionID) return;
+    if (FConnection* connection = m_connections.Find(GetPeerConnection(&peer))) connection->LastHeardTime = m_serviceTime;
 }
 
 bool FEnetTransport::ShouldRefuseConnectRequest()
@@ -508,46 +628,65 @@ bool FEnetTransport::ShouldRefuseConnectRequest()
     // anything else is ENet's to read (or to drop)
     if (!ReadConnectRequest(*m_host, request)) return false;
     const ENetAddress& from = m_host->receivedAddress;
-    int32 fromAddress = 0;
+    int32 joinedFromAddress = 0;
+    int32 handshakesFromAddress = 0;
     int32 handshakes = 0;
     int32 freePeers = 0;
     ENetPeer* oldest = nullptr;
+    ENetPeer* oldestFromAddress = nullptr;
+    const auto isOlder = [this](const ENetPeer* peer, const ENetPeer* than) {
+        return !than || m_peerSlots[static_cast<int32>(peer - m_host->peers)].Order < m_peerSlots[static_cast<int32>(than - m_host->peers)].Order;
+    };
     for (size_t i = 0; i < m_host->peerCount; ++i)
     {
         ENetPeer* peer = &m_host->peers[i];
-        uint64& arrival = m_peerArrival[static_cast<int32>(i)];
+        UpdatePeerSlot(static_cast<int32>(i), m_serviceTime);
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
         {
-            arrival = 0;
             ++freePeers;
             continue;
         }
-        if (arrival == 0) arrival = m_nextArrival++;
         // our own connection going out
         if (peer->state == ENET_PEER_STATE_CONNECTING) continue;
-        if (peer->address.host == from.host)
+        const bool bFromAddress = peer->address.host == from.host;
+        // a request repeated while its handshake runs: ENet knows it already
+        if (bFromAddress && peer->address.port == from.port && peer->connectID == request.connectID) return false;
+        // a connection of ours, or one whose handshake has just finished
+        if (peer->data || peer->state == ENET_PEER_STATE_CONNECTION_SUCCEEDED || peer->state == ENET_PEER_STATE_CONNECTED)
         {
-            // a request repeated while its handshake runs: ENet knows it already
-            if (peer->address.port == from.port && peer->connectID == request.connectID) return false;
-            ++fromAddress;
+            if (bFromAddress) ++joinedFromAddress;
+            continue;
         }
-        // a peer with no connection of ours is a handshake (or a refusal still closing)
-        if (peer->data) continue;
+        // a handshake, or a refusal still closing
         ++handshakes;
-        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && (!oldest || arrival < m_peerArrival[static_cast<int32>(oldest - m_host->peers)]))
-        {
-            oldest = peer;
-        }
+        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+        if (isOlder(peer, oldest)) oldest = peer;
+        if (!bFromAddress) continue;
+        ++handshakesFromAddress;
+        if (isOlder(peer, oldestFromAddress)) oldestFromAddress = peer;
     }
     int32 heldBack = 0;
-    if (fromAddress >= m_settings.MaxConnectionsPerAddress)
+    if (joinedFromAddress >= m_settings.MaxConnectionsPerAddress)
     {
         if (AllowRefusalLine(heldBack))
         {
             UE_LOG(LogNetTransport, Log, "ENet: refused a connection request from %s: %d connections from that address already (limit %d)%s",
-                   *AddressToString(from), fromAddress, m_settings.MaxConnectionsPerAddress, *FNetLogLimiter::HeldBackText(heldBack));
+                   *AddressToString(from), joinedFromAddress, m_settings.MaxConnectionsPerAddress, *FNetLogLimiter::HeldBackText(heldBack));
         }
         return true;
+    }
+    // one address never holds more than its share: its own oldest goes first
+    const int32 share = m_settings.GetHandshakesPerAddress();
+    if (handshakesFromAddress >= share && oldestFromAddress)
+    {
+        if (AllowRefusalLine(heldBack))
+        {
+            UE_LOG(LogNetTransport, Log, "ENet: %d handshakes in progress from the address of %s (limit %d): the oldest unanswered one, from %s, makes room for it%s",
+                   handshakesFromAddress, *AddressToString(from), share, *AddressToString(oldestFromAddress->address),
+                   *FNetLogLimiter::HeldBackText(heldBack));
+        }
+        DropHandshake(oldestFromAddress);
+        return false;
     }
     if (handshakes < m_settings.MaxHandshakes && freePeers > 0) return false;
     if (!oldest)
@@ -564,8 +703,7 @@ bool FEnetTransport::ShouldRefuseConnectRequest()
         UE_LOG(LogNetTransport, Log, "ENet: %d handshakes in progress (limit %d): the oldest unanswered one, from %s, makes room for %s%s", handshakes,
                m_settings.MaxHandshakes, *AddressToString(oldest->address), *AddressToString(from), *FNetLogLimiter::HeldBackText(heldBack));
     }
-    m_peerArrival[static_cast<int32>(oldest - m_host->peers)] = 0;
-    enet_peer_reset(oldest);
+    DropHandshake(oldest);
     return false;
 }
 

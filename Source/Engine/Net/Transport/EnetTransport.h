@@ -6,13 +6,17 @@
 // Poll services the ENet host without blocking; call it every frame on the game thread (sends go out
 // on the next Poll). ENet is IPv4: addresses are dotted IPv4 text or host names; "" or "0.0.0.0"
 // listens on every interface. A client transport's connections share one ENet host bound to a free
-// port. The handshake is bounded by the initial connect timeout, a connected peer by the connection
-// timeout (ENet's peer timeout, both ends).
+// port. The handshake is bounded by the initial connect timeout (a listener's side of it by the
+// handshake timeout). A connection that has sent nothing at all, not even ENet's pings and
+// acknowledgements, for the connection timeout by the transport's clock is closed with TimedOut; ENet's
+// own peer timeout, which waits on its retransmission back-off, stays behind it for both ends.
 //
 // A listener looks at every connection request before ENet gives it a peer: past the settings'
-// MaxConnectionsPerAddress from one address it is refused, and handshakes have MaxHandshakes peers of
-// their own beside the MaxConnections of connected ones (a full room lets a new request replace the
-// oldest unanswered one). Refusals are logged, a few lines per interval.
+// MaxConnectionsPerAddress connections from one address whose handshake has finished it is refused,
+// and handshakes have MaxHandshakes peers of their own beside the MaxConnections of connected ones.
+// A new request takes the place of the oldest unanswered one from its address when that address has
+// its share of the room, else of the oldest unanswered one when the room is full. Refusals are
+// logged, a few lines per interval.
 #pragma once
 
 #include "Net/NetLogLimiter.h"
@@ -47,6 +51,8 @@ public:
     bool GetConnectionStats(FTransportConnectionId connection, FTransportConnectionStats& outStats) const override;
     FString GetRemoteAddress(FTransportConnectionId connection) const override;
     int32 GetNumConnections() const override { return m_connections.Num(); }
+    // A listener's handshakes in progress that have not been answered yet.
+    int32 GetNumHandshakes() const;
 
     static constexpr float ShutdownLingerSeconds = 0.25f;
     // Longest close text sent or accepted; longer ones are cut.
@@ -64,6 +70,18 @@ private:
         FTransportConnectionStats Stats;
         // The close notice's text, held until ENet reports the disconnect it announces.
         FString CloseText;
+        // When the peer's last datagram came, by the transport's clock.
+        double LastHeardTime = 0.0;
+    };
+    // What a listener knows of each of its peers, by index.
+    struct FPeerSlot
+    {
+        // Arrival order of the request holding the peer (0: free, or not seen yet).
+        uint64 Order = 0;
+        // When it was first seen, by the transport's clock.
+        double SeenTime = 0.0;
+        // The request's id: a peer freed and taken again within one servicing is a new arrival.
+        uint32 ConnectID = 0;
     };
 
     bool EnsureClientHost();
@@ -81,6 +99,16 @@ private:
     static int InterceptDatagram(_ENetHost* host, _ENetEvent* event);
     // A connection request that must not get a peer (logged); may free the oldest unanswered one.
     bool ShouldRefuseConnectRequest();
+    // The datagram's peer, when it names one of our connections from the right address, was heard now.
+    void NoteHeard(const _ENetHost& host);
+    // The slot of peer index, brought up to date with who holds the peer now.
+    FPeerSlot& UpdatePeerSlot(int32 index, double now);
+    // Frees the peer of a handshake that is not finishing.
+    void DropHandshake(_ENetPeer* peer);
+    void DropStaleHandshakes(double now);
+    void CloseSilentConnections(double now);
+    // Connections of ours from that host whose handshake has finished.
+    int32 CountConnectionsFrom(uint32 host) const;
     // Refusals are logged a few lines per interval of the platform clock.
     bool AllowRefusalLine(int32& outHeldBack);
     // Services the host until every closing peer has finished or the time is up.
@@ -93,8 +121,10 @@ private:
     // Peers whose close was asked for and whose ENet disconnect has not finished yet.
     TArray<_ENetPeer*> m_closingPeers;
     FTransportConnectionId m_nextConnectionId = 1;
-    // Per peer of a listening host, in arrival order: when a request was first seen holding it (0: free).
-    TArray<uint64> m_peerArrival;
+    // Per peer of a listening host.
+    TArray<FPeerSlot> m_peerSlots;
     uint64 m_nextArrival = 1;
+    // The transport's clock when the servicing under way began.
+    double m_serviceTime = 0.0;
     FNetLogLimiter m_refusalLog;
 };

@@ -1,5 +1,7 @@
 #include "Net/Transport/PacketTransport.h"
 
+#include "Core/Platform/PlatformTime.h"
+
 DEFINE_LOG_CATEGORY(LogNetTransport);
 
 namespace
@@ -50,6 +52,22 @@ void IPacketTransport::SetMaxHandshakes(int32 count)
 {
     m_settings.MaxHandshakes = count > 0 ? count : 1;
     OnSettingsChanged();
+}
+
+void IPacketTransport::SetHandshakeTimeout(float seconds)
+{
+    m_settings.HandshakeTimeout = seconds > MinTimeoutSeconds ? seconds : MinTimeoutSeconds;
+    OnSettingsChanged();
+}
+
+void IPacketTransport::SetClock(FClock clock)
+{
+    m_clock = std::move(clock);
+}
+
+double IPacketTransport::Now() const
+{
+    return m_clock ? m_clock() : FPlatformTime::Seconds();
 }
 
 void IPacketTransport::PushConnected(FTransportConnectionId connection)

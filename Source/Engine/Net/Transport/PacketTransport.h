@@ -19,6 +19,7 @@
 #include "Net/Transport/TransportCloseReason.h"
 
 #include <deque>
+#include <functional>
 
 DECLARE_LOG_CATEGORY_EXTERN(LogNetTransport, Log, All);
 
@@ -83,22 +84,30 @@ struct FPacketTransportSettings
     static constexpr int32 DefaultMaxConnections = 64;
     static constexpr int32 DefaultMaxConnectionsPerAddress = 16;
     static constexpr int32 DefaultMaxHandshakes = 32;
+    static constexpr float DefaultHandshakeTimeout = 5.0f;
 
     // Seconds a client's handshake may take before the connection ends with ConnectTimedOut.
     float InitialConnectTimeout = DefaultInitialConnectTimeout;
-    // Seconds without hearing from a connected peer before the connection ends with TimedOut.
+    // Seconds without hearing anything from a connected peer before the connection ends with TimedOut,
+    // by the transport's clock.
     float ConnectionTimeout = DefaultConnectionTimeout;
     // Bytes per packet, both ways: bigger sends are dropped and logged, bigger arrivals refused.
     int32 MaxPacketSize = DefaultMaxPacketSize;
     // Connections a listener accepts at once; more are refused with ServerFull.
     int32 MaxConnections = DefaultMaxConnections;
-    // Connections a listener keeps from one address (its host, whatever the port), handshakes in
-    // progress included; requests past it are refused and logged. Players behind one router share it.
+    // Connections a listener keeps from one address (its host, whatever the port) once their handshake
+    // has finished; requests past it are refused and logged. Handshakes in progress do not count, so
+    // unanswered requests can not keep out players behind the same router.
     int32 MaxConnectionsPerAddress = DefaultMaxConnectionsPerAddress;
     // Handshakes a listener has in progress at once, in room of their own beside its MaxConnections:
-    // unanswered requests can not take the room of connected peers, and when they fill theirs a new
-    // request takes the place of the oldest unanswered one. The room is sized when the listener starts.
+    // unanswered requests can not take the room of connected peers. One address has at most half of
+    // the room (GetHandshakesPerAddress); when its share or the room is full, a new request takes the
+    // place of the oldest unanswered one, of that address first. The room is sized when the listener starts.
     int32 MaxHandshakes = DefaultMaxHandshakes;
+    // Seconds a listener keeps a handshake that has had no answer: a real client answers in a round trip.
+    float HandshakeTimeout = DefaultHandshakeTimeout;
+
+    int32 GetHandshakesPerAddress() const { return MaxHandshakes > 1 ? MaxHandshakes / 2 : 1; }
 };
 
 class IPacketTransport
@@ -155,6 +164,14 @@ public:
     void SetMaxConnections(int32 count);
     void SetMaxConnectionsPerAddress(int32 count);
     void SetMaxHandshakes(int32 count);
+    void SetHandshakeTimeout(float seconds);
+
+    // The clock timeouts are measured on, in seconds; the platform clock unless set. A net driver sets
+    // its own, so that a stalled frame does not count as silence and tests can drive it. Null restores
+    // the platform clock.
+    using FClock = std::function<double()>;
+    void SetClock(FClock clock);
+    double Now() const;
 
 protected:
     void PushEvent(FTransportEvent&& event) { m_events.push_back(std::move(event)); }
@@ -169,4 +186,5 @@ protected:
 
 private:
     std::deque<FTransportEvent> m_events;
+    FClock m_clock;
 };
