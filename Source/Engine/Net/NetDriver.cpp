@@ -88,7 +88,7 @@ void UNetDriver::PurgeStaleReplicationState()
 
 void UNetDriver::UseOwnClock()
 {
-    // silence is measured in the driver's frames: a stalled frame is not the peer's silence
+    // silence is measured on the clock the driver's other timeouts use, which tests drive
     m_transport->SetClock([this] { return ElapsedTime; });
 }
 

@@ -167,8 +167,8 @@ public:
     void SetHandshakeTimeout(float seconds);
 
     // The clock timeouts are measured on, in seconds; the platform clock unless set. A net driver sets
-    // its own, so that a stalled frame does not count as silence and tests can drive it. Null restores
-    // the platform clock.
+    // its own (the sum of its frames' deltas), which tests drive. Set it before connections exist: their
+    // times are readings of it. Null restores the platform clock.
     using FClock = std::function<double()>;
     void SetClock(FClock clock);
     double Now() const;
