@@ -620,8 +620,13 @@ APhysicsVolume* UWorld::GetDefaultPhysicsVolume() const
     params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
     params.ObjectFlags = static_cast<EObjectFlags>(params.ObjectFlags | RF_Transient);
     DefaultPhysicsVolume = const_cast<UWorld*>(this)->SpawnActor<APhysicsVolume>(params);
-    // every placed volume wins over the space around it
-    if (DefaultPhysicsVolume) DefaultPhysicsVolume->Priority = -1000000;
+    if (DefaultPhysicsVolume)
+    {
+        // every placed volume wins over the space around it
+        DefaultPhysicsVolume->Priority = -1000000;
+        // it stands for everywhere, so its brush must not take part in overlaps at the origin
+        DefaultPhysicsVolume->SetActorEnableCollision(false);
+    }
     return DefaultPhysicsVolume;
 }
 

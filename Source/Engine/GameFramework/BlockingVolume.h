@@ -9,4 +9,5 @@ class ABlockingVolume : public AVolume
 
 public:
     explicit ABlockingVolume(const FObjectInitializer& init);
+    bool CanBrushBlock() const override { return true; }
 };

@@ -1,11 +1,13 @@
 #include "GameFramework/Brush.h"
 
+#include "Components/BrushComponent.h"
+
 IMPLEMENT_CLASS(ABrush, "/Script/Engine", CLASS_None)
 
 ABrush::ABrush(const FObjectInitializer& init) : Super(init)
 {
-    RootComponent = CreateDefaultSubobject<USceneComponent>("BrushComponent0");
-    RootComponent->SetMobility(EComponentMobility::Static);
+    BrushComponent = CreateDefaultSubobject<UBrushComponent>("BrushComponent0");
+    RootComponent = BrushComponent;
     CollisionProfileName = FName("BlockAll");
 }
 
@@ -16,6 +18,13 @@ void ABrush::DeclareReflection(FClassBuilder& c)
     c.Property("bNotForClientOrServer", &ABrush::bNotForClientOrServer);
     c.Property("BrushBounds", &ABrush::BrushBounds, CPF_Edit);
     c.Property("CollisionProfileName", &ABrush::CollisionProfileName, CPF_Edit);
+    c.Property("BrushComponent", &ABrush::BrushComponent, CPF_InstancedReference);
+}
+
+void ABrush::SetBrushBounds(const FBox& localBounds)
+{
+    BrushBounds = localBounds;
+    if (BrushComponent) BrushComponent->OnBrushChanged();
 }
 
 FVector ABrush::GetScaledBrushExtent() const

@@ -241,6 +241,7 @@ TEST_F(QGameStateRegistriesTest, ThemeTagsAtALocation)
     AQThemeVolume* station = AddVolume(FVector(400, 0, 0), FVector(200, 200, 200), EQThemeTag::EmployeeGasStation, 0, 0.5f);
     AQThemeVolume* pharmacy = AddVolume(FVector(-2000, 0, 0), FVector(100, 100, 100), EQThemeTag::EmployeePharmacy, 3, 1.0f);
     ASSERT_EQ(state->GetThemeVolumes().Num(), 3);
+    EXPECT_EQ(beach->CollisionProfileName, FName("QStaticTriggerPawnsOnly"));
     struct FCase
     {
         const char* name;

@@ -5,6 +5,11 @@
 
 IMPLEMENT_CLASS(AQThemeVolume, "/Script/RKGame", CLASS_None)
 
+AQThemeVolume::AQThemeVolume(const FObjectInitializer& init) : Super(init)
+{
+    CollisionProfileName = FName("QStaticTriggerPawnsOnly");
+}
+
 void AQThemeVolume::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_priority", &AQThemeVolume::m_priority, CPF_Edit | CPF_BlueprintVisible);

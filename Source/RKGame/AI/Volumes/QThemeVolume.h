@@ -13,7 +13,7 @@ class AQThemeVolume : public AVolume
     DECLARE_CLASS(AQThemeVolume, AVolume)
 
 public:
-    using Super::Super;
+    explicit AQThemeVolume(const FObjectInitializer& init);
     static void DeclareReflection(FClassBuilder& c);
     void PostInitializeComponents() override;
 

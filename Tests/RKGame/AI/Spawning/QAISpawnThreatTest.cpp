@@ -13,6 +13,7 @@
 #include "AI/Spawning/QSpawnGroupDataTableRow.h"
 #include "AI/World/QAIWorld.h"
 #include "AI/World/QAIWorldZone.h"
+#include "Components/CapsuleComponent.h"
 #include "CoreGame/QWorldSettings.h"
 #include "DataTable/QDataTable.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -20,6 +21,7 @@
 #include "Engine/Level.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Pawn/QPawnPlayer.h"
 #include "RKGame/AI/Navigation/QAINavTestWorld.h"
 #include "RKGame/AI/Spawning/QAIDirectorTestWorld.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
@@ -477,6 +479,29 @@ TEST_F(QAISpawnThreatTest, WithAVolumeAPlayerIsNearOnlyInsideItWhateverTheRadius
     player->SetActorLocation(Along(400.0f));
     EXPECT_TRUE(m_director->IsAnyPlayerInsideVolume(volume));
     EXPECT_TRUE(m_director->IsAnyPlayerNear(volume, ThreatTestPlace, 1.0f));
+}
+
+TEST_F(QAISpawnThreatTest, APlayerPawnTouchingTheVolumeIsInsideByItsOverlapThoughItsPlaceIsOutside)
+{
+    AQAISpawnVisibilityVolume* volume = Spawn<AQAISpawnVisibilityVolume>(ThreatTestPlace);
+    volume->SetBrushBounds(FBox(FVector(-500.0f), FVector(500.0f)));
+    AQPawnPlayer* player = SpawnPlayer(Along(800.0f));
+    const float radius = player->GetCapsuleComponent()->GetScaledCapsuleRadius();
+    ASSERT_GT(radius, 2.0f);
+    // the capsule reaches over the face; its root stays outside, so the place alone would say no
+    const FVector touching = Along(500.0f + radius * 0.5f);
+    EXPECT_TRUE(player->SetActorLocation(touching, true)) << "the volume does not stop a walking pawn";
+    EXPECT_TRUE(player->GetActorLocation().Equals(touching, 0.01f));
+    ASSERT_FALSE(volume->EncompassesPoint(player->GetActorLocation()));
+    TArray<AActor*> overlapping;
+    volume->GetOverlappingActors(overlapping, AQPawnPlayer::StaticClass());
+    EXPECT_EQ(overlapping, TArray<AActor*>{player});
+    EXPECT_TRUE(m_director->IsAnyPlayerInsideVolume(volume));
+
+    player->SetActorLocation(Along(800.0f));
+    volume->GetOverlappingActors(overlapping);
+    EXPECT_TRUE(overlapping.IsEmpty());
+    EXPECT_FALSE(m_director->IsAnyPlayerInsideVolume(volume));
 }
 
 TEST_F(QAISpawnThreatTest, APlayerWhosePawnReportsNoOverlapsCountsInsideByItsPlace)
