@@ -550,6 +550,9 @@ TEST_F(QAIBoxComponentsTest, InteractionCollisionQueriesAnswerAsAScanOfTheLiveEn
         }
     };
     expectScan("built");
+    // entries added after a query are found by the next one
+    for (int32 i = 0; i < 120; ++i) ids.Add(m_aiWorld->AddInteractionCollisionEntry(randomBox(3000.0f, 150.0f), nullptr, i % 3 ? kept : dying));
+    expectScan("after additions");
     for (int32 i = 0; i < ids.Num(); i += 4) m_aiWorld->RemoveInteractionObject(ids[i]);
     expectScan("after removals");
     dying->RemoveFromRoot();
