@@ -407,6 +407,15 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
         {"no fortification", FindClientCopy(0, pawn)->GetRootComponent(), "which is no fortification of this world"},
         {"none", nullptr, "which is no fortification of this world"},
     };
+    // a refused repair leaves every fortification as it was, on the server and as the client sees it
+    auto expectUnrepaired = [&]() {
+        EXPECT_FLOAT_EQ(near->m_fortification->GetFortificationHealth(), 200.0f);
+        EXPECT_FLOAT_EQ(far->m_fortification->GetFortificationHealth(), 100.0f);
+        EXPECT_FLOAT_EQ(walled->m_fortification->GetFortificationHealth(), 100.0f);
+        EXPECT_EQ(nearCopy->m_fortification->GetCurrentBarricadeCount(), 2);
+        EXPECT_EQ(farCopy->m_fortification->GetCurrentBarricadeCount(), 1);
+        EXPECT_EQ(walledCopy->m_fortification->GetCurrentBarricadeCount(), 1);
+    };
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
@@ -414,6 +423,7 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
         client->ServerRepairFortification(c.m_component);
         TickFrames(5);
         EXPECT_EQ(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
+        expectUnrepaired();
     }
     EXPECT_FLOAT_EQ(far->m_fortification->GetFortificationHealth(), 100.0f);
     // in reach but out of sight
@@ -423,6 +433,7 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
     TickFrames(5);
     EXPECT_EQ(m_log.Count("which its pawn can not see", "LogQPlayerController", ELogVerbosity::Warning), 1);
     EXPECT_FLOAT_EQ(walled->m_fortification->GetFortificationHealth(), 100.0f);
+    expectUnrepaired();
 
     // a burst is cut to the rate; the player stays connected
     Cast<AQPlayerController>(ServerControllerOf(0))->m_maxFortificationRepairsPerSecond = 1.0f;
@@ -432,5 +443,6 @@ TEST_F(QFortificationComponentTest, AClientRepairsOnlyAFortificationItsPawnStand
     TickFrames(5);
     EXPECT_EQ(m_log.Count("beyond 1.0 repairs per second", "LogQPlayerController", ELogVerbosity::Warning), 2);
     EXPECT_FLOAT_EQ(near->m_fortification->GetFortificationHealth(), 300.0f);
+    EXPECT_EQ(nearCopy->m_fortification->GetCurrentBarricadeCount(), 3) << "the client sees the one repair taken";
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }

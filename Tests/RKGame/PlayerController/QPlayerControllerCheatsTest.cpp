@@ -3,6 +3,7 @@
 // "BPE" rule.
 #include "PlayerController/QPlayerController.h"
 
+#include "Core/Misc/App.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "GameFramework/CheatManager.h"
 #include "Net/NetConnection.h"
@@ -81,10 +82,16 @@ TEST_F(QPlayerControllerCheatsTest, ADroppedLineIsLoggedCut)
 {
     Join(false);
     const FString longLine = "Quit " + FString::ChrN(1000, 'x');
+    ASSERT_FALSE(GIsRequestingExit);
     m_remote->ServerCommand(longLine);
     TickFrames(3);
     EXPECT_TRUE(m_log.Contains("line dropped: Quit xxx", "LogQPlayerController", ELogVerbosity::Warning));
     EXPECT_FALSE(m_log.Contains(*longLine));
+    // the dropped line ran nothing: the server keeps running and its player stays
+    EXPECT_FALSE(GIsRequestingExit);
+    EXPECT_FALSE(m_log.Contains("Exit requested by console command"));
+    EXPECT_NE(ServerConnectionOf(m_client), nullptr);
+    GIsRequestingExit = false;  // had it run, the tests after this one would still run
 }
 
 TEST_F(QPlayerControllerCheatsTest, AClientsCheatRequestGrantsOnlyWhatTheGameModeAllows)

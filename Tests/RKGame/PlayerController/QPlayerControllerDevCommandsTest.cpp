@@ -260,10 +260,12 @@ TEST_F(QPlayerControllerDevCommandsTest, DebugTeleportTakesTheDriverOutOfItsVehi
 
     // a destination the client names but the server does not know is none
     m_log.Clear();
+    const FVector at = pawn->GetActorLocation();
     Server(CheatClient)->DebugTeleportPlayer_Implementation(nullptr);
     EXPECT_EQ(m_log.Count("AQPlayerController::DebugTeleportPlayer: No destination actor specified for debug teleport!", "LogQPawn",
                           ELogVerbosity::Warning),
               1);
+    EXPECT_TRUE(pawn->GetActorLocation().Equals(at, 1.0f)) << "the pawn stays where it was";
 }
 
 TEST_F(QPlayerControllerDevCommandsTest, ACheatPlayersVehicleSpawnsAheadOfItsOwnPawnOnly)

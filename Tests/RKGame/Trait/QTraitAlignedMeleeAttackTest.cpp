@@ -429,17 +429,26 @@ TEST_F(QTraitAlignedMeleeAttackTest, TheServerTakesAClientsTargetsOnlyWhenTheyFi
 
     trait->FinishTrait();
     m_log.Clear();
+    const FVector finishedAt = trait->m_targetLocation;
+    ASSERT_FALSE(finishedAt.Equals(spot, 1.0f)) << "the late record names another target than the one taken";
     FQS_TraitRuntimeData late;
     late.m_vecParam1 = spot;
     late.m_actorParam1 = m_attacker;
     late.m_createdOnClient = true;
     m_attacker->HandleClientTraitRuntimeData(m_attacker, index, late, true);
     EXPECT_EQ(m_log.Count("while no attack runs"), 1);
+    EXPECT_FALSE(trait->IsTraitRunning());
+    EXPECT_TRUE(trait->m_targetLocation.Equals(finishedAt)) << "a late record changes nothing";
 
     // the victim's half never takes a client's record
     m_log.Clear();
-    m_victim->HandleClientTraitRuntimeData(m_victim, m_victim->GetTraitIndex(VictimTraitOf(m_victim)), late, true);
+    UQTrait_AlignedMeleeAttack_Victim* victimTrait = VictimTraitOf(m_victim);
+    const FVector victimAt = victimTrait->m_targetLocation;
+    const FRotator victimFacing = victimTrait->m_targetRotation;
+    m_victim->HandleClientTraitRuntimeData(m_victim, m_victim->GetTraitIndex(victimTrait), late, true);
     EXPECT_EQ(m_log.Count("its targets come from the attacker's side"), 1);
+    EXPECT_TRUE(victimTrait->m_targetLocation.Equals(victimAt)) << "the client's record moves no victim target";
+    EXPECT_TRUE(victimTrait->m_targetRotation.Equals(victimFacing));
 }
 
 TEST_F(QTraitAlignedMeleeAttackTest, ATeleportWithoutCheatsPlacesOnlyTheVictimAndAtTheServersPose)

@@ -337,8 +337,17 @@ TEST_F(QTraitRepairTest, TheServerTakesAClientsPhaseOnlyInTurnAndInTime)
     start();
     const float started = ServerWorld()->GetTimeSeconds();
     ASSERT_TRUE(m_repair->IsTraitRunning());
+    const int32 starts = m_repair->m_started;
+    const TArray<int32> states = m_repair->m_states;
+    const EQRepairState state = m_repair->GetRepairState();
+    const int32 kits = Kits();
     start();
     EXPECT_GE(m_log.Count("while it repairs already"), 1);
+    EXPECT_EQ(m_repair->m_started, starts) << "the running repair is not started again";
+    EXPECT_EQ(m_repair->m_states, states);
+    EXPECT_EQ(m_repair->GetRepairState(), state);
+    EXPECT_EQ(Kits(), kits);
+    EXPECT_FLOAT_EQ(Fraction(m_weapon), 0.5f);
     AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // room in the refusal log
 
     const struct

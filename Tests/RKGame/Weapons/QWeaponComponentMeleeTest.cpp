@@ -243,20 +243,40 @@ TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
     hit.Actor = victimCopy;
     hit.ImpactPoint = victimCopy->GetActorLocation();
     const float health = victim->GetHealth();
+    // what a refused call must leave alone: the server's records and what the other client sees
+    AQTestMeleeWeapon* seen = FindClientCopy(1, weapon);
+    AQPawnAI* seenVictim = FindClientCopy(1, victim);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(seenVictim, nullptr);
+    const FQMeleeStartedRepData started = weapon->m_melee->m_meleeStartedData;
+    const FQMeleeImpactedRepData impacted = weapon->m_melee->m_meleeImpactedData;
+    auto expectNoSwing = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(weapon->m_melee->m_meleeStartedData.m_eventTimestamp, started.m_eventTimestamp);
+        EXPECT_EQ(weapon->m_melee->m_meleeStartedData.m_attackIndex, started.m_attackIndex);
+        EXPECT_EQ(weapon->m_melee->m_meleeImpactedData.m_eventTimestamp, impacted.m_eventTimestamp);
+        EXPECT_EQ(seen->m_melee->m_meleeStartedData.m_eventTimestamp, started.m_eventTimestamp);
+        EXPECT_EQ(seen->m_melee->m_meleeImpactedData.m_eventTimestamp, impacted.m_eventTimestamp);
+        EXPECT_FLOAT_EQ(victim->GetHealth(), health);
+        EXPECT_FLOAT_EQ(seenVictim->GetHealth(), health);
+    };
 
     own->m_melee->ServerOnMeleeStarted(5, QFT_Primary);  // no such attack
     TickFrames(3);
     EXPECT_EQ(m_log.Count("attack index 5 out of range"), 1);
+    expectNoSwing("an attack index out of range");
     own->m_melee->ServerProcessHitResult(hit, 0);  // no swing started
     TickFrames(3);
     EXPECT_EQ(m_log.Count("is not the running attack"), 1);
     EXPECT_FLOAT_EQ(victim->GetHealth(), health);
+    expectNoSwing("a hit without a swing");
     AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
 
     weapon->DeactivateItem();
     own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);
     TickFrames(3);
     EXPECT_EQ(m_log.Count("is not drawn"), 1);
+    expectNoSwing("a swing of a holstered weapon");
 }
 
 TEST_F(QWeaponComponentMeleeTest, MoreThanAByteOfAttacksIsReportedOnceAndTheLastCannotTravel)

@@ -468,11 +468,33 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
     }
     EXPECT_EQ(weapon->m_shooting->GetChargingState(), QCS_Charging);
 
-    // the magazine: 5 bullets on the server, 2 already fired and not yet taken out
+    // the magazine alone: 5 bullets on the server, 2 already fired and not yet taken out; the rate
+    // now holds 1 + 1.0 / 0.1 = 11 shots at once and has filled up, so it takes four
+    ASSERT_NE(other, nullptr);
+    weapon->m_shooting->m_refireInterval = 0.1f;
+    weapon->m_shooting->m_shotLatencyTolerance = 1.0f;
+    AdvanceSeconds(2.0f);
+    ASSERT_EQ(weapon->m_shooting->GetServerHitSlots(), 0) << "the earlier shots' hits are gone";
     m_log.Clear();
+    const FQShotsFiredRepData serverShots = weapon->m_shooting->m_shotsFiredData;
+    const FQShotsFiredRepData seenShots = other->m_shooting->m_shotsFiredData;
     own->m_shooting->ServerOnShotsFired(4);
     TickFrames(3);
     EXPECT_EQ(RefusalLines("ServerOnShotsFired", "4 shots with 3 in the magazine"), 1);
+    EXPECT_EQ(RefusalLines("ServerOnShotsFired", "faster than one each"), 0);
+    EXPECT_EQ(weapon->m_shooting->m_shotsFiredData.m_eventTimestamp, serverShots.m_eventTimestamp);
+    EXPECT_EQ(weapon->m_shooting->m_shotsFiredData.m_numShots, serverShots.m_numShots);
+    EXPECT_EQ(other->m_shooting->m_shotsFiredData.m_eventTimestamp, seenShots.m_eventTimestamp) << "the other client saw no shots";
+    EXPECT_EQ(other->m_shooting->m_shotsFiredData.m_numShots, seenShots.m_numShots);
+    EXPECT_EQ(weapon->m_shooting->GetServerHitSlots(), 0) << "a refused report brings no hits";
+    // the three the magazine holds pass the same rate at once
+    own->m_shooting->ServerOnShotsFired(3);
+    TickFrames(3);
+    EXPECT_EQ(RefusalLines("ServerOnShotsFired", " shots "), 1) << "the magazine's refusal alone";
+    EXPECT_NE(weapon->m_shooting->m_shotsFiredData.m_eventTimestamp, serverShots.m_eventTimestamp);
+    EXPECT_EQ(weapon->m_shooting->m_shotsFiredData.m_numShots, 3);
+    EXPECT_EQ(other->m_shooting->m_shotsFiredData.m_numShots, 3);
+    EXPECT_EQ(weapon->m_shooting->GetServerHitSlots(), 3);
     // another player's report never reaches the server
     const float before = weapon->m_shooting->m_shotsFiredData.m_eventTimestamp;
     other->m_shooting->ServerOnShotsFired(1);

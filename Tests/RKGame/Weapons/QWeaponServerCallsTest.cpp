@@ -172,7 +172,9 @@ TEST_F(QWeaponServerCallsTest, ACallForAWeaponNoPlayerHoldsIsRefused)
     EXPECT_EQ(m_log.Count("Rejected RPC ActivateNextShootingComponent on ", "LogQWeapon", ELogVerbosity::Warning), 1);
     EXPECT_EQ(m_log.Count("no player controls the item's pawn"), 2);
     AQTestFirearm* loose = SpawnWeapon<AQTestFirearm>(nullptr);
+    const int32 cancels = loose->m_ammo->m_replicatedRuntimeData.m_cancelReloadingRequested;
     loose->ServerCancelReload();
     EXPECT_EQ(m_log.Count("Rejected RPC ServerCancelReload on "), 1);
     EXPECT_EQ(m_log.Count("the item has no pawn"), 1);
+    EXPECT_EQ(loose->m_ammo->m_replicatedRuntimeData.m_cancelReloadingRequested, cancels);
 }
