@@ -198,6 +198,7 @@ TEST_F(QPlayerControllerVehicleTest, APurchaseNamingNoGroupOrNoVehicleOrOneTooMa
         TickFrames(5);
         EXPECT_EQ(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
         EXPECT_EQ(Server()->m_purchasedVehicleUpgrades, TArray<FQVehicleUpgradePurchase>{Purchase("Armour")});
+        EXPECT_EQ(Client()->m_purchasedVehicleUpgrades, TArray<FQVehicleUpgradePurchase>{Purchase("Armour")}) << "as the client sees it";
     }
 }
 
@@ -247,6 +248,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     Server()->AddVehicleUpgradePurchase(FName("Spikes"), AQVehicle::StaticClass());
     TickFrames(5);
     ASSERT_NE(Copy(far), nullptr);
+    ASSERT_NE(Copy(near), nullptr);
     struct FCase
     {
         const char* m_what;
@@ -274,6 +276,8 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
         EXPECT_EQ(Refusals(c.m_log), 1) << Warnings();
         EXPECT_EQ(near->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
         EXPECT_EQ(far->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
+        EXPECT_EQ(Copy(near)->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr})) << "as the client sees it";
+        EXPECT_EQ(Copy(far)->m_mountedUpgradeGroups, Slots({"Armour", nullptr, nullptr, nullptr}));
     }
 
     // in the far vehicle the player may change it
@@ -296,6 +300,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     TickFrames(5);
     EXPECT_EQ(Refusals("AQPlayerController::ServerVehicleUnmountUpgradeGroupByType"), 1) << Warnings();
     EXPECT_EQ(near->GetMountedUpgradeGroup(0), FName("Armour"));
+    EXPECT_EQ(Copy(near)->GetMountedUpgradeGroup(0), FName("Armour"));
 
     // without a pawn nothing is in reach
     AdvanceSeconds(11.0f);
@@ -306,6 +311,7 @@ TEST_F(QPlayerControllerVehicleTest, UpgradeGroupChangesBeyondTheServersViewAreR
     TickFrames(5);
     EXPECT_EQ(Refusals("but has no pawn"), 1);
     EXPECT_EQ(near->GetMountedUpgradeGroup(0), FName("Armour"));
+    EXPECT_EQ(Copy(near)->GetMountedUpgradeGroup(0), FName("Armour"));
 }
 
 TEST_F(QPlayerControllerVehicleTest, ANullVehicleDoesNothingButAnUnmountOfOneDisconnects)

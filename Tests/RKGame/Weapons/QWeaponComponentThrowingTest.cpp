@@ -411,6 +411,7 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
         EXPECT_EQ(m_item->m_itemCount, 3);
         EXPECT_EQ(m_weapon->m_throwing->m_throwingRepData.m_eventTimestamp, 0.0f);
         EXPECT_EQ(m_weapon->m_throwing->GetThrowState(), QTHS_Idle);
+        EXPECT_EQ(m_other->m_throwing->m_throwingRepData.m_eventTimestamp, 0.0f) << "the other client saw no throw";
         EXPECT_EQ(RefusalLines(c.Reason), 1);
         AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
     }
@@ -439,10 +440,15 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
 
     // without the item in the inventory there is nothing to throw
     ServerPawn(0)->GetInventory()->m_inventoryItems.Remove(m_item);
+    const float lastThrow = m_weapon->m_throwing->m_throwingRepData.m_eventTimestamp;
+    const float lastSeenThrow = m_other->m_throwing->m_throwingRepData.m_eventTimestamp;
+    ASSERT_EQ(lastSeenThrow, lastThrow) << "the other client saw the taken throws";
     m_own->m_throwing->ServerThrowWeapon(OwnRecord());
     AdvanceSeconds(0.3f);
     EXPECT_EQ(RefusalLines("does not hold item"), 1);
     EXPECT_EQ(m_item->m_itemCount, 1);
+    EXPECT_EQ(m_weapon->m_throwing->m_throwingRepData.m_eventTimestamp, lastThrow);
+    EXPECT_EQ(m_other->m_throwing->m_throwingRepData.m_eventTimestamp, lastSeenThrow);
     ServerPawn(0)->GetInventory()->m_inventoryItems.Add(m_item);
     AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
 
@@ -452,6 +458,8 @@ TEST_F(QWeaponComponentThrowingTest, AThrowTheServerCannotBelieveIsRefusedAndCon
     AdvanceSeconds(0.3f);
     EXPECT_EQ(RefusalLines("is not drawn"), 1);
     EXPECT_EQ(m_item->m_itemCount, 1);
+    EXPECT_EQ(m_weapon->m_throwing->m_throwingRepData.m_eventTimestamp, lastThrow);
+    EXPECT_EQ(m_other->m_throwing->m_throwingRepData.m_eventTimestamp, lastSeenThrow);
     EXPECT_NE(ServerConnectionOf(0), nullptr) << "refusals leave the player connected";
 }
 
