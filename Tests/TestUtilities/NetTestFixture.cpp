@@ -358,7 +358,8 @@ int32 FNetTestFixture::CountRefusals(const char* category, const char* call, con
     const FString head = FString::Printf("Rejected RPC %s ", call);
     int32 count = 0;
     for (const FCapturedLogLine& line : m_log.Lines(category, ELogVerbosity::Warning))
-        if (line.Text.Contains(head) && line.Text.Contains(reason)) ++count;
+        // FString::Contains finds no empty text: an empty reason has to match every line itself
+        if (line.Text.Contains(head) && (reason.IsEmpty() || line.Text.Contains(reason))) ++count;
     return count;
 }
 

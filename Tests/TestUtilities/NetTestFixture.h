@@ -196,7 +196,7 @@ protected:
     void DisconnectClient(int32 client, bool bDestroyWorld = false);
 
     FLogCapture m_log;
-    // The refusals of call that category logged as warnings with reason in their text.
+    // The refusals of call that category logged as warnings with reason in their text (empty: any).
     int32 CountRefusals(const char* category, const char* call, const FString& reason) const;
     // Every warning of category, a line each (for failure messages).
     FString WarningText(const char* category) const;

@@ -61,7 +61,10 @@ TEST_F(QPlayerControllerHonestRefusalsTest, AFairPlayerRefusedTwoHundredTimesInT
             if (call % 10 == 9) AdvanceSeconds(0.05f);
         }
         TickFrames(3);
-        if (c.WhileYoung) ASSERT_LT(ServerWorld()->GetTimeSeconds() - pawn->CreationTime, AQPlayerController::SuicideMinPawnAgeSeconds);
+        if (c.WhileYoung)
+        {
+            ASSERT_LT(ServerWorld()->GetTimeSeconds() - pawn->CreationTime, AQPlayerController::SuicideMinPawnAgeSeconds);
+        }
         EXPECT_GE(m_log.Count(c.Reason), 1);
         ASSERT_NE(ServerConnectionOf(0), nullptr) << "an honest client stays";
         EXPECT_FALSE(pawn->IsDead());

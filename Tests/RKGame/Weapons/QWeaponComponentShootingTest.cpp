@@ -417,7 +417,8 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
     AQTestShootingFirearm* own = FindClientCopy(0, weapon);
     AQTestShootingFirearm* other = FindClientCopy(1, weapon);
     ASSERT_NE(own, nullptr);
-    const FVector at = ServerPawn(0)->GetActorLocation();
+    // where the shooter is when a miss is reported: the test world has no floor, so it falls meanwhile
+    AQPawn* shooter = ServerPawn(0);
     struct FCase
     {
         const char* Name;
@@ -432,10 +433,18 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
         {"two shots within the tolerance", [](UQWeaponComponentShooting& s) { s.ServerOnShotsFired(2); }, "ServerOnShotsFired", nullptr},
         {"a third at once, faster than the refire interval", [](UQWeaponComponentShooting& s) { s.ServerOnShotsFired(1); }, "ServerOnShotsFired",
          "faster than one each"},
-        {"a miss far from the shooter", [at](UQWeaponComponentShooting& s) { s.ServerOnShotMissed(at + FVector(5000, 0, 0), at + FVector(9000, 0, 0)); },
+        {"a miss far from the shooter",
+         [shooter](UQWeaponComponentShooting& s) {
+             const FVector at = shooter->GetActorLocation();
+             s.ServerOnShotMissed(at + FVector(5000, 0, 0), at + FVector(9000, 0, 0));
+         },
          "ServerOnShotMissed", "farther than 300"},
-        {"a miss near the shooter", [at](UQWeaponComponentShooting& s) { s.ServerOnShotMissed(at, at + FVector(1000, 0, 0)); }, "ServerOnShotMissed",
-         nullptr},
+        {"a miss near the shooter",
+         [shooter](UQWeaponComponentShooting& s) {
+             const FVector at = shooter->GetActorLocation();
+             s.ServerOnShotMissed(at, at + FVector(1000, 0, 0));
+         },
+         "ServerOnShotMissed", nullptr},
         {"a charge level above 1", [](UQWeaponComponentShooting& s) { s.ServerChargingStateChange(QCS_Charging, 1.5f); }, "ServerChargingStateChange",
          "outside 0..1"},
         {"a charge level that is not finite", [](UQWeaponComponentShooting& s) { s.ServerChargingStateChange(QCS_Charging, NAN); },
@@ -462,7 +471,7 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
         }
         else
         {
-            EXPECT_EQ(RefusalLines(c.Call_, ""), 0);
+            EXPECT_EQ(RefusalLines(c.Call_, ""), 0) << *WarningText("LogQWeapon");
         }
         AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
     }
@@ -490,7 +499,7 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
     // the three the magazine holds pass the same rate at once
     own->m_shooting->ServerOnShotsFired(3);
     TickFrames(3);
-    EXPECT_EQ(RefusalLines("ServerOnShotsFired", " shots "), 1) << "the magazine's refusal alone";
+    EXPECT_EQ(RefusalLines("ServerOnShotsFired", ""), 1) << "the magazine's refusal alone";
     EXPECT_NE(weapon->m_shooting->m_shotsFiredData.m_eventTimestamp, serverShots.m_eventTimestamp);
     EXPECT_EQ(weapon->m_shooting->m_shotsFiredData.m_numShots, 3);
     EXPECT_EQ(other->m_shooting->m_shotsFiredData.m_numShots, 3);

@@ -87,11 +87,12 @@ protected:
         for (const FCapturedLogLine& line : m_log.Lines(nullptr, ELogVerbosity::Warning)) text += line.Category + ": " + line.Text + "\n";
         return text;
     }
+    // Refusal lines that carry text (empty: every refusal line).
     int32 Refusals(const char* text) const
     {
         int32 count = 0;
         for (const FCapturedLogLine& line : m_log.Lines())
-            if (line.Text.Contains("Rejected RPC") && line.Text.Contains(FString(text))) ++count;
+            if (line.Text.Contains("Rejected RPC") && (!*text || line.Text.Contains(FString(text)))) ++count;
         return count;
     }
 };
@@ -211,6 +212,7 @@ TEST_F(SampleMapTraitsNetTest, APlayerClimbsCarriesRepairsAndThrowsARopeAndEvery
         ServerWorld()->SpawnActor<AQProjectile_MeleeWeapon>(AQProjectile_MeleeWeapon::StaticClass(), landing, FRotator::ZeroRotator, params);
     projectile->GetProjectileMovement()->InitialSpeed = 0.0f;
     projectile->SetGravityScale(0.0f);
+    projectile->Init(FRotator::ZeroRotator, false, false);  // stands in for the throw's launch on the server
     rifle->GetRootComponent()->AttachToComponent(projectile->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
     TickFrames(5);
     for (int32 client = 0; client < 2; ++client)
@@ -244,7 +246,7 @@ TEST_F(SampleMapTraitsNetTest, APlayerClimbsCarriesRepairsAndThrowsARopeAndEvery
         ASSERT_NE(held, nullptr);
         EXPECT_EQ(held->GetRootComponent()->GetAttachParent(), static_cast<USceneComponent*>(pawn->GetMesh())) << "the rifle is back at his hand: " << *pawn->GetWorld()->GetName();
     }
-    EXPECT_EQ(Refusals(""), 0);
+    EXPECT_EQ(Refusals(""), 0) << *Warnings();
 
     // the end: everybody has him, the crate and the barricade alike
     TickFrames(15);
