@@ -102,6 +102,7 @@ TEST_F(QPlayerControllerLootTest, AClientClearsOnlyLootItsPawnStandsBy)
         {"far away", AddLoot(FVector(3000.0f, 0.0f, 0.0f)), "farther than 1000 from its pawn"},
         {"another player's", AddLoot(FVector(100.0f, 0.0f, 0.0f), ServerControllerOf(1)), "which is another player's loot"},
     };
+    const int32 lootBefore = ServerGameState()->m_dynamicLoot.m_items.Num();
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
@@ -110,6 +111,7 @@ TEST_F(QPlayerControllerLootTest, AClientClearsOnlyLootItsPawnStandsBy)
         Client(0)->ServerClearLoot(Request(c.m_id));
         TickFrames(5);
         EXPECT_EQ(Refusals(c.m_log), 1);
+        EXPECT_EQ(ServerGameState()->m_dynamicLoot.m_items.Num(), lootBefore) << "no loot cleared";
     }
     EXPECT_NE(Loot(cases[1].m_id), nullptr);
     EXPECT_NE(Loot(cases[2].m_id), nullptr);

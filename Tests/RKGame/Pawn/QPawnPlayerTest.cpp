@@ -257,6 +257,7 @@ TEST_F(QPawnPlayerTest, AClientPaysWithItsMoneyButCanNotMintAnyWithoutCheats)
     copy->GiveAsp(1000000);
     TickFrames(3);
     EXPECT_EQ(pawn->GetAspAmount(), 70);
+    EXPECT_EQ(copy->GetAspAmount(), 70) << "the client sees the server's purse";
     EXPECT_TRUE(capture.Contains("a client can not grant itself money"));
     EXPECT_NE(ServerConnectionOf(0), nullptr);  // refused, not dropped
 
