@@ -155,6 +155,8 @@ TEST_F(SampleMapTradingNetTest, APlayerStoresRoundsInTheChestTradesWithTheMercha
     TickFrames(6);
     EXPECT_EQ(Warned("ServerContainerMoveToInventoryByUniqueID", "LogQPlayerController"), 1) << *WarningsOf({"LogQPlayerController"});
     EXPECT_EQ(Warned("farther than 450 from its pawn", "LogQPlayerController"), 1);
+    EXPECT_EQ(Held(ServerInventory(1), rounds), ABP_SampleInventory::RifleAmmo);
+    EXPECT_EQ(Stored(Chest(), ServerPlayer(0), rounds), 20);
     // at the chest his own contents do not hold them either
     PlacePlayer(1, m_chest->GetActorLocation() + FVector(-150.0f, 120.0f, 0.0f), FRotator::ZeroRotator);
     OwnChest(1)->MoveToInventoryByUniqueID(OwnPlayer(1), storedID, 5, false, false);
@@ -162,6 +164,8 @@ TEST_F(SampleMapTradingNetTest, APlayerStoresRoundsInTheChestTradesWithTheMercha
     EXPECT_EQ(Warned("is not part of the container."), 1);
     EXPECT_EQ(Held(ServerInventory(1), rounds), ABP_SampleInventory::RifleAmmo);
     EXPECT_EQ(Stored(Chest(), ServerPlayer(0), rounds), 20);
+    EXPECT_EQ(Held(OwnInventory(1), rounds), ABP_SampleInventory::RifleAmmo) << "his machine";
+    EXPECT_EQ(Stored(OwnChest(0), OwnPlayer(0), rounds), 20) << "the first player's machine";
 
     // he earns 100 ASP and opens the stall: the server fills his stock, his machine receives it
     Cast<AQPawnPlayer>(ServerPawn(0))->GiveAsp(100);
@@ -205,6 +209,9 @@ TEST_F(SampleMapTradingNetTest, APlayerStoresRoundsInTheChestTradesWithTheMercha
     EXPECT_EQ(Asp(ServerPawn(0)), 34);
     EXPECT_EQ(Held(server, rounds), heldRounds + 10);
     EXPECT_EQ(Offered(Trader(), ServerPlayer(0), rounds), UBP_SampleMerchantStock::RifleRounds - 10);
+    EXPECT_EQ(Asp(OwnPawn(0)), 34) << "his machine";
+    EXPECT_EQ(Held(own, rounds), heldRounds + 10);
+    EXPECT_EQ(Offered(OwnTrader(0), OwnPlayer(0), rounds), UBP_SampleMerchantStock::RifleRounds - 10);
 
     // he sells 20 rounds: 1 ASP each, less the trader's 20%: 16; they join the trader's stock
     EXPECT_TRUE(OwnTrader(0)->MoveFromInventoryByUniqueID(OwnPlayer(0), own->GetInventoryItemByClass(rounds)->m_uniqueItemID, 20));
