@@ -496,6 +496,7 @@ void AQAIWorld::BeginPlay()
     if (const UQGameEngine* engine = Cast<UQGameEngine>(GEngine)) BindStatisticsCapture(engine->GetEZProfile());
     float statusInterval = 0.0f;
     if (FParse::Value(FCommandLine::Get(), "-AIWorldStatusInterval=", statusInterval) && statusInterval > 0.0f) m_statusLogInterval = statusInterval;
+    m_bStatusCensus = FParse::Param(FCommandLine::Get(), "AIWorldStatusCensus");
     // a level's actors register their components before the game mode spawns us
     UWorld* world = GetWorld();
     if (!world) return;

@@ -344,10 +344,16 @@ public:
     FDelegateHandle m_statisticsReportHandle;
     // With -AIWorldStatusInterval=<seconds> on the command line, the tick logs the line "AI world
     // status: ..." with the live AI, the queued requests and the program's live objects at that
-    // interval (a soak's measure); 0 (the default) logs nothing.
+    // interval (a soak's measure); 0 (the default) logs nothing. The line ends with the allocator's
+    // bytes in use, since resident memory hides freed blocks the allocator keeps. With
+    // -AIWorldStatusCensus as well, each line is followed by "Object census: <class> <count> (<change>)"
+    // for every class whose live count changed since the line before (what a leak leaves behind).
     void LogStatusLine();
+    void LogObjectCensus();
     float m_statusLogInterval = 0.0f;
     float m_lastStatusLogTime = 0.0f;
+    bool m_bStatusCensus = false;
+    TMap<FString, int32> m_lastCensus;
 
     // The content check of the spawning table's enemies (QAICheckSpawningContent over the world settings'
     // spawning table and the game singleton's character table): one warning on LogQAISpawn per finding,

@@ -1,4 +1,5 @@
 // The AI world's population statistics over a performance capture.
+#include <malloc.h>
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
@@ -9,6 +10,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/OutputDevice.h"
 #include "CoreUObject/ObjectArray.h"
+#include "CoreUObject/ObjectIterator.h"
 #include "Engine/World.h"
 #include "Profile/QEZProfileHelper.h"
 #include "RKGameModule.h"
@@ -140,8 +142,28 @@ void AQAIWorld::LogStatusLine()
     m_lastStatusLogTime = now;
     int32 alive = 0;
     for (const TWeakObjectPtr<AQAIController>& entry : m_globalList) alive += entry.Get() ? 1 : 0;
-    UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d", now, alive, m_spawnRequests.Num(),
-           FUObjectArray::Get().GetObjectArrayNumMinusAvailable());
+    const struct mallinfo2 heap = mallinfo2();
+    UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d, alloc bytes %llu", now, alive,
+           m_spawnRequests.Num(), FUObjectArray::Get().GetObjectArrayNumMinusAvailable(),
+           static_cast<unsigned long long>(heap.uordblks + heap.hblkhd));
+    if (m_bStatusCensus) LogObjectCensus();
+}
+
+void AQAIWorld::LogObjectCensus()
+{
+    TMap<FString, int32> census;
+    for (FObjectIterator it(UObject::StaticClass(), true); it; ++it) ++census.FindOrAdd(it->GetClass()->GetName());
+    for (const auto& entry : census)
+    {
+        const int32* before = m_lastCensus.Find(entry.Key);
+        const int32 change = entry.Value - (before ? *before : 0);
+        if (change != 0) UE_LOG(LogQAI, Display, "Object census: %s %d (%+d)", *entry.Key, entry.Value, change);
+    }
+    for (const auto& entry : m_lastCensus)
+    {
+        if (!census.Contains(entry.Key)) UE_LOG(LogQAI, Display, "Object census: %s 0 (%+d)", *entry.Key, -entry.Value);
+    }
+    m_lastCensus = std::move(census);
 }
 
 // ---- the per-agent status lines ---------------------------------------------------------------------
