@@ -28,6 +28,10 @@
 #include "Net/NetDriver.h"
 #include "Net/NetTransportFactory.h"
 #include "Net/NetTypes.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include "Net/PendingNetGame.h"
 #include "Net/ServerNetworkNotify.h"
 
@@ -38,6 +42,17 @@ DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All);
 DEFINE_LOG_CATEGORY_STATIC(LogLoad, Log, All);
 
 UEngine* GEngine = nullptr;
+
+namespace EngineHeap
+{
+// Hands the allocator's free pages back to the system.
+void ReleaseFreeHeapMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace EngineHeap
 
 UEngine::UEngine(const FObjectInitializer& init) : Super(init)
 {
@@ -188,7 +203,11 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     {
         m_timeSinceLastPurge = 0.0f;
         CollectGarbage();
-        UE_LOG(LogEngine, Log, "Collected garbage: %d objects destroyed", GetLastGarbageCollectionDestroyedCount());
+        const int32 destroyed = GetLastGarbageCollectionDestroyedCount();
+        UE_LOG(LogEngine, Log, "Collected garbage: %d objects destroyed", destroyed);
+        // what players who left and despawned actors held stays with the process otherwise: the
+        // allocator keeps freed pages between live blocks, and a server runs for days
+        if (destroyed > 0) EngineHeap::ReleaseFreeHeapMemory();
     }
     ++GFrameCounter;
     RecordFrameTime(deltaSeconds);

@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -137,3 +141,54 @@ TEST(EngineLoopTest, ThePeriodicCollectionKeepsWhatTheEngineHolds)
         EXPECT_EQ(GEngine, nullptr);
     }
 }
+
+namespace EngineLoopHeap
+{
+// The process's resident bytes, from /proc/self/statm.
+int64 ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64 pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<int64>(sysconf(_SC_PAGESIZE));
+}
+}  // namespace EngineLoopHeap
+
+#if defined(__GLIBC__)
+// Blocks freed below a live one stay resident with the allocator unless somebody hands them back: a
+// server whose players left would keep what they used for good. A collection that destroyed something
+// hands them back.
+TEST(EngineLoopTest, ACollectionThatDestroyedObjectsReturnsFreedHeapPages)
+{
+    const FLoopContent content("dav-engine-heap");
+    FEngineLoop loop;
+    ASSERT_EQ(loop.Init(), 0);
+    UGameEngine* engine = Cast<UGameEngine>(GEngine);
+    ASSERT_NE(engine, nullptr);
+    engine->TimeBetweenPurgingPendingKillObjects = 0.5f;
+    for (int32 i = 0; i < 20; ++i) loop.Tick(1.0f / 30.0f);
+
+    constexpr size_t BlockBytes = 2048;
+    constexpr int32 Blocks = 32768;  // 64 MiB
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(Blocks);
+    for (int32 i = 0; i < Blocks; ++i)
+    {
+        blocks.emplace_back(new char[BlockBytes]);
+        std::fill_n(blocks.back().get(), BlockBytes, static_cast<char>(i));
+    }
+    // the last one stays: a live block above the others keeps the heap's top where it is
+    std::unique_ptr<char[]> pin = std::move(blocks.back());
+    blocks.pop_back();
+    blocks.clear();
+    blocks.shrink_to_fit();
+    const int64 residentAfterFree = EngineLoopHeap::ResidentBytes();
+    NewObject<UObject>(GetTransientPackage());  // garbage for the next collection
+
+    for (int32 i = 0; i < 20; ++i) loop.Tick(1.0f / 30.0f);
+    const int64 released = residentAfterFree - EngineLoopHeap::ResidentBytes();
+    EXPECT_GT(released, 32 * 1024 * 1024) << "resident bytes went from " << residentAfterFree << " down by only " << released;
+    EXPECT_EQ(pin[0], static_cast<char>(Blocks - 1));
+    loop.Exit();
+}
+#endif
