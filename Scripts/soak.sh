@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # AI soak: the real server on the sample map with its whole AI loop running for a while, and two
 # headless clients that play Content/PlayerInputRecords/PIR_SampleSoakWalk (walk out 12 s along the
-# view of their start, stand 6 s, walk back 12 s) from their start-up commands, leave when it ends and
-# join again at once, all on 127.0.0.1. Each start's way ends by a spawn position or nest hidden behind
-# a wall or building (Content/Maps/Sample_Nests.json), which spawns walkers out of the players' sight;
-# the walkers perceive, chase and fight them; the director despawns those no player is near (40 m)
-# and respawns them when players come back.
+# view of their start, stand 6 s, walk back 12 s, aiming and firing rounds of eight shots from the stand
+# on) from their start-up commands, leave when it ends and join again at once, all on 127.0.0.1. Each
+# start's way ends by a spawn position or nest hidden behind a wall or building
+# (Content/Maps/Sample_Nests.json), which spawns walkers out of the players' sight; the walkers
+# perceive, chase and fight them, and the players shoot those in front of them; the director despawns
+# those no player is near (40 m) and respawns them when players come back.
 # It is a measurement outside the test run, not a test.
 #
 #   Scripts/soak.sh [minutes=10]
 #
 # Its last line:
-#   minutes M, joins J, AI spawned S, AI despawned D, objects start A end B, RSS start X MiB end Y MiB
+#   minutes M, joins J, AI spawned S, AI despawned D, AI killed K, damage to players P, objects start A end B,
+#   alloc start X MiB end Y MiB, RSS start X MiB end Y MiB
 # joins, spawns and despawns counted from the server's log ("Join succeeded: ", the AI world's
-# "successful spawn via spawn director", the director's "DespawnAI - ... despawned"); objects from the
-# AI world's status lines (-AIWorldStatusInterval), the first one after both clients joined first and
-# the last one; RSS of the server process at the same two moments.
+# "successful spawn via spawn director", the director's "DespawnAI - ... despawned") after the start;
+# kills and damage to players from the server's session totals ("Session totals so far at ...");
+# objects and the allocator's bytes from the AI world's status lines (-AIWorldStatusInterval), RSS of
+# the server process. The start is taken after one warm-up round (both clients joined, walked and left
+# once), the end after the last players left; at both, once no AI is alive and a collection period
+# has passed, so that both count the same empty map.
 #
-# Bound: it exits 1 when the live objects grew by more than 10 % + 2000 of the start, or the resident
-# memory by more than 25 % + 64 MiB of the start (a steady loop levels off well inside both); 2 when
-# the run itself failed (no server, a timeout).
+# Bound: it exits 1 when the live objects grew by more than 4 a join and 4 a spawn since the start
+# (what stays for good: a leaving player's state kept for a while, pooled AI), the allocator's bytes
+# by more than 8 MiB or the resident memory by more than 16 MiB, or when no AI spawned or no player
+# took damage; 2 when the run itself failed (no server, a timeout). The kills are reported only: the
+# players' rounds on this map's ways seldom meet a walker.
 #
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SOAK_PORT the port (17787),
 # DAV_SOAK_GC_SECONDS the collection period (10).
@@ -64,8 +71,10 @@ wait_count() {
 }
 
 count() { grep -c -- "$1" "$work/server.out" 2>/dev/null || true; }
+count_after() { tail -n +"$(( $2 + 1 ))" "$work/server.out" | grep -c -- "$1" || true; }
 rss_mib() { awk '/^VmRSS:/ {print int($2 / 1024)}' "/proc/$server/status"; }
-last_objects() { grep -o 'AI world status: .*objects [0-9]*' "$work/server.out" | tail -1 | sed 's/.*objects //'; }
+last_status() { grep 'AI world status: ' "$work/server.out" | tail -1; }
+totals_field() { grep -o 'Session totals so far at .*' "$work/server.out" | tail -1 | sed -nE "s/.*$1 ([0-9]+).*/\1/p"; }
 
 start_client() {
     local slot="$1"
@@ -76,49 +85,81 @@ start_client() {
     started[$slot]=$SECONDS
 }
 
+stop_clients() {
+    local slot
+    for slot in 0 1; do
+        [ -n "${clients[$slot]}" ] || continue
+        kill -TERM "${clients[$slot]}" 2>/dev/null || true
+        wait "${clients[$slot]}" 2>/dev/null || true
+        clients[$slot]=""
+    done
+}
+
+# restarts each client whose walk ended; stops at second $1, or once $2 joins were logged
+play_until() {
+    local until="$1" joins="${2:-0}" slot pid
+    while ((SECONDS < until)); do
+        (( joins > 0 && $(count "Join succeeded: ") >= joins )) && return 0
+        for slot in 0 1; do
+            pid="${clients[$slot]}"
+            if ! kill -0 "$pid" 2>/dev/null || ((SECONDS - started[slot] >= RECORD_SECONDS)); then
+                kill -TERM "$pid" 2>/dev/null || true
+                wait "$pid" 2>/dev/null || true
+                ((SECONDS < until)) && start_client "$slot"
+            fi
+        done
+        kill -0 "$server" 2>/dev/null || fail "the server ended during the soak"
+        sleep 1
+    done
+}
+
+# once no AI is alive (at most $1 seconds) and a collection period later: "objects alloc_mib rss_mib"
+settled() {
+    local seconds="$1" i line
+    for ((i = 0; i < seconds; i += STATUS_SECONDS)); do
+        last_status | grep -q 'AI alive 0,' && break
+        sleep "$STATUS_SECONDS"
+    done
+    last_status | grep -q 'AI alive 0,' || fail "AI still alive $seconds s after the players left"
+    sleep "$(( ${GC_SECONDS%.*} + STATUS_SECONDS + 1 ))"
+    line=$(last_status)
+    echo "$(sed 's/.*objects \([0-9]*\).*/\1/' <<<"$line") $(( $(sed 's/.*alloc bytes \([0-9]*\).*/\1/' <<<"$line") / 1048576 )) $(rss_mib)"
+}
+
 mkdir -p "$work/server/Config"
 printf '[/Script/Engine.Engine]\nTimeBetweenPurgingPendingKillObjects=%s\n' "$GC_SECONDS" >"$work/server/Config/Engine.ini"
 DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -AIWorldStatusInterval="$STATUS_SECONDS" \
-    "-LogCmds=LogQAISpawn Log" >"$work/server.out" 2>&1 &
+    -SessionTotalsInterval="$STATUS_SECONDS" "-LogCmds=LogQAISpawn Log, LogQTeamGame Log" >"$work/server.out" 2>&1 &
 server=$!
 wait_count "$work/server.out" 1 60 "LoadMap(/Game/Maps/Sample)"
 
+# the warm-up round: both clients join, walk and leave once
 start_client 0
 start_client 1
 wait_count "$work/server.out" 2 60 "Join succeeded: "
-# the start: the first status line after both joined
-status_before=$(count "AI world status: ")
-wait_count "$work/server.out" $((status_before + 1)) $((STATUS_SECONDS * 4)) "AI world status: "
-objects_start=$(last_objects)
-rss_start=$(rss_mib)
+play_until $((SECONDS + RECORD_SECONDS * 3)) 4
+stop_clients
+(( $(count "Join succeeded: ") >= 4 )) || fail "the warm-up round did not end in $((RECORD_SECONDS * 3)) s"
+read -r objects_start alloc_start rss_start < <(settled 120)
+start_line=$(wc -l <"$work/server.out")
+killed_start=$(totals_field "AI killed"); damage_start=$(totals_field "damage to players")
 
-end=$((SECONDS + MINUTES * 60))
-while ((SECONDS < end)); do
-    for slot in 0 1; do
-        pid="${clients[$slot]}"
-        if ! kill -0 "$pid" 2>/dev/null || ((SECONDS - started[slot] >= RECORD_SECONDS)); then
-            kill -TERM "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-            ((SECONDS < end)) && start_client "$slot"
-        fi
-    done
-    kill -0 "$server" 2>/dev/null || fail "the server ended during the soak"
-    sleep 1
-done
-for slot in 0 1; do
-    kill -TERM "${clients[$slot]}" 2>/dev/null || true
-    wait "${clients[$slot]}" 2>/dev/null || true
-    clients[$slot]=""
-done
-# the end: a status line after the last players left
-status_before=$(count "AI world status: ")
-wait_count "$work/server.out" $((status_before + 1)) $((STATUS_SECONDS * 4)) "AI world status: "
-objects_end=$(last_objects)
-rss_end=$(rss_mib)
+start_client 0
+start_client 1
+play_until $((SECONDS + MINUTES * 60))
+stop_clients
+read -r objects_end alloc_end rss_end < <(settled 120)
 
-joins=$(count "Join succeeded: ")
-spawned=$(count "successful spawn via spawn director")
-despawned=$(count "DespawnAI - .* despawned")
-echo "minutes $MINUTES, joins $joins, AI spawned $spawned, AI despawned $despawned, objects start $objects_start end $objects_end, RSS start $rss_start MiB end $rss_end MiB"
-(( objects_end <= objects_start + objects_start / 10 + 2000 )) || exit 1
-(( rss_end <= rss_start + rss_start / 4 + 64 )) || exit 1
+joins=$(count_after "Join succeeded: " "$start_line")
+spawned=$(count_after "successful spawn via spawn director" "$start_line")
+despawned=$(count_after "DespawnAI - .* despawned" "$start_line")
+killed=$(( $(totals_field "AI killed") - ${killed_start:-0} ))
+damage=$(( $(totals_field "damage to players") - ${damage_start:-0} ))
+echo "minutes $MINUTES, joins $joins, AI spawned $spawned, AI despawned $despawned, AI killed $killed, damage to players $damage," \
+    "objects start $objects_start end $objects_end, alloc start $alloc_start MiB end $alloc_end MiB, RSS start $rss_start MiB end $rss_end MiB"
+status=0
+(( objects_end <= objects_start + 4 * joins + 4 * spawned )) || { echo "live objects grew past the bound" >&2; status=1; }
+(( alloc_end <= alloc_start + 8 )) || { echo "allocator bytes grew past the bound" >&2; status=1; }
+(( rss_end <= rss_start + 16 )) || { echo "resident memory grew past the bound" >&2; status=1; }
+(( spawned > 0 && damage > 0 )) || { echo "nothing fought: spawns or damage to players is 0" >&2; status=1; }
+exit "$status"
