@@ -332,6 +332,9 @@ void UEngine::TravelNow(FWorldContext& context)
     context.TravelURL.Empty();
     context.TravelWaitSeconds = 0.0f;
     FURL url(&context.LastURL, *text, travelType);
+    // "Restart" reloads the current map as it was loaded, whatever else the URL says; the option itself
+    // does not stick to the next travel
+    if (url.Valid && url.HasOption("Restart")) url = context.LastURL;
     // the player's name is the player's, not the server's: it goes along to the next server
     const char* name = context.LastURL.GetOption("Name=", nullptr);
     if (name && !url.HasOption("Name")) url.AddOption(*FString::Printf("Name=%s", name));

@@ -168,7 +168,8 @@ public:
     bool HasBegunPlay() const { return m_begunPlay; }
     // The server moves to another map: the game mode tells every remote player to follow
     // (ProcessServerTravel), then, NextSwitchCountdown seconds later, the engine loads NextURL in this
-    // world's place. False without a game mode, on a client, or while a travel is under way.
+    // world's place; a URL with the option "Restart" reloads the current map. False without a game
+    // mode, on a client, or while a travel is under way.
     bool ServerTravel(const FString& url, bool bAbsolute = false);
     // The map the server changes to ("" when it stays), how its URL relates to this one's, and the
     // seconds left before the change.

@@ -193,3 +193,29 @@ TEST_F(TravelTest, TheServersCopyOfAControllerNeverMovesTheServer)
     Tick();
     EXPECT_EQ(MapOf(*server), "/Game/Maps/First");
 }
+
+// "?Restart" relative to the current map reloads it: a fresh world, its clients taken along as by
+// any travel, and the option does not stick to the next travel.
+TEST_F(TravelTest, ARestartReloadsTheServersOwnMapAndTakesItsClientsAlong)
+{
+    FWorldContext* server = StartServer("First", 7777);
+    FWorldContext* alice = StartClient("Alice", 7777);
+    ASSERT_EQ(PlayersOf(*server).Num(), 1);
+    UWorld* before = server->World();
+    // an actor spawned during play is the old world's: the reloaded map has none of it
+    AActor* spawned = before->SpawnActor<AActor>(AActor::StaticClass());
+    ASSERT_NE(spawned, nullptr);
+    spawned->Tags.Add(FName("SpawnedBeforeRestart"));
+    m_log.Clear();
+
+    ASSERT_TRUE(before->ServerTravel("?Restart", false));
+    ASSERT_TRUE(TickUntil([&] { return m_log.Contains("LoadMap(/Game/Maps/First)", "LogLoad") && PlayersOf(*server).Num() == 1 && IsJoined(*alice); }));
+    EXPECT_EQ(MapOf(*server), "/Game/Maps/First");
+    EXPECT_EQ(MapOf(*alice), "/Game/Maps/First");
+    for (const AActor* actor : server->World()->PersistentLevel->Actors) EXPECT_FALSE(actor && actor->ActorHasTag(FName("SpawnedBeforeRestart")));
+    EXPECT_NE(server->World()->GetAuthGameMode(), nullptr);
+    EXPECT_EQ(server->LastURL.Port, 7777);
+    EXPECT_FALSE(server->LastURL.HasOption("Restart"));
+    EXPECT_EQ(m_log.Count("Join succeeded: Alice", "LogNet"), 1);
+    EXPECT_FALSE(GIsRequestingExit);
+}
