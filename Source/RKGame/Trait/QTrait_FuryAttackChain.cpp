@@ -80,8 +80,17 @@ FString UQTrait_FuryAttackChain::WhyFuryStartRefused(const AQPawn* pawn)
     const UQRageComponent* rage = player ? player->m_rageComponent : nullptr;
     if (!rage) return "the pawn has no rage";
     if (!rage->IsFuryModeActive()) return "fury mode is off on the server";
-    if (!(rage->GetCurrentRage() > 0.0f)) return FString::Printf("the server's rage is %.2f", rage->GetCurrentRage());
+    // an attack paid ahead by its Server_ActivateFuryAttack may have taken the last rage
+    if (!(rage->GetCurrentRage() > 0.0f) && !rage->IsFuryAttackPaidAhead())
+        return FString::Printf("the server's rage is %.2f", rage->GetCurrentRage());
     return FString();
+}
+
+void UQTrait_FuryAttackChain::PayFuryStartOnServer(AQPawn* pawn)
+{
+    AQPawnPlayer* player = Cast<AQPawnPlayer>(pawn);
+    if (!player || !player->HasAuthority() || !player->IsPlayerControlled() || player->IsLocallyControlled()) return;
+    if (UQRageComponent* rage = player->m_rageComponent) rage->PayFuryAttackStartedOnServer();
 }
 
 float UQTrait_FuryAttackChain::SuspendSprintStamina(AQPawn* pawn)
@@ -180,6 +189,7 @@ void UQTrait_FuryAttackChain::ActivatedTrait()
     m_attackWaitTime = 0.0f;
     m_attackSeenRunning = false;
     SetChainState(Chain_Idle);
+    PayFuryStartOnServer(GetTraitPawn());
     // a second start before a finish keeps the cost from before the first
     if (!m_hasSavedStaminaSprint)
     {

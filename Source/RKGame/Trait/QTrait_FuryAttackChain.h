@@ -7,6 +7,8 @@
 // The machine that takes the presses (the owning client, or the server for its own pawns) decides;
 // the locked target travels as runtime data. The server takes a client's start only with its own
 // fury mode on and rage left, and a lock only from the pawn's own connection for a living pawn in reach.
+// A start it makes for a remote player's pawn pays the attack's rage there, once together with the
+// attack's Server_ActivateFuryAttack, so a client that leaves that call out still pays.
 #pragma once
 
 #include "Trait/QTrait_Interaction.h"
@@ -54,6 +56,9 @@ public:
     // Where the server's pawn of a fury trait is short of what a start from its client needs (fury
     // mode on with rage left); empty when it may start.
     static FString WhyFuryStartRefused(const AQPawn* pawn);
+    // A fury trait started on the server for a remote player's pawn pays the attack's rage there
+    // (once with the attack's Server_ActivateFuryAttack); other starts pay where they are asked for.
+    static void PayFuryStartOnServer(AQPawn* pawn);
     // Sprinting costs no stamina while a fury trait runs: the movement's sprint cost is saved and
     // zeroed (a running sprint's cost taken off the stamina), and given back at the end.
     static float SuspendSprintStamina(AQPawn* pawn);

@@ -153,6 +153,7 @@ void UQTrait_FuryExecution::ActivatedTrait()
     if (AQPlayerController* controller = Cast<AQPlayerController>(pawn->GetController()))
         for (EQPlayerControlRestriction restriction : ExecutionRestrictions) controller->SetSingleControlRestriction(restriction, RestrictionID);
     if (!pawn->HasAuthority()) return;
+    UQTrait_FuryAttackChain::PayFuryStartOnServer(pawn);
     // the server finds the target itself, whatever a record said
     m_currentTarget = FindTarget();
     FQS_FuryExecution* execution = m_currentTarget && m_chosenExecution >= 0 ? &m_furyAttacks[m_chosenExecution] : nullptr;

@@ -394,6 +394,17 @@ void UQRageComponent::PayFuryAttack()
     ModifyRageFromSourceInternal(-FMath::Max(0.0f, GetFuryAttackRageCost()), RageSourceFuryAttack, false, true, false);
 }
 
+void UQRageComponent::PayFuryAttackStartedOnServer()
+{
+    if (m_unmatchedFuryPayment == EFuryPayment::ByCall)
+    {
+        m_unmatchedFuryPayment = EFuryPayment::None;
+        return;
+    }
+    PayFuryAttack();
+    m_unmatchedFuryPayment = EFuryPayment::ByStart;
+}
+
 void UQRageComponent::BeginFuryAttack()
 {
     AQPawn* pawn = GetOwningPawn();
@@ -517,7 +528,9 @@ void UQRageComponent::Server_ActivateFuryAttack_Implementation()
 {
     static const char* const call = "Server_ActivateFuryAttack";
     if (!CheckClientCaller(call)) return;
-    if (!m_isFuryModeActive || m_currentRage <= 0.0f)
+    // the attack's fury trait started here first and paid: the rage it took may have been the last
+    const bool paidByStart = m_unmatchedFuryPayment == EFuryPayment::ByStart;
+    if (!m_isFuryModeActive || (m_currentRage <= 0.0f && !paidByStart))
     {
         RefuseClientCall(call, FString::Printf("fury mode is %s with rage %.2f", m_isFuryModeActive ? "on" : "off", m_currentRage));
         return;
@@ -542,7 +555,15 @@ void UQRageComponent::Server_ActivateFuryAttack_Implementation()
         return;
     }
     m_lastServerFuryAttackTime = now;
-    PayFuryAttack();
+    if (paidByStart)
+    {
+        m_unmatchedFuryPayment = EFuryPayment::None;
+    }
+    else
+    {
+        PayFuryAttack();
+        m_unmatchedFuryPayment = EFuryPayment::ByCall;
+    }
     BeginFuryAttack();
 }
 

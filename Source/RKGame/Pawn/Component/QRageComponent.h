@@ -91,6 +91,11 @@ public:
     bool TryActivateFuryAttack();
     // Switches fury mode off (replicating).
     void DeactivateFuryMode();
+    // Server: a remote player's fury trait started here. Its attack is paid once, here or by its
+    // Server_ActivateFuryAttack, whichever arrives first; the other half of the attack is free.
+    void PayFuryAttackStartedOnServer();
+    // Server: a Server_ActivateFuryAttack paid for an attack whose fury trait has not started yet.
+    bool IsFuryAttackPaidAhead() const { return m_unmatchedFuryPayment == EFuryPayment::ByCall; }
     // Clients: follows the authority's fury mode.
     void OnRep_FuryModeActive();
     // The pawn's class changed: fury mode ends (its weapons and skills were the old class's).
@@ -163,4 +168,12 @@ private:
     bool m_isFuryModeActive = false;
     bool m_warnedNoPawn = false;
     double m_lastServerFuryAttackTime = -1.0e9;  // world time of the last accepted client fury attack
+    // Server: which half of a remote player's fury attack paid while the other has not come yet.
+    enum class EFuryPayment : uint8
+    {
+        None,
+        ByStart,  // its fury trait started
+        ByCall,   // its Server_ActivateFuryAttack
+    };
+    EFuryPayment m_unmatchedFuryPayment = EFuryPayment::None;
 };

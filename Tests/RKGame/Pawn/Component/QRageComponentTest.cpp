@@ -20,6 +20,7 @@
 #include "RPG/QFeatsComponent.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Trait/QTrait.h"
+#include "Trait/QTrait_FuryAttackChain.h"
 #include "Tutorial/QTutorialManagerComponent.h"
 
 #include <gtest/gtest.h>
@@ -811,4 +812,66 @@ TEST_F(QRageComponentNetTest, AnotherClientCannotTouchAPlayersRage)
     EXPECT_FLOAT_EQ(m_server->GetCurrentRage(), 50.0f);
     EXPECT_FALSE(m_server->IsFuryModeActive());
     EXPECT_EQ(CountTrigger(m_pawn->m_featsComponent, "OnFuryAttackBegun"), 0);
+}
+
+// Content may let the fury equippable fire on the server: the fury chain it starts there for the
+// player pays the attack's rage, once together with the attack's Server_ActivateFuryAttack in
+// whichever order they arrive, and a client that leaves that call out pays all the same.
+TEST_F(QRageComponentNetTest, AFuryChainTheServerStartsForAPlayerIsPaidOnceWhateverTheClientSends)
+{
+    struct FCase
+    {
+        const char* name;
+        float rage;
+        bool call;         // the client sends Server_ActivateFuryAttack too
+        bool callFirst;    // ... and it arrives before the start
+        float expectedRage;
+        int32 expectedAttacks;  // OnFuryAttackBegun on the server
+    };
+    const FCase cases[] = {
+        {"the start alone", 50.0f, false, false, 30.0f, 0},
+        {"the start, then the call", 50.0f, true, false, 30.0f, 1},
+        {"the call, then the start", 50.0f, true, true, 30.0f, 1},
+        {"the start takes the last rage, then the call", 20.0f, true, false, 0.0f, 1},
+        {"the call takes the last rage, then the start", 20.0f, true, true, 0.0f, 1},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUpPlayersPawn();
+        AddModifier(m_pawn, "AM(PawnFuryAttackRageCostBonus +20)");
+        // the server's copy of the pawn carries the chain the equippable plays
+        UQTrait_FuryAttackChain* chain = NewObject<UQTrait_FuryAttackChain>(m_pawn, UQTrait_FuryAttackChain::StaticClass(), FName("Chain"));
+        chain->m_shouldReplicate = false;
+        m_pawn->m_traits.Add(chain);
+        chain->RegisterComponent();
+        m_serverFury->m_furyAttackTraitName = chain->m_name;
+        m_server->m_currentRage = c.rage;
+        ASSERT_TRUE(m_server->TryActivateFuryMode());
+        m_server->SetComponentTickEnabled(false);  // no drain meanwhile
+        TickFrames(3);
+        m_log.Clear();
+
+        if (c.call && c.callFirst)
+        {
+            m_owner->Server_ActivateFuryAttack();
+            TickFrames(3);
+        }
+        // what the client's fury input fired on the server runs
+        m_serverFury->ServerStartFire_Implementation(QFT_Fury, 0, 0);
+        EXPECT_TRUE(chain->IsTraitRunning());
+        if (c.call && !c.callFirst) m_owner->Server_ActivateFuryAttack();
+        TickFrames(3);
+        EXPECT_FLOAT_EQ(m_server->GetCurrentRage(), c.expectedRage);
+        EXPECT_FLOAT_EQ(m_owner->GetCurrentRage(), c.expectedRage);
+        EXPECT_EQ(CountTrigger(m_pawn->m_featsComponent, "OnFuryAttackBegun"), c.expectedAttacks);
+        EXPECT_FALSE(m_log.Contains("refused")) << "nothing the honest client sent was refused";
+
+        // the next attack pays again
+        chain->FinishTrait();
+        m_server->m_currentRage = 50.0f;
+        m_serverFury->ServerStartFire_Implementation(QFT_Fury, 0, 0);
+        EXPECT_TRUE(chain->IsTraitRunning());
+        EXPECT_FLOAT_EQ(m_server->GetCurrentRage(), 30.0f);
+    }
 }
