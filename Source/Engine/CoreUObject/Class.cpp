@@ -32,8 +32,9 @@ struct FRegistry
 {
     std::recursive_mutex mutex;
     TArray<UClass*> classes;
-    // objects made before their own class existed: (object, C++ name of the class they are)
-    TArray<TPair<UObject*, const char*>> pendingClass;
+    // objects made before their own class existed, by the C++ name of the class they are (only the
+    // few type classes: UClass, UPackage, UScriptStruct, UEnum)
+    TMap<FString, TArray<UObject*>> pendingClass;
     TMap<FString, UClass*> byCppName;
 };
 
@@ -51,21 +52,19 @@ T* MakeBootstrapObject(const char* typeClassCppName, UObject* outer, FName name)
     UClass* typeClass = registry.byCppName.FindRef(typeClassCppName);
     FObjectInitializer init(nullptr, typeClass, name, outer, RF_Public | RF_Standalone | RF_Native | RF_RootSet, nullptr, false);
     T* object = new T();
-    if (!typeClass) registry.pendingClass.Add(TPair<UObject*, const char*>(object, typeClassCppName));
+    if (!typeClass) registry.pendingClass.FindOrAdd(FString(typeClassCppName)).Add(object);
     return object;
 }
 
-void ResolvePendingClasses()
+// Gives the objects waiting for the class just registered their class. Keyed by name, so a start
+// that registers thousands of classes before UClass itself does not rescan every waiting object at
+// each registration.
+void ResolvePendingClasses(const FString& cppName, UClass* cls)
 {
     FRegistry& registry = Registry();
-    for (int32 i = registry.pendingClass.Num() - 1; i >= 0; --i)
-    {
-        if (UClass* cls = registry.byCppName.FindRef(registry.pendingClass[i].Value))
-        {
-            UE::Private::SetObjectClass(registry.pendingClass[i].Key, cls);
-            registry.pendingClass.RemoveAt(i);
-        }
-    }
+    TArray<UObject*> waiting;
+    if (!registry.pendingClass.RemoveAndCopyValue(cppName, waiting)) return;
+    for (UObject* object : waiting) UE::Private::SetObjectClass(object, cls);
 }
 
 UPackage* FindOrMakeScriptPackage(const char* packageName)
@@ -110,8 +109,9 @@ UClass* RegisterNativeClass(const FClassRegistrationInfo& info)
     cls->m_nativeSize = info.size;
     cls->SetLazySuperClass(info.superClass);
     registry.classes.Add(cls);
-    registry.byCppName.Add(FString(info.name), cls);
-    ResolvePendingClasses();
+    const FString cppName(info.name);
+    registry.byCppName.Add(cppName, cls);
+    ResolvePendingClasses(cppName, cls);
     return cls;
 }
 
@@ -126,7 +126,6 @@ UScriptStruct* RegisterNativeStruct(const char* name, const char* packageName, c
     scriptStruct->SetDeclareReflection(declare);
     scriptStruct->SetPostSerialize(postSerialize);
     scriptStruct->SetLazySuperStruct(super);
-    ResolvePendingClasses();
     return scriptStruct;
 }
 
@@ -154,7 +153,6 @@ UEnum* RegisterNativeEnum(const char* enumName, const char* packageName, const c
     FRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     UEnum* enumObject = MakeNativeEnum(FindOrMakeScriptPackage(packageName), enumName, namesText, values, count, bScoped);
-    ResolvePendingClasses();
     return enumObject;
 }
 
@@ -164,7 +162,6 @@ UEnum* RegisterNativeNestedEnum(UClass* outerClass, const char* enumName, const 
     FRegistry& registry = Registry();
     std::lock_guard lock(registry.mutex);
     UEnum* enumObject = MakeNativeEnum(outerClass, enumName, namesText, values, count, false);
-    ResolvePendingClasses();
     return enumObject;
 }
 }
