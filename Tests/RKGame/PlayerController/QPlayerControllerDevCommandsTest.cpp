@@ -64,6 +64,13 @@ protected:
         LogQVehicle.SetVerbosity(ELogVerbosity::Log);
         LogQPlayerController.SetVerbosity(ELogVerbosity::Log);
         // the dumps' files land here
+        // the navigation mesh of the test floor is shared with the tests that keep the checkout's
+        // Saved/: built once, not at every test of this fixture
+        std::error_code error;
+        const std::filesystem::path navCache = std::filesystem::path(FPaths::ProjectSavedDir().GetStd()) / "NavCache";
+        std::filesystem::create_directories(navCache, error);
+        std::filesystem::create_directories(std::filesystem::path((m_saved / "Saved").GetStd()), error);
+        std::filesystem::create_directory_symlink(navCache, std::filesystem::path((m_saved / "Saved/NavCache").GetStd()), error);
         FPaths::SetSavedDirOverride(m_saved / "Saved");
         FQServerStateLifetimeManagement::Reset();
     }
