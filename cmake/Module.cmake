@@ -202,6 +202,12 @@ function(dav_test name)
   dav_unity(${name})
   dav_link_modules(${name} ${ARG_MODULES})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
+  # The test programs' own code is most of a cold build (their assertions expand to much code) and
+  # none of its speed: optimised lightly, with line tables for stack traces, it compiles in half the
+  # time. The modules they test keep the tree's optimisation and debug information.
+  if(NOT DAV_SANITIZE AND NOT DAV_FUZZ)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Tests)
   target_link_libraries(${name} PRIVATE dav_test_main)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
