@@ -10,6 +10,8 @@
 
 #include "GameFramework/PlayerController.h"
 
+#include <cmath>
+
 IMPLEMENT_CLASS(UNetConnection, "/Script/Engine", CLASS_Transient)
 
 namespace
@@ -269,6 +271,14 @@ bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason,
            m_refusedCallCount.GetNumInWindow() + m_refusedCallCount.GetNumHeldBack(), static_cast<double>(Driver->RefusedCallWindow));
     Close(UE::Net::CloseReasonTooManyRefusedCalls, "too many refused calls");
     return true;
+}
+
+double UNetConnection::GetRoundTripSeconds() const
+{
+    const IPacketTransport* transport = Driver && !IsClosed() ? Driver->GetTransport() : nullptr;
+    FTransportConnectionStats stats;
+    if (!transport || !transport->GetConnectionStats(TransportId, stats)) return 0.0;
+    return std::isfinite(stats.RoundTripSeconds) && stats.RoundTripSeconds > 0.0 ? stats.RoundTripSeconds : 0.0;
 }
 
 bool UNetConnection::AllowTrafficWarning(int32& outHeldBack)

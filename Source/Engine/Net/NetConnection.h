@@ -133,6 +133,10 @@ public:
     // Warnings about what this client sends go through this, so it can not fill the log.
     bool AllowTrafficWarning(int32& outHeldBack);
 
+    // The transport's smoothed round trip to the other side, in seconds; 0 until measured, once
+    // closed, or when the estimate is not a finite non-negative number.
+    double GetRoundTripSeconds() const;
+
     FString LowLevelGetRemoteAddress() const { return RemoteAddress; }
     // The host part of RemoteAddress ("10.0.0.5" of "10.0.0.5:7777").
     FString GetRemoteHost() const { return GetHostOfAddress(RemoteAddress); }

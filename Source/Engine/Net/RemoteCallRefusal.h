@@ -16,4 +16,13 @@ namespace UE::Net
 // connection's traffic warnings) and changes nothing, but never counted toward closing the
 // connection. category: the caller's log category (LogNetRPC when null).
 void RefuseRemoteCallUncounted(const UObject* callee, const char* call, const FString& reason, const FLogCategoryBase* category = nullptr);
+
+// A client's own text (an address, a URL, a console line) as a refusal may quote it: at most
+// MaxLoggedClientTextChars bytes, never splitting a character, "..." after a cut.
+constexpr int32 MaxLoggedClientTextChars = 256;
+FString CutClientTextForLog(const FString& text);
+
+// The smoothed round trip, in seconds, of the connection that owns callee's actor on the server: what
+// a check that allows for latency widens its window by. 0 when unknown, off a server, or not finite.
+double GetCallerRoundTripSeconds(const UObject* callee);
 }

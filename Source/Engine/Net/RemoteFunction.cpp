@@ -131,6 +131,22 @@ void RefuseRemoteCallUncounted(const UObject* callee, const char* call, const FS
         FMsg::Logf(__FILE__, __LINE__, to, ELogVerbosity::Warning, "Rejected RPC %s on %s: %s", call, callee ? *callee->GetName() : "(null)", *reason);
 }
 
+FString CutClientTextForLog(const FString& text)
+{
+    if (text.Len() <= MaxLoggedClientTextChars) return text;
+    int32 cut = MaxLoggedClientTextChars;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.Left(cut) + "...";
+}
+
+double GetCallerRoundTripSeconds(const UObject* callee)
+{
+    AActor* actor = GetCalleeActor(const_cast<UObject*>(callee));
+    UNetDriver* driver = actor ? actor->GetNetDriver() : nullptr;
+    const UNetConnection* connection = driver && driver->IsServer() ? driver->GetOwningConnection(actor) : nullptr;
+    return connection ? connection->GetRoundTripSeconds() : 0.0;
+}
+
 void RouteRemoteFunction(UObject* callee, const FRemoteFunction& function, FRemoteCallRoute& outRoute)
 {
     outRoute = FRemoteCallRoute();

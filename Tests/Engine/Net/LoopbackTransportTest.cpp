@@ -194,6 +194,39 @@ TEST_F(LoopbackTransportTest, DelayHoldsPacketsUntilTheClockReachesThem)
     EXPECT_NEAR(stats.RoundTripSeconds, 0.2, 1e-9);
 }
 
+TEST_F(LoopbackTransportTest, DuplicatedPacketsReachTheReceiverOnceAndReliablesStayInOrder)
+{
+    const FTransportConnectionId id = ConnectClient(m_client);
+    m_network.SetDelay(0.02, 0.1);
+    m_network.SetDuplicatePercent(100.0f);
+    const int32 duplicatedBefore = m_network.GetNumPacketsDuplicated();
+    constexpr uint32 Count = 100;
+    for (uint32 i = 0; i < Count; ++i)
+    {
+        ASSERT_TRUE(m_client.Send(id, EPacketChannel::Reliable, MakeNumbered(i)));
+        ASSERT_TRUE(m_client.Send(id, EPacketChannel::Unreliable, MakeNumbered(i)));
+        m_network.AdvanceTime(0.001);
+    }
+    m_network.AdvanceTime(1.0);
+    m_network.SetDuplicatePercent(0.0f);
+    EXPECT_EQ(m_network.GetNumPacketsDuplicated() - duplicatedBefore, static_cast<int32>(2 * Count));
+
+    uint32 nextReliable = 0;
+    std::vector<uint32> unreliable;
+    for (const FTransportEvent& event : Packets(m_server))
+    {
+        if (event.Channel == EPacketChannel::Reliable) EXPECT_EQ(ReadNumber(event.Data), nextReliable++);
+        else unreliable.push_back(ReadNumber(event.Data));
+    }
+    EXPECT_EQ(nextReliable, Count);
+    std::sort(unreliable.begin(), unreliable.end());
+    ASSERT_EQ(unreliable.size(), Count);
+    for (uint32 i = 0; i < Count; ++i) EXPECT_EQ(unreliable[i], i);
+    FTransportConnectionStats stats;
+    ASSERT_TRUE(m_server.GetConnectionStats(m_serverSide, stats));
+    EXPECT_EQ(stats.PacketsReceived, static_cast<uint64>(2 * Count));
+}
+
 TEST_F(LoopbackTransportTest, JitterNeverReordersReliablePackets)
 {
     const FTransportConnectionId id = ConnectClient(m_client);

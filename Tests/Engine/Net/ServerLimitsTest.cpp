@@ -10,6 +10,7 @@
 #include "Engine/Net/TransportTestHelpers.h"
 #include "Net/NetTransportFactory.h"
 #include "Net/PackageMapClient.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/Transport/LoopbackTransport.h"
 #include "TestUtilities/EngineConfigScope.h"
 
@@ -427,4 +428,41 @@ TEST_F(ServerLimitsTest, AConnectionThatKeepsSendingRefusedCallsIsClosedPastTheB
         DisconnectClient(intruder);
         TickFrames(2);
     }
+}
+
+TEST_F(ServerLimitsTest, ACallersRoundTripIsTheTransportsMeasureOfItsConnection)
+{
+    StartServer(1);
+    ANetTestActor* actor = SpawnReplicated<ANetTestActor>();
+    actor->SetOwner(ServerControllerOf(0));
+    ANetTestActor* unowned = SpawnReplicated<ANetTestActor>();
+    Network().SetDelay(0.05);
+    // traffic both ways after the delay came in, so the smoothed measure settles on it
+    for (int32 frame = 0; frame < 120; ++frame)
+    {
+        if (ANetTestActor* copy = FindClientCopy(0, actor)) copy->ServerUnreliableCount(frame);
+        Tick();
+    }
+    const double roundTrip = ServerConnectionOf(0)->GetRoundTripSeconds();
+    // twice the delay, to the frame that pumps the network
+    EXPECT_GE(roundTrip, 0.1 - 1e-6);
+    EXPECT_LE(roundTrip, 0.1 + 2.0 * FrameSeconds);
+    EXPECT_DOUBLE_EQ(UE::Net::GetCallerRoundTripSeconds(actor), roundTrip);
+    // nobody's actor, and a client's own view, know no caller
+    EXPECT_DOUBLE_EQ(UE::Net::GetCallerRoundTripSeconds(unowned), 0.0);
+    EXPECT_DOUBLE_EQ(UE::Net::GetCallerRoundTripSeconds(FindClientCopy(0, actor)), 0.0);
+    EXPECT_DOUBLE_EQ(UE::Net::GetCallerRoundTripSeconds(nullptr), 0.0);
+}
+
+TEST(ClientTextForLogTest, LongTextIsCutWithoutSplittingACharacter)
+{
+    const FString shortText = "10.0.0.5:15000";
+    EXPECT_EQ(UE::Net::CutClientTextForLog(shortText), shortText);
+    const FString exact = FString::ChrN(UE::Net::MaxLoggedClientTextChars, 'a');
+    EXPECT_EQ(UE::Net::CutClientTextForLog(exact), exact);
+    const FString cut = UE::Net::CutClientTextForLog(FString::ChrN(60000, 'a'));
+    EXPECT_EQ(cut, FString::ChrN(UE::Net::MaxLoggedClientTextChars, 'a') + "...");
+    // a two-byte character across the cut is left out whole
+    const FString straddling = FString::ChrN(UE::Net::MaxLoggedClientTextChars - 1, 'a') + "\xC3\xA9" + "tail";
+    EXPECT_EQ(UE::Net::CutClientTextForLog(straddling), FString::ChrN(UE::Net::MaxLoggedClientTextChars - 1, 'a') + "...");
 }

@@ -119,6 +119,11 @@ void FLoopbackNetwork::SetReorderPercent(float percent)
     m_reorderPercent = ClampPercent(percent);
 }
 
+void FLoopbackNetwork::SetDuplicatePercent(float percent)
+{
+    m_duplicatePercent = ClampPercent(percent);
+}
+
 bool FLoopbackNetwork::SetReachable(const FString& host, int32 port, bool bReachable)
 {
     bool bFound = false;
@@ -216,6 +221,17 @@ void FLoopbackNetwork::Send(FMessage&& message)
         double& latest = m_lastReliableDelivery.FindOrAdd(MakePathKey(message.FromEndpoint, message.ToEndpoint));
         if (message.DeliverTime < latest) message.DeliverTime = latest;
         latest = message.DeliverTime;
+    }
+    if (message.Kind == EMessageKind::Data && m_duplicatePercent > 0.0f && Chance(m_duplicatePercent))
+    {
+        // the copy takes a delay of its own: an unreliable one may come first, a reliable one never
+        // before the original, whose place in the order it would otherwise take
+        message.bDuplicated = true;
+        FMessage copy = message;
+        copy.DeliverTime = m_time + m_fixedDelay + (m_jitter > 0.0 ? m_jitter * NextUnit() : 0.0);
+        if (!bUnreliable && copy.DeliverTime < message.DeliverTime) copy.DeliverTime = message.DeliverTime;
+        ++m_numDuplicated;
+        m_inFlight.Add(std::move(copy));
     }
     m_inFlight.Add(std::move(message));
 }

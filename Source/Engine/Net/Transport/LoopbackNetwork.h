@@ -7,6 +7,9 @@
 //   loss     a percentage of unreliable packets never arrive (drawn from a seeded generator);
 //   delay    every packet takes fixed seconds plus up to jitter seconds more;
 //   reorder  a percentage of unreliable packets swap places with the next one due on the same path;
+//   duplicate a percentage of data packets arrive twice, the copy with its own delay; the receiving
+//            transport drops the copy it gets second, as a transport's sequence numbers do, so the
+//            channels still deliver each packet once;
 //   reachable per endpoint: while an endpoint is unreachable, nothing reaches it or leaves it (packets
 //            wait, as a real transport would keep resending) and its peers stop hearing it, so their
 //            connections time out on the network's clock.
@@ -51,6 +54,8 @@ public:
     void SetDelay(double fixedSeconds, double jitterSeconds = 0.0);
     // 0..100, of unreliable packets.
     void SetReorderPercent(float percent);
+    // 0..100, of data packets on either channel.
+    void SetDuplicatePercent(float percent);
     // False when no endpoint has that name.
     bool SetReachable(const FString& host, int32 port, bool bReachable);
 
@@ -58,6 +63,8 @@ public:
     int32 GetNumPacketsInFlight() const { return m_inFlight.Num(); }
     // Unreliable packets the loss switch has dropped since construction.
     int32 GetNumPacketsLost() const { return m_numLost; }
+    // Copies the duplicate switch has sent since construction.
+    int32 GetNumPacketsDuplicated() const { return m_numDuplicated; }
 
 private:
     friend class FLoopbackTransport;
@@ -96,6 +103,8 @@ private:
         double SentTime = 0.0;
         double DeliverTime = 0.0;
         uint64 Sequence = 0;
+        // one of two copies of the message, which share its Sequence
+        bool bDuplicated = false;
     };
 
     // for FLoopbackTransport
@@ -134,6 +143,7 @@ private:
     std::mt19937 m_random;
     float m_lossPercent = 0.0f;
     float m_reorderPercent = 0.0f;
+    float m_duplicatePercent = 0.0f;
     double m_fixedDelay = 0.0;
     double m_jitter = 0.0;
     int32 m_nextEndpointId = 1;
@@ -141,4 +151,5 @@ private:
     int32 m_nextClientName = 1;
     uint64 m_nextSequence = 1;
     int32 m_numLost = 0;
+    int32 m_numDuplicated = 0;
 };

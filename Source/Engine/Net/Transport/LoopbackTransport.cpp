@@ -270,6 +270,12 @@ void FLoopbackTransport::ReceiveData(FMessage& message)
         return;
     }
     connection->LastHeardTime = Now();
+    if (message.bDuplicated)
+    {
+        // the second copy of a packet: a channel delivers it once
+        if (connection->DuplicatesSeen.Remove(message.Sequence) > 0) return;
+        connection->DuplicatesSeen.Add(message.Sequence);
+    }
     connection->Stats.BytesReceived += static_cast<uint64>(message.Data.Num());
     connection->Stats.PacketsReceived += 1;
     NoteRoundTrip(*connection, message);

@@ -53,6 +53,8 @@ private:
         double LastHeardTime = 0.0;
         FTransportConnectionStats Stats;
         bool bHasRoundTrip = false;
+        // sequences of duplicated packets whose first copy came; the second is dropped
+        TSet<uint64> DuplicatesSeen;
     };
 
     // for FLoopbackNetwork
