@@ -188,7 +188,10 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
     pushed->SerializeFromBlob(currentProfileData, [&bRead](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
     if (!bRead)
     {
-        UE_LOG(LogQCharacterProfile, Error, "UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob");
+        UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
+                                  FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob of %s",
+                                                  *GetPathName()),
+                                  &LogQCharacterProfile);
         return;
     }
     const float pushedHealth = pushed->m_saveData.m_health;

@@ -10,6 +10,8 @@
 #include "Engine/World.h"
 #include "GUI/HUD/QHUD.h"
 #include "Net/UnrealNetwork.h"
+#include "Net/RemoteCallRefusal.h"
+#include "Net/RemoteFunction.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
@@ -553,8 +555,10 @@ void AQPlayerReplicationInfo::ServerGiveSerumSkillPoints_Implementation(int32 se
     // Serum skill points are granted by the server's own rules; a client may only spend his.
     if (serumSkillPoints > 0)
     {
-        UE_LOG(LogQCharacterProfile, Warning, "AQPlayerReplicationInfo::ServerGiveSerumSkillPoints: refused %d serum skill points asked by the client of %s",
-               serumSkillPoints, *GetName());
+        UE::Net::RefuseRemoteCall(this, "ServerGiveSerumSkillPoints",
+                                  FString::Printf("refused %d serum skill points asked by the client of %s; a client may only spend its own", serumSkillPoints,
+                                                  *GetName()),
+                                  &LogQCharacterProfile);
         return;
     }
     GiveSerumSkillPoints(serumSkillPoints);

@@ -382,7 +382,10 @@ void AQInventory::ServerAddInventoryItem_Implementation(FQInvItemRepData fromRep
                                 : nullptr;
     if (!item)
     {
-        UE_LOG(LogQInventory, Error, "AQInventory::ServerAddInventoryItem: error adding item!");
+        UE::Net::RefuseRemoteCall(this, "ServerAddInventoryItem",
+                                  FString::Printf("AQInventory::ServerAddInventoryItem: error adding item %s x%d", itemClass ? *itemClass->GetName() : "None",
+                                                  static_cast<int32>(fromRepData.m_itemCount)),
+                                  &LogQInventory);
         return;
     }
     FQItemAddedCallbackParams params;

@@ -8,6 +8,8 @@
 #include "Engine/World.h"
 #include "GameFramework/LocalPlayer.h"
 #include "Net/NetConnection.h"
+#include "Net/RemoteCallRefusal.h"
+#include "Net/RemoteFunction.h"
 #include "Net/NetDriver.h"
 #include "Net/NetTestHooks.h"
 #include "Net/PackageMapClient.h"
@@ -262,7 +264,9 @@ void AQBeaconManager::ServerRequestHostBeaconPort_Implementation()
     }
     if (!chosen)
     {
-        UE_LOG(LogQBeacon, Error, "Server couldn't find free port for network Guid: %s", *DescribeNetGUID(guid));
+        // the server's own shortage: the player may ask again
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerRequestHostBeaconPort",
+                                           FString::Printf("Server couldn't find free port for network Guid: %s", *DescribeNetGUID(guid)), &LogQBeacon);
         return;
     }
     UE_LOG(LogQBeacon, Log, "Server sending port: %d to GUID: %s", static_cast<int32>(chosen->Key), *DescribeNetGUID(guid));
@@ -308,15 +312,17 @@ bool AQBeaconManager::ServerNotifyHostObjectCreated_Validate(FURL beaconHostUrl)
 
 void AQBeaconManager::ServerNotifyHostObjectCreated_Implementation(FURL beaconHostUrl)
 {
-    UE_LOG(LogQBeacon, Log, "ServerNotifyHostObjectCreated");
     // every other client connects to this address: only the player's own host beacon may be named
     if (!IsAcceptableHostUrl(beaconHostUrl))
     {
-        UE_LOG(LogQBeacon, Warning, "ServerNotifyHostObjectCreated: refused host url %s from %s (expected host %s, port %d)",
-               *beaconHostUrl.ToString(), GetNetConnection() ? *GetNetConnection()->Describe() : "None", *GetOwnerRemoteHost(),
-               static_cast<int32>(m_beaconPort));
+        UE::Net::RefuseRemoteCall(this, "ServerNotifyHostObjectCreated",
+                                  FString::Printf("ServerNotifyHostObjectCreated: refused host url %s (expected host %s, port %d)",
+                                                  *UE::Net::CutClientTextForLog(beaconHostUrl.ToString()), *UE::Net::CutClientTextForLog(GetOwnerRemoteHost()),
+                                                  static_cast<int32>(m_beaconPort)),
+                                  &LogQBeacon);
         return;
     }
+    UE_LOG(LogQBeacon, Log, "ServerNotifyHostObjectCreated");
     m_beaconHostUrl = beaconHostUrl;
 }
 

@@ -16,6 +16,8 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Net/ActorChannel.h"
+#include "Net/RemoteCallRefusal.h"
+#include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
@@ -349,7 +351,8 @@ void AQPawnPlayer::ServerGiveAsp_Implementation(int32 amount)
         APlayerController* caller = Cast<APlayerController>(GetController());
         if (!gameMode || !caller || !gameMode->AllowCheats(caller))
         {
-            UE_LOG(LogQInventory, Warning, "AQPawnPlayer::ServerGiveAsp: %s asked for %d ASP; a client can not grant itself money", *GetName(), amount);
+            UE::Net::RefuseRemoteCall(this, "ServerGiveAsp",
+                                      FString::Printf("%s asked for %d ASP; a client can not grant itself money", *GetName(), amount), &LogQInventory);
             return;
         }
     }
@@ -441,13 +444,16 @@ void AQPawnPlayer::ServerLeaveVehicle_Implementation(AQVehicle* vehicle, AQPawn*
     // vehicle it is in.
     if (pawn != this)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawnPlayer::ServerLeaveVehicle: %s asked to take %s out of %s; only its own pawn may leave", *GetName(),
-               *pawn->GetName(), *vehicle->GetName());
+        UE::Net::RefuseRemoteCall(this, "ServerLeaveVehicle",
+                                  FString::Printf("%s asked to take %s out of %s; only its own pawn may leave", *GetName(), *pawn->GetName(), *vehicle->GetName()),
+                                  &LogQPawn);
         return;
     }
+    // the server may have taken the pawn out first (the vehicle went, a script): a fair client's
+    // request crosses that
     if (m_vehicleDriving.Get() != vehicle && GetAttachParentActor() != vehicle)
     {
-        UE_LOG(LogQPawn, Warning, "AQPawnPlayer::ServerLeaveVehicle: %s is not in %s", *GetName(), *vehicle->GetName());
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerLeaveVehicle", FString::Printf("%s is not in %s", *GetName(), *vehicle->GetName()), &LogQPawn);
         return;
     }
     vehicle->ServerLeaveVehicle(pawn);

@@ -38,6 +38,7 @@
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "RKGameModule.h"
 #include "Net/RemoteFunction.h"
+#include "QPlayerControllerCallChecks.h"
 #include "AI/Replication/QPlayerMovementReplicationComponent.h"
 #include "Camera/QPlayerCamera.h"
 #include "Online/QPlayerMatchmakingComponent.h"
@@ -379,17 +380,21 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
 {
     if (!target) return;
     // every machine connects to this address: only the sender's own may be named
+    static const char* const call = "ServerSetBeaconHostAddress";
     if (!UQBeaconMovementReplComponent::IsOwnHostAddress(newBeaconHostAddress, GetNetConnection()))
     {
-        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: refused address %s from %s", *newBeaconHostAddress,
-               GetNetConnection() ? *GetNetConnection()->Describe() : "None");
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("refused address %s", *UE::Net::CutClientTextForLog(newBeaconHostAddress)),
+                                       &LogQBeaconReplication);
         return;
     }
-    // nor host the movement of an actor that belongs to another player
+    // nor host the movement of an actor that belongs to another player; an actor that changed hands
+    // while the call was on its way is a fair client's
     if (!target->MayBeHostedBy(GetNetConnection()))
     {
-        UE_LOG(LogQBeaconReplication, Warning, "AQPlayerController::ServerSetBeaconHostAddress: %s may not host the movement of %s, which belongs to another player",
-               GetNetConnection() ? *GetNetConnection()->Describe() : "None", target->GetOwner() ? *target->GetOwner()->GetName() : "None");
+        QPlayerControllerCalls::RefuseUncounted(this, call,
+                                                FString::Printf("may not host the movement of %s, which belongs to another player",
+                                                                target->GetOwner() ? *target->GetOwner()->GetName() : "None"),
+                                                &LogQBeaconReplication);
         return;
     }
     target->OnServerReceivedHostBeaconAddress(newBeaconHostAddress);

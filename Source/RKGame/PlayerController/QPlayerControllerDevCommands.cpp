@@ -177,11 +177,8 @@ void AQPlayerController::HandleServerBugItGoOnServer_Implementation(FVector loca
     if (!AreCheatsAllowed()) return RefuseDevCall(this, call, WithoutCheats);
     if (location.ContainsNaN() || rotation.ContainsNaN()) return RefuseDevCall(this, call, "sent a pose that is not finite");
     AQPawnPlayer* pawn = GetQPawnPlayer();
-    if (!pawn)
-    {
-        UE_LOG(LogQPawn, Warning, "AQPlayerController::HandleServerBugItGoOnServer() : could not get pawn");
-        return;
-    }
+    // the pawn may have gone while the call came
+    if (!pawn) return QPlayerControllerCalls::RefuseUncounted(this, call, "could not get pawn", &LogQPawn);
     StartFlying(*pawn);
     HandleDebugTeleportingPlayerToLocationAndRotation(location, rotation);
 }
@@ -217,11 +214,9 @@ bool AQPlayerController::DebugTeleportPlayer_Validate(AActor* DestinationActor)
 void AQPlayerController::DebugTeleportPlayer_Implementation(AActor* DestinationActor)
 {
     if (!AreCheatsAllowed()) return RefuseDevCall(this, "DebugTeleportPlayer", WithoutCheats);
+    // null also for an actor the server destroyed while the call came
     if (!DestinationActor)
-    {
-        UE_LOG(LogQPawn, Warning, "AQPlayerController::DebugTeleportPlayer: No destination actor specified for debug teleport!");
-        return;
-    }
+        return QPlayerControllerCalls::RefuseUncounted(this, "DebugTeleportPlayer", "No destination actor specified for debug teleport!", &LogQPawn);
     const USceneComponent* root = DestinationActor->GetRootComponent();
     const FVector location = root ? root->GetComponentLocation() : FVector::ZeroVector;
     const FRotator rotation = root ? root->GetComponentRotation() : FRotator::ZeroRotator;

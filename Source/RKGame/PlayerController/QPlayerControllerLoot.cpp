@@ -275,7 +275,7 @@ void AQPlayerController::ServerPhysicaliseLoot_Implementation(FQLootRequestInfo 
     UQLootManager* manager = UQLootManager::GetInstance(this);
     if (!manager)
     {
-        UE_LOG(LogQLoot, Error, "UQKismetFunctionLibrary::PhysicaliseLoot: no loot manager");
+        QPlayerControllerCalls::RefuseUncounted(this, "ServerPhysicaliseLoot", "found no loot manager on the server", &LogQLoot);
         return;
     }
     if (initialVelocity.ContainsNaN() || initialAngularVelocity.ContainsNaN() || !(initialVelocity.Size() <= m_maxLootRelaySpeed) ||
@@ -300,7 +300,7 @@ void AQPlayerController::ServerClearLoot_Implementation(FQLootRequestInfo lootID
     UQLootManager* manager = UQLootManager::GetInstance(this);
     if (!manager)
     {
-        UE_LOG(LogQLoot, Error, "UQKismetFunctionLibrary::ClearLoot: no loot manager");
+        QPlayerControllerCalls::RefuseUncounted(this, "ServerClearLoot", "found no loot manager on the server", &LogQLoot);
         return;
     }
     if (!GetLootForRelay(lootID, "ServerClearLoot")) return;

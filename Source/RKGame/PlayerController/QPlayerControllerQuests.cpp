@@ -98,24 +98,14 @@ void AQPlayerController::ServerDebugGroupQuestAction_Implementation(uint32 group
     if (!AreCheatsAllowed())
         return QPlayerControllerCalls::Refuse(this, "ServerDebugGroupQuestAction",
                                               FString::Printf("(player %s) asked for a group quest action without cheats", *GetPlayerNameForLog()));
+    static const char* const call = "ServerDebugGroupQuestAction";
     if (action >= static_cast<uint8>(EQQuestDebugGroupAction::MAX))
-    {
-        UE_LOG(LogQQuest, Error,
-               "AQPlayerController::ServerDebugGroupQuestAction_Implementation. Call failed. Invalid action index (>= EQQuestDebugGroupAction::MAX).");
-        return;
-    }
+        return QPlayerControllerCalls::Refuse(this, call, "Call failed. Invalid action index (>= EQQuestDebugGroupAction::MAX).", &LogQQuest);
     FName groupId;
     if (!QFindQuestIdOfHash(groupHash, groupId) || !FQQuestGroup::DoesGroupExist(groupId))
-    {
-        UE_LOG(LogQQuest, Error, "AQPlayerController::ServerDebugGroupQuestAction_Implementation. Call failed. Unknown quest group id.");
-        return;
-    }
+        return QPlayerControllerCalls::Refuse(this, call, "Call failed. Unknown quest group id.", &LogQQuest);
     FName questId;
-    if (!QFindQuestIdOfHash(questHash, questId))
-    {
-        UE_LOG(LogQQuest, Error, "AQPlayerController::ServerDebugGroupQuestAction_Implementation. Call failed. Unknown quest id.");
-        return;
-    }
+    if (!QFindQuestIdOfHash(questHash, questId)) return QPlayerControllerCalls::Refuse(this, call, "Call failed. Unknown quest id.", &LogQQuest);
     switch (static_cast<EQQuestDebugGroupAction>(action))
     {
     case EQQuestDebugGroupAction::Activate:

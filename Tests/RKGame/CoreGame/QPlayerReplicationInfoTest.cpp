@@ -180,7 +180,8 @@ TEST_F(QPlayerReplicationInfoTest, AClientMaySpendButNotGrantItselfSerumSkillPoi
     clientState->GiveSerumSkillPoints(50);
     TickFrames(3);
     EXPECT_EQ(ServerState(0)->GetSerumSkillPoints(), 4);
-    EXPECT_TRUE(m_log.Contains("AQPlayerReplicationInfo::ServerGiveSerumSkillPoints: refused 50 serum skill points asked by the client", "LogQCharacterProfile",
+    EXPECT_TRUE(m_log.Contains("Rejected RPC ServerGiveSerumSkillPoints", "LogQCharacterProfile", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("refused 50 serum skill points asked by the client", "LogQCharacterProfile",
                                ELogVerbosity::Warning));
     clientState->GiveSerumSkillPoints(-3);
     TickFrames(3);

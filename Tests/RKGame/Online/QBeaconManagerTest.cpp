@@ -107,7 +107,7 @@ TEST_F(QBeaconManagerTest, PortsAreHandedOutOncePerManagerAndFreedWithIt)
     for (AQBeaconManager* manager : managers) manager->ServerRequestHostBeaconPort();
     for (int32 i = 0; i < 11; ++i) EXPECT_EQ(managers[i]->m_beaconPort, 15002 + i);
     EXPECT_EQ(managers[11]->m_beaconPort, 0);
-    EXPECT_EQ(m_log.Count("Server couldn't find free port for network Guid:", "LogQBeacon", ELogVerbosity::Error), 1);
+    EXPECT_EQ(m_log.Count("Server couldn't find free port for network Guid:", "LogQBeacon", ELogVerbosity::Warning), 1);
     // the table is filled once for the whole process
     EXPECT_EQ(AQBeaconManager::GetBeaconPortsMap().Num(), 12);
 

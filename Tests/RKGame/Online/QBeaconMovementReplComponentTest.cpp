@@ -121,7 +121,7 @@ TEST_F(QBeaconMovementReplComponentTest, TheServerRefusesAnAddressThatIsNotTheSe
     Cast<AQPlayerController>(ServerControllerOf(0))->ServerSetBeaconHostAddress(actor->m_movement, other + ":15000");
     EXPECT_TRUE(actor->m_movement->m_beaconHostAddress.IsEmpty());
     EXPECT_EQ(actor->m_movement->m_beaconClient, nullptr);
-    EXPECT_TRUE(m_log.Contains("ServerSetBeaconHostAddress: refused address", "LogQBeaconReplication", ELogVerbosity::Warning));
+    EXPECT_TRUE(m_log.Contains("refused address " + other + ":15000", "LogQBeaconReplication", ELogVerbosity::Warning));
 }
 
 TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhereWhichKeepsItsPhysicsUntilTheyCome)

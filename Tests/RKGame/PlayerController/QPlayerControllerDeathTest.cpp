@@ -313,7 +313,7 @@ TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
     clientPersistence->ServerSetProfileData(garbage);
     TickFrames(3);
     EXPECT_TRUE(m_log.Contains("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob", "LogQCharacterProfile",
-                               ELogVerbosity::Error));
+                               ELogVerbosity::Warning));
     FQGenericBlob oversized = BlobOf(ServerProfile(0));
     oversized.UncompressedSize = static_cast<uint32>(UE::Net::MaxProfileBlobBytes) + 1;
     clientPersistence->ServerSetProfileData(oversized);

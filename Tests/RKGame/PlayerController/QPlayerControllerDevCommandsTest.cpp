@@ -269,9 +269,8 @@ TEST_F(QPlayerControllerDevCommandsTest, DebugTeleportTakesTheDriverOutOfItsVehi
     m_log.Clear();
     const FVector at = pawn->GetActorLocation();
     Server(CheatClient)->DebugTeleportPlayer_Implementation(nullptr);
-    EXPECT_EQ(m_log.Count("AQPlayerController::DebugTeleportPlayer: No destination actor specified for debug teleport!", "LogQPawn",
-                          ELogVerbosity::Warning),
-              1);
+    EXPECT_EQ(m_log.Count("AQPlayerController::DebugTeleportPlayer: ", "LogQPawn", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(m_log.Count("No destination actor specified for debug teleport!", "LogQPawn", ELogVerbosity::Warning), 1);
     EXPECT_TRUE(pawn->GetActorLocation().Equals(at, 1.0f)) << "the pawn stays where it was";
 }
 

@@ -88,7 +88,7 @@ TEST_F(QPlayerControllerQuestsTest, AGroupQuestActionIsRefusedWithoutCheatsAndLo
 
     // a cheat player's calls that resolve nothing
     m_server->AddCheats(true);
-    const FString prefix = "AQPlayerController::ServerDebugGroupQuestAction_Implementation. Call failed. ";
+    const FString prefix = "Call failed. ";
     struct FCase
     {
         const char* what;
@@ -111,7 +111,7 @@ TEST_F(QPlayerControllerQuestsTest, AGroupQuestActionIsRefusedWithoutCheatsAndLo
         m_log.Clear();
         m_remote->ServerDebugGroupQuestAction(c.groupHash, c.questHash, c.action);
         TickFrames(3);
-        EXPECT_TRUE(m_log.Contains(*(prefix + c.expected), "LogQQuest", ELogVerbosity::Error)) << c.what;
+        EXPECT_TRUE(m_log.Contains(*(prefix + c.expected), "LogQQuest", ELogVerbosity::Warning)) << c.what;
         if (c.notExpected) { EXPECT_FALSE(m_log.Contains(*(prefix + c.notExpected))) << c.what; }
         EXPECT_FALSE(state->m_active) << c.what;
     }

@@ -1260,7 +1260,6 @@ void UQWeaponComponentMelee::ServerProcessHitResult_Implementation(FHitResult hi
     UQMeleeAttackBase* attack = GetAttackByIndex(attackIndex);
     if (!attack)
     {
-        UE_LOG(LogQWeapon, Error, "UQWeaponComponentMelee::ServerProcessHitResult: No attack with index %d on %s", static_cast<int32>(attackIndex), *GetName());
         UE::Net::RefuseRemoteCall(this, Call, FString::Printf("attack index %d out of range", static_cast<int32>(attackIndex)), &LogQMelee);
         return;
     }
