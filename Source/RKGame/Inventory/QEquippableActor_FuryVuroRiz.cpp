@@ -465,7 +465,7 @@ bool AQEquippableActor_FuryVuroRiz::CheckClientMultiShot(const FVector& traceSta
     FVector origin = pawn->GetActorLocation();
     FRotator aim;
     weapon->GetShotOriginAndRotation(origin, aim, 0);
-    const float tolerance = FMath::IsFinite(shooting->m_hitLatencyTolerance) ? FMath::Max(0.0f, shooting->m_hitLatencyTolerance) : 0.0f;
+    const float tolerance = shooting->GetHitTolerance();
     if (FVector::Dist(origin, traceStart) > tolerance)
     {
         r_reason = FString::Printf("a trace start %.0f units from the shooter's shot origin", FVector::Dist(origin, traceStart));

@@ -543,3 +543,81 @@ TEST_F(QWeaponComponentAmmoTest, TheServersRunOfAHoldersSingleShellReloadEndsWit
         TickFrames(3);
     }
 }
+
+TEST_F(QWeaponComponentAmmoTest, AnHonestHoldersReloadsOverALossyJitteryLinkAreAllTaken)
+{
+    struct FCase
+    {
+        const char* Name;
+        QE_ReloadType Type;
+        float Prepare;
+        float Main;
+        float Finish;
+    };
+    const FCase cases[] = {
+        {"single shells", QRT_SingleShell, 0.1f, 0.3f, 0.2f},
+        {"magazines", QRT_Magazine, 0.2f, 0.8f, 0.3f},
+        {"single shells without a prepare step", QRT_SingleShell, 0.0f, 0.25f, 0.0f},
+    };
+    for (const FCase& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        FAmmoSetup setup;
+        setup.Capacity = 28;
+        setup.Stored = 28;
+        setup.Inventory = 120;
+        setup.Type = c.Type;
+        setup.Prepare = c.Prepare;
+        setup.Main = c.Main;
+        setup.Finish = c.Finish;
+        AQTestFirearm* weapon = Hold(setup);
+        ASSERT_NE(m_own, nullptr);
+        m_log.Clear();
+        Network().SetSeed(7);
+        Network().SetLossPercent(10.0f);
+        Network().SetDuplicatePercent(5.0f);
+        Network().SetDelay(0.0, 0.1);
+        UQWeaponComponentAmmo* own = m_own->m_ammo;
+        const int32 bulletsBefore = Bullets(weapon);
+        // a change of the server's stack rebuilds the client's items from records, which do not
+        // bring its weapon item back yet: this stands in for it, with the server's bullets
+        AQInventory* clientInventory = Cast<AQInventory>(ItemOf(m_own)->GetOuter());
+        auto tick = [&] {
+            Tick();
+            if (ItemOf(m_own)) return;
+            FAmmoSetup now = setup;
+            now.Inventory = Bullets(weapon);
+            now.Stored = own->GetAmmoInMagazine();
+            GiveItem(clientInventory, m_own, now);
+        };
+        // a player who fires a few shots (the count the shooting component would set) and reloads,
+        // again soon after each reload loaded its last bullet, even during its finish
+        for (int32 round = 0; round < 12; ++round)
+        {
+            const int32 shots = 1 + round % 3;
+            for (int32 shot = 0; shot < shots; ++shot)
+            {
+                own->SetAmmoInMagazine(own->GetAmmoInMagazine() - 1, true);
+                tick();
+            }
+            // the shots' change of the server's stack reaches the client before its reload (the
+            // stand-in above gives the item back only between frames)
+            for (int32 frame = 0; frame < 10; ++frame) tick();
+            m_own->StartReload(false);
+            ASSERT_TRUE(own->IsReloading()) << round;
+            for (int32 frame = 0; frame < 300 && (own->IsReloading() || own->GetAmmoInMagazine() < setup.Capacity); ++frame) tick();
+            ASSERT_EQ(own->GetAmmoInMagazine(), setup.Capacity) << round << *WarningText("LogQWeapon");
+        }
+        Network().SetLossPercent(0.0f);
+        Network().SetDuplicatePercent(0.0f);
+        Network().SetDelay(0.0, 0.0);
+        AdvanceSeconds(2.0f);
+        EXPECT_EQ(AnyRefusals(), 0) << *WarningText("LogQWeapon");
+        EXPECT_EQ(weapon->m_ammo->GetAmmoInMagazine(), setup.Capacity);
+        EXPECT_EQ(Bullets(weapon), bulletsBefore - 24) << "every shot fired, none loaded twice";
+        ASSERT_NE(ServerConnectionOf(0), nullptr);
+        weapon->DeactivateItem();
+        m_own->DeactivateItem();
+        TickFrames(3);
+    }
+}

@@ -549,3 +549,51 @@ TEST_F(QInstantShotServerCallsTest, AnHonestReportIsDamagedByTheServersFormulaOn
     }
     EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0);
 }
+
+// The holder's calls stand in for its shots: ServerOnShotsFired and ServerNotifyHit as its shooting
+// component sends them, aimed at its own copy of a target that crosses the line of fire.
+TEST_F(QInstantShotServerCallsTest, HitsOnACrossingTargetOverALossyJitteryLinkAreTakenAndMissesAreNotCounted)
+{
+    Network().SetSeed(11);
+    Network().SetLossPercent(10.0f);
+    Network().SetDuplicatePercent(5.0f);
+    Network().SetDelay(0.02, 0.1);
+    m_log.Clear();
+    const FVector centre = m_target->GetActorLocation();
+    constexpr int32 Shots = 12;
+    constexpr int32 FramesPerShot = 15;
+    for (int32 frame = 0; frame < Shots * FramesPerShot + 10; ++frame)
+    {
+        // 120 units either side of the line, at up to 600 units a second
+        const float time = static_cast<float>(frame) * FrameSeconds;
+        m_target->SetActorLocation(centre + FVector(0.0f, 120.0f * std::sin(5.0f * time), 0.0f));
+        if (frame % FramesPerShot == FramesPerShot - 1 && frame < Shots * FramesPerShot)
+        {
+            m_ownTarget = FindClientCopy(0, m_target);
+            ASSERT_NE(m_ownTarget, nullptr);
+            m_own->m_shooting->ServerOnShotsFired(1);
+            m_own->m_shooting->ServerNotifyHit(HitOnTarget(), m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+        }
+        Tick();
+        m_target->ResetHealth();  // it takes every hit alive
+    }
+    Network().SetLossPercent(0.0f);
+    Network().SetDuplicatePercent(0.0f);
+    Network().SetDelay(0.0, 0.0);
+    TickFrames(5);
+    EXPECT_GT(ServerConnectionOf(0)->GetRoundTripSeconds(), 0.04);
+    EXPECT_EQ(m_target->m_damageHandedIn.Num(), Shots);
+    EXPECT_EQ(m_log.Count("Rejected RPC ServerNotifyHit"), 0) << *WarningText("LogQWeapon");
+
+    // a shot into the air beside a target the server sees elsewhere: refused, never counted
+    m_target->SetActorLocation(centre);
+    FHitResult wide = HitOnTarget();
+    wide.Actor.Reset();
+    wide.Location = FVector(wide.Location) + FVector(0.0f, 400.0f, 0.0f);
+    for (int32 call = 0; call <= 2 * UNetDriver::DefaultMaxRefusedCalls; ++call)
+        m_own->m_shooting->ServerNotifyHit(wide, m_eyes, UQTestBluntDamageType::StaticClass(), TargetBoxIndex());
+    TickFrames(3);
+    EXPECT_GE(RefusalLines("reaches nothing near the hit"), 1);
+    EXPECT_EQ(m_target->m_damageHandedIn.Num(), Shots);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}

@@ -164,7 +164,11 @@ void UQWeaponComponentAmmo::SetAmmoInMagazine(int32 newCount, bool consumeDiffer
     }
     // the server's own count is taken as it is; a client's goes through the checks of the call
     if (IsServer()) ApplyAmmoInMagazineOnServer(newCount, consumeDifference);
-    else ServerSetAmmoInMagazine(newCount, consumeDifference);
+    else
+    {
+        NoteReportedCount(newCount);
+        ServerSetAmmoInMagazine(newCount, consumeDifference);
+    }
     if (IsLocalOwnerMachine()) SetLocalAmmoInMagazine(newCount);
 }
 
@@ -206,6 +210,8 @@ void UQWeaponComponentAmmo::Activate(bool bReset)
 void UQWeaponComponentAmmo::Deactivate()
 {
     Super::Deactivate();
+    // the next draw's count is the server's
+    m_reportedCounts.Reset();
     if (m_isReloading)
     {
         RequestCancel(false);
@@ -286,8 +292,9 @@ void UQWeaponComponentAmmo::NoteServerReloadStarted()
 
 void UQWeaponComponentAmmo::KeepServerReloadOpenForReports()
 {
+    // a reload the holder started since (its start came while this run still went) keeps its own end
     const UWorld* world = GetWorld();
-    m_reloadCreditUntil = (world ? world->GetTimeSeconds() : 0.0) + GetReportTolerance();
+    m_reloadCreditUntil = FMath::Max(m_reloadCreditUntil, (world ? world->GetTimeSeconds() : 0.0) + GetReportTolerance());
 }
 
 bool UQWeaponComponentAmmo::IsServerReloadOpen() const
@@ -298,7 +305,8 @@ bool UQWeaponComponentAmmo::IsServerReloadOpen() const
 
 double UQWeaponComponentAmmo::GetReportTolerance() const
 {
-    return FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
+    const double base = FMath::IsFinite(m_reloadReportToleranceSeconds) ? FMath::Max(0.0f, m_reloadReportToleranceSeconds) : 0.0;
+    return base + FMath::Min(UE::Net::GetCallerRoundTripSeconds(this), MaxReloadRoundTripSeconds);
 }
 
 int32 UQWeaponComponentAmmo::GetBulletsLoadableByNow() const
@@ -400,6 +408,7 @@ void UQWeaponComponentAmmo::OnMainStepEnd()
         }
         else
         {
+            NoteReportedCount(m_ammoInMagazine);
             ServerSetAmmoInMagazine(m_ammoInMagazine, false);
             ServerOnReloadFinished();
         }
@@ -489,14 +498,24 @@ void UQWeaponComponentAmmo::ApplyCancelReload(bool force)
 // ---------------------------------------------------------------------------------------------
 // replication
 
+void UQWeaponComponentAmmo::NoteReportedCount(int32 count)
+{
+    if (m_reportedCounts.Num() >= MaxRememberedReports) m_reportedCounts.RemoveAt(0);
+    m_reportedCounts.Add(count);
+}
+
 void UQWeaponComponentAmmo::OnRep_AmmoData()
 {
     const FQS_WCAmmoData& data = m_replicatedRuntimeData;
+    const bool echo = !m_isFirstUpdate && m_reportedCounts.Contains(data.m_ammoInMagazine);
     if (!m_isFirstUpdate)
     {
         const bool server = IsServer();
         if (data.m_startReloadingRequested != m_lastStartReloadingRequested) StartReload(false);
-        if (data.m_stopReloadingRequested != m_lastStopReloadingRequested && (m_isReloading || !server)) m_stopAfterStep = true;
+        // the server's run of the holder's own reload ends by the holder's reports, a one-way trip
+        // late: its stop would end the holder's next reload early
+        if (data.m_stopReloadingRequested != m_lastStopReloadingRequested && (m_isReloading || !server) && !(!server && HasGameplayAuthorityHere()))
+            m_stopAfterStep = true;
         if (data.m_cancelReloadingRequested != m_lastCancelReloadingRequested)
         {
             const AQWeapon* weapon = GetOwningWeapon();
@@ -511,6 +530,8 @@ void UQWeaponComponentAmmo::OnRep_AmmoData()
     m_lastStopReloadingRequested = data.m_stopReloadingRequested;
     m_lastCancelReloadingRequested = data.m_cancelReloadingRequested;
     m_isFirstUpdate = false;
+    if (echo) return;
+    m_reportedCounts.Reset();
     SetLocalAmmoInMagazine(data.m_ammoInMagazine);
 }
 
@@ -577,22 +598,26 @@ void UQWeaponComponentAmmo::ServerSetAmmoInMagazine_Implementation(int32 newCoun
     const int32 rise = newCount - m_ammoInMagazine;
     if (rise > 0)
     {
+        // the reload's window and steps run on the server's clock, the report on the client's: an
+        // honest report can miss them by latency, so these are never counted
         if (!IsServerReloadOpen())
         {
-            Refuse(call, FString::Printf("magazine rise %d -> %d without a reload", m_ammoInMagazine, newCount));
+            Refuse(call, FString::Printf("magazine rise %d -> %d without a reload", m_ammoInMagazine, newCount), false);
             return;
         }
         if (rise > m_reloadCredit)
         {
-            Refuse(call, FString::Printf("magazine rise %d -> %d beyond the %d this reload may load", m_ammoInMagazine, newCount, m_reloadCredit));
+            Refuse(call, FString::Printf("magazine rise %d -> %d beyond the %d this reload may load", m_ammoInMagazine, newCount, m_reloadCredit), false);
             return;
         }
         const int32 loaded = m_reloadGapAtStart - m_reloadCredit;
         const int32 loadable = GetBulletsLoadableByNow();
         if (loaded + rise > loadable)
         {
-            Refuse(call, FString::Printf("magazine rise %d -> %d before the reload's steps could end (%d of %d loadable by now)", m_ammoInMagazine, newCount,
-                                         loadable, m_reloadGapAtStart));
+            Refuse(call,
+                   FString::Printf("magazine rise %d -> %d before the reload's steps could end (%d of %d loadable by now)", m_ammoInMagazine, newCount,
+                                   loadable, m_reloadGapAtStart),
+                   false);
             return;
         }
         m_reloadCredit -= rise;
@@ -636,7 +661,7 @@ void UQWeaponComponentAmmo::ServerOnReloadFinished_Implementation()
     if (!CheckCallFromOwner(call)) return;
     if (!IsServerReloadOpen())
     {
-        Refuse(call, FString("no reload is running"));
+        Refuse(call, FString("no reload is running"), false);
         return;
     }
     MulticastOnReloadFinished();
@@ -662,7 +687,9 @@ void UQWeaponComponentAmmo::ServerOnReloadStarted_Implementation()
         Refuse(call, FString::Printf("no room or reserve to reload (magazine %d, reserve %d)", m_ammoInMagazine, GetAmmoInReserve()));
         return;
     }
-    if (!m_isReloading) NoteServerReloadStarted();
+    // the holder's reload starts here, even while the server's run of its last one still goes (that
+    // run began a one-way trip late): the new reload's bullets count from now
+    NoteServerReloadStarted();
     MulticastOnReloadStarted();
 }
 

@@ -122,8 +122,10 @@ public:
     UObject* m_reloadAnimPawn = nullptr;    // montage (content only)
     UObject* m_reloadAnimWeapon = nullptr;  // montage (content only)
     // Server: how long after its own reload ended a client's report of that reload's last step is
-    // still taken (the latency between the two machines' timers).
+    // still taken (the latency between the two machines' timers), widened by the holder's measured
+    // round trip (at most MaxReloadRoundTripSeconds of it).
     float m_reloadReportToleranceSeconds = 1.0f;
+    static constexpr double MaxReloadRoundTripSeconds = 1.0;
     FQS_WCAmmoData m_replicatedRuntimeData;
 
 protected:
@@ -145,11 +147,11 @@ protected:
     // counted false: a refusal an honest client meets by latency (the server changed its state first)
     void Refuse(const char* call, const FString& reason, bool counted = true) const;
     void NoteServerReloadStarted();
-    // Server: the reload stays open for the tolerance from now (its own run ended here).
+    // Server: the reload stays open at least for the tolerance from now (its own run ended here).
     void KeepServerReloadOpenForReports();
     // Server: a reload runs here or was seen start, and its reports may still come.
     bool IsServerReloadOpen() const;
-    // m_reloadReportToleranceSeconds, finite and not below 0.
+    // m_reloadReportToleranceSeconds, finite and not below 0, plus the holder's round trip.
     double GetReportTolerance() const;
     // Server: bullets the open reload can have loaded by now (its steps that could have ended).
     int32 GetBulletsLoadableByNow() const;
@@ -171,6 +173,12 @@ protected:
     FTimerHandle m_mainTimer;
     FTimerHandle m_finishTimer;
     int32 m_reloadStarts = 0;
+    // The holder's client: counts it reported since it last took the server's. The server's record
+    // echoes each a round trip late; an echo is skipped (it would undo a later shot or step), a
+    // count the holder never reported is the server's own and taken.
+    TArray<int32> m_reportedCounts;
+    static constexpr int32 MaxRememberedReports = 16;
+    void NoteReportedCount(int32 count);
     // Server, a player's reload: the main steps its own run has ended (they load nothing here).
     int32 m_serverStepsEnded = 0;
     // Server: bullets a client may still report loaded by the reload the server runs or saw start,

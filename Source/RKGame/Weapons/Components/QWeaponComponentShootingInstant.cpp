@@ -8,6 +8,7 @@
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Pawn/QPawn.h"
 #include "RKGameModule.h"
@@ -39,6 +40,22 @@ bool InstantShotIsPassThrough(const FHitResult& hit)
     return material && material->m_defaultReactionType == QPRT_PassThrough;
 }
 
+// Nothing the server's trace met lies in front of the reported point.
+bool InstantShotPathIsClear(const TArray<FHitResult>& serverHits, const FVector& origin, float distance)
+{
+    for (const FHitResult& serverHit : serverHits)
+        if (FVector::Dist(origin, FVector(serverHit.Location)) + InstantShotSurfaceMargin < distance) return false;
+    return true;
+}
+
+// The claimed actor's colliding bounds reach within tolerance of the reported point.
+bool InstantShotActorIsNear(const AActor* actor, const FVector& point, float tolerance)
+{
+    const FBox bounds = actor->GetComponentsBoundingBox();
+    if (!bounds.IsValid) return FVector::Dist(actor->GetActorLocation(), point) <= tolerance;
+    return FVector::Dist(bounds.GetClosestPointTo(point), point) <= tolerance;
+}
+
 bool InstantShotHitIsFinite(const FHitResult& hit)
 {
     const FVector vectors[] = {hit.Location, hit.ImpactPoint, hit.Normal, hit.ImpactNormal, hit.TraceStart, hit.TraceEnd};
@@ -54,6 +71,15 @@ void UQWeaponComponentShootingInstant::DeclareReflection(FClassBuilder& c)
     c.Config("Weapon");
     c.Property("m_range", &T::m_range, CPF_Edit);
     c.Property("m_hitLatencyTolerance", &T::m_hitLatencyTolerance, CPF_Config);
+    c.Property("m_hitLatencySpeed", &T::m_hitLatencySpeed, CPF_Config);
+}
+
+float UQWeaponComponentShootingInstant::GetHitTolerance() const
+{
+    const float base = FMath::IsFinite(m_hitLatencyTolerance) ? FMath::Max(0.0f, m_hitLatencyTolerance) : 0.0f;
+    const float speed = FMath::IsFinite(m_hitLatencySpeed) ? FMath::Max(0.0f, m_hitLatencySpeed) : 0.0f;
+    const double roundTrip = FMath::Min(UE::Net::GetCallerRoundTripSeconds(this), MaxHitRoundTripSeconds);
+    return base + static_cast<float>(roundTrip) * speed;
 }
 
 void UQWeaponComponentShootingInstant::RegisterAttributes(UQGameplayAttributeComponent* attributeComponent)
@@ -244,9 +270,11 @@ bool UQWeaponComponentShootingInstant::ServerNotifyHit_Validate(FHitResult hitRe
     return true;
 }
 
-void UQWeaponComponentShootingInstant::RefuseHit(const FString& reason)
+void UQWeaponComponentShootingInstant::RefuseHit(const FString& reason, bool counted)
 {
-    UE::Net::RefuseRemoteCall(this, "ServerNotifyHit", "UQWeaponComponentShootingInstant::ServerNotifyHit: " + reason, &LogQWeapon);
+    const FString text = "UQWeaponComponentShootingInstant::ServerNotifyHit: " + reason;
+    if (counted) UE::Net::RefuseRemoteCall(this, "ServerNotifyHit", text, &LogQWeapon);
+    else UE::Net::RefuseRemoteCallUncounted(this, "ServerNotifyHit", text, &LogQWeapon);
 }
 
 void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult hitResult, FVector_NetQuantize traceStart,
@@ -257,9 +285,10 @@ void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult
     FHitResult serverHit;
     bool reachedActor = false;
     FString reason;
-    if (!CheckClientHit(hitResult, traceStart, damageType.Get(), serverHit, reachedActor, reason))
+    bool byLatency = false;
+    if (!CheckClientHit(hitResult, traceStart, damageType.Get(), serverHit, reachedActor, reason, byLatency))
     {
-        RefuseHit(reason);
+        RefuseHit(reason, !byLatency);
         return;
     }
     // the fall-off runs from where the server has the shooter, not from where the client said
@@ -272,14 +301,15 @@ void UQWeaponComponentShootingInstant::ServerNotifyHit_Implementation(FHitResult
     FCollisionQueryParams ignored(NAME_None, true, GetOwner());
     if (const AActor* holder = GetOwner() ? GetOwner()->GetOwner() : nullptr) ignored.AddIgnoredActor(holder);
     const FHitResult believed = reachedActor ? serverHit
-                                             : QMakeServerHit(GetWorld(), hitResult, FVector(hitResult.Location), origin, FMath::Max(0.0f, m_hitLatencyTolerance), ignored);
+                                             : QMakeServerHit(GetWorld(), hitResult, FVector(hitResult.Location), origin, GetHitTolerance(), ignored);
     ProcessHit(believed, origin, damageType.Get());
 }
 
 bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, const FVector& traceStart, const UClass* damageType, FHitResult& r_serverHit,
-                                                      bool& r_reachedActor, FString& r_reason)
+                                                      bool& r_reachedActor, FString& r_reason, bool& r_byLatency)
 {
     r_reachedActor = false;
+    r_byLatency = false;
     const AQWeapon* weapon = GetOwningWeapon();
     const AQPawn* pawn = weapon ? weapon->GetOwnerPawn() : nullptr;
     if (!pawn)
@@ -301,7 +331,7 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
     FRotator rotation;
     weapon->GetShotOriginAndRotation(origin, rotation, m_shotsFiredInSequence);
     const FVector reported = hit.Location;
-    const float tolerance = FMath::Max(0.0f, m_hitLatencyTolerance);
+    const float tolerance = GetHitTolerance();
     const float distance = FVector::Dist(origin, reported);
     const float reach = static_cast<float>(FMath::Max(0, m_range)) + tolerance;
     if (distance > reach)
@@ -341,9 +371,17 @@ bool UQWeaponComponentShootingInstant::CheckClientHit(const FHitResult& hit, con
             break;
         }
     }
+    // the target moved while the shot and its report crossed: nothing stands in front of the point
+    // on the server and the target is still within the tolerance of it (the shared step then finds
+    // the bone nearest the point)
+    if (!confirmed && claimed && InstantShotPathIsClear(serverHits, origin, distance) && InstantShotActorIsNear(claimed, reported, tolerance))
+        confirmed = true;
     if (!confirmed)
     {
         const AActor* blocker = serverHits.IsEmpty() ? nullptr : serverHits.Last().GetActor();
+        // a target that moved off the line, or a pawn that moved in front of it: a fair client's
+        // shot can meet either by latency; a wall stays where it was
+        r_byLatency = serverHits.IsEmpty() || Cast<APawn>(blocker) != nullptr;
         r_reason = serverHits.IsEmpty() ? FString::Printf("the server's trace reaches nothing near the hit on %s", claimed ? *claimed->GetName() : "None")
                                         : FString::Printf("the server's trace stops at %s before the hit on %s", blocker ? *blocker->GetName() : "None",
                                                           claimed ? *claimed->GetName() : "None");

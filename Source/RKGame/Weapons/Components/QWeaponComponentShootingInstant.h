@@ -9,8 +9,8 @@
 // A client's hit report (ServerNotifyHit) is believed only as far as the server can check it: the
 // caller owns the weapon's pawn and has the weapon drawn, the numbers are finite, the damage type is
 // the one this weapon shoots, the hit lies within reach of the shooter's server position and a
-// server trace from there reaches it (both within m_hitLatencyTolerance; nothing the server has may
-// stand in front of it), each hit takes a slot of a shot the server accepted (glass on the way
+// server trace from there reaches it (both within the hit tolerance: m_hitLatencyTolerance widened by
+// the caller's measured round trip; nothing the server has may stand in front of it), each hit takes a slot of a shot the server accepted (glass on the way
 // excepted, within a bound), and no actor takes more of a shot's hits than the shot's traces can
 // bring it. The damage, its hit zone, its point and the fall-off come from the server's own state.
 #pragma once
@@ -79,6 +79,14 @@ public:
     // How far a client's hit may lie beyond what the server sees (world units): past the range, and
     // between the server's trace and the reported point. Config "Weapon".
     float m_hitLatencyTolerance = 150.0f;
+    // What each second of the caller's measured round trip (at most MaxHitRoundTripSeconds of it) adds
+    // to that tolerance, world units per second: how far the target and the shooter move while the
+    // shot and its report cross. Config "Weapon".
+    float m_hitLatencySpeed = 600.0f;
+    static constexpr double MaxHitRoundTripSeconds = 1.0;
+    // Server: m_hitLatencyTolerance widened by the round trip of the connection that owns the weapon;
+    // never negative nor infinite.
+    float GetHitTolerance() const;
     // Surfaces of a pass-through material (glass) a client may report on the way to one hit.
     static constexpr int32 MaxPassThroughHitsPerHit = 8;
 
@@ -90,11 +98,13 @@ protected:
     // The decoration event of a hit on an actor that has the event component.
     void FireDecoWeaponHit(const FHitResult& hit, TSubclassOf<UDamageType> damageType) const;
     // ServerNotifyHit's checks (an accepted hit takes its shot's slot); on a refusal the reason and
-    // false. r_serverHit: the server's own trace hit that confirmed the report (its bone and material
-    // decide), valid when it reached the actor.
+    // false, with r_byLatency when an honest client meets it by latency (the server's trace misses a
+    // target that moved meanwhile). r_serverHit: the server's own trace hit that confirmed the report
+    // (its bone and material decide), valid when it reached the actor.
     bool CheckClientHit(const FHitResult& hit, const FVector& traceStart, const UClass* damageType, FHitResult& r_serverHit, bool& r_reachedActor,
-                        FString& r_reason);
-    void RefuseHit(const FString& reason);
+                        FString& r_reason, bool& r_byLatency);
+    // counted false: a refusal by latency, never counted toward closing the connection
+    void RefuseHit(const FString& reason, bool counted = true);
 
     // Server: glass hits accepted since the last hit that took a shot's slot.
     int32 m_passThroughHitsSinceSlot = 0;
