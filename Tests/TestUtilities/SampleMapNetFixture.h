@@ -14,6 +14,7 @@
 
 #include "Engine/World.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Online/QBeaconManager.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
 #include "TestUtilities/NetTestFixture.h"
@@ -37,6 +38,16 @@ protected:
         m_useGameMode = true;
         // the clients join with the profile the game's singleton gives, as the game's client does
         m_bClientsUseGameSingleton = true;
+        // each client world is reachable at the host the server sees its connection come from, as
+        // separate machines are: an honest client names its own beacon host
+        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
+            for (int32 i = 0; i < NumClients(); ++i)
+            {
+                UNetConnection* connection = ServerConnectionOf(i);
+                if (ClientWorld(i) == world && connection) return connection->GetRemoteHost();
+            }
+            return FString();
+        });
     }
     void TearDown() override
     {

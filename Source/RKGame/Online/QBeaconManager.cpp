@@ -355,6 +355,11 @@ void AQBeaconManager::OnRep_BeaconHostPort()
 FString AQBeaconManager::GetLocalAddressText(const UWorld* world)
 {
     if (s_localAddressResolver) return s_localAddressResolver(world);
+    // a server on this same machine sees the client come from the loopback address, not from the
+    // machine's own
+    const UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    const FString serverHost = driver && driver->ServerConnection ? driver->ServerConnection->GetRemoteHost() : FString();
+    if (serverHost.StartsWith("127.", ESearchCase::CaseSensitive)) return FString("127.0.0.1");
     ISocketSubsystem* sockets = ISocketSubsystem::Get(PLATFORM_SOCKETSUBSYSTEM);
     if (!sockets) return FString();
     bool bCanBindAll = false;

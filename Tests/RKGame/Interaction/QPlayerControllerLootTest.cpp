@@ -168,6 +168,7 @@ TEST_F(QPlayerControllerLootTest, LootCallsWithoutALootManagerSaySo)
     Client(0)->ServerClearLoot(Request(0));
     Client(0)->ServerPhysicaliseLoot(Request(0), true, FVector_NetQuantize(), FVector_NetQuantize());
     TickFrames(5);
-    EXPECT_EQ(m_log.Count("UQKismetFunctionLibrary::ClearLoot: no loot manager", "LogQLoot", ELogVerbosity::Error), 1);
-    EXPECT_EQ(m_log.Count("UQKismetFunctionLibrary::PhysicaliseLoot: no loot manager", "LogQLoot", ELogVerbosity::Error), 1);
+    EXPECT_EQ(CountRefusals("LogQLoot", "ServerClearLoot", "found no loot manager on the server"), 1);
+    EXPECT_EQ(CountRefusals("LogQLoot", "ServerPhysicaliseLoot", "found no loot manager on the server"), 1);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "the server's own lack: not counted";
 }

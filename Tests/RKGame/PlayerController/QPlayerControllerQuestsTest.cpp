@@ -109,8 +109,7 @@ TEST_F(QPlayerControllerQuestsTest, AGroupQuestActionIsRefusedWithoutCheatsAndLo
     for (const FCase& c : cases)
     {
         m_log.Clear();
-        m_remote->ServerDebugGroupQuestAction(c.groupHash, c.questHash, c.action);
-        TickFrames(3);
+        Send([&] { m_remote->ServerDebugGroupQuestAction(c.groupHash, c.questHash, c.action); });
         EXPECT_TRUE(m_log.Contains(*(prefix + c.expected), "LogQQuest", ELogVerbosity::Warning)) << c.what;
         if (c.notExpected) { EXPECT_FALSE(m_log.Contains(*(prefix + c.notExpected))) << c.what; }
         EXPECT_FALSE(state->m_active) << c.what;

@@ -1,5 +1,7 @@
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
+#include "Online/QBeaconManager.h"
+
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/World/QAIWorld.h"
 #include "Engine/Level.h"
@@ -39,6 +41,16 @@ void FGameFrameworkNetTest::SetUp()
     FNetTestFixture::SetUp();
     m_useGameMode = true;
     m_gameModeClass = AQTestGameInfo::StaticClass();
+    // each client world is reachable at the host the server sees its connection come from, as
+    // separate machines are: an honest client names its own beacon host
+    AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
+        for (int32 i = 0; i < NumClients(); ++i)
+        {
+            UNetConnection* connection = ServerConnectionOf(i);
+            if (ClientWorld(i) == world && connection) return connection->GetRemoteHost();
+        }
+        return FString();
+    });
 }
 
 void FGameFrameworkNetTest::PopulateWorld(UWorld* world, bool bServer)

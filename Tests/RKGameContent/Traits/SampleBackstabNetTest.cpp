@@ -14,6 +14,7 @@
 #include "Pawns/BP_SampleZombieBase.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
+#include "Online/QBeaconManager.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
@@ -47,6 +48,16 @@ protected:
     {
         FNetTestFixture::SetUp();
         m_useGameMode = true;
+        // each client world is reachable at the host the server sees its connection come from, as
+        // separate machines are: an honest client names its own beacon host
+        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
+            for (int32 i = 0; i < NumClients(); ++i)
+            {
+                UNetConnection* connection = ServerConnectionOf(i);
+                if (ClientWorld(i) == world && connection) return connection->GetRemoteHost();
+            }
+            return FString();
+        });
         LogQTrait.SetVerbosity(ELogVerbosity::Verbose);
     }
     void TearDown() override

@@ -5,6 +5,7 @@
 // shoves the zombie off, the losing one misses twice and is bitten, then killed. Without input the
 // zombie's timed attack bites. What the struggle dealt, it dealt on the server; its outcome reaches
 // both clients (the player's own and an onlooker's).
+#include "Online/QBeaconManager.h"
 #include "Animation/AnimInstance.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "Core/Config/ConfigFile.h"
@@ -77,6 +78,16 @@ protected:
     {
         FNetTestFixture::SetUp();
         m_useGameMode = true;
+        // each client world is reachable at the host the server sees its connection come from, as
+        // separate machines are: an honest client names its own beacon host
+        AQBeaconManager::SetLocalAddressResolver([this](const UWorld* world) {
+            for (int32 i = 0; i < NumClients(); ++i)
+            {
+                UNetConnection* connection = ServerConnectionOf(i);
+                if (ClientWorld(i) == world && connection) return connection->GetRemoteHost();
+            }
+            return FString();
+        });
         // the struggle's trace, for the failures' messages
         LogQTrait.SetVerbosity(ELogVerbosity::Verbose);
     }
