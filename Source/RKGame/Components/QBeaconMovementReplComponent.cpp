@@ -249,6 +249,22 @@ bool UQBeaconMovementReplComponent::IsOwnHostAddress(const FString& address, con
     return rest.Left(colon).Equals(remoteHost, ESearchCase::CaseSensitive) && IsPortText(rest.Mid(colon + 1));
 }
 
+bool UQBeaconMovementReplComponent::IsWellFormedHostAddress(const FString& address)
+{
+    constexpr int32 MaxHostLength = 253;
+    FString rest = address;
+    if (rest.StartsWith(SteamPrefix, ESearchCase::CaseSensitive)) rest = rest.Mid(FCString::Strlen(SteamPrefix));
+    const int32 colon = rest.Find(":", ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+    if (colon <= 0 || colon > MaxHostLength) return false;
+    for (const char* cursor = *rest; cursor < *rest + colon; ++cursor)
+    {
+        const char ch = *cursor;
+        const bool hostChar = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '.' || ch == '-';
+        if (!hostChar) return false;
+    }
+    return IsPortText(rest.Mid(colon + 1));
+}
+
 void UQBeaconMovementReplComponent::OnServerReceivedHostBeaconAddress(const FString& address)
 {
     m_beaconHostAddress = address;

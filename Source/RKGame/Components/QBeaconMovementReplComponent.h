@@ -41,6 +41,10 @@ public:
     // Whether address is one CreateHostBeacon produces for the machine behind connection:
     // "<its host>:<port>" or "steam.<its host>:<port>".
     static bool IsOwnHostAddress(const FString& address, const UNetConnection* connection);
+    // Whether address has the form CreateHostBeacon produces, "[steam.]<host>:<port>", with a host no
+    // longer than a name can be. A well-formed address of another host is what an honest client
+    // behind a router names (its own network's address); anything else no client produces.
+    static bool IsWellFormedHostAddress(const FString& address);
     // Whether the player behind connection may name this component's movement host: its actor belongs
     // to no player's connection, or to this one.
     bool MayBeHostedBy(const UNetConnection* connection) const;

@@ -383,8 +383,16 @@ void AQPlayerController::ServerSetBeaconHostAddress_Implementation(UQBeaconMovem
     static const char* const call = "ServerSetBeaconHostAddress";
     if (!UQBeaconMovementReplComponent::IsOwnHostAddress(newBeaconHostAddress, GetNetConnection()))
     {
-        QPlayerControllerCalls::Refuse(this, call, FString::Printf("refused address %s", *UE::Net::CutClientTextForLog(newBeaconHostAddress)),
-                                       &LogQBeaconReplication);
+        // a client behind a router names its own network's address: refused, but not counted
+        const FString reason = FString::Printf("refused address %s", *UE::Net::CutClientTextForLog(newBeaconHostAddress));
+        if (UQBeaconMovementReplComponent::IsWellFormedHostAddress(newBeaconHostAddress))
+        {
+            QPlayerControllerCalls::RefuseUncounted(this, call, reason, &LogQBeaconReplication);
+        }
+        else
+        {
+            QPlayerControllerCalls::Refuse(this, call, reason, &LogQBeaconReplication);
+        }
         return;
     }
     // nor host the movement of an actor that belongs to another player; an actor that changed hands

@@ -122,6 +122,29 @@ TEST_F(QBeaconMovementReplComponentTest, TheServerRefusesAnAddressThatIsNotTheSe
     EXPECT_TRUE(actor->m_movement->m_beaconHostAddress.IsEmpty());
     EXPECT_EQ(actor->m_movement->m_beaconClient, nullptr);
     EXPECT_TRUE(m_log.Contains("refused address " + other + ":15000", "LogQBeaconReplication", ELogVerbosity::Warning));
+
+    // the form a client produces, whatever host it names, against what no client produces
+    const FCase forms[] = {
+        {"10.1.2.3:15000", true},       {"steam.192.168.0.7:7777", true}, {"host-name.lan:15000", true},
+        {":15000", false},              {"10.1.2.3", false},              {"10.1.2.3:0", false},
+        {"a b:15000", false},           {"10.1.2.3:15000/Map", false},   {FString::ChrN(254, 'x') + ":15000", false},
+    };
+    for (const FCase& c : forms) EXPECT_EQ(UQBeaconMovementReplComponent::IsWellFormedHostAddress(c.address), c.bAccepted) << *c.address;
+}
+
+TEST_F(QBeaconMovementReplComponentTest, AClientBehindARouterNamingItsOwnNetworksAddressIsRefusedButNotClosed)
+{
+    StartServer(1);
+    AQMovementReplTestActor* actor = SpawnReplicated<AQMovementReplTestActor>();
+    AdvanceSeconds(1.0f);
+    AQPlayerController* remote = Cast<AQPlayerController>(ClientController(0));
+    UQBeaconMovementReplComponent* component = FindClientCopy(0, actor)->m_movement;
+    // each join names the address again; many more than the driver's bound stay uncounted
+    for (int32 i = 0; i <= 2 * UNetDriver::DefaultMaxRefusedCalls; ++i) remote->ServerSetBeaconHostAddress(component, "192.168.0.7:15000");
+    AdvanceSeconds(0.5f);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "an honest client behind a router keeps its connection";
+    EXPECT_TRUE(actor->m_movement->m_beaconHostAddress.IsEmpty());
+    EXPECT_TRUE(m_log.Contains("refused address 192.168.0.7:15000", "LogQBeaconReplication", ELogVerbosity::Warning));
 }
 
 TEST_F(QBeaconMovementReplComponentTest, TheHostsDroneRecordsMoveTheDroneElsewhereWhichKeepsItsPhysicsUntilTheyCome)
