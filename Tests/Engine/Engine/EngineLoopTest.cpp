@@ -154,7 +154,9 @@ int64 ResidentBytes()
 }
 }  // namespace EngineLoopHeap
 
-#if defined(__GLIBC__)
+// (glibc's allocator only: the address sanitizer's keeps freed blocks in its quarantine and pages of
+// its own, which no trim returns)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // Blocks freed below a live one stay resident with the allocator unless somebody hands them back: a
 // server whose players left would keep what they used for good. A collection that destroyed something
 // hands them back.

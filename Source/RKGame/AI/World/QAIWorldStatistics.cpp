@@ -1,5 +1,4 @@
 // The AI world's population statistics over a performance capture.
-#include <malloc.h>
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Behavior/System/QAIActionNode.h"
 #include "AI/Behavior/System/QAIActiveBehaviorNode.h"
@@ -14,6 +13,11 @@
 #include "Engine/World.h"
 #include "Profile/QEZProfileHelper.h"
 #include "RKGameModule.h"
+
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace
 {
@@ -132,6 +136,21 @@ void AQAIWorld::OnStatisticsCaptureReport(FOutputDevice& report)
     for (int32 i = 0; i < AIStat_Count; ++i) report.Logf("%s=%i", StatisticNames[i], m_statisticsAverages[i]);
 }
 
+namespace QAIWorldStatistics
+{
+// What the program holds from its allocator: glibc's count, or the address sanitizer's when it stands
+// in for malloc (glibc's count then knows nothing).
+unsigned long long AllocatorBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<unsigned long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<unsigned long long>(heap.uordblks + heap.hblkhd);
+#endif
+}
+}  // namespace QAIWorldStatistics
+
 void AQAIWorld::LogStatusLine()
 {
     if (!(m_statusLogInterval > 0.0f)) return;
@@ -142,10 +161,8 @@ void AQAIWorld::LogStatusLine()
     m_lastStatusLogTime = now;
     int32 alive = 0;
     for (const TWeakObjectPtr<AQAIController>& entry : m_globalList) alive += entry.Get() ? 1 : 0;
-    const struct mallinfo2 heap = mallinfo2();
     UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d, alloc bytes %llu", now, alive,
-           m_spawnRequests.Num(), FUObjectArray::Get().GetObjectArrayNumMinusAvailable(),
-           static_cast<unsigned long long>(heap.uordblks + heap.hblkhd));
+           m_spawnRequests.Num(), FUObjectArray::Get().GetObjectArrayNumMinusAvailable(), QAIWorldStatistics::AllocatorBytesInUse());
     if (m_bStatusCensus) LogObjectCensus();
 }
 
