@@ -39,7 +39,7 @@ void ABP_SampleHordeNest::SpawnCheck(float currentTime, float defaultSpawnVisibi
     const bool waveDone = m_numAIsLeftToForceSpawn <= 0.0f && !m_blockSpawnUntilLastRequestHasFinished;
     if (m_waveDelay > 0.0f && m_hordeSize > 0 && m_wavesSent > 0 && waveDone)
     {
-        if (GetNumAIsAlive() > m_nextWaveAtAlive)
+        if (GetNumAgentsLiving() > m_nextWaveAtAlive)
             m_waveDueTime = -1.0f;
         else if (m_waveDueTime < 0.0f)
             m_waveDueTime = currentTime + m_waveDelay;
@@ -56,6 +56,19 @@ void ABP_SampleHordeNest::SpawnCheck(float currentTime, float defaultSpawnVisibi
         SendIdleAgentsAtPlayers();
     }
     Super::SpawnCheck(currentTime, defaultSpawnVisibilityRadius, maxSpawnRadius, resetSpawningDuration);
+}
+
+int32 ABP_SampleHordeNest::GetNumAgentsLiving() const
+{
+    int32 living = 0;
+    for (const TWeakObjectPtr<UQPawnAIData>& entry : m_spawnedAIData)
+    {
+        const UQPawnAIData* data = entry.Get();
+        const AQPawnAI* pawn = data ? data->m_pawn.Get() : nullptr;
+        // a pooled pawn taken again wears a new data object and is no longer this nest's
+        if (pawn && !pawn->IsDead() && pawn->m_pawnAIData == data) ++living;
+    }
+    return living;
 }
 
 int32 ABP_SampleHordeNest::SendIdleAgentsAtPlayers()

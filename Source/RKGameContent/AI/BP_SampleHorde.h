@@ -9,7 +9,8 @@
 // A nest that sends its whole horde: m_hordeSize forced spawns, one per spawn delay, once a player is
 // within its spawn radius (a nest's generic spawns wait for a player's noise instead). With a wave delay
 // it sends the horde again in waves: once the last wave is spawned and at most m_nextWaveAtAlive of the
-// nest's AI still live, m_waveDelay seconds later the next m_hordeSize follow. The nest lies out of the
+// nest's AI still live (a despawned one does not: else a horde taken back while no player was near
+// would hold the waves up for good), m_waveDelay seconds later the next m_hordeSize follow. The nest lies out of the
 // players' sight, so it sends its agents at them: every m_sendInterval seconds each live agent of the
 // nest without a valid target hears the nearest living player (a target noise that reaches it), goes to
 // see where he is and fights what it finds there.
@@ -31,6 +32,8 @@ public:
     // The sending: each live agent of the nest that has no valid target hears the nearest living
     // player. Returns the agents sent.
     int32 SendIdleAgentsAtPlayers();
+    // The nest's agents that are in the world and not dead (GetNumAIsAlive also counts despawned ones).
+    int32 GetNumAgentsLiving() const;
 
 private:
     float m_waveDueTime = -1.0f;  // world seconds the next wave is due; below 0: not yet known
