@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# AI soak: the real server on the sample map with its whole AI loop running for a while, and two
-# headless clients that play Content/PlayerInputRecords/PIR_SampleSoakWalk (walk out 12 s along the
-# view of their start, stand 6 s, walk back 12 s, aiming and firing rounds of eight shots from the stand
-# on) from their start-up commands, leave when it ends and join again at once, all on 127.0.0.1. Each
-# start's way ends by a spawn position or nest hidden behind a wall or building
-# (Content/Maps/Sample_Nests.json), which spawns walkers out of the players' sight; the walkers
-# perceive, chase and fight them, and the players shoot those in front of them; the director despawns
-# those no player is near (40 m) and respawns them when players come back.
+# AI soak: the real server on the horde map (/Game/Maps/Sample_Horde) with its whole AI loop running
+# for a while, and two headless clients that play Content/PlayerInputRecords/PIR_SampleHordeStand
+# (stand, aim, fire short bursts, reload and ask to respawn, for 120 s) from their start-up commands,
+# leave when it ends and join again at once, all on 127.0.0.1. The map's nests behind the back wall
+# send walkers and rifle fighters in waves while a player is near; they come to the players, fight
+# them and each other, and the players' bursts kill some. Once no player is left the nests send none
+# and the director despawns those out of combat, so the map empties between the rounds we measure.
 # It is a measurement outside the test run, not a test.
 #
 #   Scripts/soak.sh [minutes=10]
@@ -18,15 +17,14 @@
 # "successful spawn via spawn director", the director's "DespawnAI - ... despawned") after the start;
 # kills and damage to players from the server's session totals ("Session totals so far at ...");
 # objects and the allocator's bytes from the AI world's status lines (-AIWorldStatusInterval), RSS of
-# the server process. The start is taken after one warm-up round (both clients joined, walked and left
+# the server process. The start is taken after one warm-up round (both clients joined, played and left
 # once), the end after the last players left; at both, once no AI is alive and a collection period
 # has passed, so that both count the same empty map.
 #
 # Bound: it exits 1 when the live objects grew by more than 4 a join and 4 a spawn since the start
 # (what stays for good: a leaving player's state kept for a while, pooled AI), the allocator's bytes
-# by more than 8 MiB or the resident memory by more than 16 MiB, or when no AI spawned or no player
-# took damage; 2 when the run itself failed (no server, a timeout). The kills are reported only: the
-# players' rounds on this map's ways seldom meet a walker.
+# by more than 8 MiB or the resident memory by more than 16 MiB, or when no AI spawned, no player
+# took damage or no AI was killed; 2 when the run itself failed (no server, a timeout).
 #
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SOAK_PORT the port (17787),
 # DAV_SOAK_GC_SECONDS the collection period (10).
@@ -36,8 +34,9 @@ BIN="${DAV_BIN:-$ROOT/build/bin/DAVadiDevezo}"
 MINUTES="${1:-10}"
 PORT="${DAV_SOAK_PORT:-17787}"
 GC_SECONDS="${DAV_SOAK_GC_SECONDS:-10}"
-RECORD=/Game/PlayerInputRecords/PIR_SampleSoakWalk
-RECORD_SECONDS=34  # the record's end and a second to spare
+MAP=/Game/Maps/Sample_Horde
+RECORD=/Game/PlayerInputRecords/PIR_SampleHordeStand
+RECORD_SECONDS=121  # the record's end and a second to spare
 STATUS_SECONDS=5
 [ -x "$BIN" ] || { echo "no server at $BIN (build first)" >&2; exit 2; }
 [[ "$MINUTES" =~ ^[0-9]+$ ]] && (( MINUTES > 0 )) || { echo "minutes must be a whole number above 0" >&2; exit 2; }
@@ -95,7 +94,7 @@ stop_clients() {
     done
 }
 
-# restarts each client whose walk ended; stops at second $1, or once $2 joins were logged
+# restarts each client whose record ended; stops at second $1, or once $2 joins were logged
 play_until() {
     local until="$1" joins="${2:-0}" slot pid
     while ((SECONDS < until)); do
@@ -128,12 +127,12 @@ settled() {
 
 mkdir -p "$work/server/Config"
 printf '[/Script/Engine.Engine]\nTimeBetweenPurgingPendingKillObjects=%s\n' "$GC_SECONDS" >"$work/server/Config/Engine.ini"
-DAV_SAVED_DIR="$work/server" "$BIN" /Game/Maps/Sample -port="$PORT" -NoLogFile -AIWorldStatusInterval="$STATUS_SECONDS" \
+DAV_SAVED_DIR="$work/server" "$BIN" "$MAP" -port="$PORT" -NoLogFile -AIWorldStatusInterval="$STATUS_SECONDS" \
     -SessionTotalsInterval="$STATUS_SECONDS" "-LogCmds=LogQAISpawn Log, LogQTeamGame Log" >"$work/server.out" 2>&1 &
 server=$!
-wait_count "$work/server.out" 1 60 "LoadMap(/Game/Maps/Sample)"
+wait_count "$work/server.out" 1 60 "LoadMap($MAP)"
 
-# the warm-up round: both clients join, walk and leave once
+# the warm-up round: both clients join, play and leave once
 start_client 0
 start_client 1
 wait_count "$work/server.out" 2 60 "Join succeeded: "
@@ -161,5 +160,5 @@ status=0
 (( objects_end <= objects_start + 4 * joins + 4 * spawned )) || { echo "live objects grew past the bound" >&2; status=1; }
 (( alloc_end <= alloc_start + 8 )) || { echo "allocator bytes grew past the bound" >&2; status=1; }
 (( rss_end <= rss_start + 16 )) || { echo "resident memory grew past the bound" >&2; status=1; }
-(( spawned > 0 && damage > 0 )) || { echo "nothing fought: spawns or damage to players is 0" >&2; status=1; }
+(( spawned > 0 && killed > 0 && damage > 0 )) || { echo "nothing fought: spawns, kills or damage to players is 0" >&2; status=1; }
 exit "$status"
