@@ -65,8 +65,9 @@ int32 ABP_SampleHordeNest::GetNumAgentsLiving() const
     {
         const UQPawnAIData* data = entry.Get();
         const AQPawnAI* pawn = data ? data->m_pawn.Get() : nullptr;
-        // a pooled pawn taken again wears a new data object and is no longer this nest's
-        if (pawn && !pawn->IsDead() && pawn->m_pawnAIData == data) ++living;
+        // a pooled pawn taken again wears a new data object and is no longer this nest's; one released
+        // to the pool keeps its data but is out of the world (no longer spawned)
+        if (pawn && pawn->m_finishedSpawning && !pawn->IsDead() && pawn->m_pawnAIData == data) ++living;
     }
     return living;
 }

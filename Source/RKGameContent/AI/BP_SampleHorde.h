@@ -32,7 +32,7 @@ public:
     // The sending: each live agent of the nest that has no valid target hears the nearest living
     // player. Returns the agents sent.
     int32 SendIdleAgentsAtPlayers();
-    // The nest's agents that are in the world and not dead (GetNumAIsAlive also counts despawned ones).
+    // The nest's agents that are spawned in the world and not dead (GetNumAIsAlive also counts despawned ones).
     int32 GetNumAgentsLiving() const;
 
 private:

@@ -215,6 +215,48 @@ TEST_F(SampleHordeFightNetTest, TheNestsSendTheirAgentsFromBehindTheWallAndTheyH
     EXPECT_GT(Totals()->m_aiShotsFired, 0);
 }
 
+// A wave the director took back while nobody was near (its agents despawned, which the test does by
+// hand in its place) holds no later wave up: the nest counts only its agents still in the world.
+TEST_F(SampleHordeFightNetTest, ANestWhoseWaveWasDespawnedSendsTheNextWave)
+{
+    StartPlayers(1);
+    AQPawn* player = ServerPawn(0);
+    ASSERT_NE(player, nullptr);
+    PlacePlayer(0, FVector(-6200.0f, -4900.0f, 0.0f), FRotator(0.0f, -90.0f, 0.0f));
+    TArray<ABP_SampleHordeNest*> nests;
+    ServerWorld()->GetActorsOfClass(nests);
+    ABP_SampleHordeNest* nest = nullptr;
+    for (ABP_SampleHordeNest* candidate : nests)
+        if (candidate->m_waveDelay > 0.0f) nest = candidate;
+    ASSERT_NE(nest, nullptr) << "a nest of the map that sends waves";
+    const auto advanceUntil = [&](const auto& done) {
+        for (float seconds = 0.0f; seconds < 60.0f && !done(); seconds += 0.5f)
+        {
+            UQContentStreamer::FlushAllAsyncLoading();
+            AdvanceSeconds(0.5f);
+            if (player->IsDead()) player->ResetHealth();
+        }
+    };
+    // the whole first wave out (one agent a spawn delay)
+    advanceUntil([&] { return nest->m_wavesSent >= 1 && nest->GetNumAgentsLiving() >= nest->m_hordeSize; });
+    ASSERT_GT(nest->GetNumAgentsLiving(), nest->m_nextWaveAtAlive) << "the first wave is out";
+    const int32 wavesBefore = nest->m_wavesSent;
+
+    for (int32 round = 0; round < 4 && nest->GetNumAgentsLiving() > 0; ++round)
+    {
+        TArray<AQPawnAI*> agents;
+        ServerWorld()->GetActorsOfClass(agents);
+        for (AQPawnAI* pawn : agents)
+            if (pawn->m_finishedSpawning && !pawn->IsDead()) pawn->Despawn();
+        UQContentStreamer::FlushAllAsyncLoading();
+        TickFrames(3);
+    }
+    ASSERT_EQ(nest->GetNumAgentsLiving(), 0);
+
+    advanceUntil([&] { return nest->m_wavesSent > wavesBefore; });
+    EXPECT_GT(nest->m_wavesSent, wavesBefore) << "the next wave follows the despawned one";
+}
+
 // The operator's per-agent status lines: none by default; the console switch ai.AgentStatusInterval
 // turns them on (one line per agent each interval), 0 off again.
 TEST_F(SampleHordeFightNetTest, TheConsoleSwitchTurnsThePerAgentStatusLinesOnAndOff)
