@@ -14,9 +14,12 @@
 #include "Profile/QEZProfileHelper.h"
 #include "RKGameModule.h"
 
+#include <cstddef>
 #include <malloc.h>
+
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// the sanitizer runtime's count of what the program holds (its interface header is not always installed)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace
