@@ -266,24 +266,26 @@ bool FQMerchantComponentSlotsArray::RemoveMerchant(const UQMerchantComponent* me
 // ---------------------------------------------------------------------------------------------
 // accessor
 // ---------------------------------------------------------------------------------------------
-TArray<FQMerchantSlotsEntry>& FQMerchantSlotsAccessor::GetEntries() const
+template <typename T>
+TArray<T>& FQMerchantSlotsAccessor::PickList(TArray<T> FQMerchantComponentSlots::*own, TArray<T> FQMerchantSlots::*shared,
+                                             const char* what) const
 {
-    if (m_merchantSlots) return m_merchantSlots->m_entries;
-    if (m_sharedSlots) return m_sharedSlots->m_entries;
-    ensureMsgf(false, "Accessing entries list on an unassigned accessor");
-    static TArray<FQMerchantSlotsEntry> none;
+    if (m_merchantSlots) return m_merchantSlots->*own;
+    if (m_sharedSlots) return m_sharedSlots->*shared;
+    ensureMsgf(false, "Accessing %s list on an unassigned accessor", what);
+    static TArray<T> none;
     none.Reset();
     return none;
 }
 
+TArray<FQMerchantSlotsEntry>& FQMerchantSlotsAccessor::GetEntries() const
+{
+    return PickList(&FQMerchantComponentSlots::m_entries, &FQMerchantSlots::m_entries, "entries");
+}
+
 TArray<FQMerchantSlotPendingItem>& FQMerchantSlotsAccessor::GetPending() const
 {
-    if (m_merchantSlots) return m_merchantSlots->m_pendingRestockItems;
-    if (m_sharedSlots) return m_sharedSlots->m_pendingRestockItems;
-    ensureMsgf(false, "Accessing pending list on an unassigned accessor");
-    static TArray<FQMerchantSlotPendingItem> none;
-    none.Reset();
-    return none;
+    return PickList(&FQMerchantComponentSlots::m_pendingRestockItems, &FQMerchantSlots::m_pendingRestockItems, "pending");
 }
 
 TArray<FQMerchantSlot>* FQMerchantSlotsAccessor::GetSlots(EQMerchantSlotLevel level) const
@@ -299,12 +301,7 @@ TArray<FQMerchantSlot>* FQMerchantSlotsAccessor::GetSlots(EQMerchantSlotLevel le
 
 TArray<uint16>& FQMerchantSlotsAccessor::GetBuyBacks() const
 {
-    if (m_merchantSlots) return m_merchantSlots->m_buyBackItemIDs;
-    if (m_sharedSlots) return m_sharedSlots->m_buyBackItemIDs;
-    ensureMsgf(false, "Accessing buy-back list on an unassigned accessor");
-    static TArray<uint16> none;
-    none.Reset();
-    return none;
+    return PickList(&FQMerchantComponentSlots::m_buyBackItemIDs, &FQMerchantSlots::m_buyBackItemIDs, "buy-back");
 }
 
 FQMerchantSlot* FQMerchantSlotsAccessor::FindSlotByUniqueID(uint16 uniqueItemID) const

@@ -128,6 +128,10 @@ public:
     EQMerchantSlotLevel GetSlotLevel(const FQMerchantSlot& slot) const;
 
 private:
+    // The list of whichever slots the accessor holds; an empty one (and an ensure) when it holds none.
+    template <typename T>
+    TArray<T>& PickList(TArray<T> FQMerchantComponentSlots::*own, TArray<T> FQMerchantSlots::*shared, const char* what) const;
+
     FQMerchantComponentSlots* m_merchantSlots = nullptr;
     FQMerchantSlots* m_sharedSlots = nullptr;
 };
