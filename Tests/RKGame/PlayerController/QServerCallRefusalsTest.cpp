@@ -78,7 +78,10 @@ TEST_F(QServerCallRefusalsTest, AThousandRefusedCallsLeaveAFewLinesAndCloseTheCo
          [&](int32 client) -> std::function<void()> {
              TWeakObjectPtr<AQTestDamagePlayerPawn> pawn(ServerPawn(client));
              return [pawn] {
-                 if (pawn.IsValid()) EXPECT_EQ(pawn->GetAspAmount(), 0);
+                 if (pawn.IsValid())
+                 {
+                     EXPECT_EQ(pawn->GetAspAmount(), 0);
+                 }
              };
          }},
         {"ServerGiveSerumSkillPoints", "LogQCharacterProfile",
@@ -89,7 +92,10 @@ TEST_F(QServerCallRefusalsTest, AThousandRefusedCallsLeaveAFewLinesAndCloseTheCo
          [&](int32 client) -> std::function<void()> {
              TWeakObjectPtr<AQPlayerReplicationInfo> state(ServerState(client));
              return [state] {
-                 if (state.IsValid()) EXPECT_EQ(state->GetSerumSkillPoints(), 0);
+                 if (state.IsValid())
+                 {
+                     EXPECT_EQ(state->GetSerumSkillPoints(), 0);
+                 }
              };
          }},
         {"ServerSetBeaconHostAddress", "LogQBeaconReplication",
