@@ -210,6 +210,22 @@ function(dav_test name)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Tests)
   target_link_libraries(${name} PRIVATE dav_test_main)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "DAV_TEST=1")
+  if(DAV_SANITIZE)
+    # Under the sanitizers a process's start and its leak check at exit cost about half a second, more
+    # than most tests take: the program runs in shards (GoogleTest's own, every test in exactly one), a
+    # process each, a shard per four source files. The normal build keeps a process per test; here a test
+    # must also stand what the tests before it in its shard left behind.
+    list(LENGTH sources count)
+    math(EXPR shards "(${count} + 3) / 4")
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.Shard${index} COMMAND ${name} --gtest_also_run_disabled_tests
+               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+      set_tests_properties(${name}.Shard${index} PROPERTIES
+                           ENVIRONMENT "DAV_TEST=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "DAV_TEST=1")
+  endif()
 endfunction()

@@ -19,6 +19,9 @@ FScopedGameEngine::~FScopedGameEngine()
 
 FScopedTestContent::FScopedTestContent()
 {
+    // What an earlier test loaded from another content root and nothing holds must not be found
+    // in memory instead of being read from this one.
+    CollectGarbage();
     std::filesystem::create_directories(m_dir.Path() / "Content");
     FAssetLoader::SetContentRootForTests(FString((m_dir.Path() / "Content").string().c_str()));
     FAssetLoader::Install();
