@@ -15,7 +15,8 @@
 // cycle scopes around AI behaviour, perception, navigation, movement, physics queries, replication and
 // fire; what no part holds is "other"). It stops with an error when the AI fired no shot or the
 // walkers' claws hit nothing in the timed frames. Goal: at most 0.15 of a 33.3 ms frame (5 ms) on one core at 250 AI, the
-// frame growing linearly from 50 to 250.
+// frame growing linearly from 50 to 250. The last run has the AI on the cheap movement along the
+// navigation mesh, which a host switches on for crowds (the AI world's m_bForceCheapAIMovement).
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/BP_SampleHorde.h"
@@ -56,7 +57,8 @@ struct FHordeBenchEnvironment
 class FServerFrameHordeSession : private FHordeBenchEnvironment, public FLoopbackBenchSession
 {
 public:
-    FServerFrameHordeSession(int32 numAI, int32 numClients)
+    // cheapMovement: the AI world moves every AI it registers on the navigation mesh (m_bForceCheapAIMovement), as a host switches on for crowds
+    FServerFrameHordeSession(int32 numAI, int32 numClients, bool cheapMovement)
         : FLoopbackBenchSession(HordeBenchMap, numClients, 23, nullptr, EMapSource::FromMapFile)
     {
         if (!m_engine.GetError().IsEmpty() || !GetError().IsEmpty())
@@ -70,6 +72,7 @@ public:
             m_setupError = "the horde map's game mode made no AI world";
             return;
         }
+        m_aiWorld->m_bForceCheapAIMovement = cheapMovement;
         SilenceNests();
         PlacePlayers();
         if (m_players.Num() != numClients)
@@ -102,6 +105,12 @@ public:
         return alive;
     }
     int32 NumFighters() const { return m_numFighters; }
+    int32 NumCheapMovers() const
+    {
+        int32 cheap = 0;
+        for (const TWeakObjectPtr<AQPawnAI>& pawn : m_ai) cheap += pawn.IsValid() && pawn->IsUsingCheapMovement() ? 1 : 0;
+        return cheap;
+    }
     int32 NumBurningCells() const
     {
         const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(Server()->GetGameState());
@@ -293,7 +302,7 @@ constexpr int64 BM_ServerFrameHordeFrames = 300;
 
 static void BM_ServerFrameHorde(benchmark::State& state)
 {
-    FServerFrameHordeSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)));
+    FServerFrameHordeSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)), state.range(2) != 0);
     if (!session.GetSetupError().IsEmpty() || !session.Totals())
     {
         state.SkipWithError(session.GetSetupError().IsEmpty() ? "the horde map has no session totals" : *session.GetSetupError());
@@ -331,6 +340,7 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     state.counters["ai"] = session.NumAI();
     state.counters["ai_alive"] = session.NumAlive();
     state.counters["fighters"] = session.NumFighters();
+    state.counters["cheap_movers"] = session.NumCheapMovers();
     state.counters["players"] = session.NumPlayers();
     state.counters["burning_cells"] = session.NumBurningCells();
     state.counters["server_frame_ms"] = frameMs;
@@ -353,9 +363,10 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     else if (clawDamage <= 0.0) state.SkipWithError("the walkers' claws hit nothing");
 }
 BENCHMARK(BM_ServerFrameHorde)
-    ->ArgNames({"ai", "clients"})
-    ->Args({50, 4})
-    ->Args({150, 4})
-    ->Args({250, 4})
+    ->ArgNames({"ai", "clients", "cheap"})
+    ->Args({50, 4, 0})
+    ->Args({150, 4, 0})
+    ->Args({250, 4, 0})
+    ->Args({250, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BM_ServerFrameHordeFrames);
