@@ -12,11 +12,12 @@
 // Timed: the server's frame; the clients apply outside the timing, and the players and the AI are
 // healed there too (what they take is handed back, so that the same number fight every frame). The
 // share of each part of the frame comes from the frame-part stats (STATGROUP_FrameParts: exclusive
-// cycle scopes around AI behaviour, perception, navigation, movement, physics queries, replication and
-// fire; what no part holds is "other"). It stops with an error when the AI fired no shot or the
-// walkers' claws hit nothing in the timed frames. Goal: at most 0.15 of a 33.3 ms frame (5 ms) on one core at 250 AI, the
-// frame growing linearly from 50 to 250. The last run has the AI on the cheap movement along the
-// navigation mesh, which a host switches on for crowds (the AI world's m_bForceCheapAIMovement).
+// cycle scopes around AI behaviour, perception, navigation, movement, physics queries, the physics
+// simulation, replication and fire; what no part holds is "other"). It stops with an error when the AI fired no shot or the
+// walkers' claws hit nothing in the timed frames. Goal: at most 0.15 of a 33.3 ms frame (5 ms) on
+// one core at 250 AI, the frame growing linearly from 50 to 250. The last run has the AI on the cheap
+// movement along the navigation mesh, which a host switches on for crowds (the AI world's
+// m_bForceCheapAIMovement).
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/BP_SampleHorde.h"
@@ -57,7 +58,7 @@ struct FHordeBenchEnvironment
 class FServerFrameHordeSession : private FHordeBenchEnvironment, public FLoopbackBenchSession
 {
 public:
-    // cheapMovement: the AI world moves every AI it registers on the navigation mesh (m_bForceCheapAIMovement), as a host switches on for crowds
+    // cheapMovement: the AI world moves every AI it registers along the navigation mesh
     FServerFrameHordeSession(int32 numAI, int32 numClients, bool cheapMovement)
         : FLoopbackBenchSession(HordeBenchMap, numClients, 23, nullptr, EMapSource::FromMapFile)
     {

@@ -3,6 +3,7 @@
 DEFINE_STAT(STAT_FramePart_Navigation);
 DEFINE_STAT(STAT_FramePart_Movement);
 DEFINE_STAT(STAT_FramePart_PhysicsQueries);
+DEFINE_STAT(STAT_FramePart_PhysicsSimulation);
 DEFINE_STAT(STAT_FramePart_Replication);
 
 namespace

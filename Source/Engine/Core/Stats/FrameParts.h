@@ -18,6 +18,8 @@ DECLARE_CYCLE_STAT_EXTERN("Navigation", STAT_FramePart_Navigation, STATGROUP_Fra
 DECLARE_CYCLE_STAT_EXTERN("Movement", STAT_FramePart_Movement, STATGROUP_FrameParts, );
 // line traces, sweeps and overlaps of the physics scene
 DECLARE_CYCLE_STAT_EXTERN("Physics queries", STAT_FramePart_PhysicsQueries, STATGROUP_FrameParts, );
+// the physics scene's step: the bodies' simulation, their contacts and overlap events
+DECLARE_CYCLE_STAT_EXTERN("Physics simulation", STAT_FramePart_PhysicsSimulation, STATGROUP_FrameParts, );
 // the net driver's flush: gathering, comparing and sending the actors
 DECLARE_CYCLE_STAT_EXTERN("Replication", STAT_FramePart_Replication, STATGROUP_FrameParts, );
 
