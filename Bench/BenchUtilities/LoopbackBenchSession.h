@@ -1,9 +1,12 @@
 // A dedicated server world with its clients joined over the loopback transport, all in this process,
 // for benchmarks of what the server sends. The clients apply what they get in TickClients, which a
-// benchmark runs outside its timing.
+// benchmark runs outside its timing. A session on a map file (FromMapFile) loads the map on every
+// world and plays it under the map's own game mode, as the real server and client do; the game's
+// engine and project configuration must stand behind it then (FSampleMapEngine, FProjectConfigScope).
 #pragma once
 
 #include "CoreUObject/GarbageCollection.h"
+#include "Engine/MapLoader.h"
 #include "Engine/World.h"
 #include "GameFramework/GameMode.h"
 #include "Net/NetConnection.h"
@@ -21,32 +24,46 @@ class FLoopbackBenchSession
 public:
     static constexpr float FrameSeconds = 1.0f / 30.0f;
 
-    // gameModeClass [opt]: the server's game mode (none: a world without one).
-    FLoopbackBenchSession(const char* mapName, int32 numClients, uint32 seed, UClass* gameModeClass = nullptr)
+    enum class EMapSource
+    {
+        Empty,       // worlds without content, named after the map
+        FromMapFile  // the map's file, under its own game mode
+    };
+
+    // gameModeClass [opt]: the server's game mode (none: a world without one, or the map's own).
+    FLoopbackBenchSession(const char* mapName, int32 numClients, uint32 seed, UClass* gameModeClass = nullptr, EMapSource source = EMapSource::Empty)
     {
         UE::Net::ResetForTests();
         m_network = std::make_unique<FLoopbackNetwork>(seed);
         FNetTransportFactory::SetLoopbackNetwork(m_network.get());
-        m_server = UWorld::CreateWorld(EWorldType::Game, mapName);
+        const bool fromFile = source == EMapSource::FromMapFile;
+        FString error;
+        m_server = fromFile ? FMapLoader::LoadWorld(mapName, EWorldType::Game, error) : UWorld::CreateWorld(EWorldType::Game, mapName);
+        if (!m_server)
+        {
+            m_error = error;
+            m_server = UWorld::CreateWorld(EWorldType::Game, mapName);
+        }
         m_server->SetNetMode(NM_DedicatedServer);
-        if (gameModeClass) m_server->AuthorityGameMode = m_server->SpawnActorDeferred<AGameMode>(gameModeClass, FTransform());
         FURL url;
         url.Map = mapName;
+        if (gameModeClass) m_server->AuthorityGameMode = m_server->SpawnActorDeferred<AGameMode>(gameModeClass, FTransform());
+        else if (fromFile) m_server->SetGameMode(url);
         m_server->InitializeActorsForPlay(url);
         m_server->BeginPlay();
         FURL listen;
         listen.Host = "bench";
         listen.Port = 7777;
-        FString error;
         m_driver = FServerNetworkNotify::Listen(m_server, listen, error);
         for (int32 i = 0; i < numClients; ++i)
         {
             UPendingNetGame* client = NewObject<UPendingNetGame>(GetTransientPackage());
-            client->SetWorldLoader([this](const FString& map, FString&) {
-                UWorld* world = UWorld::CreateWorld(EWorldType::Game, map);
-                m_clientWorlds.Add(world);
+            client->SetWorldLoader([this, fromFile](const FString& map, FString& outError) {
+                UWorld* world = fromFile ? FMapLoader::LoadWorld(map, EWorldType::Game, outError) : UWorld::CreateWorld(EWorldType::Game, map);
+                if (world) m_clientWorlds.Add(world);
                 return world;
             });
+            client->SetUniqueId(FString::Printf("bench-%d", i));
             FURL clientURL(nullptr, *FString::Printf("bench:7777%s?Name=Bench%d", mapName, i), TRAVEL_Absolute);
             client->InitNetDriver(clientURL, error);
             m_clients.Add(client);
@@ -99,6 +116,8 @@ public:
     int32 NumConnections() const { return m_driver->ClientConnections.Num(); }
     UNetDriver* Driver() const { return m_driver; }
     UWorld* Server() const { return m_server; }
+    // Empty unless the map's file could not be loaded (the server then plays an empty world).
+    const FString& GetError() const { return m_error; }
     const TArray<UWorld*>& ClientWorlds() const { return m_clientWorlds; }
 
 private:
@@ -108,4 +127,5 @@ private:
     TArray<UPendingNetGame*> m_clients;
     TArray<UWorld*> m_clientWorlds;
     int64 m_serverFrames = 0;
+    FString m_error;
 };

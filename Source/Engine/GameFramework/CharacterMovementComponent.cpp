@@ -1,5 +1,6 @@
 #include "GameFramework/CharacterMovementComponent.h"
 
+#include "Core/Stats/FrameParts.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SphereComponent.h"
@@ -189,6 +190,7 @@ bool UCharacterMovementComponent::HasValidData() const
 
 void UCharacterMovementComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Movement);
     const FVector inputVector = ConsumeInputVector();
     if (!HasValidData() || ShouldSkipUpdate(deltaTime)) return;
     Super::TickComponent(deltaTime, tickType, thisTickFunction);

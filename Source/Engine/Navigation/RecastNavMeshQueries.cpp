@@ -4,6 +4,8 @@
 
 #include "Navigation/RecastNavMeshQueries.h"
 
+#include "Core/Stats/FrameParts.h"
+
 #include "Navigation/NavPolyGraphSearch.h"
 #include "Navigation/RecastHelpers.h"
 
@@ -325,6 +327,7 @@ bool PrepareDistanceSearch(const dtNavMeshQuery& query, const dtNavMesh* nav, co
 
 NavNodeRef FRecastNavMeshQueries::FindNearestPoly(const FVector& location, const FVector& extent, FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     FNavLocation result;
     return ProjectPoint(location, result, extent, filter) ? result.NodeRef : INVALID_NAVNODEREF;
 }
@@ -332,6 +335,7 @@ NavNodeRef FRecastNavMeshQueries::FindNearestPoly(const FVector& location, const
 bool FRecastNavMeshQueries::ProjectPoint(const FVector& point, FNavLocation& outLocation, const FVector& extent,
                                          FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outLocation = FNavLocation(point);
     if (!HasNavData()) return false;
     FScopedContext context(*this);
@@ -349,6 +353,7 @@ bool FRecastNavMeshQueries::ProjectPoint(const FVector& point, FNavLocation& out
 ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& start, const FVector& end, FNavMeshPath& outPath,
                                                              FSharedConstNavQueryFilter filterPtr, bool bAllowPartial) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outPath.ResetForRepath();
     if (!HasNavData()) return ENavigationQueryResult::Error;
     FScopedContext context(*this);
@@ -493,6 +498,7 @@ ENavigationQueryResult::Type FRecastNavMeshQueries::FindPath(const FVector& star
 
 bool FRecastNavMeshQueries::TestPath(const FVector& start, const FVector& end, FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     FNavMeshPath path;
     path.SetWantsStringPulling(false);
     return FindPath(start, end, path, filter, false) == ENavigationQueryResult::Success;
@@ -568,6 +574,7 @@ bool WalkRay(const dtNavMesh& nav, const FNavigationQueryFilter& filter, dtPolyR
 
 bool FRecastNavMeshQueries::Raycast(const FVector& start, const FVector& end, FVector& outHitLocation, FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outHitLocation = start;
     if (!HasNavData()) return true;
     FScopedContext context(*this);
@@ -696,6 +703,7 @@ bool FRecastNavMeshQueries::PickRandomPoint(FQueryContext& context, const std::v
 
 bool FRecastNavMeshQueries::GetRandomPoint(FNavLocation& outLocation, const FRandomStream& stream, FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outLocation = FNavLocation();
     if (!HasNavData()) return false;
     FScopedContext context(*this);
@@ -721,6 +729,7 @@ bool FRecastNavMeshQueries::GetRandomPoint(FNavLocation& outLocation, const FRan
 bool FRecastNavMeshQueries::GetRandomReachablePointInRadius(const FVector& origin, float radius, FNavLocation& outLocation,
                                                             const FRandomStream& stream, FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outLocation = FNavLocation();
     if (!HasNavData() || !(radius >= 0.f)) return false;
     FScopedContext context(*this);
@@ -744,6 +753,7 @@ bool FRecastNavMeshQueries::GetRandomReachablePointInRadius(const FVector& origi
 bool FRecastNavMeshQueries::GetRandomPointInNavigableRadius(const FVector& origin, float radius, FNavLocation& outLocation,
                                                             const FRandomStream& stream, FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outLocation = FNavLocation();
     if (!HasNavData() || !(radius >= 0.f)) return false;
     FScopedContext context(*this);
@@ -770,18 +780,21 @@ FRandomStream MakeStreamFromGlobalRand() { return FRandomStream((FMath::Rand() <
 
 bool FRecastNavMeshQueries::GetRandomPoint(FNavLocation& outLocation, FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     return GetRandomPoint(outLocation, MakeStreamFromGlobalRand(), filter);
 }
 
 bool FRecastNavMeshQueries::GetRandomReachablePointInRadius(const FVector& origin, float radius, FNavLocation& outLocation,
                                                             FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     return GetRandomReachablePointInRadius(origin, radius, outLocation, MakeStreamFromGlobalRand(), filter);
 }
 
 bool FRecastNavMeshQueries::GetRandomPointInNavigableRadius(const FVector& origin, float radius, FNavLocation& outLocation,
                                                             FSharedConstNavQueryFilter filter) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     return GetRandomPointInNavigableRadius(origin, radius, outLocation, MakeStreamFromGlobalRand(), filter);
 }
 
@@ -789,6 +802,7 @@ bool FRecastNavMeshQueries::GetRandomPointInNavigableRadius(const FVector& origi
 
 bool FRecastNavMeshQueries::GetPolysInBox(const FBox& box, TArray<NavNodeRef>& outPolys, FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outPolys.Reset();
     if (!HasNavData() || !box.IsValid) return false;
     FScopedContext context(*this);
@@ -806,6 +820,7 @@ bool FRecastNavMeshQueries::GetPolysInBox(const FBox& box, TArray<NavNodeRef>& o
 bool FRecastNavMeshQueries::GetPolysInRadius(const FVector& origin, float radius, TArray<NavNodeRef>& outPolys,
                                              FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outPolys.Reset();
     if (!HasNavData() || !(radius >= 0.f)) return false;
     FScopedContext context(*this);
@@ -829,6 +844,7 @@ bool FRecastNavMeshQueries::GetPolysInRadius(const FVector& origin, float radius
 bool FRecastNavMeshQueries::GetPolysWithinPathingDistance(const FVector& origin, float pathDistance, TArray<NavNodeRef>& outPolys,
                                                           FSharedConstNavQueryFilter filterPtr) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     outPolys.Reset();
     if (!HasNavData() || !(pathDistance >= 0.f)) return false;
     FScopedContext context(*this);

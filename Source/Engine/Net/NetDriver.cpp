@@ -1,5 +1,6 @@
 #include "Net/NetDriver.h"
 
+#include "Core/Stats/FrameParts.h"
 #include "Engine/Actor.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/Level.h"
@@ -539,6 +540,7 @@ void UNetDriver::PrepareReplicationFrame(AActor* actor, FActorReplicationFrame& 
 
 void UNetDriver::ServerReplicateActors(float deltaSeconds)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Replication);
     const double start = FPlatformTime::Seconds();
     ReplicateActorsToConnections(deltaSeconds);
     ReplicationSeconds += FPlatformTime::Seconds() - start;

@@ -4,6 +4,8 @@
 
 #include "Physics/PhysSceneQueryInternal.h"
 
+#include "Core/Stats/FrameParts.h"
+
 #include "Physics/PhysicsLog.h"
 
 using namespace PhysUnits;
@@ -76,6 +78,7 @@ bool FPhysScene::OverlapMultiByChannel(TArray<FOverlapResult>& outOverlaps, cons
                                        const FCollisionShape& shape, const FCollisionQueryParams& params,
                                        const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
     TArray<FRawHit> raw;
@@ -88,6 +91,7 @@ bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, c
                                           const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
                                           const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
     TArray<FRawHit> raw;
@@ -99,6 +103,7 @@ bool FPhysScene::OverlapMultiByObjectType(TArray<FOverlapResult>& outOverlaps, c
 bool FPhysScene::OverlapBlockingTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel channel, const FCollisionShape& shape,
                                               const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     TArray<FRawHit> raw;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
@@ -108,6 +113,7 @@ bool FPhysScene::OverlapBlockingTestByChannel(const FVector& pos, const FQuat& r
 bool FPhysScene::OverlapAnyTestByChannel(const FVector& pos, const FQuat& rot, ECollisionChannel channel, const FCollisionShape& shape,
                                          const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
     TArray<FRawHit> raw;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
@@ -117,6 +123,7 @@ bool FPhysScene::OverlapAnyTestByChannel(const FVector& pos, const FQuat& rot, E
 bool FPhysScene::OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot, const FCollisionObjectQueryParams& objectParams,
                                             const FCollisionShape& shape, const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
     TArray<FRawHit> raw;
     RunOverlap(*m_impl, pos, rot, shape, filter, raw);
@@ -126,6 +133,7 @@ bool FPhysScene::OverlapAnyTestByObjectType(const FVector& pos, const FQuat& rot
 bool FPhysScene::ComponentOverlapMulti(TArray<FOverlapResult>& outOverlaps, FPhysicsBodyHandle body, const FVector& pos, const FQuat& rot,
                                        const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     const FBodyRecord* record = m_impl->Find(body);
     if (!record) return false;
@@ -152,6 +160,7 @@ static bool BoundsQueryBox(const FBox& box, btVector3& outMin, btVector3& outMax
 bool FPhysScene::OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps, const FBox& box, ECollisionChannel channel,
                                              const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     btVector3 boxMin, boxMax;
     if (!BoundsQueryBox(box, boxMin, boxMax)) return false;
@@ -165,6 +174,7 @@ bool FPhysScene::OverlapBoundsMultiByChannel(TArray<FOverlapResult>& outOverlaps
 bool FPhysScene::OverlapBoundsMultiByObjectType(TArray<FOverlapResult>& outOverlaps, const FBox& box,
                                                 const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outOverlaps.Reset();
     btVector3 boxMin, boxMax;
     if (!BoundsQueryBox(box, boxMin, boxMax)) return false;

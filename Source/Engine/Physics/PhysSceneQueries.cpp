@@ -8,6 +8,8 @@
 
 #include "Physics/PhysSceneQueryInternal.h"
 
+#include "Core/Stats/FrameParts.h"
+
 #include "Core/Math/UnrealMathUtility.h"
 
 #include <vector>
@@ -181,6 +183,7 @@ bool FPhysScene::EncroachingBlockingGeometry(const FCollisionShape& shape, const
                                              const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams,
                                              FVector* outProposedAdjustment) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     if (outProposedAdjustment) *outProposedAdjustment = FVector::ZeroVector;
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     TArray<FRawHit> raw;

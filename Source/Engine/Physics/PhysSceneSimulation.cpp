@@ -3,6 +3,7 @@
 
 #include "Physics/PhysSceneImpl.h"
 
+#include "Core/Stats/FrameParts.h"
 #include "Core/Math/UnrealMathUtility.h"
 #include "Physics/PhysicalMaterial.h"
 #include "Physics/PhysicsLog.h"
@@ -76,6 +77,7 @@ btTransform ConstraintFrame(const FTransform& frame)
 
 void FPhysScene::Tick(float deltaSeconds)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsSimulation);
     m_hitEvents.Reset();
     m_overlapEvents.Reset();
     m_brokenEvents.Reset();

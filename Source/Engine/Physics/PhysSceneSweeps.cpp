@@ -4,6 +4,8 @@
 
 #include "Physics/PhysSceneQueryInternal.h"
 
+#include "Core/Stats/FrameParts.h"
+
 #include "Core/Math/UnrealMathUtility.h"
 
 #include <vector>
@@ -405,6 +407,7 @@ bool FPhysScene::SweepSingleByChannel(FHitResult& outHit, const FVector& start, 
                                       const FCollisionShape& shape, const FCollisionQueryParams& params,
                                       const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
 }
@@ -413,6 +416,7 @@ bool FPhysScene::SweepMultiByChannel(TArray<FHitResult>& outHits, const FVector&
                                      ECollisionChannel channel, const FCollisionShape& shape, const FCollisionQueryParams& params,
                                      const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
     return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
 }
@@ -421,6 +425,7 @@ bool FPhysScene::SweepTestByChannel(const FVector& start, const FVector& end, co
                                     const FCollisionShape& shape, const FCollisionQueryParams& params,
                                     const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     TArray<FHitResult> hits;
     return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, rot, &shape, &filter, &params, false, true}, hits);
@@ -430,6 +435,7 @@ bool FPhysScene::SweepSingleByObjectType(FHitResult& outHit, const FVector& star
                                          const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
                                          const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, false);
     return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params}, outHit);
 }
@@ -438,6 +444,7 @@ bool FPhysScene::SweepMultiByObjectType(TArray<FHitResult>& outHits, const FVect
                                         const FCollisionObjectQueryParams& objectParams, const FCollisionShape& shape,
                                         const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
     RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, rot, &shape, &filter, &params, true}, outHits);
     return !outHits.IsEmpty();
@@ -446,6 +453,7 @@ bool FPhysScene::SweepMultiByObjectType(TArray<FHitResult>& outHits, const FVect
 bool FPhysScene::ComponentSweepMulti(TArray<FHitResult>& outHits, FPhysicsBodyHandle body, const FVector& start, const FVector& end,
                                      const FQuat& rot, const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     outHits.Reset();
     const FBodyRecord* record = m_impl->Find(body);
     if (!record || !record->bHasSimple) return false;

@@ -4,6 +4,8 @@
 
 #include "Physics/PhysSceneQueryInternal.h"
 
+#include "Core/Stats/FrameParts.h"
+
 #include "Core/Math/UnrealMathUtility.h"
 
 #include <utility>
@@ -194,6 +196,7 @@ void FPhysScene::FImpl::RayCast(const btVector3& from, const btVector3& to, cons
 bool FPhysScene::LineTraceSingleByChannel(FHitResult& outHit, const FVector& start, const FVector& end, ECollisionChannel channel,
                                           const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
 }
@@ -201,6 +204,7 @@ bool FPhysScene::LineTraceSingleByChannel(FHitResult& outHit, const FVector& sta
 bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& outHits, const FVector& start, const FVector& end, ECollisionChannel channel,
                                          const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, true);
     return RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
 }
@@ -208,6 +212,7 @@ bool FPhysScene::LineTraceMultiByChannel(TArray<FHitResult>& outHits, const FVec
 bool FPhysScene::LineTraceTestByChannel(const FVector& start, const FVector& end, ECollisionChannel channel,
                                         const FCollisionQueryParams& params, const FCollisionResponseParams& responseParams) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ChannelFilter(channel, params, responseParams, false);
     TArray<FHitResult> hits;
     return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);
@@ -216,6 +221,7 @@ bool FPhysScene::LineTraceTestByChannel(const FVector& start, const FVector& end
 bool FPhysScene::LineTraceSingleByObjectType(FHitResult& outHit, const FVector& start, const FVector& end,
                                              const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, false);
     return RunSingle(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params}, outHit);
 }
@@ -223,6 +229,7 @@ bool FPhysScene::LineTraceSingleByObjectType(FHitResult& outHit, const FVector& 
 bool FPhysScene::LineTraceMultiByObjectType(TArray<FHitResult>& outHits, const FVector& start, const FVector& end,
                                             const FCollisionObjectQueryParams& objectParams, const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, true);
     RunQuery(*m_impl, m_ownerResolver, FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, true}, outHits);
     return !outHits.IsEmpty();
@@ -231,6 +238,7 @@ bool FPhysScene::LineTraceMultiByObjectType(TArray<FHitResult>& outHits, const F
 bool FPhysScene::LineTraceTestByObjectType(const FVector& start, const FVector& end, const FCollisionObjectQueryParams& objectParams,
                                            const FCollisionQueryParams& params) const
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_PhysicsQueries);
     const FQueryFilter filter = ObjectFilter(objectParams, params, false);
     TArray<FHitResult> hits;
     return RunQuery(*m_impl, FPhysicsOwnerResolver(), FQueryRequest{start, end, FQuat::Identity, nullptr, &filter, &params, false, true}, hits);

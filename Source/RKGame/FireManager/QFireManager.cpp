@@ -1,4 +1,5 @@
 #include "FireManager/QFireManager.h"
+#include "RKGameFrameParts.h"
 
 #include "Core/Console/AutoConsoleVariable.h"
 #include "CoreGame/QGameReplicationInfo.h"
@@ -330,6 +331,7 @@ void UQFireManager::SetWindVector(const FVector& windVector)
 
 void UQFireManager::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Fire);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (!IsSystemEnabled()) return;
     UWorld* world = GetWorld();

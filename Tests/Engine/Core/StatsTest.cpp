@@ -1,4 +1,5 @@
 #include "Core/CoreMinimal.h"
+#include "Core/Stats/FrameParts.h"
 #include "Core/Stats/Stats.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ DECLARE_DWORD_COUNTER_STAT(TEXT("Line Checks"), STAT_QStatsTest_LineChecks, STAT
 DECLARE_FLOAT_COUNTER_STAT(TEXT("Frame Load"), STAT_QStatsTest_FrameLoad, STATGROUP_QStatsTest);
 DECLARE_MEMORY_STAT(TEXT("Pool Memory"), STAT_QStatsTest_PoolMemory, STATGROUP_QStatsTest);
 DECLARE_CYCLE_STAT(TEXT("Tick"), STAT_QStatsTest_Tick, STATGROUP_QStatsTest);
+DECLARE_STATS_GROUP(TEXT("QStatsTestParts"), STATGROUP_QStatsTestParts, STATCAT_Advanced);
+DECLARE_CYCLE_STAT(TEXT("Outer Part"), STAT_QStatsTest_OuterPart, STATGROUP_QStatsTestParts);
+DECLARE_CYCLE_STAT(TEXT("Inner Part"), STAT_QStatsTest_InnerPart, STATGROUP_QStatsTestParts);
 DECLARE_FLOAT_ACCUMULATOR_STAT_EXTERN(TEXT("Total Damage"), STAT_QStatsTest_TotalDamage, STATGROUP_QStatsTest, );
 DEFINE_STAT(STAT_QStatsTest_TotalDamage);
 
@@ -153,6 +157,56 @@ TEST_F(StatsTest, CycleScopeTimeIsInNanoseconds)
     EXPECT_EQ(tick->GetCallCount(), 1);
     EXPECT_GE(tick->GetCycleNanoseconds(), 2997000);
     EXPECT_LE(tick->GetCycleNanoseconds(), outer + outer / 1000 + 1000);
+}
+
+// An exclusive scope leaves out the exclusive scopes nested in it (a plain cycle scope inside does not
+// pause it): the outer part holds its own sleeps only, the inner its own, and the two together stay
+// within the steady clock's reading around both.
+TEST_F(StatsTest, ExclusiveScopesLeaveOutTheExclusiveScopesNestedInThem)
+{
+    FStatsRegistry& stats = FStatsRegistry::Get();
+    const auto outerStart = std::chrono::steady_clock::now();
+    {
+        SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_OuterPart);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        {
+            SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_InnerPart);
+            std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        }
+        {
+            SCOPE_CYCLE_COUNTER(STAT_QStatsTest_Tick);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const int64 wall = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - outerStart).count();
+    const FStatEntry* outer = stats.FindStat("Outer Part");
+    const FStatEntry* inner = stats.FindStat("Inner Part");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(outer->GetCallCount(), 1);
+    EXPECT_EQ(inner->GetCallCount(), 1);
+    EXPECT_GE(inner->GetCycleNanoseconds(), 5994000);
+    EXPECT_GE(outer->GetCycleNanoseconds(), 2997000);
+    EXPECT_LE(outer->GetCycleNanoseconds() + inner->GetCycleNanoseconds(), wall + wall / 1000 + 1000);
+    EXPECT_LE(outer->GetCycleNanoseconds(), wall - inner->GetCycleNanoseconds() + wall / 1000 + 1000);
+
+    // switched off, neither counts, and a scope that opened while off does not hold up its parent
+    FStatsRegistry::SetCycleTimingEnabled(false);
+    {
+        SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_OuterPart);
+    }
+    FStatsRegistry::SetCycleTimingEnabled(true);
+    EXPECT_EQ(outer->GetCallCount(), 1);
+    {
+        SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_OuterPart);
+        FStatsRegistry::SetCycleTimingEnabled(false);
+        {
+            SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_QStatsTest_InnerPart);
+        }
+        FStatsRegistry::SetCycleTimingEnabled(true);
+    }
+    EXPECT_EQ(outer->GetCallCount(), 2);
+    EXPECT_EQ(inner->GetCallCount(), 1);
 }
 
 TEST_F(StatsTest, FramesClearCountersAndKeepAccumulators)

@@ -1,4 +1,5 @@
 #include "AI/Behavior/QAIBehaviorComponent.h"
+#include "RKGameFrameParts.h"
 
 #include "AI/Behavior/QAIGenericBehavior.h"
 #include "AI/Behavior/System/QAIActionNode.h"
@@ -347,6 +348,7 @@ void UQAIBehaviorComponent::CheckForEvents(QAIActiveBehaviorNode* root)
 
 void UQAIBehaviorComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_AIBehavior);
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Beh. Tick Total", STAT_QAIBehTickTotal, STATGROUP_QAI);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (!IsActive()) return;

@@ -1,4 +1,5 @@
 #include "AI/Pathfinding/QAIPathFinderComponent.h"
+#include "Core/Stats/FrameParts.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIDebugComponent.h"
@@ -226,6 +227,7 @@ FVector UQAIPathFinderComponent::AdjustGoalForPathFlags(const FVector& start, co
 
 bool UQAIPathFinderComponent::FindPath(const FVector& start, const FVector& goal, bool allowPartial)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     DECLARE_SCOPE_CYCLE_COUNTER("QAI PathFinder Tick Time", QSTAT_QAI_PathFinderTickTime, STATGROUP_QAI);
     m_goalLocation = goal;
     m_startLocation = start;

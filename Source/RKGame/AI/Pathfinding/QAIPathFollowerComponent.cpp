@@ -1,4 +1,5 @@
 #include "AI/Pathfinding/QAIPathFollowerComponent.h"
+#include "Core/Stats/FrameParts.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "AI/Controllers/QAIController.h"
@@ -129,6 +130,7 @@ void UQAIPathFollowerComponent::TakeOverPath(FNavPathSharedPtr path, const FVect
 QE_FollowPathResult UQAIPathFollowerComponent::FollowPath(float, const FVector2D& goalTolerance, QE_AIMovementMode movementMode, bool keepFocus,
                                                           bool moveDirectly)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Navigation);
     AQPawnAI* pawn = m_owningController ? m_owningController->GetPawnAI() : nullptr;
     if (!pawn) return QAIFPR_GoalReached;
     if (HasReachedGoal(pawn, goalTolerance))

@@ -1,4 +1,5 @@
 #include "AI/Sensors/QAISensorHearingComponent.h"
+#include "RKGameFrameParts.h"
 
 #include "AI/Components/QAIAttackTargetComponent.h"
 #include "AI/Controllers/QAIController.h"
@@ -98,6 +99,7 @@ void UQAISensorHearingComponent::HearNoise(AActor* maker, float range, uint8 tea
 
 void UQAISensorHearingComponent::HearTargetNoise(AActor* maker, float range, AActor* instigator)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Perception);
     DECLARE_SCOPE_CYCLE_COUNTER("QAI SensorHearing - HearTargetNoise", QSTAT_QAIHearTargetNoise, STATGROUP_QAIHearing);
     APawn* ownPawn = m_controller ? m_controller->GetPawn() : nullptr;
     if (!ownPawn || !maker) return;

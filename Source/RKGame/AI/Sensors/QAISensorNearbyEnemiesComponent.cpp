@@ -1,4 +1,5 @@
 #include "AI/Sensors/QAISensorNearbyEnemiesComponent.h"
+#include "RKGameFrameParts.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -57,6 +58,7 @@ void UQAISensorNearbyEnemiesComponent::OnUnregister()
 
 void UQAISensorNearbyEnemiesComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Perception);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     DECLARE_SCOPE_CYCLE_COUNTER("QAI Nearby Enemies Tick Time", QSTAT_QAINearbyEnemiesTick, STATGROUP_QAI);
     const UWorld* world = GetWorld();

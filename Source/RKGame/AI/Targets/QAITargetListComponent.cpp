@@ -1,4 +1,5 @@
 #include "AI/Targets/QAITargetListComponent.h"
+#include "RKGameFrameParts.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -247,6 +248,7 @@ void UQAITargetListComponent::NotifyDamageTaken(AActor* instigator, float damage
 
 void UQAITargetListComponent::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Perception);
     Super::TickComponent(deltaTime, tickType, thisTickFunction);
     if (!IsActive()) return;
     const FQS_CharacterDataTableRow* row = m_controller ? m_controller->GetCharacterData() : nullptr;

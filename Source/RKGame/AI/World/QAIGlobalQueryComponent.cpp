@@ -1,4 +1,5 @@
 #include "AI/World/QAIGlobalQueryComponent.h"
+#include "RKGameFrameParts.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/Sensors/QAISensorVisionComponent.h"
@@ -44,6 +45,7 @@ void UQAIGlobalQueryComponent::RemoveRoamingZombie()
 
 void UQAIGlobalQueryComponent::UpdateVisionComponents(AQAIWorld* aiWorld)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Perception);
     if (!aiWorld) return;
     const int32 count = aiWorld->GetAIControllerCount();
     const int32 updates = FMath::Min(count, m_numVisionCompUpdatesPerTick);

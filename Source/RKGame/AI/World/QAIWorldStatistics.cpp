@@ -9,6 +9,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Core/Logging/OutputDevice.h"
 #include "CoreUObject/ObjectArray.h"
+#include "Net/NetDriver.h"
 #include "CoreUObject/ObjectIterator.h"
 #include "Engine/World.h"
 #include "Profile/QEZProfileHelper.h"
@@ -164,8 +165,11 @@ void AQAIWorld::LogStatusLine()
     m_lastStatusLogTime = now;
     int32 alive = 0;
     for (const TWeakObjectPtr<AQAIController>& entry : m_globalList) alive += entry.Get() ? 1 : 0;
-    UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, objects %d, alloc bytes %llu", now, alive,
-           m_spawnRequests.Num(), FUObjectArray::Get().GetObjectArrayNumMinusAvailable(), QAIWorldStatistics::AllocatorBytesInUse());
+    // what the server has sent its clients so far: a host reads a match's bandwidth off two lines
+    const UNetDriver* driver = world->GetNetDriver();
+    const unsigned long long bytesSent = driver ? static_cast<unsigned long long>(driver->GetTotalBytesSent()) : 0ull;
+    UE_LOG(LogQAI, Display, "AI world status: time %.1f, AI alive %d, spawn requests %d, net bytes sent %llu, objects %d, alloc bytes %llu", now, alive,
+           m_spawnRequests.Num(), bytesSent, FUObjectArray::Get().GetObjectArrayNumMinusAvailable(), QAIWorldStatistics::AllocatorBytesInUse());
     if (m_bStatusCensus) LogObjectCensus();
 }
 

@@ -1,4 +1,5 @@
 #include "Pawn/Component/QMovementComp_Character.h"
+#include "Core/Stats/FrameParts.h"
 
 #include "AI/PawnComponent/QAIDebugComponent.h"
 #include "AI/Pawns/QPawnAI.h"
@@ -933,6 +934,7 @@ void UQMovementComp_Character::UpdateDirectionalSpeedScale()
 
 void UQMovementComp_Character::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Movement);
     if (!UQAutomationComponent::IsMovementEnabled()) return;
     if (m_isBlendingFallingFriction && m_useFallingToGroundFrictionBlend) TickFallingFrictionBlend(deltaTime);
     if (m_isSprinting) TickSprint();

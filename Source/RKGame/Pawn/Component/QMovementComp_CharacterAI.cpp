@@ -1,4 +1,5 @@
 #include "Pawn/Component/QMovementComp_CharacterAI.h"
+#include "Core/Stats/FrameParts.h"
 
 #include "AI/Controllers/QAIController.h"
 #include "AI/PawnComponent/QAIBlockingComponent.h"
@@ -320,6 +321,7 @@ void UQMovementComp_CharacterAI::LeaveCheapMovement()
 
 void UQMovementComp_CharacterAI::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
 {
+    SCOPE_EXCLUSIVE_CYCLE_COUNTER(STAT_FramePart_Movement);
     if (!IsActive()) return;
     TickAnimRotationRate();
     TickMeshAlignment(deltaTime);

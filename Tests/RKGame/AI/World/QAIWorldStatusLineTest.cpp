@@ -61,6 +61,10 @@ TEST_F(QAIWorldStatusLineTest, TellsObjectsAllocatorBytesAndTheClassesThatChange
     ASSERT_TRUE(std::regex_search(line, match, std::regex(R"(, objects (\d+), alloc bytes (\d+)$)"))) << line;
     EXPECT_GT(std::stoll(match[1].str()), 0);
     EXPECT_GT(std::stoll(match[2].str()), 1024 * 1024);
+    // the bytes the server's driver sent its two clients so far
+    ASSERT_TRUE(std::regex_search(line, match, std::regex(R"(, net bytes sent (\d+), objects )"))) << line;
+    EXPECT_GT(std::stoll(match[1].str()), 0);
+    EXPECT_LE(static_cast<uint64>(std::stoll(match[1].str())), ServerDriver()->GetTotalBytesSent()) << "the driver's count when the line was logged";
 
     EXPECT_FALSE(CensusOf("QPlayerController").IsEmpty());
 
