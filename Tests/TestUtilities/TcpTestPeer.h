@@ -30,8 +30,8 @@ public:
     FTcpTestPeer& operator=(const FTcpTestPeer&) = delete;
     ~FTcpTestPeer() { Stop(); }
 
-    // Listens on a free loopback port; false when the system refuses.
-    bool Start()
+    // Listens on the loopback port (0: a free one); false when the system refuses (the port is taken).
+    bool Start(int port = 0)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         if (m_listener < 0) return false;
@@ -40,6 +40,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
         socklen_t length = sizeof(address);
         if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_listener, 4) != 0 ||
             getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
