@@ -1,5 +1,6 @@
 #include "Online/ServerStateLifetimeManagement.h"
 
+#include "Core/Math/UnrealMathUtility.h"
 #include "Core/Platform/PlatformProcess.h"
 
 #include <cstring>
