@@ -143,6 +143,12 @@ void AQServerAllocationBeaconClient::ServerAllocationRequest_Implementation()
 void AQServerAllocationBeaconClient::ClientAllocationResponse_Implementation(bool bWasSuccessful)
 {
     UE_LOG(LogQOnline, Log, "ServerAllocationBeaconClient: Received server allocation response: bWasSuccessful=%d", bWasSuccessful ? 1 : 0);
+    // the server answers what was asked; an answer nobody waits for reserves nothing
+    if (!m_desiredHost)
+    {
+        UE_LOG(LogQOnline, Warning, "ServerAllocationBeaconClient: an allocation response with no request running; ignored");
+        return;
+    }
     // cleared first: the handler may ask again on this beacon at once
     const FOnlineSessionSearchResult* desiredHost = m_desiredHost;
     m_desiredHost = nullptr;

@@ -327,3 +327,12 @@ TEST_F(QServerAllocationBeaconTest, TheGameSessionOpensTheHostOnceAndDropsItWhen
     FWorldDelegates::OnWorldCleanup.Broadcast(ServerWorld(), true, true);
     EXPECT_EQ(session->m_allocationBeaconHost, nullptr);
 }
+
+TEST_F(QServerAllocationBeaconTest, AnAnswerNobodyAskedForReachesNoHandler)
+{
+    // stands in for a server that answers a link on which no request runs
+    AQServerAllocationBeaconClient* idle = NewRequester();
+    idle->ClientAllocationResponse_Implementation(true);
+    EXPECT_TRUE(m_answers.IsEmpty());
+    EXPECT_TRUE(m_log.Contains("an allocation response with no request running; ignored", "LogQOnline", ELogVerbosity::Warning));
+}
