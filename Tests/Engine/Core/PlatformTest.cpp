@@ -18,6 +18,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <latch>
 #include <pwd.h>
 #include <regex>
@@ -481,4 +483,40 @@ TEST(AppTest, SessionIdIsMadeOncePerRun)
     EXPECT_EQ(std::strtoul(text.substr(24, 8).c_str(), nullptr, 16), first.D);
     FApp::ResetForTests();
     EXPECT_EQ(FApp::GetSessionId(), first);
+}
+
+TEST(PlatformProcessTest, BaseDirIsTheExecutablesFolder)
+{
+    const std::string base = FPlatformProcess::BaseDir();
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(base.front(), '/');
+    EXPECT_EQ(base.back(), '/');
+    EXPECT_EQ(std::filesystem::path(base + FPlatformProcess::ExecutableName()), std::filesystem::read_symlink("/proc/self/exe"));
+}
+
+TEST(PlatformProcessTest, LibrariesAreLookedForInThePushedFoldersThenByTheSystemsLoader)
+{
+    // a file of the name that is no library: found in the pushed folder, refused by the loader
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dav-dll-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "libdavnotalibrary.so") << "not an ELF file";
+    const std::string folder = dir.string() + "/";
+    FPlatformProcess::PushDllDirectory(folder.c_str());
+    EXPECT_EQ(FPlatformProcess::GetDllHandle("libdavnotalibrary.so"), nullptr);
+    EXPECT_NE(std::string(FPlatformProcess::GetDllError()).find("libdavnotalibrary.so"), std::string::npos) << FPlatformProcess::GetDllError();
+    EXPECT_EQ(std::string(FPlatformProcess::GetDllError()).find("no such file"), std::string::npos) << "it was found";
+    FPlatformProcess::PopDllDirectory(folder.c_str());
+    EXPECT_EQ(FPlatformProcess::GetDllHandle("libdavnotalibrary.so"), nullptr);
+    EXPECT_NE(std::string(FPlatformProcess::GetDllError()).find("libdavnotalibrary.so"), std::string::npos);
+    std::filesystem::remove_all(dir);
+
+    // a library the system knows, by its name alone, and one of its calls
+    void* zlib = FPlatformProcess::GetDllHandle("libz.so.1");
+    ASSERT_NE(zlib, nullptr) << FPlatformProcess::GetDllError();
+    EXPECT_NE(FPlatformProcess::GetDllExport(zlib, "zlibVersion"), nullptr);
+    EXPECT_EQ(FPlatformProcess::GetDllExport(zlib, "NoSuchCallInZlib"), nullptr);
+    FPlatformProcess::FreeDllHandle(zlib);
+    EXPECT_EQ(FPlatformProcess::GetDllHandle(""), nullptr);
+    EXPECT_EQ(FPlatformProcess::GetDllHandle("/nonexistent/libx.so"), nullptr);
+    EXPECT_NE(std::string(FPlatformProcess::GetDllError()).find("no such file"), std::string::npos);
 }

@@ -51,6 +51,10 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
     ASSERT_NE(port, 0);
     ASSERT_NE(movementPort, 0);
     ASSERT_NE(movementPort, port);
+    // the server's allocation beacon, on a port of its own rather than the configured movement port
+    int allocationPort = FindFreeUdpPort();
+    for (int tries = 0; tries < 10 && (allocationPort == port || allocationPort == movementPort); ++tries) allocationPort = FindFreeUdpPort();
+    ASSERT_NE(allocationPort, 0);
     const std::string movementAddress = "127.0.0.1:" + std::to_string(movementPort);
     // every process reads the saved layer of its configuration from here: pings every second, and the
     // movement host listens on a port nobody else uses
@@ -72,7 +76,8 @@ TEST(BeaconMultiProcessTest, ThreeClientsMeetOnTheirAssignedPortsKeepPingingAndJ
     FChildProcess server;
     const std::string address = "127.0.0.1:" + std::to_string(port);
     ASSERT_TRUE(server.Start(Binary(),
-                             {DroneMap, "-port=" + std::to_string(port), "-BeaconStartPort=" + std::to_string(firstBeaconPort),
+                             {DroneMap, "-port=" + std::to_string(port), "-BeaconPort=" + std::to_string(allocationPort),
+                              "-BeaconStartPort=" + std::to_string(firstBeaconPort),
                               "-BeaconEndPort=" + std::to_string(lastBeaconPort), "-NoLogFile", "-multihome=127.0.0.1", LogSwitch},
                              environment));
     ASSERT_TRUE(server.WaitForOutput("LoadMap(", Left())) << server.Output();

@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Net/NetLogLimiter.h"
 #include "GameFramework/CharacterMovementComponent.h"
+#include "Core/Platform/GameThreadTasks.h"
 #include "Online/ServerStateLifetimeManagement.h"
 #include "Physics/PhysicsSettings.h"
 #include "PlayerController/QPlayerController.h"
@@ -674,7 +675,7 @@ TEST_F(QPlayerControllerDevCommandsTest, ComputeHostTestsReachTheLoadedModuleOnT
     EXPECT_EQ(host.m_quarantineCalls, 0);
     EXPECT_EQ(host.m_shutdownCalls, 0);
 
-    module.StartupModule();
+    module.StartupModuleWithCalls(FQServerStateLifetimeManagement::GetCalls());
     // loaded but not started: refused by the module, the host is never asked
     m_log.Clear();
     Remote(CheatClient)->DebugComputeQuarantineTest();
@@ -719,6 +720,9 @@ TEST_F(QPlayerControllerDevCommandsTest, ComputeHostTestsReachTheLoadedModuleOnT
     const FDelegateHandle onQuarantine = module.m_onQuarantine.AddLambda([&]() { ++quarantines; });
     host.m_quarantineCallback();
     host.m_shutdownCallback();
+    // raised on the game thread, at its next pump
+    EXPECT_EQ(quarantines + shutdowns, 0);
+    FGameThreadTasks::Pump();
     EXPECT_EQ(quarantines, 1);
     EXPECT_EQ(shutdowns, 1);
     module.m_onShutdown.Remove(onShutdown);
