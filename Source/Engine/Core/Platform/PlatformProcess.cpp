@@ -3,11 +3,15 @@
 #include "Core/Platform/EventPool.h"
 
 #include <chrono>
+#include <dlfcn.h>
+#include <mutex>
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 const char* FPlatformProcess::ComputerName()
@@ -64,3 +68,56 @@ void FPlatformProcess::Sleep(float seconds)
 FEvent* FPlatformProcess::GetSynchEventFromPool(bool bIsManualReset) { return FEventPool::Get().Acquire(bIsManualReset); }
 
 void FPlatformProcess::ReturnSynchEventToPool(FEvent* event) { FEventPool::Get().Release(event); }
+
+namespace
+{
+std::mutex GDllDirectoriesLock;
+std::vector<std::string> GDllDirectories;
+thread_local std::string GDllError;
+}
+
+void FPlatformProcess::PushDllDirectory(const char* directory)
+{
+    if (!directory || !*directory) return;
+    std::string folder(directory);
+    if (folder.back() != '/') folder += '/';
+    std::lock_guard<std::mutex> lock(GDllDirectoriesLock);
+    GDllDirectories.push_back(folder);
+}
+
+void* FPlatformProcess::GetDllHandle(const char* fileName)
+{
+    GDllError.clear();
+    if (!fileName || !*fileName)
+    {
+        GDllError = "no file name";
+        return nullptr;
+    }
+    std::vector<std::string> candidates;
+    if (!std::strchr(fileName, '/'))
+    {
+        std::lock_guard<std::mutex> lock(GDllDirectoriesLock);
+        for (auto it = GDllDirectories.rbegin(); it != GDllDirectories.rend(); ++it) candidates.push_back(*it + fileName);
+    }
+    candidates.push_back(fileName);
+    for (const std::string& candidate : candidates)
+    {
+        if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+        const char* error = dlerror();
+        GDllError = error ? error : "unknown error";
+    }
+    return nullptr;
+}
+
+void FPlatformProcess::FreeDllHandle(void* handle)
+{
+    if (handle) dlclose(handle);
+}
+
+void* FPlatformProcess::GetDllExport(void* handle, const char* procName)
+{
+    if (!handle || !procName) return nullptr;
+    return dlsym(handle, procName);
+}
+
+const char* FPlatformProcess::GetDllError() { return GDllError.c_str(); }

@@ -20,6 +20,18 @@ struct FPlatformProcess
     static void Sleep(float seconds);
     static void SleepNoStats(float seconds) { Sleep(seconds); }
 
+    // shared libraries loaded at run time
+    // Adds a folder that GetDllHandle searches, before the system's own places, for a bare file name.
+    static void PushDllDirectory(const char* directory);
+    // Loads the library (a path, or a bare name looked up in the pushed folders first), resolving
+    // all its symbols now; nullptr when it cannot be loaded (GetDllError says why).
+    static void* GetDllHandle(const char* fileName);
+    static void FreeDllHandle(void* handle);
+    // nullptr when the handle or the symbol is missing.
+    static void* GetDllExport(void* handle, const char* procName);
+    // The last load failure's text ("" when none).
+    static const char* GetDllError();
+
     // Events are recycled, as thread pools make and drop them often. Give each back exactly once.
     static FEvent* GetSynchEventFromPool(bool bIsManualReset = false);
     static void ReturnSynchEventToPool(FEvent* event);
