@@ -1,11 +1,13 @@
 // The telemetry module and its provider on the real client library (built with the server): the
 // switch, a library that does not load, the provider's calls as the library counts them, its user
 // id and versions, and a session that carries events as UDP datagrams to a receiver on loopback.
+#include "Analytics/EngineAnalytics.h"
 #include "AnalyticsGDS.h"
 #include "AnalyticsProviderGDS.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
+#include "Core/Platform/PlatformProcess.h"
 #include "Core/Platform/UnrealMemory.h"
 #include "Engine/Tickable.h"
 #include "GDSValue.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -138,6 +141,28 @@ TEST(AnalyticsGDSTest, WithoutTheSwitchTheProviderNeverInitsButPumpsEveryFrameAn
     EXPECT_EQ(LibraryCalls("GDS_client_doframe"), 5) << "a destroyed provider ticks no more";
 }
 
+TEST(AnalyticsGDSTest, TheEngineStartUpMakesTheTelemetryProviderNamesItsUserAndEndsItsSessionAtExit)
+{
+    FScopedAnalyticsCommandLine commandLine("-log");
+    using FResetCounts = void (*)();
+    const FResetCounts reset = reinterpret_cast<FResetCounts>(dlsym(FAnalyticsGDS::Get().GetClientLibraryHandle(), "rpc_client_reset_counts"));
+    ASSERT_NE(reset, nullptr);
+    reset();
+    FEngineAnalytics::Initialize();
+    ASSERT_TRUE(FEngineAnalytics::IsAvailable());
+    const FAnalyticsProviderGDS* provider = dynamic_cast<const FAnalyticsProviderGDS*>(FEngineAnalytics::GetProvider());
+    ASSERT_NE(provider, nullptr) << "the engine's provider is the telemetry module's";
+    const FString userId = provider->GetUserID();
+    EXPECT_EQ(userId, FEngineAnalytics::MakeUserId());
+    TArray<FString> parts;
+    userId.ParseIntoArray(parts, "|", false);
+    EXPECT_EQ(parts.Num(), 3) << *userId;
+    EXPECT_FALSE(provider->IsSessionStarted()) << "without -QAnalytics the session start does nothing";
+    FEngineAnalytics::Shutdown();
+    EXPECT_FALSE(FEngineAnalytics::IsAvailable());
+    EXPECT_EQ(LibraryCalls("GDS_client_cleanup"), 2) << "the session's end and the provider's destruction";
+}
+
 TEST(AnalyticsGDSTest, TheCommandLineUserIdWinsAndIsLoggedOnlyWhenItDiffers)
 {
     FScopedAnalyticsCommandLine commandLine("-log ANALYTICSUSERID=abc");
@@ -226,7 +251,8 @@ TEST_F(AnalyticsGDSSessionTest, AnEventArrivesAsOneDatagramOfItsValues)
 
     const FString serverId = FApp::GetSessionIdString();
     FAnalyticsGDS::Get().RecordAISpawn(serverId, "SpawnPosition_Lookout", 1);
-    const std::vector<GDS_value> values = DecodeAll(m_receiver.Receive(2000));
+    const std::vector<uint8_t> datagram = m_receiver.Receive(2000);
+    const std::vector<GDS_value> values = DecodeAll(datagram);  // its texts point into the datagram
     ASSERT_EQ(values.size(), 9u);
     EXPECT_EQ(values[0].payload.i32, -1);
     EXPECT_EQ(values[1].payload.c32, FAnalyticsGDS::EventAISpawn);
@@ -271,4 +297,56 @@ TEST_F(AnalyticsGDSSessionTest, TenThousandEventsLeaveTheEngineAllocationsFlat)
     }
     EXPECT_EQ(FMemory::GetLiveAllocationCount(), before);
     EXPECT_EQ(LibraryCalls("sent"), sentBefore + 10000);
+}
+
+namespace
+{
+// What a stand-in library's init was given; it answers as told.
+struct FInitCall
+{
+    int calls = 0;
+    int answer = 0;
+    std::string title, version, server, clientId;
+    int mode = 0;
+};
+FInitCall* GInitCall = nullptr;
+
+int RecordingInitAdv(const char* title, const char* version, const char* server, const char* clientId, int mode)
+{
+    ++GInitCall->calls;
+    GInitCall->title = title;
+    GInitCall->version = version;
+    GInitCall->server = server;
+    GInitCall->clientId = clientId;
+    GInitCall->mode = mode;
+    return GInitCall->answer;
+}
+}  // namespace
+
+TEST_F(AnalyticsGDSSessionTest, TheLibraryIsOpenedWithTheTitleVersionServerAndClientIdAndARefusalOnlyWarns)
+{
+    for (const int answer : {0, -1})
+    {
+        SCOPED_TRACE(answer);
+        FInitCall init;
+        init.answer = answer;
+        GInitCall = &init;
+        FGDSClientApi api = FAnalyticsGDS::Get().GetClient();  // the library's, with init recorded
+        api.InitAdv = &RecordingInitAdv;
+        FAnalyticsGDS::Get().SetClientApiForTests(&api);
+        FLogCapture log;
+        FAnalyticsProviderGDS provider{FAnalyticsProviderGDSConfig()};
+        EXPECT_TRUE(provider.StartSession());
+        EXPECT_TRUE(provider.IsSessionStarted()) << "a refused init still counts as started";
+        EXPECT_EQ(init.calls, 1);
+        EXPECT_EQ(init.title, "MX2");
+        EXPECT_EQ(init.version, "04");
+        EXPECT_EQ(init.server, "127.0.0.1");
+        EXPECT_EQ(init.clientId, "PC SERVER MX2 " + std::string(FPlatformProcess::ComputerName()) + " 04");
+        EXPECT_EQ(init.mode, 1);
+        EXPECT_EQ(log.Contains("AnalyticsGDS client init failed", "LogAnalytics", ELogVerbosity::Warning), answer == -1);
+        provider.EndSession();
+        FAnalyticsGDS::Get().SetClientApiForTests(nullptr);
+        GInitCall = nullptr;
+    }
 }

@@ -83,8 +83,8 @@ TEST(ServerTelemetryProcessTest, AHordeServerReportsTheSpawnItHeldBackInSightOfA
         const std::vector<GDS_value> values = TelemetryProcessDecode(bytes);
         if (values.size() > 1 && values[1].payload.c32 == TelemetryProcessAISpawnEvent)
         {
-            spawn = values;
             datagram = bytes;
+            spawn = TelemetryProcessDecode(datagram);  // its texts point into the kept datagram
         }
     }
     ASSERT_EQ(spawn.size(), 9u) << server.Output();
