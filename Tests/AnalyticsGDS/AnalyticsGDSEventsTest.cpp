@@ -243,6 +243,25 @@ TEST_F(AnalyticsGDSEventsTest, FullListsGiveTheLargestRequestsAndLongListsAreCut
     EXPECT_EQ(Read(4).m_playerLocations.Num(), 8);
 }
 
+TEST_F(AnalyticsGDSEventsTest, TenConsumablesAndTenModdedWeaponsGoAsTheirFirstEight)
+{
+    FQAnalyticsPlayerInfo player;
+    for (int32 i = 0; i < 10; ++i)
+    {
+        player.m_inventory.m_consumables.Add({static_cast<uint32>(60 + i), i + 1});
+        player.m_inventory.m_moddedWeapons.Add({static_cast<uint32>(10 + i), i, 1, {}});
+    }
+    Module().RecordPlayerSnapshot(3, player);
+    const FQAnalyticsRecordedEvent snapshot = Read(0);
+    ASSERT_TRUE(snapshot.m_complete);
+    const TArray<FQAnalyticsItemCount>& consumables = snapshot.m_player.m_inventory.m_consumables;
+    ASSERT_EQ(consumables.Num(), 8);
+    EXPECT_EQ(consumables[0].m_itemCrc, 60u);
+    EXPECT_EQ(consumables[7].m_count, 8);
+    EXPECT_EQ(snapshot.m_player.m_inventory.m_moddedWeapons.Num(), 8);
+    EXPECT_EQ(Request(0).size(), size_t(6 + 1 + 33 + 8 * 3 + 8 * 2));
+}
+
 TEST_F(AnalyticsGDSEventsTest, TheAILimitEventCarriesAIPositionsBeforePlayerPositions)
 {
     const TArray<FVector> ai = {FVector(1, 2, 3), FVector(4, 5, 6)};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Analytics/IAnalyticsProvider.h"
+#include "Core/CoreMinimal.h"
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Core/Templates/SharedPointer.h"
 
