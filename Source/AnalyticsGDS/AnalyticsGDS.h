@@ -97,10 +97,10 @@ public:
     // Back to the state of a fresh start with the current command line, capturing requests.
     static void ResetForTests();
 
-    // The request being sent (the event senders' side; see AnalyticsGDSEvents.cpp).
-    void SendRequest(uint32 eventId, GDS_value* values, int32 numValues, GDS_completion_fn completion);
-
 private:
+    // Hands a built request to the library (kept encoded when capturing); the array lives only for
+    // the call.
+    void SendRequest(uint32 eventId, GDS_value* values, int32 numValues, GDS_completion_fn completion);
     void LoadClientLibrary();
     void UpdateEnabled();
 
