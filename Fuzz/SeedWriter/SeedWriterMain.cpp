@@ -13,6 +13,7 @@
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreUObject/CoreUObject.h"
 #include "Engine/Engine.h"
+#include "GDSValue.h"
 #include "GameFramework/DamageEvents.h"
 #include "Net/LevelVisibility.h"
 #include "Net/NetworkGuid.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -301,6 +303,51 @@ void WriteSessionSeeds()
 }
 }
 
+// ---------------------------------------------------------------------------------------------
+// telemetry values
+
+// Encoded as the server hands them to the client library.
+TArray<uint8> EncodeTelemetry(const std::vector<GDS_value>& values)
+{
+    const int bytes = GDS_value_encoded_byte_count(values.data(), static_cast<int>(values.size()));
+    TArray<uint8> out;
+    out.SetNumZeroed(bytes > 0 ? bytes : 0);
+    if (bytes > 0) GDS_value_encode_values(values.data(), static_cast<int>(values.size()), out.GetData());
+    return out;
+}
+
+void WriteTelemetrySeeds()
+{
+    auto value = [](auto set) {
+        GDS_value v;
+        GDS_value_init(&v);
+        set(v);
+        return v;
+    };
+    static const char title[] = "MX2";
+    static const char id[] = "00112233445566778899AABBCCDDEEFF";
+    GDS_view titleView = {title, 3}, idView = {id, 32}, dataView = {id, 16};
+    // an AI-spawn request's values
+    const std::vector<GDS_value> spawn = {
+        value([](GDS_value& v) { GDS_value_set_int32(&v, -1); }),     value([](GDS_value& v) { GDS_value_set_crc32(&v, 0x89D00DE8u); }),
+        value([](GDS_value& v) { GDS_value_set_int32(&v, 0); }),      value([](GDS_value& v) { GDS_value_set_int64(&v, 0x123456789LL); }),
+        value([](GDS_value& v) { GDS_value_set_int32(&v, 300); }),    value([&](GDS_value& v) { GDS_value_set_text(&v, &titleView); }),
+        value([&](GDS_value& v) { GDS_value_set_text(&v, &idView); }), value([&](GDS_value& v) { GDS_value_set_text(&v, &titleView); }),
+        value([](GDS_value& v) { GDS_value_set_int32(&v, 1); }),
+    };
+    Write("TelemetryValues", "ai-spawn", Prefixed(9, EncodeTelemetry(spawn)));
+    // every type in its short and long forms
+    const std::vector<GDS_value> kinds = {
+        value([](GDS_value& v) { GDS_value_set_bool(&v, 1); }),          value([](GDS_value& v) { GDS_value_set_int32(&v, -2147483647 - 1); }),
+        value([](GDS_value& v) { GDS_value_set_int64(&v, -200); }),       value([](GDS_value& v) { GDS_value_set_int64(&v, 1LL << 60); }),
+        value([](GDS_value& v) { GDS_value_set_float32(&v, 1.0f); }),     value([](GDS_value& v) { GDS_value_set_float32(&v, 0.0f); }),
+        value([](GDS_value& v) { GDS_value_set_float64(&v, 2.5); }),      value([](GDS_value& v) { GDS_value_set_crc16(&v, 0xBEEF); }),
+        value([](GDS_value& v) { GDS_value_set_crc32(&v, 0); }),          value([&](GDS_value& v) { GDS_value_set_data(&v, &dataView); }),
+        value([](GDS_value& v) { GDS_view empty = {nullptr, 0}; GDS_value_set_text(&v, &empty); }),
+    };
+    Write("TelemetryValues", "every-type", Prefixed(static_cast<uint8>(kinds.size()), EncodeTelemetry(kinds)));
+}
+
 int main(int argc, char** argv)
 {
     DavFuzz::InitFuzzProcess();
@@ -311,6 +358,7 @@ int main(int argc, char** argv)
     WriteProfileSeeds();
     WriteTaggedObjectSeeds();
     WriteSessionSeeds();
+    WriteTelemetrySeeds();
     GLog->RemoveOutputDevice(&quiet);
     std::printf("seeds written to %s\n", GSeeds.string().c_str());
     return 0;

@@ -13,6 +13,7 @@
 //   Join              a client's packets from the first one on, at a server running the game mode
 //   RemoteCall        a client's packets after a real client's login and join: remote calls on
 //                     its controller, player state and pawn, and control messages of a joined player
+//   TelemetryValues   the exported telemetry value decoder, as the client library calls it
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ int FuzzTaggedProperties(const uint8_t* data, size_t size);
 int FuzzProfileBlob(const uint8_t* data, size_t size);
 int FuzzJoin(const uint8_t* data, size_t size);
 int FuzzRemoteCall(const uint8_t* data, size_t size);
+int FuzzTelemetryValues(const uint8_t* data, size_t size);
 
 // Every target; count: [out] how many.
 const FFuzzTarget* GetFuzzTargets(int& outCount);

@@ -1,22 +1,42 @@
 #include "AnalyticsGDS.h"
 
+#include "AnalyticsProviderGDS.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
+#include "Core/Misc/Paths.h"
+#include "Core/Platform/PlatformProcess.h"
 #include "Net/NetTestHooks.h"
 
 DEFINE_LOG_CATEGORY(LogAnalytics);
 
 namespace
 {
-struct FRegisterAnalyticsReset
+struct FRegisterAnalyticsGDS
 {
-    FRegisterAnalyticsReset() { UE::Net::AddResetForTestsHook(&FAnalyticsGDS::ResetForTests); }
-} s_registerAnalyticsReset;
+    FRegisterAnalyticsGDS()
+    {
+        UE::Net::AddResetForTestsHook(&FAnalyticsGDS::ResetForTests);
+        FAnalytics::RegisterProviderModule(FName(FAnalyticsGDS::ModuleName), &FAnalyticsGDS::Instance());
+    }
+} s_registerAnalyticsGDS;
+
+template <typename T>
+bool ResolveClientCall(void* library, const char* name, T& outCall)
+{
+    outCall = reinterpret_cast<T>(FPlatformProcess::GetDllExport(library, name));
+    return outCall != nullptr;
+}
 }  // namespace
+
+FAnalyticsGDS& FAnalyticsGDS::Instance()
+{
+    static FAnalyticsGDS module;
+    return module;
+}
 
 FAnalyticsGDS& FAnalyticsGDS::Get()
 {
-    static FAnalyticsGDS module;
+    FAnalyticsGDS& module = Instance();
     if (!module.m_started) module.StartupModule();
     return module;
 }
@@ -25,93 +45,106 @@ void FAnalyticsGDS::StartupModule()
 {
     UE_LOG(LogAnalytics, Log, "FAnalyticsGDS::StartupModule");
     m_started = true;
-    m_telemetryEnabled = FParse::Param(FCommandLine::Get(), "QAnalytics");
+    LoadClientLibrary();
+    m_switchOn = FParse::Param(FCommandLine::Get(), "QAnalytics");
+    UpdateEnabled();
 }
+
+void FAnalyticsGDS::LoadClientLibrary()
+{
+    if (m_libraryHandle) return;
+    static bool s_warned = false;  // a process tells its operator once
+    const FString folder = m_libraryFolderOverride.IsEmpty() ? FPaths::EngineDir() + ClientLibraryFolder : m_libraryFolderOverride;
+    FPlatformProcess::PushDllDirectory(*folder);
+    void* library = FPlatformProcess::GetDllHandle(*(folder + ClientLibraryFile));
+    if (!library)
+    {
+        if (!s_warned) UE_LOG(LogAnalytics, Warning, "FAnalyticsGDS::StartupModule: the telemetry client library %s%s did not load (%s); telemetry is off", *folder, ClientLibraryFile, FPlatformProcess::GetDllError());
+        s_warned = true;
+        return;
+    }
+    FGDSClientApi client;
+    const bool bComplete = ResolveClientCall(library, "GDS_client_init_adv", client.InitAdv) & ResolveClientCall(library, "GDS_client_doframe", client.DoFrame) &
+                           ResolveClientCall(library, "GDS_client_cleanup", client.Cleanup) & ResolveClientCall(library, "GDS_event_get_chance", client.GetChance) &
+                           ResolveClientCall(library, "Get_GDS_event_session_id", client.GetSessionId) &
+                           ResolveClientCall(library, "Get_GDS_ticktime_current", client.GetTickTime) &
+                           ResolveClientCall(library, "GDS_rpc_process_request", client.ProcessRequest);
+    if (!bComplete)
+    {
+        if (!s_warned) UE_LOG(LogAnalytics, Warning, "FAnalyticsGDS::StartupModule: the telemetry client library %s%s lacks a call; telemetry is off", *folder, ClientLibraryFile);
+        s_warned = true;
+        FPlatformProcess::FreeDllHandle(library);
+        return;
+    }
+    m_libraryHandle = library;
+    m_client = client;
+}
+
+void FAnalyticsGDS::UpdateEnabled() { m_telemetryEnabled = m_switchOn && GetClient().IsComplete(); }
 
 void FAnalyticsGDS::ShutdownModule()
 {
+    if (!m_started) return;
     UE_LOG(LogAnalytics, Log, "FAnalyticsGDS::ShutdownModule");
+    if (m_libraryHandle)
+    {
+        FPlatformProcess::FreeDllHandle(m_libraryHandle);
+        m_libraryHandle = nullptr;
+    }
+    m_client = FGDSClientApi();
     m_started = false;
-    m_recordedEvents.Empty();
+    UpdateEnabled();
+    m_sentRequests.Empty();
+}
+
+TSharedPtr<IAnalyticsProvider> FAnalyticsGDS::CreateAnalyticsProvider(const FAnalytics::FProviderConfigurationDelegate& getConfigValue) const
+{
+    if (!getConfigValue.IsBound())
+    {
+        UE_LOG(LogAnalytics, Warning, "CreateAnalyticsProvider called with an unbound delegate");
+        return nullptr;
+    }
+    return CreateAnalyticsProvider(FAnalyticsProviderGDSConfig());
+}
+
+TSharedPtr<IAnalyticsProvider> FAnalyticsGDS::CreateAnalyticsProvider(const FAnalyticsProviderGDSConfig& config) const
+{
+    Get();  // the provider's calls go to the loaded library
+    return TSharedPtr<IAnalyticsProvider>(new FAnalyticsProviderGDS(config));
+}
+
+void FAnalyticsGDS::SetClientApiForTests(const FGDSClientApi* api)
+{
+    m_clientOverride = api;
+    UpdateEnabled();
 }
 
 void FAnalyticsGDS::ResetForTests()
 {
     FAnalyticsGDS& module = Get();
-    module.m_recordedEvents.Empty();
+    module.m_sentRequests.Empty();
+    module.m_clientOverride = nullptr;
+    module.m_captureRequests = true;
     module.StartupModule();
 }
 
-void FAnalyticsGDS::Record(FQAnalyticsRecordedEvent&& event)
+void FAnalyticsGDS::SendRequest(uint32 eventId, GDS_value* values, int32 numValues, GDS_completion_fn completion)
 {
-    if (m_recordedEvents.Num() >= MaxRecordedEvents) m_recordedEvents.RemoveAt(0);
-    m_recordedEvents.Add(std::move(event));
-}
-
-void FAnalyticsGDS::RecordPlayerDied(uint64 playerId, const FQAnalyticsDamageInfo& damage, float timeAlive, const FVector& killerLocation,
-                                     uint32 killerCrc, uint64 killerId, const FQAnalyticsPlayerInfo& killerInfo)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::PlayerDied;
-    event.m_playerId = playerId;
-    event.m_damage = damage;
-    event.m_timeAlive = timeAlive;
-    event.m_killerLocation = killerLocation;
-    event.m_killerCrc = killerCrc;
-    event.m_killerId = killerId;
-    Record(std::move(event));
-}
-
-void FAnalyticsGDS::RecordPlayerSnapshot(uint64 playerId, const FQAnalyticsPlayerInfo& player)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::PlayerSnapshot;
-    event.m_playerId = playerId;
-    event.m_player = player;
-    Record(std::move(event));
-}
-
-void FAnalyticsGDS::RecordServerSnapshot(const FString& serverId, const FQAnalyticsServerStatus& status)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::ServerSnapshot;
-    event.m_serverId = serverId;
-    event.m_serverStatus = status;
-    Record(std::move(event));
-}
-
-void FAnalyticsGDS::RecordSkillUnlocked(uint64 playerId, const FQAnalyticsPlayerInfo& player, uint32 skillCrc)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::SkillUnlocked;
-    event.m_playerId = playerId;
-    event.m_player = player;
-    event.m_skillCrc = skillCrc;
-    Record(std::move(event));
-}
-
-void FAnalyticsGDS::RecordAISpawn(const FString& id, const FString& actorName, int32 count)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::AISpawn;
-    event.m_serverId = id;
-    event.m_actorName = actorName;
-    event.m_count = count;
-    Record(std::move(event));
-}
-
-void FAnalyticsGDS::RecordAILimitHit(const FString& serverId, const TArray<FVector>& playerLocations, const TArray<FVector>& aiLocations)
-{
-    if (!m_telemetryEnabled) return;
-    FQAnalyticsRecordedEvent event;
-    event.m_kind = FQAnalyticsRecordedEvent::EKind::AILimitHit;
-    event.m_serverId = serverId;
-    event.m_playerLocations = playerLocations;
-    event.m_aiLocations = aiLocations;
-    Record(std::move(event));
+    const FGDSClientApi& client = GetClient();
+    if (!client.ProcessRequest) return;
+    if (m_captureRequests)
+    {
+        FQAnalyticsSentRequest sent;
+        sent.m_eventId = eventId;
+        sent.m_numValues = numValues;
+        const int32 bytes = GDS_value_encoded_byte_count(values, numValues);
+        if (bytes > 0)
+        {
+            sent.m_bytes.SetNumUninitialized(bytes);
+            GDS_value_encode_values(values, numValues, sent.m_bytes.GetData());
+        }
+        if (m_sentRequests.Num() >= MaxCapturedRequests) m_sentRequests.RemoveAt(0);
+        m_sentRequests.Add(std::move(sent));
+    }
+    client.ProcessRequest(values, numValues, completion, 0, 0, 0);
 }

@@ -7,6 +7,10 @@
 #include "Core/CoreMinimal.h"
 #include "Core/Math/Matrix.h"
 
+// The most enemy and player positions a server request carries.
+constexpr int32 GDS_MAX_ENEMIES = 120;
+constexpr int32 GDS_MAX_PLAYERS = 8;
+
 struct FQAnalyticsPositionData
 {
     uint32 m_mapCrc = 0;
@@ -68,15 +72,28 @@ struct FQAnalyticsPlayerInfo
 struct FQAnalyticsDamageInfo
 {
     uint32 m_damageTypeCrc = 0;
-    uint32 m_reserved = 0;  // always 0
+    float m_reserved = 0.0f;  // the callers leave it 0
     float m_damage = 0.0f;
+};
+
+// A quest change, for the player's and the server's quest events.
+struct FQAnalyticsQuestInfo
+{
+    FQAnalyticsPositionData m_position;
+    uint32 m_questCrc = 0;
+    float m_totalPlayTime = 0.0f;  // seconds
+    float m_questDuration = -1.0f;  // seconds; -1 when the caller has none
+    float m_objectiveValue = -1.0f;  // -1 when the caller has none
+    int32 m_medalCrc = 0;          // CRC of "Gold", "Silver" or "Bronze"; 0 for none
+    uint32 m_completed = 0;        // 1 or 0
 };
 
 struct FQAnalyticsServerStatus
 {
     float m_worldTime = 0.0f;
-    int32 m_numAIs = 0;
-    int32 m_numPlayers = 0;
+    // sent as they are, also past the position lists' limits
+    int32 numberOfEnemies = 0;
+    int32 numberOfPlayers = 0;
     TArray<FVector> m_aiLocations;
     TArray<FVector> m_playerLocations;
 };

@@ -1,5 +1,7 @@
 #include "Launch/EngineLoop.h"
 
+#include "Analytics/Analytics.h"
+#include "Analytics/EngineAnalytics.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogSuppression.h"
 #include "Core/Logging/OutputDeviceConsole.h"
@@ -147,6 +149,7 @@ int32 FEngineLoop::Init(const FString& clientUniqueId)
     GEngine = engine;
     engine->Init();
     m_engineStarted = true;
+    FEngineAnalytics::Initialize();
     engine->Start();
     if (engine->GetRequestedExitStatus() != 0) return engine->GetRequestedExitStatus();
     if (!engine->GetGameWorld() && !engine->IsConnectingOrConnected())
@@ -196,6 +199,8 @@ void FEngineLoop::Exit()
     {
         m_exitStatus = GEngine->GetRequestedExitStatus();
         UE_LOG(LogExit, Log, "Exiting.");
+        FEngineAnalytics::Shutdown();
+        FAnalytics::ShutdownProviderModules();
         GEngine->PreExit();
         GEngine->RemoveFromRoot();
         GEngine = nullptr;

@@ -248,8 +248,8 @@ bool GatherServerStatus(const UWorld* currentWorld, FQAnalyticsServerStatus& r_o
         if (Cast<AQPawnAI>(pawn)) r_out.m_aiLocations.Add(RootLocationOf(pawn));
     }
     r_out.m_worldTime = currentWorld->GetTimeSeconds();
-    r_out.m_numAIs = r_out.m_aiLocations.Num();
-    r_out.m_numPlayers = r_out.m_playerLocations.Num();
+    r_out.numberOfEnemies = r_out.m_aiLocations.Num();
+    r_out.numberOfPlayers = r_out.m_playerLocations.Num();
     return true;
 }
 }  // namespace QAnalytics

@@ -3,6 +3,7 @@
 #include "Analytics/QAnalytics.h"
 #include "Analytics/QAnalyticsComponent.h"
 #include "AnalyticsGDS.h"
+#include "TestUtilities/AnalyticsRequests.h"
 #include "Core/Hash/Crc.h"
 #include "Core/Misc/CommandLine.h"
 #include "GameFramework/LocalPlayer.h"
@@ -97,7 +98,7 @@ protected:
         return pawn;
     }
     AQAnalyticsTestPlayerState* ServerTestState(int32 client) const { return Cast<AQAnalyticsTestPlayerState>(ServerState(client)); }
-    const TArray<FQAnalyticsRecordedEvent>& Events() const { return FAnalyticsGDS::Get().GetRecordedEvents(); }
+    TArray<FQAnalyticsRecordedEvent> Events() const { return AnalyticsRecordedEvents(); }
 
     FString m_previousCommandLine;
 };
@@ -179,7 +180,7 @@ TEST_F(QAnalyticsTest, TheServerReportsASkillUnlockedWithTheRecordsCrcs)
 
     ServerPlayer(0)->m_analyticsComponent->SendSkillUnlockedEvent("ABC");
     ASSERT_EQ(Events().Num(), 1);
-    const FQAnalyticsRecordedEvent& event = Events()[0];
+    const FQAnalyticsRecordedEvent event = Events()[0];
     EXPECT_EQ(event.m_kind, FQAnalyticsRecordedEvent::EKind::SkillUnlocked);
     EXPECT_EQ(event.m_skillCrc, 0x737F1923u);
     EXPECT_EQ(event.m_playerId, QAnalytics::GetPlayerUniqueId64(pawn));
@@ -283,8 +284,8 @@ TEST_F(QAnalyticsTest, TheServersStateCountsPlayersWithPawnsAndAIPawns)
     for (int32 i = 0; i < 3; ++i) ServerGameState()->RegisterPawn(SpawnAI(10.0f));
     FQAnalyticsServerStatus status;
     ASSERT_TRUE(QAnalytics::GatherServerStatus(ServerWorld(), status));
-    EXPECT_EQ(status.m_numPlayers, 1);
-    EXPECT_EQ(status.m_numAIs, 3);
+    EXPECT_EQ(status.numberOfPlayers, 1);
+    EXPECT_EQ(status.numberOfEnemies, 3);
     EXPECT_EQ(status.m_aiLocations.Num(), 3);
     EXPECT_EQ(status.m_worldTime, ServerWorld()->GetTimeSeconds());
 }
@@ -304,15 +305,15 @@ TEST_F(QAnalyticsTest, ADeathOnThePlayersMachineReportsTheKillerItKnows)
     analytics->SendPlayerDiedEvent(33.0f, ai, nullptr);
     analytics->SendPlayerDiedEvent(12.0f, nullptr, nullptr);
     ASSERT_EQ(Events().Num(), 2);
-    const FQAnalyticsRecordedEvent& byAI = Events()[0];
+    const FQAnalyticsRecordedEvent byAI = Events()[0];
     EXPECT_EQ(byAI.m_kind, FQAnalyticsRecordedEvent::EKind::PlayerDied);
     EXPECT_EQ(byAI.m_damage.m_damage, 33.0f);
     EXPECT_EQ(byAI.m_damage.m_damageTypeCrc, 0u);
-    EXPECT_EQ(byAI.m_damage.m_reserved, 0u);
+    EXPECT_EQ(byAI.m_damage.m_reserved, 0.0f);
     EXPECT_EQ(byAI.m_killerId, 0u);
     EXPECT_EQ(byAI.m_killerLocation, ai->GetActorLocation());
     EXPECT_NEAR(byAI.m_timeAlive, 2.0f, 0.05f);
-    const FQAnalyticsRecordedEvent& byNobody = Events()[1];
+    const FQAnalyticsRecordedEvent byNobody = Events()[1];
     EXPECT_EQ(byNobody.m_killerLocation, FVector::ZeroVector);
     EXPECT_EQ(byNobody.m_killerCrc, 0u);
     EXPECT_EQ(byNobody.m_killerId, 0u);

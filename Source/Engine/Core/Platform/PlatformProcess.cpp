@@ -3,9 +3,9 @@
 #include "Core/Platform/EventPool.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
+#include <cstdlib>
 #include <pwd.h>
 #include <sched.h>
 #include <string>

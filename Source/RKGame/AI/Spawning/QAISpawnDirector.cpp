@@ -388,7 +388,7 @@ void AQAISpawnDirector::AnalyticsHitAILimit()
             if (pawn && pawn->GetRootComponent()) aiLocations.Add(pawn->GetActorLocation());
         }
     }
-    FAnalyticsGDS::Get().RecordAILimitHit(FApp::GetSessionIdString(), playerLocations, aiLocations);
+    FAnalyticsGDS::Get().RecordAILimitHit(FApp::GetSessionIdString(), aiLocations, playerLocations);
 }
 
 float AQAISpawnDirector::CalcRelativeLevel(float minRelativeLevel, float maxRelativeLevel, int32 spawningPriority) const

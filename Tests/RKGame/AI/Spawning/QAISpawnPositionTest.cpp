@@ -16,6 +16,7 @@
 #include "AI/World/QAIWorldZone.h"
 #include "Actor/QLevelScriptActor.h"
 #include "AnalyticsGDS.h"
+#include "TestUtilities/AnalyticsRequests.h"
 #include "Core/Misc/App.h"
 #include "Core/Misc/CommandLine.h"
 #include "CoreGame/QWorldSettings.h"
@@ -519,7 +520,7 @@ TEST_F(QAISpawnPositionTest, AVisiblePlaceIsReportedToTelemetry)
     SpawnPlayer(FVector(-1000.0f, 0.0f, 0.0f), 0.0f);
     AQAISpawnPosition* position = SpawnPoint();
     Check(position, 200.0f);
-    const TArray<FQAnalyticsRecordedEvent> events = FAnalyticsGDS::Get().GetRecordedEvents();
+    const TArray<FQAnalyticsRecordedEvent> events = AnalyticsRecordedEvents();
     FCommandLine::Set(*previousCommandLine);
     FAnalyticsGDS::ResetForTests();
 

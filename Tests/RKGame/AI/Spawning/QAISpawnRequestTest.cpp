@@ -12,6 +12,7 @@
 #include "AI/Volumes/QAISensingVolume.h"
 #include "AI/World/QAIWorld.h"
 #include "AnalyticsGDS.h"
+#include "TestUtilities/AnalyticsRequests.h"
 #include "Content/NativeScriptClassRegistry.h"
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/App.h"
@@ -128,7 +129,7 @@ public:  // the case tables arrange through a reference to the fixture
         AIWorld()->m_spawnRequests.Empty();
         AIWorld()->m_failedSpawnRequestLog.Empty();
         m_spawner->m_failures = 0;
-        FAnalyticsGDS::Get().ClearRecordedEvents();
+        FAnalyticsGDS::Get().ClearSentRequests();
         AQAISpawnDirector::s_lastAnalyticsHitAILimitTime = -MAX_flt;
     }
     // A registered AI of the generic group standing at feet.
@@ -165,7 +166,7 @@ public:  // the case tables arrange through a reference to the fixture
     int32 AILimitEvents() const
     {
         int32 count = 0;
-        for (const FQAnalyticsRecordedEvent& event : FAnalyticsGDS::Get().GetRecordedEvents())
+        for (const FQAnalyticsRecordedEvent& event : AnalyticsRecordedEvents())
             count += event.m_kind == FQAnalyticsRecordedEvent::EKind::AILimitHit ? 1 : 0;
         return count;
     }
@@ -593,7 +594,7 @@ TEST_F(QAISpawnRequestTest, AFullGroupReportsWherePlayersAndAIStandAtMostEveryFi
         EXPECT_FALSE(Request());
         EXPECT_EQ(AILimitEvents(), step.reports);
     }
-    const FQAnalyticsRecordedEvent& event = FAnalyticsGDS::Get().GetRecordedEvents()[0];
+    const FQAnalyticsRecordedEvent event = AnalyticsRecordedEvents()[0];
     EXPECT_EQ(event.m_kind, FQAnalyticsRecordedEvent::EKind::AILimitHit);
     EXPECT_EQ(event.m_serverId, FApp::GetSessionIdString());
     EXPECT_EQ(event.m_playerLocations, TArray<FVector>({first->GetActorLocation(), second->GetActorLocation()}));
@@ -608,7 +609,7 @@ TEST_F(QAISpawnRequestTest, WithTelemetryOffAFullGroupIsStillRefused)
     UsePriorityTable("[Generic]\nm_capacity=0\n");
     SpawnAI(FVector(-1500.0f, 0.0f, 0.0f));
     EXPECT_FALSE(Request());
-    EXPECT_TRUE(FAnalyticsGDS::Get().GetRecordedEvents().IsEmpty());
+    EXPECT_TRUE(AnalyticsRecordedEvents().IsEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
