@@ -219,9 +219,13 @@ TEST(MultiProcessTest, AKilledClientIsClosedAfterTheConnectionTimeoutAndItsPawnL
     // no close, no goodbye: the process is gone
     ASSERT_TRUE(client.Signal(SIGKILL));
     client.WaitForExit(Bound);
-    EXPECT_TRUE(server.WaitForOutput("Connection timed out (nothing heard for ", Bound)) << server.Output();
     // the connection's close logs the player out and takes his pawn, then his controller, out of the world
     EXPECT_TRUE(server.WaitForOutput("(Alpha) left", Bound)) << server.Output();
+    // whichever notices the silence first closes it: the driver's clock or the transport's own timeout
+    const std::string output = server.Output();
+    EXPECT_TRUE(output.find("Connection timed out (nothing heard for ") != std::string::npos ||
+                output.find("closed by the other side: Connection timed out") != std::string::npos)
+        << output;
     EXPECT_TRUE(server.WaitForOutput("AQPlayerController::Destroyed: ", Bound)) << server.Output();
 
     ASSERT_TRUE(server.Signal(SIGINT));

@@ -292,8 +292,8 @@ TEST_F(QWeaponRarityConfigsTest, ExpectedNamesComeFromFeatTextsAndTheFeatsTheyNa
     EXPECT_TRUE(hashes.Contains(Hash("MinHealth")));
     EXPECT_TRUE(hashes.Contains(Hash("dmg")));
     EXPECT_TRUE(hashes.Contains(Hash("Spd=1"))) << "the whole group, default included";
-    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("Missing"), {feats}), nullptr);
-    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() no data row found for name: Missing", "LogQFeat", ELogVerbosity::Warning), 1);
+    EXPECT_EQ(FQS_FeatsDataTableRow::GetByName(FName("NoSuchFeatRow"), {feats}), nullptr);
+    EXPECT_EQ(m_log.Count("FQS_FeatsDataTableRow::GetByName() no data row found for name: NoSuchFeatRow", "LogQFeat", ELogVerbosity::Warning), 1);
 
     // the brace groups of card lines; an unclosed group is reported and ends the scan
     TSet<uint32> braces;
