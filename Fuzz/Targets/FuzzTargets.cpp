@@ -14,6 +14,7 @@ const FFuzzTarget GTargets[] = {
     {"ProfileBlob", &FuzzProfileBlob},
     {"Join", &FuzzJoin},
     {"RemoteCall", &FuzzRemoteCall},
+    {"FeatStrings", &FuzzFeatStrings},
 };
 }
 

@@ -13,6 +13,8 @@
 //   Join              a client's packets from the first one on, at a server running the game mode
 //   RemoteCall        a client's packets after a real client's login and join: remote calls on
 //                     its controller, player state and pawn, and control messages of a joined player
+//   FeatStrings       a feat row's three texts and a configuration set from an item record, through
+//                     the placeholder filling and the feat's parsers
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,7 @@ int FuzzTaggedProperties(const uint8_t* data, size_t size);
 int FuzzProfileBlob(const uint8_t* data, size_t size);
 int FuzzJoin(const uint8_t* data, size_t size);
 int FuzzRemoteCall(const uint8_t* data, size_t size);
+int FuzzFeatStrings(const uint8_t* data, size_t size);
 
 // Every target; count: [out] how many.
 const FFuzzTarget* GetFuzzTargets(int& outCount);
