@@ -25,16 +25,16 @@ FQInvItemRepData MakeRecord(bool bWeapon)
     record.m_ammoInMagazine = 24;
     record.m_currentDurability = 0.73f;
     record.m_materialVariation = FName("Gold");
-    record.m_featConfigs.SetConfigValue("Damage", FText::FromString("12.50"));
-    record.m_featConfigs.SetConfigValue("Range", FText::FromString("3.00"));
-    record.m_featConfigs.SetConfigValue("Chance", FText::FromString("0.25"));
+    record.m_featConfigs.SetConfigValue("Damage", "12.50");
+    record.m_featConfigs.SetConfigValue("Range", "3.00");
+    record.m_featConfigs.SetConfigValue("Chance", "0.25");
     for (const char* slot : {"Scope", "Barrel"})
     {
         FQInventoryWeaponMod& mod = record.m_weaponMods.Emplace_GetRef();
         mod.m_modSlot = FName(slot);
         mod.m_itemRarity = QIR_Uncommon;
         mod.m_weaponModBlueprint = UQWeaponModification::StaticClass();
-        mod.m_featConfigs.SetConfigValue("Bonus", FText::FromString("5.00"));
+        mod.m_featConfigs.SetConfigValue("Bonus", "5.00");
     }
     return record;
 }

@@ -346,6 +346,32 @@ void WriteTelemetrySeeds()
         value([](GDS_value& v) { GDS_view empty = {nullptr, 0}; GDS_value_set_text(&v, &empty); }),
     };
     Write("TelemetryValues", "every-type", Prefixed(static_cast<uint8>(kinds.size()), EncodeTelemetry(kinds)));
+
+// feat texts: enabling, triggers and effects, then configuration values (FeatStringsFuzz.cpp's form)
+
+void WriteFeatStringSeeds()
+{
+    const struct
+    {
+        const char* Name;
+        const char* Text;
+    } seeds[] = {
+        {"acquire", "OnAcquire(12.5)\nHit(CC(Health>=10.0)|CC(EnemyType==Human));Kill()\nAM(Damage +$Dmg=5$%):d(5):stacks(3);RM(rage Kill +10)\nDmg=12.50"},
+        {"every-code", "ByRemote()\nOnEnable()\nAM(Damage -10%);RM(health -25%);RM(charge +1);EFS(Frenzy|CC(Health>=10.0));EFT(Marked);EFR(Rally);"
+                       "ATS(Shield float=2.5 int=3 vector=1#2 actor=self name=Big);ATT(Shield actor=self)"},
+        {"broken", "OnAcquire(abc)\n Hit (x);OnEnable();;Assist()\nAM(...);Foo(x);RM(...):d5;Hit(x);::;ATS(Shield int=abc foo=1 int)\n"},
+        {"placeholders", "OnAcquire($Dur$)\nHit(CC(Health>=$Min=1$))\nRM(health +$Amount$):d($Dur$);ATS($Trait$ float=$F$)\nDur=3\nAmount=$Amount$\n"
+                         "Min=1)|CC(Health>=0\nTrait=Shield\nF=nan"},
+        {"unclosed", "OnAcquire()\nHit(CC(a)\nRM(health +$Amount)\nAmount=5"},
+        {"always-zero", "OnAcquire($Dur$)\nHit()\nAM(Damage +$Dmg$%):d($Dur=2$)\n*"},
+    };
+    for (const auto& seed : seeds)
+    {
+        const std::string text(seed.Text);
+        TArray<uint8> bytes;
+        for (const char c : text) bytes.Add(static_cast<uint8>(c));
+        Write("FeatStrings", seed.Name, bytes);
+    }
 }
 
 int main(int argc, char** argv)
@@ -359,6 +385,7 @@ int main(int argc, char** argv)
     WriteTaggedObjectSeeds();
     WriteSessionSeeds();
     WriteTelemetrySeeds();
+    WriteFeatStringSeeds();
     GLog->RemoveOutputDevice(&quiet);
     std::printf("seeds written to %s\n", GSeeds.string().c_str());
     return 0;

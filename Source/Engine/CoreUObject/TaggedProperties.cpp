@@ -9,6 +9,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Strings/Text.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -457,6 +458,19 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         // a save game reads what a save game writes
         const bool bWanted = entry && !entry->Property->HasAnyPropertyFlags(CPF_Transient) &&
                              (!ar.IsSaveGame() || entry->Property->HasAnyPropertyFlags(CPF_SaveGame));
+        if (bWanted && entry->Type == "FString" && header.Type.View() == "FText")
+        {
+            // a text member that became a string keeps what was saved: its display string
+            FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size);
+            FText stored;
+            reader << stored;
+            if (memory) memory->FMemoryReader::Seek(valueStart + size);
+            if (!reader.IsError()) *static_cast<FString*>(entry->Property->ContainerPtrToValuePtr(data)) = stored.ToString();
+            else
+                UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: %s could not read %s; kept its value", *GetName(),
+                       ShowTagName(header.Name, header.Number).c_str());
+            continue;
+        }
         if (!bWanted || entry->Type != header.Type.View())
         {
             if (memory) memory->FMemoryReader::Seek(valueStart + size);

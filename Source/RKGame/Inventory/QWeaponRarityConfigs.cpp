@@ -50,7 +50,7 @@ namespace
 void FillFeatConfigsWithZeros(FQS_FeatConfigSet& r_set, const TSet<uint32>& expectedHashes)
 {
     FQFeatConfigGeneration::Reset(r_set);
-    for (const uint32 hash : expectedHashes) r_set.m_configs.Add({hash, FText::FromString("0")});
+    for (const uint32 hash : expectedHashes) r_set.m_configs.Add({hash, FString("0")});
 }
 }
 

@@ -135,23 +135,23 @@ bool FQFeatConfigGeneration::GenerateConfigs(UQDataTable* table, FQS_FeatConfigS
         }
         const bool bNumeric = pieces.Num() == 2 || IsNumericValue(pieces[0]);
         const int32 index = FindConfigIndex(r_set, hash);
-        FText value;
+        FString value;
         if (!bNumeric)
         {
-            value = FText::FromString(pieces[0]);
+            value = pieces[0];
         }
         else
         {
             const float minValue = FeatConfigValueToFloat(pieces[0]);
             const float maxValue = FeatConfigValueToFloat(pieces.Last());
-            float v = index != INDEX_NONE ? FeatConfigValueToFloat(r_set.m_configs[index].m_configValue.ToString()) : 0.0f;
+            float v = index != INDEX_NONE ? FeatConfigValueToFloat(r_set.m_configs[index].m_configValue) : 0.0f;
             if (index == INDEX_NONE || !(minValue <= v && v <= maxValue))
                 v = minValue + (maxValue - minValue) * (static_cast<float>(FMath::Rand()) / static_cast<float>(FMath::RandMax));
-            value = FText::FromString(FString::Printf("%.2f", v));
+            value = FString::Printf("%.2f", v);
         }
         if (index == INDEX_NONE) r_set.m_configs.Add({hash, value});
         else r_set.m_configs[index].m_configValue = value;
-        UE_LOG(LogQFeat, Log, "Feat config generated: %s - %sf", *rowName.ToString(), *value.ToString());
+        UE_LOG(LogQFeat, Log, "Feat config generated: %s - %sf", *rowName.ToString(), *value);
     }
     return true;
 }
@@ -165,10 +165,10 @@ FString FQFeatConfigGeneration::LerpConfig(const FQS_FeatConfigSet& from, const 
         UE_LOG(LogQFeat, Error, "FQS_FeatConfigSet::LerpConfig: no such config in either set");
         return FString();
     }
-    if (toIndex == INDEX_NONE) return from.m_configs[fromIndex].m_configValue.ToString();
-    if (fromIndex == INDEX_NONE) return to.m_configs[toIndex].m_configValue.ToString();
-    const FString& a = from.m_configs[fromIndex].m_configValue.ToString();
-    const FString& b = to.m_configs[toIndex].m_configValue.ToString();
+    if (toIndex == INDEX_NONE) return from.m_configs[fromIndex].m_configValue;
+    if (fromIndex == INDEX_NONE) return to.m_configs[toIndex].m_configValue;
+    const FString& a = from.m_configs[fromIndex].m_configValue;
+    const FString& b = to.m_configs[toIndex].m_configValue;
     const bool aNumeric = IsNumericValue(a);
     const bool bNumeric = IsNumericValue(b);
     if (aNumeric != bNumeric)
@@ -186,7 +186,7 @@ bool FQFeatConfigGeneration::LerpConfigs(const FQS_FeatConfigSet& from, const FQ
     {
         bool bSeen = false;
         seen.Add(value.m_configNameHash, &bSeen);
-        if (!bSeen) r_out.m_configs.Add({value.m_configNameHash, FText::FromString(LerpConfig(from, to, alpha, value.m_configNameHash))});
+        if (!bSeen) r_out.m_configs.Add({value.m_configNameHash, LerpConfig(from, to, alpha, value.m_configNameHash)});
     }
     for (const FQS_FeatConfigValue& value : to.m_configs)
     {

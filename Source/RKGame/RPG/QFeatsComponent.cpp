@@ -1,6 +1,7 @@
 #include "RPG/QFeatsComponent.h"
 
 #include "Engine/Actor.h"
+#include "GameplayAttributes/QGameplayAttributeComponent.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "Net/NetTestHooks.h"
 
@@ -89,4 +90,70 @@ void UQFeatsComponent::TriggerOn(AActor* actor, FName trigger, const QGameplayCo
     if (!feats) return;
     const QGameplayContextInformation empty;
     feats->HandleFeatTrigger(trigger, context ? *context : empty, otherActor);
+}
+
+void UQFeatsComponent::OnRegister()
+{
+    Super::OnRegister();
+    AActor* owner = GetOwner();
+    if (!m_gameplayAttributeComponent && owner) m_gameplayAttributeComponent = owner->FindComponentByClass<UQGameplayAttributeComponent>();
+}
+
+TSharedPtr<FQRemotelyEnabledFeatHandle> UQFeatsComponent::AddRemotelyEnabledFeat(const FName& featName, const FQS_FeatConfigSet* configs, FName responsibleType)
+{
+    AActor* owner = GetOwner();
+    if (featName.IsNone() || !owner || !owner->HasAuthority()) return nullptr;
+    if (!HasFeat(featName))
+    {
+        if (configs) AddFeatWithConfigs(featName, *configs);
+        else AddFeat(featName);
+    }
+    EnableFeat(featName);
+    if (responsibleType == FName("EFT")) return nullptr;
+    TSharedPtr<FQRemotelyEnabledFeatHandle> handle(new FQRemotelyEnabledFeatHandle{featName});
+    // holds that ended are forgotten as new ones come
+    m_remoteHolds.RemoveAll([](const TWeakPtr<FQRemotelyEnabledFeatHandle>& hold) { return !hold.IsValid(); });
+    m_remoteHolds.Add(TWeakPtr<FQRemotelyEnabledFeatHandle>(handle));
+    return handle;
+}
+
+bool UQFeatsComponent::IsFeatRemotelyHeld(const FName& featName) const
+{
+    for (const TWeakPtr<FQRemotelyEnabledFeatHandle>& hold : m_remoteHolds)
+    {
+        const TSharedPtr<FQRemotelyEnabledFeatHandle> held = hold.Pin();
+        if (held && held->m_featName == featName) return true;
+    }
+    return false;
+}
+
+void UQFeatsComponent::ApplyRemotelyEnabledFeatInRange(const FName& featName, const QFeatEffect_EnableFeatInRange* responsibleEffect)
+{
+    if (!responsibleEffect)
+    {
+        UE_LOG(LogQFeat, Error, "UQFeatsComponent::ApplyRemotelyEnabledFeatInRange() : trying to apply a remote effect without naming the responsible effect (%s on %s)",
+               *featName.ToString(), GetOwner() ? *GetOwner()->GetName() : "None");
+        return;
+    }
+    m_inRangeEffects.FindOrAdd(featName).AddUnique(responsibleEffect);
+}
+
+void UQFeatsComponent::RemoveRemotelyEnabledFeatInRange(const FName& featName, const QFeatEffect_EnableFeatInRange* responsibleEffect)
+{
+    if (!responsibleEffect)
+    {
+        UE_LOG(LogQFeat, Error, "UQFeatsComponent::RemoveRemotelyEnabledFeatInRange() : trying to remove a remote effect without naming the responsible effect (%s on %s)",
+               *featName.ToString(), GetOwner() ? *GetOwner()->GetName() : "None");
+        return;
+    }
+    TArray<const QFeatEffect_EnableFeatInRange*>* effects = m_inRangeEffects.Find(featName);
+    if (!effects) return;
+    effects->Remove(responsibleEffect);
+    if (effects->IsEmpty()) m_inRangeEffects.Remove(featName);
+}
+
+int32 UQFeatsComponent::GetRemotelyEnabledInRangeCount(const FName& featName) const
+{
+    const TArray<const QFeatEffect_EnableFeatInRange*>* effects = m_inRangeEffects.Find(featName);
+    return effects ? effects->Num() : 0;
 }

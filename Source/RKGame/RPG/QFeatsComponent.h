@@ -3,15 +3,24 @@
 // evaluating feats comes with the RPG progression.
 #pragma once
 
+#include "Core/Templates/SharedPointer.h"
 #include "Engine/ActorComponent.h"
 #include "RPG/QFeatConfigSet.h"
 
 class AActor;
 class QGameplayContextInformation;
 class UQDataTable;
+class QFeatEffect_EnableFeatInRange;
 class UQGameplayAttributeComponent;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQFeat, Log, All);
+
+// A hold on a feat that an effect enabled on a feats component: the feat stays enabled for the
+// effect while a strong reference to the handle lives.
+struct FQRemotelyEnabledFeatHandle
+{
+    FName m_featName;
+};
 
 class UQFeatsComponent : public UActorComponent
 {
@@ -44,10 +53,28 @@ public:
     TArray<FName> m_disabledFeats;
     TArray<UQDataTable*> m_featsDataTablesToLookUp;  // where feat rows (FQS_FeatsDataTableRow) are looked up
     TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
-    // The attributes the feats read; the weapon item that prepares a weapon's feats sets it.
+    // The attributes the feats read and their attribute modifiers go to; the owner's own (found on
+    // registration) unless the weapon item that prepares a weapon's feats set it.
     UQGameplayAttributeComponent* m_gameplayAttributeComponent = nullptr;
+    UQGameplayAttributeComponent* GetTargetAttributeComponent() const { return m_gameplayAttributeComponent; }
+    void OnRegister() override;
+
+    // ---- feats enabled by other feats' effects (EFS, EFT, EFR) ----
+    // Authority: owns and enables the feat (with the configuration values [opt] when it is new). For
+    // "EFS" and "EFR" the returned handle is the hold; "EFT" holds nothing (empty). Empty for None.
+    TSharedPtr<FQRemotelyEnabledFeatHandle> AddRemotelyEnabledFeat(const FName& featName, const FQS_FeatConfigSet* configs, FName responsibleType);
+    // Registers (takes back) an effect that enables the feat on the pawns in range of the owner.
+    void ApplyRemotelyEnabledFeatInRange(const FName& featName, const QFeatEffect_EnableFeatInRange* responsibleEffect);
+    void RemoveRemotelyEnabledFeatInRange(const FName& featName, const QFeatEffect_EnableFeatInRange* responsibleEffect);
+    // The effects registered for the feat's in-range enabling.
+    int32 GetRemotelyEnabledInRangeCount(const FName& featName) const;
+    // Whether a hold on the feat is still kept by someone.
+    bool IsFeatRemotelyHeld(const FName& featName) const;
     // The triggers handled, in order, with the other party (what tests and diagnostics read).
     TArray<TPair<FName, TWeakObjectPtr<AActor>>> m_handledTriggers;
+
+    TArray<TWeakPtr<FQRemotelyEnabledFeatHandle>> m_remoteHolds;
+    TMap<FName, TArray<const QFeatEffect_EnableFeatInRange*>> m_inRangeEffects;
 
     // ---- debug display of all feats (ToggleDebugDisplayForAllFeats) ----
     // Whether the feats show their debug display; one switch for all of the component's feats.

@@ -5,6 +5,7 @@
 #include "Core/Serialization/BitReader.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "Core/Strings/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,8 @@ TEST(ObjectSerializationTest, TaggedReadsMatchNamesAsNamesDoAndKeepWhatDoesNotRe
 {
     const TArray<uint8> seven = ValueBytes(int32(7));
     const TArray<uint8> text = ValueBytes(FString("after"));
+    const TArray<uint8> displayText = ValueBytes(FText::FromString("after"));
+    const TArray<uint8> cutText(displayText.GetData(), displayText.Num() - 3);
     TArray<uint8> longCount = ValueBytes(int32(100));  // a text of 100 bytes in a value of 6
     longCount.Append({'a', 'b'});
     const std::string withNul = std::string("m_value") + '\0' + "junk";
@@ -124,6 +127,10 @@ TEST(ObjectSerializationTest, TaggedReadsMatchNamesAsNamesDoAndKeepWhatDoesNotRe
         {"a number the property has not", [&](FArchive& ar) { WriteTag(ar, "m_value", 3, "int32", seven); WriteEnd(ar); }, false, 5, "before", false,
          "skips m_value_2 (int32)"},
         {"another type", [&](FArchive& ar) { WriteTag(ar, "m_value", 0, "float", seven); WriteEnd(ar); }, false, 5, "before", false, "skips m_value (float)"},
+        {"a text saved before the member became a string", [&](FArchive& ar) { WriteTag(ar, "m_label", 0, "FText", displayText); WriteEnd(ar); }, false, 5,
+         "after", false, nullptr},
+        {"such a text cut short", [&](FArchive& ar) { WriteTag(ar, "m_label", 0, "FText", cutText); WriteEnd(ar); }, false, 5, "before", false,
+         "could not read m_label; kept its value"},
         {"a number cut short", [&](FArchive& ar) { WriteTag(ar, "m_value", 0, "int32", {7, 0}); WriteEnd(ar); }, false, 5, "before", false,
          "could not read m_value; kept its value"},
         {"a text longer than its value", [&](FArchive& ar) { WriteTag(ar, "m_label", 0, "FString", longCount); WriteEnd(ar); }, false, 5, "before", false,

@@ -91,7 +91,7 @@ protected:
         junk.m_itemRarity = QIR_Legendary;
         junk.m_currentDurability = 0.25f;
         junk.m_materialVariation = FName("Rust");
-        junk.m_featConfigs.SetConfigValue("Old", FText::FromString("1"));
+        junk.m_featConfigs.SetConfigValue("Old", "1");
         junk.m_weaponMods.AddDefaulted();
         return junk;
     }
@@ -105,7 +105,7 @@ TEST_F(QInvItemRepDataTest, EachFieldGoesOutOnlyWhenItDiffersFromItsDefault)
 {
     FQS_FeatConfigValue value;
     value.m_configNameHash = FQS_FeatConfigSet::HashConfigName("Damage");
-    value.m_configValue = FText::FromString("1.50");
+    value.m_configValue = "1.50";
     FNetBitWriter valueWriter(nullptr, 1 << 16, true);
     UE::Net::SerializeNetValue(valueWriter, value);
     const int64 valueBits = valueWriter.GetNumBits();
@@ -178,7 +178,7 @@ TEST_F(QInvItemRepDataTest, EachFieldGoesOutOnlyWhenItDiffersFromItsDefault)
         for (int32 i = 0; i < record.m_featConfigs.m_configs.Num(); ++i)
         {
             EXPECT_EQ(received.m_featConfigs.m_configs[i].m_configNameHash, record.m_featConfigs.m_configs[i].m_configNameHash);
-            EXPECT_EQ(received.m_featConfigs.m_configs[i].m_configValue.ToString(), record.m_featConfigs.m_configs[i].m_configValue.ToString());
+            EXPECT_EQ(received.m_featConfigs.m_configs[i].m_configValue, record.m_featConfigs.m_configs[i].m_configValue);
         }
         ASSERT_EQ(received.m_weaponMods.Num(), record.m_weaponMods.Num());
         for (int32 i = 0; i < record.m_weaponMods.Num(); ++i)
@@ -201,11 +201,11 @@ TEST_F(QInvItemRepDataTest, AFeatSetsTablesAndBlendWeightAreNotSent)
     };
     FQInvItemRepData plain;
     plain.m_itemBlueprintAsset = UQTestWireItem::StaticClass();
-    plain.m_featConfigs.SetConfigValue("Damage", FText::FromString("12.50"));
+    plain.m_featConfigs.SetConfigValue("Damage", "12.50");
     FQInventoryWeaponMod& mod = plain.m_weaponMods.Emplace_GetRef();
     mod.m_modSlot = FName("Scope");
     mod.m_weaponModBlueprint = UQWeaponModification::StaticClass();
-    mod.m_featConfigs.SetConfigValue("Zoom", FText::FromString("2.00"));
+    mod.m_featConfigs.SetConfigValue("Zoom", "2.00");
     FQInvItemRepData record = plain;
     named(record.m_featConfigs);
     named(record.m_weaponMods[0].m_featConfigs);
@@ -239,7 +239,7 @@ TEST_F(QInvItemRepDataTest, AFeatSetsTablesAndBlendWeightAreNotSent)
     UE::Net::SerializeNetValue(reader, arrived);
     EXPECT_FALSE(reader.IsError());
     ASSERT_EQ(arrived.m_configs.Num(), 1);
-    EXPECT_EQ(arrived.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_EQ(arrived.m_configs[0].m_configValue, "12.50");
     EXPECT_TRUE(arrived.m_generatingDataTable.IsNull());
     EXPECT_EQ(arrived.m_dataTableLerpAlpha, 0.0f);
 }
@@ -306,7 +306,7 @@ TEST_F(QInvItemRepDataTest, AModificationWithoutClassIsItsNullReferenceAndSlotNa
     FQInventoryWeaponMod mod;
     mod.m_modSlot = FName("Barrel");
     mod.m_itemRarity = QIR_Unique;
-    mod.m_featConfigs.SetConfigValue("Range", FText::FromString("2"));
+    mod.m_featConfigs.SetConfigValue("Range", "2");
     int64 bits = 0;
     const TArray<uint8> bytes = Write(mod, bits);
     EXPECT_EQ(bits, RefBits + BitsOf(FName("Barrel")));

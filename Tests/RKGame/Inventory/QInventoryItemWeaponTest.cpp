@@ -479,7 +479,7 @@ TEST_F(QInventoryItemWeaponTest, ARecordCarriesTheWeaponsStateBothWays)
     source->SetCurrentDurabilityPercentage(0.75f, false);
     source->SetAmmoInMagazine(6);
     source->SetMaterialVariation(FName("Camo"));
-    source->m_weaponFeatConfigs.SetConfigValue("Bleed", FText::FromString("12.50"));
+    source->m_weaponFeatConfigs.SetConfigValue("Bleed", "12.50");
     FQInvItemRepData record;
     source->FillRepData(record);
     EXPECT_EQ(record.m_uniqueItemID, source->m_uniqueItemID);
@@ -500,7 +500,7 @@ TEST_F(QInventoryItemWeaponTest, ARecordCarriesTheWeaponsStateBothWays)
     EXPECT_EQ(copy->GetAmmoInClip(), 6);
     EXPECT_EQ(copy->GetMaterialVariation(), FName("Camo"));
     ASSERT_EQ(copy->m_weaponFeatConfigs.m_configs.Num(), 1);
-    EXPECT_EQ(copy->m_weaponFeatConfigs.m_configs[0].m_configValue.ToString(), FString("12.50"));
+    EXPECT_EQ(copy->m_weaponFeatConfigs.m_configs[0].m_configValue, FString("12.50"));
 
     // a record that lies about the durability is kept in range
     record.m_currentDurability = 1.7f;
@@ -517,7 +517,7 @@ TEST_F(QInventoryItemWeaponTest, AClientsCopyTakesTheRecordButNeverWritesIt)
     ASSERT_NE(axe, nullptr);
     axe->SetItemRarity(QIR_Legendary);
     axe->SetAmmoInMagazine(3);
-    axe->m_weaponFeatConfigs.SetConfigValue("Bleed", FText::FromString("4.00"));
+    axe->m_weaponFeatConfigs.SetConfigValue("Bleed", "4.00");
     Inventory()->UpdateItemRecord(axe);
     TickFrames(5);
     ASSERT_NE(Own(), nullptr);
@@ -576,7 +576,7 @@ TEST_F(QInventoryItemWeaponTest, AServerWeaponTakesTheItemsDurabilityLevelAndFor
         axe->m_weaponRarity = c.Rarity;
         axe->m_weaponLevel = 21;
         axe->m_currentWeaponDurabilityPercentage = 0.4f;
-        axe->m_weaponFeatConfigs.SetConfigValue("Bleed", FText::FromString("3.00"));
+        axe->m_weaponFeatConfigs.SetConfigValue("Bleed", "3.00");
         AQTestItemAxe* weapon = SpawnWeapon<AQTestItemAxe>(ServerPawn(0), AQTestItemAxe::StaticClass());
         ASSERT_NE(weapon, nullptr);
         weapon->SetInventoryItem(axe);
@@ -598,7 +598,7 @@ TEST_F(QInventoryItemWeaponTest, AServerWeaponTakesTheItemsDurabilityLevelAndFor
 TEST_F(QInventoryItemWeaponTest, PreparingAFeatsComponentGivesItTheAttributesAndTheFeatsTheClassDeclares)
 {
     UQTestItemAxeItem* axe = NewObject<UQTestItemAxeItem>();
-    axe->m_weaponFeatConfigs.SetConfigValue("Bleed", FText::FromString("3.00"));
+    axe->m_weaponFeatConfigs.SetConfigValue("Bleed", "3.00");
     AQWeapon* defaults = AQTestItemAxe::StaticClass()->GetDefaultObject<AQWeapon>();
     UQFeatsComponent* feats = NewObject<UQFeatsComponent>();
     UQGameplayAttributeComponent* attributes = NewObject<UQGameplayAttributeComponent>();

@@ -85,7 +85,7 @@ protected:
     static FString Value(const FQInventoryWeaponMod& mod, const char* name)
     {
         const int32 index = mod.m_featConfigs.FindConfigIndex(FString(name));
-        return index == INDEX_NONE ? FString("<none>") : mod.m_featConfigs.m_configs[index].m_configValue.ToString();
+        return index == INDEX_NONE ? FString("<none>") : mod.m_featConfigs.m_configs[index].m_configValue;
     }
     // A rifle the server adds to the inventory of client's pawn (with its record).
     UQTestModdedRifle* AddRifle(int32 client)
@@ -140,7 +140,7 @@ TEST_F(QInventoryItem_ModdedWeaponTest, AModificationGoesToAFreeCompatibleSlotEl
         m_log.Clear();
         UQTestModdedRifle* item = LooseRifle(c.Setup);
         FQInventoryWeaponMod applied = c.Applied;
-        applied.m_featConfigs.SetConfigValue("Damage", FText::FromString("999"));  // what a caller sends is not kept
+        applied.m_featConfigs.SetConfigValue("Damage", "999");  // what a caller sends is not kept
         item->ApplyModification(applied);
         ASSERT_EQ(item->m_modSetup.Num(), c.SlotsAfter.Num());
         for (int32 i = 0; i < c.SlotsAfter.Num(); ++i) EXPECT_EQ(item->m_modSetup[i].m_modSlot, FName(c.SlotsAfter[i]));
@@ -343,7 +343,7 @@ TEST_F(QInventoryItem_ModdedWeaponTest, SlotTypesCategoryOverridesAndModFeats)
     barrel->m_inventoryWeaponCategoryOverride = QIWC_None;
 
     // the grip's feat goes to the weapon with its values; the pawn feat stays with the holder
-    item->m_modSetup[1].m_featConfigs.SetConfigValue("Chance", FText::FromString("0.25"));
+    item->m_modSetup[1].m_featConfigs.SetConfigValue("Chance", "0.25");
     UQFeatsComponent* feats = NewObject<UQFeatsComponent>(GetTransientPackage());
     item->AddModFeats(*feats);
     ASSERT_EQ(feats->m_feats.Num(), 1);

@@ -19,7 +19,7 @@ public:
     void FillRepData(FQInvItemRepData& r_data) const override
     {
         Super::FillRepData(r_data);
-        r_data.m_featConfigs.SetConfigValue("Padding", FText::FromString(FString::ChrN(PaddingChars, 'x')));
+        r_data.m_featConfigs.SetConfigValue("Padding", FString::ChrN(PaddingChars, 'x'));
     }
     static constexpr int32 PaddingChars = 200;
 };

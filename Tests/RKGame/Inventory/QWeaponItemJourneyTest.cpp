@@ -142,7 +142,7 @@ std::string JourneyStr(const FString& text)
 FString JourneyValue(const FQS_FeatConfigSet& set, const char* name)
 {
     const int32 index = set.FindConfigIndex(FString(name));
-    return index == INDEX_NONE ? FString("<none>") : set.m_configs[index].m_configValue.ToString();
+    return index == INDEX_NONE ? FString("<none>") : set.m_configs[index].m_configValue;
 }
 
 // Everything the weapon is, as text: what the item holds and what its spawned weapon shows.
@@ -266,9 +266,9 @@ TEST_F(QWeaponItemJourneyTest, AProfilesWeaponIsSpawnedDroppedAndPickedUpAsTheSa
                                               {MakeWeaponModEntry("Barrel", UQTestJourneyBarrel::StaticClass(), QIR_Rare)}, FName("Desert"), 12);
     saved.m_uniqueItemID = 41;
     saved.m_currentDurability = 0.6f;
-    saved.m_featConfigs.SetConfigValue("Keen", FText::FromString("35.00"));
-    saved.m_featConfigs.SetConfigValue("Stale", FText::FromString("7"));
-    saved.m_weaponMods[0].m_featConfigs.SetConfigValue("Spread", FText::FromString("3.50"));
+    saved.m_featConfigs.SetConfigValue("Keen", "35.00");
+    saved.m_featConfigs.SetConfigValue("Stale", "7");
+    saved.m_weaponMods[0].m_featConfigs.SetConfigValue("Spread", "3.50");
     FQPlayerCharacterSaveData profile;
     profile.m_persistantInventoryData.m_data = {saved};
     Inventory()->SetupInventoryFromPersistantData(profile, FName("QClass_Test"));
@@ -330,7 +330,7 @@ TEST_F(QWeaponItemJourneyTest, ValuesAProfileForgedAreDrawnAnewAndAMissingModVal
     FQInvItemRepData saved = MakeWeaponRecord(UQTestJourneyBladeItem::StaticClass(), QIR_Common,
                                               {MakeWeaponModEntry("Barrel", UQTestJourneyBarrel::StaticClass(), QIR_Common)}, NAME_None, 3);
     saved.m_uniqueItemID = 7;
-    saved.m_featConfigs.SetConfigValue("Keen", FText::FromString("999"));
+    saved.m_featConfigs.SetConfigValue("Keen", "999");
     FQPlayerCharacterSaveData profile;
     profile.m_persistantInventoryData.m_data = {saved};
     Inventory()->SetupInventoryFromPersistantData(profile, FName("QClass_Test"));

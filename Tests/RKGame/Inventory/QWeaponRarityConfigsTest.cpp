@@ -37,7 +37,7 @@ protected:
     static FString Value(const FQS_FeatConfigSet& set, const char* name)
     {
         const int32 index = FQFeatConfigGeneration::FindConfigIndex(set, Hash(name));
-        return index == INDEX_NONE ? FString("<none>") : set.m_configs[index].m_configValue.ToString();
+        return index == INDEX_NONE ? FString("<none>") : set.m_configs[index].m_configValue;
     }
 
     FLogCapture m_log;
@@ -72,7 +72,7 @@ TEST_F(QWeaponRarityConfigsTest, ConfigurationNamesHashAsTheGamesSavedRecordsHav
     EXPECT_EQ(Hash("ABC"), 0xC05C9C7Bu);
     EXPECT_EQ(Hash(""), 0u);
     FQS_FeatConfigSet set;
-    set.SetConfigValue("Damage", FText::FromString("5"));
+    set.SetConfigValue("Damage", "5");
     EXPECT_EQ(set.FindConfigIndex(FString("DAMAGE")), 0);
     EXPECT_EQ(set.m_configs[0].m_configNameHash, Hash("damage"));
 }
@@ -81,9 +81,9 @@ TEST_F(QWeaponRarityConfigsTest, GenerateConfigsKeepsFittingValuesAndDropsUnexpe
 {
     UQDataTable* table = m_configTables.Table({{"Damage", "10:20"}, {"Chance", "0.1:0.2"}, {"Other", "5"}});
     FQS_FeatConfigSet set;
-    set.SetConfigValue("Damage", FText::FromString("12.5"));   // fits: stays, re-printed
-    set.SetConfigValue("Chance", FText::FromString("0.9"));    // does not fit: drawn anew
-    set.SetConfigValue("Stale", FText::FromString("3"));       // no longer expected
+    set.SetConfigValue("Damage", "12.5");   // fits: stays, re-printed
+    set.SetConfigValue("Chance", "0.9");    // does not fit: drawn anew
+    set.SetConfigValue("Stale", "3");       // no longer expected
     const TSet<uint32> expected{Hash("Damage"), Hash("Chance")};
     ASSERT_TRUE(FQFeatConfigGeneration::GenerateConfigs(table, set, &expected));
     EXPECT_EQ(Value(set, "Damage"), "12.50");
@@ -179,7 +179,7 @@ TEST_F(QWeaponRarityConfigsTest, ASetNamesTheTableItCameFromOrBothTablesOfItsBle
     // a mismatch in a blend names the table it came from
     FQS_FeatConfigSet text;
     text.m_generatingDataTable = FStringAssetReference(uncommon);
-    text.m_configs.Add({Hash("Damage"), FText::FromString("sharp")});
+    text.m_configs.Add({Hash("Damage"), FString("sharp")});
     FQFeatConfigGeneration::LerpConfig(text, drawn, 0.5f, Hash("Damage"));
     EXPECT_TRUE(m_log.Contains(FString::Printf("LerpConfig: Error lerping config %s:", *uncommon->GetPathName()), "LogQFeat", ELogVerbosity::Error));
     // a fresh set names nothing again
@@ -194,7 +194,7 @@ TEST_F(QWeaponRarityConfigsTest, HeldValuesSurviveEveryGenerationButTheFallback)
     UQDataTable* legendary = m_configTables.Table({{"Damage", "30:40"}});
     const TSet<uint32> expected{Hash("Damage")};
     FQS_FeatConfigSet set;
-    set.SetConfigValue("Damage", FText::FromString("11"));
+    set.SetConfigValue("Damage", "11");
     // exact: in the range, kept
     FQWeaponRarityConfigs::GenerateRarityConfigs({Config(QIR_Common, common), Config(QIR_Legendary, legendary)}, QIR_Common, set, expected, nullptr);
     EXPECT_EQ(Value(set, "Damage"), "11.00");
@@ -231,8 +231,8 @@ TEST_F(QWeaponRarityConfigsTest, WhatCanNotBeGeneratedBecomesAWholeSetOfZeros)
         SCOPED_TRACE(c.Name);
         m_log.Clear();
         FQS_FeatConfigSet set;
-        set.SetConfigValue("Damage", FText::FromString("15"));
-        set.SetConfigValue("Stale", FText::FromString("1"));
+        set.SetConfigValue("Damage", "15");
+        set.SetConfigValue("Stale", "1");
         set.m_dataTableLerpAlpha = 0.7f;
         EXPECT_FALSE(FQWeaponRarityConfigs::GenerateRarityConfigs(c.Configs, c.Rarity, set, expected, nullptr));
         ASSERT_EQ(set.m_configs.Num(), 2);
@@ -244,7 +244,7 @@ TEST_F(QWeaponRarityConfigsTest, WhatCanNotBeGeneratedBecomesAWholeSetOfZeros)
     }
     // no rarity and no configs: the empty set
     FQS_FeatConfigSet set;
-    set.SetConfigValue("Damage", FText::FromString("15"));
+    set.SetConfigValue("Damage", "15");
     EXPECT_TRUE(FQWeaponRarityConfigs::GenerateRarityConfigs({}, QIR_None, set, expected, nullptr));
     EXPECT_TRUE(set.m_configs.IsEmpty());
 }
@@ -253,11 +253,11 @@ TEST_F(QWeaponRarityConfigsTest, LerpConfigBlendsNumbersAndKeepsTexts)
 {
     FQS_FeatConfigSet from;
     FQS_FeatConfigSet to;
-    from.SetConfigValue("Damage", FText::FromString("10"));
-    to.SetConfigValue("Damage", FText::FromString("30"));
-    from.SetConfigValue("Element", FText::FromString("fire"));
-    to.SetConfigValue("Element", FText::FromString("5"));
-    to.SetConfigValue("ToOnly", FText::FromString("x"));
+    from.SetConfigValue("Damage", "10");
+    to.SetConfigValue("Damage", "30");
+    from.SetConfigValue("Element", "fire");
+    to.SetConfigValue("Element", "5");
+    to.SetConfigValue("ToOnly", "x");
     EXPECT_EQ(FQFeatConfigGeneration::LerpConfig(from, to, 0.25f, Hash("Damage")), "15.00");
     EXPECT_EQ(FQFeatConfigGeneration::LerpConfig(from, to, 0.0f, Hash("Damage")), "10.00");
     EXPECT_EQ(FQFeatConfigGeneration::LerpConfig(from, to, 0.5f, Hash("Element")), "fire");

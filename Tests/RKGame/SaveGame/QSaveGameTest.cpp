@@ -202,13 +202,13 @@ TEST(QSaveGameTest, AFeatSetKeepsItsTablesAndBlendWeightInTheProfile)
     UQCharacterProfileSaveGame* written = NamedProfile("Rook");
     FQInvItemRepData record;
     record.m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
-    record.m_featConfigs.SetConfigValue("Keen", FText::FromString("12.50"));
+    record.m_featConfigs.SetConfigValue("Keen", "12.50");
     record.m_featConfigs.m_generatingDataTable = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Common.DT_FeatConfigs_Common");
     record.m_featConfigs.m_generatingDataTable2 = FStringAssetReference("/Game/Tables/DT_FeatConfigs_Rare.DT_FeatConfigs_Rare");
     record.m_featConfigs.m_dataTableLerpAlpha = 0.5f;
     FQInventoryWeaponMod& mod = record.m_weaponMods.Emplace_GetRef();
     mod.m_modSlot = FName("Scope");
-    mod.m_featConfigs.SetConfigValue("Zoom", FText::FromString("2.00"));
+    mod.m_featConfigs.SetConfigValue("Zoom", "2.00");
     mod.m_featConfigs.m_generatingDataTable = FStringAssetReference("/Game/Tables/DT_ScopeConfigs.DT_ScopeConfigs");
     written->m_saveData.m_persistantInventoryData.m_data = {record};
     FQGenericBlob blob;
@@ -220,7 +220,7 @@ TEST(QSaveGameTest, AFeatSetKeepsItsTablesAndBlendWeightInTheProfile)
     ASSERT_EQ(records.Num(), 1);
     const FQS_FeatConfigSet& set = records[0].m_featConfigs;
     ASSERT_EQ(set.m_configs.Num(), 1);
-    EXPECT_EQ(set.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_EQ(set.m_configs[0].m_configValue, "12.50");
     EXPECT_EQ(set.m_generatingDataTable.ToString(), "/Game/Tables/DT_FeatConfigs_Common.DT_FeatConfigs_Common");
     EXPECT_EQ(set.m_generatingDataTable2.ToString(), "/Game/Tables/DT_FeatConfigs_Rare.DT_FeatConfigs_Rare");
     EXPECT_EQ(set.m_dataTableLerpAlpha, 0.5f);
@@ -245,7 +245,7 @@ TEST(QSaveGameTest, AProfileWrittenBeforeSetsNamedTheirTablesStillLoads)
     const FQS_FeatConfigSet& set = records[0].m_featConfigs;
     ASSERT_EQ(set.m_configs.Num(), 1);
     EXPECT_EQ(set.m_configs[0].m_configNameHash, FQS_FeatConfigSet::HashConfigName("Keen"));
-    EXPECT_EQ(set.m_configs[0].m_configValue.ToString(), "12.50");
+    EXPECT_EQ(set.m_configs[0].m_configValue, "12.50");
     EXPECT_EQ(set.m_dataTableLerpAlpha, 0.25f);
     EXPECT_TRUE(set.m_generatingDataTable.IsNull()) << "a set of then names no table";
     EXPECT_TRUE(set.m_generatingDataTable2.IsNull());

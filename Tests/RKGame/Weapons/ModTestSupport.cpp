@@ -147,7 +147,7 @@ FQInventoryWeaponMod FModNetTest::Record(UClass* modClass, const char* slot, std
     FQInventoryWeaponMod record;
     record.m_weaponModBlueprint = modClass;
     record.m_modSlot = FName(slot);
-    for (const auto& [name, value] : configs) record.m_featConfigs.SetConfigValue(FString(name), FText::FromString(FString(value)));
+    for (const auto& [name, value] : configs) record.m_featConfigs.SetConfigValue(FString(name), FString(value));
     return record;
 }
 

@@ -221,7 +221,7 @@ FString UQWeaponModification::ExpandPlaceholders(const FString& line, const FQS_
         const int32 index = configs.FindConfigIndex(name);
         FString value = name;
         if (index != INDEX_NONE)
-            value = configs.m_configs[index].m_configValue.ToString();
+            value = configs.m_configs[index].m_configValue;
         else
             UE_LOG(LogQWeapon, Warning, "UQWeaponModification::AppendAdditionalInfo: Missing config value %s for %s", *name, *GetName());
         text = text.Left(open) + value + text.Mid(close + 1);
