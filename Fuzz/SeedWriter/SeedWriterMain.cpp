@@ -346,7 +346,9 @@ void WriteTelemetrySeeds()
         value([](GDS_value& v) { GDS_view empty = {nullptr, 0}; GDS_value_set_text(&v, &empty); }),
     };
     Write("TelemetryValues", "every-type", Prefixed(static_cast<uint8>(kinds.size()), EncodeTelemetry(kinds)));
+}
 
+// ---------------------------------------------------------------------------------------------
 // feat texts: enabling, triggers and effects, then configuration values (FeatStringsFuzz.cpp's form)
 
 void WriteFeatStringSeeds()
