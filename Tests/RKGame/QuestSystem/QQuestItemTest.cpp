@@ -4,6 +4,8 @@
 // numbered copies of a node and their sub-quests come out the same at every reload, and the reset and
 // filter keep what they should. The items here belong to a component without a player (a stand-in
 // for the controller's): their changes are recorded and held, and the tests read the records.
+#include "Core/Logging/LogCapture.h"
+#include "Core/Misc/DateTime.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
@@ -252,4 +254,53 @@ TEST_F(QQuestItemCascadeTest, RecordsResetsAndFiltersKeepWhatTheyShould)
         EXPECT_EQ(UQQuestStateComponent::GetQuestsByFilter(m_quests, found, c.filter), c.count) << c.what;
         EXPECT_EQ(found.Num(), c.count) << c.what;
     }
+}
+
+TEST_F(QQuestItemCascadeTest, TheClientsTimerTakesTheServersEndUnlessTheClocksDisagree)
+{
+    // the client call's body, run here on a component without a player (a stand-in for the client's)
+    FQS_QuestItem* radio = Quest("QI_FindTheRadio");
+    const uint32 hash = radio->GetQuestIdHash();
+    constexpr int64 Second = 10'000'000;
+    const int64 frame = 60 * Second;
+    struct FCase
+    {
+        const char* what;
+        int64 serverEndFromNow;  // the server's end, from the client's now
+        bool keepsServerEnd;
+    };
+    const FCase cases[] = {{"2 s off", frame + 2 * Second, true}, {"4 s off", frame + 4 * Second, false}, {"4 s early", frame - 4 * Second, false}};
+    for (const FCase& c : cases)
+    {
+        const int64 before = FDateTime::UtcNow().GetTicks();
+        m_quests->ClientSetActiveTimeEndTime_Implementation(hash, before + c.serverEndFromNow, frame);
+        const int64 after = FDateTime::UtcNow().GetTicks();
+        ASSERT_NE(radio->m_timerEnd, 0) << c.what;
+        if (c.keepsServerEnd)
+        {
+            EXPECT_EQ(radio->m_timerEnd, before + c.serverEndFromNow) << c.what;
+        }
+        else
+        {
+            EXPECT_GE(radio->m_timerEnd, before + frame) << c.what;
+            EXPECT_LE(radio->m_timerEnd, after + frame) << c.what;
+        }
+        double remaining = 0.0;
+        EXPECT_TRUE(m_quests->GetQuestTimeRemaining(FName("QI_FindTheRadio"), remaining));
+        EXPECT_GT(remaining, 50'000.0) << c.what;
+        m_quests->ClientClearActiveTimeEndTime_Implementation(hash);
+        EXPECT_EQ(radio->m_timerEnd, 0) << c.what;
+        EXPECT_FALSE(m_quests->GetQuestTimeRemaining(FName("QI_FindTheRadio"), remaining));
+    }
+
+    FLogCapture log;
+    m_quests->ClientSetActiveTimeEndTime_Implementation(hash, FDateTime::UtcNow().GetTicks() - Second, -Second);
+    EXPECT_EQ(radio->m_timerEnd, 0);
+    EXPECT_TRUE(log.Contains("FQS_QuestItem::StartTimer. Unable to start timer. Endtime have already passed. Quest=QI_FindTheRadio", "LogQQuest",
+                             ELogVerbosity::Warning));
+    m_quests->ClientSetActiveTimeEndTime_Implementation(hash, FDateTime::UtcNow().GetTicks() + frame, frame);
+    const int64 started = radio->m_timerEnd;
+    m_quests->ClientSetActiveTimeEndTime_Implementation(hash, FDateTime::UtcNow().GetTicks() + 2 * frame, 2 * frame);
+    EXPECT_EQ(radio->m_timerEnd, started);
+    EXPECT_TRUE(log.Contains("FQS_QuestItem::StartTimer. A timer is already started. Quest=QI_FindTheRadio", "LogQQuest", ELogVerbosity::Warning));
 }

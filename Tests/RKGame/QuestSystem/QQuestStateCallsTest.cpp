@@ -203,3 +203,54 @@ TEST_F(QQuestStateCallsTest, ChangesBeforePlayBeganAreHeldAndAnnouncedFirst)
     EXPECT_EQ(announced[1].Value, FQQuestStateChanges::TierBit);
     EXPECT_FALSE(diary->HasPendingChanges());
 }
+
+TEST_F(QQuestStateCallsTest, TheScriptFunctionsReadAndSetTiersRangesAndGroupResets)
+{
+    Join(false);
+    FQS_QuestItem* beacon = ServerQuest("QI_LightTheBeacon");
+    ASSERT_NE(beacon, nullptr);
+    EQRewardTier tier = EQRewardTier::MAX;
+    EXPECT_TRUE(UQQuestStateComponent::SetQuestTier(m_server, FName("QI_LightTheBeacon"), EQRewardTier::Gold, m_server));
+    EXPECT_TRUE(UQQuestStateComponent::GetQuestTier(m_server, FName("QI_LightTheBeacon"), tier, m_server));
+    EXPECT_EQ(tier, EQRewardTier::Gold);
+    EXPECT_FALSE(UQQuestStateComponent::GetQuestTier(m_server, FName("QI_NobodysQuest"), tier, m_server));
+
+    struct FCase
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* warning;
+    };
+    float range = 0.0f;
+    const FCase cases[] = {
+        {"a tier without a player", [&] { return UQQuestStateComponent::GetQuestTier(nullptr, FName("QI_LightTheBeacon"), tier, m_server); },
+         "UQQuestStateComponent::GetQuestTier. Call failed. Player controller missing. QuestId: QI_LightTheBeacon. Called from Actor: "},
+        {"setting a tier on the client", [&] { return UQQuestStateComponent::SetQuestTier(m_remote, FName("QI_LightTheBeacon"), EQRewardTier::Bronze, nullptr); },
+         "UQQuestStateComponent::SetQuestTier. Called on client. QuestId: QI_LightTheBeacon. Called from Actor: None"},
+        {"a range of no quest", [&] { return UQQuestStateComponent::GetQuestRange(FName("QI_NobodysQuest"), range, m_server); },
+         "UQQuestStateComponent::GetQuestRange. Quest was not found within current world quest collection. QuestId: QI_NobodysQuest."},
+        {"a range of 0", [&] { return UQQuestStateComponent::GetQuestRange(FName("QI_LightTheBeacon"), range, m_server); }, nullptr},
+    };
+    for (const FCase& c : cases)
+    {
+        m_log.Clear();
+        EXPECT_FALSE(c.call()) << c.what;
+        if (c.warning)
+            EXPECT_TRUE(m_log.Contains(c.warning, "LogQQuest", ELogVerbosity::Warning)) << c.what;
+        else
+            EXPECT_FALSE(m_log.Contains("UQQuestStateComponent::GetQuestRange")) << c.what;
+    }
+
+    // a group quest's reset: the group's state and its first member's quest
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(FName("group_harbor"), m_server));
+    FQS_QuestItem* harbor = ServerQuest("QI_HarborWatch");
+    harbor->SetActive(true);
+    FQQuestGroupState* state = FQQuestGroup::FindGroup(FName("group_harbor"), false)->FindGroupQuest(FName("QI_HarborWatch"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->m_active) << "the group keeps its member's state";
+    EXPECT_TRUE(UQQuestStateComponent::ResetQuestGroup(FName("group_harbor"), FName("QI_HarborWatch")));
+    EXPECT_FALSE(state->m_active);
+    EXPECT_TRUE(state->m_isMainQuest);
+    EXPECT_FALSE(harbor->IsActive());
+    EXPECT_FALSE(UQQuestStateComponent::ResetQuestGroup(FName("group_nobody"), FName("QI_HarborWatch")));
+}

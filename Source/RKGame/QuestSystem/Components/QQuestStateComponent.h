@@ -144,6 +144,11 @@ public:
     DECLARE_SERVER_RPC(ServerSetStateGlobal, Reliable, WithValidation, FName, stateId, int8, state)
     DECLARE_SERVER_RPC(ServerAddToQuestGroup, Reliable, WithValidation, FName, questGroup)
     DECLARE_SERVER_RPC(ServerExecuteProposalEvent, Reliable, WithValidation, uint32, questIdHash, uint8, proposalEvent)
+    // The server's timer of a quest (UTC ticks), kept unless the clocks disagree by more than
+    // MaxTimerClockSkewTicks (then the expected time frame from now); its end.
+    DECLARE_CLIENT_RPC(ClientSetActiveTimeEndTime, Reliable, uint32, questIdHash, int64, timerEndTime, int64, timerExpectedTimeframe)
+    DECLARE_CLIENT_RPC(ClientClearActiveTimeEndTime, Reliable, uint32, questIdHash)
+    static constexpr int64 MaxTimerClockSkewTicks = 3 * 10'000'000;
     DECLARE_CLIENT_RPC(ClientSetStateQuest, Reliable, uint32, questIdHash, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientSetStateGlobal, Reliable, FName, stateId, int8, state)
     DECLARE_CLIENT_RPC(ClientExecuteQuestSystemEvent, Reliable, uint32, questId, FString, id, bool, triggerOnActors)
@@ -155,7 +160,18 @@ public:
     // Whether the server proposed the quest to this player and the player has not answered yet.
     bool IsProposalPending(uint32 questIdHash) const { return m_pendingProposals.Contains(questIdHash); }
 
-    // Script functions.
+    // Script functions (caller: the calling object, for the world and the messages).
+    static bool GetQuestTier(AQPlayerController* target, FName questItemId, EQRewardTier& r_tier, const UObject* caller);
+    // Server only.
+    static bool SetQuestTier(AQPlayerController* target, FName questItemId, EQRewardTier tier, const UObject* caller);
+    static bool GetQuestGroupTier(FName groupId, FName questId, EQRewardTier& r_outTier, const UObject* caller);
+    // [out] r_range: the node's m_range when above 0.
+    static bool GetQuestRange(FName questItemId, float& r_range, const UObject* caller);
+    // [out] r_outMilliseconds: until the timer's end (negative once passed); false without a timer.
+    bool GetQuestTimeRemaining(FName questId, double& r_outMilliseconds) const;
+    // The group's state of the quest back to open (keeping whether it is a main quest), and the
+    // quest of the group's first member reset with it. Server only.
+    static bool ResetQuestGroup(FName groupId, FName questId);
     static bool ResetQuest(AQPlayerController* player, FName questId);
     static bool IsQuestPinned(AQPlayerController* player, FName questId, bool& r_isPinned);
     static bool SetQuestPinned(AQPlayerController* player, FName questId, bool pin);

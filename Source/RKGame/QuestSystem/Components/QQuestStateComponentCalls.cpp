@@ -2,6 +2,7 @@
 // client's request is taken only where it concerns the caller's own quest and can only give up or
 // follow what the server already gave it; everything else is refused through RefuseRemoteCall unless
 // the server allows the player cheats.
+#include "Core/Misc/DateTime.h"
 #include "Engine/World.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
@@ -235,6 +236,41 @@ void UQQuestStateComponent::ExecuteQuestSystemEvent(FName questId, const FString
 // ---------------------------------------------------------------------------------------------
 // client calls
 
+void UQQuestStateComponent::ClientSetActiveTimeEndTime_Implementation(uint32 questIdHash, int64 timerEndTime, int64 timerExpectedTimeframe)
+{
+    FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
+    if (!item) return;
+    if (item->m_timerEnd != 0)
+    {
+        UE_LOG(LogQQuest, Warning, "FQS_QuestItem::StartTimer. A timer is already started. Quest=%s", *item->GetQuestId().ToString());
+        return;
+    }
+    const int64 now = FDateTime::UtcNow().GetTicks();
+    const int64 localEnd = now + timerExpectedTimeframe;
+    // clocks that disagree by more than the skew: the time frame from now is the better estimate
+    const int64 end = FMath::Abs(localEnd - timerEndTime) > MaxTimerClockSkewTicks ? localEnd : timerEndTime;
+    if (now >= end)
+    {
+        item->m_timerEnd = 0;
+        UE_LOG(LogQQuest, Warning, "FQS_QuestItem::StartTimer. Unable to start timer. Endtime have already passed. Quest=%s", *item->GetQuestId().ToString());
+        return;
+    }
+    item->m_timerStart = now;
+    item->m_timerEnd = end;
+    FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
+    changes.SetStateChanged(item, FQQuestStateChanges::TimerBit);
+    changes.CommitChanges();
+}
+
+void UQQuestStateComponent::ClientClearActiveTimeEndTime_Implementation(uint32 questIdHash)
+{
+    FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
+    if (!item || item->m_timerEnd == 0) return;
+    FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
+    item->ClearActiveTimer(changes);
+    changes.CommitChanges();
+}
+
 void UQQuestStateComponent::ClientSetStateQuest_Implementation(uint32 questIdHash, FName stateId, int8 state)
 {
     FQS_QuestItem* item = FindQuestItemByHash(questIdHash);
@@ -263,6 +299,94 @@ void UQQuestStateComponent::ClientExecuteQuestSystemEvent_Implementation(uint32 
 
 // ---------------------------------------------------------------------------------------------
 // script functions
+
+namespace QQuestStateCalls
+{
+FString CallerName(const UObject* caller)
+{
+    return caller ? caller->GetName() : FString("None");
+}
+}  // namespace QQuestStateCalls
+
+bool UQQuestStateComponent::GetQuestTier(AQPlayerController* target, FName questItemId, EQRewardTier& r_tier, const UObject* caller)
+{
+    if (!target)
+    {
+        UE_LOG(LogQQuest, Warning, "UQQuestStateComponent::GetQuestTier. Call failed. Player controller missing. QuestId: %s. Called from Actor: %s",
+               *questItemId.ToString(), *QQuestStateCalls::CallerName(caller));
+        return false;
+    }
+    const FQS_QuestItem* item = GetQuestItem(target, questItemId);
+    if (!item) return false;
+    r_tier = item->GetTier();
+    return true;
+}
+
+bool UQQuestStateComponent::SetQuestTier(AQPlayerController* target, FName questItemId, EQRewardTier tier, const UObject* caller)
+{
+    if (!target)
+    {
+        UE_LOG(LogQQuest, Warning, "UQQuestStateComponent::SetQuestTier. Call failed. Player controller missing. QuestId: %s. Called from Actor: %s",
+               *questItemId.ToString(), *QQuestStateCalls::CallerName(caller));
+        return false;
+    }
+    if (!target->HasAuthority())
+    {
+        UE_LOG(LogQQuest, Warning, "UQQuestStateComponent::SetQuestTier. Called on client. QuestId: %s. Called from Actor: %s", *questItemId.ToString(),
+               *QQuestStateCalls::CallerName(caller));
+        return false;
+    }
+    FQS_QuestItem* item = GetQuestItem(target, questItemId);
+    if (!item) return false;
+    item->SetTier(tier);
+    return true;
+}
+
+bool UQQuestStateComponent::GetQuestGroupTier(FName groupId, FName questId, EQRewardTier& r_outTier, const UObject* caller)
+{
+    FQQuestGroup* group = FQQuestGroup::FindGroup(groupId, false);
+    const FQQuestGroupState* state = group ? group->FindGroupQuest(questId) : nullptr;
+    if (!state) return false;
+    r_outTier = state->m_tier;
+    return true;
+}
+
+bool UQQuestStateComponent::GetQuestRange(FName questItemId, float& r_range, const UObject* caller)
+{
+    UQQuestCollection* collection = caller ? UQQuestCollection::GetQuestCollection(caller) : nullptr;
+    const UQQuestNodeItem* node = collection ? collection->FindQuestItemNode(questItemId) : nullptr;
+    if (!node)
+    {
+        UE_LOG(LogQQuest, Warning, "UQQuestStateComponent::GetQuestRange. Quest was not found within current world quest collection. QuestId: %s. Called from Actor: %s",
+               *questItemId.ToString(), *QQuestStateCalls::CallerName(caller));
+        return false;
+    }
+    if (node->m_range <= 0.0f) return false;
+    r_range = node->m_range;
+    return true;
+}
+
+bool UQQuestStateComponent::GetQuestTimeRemaining(FName questId, double& r_outMilliseconds) const
+{
+    const FQS_QuestItem* item = GetQuestItem(questId);
+    if (!item || item->m_timerEnd == 0) return false;
+    r_outMilliseconds = static_cast<double>(item->m_timerEnd - FDateTime::UtcNow().GetTicks()) * 0.0001;
+    return true;
+}
+
+bool UQQuestStateComponent::ResetQuestGroup(FName groupId, FName questId)
+{
+    FQQuestGroup* group = FQQuestGroup::FindGroup(groupId, false);
+    FQQuestGroupState* state = group ? group->FindGroupQuest(questId) : nullptr;
+    if (!state) return false;
+    state->m_active = false;
+    state->m_completed = false;
+    state->m_tier = EQRewardTier::None;
+    state->m_completionProgress = 0;
+    state->m_timerEndtime = 0;
+    if (FQS_QuestItem* item = GetQuestItem(FQQuestGroup::GetFirstMember(groupId), questId)) item->Reset(false);
+    return true;
+}
 
 bool UQQuestStateComponent::ResetQuest(AQPlayerController* player, FName questId)
 {
