@@ -58,10 +58,21 @@ void UQQuestDefinition::GetQuestItemNodes(TArray<UQQuestNodeItem*>& r_nodes) con
 void UQQuestDefinition::GetMainQuestItemNodes(TArray<UQQuestNodeItem*>& r_nodes) const
 {
     r_nodes.Reset();
+    // IsMainQuest for each node of this definition, with the sub-quest connections read once
+    TSet<const UQQuestNode*> subQuests;
+    TArray<UQQuestNodeItem*> linked;
+    for (const UQQuestNode* node : GraphNodes)
+    {
+        const UQQuestNodeItem* item = Cast<UQQuestNodeItem>(node);
+        if (!item) continue;
+        linked.Reset();
+        item->GetSubQuests(linked);
+        for (const UQQuestNodeItem* sub : linked) subQuests.Add(sub);
+    }
     for (UQQuestNode* node : GraphNodes)
     {
         UQQuestNodeItem* item = Cast<UQQuestNodeItem>(node);
-        if (item && item->IsMainQuest()) r_nodes.Add(item);
+        if (item && (item->HasSubQuests() || !subQuests.Contains(item))) r_nodes.Add(item);
     }
 }
 

@@ -63,7 +63,6 @@ FQS_QuestItem::FQS_QuestItem(FName questId, UQQuestStateComponent* component) : 
 
 FQS_QuestItem::~FQS_QuestItem()
 {
-    if (m_destroyedHandle.IsValid()) AQPlayerController::OnPlayerControllerDestroyed.Remove(m_destroyedHandle);
     for (const TSharedPtr<FQQuestAutoCompletionCondition>& condition : m_conditions)
     {
         if (condition) condition->OnQuestItemRemoved(this);
@@ -82,8 +81,6 @@ void FQS_QuestItem::SetUp()
         state.m_isMainQuest = m_parent == nullptr;
         FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(state);
     }
-    if (!m_destroyedHandle.IsValid())
-        m_destroyedHandle = AQPlayerController::OnPlayerControllerDestroyed.AddLambda([this](AQPlayerController* player) { OnPlayerDestroyed(player); });
     if (m_contribution.m_type == EQQuestContributionSystemType::None)
     {
         const UQQuestNodeItem* node = GetAssetNode();

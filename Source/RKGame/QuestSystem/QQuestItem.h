@@ -150,10 +150,10 @@ struct FQS_QuestItem
     void OnQuestStateChanged(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
 
     // ---- lifecycle -----------------------------------------------------------------------------
-    // After the component linked all items: a group item joins its group's states, the item listens
-    // for its owner's end, and the contribution takes its default type.
+    // After the component linked all items: a group item joins its group's states and the
+    // contribution takes its default type.
     void SetUp();
-    // The owner left: its conditions and contribution let go, the owner is cleared.
+    // The owner left (its component tells every item): its conditions let go, the owner is cleared.
     void OnPlayerDestroyed(AQPlayerController* player);
     // Ends a running timer without telling other players (timers come with the quest timers).
     void ClearActiveTimer(FQQuestStateChangesTracker& r_changes);
@@ -204,5 +204,4 @@ private:
     TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
     TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
     TArray<EQQuestChangeEventType> m_pendingOrder;
-    FDelegateHandle m_destroyedHandle;
 };

@@ -68,6 +68,8 @@ TEST_F(QQuestStateCallsTest, ARemoteClientMayOnlyFollowOrGiveUpWhatTheServerGave
          [&] { return !harbor->IsActive(); }},
         {"proposing a default quest", [&] { Remote()->ServerExecuteProposalEvent(Hash("QI_HarborWatch"), 1); }, "quests are proposed by the server",
          [&] { return !harbor->IsActive(); }},
+        {"an event the proposal system has not", [&] { Remote()->ServerExecuteProposalEvent(Hash("QI_HarborWatch"), 4); },
+         "proposal event 4 is none of the proposal system's", [&] { return !harbor->IsActive(); }},
         {"accepting what nobody proposed", [&] { Remote()->ServerExecuteProposalEvent(Hash("QI_LightTheBeacon"), 2); },
          "no proposal of the hash", [&] { return beacon->IsInProcess(); }},
         {"a quest state value", [&] { Remote()->ServerSetStateQuest(Hash("QI_LightTheBeacon"), FName("lit"), 1); }, "quest state values are the server's to set",

@@ -641,7 +641,14 @@ void UQQuestStateComponent::OnPawnInventoryChanged(AQInventory* pInv, UQInventor
 
 void UQQuestStateComponent::OnPlayerDestroyed(AQPlayerController* player)
 {
-    if (!player || player == GetOwner() || !GetOwner() || !GetOwner()->HasAuthority()) return;
+    if (!player || !GetOwner()) return;
+    // one binding for all the player's items: each item hears of its own owner's end
+    if (player == GetOwner())
+    {
+        for (const TPair<FName, TSharedPtr<FQS_QuestItem>>& entry : m_questItems) entry.Value->OnPlayerDestroyed(player);
+        return;
+    }
+    if (!GetOwner()->HasAuthority()) return;
     // another player leaving can change a shared condition
     UpdateAutoCompletionState(7, false, false);
 }

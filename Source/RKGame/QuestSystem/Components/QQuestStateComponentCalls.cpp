@@ -157,7 +157,8 @@ void UQQuestStateComponent::ServerAddToQuestGroup_Implementation(FName questGrou
 void UQQuestStateComponent::ServerExecuteProposalEvent_Implementation(uint32 questIdHash, uint8 proposalEvent)
 {
     static const char* const call = "ServerExecuteProposalEvent";
-    if (proposalEvent > static_cast<uint8>(EQQuestProposalSystemEvent::Ignore)) return;
+    if (proposalEvent > static_cast<uint8>(EQQuestProposalSystemEvent::Ignore))
+        return UE::Net::RefuseRemoteCall(this, call, FString::Printf("proposal event %u is none of the proposal system's", proposalEvent), &LogQQuest);
     const EQQuestProposalSystemEvent event = static_cast<EQQuestProposalSystemEvent>(proposalEvent);
     const bool answer = event == EQQuestProposalSystemEvent::Accept || event == EQQuestProposalSystemEvent::Ignore;
     if (IsRemoteCallWithoutCheats())
