@@ -3,6 +3,7 @@
 // "OnFinished" chain, bubble names, the quest details table), and the walk of a pin (depth-first, in
 // connection order, stopped with an error on a loop no node ends).
 #include "Core/Logging/LogCapture.h"
+#include "TestUtilities/ContentTestFixture.h"
 #include "QuestSystem/Nodes/QQuestNodeAction.h"
 #include "QuestSystem/Nodes/QQuestNodeActionTimer.h"
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
@@ -260,4 +261,35 @@ TEST(QQuestGraphTest, ALoopNoNodeEndsIsStoppedWithAnErrorNamingTheQuest)
     other->TriggerOnActivation(nullptr);
     EXPECT_EQ(UQTestQuestWalkAction::s_trace, TArray<FString>({"Single"}));
     EXPECT_FALSE(UQQuestNode::WasLastWalkStopped());
+}
+
+class QQuestDefinitionContentTest : public FContentTestFixture
+{
+};
+
+TEST_F(QQuestDefinitionContentTest, NodesOfNoQuestClassAndLinksToNoNodeAreLoggedAndSkipped)
+{
+    WriteAsset("/Game/Quests/QD_Broken_Bridge", R"({"type": "QuestDefinition", "nodes": [
+        {"name": "Bridge", "class": "/Script/RKGame.QQuestNodeItem", "properties": {"Id": "QI_Bridge"},
+         "connections": [{"pin": "Sub Quests", "target": "Planks"}, {"pin": "Sub Quests", "target": "Nowhere"}]},
+        {"name": "Planks", "class": "/Script/RKGame.QQuestNodeItem", "properties": {"Id": "QI_Planks"}},
+        {"name": "Abstract", "class": "/Script/RKGame.QQuestNodeAction"},
+        {"name": "NotANode", "class": "/Script/RKGame.QQuestCollection"},
+        {"name": "Planks", "class": "/Script/RKGame.QQuestNodeComment"},
+        {"class": "/Script/RKGame.QQuestNodeComment"}
+    ]})");
+    FLogCapture log;
+    UQQuestDefinition* definition = LoadObject<UQQuestDefinition>(nullptr, "/Game/Quests/QD_Broken_Bridge.QD_Broken_Bridge");
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->GraphNodes.Num(), 2);
+    EXPECT_EQ(definition->m_bubbleName, FName("Broken Bridge"));
+    const UQQuestNodeItem* bridge = definition->FindQuestItemNode(FName("QI_Bridge"));
+    ASSERT_NE(bridge, nullptr);
+    TArray<UQQuestNodeItem*> subs;
+    bridge->GetSubQuests(subs);
+    EXPECT_EQ(IdsOf(subs), TArray<FString>({"QI_Planks"}));
+    const char* warnings[] = {"quest node 'Abstract' has no quest node class", "quest node 'NotANode' has no quest node class",
+                              "quest node of class '/Script/RKGame.QQuestNodeComment' needs a name of its own ('Planks')",
+                              "connection 'Sub Quests' of quest node 'Bridge' leads to an unknown node 'Nowhere'"};
+    for (const char* warning : warnings) EXPECT_TRUE(log.Contains(warning, "LogQQuest", ELogVerbosity::Warning)) << warning;
 }
