@@ -71,8 +71,6 @@ namespace
 {
 // Process-wide: a second game state in a world is reported once per process.
 bool s_wrongGameStateReported = false;
-// Process-wide: the local players' quests are rebuilt from the first collection that arrives only.
-bool s_localQuestsReloaded = false;
 
 struct FRegisterGameStateReset
 {
@@ -80,11 +78,22 @@ struct FRegisterGameStateReset
 } s_registerGameStateReset;
 }
 
+namespace QGameStateQuests
+{
+// the client game states that rebuilt their local players' quests: once per game state, so a new map
+// (or another client world in the same process) rebuilds from its own collection
+TArray<TWeakObjectPtr<AQGameReplicationInfo>>& Reloaded()
+{
+    static TArray<TWeakObjectPtr<AQGameReplicationInfo>> gameStates;
+    return gameStates;
+}
+}  // namespace QGameStateQuests
+
 void AQGameReplicationInfo::ResetForTests()
 {
     s_wrongGameStateReported = false;
-    s_localQuestsReloaded = false;
     s_isKDTreeDebugEnabled = false;
+    QGameStateQuests::Reloaded().Reset();
     OnGameReplicationInfoCreated.Clear();
     OnQuestDebugDataChanged.Clear();
 }
@@ -962,17 +971,21 @@ TArray<UQQuestStateComponent*> AQGameReplicationInfo::GetLocalQuestStateComponen
     return components;
 }
 
+
 void AQGameReplicationInfo::OnRep_QuestCollection()
 {
-    if (m_teams.IsEmpty() || !m_questCollection || s_localQuestsReloaded) return;
+    TArray<TWeakObjectPtr<AQGameReplicationInfo>>& reloaded = QGameStateQuests::Reloaded();
+    reloaded.RemoveAll([](const TWeakObjectPtr<AQGameReplicationInfo>& gameState) { return !gameState.IsValid(); });
+    if (m_teams.IsEmpty() || !m_questCollection || reloaded.Contains(TWeakObjectPtr<AQGameReplicationInfo>(this))) return;
     for (UQQuestStateComponent* component : GetLocalQuestStateComponents()) component->ReloadQuests(m_questCollection);
-    s_localQuestsReloaded = true;
+    reloaded.Add(TWeakObjectPtr<AQGameReplicationInfo>(this));
 }
 
 void AQGameReplicationInfo::OnRep_QuestState()
 {
     if (m_teams.IsEmpty() || m_questStateShared.m_items.IsEmpty()) return;
-    for (UQQuestStateComponent* component : GetLocalQuestStateComponents()) component->ApplyQuestStates(m_questStateShared.m_items);
+    for (UQQuestStateComponent* component : GetLocalQuestStateComponents())
+        component->ApplyQuestStateRecords(m_questStateShared.m_items, EQQuestChangeEventType::Replication);
 }
 
 void AQGameReplicationInfo::OnRep_HudMarkerGlobal()

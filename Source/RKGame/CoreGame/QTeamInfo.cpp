@@ -7,6 +7,7 @@
 #include "GameFramework/Controller.h"
 #include "Net/UnrealNetwork.h"
 #include "PlayerController/QPlayerController.h"
+#include "QuestSystem/Components/QQuestStateComponent.h"
 #include "RKGameModule.h"
 
 IMPLEMENT_CLASS(AQTeamInfo, "/Script/RKGame", CLASS_None)
@@ -30,7 +31,9 @@ void AQTeamInfo::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_teamIndex", &AQTeamInfo::m_teamIndex, CPF_Net);
     c.Property("m_size", &AQTeamInfo::m_size, CPF_Net);
+    c.Property("m_questStateTeamShared", &AQTeamInfo::m_questStateTeamShared, CPF_Net).RepNotify("OnRep_QuestState");
     c.Function("OnPriReplicated", &AQTeamInfo::OnPriReplicated);
+    c.Function("OnRep_QuestState", &AQTeamInfo::OnRep_QuestState);
 }
 
 void AQTeamInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const
@@ -38,6 +41,34 @@ void AQTeamInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifeti
     Super::GetLifetimeReplicatedProps(outLifetimeProps);
     DOREPLIFETIME_CONDITION(AQTeamInfo, m_teamIndex, COND_InitialOnly);
     DOREPLIFETIME(AQTeamInfo, m_size);
+    DOREPLIFETIME(AQTeamInfo, m_questStateTeamShared);
+}
+
+void AQTeamInfo::OnRep_QuestState()
+{
+    if (m_questStateTeamShared.m_items.IsEmpty()) return;
+    UWorld* world = GetWorld();
+    for (APlayerController* controller : world ? world->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        AQPlayerController* player = Cast<AQPlayerController>(controller);
+        if (!player) continue;
+        if (player->PlayerState)
+        {
+            OnPriReplicated(player);
+            continue;
+        }
+        // once: the handler unbinds itself when the player state arrives
+        player->m_onPlayerStateReplicated.RemoveAll(this);
+        player->m_onPlayerStateReplicated.AddUObject(this, &AQTeamInfo::OnPriReplicated);
+    }
+}
+
+void AQTeamInfo::OnPriReplicated(AQPlayerController* pCtrl)
+{
+    if (!pCtrl) return;
+    pCtrl->m_onPlayerStateReplicated.RemoveAll(this);
+    if (!pCtrl->PlayerState || pCtrl->GetTeamIndex() != m_teamIndex || !pCtrl->m_questStateComponent) return;
+    pCtrl->m_questStateComponent->ApplyQuestStateRecords(m_questStateTeamShared.m_items, EQQuestChangeEventType::Replication);
 }
 
 bool AQTeamInfo::AddPlayer(AController* controller)

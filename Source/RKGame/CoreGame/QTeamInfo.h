@@ -1,13 +1,13 @@
 // AQTeamInfo: one team's replicated actor. The co-op game mode spawns one per team index and the
 // game mode and the game state keep them by that index; the faction rule and the start choice read
 // the index. AQTeamInfoPlayer is the player teams' subclass, which keeps its member count by itself.
-//
-// The team's shared quest state comes with the quest system; until then a team carries its index and
-// its size.
+// A team also carries the records of its team quests (m_questStateTeamShared), which its members'
+// clients apply to their quests.
 #pragma once
 
 #include "CoreTypes/QTeamIndex.h"
 #include "Engine/Actor.h"
+#include "QuestSystem/QQuestStateArray.h"
 
 class AController;
 class AQPlayerController;
@@ -33,9 +33,13 @@ public:
     virtual bool IsPlayerTeam() const { return false; }
 
     // ---- replication handlers --------------------------------------------------------------
-    // Client: the controller's player state arrived (the seam for the team's shared quest state).
-    void OnPriReplicated(AQPlayerController* pCtrl) {}
+    // Client: the team's quest records go to the quests of every player of this team; a player whose
+    // player state has not arrived yet gets them when it does (OnPriReplicated).
+    void OnRep_QuestState();
+    // Client: the controller's player state arrived; the team's records, when it is of this team.
+    void OnPriReplicated(AQPlayerController* pCtrl);
 
     QE_TeamIndex m_teamIndex = QTI_NoTeam;  // sent with the initial state only
     int32 m_size = 0;                       // members
+    FQQuestStateArray m_questStateTeamShared;  // replicated: the records of the team's quests
 };

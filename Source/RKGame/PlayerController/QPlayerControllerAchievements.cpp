@@ -28,8 +28,7 @@ void AQPlayerController::OnWeaponItemAdded(UQInventoryItem_Weapon* weapon)
     if (craftedId.IsNone() || !m_questStateComponent) return;
     if (FQS_QuestItem* questItem = m_questStateComponent->GetQuestItem(craftedId))
     {
-        FQQuestStateChangesTracker discarded;
-        questItem->SetCompleted(true, discarded);
+        questItem->SetCompleted(true);
     }
 }
 

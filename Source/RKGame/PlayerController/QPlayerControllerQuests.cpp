@@ -46,9 +46,7 @@ void AQPlayerController::ActivateQuest(FName questId)
         return;
     }
     UE_LOG(LogQPlayerController, Display, "Activating Quest: %s", *questId.ToString());
-    FQQuestStateChangesTracker changes;
-    item->SetActive(true, changes);
-    changes.CommitChanges();
+    item->SetActive(true);
 }
 
 void AQPlayerController::TestQuest()
@@ -143,12 +141,14 @@ void AQPlayerController::ClientDebugDynamicQuestVisuals_Implementation(TArray<FQ
 
 void AQPlayerController::OnRep_QuestProcessState()
 {
-    if (m_questStateComponent) m_questStateComponent->ApplyPlayerStates(m_questState.m_items);
+    if (m_questStateComponent && !m_questState.m_items.IsEmpty())
+        m_questStateComponent->ApplyPlayerStateRecords(m_questState.m_items, EQQuestChangeEventType::Replication);
 }
 
 void AQPlayerController::OnRep_QuestStateNonShared()
 {
-    if (m_questStateComponent) m_questStateComponent->ApplyQuestStates(m_questStateNonshared.m_items);
+    if (m_questStateComponent && !m_questStateNonshared.m_items.IsEmpty())
+        m_questStateComponent->ApplyQuestStateRecords(m_questStateNonshared.m_items, EQQuestChangeEventType::Replication);
 }
 
 // ---------------------------------------------------------------------------------------------

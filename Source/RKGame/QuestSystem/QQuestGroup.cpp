@@ -105,8 +105,7 @@ bool FQQuestGroup::AddPlayerToGroup(FName groupId, AQPlayerController* player)
         {
             if (FQS_QuestItem* item = quests->GetQuestItemByHash(state.m_questIdHash))
             {
-                item->SetActive(state.m_active, changes);
-                item->SetCompleted(state.m_completed, changes);
+                item->ApplyGroupState(state, changes);
             }
         }
         changes.CommitChanges();
@@ -181,7 +180,9 @@ void FQQuestGroup::SetGroupStates(FName groupId, const FQQuestGroupState& state)
 bool FQQuestGroup::SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* worldContext)
 {
     return SetGroupQuest(
-        groupId, questId, "SetGroupQuestsActive", [active](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetActive(active, changes); },
+        groupId, questId, "SetGroupQuestsActive", [active](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) {
+            item.SetActive(active, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+        },
         [active](FQQuestGroupState& state) {
             if (!active) state.m_timerEndtime = 0;
             state.m_active = active;
@@ -192,7 +193,9 @@ bool FQQuestGroup::SetQuestGroupComplete(FName groupId, FName questId, bool comp
 {
     return SetGroupQuest(
         groupId, questId, "SetGroupQuestsCompleted",
-        [completed](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetCompleted(completed, changes); },
+        [completed](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) {
+            item.SetCompleted(completed, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+        },
         [completed](FQQuestGroupState& state) { state.m_completed = completed; });
 }
 

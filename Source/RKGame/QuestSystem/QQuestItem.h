@@ -1,74 +1,207 @@
-// FQS_QuestItem: one quest (or quest group) of one player, as the player's quest state component keeps
-// it; FQQuestStateChangesTracker collects the changes a quest operation made, for the caller to commit
-// or drop. So far activation, the player's in-process mark, completion with the linked quests and
-// auto-completion conditions it waits for, and the replicated records applied on a client; the
-// hierarchy, timers, contributions and rewards come with the quest system.
+// FQS_QuestItem: one quest of one player, as the player's quest state component keeps it (one per
+// quest node of the world's collection). It holds the quest's flags (activated, completed, in process),
+// how often it was completed, its tier, its place in the quest hierarchy (parent, sub-quests, linked
+// prerequisite quests), its conditions and contribution, and the changes that wait to be announced.
+//
+// The server runs every state operation's full logic: prerequisites, cascades to the parent, the
+// sub-quests and the dependents, contribution and the restore rules. A client's items are driven by
+// the replicated records (event type Replication), which set the flags and run no game logic. Every
+// operation records its changes into a tracker; committing it runs the change dispatch
+// (OnQuestStateChanged, QQuestItemDispatch.cpp), which tells the listeners, the quest graph, the music
+// and the replication records, and holds the players who share the quest in step.
 #pragma once
 
 #include "Core/CoreMinimal.h"
+#include "Core/Delegates/DelegateCombinations.h"
+#include "Core/Strings/Text.h"
 #include "Core/Templates/SharedPointer.h"
 #include "CoreUObject/CoreUObject.h"
-
-#include "Core/Delegates/DelegateCombinations.h"
+#include "CoreUObject/WeakObjectPtr.h"
 #include "QuestSystem/QQuestContributionSystem.h"
+#include "QuestSystem/QQuestStateChanges.h"
+#include "QuestSystem/QQuestTypes.h"
+#include "Statistics/Rewards/QRewardTier.h"
 
+class AQPlayerController;
+class FQQuestAutoCompletionCondition;
+class UQQuestNodeItem;
+class UQQuestStateComponent;
 struct FQS_QuestItem;
 struct FQS_QuestState;
+struct FQQuestGroupState;
 struct FQQuestStatePlayer;
 
-// A quest item whose recorded changes were committed.
-DECLARE_MULTICAST_DELEGATE_OneParam(FQOnQuestItemChangesCommitted, FQS_QuestItem*);
+// Game-wide: a quest item announced changes (owner, item, changes).
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FQOnAnyQuestChanged, AQPlayerController*, FQS_QuestItem*, const FQQuestStateChanges&);
+// One item announced changes (item, changes).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnQuestItemChanged, FQS_QuestItem*, const FQQuestStateChanges&);
+DECLARE_MULTICAST_DELEGATE(FQOnQuestTimerCleared);
 
-struct FQQuestStateChangesTracker
+// A quest's saved state as the character profile keeps it; what RestoreFromPersistentData reads.
+struct FQQuestSavedState
 {
-    // The quest items whose state changed, in the order of the changes, each once.
-    TArray<FQS_QuestItem*> m_changedItems;
-    void Record(FQS_QuestItem* item);
-    // Announces every recorded item once (OnChangesCommitted), in the order recorded, and forgets them.
-    void CommitChanges();
-    // Process-wide: what runs a quest item's change handling.
-    static FQOnQuestItemChangesCommitted OnChangesCommitted;
+    bool m_active = false;
+    bool m_completed = false;
+    bool m_inProcess = false;
+    uint16 m_amountCompleted = 0;
 };
 
 struct FQS_QuestItem
 {
-    explicit FQS_QuestItem(FName questId) : m_questId(questId) {}
+    // An item of the node for the component's owner (a quest without a node when node is null: what
+    // the developer's tools make by id).
+    FQS_QuestItem(const UQQuestNodeItem* node, UQQuestStateComponent* component);
+    FQS_QuestItem(FName questId, UQQuestStateComponent* component);
+    ~FQS_QuestItem();
+    // the hierarchy and the listeners point at this item: it stays where it was made
+    FQS_QuestItem(const FQS_QuestItem&) = delete;
+    FQS_QuestItem& operator=(const FQS_QuestItem&) = delete;
 
+    // Flags bits.
+    static constexpr uint8 ActivatedFlag = 1;
+    static constexpr uint8 CompletedFlag = 2;
+    static constexpr uint8 InProcessFlag = 4;
+    static constexpr uint8 PinnedFlag = 8;
+
+    // ---- state -----------------------------------------------------------------------------------
     FName GetQuestId() const { return m_questId; }
-    bool IsCompleted() const { return m_completed; }
-    bool IsActive() const { return m_active; }
-    bool IsInProcess() const { return m_inProcess; }
-    // Nothing when already in that state; a change is recorded.
-    void SetActive(bool active, FQQuestStateChangesTracker& r_changes);
-    void SetInProcess(bool inProcess, FQQuestStateChangesTracker& r_changes);
-    // A client takes the server's record of the quest: active, completed (as completion allows) and
-    // the amount completed; the player's own record: in process.
-    void ApplyQuestState(const FQS_QuestState& record, FQQuestStateChangesTracker& r_changes);
-    void ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes);
-    uint16 m_amountCompleted = 0;
-    // Nothing when already in that state. Completing needs every linked quest completed and the
-    // auto-completion conditions fulfilled, else the item stays open. A change is recorded.
-    void SetCompleted(bool completed, FQQuestStateChangesTracker& r_changes);
-    bool CanComplete() const;
+    bool IsActive() const { return (m_flags & ActivatedFlag) != 0; }
+    bool IsCompleted() const { return (m_flags & CompletedFlag) != 0; }
+    bool IsInProcess() const { return (m_flags & InProcessFlag) != 0; }
+    bool IsPinned() const { return (m_flags & PinnedFlag) != 0; }
+    void SetPinnedFlag(bool pinned);
+    EQRewardTier GetTier() const { return m_tier; }
+    EQQuestItemScope GetScope() const { return m_scope; }
+    void SetScope(EQQuestItemScope scope) { m_scope = scope; }
+    AQPlayerController* GetOwner() const;
+    UQQuestStateComponent* GetComponent() const;
+    UQQuestNodeItem* GetAssetNode() const;
+    int64 GetTimerEnd() const { return m_timerEnd; }
+    int64 GetActivationTime() const { return m_activationTime; }
 
-    // Quests that must be completed before this one; an expired one holds it open.
-    TArray<TWeakPtr<FQS_QuestItem>> m_linkedQuests;
-    // The quest's own auto-completion conditions, as the quest graph evaluates them.
-    bool m_autoCompletionConditionsFulfilled = true;
+    // ---- state operations --------------------------------------------------------------------------
+    // other: the item that caused the call (null from outside); origin: the root of the cascade (null
+    // from outside); chain: cascades to the parent, sub-quests and dependents are allowed.
+    void SetActive(bool active, FQS_QuestItem* other, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType, FQS_QuestItem* origin,
+                   bool chain);
+    // False when completion was refused (prerequisites or conditions not met).
+    bool SetCompleted(bool completed, FQS_QuestItem* other, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType,
+                      FQS_QuestItem* origin, bool chain);
+    void SetInProcess(bool inProcess, FQS_QuestItem* other, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType,
+                      FQS_QuestItem* origin, bool chain);
+    void SetTier(EQRewardTier tier, FQQuestStateChangesTracker& r_changes);
+    // Sub-quests first (each without its own) when resetSubQuests; then the contribution; then the
+    // item ends inactive, open and of tier None, keeping how often it was completed.
+    void Reset(FQQuestStateChangesTracker& r_changes, bool resetSubQuests);
+    // The forms for callers outside the quest item (scripts, nodes, groups, tools): one outside call
+    // with its own tracker of event type Default, committed before they return.
+    void SetActive(bool active);
+    bool SetCompleted(bool completed);
+    void SetInProcess(bool inProcess);
+    void SetTier(EQRewardTier tier);
+    void Reset(bool resetSubQuests);
+
+    // Parent aggregation (only a parent without a parent of its own aggregates).
+    void OnSubQuestChanged(FQS_QuestItem* subQuest, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
+
+    // ---- conditions ----------------------------------------------------------------------------
+    void MarkConditionsDirty(uint8 reason);
+    // Updates the conditions (typeMask: 1 inventory, 2 statistics, 4 serum points) and completes the
+    // quest once they are all fulfilled. Only for an activated item.
+    void UpdateAutoCompletionState(FQQuestStateChangesTracker& r_changes, uint8 typeMask, EQQuestChangeEventType eventType);
+    bool IsAutoCompletionFulfilled() const;
+    bool IsAllLinkedQuestsCompleted() const;
+    bool CanBeAutoCompleted() const;
+    bool HasConditions() const { return !m_conditions.IsEmpty(); }
+    void AddCondition(const TSharedPtr<FQQuestAutoCompletionCondition>& condition) { m_conditions.Add(condition); }
+
+    // ---- records ---------------------------------------------------------------------------------
+    void RestoreFromPersistentData(const FQQuestSavedState& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
+    void ApplyQuestState(const FQS_QuestState& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
+    void ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
+    void ApplyGroupState(const FQQuestGroupState& record, FQQuestStateChangesTracker& r_changes);
+    // The shared record of the item, and the player's own.
+    FQS_QuestState MakeQuestState() const;
+    FQQuestStatePlayer MakePlayerState() const;
+
+    // ---- sharing and facts ---------------------------------------------------------------------------
+    FName GetGroupId() const;
+    uint32 GetQuestIdHash() const;
+    // The scope rule; other: the owner when null.
+    bool IsSharedWith(const AQPlayerController* player, const AQPlayerController* other = nullptr) const;
+    // True for scopes other than group; for a group quest only for a member (player: the owner when null).
+    bool IsRelevantForGroup(const AQPlayerController* player = nullptr) const;
+    AQPlayerController* FindOtherSharingPlayer() const;
+    FName GetBubbleName() const;
+    uint8 GetDifficultyLevel() const;
+    EQQuestType GetQuestType() const;
+    bool IsHidden() const { return GetQuestType() == EQQuestType::Hidden; }
+    // [out] r_dependents: the owner's items whose linked quests contain this one.
+    void CollectDependents(TArray<FQS_QuestItem*>& r_dependents) const;
+
+    // ---- announcing (QQuestItemDispatch.cpp) ---------------------------------------------------
+    // Announces now, or holds back until the owner is ready (its world has begun play and the
+    // controller finished its initialisation).
+    void OnStateChangesCommitted(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
+    // Announces what was held back, in the order first held back.
+    void FlushPendingChanges();
+    bool HasPendingChanges() const { return !m_pendingOrder.IsEmpty(); }
+    // The change dispatch.
+    void OnQuestStateChanged(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
+
+    // ---- lifecycle -----------------------------------------------------------------------------
+    // After the component linked all items: a group item joins its group's states and the
+    // contribution takes its default type.
+    void SetUp();
+    // The owner left (its component tells every item): its conditions let go, the owner is cleared.
+    void OnPlayerDestroyed(AQPlayerController* player);
+    // Ends a running timer without telling other players (timers come with the quest timers).
+    void ClearActiveTimer(FQQuestStateChangesTracker& r_changes);
+
+    // ---- hierarchy (the component links these; not owned) ------------------------------------------
+    FQS_QuestItem* m_parent = nullptr;
+    TArray<FQS_QuestItem*> m_subQuests;
+    TArray<FQS_QuestItem*> m_linkedQuests;  // must be completed before this one
+
+    FQOnQuestItemChanged OnItemChanged;
+    FQOnQuestTimerCleared OnTimerCleared;
+    static FQOnAnyQuestChanged OnAnyQuestChanged;
+
+    FText m_shortDescription;
+    FText m_details;
+    FName m_rewardPackageId;  // none: the quest grants no reward
+    uint16 m_amountCompleted = 0;
+    int32 m_rewardRequestId = -1;  // the owner's pending reward request; -1 none
+    TMap<FName, uint8> m_questStates;  // the quest's state values
+    int64 m_timerStart = 0;  // UTC ticks
+    int64 m_timerEnd = 0;    // UTC ticks; 0: no timer runs
 
     // ---- contributions -------------------------------------------------------------------------
-    // Whether the quest takes contributions now: not once it is both active and completed (a group
-    // quest's group would decide then; until groups answer, it takes none).
+    // Whether the quest takes contributions now: not once it is both active and completed.
     bool CanContribute() const;
     FQQuestContributionSystem m_contribution;
+    bool m_isOwnerBestPerformer = false;
     // What the player contributes with: ItemCollection counts the items whose name the target names.
     uint8 m_contributionKind = 0;
     static constexpr uint8 ItemCollectionContribution = 1;
     FString m_contributionTargetName;
 
 private:
+    void SetFlag(uint8 flag, bool set);
+    void SetContributionToZero(FQQuestStateChangesTracker& r_changes, bool recordWhenUnchanged);
+    bool IsOwnerReady() const;
+    void DispatchToScriptActors(const FQQuestStateChanges& changes) const;
+    void PlayQuestMusic(bool activatedNow, bool completedNow) const;
+
+    TWeakObjectPtr<AQPlayerController> m_owner;
+    TWeakObjectPtr<UQQuestStateComponent> m_component;  // the component that keeps the item
+    TWeakObjectPtr<UQQuestNodeItem> m_assetNode;
     FName m_questId;
-    bool m_completed = false;
-    bool m_active = false;
-    bool m_inProcess = false;
+    uint8 m_flags = 0;
+    EQQuestItemScope m_scope = EQQuestItemScope::QQIS_Player;
+    EQRewardTier m_tier = EQRewardTier::None;
+    int64 m_activationTime = 0;
+    TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
+    TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
+    TArray<EQQuestChangeEventType> m_pendingOrder;
 };

@@ -115,7 +115,7 @@ TEST_F(QGameStateQuestsTest, AClientRebuildsItsQuestsOnceWhenTeamsAndCollectionA
     client->m_questCollection = m_collection;
     client->OnRep_Teams();
     EXPECT_EQ(m_listener->m_players, TArray<AQPlayerController*>{player});
-    // once per process
+    // once per game state
     client->OnRep_QuestCollection();
     client->OnRep_Teams();
     EXPECT_EQ(m_listener->m_players.Num(), 1);

@@ -270,8 +270,7 @@ protected:
     FQS_QuestItem* CollectingQuest(FName id, const char* target, uint16 maximum)
     {
         FQS_QuestItem* quest = Server()->m_questStateComponent->AddQuestItem(id);
-        FQQuestStateChangesTracker changes;
-        quest->SetActive(true, changes);
+        quest->SetActive(true);
         quest->m_contributionKind = FQS_QuestItem::ItemCollectionContribution;
         quest->m_contributionTargetName = target;
         quest->m_contribution.m_type = EQQuestContributionSystemType::Explicit;
@@ -536,9 +535,8 @@ TEST_F(QInventoryAddingTest, TheItemsAnActiveQuestCollectsCountTowardsItAndAlway
     FQS_QuestItem* otherTarget = CollectingQuest(FName("CollectWood"), "Wood", 6);
     FQS_QuestItem* inactive = CollectingQuest(FName("CollectMetalLater"), "Metal", 6);
     FQS_QuestItem* completed = CollectingQuest(FName("CollectedMetal"), "Metal", 6);
-    FQQuestStateChangesTracker changes;
-    inactive->SetActive(false, changes);
-    completed->SetCompleted(true, changes);
+    inactive->SetActive(false);
+    completed->SetCompleted(true);
     ASSERT_TRUE(completed->IsCompleted());
 
     TArray<FQS_QuestItem*> needing;

@@ -14,6 +14,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
+#include "QuestSystem/QQuestAutoCompletionCondition.h"
 #include "QuestSystem/QQuestItem.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 
@@ -124,6 +125,17 @@ TEST(QAchievementsSystemCraftedWeaponTest, EachCraftableCategoryHasItsIdAndNoOth
     EXPECT_EQ(static_cast<int32>(QIWC_None), 68);
 }
 
+namespace
+{
+// A condition the test fulfils by hand (a stand-in for the quest conditions).
+class FQTestSwitchCondition : public FQQuestAutoCompletionCondition
+{
+public:
+    bool IsFulfilled() const override { return m_fulfilled; }
+    bool m_fulfilled = false;
+};
+}  // namespace
+
 TEST(QQuestItemTest, CompletingWaitsForLinkedQuestsAndConditionsAndRecordsEachChangeOnce)
 {
     UQQuestStateComponent* quests = NewObject<UQQuestStateComponent>();
@@ -135,23 +147,46 @@ TEST(QQuestItemTest, CompletingWaitsForLinkedQuestsAndConditionsAndRecordsEachCh
     EXPECT_EQ(quests->GetQuestItem("item"), item);
     EXPECT_EQ(quests->GetQuestItem("unknown"), nullptr);
     EXPECT_EQ(quests->GetQuestItem(NAME_None), nullptr);
-    item->m_linkedQuests.Add(quests->GetSharedQuestItem("linked"));
+    item->m_linkedQuests.Add(linked);
+    const TSharedPtr<FQTestSwitchCondition> condition = MakeShared<FQTestSwitchCondition>();
+    const auto complete = [](FQS_QuestItem* quest, bool value, FQQuestStateChangesTracker& changes) {
+        return quest->SetCompleted(value, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    };
+    const auto recorded = [](const FQQuestStateChangesTracker& changes) {
+        TArray<FQS_QuestItem*> items;
+        for (const FQQuestStateChangesTracker::FRecord& record : changes.m_records) items.Add(record.m_item);
+        return items;
+    };
 
     FQQuestStateChangesTracker changes;
-    item->SetCompleted(true, changes);
+    EXPECT_FALSE(complete(item, true, changes));
     EXPECT_FALSE(item->IsCompleted()) << "its linked quest is open";
-    EXPECT_TRUE(changes.m_changedItems.IsEmpty());
-    linked->SetCompleted(true, changes);
-    item->m_autoCompletionConditionsFulfilled = false;
-    item->SetCompleted(true, changes);
+    EXPECT_TRUE(changes.IsEmpty());
+    EXPECT_TRUE(complete(linked, true, changes));
+    item->AddCondition(condition);
+    EXPECT_FALSE(complete(item, true, changes));
     EXPECT_FALSE(item->IsCompleted()) << "its own conditions are not met";
-    item->m_autoCompletionConditionsFulfilled = true;
-    item->SetCompleted(true, changes);
+    condition->m_fulfilled = true;
+    EXPECT_TRUE(complete(item, true, changes));
     EXPECT_TRUE(item->IsCompleted());
-    item->SetCompleted(true, changes);
-    EXPECT_EQ(changes.m_changedItems, TArray<FQS_QuestItem*>({linked, item})) << "completing it again changes nothing";
-    item->SetCompleted(false, changes);
+    EXPECT_TRUE(complete(item, true, changes));
+    EXPECT_EQ(recorded(changes), TArray<FQS_QuestItem*>({linked, item})) << "completing it again changes nothing";
+    EXPECT_EQ(item->m_amountCompleted, 1);
+    EXPECT_TRUE(complete(item, false, changes));
     EXPECT_FALSE(item->IsCompleted());
+    changes.m_records.Reset();
+
+    // a shared, replicated or loaded completion is the server's record and skips the prerequisites
+    linked->SetCompleted(false);
+    for (EQQuestChangeEventType type : {EQQuestChangeEventType::Shared, EQQuestChangeEventType::Replication, EQQuestChangeEventType::Load})
+    {
+        FQQuestStateChangesTracker taken(type);
+        EXPECT_TRUE(item->SetCompleted(true, nullptr, taken, type, nullptr, true)) << static_cast<int32>(type);
+        EXPECT_TRUE(item->IsCompleted()) << static_cast<int32>(type);
+        item->SetCompleted(false, nullptr, taken, EQQuestChangeEventType::Replication, nullptr, true);
+        taken.m_records.Reset();
+    }
+    EXPECT_EQ(item->m_amountCompleted, 2) << "a loaded completion is not counted; the shared one is";
 }
 
 TEST_F(QPlayerControllerAchievementsTest, ALocalPlayerEarnsBffOnlyForAnOrangeWeaponOfLevelFiftyOrMore)

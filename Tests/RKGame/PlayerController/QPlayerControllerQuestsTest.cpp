@@ -176,7 +176,8 @@ TEST_F(QPlayerControllerQuestsTest, TheServersConsoleLineForAPlayerRunsOnThatPla
     FQS_QuestItem* serverQuest = m_server->m_questStateComponent->AddQuestItem(FName("red_bar_clear_raiders"));
     FQS_QuestItem* other = m_remote->m_questStateComponent->AddQuestItem(Quest);
     TArray<FQS_QuestItem*> committed;
-    const FDelegateHandle handle = FQQuestStateChangesTracker::OnChangesCommitted.AddLambda([&committed](FQS_QuestItem* item) { committed.Add(item); });
+    const FDelegateHandle handle = FQQuestStateChangesTracker::OnChangesCommitted.AddLambda(
+        [&committed](FQS_QuestItem* item, const FQQuestStateChanges&, EQQuestChangeEventType) { committed.Add(item); });
 
     m_server->ClientConsoleCommand("TestQuest");
     TickFrames(3);
@@ -198,7 +199,8 @@ TEST_F(QPlayerControllerQuestsTest, ThePlayersReplicatedQuestRecordsReachItsQues
     FQS_QuestItem* lighthouse = m_remote->m_questStateComponent->AddQuestItem(Quest);
     FQS_QuestItem* harbor = m_remote->m_questStateComponent->AddQuestItem(FName("quest_harbor"));
     int32 commits = 0;
-    const FDelegateHandle handle = FQQuestStateChangesTracker::OnChangesCommitted.AddLambda([&commits](FQS_QuestItem*) { ++commits; });
+    const FDelegateHandle handle =
+        FQQuestStateChangesTracker::OnChangesCommitted.AddLambda([&commits](FQS_QuestItem*, const FQQuestStateChanges&, EQQuestChangeEventType) { ++commits; });
 
     FQS_QuestState shared;
     shared.m_questIdHash = QGetQuestIdHash(Quest);

@@ -1,0 +1,3 @@
+#include "QuestSystem/Nodes/QQuestNodeComment.h"
+
+IMPLEMENT_CLASS(UQQuestNodeComment, "/Script/RKGame", CLASS_None)

@@ -1,0 +1,3 @@
+#include "QuestSystem/Nodes/QQuestNodeConditionable.h"
+
+IMPLEMENT_CLASS(UQQuestNodeConditionable, "/Script/RKGame", CLASS_Abstract)

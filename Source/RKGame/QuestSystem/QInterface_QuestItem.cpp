@@ -1,0 +1,3 @@
+#include "QuestSystem/QInterface_QuestItem.h"
+
+IMPLEMENT_INTERFACE(UQInterface_QuestItem, IQInterface_QuestItem, "/Script/RKGame")
