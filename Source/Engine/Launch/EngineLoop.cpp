@@ -1,5 +1,7 @@
 #include "Launch/EngineLoop.h"
 
+#include "Core/Misc/CoreDelegates.h"
+
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogSuppression.h"
 #include "Core/Logging/OutputDeviceConsole.h"
@@ -196,6 +198,7 @@ void FEngineLoop::Exit()
     {
         m_exitStatus = GEngine->GetRequestedExitStatus();
         UE_LOG(LogExit, Log, "Exiting.");
+        FCoreDelegates::OnPreExit.Broadcast();
         GEngine->PreExit();
         GEngine->RemoveFromRoot();
         GEngine = nullptr;
