@@ -5,7 +5,9 @@
 #include "Core/Logging/LogCapture.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Net/QGenericBlob.h"
+#include "Profile/QRKProfileManager.h"
 #include "RKGame/SaveGame/SaveGameTestSupport.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "SaveGame/QPlayerProfileSaveGame.h"
 
 #include <gtest/gtest.h>
@@ -315,6 +317,30 @@ TEST(QCharacterProfileSaveGameTest, ChallengeProgressMergesIntoThePlayerProfile)
     player->MergeChallenges({{FName("Ch_Kept"), 4}, {FName("Ch_Raised"), 9}, {FName("Ch_New"), -3}, {FName("Ch_Other"), 5}});
     EXPECT_EQ(player->m_challenges,
               (TArray<FQChallenge>{{FName("Ch_Kept"), 10}, {FName("Ch_Raised"), 9}, {FName("Ch_New"), 0}, {FName("Ch_Other"), 5}}));
+}
+
+TEST(QCharacterProfileSaveGameTest, ACharactersChallengesGoIntoTheLoadedPlayerProfileAndItIsSaved)
+{
+    const FScopedSavedDir saved;
+    const FScopedGameEngine engine;
+    UQRKProfileManager* manager = engine.Singleton()->GetProfileManager();
+    UQPlayerProfileSaveGame* player = NewObject<UQPlayerProfileSaveGame>(manager);
+    player->SetSlotName("PlayerProfile");
+    player->m_challenges = {{FName("Ch_Kept"), 10}};
+    manager->SetPlayerProfile(player);
+    UQCharacterProfileSaveGame* character = NewCharacterProfile();
+    character->m_saveData.m_challenges = {{FName("Ch_Kept"), 3}, {FName("Ch_New"), -3}};
+
+    // before the profile data is loaded nothing is merged
+    manager->m_isProfileDataLoaded = false;
+    character->SaveChallengesToPlayerProfile(nullptr);
+    EXPECT_EQ(player->m_challenges.Num(), 1);
+
+    manager->m_isProfileDataLoaded = true;
+    character->SaveChallengesToPlayerProfile(nullptr);
+    EXPECT_EQ(player->m_challenges, (TArray<FQChallenge>{{FName("Ch_Kept"), 10}, {FName("Ch_New"), 0}}));
+    ASSERT_TRUE(WaitForSaveWriter());
+    EXPECT_TRUE(std::filesystem::exists(saved.SaveFile("PlayerProfile")));
 }
 
 TEST(QCharacterProfileSaveGameTest, ThePlayerProfileSavesOnlyWhatChanged)
