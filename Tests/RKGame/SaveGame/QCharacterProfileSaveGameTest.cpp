@@ -226,7 +226,10 @@ TEST(QCharacterProfileSaveGameTest, TheVersionGateRefusesOldUnknownAndForeignPay
         read->m_saveData.m_characterName = "Before";
         EXPECT_EQ(ReadNow(read, blob), c.bAccepted) << c.version;
         EXPECT_EQ(read->m_saveData.m_characterName, c.bAccepted ? "Rook" : "Before") << c.version;
-        if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        if (c.logged)
+        {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        }
     }
 }
 
