@@ -17,6 +17,7 @@
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
 #include <cstring>
+#include <memory>
 
 namespace DavFuzz
 {
@@ -50,13 +51,15 @@ void ReadJoinRecord(const uint8* bytes, int64 numBytes)
     bunch << blob;
     if (bunch.IsError() || !blob.IsValid()) return;
     UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
-    bool bCalled = false;
-    profile->SerializeFromBlob(blob, [&](bool bSuccess, UQSaveGame* saveGame) {
-        bCalled = true;
-        volatile int32 sink = bSuccess ? profile->m_saveData.m_characterName.Len() : 0;
+    // a blob naming classes not in memory completes later, or never once the profile is gone
+    auto called = std::make_shared<bool>(false);
+    profile->SerializeFromBlob(blob, [called](bool bSuccess, UQSaveGame* saveGame) {
+        *called = true;
+        const UQCharacterProfileSaveGame* read = Cast<UQCharacterProfileSaveGame>(saveGame);
+        volatile int32 sink = bSuccess && read ? read->m_saveData.m_characterName.Len() : 0;
         (void)sink;
     });
-    checkf(bCalled, "the profile read did not report its outcome");
+    checkf(*called || profile->GetNumDeferredReads() > 0, "the profile read did not report its outcome");
     profile->MarkPendingKill();
 }
 }

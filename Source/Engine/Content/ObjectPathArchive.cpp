@@ -15,8 +15,14 @@ FArchive& FObjectPathReader::operator<<(UObject*& object)
     FString path;
     *this << path;
     object = nullptr;
-    if (IsError() || path.IsEmpty()) return *this;
-    if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path)) return *this;
-    object = StaticLoadObject(nullptr, nullptr, *path);
+    if (!IsError()) ResolveObjectPath(path, object);
     return *this;
+}
+
+void FObjectPathReader::ResolveObjectPath(const FString& path, UObject*& inOutObject)
+{
+    inOutObject = nullptr;
+    if (path.IsEmpty()) return;
+    if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path)) return;
+    inOutObject = StaticLoadObject(nullptr, nullptr, *path);
 }

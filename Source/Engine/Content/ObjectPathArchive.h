@@ -6,6 +6,7 @@
 
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "CoreUObject/TaggedPropertyStreams.h"
 
 class FObjectPathWriter final : public FMemoryWriter
 {
@@ -16,11 +17,13 @@ public:
     FString GetArchiveName() const override { return FString("FObjectPathWriter"); }
 };
 
-class FObjectPathReader final : public FMemoryReader
+class FObjectPathReader final : public FMemoryReader, public IObjectPathResolver
 {
 public:
     explicit FObjectPathReader(const TArray<uint8>& bytes) : FMemoryReader(bytes, true) {}
     using FArchive::operator<<;
     FArchive& operator<<(UObject*& object) override;
+    // The object the path names, loaded when it is not in memory; null for an empty or malformed path.
+    void ResolveObjectPath(const FString& path, UObject*& inOutObject) override;
     FString GetArchiveName() const override { return FString("FObjectPathReader"); }
 };

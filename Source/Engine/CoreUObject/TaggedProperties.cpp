@@ -6,6 +6,7 @@
 // to the name table, short texts are read onto the stack, and a value is read where it lies when the
 // stream is a memory reader.
 #include "CoreUObject/Class.h"
+#include "CoreUObject/TaggedPropertyStreams.h"
 #include "CoreUObject/UObjectGlobals.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -17,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 // A struct's properties as a tagged reader matches them, in the order a writer writes them; a
@@ -43,8 +45,24 @@ struct FTaggedPropertyIndex
         std::string Type;
         EPlainValue Plain = EPlainValue::None;
         int32 RawBytes = 0;
+        bool bAlias = false;  // a name or type an earlier build wrote, read into Property
     };
-    std::vector<FEntry> Entries;
+    std::vector<FEntry> Entries;  // the properties, then the aliases
+    bool bHasAliases = false;
+
+    // The alias for a stored name whose type is not the property's own.
+    const FEntry* FindAlias(std::string_view name, int32 number, std::string_view type) const
+    {
+        if (!bHasAliases) return nullptr;
+        for (const FEntry& entry : Entries)
+        {
+            if (!entry.bAlias || entry.Number != number || entry.Type != type || entry.Name.size() != name.size()) continue;
+            bool bSame = true;
+            for (SIZE_T i = 0; i < name.size() && bSame; ++i) bSame = FChar::ToLower(entry.Name[i]) == FChar::ToLower(name[i]);
+            if (bSame) return &entry;
+        }
+        return nullptr;
+    }
 
     // Names compare ignoring case, as names do. Writers write them as declared and in order, so the
     // entry after the last one found (hint) is tried first, then each exactly, then ignoring case.
@@ -90,16 +108,42 @@ public:
 class FTaggedValueReader final : public FMemoryReader
 {
 public:
-    using FMemoryReader::FMemoryReader;
+    FTaggedValueReader(const TArray<uint8>& bytes, bool bIsPersistent, int64 offset, int64 size, IObjectPathResolver* resolver)
+        : FMemoryReader(bytes, bIsPersistent, offset, size), m_resolver(resolver) {}
     using FMemoryReader::operator<<;
     FArchive& operator<<(UObject*& value) override
     {
         FString path;
         *this << path;
-        value = path.IsEmpty() ? nullptr : StaticLoadObject(nullptr, nullptr, *path);
+        if (m_resolver) m_resolver->ResolveObjectPath(path, value);
+        else value = path.IsEmpty() ? nullptr : StaticLoadObject(nullptr, nullptr, *path);
         return *this;
     }
+    IObjectPathResolver* GetResolver() const { return m_resolver; }
+
+private:
+    // the archive the whole stream is read through, when it resolves paths itself
+    IObjectPathResolver* m_resolver;
 };
+
+struct FTaggedReadAlias
+{
+    std::string OldName;
+    std::string OldType;
+    FName PropertyName;
+};
+
+struct FTaggedReadAliases
+{
+    std::mutex Mutex;
+    std::unordered_map<const UStruct*, std::vector<FTaggedReadAlias>> ByStruct;
+};
+
+FTaggedReadAliases& TaggedReadAliases()
+{
+    static FTaggedReadAliases aliases;
+    return aliases;
+}
 
 // Names and types are short; longer texts (never written, but a stream may hold them) go to the heap.
 constexpr int32 InlineTextBytes = 128;
@@ -388,6 +432,29 @@ const FTaggedPropertyIndex& UStruct::GetTaggedPropertyIndex() const
         ClassifyPlainValue(entry);
     }
     std::erase_if(index->Entries, [](const FTaggedPropertyIndex::FEntry& entry) { return entry.Property == nullptr; });
+    {
+        FTaggedReadAliases& aliases = TaggedReadAliases();
+        std::lock_guard aliasLock(aliases.Mutex);
+        const auto found = aliases.ByStruct.find(this);
+        if (found != aliases.ByStruct.end())
+        {
+            for (const FTaggedReadAlias& alias : found->second)
+            {
+                FProperty* property = nullptr;
+                for (FProperty* own : GetOwnProperties())
+                {
+                    if (own->GetFName() == alias.PropertyName) property = own;
+                }
+                checkf(property, "%s has no property %s for the alias %s", *GetName(), *alias.PropertyName.ToString(), alias.OldName.c_str());
+                FTaggedPropertyIndex::FEntry& entry = index->Entries.emplace_back();
+                entry.Property = property;
+                entry.Name = alias.OldName;
+                entry.Type = alias.OldType;
+                entry.bAlias = true;
+                index->bHasAliases = true;
+            }
+        }
+    }
     m_taggedIndex.store(index, std::memory_order_release);
     return *index;
 }
@@ -397,32 +464,68 @@ void UStruct::ResetTaggedPropertyIndex()
     delete m_taggedIndex.exchange(nullptr, std::memory_order_acq_rel);
 }
 
+namespace
+{
+void SaveTaggedProperties(const UStruct& type, FArchive& ar, void* data, const void* defaults)
+{
+    for (FProperty* property : type.GetProperties())
+    {
+        if (property->HasAnyPropertyFlags(CPF_Transient)) continue;
+        if (ar.IsSaveGame() && !property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
+        const FPropertyTypeOps& ops = property->GetOps();
+        void* value = property->ContainerPtrToValuePtr(data);
+        const void* defaultValue = defaults && ar.IsSaveGame() ? property->ContainerPtrToValuePtr(defaults) : nullptr;
+        if (defaultValue && ops.Identical(value, defaultValue)) continue;
+        TArray<uint8> bytes;
+        FTaggedValueWriter writer(bytes, ar.IsPersistent());
+        writer.SetIsSaveGame(ar.IsSaveGame());
+        // a reflected struct is its own tagged stream: its members are left out against the default's
+        if (const UScriptStruct* structType = defaultValue && ops.GetKind() == EPropertyKind::Struct ? ops.GetStruct() : nullptr)
+        {
+            SaveTaggedProperties(*structType, writer, value, defaultValue);
+        }
+        else
+        {
+            ops.Serialize(writer, value);
+        }
+        FName name = property->GetFName();
+        FString typeName = property->GetCPPType();
+        int32 size = bytes.Num();
+        ar << name << typeName << size;
+        ar.Serialize(bytes.GetData(), size);
+    }
+    FName end = NAME_None;
+    ar << end;
+}
+}
+
+void UE::TaggedProperties::SerializeAgainstDefaults(const UStruct* type, FArchive& ar, void* data, const void* defaults)
+{
+    check(type && ar.IsSaving());
+    SaveTaggedProperties(*type, ar, data, defaults);
+}
+
+void UE::TaggedProperties::AddReadAlias(const UStruct* owner, const char* oldName, const char* oldType, FName propertyName)
+{
+    check(owner && oldName && oldType);
+    FTaggedReadAliases& aliases = TaggedReadAliases();
+    std::lock_guard lock(aliases.Mutex);
+    aliases.ByStruct[owner].push_back({oldName, oldType, propertyName});
+}
+
 void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
 {
     if (ar.IsSaving())
     {
-        for (FProperty* property : GetProperties())
-        {
-            if (property->HasAnyPropertyFlags(CPF_Transient)) continue;
-            if (ar.IsSaveGame() && !property->HasAnyPropertyFlags(CPF_SaveGame)) continue;
-            TArray<uint8> bytes;
-            FTaggedValueWriter writer(bytes, ar.IsPersistent());
-            writer.SetIsSaveGame(ar.IsSaveGame());
-            property->GetOps().Serialize(writer, property->ContainerPtrToValuePtr(data));
-            FName name = property->GetFName();
-            FString type = property->GetCPPType();
-            int32 size = bytes.Num();
-            ar << name << type << size;
-            ar.Serialize(bytes.GetData(), size);
-        }
-        FName end = NAME_None;
-        ar << end;
+        SaveTaggedProperties(*this, ar, data, nullptr);
         return;
     }
 
     const FTaggedPropertyIndex& index = GetTaggedPropertyIndex();
     // a memory stream's headers and values are read where they lie; any other stream's are copied out
-    FMemoryReader* memory = typeid(ar) == typeid(FTaggedValueReader) ? static_cast<FTaggedValueReader*>(&ar) : dynamic_cast<FMemoryReader*>(&ar);
+    const bool bValueReader = typeid(ar) == typeid(FTaggedValueReader);
+    FMemoryReader* memory = bValueReader ? static_cast<FTaggedValueReader*>(&ar) : dynamic_cast<FMemoryReader*>(&ar);
+    IObjectPathResolver* resolver = bValueReader ? static_cast<FTaggedValueReader*>(&ar)->GetResolver() : dynamic_cast<IObjectPathResolver*>(&ar);
     TArray<uint8> copied;
     SIZE_T hint = 0;
     for (;;)
@@ -455,6 +558,10 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
             if (ar.IsError()) return;
         }
         const FTaggedPropertyIndex::FEntry* entry = index.Find(header.Name.View(), header.Number, hint);
+        if (entry && entry->Type != header.Type.View())
+        {
+            if (const FTaggedPropertyIndex::FEntry* alias = index.FindAlias(header.Name.View(), header.Number, header.Type.View())) entry = alias;
+        }
         // a save game reads what a save game writes
         const bool bWanted = entry && !entry->Property->HasAnyPropertyFlags(CPF_Transient) &&
                              (!ar.IsSaveGame() || entry->Property->HasAnyPropertyFlags(CPF_SaveGame));
@@ -488,7 +595,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         // a damaged value must not replace the one we had
         const FPropertyTypeOps& ops = property->GetOps();
         const FValueBackup backup(ops, value);
-        FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size);
+        FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size, resolver);
         reader.SetIsSaveGame(ar.IsSaveGame());
         reader.SetFindNamesOnly(ar.IsFindNamesOnly());
         ops.Serialize(reader, value);

@@ -186,6 +186,42 @@ USaveGame* FSaveGameSystem::LoadGameFromSlot(const FString& slotName, int32 user
     return LoadGameFromMemory(bytes, FString::Printf("Save slot '%s'", *slotName));
 }
 
+bool FSaveGameSystem::SaveBytesToSlot(const TArray<uint8>& bytes, const FString& slotName, int32 userIndex)
+{
+    FString filename;
+    if (!GetSlotFilename(slotName, filename)) return false;
+    // written beside and renamed over the old file: a write cut short leaves the previous save whole
+    if (!FFileHelper::SaveArrayToFile(bytes, filename))
+    {
+        UE_LOG(LogSaveGame, Warning, "SaveBytesToSlot: could not write slot '%s'", *slotName);
+        return false;
+    }
+    return true;
+}
+
+bool FSaveGameSystem::LoadBytesFromSlot(const FString& slotName, int32 userIndex, TArray<uint8>& outBytes)
+{
+    outBytes.Reset();
+    FString filename;
+    if (!GetSlotFilename(slotName, filename)) return false;
+    const int64 size = FFileManager::Get().FileSize(filename);
+    if (size < 0 || size > MaxFileSize)
+    {
+        if (size > MaxFileSize)
+        {
+            UE_LOG(LogSaveGame, Warning, "LoadBytesFromSlot: slot '%s' is too large to be a save game (%lld bytes)", *slotName,
+                   static_cast<long long>(size));
+        }
+        return false;
+    }
+    if (!FFileHelper::LoadFileToArray(outBytes, filename))
+    {
+        outBytes.Reset();
+        return false;
+    }
+    return true;
+}
+
 bool FSaveGameSystem::DoesSaveGameExist(const FString& slotName, int32 userIndex)
 {
     FString filename;

@@ -39,6 +39,12 @@ public:
     // An object of a USaveGame class (null, logged, for any other class).
     static USaveGame* CreateSaveGameObject(UClass* saveGameClass);
 
+    // @name raw slots: the platform's save system, which stores the bytes it is given as they are
+    // (the game's profiles are their own format). Safe off the game thread. Loading refuses a file
+    // larger than MaxFileSize.
+    static bool SaveBytesToSlot(const TArray<uint8>& bytes, const FString& slotName, int32 userIndex);
+    static bool LoadBytesFromSlot(const FString& slotName, int32 userIndex, TArray<uint8>& outBytes);
+
     // @name memory (the same bytes as a slot file)
     static bool SaveGameToMemory(USaveGame* saveGameObject, TArray<uint8>& outBytes);
     // source names the bytes in log lines.

@@ -1,5 +1,7 @@
 #include "Engine/World.h"
 
+#include "Engine/EngineDelegates.h"
+
 #include "Audio/AudioDevice.h"
 #include "Core/Misc/Paths.h"
 #include "Debug/DebugDrawRecorder.h"
@@ -146,8 +148,11 @@ void UWorld::CleanupWorld(bool bSessionEnded)
     GameState = nullptr;
 }
 
+FEngineDelegates::FWorldDestroyedEvent FEngineDelegates::OnWorldDestroyed;
+
 void UWorld::DestroyWorld()
 {
+    FEngineDelegates::OnWorldDestroyed.Broadcast(this);
     CleanupWorld(true);
     // every component has let go of its body by now
     WorldCollision::TermWorldPhysics(this);

@@ -2,6 +2,7 @@
 
 #include "Analytics/Analytics.h"
 #include "Analytics/EngineAnalytics.h"
+#include "Core/Misc/CoreDelegates.h"
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Logging/LogSuppression.h"
 #include "Core/Logging/OutputDeviceConsole.h"
@@ -199,6 +200,7 @@ void FEngineLoop::Exit()
     {
         m_exitStatus = GEngine->GetRequestedExitStatus();
         UE_LOG(LogExit, Log, "Exiting.");
+        FCoreDelegates::OnPreExit.Broadcast();
         FEngineAnalytics::Shutdown();
         FAnalytics::ShutdownProviderModules();
         GEngine->PreExit();

@@ -11,6 +11,7 @@
 #include "Core/CoreMinimal.h"
 #include "Online/OnlineIdentityInterface.h"
 #include "Online/OnlineSessionInterface.h"
+#include "Online/OnlineUserCloudInterface.h"
 
 #define NULL_SUBSYSTEM FName("NULL")
 #define STEAM_SUBSYSTEM FName("STEAM")
@@ -31,6 +32,8 @@ public:
 
     virtual IOnlineIdentityPtr GetIdentityInterface() const = 0;
     virtual IOnlineSessionPtr GetSessionInterface() const = 0;
+    // The signed-in users' cloud files; null where the service keeps none.
+    virtual IOnlineUserCloudPtr GetUserCloudInterface() const { return IOnlineUserCloudPtr(); }
     virtual FName GetSubsystemName() const = 0;
     virtual FName GetInstanceName() const = 0;
     virtual FString GetAppId() const { return FString(); }

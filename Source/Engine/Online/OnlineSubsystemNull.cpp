@@ -2,9 +2,10 @@
 
 #include "Online/OnlineIdentityNull.h"
 #include "Online/OnlineSessionNull.h"
+#include "Online/OnlineUserCloudNull.h"
 
 FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName)
-    : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this))
+    : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull()), m_sessions(new FOnlineSessionNull(this)), m_userCloud(new FOnlineUserCloudNull())
 {
 }
 
@@ -21,4 +22,9 @@ IOnlineIdentityPtr FOnlineSubsystemNull::GetIdentityInterface() const
 IOnlineSessionPtr FOnlineSubsystemNull::GetSessionInterface() const
 {
     return m_sessions;
+}
+
+IOnlineUserCloudPtr FOnlineSubsystemNull::GetUserCloudInterface() const
+{
+    return m_userCloud;
 }

@@ -7,6 +7,7 @@
 
 class FOnlineIdentityNull;
 class FOnlineSessionNull;
+class FOnlineUserCloudNull;
 
 class FOnlineSubsystemNull : public IOnlineSubsystem
 {
@@ -16,6 +17,8 @@ public:
 
     IOnlineIdentityPtr GetIdentityInterface() const override;
     IOnlineSessionPtr GetSessionInterface() const override;
+    // A directory on this machine (FOnlineUserCloudNull).
+    IOnlineUserCloudPtr GetUserCloudInterface() const override;
     FName GetSubsystemName() const override { return NULL_SUBSYSTEM; }
     FName GetInstanceName() const override { return m_instanceName; }
 
@@ -23,4 +26,5 @@ private:
     FName m_instanceName;
     TSharedPtr<FOnlineIdentityNull> m_identity;
     TSharedPtr<FOnlineSessionNull> m_sessions;
+    TSharedPtr<FOnlineUserCloudNull> m_userCloud;
 };

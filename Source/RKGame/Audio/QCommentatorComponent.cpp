@@ -423,7 +423,7 @@ UQVoiceLineUnique* UQCommentatorComponent::ChooseRandomComment(const UQCommentat
     return comments[CommentatorUniformIndex(comments.Num())];
 }
 
-TArray<int32>* UQCommentatorComponent::FindPlayedLineUIDs(const char* caller) const
+TArray<uint32>* UQCommentatorComponent::FindPlayedLineUIDs(const char* caller) const
 {
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     if (!controller)
@@ -446,14 +446,14 @@ void UQCommentatorComponent::ReportPlayedVoiceLine(UQVoiceLineUnique* voiceLine,
     const UWorld* world = GetWorld();
     voiceLine->MarkPlayed(world ? world->GetTimeSeconds() : 0.0f);
     if (!fromAsset) return;
-    if (TArray<int32>* played = FindPlayedLineUIDs("ReportPlayedVoiceLine")) played->AddUnique(voiceLine->m_uid);
+    if (TArray<uint32>* played = FindPlayedLineUIDs("ReportPlayedVoiceLine")) played->AddUnique(static_cast<uint32>(voiceLine->m_uid));
 }
 
 bool UQCommentatorComponent::CheckPersistentPlayedVoiceLines(const UQVoiceLineUnique* voiceLine) const
 {
     if (!voiceLine) return false;
-    const TArray<int32>* played = FindPlayedLineUIDs("CheckPersistentPlayedVoiceLines");
-    return played && played->Contains(voiceLine->m_uid);
+    const TArray<uint32>* played = FindPlayedLineUIDs("CheckPersistentPlayedVoiceLines");
+    return played && played->Contains(static_cast<uint32>(voiceLine->m_uid));
 }
 
 void UQCommentatorComponent::OnVoiceLineFinished(UQVoiceLine* voiceLine)

@@ -112,7 +112,7 @@ private:
     bool FindLastPlaybackTime(EQCommentatorPlaybackType type, float& outTime) const;
     void SetLastPlaybackTime(EQCommentatorPlaybackType type, float time);
     // The played story lines of the character; null (with the warning of caller) without a profile.
-    TArray<int32>* FindPlayedLineUIDs(const char* caller) const;
+    TArray<uint32>* FindPlayedLineUIDs(const char* caller) const;
     UQVoiceLineUnique* ChooseRandomComment(const UQCommentatorAsset& asset, float now) const;
 
     TArray<FQCommentatorPlaybackItem> m_playbackQueue;  // sorted by type, lowest first

@@ -182,11 +182,22 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
                                   &LogQCharacterProfile);
         return;
     }
-    // read into a profile of its own: the server's copy keeps what the server computed
+    // read into a profile of its own: the server's copy keeps what the server computed. A profile
+    // naming classes not in memory completes after they loaded: it is held until then, and what it
+    // says is taken only if this component is still there.
     UQCharacterProfileSaveGame* pushed = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage(), m_currentProfileData->GetClass());
-    bool bRead = false;
-    pushed->SerializeFromBlob(currentProfileData, [&bRead](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
-    if (!bRead)
+    pushed->AddToRoot();
+    TWeakObjectPtr<UQPlayerCharacterPersistenceComponent> weakThis(this);
+    pushed->SerializeFromBlob(currentProfileData, [weakThis](bool bSuccess, UQSaveGame* saveGame) {
+        saveGame->RemoveFromRoot();
+        UQPlayerCharacterPersistenceComponent* component = weakThis.Get();
+        if (component) component->TakePushedProfile(bSuccess, Cast<UQCharacterProfileSaveGame>(saveGame));
+    });
+}
+
+void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed)
+{
+    if (!bRead || !pushed || !m_currentProfileData)
     {
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob of %s",

@@ -72,6 +72,9 @@ public:
 
 private:
     void BroadcastProfileLoaded();
+    // What ServerSetProfileData takes of a pushed profile once it is read (at once, or after the
+    // classes it names loaded).
+    void TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed);
 
     UQCharacterProfileSaveGame* m_currentProfileData = nullptr;
     int32 m_numSaveRequests = 0;

@@ -243,12 +243,32 @@ void AQGameInfo::SetPlayerProfile(const TSharedPtr<const FUniqueNetId>& uniqueId
 
 void AQGameInfo::OnProfileReceived(bool bSuccess, const FUniqueNetIdRepl& uniqueId, UQCharacterProfileSaveGame* profile)
 {
-    if (bSuccess) return;
+    if (bSuccess)
+    {
+        HandOverReceivedProfile(uniqueId, profile);
+        return;
+    }
     UE_LOG(LogQCharacterProfile, Error, "AQGameInfo::SetPlayerProfile: Error receiving profile for player %s", *uniqueId.ToString());
     // An unreadable profile is not handed on: the player counts as one without a received profile
     // (a fresh character or, while the local profiles are not loaded, none until the client sends one).
     UQCharacterProfileSaveGame** kept = m_receivedProfiles.Find(uniqueId);
     if (kept && *kept == profile) m_receivedProfiles.Remove(uniqueId);
+}
+
+void AQGameInfo::HandOverReceivedProfile(const FUniqueNetIdRepl& uniqueId, UQCharacterProfileSaveGame* profile)
+{
+    UWorld* world = GetWorld();
+    UQCharacterProfileSaveGame** kept = m_receivedProfiles.Find(uniqueId);
+    if (!world || !profile || !kept || *kept != profile) return;
+    // a read that ended after the player logged in: he has waited without a profile until now
+    for (APlayerController* playerController : world->GetPlayerControllers())
+    {
+        AQPlayerController* controller = Cast<AQPlayerController>(playerController);
+        UQPlayerCharacterPersistenceComponent* persistence = controller ? controller->m_characterPersistenceComp : nullptr;
+        if (!persistence || persistence->m_profileInitialized || !controller->PlayerState || !(controller->PlayerState->UniqueId == uniqueId)) continue;
+        profile->m_saveData.m_characterName = controller->PlayerState->PlayerName;
+        persistence->SetCharacterProfile(profile);
+    }
 }
 
 UQCharacterProfileSaveGame* AQGameInfo::FindReceivedProfile(const TSharedPtr<const FUniqueNetId>& uniqueId) const
@@ -294,11 +314,14 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     UQPlayerCharacterPersistenceComponent* persistence = controller->m_characterPersistenceComp;
     check(persistence);
 
+    // a received profile whose classes still load is handed over when its read ends (OnProfileReceived)
+    const UQCharacterProfileSaveGame* pending = nullptr;
     if (!persistence->m_profileInitialized)
     {
         if (UQCharacterProfileSaveGame* received = FindReceivedProfile(uniqueId))
         {
-            persistence->SetCharacterProfile(received);
+            if (received->GetNumDeferredReads() == 0) persistence->SetCharacterProfile(received);
+            else pending = received;
         }
         else
         {
@@ -313,13 +336,17 @@ FString AQGameInfo::InitNewPlayer(APlayerController* newPlayerController, const 
     }
     FString characterName;
     if (persistence->m_profileInitialized) characterName = persistence->GetCurrentProfileData()->m_saveData.m_characterName;
+    else if (pending) characterName = pending->m_saveData.m_characterName;
 
     const FString errorMessage = Super::InitNewPlayer(newPlayerController, uniqueId, options, portal);
     if (!characterName.IsEmpty() && newPlayerController->PlayerState)
     {
         ChangeName(newPlayerController, characterName, true);
         // the profile comes from the client: it takes the name the player was given, never the reverse
-        persistence->GetCurrentProfileData()->m_saveData.m_characterName = newPlayerController->PlayerState->PlayerName;
+        if (persistence->m_profileInitialized)
+        {
+            persistence->GetCurrentProfileData()->m_saveData.m_characterName = newPlayerController->PlayerState->PlayerName;
+        }
     }
     AddPlayerToTeam(FindAvailablePlayerTeam(), newPlayerController);
     if (AQPlayerReplicationInfo* playerState = Cast<AQPlayerReplicationInfo>(newPlayerController->PlayerState)) playerState->FixIdentity();

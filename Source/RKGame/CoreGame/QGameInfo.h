@@ -117,6 +117,8 @@ protected:
     // Drops the kept profiles of ids that are neither connected nor playing any more.
     void PruneReceivedProfiles();
     void OnProfileReceived(bool bSuccess, const FUniqueNetIdRepl& uniqueId, UQCharacterProfileSaveGame* profile);
+    // A profile whose read ended after its player logged in goes to that player now.
+    void HandOverReceivedProfile(const FUniqueNetIdRepl& uniqueId, UQCharacterProfileSaveGame* profile);
 
     // Not reflected: the collector learns of the profiles through AddReferencedObjects.
     TMap<FUniqueNetIdRepl, UQCharacterProfileSaveGame*> m_receivedProfiles;

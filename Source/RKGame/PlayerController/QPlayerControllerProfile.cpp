@@ -180,22 +180,22 @@ void AQPlayerController::SetProfileValueForKey(FName key, const FString& value)
     }
     if (!IsProfileInitialized()) return;
     FQPlayerCharacterSaveData& data = GetCharacterProfileData(true);
-    if (FQPlayerCharacterKeyValuePair* pair = data.m_keyValuePairs.FindByPredicate([&](const FQPlayerCharacterKeyValuePair& p) { return p.key == key; }))
+    if (FQPlayerCharacterKeyValuePair* pair = data.m_keyValuePairs.FindByPredicate([&](const FQPlayerCharacterKeyValuePair& p) { return p.m_key == key; }))
     {
-        pair->value = value;
+        pair->m_value = value;
         return;
     }
     FQPlayerCharacterKeyValuePair& pair = data.m_keyValuePairs.Emplace_GetRef();
-    pair.key = key;
-    pair.value = value;
+    pair.m_key = key;
+    pair.m_value = value;
 }
 
 FString AQPlayerController::GetProfileValueForKey(FName key) const
 {
     if (!IsProfileInitialized()) return FString();
     const FQPlayerCharacterKeyValuePair* pair =
-        GetProfileDataForReading().m_keyValuePairs.FindByPredicate([&](const FQPlayerCharacterKeyValuePair& p) { return p.key == key; });
-    return pair ? pair->value : FString();
+        GetProfileDataForReading().m_keyValuePairs.FindByPredicate([&](const FQPlayerCharacterKeyValuePair& p) { return p.m_key == key; });
+    return pair ? pair->m_value : FString();
 }
 
 // ---------------------------------------------------------------------------------------------

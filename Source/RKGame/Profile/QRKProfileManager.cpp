@@ -3,6 +3,7 @@
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
+#include "SaveGame/QPlayerProfileSaveGame.h"
 
 IMPLEMENT_CLASS(UQRKProfileManager, "/Script/RKGame", CLASS_None)
 
@@ -10,6 +11,7 @@ void UQRKProfileManager::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_isProfileDataLoaded", &UQRKProfileManager::m_isProfileDataLoaded, CPF_Transient);
     c.Property("m_currentCharacterProfile", &UQRKProfileManager::m_currentCharacterProfile, CPF_Transient);
+    c.Property("m_playerProfile", &UQRKProfileManager::m_playerProfile, CPF_Transient);
     c.Property("m_selectedCharacterProfile", &UQRKProfileManager::m_selectedCharacterProfile, CPF_Transient);
 }
 

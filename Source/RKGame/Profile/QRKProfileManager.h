@@ -8,6 +8,7 @@
 #include "CoreUObject/CoreUObject.h"
 
 class UQCharacterProfileSaveGame;
+class UQPlayerProfileSaveGame;
 
 // Fired when the selected character slot changes.
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnQSelectedCharacterSlotChanged);
@@ -30,6 +31,10 @@ public:
     // Makes profile the current character (what a client's profile selection does).
     void SetCurrentCharacterProfile(UQCharacterProfileSaveGame* profile);
 
+    // The account-wide player profile, null until profile data made one.
+    UQPlayerProfileSaveGame* GetPlayerProfile() const { return m_playerProfile; }
+    void SetPlayerProfile(UQPlayerProfileSaveGame* profile) { m_playerProfile = profile; }
+
     // The selected character slot, -1 for none; changing it tells OnProfileChanged (an equal slot
     // tells nothing). Slots below -1 count as none.
     int32 GetSelectedCharacterSlot() const { return m_selectedCharacterProfile; }
@@ -42,4 +47,5 @@ private:
     int32 m_pendingLoads = 0;
     int32 m_selectedCharacterProfile = -1;
     UQCharacterProfileSaveGame* m_currentCharacterProfile = nullptr;
+    UQPlayerProfileSaveGame* m_playerProfile = nullptr;
 };

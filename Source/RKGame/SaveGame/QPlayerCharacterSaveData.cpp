@@ -1,13 +1,18 @@
 #include "SaveGame/QPlayerCharacterSaveData.h"
 
+#include "CoreUObject/TaggedPropertyStreams.h"
+
 IMPLEMENT_STRUCT(FQPlayerCharacterLevelSaveData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQPlayerCharacterSaveData, "/Script/RKGame")
 IMPLEMENT_STRUCT(FQPlayerCharacterKeyValuePair, "/Script/RKGame")
 
 void FQPlayerCharacterKeyValuePair::DeclareReflection(FClassBuilder& c)
 {
-    c.Property("key", &FQPlayerCharacterKeyValuePair::key, CPF_SaveGame);
-    c.Property("value", &FQPlayerCharacterKeyValuePair::value, CPF_SaveGame);
+    c.Property("m_key", &FQPlayerCharacterKeyValuePair::m_key, CPF_SaveGame);
+    c.Property("m_value", &FQPlayerCharacterKeyValuePair::m_value, CPF_SaveGame);
+    // the names earlier builds wrote
+    UE::TaggedProperties::AddReadAlias(c.GetTarget(), "key", "FName", FName("m_key"));
+    UE::TaggedProperties::AddReadAlias(c.GetTarget(), "value", "FString", FName("m_value"));
 }
 
 void FQPlayerCharacterLevelSaveData::DeclareReflection(FClassBuilder& c)
@@ -18,6 +23,11 @@ void FQPlayerCharacterLevelSaveData::DeclareReflection(FClassBuilder& c)
 
 void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
 {
+    c.Property("m_persistantInventoryData", &FQPlayerCharacterSaveData::m_persistantInventoryData, CPF_SaveGame);
+    c.Property("m_collectibles", &FQPlayerCharacterSaveData::m_collectibles, CPF_SaveGame);
+    c.Property("m_journal", &FQPlayerCharacterSaveData::m_journal, CPF_SaveGame);
+    c.Property("m_purchasedVehicleUpgrades", &FQPlayerCharacterSaveData::m_purchasedVehicleUpgrades, CPF_SaveGame);
+    c.Property("m_quests", &FQPlayerCharacterSaveData::m_quests, CPF_SaveGame);
     c.Property("m_xp", &FQPlayerCharacterSaveData::m_xp, CPF_SaveGame);
     c.Property("m_serumPoints", &FQPlayerCharacterSaveData::m_serumPoints, CPF_SaveGame);
     c.Property("m_serumSkillPoints", &FQPlayerCharacterSaveData::m_serumSkillPoints, CPF_SaveGame);
@@ -31,10 +41,11 @@ void FQPlayerCharacterSaveData::DeclareReflection(FClassBuilder& c)
     c.Property("m_levelData", &FQPlayerCharacterSaveData::m_levelData, CPF_SaveGame);
     c.Property("m_lastLevelName", &FQPlayerCharacterSaveData::m_lastLevelName, CPF_SaveGame);
     c.Property("m_playedCommentatorLineUIDs", &FQPlayerCharacterSaveData::m_playedCommentatorLineUIDs, CPF_SaveGame);
-    c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
     c.Property("m_keyValuePairs", &FQPlayerCharacterSaveData::m_keyValuePairs, CPF_SaveGame);
-    c.Property("m_persistantInventoryData", &FQPlayerCharacterSaveData::m_persistantInventoryData, CPF_SaveGame);
-    c.Property("m_purchasedVehicleUpgrades", &FQPlayerCharacterSaveData::m_purchasedVehicleUpgrades, CPF_SaveGame);
+    c.Property("m_challenges", &FQPlayerCharacterSaveData::m_challenges, CPF_SaveGame);
+    c.Property("m_moddedWeapons", &FQPlayerCharacterSaveData::m_moddedWeapons, CPF_SaveGame);
+    // earlier builds wrote the line ids as int32: the same four bytes each
+    UE::TaggedProperties::AddReadAlias(c.GetTarget(), "m_playedCommentatorLineUIDs", "TArray<int32>", FName("m_playedCommentatorLineUIDs"));
 }
 
 FQPlayerCharacterLevelSaveData* FQPlayerCharacterSaveData::GetLevelData(const FString& mapName)

@@ -5,13 +5,56 @@
 #include "Core/Compression/Compression.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
+#include "ContentStreaming/QContentStreamer.h"
+#include "Core/Misc/CoreDelegates.h"
+#include "CoreUObject/TaggedPropertyStreams.h"
+#include "Engine/EngineDelegates.h"
+#include "Engine/QEngineGameSingleton.h"
 #include "Net/QGenericBlob.h"
 #include "RKGameModule.h"
+#include "SaveGame/QSaveGameAssetProxyArchive.h"
+
+#include <memory>
 
 #include <cstddef>
 #include <new>
 
 IMPLEMENT_CLASS(UQSaveGame, "/Script/RKGame", CLASS_None)
+
+namespace
+{
+// The game singleton's streamer; none before the engine has one (tools, early start-up).
+UQContentStreamer* FindSaveGameContentStreamer()
+{
+    const UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    return singleton ? singleton->GetOwnContentStreamer() : nullptr;
+}
+}
+
+void UQSaveGame::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_internalPersistentData", &UQSaveGame::m_internalPersistentData, CPF_SaveGame);
+}
+
+UQSaveGame::UQSaveGame(const FObjectInitializer& init) : Super(init)
+{
+    // the first save game of the process (a class default) makes sure queued saves are written on exit
+    static bool bPreExitFlushRegistered = false;
+    if (!bPreExitFlushRegistered)
+    {
+        bPreExitFlushRegistered = true;
+        FCoreDelegates::OnPreExit.AddStatic(&UQSaveGame::FlushSaveQueue);
+    }
+    if (!HasAnyFlags(RF_ClassDefaultObject)) FEngineDelegates::OnWorldDestroyed.AddUObject(this, &UQSaveGame::OnWorldDestroyed);
+}
+
+void UQSaveGame::BeginDestroy()
+{
+    FEngineDelegates::OnWorldDestroyed.RemoveAll(this);
+    // a deferred read of this object never completes once it is gone
+    if (UQContentStreamer* streamer = FindSaveGameContentStreamer()) streamer->ClearDelegatesForObject(this);
+    Super::BeginDestroy();
+}
 
 namespace
 {
@@ -64,10 +107,14 @@ void UQSaveGame::Serialize(FArchive& ar)
 {
     if (ar.IsSaving())
     {
+        m_internalPersistentData.Reset();
+        for (const auto& entry : m_numericStore) m_internalPersistentData.Add({entry.Key, entry.Value});
         uint32 magic = HeaderMagic;
         int32 version = GetCurrentVersion();
         ar << magic << version;
-        Super::Serialize(ar);
+        // a save game holds only what differs from its class's defaults: a fresh profile is short
+        if (ar.IsSaveGame()) UE::TaggedProperties::SerializeAgainstDefaults(GetClass(), ar, this, GetClass()->GetDefaultObject());
+        else Super::Serialize(ar);
         m_success = !ar.IsError();
         return;
     }
@@ -92,7 +139,26 @@ void UQSaveGame::Serialize(FArchive& ar)
         return;
     }
     Super::Serialize(ar);
-    m_success = !ar.IsError();
+    if (ar.IsError()) return;
+    // stored values win; keys the stream lacks stay
+    for (const FQPersistentDataKeyValue& entry : m_internalPersistentData)
+    {
+        if (!entry.m_key.IsNone()) m_numericStore.Add(entry.m_key, entry.m_value);
+    }
+    m_internalPersistentData.Empty();
+    m_success = true;
+}
+
+bool UQSaveGame::GetNumericValue(FName key, float& outValue) const
+{
+    const float* value = m_numericStore.Find(key);
+    if (value) outValue = *value;
+    return value != nullptr;
+}
+
+void UQSaveGame::SetNumericValue(FName key, float value)
+{
+    m_numericStore.Add(key, value);
 }
 
 bool UQSaveGame::SerializeToBlob(FQGenericBlob& blob, bool bCompress)
@@ -109,6 +175,11 @@ bool UQSaveGame::SerializeToBlob(FQGenericBlob& blob, bool bCompress)
 }
 
 void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob completion)
+{
+    ReadFromBlob(blob, std::move(completion), true);
+}
+
+void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob completion, bool bFindNamesOnly)
 {
     auto finish = [&](bool bSuccess) {
         if (completion) completion(bSuccess, this);
@@ -134,12 +205,51 @@ void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromB
                static_cast<int32>(blob.UncompressedSize), blob.m_blob.Num());
         payload = &uncompressed;
     }
-    // read once, straight into this profile; a refused or cut payload puts back what it had
+    // first pass: every value but the object references, which are only listed; a refused or cut
+    // payload puts back what the profile had
+    {
+        FSaveGameSnapshot snapshot(*this);
+        FQSaveGameAssetProxyArchive gather(*payload);
+        gather.SetIsSaveGame(true);
+        gather.SetFindNamesOnly(bFindNamesOnly);
+        Serialize(gather);
+        if (!m_success || gather.IsError())
+        {
+            snapshot.Restore();
+            m_success = false;
+            finish(false);
+            return;
+        }
+        UQContentStreamer* streamer = gather.NeedsLoad() ? FindSaveGameContentStreamer() : nullptr;
+        if (streamer && !gather.GetAssetReferences().IsEmpty())
+        {
+            // the bytes and the completion wait with the request; bound weakly, they go with this object
+            auto deferred = std::make_shared<std::pair<TArray<uint8>, FOnSerializedFromBlob>>(*payload, std::move(completion));
+            const bool bRequested = streamer->RequestAsyncLoad(
+                gather.GetAssetReferences(), FSimpleDelegate::CreateWeakLambda(this, [this, deferred, bFindNamesOnly]() {
+                    OnReferencedAssetsLoaded(deferred->first, deferred->second, bFindNamesOnly);
+                    deferred->second = nullptr;
+                    deferred->first.Empty();
+                }),
+                "UQSaveGame::SerializeFromBlob");
+            if (bRequested)
+            {
+                ++m_deferredReads;
+                return;
+            }
+            completion = std::move(deferred->second);
+        }
+    }
+    // every class is in memory (or nothing can load them): the references resolve now
+    finish(ReadResolvingReferences(*payload, bFindNamesOnly));
+}
+
+bool UQSaveGame::ReadResolvingReferences(const TArray<uint8>& bytes, bool bFindNamesOnly)
+{
     FSaveGameSnapshot snapshot(*this);
-    FObjectPathReader reader(*payload);
+    FObjectPathReader reader(bytes);
     reader.SetIsSaveGame(true);
-    // the blob comes from a client: its names must not grow the name table, which never shrinks
-    reader.SetFindNamesOnly(true);
+    reader.SetFindNamesOnly(bFindNamesOnly);
     Serialize(reader);
     const bool bSuccess = m_success && !reader.IsError();
     if (!bSuccess)
@@ -147,5 +257,14 @@ void UQSaveGame::SerializeFromBlob(const FQGenericBlob& blob, FOnSerializedFromB
         snapshot.Restore();
         m_success = false;
     }
-    finish(bSuccess);
+    return bSuccess;
+}
+
+void UQSaveGame::OnReferencedAssetsLoaded(const TArray<uint8>& bytes, FOnSerializedFromBlob& completion, bool bFindNamesOnly)
+{
+    m_deferredReads = FMath::Max(0, m_deferredReads - 1);
+    const bool bSuccess = ReadResolvingReferences(bytes, bFindNamesOnly);
+    FOnSerializedFromBlob call = std::move(completion);
+    completion = nullptr;
+    if (call) call(bSuccess, this);
 }

@@ -261,7 +261,7 @@ TEST_F(QCommentatorComponentTest, AStorysSequencePlaysOncePerCharacterThenItsRan
     }
     EXPECT_EQ(played, (TArray<UQVoiceLine*>{s1, s2, s3, r1, r1}));
     // every line of a story is remembered, the random comment too (it only ever follows the sequence)
-    EXPECT_EQ(persistence->GetCurrentProfileData()->m_saveData.m_playedCommentatorLineUIDs, (TArray<int32>{101, 102, 103, 201}));
+    EXPECT_EQ(persistence->GetCurrentProfileData()->m_saveData.m_playedCommentatorLineUIDs, (TArray<uint32>{101, 102, 103, 201}));
 }
 
 TEST_F(QCommentatorComponentTest, RandomCommentsPreferTheLeastPlayedLinesOffTheirReplayDelay)

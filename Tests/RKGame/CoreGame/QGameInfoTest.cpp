@@ -7,6 +7,7 @@
 #include "AI/World/QAIWorld.h"
 #include "Actor/QParkingLotManager.h"
 #include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QPlayerStart.h"
 #include "CoreGame/QRKGameSingleton.h"
@@ -14,6 +15,7 @@
 #include "DataTable/QDataTable.h"
 #include "GameFramework/DamageEvents.h"
 #include "GameFramework/Pawn.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
@@ -224,6 +226,47 @@ TEST_F(QGameInfoTest, AJoinWithAProfileIsNamedAfterItsCharacter)
     TickFrames(3);
     EXPECT_EQ(GameMode()->FindReceivedProfile(IdOf(client)), nullptr);
     EXPECT_EQ(GameMode()->GetNumReceivedProfiles(), 0);
+}
+
+TEST_F(QGameInfoTest, AJoinProfileNamingAClassNotInMemoryIsHandedOverOnceItsReadEnds)
+{
+    // the server's engine and game singleton, whose content streamer loads what the profile names
+    FScopedGameEngine engine;
+    StartServer(0);
+    UQCharacterProfileSaveGame* source = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
+    source->m_saveData.m_characterName = "Rook";
+    source->m_saveData.m_level = 7;
+    source->m_saveData.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+    FQGenericBlob blob;
+    source->SerializeToBlob(blob, false);
+    // the item's class path swapped for content of the same length that nothing has loaded
+    const std::string native = UQInventoryItem_Weapon::StaticClass()->GetPathName().GetStd();
+    const std::string shell = "/Game//BP_Gone.BP_Gone_C";
+    ASSERT_GT(native.size(), shell.size() + 1);
+    const std::string missing = "/Game/" + std::string(native.size() - shell.size(), 'j') + "/BP_Gone.BP_Gone_C";
+    std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
+    const SIZE_T at = bytes.find(native);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(blob.m_blob.GetData() + at, missing.data(), missing.size());
+
+    const int32 client = AddClientWithProfile(blob.m_blob, "Name=Player0");
+    ASSERT_TRUE(Client(client)->HasJoined());
+    AQPlayerController* controller = ControllerOf(client);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->IsProfileInitialized()) << "the profile waits for its classes";
+    EXPECT_EQ(controller->PlayerState->PlayerName, "Rook") << "named after the character at once";
+    for (int32 i = 0; i < 50 && !controller->IsProfileInitialized(); ++i)
+    {
+        UQContentStreamer::FlushAllAsyncLoading();
+        TickFrames(1);
+    }
+    ASSERT_TRUE(controller->IsProfileInitialized());
+    const UQCharacterProfileSaveGame* profile = controller->m_characterPersistenceComp->GetCurrentProfileData();
+    EXPECT_EQ(profile, GameMode()->FindReceivedProfile(IdOf(client)));
+    EXPECT_EQ(profile->m_saveData.m_level, 7);
+    EXPECT_EQ(profile->m_saveData.m_characterName, "Rook");
+    ASSERT_EQ(profile->m_saveData.m_persistantInventoryData.m_data.Num(), 1);
+    EXPECT_EQ(profile->m_saveData.m_persistantInventoryData.m_data[0].m_itemBlueprintAsset.Get(), nullptr) << "no such class: none";
 }
 
 TEST_F(QGameInfoTest, AnUnreadableProfileIsNotHandedToThePlayer)

@@ -2,8 +2,12 @@
 // game: who may end which life when, what the server and the owning client each do once the pawn
 // died, and the death screen.
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "RKGame/TestSupport/RKGameTestSupport.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
+#include "ContentStreaming/QContentStreamer.h"
+#include "Engine/QEngineGameSingleton.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "Engine/World.h"
@@ -14,7 +18,9 @@
 #include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
 
+#include <cstring>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -320,6 +326,47 @@ TEST_F(QPlayerControllerDeathTest, APushedProfileGivesTheServerOnlyALowerHealth)
     TickFrames(3);
     EXPECT_GE(m_log.Count("UQPlayerCharacterPersistenceComponent::ServerSetProfileData:", "LogQCharacterProfile", ELogVerbosity::Warning), 1);
     EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 50.0f);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerDeathTest, APushNamingAClassNotInMemoryIsTakenOnceItsReadEnds)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    // the server process's engine and its game singleton, whose content streamer serves the deferred read
+    const FScopedGameEngine engine;
+    ASSERT_NE(UQEngineGameSingleton::Get(), nullptr);
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    AdvanceSeconds(2.0f);
+    ServerProfile(0).m_health = 50.0f;
+    FQPlayerCharacterSaveData pushed = ServerProfile(0);
+    pushed.m_health = 20.0f;
+    pushed.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>();
+    profile->m_saveData = pushed;
+    FQGenericBlob blob;
+    profile->SerializeToBlob(blob, false);
+    // the item's class path swapped for content of the same length that nothing has loaded
+    const std::string native = UQInventoryItem_Weapon::StaticClass()->GetPathName().GetStd();
+    const std::string shell = "/Game//BP_Gone.BP_Gone_C";
+    ASSERT_GT(native.size(), shell.size() + 1);
+    const std::string missing = "/Game/" + std::string(native.size() - shell.size(), 'q') + "/BP_Gone.BP_Gone_C";
+    std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
+    const SIZE_T at = bytes.find(native);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(blob.m_blob.GetData() + at, missing.data(), missing.size());
+    blob.Compress();
+
+    clientPersistence->ServerSetProfileData(blob);
+    TickFrames(1);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 50.0f) << "the read waits for the class";
+    for (int32 i = 0; i < 50 && ServerProfile(0).m_health != 20.0f; ++i)
+    {
+        UQContentStreamer::FlushAllAsyncLoading();
+        TickFrames(1);
+    }
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 20.0f);
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 

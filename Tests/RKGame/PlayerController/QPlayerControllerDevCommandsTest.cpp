@@ -460,7 +460,7 @@ TEST_F(QPlayerControllerDevCommandsTest, WipeCommentatorMemoryForgetsTheHeardSto
     EXPECT_TRUE(Server(CheatClient)->m_commentatorComponent->GetPlaybackQueue().IsEmpty());
     EXPECT_EQ(Server(PlainClient)->m_commentatorComponent->GetPlaybackQueue().Num(), 1);
     EXPECT_TRUE(Server(CheatClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs.IsEmpty());
-    EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<int32>{7, 9}));
+    EXPECT_EQ(Server(PlainClient)->GetCharacterProfileData(false).m_playedCommentatorLineUIDs, (TArray<uint32>{7, 9}));
 
     // a client without a profile yet wipes only its commentator (no profile to read)
     AQPlayerController* client = Remote(CheatClient);

@@ -33,8 +33,8 @@ FQGenericBlob MakeJoinProfile(const FString& characterName)
     level.m_levelName = "NETTEST";  // map records match ignoring case
     level.m_lastLocation = FVector(100, 200, 300);
     FQPlayerCharacterKeyValuePair& pair = data.m_keyValuePairs.Emplace_GetRef();
-    pair.key = FName("Harbor.DoorOpened");
-    pair.value = "yes";
+    pair.m_key = FName("Harbor.DoorOpened");
+    pair.m_value = "yes";
     FQGenericBlob blob;
     profile->SerializeToBlob(blob, false);
     return blob;

@@ -1,0 +1,3 @@
+#include "Core/Misc/CoreDelegates.h"
+
+FSimpleMulticastDelegate FCoreDelegates::OnPreExit;
