@@ -568,7 +568,8 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         if (bWanted && entry->Type == "FString" && header.Type.View() == "FText")
         {
             // a text member that became a string keeps what was saved: its display string
-            FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size);
+            FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size, resolver);
+            reader.SetFindNamesOnly(ar.IsFindNamesOnly());
             FText stored;
             reader << stored;
             if (memory) memory->FMemoryReader::Seek(valueStart + size);

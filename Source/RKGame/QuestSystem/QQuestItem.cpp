@@ -414,7 +414,7 @@ bool FQS_QuestItem::CanBeAutoCompleted() const
 // ---------------------------------------------------------------------------------------------
 // records
 
-void FQS_QuestItem::RestoreFromPersistentData(const FQQuestSavedState& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType)
+void FQS_QuestItem::RestoreFromPersistentData(const FQQuestPersistentData& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType)
 {
     bool restoreState = true;
     EQQuestChangeInstigationType instigation = EQQuestChangeInstigationType::Scripted;

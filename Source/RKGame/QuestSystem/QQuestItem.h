@@ -21,6 +21,7 @@
 #include "QuestSystem/QQuestStateChanges.h"
 #include "QuestSystem/QQuestTypes.h"
 #include "Statistics/Rewards/QRewardTier.h"
+#include "SaveGame/QQuestPersistentData.h"
 
 class AQPlayerController;
 class FQQuestAutoCompletionCondition;
@@ -36,15 +37,6 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FQOnAnyQuestChanged, AQPlayerController*,
 // One item announced changes (item, changes).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnQuestItemChanged, FQS_QuestItem*, const FQQuestStateChanges&);
 DECLARE_MULTICAST_DELEGATE(FQOnQuestTimerCleared);
-
-// A quest's saved state as the character profile keeps it; what RestoreFromPersistentData reads.
-struct FQQuestSavedState
-{
-    bool m_active = false;
-    bool m_completed = false;
-    bool m_inProcess = false;
-    uint16 m_amountCompleted = 0;
-};
 
 struct FQS_QuestItem
 {
@@ -116,7 +108,7 @@ struct FQS_QuestItem
     void AddCondition(const TSharedPtr<FQQuestAutoCompletionCondition>& condition) { m_conditions.Add(condition); }
 
     // ---- records ---------------------------------------------------------------------------------
-    void RestoreFromPersistentData(const FQQuestSavedState& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
+    void RestoreFromPersistentData(const FQQuestPersistentData& saved, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
     void ApplyQuestState(const FQS_QuestState& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
     void ApplyPlayerState(const FQQuestStatePlayer& record, FQQuestStateChangesTracker& r_changes, EQQuestChangeEventType eventType);
     void ApplyGroupState(const FQQuestGroupState& record, FQQuestStateChangesTracker& r_changes);
