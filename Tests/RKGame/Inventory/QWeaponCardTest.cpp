@@ -407,10 +407,10 @@ TEST_F(QWeaponCardTest, AModdedWeaponsCardEndsWithOneLinePerModInSetupOrder)
     UQTestCardModdedWeapon* item = MakeItem<UQTestCardModdedWeapon>(AQTestCardCrossbow::StaticClass());
     item->m_oneHanded = false;
     item->m_modSetup = {MakeWeaponModEntry("Effect", UQTestCardFireMod::StaticClass(), QIR_Rare), MakeWeaponModEntry("Handling", nullptr, QIR_Legendary),
-                        MakeWeaponModEntry("Scope", UQTestCardShockMod::StaticClass())};
+                        MakeWeaponModEntry("Optics", UQTestCardShockMod::StaticClass())};
     const FString text = QWeaponCard::GetItemInfoText(*item, ServerWorld(), 0.0f, 0.0f);
     const FString weaponPart = BaseText(*item) + "\nBalanced\nDamage: 120\n\nTwo Handed\n" + ClosingLines(*item);
-    EXPECT_EQ(WeaponCardStr(text), WeaponCardStr(weaponPart + "\nEffect - Rare QTestCardFireMod\nScope - Common QTestCardShockMod\n"));
+    EXPECT_EQ(WeaponCardStr(text), WeaponCardStr(weaponPart + "\nEffect - Rare QTestCardFireMod\nOptics - Common QTestCardShockMod\n"));
 }
 
 // ---------------------------------------------------------------------------------------------

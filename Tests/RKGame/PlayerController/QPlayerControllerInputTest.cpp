@@ -23,6 +23,8 @@
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_Interaction.h"
 
+#include "GameFramework/InputSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -171,6 +173,12 @@ protected:
     void SetUp() override
     {
         LogQPlayerController.SetVerbosity(ELogVerbosity::Log);
+        // no key is mapped here, whatever an earlier test of the process read into the project's settings
+        UInputSettings* settings = UInputSettings::GetInputSettings();
+        m_savedActions = settings->ActionMappings;
+        m_savedAxes = settings->AxisMappings;
+        settings->ActionMappings.Reset();
+        settings->AxisMappings.Reset();
         m_world = UWorld::CreateWorld(EWorldType::Game, "/Game/Tests/ControllerInputMap");
         m_world->SetNetMode(NM_Standalone);
         AddTestFloor(*m_world->PersistentLevel);
@@ -181,7 +189,11 @@ protected:
         m_world->DestroyWorld();
         CollectGarbage();
         LogQPlayerController.ResetVerbosity();
+        UInputSettings::GetInputSettings()->ActionMappings = m_savedActions;
+        UInputSettings::GetInputSettings()->AxisMappings = m_savedAxes;
     }
+    TArray<FInputActionKeyMapping> m_savedActions;
+    TArray<FInputAxisKeyMapping> m_savedAxes;
     // The controller with its input set up (the game's input unless told otherwise).
     AQInputTestController* StartController(bool useGameInput = true)
     {

@@ -260,6 +260,12 @@ protected:
         m_userId = online->GetIdentityInterface()->GetUniquePlayerId(0);
         ASSERT_TRUE(m_userId.IsValid());
     }
+    void TearDown() override
+    {
+        // the context holds no world; the engine frees its contexts only at exit
+        m_engine.Engine()->DestroyWorldContext(nullptr);
+        QSaveGameStorageTest::TearDown();
+    }
 
     bool PumpUntil(const std::function<bool()>& done)
     {
