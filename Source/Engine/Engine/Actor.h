@@ -252,6 +252,8 @@ public:
     // Whether the net layer sends the actor's transform itself while it replicates movement. A class
     // whose movement travels another way (the game's pawns, by slot id) answers false.
     virtual bool ReplicatesTransformThroughChannel() const { return bReplicateMovement; }
+    // A client: the transform the net layer brought for the actor; placed as it came.
+    virtual void PostNetReceiveTransform(const FVector& location, const FRotator& rotation) { SetActorLocationAndRotation(location, rotation); }
     void ForceNetUpdate() { m_forceNetUpdate = true; }
     bool ConsumeForceNetUpdate() { const bool b = m_forceNetUpdate; m_forceNetUpdate = false; return b; }
     void TearOff() { bTearOff = true; ForceNetUpdate(); }

@@ -370,6 +370,12 @@ void ACharacter::PostNetReceiveLocationAndRotation()
     SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation, false, nullptr, ETeleportType::TeleportPhysics);
 }
 
+void ACharacter::PostNetReceiveTransform(const FVector& location, const FRotator& rotation)
+{
+    const bool bFacesOwnView = CharacterMovement && CharacterMovement->IsOwningClientMovement();
+    SetActorLocationAndRotation(location, bFacesOwnView ? GetActorRotation() : rotation);
+}
+
 void ACharacter::OnRep_IsCrouched()
 {
     if (!CharacterMovement) return;

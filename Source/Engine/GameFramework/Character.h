@@ -134,6 +134,9 @@ public:
     // Places a simulated proxy at ReplicatedMovement's location and rotation (the game may adjust
     // the location first).
     virtual void PostNetReceiveLocationAndRotation();
+    // The owning client of a character that moves itself keeps its own facing: it follows the
+    // player's view, which the server only learns from the moves.
+    void PostNetReceiveTransform(const FVector& location, const FRotator& rotation) override;
     virtual void OnRep_ReplicatedBasedMovement() {}
     virtual void OnRep_IsCrouched();
     // The replicated root-motion record arrived: the movement applies it through the hook below.
@@ -153,9 +156,10 @@ public:
     // The moves since the last report, the time stamp of the last, and where they left the client.
     DECLARE_SERVER_RPC(ServerMovePacked, Unreliable, NoValidation, float, timeStamp, TArray<FCharacterNetMove>, moves, FVector_NetQuantize100,
                        clientLocation, uint8, clientMovementMode)
-    // The server's state after the move at timeStamp (mode: low four bits, custom sub-mode high four).
+    // The server's state after the move at timeStamp (mode: low four bits, custom sub-mode high four)
+    // and the view it ran that move with (FRotator::CompressAxisToShort).
     DECLARE_CLIENT_RPC(ClientAdjustPosition, Unreliable, float, timeStamp, FVector_NetQuantize100, location, FVector_NetQuantize10, velocity, uint8,
-                       movementMode)
+                       movementMode, uint16, viewPitch, uint16, viewYaw)
 
     // ---- members (the engine's names) ------------------------------------------------------
     USkeletalMeshComponent* Mesh = nullptr;

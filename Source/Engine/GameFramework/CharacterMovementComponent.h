@@ -256,8 +256,10 @@ public:
     // Server: a report of the owning client (ACharacter::ServerMovePacked): checked, run, and
     // answered with a correction when the client's location is off (or the report is refused).
     void ServerMoveReceived(float timeStamp, const TArray<FCharacterNetMove>& moves, const FVector& clientLocation, uint8 clientMovementMode);
-    // Owning client: the server's state after the move at timeStamp; the moves since are run again.
-    void ClientCorrectionReceived(float timeStamp, const FVector& location, const FVector& velocity, uint8 movementMode);
+    // Owning client: the server's state after the move at timeStamp, which it ran with view; the moves
+    // since are run again, each facing its own view, and the player's view itself stays as it is.
+    void ClientCorrectionReceived(float timeStamp, const FVector& location, const FVector& velocity, uint8 movementMode,
+                                  const FRotator& view = FRotator::ZeroRotator);
     // The movement places the pawn (it is not switched off, attached or simulating physics).
     bool IsCorrectable() const;
     // Runs one reported (or replayed) move as the owning client ran it.
@@ -442,6 +444,7 @@ private:
     double m_clientMovedTime = 0.0;
     double m_lastReportServerTime = -1.0;
     FVector m_locationAfterReport = FVector::ZeroVector;
+    FRotator m_viewAfterReport = FRotator::ZeroRotator;  // the view of the last move taken, sent with a correction
     bool m_correctionPending = false;
     int32 m_correctionsSent = 0;
     int32 m_correctionsApplied = 0;

@@ -126,9 +126,11 @@ void ACharacter::ServerMovePacked_Implementation(float timeStamp, TArray<FCharac
     if (CharacterMovement) CharacterMovement->ServerMoveReceived(timeStamp, moves, clientLocation, clientMovementMode);
 }
 
-void ACharacter::ClientAdjustPosition_Implementation(float timeStamp, FVector_NetQuantize100 location, FVector_NetQuantize10 velocity, uint8 movementMode)
+void ACharacter::ClientAdjustPosition_Implementation(float timeStamp, FVector_NetQuantize100 location, FVector_NetQuantize10 velocity, uint8 movementMode,
+                                                   uint16 viewPitch, uint16 viewYaw)
 {
-    if (CharacterMovement) CharacterMovement->ClientCorrectionReceived(timeStamp, location, velocity, movementMode);
+    const FRotator view(FRotator::DecompressAxisFromShort(viewPitch), FRotator::DecompressAxisFromShort(viewYaw), 0.0f);
+    if (CharacterMovement) CharacterMovement->ClientCorrectionReceived(timeStamp, location, velocity, movementMode, view);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -191,7 +193,8 @@ bool UCharacterMovementComponent::IsCorrectable() const
     return HasValidData() && MovementMode != MOVE_None && !UpdatedComponent->GetAttachParent() && !(UpdatedPrimitive && UpdatedPrimitive->IsSimulatingPhysics());
 }
 
-void UCharacterMovementComponent::ClientCorrectionReceived(float timeStamp, const FVector& location, const FVector& velocity, uint8 movementMode)
+void UCharacterMovementComponent::ClientCorrectionReceived(float timeStamp, const FVector& location, const FVector& velocity, uint8 movementMode,
+                                                         const FRotator& view)
 {
     if (!HasValidData() || !IsOwningClientMovement() || UpdatedComponent->GetAttachParent()) return;
     // unreliable: an older correction than one taken already changes nothing
@@ -204,6 +207,8 @@ void UCharacterMovementComponent::ClientCorrectionReceived(float timeStamp, cons
     m_savedMoves.RemoveAt(0, firstNewer);
 
     UpdatedComponent->SetWorldLocation(location, false, nullptr, ETeleportType::TeleportPhysics);
+    // the pawn faces as the server had it; the controller's view is the player's and is not touched
+    if (!view.ContainsNaN()) CharacterOwner->FaceRotation(view, 0.0f);
     const uint8 mode = movementMode & 0x0F;
     if (mode < MOVE_MAX) SetMovementMode(static_cast<EMovementMode>(mode), movementMode >> 4);
     Velocity = velocity;
@@ -219,10 +224,15 @@ void UCharacterMovementComponent::ClientCorrectionReceived(float timeStamp, cons
     CharacterOwner->bClientUpdating = true;
     for (const FSavedCharacterMove& saved : m_savedMoves)
     {
+        // each move faces the view it was made with, as on the server
+        CharacterOwner->FaceRotation(saved.Move.GetView(), saved.Move.DeltaTime);
         MoveAutonomous(saved.Move);
         if (!HasValidData()) break;
     }
-    if (CharacterOwner) CharacterOwner->bClientUpdating = bWasUpdating;
+    if (!CharacterOwner) return;
+    CharacterOwner->bClientUpdating = bWasUpdating;
+    // and ends facing where the player looks now, a view no move has carried yet included
+    if (const AController* controller = CharacterOwner->GetController()) CharacterOwner->FaceRotation(controller->GetControlRotation(), 0.0f);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -258,7 +268,10 @@ void UCharacterMovementComponent::SendCorrection(float timeStamp)
     if (!HasValidData()) return;
     ++m_correctionsSent;
     m_correctionPending = true;
-    CharacterOwner->ClientAdjustPosition(timeStamp, UpdatedComponent->GetComponentLocation(), Velocity, PackNetMovementMode(MovementMode, CustomMovementMode));
+    FCharacterNetMove view;
+    view.SetView(m_viewAfterReport);
+    CharacterOwner->ClientAdjustPosition(timeStamp, UpdatedComponent->GetComponentLocation(), Velocity, PackNetMovementMode(MovementMode, CustomMovementMode),
+                                         view.ViewPitch, view.ViewYaw);
 }
 
 void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArray<FCharacterNetMove>& moves, const FVector& clientLocation,
@@ -355,6 +368,7 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     APlayerController* viewer = Cast<APlayerController>(CharacterOwner->GetController());
     if (viewer && viewer->IsLocalController()) viewer = nullptr;
     if (viewer) viewer->SetControlRotation(moves.Last().GetView());
+    m_viewAfterReport = moves.Last().GetView();
     if (!IsCorrectable())
     {
         // seated, switched off or a ragdoll: something else places the pawn on both ends
@@ -367,7 +381,9 @@ void UCharacterMovementComponent::ServerMoveReceived(float timeStamp, const TArr
     CharacterOwner->bClientUpdating = true;
     for (const FCharacterNetMove& move : moves)
     {
+        // the pawn turns with the move it was made with, not with the report's last view
         if (viewer) viewer->SetControlRotation(move.GetView());
+        CharacterOwner->FaceRotation(move.GetView(), move.DeltaTime);
         MoveAutonomous(move);
         if (!HasValidData()) return;
     }

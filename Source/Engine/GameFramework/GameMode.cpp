@@ -266,11 +266,13 @@ void AGameMode::ProcessServerTravel(const FString& url, bool bAbsolute)
     UE_LOG(LogGameMode, Log, "ProcessServerTravel: %s", *url);
     UWorld* world = GetWorld();
     if (!world) return;
-    // without seamless travel every client reconnects to the new map
+    // without seamless travel every client reconnects to the new map. Absolute is about the server's
+    // own URL (its options are not kept): the clients stay with this server, so they follow relative and
+    // wait for it to let them go rather than leave at once for a URL with no host
     const ETravelType travelType = bAbsolute ? TRAVEL_Absolute : TRAVEL_Relative;
     for (APlayerController* pc : world->GetPlayerControllers())
     {
-        if (pc && !pc->IsLocalController()) pc->ClientTravel(url, travelType, bUseSeamlessTravel);
+        if (pc && !pc->IsLocalController()) pc->ClientTravel(url, TRAVEL_Relative, bUseSeamlessTravel);
     }
     // the map changes a moment later, once the travel calls are on their way; with no one to tell, at once
     world->NextURL = url;

@@ -378,7 +378,7 @@ bool UActorChannel::ReceivedUpdate(UNetConnection* connection, FBitReader& bunch
         FRotator rotation;
         bunch << location << rotation;
         if (bunch.IsError()) return false;
-        actor->SetActorLocationAndRotation(location, rotation);
+        actor->PostNetReceiveTransform(location, rotation);
     }
     if (bunch.ReadBit() != 0)
     {

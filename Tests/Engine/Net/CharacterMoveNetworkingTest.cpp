@@ -19,6 +19,12 @@ class ANetMoveCharacter : public ACharacter
 
 public:
     explicit ANetMoveCharacter(const FObjectInitializer& init) : Super(init) { bAlwaysRelevant = true; }
+    void FaceRotation(FRotator newControlRotation, float deltaTime) override
+    {
+        m_facedYaws.Add(newControlRotation.Yaw);
+        Super::FaceRotation(newControlRotation, deltaTime);
+    }
+    TArray<float> m_facedYaws;  // every view the pawn was turned to, in order
 };
 
 // the capsule's centre standing on the test floor (top at z -100)
@@ -301,4 +307,53 @@ TEST_F(CharacterMoveNetworkingTest, TheRulesComeFromTheEnginesConfig)
     EXPECT_EQ(settings.MinMoveDeltaTime, 0.004f);
     EXPECT_EQ(settings.ClientMoveTimeout, defaults.ClientMoveTimeout);
     EXPECT_EQ(settings.MaxPlausibleLocationError, defaults.MaxPlausibleLocationError);
+}
+
+// Each reported move carries the view it was made with: the server turns its controller and its pawn
+// with each in turn, not only with the report's last.
+TEST_F(CharacterMoveNetworkingTest, MovesWithATurningViewArriveWithTheirRotation)
+{
+    SpawnOwnedCharacter();
+    OwnMovement()->SetComponentTickEnabled(false);  // the report below is the only one
+    AdvanceSeconds(0.2f);
+    TArray<FCharacterNetMove> moves = Moves(4, FrameSeconds);
+    const float yaws[] = {10.0f, 40.0f, 80.0f, 120.0f};
+    for (int32 i = 0; i < 4; ++i) moves[i].SetView(FRotator(-5.0f, yaws[i], 0.0f));
+    m_server->m_facedYaws.Reset();
+    Report(OwnMovement()->GetClientMoveTime() + 4 * FrameSeconds, moves, m_own->GetActorLocation());
+    TickFrames(2);
+    ASSERT_GE(m_server->m_facedYaws.Num(), 4);
+    for (int32 i = 0; i < 4; ++i) EXPECT_NEAR(m_server->m_facedYaws[i], yaws[i], 0.01f) << i;
+    EXPECT_NEAR(m_server->GetActorRotation().Yaw, 120.0f, 0.01f);
+    EXPECT_NEAR(ServerControllerOf(0)->GetControlRotation().Yaw, 120.0f, 0.01f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(ServerControllerOf(0)->GetControlRotation().Pitch), -5.0f, 0.01f);
+    // the others see the pawn turned
+    AdvanceSeconds(0.5f);
+    EXPECT_NEAR(m_other->GetActorRotation().Yaw, 120.0f, 0.5f);
+}
+
+// A correction brings the server's place and facing of the corrected move; the moves made since face
+// their own views again, so the pawn ends where the player looks and the player's view never moves.
+TEST_F(CharacterMoveNetworkingTest, ACorrectionKeepsThePlayersView)
+{
+    SpawnOwnedCharacter();
+    AController* controller = m_own->GetController();
+    ASSERT_NE(controller, nullptr);
+    // too fast for the server: corrected again and again while turning
+    OwnMovement()->MaxWalkSpeed = 3000.0f;
+    FRotator view(0.0f, 0.0f, 0.0f);
+    for (int32 frame = 0; frame < 45; ++frame)
+    {
+        view.Yaw = FRotator::ClampAxis(view.Yaw + 4.0f);
+        controller->SetControlRotation(view);
+        m_own->FaceRotation(view, FrameSeconds);
+        m_own->AddMovementInput(FVector(1.0f, 0.0f, 0.0f), 1.0f);
+        Tick();
+        // after every frame, corrected or not, the view is the player's own and the pawn faces it
+        ASSERT_EQ(controller->GetControlRotation(), view) << frame;
+        ASSERT_NEAR(FRotator::NormalizeAxis(m_own->GetActorRotation().Yaw - view.Yaw), 0.0f, 0.01f) << frame;
+    }
+    EXPECT_GT(OwnMovement()->GetCorrectionsApplied(), 5);
+    AdvanceSeconds(0.5f);
+    EXPECT_NEAR(FRotator::NormalizeAxis(m_server->GetActorRotation().Yaw - view.Yaw), 0.0f, 0.01f);
 }

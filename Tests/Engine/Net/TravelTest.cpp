@@ -194,28 +194,41 @@ TEST_F(TravelTest, TheServersCopyOfAControllerNeverMovesTheServer)
     EXPECT_EQ(MapOf(*server), "/Game/Maps/First");
 }
 
-// "?Restart" relative to the current map reloads it: a fresh world, its clients taken along as by
-// any travel, and the option does not stick to the next travel.
+// "?Restart" reloads the current map, whether asked for relative or absolute: a fresh world, its
+// clients taken along as by any travel (they leave when the server lets them go, not before), and the
+// option does not stick to the next travel.
 TEST_F(TravelTest, ARestartReloadsTheServersOwnMapAndTakesItsClientsAlong)
 {
     FWorldContext* server = StartServer("First", 7777);
     FWorldContext* alice = StartClient("Alice", 7777);
     ASSERT_EQ(PlayersOf(*server).Num(), 1);
-    UWorld* before = server->World();
-    // an actor spawned during play is the old world's: the reloaded map has none of it
-    AActor* spawned = before->SpawnActor<AActor>(AActor::StaticClass());
-    ASSERT_NE(spawned, nullptr);
-    spawned->Tags.Add(FName("SpawnedBeforeRestart"));
-    m_log.Clear();
+    for (const bool bAbsolute : {false, true})
+    {
+        SCOPED_TRACE(bAbsolute ? "absolute" : "relative");
+        UWorld* before = server->World();
+        // an actor spawned during play is the old world's: the reloaded map has none of it
+        AActor* spawned = before->SpawnActor<AActor>(AActor::StaticClass());
+        ASSERT_NE(spawned, nullptr);
+        spawned->Tags.Add(FName("SpawnedBeforeRestart"));
+        const UPendingNetGame* joined = alice->PendingNetGame;
+        m_log.Clear();
 
-    ASSERT_TRUE(before->ServerTravel("?Restart", false));
-    ASSERT_TRUE(TickUntil([&] { return m_log.Contains("LoadMap(/Game/Maps/First)", "LogLoad") && PlayersOf(*server).Num() == 1 && IsJoined(*alice); }));
-    EXPECT_EQ(MapOf(*server), "/Game/Maps/First");
-    EXPECT_EQ(MapOf(*alice), "/Game/Maps/First");
-    for (const AActor* actor : server->World()->PersistentLevel->Actors) EXPECT_FALSE(actor && actor->ActorHasTag(FName("SpawnedBeforeRestart")));
-    EXPECT_NE(server->World()->GetAuthGameMode(), nullptr);
-    EXPECT_EQ(server->LastURL.Port, 7777);
-    EXPECT_FALSE(server->LastURL.HasOption("Restart"));
-    EXPECT_EQ(m_log.Count("Join succeeded: Alice", "LogNet"), 1);
-    EXPECT_FALSE(GIsRequestingExit);
+        ASSERT_TRUE(before->ServerTravel("?Restart", bAbsolute));
+        // the switch is half a second away: until then the client stays where it is
+        for (int32 frame = 0; frame < 5; ++frame) Tick();
+        EXPECT_EQ(server->World(), before);
+        EXPECT_EQ(alice->PendingNetGame, joined);
+        EXPECT_TRUE(IsJoined(*alice));
+        ASSERT_TRUE(TickUntil([&] { return m_log.Contains("LoadMap(/Game/Maps/First)", "LogLoad") && PlayersOf(*server).Num() == 1 && IsJoined(*alice); }));
+        EXPECT_TRUE(m_log.Contains("closed by the other side", "LogNet"));
+        EXPECT_EQ(MapOf(*server), "/Game/Maps/First");
+        EXPECT_EQ(MapOf(*alice), "/Game/Maps/First");
+        for (const AActor* actor : server->World()->PersistentLevel->Actors) EXPECT_FALSE(actor && actor->ActorHasTag(FName("SpawnedBeforeRestart")));
+        EXPECT_NE(server->World()->GetAuthGameMode(), nullptr);
+        EXPECT_EQ(server->LastURL.Port, 7777);
+        EXPECT_FALSE(server->LastURL.HasOption("Restart"));
+        EXPECT_FALSE(alice->LastURL.HasOption("Restart"));
+        EXPECT_EQ(m_log.Count("Join succeeded: Alice", "LogNet"), 1);
+        EXPECT_FALSE(GIsRequestingExit);
+    }
 }

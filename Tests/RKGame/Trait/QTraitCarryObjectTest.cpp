@@ -27,7 +27,9 @@
 
 namespace
 {
-// A carry that writes its script events down: "attach", "release destroy=0 throw=1".
+// A carry that writes its script events down: "attach", "release destroy=0 throw=1". Like the game's
+// carry script it takes the held prop's collision away and gives it back at the release, so a prop in
+// the hand neither shoves its carrier nor is shoved by it.
 class UQTestCarryTrait : public UQTrait_CarryObject
 {
     DECLARE_CLASS(UQTestCarryTrait, UQTrait_CarryObject)
@@ -36,6 +38,8 @@ public:
     void SetObjectProperties_Impl(AActor* object, bool bool1, bool bool2, int32 integer) override
     {
         m_events.Add(bool1 ? FString("attach") : FString::Printf("release destroy=%d throw=%d", bool2 ? 1 : 0, integer));
+        if (UPrimitiveComponent* body = object ? Cast<UPrimitiveComponent>(object->GetRootComponent()) : nullptr)
+            body->SetCollisionEnabled(bool1 ? ECollisionEnabled::NoCollision : ECollisionEnabled::QueryAndPhysics);
     }
     TArray<FString> m_events;
 };
@@ -258,16 +262,19 @@ TEST_F(QTraitCarryObjectTest, AThrowFliesAlongThePlayersViewWhileAThrowWithoutPh
     pawn->GetMesh()->SetAnimInstanceClass(UQTestCarryAnim::StaticClass());
     UQTestCarryAnim* anim = Cast<UQTestCarryAnim>(pawn->GetMesh()->GetAnimInstance());
     ASSERT_NE(anim, nullptr);
-    // looking along +Y, as the player's machine reports it
+    // looking along +Y, as the player's machine reports it: its moves turn the server's pawn too
     ServerPlayer(0)->SetControlRotation(FRotator(0.0f, 90.0f, 0.0f));
     ClientController(0)->SetControlRotation(FRotator(0.0f, 90.0f, 0.0f));
     TickFrames(3);
+    EXPECT_NEAR(pawn->GetActorRotation().Yaw, 90.0f, 0.01f);
     AQCarryTestCrate* crate = SpawnCrate<AQCarryTestCrate>(FVector(0.0f, 100.0f, 0.0f));
     TickFrames(2);
     UQTestCarryTrait* carry = pawn->Carry();
 
-    carry->BeginCarryObject_Native(crate, FVector::ZeroVector, FRotator::ZeroRotator, true, 50000.0f);
+    // the test mesh has no hand socket: the offset stands in for the hand, ahead of the capsule
+    carry->BeginCarryObject_Native(crate, FVector(70.0f, 0.0f, 0.0f), FRotator::ZeroRotator, true, 50000.0f);
     ASSERT_TRUE(carry->IsObjectAttached());
+    EXPECT_GT(crate->GetActorLocation().Y, 60.0f) << *crate->GetActorLocation().ToString();
     EXPECT_FALSE(crate->m_box->IsSimulatingPhysics());
     carry->EndCarryObject_Native(true, false);
     EXPECT_EQ(Events(carry), FString("attach,release destroy=0 throw=1"));
