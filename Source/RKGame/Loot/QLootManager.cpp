@@ -576,8 +576,9 @@ void UQLootManager::GetAllItemsInRadius(TArray<FQLootItemInfo>& r_items, AQPlaye
 {
     SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetAllItemsInRadius);
     if (!player || !(squaredRadius >= 0.0f)) return;
+    const TWeakObjectPtr<AQPlayerController> key(player);  // made once: every candidate looks it up
     auto take = [&](const FQLootPositionInfo& info, const FQManagedLootPosition& record) {
-        const FQLootDefinition* definition = info.m_lootDefinitionsPerPlayer.Find(player);
+        const FQLootDefinition* definition = info.m_lootDefinitionsPerPlayer.Find(key);
         if (!definition || !definition->m_isLootAvailable) return;
         const FVector at = record.m_lootTransform.GetTranslation();
         if (FVector::DistSquared(at, centre) > squaredRadius || !QLootManagerPrivate::IsItemDefinition(*definition)) return;

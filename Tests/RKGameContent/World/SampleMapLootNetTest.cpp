@@ -9,6 +9,8 @@
 // display; where a test needs a player to hold a definition it writes one into the manager's record
 // by hand (GiveDefinition), standing in for that evaluation.
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreTypes/QThemeTag.h"
+#include "CoreUObject/Enum.h"
 #include "CoreUObject/Package.h"
 #include "Engine/Level.h"
 #include "Engine/MapLoader.h"
@@ -148,6 +150,8 @@ TEST_F(SampleMapLootNetTest, EveryLevelsPlacedPositionsAreRegisteredAtStartAndAs
     EXPECT_NE(manager->GetLootInfo(Crossing(), 1), nullptr);
     // a static position and dynamic loot of the same number are different positions
     EXPECT_EQ(manager->GetLootInfo(nullptr, 0), nullptr);
+    ASSERT_NE(UQLootManager::s_lootEnum, nullptr) << "the loot theme names are found once";
+    EXPECT_EQ(UQLootManager::s_lootEnum->GetNameStringByValue(static_cast<int64>(EQLootThemeTag::Beach)), "Beach");
 
     // a level that arrives later is registered when the world's level list changes
     ULevel* arrived = FMapLoader::LoadLevel(ServerWorld(), FName("/Game/Maps/Sample_Yard"));
