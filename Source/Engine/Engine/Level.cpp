@@ -5,6 +5,7 @@
 IMPLEMENT_STRUCT(FQPPRAInitData, "/Script/Engine")
 IMPLEMENT_STRUCT(FQPlacedPooledRelevantActor, "/Script/Engine")
 IMPLEMENT_STRUCT(FQPlacedPooledRelevantActorType, "/Script/Engine")
+IMPLEMENT_STRUCT(FQManagedLootPosition, "/Script/Engine")
 IMPLEMENT_CLASS(ULevel, "/Script/Engine", CLASS_None)
 
 void FQPPRAInitData::DeclareReflection(FClassBuilder& c)
@@ -31,6 +32,19 @@ void FQPlacedPooledRelevantActorType::DeclareReflection(FClassBuilder& c)
     c.Property("m_actorList", &FQPlacedPooledRelevantActorType::m_actorList);
 }
 
+void FQManagedLootPosition::DeclareReflection(FClassBuilder& c)
+{
+    using T = FQManagedLootPosition;
+    c.Property("m_lootTransform", &T::m_lootTransform);
+    c.Property("m_owningActor", &T::m_owningActor);
+    c.Property("m_localIndex", &T::m_localIndex);
+    c.Property("m_randomiseYaw", &T::m_randomiseYaw);
+    c.Property("m_physicaliseActor", &T::m_physicaliseActor);
+    c.Property("m_initialVelocity", &T::m_initialVelocity);
+    c.Property("m_initialAngularVelocity", &T::m_initialAngularVelocity);
+    c.Property("m_lootAttachBone", &T::m_lootAttachBone);
+}
+
 ULevel::ULevel(const FObjectInitializer& init) : Super(init) {}
 
 void ULevel::DeclareReflection(FClassBuilder& c)
@@ -38,6 +52,7 @@ void ULevel::DeclareReflection(FClassBuilder& c)
     c.Property("Actors", &ULevel::Actors);
     c.Property("m_placedPooledRelevantActors", &ULevel::m_placedPooledRelevantActors);
     c.Property("m_PPRADataVersion", &ULevel::m_PPRADataVersion);
+    c.Property("m_staticLootPositions", &ULevel::m_staticLootPositions);
 }
 
 FQPlacedPooledRelevantActorType* ULevel::FindPlacedPooledRelevantActorType(UClass* actorClass)

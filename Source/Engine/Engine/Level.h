@@ -43,6 +43,24 @@ public:
     TArray<FQPlacedPooledRelevantActor> m_actorList;
 };
 
+// One placed loot position of a level (ULevel::m_staticLootPositions): where loot may lie and how its
+// actor is put there. The position's id is its index in the level's list.
+struct FQManagedLootPosition
+{
+    DECLARE_STRUCT(FQManagedLootPosition)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    FTransform m_lootTransform = FTransform::Identity;  // where the loot lies (world space)
+    AActor* m_owningActor = nullptr;  // the placed actor that declared the position (a loot position or container)
+    int32 m_localIndex = 0;           // index of the position within its owning actor
+    bool m_randomiseYaw = false;
+    bool m_physicaliseActor = false;  // the loot actor is spawned simulating physics
+    FVector m_initialVelocity = FVector::ZeroVector;
+    FVector m_initialAngularVelocity = FVector::ZeroVector;  // degrees per second
+    FName m_lootAttachBone;  // bone of m_owningActor the loot actor hangs from; none for none
+};
+
 // A piece of the level's static world geometry, as the map file gives it: the collision and the
 // navigation mesh are built from these.
 enum class EWorldGeometryType : uint8
@@ -83,6 +101,9 @@ public:
     // The level's burnable ground growth (foliage): one position per instance, in the map file's order.
     // The instance index is the position in this list; server and clients read the same list.
     TArray<FVector> BurnableGroundInstances;
+    // The level's placed loot positions, in the map file's order: the index is the position id, the
+    // same on the server and every client. Read from the map; nothing at run time writes it.
+    TArray<FQManagedLootPosition> m_staticLootPositions;
     int32 m_PPRADataVersion = 0;
 
     AWorldSettings* GetWorldSettings() const { return WorldSettings; }

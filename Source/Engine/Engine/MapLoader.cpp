@@ -264,6 +264,72 @@ void ReadActors(ULevel* level, const json& list, const FString& context)
     }
 }
 
+// An absent key leaves the value; one of another type is malformed.
+bool ReadOptionalBool(const json& entry, const char* key, bool& out)
+{
+    if (!entry.contains(key)) return true;
+    if (!entry[key].is_boolean()) return false;
+    out = entry[key].get<bool>();
+    return true;
+}
+
+// The level's placed loot positions, in the file's order (the index is the position id). A malformed
+// entry is left out with a warning; an owner the level does not hold leaves the position without one.
+void ReadStaticLootPositions(ULevel* level, const json& list, const FString& context)
+{
+    if (!list.is_array())
+    {
+        UE_LOG(LogMapLoader, Warning, "%s: staticLootPositions is not a list; left out", *context);
+        return;
+    }
+    int32 index = 0;
+    for (const json& entry : list)
+    {
+        ++index;
+        if (level->m_staticLootPositions.Num() >= FMapLoader::MaxStaticLootPositions)
+        {
+            UE_LOG(LogMapLoader, Warning, "%s: more than %d loot positions; the rest is left out", *context, FMapLoader::MaxStaticLootPositions);
+            return;
+        }
+        FQManagedLootPosition position;
+        FVector location = FVector::ZeroVector, scale = FVector::OneVector;
+        FRotator rotation = FRotator::ZeroRotator;
+        bool ok = entry.is_object() && entry.contains("location") && ReadVector(entry["location"], location);
+        if (ok && entry.contains("rotation")) ok = ReadRotator(entry["rotation"], rotation);
+        if (ok && entry.contains("scale")) ok = ReadVector(entry["scale"], scale);
+        if (ok && entry.contains("initialVelocity")) ok = ReadVector(entry["initialVelocity"], position.m_initialVelocity);
+        if (ok && entry.contains("initialAngularVelocity")) ok = ReadVector(entry["initialAngularVelocity"], position.m_initialAngularVelocity);
+        ok = ok && !location.ContainsNaN() && !scale.ContainsNaN() && !position.m_initialVelocity.ContainsNaN() &&
+             !position.m_initialAngularVelocity.ContainsNaN() && FMath::IsFinite(rotation.Pitch) && FMath::IsFinite(rotation.Yaw) &&
+             FMath::IsFinite(rotation.Roll);
+        if (ok && entry.contains("localIndex"))
+        {
+            ok = entry["localIndex"].is_number_integer() && entry["localIndex"].get<int64>() >= 0 && entry["localIndex"].get<int64>() <= MAX_int32;
+            if (ok) position.m_localIndex = static_cast<int32>(entry["localIndex"].get<int64>());
+        }
+        ok = ok && ReadOptionalBool(entry, "randomiseYaw", position.m_randomiseYaw) && ReadOptionalBool(entry, "physicalise", position.m_physicaliseActor);
+        if (ok && entry.contains("attachBone"))
+        {
+            ok = entry["attachBone"].is_string();
+            if (ok) position.m_lootAttachBone = FName(entry["attachBone"].get<std::string>().c_str());
+        }
+        if (ok && entry.contains("owner")) ok = entry["owner"].is_string();
+        if (!ok)
+        {
+            UE_LOG(LogMapLoader, Warning, "%s: loot position %d is malformed; left out", *context, index);
+            continue;
+        }
+        position.m_lootTransform = FTransform(rotation, location, scale);
+        if (entry.contains("owner"))
+        {
+            const std::string owner = entry["owner"].get<std::string>();
+            position.m_owningActor = Cast<AActor>(StaticFindObjectFast(nullptr, level, FName(owner.c_str(), FNAME_Find)));
+            if (!position.m_owningActor) UE_LOG(LogMapLoader, Warning, "%s: loot position %d names no actor %s of the level", *context, index, owner.c_str());
+        }
+        level->m_staticLootPositions.Add(position);
+    }
+}
+
 // The level's script actor, of the class the map names ("levelScript"); none without one.
 void ReadLevelScript(ULevel* level, const json& map, const FString& context)
 {
@@ -351,6 +417,7 @@ UWorld* FMapLoader::LoadWorld(const FString& mapName, EWorldType::Type worldType
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], mapPackage);
     if (map.contains("actors")) ReadActors(level, map["actors"], mapPackage);
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], mapPackage);
+    if (map.contains("staticLootPositions")) ReadStaticLootPositions(level, map["staticLootPositions"], mapPackage);
     ReadLevelScript(level, map, mapPackage);
     if (map.contains("streamingLevels") && map["streamingLevels"].is_array())
     {
@@ -392,6 +459,7 @@ ULevel* FMapLoader::LoadLevel(UWorld* world, FName packageName)
     if (map.contains("geometry")) ReadGeometry(level, map["geometry"], package);
     if (map.contains("actors")) ReadActors(level, map["actors"], package);
     if (map.contains("burnableGround")) ReadBurnableGround(level, map["burnableGround"], package);
+    if (map.contains("staticLootPositions")) ReadStaticLootPositions(level, map["staticLootPositions"], package);
     ReadLevelScript(level, map, package);
     return level;
 }

@@ -14,12 +14,18 @@
 //                   { "type": "mesh", "vertices": [[...], ...], "indices": [0, 1, 2, ...] } ],
 //     "streamingLevels": [ { "package": "/Game/Maps/Sample_Yard", "loaded": true, "visible": true } ],
 //     "burnableGround": [ { "min": [0, 0, 0], "max": [1024, 512, 0], "spacing": 128 },
-//                         { "points": [[100, 200, 0], [300, 200, 0]] } ]
+//                         { "points": [[100, 200, 0], [300, 200, 0]] } ],
+//     "staticLootPositions": [ { "owner": "LootContainer_Shed", "localIndex": 0, "location": [0, 0, 0],
+//                                "rotation": [0, 0, 0], "scale": [1, 1, 1], "randomiseYaw": false, "physicalise": false,
+//                                "initialVelocity": [0, 0, 0], "initialAngularVelocity": [0, 0, 0], "attachBone": "None" } ]
 //   }
 // "burnableGround" lists the level's ground growth (foliage) that fire can burn, as instance positions
 // (ULevel::BurnableGroundInstances): an area is a rectangle filled row by row (x outer, y inner) with
 // one instance every "spacing" units (at least 16; z from "min"), points are taken as they stand.
 // At most MaxBurnableGroundInstances instances per level; the rest is left out with a warning.
+// "staticLootPositions" are the level's placed loot positions (ULevel::m_staticLootPositions) in file
+// order: the index is the position id. "owner" names a placed actor of the same level; only "location"
+// is required. At most MaxStaticLootPositions; a malformed entry is left out with a warning.
 // A streamed level's file has the same form without worldSettings and streamingLevels.
 // Property values are the engine's text form ("(X=1,Y=2,Z=3)", "True", "/Script/Engine.Pawn").
 #pragma once
@@ -30,6 +36,7 @@ class FMapLoader
 {
 public:
     static constexpr int32 MaxBurnableGroundInstances = 1 << 20;
+    static constexpr int32 MaxStaticLootPositions = 1 << 18;
 
     // A new world for the map; null with an error text when the file is missing or malformed.
     static UWorld* LoadWorld(const FString& mapPackage, EWorldType::Type worldType, FString& outError);

@@ -200,6 +200,8 @@ void AQGameReplicationInfo::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>
     DOREPLIFETIME(AQGameReplicationInfo, m_serverAsyncLoads);
     DOREPLIFETIME(AQGameReplicationInfo, m_pendingAsyncRequests);
     DOREPLIFETIME(AQGameReplicationInfo, m_hudMarkerGlobal);
+    DOREPLIFETIME(AQGameReplicationInfo, m_dynamicLoot);
+    DOREPLIFETIME(AQGameReplicationInfo, m_lootPropertyOverrides);
     DOREPLIFETIME(AQGameReplicationInfo, m_teams);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_questCollection, COND_InitialOnly);
     DOREPLIFETIME_CONDITION(AQGameReplicationInfo, m_achievementData, COND_InitialOnly);

@@ -245,7 +245,7 @@ public:
     // ---- shared state ----------------------------------------------------------------------
     TArray<AQTeamInfo*> m_teams;  // team actors by team index
     TWeakObjectPtr<AQParkingLotManager> m_parkingLotManager;  // set by the map's parking lot
-    // kept here for the loot manager, which alone writes them; not replicated
+    // kept here for the loot manager, which alone writes them; replicated to every client by delta
     FDynamicLootRepArray m_dynamicLoot;
     FLootPropertyOverrideRepArray m_lootPropertyOverrides;
     TArray<FName> m_realModSlotNames;  // weapon-modification slot names, edited

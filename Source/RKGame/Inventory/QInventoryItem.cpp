@@ -371,8 +371,8 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
         FRotator facing = rotation;
         if (const AQPickup* pickupDefaults = Cast<AQPickup>(pickupClass->GetDefaultObject()))
         {
-            at += pickupDefaults->m_spawnLocationOffset;
-            facing += pickupDefaults->m_spawnRotationOffset;
+            at += pickupDefaults->m_pickupSpawnOffset;
+            facing += pickupDefaults->m_pickupSpawnRotation;
         }
         AActor* actor = world ? world->SpawnActor(pickupClass, &at, &facing) : nullptr;
         if (!actor)
@@ -390,7 +390,7 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
             record.m_uniqueItemID = 0;
             // through the pickup's own setter: a weapon pickup shows the weapon it now carries
             pickup->SetupItemFromRepData(record);
-            pickup->m_destroyOnPickup = true;
+            pickup->m_destroyWhenPickedUp = true;
             pickup->SetIsPhysicalised(true);
         }
         else if (UPrimitiveComponent* root = Cast<UPrimitiveComponent>(actor->GetRootComponent()))
@@ -409,7 +409,7 @@ int32 UQInventoryItem::SpawnPickup(const FVector& location, const FRotator& rota
         return -1;
     }
     FQDynamicLootPosition position;
-    position.m_transform = FTransform(FQuat(rotation), location, FVector::OneVector);
+    position.m_lootTransform = FTransform(FQuat(rotation), location, FVector::OneVector);
     position.m_onlyOneItem = true;
     FQLootDefinition definition;
     UClass* pickupClass = m_pickupToSpawn.LoadSynchronous();

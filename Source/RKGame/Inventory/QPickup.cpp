@@ -112,7 +112,7 @@ void AQPickup::PostInitializeComponents()
     SetupSalvageInteraction();
 }
 
-void AQPickup::PlayLootSound()
+void AQPickup::PlayLootSFX()
 {
     UQAudioKismetFunctionLibrary::CallAudioEventOnActor(this, m_lootSFX);
 }

@@ -31,7 +31,7 @@ public:
     void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& outLifetimeProps) const override;
     // The root blocks the interaction trace channel, the loot actor's box overlaps the quick-loot one.
     void PostInitializeComponents() override;
-    void PlayLootSound() override;
+    void PlayLootSFX() override;
 
     // ---- the record ------------------------------------------------------------------------
     // Takes the record over, names the interactions after it and offers salvage when the item allows.

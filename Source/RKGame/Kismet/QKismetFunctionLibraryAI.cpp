@@ -10,6 +10,7 @@
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootManager.h"
+#include "PlayerController/QPlayerController.h"
 #include "Materials/MaterialInterface.h"
 #include "RKGameModule.h"
 
@@ -68,15 +69,19 @@ int32 UQKismetFunctionLibrary::AddPhysicalDynamicLoot(const UObject* worldContex
     }
 
     FQDynamicLootPosition position;
-    position.m_transform = transform;
-    position.m_simulatePhysics = true;
+    position.m_lootTransform = transform;
+    position.m_physicaliseActor = true;
     position.m_initialVelocity = initialVelocity;
     position.m_initialAngularVelocity = initialAngularVelocity;
     position.m_removalTimeout = static_cast<float>(removalTimeoutSeconds);
     position.m_onlyOneItem = onlyOneItem;
     position.m_playSFXOnSpawn = playSoundOnSpawn;
-    // for all players: no player list (a list would limit the loot to its players)
-    (void)forAllPlayers;
+    // for all players: every player now in the game, however far; otherwise the manager takes those in range
+    if (forAllPlayers && worldContextObject && worldContextObject->GetWorld())
+    {
+        for (APlayerController* controller : worldContextObject->GetWorld()->GetPlayerControllers())
+            if (AQPlayerController* player = Cast<AQPlayerController>(controller)) position.m_onlyForPlayers.Add(player);
+    }
     FQLootDefinition definition;
     definition.SetLootActorAsset(Cast<UClass>(chosen->m_item));
     definition.m_isLootAvailable = true;

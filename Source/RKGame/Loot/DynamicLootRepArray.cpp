@@ -7,7 +7,6 @@ void FQDynamicLootPositionItem::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_dynamicLootID", &FQDynamicLootPositionItem::m_dynamicLootID);
     c.Property("m_positionData", &FQDynamicLootPositionItem::m_positionData);
-    c.Property("m_lootDefinition", &FQDynamicLootPositionItem::m_lootDefinition);
     c.Property("m_remainingLifetime", &FQDynamicLootPositionItem::m_remainingLifetime, CPF_NotReplicated);
 }
 

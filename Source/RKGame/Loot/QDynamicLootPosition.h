@@ -1,28 +1,31 @@
-// FQDynamicLootPosition: loot placed at run time rather than by a level (a dropped item, a thrown
-// weapon, a bolt stuck in a wall), as the loot manager publishes it: where it lies (relative to the
-// attach actor's bone when it has one), whether it falls freely and for how long it stays.
+// FQDynamicLootPosition: loot that comes into the world while the map runs rather than with a level (a
+// dropped item, a thrown weapon that lands, loot a script adds), as the loot manager publishes it. The
+// placement is the level positions' own (FQManagedLootPosition: for loot stuck in an actor,
+// m_owningActor and m_lootAttachBone name what it hangs from, m_lootTransform is relative to that
+// bone); on top come where each player's loot comes from, how long it stays and whom it is for.
 #pragma once
 
-#include "Core/Math/Transform.h"
-#include "CoreUObject/CoreUObject.h"
+#include "CoreTypes/QLootRarity.h"
+#include "CoreUObject/SoftObjectPtr.h"
+#include "CoreUObject/WeakObjectPtr.h"
+#include "Engine/Level.h"
 
-class AActor;
-class AController;
+class AQPlayerController;
 
-struct FQDynamicLootPosition
+struct FQDynamicLootPosition : public FQManagedLootPosition
 {
-    DECLARE_STRUCT(FQDynamicLootPosition)
+    DECLARE_STRUCT_DERIVED(FQDynamicLootPosition, FQManagedLootPosition)
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    FTransform m_transform = FTransform::Identity;  // world, or relative to m_attachBoneName of m_attachActor
-    AActor* m_attachActor = nullptr;
-    FName m_attachBoneName;
-    bool m_simulatePhysics = false;
-    FVector m_initialVelocity = FVector::ZeroVector;
-    FVector m_initialAngularVelocity = FVector::ZeroVector;  // degrees per second
-    float m_removalTimeout = 300.0f;  // s
-    bool m_onlyOneItem = false;
-    bool m_playSFXOnSpawn = false;
-    TArray<AController*> m_onlyForPlayers;  // empty: everybody
+    // The members below stay on the server, except m_playSFXOnSpawn.
+    // A loot table to evaluate or a loot actor class, per player; empty: the preset definition given
+    // when the loot was added.
+    FStringAssetReference m_lootSource;
+    EQLootRarity m_lootRarity = QLR_Common;  // asked of the evaluation
+    float m_removalTimeout = 300.0f;  // s of server tick time; 0 or below: never expires
+    bool m_onlyOneItem = false;       // the first player who takes it removes it for everybody
+    bool m_playSFXOnSpawn = false;    // replicated: the client plays the loot sound when it spawns the actor
+    // The players who get definitions for it; empty when added: the manager fills in the players in range.
+    TArray<TWeakObjectPtr<AQPlayerController>> m_onlyForPlayers;
 };

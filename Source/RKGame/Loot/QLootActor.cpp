@@ -19,8 +19,8 @@ void AQLootActor::DeclareReflection(FClassBuilder& c)
     c.Property("m_interactionBox", &T::m_interactionBox, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_InstancedReference);
     c.Property("m_ingameIconIIC", &T::m_ingameIconIIC, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_InstancedReference);
     c.Property("m_editorPickupIconMSC", &T::m_editorPickupIconMSC, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_InstancedReference);
-    c.Property("m_pickupSpawnOffset", &T::m_spawnLocationOffset, CPF_Edit | CPF_BlueprintVisible);
-    c.Property("m_pickupSpawnRotation", &T::m_spawnRotationOffset, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_pickupSpawnOffset", &T::m_pickupSpawnOffset, CPF_Edit | CPF_BlueprintVisible);
+    c.Property("m_pickupSpawnRotation", &T::m_pickupSpawnRotation, CPF_Edit | CPF_BlueprintVisible);
     c.Property("m_customIndicatorPos", &T::m_customIndicatorPos, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_interactionBoxSize", &T::m_interactionBoxSize, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
     c.Property("m_interactionBoxOffset", &T::m_interactionBoxOffset, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly);
@@ -127,13 +127,7 @@ void AQLootActor::SetSpriteLocation(const FVector& location)
 void AQLootActor::FireOnLootActorPickedUp()
 {
     OnLootActorPickedUp.Broadcast(this);
-    if (m_destroyOnPickup)
-    {
-        Destroy();
-        return;
-    }
-    SetActorHiddenInGame(true);
-    SetActorEnableCollision(false);
+    if (m_destroyWhenPickedUp) Destroy();
 }
 
 void AQLootActor::SetLootIconVisible(bool visible)

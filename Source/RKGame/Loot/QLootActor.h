@@ -1,10 +1,13 @@
 // AQLootActor: the world actor that stands for loot (the base of pickups). It holds the interaction
 // box and the two icons its subclasses create as their own subobjects, keeps the icons on the root's
 // bounds centre (or on a fixed point) as the mesh changes, and on a pick-up raises its delegate, then
-// destroys itself or hides for reuse.
+// destroys itself when it was spawned outside the loot system; otherwise its listener (the owner that
+// spawned it, who takes it back into its pool) decides its fate. Loot actors can be held in the actor
+// pools with the pooled-actor interface's defaults.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
+#include "Actor/QInterface_PooledActor.h"
 #include "Engine/Actor.h"
 
 class AQLootActor;
@@ -14,7 +17,7 @@ class UQMaterialSpriteComponent;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FQOnLootActorPickedUp, AQLootActor*, lootActor);
 
-class AQLootActor : public AActor
+class AQLootActor : public AActor, public IQInterface_PooledActor
 {
     DECLARE_CLASS(AQLootActor, AActor)
 
@@ -39,19 +42,19 @@ public:
     void UpdateMeshOffset();
 
     // ---- picking up ------------------------------------------------------------------------
-    // Raises OnLootActorPickedUp; then destroys the actor (m_destroyOnPickup) or hides it and
-    // switches its collision off for reuse.
+    // Raises OnLootActorPickedUp (listeners still see a live actor); then destroys the actor when
+    // m_destroyWhenPickedUp is set, else leaves it to the listeners.
     void FireOnLootActorPickedUp();
     // Shows or hides the in-game icon (an actor that never handed one over: its icon components).
     void SetLootIconVisible(bool visible);
     // Called after the loot system spawned the actor as loot, when its definition asks for a sound.
-    virtual void PlayLootSound() {}
+    virtual void PlayLootSFX() {}
 
     UBoxComponent* m_interactionBox = nullptr;                  // the subclass's subobject
     UQInteractionIconComponent* m_ingameIconIIC = nullptr;      // the subclass's subobject
     UQMaterialSpriteComponent* m_editorPickupIconMSC = nullptr;  // the subclass's subobject, hidden in game
     FQOnLootActorPickedUp OnLootActorPickedUp;
-    bool m_destroyOnPickup = false;  // not reflected
+    bool m_destroyWhenPickedUp = false;  // not reflected: set by who spawns it outside the loot system
     // ---- class settings ----
     bool m_customIndicatorPos = false;  // icons at m_lootIndicatorLocation instead of the bounds centre
     FVector m_interactionBoxSize = FVector(32.0f, 32.0f, 32.0f);  // half-extent, engine units
@@ -60,8 +63,8 @@ public:
     bool m_canBePlacedByLD = false;  // for level designers; no code reads it
     // ---- drop placement ----
     // Added to the place of an item dropped as this pickup class (read on the class default).
-    FVector m_spawnLocationOffset = FVector::ZeroVector;
-    FRotator m_spawnRotationOffset = FRotator::ZeroRotator;
+    FVector m_pickupSpawnOffset = FVector::ZeroVector;
+    FRotator m_pickupSpawnRotation = FRotator::ZeroRotator;
 
 private:
     // The root's bounds centre (its location when it has no bounds) in the root's own space.

@@ -1,5 +1,6 @@
 #include "Loot/QLootDefinition.h"
 
+#include "CoreUObject/GarbageCollection.h"
 #include "Engine/Actor.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QPickup.h"
@@ -12,6 +13,12 @@ void FQLootDefinition::DeclareReflection(FClassBuilder& c)
     c.Property("m_lootItemSetup", &FQLootDefinition::m_lootItemSetup);
     c.Property("m_isLootAvailable", &FQLootDefinition::m_isLootAvailable);
     c.Property("m_lootActor", &FQLootDefinition::m_lootActor);
+}
+
+const FQLootDefinition& FQLootDefinition::Empty()
+{
+    static const FQLootDefinition empty;
+    return empty;
 }
 
 void FQLootDefinition::SetLootActorAsset(UClass* cls)
@@ -57,4 +64,11 @@ bool FQLootDefinition::CheckIntegrity() const
     const UObject* actorClass = const_cast<TSubclassOf<AActor>&>(m_lootActor).GetRawRef();
     if (actorClass && actorClass->IsPendingKill()) return false;
     return m_lootItemSetup.CheckIntegrity();
+}
+
+void FQLootDefinition::AddReferencedObjects(FReferenceCollector& collector, const UObject* referencer)
+{
+    collector.AddReferencedObject(m_lootActor.GetRawRef(), referencer);
+    collector.AddReferencedObject(m_lootItemSetup.m_itemBlueprintAsset.GetRawRef(), referencer);
+    for (FQInventoryWeaponMod& mod : m_lootItemSetup.m_weaponMods) collector.AddReferencedObject(mod.m_weaponModBlueprint.GetRawRef(), referencer);
 }

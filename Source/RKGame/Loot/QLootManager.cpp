@@ -2,15 +2,83 @@
 
 #include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/Enum.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
+#include "Engine/Level.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
+#include "GameFramework/Pawn.h"
+#include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemRandomizer.h"
 #include "Loot/DynamicLootRepArray.h"
-#include "Loot/QLootRequestInfo.h"
+#include "Loot/QDynamicLootPosition.h"
+#include "Loot/QInterface_ManagedLoot.h"
+#include "Loot/QPlayerLootManagerComponent.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
-IMPLEMENT_CLASS(UQLootManager, "/Script/RKGame", CLASS_None)
+DECLARE_STATS_GROUP("QLoot", STATGROUP_QLoot, STATCAT_Advanced);
+DECLARE_CYCLE_STAT("LootManager_Tick", QSTAT_LootManagerTick, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_ClearPendingLoot", QSTAT_LootManagerClearPendingLoot, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_RemoveManagedLoot", QSTAT_LootManagerRemoveManagedLoot, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_ResetStaticLootPosition", QSTAT_LootManagerResetStaticLootPosition, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_ClearLootDefinition", QSTAT_LootManagerClearLootDefinition, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_SetLootAvailability", QSTAT_LootManagerSetLootAvailability, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_RemoveDynamicLoot", QSTAT_LootManagerRemoveDynamicLoot, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetLootInfo", QSTAT_LootManagerGetLootInfo, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetManagedLootPosition", QSTAT_LootManagerGetManagedLootPosition, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetAllStaticLootPositions", QSTAT_LootManagerGetAllStaticLootPositions, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetAllItemsInRadius", QSTAT_LootManagerGetAllItemsInRadius, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_TickQueuedResponses", QSTAT_LootManagerTickQueuedResponses, STATGROUP_QLoot);
+
+IMPLEMENT_CLASS(UQLootManager, "/Script/RKGame", CLASS_Config)
+
+UEnum* UQLootManager::s_lootEnum = nullptr;
+
+namespace QLootManagerPrivate
+{
+// A long frame must not expire dynamic loot early.
+constexpr float MaxTickSeconds = 1.0f / 30.0f;
+
+bool IsInsideStrict(const FBox& box, const FVector& p)
+{
+    return box.Min.X < p.X && p.X < box.Max.X && box.Min.Y < p.Y && p.Y < box.Max.Y && box.Min.Z < p.Z && p.Z < box.Max.Z;
+}
+
+const TArray<int32>& NoPositions()
+{
+    static const TArray<int32> empty;
+    return empty;
+}
+
+// Where a player stands for dynamic loot: his pawn's root, else the world's origin.
+FVector PlayerLootLocation(const AQPlayerController& player)
+{
+    const APawn* pawn = player.GetPawn();
+    const USceneComponent* root = pawn ? pawn->GetRootComponent() : nullptr;
+    return root ? root->GetComponentLocation() : FVector::ZeroVector;
+}
+
+bool IsItemDefinition(const FQLootDefinition& definition)
+{
+    const UClass* actorClass = definition.m_lootActor.Get();
+    const UClass* itemClass = definition.m_lootItemSetup.m_itemBlueprintAsset.Get();
+    return actorClass && !actorClass->IsPendingKill() && actorClass->IsChildOf(AActor::StaticClass()) && itemClass && !itemClass->IsPendingKill() &&
+           itemClass->IsChildOf(UQInventoryItem::StaticClass());
+}
+}
+
+UQLootManager::UQLootManager(const FObjectInitializer& init) : Super(init)
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    bWantsInitializeComponent = true;
+}
+
+void UQLootManager::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_dynamicLootSpawnRange", &UQLootManager::m_dynamicLootSpawnRange, CPF_Config);
+}
 
 UQLootManager* UQLootManager::GetInstance(const UObject* worldContextObject)
 {
@@ -19,88 +87,552 @@ UQLootManager* UQLootManager::GetInstance(const UObject* worldContextObject)
     return gameState ? gameState->m_lootManager : nullptr;
 }
 
-// The per-position loot definitions come with the loot positions; there is nothing to forget yet.
-void UQLootManager::Logout(AController* controller) {}
+AQGameReplicationInfo* UQLootManager::GetOwningGRI() const
+{
+    return Cast<AQGameReplicationInfo>(GetOwner());
+}
+
+bool UQLootManager::IsServer() const
+{
+    const UWorld* world = GetWorld();
+    return world && !world->IsNetMode(NM_Client);
+}
+
+// ---------------------------------------------------------------------------------------------
+// engine
+// ---------------------------------------------------------------------------------------------
+void UQLootManager::InitializeComponent()
+{
+    Super::InitializeComponent();
+    if (IsTemplate()) return;
+    if (IsServer())
+    {
+        UWorld* world = GetWorld();
+        for (ULevel* level : TArray<ULevel*>(world->GetLevels())) InitialiseStaticLootPositions(level);
+        m_levelsChangedHandle = world->OnLevelsChanged.AddUObject(this, &UQLootManager::HandleLevelsChanged);
+    }
+    if (!GetWorld() || !GetWorld()->IsNetMode(NM_Client)) m_dynamicLootSpawnRangeSq = m_dynamicLootSpawnRange * m_dynamicLootSpawnRange;
+    if (!s_lootEnum)
+    {
+        s_lootEnum = FindEnumByPath("/Script/RKGame.EQLootThemeTag");
+        if (!s_lootEnum) UE_LOG(LogQLoot, Error, "UQLootManager::InitializeComponent: no loot theme enumeration RKGame.EQLootThemeTag");
+    }
+}
+
+void UQLootManager::OnUnregister()
+{
+    UWorld* world = GetWorld();
+    if (world && m_levelsChangedHandle.IsValid()) world->OnLevelsChanged.Remove(m_levelsChangedHandle);
+    m_levelsChangedHandle.Reset();
+    Super::OnUnregister();
+}
+
+void UQLootManager::TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerTick);
+    Super::TickComponent(deltaTime, tickType, thisTickFunction);
+    deltaTime = FMath::Min(deltaTime, QLootManagerPrivate::MaxTickSeconds);
+    FlushResponses();
+    if (!IsServer()) return;
+    RemoveDynamicLoot(deltaTime);
+    TickQueuedResponses();
+    {
+        SCOPE_CYCLE_COUNTER(QSTAT_LootManagerClearPendingLoot);
+        for (TPair<TWeakObjectPtr<AQPlayerController>, TArray<FQLootRequestInfo>>& pending : m_pendingLootToClear)
+        {
+            AQPlayerController* player = pending.Key.Get();
+            if (player && player->m_playerLootManagerComp) player->m_playerLootManagerComp->ClientResetLootPositions(pending.Value);
+        }
+        m_pendingLootToClear.Empty();
+    }
+}
+
+void UQLootManager::AddReferencedObjects(FReferenceCollector& collector)
+{
+    Super::AddReferencedObjects(collector);
+    // a level the engine destroys takes its list along: its key must never stand for a new level
+    TArray<ULevel*> destroyedLevels;
+    for (TPair<ULevel*, FQLootPositionList>& list : m_allLootPositions)
+    {
+        if (list.Key)
+        {
+            ULevel* level = list.Key;
+            collector.AddReferencedObject(level, this);
+            if (!level) destroyedLevels.Add(list.Key);
+        }
+        for (TPair<int32, FQLootPositionInfo>& info : list.Value.m_lootPositions)
+            for (TPair<TWeakObjectPtr<AQPlayerController>, FQLootDefinition>& definition : info.Value.m_lootDefinitionsPerPlayer)
+                definition.Value.AddReferencedObjects(collector, this);
+    }
+    for (ULevel* level : destroyedLevels) m_allLootPositions.Remove(level);
+    for (TPair<TWeakObjectPtr<AQPlayerController>, TArray<FQLootResponseInfo>>& pending : m_pendingLootDefinitionResponses)
+        for (FQLootResponseInfo& response : pending.Value) response.m_lootDefinition.AddReferencedObjects(collector, this);
+    for (TPair<int32, FQLootDefinition>& preset : m_dynamicPresetLootDefinitions) preset.Value.AddReferencedObjects(collector, this);
+    if (s_lootEnum) collector.AddStableReference(s_lootEnum);
+    for (UObject*& table : m_referencedLootTables) collector.AddReferencedObject(table, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// registry
+// ---------------------------------------------------------------------------------------------
+void UQLootManager::HandleLevelsChanged()
+{
+    UWorld* world = GetWorld();
+    if (!world) return;
+    for (ULevel* level : TArray<ULevel*>(world->GetLevels()))
+        if (level && !m_allLootPositions.Contains(level)) InitialiseStaticLootPositions(level);
+    // grids of levels the engine destroyed
+    TArray<const ULevel*> stale;
+    for (const TPair<const ULevel*, FQLevelGrid>& grid : m_levelGrids)
+        if (!grid.Value.m_level.IsValid()) stale.Add(grid.Key);
+    for (const ULevel* level : stale) m_levelGrids.Remove(level);
+}
+
+void UQLootManager::InitialiseStaticLootPositions(ULevel* level)
+{
+    if (!level) return;
+    FQLootPositionList list;
+    const TArray<FQManagedLootPosition>& positions = level->m_staticLootPositions;
+    for (int32 i = 0; i < positions.Num(); ++i)
+    {
+        list.m_lootPositions.Add(i, FQLootPositionInfo(level, i));
+        if (positions[i].m_owningActor)
+        {
+            list.m_lootPositionIndicesPerActor.FindOrAdd(positions[i].m_owningActor).Add(i);
+            continue;
+        }
+        const UObject* outer = level->GetOuter();
+        UE_LOG(LogQLoot, Warning,
+               "UQLootManager::InitialiseStaticLootPositions: Level %s contains loot position with no owning actor: map should be checked for deprecated/obsolete actors",
+               outer ? *outer->GetName() : "None");
+    }
+    m_allLootPositions.Add(level, std::move(list));
+    GetLevelGrid(*level);
+}
+
+void UQLootManager::QueueLootToClear(AQPlayerController* player, ULevel* level, int32 positionID)
+{
+    if (!player || !player->m_playerLootManagerComp) return;
+    FQLootRequestInfo position;
+    position.m_level = level;
+    position.m_positionID = positionID;
+    m_pendingLootToClear.FindOrAdd(player).Add(position);
+}
+
+void UQLootManager::RemoveManagedLoot(ULevel* level, int32 positionID)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerRemoveManagedLoot);
+    FQLootPositionInfo* info = GetLootInfo(level, positionID);
+    if (!info) return;
+    for (const TPair<TWeakObjectPtr<AQPlayerController>, FQLootDefinition>& definition : info->m_lootDefinitionsPerPlayer)
+        QueueLootToClear(definition.Key.Get(), level, positionID);
+    const UWorld* world = GetWorld();
+    info->m_resetTime = world ? world->GetTimeSeconds() : 0.0f;
+    info->m_allowNewDefinitions = 1;
+    info->m_lootDefinitionsPerPlayer.Empty();
+    if (level) return;
+    if (FQLootPositionList* dynamicList = m_allLootPositions.Find(nullptr)) dynamicList->m_lootPositions.Remove(positionID);
+}
+
+void UQLootManager::ResetStaticLootPosition(AActor* owningActor)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerResetStaticLootPosition);
+    if (!owningActor)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::ResetStaticLootPosition: Null positionactor!");
+        return;
+    }
+    ULevel* level = owningActor->GetLevel();
+    if (!level)
+    {
+        UE_LOG(LogQLoot, Error, "Loot position with no level!?");
+        return;
+    }
+    AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return;
+    // a copy: the positions' records change underneath
+    const TArray<int32> positionIDs = GetAllStaticLootPositions(owningActor);
+    TArray<FQLootPropertyOverride>& overrides = gameState->m_lootPropertyOverrides.m_items;
+    for (const int32 positionID : positionIDs)
+    {
+        RemoveManagedLoot(level, positionID);
+        for (int32 i = 0; i < overrides.Num(); ++i)
+        {
+            if (overrides[i].m_level.Get() != level || overrides[i].m_positionIndex != positionID) continue;
+            overrides.RemoveAt(i);
+            gameState->m_lootPropertyOverrides.MarkArrayDirty();
+            break;
+        }
+    }
+}
+
+bool UQLootManager::ClearLoot(const FQLootRequestInfo& position)
+{
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::ClearLoot: not called on server!");
+        return false;
+    }
+    ULevel* level = position.m_level.Get();
+    FQLootPositionInfo* info = GetLootInfo(level, position.m_positionID);
+    if (!info) return false;
+    info->m_allowNewDefinitions = 0;
+    TArray<TWeakObjectPtr<AQPlayerController>> players;
+    info->m_lootDefinitionsPerPlayer.GetKeys(players);
+    for (const TWeakObjectPtr<AQPlayerController>& player : players)
+    {
+        ClearLootDefinition(player.Get(), level, position.m_positionID);
+        QueueLootToClear(player.Get(), level, position.m_positionID);
+    }
+    return true;
+}
+
+void UQLootManager::ClearLootDefinition(AQPlayerController* player, ULevel* level, int32 positionID)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerClearLootDefinition);
+    FQLootPositionInfo* info = GetLootInfo(level, positionID);
+    if (!info) return;
+    const FQManagedLootPosition* record = GetManagedLootPosition(level, positionID);
+    IQInterface_ManagedLoot* owner = record && record->m_owningActor ? Cast<IQInterface_ManagedLoot>(record->m_owningActor) : nullptr;
+    const int32 localIndex = record ? record->m_localIndex : 0;
+    const bool onlyOneItem = !level && record && static_cast<const FQDynamicLootPosition*>(record)->m_onlyOneItem;
+    if (owner && owner->ShouldResetLootOnPickup())
+        info->m_lootDefinitionsPerPlayer.Remove(player);
+    else if (FQLootDefinition* definition = info->m_lootDefinitionsPerPlayer.Find(player))
+        *definition = FQLootDefinition::Empty();
+    if (level)
+    {
+        if (owner) owner->OnLootDefinitionCleared(localIndex, player);
+        return;
+    }
+    if (onlyOneItem) RemoveDynamicLoot(positionID);
+}
+
+void UQLootManager::SetLootAvailability(ULevel* level, int32 positionID, bool available, AQPlayerController* player)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerSetLootAvailability);
+    FQLootPositionInfo* info = GetLootInfo(level, positionID);
+    if (!info) return;
+    if (player)
+    {
+        if (FQLootDefinition* definition = info->m_lootDefinitionsPerPlayer.Find(player))
+            SetDefinitionAvailability(*definition, *player, available, level, positionID);
+        return;
+    }
+    info->m_isAvailable = available ? 1 : 0;
+    for (TPair<TWeakObjectPtr<AQPlayerController>, FQLootDefinition>& definition : info->m_lootDefinitionsPerPlayer)
+        if (AQPlayerController* each = definition.Key.Get()) SetDefinitionAvailability(definition.Value, *each, available, level, positionID);
+}
+
+void UQLootManager::SetDefinitionAvailability(FQLootDefinition& definition, AQPlayerController& player, bool available, ULevel* level, int32 positionID)
+{
+    if (!definition.CheckIntegrity()) UE_LOG(LogQLoot, Error, "UQLootManager::SetLootAvailability: the definition at %d names a class that is gone", positionID);
+    if (definition.m_isLootAvailable == available) return;
+    definition.m_isLootAvailable = available;
+    if (player.m_playerLootManagerComp) player.m_playerLootManagerComp->ClientSetLootAvailability(level, positionID, available);
+}
+
+bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& position, bool physicalise, const FVector& initialVelocity, const FVector& initialAngularVelocity)
+{
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::PhysicaliseLoot: not called on server!");
+        return false;
+    }
+    AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return false;
+    if (ULevel* level = position.m_level.Get())
+    {
+        TArray<FQLootPropertyOverride>& overrides = gameState->m_lootPropertyOverrides.m_items;
+        FQLootPropertyOverride* found = nullptr;
+        for (FQLootPropertyOverride& item : overrides)
+            if (item.m_level.Get() == level && item.m_positionIndex == position.m_positionID) found = &item;
+        if (!found)
+        {
+            found = &overrides.Emplace_GetRef();
+            found->m_level = level;
+            found->m_positionIndex = position.m_positionID;
+        }
+        found->m_physicaliseLoot = physicalise;
+        found->m_initialVelocity = initialVelocity;
+        found->m_initialAngularVelocity = initialAngularVelocity;
+        gameState->m_lootPropertyOverrides.MarkItemDirty(*found);
+        // applying an override to a spawned loot actor comes with the players' loot actors
+        return true;
+    }
+    for (FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
+    {
+        if (item.m_dynamicLootID != position.m_positionID) continue;
+        gameState->m_dynamicLoot.MarkItemDirty(item);
+        item.m_positionData.m_physicaliseActor = physicalise;
+        item.m_positionData.m_initialVelocity = initialVelocity;
+        item.m_positionData.m_initialAngularVelocity = initialAngularVelocity;
+        return true;
+    }
+    return false;
+}
+
+void UQLootManager::Logout(AQPlayerController* player)
+{
+    for (TPair<ULevel*, FQLootPositionList>& list : m_allLootPositions)
+        for (TPair<int32, FQLootPositionInfo>& info : list.Value.m_lootPositions) info.Value.m_lootDefinitionsPerPlayer.Remove(player);
+    m_lootLoggingPlayers.Remove(player);
+}
+
+// ---------------------------------------------------------------------------------------------
+// dynamic loot
+// ---------------------------------------------------------------------------------------------
+int32 UQLootManager::AddDynamicLoot(const FQDynamicLootPosition& position)
+{
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::AddDynamicLoot: not called on server!");
+        return -1;
+    }
+    AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return -1;
+    FQDynamicLootPositionItem item;
+    item.m_dynamicLootID = m_nextDynamicLootID++;
+    item.m_positionData = position;
+    item.m_remainingLifetime = position.m_removalTimeout;
+    ensureMsgf(m_dynamicLootSpawnRangeSq > 0, "Zero player generation range specified!");
+    if (item.m_positionData.m_onlyForPlayers.IsEmpty())
+    {
+        const FVector at = position.m_lootTransform.GetTranslation();
+        for (APlayerController* controller : GetWorld()->GetPlayerControllers())
+        {
+            AQPlayerController* player = Cast<AQPlayerController>(controller);
+            if (!player) continue;
+            if (!player->m_playerLootManagerComp)
+            {
+                UE_LOG(LogQLoot, Error, "UQLootManager::AddDynamicLoot: %s has no player loot manager; left out", *player->GetName());
+                continue;
+            }
+            if (FVector::DistSquared(QLootManagerPrivate::PlayerLootLocation(*player), at) <= m_dynamicLootSpawnRangeSq)
+                item.m_positionData.m_onlyForPlayers.Add(player);
+        }
+    }
+    FDynamicLootRepArray& loot = gameState->m_dynamicLoot;
+    FQDynamicLootPositionItem& added = loot.m_items.Emplace_GetRef(std::move(item));
+    loot.MarkItemDirty(added);
+    m_allLootPositions.FindOrAdd(nullptr).m_lootPositions.Add(added.m_dynamicLootID, FQLootPositionInfo(nullptr, added.m_dynamicLootID));
+    return added.m_dynamicLootID;
+}
 
 int32 UQLootManager::AddDynamicLoot(const FQDynamicLootPosition& position, const FQLootDefinition& definition)
 {
-    const UWorld* world = GetWorld();
-    if (!world || world->IsNetMode(NM_Client))
+    if (!definition.CheckIntegrity())
     {
-        UE_LOG(LogQInventory, Warning, "UQLootManager::AddDynamicLoot: not called on server!");
+        UE_LOG(LogQLoot, Error, "UQLootManager::AddDynamicLoot: the definition names a class that is gone; nothing added");
         return -1;
     }
-    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-    if (!gameState) return -1;
-    FQDynamicLootPositionItem& item = gameState->m_dynamicLoot.m_items[gameState->m_dynamicLoot.m_items.AddDefaulted()];
-    item.m_dynamicLootID = m_nextDynamicLootID++;
-    item.m_positionData = position;
-    item.m_lootDefinition = definition;
-    item.m_remainingLifetime = position.m_removalTimeout;
-    gameState->m_dynamicLoot.MarkItemDirty(item);
-    return item.m_dynamicLootID;
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::AddDynamicLoot: not called on server!");
+        return -1;
+    }
+    const int32 id = AddDynamicLoot(position);
+    if (id == -1) return -1;
+    if (!position.m_lootSource.IsNull()) UE_LOG(LogQLoot, Warning, "Warning: Loot with both a preset loot definition and a lootsource!");
+    m_dynamicPresetLootDefinitions.Add(id, definition);
+    return id;
 }
 
-const FQDynamicLootPositionItem* UQLootManager::FindDynamicLoot(int32 lootID) const
+void UQLootManager::RemoveDynamicLoot(int32 dynamicLootID)
+{
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::RemoveDynamicLoot: not called on server!");
+        return;
+    }
+    AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return;
+    TArray<FQDynamicLootPositionItem>& items = gameState->m_dynamicLoot.m_items;
+    for (int32 i = 0; i < items.Num(); ++i)
+    {
+        if (items[i].m_dynamicLootID != dynamicLootID) continue;
+        items.RemoveAt(i);
+        gameState->m_dynamicLoot.MarkArrayDirty();
+        break;
+    }
+    RemoveManagedLoot(nullptr, dynamicLootID);
+    m_dynamicPresetLootDefinitions.Remove(dynamicLootID);
+}
+
+void UQLootManager::RemoveDynamicLoot(float deltaTime)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerRemoveDynamicLoot);
+    if (!IsServer())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::RemoveDynamicLoot: not called on server!");
+        return;
+    }
+    AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return;
+    TArray<FQDynamicLootPositionItem>& items = gameState->m_dynamicLoot.m_items;
+    for (int32 i = 0; i < items.Num();)
+    {
+        FQDynamicLootPositionItem& item = items[i];
+        if (!(item.m_remainingLifetime > 0.0f))
+        {
+            ++i;
+            continue;
+        }
+        item.m_remainingLifetime -= deltaTime;
+        if (item.m_remainingLifetime > 0.0f)
+        {
+            ++i;
+            continue;
+        }
+        const int32 id = item.m_dynamicLootID;
+        items.RemoveAt(i);
+        gameState->m_dynamicLoot.MarkArrayDirty();
+        RemoveManagedLoot(nullptr, id);
+        m_dynamicPresetLootDefinitions.Remove(id);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// lookups
+// ---------------------------------------------------------------------------------------------
+FQLootPositionInfo* UQLootManager::GetLootInfo(ULevel* level, int32 positionID)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetLootInfo);
+    FQLootPositionList* list = m_allLootPositions.Find(level);
+    return list ? list->m_lootPositions.Find(positionID) : nullptr;
+}
+
+const FQLootPositionInfo* UQLootManager::GetLootInfo(ULevel* level, int32 positionID) const
+{
+    return const_cast<UQLootManager*>(this)->GetLootInfo(level, positionID);
+}
+
+const FQManagedLootPosition* UQLootManager::GetManagedLootPosition(const ULevel* level, int32 positionID) const
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetManagedLootPosition);
+    // a client's id reaches this: out of range is no position, never a fault
+    if (level) return level->m_staticLootPositions.IsValidIndex(positionID) ? &level->m_staticLootPositions[positionID] : nullptr;
+    const FQDynamicLootPositionItem* item = FindDynamicLoot(positionID);
+    return item ? &item->m_positionData : nullptr;
+}
+
+const TArray<int32>& UQLootManager::GetAllStaticLootPositions(const AActor* owningActor) const
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetAllStaticLootPositions);
+    ULevel* level = owningActor ? owningActor->GetLevel() : nullptr;
+    if (!level)
+    {
+        UE_LOG(LogQLoot, Error, "Loot position with no level!?");
+        return QLootManagerPrivate::NoPositions();
+    }
+    const FQLootPositionList* list = m_allLootPositions.Find(level);
+    const TArray<int32>* ids = list ? list->m_lootPositionIndicesPerActor.Find(const_cast<AActor*>(owningActor)) : nullptr;
+    return ids ? *ids : QLootManagerPrivate::NoPositions();
+}
+
+const FQLootPositionGrid& UQLootManager::GetLevelGrid(const ULevel& level) const
+{
+    FQLevelGrid& grid = m_levelGrids.FindOrAdd(&level);
+    const TArray<FQManagedLootPosition>& positions = level.m_staticLootPositions;
+    if (grid.m_level.Get() == &level && grid.m_numPositions == positions.Num()) return grid.m_grid;
+    TArray<FVector> points;
+    points.Reserve(positions.Num());
+    for (const FQManagedLootPosition& position : positions) points.Add(position.m_lootTransform.GetTranslation());
+    grid.m_level = &level;
+    grid.m_numPositions = positions.Num();
+    grid.m_grid.Build(points);
+    return grid.m_grid;
+}
+
+void UQLootManager::GatherLootInBox(const FBox& box, TArray<FQLootRequestInfo>& r_positions) const
 {
     const UWorld* world = GetWorld();
-    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    if (!world) return;
+    TArray<int32> found;
+    for (ULevel* level : world->GetLevels())
+    {
+        if (!level) continue;
+        found.Reset();
+        GetLevelGrid(*level).QueryBox(box, found);
+        for (const int32 index : found)
+        {
+            if (!QLootManagerPrivate::IsInsideStrict(box, level->m_staticLootPositions[index].m_lootTransform.GetTranslation())) continue;
+            FQLootRequestInfo& position = r_positions.Emplace_GetRef();
+            position.m_level = level;
+            position.m_positionID = index;
+        }
+    }
+    const AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!gameState) return;
+    for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
+    {
+        if (!QLootManagerPrivate::IsInsideStrict(box, item.m_positionData.m_lootTransform.GetTranslation())) continue;
+        FQLootRequestInfo& position = r_positions.Emplace_GetRef();
+        position.m_positionID = item.m_dynamicLootID;
+    }
+}
+
+void UQLootManager::GetAllItemsInRadius(TArray<FQLootItemInfo>& r_items, AQPlayerController* player, const FVector& centre, float squaredRadius) const
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetAllItemsInRadius);
+    if (!player || !(squaredRadius >= 0.0f)) return;
+    const TWeakObjectPtr<AQPlayerController> key(player);  // made once: every candidate looks it up
+    auto take = [&](const FQLootPositionInfo& info, const FQManagedLootPosition& record) {
+        const FQLootDefinition* definition = info.m_lootDefinitionsPerPlayer.Find(key);
+        if (!definition || !definition->m_isLootAvailable) return;
+        const FVector at = record.m_lootTransform.GetTranslation();
+        if (FVector::DistSquared(at, centre) > squaredRadius || !QLootManagerPrivate::IsItemDefinition(*definition)) return;
+        FQLootItemInfo& item = r_items.Emplace_GetRef();
+        item.m_itemClass = definition->m_lootItemSetup.m_itemBlueprintAsset.Get();
+        item.m_lootActorClass = definition->m_lootActor.Get();
+        item.m_location = at;
+        item.m_itemCount = definition->m_lootItemSetup.m_itemCount;
+    };
+    const float radius = FMath::Sqrt(squaredRadius);
+    const FBox around(centre - FVector(radius, radius, radius), centre + FVector(radius, radius, radius));
+    TArray<int32> found;
+    for (const TPair<ULevel*, FQLootPositionList>& list : m_allLootPositions)
+    {
+        if (!list.Key) continue;
+        // a level the engine destroyed while the manager lives: its positions are gone with it
+        if (list.Key->IsPendingKill()) continue;
+        const ULevel& level = *list.Key;
+        found.Reset();
+        GetLevelGrid(level).QueryBox(around, found);
+        for (const int32 index : found)
+            if (const FQLootPositionInfo* info = list.Value.m_lootPositions.Find(index)) take(*info, level.m_staticLootPositions[index]);
+    }
+    const FQLootPositionList* dynamicList = m_allLootPositions.Find(nullptr);
+    const AQGameReplicationInfo* gameState = GetOwningGRI();
+    if (!dynamicList || !gameState) return;
+    for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
+        if (const FQLootPositionInfo* info = dynamicList->m_lootPositions.Find(item.m_dynamicLootID)) take(*info, item.m_positionData);
+}
+
+const FQDynamicLootPositionItem* UQLootManager::FindDynamicLoot(int32 dynamicLootID) const
+{
+    const AQGameReplicationInfo* gameState = GetOwningGRI();
     if (!gameState) return nullptr;
     for (const FQDynamicLootPositionItem& item : gameState->m_dynamicLoot.m_items)
-        if (item.m_dynamicLootID == lootID) return &item;
+        if (item.m_dynamicLootID == dynamicLootID) return &item;
     return nullptr;
 }
 
-const FQDynamicLootPositionItem* UQLootManager::FindLoot(const FQLootRequestInfo& lootID) const
+// ---------------------------------------------------------------------------------------------
+// responses
+// ---------------------------------------------------------------------------------------------
+void UQLootManager::TickQueuedResponses()
 {
-    return lootID.m_level ? nullptr : FindDynamicLoot(lootID.m_positionID);
-}
-
-namespace
-{
-// the game state's dynamic loot on the server; null elsewhere
-FDynamicLootRepArray* ServerDynamicLoot(const UQLootManager& manager, const char* call)
-{
-    const UWorld* world = manager.GetWorld();
-    if (!world || world->IsNetMode(NM_Client))
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerTickQueuedResponses);
+    if (m_pendingLootDefinitionResponses.IsEmpty()) return;
+    for (TPair<TWeakObjectPtr<AQPlayerController>, TArray<FQLootResponseInfo>>& pending : m_pendingLootDefinitionResponses)
     {
-        UE_LOG(LogQLoot, Warning, "UQLootManager::%s: not called on server!", call);
-        return nullptr;
+        AQPlayerController* player = pending.Key.Get();
+        if (!player || !player->m_playerLootManagerComp) continue;
+        UE_LOG(LogQLoot, Verbose, "Sending %d definitions to %s", pending.Value.Num(), *player->GetName());
+        player->m_playerLootManagerComp->ClientReceiveLootDefinitions(pending.Value);
     }
-    AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-    return gameState ? &gameState->m_dynamicLoot : nullptr;
-}
-}
-
-bool UQLootManager::ClearLoot(const FQLootRequestInfo& lootID)
-{
-    FDynamicLootRepArray* loot = ServerDynamicLoot(*this, "ClearLoot");
-    if (!loot || lootID.m_level) return false;
-    for (int32 index = 0; index < loot->m_items.Num(); ++index)
-    {
-        if (loot->m_items[index].m_dynamicLootID != lootID.m_positionID) continue;
-        loot->m_items.RemoveAt(index);
-        loot->MarkArrayDirty();
-        return true;
-    }
-    return false;
-}
-
-bool UQLootManager::PhysicaliseLoot(const FQLootRequestInfo& lootID, bool physicalise, const FVector& initialVelocity,
-                                    const FVector& initialAngularVelocity)
-{
-    FDynamicLootRepArray* loot = ServerDynamicLoot(*this, "PhysicaliseLoot");
-    if (!loot || lootID.m_level) return false;
-    for (FQDynamicLootPositionItem& item : loot->m_items)
-    {
-        if (item.m_dynamicLootID != lootID.m_positionID) continue;
-        item.m_positionData.m_simulatePhysics = physicalise;
-        item.m_positionData.m_initialVelocity = physicalise ? initialVelocity : FVector::ZeroVector;
-        item.m_positionData.m_initialAngularVelocity = physicalise ? initialAngularVelocity : FVector::ZeroVector;
-        loot->MarkItemDirty(item);
-        return true;
-    }
-    return false;
+    m_pendingLootDefinitionResponses.Empty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,8 +704,3 @@ void UQLootManager::FlushResponses()
         if (response.m_callback.IsBound()) response.m_callback.Execute(response.m_definition);
 }
 
-void UQLootManager::AddReferencedObjects(FReferenceCollector& collector)
-{
-    Super::AddReferencedObjects(collector);
-    for (UObject*& table : m_referencedLootTables) collector.AddReferencedObject(table, this);
-}

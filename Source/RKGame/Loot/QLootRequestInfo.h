@@ -1,8 +1,10 @@
 // FQLootRequestInfo: names one loot position, by its level and its id there. Dynamic loot (positions
-// the loot manager made at run time) stands under no level, by its dynamic loot id.
+// the loot manager made at run time) stands under no level, by its dynamic loot id; a static position
+// and dynamic loot may carry the same number.
 #pragma once
 
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/WeakObjectPtr.h"
 
 class ULevel;
 
@@ -12,6 +14,6 @@ struct FQLootRequestInfo
 public:
     static void DeclareReflection(FClassBuilder& c);
 
-    ULevel* m_level = nullptr;
+    TWeakObjectPtr<ULevel> m_level;  // null: dynamic loot
     int32 m_positionID = -1;
 };

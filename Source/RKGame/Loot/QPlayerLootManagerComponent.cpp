@@ -2,6 +2,7 @@
 
 #include "PlayerController/QPlayerController.h"
 #include "PlayerController/QPlayerControllerCallChecks.h"
+#include "Engine/Level.h"
 #include "Net/RemoteFunction.h"
 #include "RKGameModule.h"
 
@@ -47,4 +48,21 @@ void UQPlayerLootManagerComponent::ServerToggleLootLogging_Implementation(bool l
     }
     m_lootLogging = lootLogging;
     UE_LOG(LogQLoot, Log, "Loot logging %s for %s", lootLogging ? "enabled" : "disabled", *controller->GetPlayerNameForLog());
+}
+
+// The player's machine keeps no loot of its own yet: it notes what arrived.
+void UQPlayerLootManagerComponent::ClientReceiveLootDefinitions_Implementation(TArray<FQLootResponseInfo> inDefinitions)
+{
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientReceiveLootDefinitions: %d definitions", inDefinitions.Num());
+}
+
+void UQPlayerLootManagerComponent::ClientResetLootPositions_Implementation(TArray<FQLootRequestInfo> positions)
+{
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientResetLootPositions: %d positions", positions.Num());
+}
+
+void UQPlayerLootManagerComponent::ClientSetLootAvailability_Implementation(ULevel* forLevel, int32 positionIndex, bool available)
+{
+    UE_LOG(LogQLoot, Verbose, "UQPlayerLootManagerComponent::ClientSetLootAvailability: %s %d %s", forLevel ? *forLevel->GetOutermost()->GetName() : "dynamic",
+           positionIndex, available ? "available" : "unavailable");
 }

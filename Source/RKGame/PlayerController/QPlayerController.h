@@ -308,14 +308,16 @@ public:
     // one farther than m_quickLootDistance + m_lootRelayTolerance from the pawn is refused, as is a
     // list longer than m_maxQuickLootActors.
     DECLARE_SERVER_RPC(ServerQuickLoot, Reliable, WithValidation, TArray<AActor*>, lootingActors)
-    // A client's change of a loot position through the loot manager. Refused unless the caller has a
-    // living pawn within m_maxLootRelayDistance of the position, the position's loot is for this player,
-    // and the velocities are finite and at most m_maxLootRelaySpeed (m_maxLootRelayAngularSpeed).
+    // A client's change of a loot position (placed or dynamic) through the loot manager. Refused unless
+    // the position is one of this world's (a level of the world and an id of its list, or living
+    // dynamic loot), the caller holds an available definition there, has a living pawn within
+    // m_maxLootRelayDistance of it, and the velocities are finite and at most m_maxLootRelaySpeed
+    // (m_maxLootRelayAngularSpeed).
     DECLARE_SERVER_RPC(ServerPhysicaliseLoot, Reliable, WithValidation, FQLootRequestInfo, lootID, bool, physicalise, FVector_NetQuantize,
                        initialVelocity, FVector_NetQuantize, initialAngularVelocity)
     DECLARE_SERVER_RPC(ServerClearLoot, Reliable, WithValidation, FQLootRequestInfo, lootID)
     // The loot position a loot call may change, or null with a refusal naming the player and reason.
-    const struct FQDynamicLootPositionItem* GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const;
+    const struct FQManagedLootPosition* GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const;
     float m_quickLootAngle = 45.0f;          // degrees: half-angle of the quick-loot cone
     float m_quickLootDistance = 200.0f;      // radius of the quick-loot search sphere
     float m_autoEquipOnLootHoldTime = 2.0f;  // seconds

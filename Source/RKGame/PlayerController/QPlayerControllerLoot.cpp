@@ -15,6 +15,7 @@
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Inventory/QPickup.h"
 #include "Physics/OverlapResult.h"
+#include "Engine/Level.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QLootManager.h"
 #include "Net/RemoteFunction.h"
@@ -61,11 +62,11 @@ float AngleToActor(const FVector& origin, const FVector& viewDirection, const AA
     return FMath::Acos(FMath::Clamp(static_cast<float>(FVector::DotProduct(toActor, viewDirection)), -1.0f, 1.0f));
 }
 
-// Where a dynamic loot position lies now: at the actor it is attached to, else where it was placed.
-FVector LootLocation(const FQDynamicLootPositionItem& loot)
+// Where loot lies now: dynamic loot stuck in an actor moves with it; the rest lies where it was placed.
+FVector LootLocation(const FQManagedLootPosition& position, bool dynamic)
 {
-    const AActor* attachedTo = loot.m_positionData.m_attachActor;
-    return attachedTo ? attachedTo->GetActorLocation() : loot.m_positionData.m_transform.GetLocation();
+    const AActor* attachedTo = dynamic ? position.m_owningActor : nullptr;
+    return attachedTo ? attachedTo->GetActorLocation() : position.m_lootTransform.GetLocation();
 }
 }
 
@@ -231,19 +232,42 @@ void AQPlayerController::QuickLootInternal()
     if (!HasAuthority() && requests.Num() > 0) ServerQuickLoot(requests);
 }
 
-const FQDynamicLootPositionItem* AQPlayerController::GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const
+const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootRequestInfo& lootID, const char* call) const
 {
     const UQLootManager* manager = UQLootManager::GetInstance(this);
-    const FQDynamicLootPositionItem* loot = manager ? manager->FindLoot(lootID) : nullptr;
-    if (!loot)
+    const UWorld* world = GetWorld();
+    if (!manager || !world) return nullptr;
+    ULevel* level = lootID.m_level.Get();
+    // the client's level and index are checked before any lookup reads them
+    if (level && !world->GetLevels().Contains(level))
     {
-        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, which is no loot of this world", lootID.m_positionID));
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d of a level that is not in this world", lootID.m_positionID));
         return nullptr;
     }
-    const TArray<AController*>& players = loot->m_positionData.m_onlyForPlayers;
-    if (players.Num() > 0 && !players.Contains(this))
+    if (level && !level->m_staticLootPositions.IsValidIndex(lootID.m_positionID))
     {
-        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, which is another player's loot", lootID.m_positionID));
+        QPlayerControllerCalls::Refuse(this, call,
+                                       FString::Printf("named loot position %d, beyond the %d of its level", lootID.m_positionID, level->m_staticLootPositions.Num()));
+        return nullptr;
+    }
+    const FQManagedLootPosition* position = manager->GetManagedLootPosition(level, lootID.m_positionID);
+    if (!position)
+    {
+        // dynamic loot may have expired or been taken while the call travelled
+        QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, which is no loot of this world", lootID.m_positionID));
+        return nullptr;
+    }
+    const FQLootPositionInfo* info = manager->GetLootInfo(level, lootID.m_positionID);
+    const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(const_cast<AQPlayerController*>(this)) : nullptr;
+    if (!definition)
+    {
+        QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, where it holds no loot", lootID.m_positionID));
+        return nullptr;
+    }
+    if (!definition->m_isLootAvailable)
+    {
+        // availability switched while the call travelled
+        QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, whose loot it may not take now", lootID.m_positionID));
         return nullptr;
     }
     const AQPawnPlayer* pawn = LivingPlayerPawn(this);
@@ -252,7 +276,7 @@ const FQDynamicLootPositionItem* AQPlayerController::GetLootForRelay(const FQLoo
         QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d but has no living pawn of its own", lootID.m_positionID));
         return nullptr;
     }
-    const float distance = FVector::Dist(pawn->GetActorLocation(), LootLocation(*loot));
+    const float distance = FVector::Dist(pawn->GetActorLocation(), LootLocation(*position, level == nullptr));
     if (!(distance <= m_maxLootRelayDistance))
     {
         QPlayerControllerCalls::Refuse(this, call,
@@ -260,7 +284,7 @@ const FQDynamicLootPositionItem* AQPlayerController::GetLootForRelay(const FQLoo
                                        m_maxLootRelayDistance));
         return nullptr;
     }
-    return loot;
+    return position;
 }
 
 bool AQPlayerController::ServerPhysicaliseLoot_Validate(FQLootRequestInfo lootID, bool physicalise, FVector_NetQuantize initialVelocity,

@@ -767,7 +767,7 @@ void AQProjectile::SpawnPickupInternal(const FHitResult& hit, EQWeaponPhysicalRe
     const FRotator rotation = GetRootComponent() ? GetRootComponent()->GetComponentRotation() : GetActorRotation();
 
     FQDynamicLootPosition position;
-    position.m_transform = FTransform(rotation, FVector(hit.Location) + rotation.Vector() * depth, FVector(1.0f, 1.0f, 1.0f));
+    position.m_lootTransform = FTransform(rotation, FVector(hit.Location) + rotation.Vector() * depth, FVector(1.0f, 1.0f, 1.0f));
     position.m_onlyOneItem = true;
     FQLootDefinition definition;
     definition.SetLootActorAsset(pickupClass);
@@ -775,13 +775,13 @@ void AQProjectile::SpawnPickupInternal(const FHitResult& hit, EQWeaponPhysicalRe
     UPrimitiveComponent* hitComponent = hit.GetComponent();
     if (reactionType == QPRT_Attach && hitComponent && !hitComponent->IsPendingKill() && hitComponent->GetOwner())
     {
-        position.m_attachActor = hitComponent->GetOwner();
-        position.m_attachBoneName = hit.BoneName;
-        position.m_transform = position.m_transform.GetRelativeTransform(hitComponent->GetSocketTransform(hit.BoneName));
+        position.m_owningActor = hitComponent->GetOwner();
+        position.m_lootAttachBone = hit.BoneName;
+        position.m_lootTransform = position.m_lootTransform.GetRelativeTransform(hitComponent->GetSocketTransform(hit.BoneName));
     }
     else
     {
-        position.m_simulatePhysics = true;
+        position.m_physicaliseActor = true;
     }
     const int32 lootID = lootManager->AddDynamicLoot(position, definition);
     OnPickupSpawned(hit, lootID);

@@ -224,7 +224,7 @@ void AQProjectile_Grenade::SpawnPickupInternal(const FHitResult& hit, EQWeaponPh
         {
             spawned->SetReplicateMovement(true);
         }
-        if (pickup) pickup->m_destroyOnPickup = true;
+        if (pickup) pickup->m_destroyWhenPickedUp = true;
     }
     OnGrenadePickupSpawned(spawned, hit);
 }

@@ -97,7 +97,7 @@ void AQProjectile_MeleeWeapon::SpawnPickupInternal(const FHitResult& hit, EQWeap
         return;
     }
     FQDynamicLootPosition position;
-    position.m_transform = pose;
+    position.m_lootTransform = pose;
     position.m_onlyOneItem = true;
 
     FQLootDefinition definition;
@@ -114,14 +114,14 @@ void AQProjectile_MeleeWeapon::SpawnPickupInternal(const FHitResult& hit, EQWeap
     AActor* attachActor = component ? component->GetOwner() : nullptr;
     if (attachActor)
     {
-        position.m_attachActor = attachActor;
-        position.m_attachBoneName = hit.BoneName;
-        position.m_simulatePhysics = false;
-        position.m_transform = pose.GetRelativeTransform(component->GetSocketTransform(hit.BoneName));
+        position.m_owningActor = attachActor;
+        position.m_lootAttachBone = hit.BoneName;
+        position.m_physicaliseActor = false;
+        position.m_lootTransform = pose.GetRelativeTransform(component->GetSocketTransform(hit.BoneName));
     }
     else if (!m_attachOnImpact)
     {
-        position.m_simulatePhysics = true;
+        position.m_physicaliseActor = true;
         position.m_initialVelocity = GetVelocity() * m_impactVelocityModifier;
     }
     const int32 lootID = lootManager->AddDynamicLoot(position, definition);

@@ -289,3 +289,48 @@ TEST_F(MapLoaderTest, APlacedActorThatReplicatesIsSimulatedOnTheOtherSide)
     EXPECT_EQ(shared->GetRemoteRole(), ROLE_SimulatedProxy);
     EXPECT_EQ(quiet->GetRemoteRole(), ROLE_None);
 }
+
+TEST_F(MapLoaderTest, LootPositionsKeepTheFileOrderAndTheirOwnersAndLeaveTheMalformedOut)
+{
+    Write("Loot.json", R"json({
+      "type": "World",
+      "actors": [ { "class": "/Script/EngineTests.MapTestActor", "name": "Shelf" } ],
+      "staticLootPositions": [
+        { "owner": "Shelf", "localIndex": 2, "location": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+          "randomiseYaw": true, "physicalise": true, "initialVelocity": [0, 0, 100], "initialAngularVelocity": [0, 90, 0],
+          "attachBone": "hand_r" },
+        { "location": [4, 5, 6] },
+        { "owner": "Nobody", "location": [7, 8, 9] },
+        { "rotation": [0, 0, 0] },
+        { "location": [1, 2] },
+        { "location": [1, 2, 3], "localIndex": -1 },
+        { "location": [1, 2, 3], "randomiseYaw": "yes" },
+        { "location": [1, 2, 3], "owner": 5 },
+        "nonsense" ]
+    })json");
+    FLogCapture capture;
+    UWorld* world = Load("Loot");
+    ASSERT_NE(world, nullptr) << *m_error;
+    const TArray<FQManagedLootPosition>& positions = world->PersistentLevel->m_staticLootPositions;
+    ASSERT_EQ(positions.Num(), 3);
+    const FQManagedLootPosition& shelf = positions[0];
+    ASSERT_NE(shelf.m_owningActor, nullptr);
+    EXPECT_EQ(shelf.m_owningActor->GetName(), "Shelf");
+    EXPECT_EQ(shelf.m_localIndex, 2);
+    EXPECT_EQ(shelf.m_lootTransform.GetLocation(), FVector(1, 2, 3));
+    EXPECT_EQ(shelf.m_lootTransform.GetScale3D(), FVector(2, 2, 2));
+    EXPECT_NEAR(shelf.m_lootTransform.Rotator().Yaw, 90.0f, 1e-3f);
+    EXPECT_TRUE(shelf.m_randomiseYaw);
+    EXPECT_TRUE(shelf.m_physicaliseActor);
+    EXPECT_EQ(shelf.m_initialVelocity, FVector(0, 0, 100));
+    EXPECT_EQ(shelf.m_initialAngularVelocity, FVector(0, 90, 0));
+    EXPECT_EQ(shelf.m_lootAttachBone, FName("hand_r"));
+    // no owner named, or one the level does not hold: kept without one
+    EXPECT_EQ(positions[1].m_owningActor, nullptr);
+    EXPECT_EQ(positions[1].m_localIndex, 0);
+    EXPECT_FALSE(positions[1].m_randomiseYaw);
+    EXPECT_EQ(positions[2].m_owningActor, nullptr);
+    EXPECT_EQ(positions[2].m_lootTransform.GetLocation(), FVector(7, 8, 9));
+    EXPECT_TRUE(capture.Contains("loot position 3 names no actor Nobody"));
+    EXPECT_EQ(capture.Count("is malformed; left out"), 6);
+}

@@ -618,9 +618,9 @@ TEST_F(QPawnAIAppearanceTest, ADeadPawnDropsItsWeaponOnceWithTheTimeoutInWholeSe
         const FQDynamicLootPositionItem* loot = ServerGameState()->m_lootManager->FindDynamicLoot(pawn->m_weaponLootId);
         ASSERT_NE(loot, nullptr);
         EXPECT_EQ(loot->m_positionData.m_removalTimeout, c.m_expectedTimeout);
-        EXPECT_TRUE(loot->m_positionData.m_simulatePhysics);
-        EXPECT_TRUE(loot->m_positionData.m_onlyForPlayers.IsEmpty()) << "for every player";
-        EXPECT_EQ(loot->m_positionData.m_transform.GetLocation(), FVector(510.0f, 20.0f, 130.0f)) << "where the weapon is";
+        EXPECT_TRUE(loot->m_positionData.m_physicaliseActor);
+        EXPECT_EQ(loot->m_positionData.m_onlyForPlayers.Num(), ServerWorld()->GetPlayerControllers().Num()) << "for every player";
+        EXPECT_EQ(loot->m_positionData.m_lootTransform.GetLocation(), FVector(510.0f, 20.0f, 130.0f)) << "where the weapon is";
     }
 }
 

@@ -193,12 +193,13 @@ TEST_F(QGameReplicationInfoTest, GlobalHudMarkersShowOnEveryClient)
     EXPECT_EQ(ClientGameState(0)->m_hudMarkerGlobal.m_items.Num(), 1);
 }
 
-TEST_F(QGameReplicationInfoTest, TheLootRecordsStayOnTheServer)
+TEST_F(QGameReplicationInfoTest, TheLootRecordsReachTheClientsAndTheModSlotNamesStayOnTheServer)
 {
     StartServer(1);
     AQGameReplicationInfo* server = ServerGameState();
     FQDynamicLootPositionItem& loot = server->m_dynamicLoot.m_items.Emplace_GetRef();
     loot.m_dynamicLootID = 3;
+    loot.m_remainingLifetime = 12.0f;
     server->m_dynamicLoot.MarkItemDirty(loot);
     FQLootPropertyOverride& physics = server->m_lootPropertyOverrides.m_items.Emplace_GetRef();
     physics.m_positionIndex = 2;
@@ -207,8 +208,11 @@ TEST_F(QGameReplicationInfoTest, TheLootRecordsStayOnTheServer)
     TickFrames(3);
     AQGameReplicationInfo* client = ClientGameState(0);
     ASSERT_NE(client, nullptr);
-    EXPECT_TRUE(client->m_dynamicLoot.m_items.IsEmpty());
-    EXPECT_TRUE(client->m_lootPropertyOverrides.m_items.IsEmpty());
+    ASSERT_EQ(client->m_dynamicLoot.m_items.Num(), 1);
+    EXPECT_EQ(client->m_dynamicLoot.m_items[0].m_dynamicLootID, 3);
+    EXPECT_EQ(client->m_dynamicLoot.m_items[0].m_remainingLifetime, 0.0f) << "the countdown stays on the server";
+    ASSERT_EQ(client->m_lootPropertyOverrides.m_items.Num(), 1);
+    EXPECT_EQ(client->m_lootPropertyOverrides.m_items[0].m_positionIndex, 2);
     EXPECT_TRUE(client->m_realModSlotNames.IsEmpty());
     EXPECT_EQ(FQDynamicLootPositionItem().m_dynamicLootID, INDEX_NONE);
 }

@@ -6,6 +6,7 @@
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootManager.h"
+#include "PlayerController/QPlayerController.h"
 #include "RKGame/Interaction/InteractionSensorTestSupport.h"
 
 #include <limits>
@@ -22,13 +23,20 @@ protected:
         SetEntry(actor, [](FQS_PossibleInteraction& entry) { entry.m_type = QICT_PickUp; }, clients);
         return actor;
     }
-    // Dynamic loot lying at the offset from the client's pawn; its id.
-    int32 AddLoot(const FVector& offset, AController* onlyFor = nullptr)
+    // Dynamic loot lying at the offset from the client's pawn, for the holder (by default the first
+    // client's player), who holds a definition there; its id. The definition is written by hand in
+    // place of the evaluation of a player's request.
+    int32 AddLoot(const FVector& offset, AController* holder = nullptr)
     {
+        AQPlayerController* player = Cast<AQPlayerController>(holder ? holder : ServerControllerOf(0));
         FQDynamicLootPosition position;
-        position.m_transform.SetLocation(ServerPawn(0)->GetActorLocation() + offset);
-        if (onlyFor) position.m_onlyForPlayers.Add(onlyFor);
-        return ServerGameState()->m_lootManager->AddDynamicLoot(position, FQLootDefinition());
+        position.m_lootTransform.SetLocation(ServerPawn(0)->GetActorLocation() + offset);
+        position.m_onlyForPlayers.Add(player);
+        position.m_onlyOneItem = true;  // as dropped items are: clearing it removes it
+        UQLootManager* manager = ServerGameState()->m_lootManager;
+        const int32 id = manager->AddDynamicLoot(position, FQLootDefinition());
+        manager->GetLootInfo(nullptr, id)->m_lootDefinitionsPerPlayer.Add(player, FQLootDefinition());
+        return id;
     }
     const FQDynamicLootPositionItem* Loot(int32 id) const { return ServerGameState()->m_lootManager->FindDynamicLoot(id); }
     static FQLootRequestInfo Request(int32 id)
@@ -100,7 +108,7 @@ TEST_F(QPlayerControllerLootTest, AClientClearsOnlyLootItsPawnStandsBy)
     } cases[] = {
         {"unknown position", 999, "which is no loot of this world"},
         {"far away", AddLoot(FVector(3000.0f, 0.0f, 0.0f)), "farther than 1000 from its pawn"},
-        {"another player's", AddLoot(FVector(100.0f, 0.0f, 0.0f), ServerControllerOf(1)), "which is another player's loot"},
+        {"another player's", AddLoot(FVector(100.0f, 0.0f, 0.0f), ServerControllerOf(1)), "where it holds no loot"},
     };
     const int32 lootBefore = ServerGameState()->m_dynamicLoot.m_items.Num();
     for (const FCase& c : cases)
@@ -115,11 +123,16 @@ TEST_F(QPlayerControllerLootTest, AClientClearsOnlyLootItsPawnStandsBy)
     }
     EXPECT_NE(Loot(cases[1].m_id), nullptr);
     EXPECT_NE(Loot(cases[2].m_id), nullptr);
-    // loot for this player alone is its to clear
-    const int32 own = AddLoot(FVector(100.0f, 0.0f, 0.0f), ServerControllerOf(0));
-    Client(0)->ServerClearLoot(Request(own));
+    // loot the player may not take now is not his to clear either
+    const int32 unavailable = AddLoot(FVector(100.0f, 0.0f, 0.0f));
+    ServerGameState()->m_lootManager->SetLootAvailability(nullptr, unavailable, false, nullptr);
+    AdvanceSeconds(11.0f);
+    m_log.Clear();
+    Client(0)->ServerClearLoot(Request(unavailable));
     TickFrames(5);
-    EXPECT_EQ(Loot(own), nullptr);
+    EXPECT_EQ(Refusals("whose loot it may not take now"), 1);
+    EXPECT_NE(Loot(unavailable), nullptr);
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
 TEST_F(QPlayerControllerLootTest, AClientPhysicalisesLootInReachAtASpeedTheServerAllows)
@@ -129,7 +142,7 @@ TEST_F(QPlayerControllerLootTest, AClientPhysicalisesLootInReachAtASpeedTheServe
     Client(0)->ServerPhysicaliseLoot(Request(id), true, FVector_NetQuantize(FVector(0.0f, 0.0f, 400.0f)), FVector_NetQuantize(FVector(90.0f, 0.0f, 0.0f)));
     TickFrames(5);
     ASSERT_NE(Loot(id), nullptr);
-    EXPECT_TRUE(Loot(id)->m_positionData.m_simulatePhysics);
+    EXPECT_TRUE(Loot(id)->m_positionData.m_physicaliseActor);
     EXPECT_EQ(Loot(id)->m_positionData.m_initialVelocity, FVector(0.0f, 0.0f, 400.0f));
     EXPECT_EQ(Loot(id)->m_positionData.m_initialAngularVelocity, FVector(90.0f, 0.0f, 0.0f));
 
@@ -156,7 +169,7 @@ TEST_F(QPlayerControllerLootTest, AClientPhysicalisesLootInReachAtASpeedTheServe
         // the server's own copy: a value the wire would round away still reaches the check
         server->ServerPhysicaliseLoot(Request(c.m_id), false, FVector_NetQuantize(c.m_velocity), FVector_NetQuantize(c.m_angular));
         EXPECT_EQ(m_log.Count(c.m_log), 1);
-        EXPECT_TRUE(Loot(c.m_id)->m_positionData.m_simulatePhysics == (c.m_id == id)) << "nothing changed";
+        EXPECT_TRUE(Loot(c.m_id)->m_positionData.m_physicaliseActor == (c.m_id == id)) << "nothing changed";
     }
 }
 

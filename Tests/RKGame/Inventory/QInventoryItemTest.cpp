@@ -49,7 +49,7 @@ class AQTestCardPickup : public AQPickup
 public:
     explicit AQTestCardPickup(const FObjectInitializer& init) : Super(init)
     {
-        m_spawnLocationOffset = FVector(0, 0, 30);
+        m_pickupSpawnOffset = FVector(0, 0, 30);
     }
 };
 
@@ -343,14 +343,17 @@ TEST_F(QInventoryItemNetTest, ADroppedStackBecomesLootOfTheCountGivenOrAServerPi
     ASSERT_NE(manager, nullptr);
     const FQDynamicLootPositionItem* loot = manager->FindDynamicLoot(lootId);
     ASSERT_NE(loot, nullptr);
-    EXPECT_EQ(loot->m_lootDefinition.m_lootItemSetup.m_itemCount, 3);
-    EXPECT_EQ(loot->m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UQTestCardCoin::StaticClass());
-    EXPECT_EQ(loot->m_lootDefinition.m_lootActor.Get(), AQTestCardPickup::StaticClass());
+    const FQLootDefinition* preset = manager->FindPresetLootDefinition(lootId);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemCount, 3);
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemBlueprintAsset.Get(), UQTestCardCoin::StaticClass());
+    EXPECT_EQ(preset->m_lootActor.Get(), AQTestCardPickup::StaticClass());
     EXPECT_TRUE(loot->m_positionData.m_onlyOneItem);
     // never more than the stack
     const FQDynamicLootPositionItem* all = manager->FindDynamicLoot(coins->SpawnPickup(FVector::ZeroVector, FRotator::ZeroRotator, 50, ServerWorld()));
     ASSERT_NE(all, nullptr);
-    EXPECT_EQ(all->m_lootDefinition.m_lootItemSetup.m_itemCount, 10);
+    ASSERT_NE(manager->FindPresetLootDefinition(all->m_dynamicLootID), nullptr);
+    EXPECT_EQ(manager->FindPresetLootDefinition(all->m_dynamicLootID)->m_lootItemSetup.m_itemCount, 10);
 
     // a server pickup records exactly the count given
     coins->m_spawnDroppedPickupOnServer = true;
@@ -362,7 +365,7 @@ TEST_F(QInventoryItemNetTest, ADroppedStackBecomesLootOfTheCountGivenOrAServerPi
     EXPECT_EQ(pickup->m_inventoryItemRepData.m_itemCount, 50);
     EXPECT_EQ(pickup->m_inventoryItemRepData.m_uniqueItemID, 0);
     EXPECT_EQ(pickup->m_inventoryItemRepData.m_itemBlueprintAsset.Get(), UQTestCardCoin::StaticClass());
-    EXPECT_TRUE(pickup->m_destroyOnPickup);
+    EXPECT_TRUE(pickup->m_destroyWhenPickedUp);
     EXPECT_TRUE(pickup->GetIsReplicated());
 
     // nothing to spawn: a warning

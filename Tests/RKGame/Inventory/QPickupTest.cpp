@@ -324,7 +324,7 @@ TEST_F(QPickupTest, SalvageIsOfferedOnlyForAnItemTheWorldSalvagesThatIsNeitherHi
 TEST_F(QPickupTest, APlayersPickUpOnTheServerGivesHimTheStackAndTheDroppedPickupGoes)
 {
     AQTestPickupBox* pickup = Place(UQTestPickupCoin::StaticClass(), 3);
-    pickup->m_destroyOnPickup = true;
+    pickup->m_destroyWhenPickedUp = true;
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, ServerPawn(0), nullptr);
     EXPECT_EQ(Held(UQTestPickupCoin::StaticClass()), 3);
     EXPECT_TRUE(pickup->IsPendingKillPending());
@@ -475,7 +475,7 @@ TEST_F(QPickupTest, AClientKeepsTheRecordItFirstReceived)
 TEST_F(QPickupTest, AClientPicksUpThroughItsSensorDropsAndAnotherClientSeesThePickupAndTakesIt)
 {
     AQTestPickupBox* pickup = Place(UQTestPickupCoin::StaticClass(), 3);
-    pickup->m_destroyOnPickup = true;
+    pickup->m_destroyWhenPickedUp = true;
     AQTestPickupBox* copy = FindClientCopy(0, pickup);
     ASSERT_NE(copy, nullptr);
     m_log.Clear();
@@ -537,7 +537,7 @@ TEST_F(QPickupTest, AClientPicksUpThroughItsSensorDropsAndAnotherClientSeesThePi
 TEST_F(QPickupTest, APickupGoesToOnePlayerOnlyWhenTwoReachForIt)
 {
     AQTestPickupBox* pickup = Place(UQTestPickupCoin::StaticClass(), 2);
-    pickup->m_destroyOnPickup = true;
+    pickup->m_destroyWhenPickedUp = true;
     ServerPawn(1)->SetActorLocation(ServerPawn(0)->GetActorLocation() + FVector(0.0f, 40.0f, 0.0f));
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, ServerPawn(0), nullptr);
     UQInterface_Interact::Execute_ReceiveInteractionTriggeredByPlayer(pickup, QICT_PickUp, pickup, ServerPawn(1), nullptr);

@@ -285,7 +285,7 @@ protected:
         FActorSpawnParameters params;
         params.bNoFail = true;
         T* pickup = ServerWorld()->SpawnActor<T>(T::StaticClass(), ClientEye(0) + offset, FRotator::ZeroRotator, params);
-        pickup->m_destroyOnPickup = true;
+        pickup->m_destroyWhenPickedUp = true;
         pickup->SetupItemFromRepData(record);
         TickFrames(4);
         return pickup;

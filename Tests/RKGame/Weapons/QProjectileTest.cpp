@@ -15,6 +15,7 @@
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootManager.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Net/NetLogLimiter.h"
 #include "TestUtilities/TestGeometry.h"
@@ -135,12 +136,15 @@ TEST_F(QProjectileTest, ABoltPassesGlassAndTwoPawnsThenSticksInTheThirdLeavesAPi
     // the pickup rides on the pawn it stuck in, a little behind the impact point
     ASSERT_EQ(DynamicLoot().Num(), 1);
     const FQDynamicLootPositionItem& loot = DynamicLoot()[0];
-    EXPECT_EQ(loot.m_positionData.m_attachActor, third);
-    EXPECT_FALSE(loot.m_positionData.m_simulatePhysics);
+    EXPECT_EQ(loot.m_positionData.m_owningActor, third);
+    EXPECT_FALSE(loot.m_positionData.m_physicaliseActor);
     EXPECT_TRUE(loot.m_positionData.m_onlyOneItem);
-    EXPECT_EQ(loot.m_lootDefinition.m_lootActor.Get(), AQTestBoltPickup::StaticClass());
-    EXPECT_EQ(loot.m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Ammo::StaticClass());
-    const float depth = loot.m_positionData.m_transform.GetLocation().Size();
+    const FQLootDefinition* preset =
+        Cast<AQGameReplicationInfo>(ServerWorld()->GetGameState())->m_lootManager->FindPresetLootDefinition(loot.m_dynamicLootID);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_lootActor.Get(), AQTestBoltPickup::StaticClass());
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Ammo::StaticClass());
+    const float depth = loot.m_positionData.m_lootTransform.GetLocation().Size();
     EXPECT_LT(depth, 200.0f) << "relative to the pawn it is stuck in";
 
     // hidden at once, gone after the destroy timeout
@@ -237,12 +241,12 @@ TEST_F(QProjectileTest, TheSurfaceDecidesTheReactionAndThePickupChanceWhetherOne
         if (c.Pickup)
         {
             const FQDynamicLootPosition& position = DynamicLoot().Last().m_positionData;
-            EXPECT_EQ(position.m_attachActor != nullptr, c.Attached);
-            EXPECT_EQ(position.m_simulatePhysics, !c.Attached);
+            EXPECT_EQ(position.m_owningActor != nullptr, c.Attached);
+            EXPECT_EQ(position.m_physicaliseActor, !c.Attached);
             if (!c.Attached)
             {
                 // the bolt's body (5 long ahead of its centre) came to rest against the face at 490
-                const float behind = position.m_transform.GetLocation().X - 485.0f;
+                const float behind = position.m_lootTransform.GetLocation().X - 485.0f;
                 EXPECT_GE(behind, bolt->m_minPickupPenetration - 1.0f) << "placed behind the impact point along the flight";
                 EXPECT_LE(behind, bolt->m_maxPickupPenetration + 1.0f);
             }
@@ -441,7 +445,7 @@ TEST_F(QProjectileNetTest, BothClientsSeeTheFlightAndTheImpactsTheServerApplies)
     EXPECT_EQ(first->m_damageHandedIn.Num(), 1);
     EXPECT_EQ(second->m_damageHandedIn.Num(), 1);
     ASSERT_EQ(DynamicLoot().Num(), 1);
-    EXPECT_EQ(DynamicLoot()[0].m_positionData.m_attachActor, second);
+    EXPECT_EQ(DynamicLoot()[0].m_positionData.m_owningActor, second);
     // every client flew its copy into the same surfaces and reacted alike
     for (int32 client = 0; client < 2; ++client)
     {

@@ -245,7 +245,7 @@ TEST_F(QThrownProjectilesTest, AGrenadesPickupLiesBehindTheHitAndFallsOrSticksBy
         EXPECT_LE(offset.X, 45.0f + 0.01f);
         EXPECT_NEAR(offset.Y, 0.0f, 0.01f);
         EXPECT_TRUE(Cast<UPrimitiveComponent>(pickup->GetRootComponent())->IsSimulatingPhysics()) << "a stop lets it fall";
-        EXPECT_TRUE(pickup->m_destroyOnPickup);
+        EXPECT_TRUE(pickup->m_destroyWhenPickedUp);
         grenade->Destroy();
     }
     // an attaching surface holds it at the hit bone
@@ -348,13 +348,16 @@ TEST_F(QThrownProjectilesTest, AThrownWeaponBecomesLootHoldingOneOfItsItem)
     blade->SpawnPickupInternal(HitOn(post, FVector(480.0f, 0.0f, 0.0f), FVector(-1.0f, 0.0f, 0.0f)), QPRT_Attach);
     ASSERT_EQ(loot.m_items.Num(), before + 1);
     const FQDynamicLootPositionItem& entry = loot.m_items.Last();
-    EXPECT_EQ(entry.m_lootDefinition.m_lootItemSetup.m_itemCount, 1);
-    EXPECT_EQ(entry.m_lootDefinition.m_lootItemSetup.m_uniqueItemID, 17);
-    EXPECT_EQ(entry.m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Weapon::StaticClass());
-    EXPECT_EQ(entry.m_lootDefinition.m_lootActor.Get(), AQTestGrenadePickup::StaticClass());
+    // the definition stays with the server's loot manager; the item carries where it lies
+    const FQLootDefinition* preset = ServerGameState()->m_lootManager->FindPresetLootDefinition(entry.m_dynamicLootID);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemCount, 1);
+    EXPECT_EQ(preset->m_lootItemSetup.m_uniqueItemID, 17);
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Weapon::StaticClass());
+    EXPECT_EQ(preset->m_lootActor.Get(), AQTestGrenadePickup::StaticClass());
     EXPECT_TRUE(entry.m_positionData.m_onlyOneItem);
-    EXPECT_EQ(entry.m_positionData.m_attachActor, post);
-    EXPECT_FALSE(entry.m_positionData.m_simulatePhysics);
+    EXPECT_EQ(entry.m_positionData.m_owningActor, post);
+    EXPECT_FALSE(entry.m_positionData.m_physicaliseActor);
     ASSERT_EQ(blade->m_lootIDs.Num(), 1);
     EXPECT_EQ(blade->m_lootIDs[0], entry.m_dynamicLootID);
     EXPECT_EQ(listener->m_ids, TArray<int32>{entry.m_dynamicLootID});
@@ -366,7 +369,7 @@ TEST_F(QThrownProjectilesTest, AThrownWeaponBecomesLootHoldingOneOfItsItem)
     loose->SetFlightVelocity(FVector(1000.0f, 0.0f, 0.0f));
     loose->SpawnPickupInternal(HitOn(nullptr, FVector(480.0f, 0.0f, 0.0f), FVector(-1.0f, 0.0f, 0.0f)), QPRT_StopMovement);
     ASSERT_EQ(loot.m_items.Num(), before + 2);
-    EXPECT_TRUE(loot.m_items.Last().m_positionData.m_simulatePhysics);
+    EXPECT_TRUE(loot.m_items.Last().m_positionData.m_physicaliseActor);
     EXPECT_NEAR(FVector::Dist(loot.m_items.Last().m_positionData.m_initialVelocity, FVector(250.0f, 0.0f, 0.0f)), 0.0f, 0.01f);
 
     // without a loot manager: logged, no loot, no events

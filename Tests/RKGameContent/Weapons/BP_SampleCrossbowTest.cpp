@@ -12,6 +12,7 @@
 #include "GameFramework/ProjectileMovementComponent.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootManager.h"
 #include "TestUtilities/SampleMapWorld.h"
 #include "Weapons/BP_SampleCrossbow.h"
 #include "Weapons/BP_SampleCrossbowBolt.h"
@@ -127,8 +128,10 @@ TEST_F(BP_SampleCrossbowTest, ABoltFromTheCrossbowPiercesOneZombieAndSticksInThe
     ASSERT_NE(gameState, nullptr);
     ASSERT_EQ(gameState->m_dynamicLoot.m_items.Num(), 1);
     const FQDynamicLootPositionItem& loot = gameState->m_dynamicLoot.m_items[0];
-    EXPECT_EQ(loot.m_positionData.m_attachActor, zombie);
-    EXPECT_EQ(loot.m_lootDefinition.m_lootActor.Get(), ABP_SampleCrossbowBoltPickup::StaticClass());
-    EXPECT_EQ(loot.m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Ammo::StaticClass());
+    EXPECT_EQ(loot.m_positionData.m_owningActor, zombie);
+    const FQLootDefinition* preset = gameState->m_lootManager->FindPresetLootDefinition(loot.m_dynamicLootID);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_lootActor.Get(), ABP_SampleCrossbowBoltPickup::StaticClass());
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemBlueprintAsset.Get(), UQInventoryItem_Ammo::StaticClass());
     EXPECT_TRUE(bolt->IsHidden()) << "destroyed on impact after its timeout";
 }

@@ -10,6 +10,7 @@
 #include "FireManager/QFireManager.h"
 #include "GameFramework/ProjectileMovementComponent.h"
 #include "Loot/DynamicLootRepArray.h"
+#include "Loot/QLootManager.h"
 #include "TestUtilities/SampleMapWorld.h"
 #include "Weapons/BP_SampleAcidBottle.h"
 #include "Weapons/BP_SampleAxe.h"
@@ -125,8 +126,10 @@ TEST_F(BP_SampleThrowablesTest, AThrownAxeSticksWhereItLandsAndBecomesLootHoldin
     Advance(0.5f);
     ASSERT_EQ(m_gameState->m_dynamicLoot.m_items.Num(), before + 1);
     const FQDynamicLootPositionItem& loot = m_gameState->m_dynamicLoot.m_items.Last();
-    EXPECT_EQ(loot.m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UBP_SampleAxeItem::StaticClass());
-    EXPECT_EQ(loot.m_lootDefinition.m_lootItemSetup.m_itemCount, 1);
-    EXPECT_EQ(loot.m_lootDefinition.m_lootActor.Get(), ABP_SampleAxePickup::StaticClass());
-    EXPECT_NEAR(loot.m_positionData.m_transform.GetLocation().Z, 0.0f, 25.0f) << "it lies where it landed";
+    const FQLootDefinition* preset = m_gameState->m_lootManager->FindPresetLootDefinition(loot.m_dynamicLootID);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemBlueprintAsset.Get(), UBP_SampleAxeItem::StaticClass());
+    EXPECT_EQ(preset->m_lootItemSetup.m_itemCount, 1);
+    EXPECT_EQ(preset->m_lootActor.Get(), ABP_SampleAxePickup::StaticClass());
+    EXPECT_NEAR(loot.m_positionData.m_lootTransform.GetLocation().Z, 0.0f, 25.0f) << "it lies where it landed";
 }

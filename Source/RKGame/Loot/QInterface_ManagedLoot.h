@@ -1,0 +1,30 @@
+// The contract of a placed actor that owns loot positions of its level (a loot position, a loot
+// container): the loot manager tells it when a player took the loot of one of its positions and asks
+// whether taken loot comes back. The positions' own generation (CollectLootPositions,
+// GenerateLootDefinition) joins this interface with the loot positions and containers.
+#pragma once
+
+#include "CoreUObject/CoreUObject.h"
+
+class AQPlayerController;
+class USceneComponent;
+
+class UQInterface_ManagedLoot : public UInterface
+{
+    DECLARE_CLASS(UQInterface_ManagedLoot, UInterface)
+public:
+    using UInterface::UInterface;
+};
+
+class IQInterface_ManagedLoot
+{
+    DECLARE_INTERFACE_CLASS(IQInterface_ManagedLoot, UQInterface_ManagedLoot)
+public:
+    // The component spawned loot of this actor hangs from; null: the actor's root.
+    virtual USceneComponent* GetLootAttachComponent() const { return nullptr; }
+    // The player took the loot of the position with that local index.
+    virtual void OnLootDefinitionCleared(int32 localIndex, AQPlayerController* player) {}
+    // True: a taken definition is forgotten, so the player's next request makes new loot; false: the
+    // player gets the empty definition there until the position is reset.
+    virtual bool ShouldResetLootOnPickup() const { return false; }
+};
