@@ -15,6 +15,7 @@ const FFuzzTarget GTargets[] = {
     {"Join", &FuzzJoin},
     {"RemoteCall", &FuzzRemoteCall},
     {"TelemetryValues", &FuzzTelemetryValues},
+    {"NimbrelReplies", &FuzzNimbrelReplies},
 };
 }
 

@@ -14,6 +14,7 @@
 //   RemoteCall        a client's packets after a real client's login and join: remote calls on
 //                     its controller, player state and pawn, and control messages of a joined player
 //   TelemetryValues   the exported telemetry value decoder, as the client library calls it
+//   NimbrelReplies    the allocation service's four reply bodies, as the game client reads them
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ int FuzzProfileBlob(const uint8_t* data, size_t size);
 int FuzzJoin(const uint8_t* data, size_t size);
 int FuzzRemoteCall(const uint8_t* data, size_t size);
 int FuzzTelemetryValues(const uint8_t* data, size_t size);
+int FuzzNimbrelReplies(const uint8_t* data, size_t size);
 
 // Every target; count: [out] how many.
 const FFuzzTarget* GetFuzzTargets(int& outCount);
