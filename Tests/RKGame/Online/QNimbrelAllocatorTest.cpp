@@ -162,7 +162,7 @@ TEST_F(QNimbrelAllocatorTest, AnAllocationMeasuresQosAsksVariantsAndAClusterAndP
     EXPECT_EQ(seen[1].path, "/QNimbrelService.svc/titles/0000000000/variants");
     EXPECT_EQ(seen[1].body, R"({"publisherOnly":"False","restriction":"","maxVariants":100,"locale":"en-us"})");
     EXPECT_EQ(seen[2].path, "/QNimbrelService.svc/titles/0000000000/inlineclusters");
-    // the best-scoring of the variant's regions; its empty piece is dropped
+    // the best-scoring of the variant's regions; its empty entry is dropped
     const std::regex cluster(
         R"re(\{"serviceConfigId":"","gsiSetId":"gsi-1","ticketId":"([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})","location":"West US",)re"
         R"re("abortIfQueued":"false","maxAllowedPlayers":"12","sandboxId":"XDKS\.1","gameVariantId":"var-1"\})re");
