@@ -13,7 +13,7 @@ install_missing
 
 FUZZ_SECONDS="${FUZZ_SECONDS:-600}"
 FUZZ_JOBS="${FUZZ_JOBS:-2}"
-FUZZ_TARGETS="${FUZZ_TARGETS:-ArchiveReaders TaggedProperties ProfileBlob Join RemoteCall TelemetryValues FeatStrings}"
+FUZZ_TARGETS="${FUZZ_TARGETS:-ArchiveReaders TaggedProperties ProfileBlob Join RemoteCall TelemetryValues FeatStrings NimbrelReplies}"
 OUT="$ROOT/build-fuzz"
 
 build_tree build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAV_FUZZ=ON -DDAV_BUILD_TESTS=OFF -DDAV_BUILD_BENCH=OFF \

@@ -376,6 +376,27 @@ void WriteFeatStringSeeds()
     }
 }
 
+// the allocation service's replies as the game reads them
+void WriteNimbrelSeeds()
+{
+    const auto text = [](const char* body) {
+        TArray<uint8> bytes;
+        for (const char* c = body; *c; ++c) bytes.Add(static_cast<uint8>(*c));
+        return bytes;
+    };
+    Write("NimbrelReplies", "qos-servers",
+          text(R"({"qosServers":[{"serverFqdn":"qos.example","serverSecureDeviceAddress":"AA==","targetLocation":"West US"},{"serverFqdn":"127.0.0.1","targetLocation":"North Europe"}]})"));
+    Write("NimbrelReplies", "variants",
+          text(R"({"gsiSets":[{"gsiSetId":"g1","gsiSetName":"n","maxAllowedPlayers":"12","minRequiredPlayers":"1","selectionOrder":"0","variantSchemaId":"s1"}],)"
+               R"("variants":[{"gamevariantId":"v1","gameVariantSchemaId":"S1","isPublisher":"False","name":"Sample","map":"Sample","rank":1,"version":"1","regions":"West US,,North Europe","flags":""}],)"
+               R"("variantSchemas":[{"name":"s","schemaContent":"{}","variantSchemaId":"s1"}]})"));
+    Write("NimbrelReplies", "cluster", text(R"({"fulfillmentState":"Queued","pollIntervalMilliseconds":500})"));
+    Write("NimbrelReplies", "status-queued", text(R"({"hostName":"","status":"Queued","ticketId":"00000000-0000-0000-0000-000000000000"})"));
+    Write("NimbrelReplies", "status-host",
+          text(R"({"clusterId":"c","hostName":"127.0.0.1","status":"Fulfilled","portMappings":[{"Key":"EngineUDP_1","Value":{"internal":"7777","external":"7777"}},)"
+               R"({"Key":"EngineUDP_2","Value":{"external":7778}}]})"));
+}
+
 int main(int argc, char** argv)
 {
     DavFuzz::InitFuzzProcess();
@@ -388,6 +409,7 @@ int main(int argc, char** argv)
     WriteSessionSeeds();
     WriteTelemetrySeeds();
     WriteFeatStringSeeds();
+    WriteNimbrelSeeds();
     GLog->RemoveOutputDevice(&quiet);
     std::printf("seeds written to %s\n", GSeeds.string().c_str());
     return 0;

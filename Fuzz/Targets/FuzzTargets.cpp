@@ -16,6 +16,7 @@ const FFuzzTarget GTargets[] = {
     {"RemoteCall", &FuzzRemoteCall},
     {"TelemetryValues", &FuzzTelemetryValues},
     {"FeatStrings", &FuzzFeatStrings},
+    {"NimbrelReplies", &FuzzNimbrelReplies},
 };
 }
 

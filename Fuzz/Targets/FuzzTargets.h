@@ -16,6 +16,7 @@
 //   TelemetryValues   the exported telemetry value decoder, as the client library calls it
 //   FeatStrings       a feat row's three texts and a configuration set from an item record, through
 //                     the placeholder filling and the feat's parsers
+//   NimbrelReplies    the allocation service's four reply bodies, as the game client reads them
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,7 @@ int FuzzJoin(const uint8_t* data, size_t size);
 int FuzzRemoteCall(const uint8_t* data, size_t size);
 int FuzzTelemetryValues(const uint8_t* data, size_t size);
 int FuzzFeatStrings(const uint8_t* data, size_t size);
+int FuzzNimbrelReplies(const uint8_t* data, size_t size);
 
 // Every target; count: [out] how many.
 const FFuzzTarget* GetFuzzTargets(int& outCount);

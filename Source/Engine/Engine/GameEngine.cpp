@@ -442,6 +442,8 @@ void UEngine::ReportClientPlayer(FWorldContext& context)
         {
             player = NewObject<ULocalPlayer>(instance, GetLocalPlayerClass());
             instance->AddLocalPlayer(player);
+            // added as a viewport adds its player, without a viewport: its online session with it
+            player->PlayerAdded(nullptr, 0);
             UE_LOG(LogNet, Log, "Made local player %s (%s)", *player->GetName(), *player->GetClass()->GetName());
         }
         controller->SetPlayer(player);

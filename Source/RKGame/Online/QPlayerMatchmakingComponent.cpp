@@ -47,24 +47,15 @@ void UQPlayerMatchmakingComponent::TestAllocateServer(const FString& mapName, co
 {
     // a console line reaches this on a server too, which has no session client: never fatal
     UQOnlineSessionClient* client = GetOnlineSessionClient();
-    if (!client || !client->m_serverAllocator.IsValid())
+    if (!client || !client->m_serverAllocator)
     {
         UE_LOG(LogQOnline, Warning, "Server allocation needs the online session client's server allocator; there is none here");
         return;
     }
-    client->AllocateServer(mapName, version, flags);
+    client->TestAllocateServer(mapName, version, flags);
 }
 
 void UQPlayerMatchmakingComponent::RefreshQOSScoreTable()
 {
-    UQOnlineSessionClient* client = GetOnlineSessionClient();
-    FQServerAllocator* allocator = client ? client->m_serverAllocator.Get() : nullptr;
-    FQHostedServiceServerAllocator* hosted = allocator ? allocator->AsHostedService() : nullptr;
-    if (!hosted) return;
-    if (hosted->IsAllocationInProgress())
-    {
-        UE_LOG(LogQOnline, Warning, "Allocation logic is in progress. QOS refresh not allowed.");
-        return;
-    }
-    hosted->RefreshQOSScoreTable();
+    if (UQOnlineSessionClient* client = GetOnlineSessionClient()) client->TestRefreshQOSScoreTable();
 }

@@ -10,44 +10,31 @@
 #include "Online/QOnlineSessionClient.h"
 #include "Online/QServerAllocator.h"
 #include "Client/QLocalPlayer.h"
+#include "RKGame/Online/OnlineLogScope.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
 // Takes requests and answers them when told.
-class FTestHostedAllocator : public FQHostedServiceServerAllocator
+class UQTestRecordingAllocator : public UQServerAllocatorBase
 {
+    DECLARE_CLASS(UQTestRecordingAllocator, UQServerAllocatorBase)
+
 public:
-    void AllocateServer(const FString& mapName, const FString& version, const FString& flags, TWeakObjectPtr<UQOnlineSessionClient> requester) override
-    {
-        m_requests.Add(mapName + "|" + version + "|" + flags);
-        m_requester = requester;
-        m_inProgress = true;
-    }
-    bool IsAllocationInProgress() const override { return m_inProgress; }
-    void RefreshQOSScoreTable() override { ++m_refreshes; }
+    using Super::Super;
+    void AllocateServer(const FQServerAllocationParams& params) override { m_requests.Add(params.m_mapName + "|" + params.m_version + "|" + params.m_flags); }
     void Finish(const FString& address)
     {
-        m_inProgress = false;
-        if (UQOnlineSessionClient* client = m_requester.Get()) client->OnServerAllocated(!address.IsEmpty(), address);
+        FQServerAllocationResult result;
+        result.m_serverAddress = address;
+        result.m_hostname = "host";
+        result.m_maxAllowedPlayers = 4;
+        OnAllocationSucceeded(result);
     }
 
     TArray<FString> m_requests;
-    TWeakObjectPtr<UQOnlineSessionClient> m_requester;
-    bool m_inProgress = false;
-    int32 m_refreshes = 0;
 };
-
-// Allocates without a quality-of-service table.
-class FTestPlainAllocator : public FQServerAllocator
-{
-public:
-    void AllocateServer(const FString&, const FString&, const FString&, TWeakObjectPtr<UQOnlineSessionClient>) override {}
-    bool IsAllocationInProgress() const override { return false; }
-};
-}  // namespace
+IMPLEMENT_CLASS(UQTestRecordingAllocator, "/Script/RKGameTests", CLASS_Transient)
 
 // A player's machine on its own: the controller with the game's local player and its session client.
 class QPlayerControllerMatchmakingTest : public ::testing::Test
@@ -73,6 +60,7 @@ protected:
         return player->GetOnlineSessionClient();
     }
 
+    FOnlineLogScope m_verbose;
     FLogCapture m_log;
     UWorld* m_world = nullptr;
     AQPlayerController* m_controller = nullptr;
@@ -110,7 +98,8 @@ TEST_F(QPlayerControllerMatchmakingTest, ATestAllocationPassesItsValuesWithFlags
     EXPECT_TRUE(m_log.Contains("there is none here", "LogQOnline", ELogVerbosity::Warning));
 
     UQOnlineSessionClient* client = GivePlayer();
-    auto allocator = MakeShared<FTestHostedAllocator>();
+    auto* allocator = NewObject<UQTestRecordingAllocator>(client);
+    allocator->m_onlineSessionClient = client;
     client->m_serverAllocator = allocator;
     struct FCase
     {
@@ -124,28 +113,35 @@ TEST_F(QPlayerControllerMatchmakingTest, ATestAllocationPassesItsValuesWithFlags
     };
     for (const FCase& c : cases)
     {
+        allocator->Finish("");  // one at a time
         m_controller->ConsoleCommand(c.line);
         ASSERT_FALSE(allocator->m_requests.IsEmpty()) << c.line;
         EXPECT_EQ(allocator->m_requests.Last(), c.expected) << c.line;
     }
     allocator->Finish("10.0.0.7:7777");
     EXPECT_EQ(client->m_allocatedServerAddress, "10.0.0.7:7777");
+    EXPECT_TRUE(m_log.Contains("Server allocation successful. ServerAddress:10.0.0.7:7777 Hostname=host MaxAllowedPlayer=4", "LogQOnline"));
+    // the completion unsubscribed the client: a later end is not its
+    allocator->Finish("10.0.0.8:7777");
+    EXPECT_EQ(client->m_allocatedServerAddress, "10.0.0.7:7777");
 }
 
-TEST_F(QPlayerControllerMatchmakingTest, OnlyTheHostedServicesIdleAllocatorRefreshesItsScores)
+TEST_F(QPlayerControllerMatchmakingTest, OnlyTheNimbrelAllocatorsIdleAllocatorRefreshesItsScores)
 {
     UQOnlineSessionClient* client = GivePlayer();
-    client->m_serverAllocator = MakeShared<FTestPlainAllocator>();
+    auto* plain = NewObject<UQTestRecordingAllocator>(client);
+    client->m_serverAllocator = plain;
     m_controller->OnlineTestRefreshQOSScoreTable();  // nothing to refresh
+    EXPECT_FALSE(m_log.Contains("QOS"));
 
-    auto hosted = MakeShared<FTestHostedAllocator>();
-    client->m_serverAllocator = hosted;
-    m_controller->ConsoleCommand("OnlineTestRefreshQOSScoreTable");
-    EXPECT_EQ(hosted->m_refreshes, 1);
+    // the Nimbrel allocator (the default) asks for a new QoS list only while idle
+    client->SetUseNimbrel(true);
+    ASSERT_TRUE(client->IsUsingNimbrel());
     m_controller->OnlineTestAllocateServer("Harbor", "1.2", "");
     m_controller->OnlineTestRefreshQOSScoreTable();
-    EXPECT_EQ(hosted->m_refreshes, 1);
     EXPECT_TRUE(m_log.Contains("Allocation logic is in progress. QOS refresh not allowed.", "LogQOnline", ELogVerbosity::Warning));
+    client->m_serverAllocator->AbortOperations();
+    EXPECT_TRUE(m_log.Contains("UQOnlineSessionClient::InternalOnServerAllocationComplete: bWasSuccessful=0 errStr=Allocation Aborted", "LogQOnline"));
 }
 
 class QPlayerControllerOnlineTest : public FOnePlayerNetTest
