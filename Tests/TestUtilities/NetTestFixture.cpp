@@ -1,4 +1,5 @@
 #include "TestUtilities/NetTestFixture.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include "GameFramework/GameMode.h"
 
@@ -8,6 +9,7 @@
 #include "Engine/SceneComponent.h"
 #include "Net/NetLogLimiter.h"
 #include "Net/NetTestHooks.h"
+#include "Net/RefusalWindowsForTests.h"
 #include "Net/NetTransportFactory.h"
 
 IMPLEMENT_CLASS(ANetTestActor, "/Script/EngineTests", CLASS_None)
@@ -370,9 +372,16 @@ FString FNetTestFixture::WarningText(const char* category) const
     return all;
 }
 
+void OpenFreshRefusalWindows(const UNetDriver* serverDriver)
+{
+    if (!serverDriver) return;
+    for (const UNetConnection* connection : serverDriver->ClientConnections) UE::Net::OpenFreshRefusalWindows(connection);
+}
+
 void FNetTestFixture::Send(const std::function<void()>& call)
 {
     call();
     TickFrames(4);
-    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    // room in the refusal log for the next call, without ticking through its interval
+    OpenFreshRefusalWindows(m_serverDriver);
 }

@@ -5,7 +5,9 @@
 #include "Net/ActorChannel.h"
 #include "Net/NetDriver.h"
 #include "Net/NetworkNotify.h"
+#include "Net/NetTestHooks.h"
 #include "Net/PackageMapClient.h"
+#include "Net/RefusalWindowsForTests.h"
 #include "Net/RemoteFunction.h"
 
 #include "GameFramework/PlayerController.h"
@@ -21,6 +23,25 @@ constexpr uint32 NumBunchTypes = static_cast<uint32>(ENetBunchType::Max);
 constexpr int64 MaxBunchHeaderBits = 3 + 40;
 // Longest part of a player's name that goes into log lines about the connection.
 constexpr int32 MaxDescribedNameChars = 64;
+
+// connections whose next refusal starts new windows (UE::Net::OpenFreshRefusalWindows); empty in a game
+TSet<FWeakObjectPtr>& ConnectionsWithFreshRefusalWindows()
+{
+    static TSet<FWeakObjectPtr> connections;
+    return connections;
+}
+
+void ForgetFreshRefusalWindows() { ConnectionsWithFreshRefusalWindows().Empty(); }
+}
+
+namespace UE::Net
+{
+void OpenFreshRefusalWindows(const UNetConnection* connection)
+{
+    if (!connection) return;
+    AddResetForTestsHook(&ForgetFreshRefusalWindows);
+    ConnectionsWithFreshRefusalWindows().Add(FWeakObjectPtr(connection));
+}
 }
 
 UNetConnection::UNetConnection(const FObjectInitializer& init) : Super(init)
@@ -254,12 +275,18 @@ bool UNetConnection::NoteRefusedCall(const FString& call, const FString& reason,
 {
     if (IsClosed() || !Driver) return IsClosed();
     const double now = Driver->ElapsedTime;
+    // a zero interval for this one call starts new windows as the interval passing would (a test's stand-in)
+    TSet<FWeakObjectPtr>& fresh = ConnectionsWithFreshRefusalWindows();
+    const bool bFreshWindows = !fresh.IsEmpty() && fresh.Remove(FWeakObjectPtr(this)) > 0;
     // the driver's bounds as they are now (a test or the game may change them)
-    m_refusedCallCount.SetLimits(Driver->RefusedCallWindow, Driver->MaxRefusedCalls);
+    m_refusedCallCount.SetLimits(bFreshWindows ? 0.0 : Driver->RefusedCallWindow, Driver->MaxRefusedCalls);
+    if (bFreshWindows) m_refusedCallLog.SetLimits(0.0, FNetLogLimiter::DefaultLinesPerInterval);
     int32 ignored = 0;
     const bool bWithinBound = !counted || m_refusedCallCount.Allow(now, ignored);
     int32 heldBack = 0;
-    if (m_refusedCallLog.Allow(now, heldBack))
+    const bool bLogLine = m_refusedCallLog.Allow(now, heldBack);
+    if (bFreshWindows) m_refusedCallLog.SetLimits(FNetLogLimiter::DefaultIntervalSeconds, FNetLogLimiter::DefaultLinesPerInterval);
+    if (bLogLine)
     {
         const FLogCategoryBase& to = category ? *category : static_cast<const FLogCategoryBase&>(LogNetRPC);
         if (!to.IsSuppressed(ELogVerbosity::Warning))

@@ -10,6 +10,7 @@
 #include "Engine/Net/TransportTestHelpers.h"
 #include "Net/NetTransportFactory.h"
 #include "Net/PackageMapClient.h"
+#include "Net/RefusalWindowsForTests.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/Transport/LoopbackTransport.h"
 #include "TestUtilities/EngineConfigScope.h"
@@ -425,6 +426,48 @@ TEST_F(ServerLimitsTest, AConnectionThatKeepsSendingRefusedCallsIsClosedPastTheB
         EXPECT_TRUE(m_log.Contains(FString::Printf("Player%d", intruder), "LogNetRPC")) << c.name;
         ASSERT_NE(ServerConnectionOf(0), nullptr) << c.name;
         EXPECT_TRUE(ServerConnectionOf(0)->IsOpen()) << c.name;
+        DisconnectClient(intruder);
+        TickFrames(2);
+    }
+}
+
+// Tests stand in for the refusal interval passing with a fresh window; it must act as the interval
+// would: the next refusal is logged (naming what was held back) and counted anew, the bound still holds
+// within the new window, and other connections keep theirs.
+TEST_F(ServerLimitsTest, AFreshRefusalWindowActsAsTheIntervalPassingForThatConnectionOnly)
+{
+    StartServer(1);
+    constexpr int32 Bound = 5;
+    constexpr int32 Lines = FNetLogLimiter::DefaultLinesPerInterval;
+    static_assert(Bound > Lines, "the burst holds lines back");
+    ServerDriver()->MaxRefusedCalls = Bound;
+    for (const bool bOpen : {false, true})
+    {
+        SCOPED_TRACE(bOpen ? "a fresh window" : "the same window");
+        const int32 intruder = AddClient();
+        UNetConnection* connection = ServerConnectionOf(intruder);
+        UNetConnection* other = ServerConnectionOf(0);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_NE(other, nullptr);
+        m_log.Clear();
+        for (int32 i = 0; i < Bound; ++i) EXPECT_FALSE(connection->NoteRefusedCall("ServerProbe", "in the burst"));
+        for (int32 i = 0; i < Lines; ++i) other->NoteRefusedCall("ServerProbe", "beside the burst", nullptr, false);
+        EXPECT_EQ(CountRefusals("LogNetRPC", "ServerProbe", "in the burst"), Lines);
+        if (bOpen) UE::Net::OpenFreshRefusalWindows(connection);
+
+        const bool bClosed = connection->NoteRefusedCall("ServerProbe", "after the burst");
+        other->NoteRefusedCall("ServerProbe", "beside it after", nullptr, false);
+        EXPECT_EQ(bClosed, !bOpen) << "one past the bound in a window closes";
+        EXPECT_EQ(CountRefusals("LogNetRPC", "ServerProbe", "after the burst"), bOpen ? 1 : 0);
+        EXPECT_EQ(m_log.Contains(FString::Printf("after the burst (%d more like it held back)", Bound - Lines), "LogNetRPC"), bOpen);
+        EXPECT_EQ(CountRefusals("LogNetRPC", "ServerProbe", "beside it after"), 0) << "the other connection's window is full still";
+        if (bOpen)
+        {
+            // the new window has the whole bound, and no more
+            for (int32 i = 1; i < Bound; ++i) EXPECT_FALSE(connection->NoteRefusedCall("ServerProbe", "in the new window"));
+            EXPECT_TRUE(connection->NoteRefusedCall("ServerProbe", "past the new window's bound"));
+        }
+        EXPECT_TRUE(connection->IsClosed());
         DisconnectClient(intruder);
         TickFrames(2);
     }

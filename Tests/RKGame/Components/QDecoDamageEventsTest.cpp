@@ -12,6 +12,7 @@
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
 #include "Kismet/QKismetFunctionLibrary.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <limits>
 
@@ -346,7 +347,7 @@ TEST_F(QDecoDamageEventsTest, RelaysRefuseWhatTheServerCannotBelieve)
         TickFrames(2);
         EXPECT_TRUE(ServerManager()->m_batches.IsEmpty());
         EXPECT_GE(m_log.Count(c.m_log, "LogQPlayerController", ELogVerbosity::Warning), 1);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
+        OpenFreshRefusalWindows(ServerDriver());  // room in the log for the next line
     }
     // a none actor is ignored without a word
     m_log.Clear();

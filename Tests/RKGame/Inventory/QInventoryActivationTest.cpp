@@ -9,6 +9,7 @@
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Net/NetLogLimiter.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 namespace
 {
@@ -538,7 +539,7 @@ TEST_F(QInventoryActivationTest, TheServerRefusesSwitchesThatAreNotTheCallersAnd
         EXPECT_EQ(Inventory()->GetActiveItemActor(QIST_MainHand), actor) << "nothing changed";
         EXPECT_EQ(actor->GetCurrentItemEquipState(), IES_Activated);
         EXPECT_EQ(otherPawn->GetInventory()->GetActiveItemActor(QIST_MainHand), nullptr);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // past the refusal log's limit
+        OpenFreshRefusalWindows(ServerDriver());  // past the refusal log's limit
     }
 }
 }

@@ -10,6 +10,7 @@
 #include "Inventory/QInventoryItem_Consumable.h"
 #include "Inventory/QInventoryItem_Equippable.h"
 #include "Net/NetLogLimiter.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <functional>
 
@@ -478,7 +479,7 @@ TEST_F(QInventoryEquipSlotsTest, TheServerRefusesEquipCallsOutOfRangeOrAboutItem
         EXPECT_EQ(Inventory()->m_currentActivatedEquipSlot, 0);
         EXPECT_EQ(Inventory()->GetActiveItemActor(QIST_MainHand), ActorOf(m_items.A));
         EXPECT_EQ(otherPawn->GetInventory()->m_equippedItemsMainHand, m_items.Ids("....."));
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // past the refusal log's limit
+        OpenFreshRefusalWindows(ServerDriver());  // past the refusal log's limit
     }
 
     // the caller's own calls about its own items are carried out

@@ -555,8 +555,9 @@ TEST_F(QInventoryRemovalTest, APickupInReachIsTakenOnceSpentAtOnceAndDestroyedOn
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass()), 9);
     EXPECT_EQ(Held(UQTestRemovalCoin::StaticClass(), 1), 0);
     EXPECT_FALSE(near->IsPendingKill());
-    // spent: hidden at once, so the clients no longer see it
+    // spent: hidden at once, so the clients no longer see it (once their channels of it time out)
     EXPECT_TRUE(near->IsHidden());
+    AdvanceSeconds(ServerDriver()->RelevantTimeout + 1.0f);
     EXPECT_EQ(FindClientCopy(1, near), nullptr);
 
     // the taker's call to destroy it (his machine sends it with the take) destroys it

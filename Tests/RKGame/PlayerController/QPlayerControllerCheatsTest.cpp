@@ -9,6 +9,7 @@
 #include "Net/NetConnection.h"
 #include "Net/NetLogLimiter.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 class QPlayerControllerCheatsTest : public FGameFrameworkNetTest
 {
@@ -189,7 +190,7 @@ TEST_F(QPlayerControllerCheatsTest, AClientsKeLineIsRefusedEvenForACheatPlayerWh
         TickFrames(3);
         EXPECT_FALSE(m_server->IsControlRestricted(c.restriction)) << "ke reaches no actor from a client's line";
         EXPECT_TRUE(m_log.Contains("sent \"ke\", which a client may not run here", "LogQPlayerController", ELogVerbosity::Warning));
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+        OpenFreshRefusalWindows(ServerDriver());
     }
     ASSERT_NE(ServerConnectionOf(m_client), nullptr) << "logged, not counted";
     // "BPE" on the own controller still runs

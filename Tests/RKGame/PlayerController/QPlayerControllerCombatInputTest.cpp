@@ -14,6 +14,7 @@
 #include "Pawn/Component/QRageComponent.h"
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <functional>
 
@@ -435,7 +436,7 @@ TEST_F(QPlayerControllerCombatInputTest, TheServerRefusesAnItemActivationForAnot
         EXPECT_EQ(othersWeapon->GetCurrentItemEquipState(), IES_Deactivated);
         EXPECT_EQ(loose->GetCurrentItemEquipState(), IES_Deactivated);
         EXPECT_EQ(RefusalLines("LogQInventory", "ServerActivateItemActor", c.m_reason), 1);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+        OpenFreshRefusalWindows(ServerDriver());
     }
 
     // past the rate the switches stop; the player stays connected and a good call works later

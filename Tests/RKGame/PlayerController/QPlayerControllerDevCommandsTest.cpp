@@ -18,6 +18,7 @@
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "RPG/QPlayerCharacterClassData.h"
 #include "SaveGame/QPlayerCharacterSaveData.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/TempDirectory.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Vehicle/QVehicle.h"
@@ -184,7 +185,7 @@ TEST_F(QPlayerControllerDevCommandsTest, EveryServerCallIsRefusedForAPlayerWitho
     const FVector before = serverPawn->GetActorLocation();
     for (const FCase& c : cases)
     {
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // each refusal gets its line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its line
         m_log.Clear();
         c.send(*Remote(PlainClient));
         TickFrames(5);
@@ -494,7 +495,7 @@ TEST_F(QPlayerControllerDevCommandsTest, TheNetworkListDumpsOfACheatPlayerAreWri
     {
         RemoveDumps();
         m_log.Clear();
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // each refusal gets its line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its line
         c.command(*Remote(PlainClient));
         TickFrames(3);
         EXPECT_FALSE(DumpExists(c.fileName)) << c.fileName << ": the client writes nothing itself and the server drops the line";
@@ -619,7 +620,7 @@ TEST_F(QPlayerControllerDevCommandsTest, TheObjectListIsDumpedOnTheMachineThatRa
 
     // a plain player's line to the server dumps nothing there
     RemoveDumps();
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     Remote(PlainClient)->ServerCommand("DebugObjectListDump");
     TickFrames(3);
@@ -647,7 +648,7 @@ TEST_F(QPlayerControllerDevCommandsTest, NetworkSwitchesChangeTheServersStateFor
     };
     for (const FCase& c : cases)
     {
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+        OpenFreshRefusalWindows(ServerDriver());
         m_log.Clear();
         c.command(*Remote(PlainClient), true);
         TickFrames(3);

@@ -8,6 +8,7 @@
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -277,7 +278,7 @@ TEST_F(QPlayerControllerRestrictionsTest, TheServerRefusesBadValuesAndTooManyHol
     for (uint8 value = 0; value < QCR_MAX; ++value) EXPECT_FALSE(Server()->IsControlRestricted(static_cast<EQPlayerControlRestriction>(value)));
     EXPECT_FALSE(Server()->IsControlRestricted(outOfRange));
 
-    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log
+    OpenFreshRefusalWindows(ServerDriver());  // room in the log
     for (const char* holder : {"One", "Two", "Three"}) Client()->ServerSetSingleControlRestriction(QCR_Jump, FName(holder));
     TickFrames(3);
     EXPECT_EQ(Server()->GetControlRestrictionHolders(QCR_Jump), (TArray<FName>{FName("One"), FName("Two")}));

@@ -18,6 +18,7 @@
 #include "SlomoSystem/QSlomoManager.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Attacker.h"
 #include "Trait/QTrait_AlignedMeleeAttack_Victim.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <limits>
 
@@ -307,7 +308,8 @@ TEST_F(QSlomoTest, TheServerSlowsOnlyTheCallersOwnPawnAndItsAlignedAttackPartner
     auto stopAll = [&] {
         SlomoOf(own)->StopSlomo();
         SlomoOf(partner)->StopSlomo();
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // past the pace and room in the log
+        OpenFreshRefusalWindows(ServerDriver());
+        AdvanceSeconds(own->m_contextualSlomoTimeout + 0.5f);  // past the pace
     };
     struct FCase
     {

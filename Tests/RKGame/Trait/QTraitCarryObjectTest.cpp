@@ -17,6 +17,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/NetTestFixture.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_CarryObject.h"
@@ -440,7 +441,7 @@ TEST_F(QTraitCarryObjectNetTest, TheServerRefusesStartsItCanNotCarryAndChangesNo
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // each refusal gets its log line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its log line
         m_log.Clear();
         const bool wasRunning = m_pawns[0]->Carry()->IsTraitRunning();
         m_own->ServerOnActivatedTrait(CarryIndex(), c.m_data);
@@ -463,7 +464,7 @@ TEST_F(QTraitCarryObjectNetTest, TheServerRefusesStartsItCanNotCarryAndChangesNo
 
     // the wire turns a value that is no number into none; the trait's own check holds all the same
     m_pawns[0]->Carry()->ForceFinishTrait();
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     FQS_TraitExecutionData notANumber = Start(nullptr, FVector(nan, 0.0f, 0.0f));
     notANumber.m_actorParam1 = near;
@@ -472,7 +473,7 @@ TEST_F(QTraitCarryObjectNetTest, TheServerRefusesStartsItCanNotCarryAndChangesNo
 
     // the crate in reach, asked for this pawn by the other player's controller: refused by the trait
     // itself (whatever let the call through), taken from the pawn's own controller
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     FQS_TraitExecutionData inReach = Start(nullptr);
     inReach.m_actorParam1 = near;
@@ -502,7 +503,7 @@ TEST_F(QTraitCarryObjectNetTest, ARefusedStartEndsTheOwnersCopyAndABadEndRecordI
     m_own->Carry()->BeginCarryObject_Native(FindClientCopy(0, near), FVector::ZeroVector, FRotator::ZeroRotator, false, 100.0f);
     TickFrames(5);
     ASSERT_TRUE(m_pawns[0]->Carry()->IsTraitRunning());
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     FQS_TraitRuntimeData end;
     end.m_boolParam1 = true;

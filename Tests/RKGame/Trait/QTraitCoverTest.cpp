@@ -11,6 +11,7 @@
 #include "Net/NetLogLimiter.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/TestGeometry.h"
 #include "TestUtilities/TestMontage.h"
 #include "Trait/QTrait_AIThrow.h"
@@ -520,7 +521,7 @@ TEST_F(QTraitCoverTest, AClientsRecordsOfTheAITraitsAreRefused)
     // the player's pawn is engaged with the AI, so his controller may relay for it
     AddRunningTrait(own, "Engaged", false)->m_serverPartner = ai;
     // each refusal in a log window of its own: the server logs a few per window and connection
-    auto nextWindow = [&] { AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f); };
+    auto nextWindow = [&] { OpenFreshRefusalWindows(ServerDriver()); };
     const char* const traits[] = {"QTrait_InCover", "QTrait_EnterAndLeaveCover", "QTrait_Throw", "QTrait_AITurnAnimation"};
     for (AQPawn* pawn : {static_cast<AQPawn*>(ai), static_cast<AQPawn*>(own)})
     {

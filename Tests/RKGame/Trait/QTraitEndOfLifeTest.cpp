@@ -18,6 +18,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_Death.h"
 #include "Trait/QTrait_Suicide.h"
@@ -320,7 +321,7 @@ TEST_F(QTraitEndOfLifeTest, TheServerStartsASuicideFromAClientOnlyForThePlayersO
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // each refusal gets its log line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its log line
         m_log.Clear();
         c.m_call();
         TickFrames(4);

@@ -21,6 +21,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/TestSupport/AlignedAttackTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QTrait_FuryAttackChain.h"
 #include "Trait/QTrait_FuryExecution.h"
@@ -645,7 +646,7 @@ TEST_F(QTraitFuryTest, AChainsLockReachesBothClientsAndTheServerRefusesABadOne)
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // each refusal gets its log line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its log line
         m_log.Clear();
         own->ServerReplicateTraitRuntimeData(index, lockOf(FindClientCopy(0, c.m_actor)));
         TickFrames(5);
@@ -655,7 +656,7 @@ TEST_F(QTraitFuryTest, AChainsLockReachesBothClientsAndTheServerRefusesABadOne)
     }
     // a dead one too
     other->m_pawnHealth->m_health = 0.0f;
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     own->ServerReplicateTraitRuntimeData(index, lockOf(FindClientCopy(0, other)));
     TickFrames(5);

@@ -16,6 +16,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_LadderClimb.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -245,7 +246,7 @@ TEST_F(QTraitLadderClimbTest, TheServerRefusesAClientsClimbStartOutOfReachAndWal
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // each refusal gets its log line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its log line
         m_log.Clear();
         m_own->ServerOnActivatedTrait(index, clientStart(c.m_ladder));
         TickFrames(3);

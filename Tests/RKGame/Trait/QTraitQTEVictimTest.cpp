@@ -22,6 +22,7 @@
 #include "PlayerController/QCheatManager.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/TestGeometry.h"
 #include "Trait/QInterface_QTETarget.h"
 #include "Trait/QQTEStruggle.h"
@@ -1155,7 +1156,7 @@ TEST_F(QTraitQTEVictimTest, TheServerRefusesWhatThePlayersMachineCanNotHaveDecid
         own->ServerReplicateTraitRuntimeData(index, data);
         TickFrames(3);
     };
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // the refusal gets its log line
+    OpenFreshRefusalWindows(ServerDriver());  // the refusal gets its log line
     m_log.Clear();
     // a field that is no number leaves the sender as zeros, which name no running struggle
     sendRecord(QQTES_Idle, std::numeric_limits<float>::quiet_NaN());
@@ -1164,7 +1165,7 @@ TEST_F(QTraitQTEVictimTest, TheServerRefusesWhatThePlayersMachineCanNotHaveDecid
     EXPECT_EQ(server->m_currentAttackIndex, -1);
 
     // the end of the struggle before its outcome, and another player's end of it
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // the refusal gets its log line
+    OpenFreshRefusalWindows(ServerDriver());  // the refusal gets its log line
     m_log.Clear();
     own->ServerFinishTrait(server->m_name);
     TickFrames(3);

@@ -16,6 +16,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "Trait/QTrait_Repair.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST_F(QTraitRepairTest, TheServerTakesAClientsPhaseOnlyInTurnAndInTime)
         TickFrames(2);
     };
     auto fresh = [&]() {
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // every refusal gets its line
+        OpenFreshRefusalWindows(ServerDriver());  // every refusal gets its line
         Cast<UQInventoryItem_Weapon>(m_weapon->GetInventoryItem())->m_currentWeaponDurabilityPercentage = 0.5f;
         m_log.Clear();
     };
@@ -348,7 +349,7 @@ TEST_F(QTraitRepairTest, TheServerTakesAClientsPhaseOnlyInTurnAndInTime)
     EXPECT_EQ(m_repair->GetRepairState(), state);
     EXPECT_EQ(Kits(), kits);
     EXPECT_FLOAT_EQ(Fraction(m_weapon), 0.5f);
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);  // room in the refusal log
+    OpenFreshRefusalWindows(ServerDriver());  // room in the refusal log
 
     const struct
     {

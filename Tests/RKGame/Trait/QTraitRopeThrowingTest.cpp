@@ -16,6 +16,7 @@
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "Trait/QTrait_RopeThrowing.h"
 #include "Weapons/QProjectile_MeleeWeapon.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <functional>
 
@@ -585,7 +586,7 @@ TEST_F(QTraitRopeThrowingTest, ClientRopeRecordsAndStartsThatDoNotFitAreRefused)
         EXPECT_EQ(RefusalLines(c.m_reason, thrower->GetName()), 1) << c.m_reason;
         for (int32 client : {0, 1}) EXPECT_TRUE(ServerConnectionOf(client)->IsOpen());
         // the refusal lines of one connection are few per interval
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+        OpenFreshRefusalWindows(ServerDriver());
     };
 
     // starts: nothing runs yet

@@ -14,6 +14,7 @@
 #include "Tutorial/QTutorialManagerComponent.h"
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 namespace
 {
@@ -411,7 +412,7 @@ TEST_F(QWeaponComponentAmmoTest, TheServerTakesOnlyAMagazineItsOwnStateAllows)
         EXPECT_EQ(weapon->m_ammo->m_replicatedRuntimeData.m_ammoInMagazine, 4);
         EXPECT_EQ(Bullets(weapon), 8);
         EXPECT_EQ(ItemOf(weapon)->GetAmmoInClip(), 4);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
+        OpenFreshRefusalWindows(ServerDriver());  // room in the log for the next line
     }
 
     // the reload the server saw start: its step's load is taken once the step could have ended,
@@ -437,7 +438,7 @@ TEST_F(QWeaponComponentAmmoTest, TheServerTakesOnlyAMagazineItsOwnStateAllows)
     EXPECT_EQ(Bullets(weapon), 15);
 
     // a full magazine has no reload to start; a cancel with no reload does nothing
-    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    OpenFreshRefusalWindows(ServerDriver());
     weapon->GetInventory()->RemoveInventoryItemFromClass(UQInventoryItem_Ammo::StaticClass(), 10, false);  // 5, all loaded
     m_own->m_ammo->ServerOnReloadStarted();
     m_own->m_ammo->ServerCancelReload(true);

@@ -10,6 +10,7 @@
 #include "Net/NetLogLimiter.h"
 #include "Weapons/QMeleeAttack.h"
 #include "Pawn/Component/QHealthComponent.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 namespace
 {
@@ -270,7 +271,7 @@ TEST_F(QWeaponComponentMeleeTest, TheServerRefusesMeleeCallsItCannotBelieve)
     EXPECT_EQ(m_log.Count("is not the running attack"), 1);
     EXPECT_FLOAT_EQ(victim->GetHealth(), health);
     expectNoSwing("a hit without a swing");
-    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    OpenFreshRefusalWindows(ServerDriver());
 
     weapon->DeactivateItem();
     own->m_melee->ServerOnMeleeStarted(0, QFT_Primary);

@@ -15,6 +15,7 @@
 #include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "PlayerController/QPlayerController.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 // A shooting component that writes down the shots of every firing step.
 class UQTestRecordingShooting : public UQWeaponComponentShooting
@@ -473,7 +474,7 @@ TEST_F(QWeaponComponentShootingTest, APlayersShotReportsAreCheckedAgainstTheServ
         {
             EXPECT_EQ(RefusalLines(c.Call_, ""), 0) << *WarningText("LogQWeapon");
         }
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+        OpenFreshRefusalWindows(ServerDriver());
     }
     EXPECT_EQ(weapon->m_shooting->GetChargingState(), QCS_Charging);
 

@@ -6,6 +6,7 @@
 #include "Inventory/QInventory.h"
 #include "Net/NetDriver.h"
 #include "Net/NetLogLimiter.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 class QWeaponServerCallsTest : public FWeaponNetTest
 {
@@ -102,7 +103,7 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
         TickFrames(3);
         EXPECT_EQ(m_weapon->m_shooting->GetShotRequests(), 0);
         EXPECT_EQ(RefusalLines(c.Call_, c.Reason), 1);
-        AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));  // room in the log for the next line
+        OpenFreshRefusalWindows(ServerDriver());  // room in the log for the next line
     }
     // a start of fire for an item the server has holstered
     m_weapon->DeactivateItem();
@@ -126,7 +127,7 @@ TEST_F(QWeaponServerCallsTest, ValuesOutOfRangeAreRefusedLoggedAndChangeNothing)
     // nor does it reload one (its magazine is empty while it is put away, so a reload would start)
     ASSERT_EQ(m_weapon->m_ammo->GetAmmoInMagazine(), 0);
     ASSERT_GT(m_weapon->m_ammo->GetAmmoInReserve(), 0);
-    AdvanceSeconds(static_cast<float>(FNetLogLimiter::DefaultIntervalSeconds));
+    OpenFreshRefusalWindows(ServerDriver());
     m_own->ServerReload();
     TickFrames(3);
     EXPECT_EQ(m_weapon->m_ammo->GetReloadStarts(), 0);

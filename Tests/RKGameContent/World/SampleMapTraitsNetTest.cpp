@@ -13,6 +13,7 @@
 #include "Net/NetLogLimiter.h"
 #include "Pawn/QPawn.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Trait/QTrait_CarryObject.h"
 #include "Trait/QTrait_ClimbLedge.h"
@@ -160,7 +161,7 @@ TEST_F(SampleMapTraitsNetTest, APlayerClimbsCarriesRepairsAndThrowsARopeAndEvery
     TickFrames(6);
 
     // ... beside it he picks it up and carries it
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     PlacePlayer(0, FVector(-5500.0f, 1380.0f, 0.0f), FRotator(0.0f, 90.0f, 0.0f));
     m_log.Clear();
     carry->BeginCarryObject_Native(ownCrate, FVector(0.0f, 0.0f, 20.0f), FRotator::ZeroRotator, false, 50000.0f);
@@ -184,7 +185,7 @@ TEST_F(SampleMapTraitsNetTest, APlayerClimbsCarriesRepairsAndThrowsARopeAndEvery
     ASSERT_NE(fortification->GetFrame(), nullptr) << "set up when play began";
     const int32 planks = fortification->GetCurrentBarricadeCount();
     EXPECT_EQ(planks, 1);
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds + 0.5f);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     OwnPlayer(0)->ServerRepairFortification(ownBarricade->m_fortification);
     TickFrames(6);

@@ -17,6 +17,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/AI/Replication/QAITwoClientAITest.h"
 #include "RKGameModule.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -447,7 +448,7 @@ TEST_F(QAISuiciderReplicationTest, AClientsSuiciderAsksTheServerWhichPlacesItsOw
     ExpectAcidEverywhereAt(FVector(0, 0, FloorTopZ));
 
     // one pool per life: asking again places nothing more
-    AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);
+    OpenFreshRefusalWindows(ServerDriver());
     m_log.Clear();
     copy->m_suicider->SpawnAcid(nullptr, nullptr);
     TickFrames(5);
@@ -517,7 +518,7 @@ TEST_F(QAISuiciderReplicationTest, AClientsAcidOfAnotherClassPlaceOrPawnIsRefuse
     for (const FCase& c : cases)
     {
         SCOPED_TRACE(c.m_what);
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // each refusal gets its line
+        OpenFreshRefusalWindows(ServerDriver());  // each refusal gets its line
         m_log.Clear();
         remote->ServerSpawnAcid(c.m_pawn, c.m_location, c.m_normal, c.m_acid, c.m_decal);
         TickFrames(5);

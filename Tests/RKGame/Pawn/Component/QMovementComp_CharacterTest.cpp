@@ -15,6 +15,7 @@
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
+#include "TestUtilities/NetRefusalWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +306,7 @@ TEST_F(QMovementCompCharacterTest, TheServerTakesOnlyTheModifiersAndBoundsItAllo
     };
     for (const FCase& c : cases)
     {
-        AdvanceSeconds(FNetLogLimiter::DefaultIntervalSeconds);  // the connection's refusal log has room for the line
+        OpenFreshRefusalWindows(ServerDriver());  // the connection's refusal log has room for the line
         FLogCapture log;
         c.m_call();
         TickFrames(3);
