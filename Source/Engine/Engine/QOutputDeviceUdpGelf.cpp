@@ -82,6 +82,7 @@ FQOutputDeviceUdpGelf::~FQOutputDeviceUdpGelf()
 {
     if (GLog && GLog->IsRedirectingTo(this)) GLog->RemoveOutputDevice(this);
     m_socket.reset();
+    if (m_deflate) deflateEnd(m_deflate.get());
 }
 
 FString FQOutputDeviceUdpGelf::MakeAppName(const FString& executableName)
@@ -183,17 +184,35 @@ bool FQOutputDeviceUdpGelf::SendMessage(const FQLogLine& line)
 
 bool FQOutputDeviceUdpGelf::Compress()
 {
-    // zlib's compress at its default level, into a buffer of zlib's bound
+    // zlib's compress at its default level, into a buffer of zlib's bound; one deflate state kept and
+    // reset per message gives the same stream without allocating and clearing its tables each time
+    if (!m_deflate)
+    {
+        m_deflate = std::make_unique<z_stream>();
+        *m_deflate = z_stream{};
+        if (deflateInit(m_deflate.get(), Z_DEFAULT_COMPRESSION) != Z_OK)
+        {
+            m_deflate.reset();
+            return false;
+        }
+    }
+    else if (deflateReset(m_deflate.get()) != Z_OK)
+    {
+        return false;
+    }
     const uLong sourceLength = static_cast<uLong>(m_json.Len());
     const uLong bound = compressBound(sourceLength);
     m_compressed.SetNumUninitialized(static_cast<int32>(bound));
-    uLongf written = bound;
-    if (compress(m_compressed.GetData(), &written, reinterpret_cast<const Bytef*>(*m_json), sourceLength) != Z_OK)
+    m_deflate->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(*m_json));
+    m_deflate->avail_in = static_cast<uInt>(sourceLength);
+    m_deflate->next_out = m_compressed.GetData();
+    m_deflate->avail_out = static_cast<uInt>(bound);
+    if (deflate(m_deflate.get(), Z_FINISH) != Z_STREAM_END)
     {
         m_compressed.Reset();
         return false;
     }
-    m_compressed.SetNumUninitialized(static_cast<int32>(written));
+    m_compressed.SetNumUninitialized(static_cast<int32>(m_deflate->total_out));
     return true;
 }
 

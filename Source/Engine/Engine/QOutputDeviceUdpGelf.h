@@ -26,6 +26,7 @@
 #include <memory>
 
 class FSocket;
+struct z_stream_s;
 
 class FQOutputDeviceUdpGelf : public FOutputDevice
 {
@@ -112,6 +113,7 @@ private:
     FString m_repeatText;
     TArray<uint8> m_compressed;
     TArray<uint8> m_chunk;
+    std::unique_ptr<z_stream_s> m_deflate;  // made at the first message
 
     std::atomic<int64> m_sentCount = 0;
     std::atomic<int64> m_droppedCount = 0;
