@@ -15,6 +15,7 @@
 #include "Core/Platform/PlatformTime.h"
 #include "Core/Platform/TaskGraph.h"
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/PackageRedirects.h"
 #include "Engine/Engine.h"
 #include "Engine/QOutputDeviceUdpGelf.h"
 
@@ -60,6 +61,7 @@ int32 FEngineLoop::PreInitCommon(const char* logName, bool bNoLogFile)
     m_remoteLog = std::make_unique<FQOutputDeviceUdpGelf>();
     GLog->AddOutputDevice(m_remoteLog.get());
     ApplyNetSettings();
+    UE::PackageRedirects::LoadFromConfig();
     if (FParse::Param(FCommandLine::Get(), "UseFixedTimeStep")) FApp::SetUseFixedTimeStep(true);
     UE_LOG(LogInit, Log, "Command line: %s", FCommandLine::Get());
     UE_LOG(LogInit, Log, "Project directory: %s", *FPaths::ProjectDir());
