@@ -5,7 +5,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
 PACKAGES=(cmake ninja-build ccache g++ pkg-config zlib1g-dev libxxhash-dev xxhash python3 libssl-dev nlohmann-json3-dev
-          librecast-dev libenet-dev libbullet-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          librecast-dev libenet-dev libbullet-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+          tshark socat)
 
 install_missing() {
     local missing=()

@@ -193,7 +193,12 @@ endfunction()
 
 # dav_test(NAME MODULES ...): one GoogleTest program from every .cpp below the current folder.
 function(dav_test name)
-  cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+  # RESOURCE_LOCK: a name the program's tests hold while they run (a fixed port they bind)
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "MODULES" ${ARGN})
+  set(lock "")
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()  # a module whose tests are still to come
@@ -222,10 +227,10 @@ function(dav_test name)
       add_test(NAME ${name}.Shard${index} COMMAND ${name} --gtest_also_run_disabled_tests
                WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(${name}.Shard${index} PROPERTIES
-                           ENVIRONMENT "DAV_TEST=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+                           ENVIRONMENT "DAV_TEST=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${lock})
     endforeach()
   else()
     gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "DAV_TEST=1")
+                         PROPERTIES ENVIRONMENT "DAV_TEST=1" ${lock})
   endif()
 endfunction()

@@ -1,5 +1,6 @@
 // FUdpReceiver: a UDP socket on a free loopback port that a test reads datagrams from, standing for
-// a peer a server sends to (a telemetry backend, a metrics store).
+// a peer a server sends to (a telemetry backend, a metrics store), or on a fixed port for a peer whose
+// port the sender does not let be chosen (a GELF collector on 12201: its tests hold a ctest lock).
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,12 +14,13 @@
 class FUdpReceiver
 {
 public:
-    FUdpReceiver()
+    explicit FUdpReceiver(int port = 0)
     {
         m_socket = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
         if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return;
         socklen_t length = sizeof(address);
         if (getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) m_port = ntohs(address.sin_port);
@@ -30,6 +32,17 @@ public:
     FUdpReceiver(const FUdpReceiver&) = delete;
     FUdpReceiver& operator=(const FUdpReceiver&) = delete;
 
+    // A larger receive buffer for a burst of datagrams (past the system's limit where the test may).
+    void SetReceiveBufferSize(int bytes)
+    {
+        if (m_socket < 0) return;
+        if (setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof(bytes)) != 0) setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    }
+    // Datagrams waiting now are read and thrown away.
+    void Drain()
+    {
+        while (!Receive(0).empty()) {}
+    }
     // 0 when no socket could be bound.
     int Port() const { return m_port; }
     // The next datagram within timeoutMs; empty when none came.

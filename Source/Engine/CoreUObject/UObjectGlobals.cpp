@@ -1,5 +1,7 @@
 #include "CoreUObject/UObjectGlobals.h"
 
+#include "CoreUObject/PackageRedirects.h"
+
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/ObjectHash.h"
 #include "CoreUObject/ScriptSubobjects.h"
@@ -439,6 +441,12 @@ UObject* StaticFindObject(UClass* cls, UObject* outer, const char* rawName, bool
             if (!package && !part.StartsWith("/"))
             {
                 package = StaticFindObjectFast(UPackage::StaticClass(), nullptr, FName(*("/Script/" + part), NAME_NO_NUMBER_INTERNAL));
+            }
+            if (!package)
+            {
+                // content made against a module this build replaces ("/Script/ScaleformUI")
+                const FString redirected = UE::PackageRedirects::Find(part.StartsWith("/") ? part : "/Script/" + part);
+                if (!redirected.IsEmpty()) package = StaticFindObjectFast(UPackage::StaticClass(), nullptr, FName(*redirected, NAME_NO_NUMBER_INTERNAL));
             }
             if (!package) return nullptr;
             current = package;

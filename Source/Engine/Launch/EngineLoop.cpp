@@ -16,7 +16,9 @@
 #include "Core/Platform/PlatformTime.h"
 #include "Core/Platform/TaskGraph.h"
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/PackageRedirects.h"
 #include "Engine/Engine.h"
+#include "Engine/QOutputDeviceUdpGelf.h"
 
 #include <csignal>
 
@@ -56,7 +58,11 @@ int32 FEngineLoop::PreInitCommon(const char* logName, bool bNoLogFile)
         FLogSuppression::ApplyCommands(logCommands);
     }
     FConfigCacheIni::InitializeConfigSystem(FPaths::ProjectConfigDir(), FPaths::GeneratedConfigDir());
+    // as soon as the configuration can name the log server, so start-up problems reach it too
+    m_remoteLog = std::make_unique<FQOutputDeviceUdpGelf>();
+    GLog->AddOutputDevice(m_remoteLog.get());
     ApplyNetSettings();
+    UE::PackageRedirects::LoadFromConfig();
     if (FParse::Param(FCommandLine::Get(), "UseFixedTimeStep")) FApp::SetUseFixedTimeStep(true);
     UE_LOG(LogInit, Log, "Command line: %s", FCommandLine::Get());
     UE_LOG(LogInit, Log, "Project directory: %s", *FPaths::ProjectDir());
@@ -192,6 +198,20 @@ void FEngineLoop::Run()
     }
 }
 
+void FEngineLoop::StopRemoteLog()
+{
+    if (!m_remoteLog) return;
+    // off GLog first: from then on nothing else calls it, and its tear-down may send
+    GLog->RemoveOutputDevice(m_remoteLog.get());
+    m_remoteLog->TearDown();
+    if (m_remoteLog->IsEnabled())
+    {
+        UE_LOG(LogExit, Log, "Remote log stopped: %lld messages sent, %lld dropped", static_cast<long long>(m_remoteLog->GetSentCount()),
+               static_cast<long long>(m_remoteLog->GetDroppedCount()));
+    }
+    m_remoteLog.reset();
+}
+
 void FEngineLoop::Exit()
 {
     if (m_exited) return;
@@ -208,6 +228,7 @@ void FEngineLoop::Exit()
         GEngine = nullptr;
         CollectGarbage();
     }
+    StopRemoteLog();
     // the process-wide services only when this loop started them
     if (m_preInitDone) FTaskGraph::Shutdown();
     if (GLog)

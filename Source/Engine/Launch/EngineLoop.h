@@ -11,6 +11,7 @@
 class FOutputDeviceConsole;
 class UClass;
 class FOutputDeviceFile;
+class FQOutputDeviceUdpGelf;
 
 class FEngineLoop
 {
@@ -19,7 +20,8 @@ public:
     ~FEngineLoop();
 
     // Takes the command line (argv[1..]), attaches the console and, unless bNoLogFile, the log file
-    // "Saved/Logs/<logName>.log", applies -LogCmds= and loads Config/. Returns 0 or an exit code.
+    // "Saved/Logs/<logName>.log", applies -LogCmds=, loads Config/ and attaches the remote log output
+    // (GELF, when the configuration names a log server). Returns 0 or an exit code.
     int32 PreInit(int argc, char** argv, const char* logName = "DAVadiDevezo", bool bNoLogFile = false);
     int32 PreInit(const char* commandLine, const char* logName = "DAVadiDevezo", bool bNoLogFile = false);
     // Client or dedicated server from the command line (see IsClientCommandLine): sets the process's
@@ -41,17 +43,20 @@ public:
     void Run();
     // What the process should exit with: 0, or the status the engine asked for (a refused join).
     int32 GetExitStatus() const;
-    // Stops the engine, flushes and detaches the log devices and stops the worker threads.
+    // Stops the engine, sends what the remote log output still holds back, reports what it dropped,
+    // flushes and detaches the log devices and stops the worker threads.
     void Exit();
     // SIGINT and SIGTERM request exit instead of killing the process.
     static void InstallSignalHandlers();
 
 private:
     int32 PreInitCommon(const char* logName, bool bNoLogFile);
+    void StopRemoteLog();
     static void ApplyNetSettings();
 
     std::unique_ptr<FOutputDeviceConsole> m_console;
     std::unique_ptr<FOutputDeviceFile> m_logFile;
+    std::unique_ptr<FQOutputDeviceUdpGelf> m_remoteLog;
     bool m_exited = false;
     bool m_engineStarted = false;
     bool m_preInitDone = false;

@@ -47,6 +47,12 @@ FString FApp::GetSessionIdString()
     return GetSessionId().ToString();
 }
 
+const FGuid& FApp::GetInstanceId()
+{
+    static const FGuid id = FGuid::NewGuid();
+    return id;
+}
+
 void FApp::ResetForTests()
 {
     SetDeltaTime(DefaultDeltaTime);

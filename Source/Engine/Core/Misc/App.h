@@ -49,6 +49,8 @@ public:
     static const FGuid& GetSessionId();
     // "A1B2C3D4E5F60718293A4B5C6D7E8F90": 32 upper-case hex digits, as a GUID prints.
     static FString GetSessionIdString();
+    // This instance of the application, made once per run; log collectors tell processes apart by it.
+    static const FGuid& GetInstanceId();
 
     // Back to the start-up values (delta and fixed delta 1/30 s, time 0, no fixed step, not a dedicated
     // server, attended) between tests;

@@ -9,6 +9,7 @@
 #include "CoreTypes/QDamageFeedbackType.h"
 #include "CoreTypes/QTeamIndex.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "CoreUObject/SubclassOf.h"
 #include "GameFramework/HUD.h"
 #include "GUI/HUD/QUiTypes.h"
 #include "Core/Math/Vector2D.h"
@@ -21,6 +22,7 @@ class AQPawn;
 class APawn;
 class AQPlayerReplicationInfo;
 class UQInteractionIconComponent;
+class UGFxMoviePlayer;
 
 // One HUD message record (a prompt, a counter): its kind, text and value; the HUD gives it its id.
 struct FQHUDMessage
@@ -220,6 +222,15 @@ public:
     // Ends a skippable movie; a movie that may not be skipped plays on.
     virtual void SkipMovie();
     bool IsMoviePlaying() const { return m_moviePlaying; }
+    // ---- the movie user interface (QHUDMovies.cpp) -------------------------------------------
+    // A local player's HUD makes its movie player of m_hudMoviePlayerClass at BeginPlay and starts
+    // its movie; a player that does not start (every one in a build without the Scaleform runtime) is
+    // let go, and the HUD goes on without its movie layer. Returns whether the movie runs.
+    bool SetUpHUDMovie();
+    static void DeclareReflection(FClassBuilder& c);
+    UGFxMoviePlayer* GetHUDMoviePlayer() const { return m_hudMoviePlayer; }
+    // The class of the HUD's movie player; none: no movie layer.
+    TSubclassOf<UGFxMoviePlayer> m_hudMoviePlayerClass;
     const FQHUDMovie& GetMovie() const { return m_movie; }
 
     // ---- the struggle ----------------------------------------------------------------------
@@ -339,6 +350,7 @@ private:
     int32 m_uiReinitializeCount = 0;
     FQHUDMovie m_movie;
     bool m_moviePlaying = false;
+    UGFxMoviePlayer* m_hudMoviePlayer = nullptr;  // the started movie player; none when it did not start
     // the struggle widget
     EQHUDWidgetVisibility m_QTEArrowVisibility = EQHUDWidgetVisibility::Hidden;
     float m_QTEArrowAngle = 0.0f;

@@ -27,6 +27,7 @@ void AQHUD::BeginPlay()
 {
     Super::BeginPlay();
     if (!IsLocalPlayerHUD()) return;
+    SetUpHUDMovie();
     // the icons already in play, then the ones that come and go
     for (TObjectIterator<UQInteractionIconComponent> it; it; ++it)
     {
