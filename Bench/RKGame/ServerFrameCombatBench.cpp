@@ -9,6 +9,7 @@
 // frame on one core (5 ms). The second run has the fighters on the cheap AI movement along the
 // navigation mesh, which a host switches on for crowds (the AI world's m_bForceCheapAIMovement).
 #include "BenchUtilities/AIBenchWorld.h"
+#include "BenchUtilities/BenchFire.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
@@ -217,30 +218,7 @@ private:
         }
         TArray<UWorld*> worlds = ClientWorlds();
         worlds.Insert(Server(), 0);
-        for (UWorld* world : worlds)
-        {
-            AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-            UQFireManager* fire = gameState ? gameState->m_fireManager : nullptr;
-            if (!fire) continue;
-            world->PersistentLevel->BurnableGroundInstances = ground;
-            fire->m_hitPoints = 100.0f;
-            fire->m_damagePerSecond = 0.0f;
-            fire->m_burningLifetime = 1e9f;
-            fire->m_burningVfxTime = 1e9f;
-            fire->m_instigationNetSendInterval = 0.5f;
-            fire->m_pawnDamagePerSecond = 0.0f;
-            for (FQFireLevelGrid* grid : fire->GetLevelGrids())
-            {
-                if (grid->m_gridLevel != world->PersistentLevel) continue;
-                BuildQFireLevelGrid(*grid, ground, fire->m_hitPoints);
-                if (world != Server()) continue;
-                for (int32 cell = 0; cell < grid->m_cells.Num(); ++cell)
-                {
-                    const float y = GetQFireCellCentre(grid->m_cells[cell].GetKey()).Y;
-                    if (y >= fireMinY && y <= fireMaxY) fire->IgniteCell(*grid, cell, 500.0f, nullptr, 0.0f);
-                }
-            }
-        }
+        LightBenchFire(worlds, Server(), ground, [&](const FVector& centre) { return centre.Y >= fireMinY && centre.Y <= fireMaxY; });
     }
     // The spawn steps' arming (AQAIWorld's inventory step): the rifle from the actor pool, drawn by
     // SetPooledWeapon; the fighter's shoot pattern as its pawn class would carry it.

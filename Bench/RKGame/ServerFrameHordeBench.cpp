@@ -18,6 +18,7 @@
 // one core at 250 AI, the frame growing linearly from 50 to 250. The last run has the AI on the cheap
 // movement along the navigation mesh, which a host switches on for crowds (the AI world's
 // m_bForceCheapAIMovement).
+#include "BenchUtilities/BenchFire.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/BP_SampleHorde.h"
@@ -193,26 +194,7 @@ private:
             for (int32 y = 0; y < HordeBenchFireSide; ++y) ground.Add(GetQFireCellCentre({static_cast<int16>(low.x + x), static_cast<int16>(low.y + y)}));
         TArray<UWorld*> worlds = ClientWorlds();
         worlds.Insert(Server(), 0);
-        for (UWorld* world : worlds)
-        {
-            AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(world->GetGameState());
-            UQFireManager* fire = gameState ? gameState->m_fireManager : nullptr;
-            if (!fire) continue;
-            world->PersistentLevel->BurnableGroundInstances = ground;
-            fire->m_hitPoints = 100.0f;
-            fire->m_damagePerSecond = 0.0f;
-            fire->m_burningLifetime = 1e9f;
-            fire->m_burningVfxTime = 1e9f;
-            fire->m_instigationNetSendInterval = 0.5f;
-            fire->m_pawnDamagePerSecond = 0.0f;
-            for (FQFireLevelGrid* grid : fire->GetLevelGrids())
-            {
-                if (grid->m_gridLevel != world->PersistentLevel) continue;
-                BuildQFireLevelGrid(*grid, ground, fire->m_hitPoints);
-                if (world != Server()) continue;
-                for (int32 cell = 0; cell < grid->m_cells.Num(); ++cell) fire->IgniteCell(*grid, cell, 500.0f, nullptr, 0.0f);
-            }
-        }
+        LightBenchFire(worlds, Server(), ground, [](const FVector&) { return true; });
     }
 
     // Spots on a grid over the south of the ground, clear of the map's walls, facing north.
