@@ -5,6 +5,7 @@
 #include "Net/NetTestHooks.h"
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
+#include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestIdHash.h"
 
@@ -36,6 +37,8 @@ FQQuestGroupState StateOfItem(const FQS_QuestItem& item)
     state.m_questIdHash = QGetQuestIdHash(item.GetQuestId());
     state.m_active = item.IsActive();
     state.m_completed = item.IsCompleted();
+    state.m_tier = item.GetTier();
+    state.m_completionProgress = item.m_contribution.m_type == EQQuestContributionSystemType::Completion ? item.m_contribution.m_own : 0;
     return state;
 }
 
@@ -197,6 +200,28 @@ bool FQQuestGroup::SetQuestGroupComplete(FName groupId, FName questId, bool comp
             item.SetCompleted(completed, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
         },
         [completed](FQQuestGroupState& state) { state.m_completed = completed; });
+}
+
+bool FQQuestGroup::SetQuestGroupTier(FName groupId, FName questId, EQRewardTier tier, const UObject* worldContext)
+{
+    return SetGroupQuest(
+        groupId, questId, "SetQuestGroupTier", [tier](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetTier(tier, changes); },
+        [groupId, questId, tier, worldContext](FQQuestGroupState& state) {
+            state.m_tier = tier;
+            UQQuestCollection* collection = worldContext ? UQQuestCollection::GetQuestCollection(worldContext) : nullptr;
+            const UQQuestNodeItem* node = collection ? collection->FindQuestItemNode(questId) : nullptr;
+            if (!node) return;
+            TArray<UQQuestNodeItem*> subQuests;
+            node->GetSubQuests(subQuests);
+            FQQuestGroup* group = FindGroup(groupId, true);
+            for (const UQQuestNodeItem* sub : subQuests)
+            {
+                FQQuestGroupState initial;
+                initial.m_questIdHash = QGetQuestIdHash(sub->Id);
+                // the states may move as sub quests are added: each is found anew
+                if (FQQuestGroupState* subState = group->InitializeGroupQuest(initial)) subState->m_tier = tier;
+            }
+        });
 }
 
 void FQQuestGroup::ClearAllGroups()

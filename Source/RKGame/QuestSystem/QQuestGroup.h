@@ -61,6 +61,9 @@ public:
     // warning, when the group has no state for the quest.
     static bool SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* worldContext);
     static bool SetQuestGroupComplete(FName groupId, FName questId, bool completed, const UObject* worldContext);
+    // The group quest's tier, the same way; without members also on every sub quest of the quest's node
+    // in the world's collection (each gets a state when it has none).
+    static bool SetQuestGroupTier(FName groupId, FName questId, EQRewardTier tier, const UObject* worldContext);
     // Every map starts without groups.
     static void ClearAllGroups();
 

@@ -15,6 +15,7 @@
 #include "QuestSystem/QQuestStateArray.h"
 
 FQOnAnyQuestChanged FQS_QuestItem::OnAnyQuestChanged;
+FQOnRefreshQuestView FQS_QuestItem::OnRefreshQuestView;
 
 namespace QQuestItemRules
 {
@@ -384,7 +385,11 @@ void FQS_QuestItem::UpdateAutoCompletionState(FQQuestStateChangesTracker& r_chan
                                                      : eventType == EQQuestChangeEventType::Load      ? EQQuestChangeInstigationType::Load
                                                                                                       : EQQuestChangeInstigationType::Scripted;
     FQScopedQuestInstigation scoped(instigation);
-    if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled()) return;
+    if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled())
+    {
+        RefreshQuestView();
+        return;
+    }
     SetCompleted(true, nullptr, r_changes, eventType, nullptr, true);
 }
 

@@ -23,6 +23,7 @@
 #include "Statistics/Rewards/QRewardTier.h"
 #include "SaveGame/QQuestPersistentData.h"
 
+class AQHUD;
 class AQPlayerController;
 class FQQuestAutoCompletionCondition;
 class UQQuestNodeItem;
@@ -37,6 +38,8 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FQOnAnyQuestChanged, AQPlayerController*,
 // One item announced changes (item, changes).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnQuestItemChanged, FQS_QuestItem*, const FQQuestStateChanges&);
 DECLARE_MULTICAST_DELEGATE(FQOnQuestTimerCleared);
+// The HUD's quest view refreshes its entry of the item (the owner's HUD, item).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnRefreshQuestView, AQHUD*, FQS_QuestItem*);
 
 struct FQS_QuestItem
 {
@@ -135,6 +138,10 @@ struct FQS_QuestItem
     // Announces now, or holds back until the owner is ready (its world has begun play and the
     // controller finished its initialisation).
     void OnStateChangesCommitted(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
+    // The owner's HUD shows the item anew in its quest view: told through OnRefreshQuestView, which
+    // the view binds; nothing for an owner without a HUD (a dedicated server's players).
+    void RefreshQuestView();
+    static FQOnRefreshQuestView OnRefreshQuestView;
     // Announces what was held back, in the order first held back.
     void FlushPendingChanges();
     bool HasPendingChanges() const { return !m_pendingOrder.IsEmpty(); }
