@@ -4,6 +4,7 @@
 // group's records reach only their owner, a team's only that team; a late joiner rebuilds its quests
 // once the collection and the teams have arrived; and the bytes one quest change costs are measured.
 #include "CoreGame/QGameReplicationInfo.h"
+#include "GUI/HUD/QHUD.h"
 #include "CoreGame/QTeamInfo.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
@@ -178,4 +179,22 @@ TEST_F(QQuestSampleMapNetTest, OneQuestChangeCostsAFewBytesPerPlayer)
     // two records on the owner's controller; a shared change: a record each on the game state and two controllers
     EXPECT_LT(playerChange, 400);
     EXPECT_LT(sharedChange, 800);
+}
+
+TEST_F(QQuestSampleMapNetTest, TheHUDsQuestViewIsToldOfChangesOnThePlayersOwnMachineOnly)
+{
+    StartPlayers(1);
+    ASSERT_NE(OwnPlayer(0)->GetQHUD(), nullptr) << "the game mode's HUD reached the player's machine";
+    ASSERT_EQ(ServerPlayer(0)->GetQHUD(), nullptr) << "a dedicated server has no HUD";
+    TArray<TPair<AQHUD*, FName>> refreshed;
+    const FDelegateHandle handle =
+        FQS_QuestItem::OnRefreshQuestView.AddLambda([&refreshed](AQHUD* hud, FQS_QuestItem* item) { refreshed.Add({hud, item->GetQuestId()}); });
+    ServerQuest(0, "QI_ReadTheDiary")->SetActive(true);
+    EXPECT_TRUE(refreshed.IsEmpty()) << "the server's change tells no view";
+    AdvanceSeconds(1.0f);
+    FQS_QuestItem::OnRefreshQuestView.Remove(handle);
+    ASSERT_TRUE(OwnQuest(0, "QI_ReadTheDiary")->IsActive());
+    ASSERT_FALSE(refreshed.IsEmpty());
+    for (const TPair<AQHUD*, FName>& entry : refreshed) EXPECT_EQ(entry.Key, OwnPlayer(0)->GetQHUD());
+    EXPECT_TRUE(refreshed.ContainsByPredicate([](const TPair<AQHUD*, FName>& entry) { return entry.Value == FName("QI_ReadTheDiary"); }));
 }
