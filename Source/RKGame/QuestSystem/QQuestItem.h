@@ -152,6 +152,10 @@ struct FQS_QuestItem
     // After the component linked all items: a group item joins its group's states and the
     // contribution takes its default type.
     void SetUp();
+    // The quest group's member events (a group quest, on the server): any member's change recomputes
+    // an auto-completion quest; the owner leaving the group gives the quest up.
+    void OnGroupMembersChanged(FName groupId, AQPlayerController* player, uint8 change);
+    void OnGroupPlayerChanged(FName groupId, AQPlayerController* player, uint8 change);
     // The owner left (its component tells every item): its conditions let go, the owner is cleared.
     void OnPlayerDestroyed(AQPlayerController* player);
     // Ends a running timer without telling other players (timers come with the quest timers).
@@ -201,6 +205,8 @@ private:
     EQRewardTier m_tier = EQRewardTier::None;
     int64 m_activationTime = 0;
     TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
+    FDelegateHandle m_groupMembersHandle;  // on the group's member event
+    FDelegateHandle m_groupPlayerHandle;   // on the owner's member event of the group
     TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
     TArray<EQQuestChangeEventType> m_pendingOrder;
 };
