@@ -5,6 +5,7 @@
 #include "Net/NetTestHooks.h"
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
+#include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestIdHash.h"
 
@@ -36,6 +37,8 @@ FQQuestGroupState StateOfItem(const FQS_QuestItem& item)
     state.m_questIdHash = QGetQuestIdHash(item.GetQuestId());
     state.m_active = item.IsActive();
     state.m_completed = item.IsCompleted();
+    state.m_tier = item.GetTier();
+    state.m_completionProgress = item.m_contribution.m_type == EQQuestContributionSystemType::Completion ? item.m_contribution.m_own : 0;
     return state;
 }
 
@@ -66,6 +69,40 @@ bool SetGroupQuest(FName groupId, FName questId, const char* what, FSetItem setI
     setState(*state);
     return true;
 }
+// shared: a list stays where it is while a listener adds another group's; never freed, so items that
+// go at the end of the process still find them
+struct FQQuestGroupEventLists
+{
+    TMap<FName, TSharedPtr<FQOnQuestGroupMembersChanged>> m_groups;
+    TMap<FName, TMap<const AQPlayerController*, TSharedPtr<FQOnQuestGroupMembersChanged>>> m_members;
+};
+FQQuestGroupEventLists& EventLists()
+{
+    static FQQuestGroupEventLists* lists = new FQQuestGroupEventLists();
+    return *lists;
+}
+
+TSharedPtr<FQOnQuestGroupMembersChanged>& FindOrAddList(TSharedPtr<FQOnQuestGroupMembersChanged>& r_list)
+{
+    if (!r_list) r_list = MakeShared<FQOnQuestGroupMembersChanged>();
+    return r_list;
+}
+
+// the player's list, then the group's; each held while it runs, as its listeners may add lists
+void BroadcastMemberChange(FName groupId, AQPlayerController* player, uint8 change)
+{
+    FQQuestGroupEventLists& lists = EventLists();
+    TSharedPtr<FQOnQuestGroupMembersChanged> member;
+    if (auto* members = lists.m_members.Find(groupId))
+    {
+        if (TSharedPtr<FQOnQuestGroupMembersChanged>* found = members->Find(player)) member = *found;
+    }
+    if (member) member->Broadcast(groupId, player, change);
+    TSharedPtr<FQOnQuestGroupMembersChanged> group;
+    if (TSharedPtr<FQOnQuestGroupMembersChanged>* found = lists.m_groups.Find(groupId)) group = *found;
+    if (group) group->Broadcast(groupId, player, change);
+}
+
 // the groups are the server's map's: when it goes, they go (a client world in the same process keeps them)
 const bool GQuestGroupHooks = [] {
     FWorldDelegates::OnWorldCleanup.AddLambda([](UWorld* world, bool, bool) {
@@ -75,6 +112,32 @@ const bool GQuestGroupHooks = [] {
     return true;
 }();
 }  // namespace
+
+FQOnQuestGroupMembersChanged& FQQuestGroup::GetGroupMembersEvent(FName groupId)
+{
+    return *FindOrAddList(EventLists().m_groups.FindOrAdd(groupId));
+}
+
+FQOnQuestGroupMembersChanged& FQQuestGroup::GetMemberEvent(FName groupId, const AQPlayerController* player)
+{
+    return *FindOrAddList(EventLists().m_members.FindOrAdd(groupId).FindOrAdd(player));
+}
+
+void FQQuestGroup::RemoveMemberEventListener(FDelegateHandle handle)
+{
+    FQQuestGroupEventLists& lists = EventLists();
+    for (TPair<FName, TSharedPtr<FQOnQuestGroupMembersChanged>>& entry : lists.m_groups)
+    {
+        if (entry.Value) entry.Value->Remove(handle);
+    }
+    for (auto& group : lists.m_members)
+    {
+        for (TPair<const AQPlayerController*, TSharedPtr<FQOnQuestGroupMembersChanged>>& entry : group.Value)
+        {
+            if (entry.Value) entry.Value->Remove(handle);
+        }
+    }
+}
 
 FQQuestGroup* FQQuestGroup::FindGroup(FName groupId, bool create)
 {
@@ -110,6 +173,7 @@ bool FQQuestGroup::AddPlayerToGroup(FName groupId, AQPlayerController* player)
         }
         changes.CommitChanges();
     }
+    if (added) BroadcastMemberChange(groupId, player, MemberAdded);
     return added;
 }
 
@@ -120,6 +184,7 @@ bool FQQuestGroup::RemovePlayerFromGroup(FName groupId, AQPlayerController* play
     const int32 index = group->m_members.IndexOfByPredicate([player](const TWeakObjectPtr<AQPlayerController>& member) { return member.Get() == player; });
     if (index == INDEX_NONE) return false;
     group->m_members.RemoveAt(index);
+    BroadcastMemberChange(groupId, player, MemberRemoved);
     return true;
 }
 
@@ -197,6 +262,28 @@ bool FQQuestGroup::SetQuestGroupComplete(FName groupId, FName questId, bool comp
             item.SetCompleted(completed, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
         },
         [completed](FQQuestGroupState& state) { state.m_completed = completed; });
+}
+
+bool FQQuestGroup::SetQuestGroupTier(FName groupId, FName questId, EQRewardTier tier, const UObject* worldContext)
+{
+    return SetGroupQuest(
+        groupId, questId, "SetQuestGroupTier", [tier](FQS_QuestItem& item, FQQuestStateChangesTracker& changes) { item.SetTier(tier, changes); },
+        [groupId, questId, tier, worldContext](FQQuestGroupState& state) {
+            state.m_tier = tier;
+            UQQuestCollection* collection = worldContext ? UQQuestCollection::GetQuestCollection(worldContext) : nullptr;
+            const UQQuestNodeItem* node = collection ? collection->FindQuestItemNode(questId) : nullptr;
+            if (!node) return;
+            TArray<UQQuestNodeItem*> subQuests;
+            node->GetSubQuests(subQuests);
+            FQQuestGroup* group = FindGroup(groupId, true);
+            for (const UQQuestNodeItem* sub : subQuests)
+            {
+                FQQuestGroupState initial;
+                initial.m_questIdHash = QGetQuestIdHash(sub->Id);
+                // the states may move as sub quests are added: each is found anew
+                if (FQQuestGroupState* subState = group->InitializeGroupQuest(initial)) subState->m_tier = tier;
+            }
+        });
 }
 
 void FQQuestGroup::ClearAllGroups()

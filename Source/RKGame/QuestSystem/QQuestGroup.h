@@ -1,8 +1,8 @@
 // FQQuestGroup: a quest group on the server, the players who share its group quests and one state per
 // group quest. Groups live in a process-wide registry by group id, in the order they came. So far
-// joining and leaving, the states, and setting a group quest active or completed (through the first
-// member's quest item, or on the state while the group has no member); the member events, the
-// replicated debug summary, timers, sub quests and rewards come with the quest system.
+// joining and leaving with their member events, the states, and setting a group quest active,
+// completed or its tier (through the first member's quest item, or on the state while the group has
+// no member); the replicated debug summary, timers and rewards come with the quest groups.
 #pragma once
 
 #include "Core/CoreMinimal.h"
@@ -12,6 +12,9 @@
 #include "Statistics/Rewards/QRewardTier.h"
 
 class AQPlayerController;
+
+// A group's members changed (group id, player, change: MemberAdded or MemberRemoved).
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FQOnQuestGroupMembersChanged, FName, AQPlayerController*, uint8);
 
 // What the quest debug screen does to a group quest; MAX and above are no action.
 enum class EQQuestDebugGroupAction : uint8
@@ -61,8 +64,21 @@ public:
     // warning, when the group has no state for the quest.
     static bool SetQuestGroupActive(FName groupId, FName questId, bool active, const UObject* worldContext);
     static bool SetQuestGroupComplete(FName groupId, FName questId, bool completed, const UObject* worldContext);
+    // The group quest's tier, the same way; without members also on every sub quest of the quest's node
+    // in the world's collection (each gets a state when it has none).
+    static bool SetQuestGroupTier(FName groupId, FName questId, EQRewardTier tier, const UObject* worldContext);
     // Every map starts without groups.
     static void ClearAllGroups();
+
+    // The member events: the group's list hears of every member that joins or leaves, a (group,
+    // player) list only of that player. Kept beside the registry, so they outlive the groups; their
+    // listeners (the group quests' items) remove themselves.
+    static constexpr uint8 MemberAdded = 0;
+    static constexpr uint8 MemberRemoved = 1;
+    static FQOnQuestGroupMembersChanged& GetGroupMembersEvent(FName groupId);
+    static FQOnQuestGroupMembersChanged& GetMemberEvent(FName groupId, const AQPlayerController* player);
+    // Removes the listener from every group's and every member's list.
+    static void RemoveMemberEventListener(FDelegateHandle handle);
 
     // The state of the quest; the unset id never matches.
     FQQuestGroupState* FindGroupQuest(FName questId);

@@ -15,6 +15,7 @@
 #include "QuestSystem/QQuestStateArray.h"
 
 FQOnAnyQuestChanged FQS_QuestItem::OnAnyQuestChanged;
+FQOnRefreshQuestView FQS_QuestItem::OnRefreshQuestView;
 
 namespace QQuestItemRules
 {
@@ -63,6 +64,8 @@ FQS_QuestItem::FQS_QuestItem(FName questId, UQQuestStateComponent* component) : 
 
 FQS_QuestItem::~FQS_QuestItem()
 {
+    if (m_groupMembersHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupMembersHandle);
+    if (m_groupPlayerHandle.IsValid()) FQQuestGroup::RemoveMemberEventListener(m_groupPlayerHandle);
     for (const TSharedPtr<FQQuestAutoCompletionCondition>& condition : m_conditions)
     {
         if (condition) condition->OnQuestItemRemoved(this);
@@ -80,6 +83,16 @@ void FQS_QuestItem::SetUp()
         state.m_questIdHash = GetQuestIdHash();
         state.m_isMainQuest = m_parent == nullptr;
         FQQuestGroup::FindGroup(groupId, true)->InitializeGroupQuest(state);
+        if (!m_groupMembersHandle.IsValid())
+        {
+            m_groupMembersHandle = FQQuestGroup::GetGroupMembersEvent(groupId).AddLambda(
+                [this](FName id, AQPlayerController* player, uint8 change) { OnGroupMembersChanged(id, player, change); });
+        }
+        if (!m_groupPlayerHandle.IsValid())
+        {
+            m_groupPlayerHandle = FQQuestGroup::GetMemberEvent(groupId, owner).AddLambda(
+                [this](FName id, AQPlayerController* player, uint8 change) { OnGroupPlayerChanged(id, player, change); });
+        }
     }
     if (m_contribution.m_type == EQQuestContributionSystemType::None)
     {
@@ -89,6 +102,29 @@ void FQS_QuestItem::SetUp()
         else if (node && node->m_shouldTrackKillContribution)
             m_contribution.m_type = EQQuestContributionSystemType::Kill;
     }
+}
+
+void FQS_QuestItem::OnGroupMembersChanged(FName groupId, AQPlayerController* player, uint8 change)
+{
+    if (!ensureMsgf(GetGroupId() == groupId, "Internal Error. Event called on delegate with mismatching group id.")) return;
+    // the contribution updates of the other types come with the contribution system
+    if (m_contribution.m_type != EQQuestContributionSystemType::AutoCompletion) return;
+    FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
+    UpdateAutoCompletionState(changes, QQuestItemRules::AllConditionTypes, EQQuestChangeEventType::Default);
+    changes.CommitChanges();
+}
+
+void FQS_QuestItem::OnGroupPlayerChanged(FName groupId, AQPlayerController* player, uint8 change)
+{
+    if (!ensureMsgf(GetGroupId() == groupId, "Internal Error. Event called on delegate with mismatching group id.")) return;
+    AQPlayerController* owner = GetOwner();
+    if (!owner) return;
+    if (!ensureMsgf(player == owner, "Internal Error. Event called on delegate with mismatching quest ownership.")) return;
+    // a leaving member's share is kept for it, and given back when it joins again, with the contribution system
+    if (change != FQQuestGroup::MemberRemoved) return;
+    FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
+    SetActive(false, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
+    changes.CommitChanges();
 }
 
 void FQS_QuestItem::OnPlayerDestroyed(AQPlayerController* player)
@@ -384,7 +420,11 @@ void FQS_QuestItem::UpdateAutoCompletionState(FQQuestStateChangesTracker& r_chan
                                                      : eventType == EQQuestChangeEventType::Load      ? EQQuestChangeInstigationType::Load
                                                                                                       : EQQuestChangeInstigationType::Scripted;
     FQScopedQuestInstigation scoped(instigation);
-    if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled()) return;
+    if (!HasConditions() || IsCompleted() || !IsAllLinkedQuestsCompleted() || !IsAutoCompletionFulfilled())
+    {
+        RefreshQuestView();
+        return;
+    }
     SetCompleted(true, nullptr, r_changes, eventType, nullptr, true);
 }
 

@@ -23,6 +23,7 @@
 #include "Statistics/Rewards/QRewardTier.h"
 #include "SaveGame/QQuestPersistentData.h"
 
+class AQHUD;
 class AQPlayerController;
 class FQQuestAutoCompletionCondition;
 class UQQuestNodeItem;
@@ -37,6 +38,8 @@ DECLARE_MULTICAST_DELEGATE_ThreeParams(FQOnAnyQuestChanged, AQPlayerController*,
 // One item announced changes (item, changes).
 DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnQuestItemChanged, FQS_QuestItem*, const FQQuestStateChanges&);
 DECLARE_MULTICAST_DELEGATE(FQOnQuestTimerCleared);
+// The HUD's quest view refreshes its entry of the item (the owner's HUD, item).
+DECLARE_MULTICAST_DELEGATE_TwoParams(FQOnRefreshQuestView, AQHUD*, FQS_QuestItem*);
 
 struct FQS_QuestItem
 {
@@ -135,6 +138,10 @@ struct FQS_QuestItem
     // Announces now, or holds back until the owner is ready (its world has begun play and the
     // controller finished its initialisation).
     void OnStateChangesCommitted(const FQQuestStateChanges& changes, EQQuestChangeEventType eventType);
+    // The owner's HUD shows the item anew in its quest view: told through OnRefreshQuestView, which
+    // the view binds; nothing for an owner without a HUD (a dedicated server's players).
+    void RefreshQuestView();
+    static FQOnRefreshQuestView OnRefreshQuestView;
     // Announces what was held back, in the order first held back.
     void FlushPendingChanges();
     bool HasPendingChanges() const { return !m_pendingOrder.IsEmpty(); }
@@ -145,6 +152,10 @@ struct FQS_QuestItem
     // After the component linked all items: a group item joins its group's states and the
     // contribution takes its default type.
     void SetUp();
+    // The quest group's member events (a group quest, on the server): any member's change recomputes
+    // an auto-completion quest; the owner leaving the group gives the quest up.
+    void OnGroupMembersChanged(FName groupId, AQPlayerController* player, uint8 change);
+    void OnGroupPlayerChanged(FName groupId, AQPlayerController* player, uint8 change);
     // The owner left (its component tells every item): its conditions let go, the owner is cleared.
     void OnPlayerDestroyed(AQPlayerController* player);
     // Ends a running timer without telling other players (timers come with the quest timers).
@@ -194,6 +205,8 @@ private:
     EQRewardTier m_tier = EQRewardTier::None;
     int64 m_activationTime = 0;
     TArray<TSharedPtr<FQQuestAutoCompletionCondition>> m_conditions;
+    FDelegateHandle m_groupMembersHandle;  // on the group's member event
+    FDelegateHandle m_groupPlayerHandle;   // on the owner's member event of the group
     TMap<int32, FQQuestStateChanges> m_pendingChanges;  // by EQQuestChangeEventType
     TArray<EQQuestChangeEventType> m_pendingOrder;
 };

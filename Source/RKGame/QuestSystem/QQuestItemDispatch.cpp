@@ -85,7 +85,7 @@ void FQS_QuestItem::OnQuestStateChanged(const FQQuestStateChanges& changes, EQQu
     OnAnyQuestChanged.Broadcast(owner, this, changes);
     if (owner->m_questStateComponent) owner->m_questStateComponent->OnQuestChanged.Broadcast(m_questId, changes);
     OnItemChanged.Broadcast(this, changes);
-    // the HUD's quest view is a client's debug view; a dedicated server has none
+    RefreshQuestView();
 
     DispatchToScriptActors(changes);
 
@@ -118,6 +118,12 @@ void FQS_QuestItem::OnQuestStateChanged(const FQQuestStateChanges& changes, EQQu
     PlayQuestMusic(activatedNow, completedNow);
 
     if (owner->m_questStateComponent) owner->m_questStateComponent->PrepareReplication(*this, changes);
+}
+
+void FQS_QuestItem::RefreshQuestView()
+{
+    AQPlayerController* owner = GetOwner();
+    if (AQHUD* hud = owner ? owner->GetQHUD() : nullptr) OnRefreshQuestView.Broadcast(hud, this);
 }
 
 void FQS_QuestItem::DispatchToScriptActors(const FQQuestStateChanges& changes) const

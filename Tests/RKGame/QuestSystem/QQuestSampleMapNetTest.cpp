@@ -2,8 +2,11 @@
 // sample quest collection) and two headless clients. A quest everybody shares, completed by one
 // player, completes the other's (event type Shared) and both machines see it; a player's and a
 // group's records reach only their owner, a team's only that team; a late joiner rebuilds its quests
-// once the collection and the teams have arrived; and the bytes one quest change costs are measured.
+// once the collection and the teams have arrived; the bytes one quest change costs are measured; a
+// member leaving a quest group gives up its group quests; and only the player's own machine, which
+// has a HUD, tells its quest view of changes.
 #include "CoreGame/QGameReplicationInfo.h"
+#include "GUI/HUD/QHUD.h"
 #include "CoreGame/QTeamInfo.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
@@ -178,4 +181,61 @@ TEST_F(QQuestSampleMapNetTest, OneQuestChangeCostsAFewBytesPerPlayer)
     // two records on the owner's controller; a shared change: a record each on the game state and two controllers
     EXPECT_LT(playerChange, 400);
     EXPECT_LT(sharedChange, 800);
+}
+
+TEST_F(QQuestSampleMapNetTest, TheHUDsQuestViewIsToldOfChangesOnThePlayersOwnMachineOnly)
+{
+    StartPlayers(1);
+    ASSERT_NE(OwnPlayer(0)->GetQHUD(), nullptr) << "the game mode's HUD reached the player's machine";
+    ASSERT_EQ(ServerPlayer(0)->GetQHUD(), nullptr) << "a dedicated server has no HUD";
+    TArray<TPair<AQHUD*, FName>> refreshed;
+    const FDelegateHandle handle =
+        FQS_QuestItem::OnRefreshQuestView.AddLambda([&refreshed](AQHUD* hud, FQS_QuestItem* item) { refreshed.Add({hud, item->GetQuestId()}); });
+    ServerQuest(0, "QI_ReadTheDiary")->SetActive(true);
+    EXPECT_TRUE(refreshed.IsEmpty()) << "the server's change tells no view";
+    AdvanceSeconds(1.0f);
+    FQS_QuestItem::OnRefreshQuestView.Remove(handle);
+    ASSERT_TRUE(OwnQuest(0, "QI_ReadTheDiary")->IsActive());
+    ASSERT_FALSE(refreshed.IsEmpty());
+    for (const TPair<AQHUD*, FName>& entry : refreshed) EXPECT_EQ(entry.Key, OwnPlayer(0)->GetQHUD());
+    EXPECT_TRUE(refreshed.ContainsByPredicate([](const TPair<AQHUD*, FName>& entry) { return entry.Value == FName("QI_ReadTheDiary"); }));
+}
+
+TEST_F(QQuestSampleMapNetTest, AMemberWhoLeavesAQuestGroupGivesUpItsGroupQuestsAndTheOthersKeepThem)
+{
+    StartPlayers(2);
+    const FName harbor("group_harbor");
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(harbor, ServerPlayer(0)));
+    ServerQuest(0, "QI_HarborWatch")->SetActive(true);
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(harbor, ServerPlayer(1)));
+    ASSERT_TRUE(ServerQuest(1, "QI_HarborWatch")->IsActive()) << "a joining member takes the group's states";
+
+    struct FEvent
+    {
+        AQPlayerController* player;
+        uint8 change;
+    };
+    TArray<FEvent> heard;
+    const FDelegateHandle handle = FQQuestGroup::GetGroupMembersEvent(harbor).AddLambda(
+        [&heard](FName, AQPlayerController* player, uint8 change) { heard.Add({player, change}); });
+    EXPECT_FALSE(FQQuestGroup::RemovePlayerFromGroup(FName("group_elsewhere"), ServerPlayer(1)));
+    ASSERT_TRUE(FQQuestGroup::RemovePlayerFromGroup(harbor, ServerPlayer(1)));
+    EXPECT_FALSE(FQQuestGroup::RemovePlayerFromGroup(harbor, ServerPlayer(1))) << "no member any more";
+    FQQuestGroup::RemoveMemberEventListener(handle);
+    ASSERT_EQ(heard.Num(), 1) << "one event for the one departure";
+    EXPECT_EQ(heard[0].player, ServerPlayer(1));
+    EXPECT_EQ(heard[0].change, FQQuestGroup::MemberRemoved);
+
+    EXPECT_FALSE(ServerQuest(1, "QI_HarborWatch")->IsActive()) << "the leaver gives the group quest up";
+    EXPECT_TRUE(ServerQuest(0, "QI_HarborWatch")->IsActive()) << "the group and its other member keep it";
+    const FQQuestGroupState* state = FQQuestGroup::FindGroup(harbor, false)->FindGroupQuest(FName("QI_HarborWatch"));
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->m_active);
+    AdvanceSeconds(1.0f);
+    EXPECT_FALSE(OwnQuest(1, "QI_HarborWatch")->IsActive());
+    EXPECT_TRUE(OwnQuest(0, "QI_HarborWatch")->IsActive());
+
+    // joining again takes the group's states once more
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(harbor, ServerPlayer(1)));
+    EXPECT_TRUE(ServerQuest(1, "QI_HarborWatch")->IsActive());
 }

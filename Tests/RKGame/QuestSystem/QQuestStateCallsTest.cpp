@@ -6,6 +6,7 @@
 // the server: records for a real change, none for a timer-only one, and changes made before play
 // began announced first once it has.
 #include "Core/Logging/LogCapture.h"
+#include "DataTable/QDataTable.h"
 #include "PlayerController/QPlayerController.h"
 #include "QuestSystem/Components/QQuestStateComponent.h"
 #include "QuestSystem/QQuestCollection.h"
@@ -255,4 +256,96 @@ TEST_F(QQuestStateCallsTest, TheScriptFunctionsReadAndSetTiersRangesAndGroupRese
     EXPECT_TRUE(state->m_isMainQuest);
     EXPECT_FALSE(harbor->IsActive());
     EXPECT_FALSE(UQQuestStateComponent::ResetQuestGroup(FName("group_nobody"), FName("QI_HarborWatch")));
+}
+
+TEST_F(QQuestStateCallsTest, AQuestsStaticDetailsComeFromTheCollectionAndItsRewardPackage)
+{
+    Join(false);
+    UQDataTable* rewards = NewObject<UQDataTable>();
+    ASSERT_TRUE(rewards->ReadFromText("RowStruct=QRewardPackageDataTableRow\n[RP_Radio]\nm_xp=120\nm_serumPoints=2\nm_asp=30\nm_itemCategory=Weapons\n",
+                                      "rewards.tablesrc"));
+    ServerGameState()->m_rewardsSystemData.m_rewardPackageDataTable = rewards;
+
+    FString name;
+    FString task;
+    EQQuestItemScope scope = EQQuestItemScope::QQIS_Group;
+    EQQuestItemCategory category = EQQuestItemCategory::None;
+    EQQuestItemDifficultyLevel difficulty = EQQuestItemDifficultyLevel::None;
+    bool isHidden = true;
+    int32 xp = -1;
+    int32 asp = -1;
+    int32 sp = -1;
+    EQRewardItemCategory itemCategory = EQRewardItemCategory::Melee;
+    TArray<FName> subQuests;
+    const auto details = [&](const char* id, bool getSubQuests) {
+        return UQQuestStateComponent::GetStaticQuestDetails(FName(id), name, task, scope, category, difficulty, isHidden, xp, asp, sp, itemCategory, subQuests,
+                                                            getSubQuests, m_server);
+    };
+    ASSERT_TRUE(details("QI_FindTheRadio", true));
+    EXPECT_EQ(name, "Find the radio");
+    EXPECT_EQ(task, "Someone in town kept a working radio.");
+    EXPECT_EQ(scope, EQQuestItemScope::QQIS_Player);
+    EXPECT_EQ(category, EQQuestItemCategory::Goto);
+    EXPECT_EQ(difficulty, EQQuestItemDifficultyLevel::Star2);
+    EXPECT_FALSE(isHidden);
+    EXPECT_EQ(xp, 120);
+    EXPECT_EQ(asp, 30);
+    EXPECT_EQ(sp, 2);
+    EXPECT_EQ(itemCategory, EQRewardItemCategory::Weapons);
+    EXPECT_EQ(subQuests, TArray<FName>({FName("QI_Radio_SearchShed"), FName("QI_Radio_ClimbTower"), FName("QI_Radio_CallForHelp")}));
+
+    // a package the table lacks pays nothing; without sub-quests asked the list is emptied all the same
+    ASSERT_TRUE(details("QI_LightTheBeacon", false));
+    EXPECT_EQ(scope, EQQuestItemScope::QQIS_All);
+    EXPECT_EQ(xp, 0);
+    EXPECT_EQ(asp, 0);
+    EXPECT_EQ(sp, 0);
+    EXPECT_EQ(itemCategory, EQRewardItemCategory::Unknown);
+    EXPECT_TRUE(subQuests.IsEmpty());
+
+    EXPECT_FALSE(details("QI_NobodysQuest", true));
+    EXPECT_TRUE(name.IsEmpty());
+    EXPECT_TRUE(m_log.Contains("UQQuestStateComponent::GetStaticQuestDetails. Quest was not found within current world quest collection. QuestId: "
+                               "QI_NobodysQuest. Called from Actor: " +
+                                   m_server->GetName(),
+                               "LogQQuest", ELogVerbosity::Warning));
+}
+
+TEST_F(QQuestStateCallsTest, AGroupQuestsTierIsSetThroughItsFirstMemberOrOnTheGroupsStates)
+{
+    Join(false);
+    const FName harbor("group_harbor");
+    EQRewardTier tier = EQRewardTier::None;
+    // nobody in the group yet: the state the quest's set-up gave the group takes it
+    ASSERT_TRUE(UQQuestStateComponent::SetQuestGroupTier(harbor, FName("QI_HarborWatch"), EQRewardTier::Silver, m_server));
+    ASSERT_TRUE(UQQuestStateComponent::GetQuestGroupTier(harbor, FName("QI_HarborWatch"), tier, m_server));
+    EXPECT_EQ(tier, EQRewardTier::Silver);
+    EXPECT_EQ(ServerQuest("QI_HarborWatch")->GetTier(), EQRewardTier::None) << "not a member";
+
+    // a member: through its quest item, whose change the group keeps
+    ASSERT_TRUE(FQQuestGroup::AddPlayerToGroup(harbor, m_server));
+    EXPECT_EQ(ServerQuest("QI_HarborWatch")->GetTier(), EQRewardTier::Silver) << "a joining member takes the group's states";
+    ASSERT_TRUE(UQQuestStateComponent::SetQuestGroupTier(harbor, FName("QI_HarborWatch"), EQRewardTier::Gold, m_server));
+    EXPECT_EQ(ServerQuest("QI_HarborWatch")->GetTier(), EQRewardTier::Gold);
+    ASSERT_TRUE(UQQuestStateComponent::GetQuestGroupTier(harbor, FName("QI_HarborWatch"), tier, m_server));
+    EXPECT_EQ(tier, EQRewardTier::Gold);
+
+    // a group without members sets the tier on the quest's sub-quests too, those with prerequisites included
+    const FName crew("group_radio_crew");
+    FQQuestGroupState radio;
+    radio.m_questIdHash = Hash("QI_FindTheRadio");
+    radio.m_isMainQuest = true;
+    FQQuestGroup::SetGroupStates(crew, radio);
+    ASSERT_TRUE(UQQuestStateComponent::SetQuestGroupTier(crew, FName("QI_FindTheRadio"), EQRewardTier::Bronze, m_server));
+    for (const char* id : {"QI_FindTheRadio", "QI_Radio_SearchShed", "QI_Radio_ClimbTower", "QI_Radio_CallForHelp"})
+    {
+        tier = EQRewardTier::None;
+        EXPECT_TRUE(UQQuestStateComponent::GetQuestGroupTier(crew, FName(id), tier, m_server)) << id;
+        EXPECT_EQ(tier, EQRewardTier::Bronze) << id;
+    }
+
+    EXPECT_FALSE(UQQuestStateComponent::SetQuestGroupTier(FName("group_nobody"), FName("QI_HarborWatch"), EQRewardTier::Gold, m_server));
+    EXPECT_TRUE(m_log.Contains("FQS_QuestItem::SetQuestGroupTier. Setting group state for quest failed. Group quest not found. Group=group_nobody, "
+                               "Quest=QI_HarborWatch.",
+                               "LogQQuest", ELogVerbosity::Warning));
 }

@@ -2,6 +2,7 @@
 // auto-completion updates and the event handlers. The remote calls are in QQuestStateComponentCalls.cpp.
 #include "QuestSystem/Components/QQuestStateComponent.h"
 
+#include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreGame/QPlayerReplicationInfo.h"
 #include "CoreGame/QTeamInfo.h"
@@ -18,6 +19,8 @@
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
 #include "QuestSystem/QQuestStateArray.h"
+#include "SaveGame/QCharacterProfileSaveGame.h"
+#include "SaveGame/QPlayerCharacterSaveData.h"
 
 IMPLEMENT_CLASS(UQQuestStateComponent, "/Script/RKGame", CLASS_Config)
 
@@ -34,6 +37,7 @@ void UQQuestStateComponent::DeclareReflection(FClassBuilder& c)
     c.Property("m_maxQuestCallsPerSecond", &UQQuestStateComponent::m_maxQuestCallsPerSecond, CPF_Config);
     c.Function("OnControllerSerumPointsChanged", &UQQuestStateComponent::OnControllerSerumPointsChanged);
     c.Function("OnPawnInventoryChanged", &UQQuestStateComponent::OnPawnInventoryChanged);
+    c.Function("OnCharacterLoadProfile", &UQQuestStateComponent::OnCharacterLoadProfile);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -56,7 +60,12 @@ void UQQuestStateComponent::InitializeComponent()
     AQPlayerController* controller = Cast<AQPlayerController>(GetOwner());
     if (!controller) return;
     if (UQQuestCollection* collection = UQQuestCollection::GetQuestCollection(controller)) ReloadQuests(collection);
-    // the profile's quest records are applied once the character save data carries them
+    UQPlayerCharacterPersistenceComponent* persistence =
+        controller->m_characterPersistenceComp ? controller->m_characterPersistenceComp : controller->FindComponentByClass<UQPlayerCharacterPersistenceComponent>();
+    checkf(persistence, "persistanceComp");
+    // a profile set before the quests were built is applied now; later ones arrive through the event
+    if (controller->HasAuthority() && persistence->m_profileInitialized) ApplyProfileQuestData(persistence->GetCurrentProfileData()->m_saveData.m_quests);
+    persistence->OnCharacterProfileLoaded.AddUniqueDynamic(this, &UQQuestStateComponent::OnCharacterLoadProfile);
     if (!m_loadingScreenHandle.IsValid())
         m_loadingScreenHandle = controller->OnLoadingScreenClosed.AddUObject(this, &UQQuestStateComponent::OnBlockingScreenClosed);
 }
@@ -69,6 +78,8 @@ void UQQuestStateComponent::OnUnregister()
         controller->OnPossessionChanged.Remove(m_possessionHandle);
         controller->OnPawnTeamChanged.Remove(m_teamHandle);
         controller->OnLoadingScreenClosed.Remove(m_loadingScreenHandle);
+        if (UQPlayerCharacterPersistenceComponent* persistence = controller->m_characterPersistenceComp)
+            persistence->OnCharacterProfileLoaded.RemoveDynamic(this, &UQQuestStateComponent::OnCharacterLoadProfile);
     }
     m_possessionHandle.Reset();
     m_teamHandle.Reset();
@@ -335,6 +346,24 @@ int32 UQQuestStateComponent::GetQuestsByFilter(const UQQuestStateComponent* comp
 // ---------------------------------------------------------------------------------------------
 // records
 
+void UQQuestStateComponent::ApplyProfileQuestData(const TArray<FQQuestPersistentData>& records)
+{
+    // the server's items are the truth a client mirrors: a client's own copy of its profile never
+    // moves its items away from the server's records
+    const AActor* owner = GetOwner();
+    if (!owner || !owner->HasAuthority())
+    {
+        UE_LOG(LogQQuest, Warning, "Called UQQuestStateComponent::ApplyProfileQuestData on client.");
+        return;
+    }
+    FQQuestStateChangesTracker changes(EQQuestChangeEventType::Load);
+    for (const FQQuestPersistentData& record : records)
+    {
+        if (FQS_QuestItem* item = FindQuestItemByHash(record.m_questIdHash)) item->RestoreFromPersistentData(record, changes, EQQuestChangeEventType::Load);
+    }
+    changes.CommitChanges();
+}
+
 void UQQuestStateComponent::ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, EQQuestChangeEventType eventType)
 {
     FQQuestStateChangesTracker changes(eventType);
@@ -443,6 +472,10 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
     AQPlayerController* owner = Cast<AQPlayerController>(GetOwner());
     if (!owner || !owner->HasAuthority()) return;
     const bool byLoad = changes.m_instigationType == EQQuestChangeInstigationType::Load;
+    // a change that took a saved or a replicated record is no news for the players who share the
+    // quest: a profile restores only this player's own count, and the world's records are theirs already
+    const bool fromRecord = byLoad || changes.m_instigationType == EQQuestChangeInstigationType::Replication ||
+                            changes.m_instigationType == EQQuestChangeInstigationType::ReplicationLoad;
     FQQuestStatePlayer playerRecord = item.MakePlayerState();
     playerRecord.m_isInstigatedByLoad = byLoad;
     UpdatePlayerState(owner->m_questState, playerRecord);
@@ -467,7 +500,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
         break;
     case EQQuestItemScope::QQIS_Team:
     {
-        if (m_propagationGuard) break;
+        if (m_propagationGuard || fromRecord) break;
         const QE_TeamIndex team = owner->GetTeamIndex();
         if (team != QTI_NoTeam && gameState && gameState->m_teams.IsValidIndex(team) && gameState->m_teams[team])
         {
@@ -480,7 +513,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
     }
     case EQQuestItemScope::QQIS_All:
     {
-        if (m_propagationGuard) break;
+        if (m_propagationGuard || fromRecord) break;
         if (gameState)
         {
             UpdateQuestState(gameState->m_questStateShared, record);
@@ -492,7 +525,7 @@ void UQQuestStateComponent::PrepareReplication(FQS_QuestItem& item, const FQQues
     case EQQuestItemScope::QQIS_Group:
     {
         UpdateQuestState(owner->m_questStateNonshared, record);
-        if (m_propagationGuard) break;
+        if (m_propagationGuard || fromRecord) break;
         const FName groupId = item.GetGroupId();
         if (groupId.IsNone() || !FQQuestGroup::IsPlayerInGroup(groupId, owner)) break;
         for (AQPlayerController* member : otherPlayers([groupId](AQPlayerController& p) { return FQQuestGroup::IsPlayerInGroup(groupId, &p); }))
@@ -576,6 +609,11 @@ void UQQuestStateComponent::UpdateAutoCompletionState(uint8 reasons, bool onlySh
 
 // ---------------------------------------------------------------------------------------------
 // handlers
+
+void UQQuestStateComponent::OnCharacterLoadProfile(FQPlayerCharacterSaveData& newProfile)
+{
+    ApplyProfileQuestData(newProfile.m_quests);
+}
 
 void UQQuestStateComponent::OnBlockingScreenClosed(bool wasfirstTime)
 {

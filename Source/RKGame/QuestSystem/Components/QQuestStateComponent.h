@@ -16,6 +16,7 @@
 #include "Engine/ActorComponent.h"
 #include "Net/RemoteCall.h"
 #include "QuestSystem/QQuestItem.h"
+#include "Statistics/Rewards/QRewardItemCategory.h"
 #include "Utilities/QRefillingBudget.h"
 
 #include <functional>
@@ -28,6 +29,8 @@ class APawn;
 class UQInventoryItem;
 class UQQuestCollection;
 class UQQuestNodeItem;
+struct FQPlayerCharacterSaveData;
+struct FQQuestPersistentData;
 struct FQS_QuestState;
 struct FQQuestStateArray;
 struct FQQuestStatePlayer;
@@ -99,6 +102,9 @@ public:
     static int32 GetQuestsByFilter(const UQQuestStateComponent* component, TArray<FQS_QuestItem*>& r_items, const FQQuestFilter& filter);
 
     // ---- records -------------------------------------------------------------------------------
+    // Server: the character profile's quest records (m_quests), each to the item of its hash by the
+    // item's restore rules, committed together as a load. Records without an item are skipped.
+    void ApplyProfileQuestData(const TArray<FQQuestPersistentData>& records);
     // Each record to the item of its hash (records without one are skipped), committed together.
     void ApplyQuestStateRecords(const TArray<FQS_QuestState>& records, EQQuestChangeEventType eventType);
     void ApplyPlayerStateRecords(const TArray<FQQuestStatePlayer>& records, EQQuestChangeEventType eventType);
@@ -127,6 +133,8 @@ public:
     const uint8* FindGlobalState(FName stateId) const { return m_globalStates.Find(stateId); }
 
     // ---- event handlers --------------------------------------------------------------------------
+    // The persistence component set or replaced the character profile.
+    void OnCharacterLoadProfile(FQPlayerCharacterSaveData& newProfile);
     void OnBlockingScreenClosed(bool wasfirstTime);
     void OnControllerPawnChanged(AQPlayerController* pCtrl, APawn* pPawnPrev, APawn* pPawnNew);
     void OnControllerPawnTeamChanged(AQPlayerController* pCtrl, QE_TeamIndex prevTeamIndex, QE_TeamIndex newTeamIndex);
@@ -165,6 +173,15 @@ public:
     // Server only.
     static bool SetQuestTier(AQPlayerController* target, FName questItemId, EQRewardTier tier, const UObject* caller);
     static bool GetQuestGroupTier(FName groupId, FName questId, EQRewardTier& r_outTier, const UObject* caller);
+    // The group quest's tier (FQQuestGroup::SetQuestGroupTier). Server only.
+    static bool SetQuestGroupTier(FName groupId, FName questItemId, EQRewardTier tier, const UObject* caller);
+    // What the world's collection says of a quest, for menus: its texts, scope, category, difficulty,
+    // whether it is hidden, its reward package's points and item category (0 and Unknown without
+    // one) and, with getSubQuests, its sub-quests' ids appended. False, with a warning, for a quest
+    // the collection does not have.
+    static bool GetStaticQuestDetails(FName questItemId, FString& r_name, FString& r_task, EQQuestItemScope& r_scope, EQQuestItemCategory& r_category,
+                                      EQQuestItemDifficultyLevel& r_difficulty, bool& r_isHidden, int32& r_xp, int32& r_asp, int32& r_sp,
+                                      EQRewardItemCategory& r_itemCategory, TArray<FName>& r_subQuestIds, bool getSubQuests, const UObject* callee);
     // [out] r_range: the node's m_range when above 0.
     static bool GetQuestRange(FName questItemId, float& r_range, const UObject* caller);
     // [out] r_outMilliseconds: until the timer's end (negative once passed); false without a timer.

@@ -3,6 +3,8 @@
 // follow what the server already gave it; everything else is refused through RefuseRemoteCall unless
 // the server allows the player cheats.
 #include "Core/Misc/DateTime.h"
+#include "CoreGame/QGameReplicationInfo.h"
+#include "DataTable/QDataTable.h"
 #include "Engine/World.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
@@ -13,6 +15,7 @@
 #include "QuestSystem/QQuestCollection.h"
 #include "QuestSystem/QQuestGroup.h"
 #include "QuestSystem/QQuestIdHash.h"
+#include "Statistics/Rewards/QRewardPackageDataTableRow.h"
 
 namespace QQuestStateCalls
 {
@@ -349,6 +352,59 @@ bool UQQuestStateComponent::GetQuestGroupTier(FName groupId, FName questId, EQRe
     const FQQuestGroupState* state = group ? group->FindGroupQuest(questId) : nullptr;
     if (!state) return false;
     r_outTier = state->m_tier;
+    return true;
+}
+
+bool UQQuestStateComponent::SetQuestGroupTier(FName groupId, FName questItemId, EQRewardTier tier, const UObject* caller)
+{
+    return FQQuestGroup::SetQuestGroupTier(groupId, questItemId, tier, caller);
+}
+
+bool UQQuestStateComponent::GetStaticQuestDetails(FName questItemId, FString& r_name, FString& r_task, EQQuestItemScope& r_scope,
+                                                  EQQuestItemCategory& r_category, EQQuestItemDifficultyLevel& r_difficulty, bool& r_isHidden, int32& r_xp,
+                                                  int32& r_asp, int32& r_sp, EQRewardItemCategory& r_itemCategory, TArray<FName>& r_subQuestIds,
+                                                  bool getSubQuests, const UObject* callee)
+{
+    r_subQuestIds.Empty();
+    r_name.Empty();
+    r_task.Empty();
+    UQQuestCollection* collection = callee ? UQQuestCollection::GetQuestCollection(callee) : nullptr;
+    const UQQuestNodeItem* node = collection ? collection->FindQuestItemNode(questItemId) : nullptr;
+    if (!node)
+    {
+        UE_LOG(LogQQuest, Warning,
+               "UQQuestStateComponent::GetStaticQuestDetails. Quest was not found within current world quest collection. QuestId: %s. Called from Actor: %s",
+               *questItemId.ToString(), *QQuestStateCalls::CallerName(callee));
+        return false;
+    }
+    r_name = node->ShortDescription.ToString();
+    r_task = node->Details.ToString();
+    r_scope = node->scope;
+    r_difficulty = node->m_difficultyLevel;
+    r_category = node->m_category;
+    r_isHidden = node->m_type == EQQuestType::Hidden;
+    r_xp = 0;
+    r_asp = 0;
+    r_sp = 0;
+    r_itemCategory = EQRewardItemCategory::Unknown;
+    const UWorld* world = callee->GetWorld();
+    const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr;
+    UQDataTable* table = gameState ? gameState->m_rewardsSystemData.m_rewardPackageDataTable : nullptr;
+    const FQRewardPackageDataTableRow* package =
+        (table && !node->m_rewardPackageId.IsNone())
+            ? table->FindRowOverride<FQRewardPackageDataTableRow>(node->m_rewardPackageId, "UQQuestStateComponent::GetStaticQuestDetails", false)
+            : nullptr;
+    if (package)
+    {
+        r_xp = package->m_xp;
+        r_asp = package->m_asp;
+        r_sp = package->m_serumPoints;
+        r_itemCategory = package->GetItemCategory();
+    }
+    if (!getSubQuests) return true;
+    TArray<UQQuestNodeItem*> subQuests;
+    node->GetSubQuests(subQuests);
+    for (const UQQuestNodeItem* sub : subQuests) r_subQuestIds.Add(sub->Id);
     return true;
 }
 
