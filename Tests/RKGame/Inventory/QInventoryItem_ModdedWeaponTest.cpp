@@ -266,11 +266,11 @@ TEST_F(QInventoryItem_ModdedWeaponTest, TheSetupIsMountedOnTheWeaponOnTheServerO
     m_log.Clear();
     // an empty Grip takes the grip out; Scope is no slot of the weapon; the supported-mods table lacks the heavy barrel
     weapon->m_mods->m_supportedModsTable = MakeSupportedTable({UQTestModBarrel::StaticClass(), UQTestModGrip::StaticClass()});
-    item->m_modSetup = {Mod(UQTestModBarrelHeavy::StaticClass(), "Barrel", QIR_Common), Record(nullptr, "Grip"), Record(nullptr, "Scope")};
+    item->m_modSetup = {Mod(UQTestModBarrelHeavy::StaticClass(), "Barrel", QIR_Common), Record(nullptr, "Grip"), Record(nullptr, "Optics")};
     EXPECT_TRUE(item->ApplyItemConfiguration(weapon));
     EXPECT_EQ(weapon->m_mods->GetModInSlot(FName("Grip")), nullptr);
     EXPECT_EQ(weapon->m_mods->GetModInSlot(FName("Barrel")), UQTestModBarrel::StaticClass());
-    EXPECT_EQ(m_log.Count("UQInventoryItem_ModdedWeapon::ApplyItemConfiguration: " + item->GetName() + ": Slot does not exist: Scope", "LogQWeapon",
+    EXPECT_EQ(m_log.Count("UQInventoryItem_ModdedWeapon::ApplyItemConfiguration: " + item->GetName() + ": Slot does not exist: Optics", "LogQWeapon",
                           ELogVerbosity::Warning),
               1);
     EXPECT_EQ(m_log.Count("UQInventoryItem_ModdedWeapon::ApplyItemConfiguration: " + item->GetName() + ": Mod is not supported: QTestModBarrelHeavy", "LogQWeapon",

@@ -116,7 +116,9 @@ private:
                 if (it->due < next->due) next = it;
             if (next->due > FClock::now())
             {
-                m_wake.wait_until(lock, next->due);
+                // a copy: the receiver may grow the list (and move its entries) while this waits
+                const FClock::time_point due = next->due;
+                m_wake.wait_until(lock, due);
                 continue;
             }
             const FPending ready = *next;

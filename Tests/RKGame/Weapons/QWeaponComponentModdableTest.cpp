@@ -437,8 +437,8 @@ TEST_F(QWeaponComponentModdableTest, SlotMeshComponentsShowTheirModsAtTheirSocke
     gripMesh->RegisterComponent();
     Mods()->SetMeshCompForSlot(barrelMesh, FName("Barrel"));
     Mods()->SetMeshCompForSlot(gripMesh, FName("Grip"));
-    Mods()->SetMeshCompForSlot(gripMesh, FName("Scope"));
-    EXPECT_EQ(m_log.Count("SetMeshCompForSlot: No slot found with name Scope", "LogQWeapon", ELogVerbosity::Error), 1);
+    Mods()->SetMeshCompForSlot(gripMesh, FName("Optics"));
+    EXPECT_EQ(m_log.Count("SetMeshCompForSlot: No slot found with name Optics", "LogQWeapon", ELogVerbosity::Error), 1);
     EXPECT_EQ(Mods()->GetMeshComponentForSlot(FName("Barrel")), barrelMesh);
     Mods()->m_modificationSlots[1].m_slotToAttachTo = FName("Barrel");
 
