@@ -48,18 +48,22 @@ TEST(ComputeHostProcessTest, TheServerWaitsForItsSessionRegistersWithTheAgentAnd
     ASSERT_TRUE(control.WaitForText("wait\n", 10s)) << server.Output();
     EXPECT_TRUE(server.WaitForOutput("Xbox Live Compute TitleId: 5A3F0C11", 5s)) << server.Output();
     EXPECT_TRUE(server.WaitForOutput("XBLCompute: Waiting for session assignment", 5s)) << server.Output();
-    // held until the session is assigned: nobody has been registered with the agent yet
+    // held until the session is assigned: nothing of this server has reached the agent yet. Other
+    // tests' in-process sessions may knock on the agent's fixed port meanwhile; only this server's
+    // block, the one naming its own log folder, counts.
+    const std::string logs = saved.Path().string() + "/Logs/\n";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(agent.Accepted(), 0);
+    EXPECT_EQ(agent.Received().find(logs), std::string::npos) << agent.Received();
     ASSERT_TRUE(control.SendLine("assign"));
 
-    ASSERT_TRUE(agent.WaitForText("\n" + saved.Path().string() + "/Logs/\n", 10s)) << agent.Received() << server.Output();
-    const std::string registered = agent.Received();
-    ASSERT_EQ(registered.rfind("register\n", 0), 0u) << registered;
-    const std::string sessionId = registered.substr(9, registered.find('\n', 9) - 9);
-    EXPECT_EQ(sessionId.size(), 32u) << registered;
-    EXPECT_EQ(sessionId.find_first_not_of("0123456789ABCDEF"), std::string::npos) << registered;
-    EXPECT_EQ(registered, "register\n" + sessionId + "\n" + saved.Path().string() + "/Logs/\n");
+    ASSERT_TRUE(agent.WaitForText("\n" + logs, 10s)) << agent.Received() << server.Output();
+    const std::string received = agent.Received();
+    const size_t end = received.find("\n" + logs);
+    const size_t start = received.rfind("register\n", end);
+    ASSERT_NE(start, std::string::npos) << received;
+    const std::string sessionId = received.substr(start + 9, end - start - 9);
+    EXPECT_EQ(sessionId.size(), 32u) << received;
+    EXPECT_EQ(sessionId.find_first_not_of("0123456789ABCDEF"), std::string::npos) << received;
     EXPECT_EQ(server.CountInOutput("XBLCompute: Failed to start nimbrel agent client"), 0u) << server.Output();
     EXPECT_TRUE(server.WaitForOutput("listening on port " + std::to_string(beaconPort), 5s)) << server.Output();
 
