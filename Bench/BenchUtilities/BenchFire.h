@@ -36,3 +36,13 @@ inline void LightBenchFire(const TArray<UWorld*>& worlds, const UWorld* server, 
         }
     }
 }
+
+// The server's cells burning now, in all its level grids.
+inline int32 CountBenchBurningCells(const UWorld* server)
+{
+    const AQGameReplicationInfo* gameState = server ? Cast<AQGameReplicationInfo>(server->GetGameState()) : nullptr;
+    if (!gameState || !gameState->m_fireManager) return 0;
+    int32 burning = 0;
+    for (const FQFireLevelGrid* grid : gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num();
+    return burning;
+}

@@ -163,14 +163,7 @@ public:
     bool IsReady() const { return !m_players.IsEmpty() && !m_fighters.IsEmpty(); }
     int32 NumFighters() const { return m_fighters.Num(); }
     int32 NumPlayers() const { return m_players.Num(); }
-    int32 NumBurningCells() const
-    {
-        const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(Server()->GetGameState());
-        if (!gameState || !gameState->m_fireManager) return 0;
-        int32 burning = 0;
-        for (const FQFireLevelGrid* grid : gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num();
-        return burning;
-    }
+    int32 NumBurningCells() const { return CountBenchBurningCells(Server()); }
     int32 NumCheapMovers() const
     {
         int32 cheap = 0;

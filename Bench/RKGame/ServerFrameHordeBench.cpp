@@ -113,14 +113,7 @@ public:
         for (const TWeakObjectPtr<AQPawnAI>& pawn : m_ai) cheap += pawn.IsValid() && pawn->IsUsingCheapMovement() ? 1 : 0;
         return cheap;
     }
-    int32 NumBurningCells() const
-    {
-        const AQGameReplicationInfo* gameState = Cast<AQGameReplicationInfo>(Server()->GetGameState());
-        if (!gameState || !gameState->m_fireManager) return 0;
-        int32 burning = 0;
-        for (const FQFireLevelGrid* grid : gameState->m_fireManager->GetLevelGrids()) burning += grid->m_burningCells.Num();
-        return burning;
-    }
+    int32 NumBurningCells() const { return CountBenchBurningCells(Server()); }
     const UQSessionTotalsComponent* Totals() const { return UQSessionTotalsComponent::Find(Server()); }
 
     // What the AI took is handed back, and the players' too: the same crowd fights every frame.
