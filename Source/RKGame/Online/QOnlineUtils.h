@@ -9,6 +9,7 @@
 #include "Core/Delegates/DelegateCombinations.h"
 #include "Http/HttpModule.h"
 #include "Http/HttpRequest.h"
+#include "Net/RemoteCallRefusal.h"
 #include "RKGameModule.h"
 
 template <typename TReply>
@@ -71,7 +72,9 @@ public:
         const int32 code = response->GetResponseCode();
         if (code != EHttpResponseCodes::Ok)
         {
-            m_onComplete.ExecuteIfBound(false, FString::Printf("Invalid response. Code=%d Error=%s", code, *response->GetContentAsString()), reply);
+            // the service's error page is logged by the owner: cut like any outside text
+            m_onComplete.ExecuteIfBound(false, FString::Printf("Invalid response. Code=%d Error=%s", code, *UE::Net::CutClientTextForLog(response->GetContentAsString())),
+                                        reply);
             return;
         }
         if (!reply.FromJson(response->GetContentAsString()))

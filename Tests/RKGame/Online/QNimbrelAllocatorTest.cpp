@@ -10,6 +10,7 @@
 #include "Core/Platform/PlatformTime.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Http/HttpModule.h"
+#include "Net/RemoteCallRefusal.h"
 #include "RKGame/Online/FakeNimbrelService.h"
 #include "RKGame/Online/OnlineLogScope.h"
 #include "RKGame/Online/QosEchoPeer.h"
@@ -317,6 +318,8 @@ TEST_F(QNimbrelAllocatorTest, AServiceWithoutQosServersOrWithoutAListFailsAndAFa
         {{200, R"({"servers":[]})"}, "Invalid response body. Url: " + qosUrl},
         {{200, R"([1,2])"}, "Invalid response body. Url: " + qosUrl},
         {{503, "busy"}, "Invalid response. Code=503 Error=busy"},
+        // a whole error page is cut before it reaches a log line
+        {{503, std::string(20000, 'x')}, "Invalid response. Code=503 Error=" + UE::Net::CutClientTextForLog(FString(std::string(20000, 'x'))).GetStd()},
     };
     for (const FCase& c : cases)
     {
