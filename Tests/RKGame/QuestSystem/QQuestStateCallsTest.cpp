@@ -145,6 +145,20 @@ TEST_F(QQuestStateCallsTest, AFloodOfInProcessTogglesIsCutAtTheBudget)
     EXPECT_TRUE(m_log.Contains("beyond 4.0 quest calls per second", "LogQQuest"));
 }
 
+TEST_F(QQuestStateCallsTest, AFloodOfCallsNamingNoQuestIsCutAtTheBudgetToo)
+{
+    Join(false);
+    FQS_QuestItem* beacon = ServerQuest("QI_LightTheBeacon");
+    beacon->SetActive(true);
+    beacon->SetInProcess(false);
+    // refusals a fair client can meet are uncounted, so their repetition has to cost budget: a fair
+    // call right after the burst finds none left
+    for (int32 i = 0; i < 40; ++i) Remote()->ServerSetQuestInProcess(12345u + static_cast<uint32>(i), true);
+    Remote()->ServerSetQuestInProcess(Hash("QI_LightTheBeacon"), true);
+    TickFrames(4);
+    EXPECT_FALSE(beacon->IsInProcess());
+}
+
 TEST_F(QQuestStateCallsTest, TheDispatchWritesRecordsForChangesButNotForATimerAlone)
 {
     Join(false);

@@ -70,16 +70,15 @@ bool UQQuestStateComponent::ServerExecuteProposalEvent_Validate(uint32 questIdHa
 void UQQuestStateComponent::ServerSetQuestActive_Implementation(uint32 questIdHash, bool active)
 {
     static const char* const call = "ServerSetQuestActive";
+    // the budget comes first: the uncounted refusals below would otherwise be free to repeat
+    const bool remote = IsRemoteCallWithoutCheats();
+    if (remote && !TakeCallBudget(call)) return;
     FQS_QuestItem* item = FindCallersItem(call, questIdHash);
     if (!item) return;
-    if (IsRemoteCallWithoutCheats())
-    {
-        // a player may abandon its own quest; what it pursues and shares is the server's to give
-        if (active || item->GetScope() != EQQuestItemScope::QQIS_Player)
-            return UE::Net::RefuseRemoteCall(this, call, FString::Printf("asked to %s quest %s, which only the server does", active ? "activate" : "abandon the shared",
-                                                                       *item->GetQuestId().ToString()), &LogQQuest);
-        if (!TakeCallBudget(call)) return;
-    }
+    // a player may abandon its own quest; what it pursues and shares is the server's to give
+    if (remote && (active || item->GetScope() != EQQuestItemScope::QQIS_Player))
+        return UE::Net::RefuseRemoteCall(this, call, FString::Printf("asked to %s quest %s, which only the server does", active ? "activate" : "abandon the shared",
+                                                                   *item->GetQuestId().ToString()), &LogQQuest);
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
     item->SetActive(active, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
     changes.CommitChanges();
@@ -88,16 +87,14 @@ void UQQuestStateComponent::ServerSetQuestActive_Implementation(uint32 questIdHa
 void UQQuestStateComponent::ServerSetQuestInProcess_Implementation(uint32 questIdHash, bool process)
 {
     static const char* const call = "ServerSetQuestInProcess";
+    const bool remote = IsRemoteCallWithoutCheats();
+    if (remote && !TakeCallBudget(call)) return;
     FQS_QuestItem* item = FindCallersItem(call, questIdHash);
     if (!item) return;
-    if (IsRemoteCallWithoutCheats())
-    {
-        // only a quest the server already activated; putting one in process would otherwise activate it
-        if (!item->IsActive() || item->IsHidden())
-            return UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("quest %s is not an active, visible quest of this player", *item->GetQuestId().ToString()),
-                                                      &LogQQuest);
-        if (!TakeCallBudget(call)) return;
-    }
+    // only a quest the server already activated; putting one in process would otherwise activate it
+    if (remote && (!item->IsActive() || item->IsHidden()))
+        return UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("quest %s is not an active, visible quest of this player", *item->GetQuestId().ToString()),
+                                                  &LogQQuest);
     FQQuestStateChangesTracker changes(EQQuestChangeEventType::Default);
     item->SetInProcess(process, nullptr, changes, EQQuestChangeEventType::Default, nullptr, true);
     changes.CommitChanges();
@@ -167,11 +164,11 @@ void UQQuestStateComponent::ServerExecuteProposalEvent_Implementation(uint32 que
     if (IsRemoteCallWithoutCheats())
     {
         if (!answer) return UE::Net::RefuseRemoteCall(this, call, "quests are proposed by the server", &LogQQuest);
+        if (!TakeCallBudget(call)) return;
         // an answer that crossed the server's own withdrawal of the proposal is a fair client's
         if (!IsProposalPending(questIdHash))
             return UE::Net::RefuseRemoteCallUncounted(this, call, FString::Printf("no proposal of the hash %s is pending for this player",
                                                                                 *QQuestStateCalls::HashText(questIdHash)), &LogQQuest);
-        if (!TakeCallBudget(call)) return;
     }
     if (FQS_QuestItem* item = FindCallersItem(call, questIdHash)) ExecuteProposalEvent(*item, event);
 }
