@@ -30,9 +30,9 @@ struct FQItemExclusion
 public:
     bool operator==(const FQItemExclusion& other) const = default;
 
-    EQItemExclusionType m_type = EQItemExclusionType::None;
+    EQItemExclusionType m_exclusionType = EQItemExclusionType::None;
     EQItemExclusionOperator m_operator = EQItemExclusionOperator::None;
-    FName m_value;         // the right-hand side
-    FName m_propertyName;  // the left-hand side, kept only for PreviousItem
-    FString m_text;        // the token exactly as written
+    FName m_value;             // the right-hand side
+    FName m_previousItemName;  // PreviousItem only: the key of the earlier result; None otherwise
+    FString m_condition;       // the token exactly as written
 };

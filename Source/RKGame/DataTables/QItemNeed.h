@@ -25,7 +25,7 @@ struct FQItemNeed
 public:
     bool operator==(const FQItemNeed& other) const = default;
 
-    EQItemNeedType m_type = EQItemNeedType::None;
+    EQItemNeedType m_needType = EQItemNeedType::None;
     FName m_value;            // the text inside the parentheses; None without one
     float m_modifier = 1.0f;  // the number after the comma; 1.0 without one
 };

@@ -82,11 +82,12 @@ bool FQItemPoolTableRow::ParseRow(bool force)
 {
     SCOPE_CYCLE_COUNTER(QSTAT_LootPoolParseRow);
     if (m_isParsed && !force) return true;
-    // tables read their rows on the game thread, and the lists are not locked
+    // tables read their rows on the game thread (the platform's loader completes there too), and the
+    // evaluations read the lists unlocked
     check(IsInGameThread());
     m_isParsed = true;
     const bool needsOk = ParseNeeds();
-    const bool exclusionsOk = ParseExclusions();
+    const bool exclusionsOk = ParseExcludeConditions();
     return needsOk && exclusionsOk;
 }
 
@@ -158,14 +159,8 @@ bool FQItemPoolTableRow::ParseNeed(const FString& token, FQItemNeed& outNeed)
         }
     }
 
-    for (const FNeedName& known : GNeedNames)
-    {
-        if (name.Equals(known.Name, ESearchCase::IgnoreCase))
-        {
-            outNeed.m_type = known.Type;
-            return true;
-        }
-    }
+    outNeed.m_needType = IsSupportedNeedName(name);
+    if (outNeed.m_needType != EQItemNeedType::None) return true;
     if (!name.Equals("None", ESearchCase::IgnoreCase))
     {
         UE_LOG(LogQLootPool, Warning, "Tried to parse unsupported need name: %s", *name);
@@ -173,7 +168,14 @@ bool FQItemPoolTableRow::ParseNeed(const FString& token, FQItemNeed& outNeed)
     return false;
 }
 
-bool FQItemPoolTableRow::ParseExclusions()
+EQItemNeedType FQItemPoolTableRow::IsSupportedNeedName(const FString& word)
+{
+    for (const FNeedName& known : GNeedNames)
+        if (word.Equals(known.Name, ESearchCase::IgnoreCase)) return known.Type;
+    return EQItemNeedType::None;
+}
+
+bool FQItemPoolTableRow::ParseExcludeConditions()
 {
     // a row without conditions has none, whatever an earlier parse left
     if (m_excludeConditions.IsEmpty() || m_excludeConditions.Equals("Empty", ESearchCase::IgnoreCase))
@@ -190,7 +192,7 @@ bool FQItemPoolTableRow::ParseExclusions()
         // "Empty" in a list stands for no condition, as it does for the whole column
         if (token.TrimStartAndEnd().Equals("Empty", ESearchCase::IgnoreCase)) continue;
         FQItemExclusion exclusion;
-        if (ParseExclusion(token, exclusion))
+        if (ParseExcludeCondition(token, exclusion))
             m_exclusions.Add(exclusion);
         else
             bAllAccepted = false;
@@ -198,7 +200,7 @@ bool FQItemPoolTableRow::ParseExclusions()
     return bAllAccepted;
 }
 
-bool FQItemPoolTableRow::ParseExclusion(const FString& token, FQItemExclusion& outExclusion)
+bool FQItemPoolTableRow::ParseExcludeCondition(const FString& token, FQItemExclusion& outExclusion)
 {
     EQItemExclusionOperator op = EQItemExclusionOperator::None;
     SIZE_T opLength = 0;
@@ -226,19 +228,19 @@ bool FQItemPoolTableRow::ParseExclusion(const FString& token, FQItemExclusion& o
         return false;
     }
 
-    outExclusion.m_type = EQItemExclusionType::PreviousItem;
-    outExclusion.m_propertyName = propertyName;
+    outExclusion.m_exclusionType = EQItemExclusionType::PreviousItem;
+    outExclusion.m_previousItemName = propertyName;
     for (const FExclusionName& known : GExclusionNames)
     {
         if (propertyName == FName(known.Name))
         {
-            outExclusion.m_type = known.Type;
-            outExclusion.m_propertyName = NAME_None;
+            outExclusion.m_exclusionType = known.Type;
+            outExclusion.m_previousItemName = NAME_None;
             break;
         }
     }
     outExclusion.m_operator = op;
     outExclusion.m_value = FName(valueText);
-    outExclusion.m_text = token;
+    outExclusion.m_condition = token;
     return true;
 }

@@ -47,16 +47,18 @@ public:
     float m_weightUnique = 0.0f;
     float m_weightLegendary = 0.0f;
     FString m_needUsed;               // needs, as text
-    int32 m_minLevel = 0;             // the level window, both ends included
-    int32 m_maxLevel = 100;
+    int32 m_minLevel = 0;             // the level window: from m_minLevel (included)
+    int32 m_maxLevel = 100;           // up to m_maxLevel (excluded)
     FString m_excludeConditions;      // exclude conditions, as text
 
 private:
     // One token each; false (logged where the rules say) when the token is refused.
     static bool ParseNeed(const FString& token, FQItemNeed& outNeed);
-    static bool ParseExclusion(const FString& token, FQItemExclusion& outExclusion);
+    static bool ParseExcludeCondition(const FString& token, FQItemExclusion& outExclusion);
+    // The need type of a need word (any case); None for a word that is no need.
+    static EQItemNeedType IsSupportedNeedName(const FString& word);
     bool ParseNeeds();
-    bool ParseExclusions();
+    bool ParseExcludeConditions();
 
     // not reflected: derived from the columns by ParseRow
     TArray<FQItemNeed> m_needs;

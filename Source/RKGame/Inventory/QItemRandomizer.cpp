@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Loot/QLootDefinition.h"
+#include "Loot/QLootPool.h"
 #include "CoreTypes/QLootRarity.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
@@ -19,7 +20,7 @@
 IMPLEMENT_STRUCT(FQItemRandomizerDataTableRow, "/Script/RKGame")
 IMPLEMENT_CLASS(UQItemRandomizer, "/Script/RKGame", CLASS_None)
 
-DEFINE_LOG_CATEGORY_STATIC(LogQItemRandomizer, Warning, All);
+DEFINE_LOG_CATEGORY(LogQItemRandomizer);
 
 void FQItemRandomizerDataTableRow::DeclareReflection(FClassBuilder& c)
 {
@@ -172,14 +173,16 @@ void UQItemRandomizer::EvaluateRandomizerRow(UObject* asset, QLootEvaluationPara
         r_result.m_value = FString::Printf("%.02f", curve->GetFloatValue(RandomizerFraction()));
         return;
     }
-    if (const UQDataTable* table = Cast<UQDataTable>(asset))
+    if (UQDataTable* table = Cast<UQDataTable>(asset))
     {
-        // a loot pool draw belongs to the loot pool's evaluation, which no randomizer row reaches here:
-        // the row yields nothing rather than a guess
-        if (UQDataTable::IsOfType<FQItemPoolTableRow>(table))
-            UE_LOG(LogQItemRandomizer, Warning, "UQItemRandomizer::EvaluateRandomizerRow: no loot pool evaluation for %s", *table->GetName());
-        else
+        if (!UQDataTable::IsOfType<FQItemPoolTableRow>(table))
+        {
             UE_LOG(LogQItemRandomizer, Error, "UQItemRandomizer::EvaluateRandomizerRow: Unknown data table type: %s", *table->GetName());
+            return;
+        }
+        UQLootPool::EvaluateLootPool(table, params, r_result, depth);
+        // a pool entry holding a range yields a number drawn from it
+        if (!r_result.m_value.IsEmpty()) r_result.m_value = EvaluateRandomizerRow(r_result.m_value);
         return;
     }
     r_result.m_object = asset;

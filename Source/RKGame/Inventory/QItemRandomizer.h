@@ -7,6 +7,8 @@
 
 #include "Engine/DataTableRowBase.h"
 
+DECLARE_LOG_CATEGORY_EXTERN(LogQItemRandomizer, Warning, All);
+
 class UQDataTable;
 struct FQInvItemRepData;
 struct FQLootDefinition;

@@ -1,14 +1,24 @@
 // QLootEvaluationParams: the inputs of one loot evaluation (whose loot, where, at what level and
-// rarity) and the results its steps leave for later steps. FQLootPoolResult: one step's result.
+// rarity, in which theme) and the results its steps leave for later steps. The place's theme and
+// rarity offset come from the theme volume at m_location, looked up lazily once per record. Copies
+// share the evaluation log (thread-safe counting: copies live on the game thread and on workers); one
+// record is never used by two threads at once, since its lazy look-ups write it.
+// FQLootPoolResult: one loot pool draw's result.
 #pragma once
 
+#include "Core/Math/Vector.h"
+#include "Core/Templates/SharedPointer.h"
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
+class UQLootDirectorComponent;
+struct FQLootEvaluationLog;
+
 struct FQLootPoolResult
 {
-    FString m_value;             // a text result (a literal or a drawn number)
-    UObject* m_object = nullptr;  // an object result (a class, a table, a mesh)
+    FString m_value;              // the chosen row's m_itemRaw when the row names no object (or a drawn text)
+    UObject* m_object = nullptr;  // the chosen row's m_item, unless that was a nested pool
+    FName m_rowName;              // the chosen row, of the innermost pool that produced the result
 
     bool IsPresent() const { return !m_value.IsEmpty() || m_object; }
     // The object's path name when there is one, else the text.
@@ -17,25 +27,38 @@ struct FQLootPoolResult
 
 struct QLootEvaluationParams
 {
-    // The player's loot director (a UQLootDirectorComponent); the level rows are read only with one.
-    TWeakObjectPtr<UObject> m_lootDirector;
+    // Marks a rarity offset that was not looked up yet (no volume gives such an offset).
+    static constexpr int32 RarityModifierNotLookedUp = 1024;
+
+    TWeakObjectPtr<UQLootDirectorComponent> m_lootDirector;  // the player's; its owner is the player's pawn
+    // Its outermost package names the level; its world answers the demo question.
     TWeakObjectPtr<UObject> m_worldContextObject;
-    int32 m_playerLevel = 0;  // 0: the pawn's level
-    int32 m_lootRarity = 0;             // EQLootRarity
-    int32 m_lootRarityModifier = 1024;  // 1024: not looked up yet
+    int32 m_playerLevel = 0;                   // 0: the pawn's level
+    FVector m_location = FVector::ZeroVector;  // where the loot appears; the zero vector: nowhere
+    TSharedPtr<FQLootEvaluationLog> m_evaluationLog;  // [opt] no lines are collected without one
+    FName m_lootTheme;                         // None: not looked up yet
+    int32 m_lootRarity = 0;                    // EQLootRarity, the requested base rarity
+    int32 m_lootRarityModifier = RarityModifierNotLookedUp;
 
-    // Results by row name, compared without case; a name added again keeps its first place.
-    const FQLootPoolResult* FindPreviousResult(FName name) const;
-    void SetPreviousResult(FName name, const FQLootPoolResult& result);
-    const TArray<TPair<FName, FQLootPoolResult>>& GetPreviousResults() const { return m_previousResults; }
-
+    // The requested rarity plus the place's offset, within Common..Legendary; QLR_None stays.
+    int32 GetLootRarity();
+    // The loot theme at the location (looked up on first use); a theme the caller set is kept.
+    FName GetLootTheme();
     // The requested base rarity; the place's offset is looked up again before it is next read.
     void SetLootRarity(int32 rarity)
     {
         m_lootRarity = rarity;
-        m_lootRarityModifier = 1024;
+        m_lootRarityModifier = RarityModifierNotLookedUp;
     }
+    // Theme and offset from the theme volume at m_location: None and 0 without a location, a world
+    // (an error) or a volume. A theme the caller set is kept.
+    void PullDataFromThemeVolume();
+
+    // Results by key, compared without case; a key stored again keeps its first place.
+    const FQLootPoolResult* FindPreviousResult(FName name) const;
+    void SetPreviousResult(FName name, const FQLootPoolResult& result);
+    const TArray<TPair<FName, FQLootPoolResult>>& GetPreviousResults() const { return m_previousResults; }
 
 private:
-    TArray<TPair<FName, FQLootPoolResult>> m_previousResults;
+    TArray<TPair<FName, FQLootPoolResult>> m_previousResults;  // read by PreviousItem exclude conditions
 };

@@ -1,10 +1,12 @@
 #include "Loot/QLootManager.h"
+#include "Loot/QLootStats.h"
 
 #include "ContentStreaming/QContentStreamer.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
+#include "DataTables/QItemPoolTableRow.h"
 #include "Engine/Level.h"
 #include "Engine/QEngineGameSingleton.h"
 #include "Engine/World.h"
@@ -14,11 +16,11 @@
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QInterface_ManagedLoot.h"
+#include "Loot/QLootPool.h"
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 
-DECLARE_STATS_GROUP("QLoot", STATGROUP_QLoot, STATCAT_Advanced);
 DECLARE_CYCLE_STAT("LootManager_Tick", QSTAT_LootManagerTick, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_ClearPendingLoot", QSTAT_LootManagerClearPendingLoot, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_RemoveManagedLoot", QSTAT_LootManagerRemoveManagedLoot, STATGROUP_QLoot);
@@ -677,7 +679,9 @@ bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& tab
 void UQLootManager::EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
 {
     FQLootDefinition definition;
-    if (UQItemRandomizer::IsRandomizerTable(table))
+    if (UQDataTable::IsOfType<FQItemPoolTableRow>(table))
+        UQLootPool::CreateLootDefinition(table, params, definition, 0);
+    else if (UQItemRandomizer::IsRandomizerTable(table))
         UQItemRandomizer::GetRandomizedItemData(table, params, definition, 0);
     else
         UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatable: unknown loot datatable: %s", *table->GetName());

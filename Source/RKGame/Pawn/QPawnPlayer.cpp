@@ -14,18 +14,24 @@
 #include "Inventory/QEquippableActor_Consumable.h"
 #include "CoreGame/QGameInfo.h"
 #include "Inventory/QInventory.h"
+#include "Inventory/QInventoryEquipSlots.h"
+#include "Inventory/QInventoryItem_Ammo.h"
 #include "Inventory/QInventoryItem_Consumable.h"
+#include "Inventory/QInventoryItem_Equippable.h"
+#include "Inventory/QInventoryItem_Weapon.h"
 #include "Net/ActorChannel.h"
 #include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Net/UnrealNetwork.h"
 #include "GameplayContext/QGameplayContextInformation.h"
 #include "GameplayContext/QGameplayNames.h"
+#include "Pawn/Component/QLootDirectorComponent.h"
 #include "Pawn/Component/QPlayerStumbleComponent.h"
 #include "Pawn/Component/QRageComponent.h"
 #include "Pawn/Component/QStaminaComponent.h"
 #include "Physics/CollisionQueryParams.h"
 #include "RKGameModule.h"
+#include "RPG/QCharacterClassComponent.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "Vehicle/QVehicle.h"
 #include "VoiceLines/QVoiceLinePlayerClass.h"
@@ -50,6 +56,7 @@ void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
     c.Function("PerformCommunication", &AQPawnPlayer::PerformCommunication, FUNC_BlueprintEvent);
     c.Property("m_playerStumbleComponent", &AQPawnPlayer::m_playerStumbleComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_rageComponent", &AQPawnPlayer::m_rageComponent, CPF_Edit | CPF_InstancedReference);
+    c.Property("m_lootDirectorComponent", &AQPawnPlayer::m_lootDirectorComponent, CPF_Transient);
     c.Property("m_vehicleDriving", &AQPawnPlayer::m_vehicleDriving, CPF_Transient);
     c.Property("m_flashLightActive", &AQPawnPlayer::m_flashLightActive, CPF_Net).RepNotify("ClientsToggleFlashLight");
     c.Property("m_carriedActor", &AQPawnPlayer::m_carriedActor, CPF_Transient);
@@ -106,6 +113,7 @@ void AQPawnPlayer::PostInitializeComponents()
     }
     if (m_pawnHealth) m_pawnHealth->OnHealthLostDelegate.AddUObject(this, &AQPawnPlayer::OnHealthLost);
     if (!m_staminaComponent) m_staminaComponent = FindComponentByClass<UQStaminaComponent>();
+    if (!m_lootDirectorComponent) m_lootDirectorComponent = FindComponentByClass<UQLootDirectorComponent>();
     ActivateStaminaIfLocallyControlled();
 }
 
@@ -304,6 +312,71 @@ int32 AQPawnPlayer::GetAspAmount() const
 int32 AQPawnPlayer::GetHealthPackCount() const
 {
     return CountWorldItems(false, "AQPawnPlayer::GetHealthPackCount: No health pack blueprint specified for AQWorldSettings");
+}
+
+// ---- what the loot director asks ----------------------------------------------------------------
+
+float AQPawnPlayer::GetHealthPercentage() const
+{
+    const float maximum = GetMaxHealth();
+    return maximum != 0.0f ? GetComponentHealth() / maximum : 1.0f;
+}
+
+UClass* AQPawnPlayer::GetHealthItemClass() const
+{
+    return GetHealthInventoryBlueprint().Get();
+}
+
+void AQPawnPlayer::GetAmmo(FName ammoTypeName, int32& r_current, int32& r_maximum) const
+{
+    r_current = 0;
+    r_maximum = 0;
+    if (!m_inventory || ammoTypeName.IsNone()) return;
+    for (const UQInventoryItem* item : m_inventory->GetInventoryItems())
+    {
+        const UQInventoryItem_Weapon* weapon = Cast<UQInventoryItem_Weapon>(item);
+        // the type is the weapon's ammunition class, so a weapon with none left still uses it
+        const UClass* ammoClass = weapon ? weapon->m_ammoItem.Get() : nullptr;
+        const UQInventoryItem_Ammo* ammoDefaults = ammoClass ? Cast<UQInventoryItem_Ammo>(ammoClass->GetDefaultObject()) : nullptr;
+        if (!ammoDefaults || ammoDefaults->m_itemName != ammoTypeName) continue;
+        r_current = weapon->GetAmmoItemCount();
+        // the held stack knows the owner's bonus; without one the class's base
+        const UQInventoryItem* held = weapon->GetAmmoInventoryItem();
+        r_maximum = held ? held->GetMaximumItemCount() : ammoDefaults->GetMaximumItemCount();
+        return;
+    }
+}
+
+FName AQPawnPlayer::GetPlayerClassName() const
+{
+    const UQCharacterClassComponent* classComponent = GetCharacterClassComponent();
+    return classComponent ? classComponent->GetAppliedClass() : NAME_None;
+}
+
+bool AQPawnPlayer::HasItem(FName itemName, uint8 rarity) const
+{
+    if (!m_inventory) return false;
+    for (const UQInventoryItem* item : m_inventory->GetInventoryItems())
+        if (item && item->m_itemName == itemName && static_cast<uint8>(item->GetItemRarity()) == rarity) return true;
+    return false;
+}
+
+bool AQPawnPlayer::IsItemEquipped(FName itemName) const
+{
+    const UQInventoryEquipSlots* slots = m_inventory ? m_inventory->GetEquipSlots() : nullptr;
+    if (!slots) return false;
+    TArray<UQInventoryItem_Equippable*> equipped;
+    slots->GetEquippedItems(equipped);
+    // a dual-wield inventory keeps the off hand in a view of its own
+    if (const UQInventoryEquipSlotsDW* dualWield = Cast<UQInventoryEquipSlotsDW>(slots); dualWield && dualWield->m_offHandSlots)
+    {
+        TArray<UQInventoryItem_Equippable*> offHand;
+        dualWield->m_offHandSlots->GetEquippedItems(offHand);
+        equipped.Append(offHand);
+    }
+    for (const UQInventoryItem_Equippable* item : equipped)
+        if (item && item->m_itemName == itemName) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

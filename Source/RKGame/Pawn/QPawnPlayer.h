@@ -8,6 +8,7 @@
 
 #include "Components/QQueuedAction.h"
 #include "Particles/ParticleSystem.h"
+#include "Pawn/Component/QLootDirectorQueryInterface.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPlayerClass.h"
 #include "VoiceLines/QVoiceLinePlayerPawn.h"
@@ -26,6 +27,7 @@ class UQActorLevelComponentStatic;
 class UQAudioParameter;
 class UQHUDHitFeedbackComponent;
 class UQInventoryItem;
+class UQLootDirectorComponent;
 class UQPlayerStumbleComponent;
 class UQRageComponent;
 class UQStaminaComponent;
@@ -36,7 +38,7 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FQOnPawnKilledPawn, AQPawn*);
 // A moment of play the player's voice events speak of (a headshot, a fury kill, too little fury).
 DECLARE_MULTICAST_DELEGATE(FQOnPawnFeedbackMoment);
 
-class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn
+class AQPawnPlayer : public AQPawn, public IQVoiceLinePlayerPawn, public IQLootDirectorQueryInterface
 {
     DECLARE_CLASS(AQPawnPlayer, AQPawn)
 
@@ -127,10 +129,23 @@ public:
     // ---- health packs ------------------------------------------------------------------------
     // The level's health item class (AQWorldSettings), or null.
     virtual TSubclassOf<UQInventoryItem> GetHealthInventoryBlueprint() const;
-    int32 GetHealthPackCount() const;
+    int32 GetHealthPackCount() const override;
     // Takes the first health item in hand unless a consumable is held already (the controller's
     // ActivateHealth calls it).
     void ActivateHealth();
+
+    // ---- what the loot director asks (IQLootDirectorQueryInterface) --------------------------
+    // The director among the pawn's components, found once they are initialised; null without one.
+    UQLootDirectorComponent* m_lootDirectorComponent = nullptr;
+    float GetHealthPercentage() const override;
+    UClass* GetHealthItemClass() const override;
+    // The reserve of the first weapon item whose ammunition is of the type, and the largest stack of
+    // that ammunition.
+    void GetAmmo(FName ammoTypeName, int32& r_current, int32& r_maximum) const override;
+    // The class applied by the character class component; None without one.
+    FName GetPlayerClassName() const override;
+    bool HasItem(FName itemName, uint8 rarity) const override;
+    bool IsItemEquipped(FName itemName) const override;
 
     // ---- carried actor -----------------------------------------------------------------------
     // The actor the pawn carries [opt]: its own movement replication is off meanwhile.

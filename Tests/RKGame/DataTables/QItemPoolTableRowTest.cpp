@@ -9,7 +9,7 @@ namespace
 FQItemNeed Need(EQItemNeedType type, const char* value = "", float modifier = 1.0f)
 {
     FQItemNeed need;
-    need.m_type = type;
+    need.m_needType = type;
     need.m_value = FName(value);
     need.m_modifier = modifier;
     return need;
@@ -18,11 +18,11 @@ FQItemNeed Need(EQItemNeedType type, const char* value = "", float modifier = 1.
 FQItemExclusion Exclusion(EQItemExclusionType type, EQItemExclusionOperator op, const char* value, const char* text, const char* property = "")
 {
     FQItemExclusion exclusion;
-    exclusion.m_type = type;
+    exclusion.m_exclusionType = type;
     exclusion.m_operator = op;
     exclusion.m_value = FName(value);
-    exclusion.m_propertyName = FName(property);
-    exclusion.m_text = text;
+    exclusion.m_previousItemName = FName(property);
+    exclusion.m_condition = text;
     return exclusion;
 }
 
@@ -99,7 +99,7 @@ TEST(FQItemPoolTableRowTest, ExcludeConditionTokensParseIntoKindOperatorAndValue
         {"Key=None", true, {Exclusion(PreviousItem, Equal, "None", "Key=None", "Key")}, nullptr},
         // the "!=" search comes first
         {"A=B!=C", true, {Exclusion(PreviousItem, NotEqual, "C", "A=B!=C", "A=B")}, nullptr},
-        // tokens keep their blanks in m_text; a blank after the ")" still closes the call
+        // tokens keep their blanks in m_condition; a blank after the ")" still closes the call
         {"Theme=Beach; ItemCarried(Pistol) ", true,
          {Exclusion(Theme, Equal, "Beach", "Theme=Beach"), Exclusion(ItemCarried, Call, "Pistol", " ItemCarried(Pistol) ")}, nullptr},
         {"=Broken", false, {}, "Unknown operator while parsing exclude conditions for '=Broken'"},
@@ -137,12 +137,12 @@ TEST(FQItemPoolTableRowTest, ParsingRunsOnceUnlessForced)
     row.m_excludeConditions = "";
     EXPECT_TRUE(row.ParseRow(false));
     ASSERT_EQ(row.GetNeeds().Num(), 1);
-    EXPECT_EQ(row.GetNeeds()[0].m_type, EQItemNeedType::LowHealth);
+    EXPECT_EQ(row.GetNeeds()[0].m_needType, EQItemNeedType::LowHealth);
     EXPECT_EQ(row.GetExclusions().Num(), 1);
     // forced, both lists are rebuilt; an emptied condition column leaves no stale condition
     EXPECT_TRUE(row.ParseRow(true));
     ASSERT_EQ(row.GetNeeds().Num(), 1);
-    EXPECT_EQ(row.GetNeeds()[0].m_type, EQItemNeedType::Luck);
+    EXPECT_EQ(row.GetNeeds()[0].m_needType, EQItemNeedType::Luck);
     EXPECT_TRUE(row.GetExclusions().IsEmpty());
     // a copy carries the lists
     const FQItemPoolTableRow copy = row;
@@ -182,7 +182,7 @@ TEST(FQItemPoolTableRowTest, RowsOfALoadedTableAreParsedWithTheirGoodTokens)
     EXPECT_EQ(pistol->GetNeeds(), (TArray<FQItemNeed>{Need(LowAmmo, "II_Rifle-Ammo_BP"), Need(Theme, "GasStation", 10.0f)}));
     ASSERT_EQ(pistol->GetExclusions().Num(), 2);
     EXPECT_EQ(pistol->GetExclusions()[0].m_operator, EQItemExclusionOperator::NotEqual);
-    EXPECT_EQ(pistol->GetExclusions()[1].m_type, EQItemExclusionType::ItemCarried);
+    EXPECT_EQ(pistol->GetExclusions()[1].m_exclusionType, EQItemExclusionType::ItemCarried);
 
     const FQItemPoolTableRow* medkit = table->FindRowOverride<FQItemPoolTableRow>("Medkit", "");
     ASSERT_NE(medkit, nullptr);
@@ -194,13 +194,13 @@ TEST(FQItemPoolTableRowTest, RowsOfALoadedTableAreParsedWithTheirGoodTokens)
     ASSERT_NE(scrap, nullptr);
     EXPECT_TRUE(scrap->GetNeeds().IsEmpty());
     ASSERT_EQ(scrap->GetExclusions().Num(), 2);
-    EXPECT_EQ(scrap->GetExclusions()[1].m_propertyName, FName("Key"));
+    EXPECT_EQ(scrap->GetExclusions()[1].m_previousItemName, FName("Key"));
 
     const FQItemPoolTableRow* bandage = table->FindRowOverride<FQItemPoolTableRow>("Bandage", "");
     ASSERT_NE(bandage, nullptr);
     EXPECT_EQ(bandage->GetNeeds(), (TArray<FQItemNeed>{Need(QuestActive, "Q_FindTheDoctor", 5000.0f), Need(Luck)}));
     ASSERT_EQ(bandage->GetExclusions().Num(), 2);
-    EXPECT_EQ(bandage->GetExclusions()[1].m_type, EQItemExclusionType::LevelName);
+    EXPECT_EQ(bandage->GetExclusions()[1].m_exclusionType, EQItemExclusionType::LevelName);
 
     // the bad tokens were named while the table loaded
     EXPECT_EQ(capture.Count("Tried to parse unsupported need name: Hunger", "LogQLootPool"), 1);

@@ -6,6 +6,7 @@
 
 #include "AI/Controllers/QAIController.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "Pawn/Component/QHealthComponent.h"
 #include "Statistics/Achievements/QAchievementsSystem.h"
 #include "Trait/QTrait_Death.h"
 #include "Vehicle/QVehicle.h"
