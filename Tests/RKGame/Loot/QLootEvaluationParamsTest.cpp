@@ -3,6 +3,9 @@
 // overlap. The director sits on a plain actor: it only gives the parameters their world here.
 #include "AI/Volumes/QThemeVolume.h"
 #include "Core/Logging/LogCapture.h"
+#include "CoreUObject/Package.h"
+#include "DataTable/QDataTable.h"
+#include "DataTables/QItemPoolTableRow.h"
 #include "CoreTypes/QLootRarity.h"
 #include "Loot/QLootEvaluationParams.h"
 #include "Loot/QLootPool.h"
@@ -135,5 +138,36 @@ TEST_F(QLootEvaluationParamsTest, TheSmallestPriorityDecidesAndEqualOnesShareByW
         heavyDraws += chosen == heavy;
     }
     EXPECT_NEAR(heavyDraws, 3000, 150);
+}
+
+TEST_F(QLootEvaluationParamsTest, LevelAndDemoConditionsReadTheWorld)
+{
+    const FString package = m_director->GetOutermost()->GetName();
+    ASSERT_GT(package.Len(), 3);
+    // a piece of the map's package name, in other letters
+    const FString piece = package.Right(3).ToUpper();
+    UQDataTable* pool = NewObject<UQDataTable>(GetTransientPackage());
+    const FString text = FString("RowStruct=QItemPoolTableRow\n") + "[OnThisMap]\nm_excludeConditions=LevelName=" + piece + "\n" +
+                         "[OffThisMap]\nm_excludeConditions=LevelName!=" + piece + "\n" + "[NoDemoRun]\nm_excludeConditions=Demo=nodemo\n" +
+                         "[EventDemoRun]\nm_excludeConditions=Demo=EventDemo\n" + "[NotEventDemo]\nm_excludeConditions=Demo!=EventDemo\n" +
+                         "[UnknownWord]\nm_excludeConditions=Demo=Milestone\n";
+    ASSERT_TRUE(pool->ReadFromText(text, "world conditions"));
+    auto stays = [&](const char* rowName, UObject* context) {
+        const FQItemPoolTableRow* row = pool->FindRowOverride<FQItemPoolTableRow>(FName(rowName), FString());
+        EXPECT_NE(row, nullptr) << rowName;
+        QLootEvaluationParams params;
+        params.m_worldContextObject = context;
+        return row && UQLootPool::EvaluateExcludeConditions(*row, params, 0, FName(rowName));
+    };
+    // this run is no demo
+    const TPair<const char*, bool> rows[] = {{"OnThisMap", false}, {"OffThisMap", true}, {"NoDemoRun", false}, {"EventDemoRun", true},
+                                             {"NotEventDemo", false}, {"UnknownWord", true}};
+    for (const auto& [row, expected] : rows) EXPECT_EQ(stays(row, m_director), expected) << row;
+    // without a world the condition fails and the row stays
+    FLogCapture capture;
+    EXPECT_TRUE(stays("OnThisMap", nullptr));
+    EXPECT_TRUE(stays("NoDemoRun", nullptr));
+    EXPECT_EQ(capture.Count("Failed to evaluate exclude condition 'LevelName=", "LogQLootPool", ELogVerbosity::Error), 1);
+    EXPECT_EQ(capture.Count("Failed to evaluate exclude condition 'Demo=nodemo'", "LogQLootPool", ELogVerbosity::Error), 1);
 }
 }  // namespace
