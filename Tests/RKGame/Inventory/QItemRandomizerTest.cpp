@@ -4,6 +4,7 @@
 
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
+#include "DataTables/QItemPoolTableRow.h"
 #include "Inventory/QInventory.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemRandomizer.h"
@@ -107,6 +108,21 @@ TEST(QItemRandomizerTest, TheWellKnownRowsFillTheItemRecordAndEveryOtherFieldKee
     const FQInvItemRepData named = Randomize(RandomizerTable("[Blueprint]\nm_value=/Script/RKGameTests.QTestRandomizedCoin\n[MaterialVariation]\nm_valueRaw=Rusty\n"));
     EXPECT_EQ(named.GetItemBlueprint(), UQTestRandomizedCoin::StaticClass());
     EXPECT_EQ(named.m_materialVariation, FName("Rusty"));
+}
+
+TEST(QItemRandomizerTest, ARowNamingALootPoolTakesThePoolsDrawAndRollsItsRange)
+{
+    UQDataTable* pool = NewObject<UQDataTable>(GetTransientPackage());
+    ASSERT_TRUE(pool->ReadFromText("RowStruct=QItemPoolTableRow\n[Few]\nm_itemRaw=2:5\n", "count pool"));
+    UQDataTable* table = RandomizerTable("[ItemCount]\nm_valueRaw=1\n");
+    // the pool set by hand: a randomizer row names its table by content path
+    table->FindRowOverride<FQItemRandomizerDataTableRow>(FName("ItemCount"), FString())->m_value = pool;
+    for (int32 draw = 0; draw < 30; ++draw)
+    {
+        const FQInvItemRepData record = Randomize(table);
+        EXPECT_GE(record.m_itemCount, 2);
+        EXPECT_LE(record.m_itemCount, 5);
+    }
 }
 
 TEST(QItemRandomizerTest, ABaseTableIsReadFirstAndTheDerivedTablesRowsOfTheSameNameWin)

@@ -51,7 +51,7 @@ public:
 
     // ---- the player ----------------------------------------------------------------------------
     // The owning player pawn's level for its controller. 0, with an error, when the owner is no player
-    // pawn (a director content placed elsewhere), so an evaluation never stops the server.
+    // pawn (content may place a director elsewhere), so an evaluation never stops the server.
     int32 GetPlayerLevel() const;
     // Installs the player's query interface [opt] and takes its health-pack class (a warning when it
     // has none); null only clears the interface.
