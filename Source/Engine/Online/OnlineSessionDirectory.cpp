@@ -3,7 +3,11 @@
 #include "Core/Json/JsonSerializer.h"
 #include "Core/Misc/Guid.h"
 #include "Core/Misc/Url.h"
+#include "Engine/Engine.h"
+#include "Engine/World.h"
 #include "Http/HttpModule.h"
+#include "Net/NetDriver.h"
+#include "Net/Transport/PacketTransport.h"
 #include "Online/OnlineSubsystem.h"
 
 #include <cmath>
@@ -102,6 +106,20 @@ bool ReadValue(const FJsonValue& json, FVariantData& out)
         return true;
     }
     return false;
+}
+}
+
+namespace OnlineSessionDirectoryWire
+{
+// The port the game's net driver listens on (-port= included); the configured default without one.
+int32 GetGamePort()
+{
+    const UGameEngine* engine = Cast<UGameEngine>(GEngine);
+    const UWorld* world = engine ? engine->GetGameWorld() : nullptr;
+    const UNetDriver* driver = world ? world->GetNetDriver() : nullptr;
+    const IPacketTransport* transport = driver ? driver->GetTransport() : nullptr;
+    const int32 port = transport ? transport->GetLocalPort() : 0;
+    return port > 0 && port <= 65535 ? port : FURL::UrlConfig.DefaultPort;
 }
 }
 
@@ -208,7 +226,7 @@ bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessio
     m_sessions.Add(session);
 
     FString body;
-    FJsonSerializer::Serialize(WriteSessionRecord(*session, FURL::UrlConfig.DefaultPort), body);
+    FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
     const TSharedPtr<FNamedOnlineSession> created = session;
     return SendRequest("POST", "/sessions", body, [this, sessionName, created](int32 code, const FString& reply) {
         FString id;
@@ -267,7 +285,7 @@ bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSet
         return false;
     }
     FString body;
-    FJsonSerializer::Serialize(WriteSessionRecord(*session, FURL::UrlConfig.DefaultPort), body);
+    FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
     return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName](int32 code, const FString&) {
         if (code != 200) UE_LOG(LogOnline, Warning, "Session directory: updating session %s failed (HTTP status %d)", *sessionName.ToString(), code);
         TriggerOnUpdateSessionCompleteDelegates(sessionName, code == 200);
