@@ -7,6 +7,7 @@
 
 #include "Content/ObjectPathArchive.h"
 #include "Core/Logging/OutputDevice.h"
+#include "Core/Json/JsonSerializer.h"
 #include "Core/Misc/Paths.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Core/Serialization/NetBitWriter.h"
@@ -17,6 +18,7 @@
 #include "GameFramework/DamageEvents.h"
 #include "Net/LevelVisibility.h"
 #include "Net/NetworkGuid.h"
+#include "Online/OnlineSessionDirectory.h"
 #include "Pawn/QPawn.h"
 #include "PlayerController/QPlayerController.h"
 #include "SaveGame/QCharacterProfileSaveGame.h"
@@ -397,6 +399,36 @@ void WriteNimbrelSeeds()
                R"({"Key":"EngineUDP_2","Value":{"external":7778}}]})"));
 }
 
+// the session directory's replies, built around a record the hosting side itself writes
+void WriteSessionDirectorySeeds()
+{
+    const auto text = [](const FString& body) {
+        TArray<uint8> bytes;
+        for (const char c : body.View()) bytes.Add(static_cast<uint8>(c));
+        return bytes;
+    };
+    FOnlineSessionSettings settings;
+    settings.NumPublicConnections = 8;
+    settings.bShouldAdvertise = true;
+    settings.bIsDedicated = true;
+    settings.Set(FName("MAPNAME"), FString("Sample"), EOnlineDataAdvertisementType::ViaOnlineService);
+    settings.Set(FName("SERVER_ID"), FString("dav-server"), EOnlineDataAdvertisementType::ViaOnlineService);
+    settings.Set(FName("BEACONPORT"), 15000, EOnlineDataAdvertisementType::ViaOnlineService);
+    settings.Set(FName("DEMO_FLAG"), 0, EOnlineDataAdvertisementType::ViaOnlineService);
+    settings.Set(FName("RATIO"), 0.5f, EOnlineDataAdvertisementType::ViaOnlineService);
+    settings.Set(FName("OPEN"), true, EOnlineDataAdvertisementType::ViaOnlineService);
+    FNamedOnlineSession session(FName("Game"), settings);
+    session.NumOpenPublicConnections = 7;
+    TSharedPtr<FJsonObject> record = FOnlineSessionDirectory::WriteSessionRecord(session, 7777);
+    record->SetStringField("id", "session-1");
+    record->SetStringField("address", "127.0.0.1:7777");
+    FString recordText;
+    FJsonSerializer::Serialize(record, recordText);
+    Write("SessionDirectoryReplies", "create", text(R"({"id":"session-1","address":"127.0.0.1:7777"})"));
+    Write("SessionDirectoryReplies", "search", text("{\"sessions\":[" + recordText + "," + recordText + "]}"));
+    Write("SessionDirectoryReplies", "search-empty", text(R"({"sessions":[]})"));
+}
+
 int main(int argc, char** argv)
 {
     DavFuzz::InitFuzzProcess();
@@ -410,6 +442,7 @@ int main(int argc, char** argv)
     WriteTelemetrySeeds();
     WriteFeatStringSeeds();
     WriteNimbrelSeeds();
+    WriteSessionDirectorySeeds();
     GLog->RemoveOutputDevice(&quiet);
     std::printf("seeds written to %s\n", GSeeds.string().c_str());
     return 0;

@@ -17,6 +17,7 @@ const FFuzzTarget GTargets[] = {
     {"TelemetryValues", &FuzzTelemetryValues},
     {"FeatStrings", &FuzzFeatStrings},
     {"NimbrelReplies", &FuzzNimbrelReplies},
+    {"SessionDirectoryReplies", &FuzzSessionDirectoryReplies},
 };
 }
 

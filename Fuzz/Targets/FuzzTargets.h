@@ -17,6 +17,8 @@
 //   FeatStrings       a feat row's three texts and a configuration set from an item record, through
 //                     the placeholder filling and the feat's parsers
 //   NimbrelReplies    the allocation service's four reply bodies, as the game client reads them
+//   SessionDirectoryReplies  the session directory's create and search replies, as the online
+//                     service "DIRECTORY" reads them
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,7 @@ int FuzzRemoteCall(const uint8_t* data, size_t size);
 int FuzzTelemetryValues(const uint8_t* data, size_t size);
 int FuzzFeatStrings(const uint8_t* data, size_t size);
 int FuzzNimbrelReplies(const uint8_t* data, size_t size);
+int FuzzSessionDirectoryReplies(const uint8_t* data, size_t size);
 
 // Every target; count: [out] how many.
 const FFuzzTarget* GetFuzzTargets(int& outCount);

@@ -70,5 +70,5 @@ TEST_P(FuzzCorpusTest, EverySavedInputIsReadWithoutHarm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest, ::testing::Values("ArchiveReaders", "TaggedProperties", "ProfileBlob", "Join", "RemoteCall", "TelemetryValues", "FeatStrings", "NimbrelReplies"),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpusTest, ::testing::Values("ArchiveReaders", "TaggedProperties", "ProfileBlob", "Join", "RemoteCall", "TelemetryValues", "FeatStrings", "NimbrelReplies", "SessionDirectoryReplies"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

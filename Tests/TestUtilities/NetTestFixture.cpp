@@ -11,6 +11,7 @@
 #include "Net/NetTestHooks.h"
 #include "Net/RefusalWindowsForTests.h"
 #include "Net/NetTransportFactory.h"
+#include "Online/OnlineSubsystem.h"
 
 IMPLEMENT_CLASS(ANetTestActor, "/Script/EngineTests", CLASS_None)
 IMPLEMENT_CLASS(UNetTestComponent, "/Script/EngineTests", CLASS_None)
@@ -178,6 +179,8 @@ void FNetTestFixture::TearDown()
     FNetTransportFactory::SetLoopbackNetwork(nullptr);
     m_network.reset();
     UE::Net::ResetForTests();
+    // a server that ran past its registration delay left its online session; the next test starts without
+    IOnlineSubsystem::ShutdownAll();
 }
 
 std::unique_ptr<FServerNetworkNotify> FNetTestFixture::MakeServerNotify(UWorld* world)

@@ -595,6 +595,12 @@ bool UEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)
         GIsRequestingExit = true;
         return true;
     }
+    if (FParse::Command(&stream, "FLUSHLOG"))
+    {
+        // a hosting service collects the log file while the server runs: write out what is buffered
+        if (GLog) GLog->Flush();
+        return true;
+    }
     if (FParse::Command(&stream, "LOG"))
     {
         return FLogSuppression::ExecLogCommand(stream, out);

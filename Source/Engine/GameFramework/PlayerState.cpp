@@ -4,6 +4,7 @@
 #include "GameFramework/Controller.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/PlayerController.h"
+#include "Online/OnlineSubsystem.h"
 
 IMPLEMENT_CLASS(APlayerState, "/Script/Engine", CLASS_None)
 
@@ -113,6 +114,34 @@ void APlayerState::OnRep_PlayerName()
 void APlayerState::SetUniqueId(const TSharedPtr<const FUniqueNetId>& inUniqueId)
 {
     UniqueId.SetUniqueNetId(inUniqueId);
+}
+
+namespace PlayerStateSession
+{
+IOnlineSessionPtr GetSessionWithName(FName sessionName)
+{
+    IOnlineSubsystem* onlineSub = IOnlineSubsystem::Get();
+    IOnlineSessionPtr sessions = onlineSub ? onlineSub->GetSessionInterface() : IOnlineSessionPtr();
+    return sessions.IsValid() && sessions->GetNamedSession(sessionName) ? sessions : IOnlineSessionPtr();
+}
+}
+
+void APlayerState::RegisterPlayerWithSession(bool bWasFromInvite)
+{
+    if (GetNetMode() == NM_Standalone || !UniqueId.IsValid()) return;
+    if (IOnlineSessionPtr sessions = PlayerStateSession::GetSessionWithName(SessionName))
+    {
+        sessions->RegisterPlayer(SessionName, *UniqueId.GetUniqueNetId(), bWasFromInvite);
+    }
+}
+
+void APlayerState::UnregisterPlayerWithSession()
+{
+    if (GetNetMode() == NM_Standalone || !UniqueId.IsValid()) return;
+    if (IOnlineSessionPtr sessions = PlayerStateSession::GetSessionWithName(SessionName))
+    {
+        sessions->UnregisterPlayer(SessionName, *UniqueId.GetUniqueNetId());
+    }
 }
 
 void APlayerState::OnRep_UniqueId()

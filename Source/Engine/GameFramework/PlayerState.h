@@ -27,9 +27,10 @@ public:
     virtual void OnRep_PlayerName();
     virtual void SetUniqueId(const TSharedPtr<const FUniqueNetId>& inUniqueId);
     virtual void OnRep_UniqueId();
-    // Online session membership (filled in by the online layer).
-    virtual void RegisterPlayerWithSession(bool bWasFromInvite) {}
-    virtual void UnregisterPlayerWithSession() {}
+    // Online session membership: a player with a unique id joins (and leaves) the default online
+    // service's session SessionName, when this machine has one, so its open slots follow the players.
+    virtual void RegisterPlayerWithSession(bool bWasFromInvite);
+    virtual void UnregisterPlayerWithSession();
     virtual void UpdatePing(float inPing);
 
     // ---- copies ----------------------------------------------------------------------------

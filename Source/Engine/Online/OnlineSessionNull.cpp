@@ -44,9 +44,9 @@ bool ResolveConnectString(const FOnlineSession& session, FName portType, FString
 }
 }
 
-FOnlineSessionNull::FOnlineSessionNull(IOnlineSubsystem* subsystem) : m_subsystem(subsystem), m_alive(std::make_shared<int>(0))
+FOnlineSessionNull::FOnlineSessionNull(IOnlineSubsystem* subsystem, bool bSharedInProcess) : m_subsystem(subsystem), m_alive(std::make_shared<int>(0))
 {
-    AllSessionInterfaces().Add(this);
+    if (bSharedInProcess) AllSessionInterfaces().Add(this);
 }
 
 FOnlineSessionNull::~FOnlineSessionNull()
@@ -60,15 +60,6 @@ void FOnlineSessionNull::Shutdown()
     m_sessions.Reset();
     m_currentSearch.Reset();
     m_alive = std::make_shared<int>(0);
-}
-
-template <typename Task>
-void FOnlineSessionNull::PostCompletion(Task&& task)
-{
-    std::weak_ptr<int> alive = m_alive;
-    FGameThreadTasks::Post([alive, task = std::forward<Task>(task)]() mutable {
-        if (!alive.expired()) task();
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

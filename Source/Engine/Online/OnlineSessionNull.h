@@ -4,6 +4,7 @@
 // through its delegate at the next pump of the game thread's tasks, also when it failed at once.
 #pragma once
 
+#include "Core/Platform/GameThreadTasks.h"
 #include "Online/OnlineSessionInterface.h"
 
 #include <memory>
@@ -13,7 +14,9 @@ class IOnlineSubsystem;
 class FOnlineSessionNull : public IOnlineSession
 {
 public:
-    explicit FOnlineSessionNull(IOnlineSubsystem* subsystem);
+    // bSharedInProcess: searches of every NULL instance see this one's sessions (the LAN of one
+    // process); a service that keeps its sessions elsewhere passes false.
+    explicit FOnlineSessionNull(IOnlineSubsystem* subsystem, bool bSharedInProcess = true);
     ~FOnlineSessionNull() override;
     // Forgets every session; pending completions no longer run.
     void Shutdown();
@@ -43,13 +46,23 @@ public:
     // Whether a hosted session answers the query (advertised, and matching its parameters).
     static bool MatchesSearch(const FNamedOnlineSession& session, const FOnlineSessionSearch& search);
 
-private:
+protected:
+    // Runs task at the next pump of the game thread's tasks, unless Shutdown came first.
     template <typename Task>
-    void PostCompletion(Task&& task);
+    void PostCompletion(Task&& task)
+    {
+        std::weak_ptr<int> alive = m_alive;
+        FGameThreadTasks::Post([alive, task = std::forward<Task>(task)]() mutable {
+            if (!alive.expired()) task();
+        });
+    }
     const FNamedOnlineSession* FindConstSession(FName sessionName) const;
+
+private:
     void RecountOpenConnections(FNamedOnlineSession& session) const;
     void FinishSearch();
 
+protected:
     IOnlineSubsystem* m_subsystem;
     TArray<TSharedPtr<FNamedOnlineSession>> m_sessions;
     TSharedPtr<FOnlineSessionSearch> m_currentSearch;

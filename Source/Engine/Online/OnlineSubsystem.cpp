@@ -1,6 +1,7 @@
 #include "Online/OnlineSubsystem.h"
 
 #include "Core/Config/ConfigCacheIni.h"
+#include "Online/OnlineSubsystemDirectory.h"
 #include "Online/OnlineSubsystemNull.h"
 
 DEFINE_LOG_CATEGORY(LogOnline);
@@ -42,7 +43,7 @@ void SplitName(const FName& subsystemName, FName& outSubsystem, FName& outInstan
 
 bool IsAvailable(FName subsystem)
 {
-    return subsystem == NULL_SUBSYSTEM;
+    return subsystem == NULL_SUBSYSTEM || subsystem == DIRECTORY_SUBSYSTEM;
 }
 }
 
@@ -74,7 +75,8 @@ IOnlineSubsystem* IOnlineSubsystem::Get(const FName& subsystemName)
     }
     const FString key = subsystem.ToString().ToUpper() + ":" + instance.ToString();
     if (TSharedPtr<IOnlineSubsystem>* found = registry.Instances.Find(key)) return found->Get();
-    TSharedPtr<IOnlineSubsystem> created(new FOnlineSubsystemNull(instance));
+    TSharedPtr<IOnlineSubsystem> created(subsystem == DIRECTORY_SUBSYSTEM ? static_cast<IOnlineSubsystem*>(new FOnlineSubsystemDirectory(instance))
+                                                                          : new FOnlineSubsystemNull(instance));
     IOnlineSubsystem* result = created.Get();
     registry.Instances.Add(key, created);
     UE_LOG(LogOnline, Verbose, "Created online subsystem %s", *key);

@@ -1,7 +1,7 @@
 // IOnlineSubsystem: the game's way to the platform's online service, found by name. This build has
-// one service, the placeholder "NULL" subsystem (local ids, sessions seen within this process), which
+// two services: the placeholder "NULL" subsystem (local ids, sessions seen within this process), which
 // is also the default ([OnlineSubsystem] DefaultPlatformService in the engine configuration, "NULL"
-// when unset). Any other service ("STEAM") is not part of this build: asking for it logs once and
+// when unset), and "DIRECTORY" (sessions kept by a session directory over HTTP, OnlineSubsystemDirectory.h). Any other service ("STEAM") is not part of this build: asking for it logs once and
 // answers null, and IsLoaded says false, so the game's Steam paths stay off.
 //
 // A name may carry an instance, "NULL:Server": each instance has its own users' sessions, so one

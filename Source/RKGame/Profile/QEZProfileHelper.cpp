@@ -70,12 +70,14 @@ void UQEZProfileHelper::StopEZNetProfile()
 
 void UQEZProfileHelper::Finish(const FString& report)
 {
+    const bool bNetProfile = m_isNetProfile;
     m_world.Reset();
     m_isNetProfile = false;
     FEZProfileContextReport context;
     context.m_text = report;
     OnEZProfileContextReportDelegate.Broadcast(context);
     OnEZProfileFinishedDelegate.Broadcast(context.m_text);
+    if (bNetProfile) OnEZNetProfileFinishedDelegate.Broadcast();
 }
 
 TMap<FString, FString> UQEZProfileHelper::CollectReportHeader()

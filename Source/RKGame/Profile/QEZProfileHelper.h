@@ -1,8 +1,9 @@
 // UQEZProfileHelper: the game engine's short, timed performance captures (a stats capture, and a
 // network capture through the network profiler), one at a time. So far the part the game framework
 // leans on: the start and stop calls, the in-progress marker and the four notifications (report
-// header, capture started, the capture's context report, capture finished); the capture files and
-// their upload come with the diagnostics.
+// header, capture started, the capture's context report, capture finished, network capture finished)
+// and the names of the last capture's files, which the server's game session forwards to the hosting
+// agent; writing the files comes with the diagnostics, until then the names stay empty.
 #pragma once
 
 #include "Core/Delegates/DelegateCombinations.h"
@@ -44,6 +45,14 @@ public:
     // context report, which the finished notification then carries (its lines joined by line breaks).
     FOnEZProfileContextReport OnEZProfileContextReportDelegate;
     FOnEZProfileFinished OnEZProfileFinishedDelegate;
+    // After the finished notification of a network capture.
+    FOnEZProfileStarted OnEZNetProfileFinishedDelegate;
+
+    // The last capture's files; any of them may be empty.
+    FString m_statsProfileFilename;
+    FString m_contextFilename;
+    FString m_logCutFilename;  // ".log"
+    FString m_netProfileFilename;
 
 private:
     bool Begin(UWorld* world, float durationSeconds, bool bNetProfile);

@@ -13,6 +13,7 @@
 #include "Engine/World.h"
 #include "GameFramework/DamageEvents.h"
 #include "Inventory/QInventory.h"
+#include "Online/QGameSession.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "Pawn/QInterface_PawnHealth.h"
 #include "RKGame/AI/Behavior/QAIBehaviorTestSupport.h"
@@ -151,7 +152,17 @@ protected:
         CollectGarbage();
         FFootprint f;
         f.Objects = LiveObjects();
-        f.Timers = ServerWorld()->GetTimerManager().GetNumTimers();
+        const FTimerManager& timers = ServerWorld()->GetTimerManager();
+        f.Timers = timers.GetNumTimers();
+        // the server's game session keeps timers on its own schedule (its registration ends after 5 s)
+        if (const AQGameSession* session = GameMode() ? Cast<AQGameSession>(GameMode()->GameSession) : nullptr)
+        {
+            for (const FTimerHandle* handle : {&session->m_registrationTimerHandle, &session->m_snapshotTimerHandle, &session->m_restartTimerHandle,
+                                               &session->m_terminationTimerHandle, &session->m_logFlushTimerHandle, &session->m_metricsTimerHandle})
+            {
+                if (timers.TimerExists(*handle)) --f.Timers;
+            }
+        }
         f.ListedPawns = m_gameState->GetRegisteredPawns().Num();
         f.Agents = m_aiWorld->GetAIControllerCount();
         f.FreeMovementIds = m_gameState->GetSpawnReplicationIds().NumFree();

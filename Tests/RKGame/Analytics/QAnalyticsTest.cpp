@@ -263,16 +263,27 @@ TEST_F(QAnalyticsTest, TheSnapshotRunsOnTheLocalPlayersMachineOnceEverythingIsTh
     hud->m_loadingCompleted = true;
     client->MyHUD = hud;
     UQStatistics::GetInstance()->m_clientQuestStateReplicated = true;
+    // the server's own snapshot goes out every 30 s beside the players' (the loopback processes share
+    // one telemetry module): only the player's are counted here
+    const auto playerSnapshots = [this] {
+        TArray<FQAnalyticsRecordedEvent> snapshots;
+        for (const FQAnalyticsRecordedEvent& event : Events())
+        {
+            if (event.m_kind != FQAnalyticsRecordedEvent::EKind::ServerSnapshot) snapshots.Add(event);
+        }
+        return snapshots;
+    };
     AdvanceSeconds(1.2f);
-    ASSERT_EQ(Events().Num(), 1);
-    EXPECT_EQ(Events()[0].m_kind, FQAnalyticsRecordedEvent::EKind::PlayerSnapshot);
-    EXPECT_EQ(Events()[0].m_player.m_classCrc, FCrc::StrCrc32Lower("assault"));
-    EXPECT_EQ(Events()[0].m_player.m_learnedSkillCrcs[0], FCrc::StrCrc32Lower("skill_heal"));
+    ASSERT_EQ(playerSnapshots().Num(), 1);
+    EXPECT_EQ(playerSnapshots()[0].m_kind, FQAnalyticsRecordedEvent::EKind::PlayerSnapshot);
+    EXPECT_EQ(playerSnapshots()[0].m_player.m_classCrc, FCrc::StrCrc32Lower("assault"));
+    EXPECT_EQ(playerSnapshots()[0].m_player.m_learnedSkillCrcs[0], FCrc::StrCrc32Lower("skill_heal"));
     EXPECT_EQ(timers.GetTimerRate(analytics->GetSnapshotTimerHandle()), UQAnalyticsComponent::SnapshotInterval);
     AdvanceSeconds(29.0f);
-    EXPECT_EQ(Events().Num(), 1);
+    EXPECT_EQ(playerSnapshots().Num(), 1);
     AdvanceSeconds(1.5f);
-    EXPECT_EQ(Events().Num(), 2);
+    EXPECT_EQ(playerSnapshots().Num(), 2);
+    EXPECT_EQ(Events().Num() - playerSnapshots().Num(), 1) << "the server's snapshot, 30 s after its start, while a player has a pawn";
     client->Player = nullptr;
 }
 
