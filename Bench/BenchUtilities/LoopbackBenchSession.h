@@ -3,8 +3,10 @@
 // benchmark runs outside its timing. A session on a map file (FromMapFile) loads the map on every
 // world and plays it under the map's own game mode, as the real server and client do; the game's
 // engine and project configuration must stand behind it then (FSampleMapEngine, FProjectConfigScope).
+// Every session starts from the same random state, so that two runs play the same game.
 #pragma once
 
+#include "Core/Math/UnrealMathUtility.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/MapLoader.h"
 #include "Engine/World.h"
@@ -17,6 +19,7 @@
 #include "Net/ServerNetworkNotify.h"
 #include "Net/Transport/LoopbackNetwork.h"
 
+#include <cstdlib>
 #include <memory>
 
 class FLoopbackBenchSession
@@ -34,6 +37,8 @@ public:
     FLoopbackBenchSession(const char* mapName, int32 numClients, uint32 seed, UClass* gameModeClass = nullptr, EMapSource source = EMapSource::Empty)
     {
         UE::Net::ResetForTests();
+        FMath::ResetRandForTests();
+        std::srand(1);  // what the spawn steps draw their spawn rules' seeds from
         m_network = std::make_unique<FLoopbackNetwork>(seed);
         FNetTransportFactory::SetLoopbackNetwork(m_network.get());
         const bool fromFile = source == EMapSource::FromMapFile;

@@ -3,13 +3,18 @@
 // budget covers every position: each position near a player compares the threat around it (the live
 // AI and the pending requests), traces the players' sight to it and sweeps its capsule before it asks
 // the director for a request. Between iterations the positions are reset and the requests dropped, so
-// each pass evaluates the same scene again.
+// each pass evaluates the same scene again. The director is the sample world's (its script permits the
+// walkers the positions ask for) and the world settings name a spawning table with the walker's row,
+// as the game's maps do: without either the director denies every request.
 #include "BenchUtilities/AIBenchWorld.h"
 #include "AI/Spawning/QAISpawnDirector.h"
 #include "AI/Spawning/QAISpawnPosition.h"
 #include "AI/Spawning/QAISpawningMode.h"
 #include "AI/World/QAIWorldZone.h"
 #include "CoreGame/QWorldSettings.h"
+#include "DataTable/QDataTable.h"
+#include "Game/BP_SampleSpawnDirector.h"
+#include "AI/Spawning/QS_SpawningDataTableRow.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "Engine/World.h"
 #include "RKGame/TestSupport/WorldSettingsTestSupport.h"
@@ -33,12 +38,19 @@ public:
         m_world->BeginPlay();
         FActorSpawnParameters params = QAIBench::NoFail();
         AQWorldSettings* settings = SpawnTestWorldSettings(*m_world, AQGameInfo::StaticClass());
-        if (settings) settings->m_enableSpawnInvisiblyForSpawnPosition = true;
+        if (settings)
+        {
+            settings->m_enableSpawnInvisiblyForSpawnPosition = true;
+            UQDataTable* spawning = NewObject<UQDataTable>(GetTransientPackage(), UQDataTable::StaticClass(), FName("SpawnBenchSpawning"));
+            spawning->SetRowStruct(FQS_SpawningDataTableRow::StaticStruct());
+            spawning->AddRow(FName("QET_Walker"), FQS_SpawningDataTableRow());
+            settings->m_aiSpawningDataTablePtr = spawning;
+        }
         AQGameInfo* gameMode = m_world->SpawnActor<AQGameInfo>(AQGameInfo::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         m_world->AuthorityGameMode = gameMode;
         m_aiWorld = QAIBench::AddAIWorld(m_world, gameMode);
         m_aiWorld->SetAIWorldZone(m_world->SpawnActor<AQAIWorldZone>(AQAIWorldZone::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params));
-        m_director = m_world->SpawnActor<AQAISpawnDirector>(AQAISpawnDirector::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
+        m_director = m_world->SpawnActor<AQAISpawnDirector>(ABP_SampleSpawnDirector::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, params);
         m_director->m_world = m_world;
         m_director->m_AIWorld = m_aiWorld;
         m_director->m_maxSpawnActorChecksPerFrame = SpawnBenchPositions - 1;  // the budget is tested before it is spent

@@ -90,6 +90,27 @@ void BM_TakeAndReleaseAcrossPools(benchmark::State& state)
 }
 BENCHMARK(BM_TakeAndReleaseAcrossPools);
 
+// Taking and releasing in one pool of N actors, all but one of them in use (the free one last in the
+// pool, released again before every collection): the cost stays the same whatever N is (a growth series).
+void BM_TakeAndReleaseInPoolOfN(benchmark::State& state)
+{
+    FBenchWorld bench;
+    const int32 size = static_cast<int32>(state.range(0));
+    UClass* cls = AQPoolBenchActor::StaticClass();
+    bench.Fill(cls, size, static_cast<float>(size) / UQActorPoolManager::PoolFillRatePerSecond + 1.0f);
+    TArray<AActor*> held;
+    for (int32 i = 0; i < size - 1; ++i) held.Add(bench.manager->GetActor(cls, FTransform::Identity, false));
+    for (auto _ : state)
+    {
+        AActor* actor = bench.manager->GetActor(cls, FTransform::Identity, false);
+        benchmark::DoNotOptimize(actor);
+        bench.manager->ReleaseActor(actor);
+    }
+    state.SetComplexityN(size);
+    if (bench.manager->GetActorPool(cls)->m_actorPool.Num() != size) state.SkipWithError("the pool grew: its free actor was not found");
+}
+BENCHMARK(BM_TakeAndReleaseInPoolOfN)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Complexity();
+
 void BM_CollectGarbageWithPendingActors(benchmark::State& state)
 {
     FBenchWorld bench;

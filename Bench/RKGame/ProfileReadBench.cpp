@@ -1,6 +1,8 @@
 // The profile read of the join path (the record's tags and hash, the inflate, the tagged-property
 // read into the player's profile) beside the raw work under it on the same bytes: libxxhash's XXH32
-// of the payload and zlib's inflate of it. The ratio of the two is what the read costs on top.
+// of the payload and zlib's inflate of it. The ratio of the two is what the read costs on top. Each
+// runs on three profiles: a fresh character's (argument 1: one sector record, where it started), a
+// medium one of 5.6 KB and a large one of 152 KB uncompressed (a character that has been everywhere).
 #include "Core/Logging/OutputDevice.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "Core/Serialization/MemoryWriter.h"
@@ -11,6 +13,9 @@
 #include <benchmark/benchmark.h>
 #include <xxhash.h>
 #include <zlib.h>
+
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -67,25 +72,59 @@ struct FProfileRecord
     FQGenericBlob Blob;
 };
 
-const FProfileRecord& Record()
+// The fewest sector records whose uncompressed blob takes at least bytes .
+void FillProfileOfSize(UQCharacterProfileSaveGame& profile, int32 bytes)
 {
-    static const FProfileRecord record = [] {
-        FProfileRecord out;
+    if (bytes <= 0) return;
+    FQGenericBlob blob;
+    const auto sizeWith = [&](int32 levels) {
+        FillSeasonedProfile(profile.m_saveData, levels);
+        profile.SerializeToBlob(blob, false);
+        return blob.m_blob.Num();
+    };
+    int32 high = 1;
+    while (sizeWith(high) < bytes) high *= 2;
+    int32 low = high / 2;  // too few (or none)
+    while (high - low > 1)
+    {
+        const int32 middle = (low + high) / 2;
+        (sizeWith(middle) < bytes ? low : high) = middle;
+    }
+    FillSeasonedProfile(profile.m_saveData, high);
+}
+
+// by the uncompressed size asked for
+const FProfileRecord& Record(int32 bytes)
+{
+    static std::map<int32, std::unique_ptr<FProfileRecord>> records;
+    std::unique_ptr<FProfileRecord>& record = records[bytes];
+    if (!record)
+    {
+        record = std::make_unique<FProfileRecord>();
         UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage());
         profile->AddToRoot();
-        FillSeasonedProfileOfSize(*profile, SeasonedProfileBytes);
-        profile->SerializeToBlob(out.Blob, true);
-        FMemoryWriter writer(out.Record);
-        writer << out.Blob;
+        FillProfileOfSize(*profile, bytes);
+        profile->SerializeToBlob(record->Blob, true);
+        FMemoryWriter writer(record->Record);
+        writer << record->Blob;
         profile->RemoveFromRoot();
-        return out;
-    }();
-    return record;
+    }
+    return *record;
+}
+const FProfileRecord& Record(const benchmark::State& state)
+{
+    return Record(static_cast<int32>(state.range(0)));
+}
+
+// fresh (one sector record, where the character started), medium (5.6 KB), large (152 KB)
+void ProfileSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("bytes")->Arg(1)->Arg(5734)->Arg(155648);
 }
 
 void SetCounters(benchmark::State& state)
 {
-    const FQGenericBlob& blob = Record().Blob;
+    const FQGenericBlob& blob = Record(state).Blob;
     state.counters["payload_bytes"] = static_cast<double>(blob.UncompressedSize);
     state.counters["compressed_bytes"] = static_cast<double>(blob.m_blob.Num());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * blob.UncompressedSize);
@@ -95,7 +134,7 @@ void SetCounters(benchmark::State& state)
 // The floor: hash the compressed payload, inflate it.
 static void BM_ProfileRawXxh32AndInflate(benchmark::State& state)
 {
-    const FQGenericBlob& blob = Record().Blob;
+    const FQGenericBlob& blob = Record(state).Blob;
     TArray<uint8> out;
     out.SetNumUninitialized(static_cast<int32>(blob.UncompressedSize));
     for (auto _ : state)
@@ -109,12 +148,12 @@ static void BM_ProfileRawXxh32AndInflate(benchmark::State& state)
     }
     SetCounters(state);
 }
-BENCHMARK(BM_ProfileRawXxh32AndInflate);
+BENCHMARK(BM_ProfileRawXxh32AndInflate)->Apply(ProfileSizes);
 
 // The join path: the record read (tags, hash), then a fresh profile read from the blob.
 static void BM_ProfileJoinRead(benchmark::State& state)
 {
-    const TArray<uint8>& record = Record().Record;
+    const TArray<uint8>& record = Record(state).Record;
     FFreshProfiles profiles;
     FDiscardLog quiet;
     bool bAllRead = true;
@@ -126,18 +165,18 @@ static void BM_ProfileJoinRead(benchmark::State& state)
         reader << blob;
         bool bRead = false;
         if (blob.IsValid()) profile->SerializeFromBlob(blob, [&](bool bSuccess, UQSaveGame*) { bRead = bSuccess; });
-        bAllRead &= bRead && !profile->m_saveData.m_levelData.IsEmpty();
+        bAllRead &= bRead && (!profile->m_saveData.m_levelData.IsEmpty());
         benchmark::DoNotOptimize(profile->m_saveData.m_levelData.GetData());
     }
     if (!bAllRead) state.SkipWithError("the profile did not read");
     SetCounters(state);
 }
-BENCHMARK(BM_ProfileJoinRead);
+BENCHMARK(BM_ProfileJoinRead)->Apply(ProfileSizes);
 
 // The tagged-property read alone, from the uncompressed payload.
 static void BM_ProfileTaggedPropertiesRead(benchmark::State& state)
 {
-    FQGenericBlob plain = Record().Blob;
+    FQGenericBlob plain = Record(state).Blob;
     TArray<uint8> payload;
     payload.SetNumUninitialized(static_cast<int32>(plain.UncompressedSize));
     uLongf length = static_cast<uLongf>(payload.Num());
@@ -157,4 +196,4 @@ static void BM_ProfileTaggedPropertiesRead(benchmark::State& state)
     if (!bAllRead) state.SkipWithError("the profile did not read");
     SetCounters(state);
 }
-BENCHMARK(BM_ProfileTaggedPropertiesRead);
+BENCHMARK(BM_ProfileTaggedPropertiesRead)->Apply(ProfileSizes);

@@ -126,7 +126,7 @@ void BM_PropertyWrite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.counters["elements"] = static_cast<double>(bench.manager->GetDataArray().Items.Num());
 }
-BENCHMARK(BM_PropertyWrite)->ArgNames({"elements", "players"})->ArgsProduct({{100, 1000, 10000}, {1, 4, 8}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropertyWrite)->ArgNames({"elements", "players"})->ArgsProduct({{100, 1000, 10000}, {1, 4, 8, 16}})->Unit(benchmark::kMicrosecond);
 
 // A write of the value already stored: one comparison, nothing sent.
 void BM_PropertyWriteUnchanged(benchmark::State& state)

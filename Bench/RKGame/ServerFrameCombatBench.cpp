@@ -1,20 +1,24 @@
 // The server's frame in combat: 4 clients joined over the loopback transport, their players standing
 // in the open on a 6000 x 6000 floor with walls, and 250 human AI fighters of the sample world's
 // rifle, each running the game's "Simple Shoot" behaviour (shoot and strafe) against the nearest
-// player: they see (vision sensors and target lists), path (strafe and combat moves on the game
+// player: they see (the AI world's vision updates over the world zone's targets, and the target
+// lists), path (strafe and combat moves on the game
 // navigation mesh), aim and shoot (instant traces), and the movement handler and the net driver send
 // it all to the clients. Ground fire burns in a band of the open between the walls and the players
 // (it neither spreads nor goes out, so every frame has the same fire to tick). The benchmark times
-// the server's frame; the clients apply outside the timing. The goal: at most 0.15 of a 33.3 ms
+// a fixed number of the server's frames from the same random state (the session's), and reports
+// their mean and the mean of the last 100; the clients apply outside the timing. The goal: at most 0.15 of a 33.3 ms
 // frame on one core (5 ms). The second run has the fighters on the cheap AI movement along the
 // navigation mesh, which a host switches on for crowds (the AI world's m_bForceCheapAIMovement).
 #include "BenchUtilities/AIBenchWorld.h"
 #include "BenchUtilities/BenchFire.h"
+#include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/Behavior/QAIBehaviorComponent.h"
 #include "Pawn/QReplicatedMovementData.h"
 #include "AI/Targets/QAITarget.h"
+#include "AI/World/QAIWorldZone.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameReplicationInfo.h"
 #include "Engine/Curves/CurveFloat.h"
@@ -99,7 +103,10 @@ public:
         UWorld* server = Server();
         AQGameInfo* gameMode = Cast<AQGameInfo>(server->GetAuthGameMode());
         if (!gameMode) return;
-        QAIBench::AddAIWorld(server, gameMode);
+        AQAIWorld* aiWorld = QAIBench::AddAIWorld(server, gameMode);
+        // the zone holds what the fighters' vision looks for
+        AQAIWorldZone* zone = server->SpawnActor<AQAIWorldZone>(AQAIWorldZone::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator, QAIBench::NoFail());
+        aiWorld->SetAIWorldZone(zone);
         TArray<FBox> walls;
         for (int32 i = 0; i < 8; ++i)
         {
@@ -116,7 +123,9 @@ public:
         {
             if (!Cast<APlayerController>(controller)) continue;
             const FVector feet(-1500.0f + 1000.0f * index++, 1200.0f, 0.0f);
-            m_players.Add(QAIBench::SpawnPlayerPawn(server, controller, feet));
+            AQPawnPlayer* player = QAIBench::SpawnPlayerPawn(server, controller, feet);
+            zone->AddTarget(player);  // as a player's possession files it
+            m_players.Add(player);
         }
         if (m_players.IsEmpty()) return;
 
@@ -136,11 +145,13 @@ public:
             // one movement slot each (the pawn may have taken its own already)
             if (pawn->GetReplicationID() == Q_MAX_NUMBER_OF_REPLICATING_MOVEMENT) pawn->AcquireReplicationID();
             pawn->m_spawningState = QE_DecidedSpawningState::Runtime;
+            pawn->m_finishedSpawning = true;  // the spawn steps' end, from which the pawn looks around
             pawn->SetIsActive();
             if (cheapMovement) pawn->SetUseCheapMovement(true);
             controller->SetCharacterData(row);
             controller->UpdateCharacterData();
             Arm(pawn);
+            zone->AddTarget(pawn);
             AQPawnPlayer* target = Nearest(feet);
             pawn->SetStanceInternal(QAIS_InCombat);
             pawn->m_currentAttackTarget = target;
@@ -240,6 +251,10 @@ IMPLEMENT_CLASS(AQBenchCombatGameState, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(AQBenchCombatGameInfo, "/Script/RKGameBench", CLASS_None)
 IMPLEMENT_CLASS(ABenchCombatRifle, "/Script/RKGameBench", CLASS_None)
 
+// Frames a run times: a fixed count (20 s of play) from the session's fixed start, so that two runs
+// time the same fight.
+const int64 BM_ServerFrameCombatFrames = BenchFrames(600, 20);
+
 static void BM_ServerFrameCombat(benchmark::State& state)
 {
     FServerFrameCombatSession session(static_cast<int32>(state.range(0)), static_cast<int32>(state.range(1)), state.range(2) != 0);
@@ -249,41 +264,51 @@ static void BM_ServerFrameCombat(benchmark::State& state)
         return;
     }
     session.MarkStartSpots();
-    double serverSeconds = 0.0;
-    int64 frames = 0;
+    FBenchFrameTimes frames;
     const uint64 bytesBefore = session.BytesToClients();
     const double replicationBefore = session.Driver()->ReplicationSeconds;
     for (auto _ : state)
     {
         const double start = FPlatformTime::Seconds();
         session.TickServer();
-        serverSeconds += FPlatformTime::Seconds() - start;
+        frames.Add(FPlatformTime::Seconds() - start);
         state.PauseTiming();
         session.TickClients();
         session.HealPlayers();
         state.ResumeTiming();
-        ++frames;
     }
-    const double frameMs = frames > 0 ? serverSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    const double numFrames = static_cast<double>(frames.Num());
+    const double frameMs = frames.MeanMs();
     state.counters["fighters"] = session.NumFighters();
     state.counters["players"] = session.NumPlayers();
     state.counters["burning_cells"] = session.NumBurningCells();
     state.counters["cheap_movers"] = session.NumCheapMovers();
     state.counters["connections"] = session.NumConnections();
     state.counters["server_frame_ms"] = frameMs;
+    state.counters["last_100_frames_ms"] = frames.LastMeanMs();
     state.counters["share_of_33ms_frame"] = frameMs / 33.333;
     // the net driver's part: gathering, comparing and sending the actors
-    const double replicationMs = frames > 0 ? (session.Driver()->ReplicationSeconds - replicationBefore) * 1000.0 / static_cast<double>(frames) : 0.0;
+    const double replicationMs = numFrames > 0 ? (session.Driver()->ReplicationSeconds - replicationBefore) * 1000.0 / numFrames : 0.0;
     state.counters["replication_ms"] = replicationMs;
     state.counters["replication_share"] = frameMs > 0.0 ? replicationMs / frameMs : 0.0;
     state.counters["shots_in_magazines"] = static_cast<double>(session.ShotsFired());
     state.counters["mean_distance_moved"] = session.NumFighters() > 0 ? session.DistanceMoved() / session.NumFighters() : 0.0;
     state.counters["bytes_per_connection_frame"] =
-        frames > 0 && session.NumConnections() > 0 ? static_cast<double>(session.BytesToClients() - bytesBefore) / (static_cast<double>(frames) * session.NumConnections()) : 0.0;
+        numFrames > 0 && session.NumConnections() > 0 ? static_cast<double>(session.BytesToClients() - bytesBefore) / (numFrames * session.NumConnections()) : 0.0;
+}
+// the smoke run: the smallest fight, once
+static void ServerFrameCombatCases(benchmark::internal::Benchmark* bench)
+{
+    if (IsBenchSmokeRun())
+    {
+        bench->Args({50, 4, 0});
+        return;
+    }
+    bench->Args({250, 4, 0});
+    bench->Args({250, 4, 1});
 }
 BENCHMARK(BM_ServerFrameCombat)
     ->ArgNames({"fighters", "clients", "cheap"})
-    ->Args({250, 4, 0})
-    ->Args({250, 4, 1})
+    ->Apply(ServerFrameCombatCases)
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+    ->Iterations(BM_ServerFrameCombatFrames);

@@ -9,7 +9,8 @@
 // A ground fire of 10,000 burning cells (a square of 100 x 100 cells east of the fight, where nobody
 // stands: it neither spreads nor goes out, so every frame ticks the same fire) burns meanwhile.
 //
-// Timed: the server's frame; the clients apply outside the timing, and the players and the AI are
+// Timed: a fixed number of the server's frames from the session's fixed random state (their mean and
+// the mean of the last 100); the clients apply outside the timing, and the players and the AI are
 // healed there too (what they take is handed back, so that the same number fight every frame). The
 // share of each part of the frame comes from the frame-part stats (STATGROUP_FrameParts: exclusive
 // cycle scopes around AI behaviour, perception, navigation, movement, physics queries, the physics
@@ -19,6 +20,7 @@
 // movement along the navigation mesh, which a host switches on for crowds (the AI world's
 // m_bForceCheapAIMovement).
 #include "BenchUtilities/BenchFire.h"
+#include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 
 #include "AI/BP_SampleHorde.h"
@@ -274,7 +276,7 @@ std::string FramePartCounterName(const std::string& description)
 
 // Frames a run times: a fixed count (10 s of play), so that one run has the shots and the claw hits
 // its error checks ask for (a first run of one frame, as the iteration estimate makes, has neither).
-constexpr int64 BM_ServerFrameHordeFrames = 300;
+const int64 BM_ServerFrameHordeFrames = BenchFrames(300, 60);
 
 static void BM_ServerFrameHorde(benchmark::State& state)
 {
@@ -290,13 +292,12 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     const int32 shotsBefore = session.Totals()->m_aiShotsFired;
     const double clawsBefore = session.Totals()->m_damageByWalkers;
     const uint64 bytesBefore = session.BytesToClients();
-    double serverSeconds = 0.0;
-    int64 frames = 0;
+    FBenchFrameTimes times;
     for (auto _ : state)
     {
         const double start = FPlatformTime::Seconds();
         session.TickServer();
-        serverSeconds += FPlatformTime::Seconds() - start;
+        times.Add(FPlatformTime::Seconds() - start);
         state.PauseTiming();
         // the clients' frames run the same parts, which are not the server's
         FStatsRegistry::SetCycleTimingEnabled(false);
@@ -304,14 +305,14 @@ static void BM_ServerFrameHorde(benchmark::State& state)
         session.Heal();
         FStatsRegistry::SetCycleTimingEnabled(true);
         state.ResumeTiming();
-        ++frames;
     }
+    const int64 frames = times.Num();
     const std::map<std::string, int64> partsAfter = ReadFrameParts();
     FStatsRegistry::SetCycleTimingEnabled(timingWas);
 
     const int32 shots = session.Totals()->m_aiShotsFired - shotsBefore;
     const double clawDamage = session.Totals()->m_damageByWalkers - clawsBefore;
-    const double frameMs = frames > 0 ? serverSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    const double frameMs = times.MeanMs();
     const double playedSeconds = static_cast<double>(frames) * FLoopbackBenchSession::FrameSeconds;
     state.counters["ai"] = session.NumAI();
     state.counters["ai_alive"] = session.NumAlive();
@@ -320,6 +321,7 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     state.counters["players"] = session.NumPlayers();
     state.counters["burning_cells"] = session.NumBurningCells();
     state.counters["server_frame_ms"] = frameMs;
+    state.counters["last_100_frames_ms"] = times.LastMeanMs();
     state.counters["share_of_33ms_frame"] = frameMs / 33.333;
     state.counters["ai_shots_per_s"] = playedSeconds > 0.0 ? shots / playedSeconds : 0.0;
     state.counters["claw_damage_per_s"] = playedSeconds > 0.0 ? clawDamage / playedSeconds : 0.0;
@@ -338,11 +340,17 @@ static void BM_ServerFrameHorde(benchmark::State& state)
     if (shots == 0) state.SkipWithError("the AI fired no shot");
     else if (clawDamage <= 0.0) state.SkipWithError("the walkers' claws hit nothing");
 }
+// the smoke run: the smallest horde, once
+static void ServerFrameHordeCases(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({50, 4, 0});
+    if (IsBenchSmokeRun()) return;
+    bench->Args({150, 4, 0});
+    bench->Args({250, 4, 0});
+    bench->Args({250, 4, 1});
+}
 BENCHMARK(BM_ServerFrameHorde)
     ->ArgNames({"ai", "clients", "cheap"})
-    ->Args({50, 4, 0})
-    ->Args({150, 4, 0})
-    ->Args({250, 4, 0})
-    ->Args({250, 4, 1})
+    ->Apply(ServerFrameHordeCases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BM_ServerFrameHordeFrames);

@@ -6,6 +6,7 @@
 // pawns reached and the frame time per jump. The shocks are ended outside the timing. A second
 // benchmark times the target search alone, in a crowd.
 #include "AI/World/QAIWorld.h"
+#include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameInfo.h"
@@ -176,7 +177,7 @@ static void BM_ShockSpreadingThroughPawns(benchmark::State& state)
     state.counters["frame_us_per_jump"] = jumps > 0.0 ? seconds * 1e6 / jumps : 0.0;
     state.counters["server_ms_per_frame"] = frames > 0 ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
 }
-BENCHMARK(BM_ShockSpreadingThroughPawns)->ArgNames({"pawns"})->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ShockSpreadingThroughPawns)->ArgNames({"pawns"})->Arg(250)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(2.0));
 
 // The target search alone: a shocked pawn in the middle of a crowd of 250 (16 a row, a metre apart)
 // looks for its nearest enemy; the search box holds it and its eight neighbours.

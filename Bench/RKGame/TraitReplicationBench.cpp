@@ -5,6 +5,7 @@
 // send) and reports the bytes each client gets per second and the trait calls the server makes; the
 // clients apply outside the timing. The second argument switches the traits off (0: the same pawns
 // idle), for the part of the bytes that is the traits'.
+#include "BenchUtilities/BenchFrames.h"
 #include "BenchUtilities/LoopbackBenchSession.h"
 #include "Core/Platform/PlatformTime.h"
 #include "CoreGame/QGameInfo.h"
@@ -162,4 +163,4 @@ BENCHMARK(BM_TraitReplicationServerFrame)
     ->Args({250, 2, 1})
     ->Args({250, 1, 0})
     ->Unit(benchmark::kMicrosecond)
-    ->MinTime(3.0);
+    ->MinTime(BenchMinTime(3.0));

@@ -1,4 +1,5 @@
 #include "Engine/Engine.h"
+#include "Engine/FrameWork.h"
 
 #include "Audio/AudioDevice.h"
 #include "Core/Config/ConfigCacheIni.h"
@@ -187,6 +188,7 @@ void UEngine::RecordFrameTime(float seconds)
 
 void UEngine::Tick(float deltaSeconds, bool bIdleMode)
 {
+    const double workStart = FPlatformTime::Seconds();
     for (FWorldContext* context : TArray<FWorldContext*>(m_worldContexts))
     {
         TickWorldTravel(*context, deltaSeconds);
@@ -211,6 +213,7 @@ void UEngine::Tick(float deltaSeconds, bool bIdleMode)
     }
     ++GFrameCounter;
     RecordFrameTime(deltaSeconds);
+    FFrameWork::Get().Record(FPlatformTime::Seconds() - workStart, deltaSeconds);
 }
 
 void UEngine::AddOnScreenDebugMessage(int32 key, float timeToDisplay, FColor displayColor, const FString& debugMessage, bool bNewerOnTop,
@@ -604,6 +607,11 @@ bool UEngine::Exec(UWorld* world, const char* cmd, FOutputDevice& out)
     if (FParse::Command(&stream, "LOG"))
     {
         return FLogSuppression::ExecLogCommand(stream, out);
+    }
+    if (FParse::Command(&stream, "FRAMEWORK"))
+    {
+        FFrameWork::Get().Print(out);
+        return true;
     }
     return IConsoleManager::Get().ProcessUserConsoleInput(cmd, out, world);
 }

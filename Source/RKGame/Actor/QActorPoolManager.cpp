@@ -248,11 +248,63 @@ FQActorPoolDefinition* UQActorPoolManager::GetActorPool(UClass* actorClass)
 {
     SCOPE_CYCLE_COUNTER(STAT_ActorPool_GetActorPool);
     UClass* wanted = AsActorClass(actorClass);
-    for (FQActorPoolDefinition& pool : m_actorPools)
+    // the index is a cache: a pool whose class changed behind it is found by the walk
+    if (const int32* cached = m_poolIndexByClass.Find(wanted))
     {
-        if (pool.m_actorAsset.Get() == wanted) return &pool;
+        if (m_actorPools.IsValidIndex(*cached) && m_actorPools[*cached].m_actorAsset.Get() == wanted) return &m_actorPools[*cached];
+    }
+    for (int32 i = 0; i < m_actorPools.Num(); ++i)
+    {
+        if (m_actorPools[i].m_actorAsset.Get() != wanted) continue;
+        m_poolIndexByClass.Add(wanted, i);
+        return &m_actorPools[i];
     }
     return nullptr;
+}
+
+UQActorPoolManager::FPoolSlotLists& UQActorPoolManager::GetSlotLists(int32 poolIndex)
+{
+    if (m_slotLists.Num() <= poolIndex) m_slotLists.SetNum(poolIndex + 1);
+    return m_slotLists[poolIndex];
+}
+
+void UQActorPoolManager::RebuildFreeSlotLists()
+{
+    m_slotLists.SetNum(m_actorPools.Num());
+    for (int32 poolIndex = 0; poolIndex < m_actorPools.Num(); ++poolIndex)
+    {
+        const TArray<FQPooledActorMetadata>& slots = m_actorPools[poolIndex].m_actorPool;
+        FPoolSlotLists& lists = m_slotLists[poolIndex];
+        lists.m_returned.Reset();
+        lists.m_fresh.Reset();
+        lists.m_freshHead = 0;
+        lists.m_pending.Reset();
+        lists.m_slotByActor.Empty();
+        for (int32 slot = slots.Num() - 1; slot >= 0; --slot)
+        {
+            if (!slots[slot].m_pooledActor) continue;
+            lists.m_slotByActor.Add(slots[slot].m_pooledActor, slot);
+            if (slots[slot].m_isInUse) continue;
+            (slots[slot].m_pooledActor->HasAnyFlags(RF_PoolPendingReturn) ? lists.m_pending : lists.m_returned).Add(slot);
+        }
+    }
+}
+
+int32 UQActorPoolManager::FindSlot(int32 poolIndex, const AActor* actor)
+{
+    const TArray<FQPooledActorMetadata>& slots = m_actorPools[poolIndex].m_actorPool;
+    FPoolSlotLists& lists = GetSlotLists(poolIndex);
+    if (const int32* cached = lists.m_slotByActor.Find(actor))
+    {
+        if (slots.IsValidIndex(*cached) && slots[*cached].m_pooledActor == actor) return *cached;
+    }
+    for (int32 slot = 0; slot < slots.Num(); ++slot)
+    {
+        if (slots[slot].m_pooledActor != actor) continue;
+        lists.m_slotByActor.Add(actor, slot);
+        return slot;
+    }
+    return INDEX_NONE;
 }
 
 void UQActorPoolManager::SetDynamicPoolSize(UClass* actorClass, int32 size)
@@ -321,6 +373,10 @@ AActor* UQActorPoolManager::SpawnActorForPool(int32 poolIndex, const FTransform*
     FQPooledActorMetadata& slot = m_actorPools[poolIndex].m_actorPool.Emplace_GetRef();
     slot.m_isInUse = false;
     slot.m_pooledActor = actor;
+    FPoolSlotLists& lists = GetSlotLists(poolIndex);
+    const int32 slotIndex = m_actorPools[poolIndex].m_actorPool.Num() - 1;
+    lists.m_slotByActor.Add(actor, slotIndex);
+    lists.m_fresh.Add(slotIndex);
     actor->OnDestroyed.AddDynamic(this, &UQActorPoolManager::OnPooledActorDestroyed);
     EnsurePoolKeeping();
     return actor;
@@ -329,19 +385,51 @@ AActor* UQActorPoolManager::SpawnActorForPool(int32 poolIndex, const FTransform*
 FQPooledActorMetadata* UQActorPoolManager::GetFreeActor(FQActorPoolDefinition& pool, bool returnedOnly)
 {
     SCOPE_CYCLE_COUNTER(STAT_ActorPool_GetFreeActor);
-    for (FQPooledActorMetadata& slot : pool.m_actorPool)
+    const int32 poolIndex = static_cast<int32>(&pool - m_actorPools.GetData());
+    FPoolSlotLists& lists = GetSlotLists(poolIndex);
+    // a listed slot may have been taken or marked since it was listed: such entries are dropped
+    while (lists.m_returned.Num() > 0)
     {
-        if (!slot.m_isInUse && slot.m_pooledActor && !slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn)) return &slot;
+        const int32 index = lists.m_returned.Pop(false);
+        if (!pool.m_actorPool.IsValidIndex(index)) continue;
+        FQPooledActorMetadata& slot = pool.m_actorPool[index];
+        if (slot.m_isInUse || !slot.m_pooledActor) continue;
+        if (slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn))
+        {
+            lists.m_pending.Add(index);
+            continue;
+        }
+        return &slot;
+    }
+    // then the spawned ones in spawn order, as a pool's first fill hands them out
+    while (lists.m_freshHead < lists.m_fresh.Num())
+    {
+        const int32 index = lists.m_fresh[lists.m_freshHead++];
+        if (lists.m_freshHead == lists.m_fresh.Num())
+        {
+            lists.m_fresh.Reset();
+            lists.m_freshHead = 0;
+        }
+        if (!pool.m_actorPool.IsValidIndex(index)) continue;
+        FQPooledActorMetadata& slot = pool.m_actorPool[index];
+        if (slot.m_isInUse || !slot.m_pooledActor) continue;
+        if (slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn))
+        {
+            lists.m_pending.Add(index);
+            continue;
+        }
+        return &slot;
     }
     if (returnedOnly) return nullptr;
-    for (FQPooledActorMetadata& slot : pool.m_actorPool)
+    while (lists.m_pending.Num() > 0)
     {
-        if (!slot.m_isInUse && slot.m_pooledActor)
-        {
-            // taken before the collection: its references are left alone
-            slot.m_pooledActor->ClearFlags(RF_PoolPendingReturn);
-            return &slot;
-        }
+        const int32 index = lists.m_pending.Pop(false);
+        if (!pool.m_actorPool.IsValidIndex(index)) continue;
+        FQPooledActorMetadata& slot = pool.m_actorPool[index];
+        if (slot.m_isInUse || !slot.m_pooledActor) continue;
+        // taken before the collection: its references are left alone
+        slot.m_pooledActor->ClearFlags(RF_PoolPendingReturn);
+        return &slot;
     }
     return nullptr;
 }
@@ -441,15 +529,9 @@ bool UQActorPoolManager::ReleaseActor(AActor* actor)
         UE_LOG(LogQActorPool, Error, "UQActorPoolManager::ReleaseActor: no pool found for class %s", *actor->GetClass()->GetName());
         return false;
     }
-    FQPooledActorMetadata* slot = nullptr;
-    for (FQPooledActorMetadata& candidate : pool->m_actorPool)
-    {
-        if (candidate.m_pooledActor == actor)
-        {
-            slot = &candidate;
-            break;
-        }
-    }
+    const int32 poolIndex = static_cast<int32>(pool - m_actorPools.GetData());
+    const int32 slotIndex = FindSlot(poolIndex, actor);
+    FQPooledActorMetadata* slot = slotIndex != INDEX_NONE ? &pool->m_actorPool[slotIndex] : nullptr;
     if (!slot)
     {
         // Not ours: marking it would make every later collection clear the references to a live actor,
@@ -460,6 +542,7 @@ bool UQActorPoolManager::ReleaseActor(AActor* actor)
     if (pooled) pooled->PrepareAndReleaseActorToPool();
     actor->SetFlags(RF_PoolPendingReturn);
     slot->m_isInUse = false;
+    GetSlotLists(poolIndex).m_pending.Add(slotIndex);
     if (ShouldReplicatePoolState(actor, false))
     {
         const int32 position = FindReplicatedItem(pooled->GetPoolReplicationIndex());
@@ -589,6 +672,7 @@ void UQActorPoolManager::ReturnPendingActors()
             slot.m_pooledActor->ClearFlags(RF_PoolPendingReturn);
         }
     }
+    RebuildFreeSlotLists();
 }
 
 void UQActorPoolManager::BeginDestroy()
@@ -615,6 +699,8 @@ void UQActorPoolManager::BeginDestroy()
         }
     }
     m_replicatedActorsByIndex.Empty();
+    m_slotLists.Empty();
+    m_poolIndexByClass.Empty();
     Super::BeginDestroy();
 }
 
@@ -629,6 +715,7 @@ void UQActorPoolManager::OnRep_PoolingMode()
         return;
     }
     for (FQActorPoolDefinition& pool : m_actorPools) pool.m_actorPool.Empty();
+    RebuildFreeSlotLists();
 }
 
 bool UQActorPoolManager::ShouldReplicatePoolState(AActor* actor, bool bCheckIsReplicated) const
@@ -641,6 +728,7 @@ bool UQActorPoolManager::ShouldReplicatePoolState(AActor* actor, bool bCheckIsRe
 void UQActorPoolManager::AddReplicatedItem(uint32 index)
 {
     FQReplicatedPooledActor& item = m_freeReplicatedActors.Items.Emplace_GetRef();
+    m_replicatedItemPositions.Add(index, m_freeReplicatedActors.Items.Num() - 1);
     item.m_actorIndex = index;
     item.m_active = false;
     m_freeReplicatedActors.MarkItemDirty(item);
@@ -650,9 +738,17 @@ int32 UQActorPoolManager::FindReplicatedItem(int32 index) const
 {
     // as 32-bit patterns: -1 would match 4294967295
     const uint32 wanted = static_cast<uint32>(index);
-    for (int32 i = 0; i < m_freeReplicatedActors.Items.Num(); ++i)
+    const TArray<FQReplicatedPooledActor>& items = m_freeReplicatedActors.Items;
+    // a cache: on a client the list is the server's and may have moved under it
+    if (const int32* cached = m_replicatedItemPositions.Find(wanted))
     {
-        if (m_freeReplicatedActors.Items[i].m_actorIndex == wanted) return i;
+        if (items.IsValidIndex(*cached) && items[*cached].m_actorIndex == wanted) return *cached;
+    }
+    for (int32 i = 0; i < items.Num(); ++i)
+    {
+        if (items[i].m_actorIndex != wanted) continue;
+        m_replicatedItemPositions.Add(wanted, i);
+        return i;
     }
     return INDEX_NONE;
 }

@@ -157,6 +157,26 @@ private:
     void ApplyReplicatedState(AActor* actor, bool active) const;
     bool IsServerSide() const;
 
+    // What makes taking and releasing constant time: per pool (by index), its free slots (the returned
+    // ones, the ones spawned since, in spawn order, and the ones released since the last collection)
+    // and the slot of each of its actors. Entries are checked when used, so one that went stale is
+    // skipped, never handed out; each collection lays the free lists out again from the slots.
+    struct FPoolSlotLists
+    {
+        TArray<int32> m_returned;  // a stack, the lowest slot on top
+        TArray<int32> m_fresh;     // taken from m_freshHead on
+        int32 m_freshHead = 0;
+        TArray<int32> m_pending;
+        TMap<const AActor*, int32> m_slotByActor;
+    };
+    FPoolSlotLists& GetSlotLists(int32 poolIndex);
+    // Every pool's free lists again from its slots (lowest slot taken first).
+    void RebuildFreeSlotLists();
+    int32 FindSlot(int32 poolIndex, const AActor* actor);
+
+    TArray<FPoolSlotLists> m_slotLists;
+    TMap<const UClass*, int32> m_poolIndexByClass;
+    mutable TMap<uint32, int32> m_replicatedItemPositions;  // pool replication index to item position
     int32 m_postGarbageCollectHandle = 0;
     // Pools whose class failed to spawn: the tick no longer fills them (requests still try).
     TSet<int32> m_unfillablePools;

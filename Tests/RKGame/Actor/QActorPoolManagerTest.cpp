@@ -194,6 +194,32 @@ TEST_F(QActorPoolManagerTest, PendingActorIsTakenOnlyWhenNotReturnedOnly)
     EXPECT_EQ(holder->m_held, first);  // back in use: the collection leaves references to it alone
 }
 
+TEST_F(QActorPoolManagerTest, FreeActorsGoOutLowestSlotFirstAfterACollectionAndAnActorReleasedTwiceGoesOutOnce)
+{
+    StartWorld();
+    m_manager->SetDynamicPoolSize(AQPoolTestActor::StaticClass(), 4);
+    TickFrames(60);
+    ASSERT_EQ(SlotsOf(AQPoolTestActor::StaticClass()), 4);
+    const TArray<FQPooledActorMetadata>& slots = PoolOf(AQPoolTestActor::StaticClass())->m_actorPool;
+    // a filled pool hands its actors out in the order it spawned them
+    TArray<AQPoolTestActor*> taken;
+    for (int32 i = 0; i < 4; ++i) taken.Add(Take<AQPoolTestActor>());
+    for (int32 i = 0; i < 4; ++i) EXPECT_EQ(taken[i], slots[i].m_pooledActor) << i;
+
+    // released out of order and one of them twice: after the collection the lowest slot goes first
+    for (const int32 i : {3, 1, 2, 1}) m_manager->ReleaseActor(taken[i]);
+    CollectGarbage();
+    EXPECT_EQ(Take<AQPoolTestActor>(), taken[1]);
+    EXPECT_EQ(Take<AQPoolTestActor>(), taken[2]);
+    EXPECT_EQ(Take<AQPoolTestActor>(), taken[3]);
+    // none is left: the twice released actor is not handed out again, the pool grows instead
+    AQPoolTestActor* extra = Take<AQPoolTestActor>();
+    ASSERT_NE(extra, nullptr);
+    for (AQPoolTestActor* actor : taken) EXPECT_NE(extra, actor);
+    EXPECT_EQ(SlotsOf(AQPoolTestActor::StaticClass()), 5);
+    for (const FQPooledActorMetadata& slot : slots) EXPECT_TRUE(slot.m_isInUse);
+}
+
 TEST_F(QActorPoolManagerTest, ReleaseRefusesActorsOutsideThePools)
 {
     StartWorld();
