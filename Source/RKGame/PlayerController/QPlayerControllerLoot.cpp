@@ -261,6 +261,13 @@ const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootReq
     const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(const_cast<AQPlayerController*>(this)) : nullptr;
     if (!definition)
     {
+        // the server itself forgot every definition there (a reset, a pick-up that resets the position)
+        // while the call travelled; another player's loot is never the caller's to change
+        if (!info || info->m_lootDefinitionsPerPlayer.IsEmpty())
+        {
+            QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, where nobody holds loot any more", lootID.m_positionID));
+            return nullptr;
+        }
         QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, where it holds no loot", lootID.m_positionID));
         return nullptr;
     }

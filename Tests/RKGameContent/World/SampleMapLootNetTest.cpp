@@ -481,6 +481,7 @@ TEST_F(SampleMapLootNetTest, APlayersLootCallsReachPlacedPositionsOnlyWhereTheSe
     GiveDefinition(Yard(), 0, 0);
     GiveDefinition(Crossing(), 0, 0);
     GiveDefinition(Yard(), 0, 1);
+    GiveDefinition(Yard(), 1, 1);  // the other player's loot, none of the first's
     ULevel* stray = NewObject<ULevel>(GetTransientPackage(), FName("StrayLevel"));
     stray->m_staticLootPositions.AddDefaulted(4);
     FQLootDefinition unavailable = AxeDefinition();
@@ -533,4 +534,40 @@ TEST_F(SampleMapLootNetTest, APlayersLootCallsReachPlacedPositionsOnlyWhereTheSe
     }
     EXPECT_EQ(Resets(1), 2) << LogOf("LogQLoot");
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(SampleMapLootNetTest, ACallForLootTheServerForgotIsNotHeldAgainstThePlayerButAnotherPlayersLootIs)
+{
+    StartPlayers(2);
+    PlacePlayer(0, FVector(1700.0f, -500.0f, 0.0f), FRotator::ZeroRotator);  // in reach of the shelf
+    AActor* shelf = FindActorNamed<AActor>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    ULevel* seenYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(seenYard, nullptr);
+    GiveDefinition(Yard(), 0, 0);
+    GiveDefinition(Yard(), 1, 0);
+    // the server resets the shelf while the player's calls are on their way: nobody holds loot there now
+    Manager()->ResetStaticLootPosition(shelf);
+    ServerDriver()->MaxRefusedCalls = 2;
+    m_log.Clear();
+    for (int32 call = 0; call < 4; ++call)
+    {
+        OwnPlayer(0)->ServerClearLoot(Request(seenYard, 0));
+        OwnPlayer(0)->ServerPhysicaliseLoot(Request(seenYard, 1), true, FVector_NetQuantize(), FVector_NetQuantize());
+    }
+    TickFrames(5);
+    EXPECT_GE(Refusals("where nobody holds loot any more"), 1) << LogOf("LogQPlayerController");
+    EXPECT_EQ(Refusals("where it holds no loot"), 0);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "eight refusals past a bound of two, none counted";
+    EXPECT_EQ(Manager()->GetLootInfo(Yard(), 0)->m_allowNewDefinitions, 1) << "nothing cleared";
+    EXPECT_TRUE(GameState(ServerWorld())->m_lootPropertyOverrides.m_items.IsEmpty()) << "nothing physicalised";
+
+    // where the other player holds loot, the call is no honest one: counted, and past the bound it closes
+    GiveDefinition(Yard(), 0, 1);
+    AdvanceSeconds(11.0f);  // room in the refusal log
+    for (int32 call = 0; call < 3; ++call) OwnPlayer(0)->ServerClearLoot(Request(seenYard, 0));
+    TickFrames(5);
+    EXPECT_GE(Refusals("where it holds no loot"), 1) << LogOf("LogQPlayerController");
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+    EXPECT_EQ(Manager()->GetLootInfo(Yard(), 0)->m_allowNewDefinitions, 1);
 }
