@@ -238,7 +238,14 @@ const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootReq
     const UWorld* world = GetWorld();
     if (!manager || !world) return nullptr;
     ULevel* level = lootID.m_level.Get();
-    // the client's level and index are checked before any lookup reads them
+    // the client's level and index are checked before any lookup reads them. A level the server
+    // streamed out while the call travelled is no fault of the client's, and never dynamic loot.
+    const bool bStreamedOut = level ? level->OwningWorld == world && !world->GetLevels().Contains(level) : lootID.NamesMissingLevel();
+    if (bStreamedOut)
+    {
+        QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d of a level that is not loaded here", lootID.m_positionID));
+        return nullptr;
+    }
     if (level && !world->GetLevels().Contains(level))
     {
         QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d of a level that is not in this world", lootID.m_positionID));
