@@ -5,6 +5,7 @@
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "Net/NetTypes.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
@@ -155,7 +156,16 @@ bool UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Validate(FQGene
 
 void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(FQGenericBlob currentProfileData)
 {
-    if (!m_profileInitialized || !m_currentProfileData)
+    if (m_profileInitialized && !m_currentProfileData)
+    {
+        // the server's own profile went: nothing the client did
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerSetProfileData",
+                                           FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile any more; the pushed one is not taken",
+                                                           *GetPathName()),
+                                           &LogQCharacterProfile);
+        return;
+    }
+    if (!m_profileInitialized)
     {
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
@@ -197,12 +207,21 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
 
 void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed)
 {
-    if (!bRead || !pushed || !m_currentProfileData)
+    if (!bRead || !pushed)
     {
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob of %s",
                                                   *GetPathName()),
                                   &LogQCharacterProfile);
+        return;
+    }
+    if (!m_currentProfileData)
+    {
+        // the server's own profile went while the push was read: nothing the client did
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerSetProfileData",
+                                           FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile any more; the pushed one is not taken",
+                                                           *GetPathName()),
+                                           &LogQCharacterProfile);
         return;
     }
     const float pushedHealth = pushed->m_saveData.m_health;
