@@ -194,18 +194,19 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
     }
     // read into a profile of its own: the server's copy keeps what the server computed. A profile
     // naming classes not in memory completes after they loaded: it is held until then, and what it
-    // says is taken only if this component is still there.
+    // says is taken only if this component is still there and no later push began reading meanwhile.
     UQCharacterProfileSaveGame* pushed = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage(), m_currentProfileData->GetClass());
     pushed->AddToRoot();
     TWeakObjectPtr<UQPlayerCharacterPersistenceComponent> weakThis(this);
-    pushed->SerializeFromBlob(currentProfileData, [weakThis](bool bSuccess, UQSaveGame* saveGame) {
+    const int32 push = ++m_latestProfilePush;
+    pushed->SerializeFromBlob(currentProfileData, [weakThis, push](bool bSuccess, UQSaveGame* saveGame) {
         saveGame->RemoveFromRoot();
         UQPlayerCharacterPersistenceComponent* component = weakThis.Get();
-        if (component) component->TakePushedProfile(bSuccess, Cast<UQCharacterProfileSaveGame>(saveGame));
+        if (component) component->TakePushedProfile(bSuccess, Cast<UQCharacterProfileSaveGame>(saveGame), push);
     });
 }
 
-void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed)
+void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed, int32 push)
 {
     if (!bRead || !pushed)
     {
@@ -222,6 +223,14 @@ void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const 
                                            FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile any more; the pushed one is not taken",
                                                            *GetPathName()),
                                            &LogQCharacterProfile);
+        return;
+    }
+    if (push != m_latestProfilePush)
+    {
+        // a read that waited for its classes ended after a later push began: the later one says more
+        UE_LOG(LogQCharacterProfile, Display,
+               "UQPlayerCharacterPersistenceComponent::ServerSetProfileData: push %d of %s was read after the later push %d; dropped", push, *GetPathName(),
+               m_latestProfilePush);
         return;
     }
     const float pushedHealth = pushed->m_saveData.m_health;

@@ -384,6 +384,33 @@ TEST_F(QPlayerControllerDeathTest, APushNamingAClassNotInMemoryIsTakenOnceItsRea
     EXPECT_NE(ServerConnectionOf(0), nullptr);
 }
 
+TEST_F(QPlayerControllerDeathTest, APushWhoseReadEndsAfterALaterPushBeganIsDropped)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    const FScopedGameEngine engine;
+    ASSERT_NE(UQEngineGameSingleton::Get(), nullptr);
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    AdvanceSeconds(2.0f);
+    ServerProfile(0).m_health = 50.0f;
+    // the older push waits for its class; the later one reads at once
+    FQPlayerCharacterSaveData older = ServerProfile(0);
+    older.m_health = 20.0f;
+    FQPlayerCharacterSaveData later = ServerProfile(0);
+    later.m_health = 40.0f;
+    m_log.Clear();
+    clientPersistence->ServerSetProfileData(DeferredBlobOf(older));
+    clientPersistence->ServerSetProfileData(BlobOf(later));
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 40.0f) << "the later push is taken";
+    const char* dropped = "was read after the later push 2; dropped";
+    LoadUntil([&] { return m_log.Contains(dropped); });
+    EXPECT_EQ(m_log.Count(dropped, "LogQCharacterProfile", ELogVerbosity::Display), 1);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 40.0f) << "the older read, ending last, changes nothing";
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
 TEST_F(QPlayerControllerDeathTest, APushReadAfterTheServersProfileWentIsNotHeldAgainstThePlayer)
 {
     StartServer(1);
