@@ -274,7 +274,9 @@ bool ReadOptionalBool(const json& entry, const char* key, bool& out)
 }
 
 // The level's placed loot positions, in the file's order (the index is the position id). A malformed
-// entry is left out with a warning; an owner the level does not hold leaves the position without one.
+// entry keeps its slot as an empty position (no owner, at the origin) with a warning, so the ids after
+// it stay those of the file on every machine; an owner the level does not hold leaves the position
+// without one. Warnings name positions by their id.
 void ReadStaticLootPositions(ULevel* level, const json& list, const FString& context)
 {
     if (!list.is_array())
@@ -282,11 +284,10 @@ void ReadStaticLootPositions(ULevel* level, const json& list, const FString& con
         UE_LOG(LogMapLoader, Warning, "%s: staticLootPositions is not a list; left out", *context);
         return;
     }
-    int32 index = 0;
     for (const json& entry : list)
     {
-        ++index;
-        if (level->m_staticLootPositions.Num() >= FMapLoader::MaxStaticLootPositions)
+        const int32 id = level->m_staticLootPositions.Num();
+        if (id >= FMapLoader::MaxStaticLootPositions)
         {
             UE_LOG(LogMapLoader, Warning, "%s: more than %d loot positions; the rest is left out", *context, FMapLoader::MaxStaticLootPositions);
             return;
@@ -316,7 +317,8 @@ void ReadStaticLootPositions(ULevel* level, const json& list, const FString& con
         if (ok && entry.contains("owner")) ok = entry["owner"].is_string();
         if (!ok)
         {
-            UE_LOG(LogMapLoader, Warning, "%s: loot position %d is malformed; left out", *context, index);
+            UE_LOG(LogMapLoader, Warning, "%s: loot position %d is malformed; its slot stays empty", *context, id);
+            level->m_staticLootPositions.AddDefaulted();
             continue;
         }
         position.m_lootTransform = FTransform(rotation, location, scale);
@@ -324,7 +326,7 @@ void ReadStaticLootPositions(ULevel* level, const json& list, const FString& con
         {
             const std::string owner = entry["owner"].get<std::string>();
             position.m_owningActor = Cast<AActor>(StaticFindObjectFast(nullptr, level, FName(owner.c_str(), FNAME_Find)));
-            if (!position.m_owningActor) UE_LOG(LogMapLoader, Warning, "%s: loot position %d names no actor %s of the level", *context, index, owner.c_str());
+            if (!position.m_owningActor) UE_LOG(LogMapLoader, Warning, "%s: loot position %d names no actor %s of the level", *context, id, owner.c_str());
         }
         level->m_staticLootPositions.Add(position);
     }

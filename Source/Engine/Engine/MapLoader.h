@@ -25,7 +25,8 @@
 // At most MaxBurnableGroundInstances instances per level; the rest is left out with a warning.
 // "staticLootPositions" are the level's placed loot positions (ULevel::m_staticLootPositions) in file
 // order: the index is the position id. "owner" names a placed actor of the same level; only "location"
-// is required. At most MaxStaticLootPositions; a malformed entry is left out with a warning.
+// is required. At most MaxStaticLootPositions; a malformed entry keeps its slot as an empty position
+// (no owner, identity transform) with a warning, so later ids stay the file's.
 // A streamed level's file has the same form without worldSettings and streamingLevels.
 // Property values are the engine's text form ("(X=1,Y=2,Z=3)", "True", "/Script/Engine.Pawn").
 #pragma once

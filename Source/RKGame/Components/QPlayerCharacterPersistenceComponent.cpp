@@ -5,6 +5,7 @@
 #include "Engine/Actor.h"
 #include "Engine/World.h"
 #include "Net/NetTypes.h"
+#include "Net/RemoteCallRefusal.h"
 #include "Net/RemoteFunction.h"
 #include "Profile/QRKProfileManager.h"
 #include "RKGameModule.h"
@@ -155,7 +156,16 @@ bool UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Validate(FQGene
 
 void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(FQGenericBlob currentProfileData)
 {
-    if (!m_profileInitialized || !m_currentProfileData)
+    if (m_profileInitialized && !m_currentProfileData)
+    {
+        // the server's own profile went: nothing the client did
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerSetProfileData",
+                                           FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile any more; the pushed one is not taken",
+                                                           *GetPathName()),
+                                           &LogQCharacterProfile);
+        return;
+    }
+    if (!m_profileInitialized)
     {
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile yet; the pushed one is not taken",
@@ -184,25 +194,43 @@ void UQPlayerCharacterPersistenceComponent::ServerSetProfileData_Implementation(
     }
     // read into a profile of its own: the server's copy keeps what the server computed. A profile
     // naming classes not in memory completes after they loaded: it is held until then, and what it
-    // says is taken only if this component is still there.
+    // says is taken only if this component is still there and no later push began reading meanwhile.
     UQCharacterProfileSaveGame* pushed = NewObject<UQCharacterProfileSaveGame>(GetTransientPackage(), m_currentProfileData->GetClass());
     pushed->AddToRoot();
     TWeakObjectPtr<UQPlayerCharacterPersistenceComponent> weakThis(this);
-    pushed->SerializeFromBlob(currentProfileData, [weakThis](bool bSuccess, UQSaveGame* saveGame) {
+    const int32 push = ++m_latestProfilePush;
+    pushed->SerializeFromBlob(currentProfileData, [weakThis, push](bool bSuccess, UQSaveGame* saveGame) {
         saveGame->RemoveFromRoot();
         UQPlayerCharacterPersistenceComponent* component = weakThis.Get();
-        if (component) component->TakePushedProfile(bSuccess, Cast<UQCharacterProfileSaveGame>(saveGame));
+        if (component) component->TakePushedProfile(bSuccess, Cast<UQCharacterProfileSaveGame>(saveGame), push);
     });
 }
 
-void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed)
+void UQPlayerCharacterPersistenceComponent::TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed, int32 push)
 {
-    if (!bRead || !pushed || !m_currentProfileData)
+    if (!bRead || !pushed)
     {
         UE::Net::RefuseRemoteCall(this, "ServerSetProfileData",
                                   FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: error serializing profile from blob of %s",
                                                   *GetPathName()),
                                   &LogQCharacterProfile);
+        return;
+    }
+    if (!m_currentProfileData)
+    {
+        // the server's own profile went while the push was read: nothing the client did
+        UE::Net::RefuseRemoteCallUncounted(this, "ServerSetProfileData",
+                                           FString::Printf("UQPlayerCharacterPersistenceComponent::ServerSetProfileData: %s holds no profile any more; the pushed one is not taken",
+                                                           *GetPathName()),
+                                           &LogQCharacterProfile);
+        return;
+    }
+    if (push != m_latestProfilePush)
+    {
+        // a read that waited for its classes ended after a later push began: the later one says more
+        UE_LOG(LogQCharacterProfile, Display,
+               "UQPlayerCharacterPersistenceComponent::ServerSetProfileData: push %d of %s was read after the later push %d; dropped", push, *GetPathName(),
+               m_latestProfilePush);
         return;
     }
     const float pushedHealth = pushed->m_saveData.m_health;

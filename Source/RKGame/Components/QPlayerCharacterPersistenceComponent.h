@@ -73,10 +73,11 @@ public:
 private:
     void BroadcastProfileLoaded();
     // What ServerSetProfileData takes of a pushed profile once it is read (at once, or after the
-    // classes it names loaded).
-    void TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed);
+    // classes it names loaded). push: the push's number; only the latest push started is taken.
+    void TakePushedProfile(bool bRead, const UQCharacterProfileSaveGame* pushed, int32 push);
 
     UQCharacterProfileSaveGame* m_currentProfileData = nullptr;
     int32 m_numSaveRequests = 0;
+    int32 m_latestProfilePush = 0;  // the number of the last push whose read began
     FQRefillingBudget m_profilePushBudget;
 };

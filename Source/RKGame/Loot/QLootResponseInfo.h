@@ -10,6 +10,8 @@ struct FQLootResponseInfo : public FQLootRequestInfo
     DECLARE_STRUCT_DERIVED(FQLootResponseInfo, FQLootRequestInfo)
 public:
     static void DeclareReflection(FClassBuilder& c);
+    // The position as FQLootRequestInfo sends it, then the definition as its members travel.
+    bool NetSerialize(FArchive& ar, UPackageMap* map, bool& bOutSuccess);
 
     FQLootDefinition m_lootDefinition;
 };

@@ -238,7 +238,14 @@ const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootReq
     const UWorld* world = GetWorld();
     if (!manager || !world) return nullptr;
     ULevel* level = lootID.m_level.Get();
-    // the client's level and index are checked before any lookup reads them
+    // the client's level and index are checked before any lookup reads them. A level the server
+    // streamed out while the call travelled is no fault of the client's, and never dynamic loot.
+    const bool bStreamedOut = level ? level->OwningWorld == world && !world->GetLevels().Contains(level) : lootID.NamesMissingLevel();
+    if (bStreamedOut)
+    {
+        QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d of a level that is not loaded here", lootID.m_positionID));
+        return nullptr;
+    }
     if (level && !world->GetLevels().Contains(level))
     {
         QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d of a level that is not in this world", lootID.m_positionID));
@@ -261,6 +268,13 @@ const FQManagedLootPosition* AQPlayerController::GetLootForRelay(const FQLootReq
     const FQLootDefinition* definition = info ? info->m_lootDefinitionsPerPlayer.Find(const_cast<AQPlayerController*>(this)) : nullptr;
     if (!definition)
     {
+        // the server itself forgot every definition there (a reset, a pick-up that resets the position)
+        // while the call travelled; another player's loot is never the caller's to change
+        if (!info || info->m_lootDefinitionsPerPlayer.IsEmpty())
+        {
+            QPlayerControllerCalls::RefuseUncounted(this, call, FString::Printf("named loot position %d, where nobody holds loot any more", lootID.m_positionID));
+            return nullptr;
+        }
         QPlayerControllerCalls::Refuse(this, call, FString::Printf("named loot position %d, where it holds no loot", lootID.m_positionID));
         return nullptr;
     }

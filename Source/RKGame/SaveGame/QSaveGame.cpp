@@ -43,7 +43,7 @@ UQSaveGame::UQSaveGame(const FObjectInitializer& init) : Super(init)
     if (!bPreExitFlushRegistered)
     {
         bPreExitFlushRegistered = true;
-        FCoreDelegates::OnPreExit.AddStatic(&UQSaveGame::FlushSaveQueue);
+        FCoreDelegates::OnPreExit.AddStatic(&UQSaveGame::FlushSaveQueueAtExit);
     }
     if (!HasAnyFlags(RF_ClassDefaultObject)) FEngineDelegates::OnWorldDestroyed.AddUObject(this, &UQSaveGame::OnWorldDestroyed);
 }

@@ -70,10 +70,15 @@ public:
     // without one). Refused (Error, false) on a dedicated server and without a slot name.
     bool SaveToDisk(UObject* caller);
     // Compresses the queued blobs, uploads them to the user cloud and hands them to one writer task;
-    // does nothing while the previous task runs (the queue waits for the next flush).
+    // does nothing while the previous task runs: each writer posts a flush to the game thread as it
+    // ends, so saves queued meanwhile follow it.
     static void FlushSaveQueue();
+    // The engine's pre-exit flush: waits for a running writer, flushes, and waits for that write.
+    static void FlushSaveQueueAtExit();
     // A world goes: its pending flush timer is dropped and the queue flushed.
     void OnWorldDestroyed(UWorld* world);
+    // The flush a writer posts to the game thread as it ends (writer: its dispatch).
+    static void FlushSaveQueueAfterWriter(uint64 writer);
 
     // Versions this class writes and still reads; the subclasses that are stored override both.
     virtual int32 GetLowestCompatibleVersion() const { return 1; }

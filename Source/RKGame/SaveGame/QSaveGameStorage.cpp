@@ -37,6 +37,7 @@ struct FSaveQueue
     FCriticalSection Lock;
     TMap<FString, FQGenericBlob> Pending;
     TFuture<void> RunningSave;  // the completion of the last writer task dispatched
+    uint64 RunningWriter = 0;   // which dispatch RunningSave belongs to (game thread)
 };
 
 FSaveQueue& GetSaveQueue()
@@ -257,7 +258,7 @@ bool UQSaveGame::SaveToDisk(UObject* caller)
 void UQSaveGame::FlushSaveQueue()
 {
     QSaveGameStorage::FSaveQueue& queue = QSaveGameStorage::GetSaveQueue();
-    // one writer at a time: what is queued now waits for the next flush
+    // one writer at a time: what is queued now waits for the flush the writer posts when it ends
     if (queue.RunningSave.IsValid() && !queue.RunningSave.IsReady()) return;
     TMap<FString, FQGenericBlob> saves;
     {
@@ -279,7 +280,29 @@ void UQSaveGame::FlushSaveQueue()
             cloud->WriteUserFile(*userId, pair.Key, bytes);
         }
     }
-    queue.RunningSave = Async(EAsyncExecution::ThreadPool, [task = QSaveGameTask(std::move(saves))]() mutable { task.DoWork(); });
+    const uint64 writer = ++queue.RunningWriter;
+    queue.RunningSave = Async(EAsyncExecution::ThreadPool, [task = QSaveGameTask(std::move(saves)), writer]() mutable {
+        task.DoWork();
+        // saves queued while this one wrote were skipped by their flush: flush again on the game thread
+        AsyncTask(ENamedThreads::GameThread, [writer]() { FlushSaveQueueAfterWriter(writer); });
+    });
+}
+
+void UQSaveGame::FlushSaveQueueAfterWriter(uint64 writer)
+{
+    QSaveGameStorage::FSaveQueue& queue = QSaveGameStorage::GetSaveQueue();
+    // posted as the writer's last step: its completion follows at once
+    if (queue.RunningWriter == writer) queue.RunningSave.Wait();
+    FlushSaveQueue();
+}
+
+void UQSaveGame::FlushSaveQueueAtExit()
+{
+    QSaveGameStorage::FSaveQueue& queue = QSaveGameStorage::GetSaveQueue();
+    // the game thread's posted flush may never run now: wait for the writer, flush, and see it written
+    queue.RunningSave.Wait();
+    FlushSaveQueue();
+    queue.RunningSave.Wait();
 }
 
 void UQSaveGame::OnWorldDestroyed(UWorld* world)

@@ -290,7 +290,7 @@ TEST_F(MapLoaderTest, APlacedActorThatReplicatesIsSimulatedOnTheOtherSide)
     EXPECT_EQ(quiet->GetRemoteRole(), ROLE_None);
 }
 
-TEST_F(MapLoaderTest, LootPositionsKeepTheFileOrderAndTheirOwnersAndLeaveTheMalformedOut)
+TEST_F(MapLoaderTest, LootPositionsKeepTheFileOrderAndTheirOwnersAndAMalformedOneKeepsItsSlotEmpty)
 {
     Write("Loot.json", R"json({
       "type": "World",
@@ -306,13 +306,14 @@ TEST_F(MapLoaderTest, LootPositionsKeepTheFileOrderAndTheirOwnersAndLeaveTheMalf
         { "location": [1, 2, 3], "localIndex": -1 },
         { "location": [1, 2, 3], "randomiseYaw": "yes" },
         { "location": [1, 2, 3], "owner": 5 },
-        "nonsense" ]
+        "nonsense",
+        { "owner": "Shelf", "localIndex": 1, "location": [10, 11, 12] } ]
     })json");
     FLogCapture capture;
     UWorld* world = Load("Loot");
     ASSERT_NE(world, nullptr) << *m_error;
     const TArray<FQManagedLootPosition>& positions = world->PersistentLevel->m_staticLootPositions;
-    ASSERT_EQ(positions.Num(), 3);
+    ASSERT_EQ(positions.Num(), 10) << "every entry keeps its slot: the index is the id on every machine";
     const FQManagedLootPosition& shelf = positions[0];
     ASSERT_NE(shelf.m_owningActor, nullptr);
     EXPECT_EQ(shelf.m_owningActor->GetName(), "Shelf");
@@ -331,6 +332,18 @@ TEST_F(MapLoaderTest, LootPositionsKeepTheFileOrderAndTheirOwnersAndLeaveTheMalf
     EXPECT_FALSE(positions[1].m_randomiseYaw);
     EXPECT_EQ(positions[2].m_owningActor, nullptr);
     EXPECT_EQ(positions[2].m_lootTransform.GetLocation(), FVector(7, 8, 9));
-    EXPECT_TRUE(capture.Contains("loot position 3 names no actor Nobody"));
-    EXPECT_EQ(capture.Count("is malformed; left out"), 6);
+    EXPECT_TRUE(capture.Contains("loot position 2 names no actor Nobody")) << "warnings number positions as ids";
+    // a malformed entry: an empty position in its slot, the one after it keeps its id
+    for (int32 id = 3; id <= 8; ++id)
+    {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(positions[id].m_owningActor, nullptr);
+        EXPECT_TRUE(positions[id].m_lootTransform.Equals(FTransform::Identity));
+        EXPECT_EQ(positions[id].m_localIndex, 0);
+        EXPECT_TRUE(capture.Contains(FString::Printf("loot position %d is malformed; its slot stays empty", id)));
+    }
+    EXPECT_EQ(capture.Count("is malformed; its slot stays empty"), 6);
+    EXPECT_EQ(positions[9].m_owningActor, shelf.m_owningActor);
+    EXPECT_EQ(positions[9].m_localIndex, 1);
+    EXPECT_EQ(positions[9].m_lootTransform.GetLocation(), FVector(10, 11, 12));
 }

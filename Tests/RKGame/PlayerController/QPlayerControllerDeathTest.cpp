@@ -92,6 +92,38 @@ protected:
         profile->SerializeToBlob(blob, true);
         return blob;
     }
+    // A pushed profile whose inventory item names content nothing has loaded: the server's read of it
+    // completes only after the content streamer loaded that class.
+    static FQGenericBlob DeferredBlobOf(const FQPlayerCharacterSaveData& data)
+    {
+        FQPlayerCharacterSaveData withItem = data;
+        withItem.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
+        UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>();
+        profile->m_saveData = withItem;
+        FQGenericBlob blob;
+        profile->SerializeToBlob(blob, false);
+        // the item's class path swapped for content of the same length that nothing has loaded
+        const std::string native = UQInventoryItem_Weapon::StaticClass()->GetPathName().GetStd();
+        const std::string shell = "/Game//BP_Gone.BP_Gone_C";
+        EXPECT_GT(native.size(), shell.size() + 1);
+        const std::string missing = "/Game/" + std::string(native.size() - shell.size(), 'q') + "/BP_Gone.BP_Gone_C";
+        std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
+        const SIZE_T at = bytes.find(native);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) std::memcpy(blob.m_blob.GetData() + at, missing.data(), missing.size());
+        blob.Compress();
+        return blob;
+    }
+    // Lets the content streamer finish and the server tick until the condition holds (bounded).
+    template <typename FCondition>
+    void LoadUntil(FCondition condition)
+    {
+        for (int32 i = 0; i < 50 && !condition(); ++i)
+        {
+            UQContentStreamer::FlushAllAsyncLoading();
+            TickFrames(1);
+        }
+    }
     FQPlayerCharacterSaveData& ServerProfile(int32 client) const { return Server(client)->GetCharacterProfileData(false); }
     TArray<FQHUDDamageText> ShownNumbers(int32 client) const
     {
@@ -342,32 +374,74 @@ TEST_F(QPlayerControllerDeathTest, APushNamingAClassNotInMemoryIsTakenOnceItsRea
     ServerProfile(0).m_health = 50.0f;
     FQPlayerCharacterSaveData pushed = ServerProfile(0);
     pushed.m_health = 20.0f;
-    pushed.m_persistantInventoryData.m_data.Emplace_GetRef().m_itemBlueprintAsset = UQInventoryItem_Weapon::StaticClass();
-    UQCharacterProfileSaveGame* profile = NewObject<UQCharacterProfileSaveGame>();
-    profile->m_saveData = pushed;
-    FQGenericBlob blob;
-    profile->SerializeToBlob(blob, false);
-    // the item's class path swapped for content of the same length that nothing has loaded
-    const std::string native = UQInventoryItem_Weapon::StaticClass()->GetPathName().GetStd();
-    const std::string shell = "/Game//BP_Gone.BP_Gone_C";
-    ASSERT_GT(native.size(), shell.size() + 1);
-    const std::string missing = "/Game/" + std::string(native.size() - shell.size(), 'q') + "/BP_Gone.BP_Gone_C";
-    std::string bytes(reinterpret_cast<const char*>(blob.m_blob.GetData()), static_cast<SIZE_T>(blob.m_blob.Num()));
-    const SIZE_T at = bytes.find(native);
-    ASSERT_NE(at, std::string::npos);
-    std::memcpy(blob.m_blob.GetData() + at, missing.data(), missing.size());
-    blob.Compress();
+    const FQGenericBlob blob = DeferredBlobOf(pushed);
 
     clientPersistence->ServerSetProfileData(blob);
     TickFrames(1);
     EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 50.0f) << "the read waits for the class";
-    for (int32 i = 0; i < 50 && ServerProfile(0).m_health != 20.0f; ++i)
-    {
-        UQContentStreamer::FlushAllAsyncLoading();
-        TickFrames(1);
-    }
+    LoadUntil([&] { return ServerProfile(0).m_health == 20.0f; });
     EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 20.0f);
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerDeathTest, APushWhoseReadEndsAfterALaterPushBeganIsDropped)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    const FScopedGameEngine engine;
+    ASSERT_NE(UQEngineGameSingleton::Get(), nullptr);
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    AdvanceSeconds(2.0f);
+    ServerProfile(0).m_health = 50.0f;
+    // the older push waits for its class; the later one reads at once
+    FQPlayerCharacterSaveData older = ServerProfile(0);
+    older.m_health = 20.0f;
+    FQPlayerCharacterSaveData later = ServerProfile(0);
+    later.m_health = 40.0f;
+    m_log.Clear();
+    clientPersistence->ServerSetProfileData(DeferredBlobOf(older));
+    clientPersistence->ServerSetProfileData(BlobOf(later));
+    TickFrames(3);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 40.0f) << "the later push is taken";
+    const char* dropped = "was read after the later push 2; dropped";
+    LoadUntil([&] { return m_log.Contains(dropped); });
+    EXPECT_EQ(m_log.Count(dropped, "LogQCharacterProfile", ELogVerbosity::Display), 1);
+    EXPECT_FLOAT_EQ(ServerProfile(0).m_health, 40.0f) << "the older read, ending last, changes nothing";
+    EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(QPlayerControllerDeathTest, APushReadAfterTheServersProfileWentIsNotHeldAgainstThePlayer)
+{
+    StartServer(1);
+    TickFrames(3);
+    ASSERT_TRUE(Server(0)->IsProfileInitialized());
+    const FScopedGameEngine engine;
+    ASSERT_NE(UQEngineGameSingleton::Get(), nullptr);
+    UQPlayerCharacterPersistenceComponent* clientPersistence = Remote(0)->m_characterPersistenceComp;
+    UQPlayerCharacterPersistenceComponent* serverPersistence = Server(0)->m_characterPersistenceComp;
+    AdvanceSeconds(2.0f);
+    FQPlayerCharacterSaveData pushed = ServerProfile(0);
+    pushed.m_health = 1.0f;
+    clientPersistence->ServerSetProfileData(DeferredBlobOf(pushed));
+    TickFrames(1);
+    // while the read waits, the server's profile object goes (the collector clears the reference)
+    UQCharacterProfileSaveGame* profile = serverPersistence->GetCurrentProfileData();
+    profile->MarkPendingKill();
+    CollectGarbage();
+    ServerDriver()->MaxRefusedCalls = 0;  // any counted refusal closes the connection
+    m_log.Clear();
+    const char* refusal = "holds no profile any more; the pushed one is not taken";
+    LoadUntil([&] { return m_log.Contains(refusal); });
+    EXPECT_GE(m_log.Count(refusal, "LogQCharacterProfile", ELogVerbosity::Warning), 1);
+    // a push that arrives now meets the same
+    AdvanceSeconds(2.0f);
+    clientPersistence->ServerSetProfileData(BlobOf(pushed));
+    TickFrames(3);
+    EXPECT_GE(m_log.Count(refusal, "LogQCharacterProfile", ELogVerbosity::Warning), 2);
+    EXPECT_NE(ServerConnectionOf(0), nullptr) << "not the client's fault: not counted";
+    // the controller's own leaving reads its profile: give it one again
+    serverPersistence->ResetProfile(UQCharacterProfileSaveGame::StaticClass());
 }
 
 TEST_F(QPlayerControllerDeathTest, PushesBeyondTheProfileRateAreNotRead)

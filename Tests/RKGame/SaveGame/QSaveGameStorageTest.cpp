@@ -5,6 +5,7 @@
 
 #include "Core/Logging/LogCapture.h"
 #include "Core/Misc/App.h"
+#include "Core/Misc/CoreDelegates.h"
 #include "Core/Platform/GameThreadTasks.h"
 #include "Core/Serialization/MemoryWriter.h"
 #include "Engine/GameInstance.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <future>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -197,6 +199,88 @@ TEST_F(QSaveGameStorageTest, TheQueueWaitsForTheRunningWriterAndWritesTheLaterOf
     EXPECT_EQ(names, TArray<FString>{"Later"});
     const TArray<uint8> expected = StoredBytes(ProfileNamed("Later"));
     EXPECT_EQ(FScopedSavedDir::Read(m_saved.SaveFile("CharacterProfile1")).size(), static_cast<SIZE_T>(expected.Num()));
+}
+
+namespace
+{
+// A slow writer: the writer task that carries the slot waits until released; the others pass.
+class FSlowWriter
+{
+public:
+    explicit FSlowWriter(const char* slot) : m_slot(slot), m_released(m_release.get_future().share())
+    {
+        QSaveGameTask::SetBeforeWriteForTests([slot = m_slot, released = m_released](const TMap<FString, FQGenericBlob>& saves) {
+            if (saves.Contains(slot)) released.wait();
+        });
+    }
+    ~FSlowWriter() { Release(); }
+    void Release()
+    {
+        if (m_bReleased) return;
+        m_bReleased = true;
+        m_release.set_value();
+    }
+
+private:
+    FString m_slot;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released;
+    bool m_bReleased = false;
+};
+
+// The character name in the slot's save file, "" when it does not load.
+FString NameOnDisk(const char* slot)
+{
+    UQCharacterProfileSaveGame* read = ProfileNamed("");
+    FLoadResult result;
+    LoadInto(read, slot, result);
+    return result.bSuccess ? read->m_saveData.m_characterName : FString();
+}
+}
+
+TEST_F(QSaveGameStorageTest, ASaveQueuedWhileTheWriterRunsIsWrittenWhenTheWriterEnds)
+{
+    FSlowWriter slow("CharacterProfile0");
+    ASSERT_TRUE(ProfileNamed("Blocker", "CharacterProfile0")->SaveToDisk(nullptr));
+    ASSERT_TRUE(UQSaveGame::IsSaveRunning());
+    ASSERT_TRUE(ProfileNamed("Queued", "CharacterProfile1")->SaveToDisk(nullptr));
+    EXPECT_EQ(UQSaveGame::GetNumQueuedSaves(), 1) << "its flush found the writer running";
+    slow.Release();
+    ASSERT_TRUE(WaitForSaveWriter());
+    // no other save, no timer: the ended writer's own flush on the game thread writes it
+    for (int32 frame = 0; frame < 100 && (UQSaveGame::GetNumQueuedSaves() > 0 || UQSaveGame::IsSaveRunning()); ++frame)
+    {
+        FGameThreadTasks::Pump();
+        WaitForSaveWriter();
+    }
+    EXPECT_EQ(UQSaveGame::GetNumQueuedSaves(), 0);
+    EXPECT_EQ(NameOnDisk("CharacterProfile0"), "Blocker");
+    EXPECT_EQ(NameOnDisk("CharacterProfile1"), "Queued");
+}
+
+TEST_F(QSaveGameStorageTest, TheExitFlushWaitsForTheRunningWriterThenWritesWhatWasQueued)
+{
+    FSlowWriter slow("CharacterProfile0");
+    ASSERT_TRUE(ProfileNamed("Blocker", "CharacterProfile0")->SaveToDisk(nullptr));
+    ASSERT_TRUE(UQSaveGame::IsSaveRunning());
+    ASSERT_TRUE(ProfileNamed("Last words", "CharacterProfile1")->SaveToDisk(nullptr));
+    ASSERT_EQ(UQSaveGame::GetNumQueuedSaves(), 1);
+    // the writer is still busy as the process exits; nothing pumps the game thread any more
+    std::thread releaser([&slow] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        slow.Release();
+    });
+    FCoreDelegates::OnPreExit.Broadcast();
+    const bool bRunningAfterExitFlush = UQSaveGame::IsSaveRunning();
+    const int32 queuedAfterExitFlush = UQSaveGame::GetNumQueuedSaves();
+    const FString lastWords = NameOnDisk("CharacterProfile1");
+    releaser.join();
+    EXPECT_FALSE(bRunningAfterExitFlush) << "the exit flush returns once the queue is on disk";
+    EXPECT_EQ(queuedAfterExitFlush, 0);
+    EXPECT_EQ(lastWords, "Last words");
+    EXPECT_EQ(NameOnDisk("CharacterProfile0"), "Blocker");
+    FGameThreadTasks::Pump();  // the writers' own flushes find nothing left
+    EXPECT_FALSE(UQSaveGame::IsSaveRunning());
 }
 
 TEST_F(QSaveGameStorageTest, ADedicatedServerNeverSaves)

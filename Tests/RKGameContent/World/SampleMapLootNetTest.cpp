@@ -12,19 +12,27 @@
 #include "CoreTypes/QThemeTag.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/Package.h"
+#include "Core/Serialization/NetBitReader.h"
+#include "Core/Serialization/NetBitWriter.h"
 #include "Engine/Level.h"
 #include "Engine/MapLoader.h"
 #include "Loot/DynamicLootRepArray.h"
 #include "Loot/QDynamicLootPosition.h"
 #include "Loot/QLootManager.h"
+#include "Loot/QLootResponseInfo.h"
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "Core/Misc/AssertionMacros.h"
+#include "Net/NetConnection.h"
+#include "Net/NetDriver.h"
+#include "Net/NetSerialization.h"
+#include "Net/PackageMapClient.h"
 #include "RKGameModule.h"
 #include "TestUtilities/SampleMapNetFixture.h"
 #include "Weapons/BP_SampleAxe.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -481,6 +489,7 @@ TEST_F(SampleMapLootNetTest, APlayersLootCallsReachPlacedPositionsOnlyWhereTheSe
     GiveDefinition(Yard(), 0, 0);
     GiveDefinition(Crossing(), 0, 0);
     GiveDefinition(Yard(), 0, 1);
+    GiveDefinition(Yard(), 1, 1);  // the other player's loot, none of the first's
     ULevel* stray = NewObject<ULevel>(GetTransientPackage(), FName("StrayLevel"));
     stray->m_staticLootPositions.AddDefaulted(4);
     FQLootDefinition unavailable = AxeDefinition();
@@ -533,4 +542,126 @@ TEST_F(SampleMapLootNetTest, APlayersLootCallsReachPlacedPositionsOnlyWhereTheSe
     }
     EXPECT_EQ(Resets(1), 2) << LogOf("LogQLoot");
     EXPECT_NE(ServerConnectionOf(0), nullptr);
+}
+
+TEST_F(SampleMapLootNetTest, ACallForLootTheServerForgotIsNotHeldAgainstThePlayerButAnotherPlayersLootIs)
+{
+    StartPlayers(2);
+    PlacePlayer(0, FVector(1700.0f, -500.0f, 0.0f), FRotator::ZeroRotator);  // in reach of the shelf
+    AActor* shelf = FindActorNamed<AActor>(ServerWorld(), "LootContainer_YardShelf");
+    ASSERT_NE(shelf, nullptr);
+    ULevel* seenYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(seenYard, nullptr);
+    GiveDefinition(Yard(), 0, 0);
+    GiveDefinition(Yard(), 1, 0);
+    // the server resets the shelf while the player's calls are on their way: nobody holds loot there now
+    Manager()->ResetStaticLootPosition(shelf);
+    ServerDriver()->MaxRefusedCalls = 2;
+    m_log.Clear();
+    for (int32 call = 0; call < 4; ++call)
+    {
+        OwnPlayer(0)->ServerClearLoot(Request(seenYard, 0));
+        OwnPlayer(0)->ServerPhysicaliseLoot(Request(seenYard, 1), true, FVector_NetQuantize(), FVector_NetQuantize());
+    }
+    TickFrames(5);
+    EXPECT_GE(Refusals("where nobody holds loot any more"), 1) << LogOf("LogQPlayerController");
+    EXPECT_EQ(Refusals("where it holds no loot"), 0);
+    ASSERT_NE(ServerConnectionOf(0), nullptr) << "eight refusals past a bound of two, none counted";
+    EXPECT_EQ(Manager()->GetLootInfo(Yard(), 0)->m_allowNewDefinitions, 1) << "nothing cleared";
+    EXPECT_TRUE(GameState(ServerWorld())->m_lootPropertyOverrides.m_items.IsEmpty()) << "nothing physicalised";
+
+    // where the other player holds loot, the call is no honest one: counted, and past the bound it closes
+    GiveDefinition(Yard(), 0, 1);
+    AdvanceSeconds(11.0f);  // room in the refusal log
+    for (int32 call = 0; call < 3; ++call) OwnPlayer(0)->ServerClearLoot(Request(seenYard, 0));
+    TickFrames(5);
+    EXPECT_GE(Refusals("where it holds no loot"), 1) << LogOf("LogQPlayerController");
+    EXPECT_EQ(ServerConnectionOf(0), nullptr);
+    EXPECT_EQ(Manager()->GetLootInfo(Yard(), 0)->m_allowNewDefinitions, 1);
+}
+
+TEST_F(SampleMapLootNetTest, ACallNamingALevelTheServerStreamedOutIsRefusedUncountedAndNeverTakenForDynamicLoot)
+{
+    StartPlayers(1);
+    PlacePlayer(0, FVector(1700.0f, -500.0f, 0.0f), FRotator::ZeroRotator);  // in reach of the shelf
+    // dynamic loot 0 beside the player, his own: what a level read as none would name instead
+    const int32 dynamicID = AddLoot(FVector(1700.0f, -400.0f, 20.0f), 300.0f, true);
+    ASSERT_EQ(dynamicID, 0);
+    GiveDefinition(nullptr, dynamicID, 0);
+    GiveDefinition(Yard(), 0, 0);
+    ULevel* seenYard = LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard");
+    ASSERT_NE(seenYard, nullptr);
+    ULevelStreaming* streaming = ServerWorld()->GetLevelStreamingForPackageName(FName("/Game/Maps/Sample_Yard"));
+    ASSERT_NE(streaming, nullptr);
+    ServerDriver()->MaxRefusedCalls = 2;
+
+    struct FStage
+    {
+        const char* m_what;
+        std::function<void()> m_streamOut;
+    } stages[] = {
+        {"hidden, still loaded",
+         [&] {
+             streaming->bShouldBeVisible = false;
+             ServerWorld()->UpdateLevelStreaming();
+             ASSERT_EQ(Yard(), nullptr);
+             ASSERT_NE(streaming->LoadedLevel, nullptr);
+         }},
+        {"unloaded and collected",
+         [&] {
+             streaming->bShouldBeLoaded = false;
+             ServerWorld()->UpdateLevelStreaming();
+             ASSERT_EQ(streaming->LoadedLevel, nullptr);
+             CollectGarbage();
+         }},
+    };
+    for (const FStage& stage : stages)
+    {
+        SCOPED_TRACE(stage.m_what);
+        stage.m_streamOut();
+        AdvanceSeconds(11.0f);  // room in the refusal log
+        m_log.Clear();
+        for (int32 call = 0; call < 3; ++call)
+        {
+            OwnPlayer(0)->ServerClearLoot(Request(seenYard, dynamicID));
+            OwnPlayer(0)->ServerPhysicaliseLoot(Request(seenYard, dynamicID), true, FVector_NetQuantize(), FVector_NetQuantize());
+        }
+        TickFrames(5);
+        EXPECT_GE(Refusals("of a level that is not loaded here"), 1) << LogOf("LogQPlayerController");
+        ASSERT_NE(ServerConnectionOf(0), nullptr) << "six refusals past a bound of two, none counted";
+        const FQDynamicLootPositionItem* loot = Manager()->FindDynamicLoot(dynamicID);
+        ASSERT_NE(loot, nullptr) << "the dynamic loot of the same number stays";
+        EXPECT_FALSE(loot->m_positionData.m_physicaliseActor);
+        EXPECT_TRUE(GameState(ServerWorld())->m_lootPropertyOverrides.m_items.IsEmpty());
+    }
+    // the request for dynamic loot itself still reaches it
+    OwnPlayer(0)->ServerClearLoot(Request(nullptr, dynamicID));
+    TickFrames(5);
+    EXPECT_EQ(Manager()->FindDynamicLoot(dynamicID), nullptr);
+}
+
+TEST_F(SampleMapLootNetTest, AResponseReachesThePlayersMachineWithItsLevelItsPositionAndItsWholeDefinition)
+{
+    StartPlayers(1);
+    FQLootResponseInfo sent;
+    sent.m_level = Yard();
+    sent.m_positionID = 2;
+    sent.m_lootDefinition = AxeDefinition();
+    sent.m_lootDefinition.m_isLootAvailable = false;
+    // written by the server's package map of the connection, read by the player's, as a call's parameter is
+    FNetBitWriter writer(ServerConnectionOf(0)->PackageMap, 1 << 16, true);
+    UE::Net::SerializeNetValue(writer, sent);
+    ASSERT_FALSE(writer.IsError());
+    FNetBitReader reader(ClientDriver(0)->ServerConnection->PackageMap, writer.GetData(), writer.GetNumBits());
+    FQLootResponseInfo read;
+    UE::Net::SerializeNetValue(reader, read);
+    EXPECT_FALSE(reader.IsError());
+    EXPECT_EQ(reader.GetBitsLeft(), 0) << "read as much as was written";
+    EXPECT_EQ(read.m_level.Get(), LevelOf(ClientWorld(0), "/Game/Maps/Sample_Yard"));
+    EXPECT_FALSE(read.NamesMissingLevel());
+    EXPECT_EQ(read.m_positionID, 2);
+    EXPECT_FALSE(read.m_lootDefinition.m_isLootAvailable);
+    EXPECT_EQ(read.m_lootDefinition.m_lootActor.Get(), ABP_SampleAxePickup::StaticClass());
+    EXPECT_EQ(read.m_lootDefinition.m_lootItemSetup.m_itemBlueprintAsset.Get(), UBP_SampleAxeItem::StaticClass());
+    EXPECT_EQ(read.m_lootDefinition.m_lootItemSetup.m_itemCount, 1);
 }
