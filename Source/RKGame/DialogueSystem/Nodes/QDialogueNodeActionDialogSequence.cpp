@@ -1,5 +1,6 @@
 #include "DialogueSystem/Nodes/QDialogueNodeActionDialogSequence.h"
 
+#include "DialogueSystem/QDialogue.h"
 #include "DialogueSystem/QDialogueManager.h"
 #include "DialogueSystem/QDialogueSequence.h"
 
