@@ -97,8 +97,7 @@ bool UQDialogueSequence::ResolveStatement(const UQDialogueSequenceNodeStatement*
 
 UWorld* UQDialogueSequence::GetPlayerWorld() const
 {
-    const AActor* player = CurrentContext.m_player.Get();
-    return player ? player->GetWorld() : nullptr;
+    return m_playbackWorld.Get();
 }
 
 bool UQDialogueSequence::IsChatter() const
@@ -123,6 +122,7 @@ bool UQDialogueSequence::Play(const FQDialogueContext& context)
     CurrentPlaybackNode = start;
     m_isDelayPending = false;
     CurrentContext = context;
+    m_playbackWorld = world;
     world->GetTimerManager().SetTimer(m_playbackTickTimer, this, &UQDialogueSequence::OnTimerTick, PlaybackTickSeconds, true);
     return true;
 }

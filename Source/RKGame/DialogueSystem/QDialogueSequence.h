@@ -90,6 +90,7 @@ private:
     void UpdateTalkingStates();
     // The context's player, then partners 1 to 4 (entries may be null).
     void GetParticipants(AActor* (&r_participants)[5]) const;
+    // The world playback runs in (the player's at Play), null when it is gone.
     UWorld* GetPlayerWorld() const;
     bool IsChatter() const;
 
@@ -98,6 +99,7 @@ private:
     TWeakObjectPtr<AActor> m_currentSpeaker;
     TWeakObjectPtr<AActor> m_previousSpeaker;
     FQDialogueContext CurrentContext;
+    TWeakObjectPtr<UWorld> m_playbackWorld;  // the player's world at Play: its timers stay reachable if the player goes
     bool IsVoPlaying = false;
     bool m_isDelayPending = false;
     FTimerHandle m_playbackTickTimer;

@@ -184,6 +184,8 @@ TEST_F(QDialogueSampleMapNetTest, TheFishersChatterRunsOnTheServerAndEveryClient
     ASSERT_TRUE(TickUntil(2.0f, [&] { return !server->IsDialogueRunning(); }));
 }
 
+// A character under an AI controller stands in for the game's AI pawn: what the trigger looks at is
+// the controller the pawn has.
 TEST_F(QDialogueSampleMapNetTest, AnAIPawnWalkingIntoATriggerStartsNothing)
 {
     StartPlayers(1);
