@@ -149,5 +149,15 @@ UObject* FScriptClassAsset::Create(const FAssetLoadContext& context)
         FJsonPropertyImporter::ApplyProperties(cls, defaults, **properties, where);
     }
     if (hasComponents) ApplyComponents(defaults, **components, where);
+    // The templates of added components (this class's and its script parents') are held by no
+    // reflected member of the default object: they live as long as the rooted class, or the
+    // collector takes them and later instances start from the native defaults.
+    for (UClass* c = cls; c && !c->IsNative(); c = c->GetSuperClass())
+    {
+        for (const TPair<FName, UClass*>& added : UE::ScriptSubobjects::GetOwn(c))
+        {
+            if (UObject* component = StaticFindObjectFast(nullptr, defaults, added.Key)) component->AddToRoot();
+        }
+    }
     return cls;
 }

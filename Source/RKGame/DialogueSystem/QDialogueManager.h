@@ -1,74 +1,162 @@
-// UQDialogueManager: runs dialogue sequences for the players. It lives on the game state; so far it
-// holds the default text that dialogue shows when a line has none, which the server may share with
-// every client through the game state's multicast, and it takes a dialogue's start: one dialogue at a
-// time, with its player and partners. Running the dialogue's graph comes with the dialogue system.
+// UQDialogueManager: runs dialogues, one at a time per world. It lives on the game state. An ordinary
+// dialogue runs on the client of the player who talks (the server starts it there through
+// AQPlayerController::StartDialogue): the scene is set up there (control restrictions, the choice
+// keys "Dlg_Select1".."4"), its sentences are offered there. A chatter runs on the server's manager
+// and its lines and texts reach every client.
+//
+// Running a dialogue evaluates its graph from the start node. Queued actions wait in processing
+// blocks: evaluating a node's children pushes a new block (index 0, the current one), so a deeper
+// level of the graph runs before what is left above it. Every tick the manager starts the front of
+// the current queue: a run of non-blocking entries (sentences) together, up to and including the
+// first blocking one, which it awaits before anything behind it starts.
+//
+// A dialogue that has not finished within m_maxDialogueSeconds (a broken graph that never finishes,
+// a player who walked away from a choice) is ended with an error and its scene released, so one bad
+// graph cannot block every later dialogue and chatter of the world.
 #pragma once
 
-#include "Core/Logging/LogMacros.h"
+#include "Core/Delegates/DelegateCombinations.h"
 #include "CoreUObject/WeakObjectPtr.h"
+#include "DialogueSystem/QDialogueContext.h"
+#include "DialogueSystem/QDialogueLog.h"
 #include "Engine/ActorComponent.h"
-
-DECLARE_LOG_CATEGORY_EXTERN(LogQDialogue, Display, All);
 
 class AActor;
 class AQPlayerController;
 class UQDialogue;
-
-// The dialogue and who takes part: the player's controller and up to four partners.
-struct FQDialogueContext
-{
-    DECLARE_STRUCT(FQDialogueContext)
-public:
-    static void DeclareReflection(FClassBuilder& c);
-
-    UQDialogue* m_dialogue = nullptr;  // transient
-    TWeakObjectPtr<AActor> m_player;
-    TWeakObjectPtr<AActor> m_character1;
-    TWeakObjectPtr<AActor> m_character2;
-    TWeakObjectPtr<AActor> m_character3;
-    TWeakObjectPtr<AActor> m_character4;
-};
+class UQDialogueNode;
+class UQDialogueNodeAction;
+class UQDialogueNodeActionTriggerSentence;
+struct FStringAssetReference;
 
 enum EQDialogueManagerState : int32
 {
     QDMS_Idle = 0,
-    QDMS_Scene = 1,
-    QDMS_SceneLeft = 2,
+    QDMS_Scene = 1,      // an ordinary dialogue runs (with or without its scene set up)
+    QDMS_SceneLeft = 2,  // an ordinary dialogue runs and its scene was released
     QDMS_Chatter = 3,
 };
+
+// One processing block: the queue of actions of one level of the graph, executed front first.
+struct FQDialogueManagerBlock
+{
+    DECLARE_STRUCT(FQDialogueManagerBlock)
+public:
+    static void DeclareReflection(FClassBuilder& c);
+
+    TArray<UQDialogueNodeAction*> m_processingQueue;
+    uint32 m_serial = 0;  // tells a block from the one that replaced it at the same index (not reflected)
+};
+
+DECLARE_MULTICAST_DELEGATE(FQOnDialogueSentencesChanged);
 
 class UQDialogueManager : public UActorComponent
 {
     DECLARE_CLASS(UQDialogueManager, UActorComponent)
 
 public:
-    using Super::Super;
+    explicit UQDialogueManager(const FObjectInitializer& init);
+    static void DeclareReflection(FClassBuilder& c);
 
-    // Sets the text here; with bReplicate on the server, every client gets it through the game state.
-    void SetDefaultText(const FString& text, bool bReplicate);
+    // The dialogue manager of the context's world's game state; null without a world or game state.
+    static UQDialogueManager* GetDialogueManager(const UObject* worldContext);
+
+    // ---- running a dialogue ------------------------------------------------------------------
+    // Starts the dialogue of the context; false, logged, while another runs (chatter included),
+    // without a dialogue, a player, any partner or a start node, when the scene it asks for cannot be
+    // set up, and (silently) within RestartGuardSeconds of the last start that found a start node.
+    // The caller is named in the messages only.
+    bool StartDialogue(const FQDialogueContext& context, const FString& caller, bool enterDialogeMode);
+    bool IsDialogueRunning() const { return m_dialogueState != QDMS_Idle; }
+    EQDialogueManagerState GetDialogueState() const { return static_cast<EQDialogueManagerState>(m_dialogueState); }
+    const FQDialogueContext& GetCurrentContext() const { return m_currentContext; }
+    float GetLastStartTime() const { return m_lastStartTime; }
+    static constexpr float RestartGuardSeconds = 2.0f;
+
+    // ---- the scene ---------------------------------------------------------------------------
+    // Restricts the player's controls (aiming stays free), makes AI ignore players and binds the
+    // choice keys; false in QDMS_Scene, for a chatter, without the player, or (onlyWhileRunning) idle.
+    bool SetupDialogueScene(const FQDialogueContext& context, bool onlyWhileRunning);
+    // Undoes the scene in QDMS_Scene (not for a chatter); the state becomes QDMS_SceneLeft.
+    void ReleaseDialogueScene(const FQDialogueContext& context);
+    bool EnterDialogueMode(const FQDialogueContext& context, bool enterDialogeMode);
+    // Tells the partners' NPC animations the mode of the current state.
+    void UpdatePartnersDialogueMode();
+    void BindKeys();
+    void UnbindKeys();
+    static const FName ControlRestrictionsId;  // "controlRestrictionsId_DialogueManager"
+
+    // ---- sentences ---------------------------------------------------------------------------
+    void AddSentence(UQDialogueNodeActionTriggerSentence* sentence);
+    // The player's choice: the other offered sentences finish, the chosen one's children run.
+    void SelectSentence(UQDialogueNodeActionTriggerSentence* sentence);
+    const TArray<UQDialogueNodeActionTriggerSentence*>& GetSentences() const { return m_sentences; }
+    // Broadcast whenever the offered sentences change (for the user interface).
+    static FQOnDialogueSentencesChanged OnSentencesChanged;
+
+    // ---- processing blocks and the queue -----------------------------------------------------
+    // The queue of block 0; with create a block is made when there is none; else null without one.
+    TArray<UQDialogueNodeAction*>* GetCurrentProcessingQueue(bool create);
+    // A new empty block at index 0.
+    void PushProcessingBlock();
+    int32 GetNumProcessingBlocks() const { return m_processingBlocks.Num(); }
+    // Queue positions in block 0: sequences before everything else (in their order), simple
+    // sequences after them, sentences at the end. Only while a dialogue runs (else an error).
+    void EnqueueDialogSequence(UQDialogueNodeAction* action);
+    void EnqueueDialogSequenceSimple(UQDialogueNodeAction* action);
+    void EnqueueTriggerSentence(UQDialogueNodeAction* action);
+    // Starts what is due in the current queue (once per tick).
+    void ProcessQueue();
+    void RemoveQueueItem(UQDialogueNodeAction* action);
+    void PopEmptyProcessingBlock();
+    bool IsProcessingQueueItem() const { return m_isProcessingQueueItem; }
+
+    // ---- texts -------------------------------------------------------------------------------
+    // Sets the subtitle text; with replicate through the game state's multicast on every machine.
+    void SetDefaultText(const FString& text, bool replicate);
     const FString& GetDefaultText() const { return m_defaultText; }
 
-    // The dialogue manager of the context's game state; null without a world or game state.
-    static UQDialogueManager* GetDialogueManager(const UObject* worldContext);
+    // ---- dialogue-system events --------------------------------------------------------------
+    // The event for the actors of the referenced classes here; with triggerOnServer on a client also
+    // on the server, for the classes that were dialogue actor classes here.
+    void TriggerDialogueSystemEvent(AQPlayerController* player, const FString& eventId, const TArray<FStringAssetReference>& actorClasses,
+                                    bool triggerOnServer);
+    // The event for every actor of the world of that class that implements the dialogue interface;
+    // false without a class or for a class that does not implement it.
+    bool TriggerDialogueSystemEventOnClass(AQPlayerController* player, const FString& eventId, UClass* actorClass);
     // The class a reference names when it is a dialogue actor class (an actor implementing the
     // dialogue interface) under the game's content root and already loaded; null otherwise. Nothing
     // is loaded: a class no actor of the world uses has no actor to tell.
     static UClass* FindDialogueActorClass(const FString& classReference);
-    // The event for every actor of the world whose class is one of the references (each resolved as
-    // above; the others are skipped) and that implements the dialogue interface.
+    // Server side of a client's event: each reference resolved as above, the others skipped.
     void TriggerDialogueSystemEventOnActors(AQPlayerController* player, const FString& id, const TArray<FString>& actorClasses);
 
-    // Starts the dialogue of the context; false, logged, while another runs, without a dialogue, a
-    // player or any partner, and (silently) within RestartGuardSeconds of the last start. The caller
-    // is named in the messages only.
-    bool StartDialogue(const FQDialogueContext& context, const FString& caller, bool enterDialogeMode);
-    bool IsDialogueRunning() const { return m_dialogueState != QDMS_Idle; }
-    const FQDialogueContext& GetCurrentContext() const { return m_currentContext; }
-    static constexpr float RestartGuardSeconds = 2.0f;
+    void TickComponent(float deltaTime, ELevelTick tickType, FActorComponentTickFunction* thisTickFunction) override;
+
+    // Seconds a dialogue may run before it is ended (0: no bound). Config.
+    float m_maxDialogueSeconds = 600.0f;
 
 private:
+    void OnDialogueFinished(UQDialogueNode* source, bool bubbleUp);
+    void OnQueueItemFinished(UQDialogueNode* source, bool bubbleUp);
+    void OnSelect1();
+    void OnSelect2();
+    void OnSelect3();
+    void OnSelect4();
+    void OnSelect(int32 number);
+    void SetDialogueState(EQDialogueManagerState state);
+    void Enqueue(UQDialogueNodeAction* action, int32 position);
+    // Ends the running dialogue that outlived m_maxDialogueSeconds.
+    void EndOverdueDialogue();
+    static bool IsChatter(const FQDialogueContext& context);
+
+    TArray<UQDialogueNodeActionTriggerSentence*> m_sentences;
     FString m_defaultText;
+    TArray<FQDialogueManagerBlock> m_processingBlocks;  // index 0 is the newest and the current one
     FQDialogueContext m_currentContext;
+    bool m_isProcessingQueueItem = false;
+    bool m_savedAIIgnorePlayers = false;
     int32 m_dialogueState = QDMS_Idle;  // EQDialogueManagerState
-    float m_lastStartTime = 0.0f;       // world time of the last start; 0 until then
+    float m_lastStartTime = 0.0f;       // world time of the last start that found a start node; 0 until then
+    uint32 m_nextBlockSerial = 1;
 };

@@ -36,6 +36,7 @@ class UQDamageType;
 class USkeletalMeshComponent;
 class UStaticMeshComponent;
 class UQCommentatorAsset;
+class UQDialogue;
 class UQPlayVoiceLinesComponent;
 class UQAIGenericBehavior;
 
@@ -203,4 +204,17 @@ public:
     static void RegisterAcidDamageWithActor(UObject* worldContextObject, float radius, float damagePerTime, TSubclassOf<UDamageType> damageType);
     static void DeRegisterAcidDamageWithActor(UObject* worldContextObject);
     // ---- end of acid ----
+    // ---- dialogue (QKismetFunctionLibraryDialogue.cpp) ----
+    // Starts a dialogue from the server (a world that is no client): a chatter on the world's dialogue
+    // manager (its result), any other on the player's machine through AQPlayerController::StartDialogue
+    // (true: the player's manager decides). Errors without player, dialogue or any partner.
+    static bool StartDialogue(UQDialogue* dialogue, AQPlayerController* player, AActor* character1, AActor* character2, AActor* character3,
+                              AActor* character4, bool enterDialogeMode, const UObject* caller);
+    // The same checks; starts on this machine's manager, only for a chatter on a listen or dedicated
+    // server or for a local player (else false).
+    static bool StartDialogueLocal(UQDialogue* dialogue, AQPlayerController* player, AActor* character1, AActor* character2, AActor* character3,
+                                   AActor* character4, bool enterDialogeMode, const UObject* caller);
+    // Whether the caller's world's dialogue manager runs a dialogue; false without one.
+    static bool IsDialogueRunning(const UObject* caller);
+    // ---- end of dialogue ----
 };

@@ -3,6 +3,7 @@
 #include "Content/NativeScriptClassRegistry.h"
 #include "Core/Logging/LogCapture.h"
 #include "CoreUObject/CoreUObject.h"
+#include "CoreUObject/GarbageCollection.h"
 #include "Engine/Actor.h"
 #include "Engine/SceneComponent.h"
 #include "Engine/Content/ContentTestClasses.h"
@@ -239,6 +240,9 @@ TEST_F(FAssetLoaderTest, AScriptClassAddsComponentsThatItsChildrenInheritAndItsA
     UClass* tall = LoadClass<AActor>(nullptr, "/Game/Added/BP_TallMast.BP_TallMast_C");
     ASSERT_NE(mast, nullptr);
     ASSERT_NE(tall, nullptr);
+    // the added components' templates outlive a collection, as their class does (a second map load
+    // in the process makes its actors from them again)
+    CollectGarbage();
 
     struct FCase
     {

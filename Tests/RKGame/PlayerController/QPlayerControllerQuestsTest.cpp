@@ -296,7 +296,10 @@ TEST_F(QPlayerControllerQuestVisualsTest, TheDynamicQuestSelectionIsDrawnFromThe
 TEST_F(QPlayerControllerQuestsTest, TheServerStartsADialogueWithThePlayersManagerOnItsMachine)
 {
     FScopedTestContent content;
-    content.Write("/Game/Dialogue/DLG_Harbor", R"({"type":"Object","class":"/Script/RKGame.QDialogue"})");
+    // a start node whose one sentence waits for the player: the dialogue keeps running
+    content.Write("/Game/Dialogue/DLG_Harbor", R"({"type":"Dialogue","nodes":[
+        {"name":"Start","class":"/Script/RKGame.QDialogueNodeSelect","connections":[{"pin":"Out","target":"Ask","targetPin":"In"}]},
+        {"name":"Ask","class":"/Script/RKGame.QDialogueNodeActionTriggerSentence","properties":{"Sentence":"Hello?"}}]})");
     UQDialogue* dialogue = LoadObject<UQDialogue>(nullptr, "/Game/Dialogue/DLG_Harbor.DLG_Harbor");
     ASSERT_NE(dialogue, nullptr);
     Join(false);

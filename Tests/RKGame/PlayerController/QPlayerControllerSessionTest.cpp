@@ -5,6 +5,7 @@
 #include "PlayerController/QPlayerController.h"
 
 #include "Actor/QLevelScriptActor.h"
+#include "CoreUObject/SoftObjectPtr.h"
 #include "DialogueSystem/QDialogueManager.h"
 #include "DialogueSystem/QInterface_Dialogue.h"
 #include "Engine/Level.h"
@@ -122,6 +123,46 @@ TEST_F(QPlayerControllerSessionTest, ADialogueEventReachesOnlyLoadedDialogueActo
     EXPECT_TRUE(nativeActor->m_events.IsEmpty());
     // the server loaded nothing the client named
     EXPECT_EQ(FindObject<UClass>(nullptr, "/Game/Dialogue/DA_Unloaded.DA_Unloaded_C"), nullptr);
+}
+
+TEST_F(QPlayerControllerSessionTest, ADialogueEventOfAClientsGraphReachesItsOwnActorsAndTheServerForDialogueActorClassesOnly)
+{
+    FScopedTestContent content;
+    content.Write("/Game/Dialogue/DA_Waver", R"({"type":"Class","parent":"/Script/RKGameTests.QSessionTestDialogueActor"})");
+    content.Write("/Game/Damage/DT_Loud", R"({"type":"Class","parent":"/Script/RKGame.QDamageType"})");
+    const FString waverPath = "/Game/Dialogue/DA_Waver.DA_Waver_C";
+    UClass* waver = LoadClass<AActor>(nullptr, *waverPath);
+    ASSERT_NE(waver, nullptr);
+    ASSERT_NE(LoadClass<UObject>(nullptr, "/Game/Damage/DT_Loud.DT_Loud_C"), nullptr);
+    Start();
+    AQSessionTestDialogueActor* onServer = ServerWorld()->SpawnActor<AQSessionTestDialogueActor>(waver);
+    AQSessionTestDialogueActor* onClient = ClientWorld(0)->SpawnActor<AQSessionTestDialogueActor>(waver);
+    ASSERT_NE(onServer, nullptr);
+    ASSERT_NE(onClient, nullptr);
+    UQDialogueManager* clientManager = UQDialogueManager::GetDialogueManager(m_remote);
+    ASSERT_NE(clientManager, nullptr);
+    const TArray<FStringAssetReference> classes = {FStringAssetReference(waverPath), FStringAssetReference("/Game/Damage/DT_Loud.DT_Loud_C"),
+                                                   FStringAssetReference("/Game/Dialogue/DA_Nowhere.DA_Nowhere_C")};
+
+    const struct
+    {
+        const char* id;
+        bool triggerOnServer;
+    } cases[] = {{"Here", false}, {"Everywhere", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        AdvanceSeconds(2.0f);
+        onServer->m_events.Reset();
+        onClient->m_events.Reset();
+        m_log.Clear();
+        clientManager->TriggerDialogueSystemEvent(m_remote, c.id, classes, c.triggerOnServer);
+        ASSERT_EQ(onClient->m_events.Num(), 1) << "the client's own actors at once";
+        TickFrames(3);
+        EXPECT_EQ(onServer->m_events.Num(), c.triggerOnServer ? 1 : 0);
+        // only the dialogue actor class went: the damage type would have had the whole call refused
+        EXPECT_FALSE(m_log.Contains("Rejected RPC ServerOnDialogueSystemEvent"));
+    }
 }
 
 TEST_F(QPlayerControllerSessionTest, ADialogueEventBurstIsCutAtAPlayersPace)

@@ -1,0 +1,3 @@
+#include "DialogueSystem/Nodes/QDialogueNodeActionChatter.h"
+
+IMPLEMENT_CLASS(UQDialogueNodeActionChatter, "/Script/RKGame", CLASS_None)

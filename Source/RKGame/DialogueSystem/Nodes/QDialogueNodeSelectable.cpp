@@ -1,0 +1,3 @@
+#include "DialogueSystem/Nodes/QDialogueNodeSelectable.h"
+
+IMPLEMENT_CLASS(UQDialogueNodeSelectable, "/Script/RKGame", CLASS_Abstract)

@@ -1,0 +1,3 @@
+#include "DialogueSystem/QInterface_Talk.h"
+
+IMPLEMENT_INTERFACE(UQInterface_Talk, IQInterface_Talk, "/Script/RKGame")
