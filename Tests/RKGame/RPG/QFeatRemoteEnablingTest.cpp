@@ -95,6 +95,16 @@ TEST_F(QFeatRemoteEnablingTest, AnUnconditionedEffectReachesLivingPawnsWithin150
     EXPECT_FALSE(Enabled(level, Rallied));
     EXPECT_TRUE(level->m_featsComponent->HasFeat(Rallied)) << "disabled, still owned";
     EXPECT_TRUE(Enabled(above, Rallied));
+
+    // one that climbs out of reach leaves the same way; one that leaves the world is no longer named
+    above->SetActorLocation(FVector(0.0f, 300.0f, 400.0f));
+    below->Destroy();
+    m_log.Clear();
+    AdvanceSeconds(0.5f);
+    EXPECT_EQ(Removes(source, above->GetName()), 1);
+    EXPECT_FALSE(Enabled(above, Rallied));
+    EXPECT_EQ(Removes(source, "??"), 1);
+    EXPECT_TRUE(Enabled(far, Rallied));
 }
 
 TEST_F(QFeatRemoteEnablingTest, TwoEffectsShareOneQueryAndTheLastOneToLeaveEndsEveryHold)
