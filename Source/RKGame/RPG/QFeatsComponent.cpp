@@ -155,14 +155,12 @@ void UQFeatsComponent::TickComponent(float deltaTime, ELevelTick tickType, FActo
     TickRemotelyEnabledFeats();
     const FFeatCallScope scope(*this);
     // a feat that a tick removes is kept by the scope; one added meanwhile ticks from the next frame
-    TArray<UQFeat*> ticking;
-    for (const std::unique_ptr<UQFeat>& slot : m_featSlots)
+    const uint32 addedBefore = m_nextFeatSerial;
+    const size_t slots = m_featSlots.size();
+    for (size_t i = 0; i < slots && i < m_featSlots.size(); ++i)
     {
-        if (slot && slot->NeedsTick()) ticking.Add(slot.get());
-    }
-    for (UQFeat* feat : ticking)
-    {
-        if (FindFeat(feat->GetFeatName()) == feat) feat->TickFeat(deltaTime);
+        UQFeat* feat = m_featSlots[i].get();
+        if (feat && m_featSlotSerials[i] < addedBefore && feat->NeedsTick()) feat->TickFeat(deltaTime);
     }
 }
 
@@ -328,8 +326,10 @@ bool UQFeatsComponent::AddFeatInternal(FName featName, bool bDisplayDebug, const
     {
         slot = static_cast<int32>(m_featSlots.size());
         m_featSlots.emplace_back();
+        m_featSlotSerials.emplace_back();
     }
     m_featSlots[slot] = std::move(created);
+    m_featSlotSerials[slot] = m_nextFeatSerial++;
     m_featIndexByName.Add(featName, slot);
     if (configs) m_featConfigs.Add(featName, *configs);
     UE_LOG(LogQFeat, Log, "UQFeatsComponent::AddFeatInternal() : successfully added feat %s to %s", *featName.ToString(), *GetOwnerNameText());
@@ -545,16 +545,14 @@ void UQFeatsComponent::HandleFeatTrigger(const FName& triggerType, const QGamepl
     if (m_featIndexByName.IsEmpty()) return;
     const FFeatCallScope scope(*this);
     // the feats owned when the event came hear it; one an activation adds waits for the next event,
-    // one it removes is skipped (and kept alive by the scope until the dispatch is over)
-    TArray<UQFeat*> listening;
-    listening.Reserve(m_featIndexByName.Num());
-    for (const std::unique_ptr<UQFeat>& slot : m_featSlots)
+    // one it removes is skipped (and kept alive by the scope until the dispatch is over). Slots are
+    // read afresh at each step: an addition may move them.
+    const uint32 addedBefore = m_nextFeatSerial;
+    const size_t slots = m_featSlots.size();
+    for (size_t i = 0; i < slots && i < m_featSlots.size(); ++i)
     {
-        if (slot) listening.Add(slot.get());
-    }
-    for (UQFeat* feat : listening)
-    {
-        if (FindFeat(feat->GetFeatName()) == feat) feat->ProcessTrigger(triggerType, context, target);
+        UQFeat* feat = m_featSlots[i].get();
+        if (feat && m_featSlotSerials[i] < addedBefore) feat->ProcessTrigger(triggerType, context, target);
     }
 }
 

@@ -232,6 +232,9 @@ private:
 
     // the owned feats in slots: a removal frees its slot, the next addition takes the first free one
     std::vector<std::unique_ptr<UQFeat>> m_featSlots;
+    // each slot's addition number: a walk passes over feats added after it began
+    std::vector<uint32> m_featSlotSerials;
+    uint32 m_nextFeatSerial = 0;
     TMap<FName, int32> m_featIndexByName;
     TMap<FName, FQS_FeatConfigSet> m_featConfigs;  // of the feats added with configuration values
     std::vector<std::unique_ptr<UQFeat>> m_retiredFeats;  // removed during a call into feats
