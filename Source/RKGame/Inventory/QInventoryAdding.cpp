@@ -201,7 +201,7 @@ UQInventoryItem* AQInventoryPlayer::AddInventoryItem(UQInventoryItem* newInvento
         {
             QGameplayContextInformation context;
             context.AddNameValue(newInventoryItem->m_itemName, ResourceGainContextKey);
-            pawn->m_featsComponent->HandleFeatTrigger(ResourceGainFeatTrigger, context, nullptr);
+            pawn->m_featsComponent->HandleFeatTrigger(ResourceGainFeatTrigger, &context, nullptr);
         }
         const AQPlayerController* controller = GetQPlayerController();
         if (HasAuthority() && controller && controller->m_questStateComponent)

@@ -793,11 +793,9 @@ AQAIWorldZone* AQPawn::GetCurrentTargetRegistry() const
     return Cast<AQAIWorldZone>(m_currentTargetRegistry.Get());
 }
 
-void AQPawn::TriggerFeats(FName trigger, AActor* instigator, AActor* target)
+void AQPawn::TriggerFeats(FName trigger, const QGameplayContextInformation* context, AQPawn* otherPawn)
 {
-    if (!m_featsComponent) return;
-    QGameplayContextInformation context;
-    m_featsComponent->HandleFeatTrigger(trigger, context, target ? target : instigator);
+    if (m_featsComponent) m_featsComponent->HandleFeatTrigger(trigger, context, otherPawn);
 }
 
 void AQPawn::ScaleTimeDilatedMontages(AActor* actor, float factor)

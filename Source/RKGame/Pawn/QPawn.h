@@ -244,7 +244,9 @@ public:
     // The AI world zone that lists this pawn among its targets; the zone sets it when it adds the pawn.
     void SetCurrentTargetRegistry(AQAIWorldZone* zone);
     AQAIWorldZone* GetCurrentTargetRegistry() const;
-    void TriggerFeats(FName trigger, AActor* instigator, AActor* target);
+    // A feat trigger event for the pawn's feats. context [opt]: none fires every trigger of the type.
+    // otherPawn [opt]: the other party of the event.
+    void TriggerFeats(FName trigger, const QGameplayContextInformation* context, AQPawn* otherPawn);
     void ActivateEquipSlotItems(int32 slot);
     void ActivateNextShootingComponent();
     // The active weapon of the slot type (0 main hand, 3 off hand); null without inventory.

@@ -101,8 +101,8 @@ void AQPawn::TriggerAttackGameplayContext(AActor* primaryTarget, const TArray<AA
         QGameplayContextInformation context(base, base.Num());
         AddTargetGameplayContextInfo(context, target);
         target->AddGameplayConextInfo(context, Target, target, this);
-        if (target->m_featsComponent) target->m_featsComponent->HandleFeatTrigger(FeatTriggerOnAnyAttack, context, this);
-        if (target == primaryTarget && m_featsComponent) m_featsComponent->HandleFeatTrigger(FeatTriggerOnAttack, context, target);
+        if (target->m_featsComponent) target->m_featsComponent->HandleFeatTrigger(FeatTriggerOnAnyAttack, &context, this);
+        if (target == primaryTarget && m_featsComponent) m_featsComponent->HandleFeatTrigger(FeatTriggerOnAttack, &context, target);
     }
 }
 

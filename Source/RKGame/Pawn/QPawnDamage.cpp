@@ -274,7 +274,7 @@ void AQPawn::TriggerAssistFeats(AQPawn* killer, const QGameplayContextInformatio
     for (const FQDamagerRecord& record : m_damagers)
     {
         AQPawn* assistant = record.m_attacker.Get();
-        if (!assistant || assistant == killer) continue;
+        if (!assistant || assistant == killer || assistant->IsPendingKillPending()) continue;
         QGameplayContextInformation assistContext(context, contextCount);
         assistant->AddGameplayConextInfo(assistContext, QGameplayNames::Assistant, assistant, this);
         assistContext.SetNameValue(record.m_rpgDamageType, QGameplayNames::DamageType);

@@ -54,6 +54,7 @@ void AQPawnPlayer::DeclareReflection(FClassBuilder& c)
 {
     c.Property("m_actorLevelComponent", &AQPawnPlayer::m_actorLevelComponent, CPF_InstancedReference);
     c.Function("PerformCommunication", &AQPawnPlayer::PerformCommunication, FUNC_BlueprintEvent);
+    c.Function("OnPlayerLevelUp", &AQPawnPlayer::OnPlayerLevelUp);
     c.Property("m_playerStumbleComponent", &AQPawnPlayer::m_playerStumbleComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_rageComponent", &AQPawnPlayer::m_rageComponent, CPF_Edit | CPF_InstancedReference);
     c.Property("m_lootDirectorComponent", &AQPawnPlayer::m_lootDirectorComponent, CPF_Transient);
@@ -190,6 +191,13 @@ void AQPawnPlayer::PossessedBy(AController* newController)
     GenerateReplicationID();
     LinkToPlayerState();
     ActivateStaminaIfLocallyControlled();
+    AQPlayerReplicationInfo* playerState = HasAuthority() ? GetQPRI() : nullptr;
+    if (playerState && playerState != m_levelUpSource.Get())
+    {
+        if (AQPlayerReplicationInfo* previous = m_levelUpSource.Get()) previous->OnPlayerLevelUp.RemoveDynamic(this, &AQPawnPlayer::OnPlayerLevelUp);
+        playerState->OnPlayerLevelUp.AddUniqueDynamic(this, &AQPawnPlayer::OnPlayerLevelUp);
+        m_levelUpSource = playerState;
+    }
 }
 
 void AQPawnPlayer::SetPlayerDefaults()
@@ -205,6 +213,8 @@ void AQPawnPlayer::SetPlayerDefaults()
 
 void AQPawnPlayer::UnPossessed()
 {
+    if (AQPlayerReplicationInfo* playerState = m_levelUpSource.Get()) playerState->OnPlayerLevelUp.RemoveDynamic(this, &AQPawnPlayer::OnPlayerLevelUp);
+    m_levelUpSource = nullptr;
     RetireGeneratedReplicationID();
     Super::UnPossessed();
 }
@@ -267,6 +277,26 @@ void AQPawnPlayer::OnRep_PlayerState()
 {
     Super::OnRep_PlayerState();
     LinkToPlayerState();
+}
+
+void AQPawnPlayer::HandleCommunication(uint8 communicationType)
+{
+    if (!HasAuthority()) return;
+    if (communicationType >= NumCommunicationTypes)
+    {
+        UE_LOG(LogQPawn, Warning, "AQPawnPlayer::HandleCommunication: communication type %u is none of the %u types", communicationType, NumCommunicationTypes);
+        return;
+    }
+    static const FName OnPlayerCommunicate("OnPlayerCommunicate");
+    QGameplayContextInformation context;
+    context.AddBitFieldValue(1u << communicationType, QGameplayNames::CommunicationType);
+    TriggerFeats(OnPlayerCommunicate, &context, nullptr);
+}
+
+void AQPawnPlayer::OnPlayerLevelUp(int32 newLevel, int32 numUnspentSkillpoints)
+{
+    static const FName LevelUp("LevelUp");
+    if (HasAuthority()) TriggerFeats(LevelUp, nullptr, nullptr);
 }
 
 void AQPawnPlayer::LinkToPlayerState()

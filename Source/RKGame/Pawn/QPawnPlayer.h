@@ -13,6 +13,7 @@
 #include "Pawn/QPlayerClass.h"
 #include "VoiceLines/QVoiceLinePlayerPawn.h"
 
+class AQPlayerReplicationInfo;
 class AQVehicle;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogQRage, Log, All);
@@ -65,6 +66,13 @@ public:
     // Script event: the player communicates (0: the communicate-or-make-noise input); scripts give it
     // its body.
     virtual void PerformCommunication(uint8 communicationType) {}
+    // Server: the feats hear OnPlayerCommunicate with the type (0 to 4) as one bit of the context's
+    // CommunicationType; another type is logged and changes nothing.
+    void HandleCommunication(uint8 communicationType);
+    // Server: the feats hear LevelUp (no context). Bound to the player state's level-ups while the pawn
+    // is possessed.
+    void OnPlayerLevelUp(int32 newLevel, int32 numUnspentSkillpoints);
+    static constexpr uint8 NumCommunicationTypes = 5;
 
     // ---- lifecycle and replication ---------------------------------------------------------
     // Registers the pawn with the game's game state.
@@ -101,6 +109,7 @@ public:
 
     // ---- rage --------------------------------------------------------------------------------
     UQRageComponent* m_rageComponent = nullptr;  // default subobject "RageComponent"
+    TWeakObjectPtr<AQPlayerReplicationInfo> m_levelUpSource;  // the player state OnPlayerLevelUp is bound to
     // Adds RagePercentage (current rage over the maximum refreshed in this context, x 100; 0 for a
     // maximum of 0) before the base pawn's values.
     void AddGameplayConextInfo(QGameplayContextInformation& context, FName roleName, UObject* roleObject, AActor* otherActor) override;

@@ -1,8 +1,9 @@
 // UQFeat: one feat of a pawn, built on the server from its row's three texts (enabling, triggers,
 // effects) after a feat configuration set filled their placeholders. This file holds the feat's data
 // and the parsers of its texts: the keyword table they share, the tokenizer, the enabling rule, the
-// trigger list with its gameplay-context conditions and the effect list (QFeatEffect.h). Enabling,
-// trigger evaluation and activation build on this data.
+// trigger list with its gameplay-context conditions and the effect list (QFeatEffect.h); then the
+// feat's life on the server: enabling, trigger evaluation with its optional trace, activation of the
+// effects, their durations and the fury-mode watch. Clients hold name-only feats (no texts parsed).
 //
 // The texts (spaces matter only where shown):
 //   enabling  Keyword(Duration)                   OnAcquire() / OnAcquire(12.5)
@@ -17,7 +18,9 @@
 
 #include <memory>
 
+class AQPawn;
 class QFeatEffect;
+class QGameplayContextInformation;
 class UQFeatsComponent;
 struct FQS_FeatConfigSet;
 
@@ -43,6 +46,10 @@ class QFeatTrigger
 public:
     // Appends a condition for each '|'-separated piece the condition parser takes.
     void GenerateConditionsFromString(const FString& conditionText);
+    // Whether the trigger fires for the event: its type first (nothing else is looked at for another
+    // type), then its conditions against the context [opt]; no context fires every trigger of the
+    // type. Writes the trace the feat-trigger log switches ask for unless bSuppressTrace.
+    bool Evaluate(FName triggerType, const QGameplayContextInformation* context, bool bSuppressTrace) const;
 
     FName m_triggerType;
     TArray<QGameplayContextCondition> m_conditions;
@@ -70,6 +77,33 @@ public:
     // The feat's and every effect's debug display.
     void SetDebugDisplay(bool bDebugDisplay);
 
+    // ---- life on the server ----------------------------------------------------------------
+    // An OnAcquire feat is enabled now; any other enabling type waits to be enabled from outside.
+    void OnAcquired();
+    // Enabling restarts an enabling duration; an OnEnable trigger activates on enabling and
+    // deactivates on disabling.
+    void Enable(bool bEnabled);
+    // An enabled feat activates through its component at the first trigger that fires (at most once
+    // per event). context [opt]: none fires every trigger of the type. otherPawn [opt].
+    void ProcessTrigger(FName triggerType, const QGameplayContextInformation* context, AQPawn* otherPawn);
+    // Applies every effect again (stacks, traits, resources) and restarts the effect durations.
+    // Nested activations (a feat enabling a feat that activates ...) stop at MaxActivationDepth.
+    void Activate(FName triggerType, AQPawn* otherPawn);
+    // Removes the applied effects; nothing when not activated.
+    void Deactivate();
+    // Removes one effect as Deactivate would; an index outside the list does nothing.
+    void DisableEffect(int32 effectIndex);
+    // The fury watch, the enabling duration and the effect durations, in that order.
+    void TickFeat(float deltaSeconds);
+    // The sum of the effects' active counts: whether the feat is in use.
+    int32 GetActiveCount() const;
+    bool NeedsTick() const { return m_tickMask != 0 || m_furyFlag == 1; }
+    bool IsEnabled() const { return m_enabled; }
+    bool IsActivated() const { return m_activated; }
+    static constexpr int32 MaxActivationDepth = 16;
+    // The debug context and the activation chain back to idle (between tests).
+    static void ResetDebugContextForTests();
+
     FName GetFeatName() const { return m_name; }
     FName GetEnablingType() const { return m_enablingType; }
     float GetEnablingDuration() const { return m_enablingDuration; }
@@ -80,13 +114,18 @@ public:
 
     // The feat whose effects are being applied (none when idle): effects name it in their messages.
     static FName GetCurrentFeatName() { return s_currentFeatName; }
-    // Sets the current feat name while it lives, then none again.
+    // The owner and other party of the trigger being evaluated (none when idle): the trace names them.
+    static FName GetCurrentOwnerName() { return s_currentOwnerName; }
+    static FName GetCurrentOtherName() { return s_currentOtherName; }
+    // Sets the current feat name while it lives, then what it was before (none when idle): an
+    // activation nested in another gives the outer one its name back.
     struct FScopedCurrentFeat
     {
-        explicit FScopedCurrentFeat(FName featName) { s_currentFeatName = featName; }
-        ~FScopedCurrentFeat() { s_currentFeatName = NAME_None; }
+        explicit FScopedCurrentFeat(FName featName) : m_previous(s_currentFeatName) { s_currentFeatName = featName; }
+        ~FScopedCurrentFeat() { s_currentFeatName = m_previous; }
         FScopedCurrentFeat(const FScopedCurrentFeat&) = delete;
         FScopedCurrentFeat& operator=(const FScopedCurrentFeat&) = delete;
+        FName m_previous;
     };
 
     FName m_name;
@@ -104,5 +143,13 @@ public:
     int32 m_furyFlag = 0;
 
 private:
+    void ApplyOnEnableTriggers(bool bEnabled);
+    // The owner's object name, the empty text without a component.
+    FString GetOwnerNameText() const;
+
     static FName s_currentFeatName;
+    static FName s_currentOwnerName;
+    static FName s_currentOtherName;
+    // the feats being activated, outermost first: the nesting bound's error names them
+    static TArray<FName> s_activationChain;
 };

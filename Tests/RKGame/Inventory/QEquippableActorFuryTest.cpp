@@ -1,6 +1,7 @@
 // Fury items of the fury slot: the dead-eye's fan of extra traces, its attack on the owning client
 // (magic weapon, aim, controls held and given back when fury mode or the aim ends); the speeder's
 // execution trait; the support's bottle throw with the previous hands and the bottle coming back.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/Pawn/QPawnTestSupport.h"
 #include "RKGame/Weapons/InstantShotTestSupport.h"
 #include "RKGame/Inventory/FurySupportTestSupport.h"
@@ -77,6 +78,7 @@ class AQFuryItemTestPawn : public AQPawnPlayer
 public:
     explicit AQFuryItemTestPawn(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_classComponent = CreateDefaultSubobject<UQPlayerCharacterClassComponent>("CharacterClass");
         m_traitBlueprints = {UQTrait_AimAssistRanged::StaticClass(), UQTrait_FuryExecution::StaticClass()};
         m_traitRangedAimAssistName = FName("QTrait_AimAssistRanged");
@@ -209,15 +211,24 @@ TEST(QEquippableActorFuryVuroRizTest, TheFanTurnsTheAimedShotSidewaysByEqualStep
 
 // ---- one server, two clients ---------------------------------------------------------------------------
 
+// The fury pawn's feats, as its class's content would list them, for the pawns made until the
+// tables are released.
+void GiveFuryPawnFeatRows(FQTestFeatTables& tables)
+{
+    tables.UseForNewComponents({tables.Make({{"MultiShot", "OnAcquire()", "", ""}, {"DeadEyeFocus", "OnAcquire()", "", ""}})});
+}
+
 class QEquippableActorFuryNetTest : public FQPawnTest
 {
 protected:
+    FQTestFeatTables m_featTables;
     // Client 0's fury player (in place of the game's pawn) at (0, 0, 100) looking along +X, holding the magic weapon item and the
     // dead-eye item (both spawned, the dead-eye drawn in the fury slot) in fury mode with rage; one
     // target straight ahead and one 30 degrees to the left. The owning client holds its own copies
     // of the items, as its records would give them.
     void SetUpDeadEye(bool multiShotFeat)
     {
+        GiveFuryPawnFeatRows(m_featTables);
         StartServer(2);
         TickFrames(3);
         FActorSpawnParameters params;
@@ -378,8 +389,10 @@ TEST_F(QEquippableActorFuryNetTest, AnAimAssistThatEndsBeforeTheHeadIsReachedEnd
 class QEquippableActorFuryTest : public FWeaponNetTest
 {
 protected:
+    FQTestFeatTables m_featTables;
     AQFuryItemTestPawn* SpawnFuryPawn()
     {
+        GiveFuryPawnFeatRows(m_featTables);
         FActorSpawnParameters params;
         params.bNoFail = true;
         AQFuryItemTestPawn* pawn = ServerWorld()->SpawnActor<AQFuryItemTestPawn>(AQFuryItemTestPawn::StaticClass(), FVector(0.0f, 0.0f, 100.0f), FRotator::ZeroRotator, params);

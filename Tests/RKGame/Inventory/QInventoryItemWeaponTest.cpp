@@ -2,6 +2,7 @@
 // rarity and level as it joins an inventory, durability, magazine and variation written into its
 // record on the server only, the record both ways, the weapon actor it configures, its hands, and its
 // power, name colour, appearance, materials, mesh and display name.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/TestSupport/WeaponPowerTableScope.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
@@ -49,6 +50,7 @@ class AQTestItemAxe : public AQWeapon
 public:
     explicit AQTestItemAxe(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_weaponType = QWT_Melee_2HandedHeavy;
         m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
         m_durability->m_baseMaxDurability = 250.0f;
@@ -179,6 +181,7 @@ protected:
     void SetUp() override
     {
         FWeaponNetTest::SetUp();
+        m_featTables.UseForNewComponents({FeatRows()});
         StartServer(1);
         TickFrames(5);
         ASSERT_NE(Inventory(), nullptr);
@@ -186,9 +189,18 @@ protected:
     }
     void TearDown() override
     {
+        m_featTables.Release();
         m_powerTable.reset();
         FWeaponNetTest::TearDown();
     }
+    // The axe's feats, as its class's content would list them.
+    UQDataTable* FeatRows()
+    {
+        if (!m_featRows) m_featRows = m_featTables.Make({{"TestKeen", "OnAcquire()", "", ""}, {"TestHeavy", "OnAcquire()", "", ""}});
+        return m_featRows;
+    }
+    FQTestFeatTables m_featTables;
+    UQDataTable* m_featRows = nullptr;
 
     AQInventory* Inventory() const { return ServerPawn(0)->GetInventory(); }
     AQInventory* Own() const { return FindClientCopy(0, static_cast<const AQInventory*>(Inventory())); }
@@ -601,6 +613,7 @@ TEST_F(QInventoryItemWeaponTest, PreparingAFeatsComponentGivesItTheAttributesAnd
     axe->m_weaponFeatConfigs.SetConfigValue("Bleed", "3.00");
     AQWeapon* defaults = AQTestItemAxe::StaticClass()->GetDefaultObject<AQWeapon>();
     UQFeatsComponent* feats = NewObject<UQFeatsComponent>();
+    feats->m_featsDataTablesToLookUp = {FeatRows()};
     UQGameplayAttributeComponent* attributes = NewObject<UQGameplayAttributeComponent>();
     axe->InitializeFeatsComp(attributes, feats);
     EXPECT_EQ(feats->m_gameplayAttributeComponent, attributes);
@@ -611,9 +624,10 @@ TEST_F(QInventoryItemWeaponTest, PreparingAFeatsComponentGivesItTheAttributesAnd
 
     // the copy's swing is its parent's: nothing of its own to grant
     UQFeatsComponent* copyFeats = NewObject<UQFeatsComponent>();
+    copyFeats->m_featsDataTablesToLookUp = {FeatRows()};
     axe->m_activeItemActor = AQTestItemAxeCopy::StaticClass();
     axe->InitializeFeatsComp(attributes, copyFeats);
-    EXPECT_TRUE(copyFeats->m_feats.IsEmpty());
+    EXPECT_EQ(copyFeats->NumFeats(), 0);
 
     axe->m_activeItemActor = AQEquippableActor::StaticClass();
     m_log.Clear();

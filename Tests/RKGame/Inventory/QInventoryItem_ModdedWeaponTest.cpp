@@ -345,9 +345,10 @@ TEST_F(QInventoryItem_ModdedWeaponTest, SlotTypesCategoryOverridesAndModFeats)
     // the grip's feat goes to the weapon with its values; the pawn feat stays with the holder
     item->m_modSetup[1].m_featConfigs.SetConfigValue("Chance", "0.25");
     UQFeatsComponent* feats = NewObject<UQFeatsComponent>(GetTransientPackage());
+    TakeTestFeatTables(feats);  // the mods' feats
     item->AddModFeats(*feats);
-    ASSERT_EQ(feats->m_feats.Num(), 1);
-    EXPECT_EQ(feats->m_feats[0], FName("SteadyHands"));
+    ASSERT_EQ(feats->NumFeats(), 1);
+    EXPECT_EQ(feats->GetFeatNames()[0], FName("SteadyHands"));
     ASSERT_NE(feats->GetFeatConfigs(FName("SteadyHands")), nullptr);
     EXPECT_EQ(feats->GetFeatConfigs(FName("SteadyHands"))->FindConfigIndex(FString("Chance")), 0);
 }

@@ -1,6 +1,7 @@
 // The item card of weapons: statistics from the live weapon or, without one, from the class
 // defaults with the item's feats for the call only; each statistic's line; the card text of weapons
 // and modded weapons; and the mod summary of a modded weapon.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
 #include "RKGame/TestSupport/WeaponItemTestSupport.h"
 #include "RKGame/TestSupport/WeaponPowerTableScope.h"
@@ -47,7 +48,7 @@ public:
     {
         const AQWeapon* weapon = m_owningWeapon ? m_owningWeapon : Cast<AQWeapon>(GetOuter());
         FString seen = m_owningWeapon ? "live:" : "defaults:";
-        for (const FName& feat : weapon->m_featsComponent->m_feats) seen += " " + feat.ToString();
+        for (const FName& feat : weapon->m_featsComponent->GetFeatNames()) seen += " " + feat.ToString();
         r_stats.Add(FName("ProbeStat"), FText::FromString(seen));
     }
 };
@@ -67,6 +68,7 @@ class AQTestCardBlade : public AQWeapon
 public:
     explicit AQTestCardBlade(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_weaponType = QWT_Melee_1Handed;
         m_additionalWeaponStats = {FText::FromString("Balanced")};
         m_cardStats = CreateDefaultSubobject<UQTestCardStats>("CardStats");
@@ -82,6 +84,7 @@ class AQTestCardCrossbow : public AQWeapon
 public:
     explicit AQTestCardCrossbow(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_weaponType = QWT_Crossbow;
         m_additionalWeaponStats = {FText::FromString("Balanced")};
         m_cardStats = CreateDefaultSubobject<UQTestCardStats>("CardStats");
@@ -98,6 +101,7 @@ class AQTestCardAxe : public AQWeapon
 public:
     explicit AQTestCardAxe(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_weaponType = QWT_Melee_2HandedHeavy;
         m_additionalWeaponStats = {FText::FromString("Heavy")};
         m_melee = CreateDefaultSubobject<UQWeaponComponentMelee>("Melee");
@@ -188,15 +192,25 @@ protected:
     void SetUp() override
     {
         FWeaponNetTest::SetUp();
+        UQDataTable* feats = m_featTables.Make({
+            {"QTestCardKeenEdge", "OnAcquire()", "", ""},
+            {"QTestCardBurning", "OnAcquire()", "", ""},
+            {"QTestCardHoldersOnly", "OnAcquire()", "", ""},
+        });
+        for (UClass* weapon : {AQTestCardBlade::StaticClass(), AQTestCardCrossbow::StaticClass(), AQTestCardAxe::StaticClass()})
+            m_featTables.PutOnDefaults(Cast<AQWeapon>(weapon->GetDefaultObject())->m_featsComponent, {feats});
+        m_featTables.UseForNewComponents({feats});
         StartServer(1);
         if (!ServerPawn(0)->GetInventory()) ServerPawn(0)->SpawnInventory();
         UsePowerTable();
     }
     void TearDown() override
     {
+        m_featTables.Release();
         m_powerTable.reset();
         FWeaponNetTest::TearDown();
     }
+    FQTestFeatTables m_featTables;
     // The weapon power table where weapons look their power up: rarity points 10..50, name colours
     // from 20, 30, 40, 50.
     void UsePowerTable()
@@ -250,7 +264,7 @@ TEST_F(QWeaponCardTest, TheLiveWeaponAnswersAndWithoutItTheClassDefaultsAnswerWi
     EXPECT_TRUE(stats.Contains(QWeaponCard::SpeedStat)) << "the melee template added its own";
     EXPECT_EQ(WeaponCardStr(stats.FindRef(QWeaponCard::DualWieldableStat).ToString()), "false");
     const AQWeapon* defaults = Cast<AQWeapon>(AQTestCardAxe::StaticClass()->GetDefaultObject());
-    EXPECT_TRUE(defaults->m_featsComponent->m_feats.IsEmpty()) << "the shared defaults keep nothing of the item";
+    EXPECT_EQ(defaults->m_featsComponent->NumFeats(), 0) << "the shared defaults keep nothing of the item";
     EXPECT_EQ(defaults->m_featsComponent->m_gameplayAttributeComponent, nullptr) << "nor the attribute component it was lent";
 
     // another item of the class sees only its own feats

@@ -2,6 +2,7 @@
 // the player's inventory, the item spawns its weapon with the mods mounted, the rarity feats and the
 // level, it has its power, name colour and appearance, it is dropped as a weapon pickup that carries
 // all of it, and picked up again it is the same weapon.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/TestSupport/WeaponItemTestSupport.h"
 #include "RKGame/TestSupport/WeaponPowerTableScope.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
@@ -66,6 +67,7 @@ class AQTestJourneyBlade : public AQWeapon
 public:
     explicit AQTestJourneyBlade(const FObjectInitializer& init) : Super(init)
     {
+        TakeTestFeatTables(m_featsComponent);
         m_weaponType = QWT_Melee_1Handed;
         m_mods = CreateDefaultSubobject<UQWeaponComponentModdable>("Mods");
         for (const char* name : {"Barrel", "Grip"})
@@ -166,7 +168,7 @@ FString JourneyItemState(const UQInventoryItem_ModdedWeapon& item)
 FString JourneyWeaponState(const AQTestJourneyBlade& weapon)
 {
     FString state = FString::Printf("weapon level %d\n", weapon.m_weaponLevelComponent->GetActorLevel(nullptr));
-    for (const FName& feat : weapon.m_featsComponent->m_feats)
+    for (const FName& feat : weapon.m_featsComponent->GetFeatNames())
     {
         const FQS_FeatConfigSet* configs = weapon.m_featsComponent->GetFeatConfigs(feat);
         state += FString::Printf("feat %s keen %s\n", *feat.ToString(), configs ? *JourneyValue(*configs, "Keen") : "<no configs>");
@@ -198,7 +200,8 @@ protected:
         keen.m_triggers = "Hit()";
         keen.m_effects = "AM(Damage +$Keen$%)";
         m_feats->AddRow(FName("QTestJourneyKeenEdge"), keen);
-        BladeDefaults()->m_featsComponent->m_featsDataTablesToLookUp = {m_feats};
+        BladeDefaults()->m_featsComponent->m_featsDataTablesToLookUp = {m_feats};  // the card reads the defaults
+        TestFeatTablesForNewComponents() = {m_feats};                              // the blades spawned
         JourneyBladeRarityConfigs() = {Config(QIR_Common, m_configTables.Table({{"Keen", "10:20"}})),
                                        Config(QIR_Legendary, m_configTables.Table({{"Keen", "30:40"}}))};
         BarrelDefaults()->m_itemRarityConfigs = {Config(QIR_Common, m_configTables.Table({{"Spread", "1:2"}})),
@@ -211,6 +214,7 @@ protected:
         BarrelDefaults()->m_skeletalMesh = nullptr;
         GripDefaults()->m_skeletalMesh = nullptr;
         BladeDefaults()->m_featsComponent->m_featsDataTablesToLookUp.Reset();
+        TestFeatTablesForNewComponents().Reset();
         JourneyBladeRarityConfigs().Reset();
         BarrelDefaults()->m_itemRarityConfigs.Reset();
         if (m_feats) m_feats->RemoveFromRoot();

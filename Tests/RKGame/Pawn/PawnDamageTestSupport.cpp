@@ -50,15 +50,18 @@ UQTestFireDamageType::UQTestFireDamageType(const FObjectInitializer& init) : Sup
 
 // ---------------------------------------------------------------------------------------------
 
-void UQTestFeatsComponent::HandleFeatTrigger(FName triggerName, const QGameplayContextInformation& context, AActor* otherActor)
+void UQTestFeatsComponent::HandleFeatTrigger(const FName& triggerName, const QGameplayContextInformation* context, AQPawn* otherPawn)
 {
     FQTestFeatTrigger trigger;
     trigger.m_trigger = triggerName;
-    trigger.m_other = otherActor;
-    const QGameplayContextValue* damageType = context.FindValue(QGameplayNames::DamageType);
+    trigger.m_other = otherPawn;
+    trigger.m_hadContext = context != nullptr;
+    const QGameplayContextValue* damageType = context ? context->FindValue(QGameplayNames::DamageType) : nullptr;
     if (damageType) trigger.m_damageType = damageType->GetNameValue();
-    if (const QGameplayContextValue* resource = context.FindValue(AQInventory::ResourceGainContextKey)) trigger.m_resourceName = resource->GetNameValue();
+    if (const QGameplayContextValue* resource = context ? context->FindValue(AQInventory::ResourceGainContextKey) : nullptr)
+        trigger.m_resourceName = resource->GetNameValue();
     m_triggers.Add(trigger);
+    Super::HandleFeatTrigger(triggerName, context, otherPawn);
 }
 
 int32 UQTestFeatsComponent::Count(const char* trigger) const

@@ -8,6 +8,7 @@
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
 #include "RKGame/TestSupport/ProgressionNetTest.h"
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 
 class USkeletalMesh;
@@ -58,14 +59,16 @@ struct FQTestFeatTrigger
     AActor* m_other = nullptr;
     FName m_damageType;  // the context's DamageType value, none without one
     FName m_resourceName;  // the context's resource value of a resource gain, none without one
+    bool m_hadContext = false;  // a raiser without a context passes none
 };
 
 class UQTestFeatsComponent : public UQFeatsComponent
 {
     DECLARE_CLASS(UQTestFeatsComponent, UQFeatsComponent)
 public:
-    using Super::Super;
-    void HandleFeatTrigger(FName triggerName, const QGameplayContextInformation& context, AActor* otherActor) override;
+    explicit UQTestFeatsComponent(const FObjectInitializer& init) : Super(init) { TakeTestFeatTables(this); }
+    // Records the trigger, then dispatches it to the feats as the component does.
+    void HandleFeatTrigger(const FName& triggerName, const QGameplayContextInformation* context, AQPawn* otherPawn) override;
     void RemoveAllFeats() override { ++m_removeAllCount; }
     int32 Count(const char* trigger) const;
     TArray<FQTestFeatTrigger> m_triggers;

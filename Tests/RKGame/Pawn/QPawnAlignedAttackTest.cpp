@@ -1,5 +1,6 @@
 // Aligned attacks: the validity of a target, and the server's own checks of a client's request on
 // its positions (where the victim is, how far, and the path).
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "Components/CapsuleComponent.h"
 #include "Pawn/Component/QHealthComponent.h"
 #include "RPG/QFeatsComponent.h"
@@ -128,7 +129,11 @@ TEST_F(QPawnAlignedAttackTest, TheServerChecksTheRequestOnItsOwnState)
         {"no aligned attack class", victimAt, victimAt, AQAlignedAttackTestPawn::StaticClass(), nullptr, "names no aligned attack"},
         {"an attack needing a feat the attacker lacks", victimAt, victimAt, UQTestFeatStomp::StaticClass(), nullptr, "needs a feat"},
         {"the attacker owns the feat", victimAt, victimAt, UQTestFeatStomp::StaticClass(),
-         [](QPawnAlignedAttackTest& test) { test.m_attacker->m_featsComponent->AddFeat(FName("Stomper")); }, ""},
+         [](QPawnAlignedAttackTest& test) {
+             GiveTestFeatRows(test.m_attacker->m_featsComponent, {"Stomper"});
+             test.m_attacker->m_featsComponent->AddFeat(FName("Stomper"));
+         },
+         ""},
     };
     for (const FCase& c : cases)
     {

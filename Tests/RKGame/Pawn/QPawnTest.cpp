@@ -2,6 +2,7 @@
 // full health at start, what reaches clients (initial-only fields, the death record, the inventory),
 // possession notices and destruction.
 #include "AI/Controllers/QAIController.h"
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "AI/Pawns/QPawnAI.h"
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
@@ -528,10 +529,11 @@ TEST_F(QPawnTest, SkillsFeatsAndClassGoThroughThePawnsComponents)
     EXPECT_FALSE(pawn->AddPawnSkill(NAME_None));
     EXPECT_EQ(pawn->m_skillsComponent->m_skills.Num(), 1);
 
-    pawn->m_featsComponent->m_feats.Add(FName("Tough"));
+    GiveTestFeatRows(pawn->m_featsComponent, {"Tough"});
+    ASSERT_TRUE(pawn->m_featsComponent->AddFeat(FName("Tough")));
     EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
     EXPECT_TRUE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
-    pawn->m_featsComponent->m_disabledFeats.Add(FName("Tough"));
+    pawn->m_featsComponent->DisableFeat(FName("Tough"));
     EXPECT_TRUE(pawn->HasPawnFeat(FName("Tough")));
     EXPECT_FALSE(pawn->IsFeatEnabledOnPawn(FName("Tough")));
     EXPECT_FALSE(pawn->HasPawnFeat(FName("Other")));

@@ -9,6 +9,7 @@
 #include "PlayerController/QPlayerController.h"
 #include "RKGameModule.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RPG/QFeatsComponent.h"
 #include "VoiceLines/QVoiceLineEventFilterManager.h"
 
@@ -152,12 +153,18 @@ TEST_F(QPlayerControllerDebugSwitchesTest, TheFeatTriggerLogSelectsFeatsOrTrigge
     }
     EXPECT_EQ(UQFeatsComponent::s_featTriggerLogSelection, (TArray<FName>{FName("-LOGTOCONSOLE"), feat}));
 
-    // a feats component logs the evaluation of a selected feat
+    // a feats component traces the evaluation of the selected feat only
     UQFeatsComponent* feats = NewObject<UQFeatsComponent>(m_server);
-    feats->AddFeat(feat);
-    feats->AddFeat(FName("Quiet"));
-    feats->HandleFeatTrigger(trigger, QGameplayContextInformation(), nullptr);
-    EXPECT_EQ(Replies("LogQFeat", ELogVerbosity::Log), TArray<FString>{"Feat Berserk evaluates trigger OnKill"});
+    UQDataTable* table = GiveTestFeatRows(feats, {});
+    FQTestFeatTables::Add(table, {"Berserk", "OnAcquire()", "Kill()", ""});
+    FQTestFeatTables::Add(table, {"Quiet", "OnAcquire()", "Kill()", ""});
+    ASSERT_TRUE(feats->AddFeat(feat));
+    ASSERT_TRUE(feats->AddFeat(FName("Quiet")));
+    m_log.Clear();
+    feats->HandleFeatTrigger(FName("Kill"), nullptr, nullptr);
+    const TArray<FString> traces = Replies("LogQFeat", ELogVerbosity::Display);
+    ASSERT_EQ(traces.Num(), 1);
+    EXPECT_TRUE(traces[0].Contains("'s feat Berserk trigger Kill (other: ")) << *traces[0];
 }
 
 TEST_F(QPlayerControllerDebugSwitchesTest, DebugFlagsFlipOnTheServerOnlyForACheatPlayer)

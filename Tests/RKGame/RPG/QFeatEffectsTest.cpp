@@ -4,6 +4,7 @@
 // feat's activation and deactivation do (the tests stand in for the triggers that fire them).
 #include "RKGame/Weapons/ModTestSupport.h"
 
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "Core/Logging/LogCapture.h"
 #include "DataTable/QDataTable.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -88,6 +89,7 @@ protected:
         AQTestFeatEffectPawn* pawn =
             ServerWorld()->SpawnActor<AQTestFeatEffectPawn>(AQTestFeatEffectPawn::StaticClass(), location, FRotator::ZeroRotator, params);
         pawn->GetCharacterMovement()->SetComponentTickEnabled(false);  // nothing to stand on
+        GiveTestFeatRows(pawn->m_featsComponent, {"Frenzy", "Marked", "Rally"});
         return pawn;
     }
     // A moddable weapon in the hand whose charged mod is spent.

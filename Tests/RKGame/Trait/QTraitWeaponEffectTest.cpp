@@ -3,6 +3,7 @@
 // the server only, a running effect hit again keeps or replaces its row by priority and grows by the
 // time it had left, and it ends with its time, its pawn's death or the server's finish. Rows that are
 // not there or were refused start nothing, and a client's records for an effect are refused.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "Core/Logging/LogCapture.h"
 #include "Components/SkeletalMeshComponent.h"
 #include "GameplayAttributes/QGameplayAttributeComponent.h"
@@ -388,8 +389,10 @@ TEST_F(QTraitWeaponEffectTest, TheCausersSlothFeatMarksTheVictim)
     TickFrames(3);
     ASSERT_NE(causer->m_featsComponent, nullptr);
     ASSERT_NE(victim->m_featsComponent, nullptr);
-    causer->m_featsComponent->AddFeat(FName("Sloth_3"));
-    causer->m_featsComponent->AddFeat(FName("Sloth_2"));
+    GiveTestFeatRows(causer->m_featsComponent, {"Sloth_2", "Sloth_3"});
+    GiveTestFeatRows(victim->m_featsComponent, {"SlothRemote_1", "SlothRemote_2", "SlothRemote_3"});
+    ASSERT_TRUE(causer->m_featsComponent->AddFeat(FName("Sloth_3")));
+    ASSERT_TRUE(causer->m_featsComponent->AddFeat(FName("Sloth_2")));
     FQS_TraitExecutionData start = EffectStart(BurnSmall, causer);
     ASSERT_TRUE(victim->Burning()->ActivateTrait(start));
     EXPECT_TRUE(victim->m_featsComponent->HasFeat(FName("SlothRemote_2")));

@@ -122,6 +122,7 @@ void AQTestModdableWeapon::DeclareReflection(FClassBuilder& c)
 
 AQTestModdableWeapon::AQTestModdableWeapon(const FObjectInitializer& init) : Super(init)
 {
+    TakeTestFeatTables(m_featsComponent);
     m_weaponType = QWT_Melee_1Handed;
     m_mods = CreateDefaultSubobject<UQWeaponComponentModdable>("Mods");
     for (const char* name : {"Barrel", "Grip", "Charm"})
@@ -135,8 +136,21 @@ AQTestModdableWeapon::AQTestModdableWeapon(const FObjectInitializer& init) : Sup
     m_durability = CreateDefaultSubobject<UQWeaponComponentDurability>("Durability");
 }
 
+void FModNetTest::SetUp()
+{
+    FWeaponNetTest::SetUp();
+    UQDataTable* table = m_featTables.Make({
+        {"SteadyHands", "OnAcquire()", "", ""},
+        {"Shock", "OnAcquire()", "", ""},
+        {"Bleed", "OnAcquire()", "", ""},
+        {"Sprinter", "OnAcquire()", "", ""},
+    });
+    m_featTables.UseForNewComponents({table});
+}
+
 void FModNetTest::TearDown()
 {
+    m_featTables.Release();
     for (UObject* object : m_rooted) object->RemoveFromRoot();
     m_rooted.Reset();
     FWeaponNetTest::TearDown();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Inventory/QInventoryItem_ModdedWeapon.h"
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 #include "Weapons/Components/QWeaponComponentModdable.h"
 #include "Weapons/Mods/QWeaponModification.h"
@@ -70,7 +71,11 @@ public:
 class FModNetTest : public FWeaponNetTest
 {
 protected:
+    // The mods' feats (SteadyHands, Shock, Bleed, Sprinter) have rows for the test weapon and the
+    // player pawns that hold it.
+    void SetUp() override;
     void TearDown() override;
+    FQTestFeatTables m_featTables;
 
     // A record of the class for the slot, with configuration values name=value.
     static FQInventoryWeaponMod Record(UClass* modClass, const char* slot, std::initializer_list<std::pair<const char*, const char*>> configs = {});

@@ -1,6 +1,7 @@
 // Aligned melee attacks: the victims the takedown from above and the backstab find and hand to the
 // pawns' aligned-attack traits, the feat they may need, where the attacker is aligned, and what they
 // report for damage.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "Components/CapsuleComponent.h"
 #include "CoreTypes/QDamageType.h"
 #include "Engine/Level.h"
@@ -273,11 +274,13 @@ TEST_F(QAlignedMeleeAttackTest, AMissingFeatHoldsTheAttackBackAndAnEmptyFeatName
     EXPECT_EQ(Find(backstab, attacker), victim);
     backstab->m_requiredFeatName = FName("SilentKiller");
     EXPECT_EQ(Find(backstab, attacker), nullptr);
-    attacker->m_featsComponent->AddFeat(FName("SilentKiller"));
+    GiveTestFeatRows(attacker->m_featsComponent, {"SilentKiller"});
+    GiveTestFeatRows(victim->m_featsComponent, {"SilentKiller"});
+    ASSERT_TRUE(attacker->m_featsComponent->AddFeat(FName("SilentKiller")));
     EXPECT_EQ(Find(backstab, attacker), victim);
     // the victim's feats do not count
     attacker->m_featsComponent->RemoveFeat(FName("SilentKiller"));
-    victim->m_featsComponent->AddFeat(FName("SilentKiller"));
+    ASSERT_TRUE(victim->m_featsComponent->AddFeat(FName("SilentKiller")));
     EXPECT_EQ(Find(backstab, attacker), nullptr);
 }
 

@@ -6,6 +6,7 @@
 // durability than the server's hits leave.
 //
 // The inventory does not replicate its items yet: the server's item is the one that wears.
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "RKGame/Weapons/WeaponTestSupport.h"
 
 #include "Components/SkeletalMeshComponent.h"
@@ -216,6 +217,7 @@ TEST_F(QWeaponComponentDurabilityTest, StatesFollowTheThresholdsWithTheirMeshAnd
     TArray<TPair<float, int32>> changes;
     Durability()->OnDurabilityChanged.AddLambda([&changes](float points, int32 state) { changes.Add(TPair<float, int32>(points, state)); });
     UQFeatsComponent* feats = m_weapon->m_featsComponent;
+    GiveTestFeatRows(feats, {"Dull", "Rusty", "Sharp", "Engraved"});
     const struct
     {
         float Fraction;
@@ -232,7 +234,7 @@ TEST_F(QWeaponComponentDurabilityTest, StatesFollowTheThresholdsWithTheirMeshAnd
         Durability()->SetCurrentDurabilityFromPercentage(step.Fraction, false);
         EXPECT_EQ(Durability()->GetDurabilityStateIndex(), step.State);
         EXPECT_EQ(m_weapon->GetMesh()->GetSkeletalMesh(), Durability()->m_durabilityStates[step.State].m_mesh);
-        EXPECT_EQ(feats->m_feats, step.Feats);
+        EXPECT_EQ(feats->GetFeatNames(), step.Feats);
         EXPECT_EQ(Durability()->GetAppliedFeats(), step.Feats);
         ASSERT_FALSE(changes.IsEmpty());
         EXPECT_FLOAT_EQ(changes.Last().Key, step.Fraction * 100.0f);

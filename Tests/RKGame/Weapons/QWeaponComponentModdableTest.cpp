@@ -354,7 +354,7 @@ TEST_F(QWeaponComponentModdableTest, AFeatNamedByTwoModsIsGrantedOnceWhileEither
     ASSERT_EQ(Mods()->GetModFeats().Num(), 2);
     EXPECT_EQ(Mods()->GetModFeats().Find(FName("Shock"))->m_mod.Get(), TestMod(Mods(), "Barrel")) << "the first charged mod owns it";
     int32 shocks = 0;
-    for (const FName& feat : feats->m_feats) shocks += feat == FName("Shock") ? 1 : 0;
+    for (const FName& feat : feats->GetFeatNames()) shocks += feat == FName("Shock") ? 1 : 0;
     EXPECT_EQ(shocks, 1);
     // the barrel spent: the grip's takes over, the feat stays
     TestMod(Mods(), "Barrel")->ConsumeCharge();

@@ -839,7 +839,7 @@ bool UQMovementComp_Character::DoEvadeJump(FVector localInputDirection)
     m_inputDirection = localInputDirection;
     if (m_owningPawn->HasAuthority() && m_owningPawn->m_featsComponent)
     {
-        m_owningPawn->m_featsComponent->HandleFeatTrigger(NAME_FeatDodge, context, nullptr);
+        m_owningPawn->m_featsComponent->HandleFeatTrigger(NAME_FeatDodge, &context, nullptr);
     }
     SendJumpAnimationEvent(QJS_JumpInto, UQAnimGraphInstance::JumpFlagJumpStart);
     SetMovementMode(MOVE_Falling);

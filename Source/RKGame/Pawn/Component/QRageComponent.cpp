@@ -408,7 +408,7 @@ void UQRageComponent::PayFuryAttackStartedOnServer()
 void UQRageComponent::BeginFuryAttack()
 {
     AQPawn* pawn = GetOwningPawn();
-    if (pawn && pawn->m_featsComponent) pawn->m_featsComponent->HandleFeatTrigger(RageFeatTriggerFuryAttackBegun, QGameplayContextInformation(), nullptr);
+    if (pawn && pawn->m_featsComponent) pawn->m_featsComponent->HandleFeatTrigger(RageFeatTriggerFuryAttackBegun, nullptr, nullptr);
 }
 
 void UQRageComponent::OnRep_FuryModeActive()
@@ -427,8 +427,7 @@ void UQRageComponent::SetFuryModeActiveInternal(bool isActive, bool replicate)
     {
         m_isFuryModeActiveReplicated = isActive;
         if (pawn->m_featsComponent)
-            pawn->m_featsComponent->HandleFeatTrigger(isActive ? RageFeatTriggerActivateFuryMode : RageFeatTriggerDeactivateFuryMode,
-                                                      QGameplayContextInformation(), nullptr);
+            pawn->m_featsComponent->HandleFeatTrigger(isActive ? RageFeatTriggerActivateFuryMode : RageFeatTriggerDeactivateFuryMode, nullptr, nullptr);
     }
     else if (replicate)
     {

@@ -2,6 +2,7 @@
 // what the server lets a client mark. The spotter finds its mark as the aim assist finds its target:
 // an enemy whose aim-assist socket the aim of a shooting weapon covers.
 #include "Components/SkeletalMeshComponent.h"
+#include "RKGame/RPG/FeatTestSupport.h"
 #include "Engine/Level.h"
 #include "Engine/SkeletalMesh.h"
 #include "GameFramework/CharacterMovementComponent.h"
@@ -138,7 +139,14 @@ protected:
     {
         ServerWorld()->PersistentLevel->StaticGeometry.Add(MakeGeometryBox(FVector(x, 0.0f, 0.0f), FVector(10.0f, 2000.0f, 2000.0f)));
     }
-    static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats) { pawn->m_featsComponent->m_feats = feats; }
+    // Exactly these feats on this machine's copy (as the server's rules or its replication leave them).
+    static void GiveFeats(AQPawn* pawn, const TArray<FName>& feats)
+    {
+        UQFeatsComponent* component = pawn->m_featsComponent;
+        for (const FName& feat : component->GetFeatNames()) component->RemoveFeatInternal(feat);
+        GiveTestFeatRows(component, feats);
+        for (const FName& feat : feats) component->AddFeatInternal(feat, false, nullptr);
+    }
 
     AQTestWeapon* m_weapon = nullptr;
     float m_eyeHeight = 0.0f;
