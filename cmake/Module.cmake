@@ -180,6 +180,12 @@ function(dav_module name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   dav_unity(${name} ${DAV_UNITY_MODULE_BYTES})
+  if(DAV_SANITIZE)
+    # The modules lightly optimised: the sanitizer suite runs about twice as fast, the checks still see
+    # every access and the stack traces keep their lines. The test programs' own code stays unoptimised
+    # (optimising it costs more compile time than it saves).
+    target_compile_options(${name} PRIVATE -O1 -fno-optimize-sibling-calls)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # the modules among its dependencies, for dav_link_modules
