@@ -6,7 +6,7 @@ cd "$ROOT"
 
 PACKAGES=(cmake ninja-build ccache g++ pkg-config zlib1g-dev libxxhash-dev xxhash python3 libssl-dev nlohmann-json3-dev
           librecast-dev libenet-dev libbullet-dev libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-          tshark socat)
+          tshark socat mold)
 
 install_missing() {
     local missing=()

@@ -18,11 +18,19 @@
 # every file alone (it shows a file that leans on an include another file of its batch made).
 option(DAV_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(DAV_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# A module's batch also ends before it passes this many bytes of source: a change to one game file
+# then recompiles a batch of about half a minute, not one of over a minute.
+set(DAV_UNITY_MODULE_BYTES 80000 CACHE STRING "Source bytes at most per unity batch of a module (0: no limit)")
 
+# dav_unity(TARGET [MAX_BYTES]): MAX_BYTES caps a batch's source bytes as well as its file count
 function(dav_unity target)
+  set(max_bytes 0)
+  if(ARGC GREATER 1)
+    set(max_bytes ${ARGV1})
+  endif()
   if(DAV_UNITY)
     # deferred to the end of the folder's CMakeLists, so per-file properties set after dav_module count
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL dav_unity_generate ${target})")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL dav_unity_generate ${target} ${max_bytes})")
   endif()
 endfunction()
 
@@ -90,7 +98,18 @@ function(dav_unity_check src out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-function(dav_unity_generate target)
+# writes the batch gathered so far (a macro: it works on dav_unity_generate's variables)
+macro(dav_unity_write_batch)
+  set(out ${out_dir}/${group}_${batch}.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT "// generated: ${target}, folder ${group}\n${content}" @ONLY)
+  list(APPEND unity_sources ${out})
+  math(EXPR batch "${batch} + 1")
+  set(count 0)
+  set(bytes 0)
+  set(content "")
+endmacro()
+
+function(dav_unity_generate target max_bytes)
   get_target_property(sources ${target} SOURCES)
   get_target_property(src_dir ${target} SOURCE_DIR)
   set(out_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity)
@@ -128,22 +147,24 @@ function(dav_unity_generate target)
     list(SORT files_${group})
     set(batch 0)
     set(count 0)
+    set(bytes 0)
     set(content "")
     list(LENGTH files_${group} total)
     foreach(src ${files_${group}})
+      file(SIZE ${src} size)
+      math(EXPR after "${bytes} + ${size}")
+      if(count GREATER 0 AND max_bytes GREATER 0 AND after GREATER max_bytes)
+        dav_unity_write_batch()
+      endif()
       # relative to the batch file, so that the batch is the same text in every checkout (ccache)
       file(RELATIVE_PATH inc ${out_dir} ${src})
       string(APPEND content "#include \"${inc}\"\n")
       set_source_files_properties(${src} PROPERTIES HEADER_FILE_ONLY ON)
       math(EXPR count "${count} + 1")
+      math(EXPR bytes "${bytes} + ${size}")
       math(EXPR total "${total} - 1")
       if(count EQUAL DAV_UNITY_BATCH OR total EQUAL 0)
-        set(out ${out_dir}/${group}_${batch}.cpp)
-        file(CONFIGURE OUTPUT ${out} CONTENT "// generated: ${target}, folder ${group}\n${content}" @ONLY)
-        list(APPEND unity_sources ${out})
-        math(EXPR batch "${batch} + 1")
-        set(count 0)
-        set(content "")
+        dav_unity_write_batch()
       endif()
     endforeach()
   endforeach()
@@ -158,7 +179,13 @@ function(dav_module name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  dav_unity(${name})
+  dav_unity(${name} ${DAV_UNITY_MODULE_BYTES})
+  if(DAV_SANITIZE)
+    # The modules lightly optimised: the sanitizer suite runs about twice as fast, the checks still see
+    # every access and the stack traces keep their lines. The test programs' own code stays unoptimised
+    # (optimising it costs more compile time than it saves).
+    target_compile_options(${name} PRIVATE -O1 -fno-optimize-sibling-calls)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # the modules among its dependencies, for dav_link_modules
@@ -215,22 +242,17 @@ function(dav_test name)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Tests)
   target_link_libraries(${name} PRIVATE dav_test_main)
-  if(DAV_SANITIZE)
-    # Under the sanitizers a process's start and its leak check at exit cost about half a second, more
-    # than most tests take: the program runs in shards (GoogleTest's own, every test in exactly one), a
-    # process each, a shard per four source files. The normal build keeps a process per test; here a test
-    # must also stand what the tests before it in its shard left behind.
-    list(LENGTH sources count)
-    math(EXPR shards "(${count} + 3) / 4")
-    math(EXPR last "${shards} - 1")
-    foreach(index RANGE ${last})
-      add_test(NAME ${name}.Shard${index} COMMAND ${name} --gtest_also_run_disabled_tests
-               WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-      set_tests_properties(${name}.Shard${index} PROPERTIES
-                           ENVIRONMENT "DAV_TEST=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${lock})
-    endforeach()
-  else()
-    gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "DAV_TEST=1" ${lock})
-  endif()
+  # A process per test costs more to start than most tests take (under the sanitizers, with the leak
+  # check at exit, about half a second): the program runs in shards (GoogleTest's own, every test in
+  # exactly one), a process each, a shard per four source files. A test must stand what the tests
+  # before it in its shard left behind; a single test runs alone with --gtest_filter.
+  list(LENGTH sources count)
+  math(EXPR shards "(${count} + 3) / 4")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.Shard${index} COMMAND ${name} --gtest_also_run_disabled_tests
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(${name}.Shard${index} PROPERTIES
+                         ENVIRONMENT "DAV_TEST=1;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${lock})
+  endforeach()
 endfunction()

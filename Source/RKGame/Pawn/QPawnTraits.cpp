@@ -13,6 +13,7 @@
 #include "Trait/QTrait.h"
 #include "Trait/QTrait_ClimbLedge.h"
 #include "Trait/QTrait_Melee.h"
+#include "Weapons/QAlignedMeleeAttack.h"
 #include "Weapons/QWeapon.h"
 
 namespace

@@ -1,6 +1,7 @@
 // Which connections an actor reaches: levels the client shows, distance, owner-only, dormancy; and
 // how a channel ends: destroyed, no longer relevant, torn off. Replicated components.
 #include "TestUtilities/NetTestFixture.h"
+#include "TestUtilities/ScopedListener.h"
 
 #include "Engine/Level.h"
 #include "Net/LevelVisibility.h"
@@ -32,7 +33,7 @@ protected:
 TEST_F(ReplicationRelevancyTest, AnActorInALevelTheClientHasNotMadeVisibleDoesNotReachIt)
 {
     TArray<FString> reports;
-    FNetDelegates::OnServerLevelVisibilityChanged.AddLambda([&](APlayerController* controller, FName level, bool bVisible) {
+    TScopedListener listener(FNetDelegates::OnServerLevelVisibilityChanged, [&](APlayerController* controller, FName level, bool bVisible) {
         reports.Add(FString::Printf("%s %s %s", controller ? "pc" : "none", *level.ToString(), bVisible ? "visible" : "hidden"));
     });
     StartServer(2);

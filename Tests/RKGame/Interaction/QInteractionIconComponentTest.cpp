@@ -6,6 +6,7 @@
 #include "Interaction/QInteractionIconComponent.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RKGame/TestSupport/GameFrameworkNetTest.h"
+#include "TestUtilities/ScopedListener.h"
 
 #include <gtest/gtest.h>
 
@@ -205,10 +206,11 @@ TEST_F(QInteractionIconComponentWorldTest, TheFourEventsFollowTheIconsLifeAndAct
             if (icon == watched || !watched) heard.FindOrAdd(what) += 1;
         };
     };
-    UQInteractionIconComponent::OnIconRegistered.AddLambda(count("registered"));
-    UQInteractionIconComponent::OnIconActivated.AddLambda(count("activated"));
-    UQInteractionIconComponent::OnIconDeactivated.AddLambda(count("deactivated"));
-    UQInteractionIconComponent::OnIconUnregistered.AddLambda(count("unregistered"));
+    // the icon unregisters again in the world's teardown, after this scope
+    TScopedListener registered(UQInteractionIconComponent::OnIconRegistered, count("registered"));
+    TScopedListener activated(UQInteractionIconComponent::OnIconActivated, count("activated"));
+    TScopedListener deactivated(UQInteractionIconComponent::OnIconDeactivated, count("deactivated"));
+    TScopedListener unregistered(UQInteractionIconComponent::OnIconUnregistered, count("unregistered"));
 
     AQTestIconActor* actor = SpawnIn<AQTestIconActor>(ServerWorld());
     watched = actor->m_icon;

@@ -3,6 +3,7 @@
 // died, and the death screen.
 #include "RKGame/Pawn/PawnDamageTestSupport.h"
 #include "RKGame/TestSupport/RKGameTestSupport.h"
+#include "TestUtilities/ScopedListener.h"
 
 #include "Components/QPlayerCharacterPersistenceComponent.h"
 #include "ContentStreaming/QContentStreamer.h"
@@ -202,7 +203,7 @@ TEST_F(QPlayerControllerDeathTest, ARemotePlayersDeathRunsThePenaltyOnTheServerA
     Server(0)->OnPawnDied.AddLambda([&](AQPawnPlayer* p) { ++serverDied; toldPawn = p; });
     Remote(0)->OnPawnDied.AddLambda([&](AQPawnPlayer*) { ++clientDied; });
     Remote(1)->OnPawnDied.AddLambda([&](AQPawnPlayer*) { ++otherClientDied; });
-    AQPlayerController::OnAnyPlayerPawnDied.AddLambda([&](AQPlayerController*) { ++anyDied; });
+    TScopedListener anyDiedListener(AQPlayerController::OnAnyPlayerPawnDied, [&](AQPlayerController*) { ++anyDied; });
     UQPlayerCharacterPersistenceComponent* clientProfile = Remote(0)->m_characterPersistenceComp;
     ASSERT_NE(clientProfile, nullptr);
     ASSERT_TRUE(clientProfile->IsAutoSaveAllowed());
