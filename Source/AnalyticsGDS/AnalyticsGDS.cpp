@@ -55,7 +55,7 @@ void FAnalyticsGDS::LoadClientLibrary()
     if (m_libraryHandle) return;
     static bool s_warned = false;  // a process tells its operator once
     const FString folder = m_libraryFolderOverride.IsEmpty() ? FPaths::EngineDir() + ClientLibraryFolder : m_libraryFolderOverride;
-    FPlatformProcess::PushDllDirectory(*folder);
+    // loaded by its full path: the folder is not left on the search path of other loads
     void* library = FPlatformProcess::GetDllHandle(*(folder + ClientLibraryFile));
     if (!library)
     {

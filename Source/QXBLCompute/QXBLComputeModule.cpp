@@ -49,8 +49,10 @@ void FQXBLComputeModule::StartupModuleFrom(const FString& libraryDir)
 {
     ShutdownModule();
     m_isLoaded = true;
+    // only for this load: a folder left pushed would still be searched by the next load from elsewhere
     FPlatformProcess::PushDllDirectory(*libraryDir);
     m_wrapperHandle = FPlatformProcess::GetDllHandle(WrapperFileName);
+    FPlatformProcess::PopDllDirectory(*libraryDir);
     if (!m_wrapperHandle)
     {
         UE_LOG(LogQXBLCompute, Warning, "Failed to load %s from %s: %s. Compute host calls will fail.", WrapperFileName, *libraryDir,

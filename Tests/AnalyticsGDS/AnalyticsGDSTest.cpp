@@ -116,6 +116,20 @@ TEST(AnalyticsGDSTest, ALibraryThatDoesNotLoadIsWarnedAboutOnceAndLeavesTelemetr
     module.SetClientLibraryFolderForTests(FString());
 }
 
+TEST(AnalyticsGDSTest, TheLibrarysFolderIsNotSearchedByOtherLoads)
+{
+    FScopedAnalyticsCommandLine commandLine("-log");
+    FAnalyticsGDS& module = FAnalyticsGDS::Get();
+    ASSERT_TRUE(module.IsClientLibraryLoaded());
+    module.ShutdownModule();
+    // unloaded, the library's bare name is found only where the system's loader looks
+    void* stray = FPlatformProcess::GetDllHandle(FAnalyticsGDS::ClientLibraryFile);
+    EXPECT_EQ(stray, nullptr);
+    if (stray) FPlatformProcess::FreeDllHandle(stray);
+    module.StartupModule();
+    EXPECT_TRUE(module.IsClientLibraryLoaded());
+}
+
 TEST(AnalyticsGDSTest, WithoutTheSwitchTheProviderNeverInitsButPumpsEveryFrameAndCleansUp)
 {
     FScopedAnalyticsCommandLine commandLine("-log");

@@ -5,6 +5,7 @@
 #include "Engine/QOutputDeviceUdpGelf.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 
@@ -56,6 +57,37 @@ TEST(QGelfMessageTest, EscapesEveryQuotedValueTheSameWay)
     EXPECT_NE(json.find("\"_Map\":\"Map\\\\1\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"_AppName\":\"App\\u000A\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"timestamp\":0.000,\"level\":3,"), std::string::npos) << json;
+}
+
+TEST(QGelfMessageTest, BytesThatAreNotWellFormedUtf8BecomeReplacementCharacters)
+{
+    struct FCase
+    {
+        std::string_view raw;
+        std::string_view escaped;
+    };
+    const FCase cases[] = {
+        {"\xe2\x82\xac \xf0\x9f\x98\x80 \xed\x9f\xbf \xf4\x8f\xbf\xbf", "\xe2\x82\xac \xf0\x9f\x98\x80 \xed\x9f\xbf \xf4\x8f\xbf\xbf"},  // well formed
+        {"a\xff" "b", "a\\uFFFDb"},
+        {"\x80", "\\uFFFD"},                                     // a continuation byte alone
+        {"end\xc3", "end\\uFFFD"},                               // cut at the end of the text
+        {"\xe2\x82x", "\\uFFFD\\uFFFDx"},                         // cut before an ASCII byte
+        {"\xc0\xaf", "\\uFFFD\\uFFFD"},                           // overlong
+        {"\xed\xa0\x80", "\\uFFFD\\uFFFD\\uFFFD"},                 // a surrogate
+        {"\xf4\x90\x80\x80", "\\uFFFD\\uFFFD\\uFFFD\\uFFFD"},       // past U+10FFFF
+    };
+    for (const FCase& c : cases)
+    {
+        FString out;
+        FQGelfMessage::EscapeJson(c.raw, out);
+        EXPECT_EQ(std::string(*out), c.escaped) << c.raw;
+    }
+    // a strict JSON reader takes the message whole
+    const FQGelfMessage::FContext context{"h", "ID", "RKGame", "Map", "App"};
+    const std::string json = RenderGelf("name \xff\xfe joined", 3, "LogNet", context, 0);
+    nlohmann::json parsed;
+    ASSERT_NO_THROW(parsed = nlohmann::json::parse(json)) << json;
+    EXPECT_EQ(parsed["short_message"], "name \xef\xbf\xbd\xef\xbf\xbd joined");
 }
 
 TEST(QGelfMessageTest, TimestampCarriesTheMillisecondsOfTheSecond)

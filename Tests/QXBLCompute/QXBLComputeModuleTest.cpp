@@ -256,6 +256,17 @@ TEST_F(QXBLComputeLibraryTest, LoadsFromTheBuildTreesThirdPartyFolder)
     EXPECT_FALSE(m_log.Contains("Failed to load", "LogQXBLCompute"));
 }
 
+TEST_F(QXBLComputeLibraryTest, AFolderWithoutTheLibraryAfterALoadFindsNone)
+{
+    // the build tree's folder of the earlier load is not searched again
+    FTempDirectory empty("dav-xbl-afterload");
+    Module().StartupModuleFrom(FString(empty.Path().string()) + "/");
+    EXPECT_FALSE(Module().HasWrapper());
+    EXPECT_TRUE(m_log.Contains("Failed to load libXBLComputeWrapper.so", "LogQXBLCompute", ELogVerbosity::Warning)) << AllLog(m_log);
+    Module().StartupModule();
+    EXPECT_TRUE(Module().HasWrapper()) << AllLog(m_log);
+}
+
 TEST_F(QXBLComputeLibraryTest, StartsReadsTheTitleIdWaitsForTheAssignmentAndShutsDown)
 {
     ASSERT_TRUE(Module().Startup());

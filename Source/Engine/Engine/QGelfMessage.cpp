@@ -21,6 +21,38 @@ void AppendQuoted(FString& out, const char* key, std::string_view value, bool bF
     FQGelfMessage::EscapeJson(value, out);
     out.AppendChar('"');
 }
+
+// Bytes of the well-formed UTF-8 sequence at text[at] (RFC 3629: no overlong forms, no surrogates,
+// nothing past U+10FFFF); 0 when the bytes there are not one.
+size_t Utf8SequenceLength(std::string_view text, size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    }
+    else return 0;
+    if (at + length > text.size()) return 0;
+    const unsigned char second = static_cast<unsigned char>(text[at + 1]);
+    if (second < low || second > high) return 0;
+    for (size_t i = 2; i < length; ++i)
+    {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
 }  // namespace QGelfMessageJson
 
 // ---------------------------------------------------------------------------------------------
@@ -84,9 +116,20 @@ FString FQGelfMessage::MakeTimestamp(int64 unixMillis)
 void FQGelfMessage::EscapeJson(std::string_view text, FString& out)
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    for (const char c : text)
+    for (size_t i = 0; i < text.size();)
     {
+        const char c = text[i];
         const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80)
+        {
+            // a collector's JSON reader refuses the whole message for one stray byte (a client's
+            // name in a warning): each byte that is not part of a well-formed sequence becomes U+FFFD
+            const size_t length = QGelfMessageJson::Utf8SequenceLength(text, i);
+            if (length == 0) out.Append("\\uFFFD");
+            else out.Append(text.data() + i, static_cast<int32>(length));
+            i += length == 0 ? 1 : length;
+            continue;
+        }
         if (c == '"' || c == '\\')
         {
             out.AppendChar('\\');
@@ -101,6 +144,7 @@ void FQGelfMessage::EscapeJson(std::string_view text, FString& out)
         {
             out.AppendChar(c);
         }
+        ++i;
     }
 }
 
