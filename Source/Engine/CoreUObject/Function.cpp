@@ -62,6 +62,14 @@ void UFunction::Invoke(UObject* object, void* frame) const
 {
     // a static function needs no object
     if (!m_invoker || (!object && !HasAnyFunctionFlags(FUNC_Static))) return;
+    if (!frame)
+    {
+        // called without a frame (ProcessEvent(function, nullptr)): the parameters take their defaults
+        void* own = CreateFrame();
+        m_invoker(m_method, object, own);
+        DestroyFrame(own);
+        return;
+    }
     m_invoker(m_method, object, frame);
 }
 

@@ -181,6 +181,20 @@ TEST(ObjectFunctionTest, AParameterToAConstObjectTakesAnObjectFromTheCaller)
     }
 }
 
+TEST(ObjectFunctionTest, ACallWithoutAFrameRunsWithTheParametersDefaults)
+{
+    // ProcessEvent(function, nullptr), as callers of parameterless events write it
+    UTestObject* object = NewObject<UTestObject>();
+    object->m_label = "before";
+    UFunction* setLabel = object->FindFunction("SetLabel");
+    ASSERT_NE(setLabel, nullptr);
+    object->ProcessEvent(setLabel, nullptr);
+    EXPECT_TRUE(object->m_label.IsEmpty()) << "called with an empty text";
+    UFunction* valueOf = object->FindFunction("ValueOf");
+    ASSERT_NE(valueOf, nullptr);
+    object->ProcessEvent(valueOf, nullptr);  // a null object and a return value nobody reads
+}
+
 TEST(ObjectEnumTest, LookupByPathNamesAndValues)
 {
     UEnum* color = FindEnumByPath("/Script/Tests.ETestColor");
