@@ -2,13 +2,7 @@
 // each player holding a definition at every fourth position: the loot director's radius query, the
 // script library's box query, and one radius query around every position of the map (what the loot
 // directors of a full server ask over time), which must grow as n log n, never n².
-#include "Core/Math/RandomStream.h"
-#include "Core/Misc/CommandLine.h"
-#include "CoreGame/QGameReplicationInfo.h"
-#include "CoreGame/QWorldSettings.h"
-#include "CoreUObject/GarbageCollection.h"
-#include "Engine/Level.h"
-#include "Engine/World.h"
+#include "RKGame/LootBenchMap.h"
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QPickupStatic.h"
 #include "Loot/QLootManager.h"
@@ -23,27 +17,11 @@ constexpr float PositionSpacing = 300.0f;  // one position per 300 x 300 units, 
 constexpr float DirectorRadius = 1500.0f;
 constexpr float BoxHalfExtent = 1500.0f;
 
-struct FLootBenchWorld
+struct FLootBenchWorld : FLootBenchMap
 {
     explicit FLootBenchWorld(int32 numPositions)
+        : FLootBenchMap("/Game/Bench/LootMap", numPositions, PositionSpacing, 117)
     {
-        FCommandLine::Set("");
-        world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/LootMap", AQWorldSettings::StaticClass());
-        world->SetNetMode(NM_DedicatedServer);
-        FURL url(nullptr, "/Game/Bench/LootMap", TRAVEL_Absolute);
-        world->InitializeActorsForPlay(url);
-        world->BeginPlay();
-        const float side = FMath::Sqrt(static_cast<float>(numPositions)) * PositionSpacing;
-        FRandomStream random(117);
-        TArray<FQManagedLootPosition>& positions = world->PersistentLevel->m_staticLootPositions;
-        for (int32 i = 0; i < numPositions; ++i)
-        {
-            FQManagedLootPosition& position = positions.Emplace_GetRef();
-            position.m_lootTransform.SetLocation(FVector(random.FRandRange(0.0f, side), random.FRandRange(0.0f, side), random.FRandRange(0.0f, 300.0f)));
-            points.Add(position.m_lootTransform.GetLocation());
-        }
-        gameState = world->SpawnActor<AQGameReplicationInfo>();
-        manager = gameState->m_lootManager;
         for (int32 i = 0; i < NumPlayers; ++i) players.Add(world->SpawnActor<AQPlayerController>());
         FQLootDefinition definition;
         definition.m_lootActor = AQPickupStatic::StaticClass();
@@ -57,17 +35,7 @@ struct FLootBenchWorld
             info->m_lootDefinitionsPerPlayer.Add(players[(i + 3) % NumPlayers], definition);
         }
     }
-    ~FLootBenchWorld()
-    {
-        world->DestroyWorld();
-        CollectGarbage();
-    }
-
-    UWorld* world = nullptr;
-    AQGameReplicationInfo* gameState = nullptr;
-    UQLootManager* manager = nullptr;
     TArray<AQPlayerController*> players;
-    TArray<FVector> points;
 };
 
 void ReportFound(benchmark::State& state, int64 found)

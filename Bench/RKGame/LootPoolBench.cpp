@@ -5,11 +5,6 @@
 // per evaluation may grow with the positions only as that radius query does. The tables' own line for
 // every row looked up (LogQDataTable at Log) is held back, as on a server that logs Warnings: it would
 // measure the console instead.
-#include "Core/Math/RandomStream.h"
-#include "Core/Misc/CommandLine.h"
-#include "CoreGame/QGameReplicationInfo.h"
-#include "CoreGame/QWorldSettings.h"
-#include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
 #include "DataTables/QItemPoolTableRow.h"
 #include "Engine/Level.h"
@@ -22,6 +17,7 @@
 #include "Pawn/Component/QLootDirectorComponent.h"
 #include "Pawn/QPawnPlayer.h"
 #include "PlayerController/QPlayerController.h"
+#include "RKGame/LootBenchMap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,29 +48,12 @@ std::string LootPoolBenchLevelText(int32 level)
     return text;
 }
 
-struct FLootPoolBenchWorld
+struct FLootPoolBenchWorld : FLootBenchMap
 {
     explicit FLootPoolBenchWorld(int32 numPositions)
+        : FLootBenchMap("/Game/Bench/LootPoolMap", numPositions, LootPoolBenchSpacing, 118,
+                        [](AQWorldSettings& settings) { settings.m_healthInventoryBlueprintPtr = UQInventoryItem::StaticClass(); })
     {
-        FCommandLine::Set("");
-        world = UWorld::CreateWorld(EWorldType::Game, "/Game/Bench/LootPoolMap", AQWorldSettings::StaticClass());
-        world->SetNetMode(NM_DedicatedServer);
-        if (AQWorldSettings* settings = Cast<AQWorldSettings>(world->GetWorldSettings(false, false)))
-            settings->m_healthInventoryBlueprintPtr = UQInventoryItem::StaticClass();
-        FURL url(nullptr, "/Game/Bench/LootPoolMap", TRAVEL_Absolute);
-        world->InitializeActorsForPlay(url);
-        world->BeginPlay();
-        const float side = FMath::Sqrt(static_cast<float>(numPositions)) * LootPoolBenchSpacing;
-        FRandomStream random(118);
-        TArray<FQManagedLootPosition>& positions = world->PersistentLevel->m_staticLootPositions;
-        for (int32 i = 0; i < numPositions; ++i)
-        {
-            FQManagedLootPosition& position = positions.Emplace_GetRef();
-            position.m_lootTransform.SetLocation(FVector(random.FRandRange(0.0f, side), random.FRandRange(0.0f, side), random.FRandRange(0.0f, 300.0f)));
-            points.Add(position.m_lootTransform.GetLocation());
-        }
-        gameState = world->SpawnActor<AQGameReplicationInfo>();
-        manager = gameState->m_lootManager;
         player = world->SpawnActor<AQPlayerController>();
         pawn = world->SpawnActor<AQPawnPlayer>();
         director = NewObject<UQLootDirectorComponent>(pawn);
@@ -102,18 +81,12 @@ struct FLootPoolBenchWorld
     ~FLootPoolBenchWorld()
     {
         for (UQDataTable* table : tables) table->RemoveFromRoot();
-        world->DestroyWorld();
-        CollectGarbage();
     }
 
-    UWorld* world = nullptr;
-    AQGameReplicationInfo* gameState = nullptr;
-    UQLootManager* manager = nullptr;
     AQPlayerController* player = nullptr;
     AQPawnPlayer* pawn = nullptr;
     UQLootDirectorComponent* director = nullptr;
     TArray<UQDataTable*> tables;  // level 0 first
-    TArray<FVector> points;
 };
 
 void BM_LootPoolEvaluations(benchmark::State& state)

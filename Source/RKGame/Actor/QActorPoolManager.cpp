@@ -387,19 +387,23 @@ FQPooledActorMetadata* UQActorPoolManager::GetFreeActor(FQActorPoolDefinition& p
     SCOPE_CYCLE_COUNTER(STAT_ActorPool_GetFreeActor);
     const int32 poolIndex = static_cast<int32>(&pool - m_actorPools.GetData());
     FPoolSlotLists& lists = GetSlotLists(poolIndex);
-    // a listed slot may have been taken or marked since it was listed: such entries are dropped
-    while (lists.m_returned.Num() > 0)
+    // a listed slot may have been taken or marked since it was listed: a taken one is dropped, a marked
+    // one waits in the pending list
+    const auto handable = [&pool, &lists](int32 index) -> FQPooledActorMetadata*
     {
-        const int32 index = lists.m_returned.Pop(false);
-        if (!pool.m_actorPool.IsValidIndex(index)) continue;
+        if (!pool.m_actorPool.IsValidIndex(index)) return nullptr;
         FQPooledActorMetadata& slot = pool.m_actorPool[index];
-        if (slot.m_isInUse || !slot.m_pooledActor) continue;
+        if (slot.m_isInUse || !slot.m_pooledActor) return nullptr;
         if (slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn))
         {
             lists.m_pending.Add(index);
-            continue;
+            return nullptr;
         }
         return &slot;
+    };
+    while (lists.m_returned.Num() > 0)
+    {
+        if (FQPooledActorMetadata* slot = handable(lists.m_returned.Pop(false))) return slot;
     }
     // then the spawned ones in spawn order, as a pool's first fill hands them out
     while (lists.m_freshHead < lists.m_fresh.Num())
@@ -410,15 +414,7 @@ FQPooledActorMetadata* UQActorPoolManager::GetFreeActor(FQActorPoolDefinition& p
             lists.m_fresh.Reset();
             lists.m_freshHead = 0;
         }
-        if (!pool.m_actorPool.IsValidIndex(index)) continue;
-        FQPooledActorMetadata& slot = pool.m_actorPool[index];
-        if (slot.m_isInUse || !slot.m_pooledActor) continue;
-        if (slot.m_pooledActor->HasAnyFlags(RF_PoolPendingReturn))
-        {
-            lists.m_pending.Add(index);
-            continue;
-        }
-        return &slot;
+        if (FQPooledActorMetadata* slot = handable(index)) return slot;
     }
     if (returnedOnly) return nullptr;
     while (lists.m_pending.Num() > 0)

@@ -40,8 +40,8 @@ UObject* Create(const FAssetLoadContext& context)
 {
     UClass* cls = QDialogueGraphAsset::ResolveAssetClass(context, UQDialogue::StaticClass());
     UQDialogue* dialogue = NewObject<UQDialogue>(context.Package, cls, FName(*context.AssetName), RF_Public | RF_WasLoaded);
-    QDialogueGraphAsset::LoadNodes<UQDialogueNode, FQDialogueNodeConnectionsEntry>(context, dialogue,
-                                                                                    [dialogue](UQDialogueNode* node) { dialogue->AddGraphNode(node); });
+    QNodeGraphContent::LoadNodes<UQDialogueNode, FQDialogueNodeConnectionsEntry>(context, dialogue, LogQDialogue, "dialogue",
+                                                                                  [dialogue](UQDialogueNode* node) { dialogue->AddGraphNode(node); });
     dialogue->PostLoad();
     return dialogue;
 }

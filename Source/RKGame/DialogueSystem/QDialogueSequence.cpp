@@ -340,8 +340,8 @@ UObject* Create(const FAssetLoadContext& context)
 {
     UQDialogueSequence* sequence =
         NewObject<UQDialogueSequence>(context.Package, UQDialogueSequence::StaticClass(), FName(*context.AssetName), RF_Public | RF_WasLoaded);
-    QDialogueGraphAsset::LoadNodes<UQDialogueSequenceNode, FQDialogueSequenceNodeConnectionsEntry>(
-        context, sequence, [sequence](UQDialogueSequenceNode* node) { sequence->AddGraphNode(node); });
+    QNodeGraphContent::LoadNodes<UQDialogueSequenceNode, FQDialogueSequenceNodeConnectionsEntry>(
+        context, sequence, LogQDialogue, "dialogue", [sequence](UQDialogueSequenceNode* node) { sequence->AddGraphNode(node); });
     sequence->PostLoad();
     return sequence;
 }

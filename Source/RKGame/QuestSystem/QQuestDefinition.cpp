@@ -5,6 +5,7 @@
 #include "Content/ScriptClassAsset.h"
 #include "QuestSystem/Nodes/QQuestNodeItem.h"
 #include "QuestSystem/QQuestCollection.h"
+#include "Utilities/QNodeGraphContent.h"
 
 IMPLEMENT_CLASS(UQQuestDefinition, "/Script/RKGame", CLASS_None)
 
@@ -104,67 +105,8 @@ UObject* Create(const FAssetLoadContext& context)
         FJsonPropertyImporter::ApplyProperties(UQQuestDefinition::StaticClass(), definition, **properties, where, &skip);
     }
 
-    const TArray<TSharedPtr<FJsonValue>>* nodes = nullptr;
-    if (!json.TryGetArrayField("nodes", nodes) || !nodes)
-    {
-        definition->PostLoad();
-        return definition;
-    }
-    // every node first, so a connection may lead forward
-    TMap<FString, UQQuestNode*> byName;
-    TArray<TPair<UQQuestNode*, const FJsonObject*>> made;
-    for (const TSharedPtr<FJsonValue>& value : *nodes)
-    {
-        const TSharedPtr<FJsonObject> node = value ? value->AsObject() : nullptr;
-        if (!node) continue;
-        const FString name = node->GetStringField("name");
-        const FString classText = node->GetStringField("class");
-        UClass* cls = FScriptClassAsset::ResolveClass(classText);
-        if (!cls || !cls->IsChildOf(UQQuestNode::StaticClass()) || cls->HasAnyClassFlags(CLASS_Abstract))
-        {
-            UE_LOG(LogQQuest, Warning, "%s: quest node '%s' has no quest node class ('%s'); skipped", *where, *name, *classText);
-            continue;
-        }
-        if (name.IsEmpty() || byName.Contains(name))
-        {
-            UE_LOG(LogQQuest, Warning, "%s: quest node of class '%s' needs a name of its own ('%s'); skipped", *where, *classText, *name);
-            continue;
-        }
-        UQQuestNode* created = NewObject<UQQuestNode>(definition, cls, FName(*name), RF_Public | RF_WasLoaded);
-        const TSharedPtr<FJsonObject>* nodeProperties = nullptr;
-        if (node->TryGetObjectField("properties", nodeProperties) && nodeProperties && *nodeProperties)
-        {
-            const TArray<FString> skip = {"Connections"};
-            FJsonPropertyImporter::ApplyProperties(cls, created, **nodeProperties, where + ":" + name, &skip);
-        }
-        byName.Add(name, created);
-        made.Add(TPair<UQQuestNode*, const FJsonObject*>(created, node.Get()));
-        definition->GraphNodes.Add(created);
-    }
-    for (const TPair<UQQuestNode*, const FJsonObject*>& entry : made)
-    {
-        const TArray<TSharedPtr<FJsonValue>>* connections = nullptr;
-        if (!entry.Value->TryGetArrayField("connections", connections) || !connections) continue;
-        for (const TSharedPtr<FJsonValue>& value : *connections)
-        {
-            const TSharedPtr<FJsonObject> connection = value ? value->AsObject() : nullptr;
-            if (!connection) continue;
-            FQQuestNodeConnectionsEntry link;
-            link.PinName = connection->GetStringField("pin");
-            link.TargetPinName = connection->GetStringField("targetPin");
-            const FString target = connection->GetStringField("target");
-            UQQuestNode* const* found = byName.Find(target);
-            if (!found)
-            {
-                UE_LOG(LogQQuest, Warning, "%s: connection '%s' of quest node '%s' leads to an unknown node '%s'; skipped", *where, *link.PinName,
-                       *entry.Key->GetName(), *target);
-                continue;
-            }
-            link.Target = *found;
-            entry.Key->Connections.Add(link);
-        }
-    }
-    for (UQQuestNode* node : definition->GraphNodes) node->PostLoad();
+    QNodeGraphContent::LoadNodes<UQQuestNode, FQQuestNodeConnectionsEntry>(context, definition, LogQQuest, "quest",
+                                                                         [definition](UQQuestNode* node) { definition->GraphNodes.Add(node); });
     definition->PostLoad();
     return definition;
 }

@@ -43,7 +43,7 @@ TEST(QDialogueAssetTest, AGraphIsMadeFromItsNodesAndBadNodesAndLinksAreLoggedAnd
     EXPECT_EQ(ask->NodePosition, FVector2D(5.0f, 7.0f));
     EXPECT_EQ(ask->GetDialogue(), dialogue);
     EXPECT_EQ(log.Count("needs a name of its own", "LogQDialogue", ELogVerbosity::Warning), 1);
-    EXPECT_EQ(log.Count("has no node class of its kind", "LogQDialogue", ELogVerbosity::Warning), 2) << "a sequence lane and an abstract class";
+    EXPECT_EQ(log.Count("has no dialogue node class", "LogQDialogue", ELogVerbosity::Warning), 2) << "a sequence lane and an abstract class";
     EXPECT_EQ(log.Count("leads to an unknown node 'Nobody'", "LogQDialogue", ELogVerbosity::Warning), 1);
 
     UQDialogueSequence* sequence = LoadObject<UQDialogueSequence>(nullptr, "/Game/DialogueTests/SEQ_Odd.SEQ_Odd");
