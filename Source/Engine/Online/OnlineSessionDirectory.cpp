@@ -1,7 +1,6 @@
 #include "Online/OnlineSessionDirectory.h"
 
 #include "Core/Json/JsonSerializer.h"
-#include "Core/Misc/Guid.h"
 #include "Core/Misc/Url.h"
 #include "Engine/Engine.h"
 #include "Engine/World.h"
@@ -204,31 +203,12 @@ TSharedPtr<FJsonObject> FOnlineSessionDirectory::WriteSessionRecord(const FNamed
 
 bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings)
 {
-    if (GetNamedSession(sessionName))
-    {
-        UE_LOG(LogOnline, Warning, "Cannot create session '%s': session already exists.", *sessionName.ToString());
-        PostCompletion([this, sessionName]() { TriggerOnCreateSessionCompleteDelegates(sessionName, false); });
-        return false;
-    }
-    TSharedPtr<FNamedOnlineSession> session(new FNamedOnlineSession(sessionName, newSessionSettings));
-    session->HostingPlayerNum = hostingPlayerNum;
-    session->bHosting = true;
-    session->SessionState = EOnlineSessionState::Creating;
-    session->NumOpenPublicConnections = newSessionSettings.NumPublicConnections;
-    session->NumOpenPrivateConnections = newSessionSettings.NumPrivateConnections;
-    if (IOnlineIdentityPtr identity = m_subsystem ? m_subsystem->GetIdentityInterface() : IOnlineIdentityPtr())
-    {
-        session->OwningUserId = identity->GetUniquePlayerId(hostingPlayerNum);
-        session->OwningUserName = identity->GetPlayerNickname(hostingPlayerNum);
-    }
-    // a dedicated server has no local user; the session then stands for the machine itself
-    if (!session->OwningUserId.IsValid()) session->OwningUserId = TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FGuid::NewGuid().ToString()));
-    m_sessions.Add(session);
+    const TSharedPtr<FNamedOnlineSession> session = AddHostedSession(hostingPlayerNum, sessionName, newSessionSettings);
+    if (!session.IsValid()) return false;
 
     FString body;
     FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
-    const TSharedPtr<FNamedOnlineSession> created = session;
-    return SendRequest("POST", "/sessions", body, [this, sessionName, created](int32 code, const FString& reply) {
+    return SendRequest("POST", "/sessions", body, [this, sessionName, created = session](int32 code, const FString& reply) {
         FString id;
         FString hostIp;
         int32 hostPort = 0;
@@ -258,20 +238,8 @@ bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessio
 
 bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSettings& updatedSessionSettings, bool bShouldRefreshOnlineData)
 {
-    FNamedOnlineSession* session = GetNamedSession(sessionName);
-    if (!session)
-    {
-        UE_LOG(LogOnline, Warning, "No session (%s) found for update!", *sessionName.ToString());
-        PostCompletion([this, sessionName]() { TriggerOnUpdateSessionCompleteDelegates(sessionName, false); });
-        return false;
-    }
-    const int32 usedPrivate = FMath::Max(0, session->SessionSettings.NumPrivateConnections - session->NumOpenPrivateConnections);
-    const int32 usedPublic = FMath::Max(0, session->RegisteredPlayers.Num() - usedPrivate);
-    // the caller may hand in the session's own settings
-    const FOnlineSessionSettings settings = updatedSessionSettings;
-    session->SessionSettings = settings;
-    session->NumOpenPrivateConnections = FMath::Max(0, settings.NumPrivateConnections - usedPrivate);
-    session->NumOpenPublicConnections = FMath::Max(0, settings.NumPublicConnections - usedPublic);
+    FNamedOnlineSession* session = UpdateLocalSession(sessionName, updatedSessionSettings);
+    if (!session) return false;
     const FString id = GetDirectoryId(sessionName);
     if (!bShouldRefreshOnlineData || !session->bHosting)
     {
@@ -294,24 +262,14 @@ bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSet
 
 bool FOnlineSessionDirectory::DestroySession(FName sessionName)
 {
-    FNamedOnlineSession* session = GetNamedSession(sessionName);
-    if (!session)
+    const FString id = GetDirectoryId(sessionName);
+    if (!RemoveSession(sessionName))
     {
         UE_LOG(LogOnline, Warning, "Can't destroy a directory session (%s) that does not exist", *sessionName.ToString());
         PostCompletion([this, sessionName]() { TriggerOnDestroySessionCompleteDelegates(sessionName, false); });
         return false;
     }
-    const FString id = GetDirectoryId(sessionName);
     m_directoryIds.Remove(sessionName);
-    for (int32 i = 0; i < m_sessions.Num(); ++i)
-    {
-        if (m_sessions[i].Get() == session)
-        {
-            m_sessions.RemoveAt(i);
-            break;
-        }
-    }
-    UE_LOG(LogOnline, Log, "Destroyed session %s", *sessionName.ToString());
     if (id.IsEmpty())
     {
         // joined, or still being created (the creation's answer removes the directory's copy)
@@ -509,54 +467,19 @@ bool FOnlineSessionDirectory::ParseSearchReply(const FString& body, int32 maxRes
 
 namespace OnlineSessionDirectoryWire
 {
-// The parts of a query the directory does not answer, applied to one of its results.
+// The parts of a query the directory does not answer, applied to one of its results. A result carries
+// no players, only its open slots: it is empty when every slot is open.
 bool MatchesLocally(const FOnlineSession& session, const FOnlineSessionSearch& search)
 {
-    if (!session.SessionSettings.bShouldAdvertise) return false;
-    for (const auto& pair : search.QuerySettings.SearchParams)
-    {
-        const FName key = pair.Key;
-        const FOnlineSessionSearchParam& param = pair.Value;
-        bool bFlag = false;
-        if (key == SEARCH_DEDICATED_ONLY)
-        {
-            if (param.Data.GetValue(bFlag) && bFlag && !session.SessionSettings.bIsDedicated) return false;
-            continue;
-        }
-        if (key == SEARCH_EMPTY_SERVERS_ONLY)
-        {
-            const bool bEmpty = session.NumOpenPublicConnections >= session.SessionSettings.NumPublicConnections &&
-                                session.NumOpenPrivateConnections >= session.SessionSettings.NumPrivateConnections;
-            if (param.Data.GetValue(bFlag) && bFlag && !bEmpty) return false;
-            continue;
-        }
-        if (key == SEARCH_SECURE_SERVERS_ONLY)
-        {
-            if (param.Data.GetValue(bFlag) && bFlag && !session.SessionSettings.bAntiCheatProtected) return false;
-            continue;
-        }
-        if (key == SEARCH_PRESENCE)
-        {
-            if (param.Data.GetValue(bFlag) && bFlag && !session.SessionSettings.bUsesPresence) return false;
-            continue;
-        }
-        FString text;
-        if (param.Data.GetValue(text) && text.IsEmpty()) continue;
-        const FOnlineSessionSetting* setting = session.SessionSettings.Settings.Find(key);
-        if (!setting || !setting->Data.Compare(param.Data, param.ComparisonOp)) return false;
-    }
-    return true;
+    const bool bEmpty = session.NumOpenPublicConnections >= session.SessionSettings.NumPublicConnections &&
+                        session.NumOpenPrivateConnections >= session.SessionSettings.NumPrivateConnections;
+    return FOnlineSessionNull::MatchesQuery(session, bEmpty, search);
 }
 }
 
 bool FOnlineSessionDirectory::FindSessions(int32 searchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& searchSettings)
 {
-    if (m_currentSearch.IsValid())
-    {
-        UE_LOG(LogOnline, Warning, "Ignoring game search request while one is pending");
-        PostCompletion([this]() { TriggerOnFindSessionsCompleteDelegates(false); });
-        return false;
-    }
+    if (!BeginSearch(searchSettings)) return false;
     TSharedPtr<FJsonObject> query = MakeShared<FJsonObject>();
     for (const auto& pair : searchSettings->QuerySettings.SearchParams)
     {
@@ -572,9 +495,6 @@ bool FOnlineSessionDirectory::FindSessions(int32 searchingPlayerNum, const TShar
     FString body;
     FJsonSerializer::Serialize(request, body);
 
-    m_currentSearch = searchSettings;
-    searchSettings->SearchResults.Reset();
-    searchSettings->SearchState = EOnlineAsyncTaskState::InProgress;
     const int32 serial = ++m_searchSerial;
     TSharedPtr<FOnlineSessionSearch> search = searchSettings;
     return SendRequest("POST", "/sessions/search", body, [this, serial, search](int32 code, const FString& reply) {
@@ -597,10 +517,7 @@ bool FOnlineSessionDirectory::FindSessions(int32 searchingPlayerNum, const TShar
             if (search->MaxSearchResults > 0 && search->SearchResults.Num() >= search->MaxSearchResults) break;
             if (MatchesLocally(result.Session, *search)) search->SearchResults.Add(result);
         }
-        search->SearchState = EOnlineAsyncTaskState::Done;
-        search->SortSearchResults();
-        UE_LOG(LogOnline, Log, "Session search found %d session(s)", search->SearchResults.Num());
-        TriggerOnFindSessionsCompleteDelegates(true);
+        CompleteSearch(*search);
     });
 }
 
@@ -613,15 +530,7 @@ void FOnlineSessionDirectory::FailSearch(const TSharedPtr<FOnlineSessionSearch>&
 
 bool FOnlineSessionDirectory::CancelFindSessions()
 {
-    if (!m_currentSearch.IsValid())
-    {
-        UE_LOG(LogOnline, Warning, "Can't cancel a search that isn't in progress");
-        PostCompletion([this]() { TriggerOnCancelFindSessionsCompleteDelegates(false); });
-        return false;
-    }
-    ++m_searchSerial;
-    m_currentSearch->SearchState = EOnlineAsyncTaskState::Failed;
-    m_currentSearch.Reset();
-    PostCompletion([this]() { TriggerOnCancelFindSessionsCompleteDelegates(true); });
-    return true;
+    // a reply to the cancelled search is dropped
+    if (m_currentSearch.IsValid()) ++m_searchSerial;
+    return FOnlineSessionNull::CancelFindSessions();
 }

@@ -65,13 +65,13 @@ void FOnlineSessionNull::Shutdown()
 // ---------------------------------------------------------------------------------------------
 // hosting
 
-bool FOnlineSessionNull::CreateSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings)
+TSharedPtr<FNamedOnlineSession> FOnlineSessionNull::AddHostedSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings)
 {
     if (GetNamedSession(sessionName))
     {
         UE_LOG(LogOnline, Warning, "Cannot create session '%s': session already exists.", *sessionName.ToString());
         PostCompletion([this, sessionName]() { TriggerOnCreateSessionCompleteDelegates(sessionName, false); });
-        return false;
+        return TSharedPtr<FNamedOnlineSession>();
     }
     TSharedPtr<FNamedOnlineSession> session(new FNamedOnlineSession(sessionName, newSessionSettings));
     session->HostingPlayerNum = hostingPlayerNum;
@@ -89,9 +89,16 @@ bool FOnlineSessionNull::CreateSession(int32 hostingPlayerNum, FName sessionName
     {
         session->OwningUserId = TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FGuid::NewGuid().ToString()));
     }
+    m_sessions.Add(session);
+    return session;
+}
+
+bool FOnlineSessionNull::CreateSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings)
+{
+    const TSharedPtr<FNamedOnlineSession> session = AddHostedSession(hostingPlayerNum, sessionName, newSessionSettings);
+    if (!session.IsValid()) return false;
     session->SessionInfo = TSharedPtr<FOnlineSessionInfo>(new FOnlineSessionInfo(FGuid::NewGuid().ToString(), GetLocalHostIp(), FURL::UrlConfig.DefaultPort));
     session->SessionState = EOnlineSessionState::Pending;
-    m_sessions.Add(session);
     UE_LOG(LogOnline, Log, "Created session %s (%s)", *sessionName.ToString(), *session->SessionInfo->ToString());
     PostCompletion([this, sessionName]() { TriggerOnCreateSessionCompleteDelegates(sessionName, true); });
     return true;
@@ -119,20 +126,28 @@ bool FOnlineSessionNull::StartSession(FName sessionName)
     return bOk;
 }
 
-bool FOnlineSessionNull::UpdateSession(FName sessionName, FOnlineSessionSettings& updatedSessionSettings, bool bShouldRefreshOnlineData)
+FNamedOnlineSession* FOnlineSessionNull::UpdateLocalSession(FName sessionName, const FOnlineSessionSettings& updatedSessionSettings)
 {
     FNamedOnlineSession* session = GetNamedSession(sessionName);
     if (!session)
     {
         UE_LOG(LogOnline, Warning, "No session (%s) found for update!", *sessionName.ToString());
         PostCompletion([this, sessionName]() { TriggerOnUpdateSessionCompleteDelegates(sessionName, false); });
-        return false;
+        return nullptr;
     }
     const int32 usedPrivate = FMath::Max(0, session->SessionSettings.NumPrivateConnections - session->NumOpenPrivateConnections);
     const int32 usedPublic = FMath::Max(0, session->RegisteredPlayers.Num() - usedPrivate);
-    session->SessionSettings = updatedSessionSettings;
-    session->NumOpenPrivateConnections = FMath::Max(0, updatedSessionSettings.NumPrivateConnections - usedPrivate);
-    session->NumOpenPublicConnections = FMath::Max(0, updatedSessionSettings.NumPublicConnections - usedPublic);
+    // the caller may hand in the session's own settings
+    const FOnlineSessionSettings settings = updatedSessionSettings;
+    session->SessionSettings = settings;
+    session->NumOpenPrivateConnections = FMath::Max(0, settings.NumPrivateConnections - usedPrivate);
+    session->NumOpenPublicConnections = FMath::Max(0, settings.NumPublicConnections - usedPublic);
+    return session;
+}
+
+bool FOnlineSessionNull::UpdateSession(FName sessionName, FOnlineSessionSettings& updatedSessionSettings, bool bShouldRefreshOnlineData)
+{
+    if (!UpdateLocalSession(sessionName, updatedSessionSettings)) return false;
     PostCompletion([this, sessionName]() { TriggerOnUpdateSessionCompleteDelegates(sessionName, true); });
     return true;
 }
@@ -158,7 +173,7 @@ bool FOnlineSessionNull::EndSession(FName sessionName)
     return bOk;
 }
 
-bool FOnlineSessionNull::DestroySession(FName sessionName)
+bool FOnlineSessionNull::RemoveSession(FName sessionName)
 {
     for (int32 i = 0; i < m_sessions.Num(); ++i)
     {
@@ -166,13 +181,18 @@ bool FOnlineSessionNull::DestroySession(FName sessionName)
         {
             m_sessions.RemoveAt(i);
             UE_LOG(LogOnline, Log, "Destroyed session %s", *sessionName.ToString());
-            PostCompletion([this, sessionName]() { TriggerOnDestroySessionCompleteDelegates(sessionName, true); });
             return true;
         }
     }
-    UE_LOG(LogOnline, Warning, "Can't destroy a null online session (%s)", *sessionName.ToString());
-    PostCompletion([this, sessionName]() { TriggerOnDestroySessionCompleteDelegates(sessionName, false); });
     return false;
+}
+
+bool FOnlineSessionNull::DestroySession(FName sessionName)
+{
+    const bool bRemoved = RemoveSession(sessionName);
+    if (!bRemoved) UE_LOG(LogOnline, Warning, "Can't destroy a null online session (%s)", *sessionName.ToString());
+    PostCompletion([this, sessionName, bRemoved]() { TriggerOnDestroySessionCompleteDelegates(sessionName, bRemoved); });
+    return bRemoved;
 }
 
 FNamedOnlineSession* FOnlineSessionNull::GetNamedSession(FName sessionName)
@@ -278,8 +298,13 @@ bool FOnlineSessionNull::IsPlayerInSession(FName sessionName, const FUniqueNetId
 
 bool FOnlineSessionNull::MatchesSearch(const FNamedOnlineSession& session, const FOnlineSessionSearch& search)
 {
-    if (!session.bHosting || !session.SessionSettings.bShouldAdvertise) return false;
-    if (session.SessionState == EOnlineSessionState::Destroying || !session.SessionInfo.IsValid()) return false;
+    if (!session.bHosting || session.SessionState == EOnlineSessionState::Destroying || !session.SessionInfo.IsValid()) return false;
+    return MatchesQuery(session, session.RegisteredPlayers.Num() == 0, search);
+}
+
+bool FOnlineSessionNull::MatchesQuery(const FOnlineSession& session, bool bEmpty, const FOnlineSessionSearch& search)
+{
+    if (!session.SessionSettings.bShouldAdvertise) return false;
     for (const auto& pair : search.QuerySettings.SearchParams)
     {
         const FName key = pair.Key;
@@ -292,7 +317,7 @@ bool FOnlineSessionNull::MatchesSearch(const FNamedOnlineSession& session, const
         }
         if (key == SEARCH_EMPTY_SERVERS_ONLY)
         {
-            if (param.Data.GetValue(bFlag) && bFlag && session.RegisteredPlayers.Num() > 0) return false;
+            if (param.Data.GetValue(bFlag) && bFlag && !bEmpty) return false;
             continue;
         }
         if (key == SEARCH_SECURE_SERVERS_ONLY)
@@ -315,7 +340,7 @@ bool FOnlineSessionNull::MatchesSearch(const FNamedOnlineSession& session, const
     return true;
 }
 
-bool FOnlineSessionNull::FindSessions(int32 searchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& searchSettings)
+bool FOnlineSessionNull::BeginSearch(const TSharedRef<FOnlineSessionSearch>& searchSettings)
 {
     if (m_currentSearch.IsValid())
     {
@@ -326,6 +351,20 @@ bool FOnlineSessionNull::FindSessions(int32 searchingPlayerNum, const TSharedRef
     m_currentSearch = searchSettings;
     searchSettings->SearchResults.Reset();
     searchSettings->SearchState = EOnlineAsyncTaskState::InProgress;
+    return true;
+}
+
+void FOnlineSessionNull::CompleteSearch(FOnlineSessionSearch& search)
+{
+    search.SearchState = EOnlineAsyncTaskState::Done;
+    search.SortSearchResults();
+    UE_LOG(LogOnline, Log, "Session search found %d session(s)", search.SearchResults.Num());
+    TriggerOnFindSessionsCompleteDelegates(true);
+}
+
+bool FOnlineSessionNull::FindSessions(int32 searchingPlayerNum, const TSharedRef<FOnlineSessionSearch>& searchSettings)
+{
+    if (!BeginSearch(searchSettings)) return false;
     PostCompletion([this]() { FinishSearch(); });
     return true;
 }
@@ -348,10 +387,7 @@ void FOnlineSessionNull::FinishSearch()
             result.PingInMs = 0;
         }
     }
-    search->SearchState = EOnlineAsyncTaskState::Done;
-    search->SortSearchResults();
-    UE_LOG(LogOnline, Log, "Session search found %d session(s)", search->SearchResults.Num());
-    TriggerOnFindSessionsCompleteDelegates(true);
+    CompleteSearch(*search);
 }
 
 bool FOnlineSessionNull::CancelFindSessions()

@@ -45,6 +45,8 @@ public:
 
     // Whether a hosted session answers the query (advertised, and matching its parameters).
     static bool MatchesSearch(const FNamedOnlineSession& session, const FOnlineSessionSearch& search);
+    // Whether an advertised session answers the query's parameters; bEmpty: it has no players yet.
+    static bool MatchesQuery(const FOnlineSession& session, bool bEmpty, const FOnlineSessionSearch& search);
 
 protected:
     // Runs task at the next pump of the game thread's tasks, unless Shutdown came first.
@@ -57,6 +59,20 @@ protected:
         });
     }
     const FNamedOnlineSession* FindConstSession(FName sessionName) const;
+
+    // The steps a service that keeps its sessions elsewhere shares with this one. AddHostedSession,
+    // UpdateLocalSession and BeginSearch log a refusal and post its failed completion themselves.
+    // A new hosted session (state Creating, no session info yet) added to this machine's sessions;
+    // null when the name is taken.
+    TSharedPtr<FNamedOnlineSession> AddHostedSession(int32 hostingPlayerNum, FName sessionName, const FOnlineSessionSettings& newSessionSettings);
+    // The named session with the new settings and its open slots recounted; null when there is none.
+    FNamedOnlineSession* UpdateLocalSession(FName sessionName, const FOnlineSessionSettings& updatedSessionSettings);
+    // Forgets the named session (logging it); false, silently, when there is none.
+    bool RemoveSession(FName sessionName);
+    // Makes searchSettings the search in progress; false while another one is.
+    bool BeginSearch(const TSharedRef<FOnlineSessionSearch>& searchSettings);
+    // Marks the search done with the results it holds, sorted, and runs the completion.
+    void CompleteSearch(FOnlineSessionSearch& search);
 
 private:
     void RecountOpenConnections(FNamedOnlineSession& session) const;

@@ -3,7 +3,6 @@
 #include "Core/Config/ConfigCacheIni.h"
 #include "Core/Misc/CommandLine.h"
 #include "Core/Misc/Parse.h"
-#include "Online/OnlineIdentityNull.h"
 #include "Online/OnlineSessionDirectory.h"
 
 FString FOnlineSubsystemDirectory::GetConfiguredDirectoryUrl()
@@ -14,7 +13,7 @@ FString FOnlineSubsystemDirectory::GetConfiguredDirectoryUrl()
     return url;
 }
 
-FOnlineSubsystemDirectory::FOnlineSubsystemDirectory(FName instanceName) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull())
+FOnlineSubsystemDirectory::FOnlineSubsystemDirectory(FName instanceName) : FOnlineSubsystemNull(instanceName, nullptr)
 {
     float timeout = DefaultRequestTimeout;
     if (GConfig) GConfig->GetFloat("OnlineSubsystemDirectory", "RequestTimeout", timeout, GEngineIni);
@@ -22,20 +21,5 @@ FOnlineSubsystemDirectory::FOnlineSubsystemDirectory(FName instanceName) : m_ins
     const FString url = GetConfiguredDirectoryUrl();
     if (url.IsEmpty()) UE_LOG(LogOnline, Warning, "Session directory: no DirectoryUrl is configured; sessions cannot be created or found");
     else UE_LOG(LogOnline, Log, "Session directory at %s", *url);
-    m_sessions = TSharedPtr<FOnlineSessionDirectory>(new FOnlineSessionDirectory(this, url, timeout));
-}
-
-FOnlineSubsystemDirectory::~FOnlineSubsystemDirectory()
-{
-    if (m_sessions.IsValid()) m_sessions->Shutdown();
-}
-
-IOnlineIdentityPtr FOnlineSubsystemDirectory::GetIdentityInterface() const
-{
-    return m_identity;
-}
-
-IOnlineSessionPtr FOnlineSubsystemDirectory::GetSessionInterface() const
-{
-    return m_sessions;
+    m_sessions = TSharedPtr<FOnlineSessionNull>(new FOnlineSessionDirectory(this, url, timeout));
 }

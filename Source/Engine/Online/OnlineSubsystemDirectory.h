@@ -5,31 +5,20 @@
 // -SessionDirectoryUrl= overrides, and RequestTimeout (seconds, 10 when unset) bounds each request.
 #pragma once
 
-#include "Online/OnlineSubsystem.h"
+#include "Online/OnlineSubsystemNull.h"
 
 #define DIRECTORY_SUBSYSTEM FName("DIRECTORY")
 
-class FOnlineIdentityNull;
-class FOnlineSessionDirectory;
-
-class FOnlineSubsystemDirectory : public IOnlineSubsystem
+// NULL's users, the directory's sessions; no user cloud.
+class FOnlineSubsystemDirectory : public FOnlineSubsystemNull
 {
 public:
     static constexpr float DefaultRequestTimeout = 10.0f;
 
     explicit FOnlineSubsystemDirectory(FName instanceName);
-    ~FOnlineSubsystemDirectory() override;
 
-    IOnlineIdentityPtr GetIdentityInterface() const override;
-    IOnlineSessionPtr GetSessionInterface() const override;
     FName GetSubsystemName() const override { return DIRECTORY_SUBSYSTEM; }
-    FName GetInstanceName() const override { return m_instanceName; }
 
     // The directory's URL as configured (empty when none is).
     static FString GetConfiguredDirectoryUrl();
-
-private:
-    FName m_instanceName;
-    TSharedPtr<FOnlineIdentityNull> m_identity;
-    TSharedPtr<FOnlineSessionDirectory> m_sessions;
 };

@@ -9,6 +9,10 @@ FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName)
 {
 }
 
+FOnlineSubsystemNull::FOnlineSubsystemNull(FName instanceName, std::nullptr_t) : m_instanceName(instanceName), m_identity(new FOnlineIdentityNull())
+{
+}
+
 FOnlineSubsystemNull::~FOnlineSubsystemNull()
 {
     if (m_sessions.IsValid()) m_sessions->Shutdown();

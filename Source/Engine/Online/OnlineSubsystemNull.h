@@ -22,7 +22,11 @@ public:
     FName GetSubsystemName() const override { return NULL_SUBSYSTEM; }
     FName GetInstanceName() const override { return m_instanceName; }
 
-private:
+protected:
+    // For a service with NULL's users that keeps its sessions elsewhere: no sessions and no user cloud
+    // yet; the derived service sets m_sessions, which this one's destructor shuts down.
+    FOnlineSubsystemNull(FName instanceName, std::nullptr_t);
+
     FName m_instanceName;
     TSharedPtr<FOnlineIdentityNull> m_identity;
     TSharedPtr<FOnlineSessionNull> m_sessions;
