@@ -12,8 +12,8 @@
 #   thirds: kills a/b/c, damage x/y/z
 # and the server's session totals, as the last line:
 #   players P, AI spawned S, AI killed K, damage to players D, AI shots fired N, damage by walkers W, damage by fighters F
-# The exit status is nonzero when any of K, D, N, W and F is 0, or when the last third of the run has
-# no kill or no damage.
+# The exit status is nonzero when any of K, D, N, W and F is 0, or when the last two thirds of the run
+# have no kill or the last third no damage.
 #
 # DAV_BIN picks the executable (default build/bin/DAVadiDevezo), DAV_SCENE_PORT the port (17787).
 # DAV_SCENE_AGENT_STATUS=<seconds> switches the per-agent status lines on (the server's console variable
@@ -111,8 +111,10 @@ for name in "AI killed" "damage to players" "AI shots fired" "damage by walkers"
     value="$(field "$name" "$totals")"
     if [ "${value:-0}" -eq 0 ]; then echo "nobody fought: $name is ${value:-missing}" >&2; status=1; fi
 done
-if (( k3 - k2 <= 0 || d3 - d2 <= 0 )); then
-    echo "the fight died out: the last third has $((k3 - k2)) kills and $((d3 - d2)) damage" >&2
+# A kill is rarer than a hit (about two a third): a third without one happens by chance about one run in
+# eight, so the kills are counted over the last two thirds and the damage over the last one.
+if (( k3 - k1 <= 0 || d3 - d2 <= 0 )); then
+    echo "the fight died out: the last two thirds have $((k3 - k1)) kills and the last third $((d3 - d2)) damage" >&2
     status=1
 fi
 exit "$status"
