@@ -138,7 +138,9 @@ void APlayerState::RegisterPlayerWithSession(bool bWasFromInvite)
 void APlayerState::UnregisterPlayerWithSession()
 {
     if (GetNetMode() == NM_Standalone || !UniqueId.IsValid()) return;
-    if (IOnlineSessionPtr sessions = PlayerStateSession::GetSessionWithName(SessionName))
+    // a leaving player is unregistered at logout and again as his state goes: the second finds him gone
+    IOnlineSessionPtr sessions = PlayerStateSession::GetSessionWithName(SessionName);
+    if (sessions && sessions->IsPlayerInSession(SessionName, *UniqueId.GetUniqueNetId()))
     {
         sessions->UnregisterPlayer(SessionName, *UniqueId.GetUniqueNetId());
     }

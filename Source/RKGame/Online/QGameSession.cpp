@@ -15,6 +15,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameState.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Net/NetDriver.h"
 #include "Online/OnlineSubsystem.h"
 #include "Online/QNimbrelAgentClient.h"
@@ -263,6 +264,18 @@ void AQGameSession::OnCreateSessionComplete(FName sessionName, bool bWasSuccessf
     if (bWasSuccessful)
     {
         m_registrationFailures = 0;
+        // players who joined before the session existed were registered with none: they take their slots now
+        UWorld* world = GetWorld();
+        AGameState* gameState = world ? world->GetGameState() : nullptr;
+        int32 registered = 0;
+        for (APlayerState* playerState : gameState ? gameState->PlayerArray : TArray<APlayerState*>())
+        {
+            if (!playerState || playerState->bIsABot || !playerState->UniqueId.IsValid()) continue;
+            if (sessions->IsPlayerInSession(NAME_GameSession, *playerState->UniqueId.GetUniqueNetId())) continue;
+            playerState->RegisterPlayerWithSession(false);
+            ++registered;
+        }
+        if (registered > 0) RefreshRegisteredSession();
         return;
     }
     UWorld* world = GetWorld();

@@ -179,6 +179,22 @@ TEST_F(QGameSessionTest, TheAdvertisedDedicatedSessionIsRegisteredAfterTheDelayA
     EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
 }
 
+TEST_F(QGameSessionTest, PlayersWhoJoinedBeforeTheSessionExistedTakeTheirSlotsWhenItIsCreated)
+{
+    const std::string line = "/Game/Maps/NetTest -BeaconPort=" + std::to_string(FindFreeUdpPort());
+    FScopedCommandLine commandLine(line.c_str());
+    StartServer(2);
+    ASSERT_NE(Session(), nullptr);
+    PumpSeconds(1.0f);
+    EXPECT_EQ(m_directory.Count("POST /sessions"), 0) << "the players came before m_serverRegistrationDelay";
+    ASSERT_TRUE(WaitForSessions(1));
+    ASSERT_TRUE(PumpUntil([this] { return !m_directory.Sessions().empty() && m_directory.Sessions()[0]["openPublicConnections"] == 6; }))
+        << m_directory.Sessions()[0].dump();
+    DisconnectClient(0, true);
+    ASSERT_TRUE(PumpUntil([this] { return m_directory.Sessions()[0]["openPublicConnections"] == 7; }));
+    EXPECT_EQ(m_log.Count("is not part of session", "LogOnline"), 0);
+}
+
 TEST_F(QGameSessionTest, TheServerIdIsTheSwitchsValueOrTheComputersName)
 {
     struct FCase
