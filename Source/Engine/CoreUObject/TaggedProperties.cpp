@@ -21,6 +21,59 @@
 #include <unordered_map>
 #include <vector>
 
+// Tag names and types are a few bytes: compared here rather than through a library call per tag.
+// Word by word, the last word overlapping the one before; both sides hold n bytes.
+inline bool SameTagBytes(const char* x, const char* y, SIZE_T n)
+{
+    if (n >= 8)
+    {
+        uint64 a = 0;
+        uint64 b = 0;
+        for (SIZE_T i = 0; i + 8 <= n; i += 8)
+        {
+            std::memcpy(&a, x + i, 8);
+            std::memcpy(&b, y + i, 8);
+            if (a != b) return false;
+        }
+        std::memcpy(&a, x + n - 8, 8);
+        std::memcpy(&b, y + n - 8, 8);
+        return a == b;
+    }
+    if (n >= 4)
+    {
+        uint32 a = 0, b = 0, c = 0, d = 0;
+        std::memcpy(&a, x, 4);
+        std::memcpy(&b, y, 4);
+        std::memcpy(&c, x + n - 4, 4);
+        std::memcpy(&d, y + n - 4, 4);
+        return a == b && c == d;
+    }
+    for (SIZE_T i = 0; i < n; ++i)
+    {
+        if (x[i] != y[i]) return false;
+    }
+    return true;
+}
+
+inline bool SameTagText(const std::string& a, std::string_view b)
+{
+    return a.size() == b.size() && SameTagBytes(a.data(), b.data(), b.size());
+}
+
+// Where the first NUL in the n bytes is (n when there is none), a word at a time.
+inline int32 TagTextLength(const char* text, int32 n)
+{
+    int32 i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64 word = 0;
+        std::memcpy(&word, text + i, 8);
+        if (((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0) break;
+    }
+    while (i < n && text[i] != '\0') ++i;
+    return i;
+}
+
 // A struct's properties as a tagged reader matches them, in the order a writer writes them; a
 // super's property hidden by one of the same name below it is left out, as FindPropertyByName
 // never finds it.
@@ -56,7 +109,7 @@ struct FTaggedPropertyIndex
         if (!bHasAliases) return nullptr;
         for (const FEntry& entry : Entries)
         {
-            if (!entry.bAlias || entry.Number != number || entry.Type != type || entry.Name.size() != name.size()) continue;
+            if (!entry.bAlias || entry.Number != number || !SameTagText(entry.Type, type) || entry.Name.size() != name.size()) continue;
             bool bSame = true;
             for (SIZE_T i = 0; i < name.size() && bSame; ++i) bSame = FChar::ToLower(entry.Name[i]) == FChar::ToLower(name[i]);
             if (bSame) return &entry;
@@ -68,10 +121,23 @@ struct FTaggedPropertyIndex
     // entry after the last one found (hint) is tried first, then each exactly, then ignoring case.
     const FEntry* Find(std::string_view name, int32 number, SIZE_T& hint) const
     {
-        if (hint < Entries.size() && Entries[hint].Number == number && Entries[hint].Name == name) return &Entries[hint++];
-        for (SIZE_T i = 0; i < Entries.size(); ++i)
+        if (hint < Entries.size() && Entries[hint].Number == number && SameTagText(Entries[hint].Name, name)) return &Entries[hint++];
+        // the properties onwards from the hint first (a writer leaves out values equal to their
+        // defaults; at most one property has the name), then the aliases in order
+        const SIZE_T count = Entries.size();
+        const SIZE_T start = hint < count ? hint : 0;
+        for (SIZE_T k = 0; k < count; ++k)
         {
-            if (Entries[i].Number == number && Entries[i].Name == name)
+            const SIZE_T i = start + k < count ? start + k : start + k - count;
+            if (!Entries[i].bAlias && Entries[i].Number == number && SameTagText(Entries[i].Name, name))
+            {
+                hint = i + 1;
+                return &Entries[i];
+            }
+        }
+        for (SIZE_T i = 0; bHasAliases && i < count; ++i)
+        {
+            if (Entries[i].bAlias && Entries[i].Number == number && SameTagText(Entries[i].Name, name))
             {
                 hint = i + 1;
                 return &Entries[i];
@@ -253,12 +319,10 @@ ETagName ReadTagHeader(FArchive& ar, FTagHeader& header)
 // where it ends, for the caller to move the reader to. Only a header that reads plainly is taken;
 // for any other (cut short, a negative number or count, a text too long for a name) the caller
 // reads it through the archive.
-bool ReadTagHeaderInPlace(FMemoryReader& memory, FTagHeader& header, ETagName& outResult, int64& outEnd)
+bool ReadTagHeaderInPlace(FMemoryReader& memory, int64 at, int64 end, FTagHeader& header, ETagName& outResult, int64& outEnd)
 {
     if (memory.IsError()) return false;
     const uint8* bytes = memory.GetBytes().GetData();
-    int64 at = memory.FMemoryReader::Tell();
-    const int64 end = memory.FMemoryReader::TotalSize();
     const auto readInt = [&](int32& value) {
         if (end - at < 4) return false;
         std::memcpy(&value, bytes + at, 4);
@@ -274,7 +338,7 @@ bool ReadTagHeaderInPlace(FMemoryReader& memory, FTagHeader& header, ETagName& o
         return true;
     };
     if (!readText(header.Name) || !readInt(header.Number) || header.Number < NAME_NO_NUMBER_INTERNAL) return false;
-    header.Name.Len = static_cast<int32>(::strnlen(header.Name.Data, static_cast<SIZE_T>(header.Name.Len)));
+    header.Name.Len = TagTextLength(header.Name.Data, header.Name.Len);
     if (header.Name.Len >= NAME_SIZE) return false;
     if (header.Name.Len == 0 || (header.Number == NAME_NO_NUMBER_INTERNAL && IsNoneText(header.Name)))
     {
@@ -288,6 +352,43 @@ bool ReadTagHeaderInPlace(FMemoryReader& memory, FTagHeader& header, ETagName& o
     outEnd = at;
     return true;
 }
+
+// The memory reader's position while headers and values are read where they lie: kept here and
+// handed to the reader once, before the archive reads through itself and when the read ends.
+class FTaggedReadCursor
+{
+public:
+    explicit FTaggedReadCursor(FMemoryReader* memory)
+        : m_memory(memory), m_at(memory ? memory->FMemoryReader::Tell() : 0), m_end(memory ? memory->FMemoryReader::TotalSize() : 0) {}
+    ~FTaggedReadCursor() { Sync(); }
+    FTaggedReadCursor(const FTaggedReadCursor&) = delete;
+    FTaggedReadCursor& operator=(const FTaggedReadCursor&) = delete;
+
+    int64 At() const { return m_at; }
+    int64 End() const { return m_end; }
+    void MoveTo(int64 at)
+    {
+        m_at = at;
+        m_bMoved = true;
+    }
+    void Sync()
+    {
+        if (m_memory && m_bMoved) m_memory->FMemoryReader::Seek(m_at);
+        m_bMoved = false;
+    }
+    // the reader moved itself (a header read through the archive)
+    void Reset(int64 at)
+    {
+        m_at = at;
+        m_bMoved = false;
+    }
+
+private:
+    FMemoryReader* m_memory;
+    int64 m_at;
+    int64 m_end;
+    bool m_bMoved = false;
+};
 
 // "Door_2" for the text Door and internal number 3, as FName shows it.
 std::string ShowTagName(const FTagText& text, int32 number)
@@ -528,20 +629,23 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
     IObjectPathResolver* resolver = bValueReader ? static_cast<FTaggedValueReader*>(&ar)->GetResolver() : dynamic_cast<IObjectPathResolver*>(&ar);
     TArray<uint8> copied;
     SIZE_T hint = 0;
+    FTaggedReadCursor cursor(memory);
     for (;;)
     {
         FTagHeader header;
         ETagName read = ETagName::Error;
         int64 valueStart = 0;
-        const bool bInPlace = memory && ReadTagHeaderInPlace(*memory, header, read, valueStart);
+        const bool bInPlace = memory && ReadTagHeaderInPlace(*memory, cursor.At(), cursor.End(), header, read, valueStart);
         if (!bInPlace)
         {
+            cursor.Sync();
             read = ReadTagHeader(ar, header);
             valueStart = ar.Tell();
+            cursor.Reset(valueStart);
         }
         else if (read == ETagName::End)
         {
-            memory->FMemoryReader::Seek(valueStart);
+            cursor.MoveTo(valueStart);
         }
         if (read == ETagName::BadTag)
         {
@@ -558,30 +662,35 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
             if (ar.IsError()) return;
         }
         const FTaggedPropertyIndex::FEntry* entry = index.Find(header.Name.View(), header.Number, hint);
-        if (entry && entry->Type != header.Type.View())
+        bool bSameType = entry && SameTagText(entry->Type, header.Type.View());
+        if (entry && !bSameType)
         {
-            if (const FTaggedPropertyIndex::FEntry* alias = index.FindAlias(header.Name.View(), header.Number, header.Type.View())) entry = alias;
+            if (const FTaggedPropertyIndex::FEntry* alias = index.FindAlias(header.Name.View(), header.Number, header.Type.View()))
+            {
+                entry = alias;
+                bSameType = true;
+            }
         }
         // a save game reads what a save game writes
         const bool bWanted = entry && !entry->Property->HasAnyPropertyFlags(CPF_Transient) &&
                              (!ar.IsSaveGame() || entry->Property->HasAnyPropertyFlags(CPF_SaveGame));
-        if (bWanted && entry->Type == "FString" && header.Type.View() == "FText")
+        if (bWanted && !bSameType && header.Type.View() == "FText" && entry->Type == "FString")
         {
             // a text member that became a string keeps what was saved: its display string
             FTaggedValueReader reader(memory ? memory->GetBytes() : copied, ar.IsPersistent(), memory ? valueStart : 0, size, resolver);
             reader.SetFindNamesOnly(ar.IsFindNamesOnly());
             FText stored;
             reader << stored;
-            if (memory) memory->FMemoryReader::Seek(valueStart + size);
+            if (memory) cursor.MoveTo(valueStart + size);
             if (!reader.IsError()) *static_cast<FString*>(entry->Property->ContainerPtrToValuePtr(data)) = stored.ToString();
             else
                 UE_LOG(LogUObjectGlobals, Warning, "SerializeTaggedProperties: %s could not read %s; kept its value", *GetName(),
                        ShowTagName(header.Name, header.Number).c_str());
             continue;
         }
-        if (!bWanted || entry->Type != header.Type.View())
+        if (!bWanted || !bSameType)
         {
-            if (memory) memory->FMemoryReader::Seek(valueStart + size);
+            if (memory) cursor.MoveTo(valueStart + size);
             UE_LOG(LogUObjectGlobals, Log, "SerializeTaggedProperties: %s skips %s (%s)", *GetName(), ShowTagName(header.Name, header.Number).c_str(),
                    std::string(header.Type.View()).c_str());
             continue;
@@ -590,7 +699,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         void* value = property->ContainerPtrToValuePtr(data);
         if (memory && ReadPlainValue(*entry, memory->GetBytes().GetData() + valueStart, size, value))
         {
-            memory->FMemoryReader::Seek(valueStart + size);
+            cursor.MoveTo(valueStart + size);
             continue;
         }
         // a damaged value must not replace the one we had
@@ -600,7 +709,7 @@ void UStruct::SerializeTaggedProperties(FArchive& ar, void* data) const
         reader.SetIsSaveGame(ar.IsSaveGame());
         reader.SetFindNamesOnly(ar.IsFindNamesOnly());
         ops.Serialize(reader, value);
-        if (memory) memory->FMemoryReader::Seek(valueStart + size);
+        if (memory) cursor.MoveTo(valueStart + size);
         if (reader.IsError())
         {
             backup.Restore(value);

@@ -271,9 +271,13 @@ UQActorPoolManager::FPoolSlotLists& UQActorPoolManager::GetSlotLists(int32 poolI
 void UQActorPoolManager::RebuildFreeSlotLists()
 {
     m_slotLists.SetNum(m_actorPools.Num());
+    m_slotCount = 0;
+    m_slotsInUse = 0;
     for (int32 poolIndex = 0; poolIndex < m_actorPools.Num(); ++poolIndex)
     {
         const TArray<FQPooledActorMetadata>& slots = m_actorPools[poolIndex].m_actorPool;
+        m_slotCount += slots.Num();
+        for (const FQPooledActorMetadata& slot : slots) m_slotsInUse += slot.m_isInUse ? 1 : 0;
         FPoolSlotLists& lists = m_slotLists[poolIndex];
         lists.m_returned.Reset();
         lists.m_fresh.Reset();
@@ -373,6 +377,7 @@ AActor* UQActorPoolManager::SpawnActorForPool(int32 poolIndex, const FTransform*
     FQPooledActorMetadata& slot = m_actorPools[poolIndex].m_actorPool.Emplace_GetRef();
     slot.m_isInUse = false;
     slot.m_pooledActor = actor;
+    ++m_slotCount;
     FPoolSlotLists& lists = GetSlotLists(poolIndex);
     const int32 slotIndex = m_actorPools[poolIndex].m_actorPool.Num() - 1;
     lists.m_slotByActor.Add(actor, slotIndex);
@@ -495,6 +500,7 @@ AActor* UQActorPoolManager::GetActor(UClass* actorClass, const FTransform& trans
     }
     checkf(!slot->IsInUse(), "nextFreeActor->IsInUse() == false");
     AActor* actor = slot->InitializeForUse(GetWorld(), transform);
+    if (slot->IsInUse()) ++m_slotsInUse;
     if (actor && ShouldReplicatePoolState(actor, true))
     {
         const int32 position = FindReplicatedItem(Cast<IQInterface_PooledActor>(actor)->GetPoolReplicationIndex());
@@ -537,6 +543,7 @@ bool UQActorPoolManager::ReleaseActor(AActor* actor)
     }
     if (pooled) pooled->PrepareAndReleaseActorToPool();
     actor->SetFlags(RF_PoolPendingReturn);
+    if (slot->m_isInUse) --m_slotsInUse;
     slot->m_isInUse = false;
     GetSlotLists(poolIndex).m_pending.Add(slotIndex);
     if (ShouldReplicatePoolState(actor, false))
@@ -625,14 +632,8 @@ void UQActorPoolManager::TickComponent(float deltaTime, ELevelTick tickType, FAc
         if (budget <= 0) m_fillTimeCarry = time;
         else if (FillPools(budget)) m_poolsNeedFilling = false;
     }
-    int32 inUse = 0;
-    int32 free = 0;
-    for (const FQActorPoolDefinition& pool : m_actorPools)
-    {
-        for (const FQPooledActorMetadata& slot : pool.m_actorPool) (slot.m_isInUse ? inUse : free) += 1;
-    }
-    INC_DWORD_STAT_BY(STAT_ActorPool_InUseActors, inUse);
-    INC_DWORD_STAT_BY(STAT_ActorPool_FreeActors, free);
+    INC_DWORD_STAT_BY(STAT_ActorPool_InUseActors, GetSlotsInUse());
+    INC_DWORD_STAT_BY(STAT_ActorPool_FreeActors, GetFreeSlots());
 }
 
 bool UQActorPoolManager::FillPools(int32 budget)

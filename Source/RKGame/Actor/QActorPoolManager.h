@@ -100,6 +100,9 @@ public:
     // ---- state -----------------------------------------------------------------------------
     EQPoolingMode GetPoolingMode() const { return m_poolingMode; }
     const TArray<FQActorPoolDefinition>& GetActorPools() const { return m_actorPools; }
+    // Slots handed out and slots free over all pools, kept as the pools change (the frame's stats).
+    int32 GetSlotsInUse() const { return m_slotsInUse; }
+    int32 GetFreeSlots() const { return m_slotCount - m_slotsInUse; }
     // The first pool whose class is exactly actorClass, null when none.
     FQActorPoolDefinition* GetActorPool(UClass* actorClass);
     bool ArePoolsGenerated() const { return m_poolsGenerated; }
@@ -170,7 +173,7 @@ private:
         TMap<const AActor*, int32> m_slotByActor;
     };
     FPoolSlotLists& GetSlotLists(int32 poolIndex);
-    // Every pool's free lists again from its slots (lowest slot taken first).
+    // Every pool's free lists and the slot counts again from its slots (lowest slot taken first).
     void RebuildFreeSlotLists();
     int32 FindSlot(int32 poolIndex, const AActor* actor);
 
@@ -180,6 +183,8 @@ private:
     int32 m_postGarbageCollectHandle = 0;
     // Pools whose class failed to spawn: the tick no longer fills them (requests still try).
     TSet<int32> m_unfillablePools;
+    int32 m_slotCount = 0;
+    int32 m_slotsInUse = 0;
 
     static uint32 s_nextPoolReplicationIndex;
 };

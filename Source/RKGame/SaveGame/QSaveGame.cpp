@@ -239,6 +239,12 @@ void UQSaveGame::ReadFromBlob(const FQGenericBlob& blob, FOnSerializedFromBlob c
             }
             completion = std::move(deferred->second);
         }
+        // without a reference the second read would repeat this one value for value
+        if (!gather.SawObjectPath())
+        {
+            finish(true);
+            return;
+        }
     }
     // every class is in memory (or nothing can load them): the references resolve now
     finish(ReadResolvingReferences(*payload, bFindNamesOnly));

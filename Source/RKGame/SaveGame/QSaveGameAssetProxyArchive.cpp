@@ -19,6 +19,7 @@ FArchive& FQSaveGameAssetProxyArchive::operator<<(UObject*& object)
 
 void FQSaveGameAssetProxyArchive::ResolveObjectPath(const FString& path, UObject*& inOutObject)
 {
+    m_sawObjectPath = true;
     if (path.IsEmpty()) return;
     // a malformed content path names nothing to load; the second pass reads it as none
     if (FAssetPaths::IsContentPath(path) && !FAssetPaths::IsValidObjectPath(path, false)) return;

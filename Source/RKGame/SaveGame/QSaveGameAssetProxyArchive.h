@@ -21,8 +21,12 @@ public:
     const TArray<FStringAssetReference>& GetAssetReferences() const { return m_assetReferences; }
     // Some listed object is not in memory, or is still loading.
     bool NeedsLoad() const { return m_needsLoad; }
+    // The stream held an object reference (a path, empty or not): only then can a second read
+    // that resolves them give anything this one did not.
+    bool SawObjectPath() const { return m_sawObjectPath; }
 
 private:
     TArray<FStringAssetReference> m_assetReferences;
     bool m_needsLoad = false;
+    bool m_sawObjectPath = false;
 };

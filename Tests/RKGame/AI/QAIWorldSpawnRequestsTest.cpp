@@ -674,6 +674,25 @@ TEST_F(QAIWorldSpawnRequestsTest, WithoutAFreeReplicationIdTheRequestFailsInstea
 
 // ---- despawned and back ---------------------------------------------------------------------------
 
+// The rule's seed comes from the game's own generator: the same random state gives the same look.
+TEST_F(QAIWorldSpawnRequestsTest, TheSpawnRuleSeedFollowsTheGamesRandomState)
+{
+    Start();
+    PreloadInfos();
+    const auto seedAfter = [&](int32 state) {
+        m_spawner->m_finished.Empty();
+        FMath::RandInit(state);
+        Queue(Request());
+        m_aiWorld->TickSpawnRequests();
+        EXPECT_EQ(m_spawner->m_finished.Num(), 1) << "state " << state;
+        return m_spawner->m_finished.IsEmpty() ? -1 : m_spawner->m_finished[0]->m_spawnRuleParameters.m_seed;
+    };
+    const int32 first = seedAfter(1234);
+    EXPECT_EQ(seedAfter(1234), first);
+    EXPECT_NE(seedAfter(98765), first);
+    FMath::ResetRandForTests();
+}
+
 TEST_F(QAIWorldSpawnRequestsTest, AnAIDespawnedFarFromPlayersComesBackWithItsLookWhenAPlayerReturns)
 {
     Start();

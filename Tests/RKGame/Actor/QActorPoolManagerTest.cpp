@@ -220,6 +220,42 @@ TEST_F(QActorPoolManagerTest, FreeActorsGoOutLowestSlotFirstAfterACollectionAndA
     for (const FQPooledActorMetadata& slot : slots) EXPECT_TRUE(slot.m_isInUse);
 }
 
+// The frame's in-use and free stats come from counts kept as slots change; at every step they match
+// what the slots say.
+TEST_F(QActorPoolManagerTest, SlotCountsFollowFillingTakingReleasingAndCollection)
+{
+    StartWorld();
+    const auto expectCounts = [&](const char* step) {
+        int32 inUse = 0;
+        int32 free = 0;
+        for (const FQActorPoolDefinition& pool : m_manager->GetActorPools())
+        {
+            for (const FQPooledActorMetadata& slot : pool.m_actorPool) (slot.m_isInUse ? inUse : free) += 1;
+        }
+        EXPECT_EQ(m_manager->GetSlotsInUse(), inUse) << step;
+        EXPECT_EQ(m_manager->GetFreeSlots(), free) << step;
+        return inUse;
+    };
+    m_manager->SetDynamicPoolSize(AQPoolTestActor::StaticClass(), 3);
+    TickFrames(60);
+    expectCounts("filled");
+    EXPECT_EQ(m_manager->GetFreeSlots(), 3);
+    TArray<AQPoolTestActor*> taken;
+    for (int32 i = 0; i < 4; ++i) taken.Add(Take<AQPoolTestActor>());  // the fourth grows the pool
+    EXPECT_EQ(expectCounts("taken, one grown"), 4);
+    m_manager->ReleaseActor(taken[0]);
+    m_manager->ReleaseActor(taken[0]);  // a second release of a free slot changes nothing
+    EXPECT_EQ(expectCounts("released"), 3);
+    EXPECT_EQ(Take<AQPoolTestActor>(FVector::ZeroVector, false), taken[0]);  // reclaimed while pending
+    EXPECT_EQ(expectCounts("reclaimed"), 4);
+    m_manager->ReleaseActor(taken[1]);
+    m_manager->ReleaseActor(taken[2]);
+    CollectGarbage();
+    EXPECT_EQ(expectCounts("after a collection"), 2);
+    TickFrames(1);
+    expectCounts("after a frame");
+}
+
 TEST_F(QActorPoolManagerTest, ReleaseRefusesActorsOutsideThePools)
 {
     StartWorld();

@@ -87,6 +87,47 @@ TEST(QSaveGameTest, ABlobRestoresTheProfilePlainOrCompressed)
     }
 }
 
+// A profile without references is read once; one with a reference, even an empty one, still gets
+// the read that resolves it: a class in memory becomes the reference, an empty path clears it.
+TEST(QSaveGameTest, ReferencesInTheProfileResolveWhileTheRestReadsOnce)
+{
+    UClass* weapon = UQInventoryItem_Weapon::StaticClass();
+    const auto withItem = [](UQCharacterProfileSaveGame* profile, UClass* itemClass) {
+        FQInvItemRepData& item = profile->m_saveData.m_persistantInventoryData.m_data.Emplace_GetRef();
+        item.m_itemBlueprintAsset = itemClass;
+        return profile;
+    };
+    const auto blobOf = [](UQCharacterProfileSaveGame* profile) {
+        FQGenericBlob blob;
+        profile->SerializeToBlob(blob, true);
+        return blob;
+    };
+    const FQGenericBlob armed = blobOf(withItem(NamedProfile("Rook"), weapon));
+    const FQGenericBlob emptyHanded = blobOf(withItem(NamedProfile("Rook"), nullptr));
+    const struct
+    {
+        const char* name;
+        const FQGenericBlob* blob;
+        UClass* before;
+        UClass* after;
+    } cases[] = {{"class in memory", &armed, nullptr, weapon}, {"empty path", &emptyHanded, weapon, nullptr}};
+    for (const auto& c : cases)
+    {
+        UQCharacterProfileSaveGame* profile = withItem(NamedProfile(""), c.before);
+        const FReadResult result = ReadInto(profile, *c.blob);
+        EXPECT_EQ(result.calls, 1) << c.name;
+        EXPECT_TRUE(result.bSuccess) << c.name;
+        EXPECT_EQ(profile->m_saveData.m_characterName, "Rook") << c.name;
+        ASSERT_EQ(profile->m_saveData.m_persistantInventoryData.m_data.Num(), 1) << c.name;
+        EXPECT_EQ(profile->m_saveData.m_persistantInventoryData.m_data[0].m_itemBlueprintAsset.Get(), c.after) << c.name;
+    }
+    // and a profile with no reference at all reads whole in its one pass
+    UQCharacterProfileSaveGame* plain = NamedProfile("");
+    const FReadResult result = ReadInto(plain, blobOf(FullProfile("Plain")));
+    EXPECT_TRUE(result.bSuccess);
+    EXPECT_TRUE(FQPlayerCharacterSaveData::StaticStruct()->AreIdentical(&plain->m_saveData, &FullProfile("Plain")->m_saveData));
+}
+
 TEST(QSaveGameTest, RefusedPayloadsFailAndLeaveTheProfileAsItWas)
 {
     const FQGenericBlob good = MakeProfileBlob("Rook", false);

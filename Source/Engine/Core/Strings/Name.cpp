@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -228,15 +229,41 @@ FArchive& FArchive::operator<<(FName& value)
 {
     // Plain text and internal number; the text is looked up again on load, so the index never
     // travels and the stream does not depend on the order names were made in.
-    FString text = IsSaving() ? value.GetPlainNameString() : FString();
+    if (IsLoading())
+    {
+        // read as FString reads it, but a name's text onto the stack: profiles hold many names
+        char inlineText[256];
+        std::string longText;
+        char* text = inlineText;
+        int32 saveNum = 0;
+        *this << saveNum;
+        if (saveNum != 0 && CheckLoadedCount(saveNum, 1))
+        {
+            if (saveNum > static_cast<int32>(sizeof(inlineText)))
+            {
+                longText.resize(static_cast<SIZE_T>(saveNum));
+                text = longText.data();
+            }
+            Serialize(text, saveNum);
+            text[saveNum - 1] = '\0';
+        }
+        else
+        {
+            text[0] = '\0';
+        }
+        int32 number = NAME_NO_NUMBER_INTERNAL;
+        *this << number;
+        // no writer makes a negative number, and showing one would overflow (number - 1)
+        if (number < NAME_NO_NUMBER_INTERNAL && !IsError())
+        {
+            UE_LOG(LogNames, Warning, "%s: refusing the name '%.64s' with the negative number %d", *GetArchiveName(), text, number);
+            SetError();
+        }
+        value = IsError() ? FName() : FName(text, number, IsFindNamesOnly() ? FNAME_Find : FNAME_Add);
+        return *this;
+    }
+    FString text = value.GetPlainNameString();
     int32 number = value.GetNumber();
     *this << text << number;
-    // no writer makes a negative number, and showing one would overflow (number - 1)
-    if (IsLoading() && number < NAME_NO_NUMBER_INTERNAL && !IsError())
-    {
-        UE_LOG(LogNames, Warning, "%s: refusing the name '%.64s' with the negative number %d", *GetArchiveName(), *text, number);
-        SetError();
-    }
-    if (IsLoading()) value = IsError() ? FName() : FName(*text, number, IsFindNamesOnly() ? FNAME_Find : FNAME_Add);
     return *this;
 }

@@ -31,8 +31,6 @@
 #include "Utilities/QSelectWeightedRandomByte.h"
 #include "Weapons/QWeapon.h"
 
-#include <cstdlib>
-
 namespace
 {
 // Non-pooled pawns wait up here until the Behavior step places them.
@@ -284,7 +282,8 @@ void AQAIWorld::TickSpawningStatePawn(FQS_AISpawnData& request)
         themeTag = QSelectWeightedRandomByte(spawner->m_cachedThemeVolumeChoices, themeTag);
     }
     const FQSpawnRuleOptions options = pawn->DetermineSpawnRuleOptions(static_cast<EQThemeTag>(themeTag));
-    const int32 seed = std::rand();
+    // the process-wide generator, so a reset of the game's random state covers the rule's draw
+    const int32 seed = FMath::Rand();
     if (options.m_spawnRulePreferred.Get())
     {
         CompleteRequestWithSpawnRule(request, options.m_spawnRulePreferred, seed);
