@@ -2,7 +2,9 @@
 #include "Loot/QLootStats.h"
 
 #include "ContentStreaming/QContentStreamer.h"
+#include "CoreGame/QDemoType.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/Package.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
@@ -19,8 +21,19 @@
 #include "Loot/QLootPool.h"
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "PlayerController/QPlayerController.h"
+#include "Core/Platform/PlatformProcess.h"
+#include "Core/Platform/PlatformTime.h"
+#include "Core/Platform/ScopeLock.h"
+#include "Core/Platform/WorkerPool.h"
+#include "Loot/QLootEvaluationLog.h"
+#include "Loot/QLootRandom.h"
+#include "Pawn/Component/QLootDirectorComponent.h"
+#include "Pawn/QPawn.h"
+#include "RPG/QFeatsComponent.h"
 #include "RKGameModule.h"
 
+DECLARE_CYCLE_STAT("LootManager_FlushResponses", QSTAT_LootManagerFlushResponses, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_EvaluateLootTask", QSTAT_LootManagerEvaluateLootTask, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_Tick", QSTAT_LootManagerTick, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_ClearPendingLoot", QSTAT_LootManagerClearPendingLoot, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_RemoveManagedLoot", QSTAT_LootManagerRemoveManagedLoot, STATGROUP_QLoot);
@@ -75,6 +88,7 @@ UQLootManager::UQLootManager(const FObjectInitializer& init) : Super(init)
 {
     PrimaryComponentTick.bCanEverTick = true;
     bWantsInitializeComponent = true;
+    m_responses = MakeShared<QResponseQueue>();
 }
 
 void UQLootManager::DeclareReflection(FClassBuilder& c)
@@ -126,6 +140,8 @@ void UQLootManager::OnUnregister()
     UWorld* world = GetWorld();
     if (world && m_levelsChangedHandle.IsValid()) world->OnLevelsChanged.Remove(m_levelsChangedHandle);
     m_levelsChangedHandle.Reset();
+    // tasks still running finish into the shared queue, which nobody reads any more
+    if (m_responses) m_responses->m_closed = true;
     Super::OnUnregister();
 }
 
@@ -632,7 +648,19 @@ void UQLootManager::TickQueuedResponses()
         AQPlayerController* player = pending.Key.Get();
         if (!player || !player->m_playerLootManagerComp) continue;
         UE_LOG(LogQLoot, Verbose, "Sending %d definitions to %s", pending.Value.Num(), *player->GetName());
-        player->m_playerLootManagerComp->ClientReceiveLootDefinitions(pending.Value);
+        // bounded calls: a long queue goes out in several calls of this tick
+        const TArray<FQLootResponseInfo>& all = pending.Value;
+        if (all.Num() <= MaxDefinitionsPerCall)
+        {
+            player->m_playerLootManagerComp->ClientReceiveLootDefinitions(all);
+            continue;
+        }
+        for (int32 start = 0; start < all.Num(); start += MaxDefinitionsPerCall)
+        {
+            TArray<FQLootResponseInfo> part;
+            for (int32 i = start; i < FMath::Min(all.Num(), start + MaxDefinitionsPerCall); ++i) part.Add(all[i]);
+            player->m_playerLootManagerComp->ClientReceiveLootDefinitions(part);
+        }
     }
     m_pendingLootDefinitionResponses.Empty();
 }
@@ -644,9 +672,7 @@ bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& tab
 {
     if (UQDataTable* loaded = table.Get())
     {
-        m_referencedLootTables.AddUnique(loaded);
-        params.m_worldContextObject = this;
-        EvaluateLootDatatable(loaded, std::move(params), std::move(callback));
+        DispatchEvaluation(loaded, std::move(params), std::move(callback));
         return true;
     }
     if (table.IsNull())
@@ -676,35 +702,122 @@ bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& tab
     return requested;
 }
 
-void UQLootManager::EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+void UQLootManager::SetLootLogging(AQPlayerController* player, bool enabled)
 {
-    FQLootDefinition definition;
+    if (!player) return;
+    if (enabled)
+        m_lootLoggingPlayers.Add(player);
+    else
+        m_lootLoggingPlayers.Remove(player);
+}
+
+int32 UQLootManager::GetNumPendingDefinitions() const
+{
+    FScopeLock lock(&m_responses->m_responseLock);
+    return m_responses->m_pendingAsyncDefinitions.Num();
+}
+
+int32 UQLootManager::GetNumRunningEvaluations() const { return m_responses->m_running.load(); }
+
+bool UQLootManager::WaitForRunningEvaluations(double timeoutSeconds) const
+{
+    const double until = FPlatformTime::Seconds() + timeoutSeconds;
+    while (m_responses->m_running.load() > 0)
+    {
+        if (FPlatformTime::Seconds() > until) return false;
+        FPlatformProcess::Sleep(0.0005f);
+    }
+    return true;
+}
+
+void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+{
+    // rows are parsed when a table loads and never again while it stays referenced here
+    m_referencedLootTables.AddUnique(table);
+    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const APawn* pawn = director ? Cast<APawn>(director->GetOwner()) : nullptr;
+    AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
+    if (controller && m_lootLoggingPlayers.Contains(controller))
+    {
+        // the task writes a copy, never the caller's log
+        params.m_evaluationLog = params.m_evaluationLog ? MakeShared<FQLootEvaluationLog>(*params.m_evaluationLog) : MakeShared<FQLootEvaluationLog>();
+    }
+    params.m_worldContextObject = this;
+
+    params.m_snapshot.Reset();
+    // what the task reads of the live objects, read here on the game thread
+    TSharedPtr<QLootEvaluationSnapshot> snapshot = MakeShared<QLootEvaluationSnapshot>();
+    snapshot->m_hasDirector = director != nullptr;
+    if (params.m_playerLevel == 0 && director) params.m_playerLevel = director->GetPlayerLevel();
+    if (const AQGameReplicationInfo* gameState = GetOwningGRI()) snapshot->m_maximumLevel = gameState->m_maximumLevel;
+    if (const AQPawn* qPawn = Cast<AQPawn>(pawn); qPawn && qPawn->m_featsComponent)
+        snapshot->m_pawnFeatTables = qPawn->m_featsComponent->m_featsDataTablesToLookUp;
+    if (const UPackage* package = GetOutermost()) snapshot->m_levelName = package->GetName();
+    for (int32 demo = 0; demo < 4; ++demo) snapshot->m_isDemo[demo] = AQGameReplicationInfo::IsDemo(this, static_cast<FQDemoType>(demo));
+    params.GetLootTheme();
+    params.GetLootRarity();
+    params.m_snapshot = snapshot;
+
+    // its own stream, seeded here: the order of requests decides the loot, not the workers
+    const uint32 seed = static_cast<uint32>(FMath::Rand()) | (static_cast<uint32>(FMath::Rand()) << 15);
+    TSharedPtr<QResponseQueue> queue = m_responses;
+    queue->m_running.fetch_add(1);
+    auto task = [queue, table, params = std::move(params), callback = std::move(callback), seed]() mutable {
+        SCOPE_CYCLE_COUNTER(QSTAT_LootManagerEvaluateLootTask);
+        if (queue->m_closed)
+        {
+            queue->m_running.fetch_sub(1);
+            return;
+        }
+        FQLootDefinition definition;
+        {
+            QLootRandom::FScopedStream stream(seed);
+            RunEvaluation(table, params, definition);
+        }
+        {
+            FScopeLock lock(&queue->m_responseLock);
+            queue->m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), std::move(definition)});
+        }
+        queue->m_running.fetch_sub(1);
+    };
+    // the director's needs (health, ammunition, class, inventory, equipment, quests, luck) are read
+    // live by the pool's weights: such an evaluation stays on the game thread, answered as a task's
+    if (director)
+    {
+        task();
+        return;
+    }
+    FWorkerPool& pool = m_evaluationPool ? *m_evaluationPool : FWorkerPool::Get();
+    FTaskFunction queued(std::move(task));
+    // a pool that is shutting down leaves the task here: it runs at once, still answered at the next tick
+    if (!pool.AddTask(std::move(queued))) queued();
+}
+
+void UQLootManager::RunEvaluation(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition)
+{
     if (UQDataTable::IsOfType<FQItemPoolTableRow>(table))
         UQLootPool::CreateLootDefinition(table, params, definition, 0);
     else if (UQItemRandomizer::IsRandomizerTable(table))
         UQItemRandomizer::GetRandomizedItemData(table, params, definition, 0);
     else
         UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatable: unknown loot datatable: %s", *table->GetName());
-    if (!definition.CheckIntegrity())
-        UE_LOG(LogQLoot, Warning, "UQLootManager::EvaluateLootDatatable: the definition of %s names a class that is gone", *table->GetName());
-    m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), definition});
-    // the answer comes at the next tick, never inside the caller's own call
-    UWorld* world = GetWorld();
-    if (!world)
-    {
-        FlushResponses();
-        return;
-    }
-    if (!world->GetTimerManager().IsTimerActive(m_flushTimer))
-        m_flushTimer = world->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this]() { FlushResponses(); }));
 }
 
 void UQLootManager::FlushResponses()
 {
-    // a callback may ask for more: those wait for the next flush
-    TArray<QPendingDefinitionResponse> responses = std::move(m_pendingAsyncDefinitions);
-    m_pendingAsyncDefinitions.Reset();
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerFlushResponses);
+    // taken under the lock, called outside it: a callback may ask for more, which waits for the next flush
+    TArray<QPendingDefinitionResponse> responses;
+    {
+        FScopeLock lock(&m_responses->m_responseLock);
+        responses = std::move(m_responses->m_pendingAsyncDefinitions);
+        m_responses->m_pendingAsyncDefinitions.Reset();
+    }
     for (QPendingDefinitionResponse& response : responses)
+    {
+        if (!response.m_definition.CheckIntegrity())
+            UE_LOG(LogQLoot, Warning, "UQLootManager::EvaluateLootDatatable: a definition names a class that is gone");
         if (response.m_callback.IsBound()) response.m_callback.Execute(response.m_definition);
+    }
 }
 

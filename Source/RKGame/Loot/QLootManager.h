@@ -12,6 +12,9 @@
 
 #include "Core/Containers/Map.h"
 #include "Core/Containers/Set.h"
+#include "Core/Platform/CriticalSection.h"
+
+#include <atomic>
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/TimerManager.h"
@@ -24,6 +27,7 @@
 #include "Loot/QLootResponseInfo.h"
 
 class AActor;
+class FWorkerPool;
 class AQGameReplicationInfo;
 class AQPlayerController;
 class UEnum;
@@ -120,10 +124,23 @@ public:
     // item; other tables leave it default, with an error. A table that names nothing or does not load
     // drops the request (the callback is never called); false when it was dropped at once.
     bool EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
-    // Calls the callbacks of the finished evaluations, in the order they finished.
+    // Calls the callbacks of the finished evaluations, in the order they finished (outside the lock).
     void FlushResponses();
-    // Server: sends every player his queued definitions in one call, then empties the queue.
+    // Server: sends every player his queued definitions, in calls of at most MaxDefinitionsPerCall
+    // entries, then empties the queue.
     void TickQueuedResponses();
+    // Switches loot logging for the player: his evaluations then carry an evaluation log.
+    void SetLootLogging(AQPlayerController* player, bool enabled);
+    // The pool that runs the evaluations [opt: the process-wide pool]; it must outlive the manager's tasks.
+    void SetEvaluationPool(FWorkerPool* pool) { m_evaluationPool = pool; }
+    // Finished evaluations not yet flushed, and evaluations dispatched but not finished.
+    int32 GetNumPendingDefinitions() const;
+    int32 GetNumRunningEvaluations() const;
+    // Blocks until no evaluation runs (or the time is up); for tests, benchmarks and map ends. True
+    // when none runs.
+    bool WaitForRunningEvaluations(double timeoutSeconds) const;
+
+    static constexpr int32 MaxDefinitionsPerCall = 64;
 
     // config: players within this distance (world units) of newly added dynamic loot get definitions for it
     float m_dynamicLootSpawnRange = 4096.0f;
@@ -140,14 +157,24 @@ private:
     void QueueLootToClear(AQPlayerController* player, ULevel* level, int32 positionID);
     // The grid of the level's placed positions, rebuilt when the level's list changed.
     const FQLootPositionGrid& GetLevelGrid(const ULevel& level) const;
-    // The evaluation itself (a loaded table).
-    void EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
 
     struct QPendingDefinitionResponse
     {
         FQLootDefinitionCreatedDelegate m_callback;
         FQLootDefinition m_definition;
     };
+    // Where tasks put their results: shared by reference count, so a task that finishes after the
+    // map ended writes into the queue, not into a destroyed manager.
+    struct QResponseQueue
+    {
+        FCriticalSection m_responseLock;
+        TArray<QPendingDefinitionResponse> m_pendingAsyncDefinitions;
+        std::atomic<bool> m_closed{false};
+        std::atomic<int32> m_running{0};
+    };
+    // Dispatch of a loaded table: snapshot, own random stream, a worker when nothing live is read.
+    void DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+    static void RunEvaluation(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition);
     struct FQLevelGrid
     {
         TWeakObjectPtr<const ULevel> m_level;
@@ -162,7 +189,8 @@ private:
     TMap<int32, FQLootDefinition> m_dynamicPresetLootDefinitions;
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootResponseInfo>> m_pendingLootDefinitionResponses;
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootRequestInfo>> m_pendingLootToClear;
-    TArray<QPendingDefinitionResponse> m_pendingAsyncDefinitions;
+    TSharedPtr<QResponseQueue> m_responses;
+    FWorkerPool* m_evaluationPool = nullptr;
     TArray<UObject*> m_referencedLootTables;  // every evaluated table stays loaded
     FTimerHandle m_flushTimer;
     FDelegateHandle m_levelsChangedHandle;

@@ -165,6 +165,12 @@ protected:
         TickFrames(2);
     }
     AQInventory* Inventory() const { return ServerPawn(0)->GetInventory(); }
+    void WaitForLootTasks() const
+    {
+        const UQLootManager* manager = UQLootManager::GetInstance(Inventory());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    }
 };
 
 TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickAndCallsBack)
@@ -178,6 +184,8 @@ TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickA
     // the draw is on its way: nothing is held yet, and the owner can tell
     EXPECT_EQ(Inventory()->m_numPendingAsyncOperations, 1);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 0);
+    // the test's frames take no time: the worker is given the time a real frame would
+    WaitForLootTasks();
     TickFrames(2);
     EXPECT_EQ(Inventory()->m_numPendingAsyncOperations, 0);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 4);
@@ -185,6 +193,7 @@ TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickA
     EXPECT_EQ(listener->m_calledWith[0], Inventory()->GetInventoryItemByBlueprint(UQTestRandomizedCoin::StaticClass()));
 
     Inventory()->AddInventoryItemFromItemRandomiserASync(TAssetPtr<UQDataTable>(table), QLR_Common, false, false, false, false);
+    WaitForLootTasks();
     TickFrames(2);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 8);
 }
