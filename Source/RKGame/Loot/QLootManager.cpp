@@ -753,7 +753,8 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
     if (const AQPawn* qPawn = Cast<AQPawn>(pawn); qPawn && qPawn->m_featsComponent)
         snapshot->m_pawnFeatTables = qPawn->m_featsComponent->m_featsDataTablesToLookUp;
     if (const UPackage* package = GetOutermost()) snapshot->m_levelName = package->GetName();
-    for (int32 demo = 0; demo < 4; ++demo) snapshot->m_isDemo[demo] = AQGameReplicationInfo::IsDemo(this, static_cast<FQDemoType>(demo));
+    if (GetWorld())
+        for (int32 demo = 0; demo < 4; ++demo) snapshot->m_isDemo[demo] = AQGameReplicationInfo::IsDemo(this, static_cast<FQDemoType>(demo));
     params.GetLootTheme();
     params.GetLootRarity();
     params.m_snapshot = snapshot;
