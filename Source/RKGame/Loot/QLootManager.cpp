@@ -29,11 +29,16 @@
 #include "Loot/QLootRandom.h"
 #include "Pawn/Component/QLootDirectorComponent.h"
 #include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
 #include "RPG/QFeatsComponent.h"
 #include "RKGameModule.h"
 
 DECLARE_CYCLE_STAT("LootManager_FlushResponses", QSTAT_LootManagerFlushResponses, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_EvaluateLootTask", QSTAT_LootManagerEvaluateLootTask, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetOrCreateLootDefinitions", QSTAT_LootManagerGetOrCreateLootDefinitions, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetOrCreateLootDefinition", QSTAT_LootManagerGetOrCreateLootDefinition, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_LootManager_GetOrCreateLootDefinition_Dynamic", QSTAT_LootManagerGetOrCreateLootDefinitionDynamic, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_OnLootCreated", QSTAT_LootManagerOnLootCreated, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_Tick", QSTAT_LootManagerTick, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_ClearPendingLoot", QSTAT_LootManagerClearPendingLoot, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_RemoveManagedLoot", QSTAT_LootManagerRemoveManagedLoot, STATGROUP_QLoot);
@@ -663,6 +668,192 @@ void UQLootManager::TickQueuedResponses()
         }
     }
     m_pendingLootDefinitionResponses.Empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// player requests
+// ---------------------------------------------------------------------------------------------
+void UQLootManager::GetOrCreateLootDefinitions(AQPlayerController* player, const TArray<FQLootRequestInfo>& requests)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinitions);
+    UWorld* world = GetWorld();
+    if (!world || !player)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinitions: no world or no player");
+        return;
+    }
+    for (const FQLootRequestInfo& position : requests)
+    {
+        QLootPlayerRequest request{player, position, world->GetTimeSeconds()};
+        GetStaticLootDefinition(request, FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, request](const FQLootDefinition& definition) {
+                                    QueueLootDefinitionResponse(definition, request);
+                                }));
+    }
+}
+
+void UQLootManager::GetStaticLootDefinition(const QLootPlayerRequest& request, FQLootDefinitionCreatedDelegate callback)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinition);
+    ULevel* level = request.m_request.m_level.Get();
+    const int32 positionID = request.m_request.m_positionID;
+    AQPlayerController* player = request.m_player.Get();
+    // a level that is gone names no dynamic loot
+    const FQLootPositionInfo* info = request.m_request.NamesMissingLevel() ? nullptr : GetLootInfo(level, positionID);
+    if (!info || !player)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    if (const FQLootDefinition* known = info->m_lootDefinitionsPerPlayer.Find(player))
+    {
+        callback.ExecuteIfBound(*known);
+        return;
+    }
+    if (info->m_allowNewDefinitions == 0)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    const FQLootDefinitionCreatedDelegate created =
+        FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, request, callback](const FQLootDefinition& definition) {
+            OnLootCreatedForRequest(definition, request, callback);
+        });
+    const FQManagedLootPosition* position = GetManagedLootPosition(level, positionID);
+    if (!position)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    IQInterface_ManagedLoot* owner = position->m_owningActor ? Cast<IQInterface_ManagedLoot>(position->m_owningActor) : nullptr;
+    if (owner && position->m_owningActor->GetWorld())
+    {
+        owner->GenerateLootDefinition(player, position->m_localIndex, created);
+        return;
+    }
+    if (request.m_request.m_level.Get())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetStaticLootDefinition: unknown actor for level %s pos %d!", *level->GetName(), positionID);
+        created.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinitionDynamic);
+    const FQDynamicLootPositionItem* item = FindDynamicLoot(positionID);
+    const FQDynamicLootPosition& dynamic = item->m_positionData;
+    if (!dynamic.m_onlyForPlayers.Contains(TWeakObjectPtr<AQPlayerController>(player)))
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    if (dynamic.m_lootSource.IsValid())
+    {
+        const AQPawnPlayer* pawn = Cast<AQPawnPlayer>(player->GetPawn());
+        GenerateDynamicLootFromAsset(dynamic.m_lootSource, pawn ? pawn->m_lootDirectorComponent : nullptr, dynamic.m_lootRarity,
+                                     dynamic.m_lootTransform.GetTranslation(), created);
+        return;
+    }
+    if (const FQLootDefinition* preset = FindPresetLootDefinition(positionID))
+    {
+        created.ExecuteIfBound(FQLootDefinition(*preset));
+        return;
+    }
+    UE_LOG(LogQLoot, Warning, "Unable to create a loot definition for loot ID %d", positionID);
+    created.ExecuteIfBound(FQLootDefinition());
+}
+
+void UQLootManager::GenerateDynamicLootFromAsset(const FStringAssetReference& asset, UQLootDirectorComponent* director, int32 rarity, const FVector& location,
+                                                 FQLootDefinitionCreatedDelegate callback)
+{
+    // callers check the path first; a bad one is still answered, never a crash
+    if (!asset.IsValid())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    QLootEvaluationParams params;
+    params.m_lootDirector = director;
+    params.SetLootRarity(rarity);
+    params.m_location = location;
+    if (UObject* source = asset.ResolveObject())
+    {
+        if (UClass* cls = Cast<UClass>(source))
+        {
+            FQLootDefinition definition;
+            definition.SetLootActorAsset(cls);
+            callback.ExecuteIfBound(definition);
+            return;
+        }
+        if (UQDataTable* table = Cast<UQDataTable>(source))
+        {
+            EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), std::move(params), std::move(callback));
+            return;
+        }
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+    const TWeakObjectPtr<UQLootDirectorComponent> weakDirector(director);
+    const bool requested =
+        streamer && streamer->RequestAsyncLoad(asset,
+                                               FQContentStreamerDelegate::CreateWeakLambda(this,
+                                                                                           [this, asset, weakDirector, rarity, location, callback](
+                                                                                               bool, const TArray<FStringAssetReference>&, const TArray<UObject*>&) {
+                                                                                               if (!asset.ResolveObject())
+                                                                                               {
+                                                                                                   UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s",
+                                                                                                          *asset.ToString());
+                                                                                                   callback.ExecuteIfBound(FQLootDefinition());
+                                                                                                   return;
+                                                                                               }
+                                                                                               GenerateDynamicLootFromAsset(asset, weakDirector.Get(), rarity, location, callback);
+                                                                                           }),
+                                               "UQLootManager::GenerateDynamicLootFromAsset");
+    if (!requested)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+    }
+}
+
+void UQLootManager::OnLootCreatedForRequest(const FQLootDefinition& definition, const QLootPlayerRequest& request, const FQLootDefinitionCreatedDelegate& callback)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerOnLootCreated);
+    if (!definition.CheckIntegrity()) UE_LOG(LogQLoot, Warning, "UQLootManager::OnLootCreatedForRequest: the definition names a class that is gone");
+    FQLootPositionInfo* info = GetLootInfo(request.m_request.m_level.Get(), request.m_request.m_positionID);
+    if (!info)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::OnLootCreatedForRequest: No loot info found!");
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    // made for a position that was reset since: its players asked again or will
+    if (request.m_requestTime < info->m_resetTime) return;
+    AQPlayerController* player = request.m_player.Get();
+    if (!player) return;
+    if (const FQLootDefinition* known = info->m_lootDefinitionsPerPlayer.Find(player))
+    {
+        callback.ExecuteIfBound(*known);
+        return;
+    }
+    FQLootDefinition stored = definition;
+    stored.m_isLootAvailable = definition.m_isLootAvailable && info->m_isAvailable;
+    info->m_lootDefinitionsPerPlayer.Add(player, stored);
+    callback.ExecuteIfBound(stored);
+}
+
+void UQLootManager::QueueLootDefinitionResponse(const FQLootDefinition& definition, const QLootPlayerRequest& request)
+{
+    if (!definition.CheckIntegrity()) UE_LOG(LogQLoot, Warning, "UQLootManager::QueueLootDefinitionResponse: the definition names a class that is gone");
+    AQPlayerController* player = request.m_player.Get();
+    if (!player) return;
+    FQLootResponseInfo response;
+    response.m_level = request.m_request.m_level;
+    response.m_positionID = request.m_request.m_positionID;
+    response.m_lootDefinition = definition;
+    m_pendingLootDefinitionResponses.FindOrAdd(request.m_player).Add(response);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/TimerManager.h"
+#include "Loot/QInterface_ManagedLoot.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootEvaluationParams.h"
 #include "Loot/QLootItemInfo.h"
@@ -31,6 +32,7 @@ class FWorkerPool;
 class AQGameReplicationInfo;
 class AQPlayerController;
 class UEnum;
+class UQLootDirectorComponent;
 class ULevel;
 class UQDataTable;
 struct FBox;
@@ -38,7 +40,13 @@ struct FQDynamicLootPosition;
 struct FQDynamicLootPositionItem;
 struct FQManagedLootPosition;
 
-DECLARE_DELEGATE_OneParam(FQLootDefinitionCreatedDelegate, const FQLootDefinition&);
+// One player request while it is being answered.
+struct QLootPlayerRequest
+{
+    TWeakObjectPtr<AQPlayerController> m_player;
+    FQLootRequestInfo m_request;
+    float m_requestTime = 0.0f;  // world seconds when it arrived
+};
 
 class UQLootManager : public UActorComponent, public IQLootQueryInterface
 {
@@ -129,6 +137,21 @@ public:
     // Server: sends every player his queued definitions, in calls of at most MaxDefinitionsPerCall
     // entries, then empties the queue.
     void TickQueuedResponses();
+    // ---- player requests (server) ----------------------------------------------------------
+    // Answers each position for the player: known definitions at once, new ones when made; the
+    // answers go out with the next tick's TickQueuedResponses.
+    void GetOrCreateLootDefinitions(AQPlayerController* player, const TArray<FQLootRequestInfo>& requests);
+    // Answers one position through the callback (empty for unknown, cleared or foreign positions).
+    void GetStaticLootDefinition(const QLootPlayerRequest& request, FQLootDefinitionCreatedDelegate callback);
+    // A definition from a dynamic loot source: a class at once, a loot table through its evaluation,
+    // a source that is not loaded after its load.
+    void GenerateDynamicLootFromAsset(const FStringAssetReference& asset, UQLootDirectorComponent* director, int32 rarity, const FVector& location,
+                                      FQLootDefinitionCreatedDelegate callback);
+    // Stores a new definition for the player (the first one wins) and passes it on; one made for a
+    // position that was reset after the request is dropped.
+    void OnLootCreatedForRequest(const FQLootDefinition& definition, const QLootPlayerRequest& request, const FQLootDefinitionCreatedDelegate& callback);
+    void QueueLootDefinitionResponse(const FQLootDefinition& definition, const QLootPlayerRequest& request);
+
     // Switches loot logging for the player: his evaluations then carry an evaluation log.
     void SetLootLogging(AQPlayerController* player, bool enabled);
     // The pool that runs the evaluations [opt: the process-wide pool]; it must outlive the manager's tasks.
