@@ -27,6 +27,7 @@
 #include "Core/Platform/WorkerPool.h"
 #include "Loot/QLootEvaluationLog.h"
 #include "Loot/QLootRandom.h"
+#include "Loot/QLootSpawner.h"
 #include "Pawn/Component/QLootDirectorComponent.h"
 #include "Pawn/QPawn.h"
 #include "Pawn/QPawnPlayer.h"
@@ -193,6 +194,7 @@ void UQLootManager::AddReferencedObjects(FReferenceCollector& collector)
     for (TPair<int32, FQLootDefinition>& preset : m_dynamicPresetLootDefinitions) preset.Value.AddReferencedObjects(collector, this);
     if (s_lootEnum) collector.AddStableReference(s_lootEnum);
     for (UObject*& table : m_referencedLootTables) collector.AddReferencedObject(table, this);
+    for (UQLootSpawnerEvaluator*& evaluator : m_pendingLootSpawnerResponses) collector.AddReferencedObject(evaluator, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -921,7 +923,7 @@ bool UQLootManager::WaitForRunningEvaluations(double timeoutSeconds) const
     return true;
 }
 
-void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+void UQLootManager::PrepareParams(UQDataTable* table, QLootEvaluationParams& params, bool copyLog)
 {
     // rows are parsed when a table loads and never again while it stays referenced here
     m_referencedLootTables.AddUnique(table);
@@ -930,10 +932,73 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
     AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
     if (controller && m_lootLoggingPlayers.Contains(controller))
     {
-        // the task writes a copy, never the caller's log
-        params.m_evaluationLog = params.m_evaluationLog ? MakeShared<FQLootEvaluationLog>(*params.m_evaluationLog) : MakeShared<FQLootEvaluationLog>();
+        // a task writes a copy, never the caller's log
+        if (copyLog)
+            params.m_evaluationLog = params.m_evaluationLog ? MakeShared<FQLootEvaluationLog>(*params.m_evaluationLog) : MakeShared<FQLootEvaluationLog>();
+        else if (!params.m_evaluationLog)
+            params.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
     }
     params.m_worldContextObject = this;
+}
+
+void UQLootManager::EvaluateLootTableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootSpawnerEvaluatedDelegate callback)
+{
+    UQDataTable* loaded = table.Get();
+    if (!loaded)
+    {
+        if (table.ToStringReference().ToString().IsEmpty())
+        {
+            UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatableAsync requested with no datatable specified");
+            return;
+        }
+        UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+        UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+        const FStringAssetReference reference = table.ToStringReference();
+        const bool requested =
+            streamer && streamer->RequestAsyncLoad(reference,
+                                                   FQContentStreamerDelegate::CreateWeakLambda(this,
+                                                                                               [this, table, params, callback, reference](
+                                                                                                   bool, const TArray<FStringAssetReference>&, const TArray<UObject*>&) {
+                                                                                                   if (table.Get())
+                                                                                                   {
+                                                                                                       EvaluateLootTableAsync(table, params, callback);
+                                                                                                       return;
+                                                                                                   }
+                                                                                                   UE_LOG(LogQLoot, Error, "UQLootManager::OnLootSpawnerLoaded: Unable to load datatable %s",
+                                                                                                          *reference.ToString());
+                                                                                               }),
+                                                   "UQLootManager::EvaluateLootDatatableAsync");
+        if (!requested) UE_LOG(LogQLoot, Error, "UQLootManager::OnLootSpawnerLoaded: Unable to load datatable %s", *reference.ToString());
+        return;
+    }
+    PrepareParams(loaded, params, false);
+    if (!UQLootSpawner::IsSpawnerTable(loaded))
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManationlibger::EvaluateLootDatatableASync: unknown loot datatable: %s", *loaded->GetName());
+        return;
+    }
+    UQLootSpawnerEvaluator* evaluator = NewObject<UQLootSpawnerEvaluator>(this);
+    m_pendingLootSpawnerResponses.Add(evaluator);
+    const TWeakObjectPtr<UQLootManager> weakThis(this);
+    evaluator->m_onEvaluated = [weakThis, callback](UQLootSpawnerEvaluator* finished) {
+        if (UQLootManager* manager = weakThis.Get()) manager->OnSpawnerEvaluatorFinished(finished, callback);
+    };
+    UQLootSpawner::EvaluateLootSpawnerForLevel(loaded, params, evaluator);
+}
+
+void UQLootManager::OnSpawnerEvaluatorFinished(UQLootSpawnerEvaluator* evaluator, const FQLootSpawnerEvaluatedDelegate& callback)
+{
+    const TArray<FQLootDefinition> responses = evaluator->m_responses;
+    m_pendingLootSpawnerResponses.Remove(evaluator);
+    evaluator->MarkPendingKill();
+    callback.ExecuteIfBound(responses);
+}
+
+void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+{
+    PrepareParams(table, params, true);
+    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const APawn* pawn = director ? Cast<APawn>(director->GetOwner()) : nullptr;
 
     params.m_snapshot.Reset();
     // what the task reads of the live objects, read here on the game thread

@@ -40,6 +40,9 @@ struct FQDynamicLootPosition;
 struct FQDynamicLootPositionItem;
 struct FQManagedLootPosition;
 
+class UQLootSpawnerEvaluator;
+DECLARE_DELEGATE_OneParam(FQLootSpawnerEvaluatedDelegate, const TArray<FQLootDefinition>&);
+
 // One player request while it is being answered.
 struct QLootPlayerRequest
 {
@@ -132,6 +135,11 @@ public:
     // item; other tables leave it default, with an error. A table that names nothing or does not load
     // drops the request (the callback is never called); false when it was dropped at once.
     bool EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+    // Evaluates a table of loot spawner rows (loaded first when needed); the callback gets every
+    // definition of the run on the game thread. A table of other rows, an empty reference or a failed
+    // load drops the request with an error (the callback is never called).
+    void EvaluateLootTableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootSpawnerEvaluatedDelegate callback);
+    int32 GetNumPendingSpawnerEvaluations() const { return m_pendingLootSpawnerResponses.Num(); }
     // Calls the callbacks of the finished evaluations, in the order they finished (outside the lock).
     void FlushResponses();
     // Server: sends every player his queued definitions, in calls of at most MaxDefinitionsPerCall
@@ -197,6 +205,9 @@ private:
     };
     // Dispatch of a loaded table: snapshot, own random stream, a worker when nothing live is read.
     void DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+    // Parameters every request gets once its table is loaded: the log of a logging player, the manager as context.
+    void PrepareParams(UQDataTable* table, QLootEvaluationParams& params, bool copyLog);
+    void OnSpawnerEvaluatorFinished(UQLootSpawnerEvaluator* evaluator, const FQLootSpawnerEvaluatedDelegate& callback);
     static void RunEvaluation(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition);
     struct FQLevelGrid
     {
@@ -213,6 +224,7 @@ private:
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootResponseInfo>> m_pendingLootDefinitionResponses;
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootRequestInfo>> m_pendingLootToClear;
     TSharedPtr<QResponseQueue> m_responses;
+    TArray<UQLootSpawnerEvaluator*> m_pendingLootSpawnerResponses;  // kept alive until they report
     FWorkerPool* m_evaluationPool = nullptr;
     TArray<UObject*> m_referencedLootTables;  // every evaluated table stays loaded
     FTimerHandle m_flushTimer;
