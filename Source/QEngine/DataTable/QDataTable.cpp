@@ -4,6 +4,7 @@
 #include "Content/AssetPaths.h"
 #include "Core/Misc/FileHelper.h"
 #include "Core/Misc/FileManager.h"
+#include "Core/Platform/TaskGraph.h"
 #include "Core/Serialization/MemoryReader.h"
 #include "DataTable/QDataTableManager.h"
 #include "DataTable/QTableSrcReader.h"
@@ -92,6 +93,8 @@ TArray<FName> UQDataTable::GetRowNames()
 
 void UQDataTable::RefreshFromSourceIfAllowed()
 {
+    // a worker (a loot task) reads rows only: re-parsing them is the game thread's, between tasks
+    if (!IsInGameThread()) return;
     UQDataTableManager* manager = UQDataTableManager::GetInstance();
     if (!manager->IsReloadOnLookupEnabled() || !manager->IsTableSrcNewer(this)) return;
     if (manager->UpdateDataTableRowMapOverride(this))

@@ -8,14 +8,33 @@
 #include "Engine/World.h"
 #include "Inventory/QInventoryItem_Weapon.h"
 #include "Loot/QLootDefinition.h"
+#include "Loot/QLootEvaluationLog.h"
+#include "Loot/QLootRandom.h"
 #include "Loot/QLootPool.h"
+#include "Pawn/Component/QLootDirectorComponent.h"
+#include "Pawn/QPawn.h"
 #include "CoreTypes/QLootRarity.h"
 #include "RKGameModule.h"
 #include "RPG/QFeatsComponent.h"
 #include "Weapons/Mods/QWeaponModification.h"
 #include "Weapons/QWeapon.h"
 
+#include <cmath>
 #include <cstdlib>
+
+// A message to LogQItemRandomizer and, when the parameters carry one, to their evaluation log at the
+// same verbosity and depth; formatted only when one of them takes it.
+#define QRANDOMIZER_LOG(Params, Verbosity, Depth, Format, ...)                                     \
+    do                                                                                             \
+    {                                                                                              \
+        FQLootEvaluationLog* const randomizerLog_ = (Params).m_evaluationLog.Get();                \
+        if (randomizerLog_ || UE_LOG_ACTIVE(LogQItemRandomizer, Verbosity))                        \
+        {                                                                                          \
+            const FString randomizerLine_ = FString::Printf(Format, ##__VA_ARGS__);                \
+            UE_LOG(LogQItemRandomizer, Verbosity, "%s", *randomizerLine_);                         \
+            if (randomizerLog_) randomizerLog_->AddLine(ELogVerbosity::Verbosity, randomizerLine_, Depth); \
+        }                                                                                          \
+    } while (0)
 
 IMPLEMENT_STRUCT(FQItemRandomizerDataTableRow, "/Script/RKGame")
 IMPLEMENT_CLASS(UQItemRandomizer, "/Script/RKGame", CLASS_None)
@@ -35,7 +54,7 @@ const FName BaseRandomizerRow("BaseRandomizer");
 // A draw in 0..1, both ends possible, as the game's formulas read the C runtime's generator.
 float RandomizerFraction()
 {
-    return static_cast<float>(FMath::Rand()) / static_cast<float>(FMath::RandMax);
+    return static_cast<float>(QLootRandom::Rand()) / static_cast<float>(FMath::RandMax);
 }
 
 const FQLootPoolResult* RandomizerResult(const QLootEvaluationParams& params, const char* name)
@@ -57,12 +76,16 @@ bool UQItemRandomizer::IsRandomizerTable(const UQDataTable* table)
 
 void UQItemRandomizer::GetRandomizedItemData(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition, int32 depth)
 {
+    if (params.m_playerLevel == 0 && !params.m_snapshot)
+    {
+        if (const UQLootDirectorComponent* director = params.m_lootDirector.Get()) params.m_playerLevel = director->GetPlayerLevel();
+    }
     if (!table)
     {
-        UE_LOG(LogQItemRandomizer, Warning, "UQItemRandomizer::GetRandomizedItemData_BasePass: No data table");
+        QRANDOMIZER_LOG(params, Warning, depth, "UQItemRandomizer::GetRandomizedItemData_BasePass: No data table");
         return;
     }
-    UE_LOG(LogQItemRandomizer, Log, "ITEM RANDOMIZER EVAULATION: %s", *table->GetPathName());
+    QRANDOMIZER_LOG(params, Log, depth, "ITEM RANDOMIZER EVAULATION: %s", *table->GetPathName());
     GetRandomizedItemData_BasePass(table, params, definition, depth);
 }
 
@@ -72,7 +95,7 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
     const TArray<FName> rowNames = table->GetRowNames();
     if (rowNames.Num() == 0)
     {
-        UE_LOG(LogQItemRandomizer, Log, "UQItemRandomizer::GetRandomizedItemData_BasePass: Empty data table %s", *table->GetName());
+        QRANDOMIZER_LOG(params, Log, depth, "UQItemRandomizer::GetRandomizedItemData_BasePass: Empty data table %s", *table->GetName());
         return;
     }
     if (const FQItemRandomizerDataTableRow* base = table->FindRowOverride<FQItemRandomizerDataTableRow>(BaseRandomizerRow, FString(), false))
@@ -81,7 +104,7 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
         // a table naming itself (or a chain back to it) would never end
         if (baseTable && baseTable != table && IsRandomizerTable(baseTable) && depth < 16)
         {
-            UE_LOG(LogQItemRandomizer, Verbose, "Evaluating base randomizer %s", *baseTable->GetPathName());
+            QRANDOMIZER_LOG(params, Verbose, depth, "Evaluating base randomizer %s", *baseTable->GetPathName());
             GetRandomizedItemData_BasePass(baseTable, params, definition, depth + 1);
         }
     }
@@ -98,11 +121,11 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
         if (result.IsPresent())
         {
             params.SetPreviousResult(rowName, result);
-            UE_LOG(LogQItemRandomizer, Log, "%s : %s", *rowName.ToString(), *result.ToString());
+            QRANDOMIZER_LOG(params, Log, depth, "%s : %s", *rowName.ToString(), *result.ToString());
         }
         else
         {
-            UE_LOG(LogQItemRandomizer, Verbose, "%s : none", *rowName.ToString());
+            QRANDOMIZER_LOG(params, Verbose, depth, "%s : none", *rowName.ToString());
         }
     }
 
@@ -117,6 +140,8 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
     if (GetBaseWeaponRarity(params, rarity)) record.m_itemRarity = static_cast<EQItemRarity>(rarity);
     GetMaterialVariation(params, record.m_materialVariation);
     GetItemCount(params, record.m_itemCount);
+    // the definition keeps the trace of how it came about
+    definition.m_evaluationLog = params.m_evaluationLog;
 
     // the rarity's feat configurations of a weapon and of each of its mods
     UClass* itemClass = record.m_itemBlueprintAsset.Get();
@@ -132,6 +157,12 @@ void UQItemRandomizer::GetRandomizedItemData_BasePass(UQDataTable* table, QLootE
     }
     TArray<UQDataTable*> featTables;
     if (weapon->m_featsComponent) featTables = weapon->m_featsComponent->m_featsDataTablesToLookUp;
+    // then the tables of the player's own feats (a task reads them from the snapshot taken at dispatch)
+    if (params.m_snapshot)
+        featTables.Append(params.m_snapshot->m_pawnFeatTables);
+    else if (const UQLootDirectorComponent* director = params.m_lootDirector.Get())
+        if (const AQPawn* pawn = Cast<AQPawn>(director->GetOwner()); pawn && pawn->m_featsComponent)
+            featTables.Append(pawn->m_featsComponent->m_featsDataTablesToLookUp);
     if (record.m_itemRarity != QIR_None && weaponItem->m_weaponRarityConfigs.Num() > 0)
     {
         TSet<uint32> expected;
@@ -169,7 +200,7 @@ void UQItemRandomizer::EvaluateRandomizerRow(UObject* asset, QLootEvaluationPara
     if (!asset) return;
     if (const UCurveFloat* curve = Cast<UCurveFloat>(asset))
     {
-        UE_LOG(LogQItemRandomizer, Verbose, "Evaluating curve %s", *curve->GetPathName());
+        QRANDOMIZER_LOG(params, Verbose, depth, "Evaluating curve %s", *curve->GetPathName());
         r_result.m_value = FString::Printf("%.02f", curve->GetFloatValue(RandomizerFraction()));
         return;
     }
@@ -208,7 +239,7 @@ bool UQItemRandomizer::GetBlueprintReference(const QLootEvaluationParams& params
 
 bool UQItemRandomizer::GetItemLevel(const QLootEvaluationParams& params, uint16& r_level)
 {
-    if (!params.m_lootDirector.IsValid()) return false;
+    if (params.m_snapshot ? !params.m_snapshot->m_hasDirector : !params.m_lootDirector.IsValid()) return false;
     double level = 0.0;
     if (const FQLootPoolResult* absolute = RandomizerResult(params, "LevelRangeAbs"))
         level = RandomizerNumber(absolute->m_value);
@@ -216,11 +247,19 @@ bool UQItemRandomizer::GetItemLevel(const QLootEvaluationParams& params, uint16&
         level = RandomizerNumber(relative->m_value) + params.m_playerLevel;
     else
         return false;
-    int32 rounded = FMath::RoundToInt(static_cast<float>(level));
-    const UObject* context = params.m_worldContextObject.Get();
-    const UWorld* world = context ? context->GetWorld() : nullptr;
-    if (const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
-        rounded = FMath::Clamp(rounded, 1, FMath::Max(1, gameState->m_maximumLevel));
+    // halves upward
+    int32 rounded = static_cast<int32>(std::floor(level + 0.5));
+    int32 maximumLevel = -1;
+    if (params.m_snapshot)
+        maximumLevel = params.m_snapshot->m_maximumLevel;
+    else
+    {
+        const UObject* context = params.m_worldContextObject.Get();
+        const UWorld* world = context ? context->GetWorld() : nullptr;
+        if (const AQGameReplicationInfo* gameState = world ? Cast<AQGameReplicationInfo>(world->GetGameState()) : nullptr)
+            maximumLevel = gameState->m_maximumLevel;
+    }
+    if (maximumLevel >= 0) rounded = FMath::Clamp(rounded, 1, FMath::Max(1, maximumLevel));
     r_level = static_cast<uint16>(FMath::Clamp(rounded, 0, 65535));
     return true;
 }
@@ -313,3 +352,5 @@ int32 UQItemRandomizer::GetRarityFromString(const FString& text)
     UE_LOG(LogQItemRandomizer, Warning, "UQItemRandomizer::GetRarityFromString: unknown rarity: '%s'", *text);
     return QLR_None;
 }
+
+#undef QRANDOMIZER_LOG

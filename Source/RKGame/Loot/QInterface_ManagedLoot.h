@@ -8,6 +8,9 @@
 
 class AQPlayerController;
 class USceneComponent;
+struct FQLootDefinition;
+
+DECLARE_DELEGATE_OneParam(FQLootDefinitionCreatedDelegate, const FQLootDefinition&);
 
 class UQInterface_ManagedLoot : public UInterface
 {
@@ -27,4 +30,7 @@ public:
     // True: a taken definition is forgotten, so the player's next request makes new loot; false: the
     // player gets the empty definition there until the position is reset.
     virtual bool ShouldResetLootOnPickup() const { return false; }
+    // Makes the player's definition of the position with that local index and hands it to the
+    // callback (now or later). The loot positions and containers answer; the default answers empty.
+    virtual void GenerateLootDefinition(AQPlayerController* player, int32 localIndex, const FQLootDefinitionCreatedDelegate& callback);
 };

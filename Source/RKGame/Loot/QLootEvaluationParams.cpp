@@ -16,14 +16,15 @@ FString FQLootPoolResult::ToString() const
 int32 QLootEvaluationParams::GetLootRarity()
 {
     if (m_lootRarity == QLR_None) return QLR_None;
-    if (m_lootRarityModifier == RarityModifierNotLookedUp) PullDataFromThemeVolume();
+    if (m_lootRarityModifier == RarityModifierNotLookedUp && !m_snapshot) PullDataFromThemeVolume();
     if (m_lootRarityModifier == RarityModifierNotLookedUp) return m_lootRarity;
     return FMath::Clamp(m_lootRarity + m_lootRarityModifier, static_cast<int32>(QLR_Common), static_cast<int32>(QLR_Legendary));
 }
 
 FName QLootEvaluationParams::GetLootTheme()
 {
-    if (m_lootTheme.IsNone()) PullDataFromThemeVolume();
+    // a task's record was looked up at dispatch: the worker touches no world
+    if (m_lootTheme.IsNone() && !m_snapshot) PullDataFromThemeVolume();
     return m_lootTheme;
 }
 

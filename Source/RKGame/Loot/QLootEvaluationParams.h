@@ -11,6 +11,7 @@
 #include "CoreUObject/CoreUObject.h"
 #include "CoreUObject/WeakObjectPtr.h"
 
+class UQDataTable;
 class UQLootDirectorComponent;
 struct FQLootEvaluationLog;
 
@@ -23,6 +24,17 @@ struct FQLootPoolResult
     bool IsPresent() const { return !m_value.IsEmpty() || m_object; }
     // The object's path name when there is one, else the text.
     FString ToString() const;
+};
+
+// What a task needs of the game thread's objects, read on the game thread when it is dispatched, so
+// the worker touches no actor, component or game state and resolves no weak pointer.
+struct QLootEvaluationSnapshot
+{
+    bool m_hasDirector = false;               // the director was valid at dispatch
+    int32 m_maximumLevel = -1;                // the game state's m_maximumLevel; -1 without a game state
+    TArray<UQDataTable*> m_pawnFeatTables;    // the director's pawn's feats tables
+    FString m_levelName;                      // the world context's outermost package
+    bool m_isDemo[4] = {};                    // AQGameReplicationInfo::IsDemo of each FQDemoType
 };
 
 struct QLootEvaluationParams
@@ -39,6 +51,8 @@ struct QLootEvaluationParams
     FName m_lootTheme;                         // None: not looked up yet
     int32 m_lootRarity = 0;                    // EQLootRarity, the requested base rarity
     int32 m_lootRarityModifier = RarityModifierNotLookedUp;
+    // [opt] set for a task: its readers use it instead of the live objects
+    TSharedPtr<const QLootEvaluationSnapshot> m_snapshot;
 
     // The requested rarity plus the place's offset, within Common..Legendary; QLR_None stays.
     int32 GetLootRarity();

@@ -2,7 +2,9 @@
 #include "Loot/QLootStats.h"
 
 #include "ContentStreaming/QContentStreamer.h"
+#include "CoreGame/QDemoType.h"
 #include "CoreGame/QGameReplicationInfo.h"
+#include "CoreUObject/Package.h"
 #include "CoreUObject/Enum.h"
 #include "CoreUObject/GarbageCollection.h"
 #include "DataTable/QDataTable.h"
@@ -19,8 +21,25 @@
 #include "Loot/QLootPool.h"
 #include "Loot/QPlayerLootManagerComponent.h"
 #include "PlayerController/QPlayerController.h"
+#include "Core/Platform/PlatformProcess.h"
+#include "Core/Platform/PlatformTime.h"
+#include "Core/Platform/ScopeLock.h"
+#include "Core/Platform/WorkerPool.h"
+#include "Loot/QLootEvaluationLog.h"
+#include "Loot/QLootRandom.h"
+#include "Loot/QLootSpawner.h"
+#include "Pawn/Component/QLootDirectorComponent.h"
+#include "Pawn/QPawn.h"
+#include "Pawn/QPawnPlayer.h"
+#include "RPG/QFeatsComponent.h"
 #include "RKGameModule.h"
 
+DECLARE_CYCLE_STAT("LootManager_FlushResponses", QSTAT_LootManagerFlushResponses, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_EvaluateLootTask", QSTAT_LootManagerEvaluateLootTask, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetOrCreateLootDefinitions", QSTAT_LootManagerGetOrCreateLootDefinitions, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_GetOrCreateLootDefinition", QSTAT_LootManagerGetOrCreateLootDefinition, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_LootManager_GetOrCreateLootDefinition_Dynamic", QSTAT_LootManagerGetOrCreateLootDefinitionDynamic, STATGROUP_QLoot);
+DECLARE_CYCLE_STAT("LootManager_OnLootCreated", QSTAT_LootManagerOnLootCreated, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_Tick", QSTAT_LootManagerTick, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_ClearPendingLoot", QSTAT_LootManagerClearPendingLoot, STATGROUP_QLoot);
 DECLARE_CYCLE_STAT("LootManager_RemoveManagedLoot", QSTAT_LootManagerRemoveManagedLoot, STATGROUP_QLoot);
@@ -75,6 +94,7 @@ UQLootManager::UQLootManager(const FObjectInitializer& init) : Super(init)
 {
     PrimaryComponentTick.bCanEverTick = true;
     bWantsInitializeComponent = true;
+    m_responses = MakeShared<QResponseQueue>();
 }
 
 void UQLootManager::DeclareReflection(FClassBuilder& c)
@@ -126,6 +146,8 @@ void UQLootManager::OnUnregister()
     UWorld* world = GetWorld();
     if (world && m_levelsChangedHandle.IsValid()) world->OnLevelsChanged.Remove(m_levelsChangedHandle);
     m_levelsChangedHandle.Reset();
+    // tasks still running finish into the shared queue, which nobody reads any more
+    if (m_responses) m_responses->m_closed = true;
     Super::OnUnregister();
 }
 
@@ -172,6 +194,7 @@ void UQLootManager::AddReferencedObjects(FReferenceCollector& collector)
     for (TPair<int32, FQLootDefinition>& preset : m_dynamicPresetLootDefinitions) preset.Value.AddReferencedObjects(collector, this);
     if (s_lootEnum) collector.AddStableReference(s_lootEnum);
     for (UObject*& table : m_referencedLootTables) collector.AddReferencedObject(table, this);
+    for (UQLootSpawnerEvaluator*& evaluator : m_pendingLootSpawnerResponses) collector.AddReferencedObject(evaluator, this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -632,9 +655,207 @@ void UQLootManager::TickQueuedResponses()
         AQPlayerController* player = pending.Key.Get();
         if (!player || !player->m_playerLootManagerComp) continue;
         UE_LOG(LogQLoot, Verbose, "Sending %d definitions to %s", pending.Value.Num(), *player->GetName());
-        player->m_playerLootManagerComp->ClientReceiveLootDefinitions(pending.Value);
+        // bounded calls: a long queue goes out in several calls of this tick
+        const TArray<FQLootResponseInfo>& all = pending.Value;
+        if (all.Num() <= MaxDefinitionsPerCall)
+        {
+            player->m_playerLootManagerComp->ClientReceiveLootDefinitions(all);
+            continue;
+        }
+        for (int32 start = 0; start < all.Num(); start += MaxDefinitionsPerCall)
+        {
+            TArray<FQLootResponseInfo> part;
+            for (int32 i = start; i < FMath::Min(all.Num(), start + MaxDefinitionsPerCall); ++i) part.Add(all[i]);
+            player->m_playerLootManagerComp->ClientReceiveLootDefinitions(part);
+        }
     }
     m_pendingLootDefinitionResponses.Empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// player requests
+// ---------------------------------------------------------------------------------------------
+void UQLootManager::GetOrCreateLootDefinitions(AQPlayerController* player, const TArray<FQLootRequestInfo>& requests)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinitions);
+    UWorld* world = GetWorld();
+    if (!world || !player)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinitions: no world or no player");
+        return;
+    }
+    for (const FQLootRequestInfo& position : requests)
+    {
+        QLootPlayerRequest request{player, position, world->GetTimeSeconds()};
+        GetStaticLootDefinition(request, FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, request](const FQLootDefinition& definition) {
+                                    QueueLootDefinitionResponse(definition, request);
+                                }));
+    }
+}
+
+void UQLootManager::GetStaticLootDefinition(const QLootPlayerRequest& request, FQLootDefinitionCreatedDelegate callback)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinition);
+    ULevel* level = request.m_request.m_level.Get();
+    const int32 positionID = request.m_request.m_positionID;
+    AQPlayerController* player = request.m_player.Get();
+    // a level that is gone names no dynamic loot
+    const FQLootPositionInfo* info = request.m_request.NamesMissingLevel() ? nullptr : GetLootInfo(level, positionID);
+    if (!info || !player)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    if (const FQLootDefinition* known = info->m_lootDefinitionsPerPlayer.Find(player))
+    {
+        callback.ExecuteIfBound(*known);
+        return;
+    }
+    if (info->m_allowNewDefinitions == 0)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    const FQLootDefinitionCreatedDelegate created =
+        FQLootDefinitionCreatedDelegate::CreateWeakLambda(this, [this, request, callback](const FQLootDefinition& definition) {
+            OnLootCreatedForRequest(definition, request, callback);
+        });
+    const FQManagedLootPosition* position = GetManagedLootPosition(level, positionID);
+    if (!position)
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    IQInterface_ManagedLoot* owner = position->m_owningActor ? Cast<IQInterface_ManagedLoot>(position->m_owningActor) : nullptr;
+    if (owner && position->m_owningActor->GetWorld())
+    {
+        owner->GenerateLootDefinition(player, position->m_localIndex, created);
+        return;
+    }
+    if (request.m_request.m_level.Get())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetStaticLootDefinition: unknown actor for level %s pos %d!", *level->GetName(), positionID);
+        created.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerGetOrCreateLootDefinitionDynamic);
+    const FQDynamicLootPositionItem* item = FindDynamicLoot(positionID);
+    const FQDynamicLootPosition& dynamic = item->m_positionData;
+    if (!dynamic.m_onlyForPlayers.Contains(TWeakObjectPtr<AQPlayerController>(player)))
+    {
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    if (dynamic.m_lootSource.IsValid())
+    {
+        const AQPawnPlayer* pawn = Cast<AQPawnPlayer>(player->GetPawn());
+        GenerateDynamicLootFromAsset(dynamic.m_lootSource, pawn ? pawn->m_lootDirectorComponent : nullptr, dynamic.m_lootRarity,
+                                     dynamic.m_lootTransform.GetTranslation(), created);
+        return;
+    }
+    if (const FQLootDefinition* preset = FindPresetLootDefinition(positionID))
+    {
+        created.ExecuteIfBound(FQLootDefinition(*preset));
+        return;
+    }
+    UE_LOG(LogQLoot, Warning, "Unable to create a loot definition for loot ID %d", positionID);
+    created.ExecuteIfBound(FQLootDefinition());
+}
+
+void UQLootManager::GenerateDynamicLootFromAsset(const FStringAssetReference& asset, UQLootDirectorComponent* director, int32 rarity, const FVector& location,
+                                                 FQLootDefinitionCreatedDelegate callback)
+{
+    // callers check the path first; a bad one is still answered, never a crash
+    if (!asset.IsValid())
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    QLootEvaluationParams params;
+    params.m_lootDirector = director;
+    params.SetLootRarity(rarity);
+    params.m_location = location;
+    if (UObject* source = asset.ResolveObject())
+    {
+        if (UClass* cls = Cast<UClass>(source))
+        {
+            FQLootDefinition definition;
+            definition.SetLootActorAsset(cls);
+            callback.ExecuteIfBound(definition);
+            return;
+        }
+        if (UQDataTable* table = Cast<UQDataTable>(source))
+        {
+            EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), std::move(params), std::move(callback));
+            return;
+        }
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+    UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+    const TWeakObjectPtr<UQLootDirectorComponent> weakDirector(director);
+    const bool requested =
+        streamer && streamer->RequestAsyncLoad(asset,
+                                               FQContentStreamerDelegate::CreateWeakLambda(this,
+                                                                                           [this, asset, weakDirector, rarity, location, callback](
+                                                                                               bool, const TArray<FStringAssetReference>&, const TArray<UObject*>&) {
+                                                                                               if (!asset.ResolveObject())
+                                                                                               {
+                                                                                                   UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s",
+                                                                                                          *asset.ToString());
+                                                                                                   callback.ExecuteIfBound(FQLootDefinition());
+                                                                                                   return;
+                                                                                               }
+                                                                                               GenerateDynamicLootFromAsset(asset, weakDirector.Get(), rarity, location, callback);
+                                                                                           }),
+                                               "UQLootManager::GenerateDynamicLootFromAsset");
+    if (!requested)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::GetOrCreateLootDefinition: Unknown dynamic loot source: %s", *asset.ToString());
+        callback.ExecuteIfBound(FQLootDefinition());
+    }
+}
+
+void UQLootManager::OnLootCreatedForRequest(const FQLootDefinition& definition, const QLootPlayerRequest& request, const FQLootDefinitionCreatedDelegate& callback)
+{
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerOnLootCreated);
+    if (!definition.CheckIntegrity()) UE_LOG(LogQLoot, Warning, "UQLootManager::OnLootCreatedForRequest: the definition names a class that is gone");
+    FQLootPositionInfo* info = GetLootInfo(request.m_request.m_level.Get(), request.m_request.m_positionID);
+    if (!info)
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManager::OnLootCreatedForRequest: No loot info found!");
+        callback.ExecuteIfBound(FQLootDefinition());
+        return;
+    }
+    // made for a position that was reset since: its players asked again or will
+    if (request.m_requestTime < info->m_resetTime) return;
+    AQPlayerController* player = request.m_player.Get();
+    if (!player) return;
+    if (const FQLootDefinition* known = info->m_lootDefinitionsPerPlayer.Find(player))
+    {
+        callback.ExecuteIfBound(*known);
+        return;
+    }
+    FQLootDefinition stored = definition;
+    stored.m_isLootAvailable = definition.m_isLootAvailable && info->m_isAvailable;
+    info->m_lootDefinitionsPerPlayer.Add(player, stored);
+    callback.ExecuteIfBound(stored);
+}
+
+void UQLootManager::QueueLootDefinitionResponse(const FQLootDefinition& definition, const QLootPlayerRequest& request)
+{
+    if (!definition.CheckIntegrity()) UE_LOG(LogQLoot, Warning, "UQLootManager::QueueLootDefinitionResponse: the definition names a class that is gone");
+    AQPlayerController* player = request.m_player.Get();
+    if (!player) return;
+    FQLootResponseInfo response;
+    response.m_level = request.m_request.m_level;
+    response.m_positionID = request.m_request.m_positionID;
+    response.m_lootDefinition = definition;
+    m_pendingLootDefinitionResponses.FindOrAdd(request.m_player).Add(response);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -644,9 +865,7 @@ bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& tab
 {
     if (UQDataTable* loaded = table.Get())
     {
-        m_referencedLootTables.AddUnique(loaded);
-        params.m_worldContextObject = this;
-        EvaluateLootDatatable(loaded, std::move(params), std::move(callback));
+        DispatchEvaluation(loaded, std::move(params), std::move(callback));
         return true;
     }
     if (table.IsNull())
@@ -676,35 +895,186 @@ bool UQLootManager::EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& tab
     return requested;
 }
 
-void UQLootManager::EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+void UQLootManager::SetLootLogging(AQPlayerController* player, bool enabled)
 {
-    FQLootDefinition definition;
+    if (!player) return;
+    if (enabled)
+        m_lootLoggingPlayers.Add(player);
+    else
+        m_lootLoggingPlayers.Remove(player);
+}
+
+int32 UQLootManager::GetNumPendingDefinitions() const
+{
+    FScopeLock lock(&m_responses->m_responseLock);
+    return m_responses->m_pendingAsyncDefinitions.Num();
+}
+
+int32 UQLootManager::GetNumRunningEvaluations() const { return m_responses->m_running.load(); }
+
+bool UQLootManager::WaitForRunningEvaluations(double timeoutSeconds) const
+{
+    const double until = FPlatformTime::Seconds() + timeoutSeconds;
+    while (m_responses->m_running.load() > 0)
+    {
+        if (FPlatformTime::Seconds() > until) return false;
+        FPlatformProcess::Sleep(0.0005f);
+    }
+    return true;
+}
+
+void UQLootManager::PrepareParams(UQDataTable* table, QLootEvaluationParams& params, bool copyLog)
+{
+    // rows are parsed when a table loads and never again while it stays referenced here
+    m_referencedLootTables.AddUnique(table);
+    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const APawn* pawn = director ? Cast<APawn>(director->GetOwner()) : nullptr;
+    AQPlayerController* controller = pawn ? Cast<AQPlayerController>(pawn->GetController()) : nullptr;
+    if (controller && m_lootLoggingPlayers.Contains(controller))
+    {
+        // a task writes a copy, never the caller's log
+        if (copyLog)
+            params.m_evaluationLog = params.m_evaluationLog ? MakeShared<FQLootEvaluationLog>(*params.m_evaluationLog) : MakeShared<FQLootEvaluationLog>();
+        else if (!params.m_evaluationLog)
+            params.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+    }
+    params.m_worldContextObject = this;
+}
+
+void UQLootManager::EvaluateLootTableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootSpawnerEvaluatedDelegate callback)
+{
+    UQDataTable* loaded = table.Get();
+    if (!loaded)
+    {
+        if (table.ToStringReference().ToString().IsEmpty())
+        {
+            UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatableAsync requested with no datatable specified");
+            return;
+        }
+        UQEngineGameSingleton* singleton = UQEngineGameSingleton::Get();
+        UQContentStreamer* streamer = singleton ? singleton->GetOwnContentStreamer() : nullptr;
+        const FStringAssetReference reference = table.ToStringReference();
+        const bool requested =
+            streamer && streamer->RequestAsyncLoad(reference,
+                                                   FQContentStreamerDelegate::CreateWeakLambda(this,
+                                                                                               [this, table, params, callback, reference](
+                                                                                                   bool, const TArray<FStringAssetReference>&, const TArray<UObject*>&) {
+                                                                                                   if (table.Get())
+                                                                                                   {
+                                                                                                       EvaluateLootTableAsync(table, params, callback);
+                                                                                                       return;
+                                                                                                   }
+                                                                                                   UE_LOG(LogQLoot, Error, "UQLootManager::OnLootSpawnerLoaded: Unable to load datatable %s",
+                                                                                                          *reference.ToString());
+                                                                                               }),
+                                                   "UQLootManager::EvaluateLootDatatableAsync");
+        if (!requested) UE_LOG(LogQLoot, Error, "UQLootManager::OnLootSpawnerLoaded: Unable to load datatable %s", *reference.ToString());
+        return;
+    }
+    PrepareParams(loaded, params, false);
+    if (!UQLootSpawner::IsSpawnerTable(loaded))
+    {
+        UE_LOG(LogQLoot, Error, "UQLootManationlibger::EvaluateLootDatatableASync: unknown loot datatable: %s", *loaded->GetName());
+        return;
+    }
+    UQLootSpawnerEvaluator* evaluator = NewObject<UQLootSpawnerEvaluator>(this);
+    m_pendingLootSpawnerResponses.Add(evaluator);
+    const TWeakObjectPtr<UQLootManager> weakThis(this);
+    evaluator->m_onEvaluated = [weakThis, callback](UQLootSpawnerEvaluator* finished) {
+        if (UQLootManager* manager = weakThis.Get()) manager->OnSpawnerEvaluatorFinished(finished, callback);
+    };
+    UQLootSpawner::EvaluateLootSpawnerForLevel(loaded, params, evaluator);
+}
+
+void UQLootManager::OnSpawnerEvaluatorFinished(UQLootSpawnerEvaluator* evaluator, const FQLootSpawnerEvaluatedDelegate& callback)
+{
+    const TArray<FQLootDefinition> responses = evaluator->m_responses;
+    m_pendingLootSpawnerResponses.Remove(evaluator);
+    evaluator->MarkPendingKill();
+    callback.ExecuteIfBound(responses);
+}
+
+void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback)
+{
+    PrepareParams(table, params, true);
+    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const APawn* pawn = director ? Cast<APawn>(director->GetOwner()) : nullptr;
+
+    params.m_snapshot.Reset();
+    // what the task reads of the live objects, read here on the game thread
+    TSharedPtr<QLootEvaluationSnapshot> snapshot = MakeShared<QLootEvaluationSnapshot>();
+    snapshot->m_hasDirector = director != nullptr;
+    if (params.m_playerLevel == 0 && director) params.m_playerLevel = director->GetPlayerLevel();
+    if (const AQGameReplicationInfo* gameState = GetOwningGRI()) snapshot->m_maximumLevel = gameState->m_maximumLevel;
+    if (const AQPawn* qPawn = Cast<AQPawn>(pawn); qPawn && qPawn->m_featsComponent)
+        snapshot->m_pawnFeatTables = qPawn->m_featsComponent->m_featsDataTablesToLookUp;
+    if (const UPackage* package = GetOutermost()) snapshot->m_levelName = package->GetName();
+    if (GetWorld())
+        for (int32 demo = 0; demo < 4; ++demo) snapshot->m_isDemo[demo] = AQGameReplicationInfo::IsDemo(this, static_cast<FQDemoType>(demo));
+    params.GetLootTheme();
+    params.GetLootRarity();
+    params.m_snapshot = snapshot;
+
+    // its own stream, seeded here: the order of requests decides the loot, not the workers
+    const uint32 seed = static_cast<uint32>(FMath::Rand()) | (static_cast<uint32>(FMath::Rand()) << 15);
+    TSharedPtr<QResponseQueue> queue = m_responses;
+    queue->m_running.fetch_add(1);
+    auto task = [queue, table, params = std::move(params), callback = std::move(callback), seed]() mutable {
+        SCOPE_CYCLE_COUNTER(QSTAT_LootManagerEvaluateLootTask);
+        if (queue->m_closed)
+        {
+            queue->m_running.fetch_sub(1);
+            return;
+        }
+        FQLootDefinition definition;
+        {
+            QLootRandom::FScopedStream stream(seed);
+            RunEvaluation(table, params, definition);
+        }
+        {
+            FScopeLock lock(&queue->m_responseLock);
+            queue->m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), std::move(definition)});
+        }
+        queue->m_running.fetch_sub(1);
+    };
+    // the director's needs (health, ammunition, class, inventory, equipment, quests, luck) are read
+    // live by the pool's weights: such an evaluation stays on the game thread, answered as a task's
+    if (director)
+    {
+        task();
+        return;
+    }
+    FWorkerPool& pool = m_evaluationPool ? *m_evaluationPool : FWorkerPool::Get();
+    FTaskFunction queued(std::move(task));
+    // a pool that is shutting down leaves the task here: it runs at once, still answered at the next tick
+    if (!pool.AddTask(std::move(queued))) queued();
+}
+
+void UQLootManager::RunEvaluation(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition)
+{
     if (UQDataTable::IsOfType<FQItemPoolTableRow>(table))
         UQLootPool::CreateLootDefinition(table, params, definition, 0);
     else if (UQItemRandomizer::IsRandomizerTable(table))
         UQItemRandomizer::GetRandomizedItemData(table, params, definition, 0);
     else
         UE_LOG(LogQLoot, Error, "UQLootManager::EvaluateLootDatatable: unknown loot datatable: %s", *table->GetName());
-    if (!definition.CheckIntegrity())
-        UE_LOG(LogQLoot, Warning, "UQLootManager::EvaluateLootDatatable: the definition of %s names a class that is gone", *table->GetName());
-    m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), definition});
-    // the answer comes at the next tick, never inside the caller's own call
-    UWorld* world = GetWorld();
-    if (!world)
-    {
-        FlushResponses();
-        return;
-    }
-    if (!world->GetTimerManager().IsTimerActive(m_flushTimer))
-        m_flushTimer = world->GetTimerManager().SetTimerForNextTick(FTimerDelegate::CreateWeakLambda(this, [this]() { FlushResponses(); }));
 }
 
 void UQLootManager::FlushResponses()
 {
-    // a callback may ask for more: those wait for the next flush
-    TArray<QPendingDefinitionResponse> responses = std::move(m_pendingAsyncDefinitions);
-    m_pendingAsyncDefinitions.Reset();
+    SCOPE_CYCLE_COUNTER(QSTAT_LootManagerFlushResponses);
+    // taken under the lock, called outside it: a callback may ask for more, which waits for the next flush
+    TArray<QPendingDefinitionResponse> responses;
+    {
+        FScopeLock lock(&m_responses->m_responseLock);
+        responses = std::move(m_responses->m_pendingAsyncDefinitions);
+        m_responses->m_pendingAsyncDefinitions.Reset();
+    }
     for (QPendingDefinitionResponse& response : responses)
+    {
+        if (!response.m_definition.CheckIntegrity())
+            UE_LOG(LogQLoot, Warning, "UQLootManager::EvaluateLootDatatable: a definition names a class that is gone");
         if (response.m_callback.IsBound()) response.m_callback.Execute(response.m_definition);
+    }
 }
 

@@ -12,9 +12,13 @@
 
 #include "Core/Containers/Map.h"
 #include "Core/Containers/Set.h"
+#include "Core/Platform/CriticalSection.h"
+
+#include <atomic>
 #include "CoreUObject/SoftObjectPtr.h"
 #include "Engine/ActorComponent.h"
 #include "Engine/TimerManager.h"
+#include "Loot/QInterface_ManagedLoot.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootEvaluationParams.h"
 #include "Loot/QLootItemInfo.h"
@@ -24,9 +28,11 @@
 #include "Loot/QLootResponseInfo.h"
 
 class AActor;
+class FWorkerPool;
 class AQGameReplicationInfo;
 class AQPlayerController;
 class UEnum;
+class UQLootDirectorComponent;
 class ULevel;
 class UQDataTable;
 struct FBox;
@@ -34,7 +40,16 @@ struct FQDynamicLootPosition;
 struct FQDynamicLootPositionItem;
 struct FQManagedLootPosition;
 
-DECLARE_DELEGATE_OneParam(FQLootDefinitionCreatedDelegate, const FQLootDefinition&);
+class UQLootSpawnerEvaluator;
+DECLARE_DELEGATE_OneParam(FQLootSpawnerEvaluatedDelegate, const TArray<FQLootDefinition>&);
+
+// One player request while it is being answered.
+struct QLootPlayerRequest
+{
+    TWeakObjectPtr<AQPlayerController> m_player;
+    FQLootRequestInfo m_request;
+    float m_requestTime = 0.0f;  // world seconds when it arrived
+};
 
 class UQLootManager : public UActorComponent, public IQLootQueryInterface
 {
@@ -120,10 +135,43 @@ public:
     // item; other tables leave it default, with an error. A table that names nothing or does not load
     // drops the request (the callback is never called); false when it was dropped at once.
     bool EvaluateLootDatatableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
-    // Calls the callbacks of the finished evaluations, in the order they finished.
+    // Evaluates a table of loot spawner rows (loaded first when needed); the callback gets every
+    // definition of the run on the game thread. A table of other rows, an empty reference or a failed
+    // load drops the request with an error (the callback is never called).
+    void EvaluateLootTableAsync(const TAssetPtr<UQDataTable>& table, QLootEvaluationParams params, FQLootSpawnerEvaluatedDelegate callback);
+    int32 GetNumPendingSpawnerEvaluations() const { return m_pendingLootSpawnerResponses.Num(); }
+    // Calls the callbacks of the finished evaluations, in the order they finished (outside the lock).
     void FlushResponses();
-    // Server: sends every player his queued definitions in one call, then empties the queue.
+    // Server: sends every player his queued definitions, in calls of at most MaxDefinitionsPerCall
+    // entries, then empties the queue.
     void TickQueuedResponses();
+    // ---- player requests (server) ----------------------------------------------------------
+    // Answers each position for the player: known definitions at once, new ones when made; the
+    // answers go out with the next tick's TickQueuedResponses.
+    void GetOrCreateLootDefinitions(AQPlayerController* player, const TArray<FQLootRequestInfo>& requests);
+    // Answers one position through the callback (empty for unknown, cleared or foreign positions).
+    void GetStaticLootDefinition(const QLootPlayerRequest& request, FQLootDefinitionCreatedDelegate callback);
+    // A definition from a dynamic loot source: a class at once, a loot table through its evaluation,
+    // a source that is not loaded after its load.
+    void GenerateDynamicLootFromAsset(const FStringAssetReference& asset, UQLootDirectorComponent* director, int32 rarity, const FVector& location,
+                                      FQLootDefinitionCreatedDelegate callback);
+    // Stores a new definition for the player (the first one wins) and passes it on; one made for a
+    // position that was reset after the request is dropped.
+    void OnLootCreatedForRequest(const FQLootDefinition& definition, const QLootPlayerRequest& request, const FQLootDefinitionCreatedDelegate& callback);
+    void QueueLootDefinitionResponse(const FQLootDefinition& definition, const QLootPlayerRequest& request);
+
+    // Switches loot logging for the player: his evaluations then carry an evaluation log.
+    void SetLootLogging(AQPlayerController* player, bool enabled);
+    // The pool that runs the evaluations [opt: the process-wide pool]; it must outlive the manager's tasks.
+    void SetEvaluationPool(FWorkerPool* pool) { m_evaluationPool = pool; }
+    // Finished evaluations not yet flushed, and evaluations dispatched but not finished.
+    int32 GetNumPendingDefinitions() const;
+    int32 GetNumRunningEvaluations() const;
+    // Blocks until no evaluation runs (or the time is up); for tests, benchmarks and map ends. True
+    // when none runs.
+    bool WaitForRunningEvaluations(double timeoutSeconds) const;
+
+    static constexpr int32 MaxDefinitionsPerCall = 64;
 
     // config: players within this distance (world units) of newly added dynamic loot get definitions for it
     float m_dynamicLootSpawnRange = 4096.0f;
@@ -140,14 +188,27 @@ private:
     void QueueLootToClear(AQPlayerController* player, ULevel* level, int32 positionID);
     // The grid of the level's placed positions, rebuilt when the level's list changed.
     const FQLootPositionGrid& GetLevelGrid(const ULevel& level) const;
-    // The evaluation itself (a loaded table).
-    void EvaluateLootDatatable(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
 
     struct QPendingDefinitionResponse
     {
         FQLootDefinitionCreatedDelegate m_callback;
         FQLootDefinition m_definition;
     };
+    // Where tasks put their results: shared by reference count, so a task that finishes after the
+    // map ended writes into the queue, not into a destroyed manager.
+    struct QResponseQueue
+    {
+        FCriticalSection m_responseLock;
+        TArray<QPendingDefinitionResponse> m_pendingAsyncDefinitions;
+        std::atomic<bool> m_closed{false};
+        std::atomic<int32> m_running{0};
+    };
+    // Dispatch of a loaded table: snapshot, own random stream, a worker when nothing live is read.
+    void DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
+    // Parameters every request gets once its table is loaded: the log of a logging player, the manager as context.
+    void PrepareParams(UQDataTable* table, QLootEvaluationParams& params, bool copyLog);
+    void OnSpawnerEvaluatorFinished(UQLootSpawnerEvaluator* evaluator, const FQLootSpawnerEvaluatedDelegate& callback);
+    static void RunEvaluation(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& definition);
     struct FQLevelGrid
     {
         TWeakObjectPtr<const ULevel> m_level;
@@ -162,7 +223,9 @@ private:
     TMap<int32, FQLootDefinition> m_dynamicPresetLootDefinitions;
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootResponseInfo>> m_pendingLootDefinitionResponses;
     TMap<TWeakObjectPtr<AQPlayerController>, TArray<FQLootRequestInfo>> m_pendingLootToClear;
-    TArray<QPendingDefinitionResponse> m_pendingAsyncDefinitions;
+    TSharedPtr<QResponseQueue> m_responses;
+    TArray<UQLootSpawnerEvaluator*> m_pendingLootSpawnerResponses;  // kept alive until they report
+    FWorkerPool* m_evaluationPool = nullptr;
     TArray<UObject*> m_referencedLootTables;  // every evaluated table stays loaded
     FTimerHandle m_flushTimer;
     FDelegateHandle m_levelsChangedHandle;

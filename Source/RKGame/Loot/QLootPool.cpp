@@ -14,6 +14,7 @@
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootEvaluationLog.h"
 #include "Loot/QLootEvaluationParams.h"
+#include "Loot/QLootRandom.h"
 #include "Loot/QLootStats.h"
 #include "Pawn/Component/QLootDirectorComponent.h"
 #include "Pawn/QPawnPlayer.h"
@@ -113,7 +114,7 @@ int32 QGetRarityFromString(const FString& text)
 void UQLootPool::EvaluateLootPool(UQDataTable* table, QLootEvaluationParams& params, FQLootPoolResult& r_result, int32& depth)
 {
     SCOPE_CYCLE_COUNTER(QSTAT_LootPoolEvaluatePublic);
-    if (params.m_playerLevel == 0)
+    if (params.m_playerLevel == 0 && !params.m_snapshot)
     {
         if (const UQLootDirectorComponent* director = params.m_lootDirector.Get()) params.m_playerLevel = director->GetPlayerLevel();
     }
@@ -212,7 +213,7 @@ void UQLootPool::EvaluateLootPool_Worker(UQDataTable* table, QLootEvaluationPara
     float roll = 0.0f;
     {
         SCOPE_CYCLE_COUNTER(QSTAT_LootPoolFindResult);
-        roll = static_cast<float>(FMath::Rand()) * (1.0f / static_cast<float>(FMath::RandMax)) * sum;
+        roll = static_cast<float>(QLootRandom::Rand()) * (1.0f / static_cast<float>(FMath::RandMax)) * sum;
         float runningTotal = 0.0f;
         for (const TPair<int32, float>& entry : weighted)
         {
@@ -408,14 +409,20 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
             case EQItemExclusionType::LevelName:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_ExcludeLevelName);
-                const UObject* context = params.m_worldContextObject.Get();
-                if (!context)
+                FString levelName;
+                if (params.m_snapshot)
+                    levelName = params.m_snapshot->m_levelName;
+                else
                 {
-                    failed = true;
-                    break;
+                    const UObject* context = params.m_worldContextObject.Get();
+                    if (!context)
+                    {
+                        failed = true;
+                        break;
+                    }
+                    const UPackage* package = context->GetOutermost();
+                    levelName = package ? package->GetName() : FString();
                 }
-                const UPackage* package = context->GetOutermost();
-                const FString levelName = package ? package->GetName() : FString();
                 if (levelName.IsEmpty() || levelName.Equals("None", ESearchCase::IgnoreCase))
                 {
                     UE_LOG(LogQLootPool, Warning, "Could not retrieve persistent level name while parsing exclude conditions");
@@ -427,13 +434,19 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
             case EQItemExclusionType::Demo:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_ExcludeDemo);
+                const int32 demoType = GetDemoTypeOfWord(exclusion.m_value);
+                if (params.m_snapshot)
+                {
+                    if (demoType == INDEX_NONE) break;
+                    holds = params.m_snapshot->m_isDemo[demoType] == isEqual;
+                    break;
+                }
                 const UObject* context = params.m_worldContextObject.Get();
                 if (!context)
                 {
                     failed = true;
                     break;
                 }
-                const int32 demoType = GetDemoTypeOfWord(exclusion.m_value);
                 if (demoType == INDEX_NONE) break;
                 holds = AQGameReplicationInfo::IsDemo(context, static_cast<FQDemoType>(demoType)) == isEqual;
                 break;
@@ -499,7 +512,7 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
 void UQLootPool::CreateLootDefinition(UQDataTable* table, QLootEvaluationParams& params, FQLootDefinition& r_definition, int32 logDepth)
 {
     SCOPE_CYCLE_COUNTER(QSTAT_LootPoolCreateLootDefinition);
-    if (params.m_playerLevel == 0)
+    if (params.m_playerLevel == 0 && !params.m_snapshot)
     {
         if (const UQLootDirectorComponent* director = params.m_lootDirector.Get()) params.m_playerLevel = director->GetPlayerLevel();
     }
@@ -570,7 +583,7 @@ AQThemeVolume* UQLootPool::GetLootTheme(UWorld* world, const FVector& location)
         kept.Add(volume);
         weightSum += volume->m_weight;
     }
-    const float roll = static_cast<float>(FMath::Rand()) * (1.0f / static_cast<float>(FMath::RandMax)) * weightSum;
+    const float roll = static_cast<float>(QLootRandom::Rand()) * (1.0f / static_cast<float>(FMath::RandMax)) * weightSum;
     float runningTotal = 0.0f;
     for (AQThemeVolume* volume : kept)
     {

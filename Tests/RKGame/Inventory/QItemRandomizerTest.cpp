@@ -9,6 +9,8 @@
 #include "Inventory/QInventoryItem.h"
 #include "Inventory/QItemRandomizer.h"
 #include "Loot/QLootDefinition.h"
+#include "Loot/QLootEvaluationLog.h"
+#include "Loot/QLootEvaluationParams.h"
 #include "Loot/QLootManager.h"
 #include "CoreTypes/QLootRarity.h"
 
@@ -150,6 +152,95 @@ TEST(QItemRandomizerTest, ABaseTableIsReadFirstAndTheDerivedTablesRowsOfTheSameN
     EXPECT_EQ(again.m_materialVariation, FName("Gold"));
 }
 
+TEST(QItemRandomizerTest, LevelsRoundHalvesUpAndStayWithinTheGameStatesRange)
+{
+    // the snapshot a task reads stands in for the director and the game state
+    auto snapshot = MakeShared<QLootEvaluationSnapshot>();
+    snapshot->m_hasDirector = true;
+    snapshot->m_maximumLevel = 30;
+    UQDataTable* relative = RandomizerTable("[LevelRange]\nm_valueRaw=-2:2\n");
+    for (int32 draw = 0; draw < 60; ++draw)
+    {
+        QLootEvaluationParams params;
+        params.m_snapshot = snapshot;
+        params.m_playerLevel = 1;
+        FQLootDefinition definition;
+        UQItemRandomizer::GetRandomizedItemData(relative, params, definition, 0);
+        EXPECT_GE(definition.m_lootItemSetup.m_itemLevel, 1);
+        EXPECT_LE(definition.m_lootItemSetup.m_itemLevel, 3);
+    }
+    struct FCase
+    {
+        const char* m_rows;
+        int32 m_maximum;
+        bool m_director;
+        uint16 m_level;
+    };
+    const FCase cases[] = {
+        {"[LevelRangeAbs]\nm_valueRaw=4.5\n[LevelRange]\nm_valueRaw=9\n", 30, true, 5},
+        {"[LevelRangeAbs]\nm_valueRaw=99\n", 30, true, 30},
+        {"[LevelRangeAbs]\nm_valueRaw=-4\n", 30, true, 1},
+        {"[LevelRangeAbs]\nm_valueRaw=7\n", 30, false, 0},  // no director: the level stays
+    };
+    for (const FCase& c : cases)
+    {
+        auto caseSnapshot = MakeShared<QLootEvaluationSnapshot>();
+        caseSnapshot->m_hasDirector = c.m_director;
+        caseSnapshot->m_maximumLevel = c.m_maximum;
+        QLootEvaluationParams params;
+        params.m_snapshot = caseSnapshot;
+        params.m_playerLevel = 1;
+        FQLootDefinition definition;
+        UQItemRandomizer::GetRandomizedItemData(RandomizerTable(c.m_rows), params, definition, 0);
+        EXPECT_EQ(definition.m_lootItemSetup.m_itemLevel, c.m_level) << c.m_rows;
+    }
+}
+
+TEST(QItemRandomizerTest, SlotRowsAddModsWithTheirRarityRows)
+{
+    struct FCase
+    {
+        const char* m_rows;
+        int32 m_mods;
+        bool m_modClass;
+        EQItemRarity m_rarity;
+    };
+    const FCase cases[] = {
+        {"[QSlotBarrel]\nm_value=/Script/RKGame.QWeaponModification\n[QSlotBarrel_Rarity]\nm_valueRaw=Legendary\n", 1, true, QIR_Legendary},
+        {"[QModSlotScope]\nm_value=/Script/RKGame.QWeaponModification\n", 1, true, QIR_Common},
+        {"[QSlotBarrel_Rarity]\nm_valueRaw=Legendary\n", 0, false, QIR_Common},
+        {"[QSlotGrip]\nm_value=/Script/RKGameTests.QTestRandomizedCoin\n[QSlotGrip_Rarity]\nm_valueRaw=Rare\n", 1, false, QIR_Common},
+        {"[QSlotEmpty]\nm_valueRaw=nothing\n", 0, false, QIR_Common},
+    };
+    for (const FCase& c : cases)
+    {
+        const FQInvItemRepData record = Randomize(RandomizerTable(c.m_rows));
+        ASSERT_EQ(record.m_weaponMods.Num(), c.m_mods) << c.m_rows;
+        if (c.m_mods == 0) continue;
+        EXPECT_EQ(record.m_weaponMods[0].m_itemRarity, c.m_rarity) << c.m_rows;
+        EXPECT_EQ(record.m_weaponMods[0].m_weaponModBlueprint.Get() != nullptr, c.m_modClass) << c.m_rows;
+    }
+}
+
+TEST(QItemRandomizerTest, TheEvaluationLogTellsHowTheItemCameAboutAndTheDefinitionKeepsIt)
+{
+    QLootEvaluationParams params;
+    params.m_evaluationLog = MakeShared<FQLootEvaluationLog>();
+    FQLootDefinition definition;
+    UQItemRandomizer::GetRandomizedItemData(RandomizerTable("[ItemCount]\nm_valueRaw=3\n[Flavour]\nm_valueRaw=\n"), params, definition, 0);
+    ASSERT_EQ(definition.m_evaluationLog, params.m_evaluationLog);
+    EXPECT_TRUE(params.m_evaluationLog->m_log.Contains("ITEM RANDOMIZER EVAULATION"));
+    EXPECT_TRUE(params.m_evaluationLog->m_log.Contains("ItemCount : 3"));
+    EXPECT_TRUE(params.m_evaluationLog->m_verbose.Contains("Flavour : none"));
+
+    // a table without rows leaves the definition without a share of the log
+    UQDataTable* empty = NewObject<UQDataTable>(GetTransientPackage());
+    ASSERT_TRUE(empty->ReadFromText("RowStruct=QItemRandomizerDataTableRow\n", "empty.tablesrc"));
+    FQLootDefinition untouched;
+    UQItemRandomizer::GetRandomizedItemData(empty, params, untouched, 0);
+    EXPECT_EQ(untouched.m_evaluationLog, nullptr);
+}
+
 class QItemRandomizerAddTest : public FWeaponNetTest
 {
 protected:
@@ -165,6 +256,12 @@ protected:
         TickFrames(2);
     }
     AQInventory* Inventory() const { return ServerPawn(0)->GetInventory(); }
+    void WaitForLootTasks() const
+    {
+        const UQLootManager* manager = UQLootManager::GetInstance(Inventory());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    }
 };
 
 TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickAndCallsBack)
@@ -178,6 +275,8 @@ TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickA
     // the draw is on its way: nothing is held yet, and the owner can tell
     EXPECT_EQ(Inventory()->m_numPendingAsyncOperations, 1);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 0);
+    // the test's frames take no time: the worker is given the time a real frame would
+    WaitForLootTasks();
     TickFrames(2);
     EXPECT_EQ(Inventory()->m_numPendingAsyncOperations, 0);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 4);
@@ -185,6 +284,7 @@ TEST_F(QItemRandomizerAddTest, TheServerAddsWhatTheLootManagerDrewAtItsNextTickA
     EXPECT_EQ(listener->m_calledWith[0], Inventory()->GetInventoryItemByBlueprint(UQTestRandomizedCoin::StaticClass()));
 
     Inventory()->AddInventoryItemFromItemRandomiserASync(TAssetPtr<UQDataTable>(table), QLR_Common, false, false, false, false);
+    WaitForLootTasks();
     TickFrames(2);
     EXPECT_EQ(Inventory()->GetInventoryItemCountByBlueprint(UQTestRandomizedCoin::StaticClass()), 8);
 }

@@ -1,0 +1,132 @@
+// The loot manager's table evaluations on worker threads: answers at the first flush after their
+// task finished and never inside the call, the same items from the same seed whatever the number of
+// workers, and a manager that ended while its tasks still ran. The manager stands alone here (no map):
+// the test calls FlushResponses where the manager's tick would.
+#include "Core/Logging/LogCapture.h"
+#include "Core/Math/UnrealMathUtility.h"
+#include "Core/Platform/PlatformProcess.h"
+#include "Core/Platform/WorkerPool.h"
+
+#include <atomic>
+#include "DataTable/QDataTable.h"
+#include "Inventory/QItemRandomizer.h"
+#include "Loot/QLootDefinition.h"
+#include "Loot/QLootManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+UQDataTable* EvaluationRandomizerTable(const char* rows)
+{
+    UQDataTable* table = NewObject<UQDataTable>(GetTransientPackage());
+    const FString text = FString("RowStruct=QItemRandomizerDataTableRow\n") + rows;
+    EXPECT_TRUE(table->ReadFromText(text, "evaluation.tablesrc"));
+    return table;
+}
+
+const char* const GRangedItemRows =
+    "[ItemCount]\nm_valueRaw=1:500\n[DurabilityPercentage]\nm_valueRaw=0:1\n[InitialAmmo]\nm_valueRaw=0:30\n[MaterialVariation]\nm_valueRaw=Rust\n";
+
+// 200 requests from the same seed; the records by request index.
+TArray<FQInvItemRepData> EvaluateManyOn(int32 numWorkers)
+{
+    FWorkerPool pool(numWorkers);
+    UQLootManager* manager = NewObject<UQLootManager>(GetTransientPackage());
+    manager->SetEvaluationPool(&pool);
+    UQDataTable* table = EvaluationRandomizerTable(GRangedItemRows);
+    TArray<FQInvItemRepData> records;
+    records.SetNum(200);
+    TArray<int32> answered;
+    FMath::RandInit(4711);
+    for (int32 i = 0; i < 200; ++i)
+    {
+        manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), QLootEvaluationParams(),
+                                            FQLootDefinitionCreatedDelegate::CreateLambda([&records, &answered, i](const FQLootDefinition& definition) {
+                                                records[i] = definition.m_lootItemSetup;
+                                                answered.Add(i);
+                                            }));
+    }
+    EXPECT_TRUE(manager->WaitForRunningEvaluations(30.0));
+    manager->FlushResponses();
+    EXPECT_EQ(answered.Num(), 200);
+    pool.Shutdown();
+    return records;
+}
+
+TEST(QLootManagerEvaluationTest, TheSameSeedAndOrderGiveTheSameItemsWhateverTheWorkers)
+{
+    const TArray<FQInvItemRepData> one = EvaluateManyOn(1);
+    const TArray<FQInvItemRepData> three = EvaluateManyOn(3);
+    ASSERT_EQ(one.Num(), three.Num());
+    int32 distinctCounts = 0;
+    for (int32 i = 0; i < one.Num(); ++i)
+    {
+        EXPECT_EQ(one[i].m_itemCount, three[i].m_itemCount) << i;
+        EXPECT_EQ(one[i].m_currentDurability, three[i].m_currentDurability) << i;
+        EXPECT_EQ(one[i].m_ammoInMagazine, three[i].m_ammoInMagazine) << i;
+        EXPECT_EQ(one[i].m_materialVariation, three[i].m_materialVariation) << i;
+        if (i > 0 && one[i].m_itemCount != one[i - 1].m_itemCount) ++distinctCounts;
+    }
+    // the streams differ between requests
+    EXPECT_GT(distinctCounts, 150);
+}
+
+TEST(QLootManagerEvaluationTest, AnswersComeAtTheFirstFlushAfterTheTaskFinishedNeverInsideTheCall)
+{
+    FWorkerPool pool(2);
+    UQLootManager* manager = NewObject<UQLootManager>(GetTransientPackage());
+    manager->SetEvaluationPool(&pool);
+    UQDataTable* table = EvaluationRandomizerTable("[ItemCount]\nm_valueRaw=6\n");
+    TArray<int32> order;
+    for (int32 i = 0; i < 2; ++i)
+        manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), QLootEvaluationParams(),
+                                            FQLootDefinitionCreatedDelegate::CreateLambda([&order, i](const FQLootDefinition& definition) {
+                                                EXPECT_EQ(definition.m_lootItemSetup.m_itemCount, 6);
+                                                order.Add(i);
+                                            }));
+    EXPECT_TRUE(order.IsEmpty());
+    ASSERT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    EXPECT_TRUE(order.IsEmpty());
+    EXPECT_EQ(manager->GetNumPendingDefinitions(), 2);
+    manager->FlushResponses();
+    EXPECT_EQ(order.Num(), 2);
+    EXPECT_EQ(manager->GetNumPendingDefinitions(), 0);
+
+    // an unknown table still answers, with the default definition; an empty reference never does
+    UQDataTable* other = NewObject<UQDataTable>(GetTransientPackage());
+    ASSERT_TRUE(other->ReadFromText("RowStruct=QItemPoolTableRow\n", "pool.tablesrc"));
+    FLogCapture log;
+    int32 answers = 0;
+    EXPECT_FALSE(manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(), QLootEvaluationParams(),
+                                                     FQLootDefinitionCreatedDelegate::CreateLambda([&answers](const FQLootDefinition&) { ++answers; })));
+    EXPECT_TRUE(log.Contains("UQLootManager::EvaluateLootDatatableAsync requested with no datatable specified"));
+    ASSERT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    manager->FlushResponses();
+    EXPECT_EQ(answers, 0);
+    pool.Shutdown();
+}
+
+TEST(QLootManagerEvaluationTest, ATaskThatOutlivesItsManagerWritesNothingIntoIt)
+{
+    FWorkerPool pool(1);
+    UQLootManager* manager = NewObject<UQLootManager>(GetTransientPackage());
+    manager->SetEvaluationPool(&pool);
+    UQDataTable* table = EvaluationRandomizerTable(GRangedItemRows);
+    int32 answers = 0;
+    // a task blocks the only worker, so the evaluations wait behind it while the map ends
+    std::atomic<bool> release{false};
+    pool.AddTask([&release] {
+        while (!release) FPlatformProcess::Sleep(0.001f);
+    });
+    for (int32 i = 0; i < 20; ++i)
+        manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table), QLootEvaluationParams(),
+                                            FQLootDefinitionCreatedDelegate::CreateLambda([&answers](const FQLootDefinition&) { ++answers; }));
+    manager->OnUnregister();
+    release = true;
+    ASSERT_TRUE(manager->WaitForRunningEvaluations(10.0));
+    manager->FlushResponses();
+    EXPECT_EQ(answers, 0);
+    pool.Shutdown();
+}
+}  // namespace
