@@ -25,6 +25,8 @@ void FQLootSpawnerDataTableRow::DeclareReflection(FClassBuilder& c)
 
 namespace QLootSpawnerPrivate
 {
+constexpr int32 MaxItemsPerRow = 100;
+
 bool HasActorLoot(const FQLootDefinition& definition)
 {
     const UClass* actor = definition.m_lootActor.Get();
@@ -90,14 +92,21 @@ void UQLootSpawner::EvaluateLootSpawnerForLevel(UQDataTable* table, QLootEvaluat
         if (r1 > row->m_chance) continue;
         UQDataTable* lootTable = Cast<UQDataTable>(row->m_loot);
         UClass* lootClass = lootTable ? nullptr : Cast<UClass>(row->m_loot);
-        int32 count = row->m_min;
-        const int32 span = row->m_max - row->m_min + 1;
+        int64 count = row->m_min;
+        const int64 span = static_cast<int64>(row->m_max) - row->m_min + 1;  // no overflow at the int32 ends
         if (span > 0)
         {
-            const float r2 = static_cast<float>(QLootRandom::Rand());
-            count = row->m_min + static_cast<int32>(r2 / 32768.0f * static_cast<float>(span));
+            const double r2 = static_cast<double>(QLootRandom::Rand());
+            count = row->m_min + static_cast<int64>(r2 / 32768.0 * static_cast<double>(span));
         }
-        for (int32 i = 0; i < count; ++i)
+        // a row of content asking for millions would hold the game thread and its memory
+        if (count > QLootSpawnerPrivate::MaxItemsPerRow)
+        {
+            UE_LOG(LogQLoot, Error, "Loot spawner '%s' row '%s' asks for %lld items; %d given", *table->GetName(), *rowName.ToString(),
+                   static_cast<long long>(count), QLootSpawnerPrivate::MaxItemsPerRow);
+            count = QLootSpawnerPrivate::MaxItemsPerRow;
+        }
+        for (int64 i = 0; i < count; ++i)
         {
             if (lootTable)
             {

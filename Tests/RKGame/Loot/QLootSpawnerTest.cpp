@@ -81,6 +81,8 @@ TEST_F(QLootSpawnerTest, ClassRowsContributeAsOftenAsTheirCountsSayAndDrawAsThey
         {"m_chance=1\nm_min=0\nm_max=0\n", 0, 2},   // chance and count drawn, nothing given
         {"m_chance=1\nm_min=2\nm_max=2\n", 2, 2},
         {"m_chance=-1\nm_min=2\nm_max=2\n", 0, 1},  // never taken: no count draw
+        {"m_chance=1\nm_min=5000\nm_max=5000\n", 100, 2},                // more than a row may give: capped, with an error
+        {"m_chance=1\nm_min=2147483647\nm_max=2147483647\n", 100, 2},    // the span at the int32 end does not overflow
     };
     for (const FCase& c : cases)
     {
