@@ -355,3 +355,21 @@ TEST_F(QDialogueManagerTest, ADialogueThatNeverFinishesIsEndedAfterTheBoundAndIt
     line->Complete();
     EXPECT_FALSE(m_manager->IsDialogueRunning());
 }
+
+TEST_F(QDialogueManagerTest, AGraphThatLoopsBackWithoutWaitingIsCutWithAnErrorAndTheDialogueStillEnds)
+{
+    FLogCapture log;
+    UQDialogue* dialogue = MakeDialogue();
+    UQDialogueNodeSelect* start = AddNode<UQDialogueNodeSelect>(dialogue, "Start");
+    UQDialogueNodeSequence* first = AddNode<UQDialogueNodeSequence>(dialogue, "First");
+    UQDialogueNodeRandom* second = AddNode<UQDialogueNodeRandom>(dialogue, "Second");
+    UQTestDialogueCountNode* leaf = AddNode<UQTestDialogueCountNode>(dialogue, "Leaf");
+    Link(start, first);
+    Link(first, second);
+    Link(first, leaf);
+    Link(second, first);
+    ASSERT_TRUE(m_manager->StartDialogue(Context(dialogue), "Test", false));
+    EXPECT_TRUE(log.Contains("node Second leads back to First without waiting for anything", "LogQDialogue", ELogVerbosity::Error));
+    EXPECT_EQ(leaf->m_evaluations, 1);
+    EXPECT_FALSE(m_manager->IsDialogueRunning());
+}

@@ -3,6 +3,7 @@
 // playback tick, who looks at whom, and one playback at a time.
 #include "Animation/QAnimGraphInstanceNpc.h"
 #include "Components/SkeletalMeshComponent.h"
+#include "DialogueSystem/Nodes/QDialogueNodeActionDialogSequenceSimple.h"
 #include "DialogueSystem/Nodes/QDialogueSequenceNodeStatementStart.h"
 #include "DialogueSystem/QDialogueSequence.h"
 #include "Engine/World.h"
@@ -12,9 +13,13 @@
 #include "RKGame/DialogueSystem/DialogueTestSupport.h"
 #include "RPG/QPlayerCharacterClassComponent.h"
 #include "VoiceLines/QPlayVoiceLinesComponent.h"
+#include "VoiceLines/QVoiceLineRandom.h"
 #include "VoiceLines/QVoiceLineUnique.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -226,4 +231,42 @@ TEST_F(QDialogueSequenceTest, StatementsGoOnOnTheVoiceLineTimerAndADelayOnTheFir
     EXPECT_FALSE(sequence->IsPlaying());
     EXPECT_EQ(NpcAnimation(npc)->GetDialoguePartner(), nullptr) << "nobody talks or listens once it ended";
     EXPECT_LT(ServerWorld()->GetTimeSeconds() - spokenAt, 2.0f);
+}
+
+// The single-line node is executed by hand here: it stands in for the manager's queue starting it.
+TEST_F(QDialogueSequenceTest, ASingleLineNodeGoesOnWhenItsLineCannotStartAndWaitsForItsOwnLineNotTheOneBefore)
+{
+    AQSkeletalMeshActor* npc = SpawnNpc(FVector(300, 0, 0));
+    UQPlayVoiceLinesComponent* voice = npc->FindComponentByClass<UQPlayVoiceLinesComponent>();
+    UQDialogue* dialogue = MakeDialogue();
+    auto makeNode = [&](const char* name, UQVoiceLine* line) {
+        UQDialogueNodeActionDialogSequenceSimple* node = AddNode<UQDialogueNodeActionDialogSequenceSimple>(dialogue, name);
+        node->VoLine = line;
+        UQTestDialogueCountNode* after = AddNode<UQTestDialogueCountNode>(dialogue, (std::string(name) + "_After").c_str());
+        Link(node, after);
+        node->m_context = Context(dialogue);
+        node->m_context.m_character1 = npc;
+        return std::make_pair(node, after);
+    };
+
+    // a random line with nothing to choose from never starts: the node goes on at once
+    UQVoiceLineRandom* empty = NewObject<UQVoiceLineRandom>(GetTransientPackage(), UQVoiceLineRandom::StaticClass(), FName("VO_Empty"));
+    empty->AddToRoot();
+    m_kept.Add(empty);
+    auto [silent, afterSilent] = makeNode("Silent", empty);
+    silent->Execute();
+    EXPECT_EQ(afterSilent->m_evaluations, 1);
+    EXPECT_FALSE(voice->IsPlayingVoiceLine());
+
+    // the speaker is still saying an earlier line: its end is not this node's
+    UQVoiceLineUnique* earlier = MakeLine("VO_Earlier", 5.0f);
+    UQVoiceLineUnique* own = MakeLine("VO_Own", 0.5f);
+    ASSERT_TRUE(voice->PlayVoiceLineImmediately(earlier, QVLAT_3D_Default));
+    auto [spoken, afterSpoken] = makeNode("Spoken", own);
+    spoken->Execute();
+    EXPECT_EQ(voice->GetCurrentVoiceLine(), own);
+    EXPECT_EQ(afterSpoken->m_evaluations, 0);
+    for (int32 i = 0; i < 60 && afterSpoken->m_evaluations == 0; ++i) TickFrames(1);
+    EXPECT_EQ(afterSpoken->m_evaluations, 1);
+    EXPECT_FALSE(voice->IsPlayingVoiceLine());
 }

@@ -49,6 +49,16 @@ UQDialogueManager* UQDialogueNode::FindManagerOrLog(const FQDialogueContext& con
 
 bool UQDialogueNode::EvaluateChild(UQDialogueNode* child, const FQDialogueContext& context)
 {
+    if (child->m_isEvaluatingChildren)
+    {
+        // a graph that leads back to a node without waiting for anything would recurse without end:
+        // the link counts as a child that finished at once
+        const UQDialogue* dialogue = GetDialogue();
+        UE_LOG(LogQDialogue, Error, "Dialogue %s: node %s leads back to %s without waiting for anything; the loop is cut there.",
+               dialogue ? *dialogue->GetName() : "None", *GetName(), *child->GetName());
+        if (m_isEvaluatingChildren && m_pendingChildren == 0) m_isFinishHeld = true;
+        return false;
+    }
     ++m_pendingChildren;
     child->OnFinished.AddUniqueDynamic(this, &UQDialogueNode::OnConnectedNodesFinished);
     return child->Evaluate(context);

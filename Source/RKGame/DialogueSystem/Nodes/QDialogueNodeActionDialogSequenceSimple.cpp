@@ -49,10 +49,22 @@ void UQDialogueNodeActionDialogSequenceSimple::Execute()
     {
         if (UQPlayVoiceLinesComponent* component = speaker->FindComponentByClass<UQPlayVoiceLinesComponent>())
         {
+            // a line the speaker is still saying would report its end as this node's
+            if (component->IsPlayingVoiceLine()) component->StopCurrentVoiceLine();
             m_currentTargetComponent = component;
             component->OnVoiceLineFinished.AddUniqueDynamic(this, &UQDialogueNodeActionDialogSequenceSimple::OnVoiceLineFinished);
             const bool chatter = Cast<UQDialogueChatter>(m_context.m_dialogue) != nullptr;
             UQVoiceLineKismetFunctionLibrary::PlayVoiceLineOnActor(speaker, VoLine, m_playbackMode, chatter);
+            if (m_currentTargetComponent.IsValid() && !component->IsPlayingVoiceLine())
+            {
+                // a line that did not start never ends: go on rather than hold the queue
+                UE_LOG(LogQDialogue, Warning, "Voice line %s of dialogue node %s did not start on %s. Node will be skipped during playback.",
+                       *VoLine->GetName(), *GetName(), *speaker->GetName());
+                component->OnVoiceLineFinished.RemoveDynamic(this, &UQDialogueNodeActionDialogSequenceSimple::OnVoiceLineFinished);
+                m_currentTargetComponent.Reset();
+                StartDelay();
+                return;
+            }
             UQDialogueSequence::SetCharacterTalking(speaker, true, player);
             return;
         }
