@@ -195,29 +195,35 @@ TEST_F(QOutputDeviceUdpGelfTest, ACompressedMessageOf8154BytesIsOneDatagramAndOf
     // the exact sizes: the same message rendered here, its text grown until zlib gives them
     const FString instanceId = FApp::GetInstanceId().ToString();
     const FQGelfMessage::FContext context{device.GetHostName().View(), instanceId.View(), FApp::GetGameName(), "", device.GetAppName().View()};
-    const std::string noise = GelfNoise(12000, 148);
-    auto findLength = [&](size_t target) -> size_t {
-        for (size_t length = 9000; length < noise.size(); ++length)
+    // a zlib build may skip a size for one noise string, so a few strings are tried
+    auto findText = [&](size_t target) -> std::string {
+        for (uint32_t seed = 148; seed < 148 + 64; ++seed)
         {
-            FString json;
-            FQGelfMessage(std::string_view(noise).substr(0, length), ELogVerbosity::Warning, "LogQTest", context, now).ToJson(json);
-            if (GelfCompressedSize(*json) == target) return length;
+            const std::string noise = GelfNoise(12000, seed);
+            for (size_t length = 9000; length < noise.size(); ++length)
+            {
+                FString json;
+                FQGelfMessage(std::string_view(noise).substr(0, length), ELogVerbosity::Warning, "LogQTest", context, now).ToJson(json);
+                const size_t size = GelfCompressedSize(*json);
+                if (size == target) return noise.substr(0, length);
+                if (size > target) break;
+            }
         }
-        return 0;
+        return {};
     };
-    const size_t single = findLength(8154);
-    const size_t chunked = findLength(8155);
-    ASSERT_NE(single, 0u);
-    ASSERT_NE(chunked, 0u);
+    const std::string single = findText(8154);
+    const std::string chunked = findText(8155);
+    ASSERT_FALSE(single.empty());
+    ASSERT_FALSE(chunked.empty());
 
-    device.Serialize(noise.substr(0, single).c_str(), ELogVerbosity::Warning, "LogQTest");
+    device.Serialize(single.c_str(), ELogVerbosity::Warning, "LogQTest");
     std::vector<std::vector<uint8_t>> datagrams = ReceiveAll();
     ASSERT_EQ(datagrams.size(), 1u);
     EXPECT_EQ(datagrams[0].size(), 8154u);
     EXPECT_EQ(datagrams[0][0], 0x78);
-    EXPECT_NE(GelfTest::Inflate(datagrams[0]).find(noise.substr(0, single)), std::string::npos);
+    EXPECT_NE(GelfTest::Inflate(datagrams[0]).find(single), std::string::npos);
 
-    device.Serialize(noise.substr(0, chunked).c_str(), ELogVerbosity::Warning, "LogQTest");
+    device.Serialize(chunked.c_str(), ELogVerbosity::Warning, "LogQTest");
     datagrams = ReceiveAll();
     ASSERT_EQ(datagrams.size(), 1u);
     ASSERT_TRUE(GelfTest::IsChunk(datagrams[0]));
@@ -225,7 +231,7 @@ TEST_F(QOutputDeviceUdpGelfTest, ACompressedMessageOf8154BytesIsOneDatagramAndOf
     EXPECT_EQ(datagrams[0][11], 1);
     EXPECT_EQ(datagrams[0].size(), 12u + 8155u);
     const std::string json = GelfTest::Inflate(GelfTest::Reassemble(datagrams));
-    EXPECT_NE(json.find(noise.substr(0, chunked)), std::string::npos);
+    EXPECT_NE(json.find(chunked), std::string::npos);
     EXPECT_EQ(device.GetSentCount(), 2);
     EXPECT_EQ(device.GetDroppedCount(), 0);
 }
