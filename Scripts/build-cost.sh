@@ -42,7 +42,7 @@ echo "build-cost: ten longest jobs (seconds, tree, output)"
 for tree in build build-asan; do
     log="$WORK/clone/$tree/.ninja_log"
     [ -f "$log" ] && awk -v t="$tree" 'NR > 1 {d[$4] = $2 - $1} END {for (o in d) printf "%8.1f  %-10s %s\n", d[o] / 1000, t, o}' "$log"
-done | sort -rn | head -10
+done | sort -rn | head -10 || true  # head ends the pipe early
 grep -E "Total Test time|tests passed|tests failed" "$WORK/run.log" | sed 's/^/build-cost: /' || true
 [ "${KEEP:-0}" = 1 ] && echo "build-cost: kept $WORK"
 exit "$rc"
