@@ -56,6 +56,8 @@ TEST_F(SampleMapLootDirectorNetTest, ThePlayersPawnReportsItsNeedsToTheLootPool)
         EXPECT_TRUE(Manager()->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(pool), params,
                                                           FQLootDefinitionCreatedDelegate::CreateLambda([&](const FQLootDefinition& d) { answer = d; })));
         EXPECT_FALSE(answer.has_value());  // never inside the call
+        // the evaluation runs on a worker: its answer comes at the first tick after it finished
+        EXPECT_TRUE(Manager()->WaitForRunningEvaluations(10.0));
         TickFrames(2);
         return answer;
     };
