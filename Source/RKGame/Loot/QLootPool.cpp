@@ -629,19 +629,20 @@ void UQLootPool::GatherDirectorAnswers(UQDataTable* table, const UQLootDirectorC
         UQDataTable* current = open.Pop();
         if (!current || visited.Contains(current)) continue;
         visited.Add(current);
+        // the rows as they stand, read without a lookup each: this runs for every request
         if (UQItemRandomizer::IsRandomizerTable(current))
         {
-            for (const FName& rowName : current->GetRowNames())
-                if (const FQItemRandomizerDataTableRow* row = current->FindRowOverride<FQItemRandomizerDataTableRow>(rowName, FString(), false))
-                    if (UQDataTable* named = Cast<UQDataTable>(row->m_value)) open.Add(named);
+            TArray<FQItemRandomizerDataTableRow*> rows;
+            current->GetAllRows(FString(), rows);
+            for (const FQItemRandomizerDataTableRow* row : rows)
+                if (UQDataTable* named = row ? Cast<UQDataTable>(row->m_value) : nullptr) open.Add(named);
             continue;
         }
         if (!UQDataTable::IsOfType<FQItemPoolTableRow>(current)) continue;
-        TArray<TPair<FName, const FQItemPoolTableRow*>> rows;
-        GetPoolData(current, rows);
-        for (const TPair<FName, const FQItemPoolTableRow*>& entry : rows)
+        TArray<FQItemPoolTableRow*> rows;
+        current->GetAllRows(FString(), rows);
+        for (const FQItemPoolTableRow* row : rows)
         {
-            const FQItemPoolTableRow* row = entry.Value;
             if (!row || !row->IsParsed()) continue;
             if (UQDataTable* named = Cast<UQDataTable>(row->m_item)) open.Add(named);
             for (const FQItemNeed& need : row->GetNeeds())
