@@ -1058,7 +1058,7 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
             FScopeLock lock(&queue->m_responseLock);
             queue->m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), std::move(definition)});
         }
-        // the definition's classes are the table's: kept by the table's next holder from here on
+        // the definition names classes of the table's rows: the manager keeps the table from here on
         references.Reset();
         queue->m_running.fetch_sub(1);
     };
