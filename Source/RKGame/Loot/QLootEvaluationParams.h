@@ -6,6 +6,7 @@
 // FQLootPoolResult: one loot pool draw's result.
 #pragma once
 
+#include "Core/Containers/Map.h"
 #include "Core/Math/Vector.h"
 #include "Core/Templates/SharedPointer.h"
 #include "CoreUObject/CoreUObject.h"
@@ -26,11 +27,29 @@ struct FQLootPoolResult
     FString ToString() const;
 };
 
+// The director's answers to every question the rows of a pool (and of the tables it names) ask,
+// read on the game thread at dispatch. Keyed by the row's argument as written (an item argument
+// with its "&rarity"); the location is the evaluation's.
+struct QLootDirectorAnswers
+{
+    FString m_directorName;
+    float m_healthNeed = 1.0f;
+    float m_luckNeed = 1.0f;
+    TMap<FName, float> m_ammoNeeds;
+    TMap<FName, float> m_playerClassNeeds;
+    TMap<FName, float> m_itemCarriedNeeds;
+    TMap<FName, float> m_equippedNeeds;
+    TMap<FName, bool> m_activeQuests;
+    TMap<FName, bool> m_isPlayerClass;  // PlayerClass conditions
+    TMap<FName, bool> m_hasItem;        // ItemCarried conditions
+};
+
 // What a task needs of the game thread's objects, read on the game thread when it is dispatched, so
 // the worker touches no actor, component or game state and resolves no weak pointer.
 struct QLootEvaluationSnapshot
 {
     bool m_hasDirector = false;               // the director was valid at dispatch
+    QLootDirectorAnswers m_director;          // with m_hasDirector
     int32 m_maximumLevel = -1;                // the game state's m_maximumLevel; -1 without a game state
     TArray<UQDataTable*> m_pawnFeatTables;    // the director's pawn's feats tables
     FString m_levelName;                      // the world context's outermost package

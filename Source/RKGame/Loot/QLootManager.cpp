@@ -81,6 +81,18 @@ FVector PlayerLootLocation(const AQPlayerController& player)
     return root ? root->GetComponentLocation() : FVector::ZeroVector;
 }
 
+// Keeps what a running task reads (its table and the tables its rows name, the pawn's feat tables)
+// from the collector until the task ends, even when the manager went first.
+class QLootTaskReferences : public FGCObject
+{
+public:
+    void AddReferencedObjects(FReferenceCollector& collector) override
+    {
+        for (UObject* object : m_objects) collector.AddStableReference(object);
+    }
+    TArray<UObject*> m_objects;
+};
+
 bool IsItemDefinition(const FQLootDefinition& definition)
 {
     const UClass* actorClass = definition.m_lootActor.Get();
@@ -1013,16 +1025,27 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
         for (int32 demo = 0; demo < 4; ++demo) snapshot->m_isDemo[demo] = AQGameReplicationInfo::IsDemo(this, static_cast<FQDemoType>(demo));
     params.GetLootTheme();
     params.GetLootRarity();
+    // every question the rows put to the director, answered now (health, ammunition, class, items,
+    // quests, luck, loot lying near): the task reads the answers, never the pawn
+    if (director) UQLootPool::GatherDirectorAnswers(table, *director, params.m_location, snapshot->m_director);
     params.m_snapshot = snapshot;
+    // the task resolves no weak pointer: it gets none
+    params.m_lootDirector.Reset();
+    params.m_worldContextObject.Reset();
+    // what it reads stays loaded until it ends, even when the map ends first
+    TSharedPtr<QLootManagerPrivate::QLootTaskReferences> references = MakeShared<QLootManagerPrivate::QLootTaskReferences>();
+    references->m_objects.Add(table);
+    for (UQDataTable* featTable : snapshot->m_pawnFeatTables) references->m_objects.Add(featTable);
 
     // its own stream, seeded here: the order of requests decides the loot, not the workers
     const uint32 seed = static_cast<uint32>(FMath::Rand()) | (static_cast<uint32>(FMath::Rand()) << 15);
     TSharedPtr<QResponseQueue> queue = m_responses;
     queue->m_running.fetch_add(1);
-    auto task = [queue, table, params = std::move(params), callback = std::move(callback), seed]() mutable {
+    auto task = [queue, table, params = std::move(params), callback = std::move(callback), seed, references = std::move(references)]() mutable {
         SCOPE_CYCLE_COUNTER(QSTAT_LootManagerEvaluateLootTask);
         if (queue->m_closed)
         {
+            references.Reset();
             queue->m_running.fetch_sub(1);
             return;
         }
@@ -1035,15 +1058,10 @@ void UQLootManager::DispatchEvaluation(UQDataTable* table, QLootEvaluationParams
             FScopeLock lock(&queue->m_responseLock);
             queue->m_pendingAsyncDefinitions.Add(QPendingDefinitionResponse{std::move(callback), std::move(definition)});
         }
+        // the definition names classes of the table's rows: the manager keeps the table from here on
+        references.Reset();
         queue->m_running.fetch_sub(1);
     };
-    // the director's needs (health, ammunition, class, inventory, equipment, quests, luck) are read
-    // live by the pool's weights: such an evaluation stays on the game thread, answered as a task's
-    if (director)
-    {
-        task();
-        return;
-    }
     FWorkerPool& pool = m_evaluationPool ? *m_evaluationPool : FWorkerPool::Get();
     FTaskFunction queued(std::move(task));
     // a pool that is shutting down leaves the task here: it runs at once, still answered at the next tick

@@ -203,7 +203,8 @@ private:
         std::atomic<bool> m_closed{false};
         std::atomic<int32> m_running{0};
     };
-    // Dispatch of a loaded table: snapshot, own random stream, a worker when nothing live is read.
+    // Dispatch of a loaded table to a worker: the snapshot of what it reads (the director's answers
+    // among it), its own random stream, its table kept loaded until it ends.
     void DispatchEvaluation(UQDataTable* table, QLootEvaluationParams params, FQLootDefinitionCreatedDelegate callback);
     // Parameters every request gets once its table is loaded: the log of a logging player, the manager as context.
     void PrepareParams(UQDataTable* table, QLootEvaluationParams& params, bool copyLog);

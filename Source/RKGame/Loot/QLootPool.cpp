@@ -99,6 +99,63 @@ bool IsLootNeedArgument(FName name)
 }
 }  // namespace
 
+namespace QLootPoolPrivate
+{
+// What the rows ask of the director: the live component on the game thread, or in a task the answers
+// read at dispatch (a task touches no component).
+class QDirectorView
+{
+public:
+    explicit QDirectorView(const QLootEvaluationParams& params)
+    {
+        if (params.m_snapshot)
+            m_answers = params.m_snapshot->m_hasDirector ? &params.m_snapshot->m_director : nullptr;
+        else
+            m_live = params.m_lootDirector.Get();
+    }
+    explicit operator bool() const { return m_live || m_answers; }
+
+    FString Name() const { return m_live ? m_live->GetName() : m_answers ? m_answers->m_directorName : FString("None"); }
+    float HealthNeed(const FVector& location) const { return m_live ? m_live->GetHealthNeed(location) : m_answers->m_healthNeed; }
+    float LuckNeed() const { return m_live ? m_live->GetLuckNeed() : m_answers->m_luckNeed; }
+    float AmmoNeed(const FVector& location, FName ammo) const
+    {
+        return m_live ? m_live->GetAmmoNeed(location, ammo) : Answer(m_answers->m_ammoNeeds, ammo, 1.0f, "LowAmmo");
+    }
+    float PlayerClassNeed(FName className) const
+    {
+        return m_live ? m_live->GetPlayerClassNeed(className) : Answer(m_answers->m_playerClassNeeds, className, 1.0f, "PlayerClass");
+    }
+    float ItemCarriedNeed(FName argument, FName item, uint8 rarity) const
+    {
+        return m_live ? m_live->GetItemCarriedNeed(item, rarity) : Answer(m_answers->m_itemCarriedNeeds, argument, 1.0f, "ItemCarried");
+    }
+    float EquippedNeed(FName item) const { return m_live ? m_live->GetEquippedNeed(item) : Answer(m_answers->m_equippedNeeds, item, 1.0f, "Equipped"); }
+    bool QuestActive(FName quest) const { return m_live ? IsLootQuestActive(m_live, quest) : Answer(m_answers->m_activeQuests, quest, false, "QuestActive"); }
+    bool IsPlayerClass(FName className) const
+    {
+        return m_live ? m_live->IsPlayerClass(className) : Answer(m_answers->m_isPlayerClass, className, false, "PlayerClass condition");
+    }
+    bool HasItem(FName argument, FName item, uint8 rarity) const
+    {
+        return m_live ? m_live->HasItem(item, rarity) : Answer(m_answers->m_hasItem, argument, false, "ItemCarried condition");
+    }
+
+private:
+    // every question of the reachable rows is answered at dispatch: a miss is a fault of the gathering
+    template <typename T>
+    static T Answer(const TMap<FName, T>& answers, FName key, T neutral, const char* what)
+    {
+        if (const T* found = answers.Find(key)) return *found;
+        UE_LOG(LogQLootPool, Warning, "UQLootPool: no %s answer was read at dispatch for '%s'", what, *key.ToString());
+        return neutral;
+    }
+
+    const UQLootDirectorComponent* m_live = nullptr;
+    const QLootDirectorAnswers* m_answers = nullptr;
+};
+}  // namespace QLootPoolPrivate
+
 int32 QGetRarityFromString(const FString& text)
 {
     static const FName Words[] = {FName("common"), FName("uncommon"), FName("rare"), FName("unique"), FName("legendary")};
@@ -131,9 +188,8 @@ void UQLootPool::EvaluateLootPool_Worker(UQDataTable* table, QLootEvaluationPara
     QLOOTPOOL_LOG(params, Log, depth, "LOOT POOL EVAULATION: %s", *table->GetPathName());
     if (depth > MaxRecursionDepth)
     {
-        const UQLootDirectorComponent* director = params.m_lootDirector.Get();
-        QLOOTPOOL_LOG(params, Error, depth, "UQLootPool::EvaluateLootPool_Worker: Reached max recursion depth for %s. Aborting",
-                      director ? *director->GetName() : "None");
+        const QLootPoolPrivate::QDirectorView director(params);
+        QLOOTPOOL_LOG(params, Error, depth, "UQLootPool::EvaluateLootPool_Worker: Reached max recursion depth for %s. Aborting", *director.Name());
         return;
     }
 
@@ -292,7 +348,7 @@ float UQLootPool::GetSpawnWeight(const FQItemPoolTableRow& row, QLootEvaluationP
         UE_LOG(LogQLootPool, Warning, "UQLootPool::GetSpawnWeight: row %s has a weight that is no finite number: counted as 0", *rowName.ToString());
         return 0.0f;
     }
-    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const QLootPoolPrivate::QDirectorView director(params);
     if (!director) return base;
     checkf(row.IsParsed(), "row.IsParsed()");
 
@@ -310,19 +366,19 @@ float UQLootPool::GetSpawnWeight(const FQItemPoolTableRow& row, QLootEvaluationP
             case EQItemNeedType::LowHealth:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedLowHealth);
-                applyDirectorFactor(director->GetHealthNeed(params.m_location), "LowHealthNeed: %.02f");
+                applyDirectorFactor(director.HealthNeed(params.m_location), "LowHealthNeed: %.02f");
                 break;
             }
             case EQItemNeedType::LowAmmo:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedLowAmmo);
-                applyDirectorFactor(director->GetAmmoNeed(params.m_location, need.m_value), "AmmoNeed: %.02f");
+                applyDirectorFactor(director.AmmoNeed(params.m_location, need.m_value), "AmmoNeed: %.02f");
                 break;
             }
             case EQItemNeedType::PlayerClass:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedPlayerClass);
-                applyDirectorFactor(director->GetPlayerClassNeed(need.m_value), "PlayerClassNeed: %.02f");
+                applyDirectorFactor(director.PlayerClassNeed(need.m_value), "PlayerClassNeed: %.02f");
                 break;
             }
             case EQItemNeedType::ItemCarried:
@@ -335,19 +391,19 @@ float UQLootPool::GetSpawnWeight(const FQItemPoolTableRow& row, QLootEvaluationP
                     UE_LOG(LogQLootPool, Error, "No blueprint specified for blueprint need!");
                     break;
                 }
-                applyDirectorFactor(director->GetItemCarriedNeed(item, rarity), "ItemCarriedNeed: %.02f");
+                applyDirectorFactor(director.ItemCarriedNeed(need.m_value, item, rarity), "ItemCarriedNeed: %.02f");
                 break;
             }
             case EQItemNeedType::Equipped:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedEquipped);
-                applyDirectorFactor(director->GetEquippedNeed(need.m_value), "EquippedNeed: %.02f");
+                applyDirectorFactor(director.EquippedNeed(need.m_value), "EquippedNeed: %.02f");
                 break;
             }
             case EQItemNeedType::QuestActive:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedQuest);
-                if (need.m_modifier >= 0.0f && IsLootNeedArgument(need.m_value) && IsLootQuestActive(director, need.m_value))
+                if (need.m_modifier >= 0.0f && IsLootNeedArgument(need.m_value) && director.QuestActive(need.m_value))
                 {
                     QLOOTPOOL_LOG(params, Verbose, depth, "QuestNeed: %.02f", need.m_modifier);
                     factor *= need.m_modifier;
@@ -367,7 +423,7 @@ float UQLootPool::GetSpawnWeight(const FQItemPoolTableRow& row, QLootEvaluationP
             case EQItemNeedType::Luck:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_EvaluateLootNeedLuck);
-                applyDirectorFactor(director->GetLuckNeed(), "LuckNeed: %.02f");
+                applyDirectorFactor(director.LuckNeed(), "LuckNeed: %.02f");
                 break;
             }
             case EQItemNeedType::None:
@@ -392,7 +448,7 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
 {
     SCOPE_CYCLE_COUNTER(QSTAT_LootPoolEvaluateExcludeConditions);
     checkf(row.IsParsed(), "row.IsParsed()");
-    const UQLootDirectorComponent* director = params.m_lootDirector.Get();
+    const QLootPoolPrivate::QDirectorView director(params);
     for (const FQItemExclusion& exclusion : row.GetExclusions())
     {
         const bool isEqual = exclusion.m_operator == EQItemExclusionOperator::Equal;
@@ -403,7 +459,7 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
             case EQItemExclusionType::PlayerClass:
             {
                 SCOPE_CYCLE_COUNTER(QSTAT_ExcludePlayerClass);
-                holds = director && director->IsPlayerClass(exclusion.m_value) == isEqual;
+                holds = director && director.IsPlayerClass(exclusion.m_value) == isEqual;
                 break;
             }
             case EQItemExclusionType::LevelName:
@@ -479,7 +535,7 @@ bool UQLootPool::EvaluateExcludeConditions(const FQItemPoolTableRow& row, QLootE
                     failed = true;
                     break;
                 }
-                holds = director && director->HasItem(item, rarity);
+                holds = director && director.HasItem(exclusion.m_value, item, rarity);
                 break;
             }
             case EQItemExclusionType::PreviousItem:
@@ -550,6 +606,91 @@ void UQLootPool::CreateLootDefinition(UQDataTable* table, QLootEvaluationParams&
     if (const AQPickup* pickup = actorClass ? Cast<AQPickup>(actorClass->GetDefaultObject()) : nullptr)
         r_definition.m_lootItemSetup.m_itemCount = static_cast<uint16>(FMath::Clamp(pickup->GetItemCount(), 1, 65535));
     r_definition.m_evaluationLog = params.m_evaluationLog;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UQLootPool::GatherDirectorAnswers
+// ---------------------------------------------------------------------------------------------
+void UQLootPool::GatherDirectorAnswers(UQDataTable* table, const UQLootDirectorComponent& director, const FVector& location, QLootDirectorAnswers& r_answers)
+{
+    r_answers = QLootDirectorAnswers();
+    r_answers.m_directorName = director.GetName();
+    bool asksHealth = false;
+    bool asksLuck = false;
+    auto answer = [](auto& answers, FName key, auto&& read) {
+        if (!answers.Contains(key)) answers.Add(key, read());
+    };
+    // every table the evaluation may reach: nested pools, randomizers and the pools their rows name
+    TSet<const UQDataTable*> visited;
+    TArray<UQDataTable*> open;
+    open.Add(table);
+    while (open.Num() > 0)
+    {
+        UQDataTable* current = open.Pop();
+        if (!current || visited.Contains(current)) continue;
+        visited.Add(current);
+        // the rows as they stand, read without a lookup each: this runs for every request
+        if (UQItemRandomizer::IsRandomizerTable(current))
+        {
+            TArray<FQItemRandomizerDataTableRow*> rows;
+            current->GetAllRows(FString(), rows);
+            for (const FQItemRandomizerDataTableRow* row : rows)
+                if (UQDataTable* named = row ? Cast<UQDataTable>(row->m_value) : nullptr) open.Add(named);
+            continue;
+        }
+        if (!UQDataTable::IsOfType<FQItemPoolTableRow>(current)) continue;
+        TArray<FQItemPoolTableRow*> rows;
+        current->GetAllRows(FString(), rows);
+        for (const FQItemPoolTableRow* row : rows)
+        {
+            if (!row || !row->IsParsed()) continue;
+            if (UQDataTable* named = Cast<UQDataTable>(row->m_item)) open.Add(named);
+            for (const FQItemNeed& need : row->GetNeeds())
+            {
+                const FName argument = need.m_value;
+                FName item;
+                uint8 rarity = QLR_None;
+                switch (need.m_needType)
+                {
+                    case EQItemNeedType::LowHealth: asksHealth = true; break;
+                    case EQItemNeedType::Luck: asksLuck = true; break;
+                    case EQItemNeedType::LowAmmo:
+                        answer(r_answers.m_ammoNeeds, argument, [&] { return director.GetAmmoNeed(location, argument); });
+                        break;
+                    case EQItemNeedType::PlayerClass:
+                        answer(r_answers.m_playerClassNeeds, argument, [&] { return director.GetPlayerClassNeed(argument); });
+                        break;
+                    case EQItemNeedType::ItemCarried:
+                        if (SplitLootItemArgument(argument, item, rarity))
+                            answer(r_answers.m_itemCarriedNeeds, argument, [&] { return director.GetItemCarriedNeed(item, rarity); });
+                        break;
+                    case EQItemNeedType::Equipped:
+                        answer(r_answers.m_equippedNeeds, argument, [&] { return director.GetEquippedNeed(argument); });
+                        break;
+                    case EQItemNeedType::QuestActive:
+                        if (IsLootNeedArgument(argument))
+                            answer(r_answers.m_activeQuests, argument, [&] { return IsLootQuestActive(&director, argument); });
+                        break;
+                    case EQItemNeedType::Theme:
+                    case EQItemNeedType::None:
+                        break;
+                }
+            }
+            for (const FQItemExclusion& exclusion : row->GetExclusions())
+            {
+                const FName argument = exclusion.m_value;
+                FName item;
+                uint8 rarity = QLR_None;
+                if (exclusion.m_exclusionType == EQItemExclusionType::PlayerClass)
+                    answer(r_answers.m_isPlayerClass, argument, [&] { return director.IsPlayerClass(argument); });
+                else if (exclusion.m_exclusionType == EQItemExclusionType::ItemCarried && exclusion.m_operator == EQItemExclusionOperator::Call &&
+                         SplitLootItemArgument(argument, item, rarity))
+                    answer(r_answers.m_hasItem, argument, [&] { return director.HasItem(item, rarity); });
+            }
+        }
+    }
+    if (asksHealth) r_answers.m_healthNeed = director.GetHealthNeed(location);
+    if (asksLuck) r_answers.m_luckNeed = director.GetLuckNeed();
 }
 
 // ---------------------------------------------------------------------------------------------

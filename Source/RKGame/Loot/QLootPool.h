@@ -6,7 +6,7 @@
 //
 // Stateless: every input travels in QLootEvaluationParams, whose optional log receives a line for every
 // step. Evaluations run on the caller's thread; the loot manager's run on worker threads with their
-// own copy of the parameters. Rows are parsed when their table loads, so a draw compares only numbers
+// own copy of the parameters and the director's answers read at dispatch. Rows are parsed when their table loads, so a draw compares only numbers
 // and names.
 //
 // Demo conditions ("Demo=EventDemo") name a demo type with the words of the -QDemoType= switch:
@@ -18,10 +18,12 @@
 
 class AQThemeVolume;
 class UQDataTable;
+class UQLootDirectorComponent;
 class UWorld;
 struct FQItemPoolTableRow;
 struct FQLootDefinition;
 struct FQLootPoolResult;
+struct QLootDirectorAnswers;
 struct QLootEvaluationParams;
 
 // A rarity word of a pool's need or condition: "common" 0 .. "legendary" 4 (any case, as a name, not
@@ -61,6 +63,11 @@ public:
     static void ProcessResult(UObject* object, FQLootPoolResult& r_result, QLootEvaluationParams& params, FName rowName, int32& depth);
     // [out] r_rows: every row of the table in table order (a name without a row has null).
     static void GetPoolData(UQDataTable* table, TArray<TPair<FName, const FQItemPoolTableRow*>>& r_rows);
+
+    // ---- dispatch ------------------------------------------------------------------------------
+    // Game thread: asks the director every question the rows of the table, and of every table its rows
+    // name (nested pools, randomizers and their pools), put to it, so a task reads the answers instead.
+    static void GatherDirectorAnswers(UQDataTable* table, const UQLootDirectorComponent& director, const FVector& location, QLootDirectorAnswers& r_answers);
 
     // ---- places --------------------------------------------------------------------------------
     // The theme volume deciding the location [opt result]: among the volumes that contain it, the

@@ -23,6 +23,11 @@ void FQLootSpawnerDataTableRow::DeclareReflection(FClassBuilder& c)
     c.Property("m_max", &FQLootSpawnerDataTableRow::m_max, CPF_Edit);
 }
 
+void UQLootSpawnerEvaluator::DeclareReflection(FClassBuilder& c)
+{
+    c.Property("m_responses", &UQLootSpawnerEvaluator::m_responses, CPF_Transient);
+}
+
 namespace QLootSpawnerPrivate
 {
 constexpr int32 MaxItemsPerRow = 100;

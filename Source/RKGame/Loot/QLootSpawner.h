@@ -30,12 +30,13 @@ class UQLootSpawnerEvaluator : public UObject
 
 public:
     using Super::Super;
+    static void DeclareReflection(FClassBuilder& c);
 
     // One table evaluation is in: kept when its loot actor is an actor class; the last one completes.
     void OnLootEvaluated(const FQLootDefinition& definition);
     void Complete();
 
-    TArray<FQLootDefinition> m_responses;
+    TArray<FQLootDefinition> m_responses;  // reflected: the collector keeps their classes
     int32 m_pendingEvaluations = 0;
     std::function<void(UQLootSpawnerEvaluator*)> m_onEvaluated;
 };

@@ -6,6 +6,7 @@
 #include "Core/Math/UnrealMathUtility.h"
 #include "Core/Platform/PlatformProcess.h"
 #include "Core/Platform/WorkerPool.h"
+#include "CoreUObject/GarbageCollection.h"
 
 #include <atomic>
 #include "DataTable/QDataTable.h"
@@ -127,6 +128,36 @@ TEST(QLootManagerEvaluationTest, ATaskThatOutlivesItsManagerWritesNothingIntoIt)
     ASSERT_TRUE(manager->WaitForRunningEvaluations(10.0));
     manager->FlushResponses();
     EXPECT_EQ(answers, 0);
+    pool.Shutdown();
+}
+TEST(QLootManagerEvaluationTest, ATaskKeepsItsTableLoadedUntilItEndsEvenAfterItsManagerWent)
+{
+    FWorkerPool pool(1);
+    UQLootManager* manager = NewObject<UQLootManager>(GetTransientPackage());
+    manager->SetEvaluationPool(&pool);
+    const TWeakObjectPtr<UQDataTable> table(EvaluationRandomizerTable(GRangedItemRows));
+    std::atomic<bool> release{false};
+    pool.AddTask([&release] {
+        while (!release) FPlatformProcess::Sleep(0.001f);
+    });
+    manager->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(table.Get()), QLootEvaluationParams(),
+                                        FQLootDefinitionCreatedDelegate::CreateLambda([](const FQLootDefinition&) {}));
+    // the map ends while the task waits: its manager is collected, the table only the task holds
+    const TWeakObjectPtr<UQLootManager> weakManager(manager);
+    manager->OnUnregister();
+    manager = nullptr;
+    CollectGarbage();
+    EXPECT_FALSE(weakManager.IsValid());
+    EXPECT_TRUE(table.IsValid());
+
+    release = true;
+    // one worker runs its tasks in order: this one comes after the evaluation
+    std::atomic<bool> after{false};
+    pool.AddTask([&after] { after = true; });
+    for (int32 i = 0; i < 10000 && !after; ++i) FPlatformProcess::Sleep(0.001f);
+    ASSERT_TRUE(after);
+    CollectGarbage();
+    EXPECT_FALSE(table.IsValid());
     pool.Shutdown();
 }
 }  // namespace

@@ -9,6 +9,8 @@
 #include "Loot/QLootManager.h"
 #include "Loot/QLootSpawner.h"
 #include "Pawn/Component/QLootDirectorComponent.h"
+#include "CoreUObject/Property.h"
+#include "Inventory/QInventoryItem.h"
 
 #include <gtest/gtest.h>
 
@@ -133,5 +135,29 @@ TEST_F(QLootSpawnerTest, TableRowsAreEvaluatedAndFollowTheClassRows)
     EXPECT_FALSE(inside);
     ASSERT_EQ(items.Num(), 3);
     for (const FQLootDefinition& item : items) EXPECT_EQ(item.m_lootActor.Get()->GetName(), FString("QTestLootBandagePickup"));
+}
+// Records the references the collector's walk over an object's reflected members meets.
+class FQTestSpawnerReferenceRecorder : public FReferenceVisitor
+{
+public:
+    UObject* Visit(UObject* reference, bool) override
+    {
+        if (reference) m_seen.Add(reference);
+        return reference;
+    }
+    TArray<UObject*> m_seen;
+};
+
+TEST(QLootSpawnerEvaluatorCollectionTest, TheCollectorMeetsTheClassesOfAPendingEvaluatorsDefinitions)
+{
+    UQLootSpawnerEvaluator* evaluator = NewObject<UQLootSpawnerEvaluator>(GetTransientPackage());
+    FQLootDefinition definition;
+    definition.m_lootActor = AQPickupStatic::StaticClass();
+    definition.m_lootItemSetup.m_itemBlueprintAsset = TSubclassOf<UQInventoryItem>(UQInventoryItem::StaticClass());
+    evaluator->m_responses.Add(definition);
+    FQTestSpawnerReferenceRecorder recorder;
+    evaluator->GetClass()->VisitReferences(evaluator, recorder);
+    EXPECT_TRUE(recorder.m_seen.Contains(AQPickupStatic::StaticClass()));
+    EXPECT_TRUE(recorder.m_seen.Contains(UQInventoryItem::StaticClass()));
 }
 }  // namespace

@@ -2,10 +2,13 @@
 // machine over the loopback network, the pawn the game mode spawned connects its director to itself
 // and to the loot manager, and the manager's evaluation of a loot pool weighs the pool's rows by what
 // the director reports of the player. The evaluation is asked for directly, standing in for the
-// player's request for the loot around him.
+// player's request for the loot around him. A pool row naming a randomizer table gives the sample
+// axe with its level, rarity, a mod and the feat configurations of both rarities.
 #include "CoreGame/QGameReplicationInfo.h"
 #include "DataTable/QDataTable.h"
 #include "DataTables/QItemPoolTableRow.h"
+#include "Inventory/QItemRandomizer.h"
+#include "RKGame/TestSupport/WeaponItemTestSupport.h"
 #include "Loot/QLootDefinition.h"
 #include "Loot/QLootEvaluationParams.h"
 #include "Loot/QLootManager.h"
@@ -17,6 +20,19 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+namespace
+{
+// A barrel with a feat configuration table per rarity (set by the test).
+class UQTestSampleLootBarrel : public UQWeaponModification
+{
+    DECLARE_CLASS(UQTestSampleLootBarrel, UQWeaponModification)
+public:
+    explicit UQTestSampleLootBarrel(const FObjectInitializer& init) : Super(init) { m_compatibleSlotNames = {FName("Barrel")}; }
+};
+}  // namespace
+
+IMPLEMENT_CLASS(UQTestSampleLootBarrel, "/Script/RKGameContentTests", CLASS_None)
 
 namespace
 {
@@ -56,6 +72,8 @@ TEST_F(SampleMapLootDirectorNetTest, ThePlayersPawnReportsItsNeedsToTheLootPool)
         EXPECT_TRUE(Manager()->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(pool), params,
                                                           FQLootDefinitionCreatedDelegate::CreateLambda([&](const FQLootDefinition& d) { answer = d; })));
         EXPECT_FALSE(answer.has_value());  // never inside the call
+        // the evaluation runs on a worker: its answer comes at the first tick after it finished
+        EXPECT_TRUE(Manager()->WaitForRunningEvaluations(10.0));
         TickFrames(2);
         return answer;
     };
@@ -68,5 +86,66 @@ TEST_F(SampleMapLootDirectorNetTest, ThePlayersPawnReportsItsNeedsToTheLootPool)
     ASSERT_TRUE(hurt.has_value());
     EXPECT_EQ(hurt->m_lootActor.Get(), ABP_SampleAxePickup::StaticClass());
     pool->RemoveFromRoot();
+}
+TEST_F(SampleMapLootDirectorNetTest, APoolRowNamingARandomizerTableGivesTheSampleAxeWithLevelRarityModsAndFeatConfigurations)
+{
+    StartPlayers(1);
+    AQPawnPlayer* pawn = Player(0);
+    ASSERT_NE(pawn, nullptr);
+    ASSERT_NE(pawn->m_lootDirectorComponent, nullptr);
+    ASSERT_NE(Manager(), nullptr);
+
+    // the feat configuration tables of each rarity, standing in for content (the sample axe names none)
+    FFeatConfigTables configTables;
+    UQDataTable* axeCommon = configTables.Table({{"Keen", "10:20"}});
+    UQDataTable* axeLegendary = configTables.Table({{"Keen", "30:40"}});
+    UQDataTable* barrelCommon = configTables.Table({{"Spread", "1:2"}});
+    UQDataTable* barrelRare = configTables.Table({{"Spread", "3:4"}});
+    UQInventoryItem_Weapon* axeDefaults = Cast<UQInventoryItem_Weapon>(UBP_SampleAxeItem::StaticClass()->GetDefaultObject());
+    UQWeaponModification* barrelDefaults = Cast<UQWeaponModification>(UQTestSampleLootBarrel::StaticClass()->GetDefaultObject());
+    ASSERT_NE(axeDefaults, nullptr);
+    ASSERT_NE(barrelDefaults, nullptr);
+    const TArray<FQItemRarityConfig> axeConfigsBefore = axeDefaults->m_weaponRarityConfigs;
+    axeDefaults->m_weaponRarityConfigs = {FFeatConfigTables::Config(QIR_Common, axeCommon), FFeatConfigTables::Config(QIR_Legendary, axeLegendary)};
+    barrelDefaults->m_itemRarityConfigs = {FFeatConfigTables::Config(QIR_Common, barrelCommon), FFeatConfigTables::Config(QIR_Rare, barrelRare)};
+
+    UQDataTable* randomizer = NewObject<UQDataTable>(GetTransientPackage());
+    randomizer->AddToRoot();
+    ASSERT_TRUE(randomizer->ReadFromText("RowStruct=QItemRandomizerDataTableRow\n"
+                                         "[Blueprint]\nm_value=/Script/RKGameContent.BP_SampleAxeItem\n"
+                                         "[LevelRangeAbs]\nm_valueRaw=3\n"
+                                         "[BaseWeaponRarity]\nm_valueRaw=Legendary\n"
+                                         "[QSlotBarrel]\nm_value=/Script/RKGameContentTests.QTestSampleLootBarrel\n"
+                                         "[QSlotBarrel_Rarity]\nm_valueRaw=Rare\n",
+                                         "sample axe randomizer"));
+    UQDataTable* pool = NewObject<UQDataTable>(GetTransientPackage());
+    pool->AddToRoot();
+    ASSERT_TRUE(pool->ReadFromText("RowStruct=QItemPoolTableRow\n[Axe]\nm_itemRaw=Axe\n", "sample weapon pool"));
+    // tables name content paths: the randomizer is set by hand
+    pool->FindRowOverride<FQItemPoolTableRow>(FName("Axe"), FString())->m_item = randomizer;
+
+    QLootEvaluationParams params;
+    params.m_lootDirector = pawn->m_lootDirectorComponent;
+    params.m_location = pawn->GetActorLocation();
+    std::optional<FQLootDefinition> answer;
+    EXPECT_TRUE(Manager()->EvaluateLootDatatableAsync(TAssetPtr<UQDataTable>(pool), params,
+                                                      FQLootDefinitionCreatedDelegate::CreateLambda([&](const FQLootDefinition& d) { answer = d; })));
+    EXPECT_TRUE(Manager()->WaitForRunningEvaluations(10.0));
+    TickFrames(2);
+    ASSERT_TRUE(answer.has_value());
+    const FQInvItemRepData& axe = answer->m_lootItemSetup;
+    EXPECT_EQ(axe.GetItemBlueprint(), UBP_SampleAxeItem::StaticClass());
+    EXPECT_EQ(axe.m_itemLevel, 3);
+    EXPECT_EQ(axe.m_itemRarity, QIR_Legendary);
+    EXPECT_EQ(axe.m_featConfigs.m_generatingDataTable, FStringAssetReference(axeLegendary));
+    ASSERT_EQ(axe.m_weaponMods.Num(), 1);
+    EXPECT_EQ(axe.m_weaponMods[0].m_weaponModBlueprint.Get(), UQTestSampleLootBarrel::StaticClass());
+    EXPECT_EQ(axe.m_weaponMods[0].m_itemRarity, QIR_Rare);
+    EXPECT_EQ(axe.m_weaponMods[0].m_featConfigs.m_generatingDataTable, FStringAssetReference(barrelRare));
+
+    axeDefaults->m_weaponRarityConfigs = axeConfigsBefore;
+    barrelDefaults->m_itemRarityConfigs.Reset();
+    pool->RemoveFromRoot();
+    randomizer->RemoveFromRoot();
 }
 }  // namespace

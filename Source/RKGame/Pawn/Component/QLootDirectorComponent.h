@@ -4,8 +4,8 @@
 // pawn's IQLootDirectorQueryInterface and the loot lying near through the loot manager's
 // IQLootQueryInterface, both connected when the component registers and dropped when their owners go.
 //
-// Evaluations may read it from a worker thread: its queries only read; the interfaces are set and
-// cleared on the game thread, and the ten settings do not change after construction.
+// It is read on the game thread only: the loot manager asks it every question of a pool's rows when
+// it dispatches the evaluation, and the worker reads the answers.
 #pragma once
 
 #include "CoreUObject/SubclassOf.h"
