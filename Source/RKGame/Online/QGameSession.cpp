@@ -235,8 +235,23 @@ void AQGameSession::CreateSessionSettings()
     IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface();
     if (!sessions.IsValid()) return;
     sessions->ClearOnCreateSessionCompleteDelegate_Handle(m_createSessionCompleteHandle);
+    // a travel keeps the process's session: this map's settings go to it, as a second creation can only fail
+    const FNamedOnlineSession* existing = sessions->GetNamedSession(NAME_GameSession);
+    if (existing && existing->SessionState != EOnlineSessionState::Creating)
+    {
+        UE_LOG(LogQOnline, Log, "AQGameSession: session %s already exists; updating it with this map's settings", *NAME_GameSession.ToString());
+        sessions->UpdateSession(NAME_GameSession, settings, true);
+        return;
+    }
     m_createSessionCompleteHandle =
         sessions->AddOnCreateSessionCompleteDelegate_Handle(FOnCreateSessionCompleteDelegate::CreateUObject(this, &AQGameSession::OnCreateSessionComplete));
+    if (existing)
+    {
+        // still being created: its answer registers the players; logins push these settings to the directory
+        UE_LOG(LogQOnline, Log, "AQGameSession: session %s is still being created; waiting for it", *NAME_GameSession.ToString());
+        sessions->UpdateSession(NAME_GameSession, settings, false);
+        return;
+    }
     sessions->CreateSession(0, NAME_GameSession, settings);
 }
 
