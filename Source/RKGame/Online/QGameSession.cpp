@@ -273,6 +273,8 @@ float AQGameSession::GetRegistrationRetryDelay(int32 failures) const
 void AQGameSession::OnCreateSessionComplete(FName sessionName, bool bWasSuccessful)
 {
     UE_LOG(LogQOnline, Log, "AQGameSession::OnCreateSessionComplete: sessionName=%s, bWasSuccessful=%d", *sessionName.ToString(), bWasSuccessful ? 1 : 0);
+    // another session's creation (a party's, say) is not ours to retry, and ours is still to come
+    if (sessionName != NAME_GameSession) return;
     IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface();
     if (!sessions.IsValid()) return;
     sessions->ClearOnCreateSessionCompleteDelegate_Handle(m_createSessionCompleteHandle);

@@ -226,6 +226,21 @@ TEST_F(QGameSessionTest, ARegistrationWhileTheSessionExistsUpdatesItOrWaitsForIt
     EXPECT_EQ(m_log.Count("already exists", "LogOnline"), 0);
 }
 
+TEST_F(QGameSessionTest, AnotherSessionsCreationResultLeavesTheGameSessionsRegistrationWaitingForItsOwn)
+{
+    m_defaults->m_serverRegistrationDelay = 0.1f;
+    FScopedCommandLine commandLine("/Game/Maps/NetTest");
+    StartServer(0);
+    ASSERT_NE(Session(), nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return Session()->m_sessionSettings.IsValid(); }));
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    sessions->TriggerOnCreateSessionCompleteDelegates(FName("Party"), false);
+    EXPECT_EQ(Logged("Registration failed"), 0);
+    ASSERT_TRUE(PumpUntil([this] { return Logged("sessionName=Game, bWasSuccessful=1") > 0; }));
+    EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
+}
+
 TEST_F(QGameSessionTest, TheServerIdIsTheSwitchsValueOrTheComputersName)
 {
     struct FCase
