@@ -225,6 +225,9 @@ bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessio
         {
             if (!bParsed) UE_LOG(LogOnline, Warning, "Session directory: creating session %s failed: %s", *sessionName.ToString(), *error);
             m_sessions.RemoveSingle(created);
+            // a new session of that name is being created by now: this old answer would read as its result
+            const FNamedOnlineSession* current = FindConstSession(sessionName);
+            if (!bStillWanted && current && current != created.Get()) return;
             TriggerOnCreateSessionCompleteDelegates(sessionName, false);
             return;
         }

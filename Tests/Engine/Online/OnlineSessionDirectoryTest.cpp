@@ -289,6 +289,25 @@ TEST_F(OnlineSessionDirectoryTest, ACancelledSearchDropsItsLateReplyAndADestroyD
     EXPECT_TRUE(m_events.Contains(FString("Create Game 0")));
 }
 
+TEST_F(OnlineSessionDirectoryTest, TheAnswerToADestroyedCreationIsNotReportedAsTheResultOfTheNextCreationOfThatName)
+{
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("First"));
+    m_sessions->DestroySession(NAME_GameSession);
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("Second"));
+    ASSERT_TRUE(PumpUntilEvents(2));
+    for (int32 i = 0; i < 2000 && m_peer.Count("DELETE /sessions/") == 0; ++i)
+    {
+        FGameThreadTasks::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (int32 i = 0; i < 50; ++i) FGameThreadTasks::Pump();
+    EXPECT_EQ(m_events, (TArray<FString>{"Destroy Game 1", "Create Game 1"}));
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Sessions().size() == 1; }));
+    EXPECT_EQ(m_peer.Sessions()[0]["settings"]["MAPNAME"]["value"], "Second");
+    ASSERT_NE(m_sessions->GetNamedSession(NAME_GameSession), nullptr);
+    EXPECT_EQ(m_sessions->GetNamedSession(NAME_GameSession)->SessionState, EOnlineSessionState::Pending);
+}
+
 TEST(OnlineSubsystemDirectoryTest, TheDefaultPlatformServiceChoosesTheDirectoryService)
 {
     FEngineConfigScope config("DirectoryEngine.ini");
