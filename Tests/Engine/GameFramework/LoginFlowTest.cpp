@@ -108,6 +108,41 @@ TEST_F(LoginFlowTest, NameOptionNamesThePlayer)
     }
 }
 
+// The server's login handler adds the client's options to the URL one by one, unchecked: built here the same way.
+TEST_F(LoginFlowTest, ControlCharactersAreDroppedFromTheJoinNameAndFromARename)
+{
+    StartWorld();
+    struct Case
+    {
+        const char* name;
+        const char* expected;  // nullptr: the default name with the player id
+    };
+    const Case joins[] = {
+        {"\x1b[2JEve\nil", "[2JEveil"},
+        {"\x01\x02\x7f", nullptr},
+        {"\tABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRST"},
+    };
+    int32 index = 0;
+    for (const Case& c : joins)
+    {
+        FURL url(nullptr, "/Game/Tests/FrameworkMap", TRAVEL_Absolute);
+        url.AddOption(*(FString("Name=") + c.name));
+        FString error;
+        APlayerController* pc = m_world->SpawnPlayActor(NewObject<UPlayer>(m_world), ROLE_AutonomousProxy, url,
+                                                         TSharedPtr<const FUniqueNetId>(new FUniqueNetIdString(FString::Printf("ctl-%d", index++))), error);
+        ASSERT_NE(pc, nullptr) << c.name;
+        const FString expected = c.expected ? FString(c.expected) : FString::Printf("Player%d", pc->PlayerState->PlayerId);
+        EXPECT_TRUE(pc->PlayerState->PlayerName.Equals(expected, ESearchCase::CaseSensitive)) << c.name << " -> " << pc->PlayerState->PlayerName.GetStd();
+    }
+
+    APlayerController* pc = Join("?Name=Bob", "rename-1");
+    ASSERT_NE(pc, nullptr);
+    m_gameMode->ChangeName(pc, "Al\rice\n", true);
+    EXPECT_EQ(pc->PlayerState->PlayerName, "Alice");
+    m_gameMode->ChangeName(pc, "\n\n", true);
+    EXPECT_EQ(pc->PlayerState->PlayerName, "Alice") << "nothing printable left: the old name stays";
+}
+
 TEST_F(LoginFlowTest, PreLoginErrorRefusesTheJoin)
 {
     StartWorld();
