@@ -13,8 +13,6 @@
 
 namespace OnlineSessionDirectoryWire
 {
-const char* const TypeNames[] = {"Empty", "Int32", "Float", "String", "Bool"};
-
 bool IsSpecialSearchKey(FName key)
 {
     return key == SEARCH_DEDICATED_ONLY || key == SEARCH_EMPTY_SERVERS_ONLY || key == SEARCH_SECURE_SERVERS_ONLY || key == SEARCH_PRESENCE;
@@ -51,7 +49,7 @@ bool IsPlainText(const FString& text, int32 maxLength)
 TSharedPtr<FJsonObject> WriteValue(const FVariantData& data)
 {
     TSharedPtr<FJsonObject> value = MakeShared<FJsonObject>();
-    value->SetStringField("type", TypeNames[data.GetType()]);
+    value->SetStringField("type", EOnlineKeyValuePairDataType::ToString(data.GetType()));
     int32 i = 0;
     float f = 0.0f;
     bool b = false;
