@@ -461,6 +461,13 @@ bool FOnlineSessionDirectory::ParseSearchReply(const FString& body, int32 maxRes
             UE_LOG(LogOnline, Warning, "Session directory: search result %d refused: %s", i, *error);
             continue;
         }
+        // one session listed twice would show twice in the server list
+        const FString id = result.GetSessionIdStr();
+        if (outResults.ContainsByPredicate([&id](const FOnlineSessionSearchResult& kept) { return kept.GetSessionIdStr() == id; }))
+        {
+            UE_LOG(LogOnline, Warning, "Session directory: search result %d refused: the session %s is listed already", i, *id);
+            continue;
+        }
         outResults.Add(result);
     }
     return true;

@@ -263,6 +263,21 @@ TEST_F(OnlineSessionDirectoryTest, ASearchReplyKeepsItsValidRecordsAndRefusesThe
     }
 }
 
+TEST_F(OnlineSessionDirectoryTest, ASessionListedTwiceInASearchReplyIsFoundOnceAtItsFirstRecord)
+{
+    const std::string body = R"({"sessions":[{"id":"s1","address":"10.0.0.5:7777","advertised":true},)"
+                             R"({"id":"s2","address":"10.0.0.6:7777","advertised":true},)"
+                             R"({"id":"s1","address":"10.0.0.9:7777","advertised":true}]})";
+    m_peer.QueueReplies("POST /sessions/search", {{200, body}});
+    TSharedRef<FOnlineSessionSearch> search = Search([](FOnlineSessionSearch&) {});
+    EXPECT_EQ(LastEvent(), FString("Find 1"));
+    ASSERT_EQ(search->SearchResults.Num(), 2);
+    EXPECT_EQ(search->SearchResults[0].GetSessionIdStr(), FString("s1"));
+    EXPECT_EQ(search->SearchResults[0].Session.SessionInfo->HostIp, FString("10.0.0.5"));
+    EXPECT_EQ(search->SearchResults[1].GetSessionIdStr(), FString("s2"));
+    EXPECT_EQ(m_log.Count("the session s1 is listed already", "LogOnline", ELogVerbosity::Warning), 1);
+}
+
 TEST_F(OnlineSessionDirectoryTest, ACancelledSearchDropsItsLateReplyAndADestroyDuringCreationRemovesTheDirectorysCopy)
 {
     TSharedRef<FOnlineSessionSearch> search = MakeShared<FOnlineSessionSearch>();
