@@ -130,8 +130,9 @@ FOnlineSessionDirectory::FOnlineSessionDirectory(IOnlineSubsystem* subsystem, co
 
 FString FOnlineSessionDirectory::GetDirectoryId(FName sessionName) const
 {
-    const FString* id = m_directoryIds.Find(sessionName);
-    return id ? *id : FString();
+    // a hosted session has its session info, with the directory's id, once the directory answered its creation
+    const FNamedOnlineSession* session = FindConstSession(sessionName);
+    return session && session->bHosting && session->SessionInfo.IsValid() ? session->SessionInfo->GetSessionId().ToString() : FString();
 }
 
 bool FOnlineSessionDirectory::SendRequest(const FString& verb, const FString& path, const FString& body, std::function<void(int32, const FString&)> onDone)
@@ -231,7 +232,6 @@ bool FOnlineSessionDirectory::CreateSession(int32 hostingPlayerNum, FName sessio
         }
         created->SessionInfo = TSharedPtr<FOnlineSessionInfo>(new FOnlineSessionInfo(id, hostIp, hostPort));
         created->SessionState = EOnlineSessionState::Pending;
-        m_directoryIds.Add(sessionName, id);
         UE_LOG(LogOnline, Log, "Created session %s (%s) in the session directory", *sessionName.ToString(), *created->SessionInfo->ToString());
         TriggerOnCreateSessionCompleteDelegates(sessionName, true);
     });
@@ -270,7 +270,6 @@ bool FOnlineSessionDirectory::DestroySession(FName sessionName)
         PostCompletion([this, sessionName]() { TriggerOnDestroySessionCompleteDelegates(sessionName, false); });
         return false;
     }
-    m_directoryIds.Remove(sessionName);
     if (id.IsEmpty())
     {
         // joined, or still being created (the creation's answer removes the directory's copy)

@@ -57,8 +57,6 @@ private:
 
     FString m_directoryUrl;
     float m_requestTimeoutSeconds;
-    // The directory's ids of this machine's hosted sessions, by session name.
-    TMap<FName, FString> m_directoryIds;
     // Bumped by each search and each cancel: a reply to an older search is dropped.
     int32 m_searchSerial = 0;
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace
@@ -321,6 +322,22 @@ TEST_F(OnlineSessionDirectoryTest, TheAnswerToADestroyedCreationIsNotReportedAsT
     EXPECT_EQ(m_peer.Sessions()[0]["settings"]["MAPNAME"]["value"], "Second");
     ASSERT_NE(m_sessions->GetNamedSession(NAME_GameSession), nullptr);
     EXPECT_EQ(m_sessions->GetNamedSession(NAME_GameSession)->SessionState, EOnlineSessionState::Pending);
+}
+
+TEST_F(OnlineSessionDirectoryTest, AfterAShutdownANewSessionOfTheOldNameIsNotUpdatedUnderTheOldSessionsDirectoryId)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("First")));
+    m_sessions->Shutdown();
+    m_sessions->CreateSession(0, NAME_GameSession, DedicatedSettings("Second"));
+    FOnlineSessionSettings updated = DedicatedSettings("Second");
+    EXPECT_FALSE(m_sessions->UpdateSession(NAME_GameSession, updated, true));
+    ASSERT_TRUE(PumpUntilEvents(3));
+    EXPECT_EQ(m_events, (TArray<FString>{"Create Game 1", "Update Game 0", "Create Game 1"}));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 0) << "the first session's record is not the second's";
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Sessions().size() == 2; }));
+    std::set<std::string> maps;
+    for (const nlohmann::json& held : m_peer.Sessions()) maps.insert(held["settings"]["MAPNAME"]["value"].get<std::string>());
+    EXPECT_EQ(maps, (std::set<std::string>{"First", "Second"}));
 }
 
 TEST(OnlineSubsystemDirectoryTest, TheDefaultPlatformServiceChoosesTheDirectoryService)
