@@ -5,6 +5,7 @@
 #include "GameFramework/DefaultPawn.h"
 #include "GameFramework/GameSession.h"
 #include "GameFramework/SpectatorPawn.h"
+#include "Online/OnlineSubsystem.h"
 
 using FrameworkTest::Events;
 
@@ -336,6 +337,37 @@ TEST_F(LoginFlowTest, LogoutRemovesThePlayerAndKeepsAnInactiveCopy)
     EXPECT_TRUE(m_gameMode->InactivePlayerArray.IsEmpty());
     ASSERT_EQ(m_world->GetGameState()->PlayerArray.Num(), 1);
     EXPECT_EQ(m_world->GetGameState()->PlayerArray[0], kept);
+}
+
+// Destroying the kept copy stands in for the end of its life span.
+TEST_F(LoginFlowTest, AKeptCopyThatGoesLeavesTheSessionRegistrationOfItsReturnedPlayerAlone)
+{
+    IOnlineSubsystem::ShutdownAll();
+    StartWorld(NM_DedicatedServer);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    FOnlineSessionSettings settings;
+    settings.NumPublicConnections = 4;
+    ASSERT_TRUE(sessions->CreateSession(0, NAME_GameSession, settings));
+    const FUniqueNetIdString id("eve-id");
+
+    APlayerController* pc = Join("?Name=Eve", "eve-id");
+    ASSERT_NE(pc, nullptr);
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    pc->Destroy();
+    EXPECT_FALSE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    ASSERT_EQ(m_gameMode->InactivePlayerArray.Num(), 1);
+    APlayerState* kept = m_gameMode->InactivePlayerArray[0];
+
+    // back as a spectator: the kept copy is not taken and stays until its time is up
+    APlayerController* again = Join("?Name=Eve?SpectatorOnly=1", "eve-id");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->PlayerState, kept);
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id));
+    kept->Destroy();
+    EXPECT_TRUE(sessions->IsPlayerInSession(NAME_GameSession, id)) << "the copy stood for a player who had left";
+    sessions->DestroySession(NAME_GameSession);
+    IOnlineSubsystem::ShutdownAll();
 }
 
 TEST_F(LoginFlowTest, AnotherIdDoesNotGetTheKeptState)
