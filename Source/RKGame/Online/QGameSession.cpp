@@ -359,6 +359,8 @@ void AQGameSession::OnAutoRestartTimeout()
 
 void AQGameSession::OnDestroySessionComplete(FName sessionName, bool bWasSuccessful)
 {
+    // the restart waits for our session to be gone, not another's
+    if (sessionName != NAME_GameSession) return;
     if (IOnlineSessionPtr sessions = QGameSessionCompute::GetSessionInterface())
     {
         sessions->ClearOnDestroySessionCompleteDelegate_Handle(m_destroySessionCompleteHandle);

@@ -241,6 +241,23 @@ TEST_F(QGameSessionTest, AnotherSessionsCreationResultLeavesTheGameSessionsRegis
     EXPECT_EQ(m_directory.Count("POST /sessions"), 1);
 }
 
+// Calling the restart check by hand stands in for its timer finding the server empty.
+TEST_F(QGameSessionTest, AnotherSessionsDestructionDoesNotStartTheRestartBeforeTheGameSessionIsGone)
+{
+    m_defaults->m_serverRegistrationDelay = 0.1f;
+    FScopedCommandLine commandLine("/Game/Maps/NetTest -QRestartEmptyServer");
+    StartServer(0);
+    ASSERT_TRUE(WaitForSessions(1));
+    Session()->OnAutoRestartTimeout();
+    EXPECT_EQ(Logged("Restarting server"), 1);
+    IOnlineSessionPtr sessions = IOnlineSubsystem::Get()->GetSessionInterface();
+    ASSERT_TRUE(sessions.IsValid());
+    sessions->TriggerOnDestroySessionCompleteDelegates(FName("Party"), true);
+    EXPECT_TRUE(ServerWorld()->NextURL.IsEmpty()) << ServerWorld()->NextURL.GetStd();
+    ASSERT_TRUE(PumpUntil([this] { return Logged("OnDestroySessionComplete: SessionName=Game, bWasSuccessful=1") > 0; }));
+    EXPECT_TRUE(ServerWorld()->NextURL.Contains("Restart")) << ServerWorld()->NextURL.GetStd();
+}
+
 TEST_F(QGameSessionTest, TheServerIdIsTheSwitchsValueOrTheComputersName)
 {
     struct FCase
