@@ -253,11 +253,38 @@ bool FOnlineSessionDirectory::UpdateSession(FName sessionName, FOnlineSessionSet
         PostCompletion([this, sessionName]() { TriggerOnUpdateSessionCompleteDelegates(sessionName, false); });
         return false;
     }
+    // one update at a time for a session: two under way could reach the directory in either order
+    if (int32* waiting = m_updatesWaiting.Find(id))
+    {
+        ++*waiting;
+        return true;
+    }
+    m_updatesWaiting.Add(id, 0);
+    return SendUpdate(sessionName, id, 1);
+}
+
+bool FOnlineSessionDirectory::SendUpdate(FName sessionName, const FString& id, int32 calls)
+{
     FString body;
-    FJsonSerializer::Serialize(WriteSessionRecord(*session, GetGamePort()), body);
-    return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName](int32 code, const FString&) {
+    FJsonSerializer::Serialize(WriteSessionRecord(*FindConstSession(sessionName), GetGamePort()), body);
+    return SendRequest("PUT", "/sessions/" + id, body, [this, sessionName, id, calls](int32 code, const FString&) {
         if (code != 200) UE_LOG(LogOnline, Warning, "Session directory: updating session %s failed (HTTP status %d)", *sessionName.ToString(), code);
-        TriggerOnUpdateSessionCompleteDelegates(sessionName, code == 200);
+        int32 waiting = 0;
+        m_updatesWaiting.RemoveAndCopyValue(id, waiting);
+        // the calls made meanwhile are answered by one update with the session's record as it is now
+        // (sent before the completions run, so that an update they make waits for it too)
+        const bool bStillHosted = GetDirectoryId(sessionName) == id;
+        if (waiting > 0 && bStillHosted)
+        {
+            m_updatesWaiting.Add(id, 0);
+            SendUpdate(sessionName, id, waiting);
+        }
+        for (int32 i = 0; i < calls; ++i) TriggerOnUpdateSessionCompleteDelegates(sessionName, code == 200);
+        if (waiting > 0 && !bStillHosted)
+        {
+            UE_LOG(LogOnline, Warning, "Session directory: session %s is gone; %d waiting updates fail", *sessionName.ToString(), waiting);
+            for (int32 i = 0; i < waiting; ++i) TriggerOnUpdateSessionCompleteDelegates(sessionName, false);
+        }
     });
 }
 

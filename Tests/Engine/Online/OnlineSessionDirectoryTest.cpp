@@ -129,6 +129,56 @@ TEST_F(OnlineSessionDirectoryTest, AHostedSessionIsCreatedUpdatedWithItsOpenSlot
     EXPECT_EQ(m_sessions->GetNamedSession(NAME_GameSession), nullptr);
 }
 
+TEST_F(OnlineSessionDirectoryTest, UpdatesMadeWhileOneIsUnderWayFollowItAsOneWithTheLatestRecord)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("Sample")));
+    auto join = [this](const char* player) {
+        m_sessions->RegisterPlayer(NAME_GameSession, FUniqueNetIdString(player), false);
+        return m_sessions->UpdateSession(NAME_GameSession, *m_sessions->GetSessionSettings(NAME_GameSession), true);
+    };
+    m_peer.HoldNextUpdate();
+    EXPECT_TRUE(join("player-1"));
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("PUT /sessions/") == 1; }));
+    EXPECT_TRUE(join("player-2"));
+    EXPECT_TRUE(join("player-3"));
+    for (int32 i = 0; i < 50; ++i)
+    {
+        FGameThreadTasks::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 1) << "the later updates wait for the one under way";
+    m_peer.ReleaseHeldUpdate();
+    ASSERT_TRUE(PumpUntilEvents(4));
+    EXPECT_EQ(m_events, (TArray<FString>{"Create Game 1", "Update Game 1", "Update Game 1", "Update Game 1"}));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 2);
+    EXPECT_EQ(m_peer.Sessions()[0]["openPublicConnections"], 5) << "the last record the host sent is the one the directory keeps";
+
+    // once nothing is under way an update goes at once again
+    EXPECT_TRUE(join("player-4"));
+    ASSERT_TRUE(PumpUntilEvents(5));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 3);
+    EXPECT_EQ(m_peer.Sessions()[0]["openPublicConnections"], 4);
+}
+
+TEST_F(OnlineSessionDirectoryTest, UpdatesWaitingForADestroyedSessionFail)
+{
+    ASSERT_TRUE(Host(NAME_GameSession, DedicatedSettings("Sample")));
+    FOnlineSessionSettings settings = *m_sessions->GetSessionSettings(NAME_GameSession);
+    m_peer.HoldNextUpdate();
+    m_sessions->UpdateSession(NAME_GameSession, settings, true);
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("PUT /sessions/") == 1; }));
+    m_sessions->UpdateSession(NAME_GameSession, settings, true);
+    m_sessions->DestroySession(NAME_GameSession);
+    ASSERT_TRUE(m_peer.WaitFor([this] { return m_peer.Count("DELETE /sessions/") == 1; }));
+    m_peer.ReleaseHeldUpdate();
+    ASSERT_TRUE(PumpUntilEvents(4));
+    for (int32 i = 0; i < 20; ++i) FGameThreadTasks::Pump();
+    EXPECT_EQ(m_events.Num(), 4);
+    EXPECT_EQ(m_events.FilterByPredicate([](const FString& e) { return e == "Update Game 0"; }).Num(), 2) << "the held one found its session gone too";
+    EXPECT_TRUE(m_events.Contains(FString("Destroy Game 1")));
+    EXPECT_EQ(m_peer.Count("PUT /sessions/"), 1);
+}
+
 TEST_F(OnlineSessionDirectoryTest, ASearchAsksForTheEqualEntriesAndAppliesTheRestOfTheQueryHere)
 {
     ASSERT_TRUE(Host(FName("A"), DedicatedSettings("Sample", 15001)));
